@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour of the tree. Used by run.sh and test.sh.
+#   build.sh <build-dir> <build-type> [extra cmake arguments...] -- [targets...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="$1"; shift
+build_type="$1"; shift
+
+cmake_args=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do cmake_args+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+targets=("$@")
+
+generator=()
+if command -v ninja >/dev/null 2>&1 && [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    generator=(-G Ninja)
+fi
+
+cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" "${cmake_args[@]}"
+
+target_args=()
+for t in "${targets[@]}"; do target_args+=(--target "$t"); done
+cmake --build "$build_dir" --parallel "$(nproc)" "${target_args[@]}"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds everything (program, tests, benchmarks) and runs every test.
+# Installs missing Debian packages first.
+#   test.sh            plain optimised build with assertions
+#   test.sh --asan     AddressSanitizer + UndefinedBehaviorSanitizer build
+#   test.sh --tsan     ThreadSanitizer build
+# Any further arguments go to ctest (for example -R PadManager).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+flavour=test
+cmake_args=()
+ctest_args=()
+for arg in "$@"; do
+    case "$arg" in
+        --asan) flavour=asan; cmake_args+=(-DOVRA_SANITIZE_ADDRESS=ON) ;;
+        --tsan) flavour=tsan; cmake_args+=(-DOVRA_SANITIZE_THREAD=ON) ;;
+        *) ctest_args+=("$arg") ;;
+    esac
+done
+
+"$root/scripts/ensure-packages.sh"
+
+build_dir="$root/build/$flavour"
+# RelWithDebInfo keeps optimisation and, unlike Release, keeps assertions on.
+"$root/scripts/build.sh" "$build_dir" RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" "${cmake_args[@]}"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+
+cd "$build_dir"
+# One display for the whole run; GUI tests find it through DISPLAY.
+exec "$root/tests/support/with-display.sh" \
+    ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "${ctest_args[@]}"

@@ -1,0 +1,3 @@
+#include "app/StandaloneApp.h"
+
+START_JUCE_APPLICATION(StandaloneApp)
