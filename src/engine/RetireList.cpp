@@ -1,0 +1,84 @@
+#include "engine/RetireList.h"
+
+#include <atomic>
+
+namespace ovra
+{
+RetireList::RetireList(const RenderCounters* counters, int retentionMs)
+    : mCounters(counters)
+    , mRetentionMs(retentionMs)
+{
+}
+
+RetireList::~RetireList() = default;
+
+uint64_t RetireList::nowMs()
+{
+    return static_cast<uint64_t>(juce::Time::getMillisecondCounterHiRes());
+}
+
+void RetireList::retireErased(std::unique_ptr<Retired> object, InUseTest inUse)
+{
+    const juce::ScopedLock lock(mLock);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+
+    Entry entry;
+    entry.object = std::move(object);
+    entry.dueMs = nowMs() + static_cast<uint64_t>(mRetentionMs);
+    entry.renderStamp = mCounters != nullptr ? mCounters->entries.load(std::memory_order_acquire) : 0;
+    entry.inUse = std::move(inUse);
+    mEntries.push_back(std::move(entry));
+}
+
+std::vector<std::unique_ptr<RetireList::Retired>> RetireList::collect(uint64_t now)
+{
+    std::vector<std::unique_ptr<Retired>> freed;
+    const juce::ScopedLock lock(mLock);
+
+    auto keepIt = mEntries.begin();
+    for (auto& entry : mEntries)
+    {
+        const bool stays = now < entry.dueMs
+                           || (mCounters != nullptr && mCounters->renderMayStillSee(entry.renderStamp))
+                           || (entry.inUse && entry.inUse());
+        if (stays)
+        {
+            if (&*keepIt != &entry)
+                *keepIt = std::move(entry);
+            ++keepIt;
+        }
+        else
+        {
+            freed.push_back(std::move(entry.object));
+        }
+    }
+    mEntries.erase(keepIt, mEntries.end());
+    return freed;
+}
+
+void RetireList::expire(bool keep)
+{
+    {
+        const juce::ScopedLock lock(mLock);
+        for (auto& entry : mEntries)
+        {
+            entry.dueMs = 0;
+            entry.renderStamp = 0;
+        }
+    }
+    if (!keep)
+        collectAndFree();
+}
+
+void RetireList::collectAndFree()
+{
+    auto freed = collect(nowMs());
+    freed.clear(); // destroyed here, outside the lock
+}
+
+int RetireList::size() const
+{
+    const juce::ScopedLock lock(mLock);
+    return static_cast<int>(mEntries.size());
+}
+} // namespace ovra
