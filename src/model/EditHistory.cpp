@@ -1,0 +1,122 @@
+#include "model/EditHistory.h"
+
+#include <memory>
+
+namespace ovra
+{
+namespace
+{
+// Wraps an action with the pad it concerns; running it (perform, undo or redo) makes that
+// pad the history's last pad.
+class PadTaggedAction : public juce::UndoableAction
+{
+public:
+    PadTaggedAction(EditHistory& history, int pad, std::unique_ptr<juce::UndoableAction> action)
+        : mHistory(history)
+        , mPad(pad)
+        , mAction(std::move(action))
+    {
+    }
+
+    bool perform() override
+    {
+        mHistory.notePad(mPad);
+        return mAction->perform();
+    }
+
+    bool undo() override
+    {
+        mHistory.notePad(mPad);
+        return mAction->undo();
+    }
+
+    int getSizeInUnits() override { return mAction->getSizeInUnits(); }
+
+private:
+    EditHistory& mHistory;
+    int mPad;
+    std::unique_ptr<juce::UndoableAction> mAction;
+};
+} // namespace
+
+EditHistory::EditHistory()
+{
+    mUndoManager.addChangeListener(this);
+}
+
+EditHistory::~EditHistory()
+{
+    mUndoManager.removeChangeListener(this);
+    mVeto = nullptr;
+}
+
+bool EditHistory::perform(juce::UndoableAction* action, int pad, const juce::String& undoName)
+{
+    if (action == nullptr)
+        return false;
+    auto owned = std::unique_ptr<juce::UndoableAction>(action);
+    if (!mTransactionOpen)
+        mUndoManager.beginNewTransaction(undoName);
+    return mUndoManager.perform(new PadTaggedAction(*this, pad, std::move(owned)));
+}
+
+void EditHistory::beginTransaction(const juce::String& undoName)
+{
+    if (mTransactionOpen)
+        return;
+    mUndoManager.beginNewTransaction(undoName);
+    mTransactionOpen = true;
+}
+
+void EditHistory::endTransaction()
+{
+    mTransactionOpen = false;
+}
+
+bool EditHistory::undo()
+{
+    if (mVeto && mVeto())
+        return false;
+    mReplaying = true;
+    const bool undone = mUndoManager.undo();
+    if (!undone)
+        mReplaying = false;
+    return undone;
+}
+
+bool EditHistory::redo()
+{
+    if (mVeto && mVeto())
+        return false;
+    mReplaying = true;
+    const bool redone = mUndoManager.redo();
+    if (!redone)
+        mReplaying = false;
+    return redone;
+}
+
+void EditHistory::clear()
+{
+    mUndoManager.clearUndoHistory();
+    mLastPad = -1;
+    mReplaying = false;
+    tellListenersNow();
+}
+
+void EditHistory::setVeto(std::function<bool()> veto)
+{
+    mVeto = std::move(veto);
+}
+
+void EditHistory::tellListenersNow()
+{
+    // Cancels a pending asynchronous message of the history before it calls the listeners.
+    sendSynchronousChangeMessage();
+}
+
+void EditHistory::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    tellListenersNow();
+    mReplaying = false;
+}
+} // namespace ovra

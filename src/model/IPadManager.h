@@ -1,0 +1,52 @@
+#pragma once
+
+namespace ovra
+{
+class BankMultiMode;
+class BankSwitchListener;
+class PadParameters;
+
+// What the rest of the program sees of the pad manager: the 32 pads in four banks, the
+// active bank, the selected pad, copy and swap, the two editing switches and the banks'
+// multi modes.
+//
+// padParameters by pad number is also the audio thread's way in: two plain atomic loads,
+// no lock. The object it answers stays alive until the render has let go of it, also
+// across a rebuild (replaced objects are retired, not deleted). Every other operation
+// runs on the message thread.
+class IPadManager
+{
+public:
+    virtual ~IPadManager() = default;
+
+    virtual int getActiveBank() const = 0;
+    virtual void setActiveBank(int bank) = 0;
+    virtual void cycleBank() = 0;
+
+    // bank 0..3, position 0..7; pad 0..31. Callers check the range.
+    virtual PadParameters& padParameters(int bank, int position) = 0;
+    virtual const PadParameters& padParameters(int bank, int position) const = 0;
+    virtual PadParameters& padParameters(int pad) = 0;
+    virtual const PadParameters& padParameters(int pad) const = 0;
+
+    virtual int getSelectedPad() const = 0;
+    virtual void setSelectedPad(int pad) = 0;
+
+    virtual bool copyPad(int fromPad, int toPad) = 0;
+    virtual bool swapPads(int padA, int padB) = 0;
+
+    virtual bool isZeroCrossingSnapEnabled() const = 0;
+    virtual void setZeroCrossingSnapEnabled(bool enabled) = 0;
+    virtual bool isMakeupGainEnabled() const = 0;
+    virtual void setMakeupGainEnabled(bool enabled) = 0;
+
+    virtual void addBankSwitchListener(BankSwitchListener* listener) = 0;
+    virtual void removeBankSwitchListener(BankSwitchListener* listener) = 0;
+
+    // Null for a bank outside 0..3.
+    virtual BankMultiMode* bankMultiMode(int bank) = 0;
+    virtual const BankMultiMode* bankMultiMode(int bank) const = 0;
+
+    virtual int getRebuildCount() const = 0;
+};
+} // namespace ovra

@@ -1,0 +1,72 @@
+#include "model/PadSampleIdBlock.h"
+
+#include <cstring>
+#include <thread>
+
+namespace ovra
+{
+PadSampleIdBlock::PadSampleIdBlock() noexcept
+{
+    for (auto& word : mWords)
+        word.store(0, std::memory_order_relaxed);
+}
+
+void PadSampleIdBlock::publish(const juce::String& sampleId) noexcept
+{
+    // juce::String keeps UTF-8, so this is the text's own storage, not a conversion.
+    const char* utf8 = sampleId.toRawUTF8();
+    const std::size_t length = std::strlen(utf8);
+    const bool overlong = length > maxTextBytes;
+    const std::size_t used = overlong ? 0 : length;
+
+    mSequence.fetch_add(1, std::memory_order_seq_cst); // odd: a write is in progress
+    std::atomic_thread_fence(std::memory_order_release);
+
+    for (std::size_t w = 0; w < numWords; ++w)
+    {
+        uint64_t chunk = 0;
+        const std::size_t offset = w * sizeof(uint64_t);
+        if (offset < used)
+            std::memcpy(&chunk, utf8 + offset, std::min(sizeof(uint64_t), used - offset));
+        mWords[w].store(chunk, std::memory_order_relaxed);
+    }
+    mOverlong.store(overlong ? 1u : 0u, std::memory_order_relaxed);
+
+    mSequence.fetch_add(1, std::memory_order_seq_cst); // even again: the write is complete
+}
+
+PadSampleIdBlock::ReadStatus PadSampleIdBlock::read(Copy& lastGood, int maxAttempts) const noexcept
+{
+    for (int attempt = 0; attempt < maxAttempts; ++attempt)
+    {
+        const uint32_t before = mSequence.load(std::memory_order_acquire);
+        if ((before & 1u) != 0)
+            continue;
+        if (before == lastGood.sequence && before != 0)
+            return ReadStatus::unchanged;
+
+        std::array<uint64_t, numWords> words;
+        for (std::size_t w = 0; w < numWords; ++w)
+            words[w] = mWords[w].load(std::memory_order_relaxed);
+        const bool overlong = mOverlong.load(std::memory_order_relaxed) != 0;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (mSequence.load(std::memory_order_relaxed) != before)
+            continue; // the copy overlapped a write: discard it
+
+        std::memcpy(lastGood.bytes.data(), words.data(), blockBytes);
+        lastGood.bytes[maxTextBytes] = 0;
+        lastGood.overlong = overlong;
+        lastGood.sequence = before;
+        return ReadStatus::refreshed;
+    }
+    return ReadStatus::busy;
+}
+
+juce::String PadSampleIdBlock::readText() const
+{
+    Copy copy;
+    while (read(copy) == ReadStatus::busy)
+        std::this_thread::yield();
+    return copy.toString();
+}
+} // namespace ovra

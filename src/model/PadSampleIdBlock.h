@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace ovra
+{
+// Hands a pad's sample id from the message thread to the audio thread without locks:
+// a fixed 1024-byte block guarded by a sequence counter that is odd while a write is in
+// progress. The block serves readers off the message thread only; message-thread code
+// reads the id from the project tree, which always holds it whole.
+//
+// An id longer than the block can hold (1023 bytes of UTF-8) is never published cut
+// short, since a truncated id could name a different sample: the block then holds the
+// empty text and is marked overlong, so the audio thread plays nothing for it.
+class PadSampleIdBlock
+{
+public:
+    static constexpr std::size_t blockBytes = 1024;
+    static constexpr std::size_t maxTextBytes = blockBytes - 1;
+    static constexpr int defaultReadAttempts = 16;
+
+    // A reader's own copy of the block: its last good read.
+    struct Copy
+    {
+        std::array<char, blockBytes> bytes{};
+        uint32_t sequence = 0;
+        bool overlong = false;
+
+        // Zero-terminated UTF-8; empty when the pad has no id the block could carry.
+        const char* text() const noexcept { return bytes.data(); }
+        bool isEmpty() const noexcept { return bytes[0] == 0; }
+        juce::String toString() const { return juce::String::fromUTF8(bytes.data()); }
+    };
+
+    enum class ReadStatus
+    {
+        refreshed, // the copy now holds the current id
+        unchanged, // the copy already held the current id
+        busy       // no consistent read within the attempts: the copy was left as it was
+    };
+
+    PadSampleIdBlock() noexcept;
+
+    PadSampleIdBlock(const PadSampleIdBlock&) = delete;
+    PadSampleIdBlock& operator=(const PadSampleIdBlock&) = delete;
+
+    // Writer (the message thread, one writer). Never allocates.
+    void publish(const juce::String& sampleId) noexcept;
+
+    // Any thread, no lock, no allocation, bounded: safe on the audio thread.
+    ReadStatus read(Copy& lastGood, int maxAttempts = defaultReadAttempts) const noexcept;
+
+    // Threads that may wait (loading jobs, workers): retries until a consistent read,
+    // yielding between attempts. Allocates the text. Empty for an overlong id.
+    juce::String readText() const;
+
+    // Even between writes; every completed write raises it by 2.
+    uint32_t getSequence() const noexcept { return mSequence.load(std::memory_order_acquire); }
+
+private:
+    // Lets tests hold a write open to see how readers behave meanwhile.
+    friend struct PadSampleIdBlockProbe;
+
+    static constexpr std::size_t numWords = blockBytes / sizeof(uint64_t);
+
+    std::array<std::atomic<uint64_t>, numWords> mWords;
+    std::atomic<uint32_t> mOverlong{0};
+    std::atomic<uint32_t> mSequence{0};
+};
+} // namespace ovra
