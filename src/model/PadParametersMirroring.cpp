@@ -85,7 +85,8 @@ void PadParameters::loadWholeMirror()
     loadMirrorFor(ids::finePitchCents);
     loadMirrorFor(ids::chebyshevBrightness);
     loadMultiFilterMirror();
-    publishRoutingFromFields();
+    loadMirrorFor(ids::channelAssignment);
+    loadMirrorFor(ids::mixGroup);
     loadMirrorFor(ids::audioMode);
     loadMirrorFor(ids::triggerMode);
     loadMirrorFor(ids::pitchMode);
