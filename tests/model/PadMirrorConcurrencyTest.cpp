@@ -49,6 +49,17 @@ TEST(PadMirrorConcurrency, ReaderNeverSeesATornSampleIdOrParameterSet)
 {
     juce::ValueTree tree(ids::pad);
     PadParameters pad(tree, 0, 1);
+    const auto writeBatch = [&pad](int k)
+    {
+        const PadParameters::ScopedMirrorBatch batch(pad);
+        const auto v = static_cast<float>(k % 1000);
+        pad.setPitch(v);
+        pad.setStartPoint(v);
+        pad.setEndPoint(v);
+        pad.setLoopPoint(v);
+        pad.setChannelAssignment(1 + k % 32); // the group follows the channel
+    };
+    writeBatch(0); // the reader starts from a set that obeys the rule
 
     std::atomic<bool> done{false};
     std::atomic<int> tornIds{0}, tornSets{0}, tornRouting{0}, freshIds{0}, freshSets{0};
@@ -85,13 +96,7 @@ TEST(PadMirrorConcurrency, ReaderNeverSeesATornSampleIdOrParameterSet)
     for (int k = 0; k < writes; ++k)
     {
         pad.resetSampleInfo(idFor(k));
-        const PadParameters::ScopedMirrorBatch batch(pad);
-        const auto v = static_cast<float>(k % 1000);
-        pad.setPitch(v);
-        pad.setStartPoint(v);
-        pad.setEndPoint(v);
-        pad.setLoopPoint(v);
-        pad.setChannelAssignment(1 + k % 32); // the group follows the channel
+        writeBatch(k);
     }
     done.store(true);
     reader.join();
