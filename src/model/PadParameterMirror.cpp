@@ -65,10 +65,11 @@ bool PadParameterMirror::readSet(PadMirrorSet& out, int maxAttempts) const noexc
         const uint32_t before = mSequence.load(std::memory_order_acquire);
         if ((before & 1u) != 0)
             continue; // a write batch is in progress
+        // Acquire loads keep the second look at the counter after the copy: a value
+        // stored after the counter went odd makes that look see the change.
         for (std::size_t k = 0; k < numPadMirrorFields; ++k)
-            copy.words[k] = mWords[k].load(std::memory_order_relaxed);
-        copy.routingWord = mRoutingWord.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+            copy.words[k] = mWords[k].load(std::memory_order_acquire);
+        copy.routingWord = mRoutingWord.load(std::memory_order_acquire);
         if (mSequence.load(std::memory_order_relaxed) == before)
         {
             copy.sequence = before;
@@ -85,7 +86,6 @@ void PadParameterMirror::beginWrite() noexcept
         return;
     const uint32_t current = mSequence.load(std::memory_order_relaxed);
     mSequence.store(current + 1u, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
 }
 
 void PadParameterMirror::endWrite() noexcept
@@ -98,13 +98,14 @@ void PadParameterMirror::endWrite() noexcept
 
 void PadParameterMirror::storeWord(PadMirrorField field, uint32_t value) noexcept
 {
+    // Release stores: a reader that sees this value also sees the odd counter before it.
     if (mWriteDepth > 0)
     {
-        word(field).store(value, std::memory_order_relaxed);
+        word(field).store(value, std::memory_order_release);
         return;
     }
     const ScopedWrite batch(*this);
-    word(field).store(value, std::memory_order_relaxed);
+    word(field).store(value, std::memory_order_release);
 }
 
 void PadParameterMirror::storeFloat(PadMirrorField field, float value) noexcept
@@ -125,6 +126,6 @@ void PadParameterMirror::storeBool(PadMirrorField field, bool value) noexcept
 void PadParameterMirror::storeRoutingWord(uint64_t routing) noexcept
 {
     const ScopedWrite batch(*this);
-    mRoutingWord.store(routing, std::memory_order_relaxed);
+    mRoutingWord.store(routing, std::memory_order_release);
 }
 } // namespace ovra

@@ -20,17 +20,17 @@ void PadSampleIdBlock::publish(const juce::String& sampleId) noexcept
     const std::size_t used = overlong ? 0 : length;
 
     mSequence.fetch_add(1, std::memory_order_seq_cst); // odd: a write is in progress
-    std::atomic_thread_fence(std::memory_order_release);
 
+    // Release stores: a reader that sees any new byte also sees the odd counter before it.
     for (std::size_t w = 0; w < numWords; ++w)
     {
         uint64_t chunk = 0;
         const std::size_t offset = w * sizeof(uint64_t);
         if (offset < used)
             std::memcpy(&chunk, utf8 + offset, std::min(sizeof(uint64_t), used - offset));
-        mWords[w].store(chunk, std::memory_order_relaxed);
+        mWords[w].store(chunk, std::memory_order_release);
     }
-    mOverlong.store(overlong ? 1u : 0u, std::memory_order_relaxed);
+    mOverlong.store(overlong ? 1u : 0u, std::memory_order_release);
 
     mSequence.fetch_add(1, std::memory_order_seq_cst); // even again: the write is complete
 }
@@ -47,9 +47,9 @@ PadSampleIdBlock::ReadStatus PadSampleIdBlock::read(Copy& lastGood, int maxAttem
 
         std::array<uint64_t, numWords> words;
         for (std::size_t w = 0; w < numWords; ++w)
-            words[w] = mWords[w].load(std::memory_order_relaxed);
-        const bool overlong = mOverlong.load(std::memory_order_relaxed) != 0;
-        std::atomic_thread_fence(std::memory_order_acquire);
+            words[w] = mWords[w].load(std::memory_order_acquire);
+        const bool overlong = mOverlong.load(std::memory_order_acquire) != 0;
+        // The acquire loads above keep this second look at the counter after the copy.
         if (mSequence.load(std::memory_order_relaxed) != before)
             continue; // the copy overlapped a write: discard it
 
