@@ -1,7 +1,5 @@
 #include "engine/RetireList.h"
 
-#include <atomic>
-
 namespace ovra
 {
 RetireList::RetireList(const RenderCounters* counters, int retentionMs)
@@ -19,8 +17,9 @@ uint64_t RetireList::nowMs()
 
 void RetireList::retireErased(std::unique_ptr<Retired> object, InUseTest inUse)
 {
+    // The lock orders this entry against housekeeping; the stamp is read after the
+    // caller has unpublished the object, so any render that could still see it counts.
     const juce::ScopedLock lock(mLock);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
 
     Entry entry;
     entry.object = std::move(object);
