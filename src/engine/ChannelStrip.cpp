@@ -12,6 +12,8 @@ namespace
 constexpr double bandFrequencies[ChannelStrip::numBands] = {6000.0, 2500.0, 400.0, 100.0};
 constexpr float peakQ = 0.9f;
 constexpr float designTolerance = 0.0001f;
+constexpr float decibelsPerNeper = 8.685889638f; // 20 / ln 10
+constexpr float nepersPerDecibel = 0.1151292546f; // ln 10 / 20
 
 float dbToGain(float db) noexcept
 {
@@ -168,11 +170,27 @@ void ChannelStrip::processEqualiser(float* const* channels, int numChannels, int
         return;
 
     // Each band is its own filter, so running the bands one after another over the whole
-    // block gives exactly the same samples as passing each sample through all bands.
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int band = 0; band < numBands; ++band)
-            if (active[band])
-                mBiquads[static_cast<size_t>(ch * numBands + band)].process(channels[ch], numSamples);
+    // block gives exactly the same samples as passing each sample through all bands. The
+    // two channels run side by side: their independent filter chains overlap in the CPU.
+    for (int band = 0; band < numBands; ++band)
+    {
+        if (!active[band])
+            continue;
+        Biquad& left = mBiquads[static_cast<size_t>(band)];
+        if (numChannels < 2)
+        {
+            left.process(channels[0], numSamples);
+            continue;
+        }
+        Biquad& right = mBiquads[static_cast<size_t>(numBands + band)];
+        float* l = channels[0];
+        float* r = channels[1];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            l[i] = left.processSample(l[i]);
+            r[i] = right.processSample(r[i]);
+        }
+    }
 }
 
 void ChannelStrip::processCompressor(float* const* channels, int numChannels, int blockLength,
@@ -204,7 +222,8 @@ void ChannelStrip::processCompressor(float* const* channels, int numChannels, in
         const float x = left[i];
         const float y = right != nullptr ? right[i] : x;
         m += ((x * x + y * y) * 0.5f - m) * (1.0f - detector);
-        const float level = m > 0.0f ? std::max(-120.0f, 10.0f * std::log10(m)) : -120.0f;
+        // 20 log10(sqrt(m)) = 10 log10(m), through the natural logarithm (cheaper).
+        const float level = m > 0.0f ? std::max(-120.0f, decibelsPerNeper * 0.5f * std::log(m)) : -120.0f;
         const float over = level - thresholdDb;
         const float curve = std::fabs(over) < 3.0f ? (over + 3.0f) * (over + 3.0f) / 12.0f : std::max(over, 0.0f);
         const float target = curve * slope;
@@ -212,7 +231,7 @@ void ChannelStrip::processCompressor(float* const* channels, int numChannels, in
         reduction = (reduction - target) * coeff + target;
 
         const float totalDb = reduction + makeUpDb;
-        const float gain = dbToGain(totalDb);
+        const float gain = totalDb <= -100.0f ? 0.0f : std::exp(totalDb * nepersPerDecibel);
         left[i] = x * gain;
         if (right != nullptr)
             right[i] = y * gain;

@@ -2,7 +2,7 @@
 
 namespace ovra
 {
-ClickSoundSlots::ClickSoundSlots(const RenderCounters* counters, Loader loader)
+ClickSoundSlots::ClickSoundSlots(RenderCounters* counters, Loader loader)
     : mCounters(counters)
     , mLoader(std::move(loader))
 {
@@ -10,10 +10,8 @@ ClickSoundSlots::ClickSoundSlots(const RenderCounters* counters, Loader loader)
 
 const ClickSound& ClickSoundSlots::liveForRender() const noexcept
 {
-    // Pairs with the fence in fillSpareAndPublish(): either this render reads the new
-    // index, or the message thread's snapshot of the entry count includes this render,
-    // so the slot it reads is not refilled until it has left its block.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The render raised the entry count (a read-modify-write) before this load; see
+    // fillSpareAndPublish() for why that makes the swap safe.
     return mSlots[static_cast<size_t>(mLive.load(std::memory_order_acquire))];
 }
 
@@ -31,10 +29,12 @@ void ClickSoundSlots::fillSpareAndPublish(const juce::String& kind, double engin
     mLoader(kind, engineRate, mSlots[static_cast<size_t>(spare)]);
 
     mLive.store(spare, std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    // Every render that has entered by now may still be playing the old live slot.
+    // Snapshot of the entry count taken with a read-modify-write (adding 0), so that it is
+    // ordered against the renders' own increments: a render whose increment comes later
+    // synchronises with this one and so sees the new index; a render whose increment
+    // came earlier is counted in the snapshot, and the old slot waits for it to exit.
     mRetiredAtEntry[static_cast<size_t>(live)] =
-        mCounters != nullptr ? mCounters->entries.load(std::memory_order_acquire) : 0;
+        mCounters != nullptr ? mCounters->entries.fetch_add(0, std::memory_order_acq_rel) : 0;
     mRetiredAtEntry[static_cast<size_t>(spare)] = 0;
 }
 

@@ -29,7 +29,8 @@ public:
     // Builds the sound of a kind at an engine rate into a slot (see clicks::loadMetronomeSound).
     using Loader = std::function<void(const juce::String& kind, double engineRate, ClickSound& slot)>;
 
-    ClickSoundSlots(const RenderCounters* counters, Loader loader);
+    // The counters are only read (the entry count through an atomic add of 0).
+    ClickSoundSlots(RenderCounters* counters, Loader loader);
 
     ClickSoundSlots(const ClickSoundSlots&) = delete;
     ClickSoundSlots& operator=(const ClickSoundSlots&) = delete;
@@ -58,7 +59,7 @@ private:
     bool spareIsFree() const noexcept;
     void fillSpareAndPublish(const juce::String& kind, double engineRate);
 
-    const RenderCounters* mCounters;
+    RenderCounters* mCounters;
     Loader mLoader;
     std::array<ClickSound, 2> mSlots;
     std::atomic<int> mLive{0};
