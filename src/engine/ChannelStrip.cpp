@@ -12,7 +12,7 @@ namespace
 constexpr double bandFrequencies[ChannelStrip::numBands] = {6000.0, 2500.0, 400.0, 100.0};
 constexpr float peakQ = 0.9f;
 constexpr float designTolerance = 0.0001f;
-constexpr float decibelsPerNeper = 8.685889638f; // 20 / ln 10
+constexpr float decibelsPerNeper = 8.685889638f;  // 20 / ln 10
 constexpr float nepersPerDecibel = 0.1151292546f; // ln 10 / 20
 
 float dbToGain(float db) noexcept
@@ -27,19 +27,19 @@ float ChannelStrip::clampValue(int index, float value) noexcept
         return index == faderGain ? 1.0f : 0.0f;
     switch (index)
     {
-    case inputGainDb:
-        return std::clamp(value, -24.0f, 24.0f);
-    case eqHighDb:
-    case eqHighMidDb:
-    case eqLowMidDb:
-    case eqLowDb:
-        return std::clamp(value, -12.0f, 12.0f);
-    case compAmount:
-        return std::clamp(value, 0.0f, 1.0f);
-    case faderGain:
-        return std::clamp(value, 0.0f, maxFaderGain);
-    default:
-        return value;
+        case inputGainDb:
+            return std::clamp(value, -24.0f, 24.0f);
+        case eqHighDb:
+        case eqHighMidDb:
+        case eqLowMidDb:
+        case eqLowDb:
+            return std::clamp(value, -12.0f, 12.0f);
+        case compAmount:
+            return std::clamp(value, 0.0f, 1.0f);
+        case faderGain:
+            return std::clamp(value, 0.0f, maxFaderGain);
+        default:
+            return value;
     }
 }
 
@@ -48,8 +48,8 @@ void ChannelStrip::prepare(double sampleRate)
     mSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
     const auto rampLength = static_cast<int32_t>(std::floor(0.025 * mSampleRate));
 
-    for (BlockRamp* ramp : {&mInputGain, &mBandRamps[0], &mBandRamps[1], &mBandRamps[2], &mBandRamps[3],
-                            &mCompAmount, &mFader})
+    for (BlockRamp* ramp :
+         {&mInputGain, &mBandRamps[0], &mBandRamps[1], &mBandRamps[2], &mBandRamps[3], &mCompAmount, &mFader})
     {
         ramp->length = rampLength;
         ramp->snap(0.0f);
@@ -225,7 +225,8 @@ void ChannelStrip::processCompressor(float* const* channels, int numChannels, in
         // 20 log10(sqrt(m)) = 10 log10(m), through the natural logarithm (cheaper).
         const float level = m > 0.0f ? std::max(-120.0f, decibelsPerNeper * 0.5f * std::log(m)) : -120.0f;
         const float over = level - thresholdDb;
-        const float curve = std::fabs(over) < 3.0f ? (over + 3.0f) * (over + 3.0f) / 12.0f : std::max(over, 0.0f);
+        const float curve =
+            std::fabs(over) < 3.0f ? (over + 3.0f) * (over + 3.0f) / 12.0f : std::max(over, 0.0f);
         const float target = curve * slope;
         const float coeff = reduction > target ? attack : release;
         reduction = (reduction - target) * coeff + target;

@@ -110,16 +110,16 @@ bool synthesiseClick(const juce::String& kind, double engineRate, ClickSound& sl
         double value = 0.0;
         switch (tone)
         {
-        case Tone::sine:
-            value = std::sin(twoPi * 1000.0 * t);
-            break;
-        case Tone::square:
-            value = std::sin(twoPi * 1000.0 * t) >= 0.0 ? 1.0 : -1.0;
-            break;
-        case Tone::noise:
-            state = state * 0x5DEECE66Dull + 11u;
-            value = static_cast<double>(static_cast<uint32_t>(state >> 16)) * 0x1p-32 * 2.0 - 1.0;
-            break;
+            case Tone::sine:
+                value = std::sin(twoPi * 1000.0 * t);
+                break;
+            case Tone::square:
+                value = std::sin(twoPi * 1000.0 * t) >= 0.0 ? 1.0 : -1.0;
+                break;
+            case Tone::noise:
+                state = state * 0x5DEECE66Dull + 11u;
+                value = static_cast<double>(static_cast<uint32_t>(state >> 16)) * 0x1p-32 * 2.0 - 1.0;
+                break;
         }
         double edge = 1.0;
         if (edgeLength > 0)
@@ -135,7 +135,8 @@ bool synthesiseClick(const juce::String& kind, double engineRate, ClickSound& sl
     return true;
 }
 
-bool readClickSound(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream, ClickSound& slot)
+bool readClickSound(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
+                    ClickSound& slot)
 {
     auto reader = findReader(formats, std::move(stream));
     if (reader == nullptr || reader->lengthInSamples < 1)
@@ -196,8 +197,8 @@ bool writeCustomMetronomeSound(juce::AudioFormatManager& formats, const juce::Fi
         if (stream == nullptr)
             return false;
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            wav.createWriterFor(stream.get(), rate, static_cast<unsigned>(samples.getNumChannels()), 16, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+            stream.get(), rate, static_cast<unsigned>(samples.getNumChannels()), 16, {}, 0));
         if (writer == nullptr)
             return false;
         juce::ignoreUnused(stream.release()); // the writer owns the stream now

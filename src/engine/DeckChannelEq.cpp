@@ -66,8 +66,8 @@ void DeckChannelEq::process(juce::AudioBuffer<float>& buffer, int numSamples) no
 {
     const int channels = buffer.getNumChannels();
     const int n = std::min(numSamples, buffer.getNumSamples());
-    process(channels > 0 ? buffer.getWritePointer(0) : nullptr, channels > 1 ? buffer.getWritePointer(1) : nullptr,
-            n);
+    process(channels > 0 ? buffer.getWritePointer(0) : nullptr,
+            channels > 1 ? buffer.getWritePointer(1) : nullptr, n);
 }
 
 void DeckChannelEq::process(float* left, float* right, int numSamples) noexcept

@@ -10,11 +10,11 @@ namespace ovra
 const std::array<juce::Identifier, InputStageSwitches::count>& InputStageSwitches::keys()
 {
     static const std::array<juce::Identifier, count> names{
-        ids::inputStageEnabled,     ids::inputSaturationEnabled,     ids::inputSlewEnabled,
-        ids::inputPreampNoiseEnabled, ids::inputHfDroopEnabled,      ids::inputPhaseInversionEnabled,
-        ids::inputAntiAliasEnabled, ids::sampleHoldEnabled,          ids::dacInlEnabled,
-        ids::carryGlitchEnabled,    ids::comparatorDitherEnabled,    ids::settlingEnabled,
-        ids::noiseFloorEnabled,     ids::clockBleedEnabled};
+        ids::inputStageEnabled,       ids::inputSaturationEnabled,  ids::inputSlewEnabled,
+        ids::inputPreampNoiseEnabled, ids::inputHfDroopEnabled,     ids::inputPhaseInversionEnabled,
+        ids::inputAntiAliasEnabled,   ids::sampleHoldEnabled,       ids::dacInlEnabled,
+        ids::carryGlitchEnabled,      ids::comparatorDitherEnabled, ids::settlingEnabled,
+        ids::noiseFloorEnabled,       ids::clockBleedEnabled};
     return names;
 }
 
@@ -34,21 +34,35 @@ TwelveBitPathSwitches TwelveBitPathSwitches::derive(const OutputStageSettings& s
     return {stage.dacInl, stage.vcaZipper};
 }
 
-int32_t EngineSettings::clampBitDepth(int bits) noexcept { return std::clamp(bits, 6, 24); }
-int32_t EngineSettings::clampMachineRate(int hz) noexcept { return std::clamp(hz, 8000, 48000); }
-int32_t EngineSettings::clampMachineMode(int mode) noexcept { return std::clamp(mode, 0, 2); }
-int32_t EngineSettings::clampLoopRepeats(int repeats) noexcept { return std::clamp(repeats, 1, 16); }
+int32_t EngineSettings::clampBitDepth(int bits) noexcept
+{
+    return std::clamp(bits, 6, 24);
+}
+int32_t EngineSettings::clampMachineRate(int hz) noexcept
+{
+    return std::clamp(hz, 8000, 48000);
+}
+int32_t EngineSettings::clampMachineMode(int mode) noexcept
+{
+    return std::clamp(mode, 0, 2);
+}
+int32_t EngineSettings::clampLoopRepeats(int repeats) noexcept
+{
+    return std::clamp(repeats, 1, 16);
+}
 
 float EngineSettings::clampPreviewGain(float gain) noexcept
 {
     return std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f;
 }
 
-EngineSettingEffects applyEngineSetting(EngineSettings& s, const juce::Identifier& key, const juce::var& value)
+EngineSettingEffects applyEngineSetting(EngineSettings& s, const juce::Identifier& key,
+                                        const juce::var& value)
 {
     EngineSettingEffects fx;
     fx.known = true;
-    auto rederive = [&] {
+    auto rederive = [&]
+    {
         const auto before = s.twelveBitPath;
         s.twelveBitPath = TwelveBitPathSwitches::derive(s.output, s.bitDepth);
         fx.twelveBitPathChanged = !(before == s.twelveBitPath);

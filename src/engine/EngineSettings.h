@@ -10,14 +10,14 @@ namespace ovra
 // Switches of the machine's 12-bit output stage.
 struct OutputStageSettings
 {
-    bool stageEnabled = true;        // outputStageEnabled
-    bool saturation = true;          // outputSaturationEnabled
-    bool slew = true;                // outputSlewEnabled
-    bool phaseInvert = false;        // outputMixPhaseInvertEnabled
-    bool lowMidVoicing = true;       // outputLowMidVoicingEnabled
-    bool dacInl = true;              // outputDacInlEnabled
-    bool vcaZipper = true;           // outputVcaZipperEnabled
-    bool presenceDip = true;         // outputPresenceDipEnabled
+    bool stageEnabled = true;  // outputStageEnabled
+    bool saturation = true;    // outputSaturationEnabled
+    bool slew = true;          // outputSlewEnabled
+    bool phaseInvert = false;  // outputMixPhaseInvertEnabled
+    bool lowMidVoicing = true; // outputLowMidVoicingEnabled
+    bool dacInl = true;        // outputDacInlEnabled
+    bool vcaZipper = true;     // outputVcaZipperEnabled
+    bool presenceDip = true;   // outputPresenceDipEnabled
 };
 
 // The input conditioning's fourteen switches, in the order the conditioning takes them.
@@ -25,7 +25,7 @@ struct InputStageSwitches
 {
     static constexpr int count = 14;
     std::array<bool, count> values{true, true, true, true, true, false, true,
-                                   true, true, true, true, true, true, true};
+                                   true, true, true, true, true, true,  true};
 
     // The settings keys, index for index.
     static const std::array<juce::Identifier, count>& keys();
@@ -69,17 +69,17 @@ struct EngineSettings
 // What the engine must do after a setting was stored, beyond storing it.
 struct EngineSettingEffects
 {
-    bool known = false;                   // the key is one of the engine's settings
-    bool twelveBitPathChanged = false;    // copy the derived switches into the renderer
-    bool conditioningChanged = false;     // copy into the sample cache, bump its generation
-    bool converterStageChanged = false;   // re-apply the input stage (cache and live sampler)
-    bool lowMidVoicingSwitch = false;     // run the low-mid voicing switch (value in the record)
-    bool presenceDipSwitch = false;       // run the presence-dip switch (value in the record)
-    bool sevenBitPitchChanged = false;    // copy into the renderer
-    bool loopRepeatsChanged = false;      // copy into the renderer
-    bool machineRateChanged = false;      // the processor compares with its prepared rate
-    bool machineModeTurnedOn = false;     // the mode left 0: the project conforms to it
-    bool previewGainChanged = false;      // store in the preview
+    bool known = false;                 // the key is one of the engine's settings
+    bool twelveBitPathChanged = false;  // copy the derived switches into the renderer
+    bool conditioningChanged = false;   // copy into the sample cache, bump its generation
+    bool converterStageChanged = false; // re-apply the input stage (cache and live sampler)
+    bool lowMidVoicingSwitch = false;   // run the low-mid voicing switch (value in the record)
+    bool presenceDipSwitch = false;     // run the presence-dip switch (value in the record)
+    bool sevenBitPitchChanged = false;  // copy into the renderer
+    bool loopRepeatsChanged = false;    // copy into the renderer
+    bool machineRateChanged = false;    // the processor compares with its prepared rate
+    bool machineModeTurnedOn = false;   // the mode left 0: the project conforms to it
+    bool previewGainChanged = false;    // store in the preview
 };
 
 // Stores one machine setting (already converted by the settings binding) into the

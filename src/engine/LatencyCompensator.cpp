@@ -28,8 +28,8 @@ void LatencyCompensator::prepare(int blockSize, double sampleRate)
     mActive = false;
 }
 
-void LatencyCompensator::computeDelays(const int* padLatencies, const int* groupLatencies, const int* padGroups,
-                                       int padCount, int groupCount) noexcept
+void LatencyCompensator::computeDelays(const int* padLatencies, const int* groupLatencies,
+                                       const int* padGroups, int padCount, int groupCount) noexcept
 {
     padCount = std::clamp(padCount, 0, numPads);
     groupCount = std::clamp(groupCount, 0, numGroups);
@@ -43,7 +43,8 @@ void LatencyCompensator::computeDelays(const int* padLatencies, const int* group
 
     std::array<int, numGroups> padMax{};
     std::array<bool, numGroups> used{};
-    auto mappedGroup = [&](int pad) {
+    auto mappedGroup = [&](int pad)
+    {
         const int g = mPadGroupMap[static_cast<size_t>(pad)];
         return (g >= 1 && g <= groupCount) ? g : 0;
     };
@@ -87,7 +88,8 @@ void LatencyCompensator::computeDelays(const int* padLatencies, const int* group
     mActive = active;
 }
 
-void LatencyCompensator::delayPad(int pad, juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+void LatencyCompensator::delayPad(int pad, juce::AudioBuffer<float>& buffer, int startSample,
+                                  int numSamples) noexcept
 {
     if (!validIndex(pad))
         return;

@@ -32,22 +32,29 @@ public:
     void delayPad(int pad, juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
     void delayGroup(int group, juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
     // Delays by the caller's amount on the pad's instrument-alignment line.
-    void delayRow(int pad, int amount, juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+    void delayRow(int pad, int amount, juce::AudioBuffer<float>& buffer, int startSample,
+                  int numSamples) noexcept;
 
-    int padDelay(int pad) const noexcept { return validIndex(pad) ? mPadDelays[static_cast<size_t>(pad)] : 0; }
+    int padDelay(int pad) const noexcept
+    {
+        return validIndex(pad) ? mPadDelays[static_cast<size_t>(pad)] : 0;
+    }
     int groupDelay(int group) const noexcept
     {
         return validIndex(group - 1) ? mGroupDelays[static_cast<size_t>(group - 1)] : 0;
     }
-    int padGroup(int pad) const noexcept { return validIndex(pad) ? mPadGroupMap[static_cast<size_t>(pad)] : 0; }
+    int padGroup(int pad) const noexcept
+    {
+        return validIndex(pad) ? mPadGroupMap[static_cast<size_t>(pad)] : 0;
+    }
     bool isActive() const noexcept { return mActive; }
     double sampleRate() const noexcept { return mSampleRate; }
     int blockSize() const noexcept { return mBlockSize; }
 
 private:
     static bool validIndex(int i) noexcept { return static_cast<unsigned>(i) < 32u; }
-    void delayStep(juce::AudioBuffer<float>& line, int& applied, int requested, juce::AudioBuffer<float>& buffer,
-                   int startSample, int numSamples) noexcept;
+    void delayStep(juce::AudioBuffer<float>& line, int& applied, int requested,
+                   juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 
     double mSampleRate = 44100.0;
     int mBlockSize = 1;

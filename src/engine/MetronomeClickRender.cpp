@@ -42,7 +42,8 @@ void MetronomeClickRender::runGrid(Voice& voice, const BlockContext& ctx) noexce
             break;
         if (g < position)
             continue;
-        const auto offset = std::clamp<long long>(std::llround((g - position) * 60.0 / tempo * rate), 0, n - 1);
+        const auto offset =
+            std::clamp<long long>(std::llround((g - position) * 60.0 / tempo * rate), 0, n - 1);
         renderTo(voice, static_cast<int>(offset));
 
         bool accented = false;
@@ -64,11 +65,11 @@ void MetronomeClickRender::render(Voice& voice, const BlockContext& ctx) noexcep
     mRenderedTo = 0;
     const auto& pos = ctx.position;
     const auto mode = ctx.settings.mode;
-    const bool active = mode == MetronomeSettings::whileRecording      ? ctx.recording
+    const bool active = mode == MetronomeSettings::whileRecording       ? ctx.recording
                         : mode == MetronomeSettings::whileSequencerRuns ? pos.playing
                                                                         : false;
-    const bool gridRuns = !ctx.offline && active && pos.playing && std::isfinite(pos.tempo) && pos.tempo > 0.0
-                          && std::isfinite(pos.positionQuarters);
+    const bool gridRuns = !ctx.offline && active && pos.playing && std::isfinite(pos.tempo) &&
+                          pos.tempo > 0.0 && std::isfinite(pos.positionQuarters);
 
     if (gridRuns)
     {

@@ -18,8 +18,8 @@ class MetronomeClickRender
 public:
     struct ClickStart
     {
-        float velocity;         // gain, or 1.15 x gain for an accent, within 0..1
-        float pitchSemitones;   // 0, or +12 for an accent
+        float velocity;       // gain, or 1.15 x gain for an accent, within 0..1
+        float pitchSemitones; // 0, or +12 for an accent
         bool accented;
     };
 
@@ -49,9 +49,9 @@ public:
         int numSamples = 0;
         double sampleRate = 0.0;
         MetronomeSettings settings;
-        bool recording = false;      // the engine's recording switch
+        bool recording = false; // the engine's recording switch
         bool offline = false;
-        bool clickHasSound = false;  // the live click slot holds samples at a positive rate
+        bool clickHasSound = false; // the live click slot holds samples at a positive rate
     };
 
     // Message thread: plays one bar of preview clicks from the next block on.

@@ -23,16 +23,16 @@ double MetronomeSettings::intervalQuarters(int32_t rateIndex) noexcept
 {
     switch (rateIndex)
     {
-    case 0:
-        return 2.0;
-    case 1:
-        return 1.0;
-    case 2:
-        return 0.5;
-    case 3:
-        return 0.25;
-    default:
-        return 1.0;
+        case 0:
+            return 2.0;
+        case 1:
+            return 1.0;
+        case 2:
+            return 0.5;
+        case 3:
+            return 0.25;
+        default:
+            return 1.0;
     }
 }
 } // namespace ovra

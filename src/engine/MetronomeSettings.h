@@ -12,13 +12,13 @@ struct MetronomeSettings
     enum Mode : int32_t
     {
         never = 0,
-        whileRecording = 1,   // count-in included
+        whileRecording = 1, // count-in included
         whileSequencerRuns = 2,
     };
 
     int32_t mode = never;
-    int32_t rateIndex = 1;    // 0 half notes, 1 quarters, 2 eighths, 3 sixteenths
-    float gain = 0.5f;        // 0..1
+    int32_t rateIndex = 1; // 0 half notes, 1 quarters, 2 eighths, 3 sixteenths
+    float gain = 0.5f;     // 0..1
 
     // Reads the project's recorder node: a mode outside 0..2 or a rate outside 0..3 falls
     // back to 1 (as do missing properties); the gain (default 0.5) is clamped to 0..1.

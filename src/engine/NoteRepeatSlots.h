@@ -8,13 +8,13 @@ namespace ovra
 // One pad that note repeat keeps re-triggering.
 struct RepeatSlot
 {
-    int32_t pad = -1;                  // -1 = free
+    int32_t pad = -1; // -1 = free
     float velocity = 0.0f;
-    double interval = 0.0;             // quarter notes
-    bool synced = false;               // follows a playing transport's grid
-    double nextGridPosition = 0.0;     // quarter notes
-    double nextSamplePosition = 0.0;   // samples from the start of the next block
-    bool fresh = false;                // first hit at sample 0 of the next block
+    double interval = 0.0;           // quarter notes
+    bool synced = false;             // follows a playing transport's grid
+    double nextGridPosition = 0.0;   // quarter notes
+    double nextSamplePosition = 0.0; // samples from the start of the next block
+    bool fresh = false;              // first hit at sample 0 of the next block
 };
 
 // The eight note-repeat slots, owned and changed by the audio thread only.

@@ -11,13 +11,15 @@ void OutputShaper::prepare(double sampleRate) noexcept
     reset();
 }
 
-void OutputShaper::process(juce::AudioBuffer<float>& buffer, int numSamples, bool saturation, bool slew) noexcept
+void OutputShaper::process(juce::AudioBuffer<float>& buffer, int numSamples, bool saturation,
+                           bool slew) noexcept
 {
     const int channels = buffer.getNumChannels();
     if (channels < 1)
         return;
     const int n = std::min(numSamples, buffer.getNumSamples());
-    process(buffer.getWritePointer(0), channels > 1 ? buffer.getWritePointer(1) : nullptr, n, saturation, slew);
+    process(buffer.getWritePointer(0), channels > 1 ? buffer.getWritePointer(1) : nullptr, n, saturation,
+            slew);
 }
 
 void OutputShaper::process(float* left, float* right, int numSamples, bool saturation, bool slew) noexcept

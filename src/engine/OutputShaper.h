@@ -26,6 +26,7 @@ struct OutputShaper
     void reset() noexcept { previousLeft = previousRight = 0.0f; }
 
 private:
-    void processChannel(float* samples, float& previous, int numSamples, bool saturation, bool slew) const noexcept;
+    void processChannel(float* samples, float& previous, int numSamples, bool saturation,
+                        bool slew) const noexcept;
 };
 } // namespace ovra

@@ -21,14 +21,14 @@ struct PadCommand
     };
 
     int32_t kind = trigger;
-    int32_t pad = -1;               // 0..31; -1 in a repeat clear
-    float velocity = 0.0f;          // trigger and repeat on
-    double repeatInterval = 0.0;    // quarter notes (repeat on)
-    float pitchOffset = 0.0f;       // semitones (trigger)
-    bool direct = false;            // play/release exactly this pad, record nothing
-    float regionStart = 0.0f;       // fractions of the sound (region update)
+    int32_t pad = -1;            // 0..31; -1 in a repeat clear
+    float velocity = 0.0f;       // trigger and repeat on
+    double repeatInterval = 0.0; // quarter notes (repeat on)
+    float pitchOffset = 0.0f;    // semitones (trigger)
+    bool direct = false;         // play/release exactly this pad, record nothing
+    float regionStart = 0.0f;    // fractions of the sound (region update)
     float regionEnd = 1.0f;
-    float loopPoint = 0.0f;         // 0 leaves the loop alone
+    float loopPoint = 0.0f; // 0 leaves the loop alone
 
     static constexpr int numPads = 32;
     static constexpr int ticksPerQuarter = 960;

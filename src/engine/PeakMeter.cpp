@@ -46,7 +46,8 @@ void PeakMeter::update(const juce::AudioBuffer<float>& buffer, int firstSample, 
 void PeakMeter::update(const float* const* channels, int numChannels, int bufferLength, int firstSample,
                        int numSamples) noexcept
 {
-    if (firstSample < 0 || numSamples < 1 || numChannels < 1 || bufferLength < 1 || firstSample >= bufferLength)
+    if (firstSample < 0 || numSamples < 1 || numChannels < 1 || bufferLength < 1 ||
+        firstSample >= bufferLength)
         return;
     const int n = std::min(numSamples, bufferLength - firstSample);
 

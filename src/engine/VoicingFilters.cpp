@@ -10,7 +10,10 @@ namespace
 {
 constexpr double defaultMachineRate = 26040.0;
 
-double designRate(double sampleRate) noexcept { return sampleRate > 0.0 ? sampleRate : defaultMachineRate; }
+double designRate(double sampleRate) noexcept
+{
+    return sampleRate > 0.0 ? sampleRate : defaultMachineRate;
+}
 
 void assign(FilterPair& pair, const BiquadCoefficients& c) noexcept
 {

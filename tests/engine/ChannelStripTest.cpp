@@ -1,5 +1,5 @@
-#include "engine/BiquadDesign.h"
 #include "engine/ChannelStrip.h"
+#include "engine/BiquadDesign.h"
 
 #include "support/AllocationCounter.h"
 #include "support/TestSignals.h"
@@ -21,8 +21,8 @@ Values withValue(int index, float value)
 }
 
 // Runs the buffer through the strip in blocks of the given lengths.
-void processInBlocks(ovra::ChannelStrip& strip, juce::AudioBuffer<float>& buffer, const std::vector<int>& lengths,
-                     bool compressorFirst = false)
+void processInBlocks(ovra::ChannelStrip& strip, juce::AudioBuffer<float>& buffer,
+                     const std::vector<int>& lengths, bool compressorFirst = false)
 {
     int start = 0;
     for (int n : lengths)
@@ -53,10 +53,9 @@ TEST(ChannelStrip, ClampsEveryValue)
         float in;
         float out;
     } cases[] = {
-        {0, 30.0f, 24.0f},  {0, -30.0f, -24.0f}, {0, nan, 0.0f},     {1, 13.0f, 12.0f},
-        {2, -13.0f, -12.0f}, {3, inf, 0.0f},     {4, 5.5f, 5.5f},    {5, 1.5f, 1.0f},
-        {5, -0.5f, 0.0f},   {5, nan, 0.0f},     {6, nan, 1.0f},     {6, 10.0f, 3.9810717f},
-        {6, -1.0f, 0.0f},   {6, -inf, 1.0f},
+        {0, 30.0f, 24.0f}, {0, -30.0f, -24.0f},    {0, nan, 0.0f},   {1, 13.0f, 12.0f}, {2, -13.0f, -12.0f},
+        {3, inf, 0.0f},    {4, 5.5f, 5.5f},        {5, 1.5f, 1.0f},  {5, -0.5f, 0.0f},  {5, nan, 0.0f},
+        {6, nan, 1.0f},    {6, 10.0f, 3.9810717f}, {6, -1.0f, 0.0f}, {6, -inf, 1.0f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(ovra::ChannelStrip::clampValue(c.index, c.in), c.out) << c.index << " " << c.in;
@@ -117,11 +116,12 @@ TEST(ChannelStrip, HighShelfDesignFollowsTheRate)
         impulse.setSample(0, 0, 1.0f);
         strip.process(impulse, 256, false);
 
-        const auto c = ovra::biquad::highShelf(std::min(6000.0, 0.49 * rate), rate, std::pow(10.0f, 12.0f / 40.0f),
-                                               ovra::biquad::shelfSlopeOneQ);
+        const auto c = ovra::biquad::highShelf(std::min(6000.0, 0.49 * rate), rate,
+                                               std::pow(10.0f, 12.0f / 40.0f), ovra::biquad::shelfSlopeOneQ);
         ovra::Biquad reference{c};
         for (int i = 0; i < 256; ++i)
-            EXPECT_FLOAT_EQ(impulse.getSample(0, i), reference.processSample(i == 0 ? 1.0f : 0.0f)) << rate << " " << i;
+            EXPECT_FLOAT_EQ(impulse.getSample(0, i), reference.processSample(i == 0 ? 1.0f : 0.0f))
+                << rate << " " << i;
     }
     EXPECT_DOUBLE_EQ(ovra::biquad::limitFrequency(6000.0, 8000.0), 3920.0);
 }
@@ -137,14 +137,16 @@ TEST(ChannelStrip, EqBandsBoostTheirOwnRegion)
     const double rate = 48000.0;
     for (const auto& band : bands)
     {
-        auto levelAt = [&](double frequency) {
+        auto levelAt = [&](double frequency)
+        {
             ovra::ChannelStrip strip;
             strip.prepare(rate);
             strip.snapParams(withValue(band.index, 12.0f));
             juce::AudioBuffer<float> buffer(1, 48000);
             ovra::test::fillSine(buffer, frequency, rate, 0.1f);
             strip.process(buffer, 48000, false);
-            return ovra::test::dbOf(ovra::test::rmsOf(buffer.getReadPointer(0) + 24000, 24000) / (0.1 / std::sqrt(2.0)));
+            return ovra::test::dbOf(ovra::test::rmsOf(buffer.getReadPointer(0) + 24000, 24000) /
+                                    (0.1 / std::sqrt(2.0)));
         };
         EXPECT_GT(levelAt(band.probe), 9.0) << band.index;
         EXPECT_LT(std::fabs(levelAt(band.away)), 1.5) << band.index;
@@ -200,7 +202,8 @@ TEST(ChannelStrip, OrderSwitchLetsTheCompressorHearTheDryInput)
 {
     // A +12 dB low-mid boost on a 400 Hz tone: with the compressor first it hears the
     // unboosted tone and reduces less than when it follows the equaliser.
-    auto reductionWith = [](bool compressorFirst) {
+    auto reductionWith = [](bool compressorFirst)
+    {
         ovra::ChannelStrip strip;
         strip.prepare(48000.0);
         Values v = ovra::ChannelStrip::neutralValues;

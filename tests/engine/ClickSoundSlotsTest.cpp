@@ -13,7 +13,8 @@ void markerLoader(const juce::String& kind, double rate, ovra::ClickSound& slot)
 {
     const int value = kind.getIntValue();
     slot.buffer.setSize(1, 16 + (value % 7) * 8);
-    juce::FloatVectorOperations::fill(slot.buffer.getWritePointer(0), float(value), slot.buffer.getNumSamples());
+    juce::FloatVectorOperations::fill(slot.buffer.getWritePointer(0), float(value),
+                                      slot.buffer.getNumSamples());
     slot.sampleRate = rate;
 }
 
@@ -127,18 +128,20 @@ TEST(ClickSoundSlots, ConcurrentChangesNeverTearTheSoundARenderPlays)
 
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
-    std::thread render([&] {
-        while (!stop.load(std::memory_order_relaxed))
+    std::thread render(
+        [&]
         {
-            ovra::ScopedRenderPass pass(counters);
-            const auto& sound = slots.liveForRender();
-            // Read the sound twice across the block, as a voice would.
-            const bool whole = isWhole(sound);
-            std::this_thread::yield();
-            if (!whole || !isWhole(sound))
-                torn.fetch_add(1);
-        }
-    });
+            while (!stop.load(std::memory_order_relaxed))
+            {
+                ovra::ScopedRenderPass pass(counters);
+                const auto& sound = slots.liveForRender();
+                // Read the sound twice across the block, as a voice would.
+                const bool whole = isWhole(sound);
+                std::this_thread::yield();
+                if (!whole || !isWhole(sound))
+                    torn.fetch_add(1);
+            }
+        });
 
     int published = 0;
     for (int i = 2; i < 3000; ++i)

@@ -31,8 +31,8 @@ void writeWav(const juce::File& file, double rate, int channels, int samples, in
 
 bool sameSound(const ovra::ClickSound& a, const ovra::ClickSound& b)
 {
-    if (a.sampleRate != b.sampleRate || a.buffer.getNumChannels() != b.buffer.getNumChannels()
-        || a.buffer.getNumSamples() != b.buffer.getNumSamples())
+    if (a.sampleRate != b.sampleRate || a.buffer.getNumChannels() != b.buffer.getNumChannels() ||
+        a.buffer.getNumSamples() != b.buffer.getNumSamples())
         return false;
     for (int ch = 0; ch < a.buffer.getNumChannels(); ++ch)
         for (int i = 0; i < a.buffer.getNumSamples(); ++i)

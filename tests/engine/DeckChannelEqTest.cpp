@@ -7,7 +7,8 @@
 
 TEST(DeckChannelEq, KnobToGain)
 {
-    const std::pair<float, float> cases[] = {{0.0f, -24.0f}, {0.25f, -12.0f}, {0.5f, 0.0f}, {0.75f, 3.0f}, {1.0f, 6.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.0f, -24.0f}, {0.25f, -12.0f}, {0.5f, 0.0f}, {0.75f, 3.0f}, {1.0f, 6.0f}};
     for (auto [knob, db] : cases)
         EXPECT_FLOAT_EQ(ovra::DeckChannelEq::knobToGainDb(knob), db) << knob;
 }
@@ -49,7 +50,8 @@ TEST(DeckChannelEq, KnobsMoveTheirBands)
         juce::AudioBuffer<float> b(1, 44100);
         ovra::test::fillSine(b, c.frequency, rate, 0.1f);
         eq.process(b, 44100);
-        const double db = ovra::test::dbOf(ovra::test::rmsOf(b.getReadPointer(0) + 22050, 22050) / (0.1 / std::sqrt(2.0)));
+        const double db =
+            ovra::test::dbOf(ovra::test::rmsOf(b.getReadPointer(0) + 22050, 22050) / (0.1 / std::sqrt(2.0)));
         EXPECT_NEAR(db, c.expectedDb, 1.0) << c.band;
         EXPECT_FLOAT_EQ(eq.designedGainDb(c.band), ovra::DeckChannelEq::knobToGainDb(c.knob));
     }

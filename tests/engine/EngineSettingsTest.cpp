@@ -25,13 +25,20 @@ TEST(EngineSettings, NumericSettingsAreClamped)
         juce::var value;
         double expected;
     } cases[] = {
-        {ovra::ids::engineBitDepth, 5, 6},         {ovra::ids::engineBitDepth, -1, 6},
-        {ovra::ids::engineBitDepth, 25, 24},        {ovra::ids::engineBitDepth, 16, 16},
-        {ovra::ids::sp1200SampleRate, 7000, 8000},  {ovra::ids::sp1200SampleRate, 50000, 48000},
-        {ovra::ids::sp1200SampleRate, 26040, 26040}, {ovra::ids::loopRepeats, 0, 1},
-        {ovra::ids::loopRepeats, 20, 16},           {ovra::ids::loopRepeats, -4, 1},
-        {ovra::ids::sp1200Mode, -3, 0},             {ovra::ids::sp1200Mode, 5, 2},
-        {ovra::ids::previewGain, 1.5, 1.0},         {ovra::ids::previewGain, -0.5, 0.0},
+        {ovra::ids::engineBitDepth, 5, 6},
+        {ovra::ids::engineBitDepth, -1, 6},
+        {ovra::ids::engineBitDepth, 25, 24},
+        {ovra::ids::engineBitDepth, 16, 16},
+        {ovra::ids::sp1200SampleRate, 7000, 8000},
+        {ovra::ids::sp1200SampleRate, 50000, 48000},
+        {ovra::ids::sp1200SampleRate, 26040, 26040},
+        {ovra::ids::loopRepeats, 0, 1},
+        {ovra::ids::loopRepeats, 20, 16},
+        {ovra::ids::loopRepeats, -4, 1},
+        {ovra::ids::sp1200Mode, -3, 0},
+        {ovra::ids::sp1200Mode, 5, 2},
+        {ovra::ids::previewGain, 1.5, 1.0},
+        {ovra::ids::previewGain, -0.5, 0.0},
         {ovra::ids::previewGain, 0.25, 0.25},
     };
     for (const auto& c : cases)
@@ -107,9 +114,9 @@ TEST(VoicingFilters, DesignsSitAtTheirFrequencies)
     ovra::FilterPair shelf, dip;
     ovra::designLowMidShelf(shelf, 26040.0);
     ovra::designPresenceDip(dip, 26040.0);
-    EXPECT_NEAR(gainDb(shelf.left, 10.0, 26040.0), 0.65, 0.01);       // full shelf gain below
-    EXPECT_NEAR(gainDb(shelf.left, 12000.0, 26040.0), 0.0, 0.05);     // none far above
-    EXPECT_NEAR(gainDb(dip.left, 10000.0, 26040.0), -2.2, 0.01);      // the dip's centre
+    EXPECT_NEAR(gainDb(shelf.left, 10.0, 26040.0), 0.65, 0.01);   // full shelf gain below
+    EXPECT_NEAR(gainDb(shelf.left, 12000.0, 26040.0), 0.0, 0.05); // none far above
+    EXPECT_NEAR(gainDb(dip.left, 10000.0, 26040.0), -2.2, 0.01);  // the dip's centre
     EXPECT_NEAR(gainDb(dip.right, 1000.0, 26040.0), 0.0, 0.05);
 
     // At 8000 Hz the dip's centre is limited to 3920 Hz; the shelf stays at 1346 Hz.
@@ -133,11 +140,13 @@ TEST(VoicingFilters, SwitchingOnClearsStatesOnce)
     ovra::VoicingFilterBank bank;
     bank.design(26040.0);
     bool presenceOn = true;
-    auto dirty = [&] {
+    auto dirty = [&]
+    {
         for (auto& pair : bank.presenceDip)
             pair.left.s1 = pair.right.s2 = 0.5f;
     };
-    auto isClear = [&] {
+    auto isClear = [&]
+    {
         for (auto& pair : bank.presenceDip)
             if (pair.left.s1 != 0.0f || pair.right.s2 != 0.0f)
                 return false;
@@ -194,8 +203,10 @@ TEST(VoicingFilters, ChunkedRunsMatchAndAllocateNothing)
     // All 32 output pairs of a 64-channel buffer, run on plain channel pointers.
     for (int pair = 0; pair < 32; ++pair)
     {
-        ovra::processFilterPair(whole.lowMid[size_t(pair)], a.getWritePointer(2 * pair), a.getWritePointer(2 * pair + 1), 4096);
-        ovra::processFilterPair(whole.presenceDip[size_t(pair)], a.getWritePointer(2 * pair), a.getWritePointer(2 * pair + 1), 4096);
+        ovra::processFilterPair(whole.lowMid[size_t(pair)], a.getWritePointer(2 * pair),
+                                a.getWritePointer(2 * pair + 1), 4096);
+        ovra::processFilterPair(whole.presenceDip[size_t(pair)], a.getWritePointer(2 * pair),
+                                a.getWritePointer(2 * pair + 1), 4096);
     }
     const auto splits = ovra::test::randomSplits(4096, 333, 5);
     int64_t count = 0;

@@ -40,7 +40,8 @@ public:
             clicks.push_back({mBlockStart + mExpectedFrom, click});
     }
 
-    std::vector<Click> clicks = [] {
+    std::vector<Click> clicks = []
+    {
         std::vector<Click> v;
         v.reserve(4096);
         return v;
@@ -70,7 +71,8 @@ ovra::MetronomeClickRender::BlockContext playingContext(double position, double 
 
 // Runs a playing transport from a position through blocks of the given lengths.
 RecordingVoice runPlaying(ovra::MetronomeClickRender& render, double start, double tempo, double rate,
-                          const std::vector<int>& blocks, int rateIndex = 1, int numerator = 4, int denominator = 4)
+                          const std::vector<int>& blocks, int rateIndex = 1, int numerator = 4,
+                          int denominator = 4)
 {
     RecordingVoice voice;
     int64_t done = 0;
@@ -125,7 +127,8 @@ TEST(MetronomeClickRender, GridClicksLandOnTheSameSamplesForAnyBlockSplit)
     for (uint32_t seed = 1; seed <= 5; ++seed)
     {
         ovra::MetronomeClickRender render;
-        const auto voice = runPlaying(render, 0.3, tempo, rate, ovra::test::randomSplits(total, 1024, seed), 2);
+        const auto voice =
+            runPlaying(render, 0.3, tempo, rate, ovra::test::randomSplits(total, 1024, seed), 2);
         ASSERT_EQ(voice.clicks.size(), expected.clicks.size()) << seed;
         for (size_t i = 0; i < voice.clicks.size(); ++i)
             ASSERT_NEAR(double(voice.clicks[i].at), double(expected.clicks[i].at), 1.0) << seed << " " << i;

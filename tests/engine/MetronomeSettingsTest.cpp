@@ -12,8 +12,8 @@ TEST(MetronomeSettings, RecorderNodeValuesAreCheckedAndClamped)
         int expectedMode, expectedRate;
         float expectedGain;
     } cases[] = {
-        {3, 4, 1.7, 1, 1, 1.0f},    {-1, -1, -0.2, 1, 1, 0.0f}, {0, 0, 0.3, 0, 0, 0.3f},
-        {2, 3, 0.5, 2, 3, 0.5f},    {{}, {}, {}, 1, 1, 0.5f},
+        {3, 4, 1.7, 1, 1, 1.0f}, {-1, -1, -0.2, 1, 1, 0.0f}, {0, 0, 0.3, 0, 0, 0.3f},
+        {2, 3, 0.5, 2, 3, 0.5f}, {{}, {}, {}, 1, 1, 0.5f},
     };
     for (const auto& c : cases)
     {

@@ -11,7 +11,8 @@ TEST(NoteRepeatSlots, PlayingTransportWaitsForTheNextGridPoint)
         double position;
         double interval;
         double expected;
-    } cases[] = {{1.1, 0.25, 1.25}, {1.0, 0.25, 1.0}, {0.0, 1.0, 0.0}, {3.9999999999, 1.0, 4.0}, {2.6, 0.5, 3.0}};
+    } cases[] = {
+        {1.1, 0.25, 1.25}, {1.0, 0.25, 1.0}, {0.0, 1.0, 0.0}, {3.9999999999, 1.0, 4.0}, {2.6, 0.5, 3.0}};
     for (const auto& c : cases)
     {
         ovra::NoteRepeatSlots slots;

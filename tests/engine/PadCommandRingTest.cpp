@@ -1,5 +1,5 @@
-#include "engine/PadCommandQueue.h"
 #include "engine/PadCommandRing.h"
+#include "engine/PadCommandQueue.h"
 
 #include "support/AllocationCounter.h"
 
@@ -47,10 +47,12 @@ TEST(PadCommandRing, WrapsAroundTheStorageWithoutLosingOrder)
         const int batch = 1 + (round * 37) % 200;
         for (int i = 0; i < batch; ++i)
             ASSERT_TRUE(ring.push(ovra::PadCommand::makeRepeatOn(next++ % 32, 0.5, 1.0f)));
-        ring.drain([&](const ovra::PadCommand& c) {
-            inOrder = inOrder && c.pad == expected % 32;
-            ++expected;
-        });
+        ring.drain(
+            [&](const ovra::PadCommand& c)
+            {
+                inOrder = inOrder && c.pad == expected % 32;
+                ++expected;
+            });
     }
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(expected, next);
@@ -173,21 +175,24 @@ TEST(PadCommandRing, CrossThreadCommandsArriveCompleteAndInOrder)
     std::vector<int> accepted;
     accepted.reserve(total);
 
-    std::thread producer([&] {
-        for (int i = 0; i < total; ++i)
+    std::thread producer(
+        [&]
         {
-            // The sequence number travels in two fields so a torn record would show.
-            auto c = ovra::PadCommand::makeRepeatOn(i % 32, double(i), float(i % 1000));
-            if (ring.push(c))
-                accepted.push_back(i);
-        }
-        producerDone.store(true);
-    });
+            for (int i = 0; i < total; ++i)
+            {
+                // The sequence number travels in two fields so a torn record would show.
+                auto c = ovra::PadCommand::makeRepeatOn(i % 32, double(i), float(i % 1000));
+                if (ring.push(c))
+                    accepted.push_back(i);
+            }
+            producerDone.store(true);
+        });
 
     std::vector<int> received;
     received.reserve(total);
     bool consistent = true;
-    auto take = [&](const ovra::PadCommand& c) {
+    auto take = [&](const ovra::PadCommand& c)
+    {
         const int i = int(c.repeatInterval);
         consistent = consistent && c.pad == i % 32 && c.velocity == float(i % 1000);
         received.push_back(i);

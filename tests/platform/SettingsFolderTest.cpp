@@ -10,15 +10,16 @@ using ovra::platform::settingsFolderOverrideVariable;
 TEST(SettingsFolder, DefaultsToConfigFolderInHome)
 {
     ovra::test::ScopedEnvironment none(settingsFolderOverrideVariable, nullptr);
-    const auto expected = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                              .getChildFile(".config/daw-Ovra");
+    const auto expected =
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config/daw-Ovra");
     EXPECT_EQ(ovra::platform::settingsFolder(), expected);
 }
 
 TEST(SettingsFolder, EnvironmentOverrideWins)
 {
     ovra::test::TempFolder temp;
-    ovra::test::ScopedEnvironment set(settingsFolderOverrideVariable, temp.path().getFullPathName().toRawUTF8());
+    ovra::test::ScopedEnvironment set(settingsFolderOverrideVariable,
+                                      temp.path().getFullPathName().toRawUTF8());
     EXPECT_EQ(ovra::platform::settingsFolder(), temp.path());
 }
 

@@ -18,8 +18,8 @@ inline void fillSine(juce::AudioBuffer<float>& buffer, double frequency, double 
     {
         float* out = buffer.getWritePointer(ch);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            out[i] = amplitude
-                     * static_cast<float>(std::sin(6.283185307179586 * frequency * double(startSample + i) / sampleRate));
+            out[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * frequency *
+                                                             double(startSample + i) / sampleRate));
     }
 }
 
@@ -51,7 +51,10 @@ inline double rmsOf(const float* x, int n)
     return n > 0 ? std::sqrt(sum / n) : 0.0;
 }
 
-inline double dbOf(double linear) { return 20.0 * std::log10(std::max(linear, 1e-30)); }
+inline double dbOf(double linear)
+{
+    return 20.0 * std::log10(std::max(linear, 1e-30));
+}
 
 // Index of the first sample whose magnitude exceeds the threshold; -1 when none does.
 inline int firstNonZero(const float* x, int n, float threshold = 0.0f)
