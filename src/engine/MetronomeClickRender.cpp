@@ -1,0 +1,108 @@
+#include "engine/MetronomeClickRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+MetronomeClickRender::ClickStart MetronomeClickRender::makeClick(float gain, bool accented) noexcept
+{
+    const float level = accented ? 1.15f * gain : gain;
+    return {std::clamp(level, 0.0f, 1.0f), accented ? 12.0f : 0.0f, accented};
+}
+
+void MetronomeClickRender::renderTo(Voice& voice, int sample) noexcept
+{
+    if (sample > mRenderedTo)
+    {
+        voice.renderSpan(mRenderedTo, sample);
+        mRenderedTo = sample;
+    }
+}
+
+void MetronomeClickRender::runGrid(Voice& voice, const BlockContext& ctx) noexcept
+{
+    const auto& pos = ctx.position;
+    const double tempo = pos.tempo;
+    const double position = pos.positionQuarters;
+    const double rate = ctx.sampleRate;
+    const int n = ctx.numSamples;
+
+    const double span = tempo / 60.0 * n / rate;
+    const double blockEnd = position + span;
+    const double interval = MetronomeSettings::intervalQuarters(ctx.settings.rateIndex);
+    const double bar = pos.denominator > 0 ? pos.numerator * 4.0 / pos.denominator : 4.0;
+
+    // Grid points are computed from their index rather than accumulated, so long runs
+    // never drift off the grid.
+    for (auto k = static_cast<int64_t>(std::ceil(position / interval - 1e-9));; ++k)
+    {
+        const double g = static_cast<double>(k) * interval;
+        if (!(g < blockEnd))
+            break;
+        if (g < position)
+            continue;
+        const auto offset =
+            std::clamp<long long>(std::llround((g - position) * 60.0 / tempo * rate), 0, n - 1);
+        renderTo(voice, static_cast<int>(offset));
+
+        bool accented = false;
+        if (bar > 0.0)
+        {
+            const double bars = g / bar;
+            accented = std::fabs(bars - std::round(bars)) <= 1e-6;
+        }
+        voice.startClick(makeClick(ctx.settings.gain, accented));
+    }
+}
+
+void MetronomeClickRender::render(Voice& voice, const BlockContext& ctx) noexcept
+{
+    const int n = ctx.numSamples;
+    if (n <= 0 || !(ctx.sampleRate > 0.0) || !ctx.clickHasSound)
+        return; // a pending preview request stays pending
+
+    mRenderedTo = 0;
+    const auto& pos = ctx.position;
+    const auto mode = ctx.settings.mode;
+    const bool active = mode == MetronomeSettings::whileRecording       ? ctx.recording
+                        : mode == MetronomeSettings::whileSequencerRuns ? pos.playing
+                                                                        : false;
+    const bool gridRuns = !ctx.offline && active && pos.playing && std::isfinite(pos.tempo) &&
+                          pos.tempo > 0.0 && std::isfinite(pos.positionQuarters);
+
+    if (gridRuns)
+    {
+        runGrid(voice, ctx);
+        mPreviewRequest.exchange(false, std::memory_order_acq_rel);
+        mPreviewClicksLeft = 0;
+    }
+    else
+    {
+        if (mPreviewRequest.exchange(false, std::memory_order_acq_rel))
+        {
+            mPreviewClicksLeft = previewClickCount;
+            mNextPreviewOffset = 0;
+        }
+        if (active || ctx.offline)
+            mPreviewClicksLeft = 0;
+
+        const int spacing = static_cast<int>(ctx.sampleRate * 0.5);
+        while (mPreviewClicksLeft > 0)
+        {
+            if (mNextPreviewOffset >= n)
+            {
+                mNextPreviewOffset -= n;
+                break;
+            }
+            const int at = std::max(mNextPreviewOffset, mRenderedTo);
+            renderTo(voice, at);
+            voice.startClick(makeClick(ctx.settings.gain, mPreviewClicksLeft == previewClickCount));
+            --mPreviewClicksLeft;
+            mNextPreviewOffset = at + spacing;
+        }
+    }
+
+    renderTo(voice, n);
+}
+} // namespace ovra

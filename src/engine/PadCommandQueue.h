@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/PadCommandRing.h"
+
+#include <atomic>
+
+namespace ovra
+{
+// The producer side of pad playing, shared by the engine's trigger and editor
+// interfaces: turns each operation into one command on the ring, plus the two requests
+// that must never be lost or that bypass the ring (clearing every note repeat, and the
+// repeat interval used by the press path). Producers: the message thread only.
+// Consumer: the audio thread, through drain() and takeClearRepeatRequest().
+class PadCommandQueue
+{
+public:
+    void triggerPad(int pad, float velocity) noexcept
+    {
+        pushFor(pad, PadCommand::makeTrigger(pad, velocity, 0.0f, false));
+    }
+    void releasePad(int pad) noexcept { pushFor(pad, PadCommand::makeRelease(pad, false)); }
+    void triggerPadDirect(int pad, float velocity, float pitchOffset) noexcept
+    {
+        pushFor(pad, PadCommand::makeTrigger(pad, velocity, pitchOffset, true));
+    }
+    void releasePadDirect(int pad) noexcept { pushFor(pad, PadCommand::makeRelease(pad, true)); }
+    void playPad(int pad) noexcept { triggerPad(pad, 1.0f); }
+    void cutPad(int pad) noexcept { pushFor(pad, PadCommand::makeCut(pad)); }
+    void updatePlayingRegion(int pad, float start, float end, float loopPoint) noexcept
+    {
+        pushFor(pad, PadCommand::makeRegionUpdate(pad, start, end, loopPoint));
+    }
+
+    void startNoteRepeat(int pad, int ticks, float velocity) noexcept
+    {
+        if (ticks <= 0)
+            return;
+        pushFor(pad, PadCommand::makeRepeatOn(pad, ticks / double(PadCommand::ticksPerQuarter), velocity));
+    }
+    void stopNoteRepeat(int pad) noexcept { pushFor(pad, PadCommand::makeRepeatOff(pad)); }
+
+    // A clear must not be lost: when the ring is full it becomes a request that the
+    // next block takes before anything else.
+    void clearNoteRepeats() noexcept
+    {
+        if (!mRing.push(PadCommand::makeRepeatClear()))
+            mClearRepeatRequest.store(true, std::memory_order_release);
+    }
+
+    void setNoteRepeatTicks(int ticks) noexcept
+    {
+        mRepeatInterval.store(ticks > 0 ? ticks / double(PadCommand::ticksPerQuarter) : 0.0,
+                              std::memory_order_relaxed);
+    }
+    // Quarter notes; 0 means note repeat is off.
+    double noteRepeatInterval() const noexcept { return mRepeatInterval.load(std::memory_order_relaxed); }
+
+    // Audio thread.
+    template <typename Apply>
+    int drain(Apply&& apply)
+    {
+        return mRing.drain(static_cast<Apply&&>(apply));
+    }
+    bool takeClearRepeatRequest() noexcept
+    {
+        return mClearRepeatRequest.exchange(false, std::memory_order_acq_rel);
+    }
+
+    // Queues a fully built command (out-of-range pads are dropped); false when dropped.
+    bool push(const PadCommand& command) noexcept { return pushFor(command.pad, command); }
+
+    int waiting() const noexcept { return mRing.waiting(); }
+
+private:
+    bool pushFor(int pad, const PadCommand& command) noexcept
+    {
+        if (!PadCommand::isValidPad(pad))
+            return false;
+        return mRing.push(command);
+    }
+
+    PadCommandRing mRing;
+    std::atomic<bool> mClearRepeatRequest{false};
+    std::atomic<double> mRepeatInterval{0.0};
+};
+} // namespace ovra

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ovra::platform
+{
+// The folder that holds the program's settings file and the files kept beside it
+// (for example the custom metronome click): ~/.config/daw-Ovra on Linux.
+// The environment variable OVRA_SETTINGS_DIR, when set and not empty, replaces it, so
+// that tests and portable setups never touch the user's own settings.
+// The folder is not created here; writers create it when they first need it.
+juce::File settingsFolder();
+
+// The name of the environment variable that overrides settingsFolder().
+inline constexpr const char* settingsFolderOverrideVariable = "OVRA_SETTINGS_DIR";
+} // namespace ovra::platform

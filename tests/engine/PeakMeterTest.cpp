@@ -1,0 +1,112 @@
+#include "engine/PeakMeter.h"
+
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+juce::AudioBuffer<float> stereo(std::initializer_list<float> left, std::initializer_list<float> right)
+{
+    juce::AudioBuffer<float> b(2, int(left.size()));
+    int i = 0;
+    for (float v : left)
+        b.setSample(0, i++, v);
+    i = 0;
+    for (float v : right)
+        b.setSample(1, i++, v);
+    return b;
+}
+} // namespace
+
+TEST(PeakMeter, StereoSpanGivesLeftRightAndMidPeaks)
+{
+    ovra::PeakMeter meter;
+    auto b = stereo({0.2f, -0.6f, 0.1f}, {0.4f, 0.6f, -0.3f});
+    meter.update(b, 0, 3);
+    EXPECT_FLOAT_EQ(meter.leftPeak, 0.6f);
+    EXPECT_FLOAT_EQ(meter.rightPeak, 0.6f);
+    EXPECT_FLOAT_EQ(meter.monoPeak, 0.3f); // (0.2 + 0.4) / 2
+    EXPECT_FALSE(meter.clip);
+}
+
+TEST(PeakMeter, MonoSpanFeedsAllThreePeaks)
+{
+    ovra::PeakMeter meter;
+    juce::AudioBuffer<float> b(1, 4);
+    for (int i = 0; i < 4; ++i)
+        b.setSample(0, i, -0.1f * float(i));
+    meter.update(b, 0, 4);
+    EXPECT_FLOAT_EQ(meter.leftPeak, 0.3f);
+    EXPECT_FLOAT_EQ(meter.rightPeak, 0.3f);
+    EXPECT_FLOAT_EQ(meter.monoPeak, 0.3f);
+}
+
+TEST(PeakMeter, PeaksOnlyRiseAndClipLatches)
+{
+    ovra::PeakMeter meter;
+    auto loud = stereo({1.0f}, {0.0f});
+    auto quiet = stereo({0.1f}, {0.1f});
+    meter.update(loud, 0, 1);
+    meter.update(quiet, 0, 1);
+    EXPECT_FLOAT_EQ(meter.leftPeak, 1.0f);
+    EXPECT_FLOAT_EQ(meter.rightPeak, 0.1f);
+    EXPECT_TRUE(meter.clip);
+    meter.clear();
+    EXPECT_FLOAT_EQ(meter.leftPeak, 0.0f);
+    EXPECT_FALSE(meter.clip);
+}
+
+TEST(PeakMeter, UnusableSpansLeaveThePeaksAlone)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto good = stereo({0.5f, 0.5f}, {0.5f, 0.5f});
+    auto bad = stereo({nan, 0.9f}, {inf, 2e6f});
+    const struct
+    {
+        const juce::AudioBuffer<float>* buffer;
+        int first;
+        int count;
+    } cases[] = {{&bad, 0, 2}, {&good, -1, 2}, {&good, 0, 0}, {&good, 2, 1}, {&good, 5, 1}};
+    for (const auto& c : cases)
+    {
+        ovra::PeakMeter meter;
+        meter.leftPeak = 0.25f;
+        meter.rightPeak = 0.25f;
+        meter.monoPeak = 0.25f;
+        meter.update(*c.buffer, c.first, c.count);
+        EXPECT_FLOAT_EQ(meter.leftPeak, 0.25f) << c.first << " " << c.count;
+        EXPECT_FLOAT_EQ(meter.rightPeak, 0.25f);
+        EXPECT_FLOAT_EQ(meter.monoPeak, 0.25f);
+        EXPECT_FALSE(meter.clip);
+    }
+}
+
+TEST(PeakMeter, SpanIsCutAtTheBufferEnd)
+{
+    ovra::PeakMeter meter;
+    auto b = stereo({0.1f, 0.2f, 0.7f}, {0.0f, 0.0f, 0.0f});
+    meter.update(b, 1, 100);
+    EXPECT_FLOAT_EQ(meter.leftPeak, 0.7f);
+    ovra::PeakMeter first;
+    first.update(b, 0, 2);
+    EXPECT_FLOAT_EQ(first.leftPeak, 0.2f);
+}
+
+TEST(PeakMeter, UpdatesAllocateNothing)
+{
+    ovra::PeakMeter meter;
+    juce::AudioBuffer<float> b(2, 512);
+    b.clear();
+    int64_t count = 0;
+    {
+        ovra::test::AllocationCounter allocations;
+        for (int i = 0; i < 50000; ++i)
+            meter.update(b, i % 512, 512);
+        count = allocations.count();
+    }
+    EXPECT_EQ(count, 0);
+}

@@ -1,0 +1,30 @@
+#include "platform/SettingsFolder.h"
+
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using ovra::platform::settingsFolderOverrideVariable;
+
+TEST(SettingsFolder, DefaultsToConfigFolderInHome)
+{
+    ovra::test::ScopedEnvironment none(settingsFolderOverrideVariable, nullptr);
+    const auto expected =
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config/daw-Ovra");
+    EXPECT_EQ(ovra::platform::settingsFolder(), expected);
+}
+
+TEST(SettingsFolder, EnvironmentOverrideWins)
+{
+    ovra::test::TempFolder temp;
+    ovra::test::ScopedEnvironment set(settingsFolderOverrideVariable,
+                                      temp.path().getFullPathName().toRawUTF8());
+    EXPECT_EQ(ovra::platform::settingsFolder(), temp.path());
+}
+
+TEST(SettingsFolder, EmptyOverrideIsIgnored)
+{
+    ovra::test::ScopedEnvironment empty(settingsFolderOverrideVariable, "");
+    EXPECT_TRUE(ovra::platform::settingsFolder().getFullPathName().endsWith(".config/daw-Ovra"));
+}
