@@ -191,19 +191,9 @@ std::optional<int> TimeStretchEngine::findPitchCycle(const juce::AudioBuffer<flo
     return bestLag;
 }
 
-std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::renderCycles(const juce::AudioBuffer<float>& input,
-                                                                          double factor, const Options& options,
-                                                                          double sampleRate)
+TimeStretchEngine::CycleGrain TimeStretchEngine::cycleGrain(const juce::AudioBuffer<float>& input,
+                                                             const Options& options, double sampleRate)
 {
-    const int channels = input.getNumChannels();
-    const int n = input.getNumSamples();
-    if (channels <= 0 || n <= 0 || !(sampleRate > 0.0) || !(factor > 0.0))
-        return nullptr;
-    const long long wanted = std::max<long long>(1, std::llround(static_cast<double>(n) * factor));
-    if (wanted > kMaxOutputSamples)
-        return nullptr;
-    const int length = static_cast<int>(wanted);
-
     int cycle = 0;
     if (options.mono)
     {
@@ -217,8 +207,28 @@ std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::renderCycles(const 
         cycle = static_cast<int>(std::nearbyint(ms * 0.001 * sampleRate));
     }
 
-    const int step = std::min(n, std::max(kShortestCycle, cycle));
-    const int fade = std::max(1, static_cast<int>(std::nearbyint(static_cast<float>(step) * 0.25f)));
+    CycleGrain grain;
+    grain.step = std::min(input.getNumSamples(), std::max(kShortestCycle, cycle));
+    grain.fade = std::max(1, static_cast<int>(std::nearbyint(static_cast<float>(grain.step) * 0.25f)));
+    return grain;
+}
+
+std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::renderCycles(const juce::AudioBuffer<float>& input,
+                                                                          double factor, const Options& options,
+                                                                          double sampleRate)
+{
+    const int channels = input.getNumChannels();
+    const int n = input.getNumSamples();
+    if (channels <= 0 || n <= 0 || !(sampleRate > 0.0) || !(factor > 0.0))
+        return nullptr;
+    const long long wanted = std::max<long long>(1, std::llround(static_cast<double>(n) * factor));
+    if (wanted > kMaxOutputSamples)
+        return nullptr;
+    const int length = static_cast<int>(wanted);
+
+    const CycleGrain grain = cycleGrain(input, options, sampleRate);
+    const int step = grain.step;
+    const int fade = grain.fade;
 
     auto result = std::make_unique<juce::AudioBuffer<float>>(channels, length);
     result->clear();

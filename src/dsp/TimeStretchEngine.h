@@ -43,6 +43,15 @@ public:
     // The percent actually used: clamped to 10..800 and kept to one decimal.
     static float effectivePercent(float percent);
 
+    // Grain layout of the S950 method: the step between grains (one cycle, at least 64 samples and
+    // at most the input's length) and the cross-fade between neighbouring grains.
+    struct CycleGrain
+    {
+        int step = 0;
+        int fade = 0;
+    };
+    static CycleGrain cycleGrain(const juce::AudioBuffer<float>& input, const Options& options, double sampleRate);
+
     // The pitch period, in samples, that the S950 mono mode repeats; none for unpitched material.
     static std::optional<int> findPitchCycle(const juce::AudioBuffer<float>& input, double sampleRate);
 };

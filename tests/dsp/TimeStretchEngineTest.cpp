@@ -330,6 +330,39 @@ TEST(TimeStretchEngine, CyclesIsReproducible)
     EXPECT_TRUE(bitEqual(*first, *second));
 }
 
+TEST(TimeStretchEngine, CycleGrainLayout)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int length;
+        float cycleMs;
+        bool mono;
+        int step;
+        int fade;
+    };
+    const Case cases[] = {
+        {"25 ms at the machine rate", 26040.0, 26040, 25.0f, false, 651, 163},
+        {"1 ms acts as 5 ms", 44100.0, 44100, 1.0f, false, 220, 55},
+        {"100 ms acts as 50 ms", 44100.0, 44100, 100.0f, false, 2205, 551},
+        {"short cycles are raised to 64", 8000.0, 8000, 5.0f, false, 64, 16},
+        {"never longer than the input", 44100.0, 300, 25.0f, false, 300, 75},
+        {"silent mono falls back to 25 ms", 44100.0, 44100, 5.0f, true, 1102, 276},
+    };
+    for (const Case& c : cases)
+    {
+        juce::AudioBuffer<float> input(1, c.length);
+        input.clear();
+        Options options = cycles(200.0f, c.cycleMs, c.mono);
+        const auto grain = ovra::TimeStretchEngine::cycleGrain(input, options, c.rate);
+        EXPECT_EQ(grain.step, c.step) << c.name;
+        EXPECT_EQ(grain.fade, c.fade) << c.name;
+    }
+    const auto tone = sineBuffer(1, 44100, 100.0, 44100.0);
+    EXPECT_EQ(ovra::TimeStretchEngine::cycleGrain(tone, cycles(200.0f, 5.0f, true), 44100.0).step, 441);
+}
+
 TEST(TimeStretchPitchSearch, FindsTheFullPeriodOfASteadyTone)
 {
     const auto tone = sineBuffer(1, 44100, 100.0, 44100.0);
