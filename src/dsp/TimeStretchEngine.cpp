@@ -83,9 +83,20 @@ std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::renderClean(const j
     const int preroll = core->preroll();
     const int latency = core->latency();
 
+    // A sample that is not finite would spread through every later spectrum of the render and silence
+    // the rest of the result; it is taken as silence instead.
+    juce::AudioBuffer<float> source(input);
+    for (int c = 0; c < channels; ++c)
+    {
+        float* data = source.getWritePointer(c);
+        for (int i = 0; i < n; ++i)
+            if (!std::isfinite(data[i]))
+                data[i] = 0.0f;
+    }
+
     std::vector<const float*> inputChannels(static_cast<size_t>(channels));
     for (int c = 0; c < channels; ++c)
-        inputChannels[static_cast<size_t>(c)] = input.getReadPointer(c);
+        inputChannels[static_cast<size_t>(c)] = source.getReadPointer(c);
     core->seek(inputChannels.data(), n, factor);
 
     // The main block starts after the pre-roll and is padded with zeros to the input's length, so
@@ -96,7 +107,7 @@ std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::renderClean(const j
     for (int c = 0; c < channels; ++c)
     {
         if (n > preroll)
-            block.copyFrom(c, 0, input, c, preroll, n - preroll);
+            block.copyFrom(c, 0, source, c, preroll, n - preroll);
         blockChannels[static_cast<size_t>(c)] = block.getReadPointer(c);
     }
 

@@ -257,6 +257,16 @@ TEST(TimeStretchEngine, CleanResultStaysFiniteAndWithinLimits)
         }
 }
 
+TEST(TimeStretchEngine, CleanSurvivesASingleBadSample)
+{
+    auto input = sineBuffer(1, 44100, 441.0, 44100.0);
+    input.setSample(0, 1000, std::numeric_limits<float>::quiet_NaN());
+    const auto result = ovra::TimeStretchEngine::process(input, clean(150.0f), 44100.0);
+    ASSERT_NE(result, nullptr);
+    const int length = result->getNumSamples();
+    EXPECT_NEAR(rms(result->getReadPointer(0), length / 2, length - length / 8), 0.5 / std::sqrt(2.0), 0.05);
+}
+
 TEST(TimeStretchEngine, CleanKeepsEqualChannelsEqual)
 {
     // Equal up to rounding: bins whose linked phase falls under the silence guard may differ slightly.
