@@ -19,7 +19,8 @@ juce::AudioBuffer<float> musicLikeBuffer(int channels, double seconds, double ra
         float* data = buffer.getWritePointer(c);
         for (int i = 0; i < length; ++i)
         {
-            const double tone = 0.2 * std::sin(2.0 * M_PI * 220.0 * i / rate) + 0.1 * std::sin(2.0 * M_PI * 330.0 * i / rate);
+            const double tone =
+                0.2 * std::sin(2.0 * M_PI * 220.0 * i / rate) + 0.1 * std::sin(2.0 * M_PI * 330.0 * i / rate);
             const double noise = static_cast<double>(generator()) / 4294967296.0 - 0.5;
             const double hit = std::exp(-static_cast<double>(i % beat) / (0.02 * rate));
             data[i] = static_cast<float>(tone + 0.6 * noise * hit);
@@ -44,8 +45,8 @@ void cleanStretchDoubleLength(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     }
     state.counters["audio_seconds"] = seconds;
-    state.counters["work_per_audio_second"]
-        = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["work_per_audio_second"] = benchmark::Counter(
+        seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(cleanStretchDoubleLength)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -59,8 +60,8 @@ void transientDetectionMinute(benchmark::State& state)
         auto regions = ovra::detectTransientRegions(input, settings, rate);
         benchmark::DoNotOptimize(regions);
     }
-    state.counters["work_per_audio_second"]
-        = benchmark::Counter(60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["work_per_audio_second"] =
+        benchmark::Counter(60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(transientDetectionMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -13,7 +13,8 @@ int wrapPitchClass(int value)
 
 const std::array<juce::String, 12>& pitchClassNames()
 {
-    static const std::array<juce::String, 12> names{"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    static const std::array<juce::String, 12> names{"C",  "C#", "D",  "D#", "E",  "F",
+                                                    "F#", "G",  "G#", "A",  "A#", "B"};
     return names;
 }
 

@@ -31,8 +31,8 @@ void MixedRadixTransform::resize(int m)
     {
         for (int k = 0; k < mInner; ++k)
         {
-            const double angle = -2.0 * M_PI * static_cast<double>(k) * static_cast<double>(s)
-                                 / static_cast<double>(mSize);
+            const double angle =
+                -2.0 * M_PI * static_cast<double>(k) * static_cast<double>(s) / static_cast<double>(mSize);
             const size_t index = static_cast<size_t>((s - 1) * mInner + k);
             mTwiddleRe[index] = static_cast<float>(std::cos(angle));
             mTwiddleIm[index] = static_cast<float>(std::sin(angle));
@@ -75,7 +75,8 @@ void MixedRadixTransform::resize(int m)
             {
                 for (size_t s = 0; s < r; ++s)
                 {
-                    const double angle = -2.0 * M_PI * static_cast<double>((q * s) % r) / static_cast<double>(r);
+                    const double angle =
+                        -2.0 * M_PI * static_cast<double>((q * s) % r) / static_cast<double>(r);
                     mDirectRe[q * r + s] = static_cast<float>(std::cos(angle));
                     mDirectIm[q * r + s] = static_cast<float>(std::sin(angle));
                 }
@@ -125,9 +126,11 @@ void MixedRadixTransform::run(ConstSplitComplex in, SplitComplex out)
                 break;
             case StepKind::innerTransform:
                 if constexpr (Inverse)
-                    mPowerOfTwo.inverse(mInner, 1, work.offset(step.offset), out.offset(step.offset), scratch);
+                    mPowerOfTwo.inverse(mInner, 1, work.offset(step.offset), out.offset(step.offset),
+                                        scratch);
                 else
-                    mPowerOfTwo.forward(mInner, 1, work.offset(step.offset), out.offset(step.offset), scratch);
+                    mPowerOfTwo.forward(mInner, 1, work.offset(step.offset), out.offset(step.offset),
+                                        scratch);
                 break;
             case StepKind::outerTwiddles:
                 for (int s = 1; s < mOuter; ++s)

@@ -67,8 +67,8 @@ void StretchCore::configure(int channels, int blockLength, int interval, int tra
     mStft.configure(channels, blockLength, interval, transformSize);
     mChannels = mStft.channels();
     mBinCount = mStft.binCount();
-    mLongReach = static_cast<int>(std::lround(static_cast<double>(mStft.transformSize())
-                                              / static_cast<double>(mStft.interval())));
+    mLongReach = static_cast<int>(
+        std::lround(static_cast<double>(mStft.transformSize()) / static_cast<double>(mStft.interval())));
 
     mFeed = {};
     mFeedScratch.assign(static_cast<size_t>(mStft.blockLength() + mStft.interval()), 0.0f);
@@ -175,8 +175,8 @@ void StretchCore::spectralStep(int step)
 
 float StretchCore::drawLinkOffset(float q)
 {
-    mRandomState = static_cast<std::uint32_t>((static_cast<std::uint64_t>(mRandomState) * kRandomMultiplier)
-                                              % kRandomModulus);
+    mRandomState = static_cast<std::uint32_t>((static_cast<std::uint64_t>(mRandomState) * kRandomMultiplier) %
+                                              kRandomModulus);
     const float u = static_cast<float>(mRandomState - 1u) * 4.656612873077392578125e-10f; // 2^-31
     return (4.0f - q) + u * (2.0f * q - 4.0f);
 }
@@ -389,8 +389,8 @@ void StretchCore::startBlock(int inputIndex, bool silence)
 
     const bool newSpectrum = mDidSeek || advance > 0;
     mReanalysePrevious = newSpectrum && (mDidSeek || std::abs(advance - interval) >= 2);
-    const float timeFactor = mDidSeek ? mSeekTimeFactor
-                                      : static_cast<float>(interval) / static_cast<float>(std::max(1, advance));
+    const float timeFactor =
+        mDidSeek ? mSeekTimeFactor : static_cast<float>(interval) / static_cast<float>(std::max(1, advance));
     mDidSeek = false;
     setBlock(newSpectrum, timeFactor);
 
@@ -456,7 +456,8 @@ void StretchCore::process(const float* const* input, int inSamples, float* const
         mSilenceCounter += inSamples;
     }
 
-    const float ratio = outSamples > 0 ? static_cast<float>(inSamples) / static_cast<float>(outSamples) : 0.0f;
+    const float ratio =
+        outSamples > 0 ? static_cast<float>(inSamples) / static_cast<float>(outSamples) : 0.0f;
     float* windowProduct = mStft.windowProduct();
     for (int t = 0; t < outSamples; ++t)
     {

@@ -57,7 +57,8 @@ void StretchStft::setInterval(int interval, StretchWindowShape)
     const int b = mBlockLength;
 
     const double overlap = static_cast<double>(b) / static_cast<double>(mInterval);
-    double bandwidth = overlap + 8.0 / ((overlap + 3.0) * (overlap + 3.0)) + 0.25 * std::max(0.0, 3.0 - overlap);
+    double bandwidth =
+        overlap + 8.0 / ((overlap + 3.0) * (overlap + 3.0)) + 0.25 * std::max(0.0, 3.0 - overlap);
     bandwidth = std::max(bandwidth, 2.0);
     const double beta = M_PI * std::sqrt(bandwidth * bandwidth / 4.0 - 1.0);
     const double norm = besselZero(beta);
@@ -75,12 +76,14 @@ void StretchStft::setInterval(int interval, StretchWindowShape)
     {
         double sum = 0.0;
         for (int i = q; i < b; i += mInterval)
-            sum += static_cast<double>(w[static_cast<size_t>(i)]) * static_cast<double>(w[static_cast<size_t>(i)]);
+            sum += static_cast<double>(w[static_cast<size_t>(i)]) *
+                   static_cast<double>(w[static_cast<size_t>(i)]);
         if (sum <= 0.0)
             continue;
         const double scale = 1.0 / std::sqrt(sum);
         for (int i = q; i < b; i += mInterval)
-            w[static_cast<size_t>(i)] = static_cast<float>(static_cast<double>(w[static_cast<size_t>(i)]) * scale);
+            w[static_cast<size_t>(i)] =
+                static_cast<float>(static_cast<double>(w[static_cast<size_t>(i)]) * scale);
     }
 
     mSynthesisWindow = mAnalysisWindow;
@@ -123,7 +126,8 @@ void StretchStft::addWindowProduct()
     for (int j = first; j < end; ++j)
     {
         const size_t target = static_cast<size_t>((mOutputPosition + j) % b);
-        mWindowProduct[target] += mAnalysisWindow[static_cast<size_t>(j - d)] * mSynthesisWindow[static_cast<size_t>(j)] * gain;
+        mWindowProduct[target] +=
+            mAnalysisWindow[static_cast<size_t>(j - d)] * mSynthesisWindow[static_cast<size_t>(j)] * gain;
     }
 }
 

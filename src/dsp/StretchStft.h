@@ -63,7 +63,10 @@ public:
     // Interleaved (re, im) bins of one channel.
     float* spectrum(int channel) { return mSpectrum.data() + static_cast<size_t>(channel) * mTransformSize; }
 
-    float* outputRing(int channel) { return mOutputRing.data() + static_cast<size_t>(channel) * mBlockLength; }
+    float* outputRing(int channel)
+    {
+        return mOutputRing.data() + static_cast<size_t>(channel) * mBlockLength;
+    }
     int outputPosition() const { return mOutputPosition; }
     float* windowProduct() { return mWindowProduct.data(); }
 

@@ -100,12 +100,14 @@ double chooseTempoCandidate(const std::vector<TempoCandidate>& candidates, const
         return mainTempo;
     const float need = settings.candidateRatio * mainStrength;
     auto agrees = [&](double tempo) { return std::abs(histogramTempo - tempo) <= settings.tolerance; };
-    auto preferred = [&](double tempo) { return tempo >= settings.preferredLow && tempo <= settings.preferredHigh; };
+    auto preferred = [&](double tempo)
+    { return tempo >= settings.preferredLow && tempo <= settings.preferredHigh; };
 
     if (agrees(mainTempo))
     {
         for (const TempoCandidate& c : candidates)
-            if (isOctaveRelated(c.tempo, mainTempo) && agrees(c.tempo) && c.strength >= need && preferred(c.tempo))
+            if (isOctaveRelated(c.tempo, mainTempo) && agrees(c.tempo) && c.strength >= need &&
+                preferred(c.tempo))
                 return c.tempo;
         return mainTempo;
     }
@@ -168,8 +170,8 @@ void detectTempo(const float* x, int n, double rate, const AnalysisSettings& set
                 sumDiff += static_cast<double>(d) * d;
             }
         }
-        level[static_cast<size_t>(k)]
-            = static_cast<float>(std::sqrt(sumDiff / frame) * 0.5 + std::sqrt(sumSq / frame));
+        level[static_cast<size_t>(k)] =
+            static_cast<float>(std::sqrt(sumDiff / frame) * 0.5 + std::sqrt(sumSq / frame));
     }
 
     std::vector<float> onset(static_cast<size_t>(count), 0.0f);
@@ -178,7 +180,8 @@ void detectTempo(const float* x, int n, double rate, const AnalysisSettings& set
     {
         levelSum += level[static_cast<size_t>(k)];
         if (k > 0)
-            onset[static_cast<size_t>(k)] = std::max(level[static_cast<size_t>(k)] - level[static_cast<size_t>(k - 1)], 0.0f);
+            onset[static_cast<size_t>(k)] =
+                std::max(level[static_cast<size_t>(k)] - level[static_cast<size_t>(k - 1)], 0.0f);
     }
     const float meanLevel = static_cast<float>(levelSum / count);
     const float maxOnset = *std::max_element(onset.begin(), onset.end());
@@ -238,7 +241,8 @@ void detectTempo(const float* x, int n, double rate, const AnalysisSettings& set
         if (isPeak)
             acfPeaks.push_back({m, v});
     }
-    std::stable_sort(acfPeaks.begin(), acfPeaks.end(), [](const AcfPeak& a, const AcfPeak& b) { return a.value > b.value; });
+    std::stable_sort(acfPeaks.begin(), acfPeaks.end(),
+                     [](const AcfPeak& a, const AcfPeak& b) { return a.value > b.value; });
 
     double tempo = 0.0;
     if (acfPeaks.empty())

@@ -28,17 +28,20 @@ long long roundAway(double value)
 
 const std::array<float, 12>& majorKeyProfile()
 {
-    static const std::array<float, 12> profile{5.0f, 2.0f, 3.5f, 2.0f, 4.5f, 4.0f, 2.0f, 4.5f, 2.0f, 3.5f, 1.5f, 4.0f};
+    static const std::array<float, 12> profile{5.0f, 2.0f, 3.5f, 2.0f, 4.5f, 4.0f,
+                                               2.0f, 4.5f, 2.0f, 3.5f, 1.5f, 4.0f};
     return profile;
 }
 
 const std::array<float, 12>& minorKeyProfile()
 {
-    static const std::array<float, 12> profile{5.0f, 2.0f, 3.5f, 4.5f, 2.0f, 4.0f, 2.0f, 4.5f, 3.5f, 2.0f, 1.5f, 4.0f};
+    static const std::array<float, 12> profile{5.0f, 2.0f, 3.5f, 4.5f, 2.0f, 4.0f,
+                                               2.0f, 4.5f, 3.5f, 2.0f, 1.5f, 4.0f};
     return profile;
 }
 
-double keyProfileCorrelation(const std::array<double, 12>& chroma, const std::array<float, 12>& profile, int tonic)
+double keyProfileCorrelation(const std::array<double, 12>& chroma, const std::array<float, 12>& profile,
+                             int tonic)
 {
     const int k = ((tonic % 12) + 12) % 12;
     std::array<double, 12> c{}, p{};
@@ -100,13 +103,15 @@ void detectKey(const float* mono, int count, double sampleRate, const AnalysisSe
         window.multiplyWithWindowingTable(work.data(), static_cast<size_t>(size));
         fft.performRealOnlyForwardTransform(work.data(), false);
         for (int b = 0; b <= size / 2; ++b)
-            magnitude[static_cast<size_t>(b)] = std::hypot(work[static_cast<size_t>(2 * b)], work[static_cast<size_t>(2 * b + 1)]);
+            magnitude[static_cast<size_t>(b)] =
+                std::hypot(work[static_cast<size_t>(2 * b)], work[static_cast<size_t>(2 * b + 1)]);
 
         if (lo > hi)
             continue;
         float maxPower = 0.0f;
         for (int b = lo; b <= hi; ++b)
-            maxPower = std::max(maxPower, magnitude[static_cast<size_t>(b)] * magnitude[static_cast<size_t>(b)]);
+            maxPower =
+                std::max(maxPower, magnitude[static_cast<size_t>(b)] * magnitude[static_cast<size_t>(b)]);
         if (maxPower <= 0.0f)
             continue;
         const float threshold = maxPower * settings.peakRatio;
@@ -139,7 +144,8 @@ void detectKey(const float* mono, int count, double sampleRate, const AnalysisSe
             sinSum += peak.power * std::sin(phi);
             cosSum += peak.power * std::cos(phi);
         }
-        const double tuning = (sinSum == 0.0 && cosSum == 0.0) ? 0.0 : std::atan2(sinSum, cosSum) / (2.0 * M_PI);
+        const double tuning =
+            (sinSum == 0.0 && cosSum == 0.0) ? 0.0 : std::atan2(sinSum, cosSum) / (2.0 * M_PI);
         offset = -tuning;
     }
 
@@ -149,11 +155,13 @@ void detectKey(const float* mono, int count, double sampleRate, const AnalysisSe
     {
         double weight = 1.0;
         if (settings.weightReference > 0.0 && peak.frequency > 0.0)
-            weight = std::pow(settings.weightReference / peak.frequency, static_cast<double>(settings.weightExponent));
+            weight = std::pow(settings.weightReference / peak.frequency,
+                              static_cast<double>(settings.weightExponent));
         const double amount = weight * peak.power;
         for (unsigned h = 1; h <= harmonics; ++h)
         {
-            const double harmonicWeight = std::pow(static_cast<double>(settings.harmonicDecay), static_cast<double>(h - 1));
+            const double harmonicWeight =
+                std::pow(static_cast<double>(settings.harmonicDecay), static_cast<double>(h - 1));
             const double f0 = peak.frequency / h;
             if (!(f0 >= settings.minHarmonicFrequency))
                 continue;

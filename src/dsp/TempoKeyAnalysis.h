@@ -10,14 +10,14 @@ namespace ovra
 // Settings of the tempo and key analysis; the defaults are the values every caller uses.
 struct AnalysisSettings
 {
-    std::int32_t hop = 512;             // tempo: samples between onset frames
-    std::int32_t frame = 1024;          // tempo: samples per onset frame
-    float onsetSignificance = 0.5f;     // tempo: largest onset must reach this times the mean level
+    std::int32_t hop = 512;         // tempo: samples between onset frames
+    std::int32_t frame = 1024;      // tempo: samples per onset frame
+    float onsetSignificance = 0.5f; // tempo: largest onset must reach this times the mean level
     double minBpm = 60.0;
     double maxBpm = 200.0;
-    float acfPeakMin = 0.3f;            // tempo: lowest autocorrelation peak
-    float candidateRatio = 0.7f;        // tempo: candidate strength relative to the best peak
-    double tolerance = 3.0;             // tempo: BPM agreement tolerance
+    float acfPeakMin = 0.3f;     // tempo: lowest autocorrelation peak
+    float candidateRatio = 0.7f; // tempo: candidate strength relative to the best peak
+    double tolerance = 3.0;      // tempo: BPM agreement tolerance
     double preferredLow = 70.0;
     double preferredHigh = 140.0;
     float onsetThreshold = 0.3f;        // tempo: onset peaks must exceed the median by this
@@ -61,7 +61,8 @@ AnalysisResult analyseTempoAndKey(const juce::AudioBuffer<float>& buffer, const 
 
 // Pearson correlation of a chroma vector with a key profile rotated to `tonic`; -1 when either side
 // is flat.
-double keyProfileCorrelation(const std::array<double, 12>& chroma, const std::array<float, 12>& profile, int tonic);
+double keyProfileCorrelation(const std::array<double, 12>& chroma, const std::array<float, 12>& profile,
+                             int tonic);
 
 // The key half of the analysis, on mono samples; sets the key fields of `result` when a key is found.
 void detectKey(const float* mono, int count, double sampleRate, const AnalysisSettings& settings,

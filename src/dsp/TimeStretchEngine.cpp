@@ -62,8 +62,8 @@ std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::process(const juce:
     return renderCycles(input, factor, options, sampleRate);
 }
 
-std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::renderClean(const juce::AudioBuffer<float>& input,
-                                                                         double factor, double sampleRate)
+std::unique_ptr<juce::AudioBuffer<float>>
+TimeStretchEngine::renderClean(const juce::AudioBuffer<float>& input, double factor, double sampleRate)
 {
     const int channels = input.getNumChannels();
     const int n = input.getNumSamples();
@@ -203,7 +203,7 @@ std::optional<int> TimeStretchEngine::findPitchCycle(const juce::AudioBuffer<flo
 }
 
 TimeStretchEngine::CycleGrain TimeStretchEngine::cycleGrain(const juce::AudioBuffer<float>& input,
-                                                             const Options& options, double sampleRate)
+                                                            const Options& options, double sampleRate)
 {
     int cycle = 0;
     if (options.mono)
@@ -213,7 +213,8 @@ TimeStretchEngine::CycleGrain TimeStretchEngine::cycleGrain(const juce::AudioBuf
     }
     else
     {
-        const float requested = std::isnan(options.cycleMs) ? 25.0f : std::clamp(options.cycleMs, 5.0f, 50.0f);
+        const float requested =
+            std::isnan(options.cycleMs) ? 25.0f : std::clamp(options.cycleMs, 5.0f, 50.0f);
         const double ms = std::nearbyint(static_cast<double>(requested));
         cycle = static_cast<int>(std::nearbyint(ms * 0.001 * sampleRate));
     }
@@ -224,9 +225,9 @@ TimeStretchEngine::CycleGrain TimeStretchEngine::cycleGrain(const juce::AudioBuf
     return grain;
 }
 
-std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::renderCycles(const juce::AudioBuffer<float>& input,
-                                                                          double factor, const Options& options,
-                                                                          double sampleRate)
+std::unique_ptr<juce::AudioBuffer<float>>
+TimeStretchEngine::renderCycles(const juce::AudioBuffer<float>& input, double factor, const Options& options,
+                                double sampleRate)
 {
     const int channels = input.getNumChannels();
     const int n = input.getNumSamples();
@@ -248,13 +249,15 @@ std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::renderCycles(const 
     const long long lastSource = std::max(0, n - step);
     for (long long g = 0; g < grains; ++g)
     {
-        const long long source
-            = std::clamp(static_cast<long long>(step) * static_cast<long long>(std::floor(static_cast<double>(g) / factor)),
-                         0LL, lastSource);
-        const int start = std::clamp(findNearestZeroCrossing(input, static_cast<int>(source), kZeroCrossingRadius), 0,
-                                     n - 1);
+        const long long source =
+            std::clamp(static_cast<long long>(step) *
+                           static_cast<long long>(std::floor(static_cast<double>(g) / factor)),
+                       0LL, lastSource);
+        const int start = std::clamp(
+            findNearestZeroCrossing(input, static_cast<int>(source), kZeroCrossingRadius), 0, n - 1);
         const long long offset = g * step;
-        const long long grainLength = std::min(static_cast<long long>(length) - offset, static_cast<long long>(step + fade));
+        const long long grainLength =
+            std::min(static_cast<long long>(length) - offset, static_cast<long long>(step + fade));
         if (grainLength <= 0)
             continue;
 

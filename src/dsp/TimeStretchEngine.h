@@ -50,7 +50,8 @@ public:
         int step = 0;
         int fade = 0;
     };
-    static CycleGrain cycleGrain(const juce::AudioBuffer<float>& input, const Options& options, double sampleRate);
+    static CycleGrain cycleGrain(const juce::AudioBuffer<float>& input, const Options& options,
+                                 double sampleRate);
 
     // The pitch period, in samples, that the S950 mono mode repeats; none for unpitched material.
     static std::optional<int> findPitchCycle(const juce::AudioBuffer<float>& input, double sampleRate);

@@ -77,7 +77,8 @@ std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<floa
         if (i >= envelopeLength)
             running -= std::abs(mono[static_cast<size_t>(i - envelopeLength)]);
         const std::int64_t span = std::min(envelopeLength, i + 1);
-        envelope[static_cast<size_t>(i)] = static_cast<float>(std::max(0.0, running) / static_cast<double>(span));
+        envelope[static_cast<size_t>(i)] =
+            static_cast<float>(std::max(0.0, running) / static_cast<double>(span));
     }
 
     float peakEnvelope = 0.0f;
@@ -113,7 +114,8 @@ std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<floa
             double flux = 0.0, total = 0.0;
             for (int b = 0; b < binCount; ++b)
             {
-                const float m = std::hypot(work[static_cast<size_t>(2 * b)], work[static_cast<size_t>(2 * b + 1)]);
+                const float m =
+                    std::hypot(work[static_cast<size_t>(2 * b)], work[static_cast<size_t>(2 * b + 1)]);
                 magnitude[static_cast<size_t>(b)] = m;
                 flux += std::max(0.0f, m - previous[static_cast<size_t>(b)]);
                 total += m;

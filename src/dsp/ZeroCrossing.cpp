@@ -56,8 +56,9 @@ int findNearestZeroCrossing(const juce::AudioBuffer<float>& buffer, int position
         {
             const bool leftCrosses = crossesAt(left, i);
             const bool rightCrosses = crossesAt(right, i);
-            crossing = (leftCrosses && rightCrosses) || (leftCrosses && std::abs(right[i]) < kStereoTolerance)
-                       || (rightCrosses && std::abs(left[i]) < kStereoTolerance);
+            crossing = (leftCrosses && rightCrosses) ||
+                       (leftCrosses && std::abs(right[i]) < kStereoTolerance) ||
+                       (rightCrosses && std::abs(left[i]) < kStereoTolerance);
         }
         const std::int64_t distance = std::abs(static_cast<std::int64_t>(i) - centre);
         if (crossing && distance < best)

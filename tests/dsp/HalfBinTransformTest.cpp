@@ -31,8 +31,8 @@ std::vector<Complex> directHalfBin(const std::vector<float>& x)
     {
         Complex sum = 0.0;
         for (int i = 0; i < n; ++i)
-            sum += static_cast<double>(x[static_cast<size_t>(i)])
-                   * std::polar(1.0, -2.0 * M_PI * (k + 0.5) * i / static_cast<double>(n));
+            sum += static_cast<double>(x[static_cast<size_t>(i)]) *
+                   std::polar(1.0, -2.0 * M_PI * (k + 0.5) * i / static_cast<double>(n));
         bins[static_cast<size_t>(k)] = sum;
     }
     return bins;
@@ -75,11 +75,14 @@ TEST_P(HalfBinRoundTrip, ForwardMatchesTheDefinition)
     const std::vector<float> x = randomSignal(n, 7u + static_cast<unsigned>(n));
     const std::vector<float> bins = forwardOf(x);
     const std::vector<Complex> expected = directHalfBin(x);
-    const double tolerance = 1e-5 * std::sqrt(static_cast<double>(n)) * std::log2(static_cast<double>(n)) * 4.0;
+    const double tolerance =
+        1e-5 * std::sqrt(static_cast<double>(n)) * std::log2(static_cast<double>(n)) * 4.0;
     for (int k = 0; k < n / 2; ++k)
     {
-        ASSERT_NEAR(bins[static_cast<size_t>(2 * k)], expected[static_cast<size_t>(k)].real(), tolerance) << k;
-        ASSERT_NEAR(bins[static_cast<size_t>(2 * k + 1)], expected[static_cast<size_t>(k)].imag(), tolerance) << k;
+        ASSERT_NEAR(bins[static_cast<size_t>(2 * k)], expected[static_cast<size_t>(k)].real(), tolerance)
+            << k;
+        ASSERT_NEAR(bins[static_cast<size_t>(2 * k + 1)], expected[static_cast<size_t>(k)].imag(), tolerance)
+            << k;
     }
 }
 
@@ -127,7 +130,8 @@ TEST(HalfBinTransform, ConstantGivesTheGeometricSum)
         const double cotangent = 1.0 / std::tan(M_PI * (k + 0.5) / n);
         EXPECT_NEAR(bins[static_cast<size_t>(2 * k)], 1.0, 1e-4);
         EXPECT_NEAR(bins[static_cast<size_t>(2 * k + 1)], -cotangent, 1e-4);
-        const double magnitude = std::hypot(bins[static_cast<size_t>(2 * k)], bins[static_cast<size_t>(2 * k + 1)]);
+        const double magnitude =
+            std::hypot(bins[static_cast<size_t>(2 * k)], bins[static_cast<size_t>(2 * k + 1)]);
         EXPECT_LT(magnitude, previousMagnitude);
         previousMagnitude = magnitude;
     }
@@ -204,8 +208,8 @@ TEST(MixedRadixTransform, MatchesADirectDftInBothDirections)
             {
                 Complex sum = 0.0;
                 for (int i = 0; i < m; ++i)
-                    sum += Complex(re[static_cast<size_t>(i)], im[static_cast<size_t>(i)])
-                           * std::polar(1.0, direction * 2.0 * M_PI * k * i / m);
+                    sum += Complex(re[static_cast<size_t>(i)], im[static_cast<size_t>(i)]) *
+                           std::polar(1.0, direction * 2.0 * M_PI * k * i / m);
                 EXPECT_NEAR(outRe[static_cast<size_t>(k)], sum.real(), 1e-4) << m << " " << k;
                 EXPECT_NEAR(outIm[static_cast<size_t>(k)], sum.imag(), 1e-4) << m << " " << k;
             }
@@ -234,8 +238,8 @@ TEST(RadixFourTransform, PowerOfTwoSizesMatchADirectDft)
             {
                 Complex sum = 0.0;
                 for (int i = 0; i < p; ++i)
-                    sum += Complex(re[static_cast<size_t>(i)], im[static_cast<size_t>(i)])
-                           * std::polar(1.0, direction * 2.0 * M_PI * k * i / p);
+                    sum += Complex(re[static_cast<size_t>(i)], im[static_cast<size_t>(i)]) *
+                           std::polar(1.0, direction * 2.0 * M_PI * k * i / p);
                 EXPECT_NEAR(outRe[static_cast<size_t>(k)], sum.real(), 1e-5) << p << " " << k;
                 EXPECT_NEAR(outIm[static_cast<size_t>(k)], sum.imag(), 1e-5) << p << " " << k;
             }

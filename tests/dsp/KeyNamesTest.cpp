@@ -37,8 +37,8 @@ TEST(KeyNames, NameWrapsThePitchClass)
         bool minor;
         const char* expected;
     };
-    for (const Case& c : {Case{0, false, "C"}, Case{9, true, "Am"}, Case{13, false, "C#"}, Case{-1, true, "Bm"},
-                          Case{-13, false, "B"}, Case{24, true, "Cm"}})
+    for (const Case& c : {Case{0, false, "C"}, Case{9, true, "Am"}, Case{13, false, "C#"},
+                          Case{-1, true, "Bm"}, Case{-13, false, "B"}, Case{24, true, "Cm"}})
         EXPECT_EQ(ovra::keyName(c.pitchClass, c.minor), juce::String(c.expected)) << c.pitchClass;
 }
 
@@ -51,10 +51,19 @@ TEST(KeyNames, Transposition)
         const char* expected;
     };
     const Case cases[] = {
-        {"Am", 3, "Cm"}, {"B", 1, "C"},    {"C", -1, "B"},   {"F#m", 12, "F#m"}, {"D#", -27, "C"},
-        {"Bb", 2, "Bb"}, {"c", 5, "c"},    {"m", 4, "m"},    {"", 3, ""},        {"Hm", 1, "Hm"},
+        {"Am", 3, "Cm"},
+        {"B", 1, "C"},
+        {"C", -1, "B"},
+        {"F#m", 12, "F#m"},
+        {"D#", -27, "C"},
+        {"Bb", 2, "Bb"},
+        {"c", 5, "c"},
+        {"m", 4, "m"},
+        {"", 3, ""},
+        {"Hm", 1, "Hm"},
         {"C#m", 2147483647, "G#m"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ovra::transposeKeyName(c.key, c.semitones), juce::String(c.expected)) << c.key << " " << c.semitones;
+        EXPECT_EQ(ovra::transposeKeyName(c.key, c.semitones), juce::String(c.expected))
+            << c.key << " " << c.semitones;
 }

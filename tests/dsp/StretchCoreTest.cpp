@@ -33,7 +33,8 @@ TEST(StretchCore, FeedCopiesOnlyTheNewestBlockAndInterval)
     EXPECT_EQ(context.lastFed, span + 500);
     // The newest sample sits just before the ring position, the oldest fed one span earlier.
     const float* ring = core.stft().inputRing(0);
-    EXPECT_EQ(ring[(core.stft().ringPosition() + ringLength - 1) % ringLength], static_cast<float>(span + 499));
+    EXPECT_EQ(ring[(core.stft().ringPosition() + ringLength - 1) % ringLength],
+              static_cast<float>(span + 499));
     EXPECT_EQ(ring[(core.stft().ringPosition() + ringLength - span) % ringLength], 500.0f);
 
     const int position = core.stft().ringPosition();
@@ -70,6 +71,23 @@ TEST(StretchCore, PlanLengthDependsOnNewSpectrum)
     core.setBlock(false, 1.0f);
     EXPECT_EQ(core.stepCount(), 11);
     core.spectralStep(40); // past the end: nothing happens
+}
+
+TEST(StretchCore, TinySpectrumLeavesSomeRangesEmpty)
+{
+    // K = 4 bins in 8 ranges: ranges 0, 2, 4 and 6 hold none. Every bin is still synthesised once.
+    ovra::StretchCore core = makeCore(1, 8, 2, 8);
+    ASSERT_EQ(core.binCount(), 4);
+    for (int b = 0; b < 4; ++b)
+    {
+        core.bin(0, b).current = {0.0f, 2.0f};
+        core.bin(0, b).previous = {0.0f, 2.0f};
+    }
+    core.setBlock(true, 1.0f);
+    for (int s = 0; s < core.stepCount(); ++s)
+        core.spectralStep(s);
+    for (int b = 0; b < 4; ++b)
+        EXPECT_NEAR(std::hypot(core.bin(0, b).output.re, core.bin(0, b).output.im), 2.0f, 1e-5f) << b;
 }
 
 TEST(StretchCore, LinkOffsetsFromTheStartingState)

@@ -1,6 +1,6 @@
+#include "dsp/TempoKeyAnalysis.h"
 #include "dsp/KeyNames.h"
 #include "dsp/TempoDetection.h"
-#include "dsp/TempoKeyAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ juce::AudioBuffer<float> chord(const std::vector<int>& midiNotes, double seconds
         double value = 0.0;
         for (const int note : midiNotes)
             for (int partial = 1; partial <= 4; ++partial)
-                value += std::sin(2.0 * M_PI * noteFrequency(note) * partial * i / kRate) / (partial * partial);
+                value +=
+                    std::sin(2.0 * M_PI * noteFrequency(note) * partial * i / kRate) / (partial * partial);
         for (int c = 0; c < channels; ++c)
             buffer.setSample(c, i, static_cast<float>(0.15 * value));
     }
@@ -104,7 +105,8 @@ TEST(KeyDetection, DetunedChordStillFindsItsKey)
         double value = 0.0;
         for (const int note : {57, 60, 64})
             for (int partial = 1; partial <= 4; ++partial)
-                value += std::sin(2.0 * M_PI * noteFrequency(note) * detune * partial * i / kRate) / (partial * partial);
+                value += std::sin(2.0 * M_PI * noteFrequency(note) * detune * partial * i / kRate) /
+                         (partial * partial);
         buffer.setSample(0, i, static_cast<float>(0.15 * value));
     }
     const ovra::AnalysisResult result = ovra::analyseTempoAndKey(buffer, {}, kRate);
@@ -113,7 +115,8 @@ TEST(KeyDetection, DetunedChordStillFindsItsKey)
 
 TEST(KeyDetection, ShorterThanOneSpectralFrameHasNoKey)
 {
-    const ovra::AnalysisResult result = ovra::analyseTempoAndKey(chord({57, 60, 64}, 8000.0 / kRate), {}, kRate);
+    const ovra::AnalysisResult result =
+        ovra::analyseTempoAndKey(chord({57, 60, 64}, 8000.0 / kRate), {}, kRate);
     EXPECT_FALSE(result.hasKey);
     EXPECT_EQ(result.keyPitchClass, -1);
 }
@@ -175,7 +178,8 @@ TEST(TempoDetection, ClickTracksGiveTheirTempo)
     for (const Case& c : {Case{120.0, kRate}, Case{90.0, kRate}, Case{100.0, kRate}, Case{128.0, kRate},
                           Case{140.0, kRate}, Case{120.0, 48000.0}, Case{75.0, 26040.0}})
     {
-        const ovra::AnalysisResult result = ovra::analyseTempoAndKey(clickTrack(c.bpm, 10.0, c.rate), {}, c.rate);
+        const ovra::AnalysisResult result =
+            ovra::analyseTempoAndKey(clickTrack(c.bpm, 10.0, c.rate), {}, c.rate);
         EXPECT_TRUE(result.hasBpm) << c.bpm;
         EXPECT_NEAR(result.bpm, c.bpm, 0.15) << c.bpm << " at " << c.rate;
     }
@@ -212,6 +216,13 @@ TEST(TempoDetection, TooShortHasNoTempoButStillAKey)
     const ovra::AnalysisResult result = ovra::analyseTempoAndKey(buffer, {}, kRate);
     EXPECT_FALSE(result.hasBpm);
     EXPECT_TRUE(result.hasKey);
+}
+
+TEST(TempoDetection, FewerThanTwentyOnsetFramesHaveNoTempo)
+{
+    // At 4000 Hz, 2 s are long enough in seconds but give only (8000 - 1024) / 512 = 13 frames.
+    const auto tooShort = ovra::analyseTempoAndKey(clickTrack(120.0, 2.0, 4000.0), {}, 4000.0);
+    EXPECT_FALSE(tooShort.hasBpm);
 }
 
 TEST(TempoDetection, SteadyToneHasNoTempo)
@@ -261,7 +272,12 @@ TEST(TempoDetection, CandidateChoice)
         {"strong candidate outside preferred range", {{150.0, 0.99f}}, 300.0, 1.0f, 150.0, 150.0},
         {"not octave related", {{100.0, 0.99f}}, 160.0, 1.0f, 100.0, 160.0},
         {"main agrees: candidate must be preferred", {{240.0, 0.9f}}, 120.0, 1.0f, 121.0, 120.0},
-        {"main agrees: first qualifying candidate wins", {{60.5, 0.75f}, {61.0, 0.9f}}, 121.0, 1.0f, 121.0, 121.0},
+        {"main agrees: first qualifying candidate wins",
+         {{60.5, 0.75f}, {61.0, 0.9f}},
+         121.0,
+         1.0f,
+         121.0,
+         121.0},
         {"first that qualifies", {{170.0, 0.9f}, {81.0, 0.72f}, {80.0, 0.9f}}, 160.0, 1.0f, 80.0, 81.0},
     };
     for (const Case& c : cases)

@@ -1,5 +1,5 @@
-#include "dsp/StretchCore.h"
 #include "dsp/TimeStretchEngine.h"
+#include "dsp/StretchCore.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,14 @@ namespace
 {
 using Options = ovra::TimeStretchEngine::Options;
 
-juce::AudioBuffer<float> sineBuffer(int channels, int length, double frequency, double rate, float level = 0.5f)
+juce::AudioBuffer<float> sineBuffer(int channels, int length, double frequency, double rate,
+                                    float level = 0.5f)
 {
     juce::AudioBuffer<float> buffer(channels, length);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < length; ++i)
-            buffer.setSample(c, i, level * static_cast<float>(std::sin(2.0 * M_PI * frequency * i / rate + c)));
+            buffer.setSample(c, i,
+                             level * static_cast<float>(std::sin(2.0 * M_PI * frequency * i / rate + c)));
     return buffer;
 }
 
@@ -35,8 +37,8 @@ bool bitEqual(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>&
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return false;
     for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp(a.getReadPointer(c), b.getReadPointer(c), sizeof(float) * static_cast<size_t>(a.getNumSamples()))
-            != 0)
+        if (std::memcmp(a.getReadPointer(c), b.getReadPointer(c),
+                        sizeof(float) * static_cast<size_t>(a.getNumSamples())) != 0)
             return false;
     return true;
 }
@@ -127,8 +129,10 @@ TEST(TimeStretchEngine, RejectsUnusableInput)
     const auto stereo = sineBuffer(2, 1000, 440.0, 44100.0);
     EXPECT_EQ(ovra::TimeStretchEngine::process(stereo, clean(200.0f), 0.0), nullptr);
     EXPECT_EQ(ovra::TimeStretchEngine::process(stereo, clean(200.0f), -1.0), nullptr);
-    EXPECT_EQ(ovra::TimeStretchEngine::process(juce::AudioBuffer<float>(1, 1), clean(200.0f), 44100.0), nullptr);
-    EXPECT_EQ(ovra::TimeStretchEngine::process(juce::AudioBuffer<float>(0, 100), clean(200.0f), 44100.0), nullptr);
+    EXPECT_EQ(ovra::TimeStretchEngine::process(juce::AudioBuffer<float>(1, 1), clean(200.0f), 44100.0),
+              nullptr);
+    EXPECT_EQ(ovra::TimeStretchEngine::process(juce::AudioBuffer<float>(0, 100), clean(200.0f), 44100.0),
+              nullptr);
     // 10,000,000 samples at 800 % would be 80,000,000: too long.
     juce::AudioBuffer<float> huge(1, 10000000);
     huge.clear();
@@ -142,8 +146,8 @@ TEST(TimeStretchEngine, PercentIsClampedAndKeptToOneDecimal)
         float percent;
         float expected;
     };
-    for (const Case& c : {Case{100.04f, 100.0f}, Case{100.06f, 100.1f}, Case{5.0f, 10.0f}, Case{1000.0f, 800.0f},
-                          Case{33.3f, 33.3f}, Case{std::nanf(""), 100.0f}})
+    for (const Case& c : {Case{100.04f, 100.0f}, Case{100.06f, 100.1f}, Case{5.0f, 10.0f},
+                          Case{1000.0f, 800.0f}, Case{33.3f, 33.3f}, Case{std::nanf(""), 100.0f}})
         EXPECT_FLOAT_EQ(ovra::TimeStretchEngine::effectivePercent(c.percent), c.expected) << c.percent;
 }
 
@@ -160,7 +164,8 @@ TEST(TimeStretchEngine, UnchangedLengthReturnsAnExactCopy)
     }
     const auto stretched = ovra::TimeStretchEngine::process(input, clean(100.06f), 44100.0);
     ASSERT_NE(stretched, nullptr);
-    EXPECT_EQ(stretched->getNumSamples(), static_cast<int>(std::llround(3000 * (static_cast<double>(100.1f) / 100.0))));
+    EXPECT_EQ(stretched->getNumSamples(),
+              static_cast<int>(std::llround(3000 * (static_cast<double>(100.1f) / 100.0))));
 }
 
 TEST(TimeStretchEngine, ResultLengths)

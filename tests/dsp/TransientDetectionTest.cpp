@@ -10,7 +10,8 @@ namespace
 constexpr double kRate = 44100.0;
 
 // Decaying noise hits at the given sample positions.
-juce::AudioBuffer<float> hits(const std::vector<int>& starts, int length, int channels = 1, double decayMs = 15.0)
+juce::AudioBuffer<float> hits(const std::vector<int>& starts, int length, int channels = 1,
+                              double decayMs = 15.0)
 {
     juce::AudioBuffer<float> buffer(channels, length);
     buffer.clear();
@@ -68,7 +69,8 @@ TEST(TransientDetection, HitsAtSeveralSpacings)
     for (const Case& c : {Case{50, 1}, Case{150, 2}, Case{400, 2}})
     {
         const int spacing = static_cast<int>(c.spacingMs / 1000.0 * kRate);
-        const auto buffer = hits({2000, 2000 + spacing}, 2000 + spacing + 30000, 1, c.spacingMs < 100 ? 30.0 : 10.0);
+        const auto buffer =
+            hits({2000, 2000 + spacing}, 2000 + spacing + 30000, 1, c.spacingMs < 100 ? 30.0 : 10.0);
         const auto regions = ovra::detectTransientRegions(buffer, {}, kRate);
         EXPECT_EQ(regions.size(), c.expected) << c.spacingMs << " ms";
         expectWellFormed(regions, buffer.getNumSamples());

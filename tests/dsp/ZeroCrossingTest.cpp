@@ -43,7 +43,8 @@ TEST(ZeroCrossing, MonoCases)
         {"negative radius", {1.0f, -1.0f, 1.0f}, 1, -3, 1},
     };
     for (const MonoCase& c : cases)
-        EXPECT_EQ(ovra::findNearestZeroCrossing(bufferOf({c.samples}), c.position, c.radius), c.expected) << c.name;
+        EXPECT_EQ(ovra::findNearestZeroCrossing(bufferOf({c.samples}), c.position, c.radius), c.expected)
+            << c.name;
 }
 
 TEST(ZeroCrossing, NotANumberNeverCrosses)
