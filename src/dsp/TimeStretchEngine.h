@@ -10,7 +10,7 @@ namespace ovra
 {
 // Changes the length of a sample without changing its pitch, by one of two methods:
 //  - Clean: a phase vocoder that stays as close to the unstretched sound as it can;
-//  - S950: the vintage method, which repeats or skips whole cycles of the input, each starting on a
+//  - Cycles: the vintage method, which repeats or skips whole cycles of the input, each starting on a
 //    zero crossing and cross-faded into the next, and quantises the result to 12 bits.
 // Every call is self-contained; equal input and options always give bit-equal output.
 class TimeStretchEngine
@@ -18,10 +18,10 @@ class TimeStretchEngine
 public:
     struct Options
     {
-        std::int32_t algorithm = 0; // 0 = Clean, anything else = S950
+        std::int32_t algorithm = 0; // 0 = Clean, anything else = the cycle method
         float percent = 100.0f;     // new length in percent of the input's, 10..800
-        float cycleMs = 25.0f;      // S950 cycle length when not mono, 5..50 ms
-        bool mono = false;          // S950 cycle length from a pitch search
+        float cycleMs = 25.0f;      // cycle method: cycle length when not mono, 5..50 ms
+        bool mono = false;          // cycle method: cycle length from a pitch search
     };
 
     static constexpr std::int64_t kMaxOutputSamples = 67108864; // 2^26
@@ -35,7 +35,7 @@ public:
     static std::unique_ptr<juce::AudioBuffer<float>> renderClean(const juce::AudioBuffer<float>& input,
                                                                  double factor, double sampleRate);
 
-    // The S950 method at the given factor.
+    // The cycle method at the given factor.
     static std::unique_ptr<juce::AudioBuffer<float>> renderCycles(const juce::AudioBuffer<float>& input,
                                                                   double factor, const Options& options,
                                                                   double sampleRate);
@@ -43,7 +43,7 @@ public:
     // The percent actually used: clamped to 10..800 and kept to one decimal.
     static float effectivePercent(float percent);
 
-    // Grain layout of the S950 method: the step between grains (one cycle, at least 64 samples and
+    // Grain layout of the cycle method: the step between grains (one cycle, at least 64 samples and
     // at most the input's length) and the cross-fade between neighbouring grains.
     struct CycleGrain
     {
@@ -53,7 +53,7 @@ public:
     static CycleGrain cycleGrain(const juce::AudioBuffer<float>& input, const Options& options,
                                  double sampleRate);
 
-    // The pitch period, in samples, that the S950 mono mode repeats; none for unpitched material.
+    // The pitch period, in samples, that the cycle method repeats in mono mode; none for unpitched material.
     static std::optional<int> findPitchCycle(const juce::AudioBuffer<float>& input, double sampleRate);
 };
 } // namespace ovra
