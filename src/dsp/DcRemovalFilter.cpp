@@ -1,0 +1,33 @@
+#include "dsp/DcRemovalFilter.h"
+
+#include <algorithm>
+
+namespace ovra
+{
+
+void DcRemovalFilter::process(juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    const int numSamples = buffer.getNumSamples();
+    if (sampleRate <= 0.0 || numSamples <= 0)
+        return;
+
+    const auto coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass(sampleRate, cutoffHz);
+    const int numChannels = std::min(buffer.getNumChannels(), 2);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& filter = mFilters[static_cast<size_t>(ch)];
+        filter.coefficients = coefficients;
+        float* samples = buffer.getWritePointer(ch);
+
+        filter.reset();
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = filter.processSample(samples[n]);
+
+        filter.reset();
+        for (int n = numSamples - 1; n >= 0; --n)
+            samples[n] = filter.processSample(samples[n]);
+    }
+}
+
+} // namespace ovra
