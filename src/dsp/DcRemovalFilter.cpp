@@ -17,16 +17,13 @@ void DcRemovalFilter::process(juce::AudioBuffer<float>& buffer, double sampleRat
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& filter = mFilters[static_cast<size_t>(ch)];
-        filter.coefficients = coefficients;
+        filter.setCoefficients(*coefficients);
         float* samples = buffer.getWritePointer(ch);
 
         filter.reset();
-        for (int n = 0; n < numSamples; ++n)
-            samples[n] = filter.processSample(samples[n]);
-
+        filter.run(samples, numSamples, 1);
         filter.reset();
-        for (int n = numSamples - 1; n >= 0; --n)
-            samples[n] = filter.processSample(samples[n]);
+        filter.run(samples, numSamples, -1);
     }
 }
 

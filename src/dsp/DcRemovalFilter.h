@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "dsp/TransposedIirSection.h"
+
 namespace ovra
 {
 
@@ -21,7 +23,7 @@ public:
     void process(juce::AudioBuffer<float>& buffer, double sampleRate);
 
 private:
-    std::array<juce::dsp::IIR::Filter<float>, 2> mFilters;
+    std::array<TransposedIirSection, 2> mFilters;
 };
 
 } // namespace ovra

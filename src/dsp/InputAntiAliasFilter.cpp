@@ -64,7 +64,7 @@ void InputAntiAliasFilter::design(double sampleRate, double cutoffHz)
 
     for (auto& channel : mChannels)
         for (size_t k = 0; k < numSections; ++k)
-            channel[k].coefficients = mCoefficients[k];
+            channel[k].setCoefficients(*mCoefficients[k]);
 
     mEdgeHz = fe;
     reset();
@@ -75,8 +75,7 @@ void InputAntiAliasFilter::reset()
 {
     for (auto& channel : mChannels)
         for (auto& section : channel)
-            if (section.coefficients != nullptr)
-                section.reset();
+            section.reset();
 }
 
 void InputAntiAliasFilter::process(juce::AudioBuffer<float>& buffer)
@@ -95,15 +94,11 @@ void InputAntiAliasFilter::process(juce::AudioBuffer<float>& buffer)
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto& sections = mChannels[static_cast<size_t>(ch)];
+        // Section by section over the whole channel: the same arithmetic, sample for sample,
+        // as passing each sample through all six in turn.
         float* samples = buffer.getWritePointer(ch);
-        for (int n = 0; n < numSamples; ++n)
-        {
-            float x = samples[n];
-            for (auto& section : sections)
-                x = section.processSample(x);
-            samples[n] = x;
-        }
+        for (auto& section : mChannels[static_cast<size_t>(ch)])
+            section.run(samples, numSamples);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "dsp/TransposedIirSection.h"
+
 namespace ovra
 {
 
@@ -30,10 +32,9 @@ public:
     const juce::dsp::IIR::Coefficients<float>* sectionCoefficients(int section) const;
 
 private:
-    using Filter = juce::dsp::IIR::Filter<float>;
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
-    std::array<std::array<Filter, numSections>, 2> mChannels;
+    std::array<std::array<TransposedIirSection, numSections>, 2> mChannels;
     std::array<Coefficients::Ptr, numSections> mCoefficients;
     double mEdgeHz = 0.0;
     bool mReady = false;

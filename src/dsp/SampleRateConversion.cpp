@@ -1,6 +1,7 @@
 #include "dsp/SampleRateConversion.h"
 
 #include "dsp/AntiAliasLowPass.h"
+#include "dsp/WindowedSincResampler.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,7 +15,6 @@ namespace ovra
 namespace
 {
 constexpr double sameRateTolerance = 0.1;
-constexpr int sincTailZeros = 104;
 
 std::unique_ptr<juce::AudioBuffer<float>> copyOf(const juce::AudioBuffer<float>& buffer)
 {
@@ -64,25 +64,22 @@ std::unique_ptr<juce::AudioBuffer<float>> downsampleToMachineRate(const juce::Au
             designAntiAliasLowPass(designed, toRate * 0.492, fromRate);
 
         auto result = std::make_unique<juce::AudioBuffer<float>>(numChannels, outLength);
-        std::vector<float> input(static_cast<size_t>(n) + sincTailZeros);
-        std::vector<float> produced(static_cast<size_t>(outLength) + static_cast<size_t>(latency));
 
+        // The windowed-sinc interpolator (fed the filtered channel followed by silence) with its
+        // latency of 100 input samples cut off, so the result lines up with the input.
+        WindowedSincResampler resampler(n, ratio, latency, outLength);
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            std::copy_n(buffer.getReadPointer(ch), n, input.begin());
-            std::fill(input.begin() + n, input.end(), 0.0f);
+            float* work = resampler.input();
+            std::copy_n(buffer.getReadPointer(ch), n, work);
 
             if (reducing)
             {
                 AntiAliasLowPass filter = designed; // fresh history for every channel
-                filter.processBlock(input.data(), n);
+                filter.processBlock(work, n);
             }
 
-            juce::WindowedSincInterpolator interpolator;
-            interpolator.process(ratio, input.data(), produced.data(), outLength + latency,
-                                 static_cast<int>(input.size()), 0);
-
-            result->copyFrom(ch, 0, produced.data() + latency, outLength);
+            resampler.render(result->getWritePointer(ch));
         }
         return result;
     }
