@@ -24,8 +24,8 @@ juce::AudioBuffer<float> importLikeAudio(int seconds)
             // A decaying tone every half second over low noise, with silent stretches.
             const int inBeat = i % 24000;
             const float env = std::exp(-static_cast<float>(inBeat) / 4000.0f);
-            out[i] = 0.5f * env * std::sin(0.05f * static_cast<float>(i) * static_cast<float>(ch + 1))
-                     + ((i / 240000) % 3 == 2 ? 0.0f : 0.01f * (random.nextFloat() - 0.5f));
+            out[i] = 0.5f * env * std::sin(0.05f * static_cast<float>(i) * static_cast<float>(ch + 1)) +
+                     ((i / 240000) % 3 == 2 ? 0.0f : 0.01f * (random.nextFloat() - 0.5f));
         }
     }
     return buffer;

@@ -39,7 +39,8 @@ void sideBySideWindowedSinc(benchmark::State& state)
     std::vector<float> output(static_cast<size_t>(outputs));
     for (auto _ : state)
     {
-        ovra::interpolateWindowedSinc(input.data(), static_cast<int>(input.size()), ratio, 55, output.data(), outputs);
+        ovra::interpolateWindowedSinc(input.data(), static_cast<int>(input.size()), ratio, 55, output.data(),
+                                      outputs);
         benchmark::DoNotOptimize(output.data());
     }
 }

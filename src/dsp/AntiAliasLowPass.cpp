@@ -10,13 +10,13 @@ namespace
 {
 struct PrototypeSection
 {
-    double zero;      // transmission zeros at +/- j zero
-    double poleReal;  // pole pair at poleReal +/- j poleImag
+    double zero;     // transmission zeros at +/- j zero
+    double poleReal; // pole pair at poleReal +/- j poleImag
     double poleImag;
 };
 
 // Normalised 13th-order elliptic prototype, cutoff at 1, in the order the signal passes.
-constexpr std::array<PrototypeSection, 6> prototype {{
+constexpr std::array<PrototypeSection, 6> prototype{{
     {3.216379466, -0.302659342, 0.3751606456},
     {1.780682118, -0.2148086987, 0.6608428796},
     {1.368890811, -0.1306120792, 0.8388867334},

@@ -22,8 +22,8 @@ struct AntiAliasLowPass
         float x1 = 0.0f, y1 = 0.0f;
     };
 
-    std::array<Biquad, 6> sections {};
-    FirstOrder last {};
+    std::array<Biquad, 6> sections{};
+    FirstOrder last{};
 
     void reset();
 

@@ -17,7 +17,8 @@ void CaptureBuffer::prepare(int channels, double rate, double seconds)
     const double requested = seconds * rate;
     int32_t newCapacity = 0;
     if (std::isfinite(requested) && requested > 0.0)
-        newCapacity = static_cast<int32_t>(std::min(requested, static_cast<double>(std::numeric_limits<int32_t>::max() / 2)));
+        newCapacity = static_cast<int32_t>(
+            std::min(requested, static_cast<double>(std::numeric_limits<int32_t>::max() / 2)));
 
     if (newCapacity != capacity || newChannels != channelCount)
         buffer.setSize(newChannels, newCapacity, false, true, false);

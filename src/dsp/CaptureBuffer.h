@@ -23,10 +23,10 @@ struct CaptureBuffer
     static constexpr double defaultSeconds = 60.0;
 
     juce::AudioBuffer<float> buffer;
-    std::atomic<int32_t> state {idle};
+    std::atomic<int32_t> state{idle};
     // Atomic because the audio side appends while the message thread may already read it
     // (a stop races the last input block); the state word orders everything else.
-    std::atomic<int32_t> recordedLength {0};
+    std::atomic<int32_t> recordedLength{0};
     double sampleRate = 0.0;
     int32_t channelCount = 0;
     int32_t capacity = 0;

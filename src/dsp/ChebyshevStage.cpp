@@ -8,7 +8,7 @@ namespace ovra
 
 namespace
 {
-constexpr std::array<std::array<ChebyshevStage::AnalogueSection, 2>, ChebyshevStage::numPresets> presets {{
+constexpr std::array<std::array<ChebyshevStage::AnalogueSection, 2>, ChebyshevStage::numPresets> presets{{
     {{{12476.7, 2.5, 39999.9, 1.2498}, {6687.2, 0.3, 8327.4, 1.0421}}},
     {{{10745.6, 0.4498, 7102.1, 1.0849}, {12999.9, 0.8942, 39999.9, 2.5}}},
     {{{12985.6, 0.8758, 7930.9, 0.6312}, {6526.4, 0.4681, 39973.6, 0.2}}},

@@ -73,7 +73,7 @@ private:
 
     void updateIfChanged();
 
-    std::array<Section, 2> mSections {};
+    std::array<Section, 2> mSections{};
     double mSampleRate = 44100.0;
     int32_t mPreset = 0;
     double mBrightness = 1.0;

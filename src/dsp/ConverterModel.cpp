@@ -44,7 +44,7 @@ ConverterModel::ConverterModel()
 
 void ConverterModel::buildTransferTable()
 {
-    std::array<float, 12> weights {};
+    std::array<float, 12> weights{};
     for (size_t k = 0; k < weights.size(); ++k)
         weights[k] = mNormal.next() * 0.35f;
     // The two top bits are matched less well than the others.
@@ -109,9 +109,9 @@ void ConverterModel::quantizeChannelTo12Bits(float* samples, int numSamples, int
 
         if (sw.comparatorDither)
         {
-            const double dither = static_cast<double>(mDitherTable[mDitherPosition % ditherTableSize])
-                                      * static_cast<double>(ditherSpread)
-                                  + static_cast<double>(ditherMean);
+            const double dither = static_cast<double>(mDitherTable[mDitherPosition % ditherTableSize]) *
+                                      static_cast<double>(ditherSpread) +
+                                  static_cast<double>(ditherMean);
             d = d + dither;
             ++mDitherPosition;
         }
@@ -138,8 +138,8 @@ void ConverterModel::quantizeChannelTo12Bits(float* samples, int numSamples, int
                 }
             }
             if (sw.settling)
-                out += static_cast<float>(code - previous) * (1.0f / 4096.0f) * settlingPerStep
-                       * (1.0f / 2048.0f);
+                out += static_cast<float>(code - previous) * (1.0f / 4096.0f) * settlingPerStep *
+                       (1.0f / 2048.0f);
         }
 
         if (sw.carryGlitch)

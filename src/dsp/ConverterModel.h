@@ -66,12 +66,12 @@ public:
 private:
     void quantizeChannelTo12Bits(float* samples, int numSamples, int slot);
 
-    std::array<float, numCodes> mErrorTable {};
+    std::array<float, numCodes> mErrorTable{};
     PolarNormalGenerator mNormal;
     Switches mSwitches;
-    std::array<int32_t, 2> mPreviousCode {noCode, noCode};
-    std::array<float, 2> mGlitchLevel {0.0f, 0.0f};
-    std::array<float, ditherTableSize> mDitherTable {};
+    std::array<int32_t, 2> mPreviousCode{noCode, noCode};
+    std::array<float, 2> mGlitchLevel{0.0f, 0.0f};
+    std::array<float, ditherTableSize> mDitherTable{};
     uint64_t mDitherPosition = 0;
 };
 

@@ -16,7 +16,7 @@ namespace
 constexpr double inputFilterEdgeHz = 15000.0;
 constexpr float twoPi = 6.2831855f;
 constexpr float noiseFloorLevel = 3.1623e-4f; // -70 dB full scale
-constexpr std::array<float, 3> toneAmplitudes {1.5e-4f, 8e-5f, 6e-5f};
+constexpr std::array<float, 3> toneAmplitudes{1.5e-4f, 8e-5f, 6e-5f};
 
 inline float sampleHoldCurve(float x)
 {
@@ -90,13 +90,14 @@ bool ImportConditioner::isLiveTake() const
     return mSettings.liveTake;
 }
 
-void ImportConditioner::addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out, const ConditioningSettings& s)
+void ImportConditioner::addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out,
+                                                   const ConditioningSettings& s)
 {
     const double r = s.targetRate;
-    const std::array<double, 3> frequencies {1150.0, r * 0.25, r * 0.499};
-    std::array<float, 3> increments {};
-    std::array<float, 3> phases {};
-    std::array<bool, 3> enabled {};
+    const std::array<double, 3> frequencies{1150.0, r * 0.25, r * 0.499};
+    std::array<float, 3> increments{};
+    std::array<float, 3> phases{};
+    std::array<bool, 3> enabled{};
     for (size_t k = 0; k < 3; ++k)
     {
         enabled[k] = frequencies[k] < r * 0.5;
@@ -108,7 +109,7 @@ void ImportConditioner::addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out
     const int numChannels = out.getNumChannels();
     const int numSamples = out.getNumSamples();
 
-    std::array<float*, 64> smallChannelList {};
+    std::array<float*, 64> smallChannelList{};
     std::vector<float*> largeChannelList;
     float* const* channels = nullptr;
     if (numChannels <= static_cast<int>(smallChannelList.size()))
@@ -144,8 +145,10 @@ void ImportConditioner::addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out
         {
             float x = channels[c][n];
             if (s.noiseFloor)
-                x = (mNoiseTable[(noisePosition + static_cast<uint64_t>(c)) % noiseTableSize] * noiseFloorLevel + t)
-                    + x;
+                x = (mNoiseTable[(noisePosition + static_cast<uint64_t>(c)) % noiseTableSize] *
+                         noiseFloorLevel +
+                     t) +
+                    x;
             else
                 x = x + t;
             channels[c][n] = std::clamp(x, -1.0f, 1.0f);
@@ -248,7 +251,7 @@ ConditionedSample ImportConditioner::condition(juce::AudioBuffer<float>& buffer,
     }
     catch (const std::exception& e)
     {
-        result = ConditionedSample {};
+        result = ConditionedSample{};
         result.sourceRate = sourceRate;
         result.message = "Processing failed: " + juce::String(e.what());
         return result;
@@ -260,12 +263,12 @@ ConditionedSample ImportConditioner::condition(juce::AudioBuffer<float>& buffer,
     try
     {
         const double elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
-        const juce::String line = "[Ovra:Perf] processImportedSample (clean import) TOTAL="
-                                  + juce::String(elapsedMs, 1) + " ms (" + juce::String(inputSamples)
-                                  + " samp @ " + rateText(sourceRate)
-                                  + juce::String(juce::CharPointer_UTF8("Hz \xe2\x86\x92 "))
-                                  + juce::String(result.buffer->getNumSamples()) + " samp @ "
-                                  + rateText(s.targetRate) + "Hz, " + juce::String(s.bitDepth) + "-bit)";
+        const juce::String line =
+            "[Ovra:Perf] processImportedSample (clean import) TOTAL=" + juce::String(elapsedMs, 1) + " ms (" +
+            juce::String(inputSamples) + " samp @ " + rateText(sourceRate) +
+            juce::String(juce::CharPointer_UTF8("Hz \xe2\x86\x92 ")) +
+            juce::String(result.buffer->getNumSamples()) + " samp @ " + rateText(s.targetRate) + "Hz, " +
+            juce::String(s.bitDepth) + "-bit)";
         std::cerr << line.toStdString() << std::endl;
     }
     catch (const std::exception& e)

@@ -37,7 +37,7 @@ struct ConditioningSettings
     bool settling = true;
     bool noiseFloor = true;
     bool clockBleed = true;
-    bool liveTake = false;   // the buffer is a live take: the input stage model is skipped
+    bool liveTake = false; // the buffer is a live take: the input stage model is skipped
     bool dcRemoval = true;
     int bitDepth = defaultBitDepth;        // 6..24
     double targetRate = defaultTargetRate; // Hz, 8000..48000
@@ -103,7 +103,7 @@ private:
     InputGainStage mInputStage;
     InputAntiAliasFilter mInputFilter;
     ConverterModel mConverter;
-    std::array<float, noiseTableSize> mNoiseTable {};
+    std::array<float, noiseTableSize> mNoiseTable{};
 };
 
 // Conditions one decoded buffer for the machine: DC removal, the analogue input stage, a 15 kHz

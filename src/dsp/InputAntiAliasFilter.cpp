@@ -16,7 +16,7 @@ struct PrototypePolePair
 };
 
 // Normalised elliptic prototype, pass-band edge at 1.
-constexpr std::array<PrototypePolePair, 5> prototypePairs {{
+constexpr std::array<PrototypePolePair, 5> prototypePairs{{
     {-0.2448875667, 0.4524003807, 2.524987141},
     {-0.1452315129, 0.7543873475, 1.474970391},
     {-0.07065134879, 0.9088856282, 1.200144458},
@@ -59,8 +59,8 @@ void InputAntiAliasFilter::design(double sampleRate, double cutoffHz)
     const double alpha = prototypeRealPole * Wa;
     const double b = prototypeGain * Wa / (K + alpha);
     const double a1 = (alpha - K) / (K + alpha);
-    mCoefficients[5] = new Coefficients(static_cast<float>(b), static_cast<float>(b), 1.0f,
-                                        static_cast<float>(a1));
+    mCoefficients[5] =
+        new Coefficients(static_cast<float>(b), static_cast<float>(b), 1.0f, static_cast<float>(a1));
 
     for (auto& channel : mChannels)
         for (size_t k = 0; k < numSections; ++k)

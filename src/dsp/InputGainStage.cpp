@@ -90,7 +90,8 @@ float InputGainStage::processSample(InputStageChannelState& state, const InputSt
         if (params.noise)
         {
             state.seed = state.seed * 1103515245u + 12345u;
-            const float w = 2.0f * static_cast<float>(state.seed & 0x7FFFFFFFu) * (1.0f / 2147483648.0f) - 1.0f;
+            const float w =
+                2.0f * static_cast<float>(state.seed & 0x7FFFFFFFu) * (1.0f / 2147483648.0f) - 1.0f;
             state.noiseLowPass = state.noiseLowPass + (w - state.noiseLowPass) * 0.02f;
             v = v + noiseScale * params.noiseLevel * (state.noiseLowPass * params.noiseMix + w);
         }

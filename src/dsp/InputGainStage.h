@@ -11,11 +11,11 @@ namespace ovra
 // Per-channel memory of the input amplifier model.
 struct InputStageChannelState
 {
-    uint32_t seed = 0;          // state of the preamp noise generator (32-bit LCG)
-    float noiseLowPass = 0.0f;  // low-passed noise
-    float previous = 0.0f;      // last output before noise (slew memory)
-    float hfLowPass = 0.0f;     // low-pass behind the high-frequency droop
-    bool latched = false;       // output pinned to the positive rail
+    uint32_t seed = 0;         // state of the preamp noise generator (32-bit LCG)
+    float noiseLowPass = 0.0f; // low-passed noise
+    float previous = 0.0f;     // last output before noise (slew memory)
+    float hfLowPass = 0.0f;    // low-pass behind the high-frequency droop
+    bool latched = false;      // output pinned to the positive rail
 };
 
 // Electrical limits of the modelled amplifier, in its own units (a full-scale sample at 0 dB is
@@ -49,8 +49,8 @@ struct InputGainStage
     static constexpr uint32_t firstChannelSeed = 42;
     static constexpr uint32_t secondChannelSeed = 4242;
 
-    int mode = 0;              // 0 = x1, 1 = x10, 2 = x100; anything else acts as 0
-    float userGain = 1.0f;     // linear gain used instead of the mode
+    int mode = 0;          // 0 = x1, 1 = x10, 2 = x100; anything else acts as 0
+    float userGain = 1.0f; // linear gain used instead of the mode
     bool useUserGain = false;
     bool compensateLevel = true;
     bool saturation = true;
@@ -59,8 +59,8 @@ struct InputGainStage
     bool droop = true;
     bool phaseInversion = false;
     double sampleRate = 44100.0;
-    float slewLimit = 0.0f;    // largest change per sample of the scaled signal
-    std::array<InputStageChannelState, 2> channels {};
+    float slewLimit = 0.0f; // largest change per sample of the scaled signal
+    std::array<InputStageChannelState, 2> channels{};
 
     // A record ready for one buffer at the given rate: seeds set, slew limit derived from the
     // rate, every other state value 0.

@@ -105,7 +105,8 @@ std::unique_ptr<juce::AudioBuffer<float>> resampleBuffer(const juce::AudioBuffer
         if (outLength < 0)
             return nullptr;
 
-        auto result = std::make_unique<juce::AudioBuffer<float>>(buffer.getNumChannels(), std::max(outLength, 0));
+        auto result =
+            std::make_unique<juce::AudioBuffer<float>>(buffer.getNumChannels(), std::max(outLength, 0));
         if (outLength <= 0 || n <= 0)
         {
             result->clear();
@@ -118,7 +119,8 @@ std::unique_ptr<juce::AudioBuffer<float>> resampleBuffer(const juce::AudioBuffer
             juce::LagrangeInterpolator interpolator;
             // Bounded by the samples the channel has: the last output samples may need a little
             // more input than exists, and those positions read silence rather than past the end.
-            interpolator.process(ratio, buffer.getReadPointer(ch), result->getWritePointer(ch), outLength, n, 0);
+            interpolator.process(ratio, buffer.getReadPointer(ch), result->getWritePointer(ch), outLength, n,
+                                 0);
         }
         return result;
     }

@@ -10,7 +10,7 @@ void Ssm2044Filter::prepare(float sampleRate)
 {
     mSampleRate = sampleRate;
     for (auto& s : mSections)
-        s = Section {};
+        s = Section{};
     mEnvPhase = 0;
     mEnvValue = 0.0f;
     mEnvCounter = 0;
@@ -47,12 +47,13 @@ void Ssm2044Filter::updateCoefficients(float cutoff)
 {
     constexpr float twoPi = 6.283185307179586f;
     const float w = twoPi * std::max(0.001f, std::min(0.45f, cutoff / mSampleRate));
-    const float q = std::max(0.1f, std::min(20.0f, std::clamp(mResonance, 1.0f, 19.5f) / 100.0f * 0.5f * 30.0f));
+    const float q =
+        std::max(0.1f, std::min(20.0f, std::clamp(mResonance, 1.0f, 19.5f) / 100.0f * 0.5f * 30.0f));
     const float cosW = std::cos(w);
     const float alpha = std::sin(w) / (2.0f * q);
     const float a0 = 1.0f + alpha;
 
-    std::array<float, 5> c {};
+    std::array<float, 5> c{};
     c[0] = (1.0f - cosW) / (2.0f * a0);
     c[1] = (1.0f - cosW) / a0;
     c[2] = c[0];
@@ -90,8 +91,8 @@ void Ssm2044Filter::process(float inL, float inR, float& outL, float& outR)
     const int32_t phaseOnEntry = mEnvPhase;
     if (mEnvPhase == 1)
     {
-        const float f = mAttackLength > 0 ? static_cast<float>(mEnvCounter) / static_cast<float>(mAttackLength)
-                                          : 1.0f;
+        const float f =
+            mAttackLength > 0 ? static_cast<float>(mEnvCounter) / static_cast<float>(mAttackLength) : 1.0f;
         if (f >= 1.0f)
         {
             mEnvPhase = 2;
@@ -105,8 +106,8 @@ void Ssm2044Filter::process(float inL, float inR, float& outL, float& outR)
     }
     else if (mEnvPhase == 2)
     {
-        const float f = mDecayLength > 0 ? static_cast<float>(mEnvCounter) / static_cast<float>(mDecayLength)
-                                         : 1.0f;
+        const float f =
+            mDecayLength > 0 ? static_cast<float>(mEnvCounter) / static_cast<float>(mDecayLength) : 1.0f;
         if (f >= 1.0f)
         {
             mEnvPhase = 0;

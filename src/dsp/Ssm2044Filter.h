@@ -18,7 +18,7 @@ public:
     struct Section
     {
         float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
-        std::array<float, 5> c {};
+        std::array<float, 5> c{};
     };
 
     Ssm2044Filter() { prepare(44100.0f); }
@@ -48,7 +48,7 @@ private:
     void updateCoefficients(float cutoff);
     static float runSection(Section& s, float x);
 
-    std::array<Section, 4> mSections {}; // A, B left; C, D right
+    std::array<Section, 4> mSections{}; // A, B left; C, D right
     float mSampleRate = 44100.0f;
     float mBaseCutoff = 20.0f;
     float mResonance = 1.0f;

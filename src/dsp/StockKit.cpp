@@ -9,7 +9,7 @@ namespace ovra
 
 namespace
 {
-const juce::String stockPrefix {"stock:"};
+const juce::String stockPrefix{"stock:"};
 
 struct KitName
 {
@@ -17,7 +17,7 @@ struct KitName
     const char* displayName;
 };
 
-constexpr std::array<KitName, stockKitSize> kitNames {{
+constexpr std::array<KitName, stockKitSize> kitNames{{
     {"GhostKick1.wav", "Ghost Kick #1"},
     {"Kick1.wav", "Kick #1"},
     {"Hat1.wav", "HiHat #1"},
@@ -54,14 +54,15 @@ constexpr std::array<KitName, stockKitSize> kitNames {{
 
 std::array<StockKitEntry, stockKitSize> buildTable()
 {
-    std::array<StockKitEntry, stockKitSize> table {};
+    std::array<StockKitEntry, stockKitSize> table{};
     for (size_t i = 0; i < kitNames.size(); ++i)
     {
         // Embedded resources are named after the file with the dot made an underscore.
         const juce::String resourceName = juce::String(kitNames[i].fileName).replaceCharacter('.', '_');
         int size = 0;
         const char* data = BinaryData::getNamedResource(resourceName.toRawUTF8(), size);
-        table[i] = StockKitEntry {data, data != nullptr ? size : 0, kitNames[i].fileName, kitNames[i].displayName};
+        table[i] =
+            StockKitEntry{data, data != nullptr ? size : 0, kitNames[i].fileName, kitNames[i].displayName};
     }
     return table;
 }

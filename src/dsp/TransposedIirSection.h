@@ -13,7 +13,7 @@ namespace ovra
 // the end of each block; this gives the per-sample results at block speed.
 struct TransposedIirSection
 {
-    std::array<float, 5> c {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, (b2,) a1(, a2), a0 = 1
+    std::array<float, 5> c{1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, (b2,) a1(, a2), a0 = 1
     int order = 2;
     float s1 = 0.0f;
     float s2 = 0.0f;

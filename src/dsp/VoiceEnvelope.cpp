@@ -8,14 +8,14 @@ namespace ovra
 
 namespace
 {
-constexpr std::array<float, VoiceEnvelope::numSteps> attackTable {
-    0, 2, 6, 12, 20, 32, 48, 70, 100, 136, 180, 230, 290, 350, 420, 490,
+constexpr std::array<float, VoiceEnvelope::numSteps> attackTable{
+    0,   2,   6,   12,  20,  32,  48,  70,  100, 136, 180, 230, 290, 350, 420, 490,
     560, 630, 690, 750, 800, 840, 880, 910, 940, 960, 976, 986, 992, 996, 998, 1000};
-constexpr std::array<float, VoiceEnvelope::numSteps> decayTable {
-    10, 20, 35, 55, 80, 115, 155, 200, 250, 310, 370, 440, 500, 580, 670, 780,
+constexpr std::array<float, VoiceEnvelope::numSteps> decayTable{
+    10,  20,   35,   55,   80,   115,  155,  200,  250,  310,  370,  440,  500,  580,  670,  780,
     900, 1030, 1150, 1280, 1400, 1530, 1650, 1780, 1900, 2010, 2110, 2210, 2300, 2380, 2450, 100000};
-constexpr std::array<float, VoiceEnvelope::numSteps> releaseTable {
-    0, 5, 15, 30, 55, 90, 135, 190, 260, 345, 445, 560, 690, 830, 980, 1130,
+constexpr std::array<float, VoiceEnvelope::numSteps> releaseTable{
+    0,    5,    15,   30,   55,   90,   135,  190,  260,  345,  445,  560,  690,  830,  980,  1130,
     1280, 1420, 1550, 1670, 1780, 1870, 1940, 1980, 2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000};
 
 // -ln(0.001): a coefficient closes 99.9 % of the remaining distance in its number of ticks.

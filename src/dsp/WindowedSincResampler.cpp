@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace ovra
@@ -119,8 +121,34 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
             position -= 1.0;
         }
         if (o >= skipOutputs)
-            mPositions[static_cast<size_t>(o - skipOutputs)] = {pushed, static_cast<float>(position)};
+            mPositions[static_cast<size_t>(o - skipOutputs)] = {pushed, static_cast<float>(position),
+                                                                ownKernel};
         position += speedRatio;
+    }
+
+    // A rational rate ratio visits only a few hundred distinct offsets: their kernels are laid
+    // out once and shared by every output (and every channel) that uses them.
+    const float* table = frameworkSincTable();
+    std::unordered_map<uint32_t, int32_t> kernelOfOffset;
+    for (auto& p : mPositions)
+    {
+        if (!hasRegularWeights(p.offset))
+            continue;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &p.offset, sizeof(bits));
+        const auto found = kernelOfOffset.find(bits);
+        if (found != kernelOfOffset.end())
+        {
+            p.kernel = found->second;
+            continue;
+        }
+        if (static_cast<int>(kernelOfOffset.size()) >= maxSharedKernels)
+            continue;
+        const auto row = static_cast<int32_t>(kernelOfOffset.size());
+        kernelOfOffset.emplace(bits, row);
+        mKernels.resize(static_cast<size_t>(row + 1) * memorySize);
+        regularWeights(table, p.offset, mKernels.data() + static_cast<size_t>(row) * memorySize);
+        p.kernel = row;
     }
 
     // The stream the interpolator sees: silence in its memory, the input, then silence. With
@@ -153,10 +181,19 @@ void WindowedSincResampler::render(float* output) const
         }
 
         const float* h[lanes];
+        const float* w[lanes];
         for (int l = 0; l < lanes; ++l)
         {
             const auto& p = mPositions[static_cast<size_t>(o + l)];
-            regularWeights(table, p.offset, weights[l]);
+            if (p.kernel == ownKernel)
+            {
+                regularWeights(table, p.offset, weights[l]);
+                w[l] = weights[l];
+            }
+            else
+            {
+                w[l] = mKernels.data() + static_cast<size_t>(p.kernel) * memorySize;
+            }
             h[l] = stream + p.oldest;
         }
 
@@ -164,10 +201,10 @@ void WindowedSincResampler::render(float* output) const
         float r0 = 0.0f, r1 = 0.0f, r2 = 0.0f, r3 = 0.0f;
         for (int t = 0; t < memorySize; ++t)
         {
-            r0 += h[0][t] * weights[0][t];
-            r1 += h[1][t] * weights[1][t];
-            r2 += h[2][t] * weights[2][t];
-            r3 += h[3][t] * weights[3][t];
+            r0 += h[0][t] * w[0][t];
+            r1 += h[1][t] * w[1][t];
+            r2 += h[2][t] * w[2][t];
+            r3 += h[3][t] * w[3][t];
         }
         output[o] = r0;
         output[o + 1] = r1;
@@ -182,8 +219,8 @@ void WindowedSincResampler::render(float* output) const
     }
 }
 
-void interpolateWindowedSinc(const float* input, int numInput, double speedRatio, int skipOutputs, float* output,
-                             int numOutputs)
+void interpolateWindowedSinc(const float* input, int numInput, double speedRatio, int skipOutputs,
+                             float* output, int numOutputs)
 {
     if (numOutputs <= 0)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace ovra
@@ -14,8 +15,8 @@ namespace ovra
 // Produces the outputs skipOutputs .. skipOutputs + numOutputs - 1 of the stream the framework
 // interpolator would produce at the speed ratio (input samples per output sample) from the
 // numInput samples.
-void interpolateWindowedSinc(const float* input, int numInput, double speedRatio, int skipOutputs, float* output,
-                             int numOutputs);
+void interpolateWindowedSinc(const float* input, int numInput, double speedRatio, int skipOutputs,
+                             float* output, int numOutputs);
 
 // The same for several channels of equal length: the read positions are worked out once, and
 // each channel is written (and may be filtered in place) straight into the work area.
@@ -32,13 +33,20 @@ public:
 private:
     static constexpr int memorySize = 200;
 
+    // Distinct offsets kept with their kernel weights; beyond this many, weights are worked out
+    // per output instead.
+    static constexpr int maxSharedKernels = 4096;
+    static constexpr int32_t ownKernel = -1;
+
     struct OutputPosition
     {
         int oldest; // index of the oldest remembered sample in the zero-prefixed stream
         float offset;
+        int32_t kernel; // row of mKernels with this offset's weights, or ownKernel
     };
 
     std::vector<OutputPosition> mPositions;
+    std::vector<float> mKernels; // memorySize weights per distinct offset
     std::vector<float> mStream;
 };
 

@@ -58,7 +58,8 @@ TEST(AntiAliasLowPassTest, UnityAtDcAndDeepStopband)
         double p = 0.0;
         for (int i = 0; i < 48000; ++i)
         {
-            const float out = filter.processSample(static_cast<float>(std::sin(2.0 * 3.141592653589793 * f * i / rate)));
+            const float out =
+                filter.processSample(static_cast<float>(std::sin(2.0 * 3.141592653589793 * f * i / rate)));
             if (i > 24000)
                 p = std::max(p, static_cast<double>(std::abs(out)));
         }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace ovra
@@ -68,7 +68,7 @@ TEST(ConverterModelTest, TransferTableMatchesGoldenValues)
 {
     const ConverterModel model;
     const auto& table = model.errorTable();
-    const std::array<int, 8> probes {0, 1, 2, 1023, 2047, 2048, 3000, 4095};
+    const std::array<int, 8> probes{0, 1, 2, 1023, 2047, 2048, 3000, 4095};
 
     if (printGolden())
     {
@@ -80,7 +80,7 @@ TEST(ConverterModelTest, TransferTableMatchesGoldenValues)
                   << model.ditherTable()[2] << " " << model.ditherTable()[3] << "\n";
     }
 
-    const std::array<GoldenEntry, 8> golden {{
+    const std::array<GoldenEntry, 8> golden{{
         {0, 0.0f},
         {1, -0.181173354f},
         {2, 0.427200615f},
@@ -251,15 +251,12 @@ TEST_P(ConverterDepthTest, OtherDepthsTruncateWithoutConverterEffects)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ConverterDepthTest,
-                         ::testing::Values(DepthCase {16, 0.123456f, 0.123456f},
-                                           DepthCase {24, 1.5f, 1.5f},
-                                           DepthCase {15, 3.0f / 32768.0f, 2.0f / 32768.0f},
-                                           DepthCase {13, 0.3f, 9824.0f / 32768.0f},
-                                           DepthCase {8, -0.001f, -1.0f / 128.0f},
-                                           DepthCase {6, 0.3f, 0.28125f},
-                                           DepthCase {1, 0.7f, 0.0f},
-                                           DepthCase {0, -0.2f, -1.0f},
-                                           DepthCase {8, 2.0f, 127.0f / 128.0f}));
+                         ::testing::Values(DepthCase{16, 0.123456f, 0.123456f}, DepthCase{24, 1.5f, 1.5f},
+                                           DepthCase{15, 3.0f / 32768.0f, 2.0f / 32768.0f},
+                                           DepthCase{13, 0.3f, 9824.0f / 32768.0f},
+                                           DepthCase{8, -0.001f, -1.0f / 128.0f},
+                                           DepthCase{6, 0.3f, 0.28125f}, DepthCase{1, 0.7f, 0.0f},
+                                           DepthCase{0, -0.2f, -1.0f}, DepthCase{8, 2.0f, 127.0f / 128.0f}));
 
 TEST(ConverterModelTest, ChannelsBeyondTheSecondShareTheSecondSlot)
 {
@@ -267,7 +264,8 @@ TEST(ConverterModelTest, ChannelsBeyondTheSecondShareTheSecondSlot)
     juce::AudioBuffer<float> buffer(3, 16);
     for (int ch = 0; ch < 3; ++ch)
         for (int n = 0; n < 16; ++n)
-            buffer.setSample(ch, n, 0.1f * static_cast<float>(ch + 1) * std::sin(0.3f * static_cast<float>(n)));
+            buffer.setSample(ch, n,
+                             0.1f * static_cast<float>(ch + 1) * std::sin(0.3f * static_cast<float>(n)));
     model.quantize(buffer, 12);
     // Slot 1 holds the last code of the last channel, channel 2.
     const int lastCode = static_cast<int>(std::nearbyint(0.3f * std::sin(0.3f * 15.0f) * 32768.0f)) >> 4;
@@ -301,7 +299,9 @@ TEST(DcRemovalFilterTest, RemovesAnOffsetWithoutShiftingTheSignal)
     juce::AudioBuffer<float> buffer(3, 96000);
     for (int ch = 0; ch < 3; ++ch)
         for (int n = 0; n < buffer.getNumSamples(); ++n)
-            buffer.setSample(ch, n, 0.3f + 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(n) / 48000.0f));
+            buffer.setSample(
+                ch, n,
+                0.3f + 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(n) / 48000.0f));
 
     filter.process(buffer, rate);
 
@@ -316,7 +316,8 @@ TEST(DcRemovalFilterTest, RemovesAnOffsetWithoutShiftingTheSignal)
     }
     EXPECT_NEAR(mean / 48000.0, 0.0, 1e-3);
     EXPECT_LT(maxError, 0.01);
-    EXPECT_FLOAT_EQ(buffer.getSample(2, 1000), 0.3f + 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * 1000.0f / 48000.0f));
+    EXPECT_FLOAT_EQ(buffer.getSample(2, 1000),
+                    0.3f + 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * 1000.0f / 48000.0f));
 }
 
 TEST(DcRemovalFilterTest, RateOfZeroLeavesTheBufferAlone)

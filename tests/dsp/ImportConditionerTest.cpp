@@ -1,5 +1,5 @@
-#include "dsp/ConverterModel.h"
 #include "dsp/ImportConditioner.h"
+#include "dsp/ConverterModel.h"
 #include "dsp/SampleRateConversion.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,12 @@ juce::AudioBuffer<float> testSignal(int channels, int samples, double rate)
         for (int n = 0; n < samples; ++n)
         {
             const double t = n / rate;
-            buffer.setSample(ch, n, static_cast<float>(0.6 * std::sin(2.0 * juce::MathConstants<double>::pi * (220.0 + 110.0 * ch) * t)
-                                                       * std::exp(-3.0 * t) + 0.05));
+            buffer.setSample(
+                ch, n,
+                static_cast<float>(
+                    0.6 * std::sin(2.0 * juce::MathConstants<double>::pi * (220.0 + 110.0 * ch) * t) *
+                        std::exp(-3.0 * t) +
+                    0.05));
         }
     return buffer;
 }
@@ -33,7 +37,8 @@ bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<floa
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return false;
     for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch), sizeof(float) * static_cast<size_t>(a.getNumSamples())) != 0)
+        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
+                        sizeof(float) * static_cast<size_t>(a.getNumSamples())) != 0)
             return false;
     return true;
 }
@@ -42,7 +47,10 @@ bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<floa
 class ErrorStreamCapture
 {
 public:
-    ErrorStreamCapture() : mOld(std::cerr.rdbuf(mStream.rdbuf())) {}
+    ErrorStreamCapture()
+        : mOld(std::cerr.rdbuf(mStream.rdbuf()))
+    {
+    }
     ~ErrorStreamCapture() { std::cerr.rdbuf(mOld); }
     std::string text() const { return mStream.str(); }
 
@@ -51,7 +59,8 @@ private:
     std::streambuf* mOld;
 };
 
-ConditionedSample conditionCopy(ImportConditioner& conditioner, const juce::AudioBuffer<float>& source, double rate)
+ConditionedSample conditionCopy(ImportConditioner& conditioner, const juce::AudioBuffer<float>& source,
+                                double rate)
 {
     juce::AudioBuffer<float> work(source);
     return processImportedSample(conditioner, work, rate);
@@ -61,7 +70,7 @@ TEST(ImportConditionerTest, DefaultsAreTheMachineDefaults)
 {
     const ImportConditioner conditioner;
     const auto s = conditioner.settings();
-    EXPECT_EQ(s, ConditioningSettings {});
+    EXPECT_EQ(s, ConditioningSettings{});
     EXPECT_EQ(s.bitDepth, 12);
     EXPECT_EQ(s.targetRate, 26040.0);
     EXPECT_FALSE(s.phaseInversion);
@@ -87,7 +96,8 @@ TEST(ImportConditionerTest, ConvertsToTheMachineRateAndLogsTheRun)
 
     const std::string log = capture.text();
     EXPECT_EQ(log.rfind("[Ovra:Perf] processImportedSample (clean import) TOTAL=", 0), 0u) << log;
-    EXPECT_NE(log.find(" ms (44100 samp @ 44100Hz \xe2\x86\x92 26040 samp @ 26040Hz, 12-bit)\n"), std::string::npos)
+    EXPECT_NE(log.find(" ms (44100 samp @ 44100Hz \xe2\x86\x92 26040 samp @ 26040Hz, 12-bit)\n"),
+              std::string::npos)
         << log;
 }
 
@@ -209,7 +219,7 @@ TEST(ImportConditionerTest, RateChangedDuringARunAppliesToTheNextRunOnly)
     // report the rate its buffer was really converted to.
     ImportConditioner conditioner;
     const auto source = testSignal(2, 48000, 48000.0);
-    std::atomic<bool> done {false};
+    std::atomic<bool> done{false};
 
     std::thread settingsThread(
         [&]
@@ -228,7 +238,8 @@ TEST(ImportConditionerTest, RateChangedDuringARunAppliesToTheNextRunOnly)
     {
         const auto result = conditionCopy(conditioner, source, 48000.0);
         ASSERT_TRUE(result.ok);
-        EXPECT_EQ(result.buffer->getNumSamples(), static_cast<int>(std::ceil(48000.0 * result.rate / 48000.0)));
+        EXPECT_EQ(result.buffer->getNumSamples(),
+                  static_cast<int>(std::ceil(48000.0 * result.rate / 48000.0)));
         EXPECT_TRUE(result.bitDepth == 8 || result.bitDepth == 12);
     }
     done.store(true);

@@ -14,7 +14,8 @@ double peakOfSine(InputAntiAliasFilter& filter, double rate, double frequency)
     const int n = static_cast<int>(rate); // one second; measure the last half
     juce::AudioBuffer<float> buffer(1, n);
     for (int i = 0; i < n; ++i)
-        buffer.setSample(0, i, static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / rate)));
+        buffer.setSample(
+            0, i, static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / rate)));
     filter.reset();
     filter.process(buffer);
     double peak = 0.0;
@@ -56,8 +57,8 @@ TEST(InputAntiAliasFilterTest, PassesDcAndTheBandAndStopsAboveTheEdge)
     filter.process(dc);
     EXPECT_NEAR(dc.getSample(0, 19999), 0.5f, 1e-4);
 
-    EXPECT_NEAR(peakOfSine(filter, rate, 1000.0), 1.0, 0.04);   // within the 0.3 dB ripple
-    EXPECT_LT(peakOfSine(filter, rate, 17000.0), 1.8e-4);       // at least 75 dB down
+    EXPECT_NEAR(peakOfSine(filter, rate, 1000.0), 1.0, 0.04); // within the 0.3 dB ripple
+    EXPECT_LT(peakOfSine(filter, rate, 17000.0), 1.8e-4);     // at least 75 dB down
     EXPECT_LT(peakOfSine(filter, rate, 22000.0), 1.8e-4);
 }
 

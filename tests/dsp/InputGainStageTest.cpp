@@ -87,8 +87,8 @@ TEST(InputGainStageTest, SaturationApproachesTheKneesSmoothly)
     InputStageParams params;
     params.slew = params.noise = params.droop = params.phaseInversion = false;
     InputStageChannelState state;
-    EXPECT_NEAR(InputGainStage::processSample(state, params, 20.0f, 1e9f, 1.0f), 10.15f + 1.0f - std::exp(-9.85f),
-                1e-5);
+    EXPECT_NEAR(InputGainStage::processSample(state, params, 20.0f, 1e9f, 1.0f),
+                10.15f + 1.0f - std::exp(-9.85f), 1e-5);
     InputStageChannelState other;
     EXPECT_NEAR(InputGainStage::processSample(other, params, -20.0f, 1e9f, 1.0f), -11.5f, 1e-3);
     InputStageChannelState linear;

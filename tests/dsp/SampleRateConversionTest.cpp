@@ -9,12 +9,15 @@ namespace ovra
 namespace
 {
 
-juce::AudioBuffer<float> sineBuffer(int channels, int samples, double frequency, double rate, float level = 0.5f)
+juce::AudioBuffer<float> sineBuffer(int channels, int samples, double frequency, double rate,
+                                    float level = 0.5f)
 {
     juce::AudioBuffer<float> buffer(channels, samples);
     for (int ch = 0; ch < channels; ++ch)
         for (int n = 0; n < samples; ++n)
-            buffer.setSample(ch, n, level * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency * n / rate)));
+            buffer.setSample(ch, n,
+                             level * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi *
+                                                                 frequency * n / rate)));
     return buffer;
 }
 

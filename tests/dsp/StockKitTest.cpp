@@ -25,7 +25,8 @@ TEST(StockKitTest, EveryEntryIsAnEmbeddedSixteenBitStereoWav)
         totalBytes += static_cast<size_t>(entry.size);
         names.insert(entry.fileName);
 
-        auto stream = std::make_unique<juce::MemoryInputStream>(entry.data, static_cast<size_t>(entry.size), false);
+        auto stream =
+            std::make_unique<juce::MemoryInputStream>(entry.data, static_cast<size_t>(entry.size), false);
         std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(stream.release(), true));
         ASSERT_NE(reader, nullptr) << entry.fileName;
         EXPECT_EQ(reader->numChannels, 2u) << entry.fileName;
@@ -47,9 +48,9 @@ TEST(StockKitTest, EveryEntryIsAnEmbeddedSixteenBitStereoWav)
 
 TEST(StockKitTest, FilesHaveTheirListedRates)
 {
-    const std::set<std::string> at48k {"GhostKick1.wav", "Kick1.wav",      "Hat1.wav",     "Snare1.wav",
-                                       "Kick2.wav",      "Snare2.wav",     "lofiGhostKick1.wav",
-                                       "lofiKick1.wav",  "lofiHat1.wav",   "lofiSnare1.wav"};
+    const std::set<std::string> at48k{
+        "GhostKick1.wav", "Kick1.wav",          "Hat1.wav",      "Snare1.wav",   "Kick2.wav",
+        "Snare2.wav",     "lofiGhostKick1.wav", "lofiKick1.wav", "lofiHat1.wav", "lofiSnare1.wav"};
     juce::WavAudioFormat wav;
     for (const auto& entry : stockKitTable())
     {
@@ -75,16 +76,12 @@ TEST_P(StockDisplayNameTest, NamesStockIds)
     EXPECT_EQ(stockDisplayName(GetParam().id), juce::String(GetParam().expected)) << GetParam().id;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, StockDisplayNameTest,
-                         ::testing::Values(NameCase {"stock:Kick1.wav", "Kick #1"},
-                                           NameCase {"stock:Kick1.wav#norm#rev", "Kick #1"},
-                                           NameCase {"stock:MyKick.aif", "MyKick"},
-                                           NameCase {"stock:NoExtension", "NoExtension"},
-                                           NameCase {"stock:", ""},
-                                           NameCase {"Stock:Kick1.wav", ""},
-                                           NameCase {"file:Kick1.wav", ""},
-                                           NameCase {"stock:kick1.wav", "kick1"},
-                                           NameCase {"stock:CatHat.wav", "Hat #3"}));
+INSTANTIATE_TEST_SUITE_P(
+    Ids, StockDisplayNameTest,
+    ::testing::Values(NameCase{"stock:Kick1.wav", "Kick #1"}, NameCase{"stock:Kick1.wav#norm#rev", "Kick #1"},
+                      NameCase{"stock:MyKick.aif", "MyKick"}, NameCase{"stock:NoExtension", "NoExtension"},
+                      NameCase{"stock:", ""}, NameCase{"Stock:Kick1.wav", ""}, NameCase{"file:Kick1.wav", ""},
+                      NameCase{"stock:kick1.wav", "kick1"}, NameCase{"stock:CatHat.wav", "Hat #3"}));
 
 TEST(StockKitTest, SampleIdsAndPadLabels)
 {

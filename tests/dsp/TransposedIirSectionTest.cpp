@@ -16,7 +16,8 @@ std::vector<float> testInput(int n)
     std::vector<float> x(static_cast<size_t>(n));
     juce::Random random(99);
     for (int i = 0; i < n; ++i)
-        x[static_cast<size_t>(i)] = 0.5f * std::sin(0.07f * static_cast<float>(i)) + 0.3f * (random.nextFloat() - 0.5f);
+        x[static_cast<size_t>(i)] =
+            0.5f * std::sin(0.07f * static_cast<float>(i)) + 0.3f * (random.nextFloat() - 0.5f);
     return x;
 }
 

@@ -1,6 +1,6 @@
+#include "dsp/VoiceFilter.h"
 #include "dsp/ChebyshevStage.h"
 #include "dsp/Ssm2044Filter.h"
-#include "dsp/VoiceFilter.h"
 
 #include <gtest/gtest.h>
 

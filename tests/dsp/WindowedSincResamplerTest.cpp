@@ -40,20 +40,20 @@ TEST_P(WindowedSincResamplerTest, MatchesTheFrameworkInterpolatorBitForBit)
     interpolateWindowedSinc(input.data(), c.numInput, c.ratio, c.skip, actual.data(), total - c.skip);
 
     for (int o = c.skip; o < total; ++o)
-        ASSERT_EQ(std::memcmp(&expected[static_cast<size_t>(o)], &actual[static_cast<size_t>(o - c.skip)], sizeof(float)), 0)
-            << "output " << o << ": " << expected[static_cast<size_t>(o)] << " vs " << actual[static_cast<size_t>(o - c.skip)];
+        ASSERT_EQ(std::memcmp(&expected[static_cast<size_t>(o)], &actual[static_cast<size_t>(o - c.skip)],
+                              sizeof(float)),
+                  0)
+            << "output " << o << ": " << expected[static_cast<size_t>(o)] << " vs "
+            << actual[static_cast<size_t>(o - c.skip)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, WindowedSincResamplerTest,
-                         ::testing::Values(RatioCase {48000.0 / 26040.0, 5000, 55},
-                                           RatioCase {44100.0 / 26040.0, 4001, 60},
-                                           RatioCase {96000.0 / 26040.0, 3000, 28},
-                                           RatioCase {22050.0 / 26040.0, 2000, 119},
-                                           RatioCase {1.0, 700, 100},
-                                           RatioCase {0.5, 300, 0},
-                                           RatioCase {2.0, 1000, 3},
-                                           RatioCase {48000.0 / 8000.0, 9000, 17},
-                                           RatioCase {1.7, 7, 0}));
+                         ::testing::Values(RatioCase{48000.0 / 26040.0, 5000, 55},
+                                           RatioCase{44100.0 / 26040.0, 4001, 60},
+                                           RatioCase{96000.0 / 26040.0, 3000, 28},
+                                           RatioCase{22050.0 / 26040.0, 2000, 119}, RatioCase{1.0, 700, 100},
+                                           RatioCase{0.5, 300, 0}, RatioCase{2.0, 1000, 3},
+                                           RatioCase{48000.0 / 8000.0, 9000, 17}, RatioCase{1.7, 7, 0}));
 
 } // namespace
 } // namespace ovra
