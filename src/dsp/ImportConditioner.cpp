@@ -160,6 +160,16 @@ void ImportConditioner::addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out
 void ImportConditioner::runStages(juce::AudioBuffer<float>& buffer, double sourceRate,
                                   const ConditioningSettings& s, ConditionedSample& result)
 {
+    // A decoder's stray NaN or infinity would spread through every filter below and silence
+    // the whole channel; such samples become silence on their own.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        float* samples = buffer.getWritePointer(ch);
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            if (!std::isfinite(samples[n]))
+                samples[n] = 0.0f;
+    }
+
     if (s.dcRemoval)
         mDcFilter.process(buffer, sourceRate);
 

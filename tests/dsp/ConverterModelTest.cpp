@@ -236,6 +236,11 @@ struct DepthCase
     float expected;
 };
 
+std::ostream& operator<<(std::ostream& out, const DepthCase& c)
+{
+    return out << c.bits << " bits, " << c.input;
+}
+
 class ConverterDepthTest : public ::testing::TestWithParam<DepthCase>
 {
 };

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -187,6 +188,24 @@ TEST(ImportConditionerTest, LiveTakeSkipsTheInputStageAndKeepsTheSwitch)
     const auto b = conditionedWith(true);
     ASSERT_TRUE(a.ok && b.ok);
     EXPECT_TRUE(sameSamples(*a.buffer, *b.buffer));
+}
+
+TEST(ImportConditionerTest, NonFiniteSamplesBecomeSilenceInsteadOfSpreading)
+{
+    ImportConditioner conditioner;
+    auto source = testSignal(1, 20000, 44100.0);
+    source.setSample(0, 5000, std::nanf(""));
+    source.setSample(0, 6000, std::numeric_limits<float>::infinity());
+    const auto result = conditionCopy(conditioner, source, 44100.0);
+    ASSERT_TRUE(result.ok);
+    double energy = 0.0;
+    for (int n = 0; n < result.buffer->getNumSamples(); ++n)
+    {
+        const float v = result.buffer->getSample(0, n);
+        ASSERT_TRUE(std::isfinite(v)) << n;
+        energy += static_cast<double>(v) * v;
+    }
+    EXPECT_GT(energy / result.buffer->getNumSamples(), 1e-3); // the signal survives
 }
 
 TEST(ImportConditionerTest, SettingsAreClampedToTheMachineRanges)

@@ -67,6 +67,11 @@ struct NameCase
     const char* expected;
 };
 
+std::ostream& operator<<(std::ostream& out, const NameCase& c)
+{
+    return out << c.id;
+}
+
 class StockDisplayNameTest : public ::testing::TestWithParam<NameCase>
 {
 };

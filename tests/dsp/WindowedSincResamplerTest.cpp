@@ -18,6 +18,11 @@ struct RatioCase
     int skip;
 };
 
+std::ostream& operator<<(std::ostream& out, const RatioCase& c)
+{
+    return out << "ratio " << c.ratio << ", " << c.numInput << " in, skip " << c.skip;
+}
+
 class WindowedSincResamplerTest : public ::testing::TestWithParam<RatioCase>
 {
 };
