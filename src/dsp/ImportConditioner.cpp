@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <vector>
 
 namespace ovra
 {
