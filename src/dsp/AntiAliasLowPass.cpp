@@ -1,0 +1,109 @@
+#include "dsp/AntiAliasLowPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+
+namespace
+{
+struct PrototypeSection
+{
+    double zero;     // transmission zeros at +/- j zero
+    double poleReal; // pole pair at poleReal +/- j poleImag
+    double poleImag;
+};
+
+// Normalised 13th-order elliptic prototype, cutoff at 1, in the order the signal passes.
+constexpr std::array<PrototypeSection, 6> prototype{{
+    {3.216379466, -0.302659342, 0.3751606456},
+    {1.780682118, -0.2148086987, 0.6608428796},
+    {1.368890811, -0.1306120792, 0.8388867334},
+    {1.20455086, -0.0712726598, 0.9372158625},
+    {1.133047718, -0.0341476555, 0.9867343501},
+    {1.105459068, -0.0100133131, 1.0070915605},
+}};
+constexpr double prototypeRealPole = -0.3428218885;
+constexpr double prototypeGain = 0.00017307819815865;
+} // namespace
+
+void AntiAliasLowPass::reset()
+{
+    for (auto& s : sections)
+        s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
+    last.x1 = last.y1 = 0.0f;
+}
+
+void AntiAliasLowPass::processBlock(float* samples, int numSamples)
+{
+    for (auto& s : sections)
+    {
+        const float b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
+        float x1 = s.x1, x2 = s.x2, y1 = s.y1, y2 = s.y2;
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const float x = samples[n];
+            const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            samples[n] = y;
+        }
+        s.x1 = x1;
+        s.x2 = x2;
+        s.y1 = y1;
+        s.y2 = y2;
+    }
+
+    const float b0 = last.b0, a1 = last.a1;
+    float x1 = last.x1, y1 = last.y1;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float x = samples[n];
+        const float y = b0 * (x + x1) - a1 * y1;
+        x1 = x;
+        y1 = y;
+        samples[n] = y;
+    }
+    last.x1 = x1;
+    last.y1 = y1;
+}
+
+void designAntiAliasLowPass(AntiAliasLowPass& filter, double cutoffHz, double sampleRate)
+{
+    if (sampleRate <= 0.0)
+        return;
+
+    const double fc = cutoffHz < 20.0 ? 20.0 : std::min(cutoffHz, 0.5 * sampleRate * 0.99);
+    const double K = 2.0 * sampleRate;
+    const double wa = K * std::tan(3.14159265358979323846 * fc / sampleRate);
+    const double A = K * K;
+
+    for (size_t k = 0; k < prototype.size(); ++k)
+    {
+        const double Z = prototype[k].zero * wa;
+        const double s = prototype[k].poleReal;
+        const double w = prototype[k].poleImag * wa;
+        const double zz = Z * Z;
+        const double pp = (s * wa) * (s * wa) + w * w;
+        const double a0 = A - 2.0 * K * s * wa + pp;
+
+        auto& section = filter.sections[k];
+        section.b0 = static_cast<float>((A + zz) / a0);
+        section.b1 = static_cast<float>(2.0 * (zz - A) / a0);
+        section.b2 = section.b0;
+        section.a1 = static_cast<float>(2.0 * (pp - A) / a0);
+        section.a2 = static_cast<float>((A + 2.0 * K * s * wa + pp) / a0);
+    }
+
+    const double rr = prototypeRealPole * wa;
+    const double d = K - rr;
+    filter.last.b0 = static_cast<float>(prototypeGain * wa / d);
+    filter.last.a1 = static_cast<float>(-(rr + K) / d);
+
+    filter.reset();
+}
+
+} // namespace ovra

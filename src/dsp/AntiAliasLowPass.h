@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+
+namespace ovra
+{
+
+// Steep 13th-order elliptic low-pass (about 0.05 dB ripple, about 96 dB down from 1.1 times the
+// cutoff) used before any rate reduction: six second-order sections and one first-order
+// section, single precision, direct form I. One instance per channel.
+struct AntiAliasLowPass
+{
+    struct Biquad
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    };
+
+    struct FirstOrder
+    {
+        float b0 = 1.0f, a1 = 0.0f;
+        float x1 = 0.0f, y1 = 0.0f;
+    };
+
+    std::array<Biquad, 6> sections{};
+    FirstOrder last{};
+
+    void reset();
+
+    float processSample(float x)
+    {
+        for (auto& s : sections)
+        {
+            const float y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
+            s.x2 = s.x1;
+            s.x1 = x;
+            s.y2 = s.y1;
+            s.y1 = y;
+            x = y;
+        }
+        const float y = last.b0 * (x + last.x1) - last.a1 * last.y1;
+        last.x1 = x;
+        last.y1 = y;
+        return y;
+    }
+
+    // Filters in place, section by section over the whole block (the same arithmetic as
+    // processSample, sample for sample, but friendlier to the processor).
+    void processBlock(float* samples, int numSamples);
+};
+
+// Designs the filter for the cutoff at the rate by the bilinear transform with the cutoff
+// pre-warped, and clears its history. The cutoff is limited to 20 Hz .. 0.99 of half the rate;
+// nothing happens for a rate of 0 or less.
+void designAntiAliasLowPass(AntiAliasLowPass& filter, double cutoffHz, double sampleRate);
+
+} // namespace ovra

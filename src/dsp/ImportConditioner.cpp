@@ -1,0 +1,299 @@
+#include "dsp/ImportConditioner.h"
+
+#include "dsp/PolarNormalGenerator.h"
+#include "dsp/SampleRateConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <vector>
+
+namespace ovra
+{
+
+namespace
+{
+constexpr double inputFilterEdgeHz = 15000.0;
+constexpr float twoPi = 6.2831855f;
+constexpr float noiseFloorLevel = 3.1623e-4f; // -70 dB full scale
+constexpr std::array<float, 3> toneAmplitudes{1.5e-4f, 8e-5f, 6e-5f};
+
+inline float sampleHoldCurve(float x)
+{
+    const float s = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
+    return s * 6e-5f + (x * 0.9992f + std::abs(x) * (x * 0.0012f));
+}
+
+juce::String rateText(double rate)
+{
+    return juce::String(rate);
+}
+} // namespace
+
+ImportConditioner::ImportConditioner()
+{
+    PolarNormalGenerator normal(noiseSeed);
+    for (auto& value : mNoiseTable)
+        value = normal.next();
+}
+
+ConditioningSettings ImportConditioner::clamped(ConditioningSettings s)
+{
+    s.bitDepth = std::clamp(s.bitDepth, minBitDepth, maxBitDepth);
+    if (!std::isfinite(s.targetRate))
+        s.targetRate = ConditioningSettings::defaultTargetRate;
+    s.targetRate = std::clamp(s.targetRate, minTargetRate, maxTargetRate);
+    return s;
+}
+
+ConditioningSettings ImportConditioner::settings() const
+{
+    const std::lock_guard<std::mutex> lock(mSettingsLock);
+    return mSettings;
+}
+
+void ImportConditioner::setSettings(const ConditioningSettings& newSettings)
+{
+    const auto checked = clamped(newSettings);
+    const std::lock_guard<std::mutex> lock(mSettingsLock);
+    mSettings = checked;
+}
+
+void ImportConditioner::setBitDepth(int bits)
+{
+    const std::lock_guard<std::mutex> lock(mSettingsLock);
+    mSettings.bitDepth = std::clamp(bits, minBitDepth, maxBitDepth);
+}
+
+void ImportConditioner::setTargetRate(double rate)
+{
+    const std::lock_guard<std::mutex> lock(mSettingsLock);
+    mSettings.targetRate = std::isfinite(rate) ? std::clamp(rate, minTargetRate, maxTargetRate)
+                                               : ConditioningSettings::defaultTargetRate;
+}
+
+void ImportConditioner::setDcRemovalEnabled(bool enabled)
+{
+    const std::lock_guard<std::mutex> lock(mSettingsLock);
+    mSettings.dcRemoval = enabled;
+}
+
+void ImportConditioner::setLiveTake(bool isLiveTake)
+{
+    const std::lock_guard<std::mutex> lock(mSettingsLock);
+    mSettings.liveTake = isLiveTake;
+}
+
+bool ImportConditioner::isLiveTake() const
+{
+    const std::lock_guard<std::mutex> lock(mSettingsLock);
+    return mSettings.liveTake;
+}
+
+void ImportConditioner::addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out,
+                                                   const ConditioningSettings& s)
+{
+    const double r = s.targetRate;
+    const std::array<double, 3> frequencies{1150.0, r * 0.25, r * 0.499};
+    std::array<float, 3> increments{};
+    std::array<float, 3> phases{};
+    std::array<bool, 3> enabled{};
+    for (size_t k = 0; k < 3; ++k)
+    {
+        enabled[k] = frequencies[k] < r * 0.5;
+        increments[k] = static_cast<float>(frequencies[k] / r) * twoPi;
+    }
+
+    // Noise and tones restart for every run, so equal input gives equal output.
+    uint64_t noisePosition = 0;
+    const int numChannels = out.getNumChannels();
+    const int numSamples = out.getNumSamples();
+
+    std::array<float*, 64> smallChannelList{};
+    std::vector<float*> largeChannelList;
+    float* const* channels = nullptr;
+    if (numChannels <= static_cast<int>(smallChannelList.size()))
+    {
+        for (int c = 0; c < numChannels; ++c)
+            smallChannelList[static_cast<size_t>(c)] = out.getWritePointer(c);
+        channels = smallChannelList.data();
+    }
+    else
+    {
+        for (int c = 0; c < numChannels; ++c)
+            largeChannelList.push_back(out.getWritePointer(c));
+        channels = largeChannelList.data();
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        float t = 0.0f;
+        if (s.clockBleed)
+        {
+            for (size_t k = 0; k < 3; ++k)
+            {
+                if (!enabled[k])
+                    continue;
+                t = std::sin(phases[k]) * toneAmplitudes[k] + t;
+                phases[k] += increments[k];
+                if (phases[k] >= twoPi)
+                    phases[k] -= twoPi;
+            }
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float x = channels[c][n];
+            if (s.noiseFloor)
+                x = (mNoiseTable[(noisePosition + static_cast<uint64_t>(c)) % noiseTableSize] *
+                         noiseFloorLevel +
+                     t) +
+                    x;
+            else
+                x = x + t;
+            channels[c][n] = std::clamp(x, -1.0f, 1.0f);
+        }
+        noisePosition += static_cast<uint64_t>(numChannels);
+    }
+}
+
+void ImportConditioner::runStages(juce::AudioBuffer<float>& buffer, double sourceRate,
+                                  const ConditioningSettings& s, ConditionedSample& result)
+{
+    // A decoder's stray NaN or infinity would spread through every filter below and silence
+    // the whole channel; such samples become silence on their own.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        float* samples = buffer.getWritePointer(ch);
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            if (!std::isfinite(samples[n]))
+                samples[n] = 0.0f;
+    }
+
+    if (s.dcRemoval)
+        mDcFilter.process(buffer, sourceRate);
+
+    if (s.inputStage && !s.liveTake)
+    {
+        mInputStage = InputGainStage::freshForRate(sourceRate);
+        mInputStage.mode = 0;
+        mInputStage.userGain = 1.0f;
+        mInputStage.useUserGain = false;
+        mInputStage.compensateLevel = true;
+        mInputStage.saturation = s.saturation;
+        mInputStage.slew = s.slew;
+        mInputStage.noise = s.preampNoise;
+        mInputStage.droop = s.hfDroop;
+        mInputStage.phaseInversion = s.phaseInversion;
+        mInputStage.process(buffer);
+    }
+
+    if (s.inputStage && s.antiAlias)
+    {
+        mInputFilter.design(sourceRate, inputFilterEdgeHz);
+        mInputFilter.process(buffer);
+    }
+
+    auto out = downsampleToMachineRate(buffer, sourceRate, s.targetRate);
+    if (out == nullptr)
+    {
+        result.message = "Anti-aliased downsample to the SP-1200 rate failed";
+        return;
+    }
+
+    if (s.bitDepth == 12 && s.inputStage && s.sampleHold)
+    {
+        for (int ch = 0; ch < out->getNumChannels(); ++ch)
+        {
+            float* samples = out->getWritePointer(ch);
+            for (int n = 0; n < out->getNumSamples(); ++n)
+                samples[n] = sampleHoldCurve(samples[n]);
+        }
+    }
+
+    ConverterModel::Switches converterSwitches;
+    converterSwitches.dacInl = s.dacInl;
+    converterSwitches.carryGlitch = s.carryGlitch;
+    converterSwitches.comparatorDither = s.comparatorDither;
+    converterSwitches.settling = s.settling;
+
+    if (s.inputStage && converterSwitches.anyOn())
+    {
+        mConverter.setSwitches(converterSwitches);
+        mConverter.reset();
+        mConverter.quantize(*out, s.bitDepth);
+    }
+    else if (s.bitDepth < 16)
+    {
+        for (int ch = 0; ch < out->getNumChannels(); ++ch)
+        {
+            float* samples = out->getWritePointer(ch);
+            for (int n = 0; n < out->getNumSamples(); ++n)
+                samples[n] = ConverterModel::truncateToBits(samples[n], s.bitDepth);
+        }
+    }
+
+    if (s.inputStage && (s.noiseFloor || s.clockBleed) && out->getNumSamples() > 0)
+        addNoiseFloorAndClockBleed(*out, s);
+
+    result.buffer = std::move(out);
+    result.rate = s.targetRate;
+    result.bitDepth = s.bitDepth;
+    result.ok = true;
+}
+
+ConditionedSample ImportConditioner::condition(juce::AudioBuffer<float>& buffer, double sourceRate)
+{
+    ConditionedSample result;
+    result.sourceRate = sourceRate;
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+
+    // One run at a time; the settings are fixed for the whole run.
+    const std::lock_guard<std::mutex> runLock(mRunLock);
+    const ConditioningSettings s = settings();
+    const int inputSamples = buffer.getNumSamples();
+
+    try
+    {
+        // Filter tails decay into subnormal values, which are slow on most processors.
+        const juce::ScopedNoDenormals noDenormals;
+        runStages(buffer, sourceRate, s, result);
+    }
+    catch (const std::exception& e)
+    {
+        result = ConditionedSample{};
+        result.sourceRate = sourceRate;
+        result.message = "Processing failed: " + juce::String(e.what());
+        return result;
+    }
+
+    if (!result.ok)
+        return result;
+
+    try
+    {
+        const double elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+        const juce::String line =
+            "[Ovra:Perf] processImportedSample (clean import) TOTAL=" + juce::String(elapsedMs, 1) + " ms (" +
+            juce::String(inputSamples) + " samp @ " + rateText(sourceRate) +
+            juce::String(juce::CharPointer_UTF8("Hz \xe2\x86\x92 ")) +
+            juce::String(result.buffer->getNumSamples()) + " samp @ " + rateText(s.targetRate) + "Hz, " +
+            juce::String(s.bitDepth) + "-bit)";
+        std::cerr << line.toStdString() << std::endl;
+    }
+    catch (const std::exception& e)
+    {
+        result.message = "Processing failed: " + juce::String(e.what());
+    }
+
+    return result;
+}
+
+ConditionedSample processImportedSample(ImportConditioner& conditioner, juce::AudioBuffer<float>& buffer,
+                                        double sourceRate)
+{
+    return conditioner.condition(buffer, sourceRate);
+}
+
+} // namespace ovra

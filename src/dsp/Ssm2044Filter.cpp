@@ -1,0 +1,140 @@
+#include "dsp/Ssm2044Filter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+
+void Ssm2044Filter::prepare(float sampleRate)
+{
+    mSampleRate = sampleRate;
+    for (auto& s : mSections)
+        s = Section{};
+    mEnvPhase = 0;
+    mEnvValue = 0.0f;
+    mEnvCounter = 0;
+    mAttackLength = static_cast<int32_t>(sampleRate * 0.005f);
+    mDecayLength = static_cast<int32_t>(sampleRate * 0.3f);
+    mLastCutoff = -1.0f;
+    mLastResonance = -1.0f;
+}
+
+void Ssm2044Filter::applyClamps(bool bypass, float cutoffHz, float resonance, float envAmount)
+{
+    mBypass = bypass;
+    mBaseCutoff = std::isnan(cutoffHz) ? 20.0f : std::max(20.0f, cutoffHz);
+    mResonance = std::isnan(resonance) ? 1.0f : std::max(1.0f, std::min(20.0f, resonance));
+    mEnvAmount = std::isnan(envAmount) ? 0.0f : std::clamp(envAmount, 0.0f, 100.0f);
+}
+
+void Ssm2044Filter::startNote(bool bypass, float cutoffHz, float resonance, float envAmount)
+{
+    applyClamps(bypass, cutoffHz, resonance, envAmount);
+    for (auto& s : mSections)
+        s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
+    mEnvPhase = 1;
+    mEnvValue = 0.0f;
+    mEnvCounter = 0;
+}
+
+void Ssm2044Filter::setParameters(bool bypass, float cutoffHz, float resonance, float envAmount)
+{
+    applyClamps(bypass, cutoffHz, resonance, envAmount);
+}
+
+void Ssm2044Filter::updateCoefficients(float cutoff)
+{
+    constexpr float twoPi = 6.283185307179586f;
+    const float w = twoPi * std::max(0.001f, std::min(0.45f, cutoff / mSampleRate));
+    const float q =
+        std::max(0.1f, std::min(20.0f, std::clamp(mResonance, 1.0f, 19.5f) / 100.0f * 0.5f * 30.0f));
+    const float cosW = std::cos(w);
+    const float alpha = std::sin(w) / (2.0f * q);
+    const float a0 = 1.0f + alpha;
+
+    std::array<float, 5> c{};
+    c[0] = (1.0f - cosW) / (2.0f * a0);
+    c[1] = (1.0f - cosW) / a0;
+    c[2] = c[0];
+    c[3] = 2.0f * cosW / a0;
+    c[4] = -(1.0f - alpha) / a0;
+
+    for (auto& s : mSections)
+        s.c = c;
+}
+
+float Ssm2044Filter::runSection(Section& s, float x)
+{
+    float y = s.c[0] * x + s.c[1] * s.x1 + s.c[2] * s.x2 + s.c[3] * s.y1 + s.c[4] * s.y2;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    if (!std::isfinite(y))
+    {
+        s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
+        y = 0.0f;
+    }
+    return y;
+}
+
+void Ssm2044Filter::process(float inL, float inR, float& outL, float& outR)
+{
+    if (mBypass)
+    {
+        outL = inL;
+        outR = inR;
+        return;
+    }
+
+    const int32_t phaseOnEntry = mEnvPhase;
+    if (mEnvPhase == 1)
+    {
+        const float f =
+            mAttackLength > 0 ? static_cast<float>(mEnvCounter) / static_cast<float>(mAttackLength) : 1.0f;
+        if (f >= 1.0f)
+        {
+            mEnvPhase = 2;
+            mEnvValue = 1.0f;
+            mEnvCounter = 0;
+        }
+        else
+        {
+            mEnvValue = f;
+        }
+    }
+    else if (mEnvPhase == 2)
+    {
+        const float f =
+            mDecayLength > 0 ? static_cast<float>(mEnvCounter) / static_cast<float>(mDecayLength) : 1.0f;
+        if (f >= 1.0f)
+        {
+            mEnvPhase = 0;
+            mEnvValue = 0.0f;
+        }
+        else
+        {
+            mEnvValue = std::exp(-3.0f * f);
+        }
+    }
+    if (phaseOnEntry != 0)
+        ++mEnvCounter;
+
+    const float modulated = mBaseCutoff * std::exp2(mEnvAmount / 100.0f * mEnvValue * 6.0f);
+    const float cutoff = std::max(20.0f, std::min(0.45f * mSampleRate, modulated));
+
+    if (cutoff != mLastCutoff || mResonance != mLastResonance)
+    {
+        updateCoefficients(cutoff);
+        mLastCutoff = cutoff;
+        mLastResonance = mResonance;
+    }
+
+    const float left = runSection(mSections[1], runSection(mSections[0], inL));
+    const float right = runSection(mSections[3], runSection(mSections[2], inR));
+    outL = outputGain * left;
+    outR = outputGain * right;
+}
+
+} // namespace ovra

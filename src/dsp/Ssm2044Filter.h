@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace ovra
+{
+
+// Model of the voice's SSM2044 low-pass: two cascaded resonant biquads per channel whose cutoff
+// a short per-note envelope (5 ms rise, 300 ms e^-3t fall) can sweep up by as much as six
+// octaves. Coefficients are recomputed only when the modulated cutoff or the resonance change.
+// Audio thread; no allocation.
+class Ssm2044Filter
+{
+public:
+    static constexpr float outputGain = 1.60766f;
+
+    struct Section
+    {
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+        std::array<float, 5> c{};
+    };
+
+    Ssm2044Filter() { prepare(44100.0f); }
+
+    void prepare(float sampleRate);
+
+    // Sets the parameters, clears the sections and restarts the filter envelope.
+    void startNote(bool bypass, float cutoffHz, float resonance, float envAmount);
+
+    // The same clamps as startNote; state and envelope are left as they are.
+    void setParameters(bool bypass, float cutoffHz, float resonance, float envAmount);
+
+    void process(float inL, float inR, float& outL, float& outR);
+
+    float baseCutoff() const { return mBaseCutoff; }
+    float resonance() const { return mResonance; }
+    float envAmount() const { return mEnvAmount; }
+    bool isBypassed() const { return mBypass; }
+    float lastCutoff() const { return mLastCutoff; }
+    int32_t envelopePhase() const { return mEnvPhase; }
+    float envelopeValue() const { return mEnvValue; }
+    int32_t attackLength() const { return mAttackLength; }
+    int32_t decayLength() const { return mDecayLength; }
+
+private:
+    void applyClamps(bool bypass, float cutoffHz, float resonance, float envAmount);
+    void updateCoefficients(float cutoff);
+    static float runSection(Section& s, float x);
+
+    std::array<Section, 4> mSections{}; // A, B left; C, D right
+    float mSampleRate = 44100.0f;
+    float mBaseCutoff = 20.0f;
+    float mResonance = 1.0f;
+    float mEnvAmount = 0.0f;
+    float mLastCutoff = -1.0f;
+    float mLastResonance = -1.0f;
+    bool mBypass = false;
+    int32_t mEnvPhase = 0; // 0 off, 1 attack, 2 decay
+    float mEnvValue = 0.0f;
+    int32_t mEnvCounter = 0;
+    int32_t mAttackLength = 0;
+    int32_t mDecayLength = 0;
+};
+
+} // namespace ovra

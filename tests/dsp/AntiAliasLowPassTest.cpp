@@ -1,0 +1,88 @@
+#include "dsp/AntiAliasLowPass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace ovra
+{
+namespace
+{
+
+TEST(AntiAliasLowPassTest, DesignMatchesReferenceCoefficients)
+{
+    AntiAliasLowPass filter;
+    designAntiAliasLowPass(filter, 23616.0, 96000.0);
+    EXPECT_NEAR(filter.sections[0].b0, 5.98365593f, 5e-6f);
+    EXPECT_NEAR(filter.sections[0].a2, 0.348192245f, 1e-7f);
+    EXPECT_NEAR(filter.last.b0, 0.000126493644f, 1e-10f);
+    EXPECT_NEAR(filter.last.a1, -0.49889946f, 1e-7f);
+}
+
+TEST(AntiAliasLowPassTest, CutoffIsLimited)
+{
+    AntiAliasLowPass low, twenty, high, limit;
+    designAntiAliasLowPass(low, 10.0, 48000.0);
+    designAntiAliasLowPass(twenty, 20.0, 48000.0);
+    designAntiAliasLowPass(high, 30000.0, 48000.0);
+    designAntiAliasLowPass(limit, 23760.0, 48000.0);
+    EXPECT_EQ(low.sections[2].a1, twenty.sections[2].a1);
+    EXPECT_EQ(high.sections[5].b1, limit.sections[5].b1);
+    EXPECT_EQ(high.last.a1, limit.last.a1);
+}
+
+TEST(AntiAliasLowPassTest, RateOfZeroChangesNothing)
+{
+    AntiAliasLowPass filter;
+    designAntiAliasLowPass(filter, 1000.0, 48000.0);
+    const float before = filter.sections[0].b1;
+    designAntiAliasLowPass(filter, 2000.0, 0.0);
+    EXPECT_EQ(filter.sections[0].b1, before);
+}
+
+TEST(AntiAliasLowPassTest, UnityAtDcAndDeepStopband)
+{
+    const double rate = 48000.0;
+    AntiAliasLowPass filter;
+    designAntiAliasLowPass(filter, 26040.0 * 0.492, rate);
+
+    float y = 0.0f;
+    for (int i = 0; i < 20000; ++i)
+        y = filter.processSample(1.0f);
+    EXPECT_NEAR(y, 1.0f, 1e-3f);
+
+    auto peak = [&](double f)
+    {
+        filter.reset();
+        double p = 0.0;
+        for (int i = 0; i < 48000; ++i)
+        {
+            const float out =
+                filter.processSample(static_cast<float>(std::sin(2.0 * 3.141592653589793 * f * i / rate)));
+            if (i > 24000)
+                p = std::max(p, static_cast<double>(std::abs(out)));
+        }
+        return p;
+    };
+    EXPECT_NEAR(peak(3000.0), 1.0, 0.02);
+    EXPECT_LT(peak(15000.0), 3e-5); // about 96 dB down beyond 1.1 x the cutoff
+}
+
+TEST(AntiAliasLowPassTest, BlockAndSampleProcessingAgreeExactly)
+{
+    AntiAliasLowPass a, b;
+    designAntiAliasLowPass(a, 12000.0, 44100.0);
+    b = a;
+    std::vector<float> block(1000);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = std::sin(0.37f * static_cast<float>(i)) * 0.7f;
+    std::vector<float> single = block;
+    a.processBlock(block.data(), static_cast<int>(block.size()));
+    for (auto& v : single)
+        v = b.processSample(v);
+    EXPECT_EQ(block, single);
+}
+
+} // namespace
+} // namespace ovra
