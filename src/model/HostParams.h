@@ -37,7 +37,8 @@ public:
 
     // Writes the macros' current values (slot order) into the slots that exist;
     // creates nothing.
-    static void storeLastValues(juce::ValueTree& root, const std::array<float, HostSlotMappingSnapshot::slotCount>& values);
+    static void storeLastValues(juce::ValueTree& root,
+                                const std::array<float, HostSlotMappingSnapshot::slotCount>& values);
 
     // The first slot child with that number; invalid when none.
     static juce::ValueTree findSlot(const juce::ValueTree& hostParams, int slot);

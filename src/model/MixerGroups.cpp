@@ -62,8 +62,8 @@ bool MixerGroups::hasAnyValue(const juce::ValueTree& group)
 {
     if (!group.isValid())
         return false;
-    return group.hasProperty(ids::groupName) || group.hasProperty(ids::groupColour)
-           || hasAnyStripProperty(group);
+    return group.hasProperty(ids::groupName) || group.hasProperty(ids::groupColour) ||
+           hasAnyStripProperty(group);
 }
 
 juce::String MixerGroups::defaultName(int n)

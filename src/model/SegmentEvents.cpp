@@ -11,7 +11,8 @@ namespace ovra
 {
 namespace
 {
-void writeOptional(juce::ValueTree& event, const juce::Identifier& property, const std::optional<float>& value)
+void writeOptional(juce::ValueTree& event, const juce::Identifier& property,
+                   const std::optional<float>& value)
 {
     if (value.has_value())
         event.setProperty(property, static_cast<double>(*value), nullptr);

@@ -17,8 +17,8 @@ void ensureTurntableState(juce::ValueTree& root)
     ensureProperty(turntable, ids::crossfaderHamster, d::crossfaderHamster);
     ensureProperty(turntable, ids::turntableUpfaderCh1, d::upfader);
     ensureProperty(turntable, ids::turntableUpfaderCh2, d::upfader);
-    for (const auto* band : {&ids::eqCh0Hi, &ids::eqCh0Mid, &ids::eqCh0Low, &ids::eqCh1Hi, &ids::eqCh1Mid,
-                             &ids::eqCh1Low})
+    for (const auto* band :
+         {&ids::eqCh0Hi, &ids::eqCh0Mid, &ids::eqCh0Low, &ids::eqCh1Hi, &ids::eqCh1Mid, &ids::eqCh1Low})
         ensureProperty(turntable, *band, d::eqBand);
 }
 } // namespace ovra::project

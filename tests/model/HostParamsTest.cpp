@@ -12,7 +12,8 @@ using ovra::HostSlotMappingSnapshot;
 
 namespace
 {
-juce::ValueTree slotChild(int slot, const juce::String& instanceId, const juce::String& paramKey, juce::var value)
+juce::ValueTree slotChild(int slot, const juce::String& instanceId, const juce::String& paramKey,
+                          juce::var value)
 {
     juce::ValueTree child(ids::hostParamSlot);
     child.setProperty(ids::slot, slot, nullptr);
@@ -198,7 +199,8 @@ TEST(HostParams, StoringValuesTouchesOnlyExistingSlots)
     values[3] = 0.8f;
     HostParams::storeLastValues(root, values);
     EXPECT_EQ(hostParams.getNumChildren(), 1);
-    EXPECT_EQ(static_cast<double>(hostParams.getChild(0).getProperty(ids::lastValue)), static_cast<double>(0.8f));
+    EXPECT_EQ(static_cast<double>(hostParams.getChild(0).getProperty(ids::lastValue)),
+              static_cast<double>(0.8f));
 
     TreeChangeCounter counter(root);
     HostParams::storeLastValues(root, values);

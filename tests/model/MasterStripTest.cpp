@@ -1,6 +1,6 @@
+#include "model/MasterStrip.h"
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
-#include "model/MasterStrip.h"
 #include "support/TreeChangeCounter.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ TEST_F(MasterStripTest, EnsureGivesOneNodeWithSixExplicitZerosAndNoFader)
     ASSERT_EQ(root.getNumChildren(), 1);
     const auto node = master();
     EXPECT_EQ(node.getNumProperties(), 6);
-    for (auto property : {ids::stripGain, ids::stripEqHi, ids::stripEqHiMid, ids::stripEqLoMid, ids::stripEqLow,
-                          ids::stripComp})
+    for (auto property : {ids::stripGain, ids::stripEqHi, ids::stripEqHiMid, ids::stripEqLoMid,
+                          ids::stripEqLow, ids::stripComp})
     {
         ASSERT_TRUE(node.hasProperty(property)) << property.toString();
         EXPECT_EQ(static_cast<double>(node.getProperty(property)), 0.0);

@@ -1,5 +1,5 @@
-#include "model/Identifiers.h"
 #include "model/MixerGroups.h"
+#include "model/Identifiers.h"
 #include "support/TreeChangeCounter.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +82,9 @@ TEST_F(MixerGroupsTest, StripValuesAreClampedAndNonFiniteMeansDefault)
         bool stored;
         float read;
     } cases[] = {
-        {StripField::gain, 30.0f, true, 24.0f},
-        {StripField::eqHigh, -20.0f, true, -12.0f},
-        {StripField::compressor, 2.0f, true, 1.0f},
-        {StripField::fader, 9.0f, true, 3.9810717f},
-        {StripField::gain, notANumber, false, 0.0f},
-        {StripField::fader, notANumber, false, 1.0f},
+        {StripField::gain, 30.0f, true, 24.0f},      {StripField::eqHigh, -20.0f, true, -12.0f},
+        {StripField::compressor, 2.0f, true, 1.0f},  {StripField::fader, 9.0f, true, 3.9810717f},
+        {StripField::gain, notANumber, false, 0.0f}, {StripField::fader, notANumber, false, 1.0f},
     };
     for (const auto& c : cases)
     {
@@ -152,12 +149,9 @@ TEST_F(MixerGroupsTest, ColourIsANumberOrDecimalDigits)
         juce::var colour;
         bool expected;
     } cases[] = {
-        {juce::var(16711680), true},
-        {juce::var(static_cast<juce::int64>(4278190080LL)), true},
-        {juce::var(255.0), true},
-        {juce::var("255"), true},
-        {juce::var("#ff0000"), false},
-        {juce::var("12a"), false},
+        {juce::var(16711680), true},   {juce::var(static_cast<juce::int64>(4278190080LL)), true},
+        {juce::var(255.0), true},      {juce::var("255"), true},
+        {juce::var("#ff0000"), false}, {juce::var("12a"), false},
         {juce::var(""), false},
     };
     for (const auto& c : cases)
@@ -183,7 +177,8 @@ TEST_F(MixerGroupsTest, LookupsTakeTheFirstNodeOfANumber)
 
     // A node without groupIndex is no group 1..32.
     groupsNode().removeAllChildren(nullptr);
-    groupsNode().appendChild(juce::ValueTree(ids::group).setProperty(ids::groupName, "none", nullptr), nullptr);
+    groupsNode().appendChild(juce::ValueTree(ids::group).setProperty(ids::groupName, "none", nullptr),
+                             nullptr);
     for (int n = 1; n <= 32; ++n)
         EXPECT_FALSE(groups.findGroup(n).isValid()) << n;
 }
@@ -239,12 +234,12 @@ TEST_F(MixerGroupsTest, DefaultPadsMapEachGroupToOnePad)
 TEST_F(MixerGroupsTest, PadGroupsAreLimitedAndFallBackToTheChannel)
 {
     root.appendChild(makeDefaultPads(), nullptr);
-    padTree(root, 0, 2).setProperty(ids::mixGroup, 0, nullptr);       // pad 2 -> group 1
-    padTree(root, 1, 0).setProperty(ids::mixGroup, 40, nullptr);      // pad 8 -> group 32
-    padTree(root, 1, 1).removeProperty(ids::mixGroup, nullptr);       // pad 9 -> its channel 10
-    padTree(root, 1, 2).removeProperty(ids::mixGroup, nullptr);       // pad 10 -> 1
+    padTree(root, 0, 2).setProperty(ids::mixGroup, 0, nullptr);  // pad 2 -> group 1
+    padTree(root, 1, 0).setProperty(ids::mixGroup, 40, nullptr); // pad 8 -> group 32
+    padTree(root, 1, 1).removeProperty(ids::mixGroup, nullptr);  // pad 9 -> its channel 10
+    padTree(root, 1, 2).removeProperty(ids::mixGroup, nullptr);  // pad 10 -> 1
     padTree(root, 1, 2).removeProperty(ids::channelAssignment, nullptr);
-    padTree(root, 1, 3).setProperty(ids::mixGroup, 1.0e12, nullptr);  // pad 11 -> group 32
+    padTree(root, 1, 3).setProperty(ids::mixGroup, 1.0e12, nullptr); // pad 11 -> group 32
 
     EXPECT_EQ(groups.padsOfGroup(1), (std::vector<int>{0, 2, 10}));
     EXPECT_EQ(groups.padsOfGroup(10), std::vector<int>{9});

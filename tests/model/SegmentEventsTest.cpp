@@ -1,5 +1,5 @@
-#include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
+#include "model/Identifiers.h"
 #include "model/TimeSignature.h"
 #include "support/TreeChangeCounter.h"
 

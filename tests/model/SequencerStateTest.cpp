@@ -1,5 +1,5 @@
-#include "model/Identifiers.h"
 #include "model/SequencerState.h"
+#include "model/Identifiers.h"
 #include "support/TreeChangeCounter.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,10 @@ TEST_F(SequencerStateTest, PpqResolutionReadsSanely)
     {
         juce::var stored;
         int read;
-    } cases[] = {{juce::var(), 960}, {juce::var(96), 96}, {juce::var(0), 960}, {juce::var(-5), 960},
+    } cases[] = {{juce::var(), 960},
+                 {juce::var(96), 96},
+                 {juce::var(0), 960},
+                 {juce::var(-5), 960},
                  {juce::var(1.0e12), ovra::SequencerState::maxPpqResolution}};
     for (const auto& c : cases)
     {

@@ -1,5 +1,5 @@
-#include "model/Identifiers.h"
 #include "model/SongSteps.h"
+#include "model/Identifiers.h"
 #include "support/TreeChangeCounter.h"
 
 #include <gtest/gtest.h>

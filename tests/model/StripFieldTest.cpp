@@ -1,5 +1,5 @@
-#include "model/Identifiers.h"
 #include "model/StripField.h"
+#include "model/Identifiers.h"
 #include "model/StripValues.h"
 
 #include <gtest/gtest.h>

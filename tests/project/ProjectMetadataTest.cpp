@@ -1,5 +1,5 @@
-#include "model/Identifiers.h"
 #include "project/ProjectMetadata.h"
+#include "model/Identifiers.h"
 #include "support/TreeChangeCounter.h"
 
 #include <gtest/gtest.h>

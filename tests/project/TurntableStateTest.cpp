@@ -1,5 +1,5 @@
-#include "model/Identifiers.h"
 #include "project/TurntableState.h"
+#include "model/Identifiers.h"
 #include "support/TreeChangeCounter.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,18 @@ TEST(TurntableState, NewProjectGetsEveryDeckAndMixerValue)
         juce::Identifier property;
         juce::var value;
     } cases[] = {
-        {ids::turntableSelectedPad, 0},  {ids::turntableEngaged, false},   {ids::crossfaderPosition, 0.5},
-        {ids::crossfaderCurve, 1.0},     {ids::crossfaderHamster, true},   {ids::turntableUpfaderCh1, 1.0},
-        {ids::turntableUpfaderCh2, 1.0}, {ids::eqCh0Hi, 0.5},              {ids::eqCh0Mid, 0.5},
-        {ids::eqCh0Low, 0.5},            {ids::eqCh1Hi, 0.5},              {ids::eqCh1Mid, 0.5},
+        {ids::turntableSelectedPad, 0},
+        {ids::turntableEngaged, false},
+        {ids::crossfaderPosition, 0.5},
+        {ids::crossfaderCurve, 1.0},
+        {ids::crossfaderHamster, true},
+        {ids::turntableUpfaderCh1, 1.0},
+        {ids::turntableUpfaderCh2, 1.0},
+        {ids::eqCh0Hi, 0.5},
+        {ids::eqCh0Mid, 0.5},
+        {ids::eqCh0Low, 0.5},
+        {ids::eqCh1Hi, 0.5},
+        {ids::eqCh1Mid, 0.5},
         {ids::eqCh1Low, 0.5},
     };
     EXPECT_EQ(turntable.getNumProperties(), static_cast<int>(std::size(cases)));
@@ -37,7 +45,8 @@ TEST(TurntableState, EnsureCompletesAStoredDeckWithoutOverwriting)
 {
     juce::ValueTree root(ids::projectState);
     juce::ValueTree turntable(ids::turntable);
-    turntable.setProperty(ids::crossfaderPosition, 0.1, nullptr).setProperty(ids::turntablePitchWide, true, nullptr);
+    turntable.setProperty(ids::crossfaderPosition, 0.1, nullptr)
+        .setProperty(ids::turntablePitchWide, true, nullptr);
     root.appendChild(turntable, nullptr);
 
     ovra::project::ensureTurntableState(root);
