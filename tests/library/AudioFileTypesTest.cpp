@@ -1,0 +1,48 @@
+#include "library/AudioFileTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct TypeCase
+{
+    const char* name;
+    bool sound;
+    bool container;
+    bool package;
+};
+
+class AudioFileTypes : public ::testing::TestWithParam<TypeCase>
+{
+};
+
+TEST_P(AudioFileTypes, ClassifiesByTheTextAfterTheLastDot)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(ovra::isSupportedSampleFile(c.name), c.sound) << c.name;
+    EXPECT_EQ(ovra::isMediaContainerFile(c.name), c.container) << c.name;
+    EXPECT_EQ(ovra::isPackageFolder(c.name), c.package) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AudioFileTypes,
+                         ::testing::Values(TypeCase{"Kick.WAV", true, false, false},
+                                           TypeCase{"loop.Mp3", true, false, false},
+                                           TypeCase{"/home/me/takes/clip.MOV", true, true, false},
+                                           TypeCase{"pad.aif", true, false, false},
+                                           TypeCase{"film.webm", true, true, false},
+                                           TypeCase{"kick", false, false, false},
+                                           TypeCase{"kick.", false, false, false},
+                                           TypeCase{"kick.wav.txt", false, false, false},
+                                           TypeCase{"a.wav/kick", false, false, false},
+                                           TypeCase{".wav", true, false, false},
+                                           TypeCase{"", false, false, false},
+                                           TypeCase{"Drums.vst3", false, false, true},
+                                           TypeCase{"Sampler.component", false, false, true},
+                                           TypeCase{"My Song.LOGICX", false, false, true}));
+
+TEST(AudioFileWildcard, ListsPlainAudioThenContainersSeparatedBySemicolons)
+{
+    EXPECT_EQ(ovra::makeAudioFileWildcard(),
+              "*.wav;*.aiff;*.aif;*.flac;*.ogg;*.mp3;*.mp4;*.mov;*.m4a;*.m4v;*.mkv;*.avi;*.webm;*.ogv;*.wmv");
+}
+} // namespace
