@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,6 +15,15 @@
 
 namespace
 {
+// Test names from free text: letters and digits kept, everything else an underscore.
+std::string testName(const std::string& text, size_t index)
+{
+    std::string name;
+    for (char ch : text)
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name + "_" + std::to_string(index);
+}
+
 using ovra::AudioInputManager;
 using ovra::test::ScriptedInputDeviceSpec;
 using ovra::test::ScriptedInputDeviceType;
@@ -25,6 +37,11 @@ struct SelectionCase
     int first;
     int count;
 };
+
+void PrintTo(const SelectionCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class InputChannelSelection : public ::testing::TestWithParam<SelectionCase>
 {
@@ -48,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, InputChannelSelection,
                                            SelectionCase{"1", false, -1, 0}, SelectionCase{"", false, -1, 0},
                                            SelectionCase{"a,1", false, -1, 0}, SelectionCase{"1,2,3", false, -1, 0},
                                            SelectionCase{" 1,1", false, -1, 0}, SelectionCase{"1, 2", false, -1, 0},
-                                           SelectionCase{"99999999999999999999,1", false, -1, 0}));
+                                           SelectionCase{"99999999999999999999,1", false, -1, 0}),
+                         [](const auto& info) { return testName(info.param.text, info.index); });
 
 // --- the manager with scripted devices --------------------------------------------------
 
@@ -287,6 +305,11 @@ struct ChannelCase
     int count;
     std::vector<int> expectedChannels;
 };
+
+void PrintTo(const ChannelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AudioInputManagerChannels : public ::testing::TestWithParam<ChannelCase>
 {

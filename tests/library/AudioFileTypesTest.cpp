@@ -2,8 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <cctype>
+#include <string>
+
 namespace
 {
+// Test names from free text: letters and digits kept, everything else an underscore.
+std::string testName(const std::string& text, size_t index)
+{
+    std::string name;
+    for (char ch : text)
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name + "_" + std::to_string(index);
+}
+
 struct TypeCase
 {
     const char* name;
@@ -11,6 +25,11 @@ struct TypeCase
     bool container;
     bool package;
 };
+
+void PrintTo(const TypeCase& c, std::ostream* os)
+{
+    *os << '"' << c.name << '"';
+}
 
 class AudioFileTypes : public ::testing::TestWithParam<TypeCase>
 {
@@ -38,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Names, AudioFileTypes,
                                            TypeCase{"", false, false, false},
                                            TypeCase{"Drums.vst3", false, false, true},
                                            TypeCase{"Sampler.component", false, false, true},
-                                           TypeCase{"My Song.LOGICX", false, false, true}));
+                                           TypeCase{"My Song.LOGICX", false, false, true}),
+                         [](const auto& info) { return testName(info.param.name, info.index); });
 
 TEST(AudioFileWildcard, ListsPlainAudioThenContainersSeparatedBySemicolons)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 extern "C"
 {
 #include <libavformat/avformat.h>
@@ -62,6 +64,11 @@ struct LosslessCase
     const char* fileName;
 };
 
+void PrintTo(const LosslessCase& c, std::ostream* os)
+{
+    *os << c.fileName;
+}
+
 class MediaDecoderLossless : public MediaDecoder, public ::testing::WithParamInterface<LosslessCase>
 {
 };
@@ -111,6 +118,11 @@ struct LossyCase
     const char* container; // null: written by the framework's Ogg Vorbis writer
     const char* encoder;
 };
+
+void PrintTo(const LossyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MediaDecoderLossy : public MediaDecoder, public ::testing::WithParamInterface<LossyCase>
 {
@@ -164,6 +176,11 @@ struct ChannelCase
     int expected;
 };
 
+void PrintTo(const ChannelCase& c, std::ostream* os)
+{
+    *os << c.streamChannels << " channels, at most " << c.maxChannels;
+}
+
 class MediaDecoderChannels : public MediaDecoder, public ::testing::WithParamInterface<ChannelCase>
 {
 };
@@ -190,7 +207,12 @@ INSTANTIATE_TEST_SUITE_P(Widths, MediaDecoderChannels,
                          ::testing::Values(ChannelCase{2, 2, 2}, ChannelCase{6, 2, 2}, ChannelCase{1, 2, 1},
                                            ChannelCase{2, 1, 1}, ChannelCase{2, 0, 1}, ChannelCase{2, -3, 1},
                                            ChannelCase{6, 16, 6}, ChannelCase{8, 2, 2},
-                                           ChannelCase{16, 32, 8}));
+                                           ChannelCase{16, 32, 8}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return "Stream" + std::to_string(c.streamChannels) + "Max"
+                                    + (c.maxChannels < 0 ? "Minus" : "") + std::to_string(std::abs(c.maxChannels));
+                         });
 
 TEST_F(MediaDecoder, DeclaredLengthOverTheLimitFailsBeforeDecoding)
 {
@@ -288,6 +310,11 @@ struct DamageCase
     const char* kind; // "wav", "flac", "mp4", "mp3"
     std::function<void(juce::MemoryBlock&)> damage;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void putLittleEndian32(juce::MemoryBlock& bytes, size_t offset, uint32_t value)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 extern "C"
 {
 #include <libavformat/avio.h>
@@ -48,12 +50,18 @@ TEST(MediaMemoryReader, ReadsInOrderThenAnswersEndOfFile)
 
 struct SeekCase
 {
+    const char* name;
     int64_t start;
     int64_t offset;
     int whence;
     int64_t answer;
     int64_t positionAfter;
 };
+
+void PrintTo(const SeekCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MediaMemoryReaderSeek : public ::testing::TestWithParam<SeekCase>
 {
@@ -74,16 +82,17 @@ constexpr auto kTiny = std::numeric_limits<int64_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MediaMemoryReaderSeek,
-    ::testing::Values(SeekCase{0, 100, SEEK_SET, 100, 100},             // to the size: allowed
-                      SeekCase{0, 101, SEEK_SET, -1, 0},                // past the size
-                      SeekCase{10, -1, SEEK_SET, -1, 10},               // before the start
-                      SeekCase{10, 5, SEEK_CUR, 15, 15},
-                      SeekCase{10, -11, SEEK_CUR, -1, 10},
-                      SeekCase{0, -10, SEEK_END, 90, 90},
-                      SeekCase{0, 1, SEEK_END, -1, 0},
-                      SeekCase{40, 0, AVSEEK_SIZE, 100, 40},            // size without moving
-                      SeekCase{0, 20, SEEK_SET | AVSEEK_FORCE, 20, 20}, // force bit ignored
-                      SeekCase{0, 20, 7, -1, 0},                        // unknown whence
-                      SeekCase{50, kHuge, SEEK_CUR, -1, 50},            // would overflow
-                      SeekCase{50, kTiny, SEEK_END, -1, 50}));
+    ::testing::Values(SeekCase{"ToTheSize", 0, 100, SEEK_SET, 100, 100},             // to the size: allowed
+                      SeekCase{"PastTheSize", 0, 101, SEEK_SET, -1, 0},                // past the size
+                      SeekCase{"BeforeTheStart", 10, -1, SEEK_SET, -1, 10},               // before the start
+                      SeekCase{"ForwardFromHere", 10, 5, SEEK_CUR, 15, 15},
+                      SeekCase{"BackBeforeTheStart", 10, -11, SEEK_CUR, -1, 10},
+                      SeekCase{"BackFromTheEnd", 0, -10, SEEK_END, 90, 90},
+                      SeekCase{"PastTheEnd", 0, 1, SEEK_END, -1, 0},
+                      SeekCase{"SizeQuery", 40, 0, AVSEEK_SIZE, 100, 40},            // size without moving
+                      SeekCase{"ForceBitIgnored", 0, 20, SEEK_SET | AVSEEK_FORCE, 20, 20}, // force bit ignored
+                      SeekCase{"UnknownWhence", 0, 20, 7, -1, 0},                        // unknown whence
+                      SeekCase{"OverflowFromHere", 50, kHuge, SEEK_CUR, -1, 50},            // would overflow
+                      SeekCase{"OverflowFromTheEnd", 50, kTiny, SEEK_END, -1, 50}),
+    [](const auto& info) { return std::string(info.param.name); });
 } // namespace
