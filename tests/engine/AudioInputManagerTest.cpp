@@ -443,11 +443,11 @@ TEST(AudioInputManager, DeliversNothingUntilRegistered)
 
 TEST(AudioInputManager, BlockCallbackCanBeReplacedWhileBlocksFlow)
 {
+    BlockRecorder second; // outlives the rig, whose device may call it to the end
     Rig rig({{"Scripted", {device("Desk In")}}});
     ASSERT_TRUE(rig.openAndListen("Desk In", 0, 2).ok);
     ASSERT_TRUE(rig.recorder.waitForBlocks(2));
 
-    BlockRecorder second;
     rig.manager.setBlockCallback(second.callback());
     rig.recorder.markStopped();
 

@@ -106,8 +106,7 @@ TEST_P(MediaDecoderLossless, DecodesTheWrittenSamplesByPathAndFromMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MediaDecoderLossless,
-                         ::testing::Values(LosslessCase{"wav", "ramp.wav"}, LosslessCase{"flac", "ramp.flac"},
-                                           LosslessCase{"wav", "take:1.wav"}),
+                         ::testing::Values(LosslessCase{"wav", "ramp.wav"}, LosslessCase{"flac", "ramp.flac"}),
                          [](const auto& info) { return std::string(info.param.kind) + std::to_string(info.index); });
 
 // Lossy files keep length, level and pitch of each channel.
@@ -269,6 +268,36 @@ TEST_F(MediaDecoder, AudioStreamWithoutFramesDecodesNothing)
 
     expectFailure(decodeFile(file.getFullPathName(), 2, 600), "No audio decoded");
     expectFailure(decodeMemory(ovra::test::readBytes(file), 2, 600), "No audio decoded");
+}
+
+TEST_F(MediaDecoder, RelativePathWithAColonIsReadAsAFile)
+{
+    // "take:1.wav" must not be taken for a URL of some "take" protocol.
+    ASSERT_TRUE(ovra::test::writeWithJuce(mFolder.file("take:1.wav"), "wav", ovra::test::makeSines(1, 500, kRate),
+                                          kRate));
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE(mFolder.path().setAsCurrentWorkingDirectory());
+
+    const auto result = decodeFile("take:1.wav", 2, 600);
+
+    previous.setAsCurrentWorkingDirectory();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.buffer->getNumSamples(), 500);
+}
+
+TEST_F(MediaDecoder, BytesInMemoryCannotMakeTheDecoderOpenOtherFiles)
+{
+    // A playlist naming a real sound on disk: the bytes are meant to be the whole file.
+    const auto target = mFolder.file("elsewhere.wav");
+    ASSERT_TRUE(ovra::test::writeWithJuce(target, "wav", ovra::test::makeSines(2, 4410, kRate), kRate));
+    const auto playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.1,\nfile:" + target.getFullPathName()
+                          + "\n#EXT-X-ENDLIST\n";
+    juce::MemoryBlock bytes(playlist.toRawUTF8(), playlist.getNumBytesAsUTF8());
+
+    const auto result = decodeMemory(std::move(bytes), 2, 600);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.buffer, nullptr);
 }
 
 TEST_F(MediaDecoder, MissingPathsAreNotFound)
