@@ -312,13 +312,6 @@ Step sendPacket(AVCodecContext& codec, const AVPacket& packet, AVFrame& frame, F
     }
     return Step::decodeError;
 }
-
-// Nested opens (playlists, references to other files) are refused for in-memory input: the
-// bytes are the whole file, and a container must not make the decoder fetch anything else.
-int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
-}
 } // namespace
 
 juce::String errorText(int code)
@@ -518,10 +511,15 @@ DecodeResult decodeMemory(juce::MemoryBlock&& bytes, int maxChannels, double max
     }
     context->pb = io;
     context->flags |= AVFMT_FLAG_CUSTOM_IO;
-    context->io_open = &refuseNestedOpen;
+
+    // The bytes are the whole file: a container that names other inputs (playlists,
+    // concatenation lists) gets none, by any protocol.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
 
     // On failure avformat_open_input frees the format context but leaves the custom I/O.
-    const int opened = avformat_open_input(&context, nullptr, nullptr, nullptr);
+    const int opened = avformat_open_input(&context, nullptr, nullptr, &options);
+    av_dict_free(&options);
     if (opened < 0)
     {
         releaseIo();

@@ -287,15 +287,18 @@ TEST_F(MediaDecoder, RelativePathWithAColonIsReadAsAFile)
 
 TEST_F(MediaDecoder, BytesInMemoryCannotMakeTheDecoderOpenOtherFiles)
 {
-    // A playlist naming a real sound on disk: the bytes are meant to be the whole file.
-    const auto target = mFolder.file("elsewhere.wav");
-    ASSERT_TRUE(ovra::test::writeWithJuce(target, "wav", ovra::test::makeSines(2, 4410, kRate), kRate));
-    const auto playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.1,\nfile:" + target.getFullPathName()
-                          + "\n#EXT-X-ENDLIST\n";
-    juce::MemoryBlock bytes(playlist.toRawUTF8(), playlist.getNumBytesAsUTF8());
+    // A concatenation list naming a real sound beside it: the bytes are meant to be the whole
+    // file, so the sound it names must stay unread.
+    ASSERT_TRUE(ovra::test::writeWithJuce(mFolder.file("elsewhere.wav"), "wav",
+                                          ovra::test::makeSines(2, 4410, kRate), kRate));
+    const juce::String list = "ffconcat version 1.0\nfile elsewhere.wav\n";
+    juce::MemoryBlock bytes(list.toRawUTF8(), list.getNumBytesAsUTF8());
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE(mFolder.path().setAsCurrentWorkingDirectory());
 
     const auto result = decodeMemory(std::move(bytes), 2, 600);
 
+    previous.setAsCurrentWorkingDirectory();
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.buffer, nullptr);
 }
