@@ -12,7 +12,9 @@ extern "C"
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -49,6 +51,18 @@ void expectFailure(const DecodeResult& result, const juce::String& text)
     EXPECT_EQ(result.numChannels, 0);
     EXPECT_EQ(result.sampleRate, 0.0);
     EXPECT_EQ(result.error, text);
+}
+
+void putLittleEndian32(juce::MemoryBlock& bytes, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        static_cast<uint8_t*>(bytes.getData())[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void putLittleEndian16(juce::MemoryBlock& bytes, size_t offset, uint16_t value)
+{
+    static_cast<uint8_t*>(bytes.getData())[offset] = static_cast<uint8_t>(value);
+    static_cast<uint8_t*>(bytes.getData())[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 class MediaDecoder : public ::testing::Test
@@ -223,6 +237,27 @@ TEST_F(MediaDecoder, DeclaredLengthOverTheLimitFailsBeforeDecoding)
     EXPECT_TRUE(decodeFile(file.getFullPathName(), 2, 3.5).ok);
 }
 
+TEST_F(MediaDecoder, DeclaredLengthPastTheHardFrameLimitIsRefusedWhateverTheCallerAllows)
+{
+    // A tiny 192 kHz Matroska file whose segment claims a length of about 115 days.
+    const auto file = mFolder.file("claims-months.mkv");
+    ASSERT_TRUE(ovra::test::encodeWithFfmpeg(file, "matroska", "pcm_s16le", ovra::test::makeSines(2, 1000, 192000),
+                                             192000));
+    auto bytes = ovra::test::readBytes(file);
+    auto* begin = static_cast<uint8_t*>(bytes.getData());
+    const uint8_t durationElement[] = {0x44, 0x89, 0x88}; // id, then a size of 8: a 64-bit float
+    auto* duration = std::search(begin, begin + bytes.getSize(), durationElement, durationElement + 3);
+    ASSERT_LT(duration + 11, begin + bytes.getSize());
+    uint64_t bits = 0;
+    const double milliseconds = 1.0e10;
+    std::memcpy(&bits, &milliseconds, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        duration[3 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+    ASSERT_TRUE(ovra::test::writeBytes(file, bytes));
+
+    expectFailure(decodeFile(file.getFullPathName(), 2, 1.0e9), "Sample exceeds 1000000000s limit");
+}
+
 // A FLAC stream whose header gives its total length as unknown (zero): the decode has to
 // stop by counting frames.
 juce::File writeFlacOfOpenLength(const juce::File& file, int frames)
@@ -346,18 +381,6 @@ struct DamageCase
 void PrintTo(const DamageCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-void putLittleEndian32(juce::MemoryBlock& bytes, size_t offset, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        static_cast<uint8_t*>(bytes.getData())[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void putLittleEndian16(juce::MemoryBlock& bytes, size_t offset, uint16_t value)
-{
-    static_cast<uint8_t*>(bytes.getData())[offset] = static_cast<uint8_t>(value);
-    static_cast<uint8_t*>(bytes.getData())[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 class MediaDecoderDamage : public MediaDecoder, public ::testing::WithParamInterface<DamageCase>
