@@ -1,0 +1,151 @@
+#include "model/ClearBankCommand.h"
+
+#include "effects/EffectsController.h"
+#include "engine/AudioEngine.h"
+#include "hosting/IPadInstrumentApplier.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "model/PadNumbering.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ovra
+{
+namespace
+{
+constexpr int minimumUnits = 512;
+
+bool isBankNumber(int bank) noexcept
+{
+    return static_cast<unsigned>(bank) < static_cast<unsigned>(numBanks);
+}
+} // namespace
+
+int unitsForSavedTrees(const std::vector<juce::ValueTree>& trees)
+{
+    int64_t total = 0;
+    for (const auto& tree : trees)
+        if (tree.isValid())
+            if (const auto xml = tree.createXml(); xml != nullptr)
+                total += xml->toString().length();
+    return static_cast<int>(std::clamp<int64_t>(total, minimumUnits, std::numeric_limits<int>::max()));
+}
+
+ClearBankCommand::ClearBankCommand(ProjectCommandContext context, std::vector<int> banks)
+    : mContext(std::move(context))
+    , mBanks(std::move(banks))
+{
+    const auto pads = mContext.root.getChildWithName(ids::pads);
+    mSavedBanks.reserve(mBanks.size());
+    for (const int bank : mBanks)
+    {
+        const auto live = liveBank(pads, bank);
+        mSavedBanks.push_back(live.isValid() ? live.createCopy() : juce::ValueTree());
+    }
+    mUnits = unitsForSavedTrees(mSavedBanks);
+}
+
+juce::String ClearBankCommand::undoNameForBank(int bank)
+{
+    if (!isBankNumber(bank))
+        return "Clear Bank";
+    return "Clear Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank));
+}
+
+juce::ValueTree ClearBankCommand::liveBank(const juce::ValueTree& pads, int bank) const
+{
+    // Only the four banks the pad manager keeps are cleared: a stray fifth child of a
+    // damaged file would otherwise map to pad numbers that name other pads' chains.
+    if (!isBankNumber(bank))
+        return {};
+    return pads.getChild(bank);
+}
+
+void ClearBankCommand::cutBankPads()
+{
+    if (mContext.engine == nullptr)
+        return;
+    for (const int bank : mBanks)
+        if (isBankNumber(bank))
+            for (int position = 0; position < padsPerBank; ++position)
+                mContext.engine->cutPad(padNumber(bank, position));
+}
+
+void ClearBankCommand::finishRebuild()
+{
+    if (mContext.padManager != nullptr)
+        mContext.padManager->rebuildBanks(mBanks);
+    if (mContext.pushOutputRoutingToEngine)
+        mContext.pushOutputRoutingToEngine();
+    if (mContext.pushMixStateToEngine)
+        mContext.pushMixStateToEngine(true);
+}
+
+bool ClearBankCommand::perform()
+{
+    auto pads = mContext.root.getChildWithName(ids::pads);
+    cutBankPads();
+
+    // Instruments and chains go first, while their trees still exist, so that whoever
+    // runs them lets go of them before the trees are emptied.
+    for (const int bank : mBanks)
+    {
+        const auto live = liveBank(pads, bank);
+        for (int position = 0; position < padsPerBank && live.isValid(); ++position)
+        {
+            const auto pad = live.getChild(position);
+            const int number = padNumber(bank, position);
+            if (pad.getChildWithName(ids::padInstrument).isValid() && mContext.instruments != nullptr)
+                mContext.instruments->applyInstrument(number, juce::ValueTree());
+            if (pad.getChildWithName(ids::effectChain).isValid() && mContext.effects != nullptr)
+                mContext.effects->applyChainState(EffectChainTarget::Pad, number, juce::ValueTree());
+        }
+    }
+
+    for (const int bank : mBanks)
+    {
+        auto live = liveBank(pads, bank);
+        if (!live.isValid())
+            continue;
+        for (int k = live.getNumChildren(); --k >= 0;)
+            live.removeChild(k, nullptr);
+        live.removeAllProperties(nullptr);
+    }
+
+    finishRebuild();
+    return true;
+}
+
+bool ClearBankCommand::undo()
+{
+    auto pads = mContext.root.getChildWithName(ids::pads);
+    cutBankPads();
+
+    for (std::size_t k = 0; k < mBanks.size(); ++k)
+        if (auto live = liveBank(pads, mBanks[k]); live.isValid())
+            live.copyPropertiesAndChildrenFrom(mSavedBanks[k], nullptr);
+
+    finishRebuild();
+
+    // Instruments and chains are rebuilt from the restored trees.
+    for (std::size_t k = 0; k < mBanks.size(); ++k)
+    {
+        const auto& saved = mSavedBanks[k];
+        if (!saved.isValid() || !isBankNumber(mBanks[k]))
+            continue;
+        for (int position = 0; position < padsPerBank; ++position)
+        {
+            const auto pad = saved.getChild(position);
+            const int number = padNumber(mBanks[k], position);
+            if (const auto instrument = pad.getChildWithName(ids::padInstrument);
+                instrument.isValid() && mContext.instruments != nullptr)
+                mContext.instruments->applyInstrument(number, instrument.createCopy());
+            if (const auto chain = pad.getChildWithName(ids::effectChain);
+                chain.isValid() && mContext.effects != nullptr)
+                mContext.effects->applyChainState(EffectChainTarget::Pad, number, chain.createCopy());
+        }
+    }
+    return true;
+}
+} // namespace ovra

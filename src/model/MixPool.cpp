@@ -1,0 +1,272 @@
+#include "model/MixPool.h"
+
+#include "engine/AudioEngine.h"
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/MasterStrip.h"
+#include "model/MixerGroups.h"
+#include "model/NextId.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "model/SequencerState.h"
+#include "model/TreeEnsure.h"
+#include "model/TreeValues.h"
+
+#include <algorithm>
+
+namespace ovra
+{
+namespace
+{
+constexpr int masterStoredFields = 6; // gain .. compressor; the fader is the engine's gain
+
+float readStripProperty(const juce::ValueTree& entry, StripField field)
+{
+    return narrowToFloat(readDouble(entry, stripFieldProperty(field), stripFieldDefault(field)));
+}
+
+void writeStripProperty(juce::ValueTree& entry, StripField field, float value)
+{
+    entry.setProperty(stripFieldProperty(field), static_cast<double>(sanitiseStripValue(field, value)),
+                      nullptr);
+}
+
+float padStripValue(const juce::ValueTree& mix, int pad, StripField field)
+{
+    const auto value = MixPool::padMixValue(mix, pad, stripFieldProperty(field), stripFieldDefault(field));
+    return narrowToFloat(static_cast<double>(value));
+}
+} // namespace
+
+MixPool::MixPool(juce::ValueTree& root)
+    : mRoot(root)
+{
+}
+
+void MixPool::ensure()
+{
+    mMixes = ensureChild(mRoot, ids::mixes);
+}
+
+juce::ValueTree MixPool::findMix(int mixId) const
+{
+    for (const auto& child : mMixes)
+        if ((child.hasType(ids::mix) || child.hasType(ids::mixScratch)) &&
+            readInt(child, ids::mixId, 0) == mixId)
+            return child;
+    return {};
+}
+
+void MixPool::resetNextMixId()
+{
+    int64_t largest = 0;
+    for (const auto& child : mMixes)
+        if (child.hasType(ids::mix))
+            largest = std::max(largest, toInt64Saturating(child.getProperty(ids::mixId, 0)));
+    mNextMixId = idAfter(largest);
+}
+
+int MixPool::takeNextMixId() noexcept
+{
+    return takeId(mNextMixId);
+}
+
+//==============================================================================
+juce::ValueTree MixPool::ensurePadMix(juce::ValueTree& mix, int pad)
+{
+    for (const auto& child : mix)
+        if (child.hasType(ids::padMix) && readInt(child, ids::index, -1) == pad)
+            return child;
+    if (!mix.isValid())
+        return {};
+
+    juce::ValueTree entry(ids::padMix);
+    entry.setProperty(ids::index, pad, nullptr);
+    mix.appendChild(entry, nullptr);
+    return entry;
+}
+
+juce::var MixPool::padMixValue(const juce::ValueTree& mix, int pad, const juce::Identifier& property,
+                               const juce::var& fallback)
+{
+    for (const auto& child : mix)
+        if (child.hasType(ids::padMix) && readInt(child, ids::index, -1) == pad)
+            return child.getProperty(property, fallback);
+    return fallback;
+}
+
+float MixPool::padEqHi(const juce::ValueTree& mix, int pad)
+{
+    return padStripValue(mix, pad, StripField::eqHigh);
+}
+
+float MixPool::padEqHiMid(const juce::ValueTree& mix, int pad)
+{
+    return padStripValue(mix, pad, StripField::eqHighMid);
+}
+
+float MixPool::padEqLoMid(const juce::ValueTree& mix, int pad)
+{
+    return padStripValue(mix, pad, StripField::eqLowMid);
+}
+
+float MixPool::padEqLow(const juce::ValueTree& mix, int pad)
+{
+    return padStripValue(mix, pad, StripField::eqLow);
+}
+
+float MixPool::padComp(const juce::ValueTree& mix, int pad)
+{
+    return padStripValue(mix, pad, StripField::compressor);
+}
+
+float MixPool::padFader(const juce::ValueTree& mix, int pad)
+{
+    return padStripValue(mix, pad, StripField::fader);
+}
+
+juce::ValueTree MixPool::findGroupMix(const juce::ValueTree& mix, int group)
+{
+    for (const auto& child : mix)
+        if (child.hasType(ids::groupMix) && readInt(child, ids::index, -1) == group)
+            return child;
+    return {};
+}
+
+StripValues MixPool::readMasterMix(const juce::ValueTree& mix)
+{
+    return readStrip(mix.getChildWithName(ids::masterMix));
+}
+
+StripValues MixPool::readStrip(const juce::ValueTree& entry)
+{
+    StripValues values;
+    if (!entry.isValid())
+        return values;
+    for (int k = 0; k < stripFieldCount; ++k)
+    {
+        const auto field = static_cast<StripField>(k);
+        values[field] = readStripProperty(entry, field);
+    }
+    return values;
+}
+
+void MixPool::writeStrip(juce::ValueTree& entry, const StripValues& values)
+{
+    if (!entry.isValid())
+        return;
+    for (int k = 0; k < stripFieldCount; ++k)
+    {
+        const auto field = static_cast<StripField>(k);
+        writeStripProperty(entry, field, values[field]);
+    }
+}
+
+void MixPool::captureChain(juce::ValueTree& mix, const juce::String& scope, int index,
+                           const juce::ValueTree& chain)
+{
+    if (!mix.isValid() || !chain.getChildWithName(ids::effectSlot).isValid())
+        return;
+
+    juce::ValueTree entry(ids::mixFx);
+    entry.setProperty(ids::fxTarget, scope, nullptr);
+    entry.setProperty(ids::index, index, nullptr);
+    for (const auto& slot : chain)
+        if (slot.hasType(ids::effectSlot))
+            entry.appendChild(slot.createCopy(), nullptr);
+    mix.appendChild(entry, nullptr);
+}
+
+void MixPool::captureMix(juce::ValueTree& mix, IPadManager& pads, SequencerState& sequencer,
+                         const juce::ValueTree& groupChains, const juce::ValueTree& masterChain,
+                         MixerGroups* groups, MasterStrip* master)
+{
+    if (!mix.isValid())
+        return;
+
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const auto& mirror = pads.padParameters(pad).mirror();
+        auto entry = ensurePadMix(mix, pad);
+        const auto number = [&mirror](PadMirrorField field)
+        { return static_cast<double>(mirror.getFloat(field)); };
+
+        entry.setProperty(ids::volume, number(PadMirrorField::volume), nullptr);
+        entry.setProperty(ids::pan, number(PadMirrorField::pan), nullptr);
+        entry.setProperty(ids::padMuted, sequencer.isPadMuted(pad), nullptr);
+        entry.setProperty(ids::padSoloed, sequencer.isPadSoloed(pad), nullptr);
+        entry.setProperty(ids::filterCutoff, number(PadMirrorField::filterCutoff), nullptr);
+        entry.setProperty(ids::filterResonance, number(PadMirrorField::filterResonance), nullptr);
+        entry.setProperty(ids::filterEnvAmount, number(PadMirrorField::filterEnvAmount), nullptr);
+        entry.setProperty(ids::ssm2044Bypass, mirror.getBool(PadMirrorField::ssm2044Bypass), nullptr);
+        entry.setProperty(ids::chebyshevPreset, mirror.getInt(PadMirrorField::chebyshevPreset), nullptr);
+        entry.setProperty(ids::chebyshevBypass, mirror.getBool(PadMirrorField::chebyshevBypass), nullptr);
+        entry.setProperty(ids::attackTime, mirror.getInt(PadMirrorField::attackTime), nullptr);
+        entry.setProperty(ids::decayTime, mirror.getInt(PadMirrorField::decayTime), nullptr);
+        entry.setProperty(ids::sustainLevel, mirror.getInt(PadMirrorField::sustainLevel), nullptr);
+        entry.setProperty(ids::releaseTime, mirror.getInt(PadMirrorField::releaseTime), nullptr);
+        writeStripProperty(entry, StripField::eqHigh, mirror.getFloat(PadMirrorField::stripEqHi));
+        writeStripProperty(entry, StripField::eqHighMid, mirror.getFloat(PadMirrorField::stripEqHiMid));
+        writeStripProperty(entry, StripField::eqLowMid, mirror.getFloat(PadMirrorField::stripEqLoMid));
+        writeStripProperty(entry, StripField::eqLow, mirror.getFloat(PadMirrorField::stripEqLow));
+        writeStripProperty(entry, StripField::compressor, mirror.getFloat(PadMirrorField::stripComp));
+        writeStripProperty(entry, StripField::fader, mirror.getFloat(PadMirrorField::stripFader));
+    }
+
+    if (groups != nullptr)
+    {
+        for (int group = MixerGroups::firstGroup; group <= MixerGroups::lastGroup; ++group)
+        {
+            if (!groups->hasStripValues(group))
+                continue;
+            StripValues values;
+            for (int k = 0; k < stripFieldCount; ++k)
+                values[static_cast<StripField>(k)] = groups->getStripParam(group, static_cast<StripField>(k));
+
+            auto entry = findGroupMix(mix, group);
+            if (!entry.isValid())
+            {
+                entry = juce::ValueTree(ids::groupMix);
+                entry.setProperty(ids::index, group, nullptr);
+                mix.appendChild(entry, nullptr);
+            }
+            writeStrip(entry, values);
+        }
+    }
+
+    if (master != nullptr)
+    {
+        const auto* engine = master->getEngine();
+        const bool gainMoved = engine != nullptr && engine->getMasterOutputGain() != 1.0f;
+        if (master->hasNonDefaultValues() || gainMoved)
+        {
+            StripValues values;
+            for (int k = 0; k < masterStoredFields; ++k)
+                values[static_cast<StripField>(k)] = master->getParam(static_cast<StripField>(k));
+            values[StripField::fader] = engine != nullptr ? engine->getMasterOutputGain() : 1.0f;
+
+            auto entry = mix.getChildWithName(ids::masterMix);
+            if (!entry.isValid())
+            {
+                entry = juce::ValueTree(ids::masterMix);
+                mix.appendChild(entry, nullptr);
+            }
+            writeStrip(entry, values);
+        }
+    }
+
+    for (int pad = 0; pad < numPads; ++pad)
+        captureChain(mix, "pad", pad, pads.padParameters(pad).getTree().getChildWithName(ids::effectChain));
+
+    for (const auto& chain : groupChains)
+    {
+        if (!chain.hasType(ids::channelChain))
+            continue;
+        const int group = readInt(chain, ids::channelIndex, -1);
+        if (MixerGroups::isGroupNumber(group))
+            captureChain(mix, "channel", group, chain);
+    }
+
+    captureChain(mix, "master", 0, masterChain);
+}
+} // namespace ovra

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+
+namespace ovra
+{
+class AudioEngine;
+class EffectsController;
+class IPadInstrumentApplier;
+class InternalTransportSource;
+class PadManager;
+class SequencerState;
+class SongState;
+
+// What the project-wide commands (the bank and sequencer clears) reach of the program
+// that owns the project: the tree, the model objects, the engine, the chain and
+// instrument controllers, and the owner's hand-overs to the engine. The owner (the
+// processor) fills it in once; every pointer may be null and every hand-over empty, and
+// the commands then skip what needs it. Everything named here outlives the commands.
+struct ProjectCommandContext
+{
+    juce::ValueTree root;
+    PadManager* padManager = nullptr;
+    SequencerState* sequencer = nullptr;
+    SongState* songs = nullptr;
+    AudioEngine* engine = nullptr;
+    EffectsController* effects = nullptr;
+    IPadInstrumentApplier* instruments = nullptr;
+
+    // Rebuilds the engine's output routing table from the routing settings.
+    std::function<void()> pushOutputRoutingToEngine;
+    // Publishes the mixer state to the engine; immediate skips the glide.
+    std::function<void(bool immediate)> pushMixStateToEngine;
+    // Gives the engine's own transport the active segment's time signature.
+    std::function<void()> applyActiveSegmentTimeSignature;
+    // Compiles the active segment or song and hands it to the engine.
+    std::function<void()> publishSequence;
+};
+
+// The processor's time-signature hand-over: reads the `timeSignature` of the segment the
+// sequencer's activeSegment names ("4/4" when unset), splits it at the slash and writes
+// numerator and denominator, each at least 1, to the transport.
+void applyActiveSegmentTimeSignature(const juce::ValueTree& sequencer, InternalTransportSource& transport);
+} // namespace ovra

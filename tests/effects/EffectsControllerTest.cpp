@@ -1,0 +1,82 @@
+#include "effects/EffectsController.h"
+
+#include "support/ProjectModel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using ovra::EffectChainTarget;
+namespace ids = ovra::ids;
+
+namespace
+{
+struct RecordingChainListener : ovra::EffectsController::Listener
+{
+    std::vector<std::pair<EffectChainTarget, int>> applied;
+    void chainApplied(EffectChainTarget target, int index) override { applied.emplace_back(target, index); }
+};
+
+juce::ValueTree chainWithSlots(const juce::Identifier& type, int slots)
+{
+    juce::ValueTree chain(type);
+    chain.setProperty("label", "saved", nullptr);
+    for (int k = 0; k < slots; ++k)
+    {
+        juce::ValueTree slot(ids::effectSlot);
+        slot.setProperty(ids::slotIndex, k, nullptr);
+        slot.setProperty(ids::effectType, "gain", nullptr);
+        chain.appendChild(slot, nullptr);
+    }
+    return chain;
+}
+} // namespace
+
+TEST(EffectsController, FindsEachOwnersLiveChainWithIndicesClamped)
+{
+    ProjectModel model;
+    EXPECT_TRUE(model.root.getChildWithName(ids::channelEffects).isValid());
+    EXPECT_EQ(model.effects.findChainTree(EffectChainTarget::Master, 0),
+              model.root.getChildWithName(ids::masterEffects));
+    EXPECT_FALSE(model.effects.findChainTree(EffectChainTarget::Pad, 3).isValid());
+    EXPECT_FALSE(model.effects.findChainTree(EffectChainTarget::Group, 5).isValid());
+
+    auto padChain = model.padTree(31).getOrCreateChildWithName(ids::effectChain, nullptr);
+    EXPECT_EQ(model.effects.findChainTree(EffectChainTarget::Pad, 99), padChain);
+
+    juce::ValueTree groupChain(ids::channelChain);
+    groupChain.setProperty(ids::channelIndex, 1, nullptr);
+    model.root.getChildWithName(ids::channelEffects).appendChild(groupChain, nullptr);
+    EXPECT_EQ(model.effects.findChainTree(EffectChainTarget::Group, -4), groupChain);
+}
+
+TEST(EffectsController, ApplyReplacesTheChainAndAnEmptyStateEmptiesIt)
+{
+    ProjectModel model;
+    RecordingChainListener listener;
+    model.effects.addListener(&listener);
+
+    model.effects.applyChainState(EffectChainTarget::Group, 9, chainWithSlots(ids::channelChain, 2));
+    auto group = model.effects.findChainTree(EffectChainTarget::Group, 9);
+    ASSERT_TRUE(group.isValid());
+    EXPECT_EQ(group.getNumChildren(), 2);
+    EXPECT_EQ(group.getProperty("label").toString(), "saved");
+
+    // An empty tree of the chain's type (no channelIndex in it) keeps the group's number.
+    model.effects.applyChainState(EffectChainTarget::Group, 9, juce::ValueTree(ids::channelChain));
+    EXPECT_EQ(model.effects.findChainTree(EffectChainTarget::Group, 9), group);
+    EXPECT_EQ(group.getNumChildren(), 0);
+    EXPECT_FALSE(group.hasProperty("label"));
+
+    model.effects.applyChainState(EffectChainTarget::Pad, 2, chainWithSlots(ids::effectChain, 3));
+    EXPECT_EQ(model.padTree(2).getChildWithName(ids::effectChain).getNumChildren(), 3);
+    model.effects.applyChainState(EffectChainTarget::Pad, 2, juce::ValueTree());
+    EXPECT_EQ(model.padTree(2).getChildWithName(ids::effectChain).getNumChildren(), 0);
+
+    const std::vector<std::pair<EffectChainTarget, int>> expected{{EffectChainTarget::Group, 9},
+                                                                  {EffectChainTarget::Group, 9},
+                                                                  {EffectChainTarget::Pad, 2},
+                                                                  {EffectChainTarget::Pad, 2}};
+    EXPECT_EQ(listener.applied, expected);
+    model.effects.removeListener(&listener);
+}
