@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace ovra
+{
+// Longest sound decoded from memory, in seconds, and the channels kept of it.
+inline constexpr double kMemoryDecodeMaxSeconds = 600.0;
+inline constexpr int kMemoryDecodeMaxChannels = 2;
+
+// Decodes a whole sound file held in memory. With useMediaDecoder the bytes go to the FFmpeg
+// decoder (they are taken over); otherwise the formats are tried in their registration order
+// on a stream over the bytes (not copied) and the first one that opens a reader decides.
+//
+// The file's header is not trusted: a rate of 0 or less, no channels, a length over 600 s or
+// over the decoder's hard frame limit are refused before anything is allocated for them; at
+// most two channels are read; an allocation that fails reports "Out of memory".
+//
+// Returns an empty text on success (buffer and sourceRate set), otherwise the reason. Runs on
+// the calling thread; touches nothing but its arguments.
+juce::String decodeAudioFromMemory(juce::MemoryBlock&& bytes, const juce::String& nameHint,
+                                   bool useMediaDecoder, const juce::AudioFormatManager& formats,
+                                   std::unique_ptr<juce::AudioBuffer<float>>& buffer, double& sourceRate);
+} // namespace ovra
