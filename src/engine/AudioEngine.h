@@ -1,30 +1,97 @@
 #pragma once
 
+#include "engine/BlockTransportInfo.h"
+#include "engine/NoteRepeatSlots.h"
 #include "engine/PadCommandQueue.h"
+#include "engine/PadRenderer.h"
+#include "engine/RenderCounters.h"
+#include "engine/RetireList.h"
+#include "engine/SampleCache.h"
+#include "engine/VoiceRenderer.h"
+#include "midi/MidiIntentSource.h"
+#include "model/PadManager.h"
 #include "sequencer/InternalTransportSource.h"
+#include "sequencer/SequencerEngine.h"
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace ovra
 {
-// The audio engine.
+// The machine's sound engine: owns the pad voices (through its pad renderer), the queues
+// through which the rest of the program plays pads, the transports, the sequencer engine,
+// the sample cache and the render counters by which memory the render may still read is
+// freed later.
 //
-// Threads: every setter here runs on the message thread. The master output gain is
-// the one value the render reads on the audio thread; it is a single atomic float, so
-// neither side ever waits for the other.
+// Threads: construction, prepare, release, housekeeping and every setter run on the
+// message thread. renderBlock and everything it calls run on the audio thread: no lock,
+// no allocation, no wait. The audio thread reads message-thread state only through atomics,
+// the pad mirrors and the sample cache's published table.
 class AudioEngine : public juce::ChangeBroadcaster
 {
 public:
-    AudioEngine() = default;
-    ~AudioEngine() override = default;
+    using PadRenderer = ovra::PadRenderer;
+    using RenderCounters = ovra::RenderCounters;
+    using RetireList = ovra::RetireList;
+
+    static constexpr int numPads = 32;
+    static constexpr int maxEventsPerBlock = 1024;
+
+    // The pad manager is the processor's; it outlives the engine.
+    explicit AudioEngine(PadManager& padManager);
+    ~AudioEngine() override;
 
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
-    // The live master output gain, linear (1 = unity). A plain read, no side effect.
+    //==============================================================================
+    // Prepare, release, housekeeping (message thread, render stopped for the first two).
+    void prepareToPlay(double engineRate, int blockSize);
+    void releaseResources();
+    // Frees retired objects that are due; called every 100 ms.
+    void runHousekeeping(uint64_t nowMs);
+    double getEngineRate() const noexcept { return mEngineRate.load(std::memory_order_acquire); }
+    int getBlockSize() const noexcept { return mBlockSize.load(std::memory_order_acquire); }
+
+    //==============================================================================
+    // Audio thread: renders one block into every channel of the buffer (1 to 64 outputs).
+    // Blocks longer than the prepared size are rendered in prepared-size pieces.
+    void renderBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
+
+    // The transport the next block follows (audio thread, before renderBlock); null gives
+    // the internal transport.
+    void setCurrentTransport(TransportSource* transport) noexcept { mCurrentTransport = transport; }
+    void setMidiIntentSource(MidiIntentSource* source) noexcept { mMidiIntents = source; }
+
+    //==============================================================================
+    // Voice start (audio thread).
+    void startVoice(int pad, int sampleOffset, bool direct, float velocity, float pitchOffset) noexcept;
+    void readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
+                            VoiceRenderer::FilterSettings& filter,
+                            VoiceRenderer::PlaybackSettings& playback) const noexcept;
+    void setupVoice(int pad, const juce::AudioBuffer<float>* sound, const VoiceRenderer::EnvelopeSteps& envelope,
+                    const VoiceRenderer::FilterSettings& filter, const VoiceRenderer::PlaybackSettings& playback,
+                    float velocity, float pitch, double soundRate, const PadParameters* liveParameters,
+                    bool fixedParameters, int parameterPad) noexcept;
+    void chokeGroup(int group, int exceptPad) noexcept;
+    // Every voice of the pad in gate mode releases; one-shot voices play on.
+    void releasePadVoices(int pad) noexcept;
+    void stopAllVoices() noexcept;
+    int countActiveVoices() const noexcept;
+
+    //==============================================================================
+    // Output routing (message thread; the render sees each entry old or new).
+    void setOutputAssignments(const std::array<std::pair<int, int>, 33>& pairs) noexcept;
+    void setRoutedChannelsStayInMain(bool stay) noexcept { mRenderer.setRoutedChannelsStayInMain(stay); }
+    // Posts a rebuild of the pad and group chains' render state to the next block.
+    void rebuildAllEffectChains() noexcept { mRenderer.requestChainRebuild(); }
+
+    //==============================================================================
+    // The master output gain, linear (1 = unity). A plain read, no side effect.
     float getMasterOutputGain() const noexcept;
 
     // Floors the gain at 0 (NaN gives 0; there is no upper bound, callers clamp) and
@@ -50,11 +117,69 @@ public:
     // The producer side of the pad command ring (message thread).
     PadCommandQueue& getPadCommands() noexcept { return mPadCommands; }
 
+    //==============================================================================
+    PadManager& getPadManager() noexcept { return mPadManager; }
+    PadRenderer& getRenderer() noexcept { return mRenderer; }
+    const PadRenderer& getRenderer() const noexcept { return mRenderer; }
+    SampleCache& getSampleCache() noexcept { return mSampleCache; }
+    SequencerEngine& getSequencerEngine() noexcept { return mSequencer; }
+    const RenderCounters& getRenderCounters() const noexcept { return mRenderCounters; }
+    std::weak_ptr<int> getLivenessToken() const { return mLiveness; }
+    std::shared_ptr<juce::ThreadPool> getJobPool() const { return mJobPool; }
+
+    // True while any pad voice started no later than the given serial is active, or any
+    // active pad voice plays the buffer: the in-use test of retired sample buffers.
+    std::function<bool()> makeSampleCacheLivenessGuard(const juce::AudioBuffer<float>* buffer);
+
+    // The last block's transport as the voices and chains saw it.
+    BlockTransportInfo getBlockTransport() const noexcept { return mBlockTransport; }
+
 private:
+    struct Event
+    {
+        int32_t offset = 0;
+        int32_t source = 0; // 0 sequencer, 1 MIDI, 2 note repeat: the order at equal offsets
+        int32_t pad = -1;
+        float velocity = 0.0f;
+        bool noteOn = true;
+        float pitchOffset = 0.0f;
+    };
+
+    void renderPiece(float* const* outputs, int numOutputs, int numSamples, const juce::MidiBuffer& midi) noexcept;
+    void applyCommand(const PadCommand& command) noexcept;
+    void addEvent(const Event& event) noexcept;
+    void collectNoteRepeats(int numSamples, double samplesPerQuarter) noexcept;
+    void applyEvent(const Event& event) noexcept;
+    bool isPadSilenced(int pad) const noexcept;
+
+    static std::shared_ptr<juce::ThreadPool> obtainJobPool();
+
+    PadCommandQueue mPadCommands;
+    NoteRepeatSlots mNoteRepeat;
     std::atomic<float> mMasterOutputGain{1.0f};
     std::function<void()> mOnDocumentChange;
-    PadCommandQueue mPadCommands;
+    RenderCounters mRenderCounters;
+    PadRenderer mRenderer;
+    SampleCache mSampleCache;
     InternalTransportSource mInternalTransport;
+    TransportSource* mCurrentTransport = nullptr;
+    SequencerEngine mSequencer;
+    std::array<std::atomic<bool>, numPads> mMuted{};
+    std::array<std::atomic<bool>, numPads> mSoloed{};
+    std::atomic<int> mSoloCount{0};
+    std::array<std::atomic<uint32_t>, numPads> mTriggerCount{};
+    BlockTransportInfo mBlockTransport;
     std::atomic<bool> mTransportExternal{false};
+    std::shared_ptr<juce::ThreadPool> mJobPool;
+    std::shared_ptr<int> mLiveness;
+    std::atomic<double> mEngineRate{0.0};
+    std::atomic<int> mBlockSize{0};
+    PadManager& mPadManager;
+    MidiIntentSource* mMidiIntents = nullptr;
+
+    // Per-block event list (audio thread only).
+    std::array<Event, maxEventsPerBlock> mEvents{};
+    int mNumEvents = 0;
+    std::array<float*, PadRenderer::maxOutputs> mOutputPointers{};
 };
 } // namespace ovra
