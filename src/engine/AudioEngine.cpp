@@ -77,6 +77,7 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
     const int size = std::max(1, blockSize);
     mRenderer.prepare(engineRate, size);
     mSampleCache.setTargetRate(engineRate);
+    mCaptureTap.prepare();
     mEngineRate.store(engineRate, std::memory_order_release);
     mBlockSize.store(size, std::memory_order_release);
 }
@@ -204,7 +205,6 @@ void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float veloc
 
     const float total = (std::isfinite(pitch) ? pitch : 0.0f) + (std::isfinite(pitchOffset) ? pitchOffset : 0.0f);
     pitch = std::clamp(total, -39.0f, 48.0f);
-    mTriggerCount[static_cast<size_t>(pad)].fetch_add(1, std::memory_order_relaxed);
     setupVoice(pad, found.buffer, envelope, filter, playback, velocity, pitch, found.rate, &params, false, -1);
 }
 
@@ -252,6 +252,11 @@ void AudioEngine::stopAllVoices() noexcept
 {
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
         mRenderer.voice(slot).reset();
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        mHeldCount[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
+        mSequencerLit[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
+    }
 }
 
 int AudioEngine::countActiveVoices() const noexcept
@@ -400,6 +405,14 @@ void AudioEngine::renderBlock(juce::AudioBuffer<float>& buffer, const juce::Midi
     if (gain != 1.0f)
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             juce::FloatVectorOperations::multiply(buffer.getWritePointer(ch), gain, total);
+
+    // The capture takes the main pair after the master volume; a view without channels
+    // has nothing to give it.
+    const float* captureChannels[2] = {nullptr, nullptr};
+    const int captureCount = std::min(buffer.getNumChannels(), 2);
+    for (int ch = 0; ch < captureCount; ++ch)
+        captureChannels[ch] = buffer.getReadPointer(ch);
+    mCaptureTap.writeBlock(captureChannels, captureCount, total, mBlockTransport.isPlaying);
 }
 
 void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamples,
@@ -421,9 +434,14 @@ void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamp
 
     mNumEvents = 0;
     const int sequenced = mSequencer.render(rate, position, numSamples);
+    const uint32_t lit = mSequencer.soundingMask();
+    for (int pad = 0; pad < numPads; ++pad)
+        mSequencerLit[static_cast<size_t>(pad)].store((lit >> pad) & 1u ? 1 : 0, std::memory_order_relaxed);
     for (int i = 0; i < sequenced; ++i)
     {
         const auto& t = mSequencer.triggers()[i];
+        if (t.noteOn && PadCommand::isValidPad(t.pad))
+            mTriggerCount[static_cast<size_t>(t.pad)].fetch_add(1, std::memory_order_relaxed);
         addEvent({std::clamp(t.sampleOffset, 0, numSamples - 1), 0, t.pad, t.velocity, t.noteOn, t.pitchOffset});
     }
 
@@ -434,8 +452,33 @@ void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamp
         for (std::size_t i = 0; i < intents.count; ++i)
         {
             const auto& intent = intents.data[i];
-            if (intent.pad < 0 || intent.sourceNote >= 0)
+            if (intent.pad < 0 || intent.sourceNote >= 0 || !PadCommand::isValidPad(intent.pad))
                 continue;
+            const auto p = static_cast<size_t>(intent.pad);
+            // While the machine face takes presses, live pad notes go to it instead of
+            // playing (unless its FIFO is full).
+            if (intent.noteOn && mInterceptSwitch.load(std::memory_order_relaxed) &&
+                divertToActivity(intent.pad, intent.velocity, true))
+            {
+                mIntercepted[p] = true;
+                continue;
+            }
+            if (!intent.noteOn && mIntercepted[p])
+            {
+                mIntercepted[p] = false;
+                divertToActivity(intent.pad, 0.0f, false);
+                continue;
+            }
+            if (intent.noteOn)
+            {
+                mTriggerCount[p].fetch_add(1, std::memory_order_relaxed);
+                mLiveTriggerCount[p].fetch_add(1, std::memory_order_relaxed);
+                mHeldCount[p].store(1, std::memory_order_relaxed);
+                mLastTriggeredPad.store(intent.pad, std::memory_order_relaxed);
+                mTriggerSerial.fetch_add(1, std::memory_order_relaxed);
+            }
+            else
+                decrementHeld(intent.pad);
             addEvent({std::clamp(intent.sampleOffset, 0, numSamples - 1), 1, intent.pad, intent.velocity,
                       intent.noteOn, 0.0f});
         }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "engine/BlockTransportInfo.h"
+#include "engine/CaptureTap.h"
+#include "engine/HostTransportSource.h"
+#include "engine/IEditorPlayback.h"
+#include "engine/IPadActivitySource.h"
+#include "engine/IPadTrigger.h"
 #include "engine/NoteRepeatSlots.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadRenderer.h"
@@ -31,7 +36,10 @@ namespace ovra
 // message thread. renderBlock and everything it calls run on the audio thread: no lock,
 // no allocation, no wait. The audio thread reads message-thread state only through atomics,
 // the pad mirrors and the sample cache's published table.
-class AudioEngine : public juce::ChangeBroadcaster
+class AudioEngine : public juce::ChangeBroadcaster,
+                    public IPadTrigger,
+                    public IEditorPlayback,
+                    public IPadActivitySource
 {
 public:
     using PadRenderer = ovra::PadRenderer;
@@ -65,6 +73,13 @@ public:
     // The transport the next block follows (audio thread, before renderBlock); null gives
     // the internal transport.
     void setCurrentTransport(TransportSource* transport) noexcept { mCurrentTransport = transport; }
+    // Audio thread, before renderBlock: the block plays from the host's play-head.
+    void updateHostTransport(const juce::AudioPlayHead::PositionInfo& info) noexcept
+    {
+        mHostTransport.update(info);
+        mCurrentTransport = &mHostTransport;
+    }
+    HostTransportSource& getHostTransport() noexcept { return mHostTransport; }
     void setMidiIntentSource(MidiIntentSource* source) noexcept { mMidiIntents = source; }
 
     //==============================================================================
@@ -82,6 +97,17 @@ public:
     void releasePadVoices(int pad) noexcept;
     void stopAllVoices() noexcept;
     int countActiveVoices() const noexcept;
+
+    //==============================================================================
+    // The factory kit (message thread). Loading puts each kit sound on its pad when the pad
+    // is empty and hosts no instrument; returns the number of pads that received one.
+    int loadStockSamples();
+    // Clears every pad that holds a stock sound; returns their number.
+    int clearStockSamples();
+    // Takes the sample off a pad (its sound stays cached) and cuts its voices.
+    void clearPadSample(int pad);
+    // The machine mode (0: the workstation; others: the emulated machines).
+    void setMachineMode(int mode) noexcept { mMachineMode.store(mode, std::memory_order_relaxed); }
 
     //==============================================================================
     // Output routing (message thread; the render sees each entry old or new).
@@ -104,7 +130,48 @@ public:
 
     // Queues a cut of the pad's voices for the next block; pads outside 0..31 are
     // ignored and a full queue drops the command.
-    void cutPad(int pad) noexcept { mPadCommands.cutPad(pad); }
+    void cutPad(int pad) noexcept override { mPadCommands.cutPad(pad); }
+
+    //==============================================================================
+    // Pad playing from the message thread (IPadTrigger, IEditorPlayback): each queues a
+    // command that the next block applies at its first sample.
+    void triggerPad(int pad, float velocity) override { mPadCommands.triggerPad(pad, velocity); }
+    void releasePad(int pad) override { mPadCommands.releasePad(pad); }
+    void triggerPadDirect(int pad, float velocity, float pitchOffset) override
+    {
+        mPadCommands.triggerPadDirect(pad, velocity, pitchOffset);
+    }
+    void releasePadDirect(int pad) override { mPadCommands.releasePadDirect(pad); }
+    void pressPad(int pad, float velocity) override;
+    void releasePressedPad(int pad) override;
+    void startNoteRepeat(int pad, int ticks, float velocity) override
+    {
+        mPadCommands.startNoteRepeat(pad, ticks, velocity);
+    }
+    void stopNoteRepeat(int pad) override { mPadCommands.stopNoteRepeat(pad); }
+    void clearNoteRepeats() override { mPadCommands.clearNoteRepeats(); }
+    void setNoteRepeatTicks(int ticks) override { mPadCommands.setNoteRepeatTicks(ticks); }
+    void playPad(int pad) override { mPadCommands.playPad(pad); }
+    void updatePlayingRegion(int pad, float start, float end, float loopPoint) override
+    {
+        mPadCommands.updatePlayingRegion(pad, start, end, loopPoint);
+    }
+    int64_t newestVoicePosition(int pad) override;
+
+    //==============================================================================
+    // Pad presses and activity (message thread; the counts are readable from any thread).
+    // The press interceptor takes a press when it returns true; empty functions remove
+    // both, releasing whatever they or the press path still hold.
+    void setPadPressInterceptors(std::function<bool(int)> press, std::function<void(int)> release);
+    // While on, live MIDI pad notes go to the message thread through pollPadActivity
+    // instead of playing.
+    void setPadPressInterception(bool on) noexcept { mInterceptSwitch.store(on, std::memory_order_relaxed); }
+    void pollPadActivity();
+    int32_t triggerCount(int pad) const override;
+    int32_t heldCount(int pad) const override;
+    int32_t liveTriggerCount(int pad) const override;
+    int getLastTriggeredPad() const noexcept { return mLastTriggeredPad.load(std::memory_order_relaxed); }
+    int32_t getTriggerSerial() const noexcept { return mTriggerSerial.load(std::memory_order_relaxed); }
 
     // True when the last block played from the host's transport or a MIDI clock rather
     // than the engine's own clock. Written by the render, read on the message thread.
@@ -131,6 +198,9 @@ public:
     // active pad voice plays the buffer: the in-use test of retired sample buffers.
     std::function<bool()> makeSampleCacheLivenessGuard(const juce::AudioBuffer<float>* buffer);
 
+    // The real-time capture of the master output.
+    CaptureTap& getCaptureTap() noexcept { return mCaptureTap; }
+
     // The last block's transport as the voices and chains saw it.
     BlockTransportInfo getBlockTransport() const noexcept { return mBlockTransport; }
 
@@ -151,6 +221,9 @@ private:
     void collectNoteRepeats(int numSamples, double samplesPerQuarter) noexcept;
     void applyEvent(const Event& event) noexcept;
     bool isPadSilenced(int pad) const noexcept;
+    void pressPadPath(int pad, float velocity);
+    void decrementHeld(int pad) noexcept;
+    bool divertToActivity(int pad, float velocity, bool press) noexcept;
 
     static std::shared_ptr<juce::ThreadPool> obtainJobPool();
 
@@ -159,21 +232,48 @@ private:
     std::atomic<float> mMasterOutputGain{1.0f};
     std::function<void()> mOnDocumentChange;
     RenderCounters mRenderCounters;
+    CaptureTap mCaptureTap;
     PadRenderer mRenderer;
     SampleCache mSampleCache;
     InternalTransportSource mInternalTransport;
+    HostTransportSource mHostTransport;
     TransportSource* mCurrentTransport = nullptr;
     SequencerEngine mSequencer;
     std::array<std::atomic<bool>, numPads> mMuted{};
     std::array<std::atomic<bool>, numPads> mSoloed{};
     std::atomic<int> mSoloCount{0};
-    std::array<std::atomic<uint32_t>, numPads> mTriggerCount{};
+    std::array<std::atomic<int32_t>, numPads> mTriggerCount{};
+    std::array<std::atomic<int32_t>, numPads> mLiveTriggerCount{};
+    std::array<std::atomic<int32_t>, numPads> mHeldCount{};
+    std::array<std::atomic<int32_t>, numPads> mSequencerLit{};
+    std::atomic<int> mLastTriggeredPad{-1};
+    std::atomic<int32_t> mTriggerSerial{0};
+
+    // Pad-activity FIFO: the render writes MIDI pad notes it diverts, the message thread
+    // reads them. One slot always stays free.
+    struct ActivityRecord
+    {
+        int32_t pad = -1;
+        float velocity = 0.0f;
+        bool press = false;
+    };
+    static constexpr int activityCapacity = 128;
+    std::array<ActivityRecord, activityCapacity> mActivity{};
+    std::atomic<int32_t> mActivityRead{0};
+    std::atomic<int32_t> mActivityWrite{0};
+    std::atomic<bool> mInterceptSwitch{false};
+    std::array<bool, numPads> mIntercepted{};
+    std::function<bool(int)> mPressInterceptor;
+    std::function<void(int)> mReleaseInterceptor;
+    std::array<bool, numPads> mTaken{};
+    std::array<bool, numPads> mPlayed{};
     BlockTransportInfo mBlockTransport;
     std::atomic<bool> mTransportExternal{false};
     std::shared_ptr<juce::ThreadPool> mJobPool;
     std::shared_ptr<int> mLiveness;
     std::atomic<double> mEngineRate{0.0};
     std::atomic<int> mBlockSize{0};
+    std::atomic<int> mMachineMode{0};
     PadManager& mPadManager;
     MidiIntentSource* mMidiIntents = nullptr;
 

@@ -316,3 +316,19 @@ TEST(LockCounterSelfCheck, CountsAMutexLock)
     cs.exit();
     EXPECT_GE(counter.count(), 2);
 }
+
+TEST_F(EngineRender, CaptureOfAViewWithoutChannelsWritesNothing)
+{
+    engine.getInternalTransport().playing.store(true);
+    engine.getCaptureTap().arm();
+    juce::AudioBuffer<float> none(0, blockSize);
+    render(none);
+    EXPECT_EQ(engine.getCaptureTap().getCapturedFrames(), 0u);
+
+    giveConstantSound(0, "test:dc", 0.5f);
+    engine.getPadCommands().triggerPad(0, 1.0f);
+    juce::AudioBuffer<float> mono(1, blockSize);
+    render(mono);
+    EXPECT_EQ(engine.getCaptureTap().getCapturedFrames(), static_cast<uint64_t>(blockSize));
+    EXPECT_GT(engine.getInternalTransport().position.load(), 0.0) << "a playing internal transport moves on";
+}
