@@ -78,6 +78,7 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
     mRenderer.prepare(engineRate, size);
     mSampleCache.setTargetRate(engineRate);
     mCaptureTap.prepare();
+    mAuditionSlot.flush(false);
     mEngineRate.store(engineRate, std::memory_order_release);
     mBlockSize.store(size, std::memory_order_release);
 }
@@ -85,12 +86,14 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
 void AudioEngine::releaseResources()
 {
     stopAllVoices();
+    mAuditionSlot.flush(false);
 }
 
 void AudioEngine::runHousekeeping(uint64_t nowMs)
 {
     for (auto& retired : mSampleCache.getRetireList().collect(nowMs))
         retired.reset();
+    mAuditionSlot.collectDue(nowMs);
 }
 
 //==============================================================================
@@ -185,21 +188,36 @@ void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float veloc
         return;
 
     const PadParameters& params = mPadManager.padParameters(pad);
-    PadSampleIdBlock::Copy id;
-    params.sampleIdBlock().read(id);
-
     float pitch = 0.0f;
     VoiceRenderer::EnvelopeSteps envelope;
     VoiceRenderer::FilterSettings filter;
     VoiceRenderer::PlaybackSettings playback;
     readPadVoiceParams(pad, pitch, envelope, filter, playback);
 
-    if (id.isEmpty())
+    // An audition on the pad plays its whole sound; until that sound is decoded the
+    // pad's own sample plays, also whole.
+    SampleCache::Lookup found;
+    const AuditionRecord* audition = mAuditionSlot.live();
+    const bool auditioned = audition != nullptr && audition->pad == pad;
+    if (auditioned)
     {
-        chokeGroup(playback.channelAssignment, -1);
-        return;
+        playback.startPoint = 0.0f;
+        playback.endPoint = 1.0f;
+        playback.loopPoint = 0.0f;
+        if (audition->buffer != nullptr)
+            found = {audition->buffer, audition->rate};
     }
-    const auto found = mSampleCache.find(id.text());
+    if (found.buffer == nullptr)
+    {
+        PadSampleIdBlock::Copy& id = mSampleIdCopies[static_cast<size_t>(pad)];
+        params.sampleIdBlock().read(id);
+        if (id.isEmpty())
+        {
+            chokeGroup(playback.channelAssignment, -1);
+            return;
+        }
+        found = mSampleCache.find(id.text());
+    }
     if (found.buffer == nullptr || found.buffer->getNumSamples() == 0)
         return;
 

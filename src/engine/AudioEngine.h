@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/AuditionSlot.h"
 #include "engine/BlockTransportInfo.h"
 #include "engine/CaptureTap.h"
+#include "engine/EngineSettings.h"
 #include "engine/HostTransportSource.h"
 #include "engine/IEditorPlayback.h"
 #include "engine/IPadActivitySource.h"
@@ -106,6 +108,11 @@ public:
     int clearStockSamples();
     // Takes the sample off a pad (its sound stays cached) and cuts its voices.
     void clearPadSample(int pad);
+    // One machine setting (message thread): stored, clamped, and carried to the renderer and
+    // the sample cache's conditioning. Returns what else the caller has to do.
+    EngineSettingEffects applyEngineSetting(const juce::Identifier& key, const juce::var& value);
+    const EngineSettings& getEngineSettings() const noexcept { return mSettings; }
+
     // The machine mode (0: the workstation; others: the emulated machines).
     void setMachineMode(int mode) noexcept { mMachineMode.store(mode, std::memory_order_relaxed); }
 
@@ -198,6 +205,9 @@ public:
     // active pad voice plays the buffer: the in-use test of retired sample buffers.
     std::function<bool()> makeSampleCacheLivenessGuard(const juce::AudioBuffer<float>* buffer);
 
+    // The audition record the render plays instead of a pad's own sample.
+    AuditionSlot& getAuditionSlot() noexcept { return mAuditionSlot; }
+
     // The real-time capture of the master output.
     CaptureTap& getCaptureTap() noexcept { return mCaptureTap; }
 
@@ -233,6 +243,7 @@ private:
     std::function<void()> mOnDocumentChange;
     RenderCounters mRenderCounters;
     CaptureTap mCaptureTap;
+    AuditionSlot mAuditionSlot{&mRenderCounters};
     PadRenderer mRenderer;
     SampleCache mSampleCache;
     InternalTransportSource mInternalTransport;
@@ -274,6 +285,7 @@ private:
     std::atomic<double> mEngineRate{0.0};
     std::atomic<int> mBlockSize{0};
     std::atomic<int> mMachineMode{0};
+    EngineSettings mSettings;
     PadManager& mPadManager;
     MidiIntentSource* mMidiIntents = nullptr;
 
@@ -281,5 +293,7 @@ private:
     std::array<Event, maxEventsPerBlock> mEvents{};
     int mNumEvents = 0;
     std::array<float*, PadRenderer::maxOutputs> mOutputPointers{};
+    // Each pad's last good copy of its sample id (the audio thread's, 1 KiB each).
+    std::array<PadSampleIdBlock::Copy, numPads> mSampleIdCopies{};
 };
 } // namespace ovra

@@ -332,3 +332,28 @@ TEST_F(EngineRender, CaptureOfAViewWithoutChannelsWritesNothing)
     EXPECT_EQ(engine.getCaptureTap().getCapturedFrames(), static_cast<uint64_t>(blockSize));
     EXPECT_GT(engine.getInternalTransport().position.load(), 0.0) << "a playing internal transport moves on";
 }
+
+TEST_F(EngineRender, AuditionPlaysItsWholeSoundInsteadOfThePadsRegion)
+{
+    giveConstantSound(0, "test:own", 0.25f, 1000);
+    pads.padParameters(0).setStartPoint(0.5f);
+    pads.padParameters(0).setEndPoint(0.7f);
+
+    // Announced, sound not decoded yet: the pad's own sample plays whole.
+    engine.getAuditionSlot().publish(0, nullptr, 7, 0.0);
+    engine.getPadCommands().triggerPad(0, 1.0f);
+    juce::AudioBuffer<float> out(2, 64);
+    render(out);
+    EXPECT_EQ(engine.getRenderer().voice(0).getRegion().startIndex, 0);
+    EXPECT_EQ(engine.getRenderer().voice(0).getRegion().endIndex, 1000);
+
+    juce::AudioBuffer<float> audition(1, 2000);
+    juce::FloatVectorOperations::fill(audition.getWritePointer(0), 0.5f, 2000);
+    engine.getAuditionSlot().publish(0, &audition, 8, engineRate);
+    engine.getPadCommands().triggerPad(0, 1.0f);
+    render(out);
+    const auto& v = engine.getRenderer().voice(1);
+    EXPECT_EQ(v.getSound(), &audition);
+    EXPECT_EQ(v.getRegion().endIndex, 2000);
+    engine.getAuditionSlot().flush(false);
+}
