@@ -23,10 +23,6 @@ double roundHalfAway(double x) noexcept
     return std::round(x);
 }
 
-double sinc(double u) noexcept
-{
-    return u == 0.0 ? 1.0 : std::sin(pi * u) / (pi * u);
-}
 } // namespace
 
 VoiceRenderer::Region VoiceRenderer::computeRegion(int numSamples, float startPoint, float endPoint,
@@ -298,39 +294,62 @@ float VoiceRenderer::applyConverter(float value) const noexcept
     return (static_cast<float>(c) + mConverterTable[c + 2048]) / 2048.0f;
 }
 
-float VoiceRenderer::readSinc(int channel, double increment) const noexcept
+int VoiceRenderer::sincWeights(double increment, double* weights, int& firstTap) const noexcept
 {
-    const int n = mSound->getNumSamples();
-    if (n <= 0)
-        return 0.0f;
-    const float* data = mSound->getReadPointer(channel);
     const double scale = 1.0 / std::max(std::abs(increment), 1.0);
     const double radius = std::min(24.0, 3.0 / scale);
-    const int lo = std::clamp(mRegion.startIndex, 0, n - 1);
-    const int hi = std::max(lo, std::min(mRegion.endIndex, n) - 1);
     const double position = mReadPosition;
-    const int first = static_cast<int>(std::ceil(position - radius));
+    firstTap = static_cast<int>(std::ceil(position - radius));
     const int last = static_cast<int>(std::floor(position + radius));
-    double sum = 0.0;
-    double weights = 0.0;
-    for (int tap = first; tap <= last; ++tap)
+    const int count = std::min(last - firstTap + 1, maxSincTaps);
+    if (count <= 0)
+        return 0;
+
+    // sin(pi x) and sin(pi x / 3) advance by a fixed angle from tap to tap: rotate them
+    // instead of calling sin twice per tap.
+    const double x0 = (firstTap - position) * scale;
+    double s1 = std::sin(pi * x0), c1 = std::cos(pi * x0);
+    double s3 = std::sin(pi * x0 / 3.0), c3 = std::cos(pi * x0 / 3.0);
+    const double sd1 = std::sin(pi * scale), cd1 = std::cos(pi * scale);
+    const double sd3 = std::sin(pi * scale / 3.0), cd3 = std::cos(pi * scale / 3.0);
+    for (int k = 0; k < count; ++k)
     {
-        const double x = (tap - position) * scale;
+        const double x = (firstTap + k - position) * scale;
         double w;
         if (x == 0.0)
             w = 1.0;
+        else if (std::abs(x) >= 3.0)
+            w = 0.0;
         else
-        {
-            if (std::abs(x) >= 3.0)
-                continue;
-            w = sinc(x) * sinc(x / 3.0);
-            if (w == 0.0)
-                continue;
-        }
-        sum += w * data[std::clamp(tap, lo, hi)];
-        weights += w;
+            w = (s1 * s3) / (pi * x * pi * x / 3.0);
+        weights[k] = w;
+        const double n1 = s1 * cd1 + c1 * sd1;
+        c1 = c1 * cd1 - s1 * sd1;
+        s1 = n1;
+        const double n3 = s3 * cd3 + c3 * sd3;
+        c3 = c3 * cd3 - s3 * sd3;
+        s3 = n3;
     }
-    return weights == 0.0 ? 0.0f : static_cast<float>(sum / weights);
+    return count;
+}
+
+float VoiceRenderer::applySinc(int channel, const double* weights, int count, int firstTap) const noexcept
+{
+    const int n = mSound->getNumSamples();
+    const float* data = mSound->getReadPointer(channel);
+    const int lo = std::clamp(mRegion.startIndex, 0, n - 1);
+    const int hi = std::max(lo, std::min(mRegion.endIndex, n) - 1);
+    double sum = 0.0;
+    double total = 0.0;
+    for (int k = 0; k < count; ++k)
+    {
+        const double w = weights[k];
+        if (w == 0.0)
+            continue;
+        sum += w * data[std::clamp(firstTap + k, lo, hi)];
+        total += w;
+    }
+    return total == 0.0 ? 0.0f : static_cast<float>(sum / total);
 }
 
 void VoiceRenderer::readFrame(double increment, double tune, float& left, float& right) const noexcept
@@ -346,8 +365,11 @@ void VoiceRenderer::readFrame(double increment, double tune, float& left, float&
 
     if (mPitchMode == 1)
     {
-        left = readSinc(0, increment);
-        right = rightChannel == 0 ? left : readSinc(rightChannel, increment);
+        double weights[maxSincTaps];
+        int firstTap = 0;
+        const int count = sincWeights(increment, weights, firstTap);
+        left = applySinc(0, weights, count, firstTap);
+        right = rightChannel == 0 ? left : applySinc(rightChannel, weights, count, firstTap);
         return;
     }
 

@@ -137,7 +137,10 @@ private:
     float nextGateGain() noexcept;
     void endSound() noexcept;
     void readFrame(double increment, double tune, float& left, float& right) const noexcept;
-    float readSinc(int channel, double increment) const noexcept;
+    // The windowed-sinc kernel at the read position, shared by both channels.
+    static constexpr int maxSincTaps = 64;
+    int sincWeights(double increment, double* weights, int& firstTap) const noexcept;
+    float applySinc(int channel, const double* weights, int count, int firstTap) const noexcept;
     float applyConverter(float value) const noexcept;
     void applyPan(float pan, float& leftGain, float& rightGain) const noexcept;
 

@@ -125,3 +125,46 @@ TEST(VoiceRendererRender, NonFiniteParametersNeverReachTheOutput)
         for (int i = 0; i < 256; ++i)
             ASSERT_TRUE(std::isfinite(out.getSample(ch, i)));
 }
+
+// The clean read is a windowed sinc (sinc(x) sinc(x / 3), |x| < 3, scaled by the step);
+// compare it with the kernel written out directly.
+TEST(VoiceRendererRender, CleanReadMatchesTheWindowedSincKernel)
+{
+    constexpr double pi = 3.14159265358979323846;
+    juce::AudioBuffer<float> sound(1, 400);
+    for (int i = 0; i < 400; ++i)
+        sound.setSample(0, i, static_cast<float>(std::sin(i * 0.3) + 0.25 * std::cos(i * 1.7)));
+
+    for (float pitch : {5.0f, 19.0f})
+    {
+        ovra::VoiceRenderer v;
+        v.prepare(1000.0);
+        ovra::VoiceRenderer::PlaybackSettings clean;
+        clean.pitchMode = 1;
+        clean.pan = -1.0f;
+        startPlain(v, sound, pitch, 1000.0, clean);
+        const double inc = std::exp2(pitch / 12.0);
+
+        juce::AudioBuffer<float> out(1, 12);
+        out.clear();
+        v.renderVoice(out, 0, 12);
+        for (int i = 2; i < 12; ++i)
+        {
+            const double position = i * inc;
+            const double scale = 1.0 / std::max(inc, 1.0);
+            const double radius = std::min(24.0, 3.0 / scale);
+            double sum = 0.0, total = 0.0;
+            for (int n = static_cast<int>(std::ceil(position - radius)); n <= static_cast<int>(std::floor(position + radius)); ++n)
+            {
+                const double x = (n - position) * scale;
+                if (std::abs(x) >= 3.0)
+                    continue;
+                const double w = x == 0.0 ? 1.0
+                                          : std::sin(pi * x) / (pi * x) * std::sin(pi * x / 3.0) / (pi * x / 3.0);
+                sum += w * sound.getSample(0, std::clamp(n, 0, 399));
+                total += w;
+            }
+            EXPECT_NEAR(out.getSample(0, i), sum / total, 1.0e-5) << "pitch " << pitch << " sample " << i;
+        }
+    }
+}
