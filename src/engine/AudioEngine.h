@@ -1,30 +1,130 @@
 #pragma once
 
+#include "engine/AuditionSlot.h"
+#include "engine/BlockTransportInfo.h"
+#include "engine/CaptureTap.h"
+#include "engine/EngineSettings.h"
+#include "engine/HostTransportSource.h"
+#include "engine/IEditorPlayback.h"
+#include "engine/IPadActivitySource.h"
+#include "engine/IPadTrigger.h"
+#include "engine/NoteRepeatSlots.h"
 #include "engine/PadCommandQueue.h"
+#include "engine/PadRenderer.h"
+#include "engine/RenderCounters.h"
+#include "engine/RetireList.h"
+#include "engine/SampleCache.h"
+#include "engine/VoiceRenderer.h"
+#include "midi/MidiIntentSource.h"
+#include "model/PadManager.h"
 #include "sequencer/InternalTransportSource.h"
+#include "sequencer/SequencerEngine.h"
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace ovra
 {
-// The audio engine.
+// The machine's sound engine: owns the pad voices (through its pad renderer), the queues
+// through which the rest of the program plays pads, the transports, the sequencer engine,
+// the sample cache and the render counters by which memory the render may still read is
+// freed later.
 //
-// Threads: every setter here runs on the message thread. The master output gain is
-// the one value the render reads on the audio thread; it is a single atomic float, so
-// neither side ever waits for the other.
-class AudioEngine : public juce::ChangeBroadcaster
+// Threads: construction, prepare, release, housekeeping and every setter run on the
+// message thread. renderBlock and everything it calls run on the audio thread: no lock,
+// no allocation, no wait. The audio thread reads message-thread state only through atomics,
+// the pad mirrors and the sample cache's published table.
+class AudioEngine : public juce::ChangeBroadcaster,
+                    public IPadTrigger,
+                    public IEditorPlayback,
+                    public IPadActivitySource
 {
 public:
-    AudioEngine() = default;
-    ~AudioEngine() override = default;
+    using PadRenderer = ovra::PadRenderer;
+    using RenderCounters = ovra::RenderCounters;
+    using RetireList = ovra::RetireList;
+
+    static constexpr int numPads = 32;
+    static constexpr int maxEventsPerBlock = 1024;
+
+    // The pad manager is the processor's; it outlives the engine.
+    explicit AudioEngine(PadManager& padManager);
+    ~AudioEngine() override;
 
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
-    // The live master output gain, linear (1 = unity). A plain read, no side effect.
+    //==============================================================================
+    // Prepare, release, housekeeping (message thread, render stopped for the first two).
+    void prepareToPlay(double engineRate, int blockSize);
+    void releaseResources();
+    // Frees retired objects that are due; called every 100 ms.
+    void runHousekeeping(uint64_t nowMs);
+    double getEngineRate() const noexcept { return mEngineRate.load(std::memory_order_acquire); }
+    int getBlockSize() const noexcept { return mBlockSize.load(std::memory_order_acquire); }
+
+    //==============================================================================
+    // Audio thread: renders one block into every channel of the buffer (1 to 64 outputs).
+    // Blocks longer than the prepared size are rendered in prepared-size pieces.
+    void renderBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
+
+    // The transport the next block follows (audio thread, before renderBlock); null gives
+    // the internal transport.
+    void setCurrentTransport(TransportSource* transport) noexcept { mCurrentTransport = transport; }
+    // Audio thread, before renderBlock: the block plays from the host's play-head.
+    void updateHostTransport(const juce::AudioPlayHead::PositionInfo& info) noexcept
+    {
+        mHostTransport.update(info);
+        mCurrentTransport = &mHostTransport;
+    }
+    HostTransportSource& getHostTransport() noexcept { return mHostTransport; }
+    void setMidiIntentSource(MidiIntentSource* source) noexcept { mMidiIntents = source; }
+
+    //==============================================================================
+    // Voice start (audio thread).
+    void startVoice(int pad, int sampleOffset, bool direct, float velocity, float pitchOffset) noexcept;
+    void readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
+                            VoiceRenderer::FilterSettings& filter,
+                            VoiceRenderer::PlaybackSettings& playback) const noexcept;
+    void setupVoice(int pad, const juce::AudioBuffer<float>* sound, const VoiceRenderer::EnvelopeSteps& envelope,
+                    const VoiceRenderer::FilterSettings& filter, const VoiceRenderer::PlaybackSettings& playback,
+                    float velocity, float pitch, double soundRate, const PadParameters* liveParameters,
+                    bool fixedParameters, int parameterPad) noexcept;
+    void chokeGroup(int group, int exceptPad) noexcept;
+    // Every voice of the pad in gate mode releases; one-shot voices play on.
+    void releasePadVoices(int pad) noexcept;
+    void stopAllVoices() noexcept;
+    int countActiveVoices() const noexcept;
+
+    //==============================================================================
+    // The factory kit (message thread). Loading puts each kit sound on its pad when the pad
+    // is empty and hosts no instrument; returns the number of pads that received one.
+    int loadStockSamples();
+    // Clears every pad that holds a stock sound; returns their number.
+    int clearStockSamples();
+    // Takes the sample off a pad (its sound stays cached) and cuts its voices.
+    void clearPadSample(int pad);
+    // One machine setting (message thread): stored, clamped, and carried to the renderer and
+    // the sample cache's conditioning. Returns what else the caller has to do.
+    EngineSettingEffects applyEngineSetting(const juce::Identifier& key, const juce::var& value);
+    const EngineSettings& getEngineSettings() const noexcept { return mSettings; }
+
+    // The machine mode (0: the workstation; others: the emulated machines).
+    void setMachineMode(int mode) noexcept { mMachineMode.store(mode, std::memory_order_relaxed); }
+
+    //==============================================================================
+    // Output routing (message thread; the render sees each entry old or new).
+    void setOutputAssignments(const std::array<std::pair<int, int>, 33>& pairs) noexcept;
+    void setRoutedChannelsStayInMain(bool stay) noexcept { mRenderer.setRoutedChannelsStayInMain(stay); }
+    // Posts a rebuild of the pad and group chains' render state to the next block.
+    void rebuildAllEffectChains() noexcept { mRenderer.requestChainRebuild(); }
+
+    //==============================================================================
+    // The master output gain, linear (1 = unity). A plain read, no side effect.
     float getMasterOutputGain() const noexcept;
 
     // Floors the gain at 0 (NaN gives 0; there is no upper bound, callers clamp) and
@@ -37,7 +137,48 @@ public:
 
     // Queues a cut of the pad's voices for the next block; pads outside 0..31 are
     // ignored and a full queue drops the command.
-    void cutPad(int pad) noexcept { mPadCommands.cutPad(pad); }
+    void cutPad(int pad) noexcept override { mPadCommands.cutPad(pad); }
+
+    //==============================================================================
+    // Pad playing from the message thread (IPadTrigger, IEditorPlayback): each queues a
+    // command that the next block applies at its first sample.
+    void triggerPad(int pad, float velocity) override { mPadCommands.triggerPad(pad, velocity); }
+    void releasePad(int pad) override { mPadCommands.releasePad(pad); }
+    void triggerPadDirect(int pad, float velocity, float pitchOffset) override
+    {
+        mPadCommands.triggerPadDirect(pad, velocity, pitchOffset);
+    }
+    void releasePadDirect(int pad) override { mPadCommands.releasePadDirect(pad); }
+    void pressPad(int pad, float velocity) override;
+    void releasePressedPad(int pad) override;
+    void startNoteRepeat(int pad, int ticks, float velocity) override
+    {
+        mPadCommands.startNoteRepeat(pad, ticks, velocity);
+    }
+    void stopNoteRepeat(int pad) override { mPadCommands.stopNoteRepeat(pad); }
+    void clearNoteRepeats() override { mPadCommands.clearNoteRepeats(); }
+    void setNoteRepeatTicks(int ticks) override { mPadCommands.setNoteRepeatTicks(ticks); }
+    void playPad(int pad) override { mPadCommands.playPad(pad); }
+    void updatePlayingRegion(int pad, float start, float end, float loopPoint) override
+    {
+        mPadCommands.updatePlayingRegion(pad, start, end, loopPoint);
+    }
+    int64_t newestVoicePosition(int pad) override;
+
+    //==============================================================================
+    // Pad presses and activity (message thread; the counts are readable from any thread).
+    // The press interceptor takes a press when it returns true; empty functions remove
+    // both, releasing whatever they or the press path still hold.
+    void setPadPressInterceptors(std::function<bool(int)> press, std::function<void(int)> release);
+    // While on, live MIDI pad notes go to the message thread through pollPadActivity
+    // instead of playing.
+    void setPadPressInterception(bool on) noexcept { mInterceptSwitch.store(on, std::memory_order_relaxed); }
+    void pollPadActivity();
+    int32_t triggerCount(int pad) const override;
+    int32_t heldCount(int pad) const override;
+    int32_t liveTriggerCount(int pad) const override;
+    int getLastTriggeredPad() const noexcept { return mLastTriggeredPad.load(std::memory_order_relaxed); }
+    int32_t getTriggerSerial() const noexcept { return mTriggerSerial.load(std::memory_order_relaxed); }
 
     // True when the last block played from the host's transport or a MIDI clock rather
     // than the engine's own clock. Written by the render, read on the message thread.
@@ -50,11 +191,109 @@ public:
     // The producer side of the pad command ring (message thread).
     PadCommandQueue& getPadCommands() noexcept { return mPadCommands; }
 
+    //==============================================================================
+    PadManager& getPadManager() noexcept { return mPadManager; }
+    PadRenderer& getRenderer() noexcept { return mRenderer; }
+    const PadRenderer& getRenderer() const noexcept { return mRenderer; }
+    SampleCache& getSampleCache() noexcept { return mSampleCache; }
+    SequencerEngine& getSequencerEngine() noexcept { return mSequencer; }
+    const RenderCounters& getRenderCounters() const noexcept { return mRenderCounters; }
+    std::weak_ptr<int> getLivenessToken() const { return mLiveness; }
+    std::shared_ptr<juce::ThreadPool> getJobPool() const { return mJobPool; }
+
+    // True while any pad voice started no later than the given serial is active, or any
+    // active pad voice plays the buffer: the in-use test of retired sample buffers.
+    std::function<bool()> makeSampleCacheLivenessGuard(const juce::AudioBuffer<float>* buffer);
+
+    // The audition record the render plays instead of a pad's own sample.
+    AuditionSlot& getAuditionSlot() noexcept { return mAuditionSlot; }
+
+    // The real-time capture of the master output.
+    CaptureTap& getCaptureTap() noexcept { return mCaptureTap; }
+
+    // The last block's transport as the voices and chains saw it.
+    BlockTransportInfo getBlockTransport() const noexcept { return mBlockTransport; }
+
 private:
+    struct Event
+    {
+        int32_t offset = 0;
+        int32_t source = 0; // 0 sequencer, 1 MIDI, 2 note repeat: the order at equal offsets
+        int32_t pad = -1;
+        float velocity = 0.0f;
+        bool noteOn = true;
+        float pitchOffset = 0.0f;
+    };
+
+    void renderPiece(float* const* outputs, int numOutputs, int numSamples, const juce::MidiBuffer& midi) noexcept;
+    void applyCommand(const PadCommand& command) noexcept;
+    void addEvent(const Event& event) noexcept;
+    void collectNoteRepeats(int numSamples, double samplesPerQuarter) noexcept;
+    void applyEvent(const Event& event) noexcept;
+    bool isPadSilenced(int pad) const noexcept;
+    void pressPadPath(int pad, float velocity);
+    void decrementHeld(int pad) noexcept;
+    bool divertToActivity(int pad, float velocity, bool press) noexcept;
+
+    static std::shared_ptr<juce::ThreadPool> obtainJobPool();
+
+    PadCommandQueue mPadCommands;
+    NoteRepeatSlots mNoteRepeat;
     std::atomic<float> mMasterOutputGain{1.0f};
     std::function<void()> mOnDocumentChange;
-    PadCommandQueue mPadCommands;
+    RenderCounters mRenderCounters;
+    CaptureTap mCaptureTap;
+    AuditionSlot mAuditionSlot{&mRenderCounters};
+    PadRenderer mRenderer;
+    SampleCache mSampleCache;
     InternalTransportSource mInternalTransport;
+    HostTransportSource mHostTransport;
+    TransportSource* mCurrentTransport = nullptr;
+    SequencerEngine mSequencer;
+    std::array<std::atomic<bool>, numPads> mMuted{};
+    std::array<std::atomic<bool>, numPads> mSoloed{};
+    std::atomic<int> mSoloCount{0};
+    std::array<std::atomic<int32_t>, numPads> mTriggerCount{};
+    std::array<std::atomic<int32_t>, numPads> mLiveTriggerCount{};
+    std::array<std::atomic<int32_t>, numPads> mHeldCount{};
+    std::array<std::atomic<int32_t>, numPads> mSequencerLit{};
+    std::atomic<int> mLastTriggeredPad{-1};
+    std::atomic<int32_t> mTriggerSerial{0};
+
+    // Pad-activity FIFO: the render writes MIDI pad notes it diverts, the message thread
+    // reads them. One slot always stays free.
+    struct ActivityRecord
+    {
+        int32_t pad = -1;
+        float velocity = 0.0f;
+        bool press = false;
+    };
+    static constexpr int activityCapacity = 128;
+    std::array<ActivityRecord, activityCapacity> mActivity{};
+    std::atomic<int32_t> mActivityRead{0};
+    std::atomic<int32_t> mActivityWrite{0};
+    std::atomic<bool> mInterceptSwitch{false};
+    std::array<bool, numPads> mIntercepted{};
+    std::function<bool(int)> mPressInterceptor;
+    std::function<void(int)> mReleaseInterceptor;
+    std::array<bool, numPads> mTaken{};
+    std::array<bool, numPads> mPlayed{};
+    BlockTransportInfo mBlockTransport;
     std::atomic<bool> mTransportExternal{false};
+    std::shared_ptr<juce::ThreadPool> mJobPool;
+    std::shared_ptr<int> mLiveness;
+    std::atomic<double> mEngineRate{0.0};
+    std::atomic<int> mBlockSize{0};
+    std::atomic<int> mMachineMode{0};
+    EngineSettings mSettings;
+    PadManager& mPadManager;
+    MidiIntentSource* mMidiIntents = nullptr;
+
+    // Per-block event list (audio thread only).
+    std::array<Event, maxEventsPerBlock> mEvents{};
+    int mNumEvents = 0;
+    std::array<float*, PadRenderer::maxOutputs> mOutputPointers{};
+    // Each pad's last good copy of its sample id (the audio thread's, 1 KiB each).
+    std::array<PadSampleIdBlock::Copy, numPads> mSampleIdCopies{};
 };
 } // namespace ovra

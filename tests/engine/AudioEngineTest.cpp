@@ -1,11 +1,21 @@
 #include "engine/AudioEngine.h"
 
+#include "model/Identifiers.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace
 {
+// An engine needs the processor's pad manager, which needs a project tree.
+struct EngineWithPads
+{
+    juce::ValueTree root{ovra::ids::projectState};
+    ovra::PadManager pads{root};
+    ovra::AudioEngine engine{pads};
+};
+
 struct CountingListener : juce::ChangeListener
 {
     void changeListenerCallback(juce::ChangeBroadcaster*) override { ++messages; }
@@ -15,7 +25,8 @@ struct CountingListener : juce::ChangeListener
 
 TEST(AudioEngineMasterGain, StartsAtUnity)
 {
-    ovra::AudioEngine engine;
+    EngineWithPads owner;
+    auto& engine = owner.engine;
     EXPECT_EQ(engine.getMasterOutputGain(), 1.0f);
 }
 
@@ -34,7 +45,8 @@ TEST(AudioEngineMasterGain, FloorsAtZeroWithoutUpperBound)
     };
     for (const auto& c : cases)
     {
-        ovra::AudioEngine engine;
+        EngineWithPads owner;
+    auto& engine = owner.engine;
         engine.setMasterOutputGain(c.value);
         EXPECT_EQ(engine.getMasterOutputGain(), c.stored) << c.value;
     }
@@ -42,7 +54,8 @@ TEST(AudioEngineMasterGain, FloorsAtZeroWithoutUpperBound)
 
 TEST(AudioEngineMasterGain, AnnouncesOnlyRealChanges)
 {
-    ovra::AudioEngine engine;
+    EngineWithPads owner;
+    auto& engine = owner.engine;
     CountingListener listener;
     engine.addChangeListener(&listener);
     int documentChanges = 0;
@@ -68,7 +81,8 @@ TEST(AudioEngineMasterGain, AnnouncesOnlyRealChanges)
 
 TEST(AudioEngineMasterGain, WorksWithoutCallbackOrListeners)
 {
-    ovra::AudioEngine engine;
+    EngineWithPads owner;
+    auto& engine = owner.engine;
     engine.setMasterOutputGain(0.3f);
     engine.setDocumentChangeCallback({});
     engine.setMasterOutputGain(0.4f);

@@ -27,7 +27,9 @@ struct MasterStripTest : ::testing::Test
 
     juce::ValueTree root{ids::projectState};
     ovra::MasterStrip strip{root};
-    ovra::AudioEngine engine;
+    juce::ValueTree padRoot{ids::projectState}; // the engine's pads live in a tree of their own
+    ovra::PadManager pads{padRoot};
+    ovra::AudioEngine engine{pads};
 };
 } // namespace
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace ovra
+{
+// The real-time capture of the master output: a two-channel single-producer,
+// single-consumer ring that the render fills while a capture runs and the capture thread
+// drains into a file.
+//
+// States: 0 idle, 1 armed (set by the capture thread), 2 capturing (the first playing
+// block), 3 finished (the first stopped block after it); the capture thread resets to 0.
+// Audio thread: writeBlock. Capture thread: arm, read, reset. Message thread: allocate.
+class CaptureTap
+{
+public:
+    static constexpr int defaultCapacity = 384000;
+
+    enum State : int32_t
+    {
+        idle = 0,
+        armed = 1,
+        capturing = 2,
+        finished = 3,
+    };
+
+    // Message thread, render stopped. Allocates once; later calls only abort a capture that
+    // is armed or running.
+    void prepare(int capacity = defaultCapacity);
+
+    // Audio thread. channels holds numChannels pointers of n samples; channel 0 goes left
+    // and channel min(1, numChannels - 1) right. A block without channels has nothing to
+    // write and is counted as dropped.
+    void writeBlock(const float* const* channels, int numChannels, int n, bool playing) noexcept;
+
+    // Capture thread.
+    void arm() noexcept { mState.store(armed, std::memory_order_release); }
+    void reset() noexcept { mState.store(idle, std::memory_order_release); }
+    int read(float* left, float* right, int maxFrames) noexcept;
+
+    int32_t getState() const noexcept { return mState.load(std::memory_order_acquire); }
+    uint64_t getCapturedFrames() const noexcept { return mCaptured.load(std::memory_order_relaxed); }
+    uint64_t getDroppedFrames() const noexcept { return mDropped.load(std::memory_order_relaxed); }
+    bool wasAborted() const noexcept { return mAborted.load(std::memory_order_relaxed); }
+    int getCapacity() const noexcept { return mCapacity; }
+
+private:
+    int used() const noexcept;
+
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+    int mCapacity = 0;
+    std::atomic<int32_t> mRead{0};
+    std::atomic<int32_t> mWrite{0};
+    std::atomic<int32_t> mState{idle};
+    std::atomic<uint64_t> mCaptured{0};
+    std::atomic<uint64_t> mDropped{0};
+    std::atomic<bool> mAborted{false};
+};
+} // namespace ovra

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "dsp/ConverterModel.h"
+#include "effects/EffectChainProcessor.h"
+#include "engine/BlockTransportInfo.h"
+#include "engine/VoiceRenderer.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace ovra
+{
+// Turns the 32 pad voices into the signal on the outputs. For each span of a block it sums
+// every pad's voices into its stereo pad bus, runs the pad's chain, adds the pad into one of
+// 32 stereo group buses, runs each group's chain and adds each group to the output channels
+// assigned to it (and to the main pair unless that is switched off).
+//
+// Threads: prepare and the setters run on the message thread; renderSpan and everything
+// reached from it on the audio thread, without locks or allocation. Output assignments and
+// the stay-in-main switch are atomics the render reads once per span. Chain rebuilds are
+// requested from the message thread and carried out by the next block.
+class PadRenderer
+{
+public:
+    static constexpr int numVoices = 32;
+    static constexpr int numPads = 32;
+    static constexpr int numGroups = 32;
+    static constexpr int maxOutputs = 64;
+    static constexpr int tailSeconds = 4;
+
+    PadRenderer();
+
+    PadRenderer(const PadRenderer&) = delete;
+    PadRenderer& operator=(const PadRenderer&) = delete;
+
+    // Message thread, render stopped: sizes the buses and prepares voices and chains.
+    void prepare(double sampleRate, int blockSize);
+
+    // Entry g (1..32): first output channel in bits 16..31, channel count in bits 0..15.
+    // Entry 0 mirrors entry 1. One atomic store per entry.
+    void setOutputAssignment(int group, int firstChannel, int channelCount) noexcept;
+    uint32_t getOutputAssignment(int group) const noexcept;
+    void setRoutedChannelsStayInMain(bool stay) noexcept { mStayInMain.store(stay, std::memory_order_relaxed); }
+    bool getRoutedChannelsStayInMain() const noexcept { return mStayInMain.load(std::memory_order_relaxed); }
+
+    // Message thread: asks the next block to rebuild every pad and group chain's render
+    // state (tails, latency sums). Writes nothing the render reads besides the request.
+    void requestChainRebuild() noexcept { mChainRebuildRequest.store(true, std::memory_order_release); }
+    bool isChainRebuildPending() const noexcept { return mChainRebuildRequest.load(std::memory_order_acquire); }
+
+    // Audio thread, at the start of every block.
+    void beginBlock(const BlockTransportInfo& transport) noexcept;
+
+    // Audio thread: renders [startSample, startSample + numSamples) of the block into the
+    // outputs (numOutputs channel pointers, 0..64 of them, each for the whole block).
+    void renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples) noexcept;
+
+    // Voice slots (audio thread for changes).
+    VoiceRenderer& voice(int slot) noexcept { return mVoices[static_cast<size_t>(slot)]; }
+    const VoiceRenderer& voice(int slot) const noexcept { return mVoices[static_cast<size_t>(slot)]; }
+    int allocateVoice() const noexcept;
+    void markStarted(int slot) noexcept;
+    uint64_t getStartStamp(int slot) const noexcept { return mStartStamps[static_cast<size_t>(slot)]; }
+    uint64_t getStartSerial() const noexcept { return mStampCounter.load(std::memory_order_acquire); }
+
+    // Settings the voices take at start and before each span.
+    void setSevenBitPitch(bool on) noexcept { mSevenBitPitch = on; }
+    bool getSevenBitPitch() const noexcept { return mSevenBitPitch; }
+    void setLoopLimit(int limit) noexcept { mLoopLimit = limit; }
+    int getLoopLimit() const noexcept { return mLoopLimit; }
+    void setTwelveBitPathSwitches(bool converterStage, bool envelopeSteps) noexcept
+    {
+        mConverterStageOn = converterStage;
+        mEnvelopeStepsOn = envelopeSteps;
+    }
+    const ConverterModel& getConverter() const noexcept { return mConverter; }
+
+    EffectChainProcessor& padChain(int pad) noexcept { return mChains[static_cast<size_t>(pad)]; }
+    EffectChainProcessor& groupChain(int group) noexcept { return mChains[static_cast<size_t>(31 + group)]; }
+
+    // Output channels (bit k) that received a group in the current block.
+    uint64_t getBusBits() const noexcept { return mBusBits; }
+    // Samples of chain tail left for a pad (render side).
+    int getPadTail(int pad) const noexcept { return mPadTail[static_cast<size_t>(pad)]; }
+    int getBlockSize() const noexcept { return mBlockSize; }
+
+private:
+    float* padBus(int pad, int channel) noexcept;
+    float* groupBus(int group, int channel) noexcept;
+    void routeGroup(int group, float* const* outputs, int numOutputs, int start, int n) noexcept;
+
+    std::array<VoiceRenderer, numVoices> mVoices;
+    std::array<uint64_t, numVoices> mStartStamps{};
+    std::atomic<uint64_t> mStampCounter{0};
+    bool mSevenBitPitch = true;
+    int mLoopLimit = 7;
+    ConverterModel mConverter;
+    bool mConverterStageOn = false;
+    bool mEnvelopeStepsOn = false;
+    std::atomic<bool> mStayInMain{true};
+    std::array<std::atomic<uint32_t>, numGroups + 1> mAssignments;
+    uint64_t mBusBits = 0;
+
+    std::array<EffectChainProcessor, numPads + numGroups> mChains;
+    std::atomic<bool> mChainRebuildRequest{false};
+    std::array<int, numPads> mPadTail{};
+    std::array<int, numPads + numGroups> mChainLatency{};
+
+    // Bus storage: 32 stereo pad buses then 32 stereo group buses, blockSize each.
+    std::vector<float> mBusStorage;
+    int mBlockSize = 0;
+    double mSampleRate = 0.0;
+    BlockTransportInfo mTransport;
+};
+} // namespace ovra

@@ -1,0 +1,321 @@
+#include "engine/SampleCache.h"
+
+#include "dsp/SampleRateConversion.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ovra
+{
+namespace
+{
+SampleCache::Result fail(const juce::String& error)
+{
+    return {false, error};
+}
+
+SampleCache::Result succeed()
+{
+    return {true, {}};
+}
+
+bool exceedsLengthLimit(int samples, double rate)
+{
+    return rate > 0.0 && static_cast<double>(samples) / rate > SampleCache::maxSeconds;
+}
+
+const juce::String tooLong = "Sample exceeds 600s limit";
+} // namespace
+
+SampleCache::SampleCache(const RenderCounters* counters)
+    : mRetired(counters)
+{
+    mFormats.registerBasicFormats();
+#if JUCE_USE_MP3AUDIOFORMAT
+    if (mFormats.findFormatForFileExtension("mp3") == nullptr)
+        mFormats.registerFormat(new juce::MP3AudioFormat(), false);
+#endif
+    publish();
+}
+
+SampleCache::~SampleCache()
+{
+    // The engine destroys the cache only after the audio device has stopped calling it.
+    mPublished.store(nullptr, std::memory_order_release);
+}
+
+uint64_t SampleCache::hashId(const char* utf8Id) noexcept
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const char* p = utf8Id; *p != 0; ++p)
+    {
+        h ^= static_cast<unsigned char>(*p);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+SampleCache::Lookup SampleCache::find(const char* utf8Id) const noexcept
+{
+    const Snapshot* snapshot = mPublished.load(std::memory_order_acquire);
+    if (snapshot == nullptr || utf8Id == nullptr || utf8Id[0] == 0)
+        return {};
+
+    const uint64_t h = hashId(utf8Id);
+    const auto& entries = snapshot->entries;
+    auto it = std::lower_bound(entries.begin(), entries.end(), h,
+                               [](const PublishedEntry& e, uint64_t value) { return e.hash < value; });
+    for (; it != entries.end() && it->hash == h; ++it)
+        if (std::strcmp(it->id.c_str(), utf8Id) == 0)
+            return {it->buffer, it->rate};
+    return {};
+}
+
+void SampleCache::publish()
+{
+    auto next = std::make_unique<Snapshot>();
+    next->entries.reserve(mEntries.size());
+    for (const auto& [id, entry] : mEntries)
+    {
+        PublishedEntry e;
+        e.id = id.toStdString();
+        e.hash = hashId(e.id.c_str());
+        e.buffer = entry.buffer.get();
+        e.rate = entry.rate;
+        next->entries.push_back(std::move(e));
+    }
+    std::sort(next->entries.begin(), next->entries.end(),
+              [](const PublishedEntry& a, const PublishedEntry& b) { return a.hash < b.hash; });
+
+    mPublished.store(next.get(), std::memory_order_release);
+    std::swap(mSnapshot, next);
+    // A render that loaded the old table may still be walking it.
+    mRetired.retire(next);
+}
+
+void SampleCache::retireBuffer(std::unique_ptr<Buffer>& buffer)
+{
+    if (buffer == nullptr)
+        return;
+    RetireList::InUseTest test;
+    if (mInUseTestFactory)
+        test = mInUseTestFactory(buffer.get());
+    mRetired.retire(buffer, std::move(test));
+}
+
+void SampleCache::store(const juce::String& id, std::unique_ptr<Buffer>& buffer, double rate)
+{
+    auto& entry = mEntries[id];
+    std::unique_ptr<Buffer> previous = std::move(entry.buffer);
+    entry.buffer = std::move(buffer);
+    entry.rate = rate;
+    entry.generation = mSettingsGeneration;
+    // Publish first, so that the table the audio thread reads no longer names the old
+    // buffer by the time it is retired.
+    publish();
+    retireBuffer(previous);
+}
+
+SampleCache::Result SampleCache::loadFile(const juce::File& file)
+{
+    const juce::String path = file.getFullPathName();
+    if (path.isEmpty() || !file.exists() || file.isDirectory())
+        return fail("File not found: " + path);
+
+    if (isCurrent(path))
+        return succeed();
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    for (int i = 0; i < mFormats.getNumKnownFormats() && reader == nullptr; ++i)
+    {
+        auto* format = mFormats.getKnownFormat(i);
+        if (!format->canHandleFile(file))
+            continue;
+        auto stream = file.createInputStream();
+        if (stream == nullptr)
+            continue;
+        reader.reset(format->createReaderFor(stream.release(), true));
+    }
+    if (reader == nullptr)
+        return fail("Could not read audio file: " + path);
+
+    const auto length = reader->lengthInSamples;
+    if (length <= 0)
+        return fail("Audio file is empty: " + path);
+    if (reader->sampleRate > 0.0 && static_cast<double>(length) / reader->sampleRate > maxSeconds)
+        return fail(tooLong);
+
+    Buffer buffer(static_cast<int>(reader->numChannels), static_cast<int>(length));
+    reader->read(&buffer, 0, static_cast<int>(length), 0, true, true);
+    return importAndInsert(path, std::move(buffer), reader->sampleRate);
+}
+
+SampleCache::ImportResult SampleCache::importDecoded(Buffer decoded, double sourceRate)
+{
+    ImportResult result;
+    result.sourceRate = sourceRate;
+    result.rate = sourceRate;
+
+    if (decoded.getNumSamples() == 0)
+    {
+        result.error = "Buffer is empty";
+        return result;
+    }
+    if (exceedsLengthLimit(decoded.getNumSamples(), sourceRate))
+    {
+        result.error = tooLong;
+        return result;
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(mConditioningMutex);
+        // The conditioning changes its input in place; keep the decoded sound for the
+        // fall-back below.
+        Buffer working(decoded);
+        auto conditioned = processImportedSample(mConditioner, working, sourceRate);
+        if (conditioned.ok && conditioned.buffer != nullptr)
+        {
+            result.buffer = std::move(conditioned.buffer);
+            result.sourceRate = conditioned.sourceRate;
+            result.rate = conditioned.rate;
+            result.ok = true;
+        }
+        else
+        {
+            // A failed conditioning is not an error: the sound plays as it was decoded.
+            result.buffer = std::make_unique<Buffer>(std::move(decoded));
+            result.rate = sourceRate;
+            result.ok = true;
+        }
+    }
+
+    const double target = getTargetRate();
+    if (target > 0.0 && (result.rate < target - 0.5 || result.rate > target + 0.5))
+    {
+        if (auto resampled = resampleBuffer(*result.buffer, result.rate, target))
+        {
+            result.buffer = std::move(resampled);
+            result.rate = target;
+        }
+    }
+    return result;
+}
+
+SampleCache::Result SampleCache::importAndInsert(const juce::String& id, Buffer buffer, double rate)
+{
+    auto imported = importDecoded(std::move(buffer), rate);
+    if (imported.ok && imported.buffer != nullptr)
+        return insertProcessed(id, imported.buffer, imported.rate);
+    return fail(imported.error.isNotEmpty() ? imported.error : juce::String("Processing failed"));
+}
+
+SampleCache::Result SampleCache::insertProcessed(const juce::String& id, std::unique_ptr<Buffer>& buffer,
+                                                 double rate)
+{
+    if (buffer == nullptr)
+        return fail("Null processed buffer");
+    if (isCurrent(id))
+        return succeed();
+    store(id, buffer, rate);
+    return succeed();
+}
+
+SampleCache::Result SampleCache::insertBuffer(const juce::String& id, Buffer buffer, double rate)
+{
+    if (buffer.getNumSamples() == 0)
+        return fail("Buffer is empty");
+    if (mEntries.count(id) != 0)
+        return succeed();
+    if (exceedsLengthLimit(buffer.getNumSamples(), rate))
+        return fail(tooLong);
+    return importAndInsert(id, std::move(buffer), rate);
+}
+
+SampleCache::Result SampleCache::storePadRender(Buffer buffer, int pad, double rate)
+{
+    if (buffer.getNumSamples() == 0)
+        return fail("Buffer is empty");
+    if (pad < 0 || pad > 31)
+        return fail("Invalid pad index: " + juce::String(pad));
+    auto owned = std::make_unique<Buffer>(std::move(buffer));
+    store("pad:" + juce::String(pad), owned, rate);
+    return succeed();
+}
+
+std::vector<SampleCache::ReresampleEntry> SampleCache::reconditionAll(double rate) const
+{
+    std::vector<ReresampleEntry> list;
+    if (rate <= 0.0)
+        return list;
+    for (const auto& [id, entry] : mEntries)
+    {
+        if (entry.buffer == nullptr || entry.rate <= 0.0)
+            continue;
+        if (entry.rate >= rate - 0.5 && entry.rate <= rate + 0.5)
+            continue;
+        list.push_back({id, std::make_unique<Buffer>(*entry.buffer), entry.rate});
+    }
+    return list;
+}
+
+void SampleCache::reconditionEntry(const juce::String& id, std::unique_ptr<Buffer>& buffer, double rate)
+{
+    if (buffer == nullptr)
+        return;
+    auto it = mEntries.find(id);
+    if (it == mEntries.end() || it->second.buffer == nullptr)
+        return;
+    const double recorded = it->second.rate;
+    if (recorded >= rate - 0.5 && recorded <= rate + 0.5)
+        return;
+
+    std::unique_ptr<Buffer> previous = std::move(it->second.buffer);
+    it->second.buffer = std::move(buffer);
+    it->second.rate = rate;
+    publish();
+    retireBuffer(previous);
+}
+
+int SampleCache::evictWithPrefix(const juce::String& prefix,
+                                 const std::function<bool(const juce::String&)>& keep)
+{
+    std::vector<juce::String> doomed;
+    for (const auto& [id, entry] : mEntries)
+        if (id.startsWith(prefix) && !(keep && keep(id)))
+            doomed.push_back(id);
+    if (doomed.empty())
+        return 0;
+
+    std::vector<std::unique_ptr<Buffer>> removed;
+    for (const auto& id : doomed)
+    {
+        auto it = mEntries.find(id);
+        removed.push_back(std::move(it->second.buffer));
+        mEntries.erase(it);
+    }
+    publish();
+    for (auto& buffer : removed)
+        retireBuffer(buffer);
+    return static_cast<int>(doomed.size());
+}
+
+bool SampleCache::isCurrent(const juce::String& id) const
+{
+    auto it = mEntries.find(id);
+    return it != mEntries.end() && it->second.generation == mSettingsGeneration;
+}
+
+const SampleCache::Buffer* SampleCache::getBuffer(const juce::String& id) const
+{
+    auto it = mEntries.find(id);
+    return it == mEntries.end() ? nullptr : it->second.buffer.get();
+}
+
+std::optional<double> SampleCache::getRate(const juce::String& id) const
+{
+    auto it = mEntries.find(id);
+    if (it == mEntries.end())
+        return std::nullopt;
+    return it->second.rate;
+}
+} // namespace ovra

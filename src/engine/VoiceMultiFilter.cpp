@@ -1,0 +1,116 @@
+#include "engine/VoiceMultiFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+constexpr float pi = 3.14159265358979323846f;
+
+float flushTiny(float x) noexcept
+{
+    return std::abs(x) < 1.0e-20f ? 0.0f : x;
+}
+} // namespace
+
+void VoiceMultiFilter::prepare(double sampleRate) noexcept
+{
+    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    mParamCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.020 * mRate)));
+    mModeCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.010 * mRate)));
+    mWetCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * mRate)));
+    for (auto& channel : mState)
+        channel[0] = channel[1] = 0.0f;
+    mValid = false;
+}
+
+float VoiceMultiFilter::targetLog2Cutoff(float cutoff, double rate) noexcept
+{
+    const float hz = cutoff < 20.0f ? 20.0f : std::min({cutoff, static_cast<float>(0.45 * rate), 20000.0f});
+    return std::log2(hz);
+}
+
+void VoiceMultiFilter::setTargets(bool enabled, int mode, float cutoffHz, float q) noexcept
+{
+    mEnabled = enabled;
+    mMode = std::clamp(mode, 0, 2);
+    mCutoff = std::isfinite(cutoffHz) ? std::clamp(cutoffHz, 20.0f, 20000.0f) : 1000.0f;
+    mQ = std::isfinite(q) ? std::clamp(q, 0.5f, 12.0f) : 0.707f;
+}
+
+void VoiceMultiFilter::start(bool enabled, int mode, float cutoffHz, float q) noexcept
+{
+    setTargets(enabled, mode, cutoffHz, q);
+    mLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
+    mSmoothedQ = mQ;
+    for (int m = 0; m < 3; ++m)
+        mWeights[m] = (m == mMode) ? 1.0f : 0.0f;
+    mWet = mEnabled ? 1.0f : 0.0f;
+    for (auto& channel : mState)
+        channel[0] = channel[1] = 0.0f;
+    mValid = false;
+}
+
+void VoiceMultiFilter::design() noexcept
+{
+    const float g = std::tan(pi * std::exp2(mLog2Cutoff) / static_cast<float>(mRate));
+    mK = 1.0f / mSmoothedQ;
+    mA1 = 1.0f / (1.0f + g * (g + mK));
+    mA2 = g * mA1;
+    mA3 = g * mA2;
+    mValid = true;
+}
+
+void VoiceMultiFilter::process(float& left, float& right) noexcept
+{
+    const float targetWet = mEnabled ? 1.0f : 0.0f;
+    if (!mEnabled && mWet <= 0.0f)
+        return;
+
+    mWet += (targetWet - mWet) * mWetCoef;
+    if (std::abs(mWet - targetWet) < 0.0001f)
+    {
+        mWet = targetWet;
+        if (mWet == 0.0f)
+        {
+            for (auto& channel : mState)
+                channel[0] = channel[1] = 0.0f;
+        }
+    }
+
+    const float targetLog2 = targetLog2Cutoff(mCutoff, mRate);
+    if (std::abs(mLog2Cutoff - targetLog2) > 0.00001f || std::abs(mSmoothedQ - mQ) > 0.00001f || !mValid)
+    {
+        mLog2Cutoff += (targetLog2 - mLog2Cutoff) * mParamCoef;
+        if (std::abs(mLog2Cutoff - targetLog2) <= 0.00001f)
+            mLog2Cutoff = targetLog2;
+        mSmoothedQ += (mQ - mSmoothedQ) * mParamCoef;
+        if (std::abs(mSmoothedQ - mQ) <= 0.00001f)
+            mSmoothedQ = mQ;
+        design();
+    }
+
+    for (int m = 0; m < 3; ++m)
+        mWeights[m] += ((m == mMode ? 1.0f : 0.0f) - mWeights[m]) * mModeCoef;
+
+    float* io[2] = {&left, &right};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float x = *io[ch];
+        float& s1 = mState[ch][0];
+        float& s2 = mState[ch][1];
+        const float d = x - s2;
+        const float b = mA1 * s1 + mA2 * d;
+        const float l = s2 + mA2 * s1 + mA3 * d;
+        s1 = flushTiny(2.0f * b - s1);
+        s2 = flushTiny(2.0f * l - s2);
+        const float lowPass = l;
+        const float highPass = x - mK * b - l;
+        const float bandReject = lowPass + highPass;
+        const float mix = mWeights[0] * lowPass + mWeights[1] * highPass + mWeights[2] * bandReject;
+        *io[ch] = x + (mix - x) * mWet;
+    }
+}
+} // namespace ovra

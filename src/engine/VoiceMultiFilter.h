@@ -1,0 +1,39 @@
+#pragma once
+
+namespace ovra
+{
+// The voice's smoothed multi-mode filter: a trapezoidal state-variable filter whose cutoff,
+// Q, mode (low-pass, high-pass, band-reject) and wet amount glide, so that parameter changes
+// while a voice sounds never click. Audio thread only, after prepare on the message thread.
+class VoiceMultiFilter
+{
+public:
+    void prepare(double sampleRate) noexcept;
+
+    // Jumps every smoothed value to its target (a voice start).
+    void start(bool enabled, int mode, float cutoffHz, float q) noexcept;
+
+    // New targets that the filter glides to (a live parameter refresh).
+    void setTargets(bool enabled, int mode, float cutoffHz, float q) noexcept;
+
+    void process(float& left, float& right) noexcept;
+
+private:
+    static float targetLog2Cutoff(float cutoff, double rate) noexcept;
+    void design() noexcept;
+
+    double mRate = 44100.0;
+    bool mEnabled = false;
+    int mMode = 0;
+    float mCutoff = 1000.0f;
+    float mQ = 0.707f;
+    float mState[2][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
+    float mLog2Cutoff = 0.0f;
+    float mSmoothedQ = 0.707f;
+    float mWeights[3] = {1.0f, 0.0f, 0.0f};
+    float mWet = 0.0f;
+    float mK = 1.0f, mA1 = 0.0f, mA2 = 0.0f, mA3 = 0.0f;
+    float mParamCoef = 0.0f, mModeCoef = 0.0f, mWetCoef = 0.0f;
+    bool mValid = false;
+};
+} // namespace ovra

@@ -1,0 +1,108 @@
+#include "engine/AudioEngine.h"
+
+#include "model/Identifiers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct ScriptedIntents : ovra::MidiIntentSource
+{
+    void setBlockTransport(const TransportSnapshot&) noexcept override {}
+    Intents process(const juce::MidiBuffer&, int) noexcept override
+    {
+        handedOut.swap(pending);
+        pending.clear();
+        return {handedOut.data(), handedOut.size()};
+    }
+    std::vector<ovra::MidiPadIntent> pending;
+    std::vector<ovra::MidiPadIntent> handedOut;
+};
+
+struct PadPressPath : ::testing::Test
+{
+    PadPressPath()
+    {
+        engine.prepareToPlay(26040.0, 256);
+        engine.setMidiIntentSource(&intents);
+    }
+    void render()
+    {
+        juce::AudioBuffer<float> out(2, 256);
+        engine.renderBlock(out, midi);
+    }
+
+    juce::ValueTree root{ovra::ids::projectState};
+    ovra::PadManager pads{root};
+    ovra::AudioEngine engine{pads};
+    ScriptedIntents intents;
+    juce::MidiBuffer midi;
+};
+} // namespace
+
+TEST_F(PadPressPath, PressAndReleaseKeepTheActivityCounts)
+{
+    ovra::IPadTrigger& trigger = engine;
+    const ovra::IPadActivitySource& activity = engine;
+    trigger.pressPad(4, 0.8f);
+    EXPECT_EQ(activity.triggerCount(4), 1);
+    EXPECT_EQ(activity.liveTriggerCount(4), 1);
+    EXPECT_EQ(activity.heldCount(4), 1);
+    EXPECT_EQ(engine.getLastTriggeredPad(), 4);
+    EXPECT_EQ(engine.getTriggerSerial(), 1);
+    EXPECT_EQ(engine.getPadCommands().waiting(), 1);
+
+    trigger.releasePressedPad(4);
+    trigger.releasePressedPad(4);
+    EXPECT_EQ(activity.heldCount(4), 0) << "never below zero";
+    for (int pad : {-1, 32, 1000})
+    {
+        trigger.pressPad(pad, 1.0f);
+        EXPECT_EQ(activity.triggerCount(pad), 0);
+    }
+}
+
+TEST_F(PadPressPath, InterceptorTakesPressesAndTheirReleases)
+{
+    std::vector<int> released;
+    engine.setPadPressInterceptors([](int pad) { return pad == 2; },
+                                   [&released](int pad) { released.push_back(pad); });
+    engine.pressPad(2, 1.0f);
+    EXPECT_EQ(engine.triggerCount(2), 0) << "a taken press is not played";
+    EXPECT_EQ(engine.getPadCommands().waiting(), 0);
+    engine.releasePressedPad(2);
+    EXPECT_EQ(released, std::vector<int>{2});
+
+    engine.pressPad(3, 1.0f);
+    EXPECT_EQ(engine.triggerCount(3), 1);
+}
+
+TEST_F(PadPressPath, DivertedMidiNotesReachThePollInsteadOfPlaying)
+{
+    std::vector<int> taken;
+    engine.setPadPressInterceptors([&taken](int pad) { taken.push_back(pad); return pad == 5; }, [](int) {});
+    engine.setPadPressInterception(true);
+    intents.pending.push_back({10, 5, 1.0f, true, -1});
+    intents.pending.push_back({20, 6, 0.5f, true, -1});
+    render();
+    EXPECT_EQ(engine.triggerCount(5), 0);
+    EXPECT_EQ(engine.triggerCount(6), 0) << "nothing plays until the poll";
+
+    engine.pollPadActivity();
+    EXPECT_EQ(taken, (std::vector<int>{5, 6}));
+    EXPECT_EQ(engine.triggerCount(6), 1) << "the untaken note runs the press path";
+    EXPECT_EQ(engine.heldCount(6), 1);
+
+    intents.pending.push_back({0, 6, 0.0f, false, -1});
+    render();
+    engine.pollPadActivity();
+    EXPECT_EQ(engine.heldCount(6), 0);
+
+    engine.setPadPressInterception(false);
+    intents.pending.push_back({0, 7, 1.0f, true, -1});
+    render();
+    EXPECT_EQ(engine.triggerCount(7), 1) << "live notes count when not diverted";
+    EXPECT_EQ(engine.liveTriggerCount(7), 1);
+}

@@ -1,0 +1,208 @@
+#include "engine/SampleCache.h"
+
+#include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using Buffer = juce::AudioBuffer<float>;
+
+std::unique_ptr<Buffer> makeBuffer(int channels, int samples, float value)
+{
+    auto b = std::make_unique<Buffer>(channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        juce::FloatVectorOperations::fill(b->getWritePointer(ch), value, samples);
+    return b;
+}
+} // namespace
+
+TEST(SampleCache, InsertProcessedPublishesToTheLockFreeLookup)
+{
+    ovra::SampleCache cache;
+    auto b = makeBuffer(1, 100, 0.25f);
+    const Buffer* raw = b.get();
+    ASSERT_TRUE(cache.insertProcessed("stock:Kick.wav", b, 26040.0).ok);
+    EXPECT_EQ(b, nullptr) << "the cache takes the buffer it stores";
+
+    const auto found = cache.find("stock:Kick.wav");
+    EXPECT_EQ(found.buffer, raw);
+    EXPECT_EQ(found.rate, 26040.0);
+    EXPECT_EQ(cache.find("stock:kick.wav").buffer, nullptr) << "ids are case-sensitive";
+    EXPECT_EQ(cache.find("").buffer, nullptr);
+    EXPECT_EQ(cache.find(nullptr).buffer, nullptr);
+}
+
+TEST(SampleCache, CurrentIdKeepsItsBufferStaleIdIsReplacedAndOldBufferRetired)
+{
+    ovra::SampleCache cache;
+    auto first = makeBuffer(1, 10, 0.1f);
+    const Buffer* firstRaw = first.get();
+    ASSERT_TRUE(cache.insertProcessed("a", first, 1000.0).ok);
+
+    auto second = makeBuffer(1, 10, 0.2f);
+    ASSERT_TRUE(cache.insertProcessed("a", second, 1000.0).ok);
+    EXPECT_NE(second, nullptr) << "a current id is not stored again; the caller keeps its buffer";
+    EXPECT_EQ(cache.find("a").buffer, firstRaw);
+
+    cache.advanceSettingsGeneration();
+    EXPECT_FALSE(cache.isCurrent("a"));
+    const int retiredBefore = cache.getRetireList().size();
+    ASSERT_TRUE(cache.insertProcessed("a", second, 1000.0).ok);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_TRUE(cache.isCurrent("a"));
+    EXPECT_NE(cache.find("a").buffer, firstRaw);
+    // The old buffer and the old id table are retired, not freed.
+    EXPECT_EQ(cache.getRetireList().size(), retiredBefore + 2);
+}
+
+TEST(SampleCache, RefusalsLeaveTheCacheUnchanged)
+{
+    ovra::SampleCache cache;
+    const struct
+    {
+        int pad;
+        int samples;
+        const char* error;
+    } cases[] = {
+        {40, 0, "Buffer is empty"},
+        {32, 4, "Invalid pad index: 32"},
+        {-1, 4, "Invalid pad index: -1"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = cache.storePadRender(Buffer(1, c.samples), c.pad, 26040.0);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+    }
+    std::unique_ptr<Buffer> none;
+    EXPECT_EQ(cache.insertProcessed("x", none, 1.0).error, "Null processed buffer");
+    EXPECT_EQ(cache.insertBuffer("x", Buffer(1, 0), 1.0).error, "Buffer is empty");
+    EXPECT_EQ(cache.insertBuffer("x", Buffer(1, 600 * 100 + 1), 100.0).error, "Sample exceeds 600s limit");
+    EXPECT_EQ(cache.loadFile(juce::File()).error, "File not found: ");
+    EXPECT_EQ(cache.size(), 0);
+
+    ASSERT_TRUE(cache.storePadRender(Buffer(2, 4), 7, 26040.0).ok);
+    EXPECT_NE(cache.find("pad:7").buffer, nullptr);
+}
+
+TEST(SampleCache, EvictionTouchesOnlyThePrefixAndHonoursKeep)
+{
+    ovra::SampleCache cache;
+    for (const char* id : {"ovra:a", "ovra:b", "ovra:c", "stock:x", "pad:1"})
+    {
+        auto b = makeBuffer(1, 4, 0.5f);
+        ASSERT_TRUE(cache.insertProcessed(id, b, 1.0).ok);
+    }
+    EXPECT_EQ(cache.evictWithPrefix("ovra:", [](const juce::String& id) { return id == "ovra:b"; }), 2);
+    EXPECT_EQ(cache.find("ovra:a").buffer, nullptr);
+    EXPECT_NE(cache.find("ovra:b").buffer, nullptr);
+    EXPECT_NE(cache.find("stock:x").buffer, nullptr);
+    EXPECT_NE(cache.find("pad:1").buffer, nullptr);
+}
+
+TEST(SampleCache, ReconditionListsCopiesAndSwapsOnlyHeldEntries)
+{
+    ovra::SampleCache cache;
+    auto b = makeBuffer(1, 8, 0.5f);
+    const Buffer* raw = b.get();
+    ASSERT_TRUE(cache.insertProcessed("a", b, 26040.0).ok);
+    auto z = makeBuffer(1, 8, 0.5f);
+    ASSERT_TRUE(cache.insertProcessed("zero", z, 0.0).ok);
+
+    EXPECT_TRUE(cache.reconditionAll(0.0).empty());
+    EXPECT_TRUE(cache.reconditionAll(26040.3).empty());
+    auto list = cache.reconditionAll(48000.0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].id, "a");
+    EXPECT_NE(list[0].buffer.get(), raw);
+
+    auto gone = makeBuffer(1, 8, 0.1f);
+    cache.reconditionEntry("evicted", gone, 48000.0);
+    EXPECT_NE(gone, nullptr);
+
+    cache.reconditionEntry("a", list[0].buffer, 48000.0);
+    EXPECT_EQ(list[0].buffer, nullptr);
+    EXPECT_EQ(cache.find("a").rate, 48000.0);
+}
+
+TEST(SampleCache, ImportFallsBackToTheDecodedSoundAndReachesTheTargetRate)
+{
+    ovra::SampleCache cache;
+    cache.setTargetRate(26040.0);
+    Buffer decoded(1, 4410);
+    ovra::test::fillSine(decoded, 440.0, 44100.0, 0.5f);
+    const auto r = cache.importDecoded(std::move(decoded), 44100.0);
+    ASSERT_TRUE(r.ok);
+    ASSERT_NE(r.buffer, nullptr);
+    EXPECT_EQ(r.rate, 26040.0);
+    EXPECT_NEAR(r.buffer->getNumSamples(), 2604, 4);
+}
+
+TEST(SampleCache, LookupAllocatesNothing)
+{
+    ovra::SampleCache cache;
+    for (int i = 0; i < 64; ++i)
+    {
+        auto b = makeBuffer(1, 4, 0.5f);
+        ASSERT_TRUE(cache.insertProcessed("stock:Sound" + juce::String(i) + ".wav", b, 1.0).ok);
+    }
+    int hits = 0;
+    {
+        ovra::test::AllocationCounter allocations;
+        for (int round = 0; round < 1000; ++round)
+            hits += cache.find("stock:Sound17.wav").buffer != nullptr ? 1 : 0;
+        EXPECT_EQ(allocations.count(), 0);
+    }
+    EXPECT_EQ(hits, 1000);
+}
+
+// The audio thread looks ids up while the message thread stores, replaces and evicts
+// them. Every lookup must find either nothing or a whole, live buffer holding the value
+// that was stored with it (the retire list keeps replaced buffers alive).
+TEST(SampleCache, LookupsStaySoundWhileTheTableChanges)
+{
+    ovra::RenderCounters counters;
+    ovra::SampleCache cache(&counters);
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::atomic<int> seen{0};
+
+    std::thread reader([&] {
+        while (!stop.load())
+        {
+            ovra::ScopedRenderPass pass(counters);
+            for (const char* id : {"ovra:a", "ovra:b", "stock:c"})
+            {
+                const auto found = cache.find(id);
+                if (found.buffer == nullptr)
+                    continue;
+                const float v = found.buffer->getSample(0, found.buffer->getNumSamples() - 1);
+                if (v != static_cast<float>(found.rate))
+                    bad.fetch_add(1);
+                seen.fetch_add(1);
+            }
+        }
+    });
+
+    for (int round = 0; round < 300; ++round)
+    {
+        for (const char* id : {"ovra:a", "ovra:b", "stock:c"})
+        {
+            cache.advanceSettingsGeneration();
+            const float value = static_cast<float>(round % 7 + 1);
+            auto b = makeBuffer(1, 256, value);
+            ASSERT_TRUE(cache.insertProcessed(id, b, value).ok);
+        }
+        if (round % 5 == 0)
+            cache.evictWithPrefix("ovra:", {});
+    }
+    stop.store(true);
+    reader.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_GT(seen.load(), 0);
+}
