@@ -44,7 +44,7 @@ static void mixCaptureWithChains(benchmark::State& state)
     groups.ensure();
     ovra::MasterStrip master(root);
     master.ensure();
-    ovra::AudioEngine engine;
+    ovra::AudioEngine engine(pads);
     master.setEngine(&engine);
     engine.setMasterOutputGain(0.8f);
     ovra::EffectsController effects(root, pads);

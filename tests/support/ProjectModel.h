@@ -78,7 +78,7 @@ struct ProjectModel
     ovra::MixerGroups groups{root};
     ovra::MasterStrip master{root};
     ovra::EditHistory history;
-    ovra::AudioEngine engine;
+    ovra::AudioEngine engine{pads};
     ovra::EffectsController effects{root, pads};
     ovra::InstrumentController instruments{pads};
 
