@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -201,6 +202,11 @@ TEST(SampleCache, LookupsStaySoundWhileTheTableChanges)
         if (round % 5 == 0)
             cache.evictWithPrefix("ovra:", {});
     }
+    // On a loaded machine the reader may not have run yet: let it see the final table
+    // before stopping it, so the test always checks some lookups.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (seen.load() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
     stop.store(true);
     reader.join();
     EXPECT_EQ(bad.load(), 0);
