@@ -444,6 +444,8 @@ void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamp
     mBlockTransport.ppqAtBlockStart = position.ppqPosition;
     mBlockTransport.isPlaying = position.isPlaying;
     mRenderer.beginBlock(mBlockTransport);
+    for (int pad = 0; pad < numPads; ++pad)
+        mRenderer.setMuteTarget(pad, isPadSilenced(pad) ? 0.0f : 1.0f);
 
     // Commands waiting on the ring all apply at sample 0.
     if (mPadCommands.takeClearRepeatRequest())

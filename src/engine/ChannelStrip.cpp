@@ -87,6 +87,17 @@ void ChannelStrip::snapParams(const Values& values) noexcept
     mFader.snap(mRawValues[faderGain]);
 }
 
+void ChannelStrip::applyFader(float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (numSamples < 1 || isNeutral())
+        return;
+    const float gain = mFader.advance(numSamples);
+    if (gain == 1.0f)
+        return;
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::multiply(channels[ch], gain, numSamples);
+}
+
 bool ChannelStrip::isNeutral() const noexcept
 {
     if (mRawValues != neutralValues)

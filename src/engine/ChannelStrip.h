@@ -62,6 +62,9 @@ public:
     // The fader belongs to the strip but is applied by the bus render after the chain.
     BlockRamp& faderRamp() noexcept { return mFader; }
     float advanceFader(int numSamples) noexcept { return mFader.advance(numSamples); }
+    // Moves the fader by numSamples and scales the span by its new value (nothing for a
+    // neutral strip, whose fader sits at unity). channels point at the span's first sample.
+    void applyFader(float* const* channels, int numChannels, int numSamples) noexcept;
 
     bool isNeutral() const noexcept;
 

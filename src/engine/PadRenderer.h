@@ -2,7 +2,11 @@
 
 #include "dsp/ConverterModel.h"
 #include "effects/EffectChainProcessor.h"
+#include "engine/BlockRamp.h"
 #include "engine/BlockTransportInfo.h"
+#include "engine/ChannelStrip.h"
+#include "engine/LatencyCompensator.h"
+#include "engine/PeakMeter.h"
 #include "engine/VoiceRenderer.h"
 
 #include <array>
@@ -30,6 +34,20 @@ public:
     static constexpr int maxOutputs = 64;
     static constexpr int tailSeconds = 4;
 
+    // Rows of strip values: pads 0..31, the master row (read elsewhere), groups 1..32.
+    static constexpr int masterRow = numPads;
+    static constexpr int numStripRows = numPads + 1 + numGroups;
+    using StripRows = std::array<ChannelStrip::Values, numStripRows>;
+    static constexpr int groupRow(int group) noexcept { return numPads + group; }
+
+    // Meter records: pad p after fader and mute, group g after fader, pad p before fader,
+    // group g before fader.
+    static constexpr int numMeters = 2 * (numPads + numGroups) + 1;
+    static constexpr int padMeter(int pad) noexcept { return pad; }
+    static constexpr int groupMeter(int group) noexcept { return numPads + group - 1; }
+    static constexpr int padPreFaderMeter(int pad) noexcept { return 65 + pad; }
+    static constexpr int groupPreFaderMeter(int group) noexcept { return 97 + group - 1; }
+
     PadRenderer();
 
     PadRenderer(const PadRenderer&) = delete;
@@ -49,6 +67,40 @@ public:
     // state (tails, latency sums). Writes nothing the render reads besides the request.
     void requestChainRebuild() noexcept { mChainRebuildRequest.store(true, std::memory_order_release); }
     bool isChainRebuildPending() const noexcept { return mChainRebuildRequest.load(std::memory_order_acquire); }
+
+    // Message thread: hands a new set of strip values to the render. jump makes the strips
+    // take them at once (a loaded mix) instead of gliding over the ramp length. The values
+    // are published under a sequence count; a span that meets a write half done keeps the
+    // old values and picks the new ones up on the next span.
+    void setStripValues(const StripRows& rows, bool jump) noexcept;
+
+    // Message thread (meters): the peak records the render raises.
+    PeakMeter& meter(int record) noexcept { return mMeters[static_cast<size_t>(record)]; }
+    const PeakMeter& meter(int record) const noexcept { return mMeters[static_cast<size_t>(record)]; }
+
+    // Audio thread (block render): the gain a pad's mute ramp glides to (0 muted, 1 open).
+    void setMuteTarget(int pad, float gain) noexcept;
+
+    // Latency of the pad's hosted instrument, in samples (0 without one). The pad's own
+    // voices are held back by it so they line up with the instrument's delayed output, and
+    // it counts toward the pad's latency against the other pads. Any thread.
+    void setInstrumentLatency(int pad, int samples) noexcept;
+
+    // Audio thread: the sidechain keys the previous block wrote (pad p on channel p,
+    // group g on channel 31 + g, each the mono sum of its raw bus). Chains keyed by a pad or
+    // group read this one block late.
+    const juce::AudioBuffer<float>& getSidechainKeysRead() const noexcept
+    {
+        return mSidechainKeys[static_cast<size_t>(1 - mSidechainWrite)];
+    }
+    const juce::AudioBuffer<float>& getSidechainKeysWritten() const noexcept
+    {
+        return mSidechainKeys[static_cast<size_t>(mSidechainWrite)];
+    }
+
+    void setStripOrderCompressorFirst(bool on) noexcept { mCompressorFirst.store(on, std::memory_order_relaxed); }
+
+    const LatencyCompensator& getLatencyCompensator() const noexcept { return mLatency; }
 
     // Audio thread, at the start of every block.
     void beginBlock(const BlockTransportInfo& transport) noexcept;
@@ -90,6 +142,13 @@ private:
     float* padBus(int pad, int channel) noexcept;
     float* groupBus(int group, int channel) noexcept;
     void routeGroup(int group, float* const* outputs, int numOutputs, int start, int n) noexcept;
+    void takeStripValues() noexcept;
+    void updateLatencies(const std::array<int8_t, numPads>& padGroup, uint32_t padMask) noexcept;
+    void writeSidechainKey(int channel, const float* left, const float* right, int start, int n) noexcept;
+    // Strip, chain, fader, meters, mute ramp and latency line of one pad; the result is
+    // added into its group bus.
+    void finishPad(int pad, int group, int start, int n) noexcept;
+    void finishGroup(int group, float* const* outputs, int numOutputs, int start, int n) noexcept;
 
     std::array<VoiceRenderer, numVoices> mVoices;
     std::array<uint64_t, numVoices> mStartStamps{};
@@ -106,7 +165,33 @@ private:
     std::array<EffectChainProcessor, numPads + numGroups> mChains;
     std::atomic<bool> mChainRebuildRequest{false};
     std::array<int, numPads> mPadTail{};
+    std::array<int8_t, numPads> mTailGroup{};
     std::array<int, numPads + numGroups> mChainLatency{};
+
+    std::array<ChannelStrip, numPads + numGroups> mStrips;
+    std::array<bool, numPads + numGroups> mStripInUse{};
+    std::array<bool, numPads + numGroups> mStripUsedNow{};
+    std::array<PeakMeter, numMeters> mMeters;
+    std::atomic<bool> mCompressorFirst{false};
+
+    // Strip values as published by the message thread: an odd count marks a write in
+    // progress.
+    std::array<std::atomic<float>, numStripRows * ChannelStrip::numValues> mPublishedStrips;
+    std::atomic<uint64_t> mStripSequence{0};
+    std::atomic<bool> mStripJump{true};
+    uint64_t mAppliedStripSequence = 0;
+    bool mStripsEverApplied = false;
+    StripRows mStripScratch{};
+
+    std::array<BlockRamp, numPads> mMuteRamps{};
+    std::array<float, numPads> mSpanStartGain{};
+    std::array<float, numPads> mSpanEndGain{};
+
+    LatencyCompensator mLatency;
+    std::array<std::atomic<int>, numPads> mInstrumentLatency{};
+
+    std::array<juce::AudioBuffer<float>, 2> mSidechainKeys;
+    int mSidechainWrite = 0;
 
     // Bus storage: 32 stereo pad buses then 32 stereo group buses, blockSize each.
     std::vector<float> mBusStorage;

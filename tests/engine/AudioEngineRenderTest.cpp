@@ -270,6 +270,14 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
         p.setLoopPoint(0.25f);
     }
     engine.getRenderer().setTwelveBitPathSwitches(true, true);
+    // Every strip shaped and gliding, and latency to compensate on every group.
+    ovra::PadRenderer::StripRows rows;
+    rows.fill({3.0f, 2.0f, -2.0f, 1.0f, -1.0f, 0.5f, 0.8f});
+    engine.getRenderer().setStripValues(rows, false);
+    for (int pad = 0; pad < 32; pad += 3)
+        engine.getRenderer().setInstrumentLatency(pad, 37 * pad + 5);
+    for (int pad = 0; pad < 32; ++pad)
+        pads.padParameters(pad).setMixGroup(pad % 7 + 1);
     for (int pad = 0; pad < 8; ++pad)
         engine.getPadCommands().startNoteRepeat(pad, 240, 0.8f);
 
@@ -284,6 +292,11 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
         if (block % 20 == 0)
             for (int pad = 8; pad < 32; ++pad)
                 engine.getPadCommands().triggerPad(pad, 1.0f);
+        if (block % 50 == 25)
+        {
+            rows[0][ovra::ChannelStrip::faderGain] = block % 100 == 25 ? 0.5f : 1.2f;
+            engine.getRenderer().setStripValues(rows, block % 100 == 25);
+        }
         {
             ovra::test::AllocationCounter allocationCounter;
             ovra::test::LockCounter lockCounter;
