@@ -78,6 +78,8 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
     mRenderer.prepare(engineRate, size);
     mSampleCache.setTargetRate(engineRate);
     mCaptureTap.prepare();
+    mMaster.prepare(engineRate, size);
+    mMaster.setOutputStage(mSettings.output, mSettings.bitDepth);
     mAuditionSlot.flush(false);
     mEngineRate.store(engineRate, std::memory_order_release);
     mBlockSize.store(size, std::memory_order_release);
@@ -94,6 +96,7 @@ void AudioEngine::runHousekeeping(uint64_t nowMs)
     for (auto& retired : mSampleCache.getRetireList().collect(nowMs))
         retired.reset();
     mAuditionSlot.collectDue(nowMs);
+    mMaster.clickSounds().servicePending();
 }
 
 //==============================================================================
@@ -419,11 +422,6 @@ void AudioEngine::renderBlock(juce::AudioBuffer<float>& buffer, const juce::Midi
         renderPiece(mOutputPointers.data(), numOutputs, n, midi);
     }
 
-    const float gain = mMasterOutputGain.load(std::memory_order_relaxed);
-    if (gain != 1.0f)
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            juce::FloatVectorOperations::multiply(buffer.getWritePointer(ch), gain, total);
-
     // The capture takes the main pair after the master volume; a view without channels
     // has nothing to give it.
     const float* captureChannels[2] = {nullptr, nullptr};
@@ -520,6 +518,15 @@ void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamp
     }
     if (position0 < numSamples)
         mRenderer.renderSpan(outputs, numOutputs, position0, numSamples - position0);
+
+    MasterStage::PieceInput master;
+    master.numSamples = numSamples;
+    master.sampleRate = rate;
+    master.position = {position.isPlaying, position.ppqPosition, mBlockTransport.bpm, position.timeSigNumerator,
+                       position.timeSigDenominator};
+    master.masterVolume = mMasterOutputGain.load(std::memory_order_relaxed);
+    master.transport = &mBlockTransport;
+    mMaster.process(outputs, numOutputs, master);
 
     if (transport == &mInternalTransport && position.isPlaying && samplesPerQuarter > 0.0)
         mInternalTransport.nudge(numSamples / samplesPerQuarter);

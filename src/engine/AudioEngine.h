@@ -8,6 +8,7 @@
 #include "engine/IEditorPlayback.h"
 #include "engine/IPadActivitySource.h"
 #include "engine/IPadTrigger.h"
+#include "engine/MasterStage.h"
 #include "engine/NoteRepeatSlots.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadRenderer.h"
@@ -211,6 +212,9 @@ public:
     // The real-time capture of the master output.
     CaptureTap& getCaptureTap() noexcept { return mCaptureTap; }
 
+    // Master strip, master chain, output stage and the meters around the master volume.
+    MasterStage& getMasterStage() noexcept { return mMaster; }
+
     // The last block's transport as the voices and chains saw it.
     BlockTransportInfo getBlockTransport() const noexcept { return mBlockTransport; }
 
@@ -243,6 +247,7 @@ private:
     std::function<void()> mOnDocumentChange;
     RenderCounters mRenderCounters;
     CaptureTap mCaptureTap;
+    MasterStage mMaster{&mRenderCounters};
     AuditionSlot mAuditionSlot{&mRenderCounters};
     PadRenderer mRenderer;
     SampleCache mSampleCache;

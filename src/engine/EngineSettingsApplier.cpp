@@ -27,6 +27,7 @@ EngineSettingEffects AudioEngine::applyEngineSetting(const juce::Identifier& key
     if (!effects.known)
         return effects;
 
+    mMaster.setOutputStage(mSettings.output, mSettings.bitDepth);
     if (effects.twelveBitPathChanged)
         mRenderer.setTwelveBitPathSwitches(mSettings.twelveBitPath.dacInl, mSettings.twelveBitPath.vcaZipper);
     if (effects.sevenBitPitchChanged)

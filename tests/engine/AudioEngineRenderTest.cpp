@@ -35,6 +35,9 @@ struct EngineRender : ::testing::Test
     EngineRender()
     {
         engine.prepareToPlay(engineRate, blockSize);
+        // The exact-sample checks below read the pad path itself, so the machine's output
+        // stage stays out of them (it only runs at 12 bits).
+        engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
         engine.setMidiIntentSource(&intents);
         intents.pending.reserve(64);
         intents.handedOut.reserve(64);
@@ -278,6 +281,13 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
         engine.getRenderer().setInstrumentLatency(pad, 37 * pad + 5);
     for (int pad = 0; pad < 32; ++pad)
         pads.padParameters(pad).setMixGroup(pad % 7 + 1);
+    // Every master-side stage on: 12-bit output stage with all its switches, a working
+    // master strip and a master volume below unity.
+    engine.applyEngineSetting(ovra::ids::engineBitDepth, 12);
+    engine.applyEngineSetting(ovra::ids::outputMixPhaseInvertEnabled, true);
+    engine.getMasterStage().setMasterValues({3.0f, 2.0f, -3.0f, 4.0f, -2.0f, 0.7f, 0.8f});
+    engine.setMasterOutputGain(0.7f);
+    engine.getMasterStage().metronome().requestPreview(); // the click voice sounds too
     for (int pad = 0; pad < 8; ++pad)
         engine.getPadCommands().startNoteRepeat(pad, 240, 0.8f);
 

@@ -1,0 +1,29 @@
+#include "engine/MetronomeVoice.h"
+
+namespace ovra
+{
+void MetronomeVoice::renderSpan(int fromSample, int toSample) noexcept
+{
+    if (mOutputs == nullptr || mNumChannels <= 0 || toSample <= fromSample || !mVoice.isActive())
+        return;
+    mVoice.renderVoice(mOutputs, mNumChannels, fromSample, toSample - fromSample);
+}
+
+void MetronomeVoice::startClick(const MetronomeClickRender::ClickStart& click) noexcept
+{
+    if (mSound == nullptr || !mSound->isPlayable())
+        return;
+    // A flat envelope, no filtering and the whole sound summed to mono; a new click cuts
+    // the one before it, so no reset and no voice slot are involved.
+    VoiceRenderer::EnvelopeSteps envelope;
+    envelope.attack = 0;
+    envelope.decay = 31;
+    envelope.sustain = 0;
+    envelope.release = 0;
+    VoiceRenderer::FilterSettings filter;
+    VoiceRenderer::PlaybackSettings playback;
+    playback.audioMode = 1;
+    mVoice.start(&mSound->buffer, envelope, filter, playback, click.velocity, click.pitchSemitones,
+                 mSound->sampleRate, -1, nullptr, false, -1, true);
+}
+} // namespace ovra
