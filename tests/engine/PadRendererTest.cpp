@@ -30,6 +30,9 @@ struct PadBuses : ::testing::Test
     PadBuses()
     {
         engine.prepareToPlay(engineRate, blockSize);
+        // These checks read the pad and group buses themselves, so the machine's output
+        // stage stays out of them (it only runs at 12 bits).
+        engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
         engine.setMidiIntentSource(&intents);
         intents.pending.reserve(64);
         intents.handedOut.reserve(64);
