@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 
 #include "model/Identifiers.h"
+#include "support/ScriptedMidiIntents.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 
@@ -16,20 +17,6 @@ constexpr double engineRate = 26040.0;
 constexpr int blockSize = 512;
 constexpr double pi = 3.14159265358979323846;
 
-// Hands the render a fixed list of MIDI pad intents for the next block.
-struct ScriptedIntents : ovra::MidiIntentSource
-{
-    void setBlockTransport(const TransportSnapshot&) noexcept override {}
-    Intents process(const juce::MidiBuffer&, int) noexcept override
-    {
-        handedOut.swap(pending);
-        pending.clear();
-        return {handedOut.data(), handedOut.size()};
-    }
-    std::vector<ovra::MidiPadIntent> pending;
-    std::vector<ovra::MidiPadIntent> handedOut;
-};
-
 struct EngineRender : ::testing::Test
 {
     EngineRender()
@@ -39,8 +26,6 @@ struct EngineRender : ::testing::Test
         // stage stays out of them (it only runs at 12 bits).
         engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
         engine.setMidiIntentSource(&intents);
-        intents.pending.reserve(64);
-        intents.handedOut.reserve(64);
     }
 
     // Stores a constant sound and gives it to the pad.
@@ -57,7 +42,7 @@ struct EngineRender : ::testing::Test
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
     ovra::AudioEngine engine{pads};
-    ScriptedIntents intents;
+    ovra::test::ScriptedMidiIntents intents;
     juce::MidiBuffer midi;
 };
 

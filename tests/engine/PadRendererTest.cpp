@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 
 #include "model/Identifiers.h"
+#include "support/ScriptedMidiIntents.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,6 @@ namespace
 constexpr double engineRate = 26040.0;
 constexpr int blockSize = 512;
 
-struct ScriptedPads : ovra::MidiIntentSource
-{
-    void setBlockTransport(const TransportSnapshot&) noexcept override {}
-    Intents process(const juce::MidiBuffer&, int) noexcept override
-    {
-        handedOut.swap(pending);
-        pending.clear();
-        return {handedOut.data(), handedOut.size()};
-    }
-    std::vector<ovra::MidiPadIntent> pending;
-    std::vector<ovra::MidiPadIntent> handedOut;
-};
-
 struct PadBuses : ::testing::Test
 {
     PadBuses()
@@ -34,8 +22,6 @@ struct PadBuses : ::testing::Test
         // stage stays out of them (it only runs at 12 bits).
         engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
         engine.setMidiIntentSource(&intents);
-        intents.pending.reserve(64);
-        intents.handedOut.reserve(64);
         rows.fill(ovra::ChannelStrip::neutralValues);
     }
 
@@ -74,7 +60,7 @@ struct PadBuses : ::testing::Test
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
     ovra::AudioEngine engine{pads};
-    ScriptedPads intents;
+    ovra::test::ScriptedMidiIntents intents;
     juce::MidiBuffer midi;
     ovra::PadRenderer::StripRows rows{};
 };
