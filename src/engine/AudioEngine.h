@@ -218,6 +218,26 @@ public:
     // The last block's transport as the voices and chains saw it.
     BlockTransportInfo getBlockTransport() const noexcept { return mBlockTransport; }
 
+    //==============================================================================
+    // [render] Block render, voice start, hosted notes, recorder events and MIDI output (public).
+    // (end of [render] public)
+
+    //==============================================================================
+    // [effects] Effect chains, chain registry, stem sink and the renderer's chains (public).
+    // (end of [effects] public)
+
+    //==============================================================================
+    // [master] Prepare/release/housekeeping, master and output stage, turntable, live and file sampling (public).
+    // (end of [master] public)
+
+    //==============================================================================
+    // [loading] Preview, audition, decode jobs and sample assignment (public).
+    // (end of [loading] public)
+
+    //==============================================================================
+    // [resample] Offline voice render, pad resample jobs and pad effect bakers (public).
+    // (end of [resample] public)
+
 private:
     struct Event
     {
@@ -300,5 +320,25 @@ private:
     std::array<float*, PadRenderer::maxOutputs> mOutputPointers{};
     // Each pad's last good copy of its sample id (the audio thread's, 1 KiB each).
     std::array<PadSampleIdBlock::Copy, numPads> mSampleIdCopies{};
+
+    //==============================================================================
+    // [render] Block render, voice start, hosted notes, recorder events and MIDI output (private).
+    // (end of [render] private)
+
+    //==============================================================================
+    // [effects] Effect chains, chain registry, stem sink and the renderer's chains (private).
+    // (end of [effects] private)
+
+    //==============================================================================
+    // [master] Prepare/release/housekeeping, master and output stage, turntable, live and file sampling (private).
+    // (end of [master] private)
+
+    //==============================================================================
+    // [loading] Preview, audition, decode jobs and sample assignment (private).
+    // (end of [loading] private)
+
+    //==============================================================================
+    // [resample] Offline voice render, pad resample jobs and pad effect bakers (private).
+    // (end of [resample] private)
 };
 } // namespace ovra
