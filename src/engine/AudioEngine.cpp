@@ -41,8 +41,8 @@ AudioEngine::AudioEngine(PadManager& padManager)
     mCurrentTransport = &mInternalTransport;
     mJobPool = obtainJobPool();
     mLiveness = std::make_shared<int>(0);
-    mSampleCache.setInUseTestFactory(
-        [this](const juce::AudioBuffer<float>* buffer) { return makeSampleCacheLivenessGuard(buffer); });
+    mSampleCache.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)
+                                     { return makeSampleCacheLivenessGuard(buffer); });
 }
 
 AudioEngine::~AudioEngine()
@@ -56,7 +56,8 @@ std::function<bool()> AudioEngine::makeSampleCacheLivenessGuard(const juce::Audi
 {
     const uint64_t serial = mRenderer.getStartSerial();
     std::weak_ptr<int> alive = mLiveness;
-    return [this, alive, buffer, serial] {
+    return [this, alive, buffer, serial]
+    {
         if (alive.expired())
             return false;
         for (int slot = 0; slot < PadRenderer::numVoices; ++slot)

@@ -91,10 +91,11 @@ public:
     void readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
                             VoiceRenderer::FilterSettings& filter,
                             VoiceRenderer::PlaybackSettings& playback) const noexcept;
-    void setupVoice(int pad, const juce::AudioBuffer<float>* sound, const VoiceRenderer::EnvelopeSteps& envelope,
-                    const VoiceRenderer::FilterSettings& filter, const VoiceRenderer::PlaybackSettings& playback,
-                    float velocity, float pitch, double soundRate, const PadParameters* liveParameters,
-                    bool fixedParameters, int parameterPad) noexcept;
+    void setupVoice(int pad, const juce::AudioBuffer<float>* sound,
+                    const VoiceRenderer::EnvelopeSteps& envelope, const VoiceRenderer::FilterSettings& filter,
+                    const VoiceRenderer::PlaybackSettings& playback, float velocity, float pitch,
+                    double soundRate, const PadParameters* liveParameters, bool fixedParameters,
+                    int parameterPad) noexcept;
     void chokeGroup(int group, int exceptPad) noexcept;
     // Every voice of the pad in gate mode releases; one-shot voices play on.
     void releasePadVoices(int pad) noexcept;
@@ -227,8 +228,8 @@ public:
     // (end of [effects] public)
 
     //==============================================================================
-    // [master] Prepare/release/housekeeping, master and output stage, turntable, live and file sampling (public).
-    // (end of [master] public)
+    // [master] Prepare/release/housekeeping, master and output stage, turntable, live and file sampling
+    // (public). (end of [master] public)
 
     //==============================================================================
     // [loading] Preview, audition, decode jobs and sample assignment (public).
@@ -249,7 +250,8 @@ private:
         float pitchOffset = 0.0f;
     };
 
-    void renderPiece(float* const* outputs, int numOutputs, int numSamples, const juce::MidiBuffer& midi) noexcept;
+    void renderPiece(float* const* outputs, int numOutputs, int numSamples,
+                     const juce::MidiBuffer& midi) noexcept;
     void applyCommand(const PadCommand& command) noexcept;
     void addEvent(const Event& event) noexcept;
     void collectNoteRepeats(int numSamples, double samplesPerQuarter) noexcept;
@@ -323,22 +325,58 @@ private:
 
     //==============================================================================
     // [render] Block render, voice start, hosted notes, recorder events and MIDI output (private).
+    // What the first half of a block hands to the master stage and the other per-block steps.
+    struct BlockContext
+    {
+        int numSamples = 0;
+        double rate = 0.0;
+        TransportPosition position;
+        bool offline = false;
+        bool mixBlock = false;
+        const MixOverlay* mix = nullptr;
+        double startMs = 0.0; // when the block began, on the millisecond clock
+    };
+    // Prepare: per-pad performance state and the note-repeat slots back to rest.
+    void resetPerformanceState() noexcept;
     // (end of [render] private)
 
     //==============================================================================
     // [effects] Effect chains, chain registry, stem sink and the renderer's chains (private).
+    // Prepare, release and housekeeping of the chains the engine owns (master chain, sidechain
+    // key buses, chain registry); the renderer's own chains are prepared with the renderer.
+    void prepareEffectChains(int blockSize, double rate);
+    void releaseEffectChains(bool keep);
+    int countRetiredChains(uint64_t nowMs);
+    int purgeRetiredChains(uint64_t nowMs);
+    // Audio thread: the sidechain key buses at the start and the end of a block.
+    void beginSidechainBlock() noexcept;
+    void endSidechainBlock() noexcept;
     // (end of [effects] private)
 
     //==============================================================================
-    // [master] Prepare/release/housekeeping, master and output stage, turntable, live and file sampling (private).
+    // [master] Prepare/release/housekeeping, master and output stage, turntable, live and file sampling
+    // (private). Audio thread: the second half of a block (master strip and chain, metronome, preview, output
+    // stage, meters, master volume, capture, monitor, polarity, load meter).
+    void renderMasterSection(float* const* outputs, int numOutputs, const BlockContext& block) noexcept;
+    // Audio thread: plays the looped file-sampling source into the live sampler.
+    void renderFileSamplingStep(int numSamples) noexcept;
     // (end of [master] private)
 
     //==============================================================================
     // [loading] Preview, audition, decode jobs and sample assignment (private).
+    // Prepare and release of the preview and the audition; their retired buffers.
+    void preparePreviewAndAudition(int blockSize, double rate, bool keep);
+    void releasePreviewAndAudition(bool keep);
+    int countRetiredLoading(uint64_t nowMs);
+    int collectRetiredLoading(uint64_t nowMs);
+    // Audio thread: the preview voice into the output view (the first one or two channels).
+    void renderPreviewStep(float* const* view, int viewChannels, int numSamples, bool viewClear) noexcept;
     // (end of [loading] private)
 
     //==============================================================================
     // [resample] Offline voice render, pad resample jobs and pad effect bakers (private).
+    // Per pad: advanced by every resample request and by clearing the pad's sample.
+    std::array<int32_t, numPads> mResampleGeneration{};
     // (end of [resample] private)
 };
 } // namespace ovra

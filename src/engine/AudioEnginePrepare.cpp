@@ -15,7 +15,9 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
     mCaptureTap.prepare();
     mMaster.prepare(engineRate, size);
     mMaster.setOutputStage(mSettings.output, mSettings.bitDepth);
-    mAuditionSlot.flush(false);
+    resetPerformanceState();
+    preparePreviewAndAudition(size, engineRate, false);
+    prepareEffectChains(size, engineRate);
     mEngineRate.store(engineRate, std::memory_order_release);
     mBlockSize.store(size, std::memory_order_release);
 }
@@ -23,7 +25,8 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
 void AudioEngine::releaseResources()
 {
     stopAllVoices();
-    mAuditionSlot.flush(false);
+    releaseEffectChains(false);
+    releasePreviewAndAudition(false);
 }
 
 void AudioEngine::runHousekeeping(uint64_t nowMs)

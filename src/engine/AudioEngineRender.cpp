@@ -32,7 +32,8 @@ void AudioEngine::applyCommand(const PadCommand& command) noexcept
             break;
         case PadCommand::repeatOn:
             if (mNoteRepeat.repeatOn(pad, command.velocity, command.repeatInterval, mBlockTransport.isPlaying,
-                                     mBlockTransport.ppqAtBlockStart) == NoteRepeatSlots::RepeatOnResult::noFreeSlot)
+                                     mBlockTransport.ppqAtBlockStart) ==
+                NoteRepeatSlots::RepeatOnResult::noFreeSlot)
                 startVoice(pad, 0, false, command.velocity, 0.0f);
             break;
         case PadCommand::repeatOff:
@@ -83,7 +84,8 @@ void AudioEngine::collectNoteRepeats(int numSamples, double samplesPerQuarter) n
         {
             while (true)
             {
-                const double offset = (slot.nextGridPosition - mBlockTransport.ppqAtBlockStart) * samplesPerQuarter;
+                const double offset =
+                    (slot.nextGridPosition - mBlockTransport.ppqAtBlockStart) * samplesPerQuarter;
                 if (offset >= numSamples)
                     break;
                 addEvent({std::max(0, static_cast<int>(offset)), 2, slot.pad, slot.velocity, true, 0.0f});
@@ -99,8 +101,8 @@ void AudioEngine::collectNoteRepeats(int numSamples, double samplesPerQuarter) n
             }
             while (slot.nextSamplePosition < numSamples)
             {
-                addEvent({std::max(0, static_cast<int>(slot.nextSamplePosition)), 2, slot.pad, slot.velocity, true,
-                          0.0f});
+                addEvent({std::max(0, static_cast<int>(slot.nextSamplePosition)), 2, slot.pad, slot.velocity,
+                          true, 0.0f});
                 slot.nextSamplePosition += std::max(1.0, step);
             }
             slot.nextSamplePosition -= numSamples;
@@ -177,12 +179,14 @@ void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamp
         const auto& t = mSequencer.triggers()[i];
         if (t.noteOn && PadCommand::isValidPad(t.pad))
             mTriggerCount[static_cast<size_t>(t.pad)].fetch_add(1, std::memory_order_relaxed);
-        addEvent({std::clamp(t.sampleOffset, 0, numSamples - 1), 0, t.pad, t.velocity, t.noteOn, t.pitchOffset});
+        addEvent(
+            {std::clamp(t.sampleOffset, 0, numSamples - 1), 0, t.pad, t.velocity, t.noteOn, t.pitchOffset});
     }
 
     if (mMidiIntents != nullptr)
     {
-        mMidiIntents->setBlockTransport({position.ppqPosition, mBlockTransport.bpm, rate, PadCommand::ticksPerQuarter});
+        mMidiIntents->setBlockTransport(
+            {position.ppqPosition, mBlockTransport.bpm, rate, PadCommand::ticksPerQuarter});
         const auto intents = mMidiIntents->process(midi, numSamples);
         for (std::size_t i = 0; i < intents.count; ++i)
         {
@@ -236,16 +240,22 @@ void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamp
     if (position0 < numSamples)
         mRenderer.renderSpan(outputs, numOutputs, position0, numSamples - position0);
 
-    MasterStage::PieceInput master;
-    master.numSamples = numSamples;
-    master.sampleRate = rate;
-    master.position = {position.isPlaying, position.ppqPosition, mBlockTransport.bpm, position.timeSigNumerator,
-                       position.timeSigDenominator};
-    master.masterVolume = mMasterOutputGain.load(std::memory_order_relaxed);
-    master.transport = &mBlockTransport;
-    mMaster.process(outputs, numOutputs, master);
+    BlockContext block;
+    block.numSamples = numSamples;
+    block.rate = rate;
+    block.position = position;
+    renderMasterSection(outputs, numOutputs, block);
 
     if (transport == &mInternalTransport && position.isPlaying && samplesPerQuarter > 0.0)
         mInternalTransport.nudge(numSamples / samplesPerQuarter);
+}
+
+void AudioEngine::resetPerformanceState() noexcept
+{
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        mHeldCount[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
+        mSequencerLit[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
+    }
 }
 } // namespace ovra

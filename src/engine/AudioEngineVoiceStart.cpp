@@ -54,10 +54,12 @@ bool AudioEngine::isPadSilenced(int pad) const noexcept
 {
     if (mMuted[static_cast<size_t>(pad)].load(std::memory_order_relaxed))
         return true;
-    return mSoloCount.load(std::memory_order_relaxed) > 0 && !mSoloed[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
+    return mSoloCount.load(std::memory_order_relaxed) > 0 &&
+           !mSoloed[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
 }
 
-void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float velocity, float pitchOffset) noexcept
+void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float velocity,
+                             float pitchOffset) noexcept
 {
     (void)sampleOffset;
     (void)direct;
@@ -98,13 +100,16 @@ void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float veloc
     if (found.buffer == nullptr || found.buffer->getNumSamples() == 0)
         return;
 
-    const float total = (std::isfinite(pitch) ? pitch : 0.0f) + (std::isfinite(pitchOffset) ? pitchOffset : 0.0f);
+    const float total =
+        (std::isfinite(pitch) ? pitch : 0.0f) + (std::isfinite(pitchOffset) ? pitchOffset : 0.0f);
     pitch = std::clamp(total, -39.0f, 48.0f);
-    setupVoice(pad, found.buffer, envelope, filter, playback, velocity, pitch, found.rate, &params, false, -1);
+    setupVoice(pad, found.buffer, envelope, filter, playback, velocity, pitch, found.rate, &params, false,
+               -1);
 }
 
 void AudioEngine::setupVoice(int pad, const juce::AudioBuffer<float>* sound,
-                             const VoiceRenderer::EnvelopeSteps& envelope, const VoiceRenderer::FilterSettings& filter,
+                             const VoiceRenderer::EnvelopeSteps& envelope,
+                             const VoiceRenderer::FilterSettings& filter,
                              const VoiceRenderer::PlaybackSettings& playback, float velocity, float pitch,
                              double soundRate, const PadParameters* liveParameters, bool fixedParameters,
                              int parameterPad) noexcept
@@ -117,8 +122,8 @@ void AudioEngine::setupVoice(int pad, const juce::AudioBuffer<float>* sound,
     auto& v = mRenderer.voice(slot);
     v.reset();
     v.setLoopLimit(mRenderer.getLoopLimit());
-    v.start(sound, envelope, filter, playback, velocity, pitch, soundRate, pad, liveParameters, fixedParameters,
-            parameterPad, mRenderer.getSevenBitPitch());
+    v.start(sound, envelope, filter, playback, velocity, pitch, soundRate, pad, liveParameters,
+            fixedParameters, parameterPad, mRenderer.getSevenBitPitch());
     mRenderer.markStarted(slot);
 }
 

@@ -81,7 +81,8 @@ void PadRenderer::prepare(double sampleRate, int blockSize)
 {
     mSampleRate = sampleRate;
     mBlockSize = std::max(1, blockSize);
-    mBusStorage.assign(static_cast<size_t>(2 * (numPads + numGroups)) * static_cast<size_t>(mBlockSize), 0.0f);
+    mBusStorage.assign(static_cast<size_t>(2 * (numPads + numGroups)) * static_cast<size_t>(mBlockSize),
+                       0.0f);
     for (auto& v : mVoices)
     {
         v.reset();
@@ -121,7 +122,8 @@ void PadRenderer::setOutputAssignment(int group, int firstChannel, int channelCo
 {
     if (group < 1 || group > numGroups)
         return;
-    const uint32_t packed = (static_cast<uint32_t>(firstChannel) << 16) + (static_cast<uint32_t>(channelCount) & 0xffffu);
+    const uint32_t packed =
+        (static_cast<uint32_t>(firstChannel) << 16) + (static_cast<uint32_t>(channelCount) & 0xffffu);
     mAssignments[static_cast<size_t>(group)].store(packed, std::memory_order_relaxed);
     if (group == 1)
         mAssignments[0].store(packed, std::memory_order_relaxed);
@@ -238,7 +240,8 @@ void PadRenderer::routeGroup(int group, float* const* outputs, int numOutputs, i
     }
 }
 
-void PadRenderer::writeSidechainKey(int channel, const float* left, const float* right, int start, int n) noexcept
+void PadRenderer::writeSidechainKey(int channel, const float* left, const float* right, int start,
+                                    int n) noexcept
 {
     auto& keys = mSidechainKeys[static_cast<size_t>(mSidechainWrite)];
     if (channel >= keys.getNumChannels())
@@ -350,8 +353,11 @@ void PadRenderer::finishGroup(int group, float* const* outputs, int numOutputs, 
     routeGroup(group, outputs, numOutputs, start, n);
 }
 
-void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples) noexcept
+void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples,
+                             bool mixBlock, const MixOverlay* mix) noexcept
 {
+    (void)mixBlock;
+    (void)mix;
     if (mBusStorage.empty() || numSamples <= 0 || startSample < 0 || startSample >= mBlockSize)
         return;
     const int n = std::min(numSamples, mBlockSize - startSample);
@@ -393,7 +399,8 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
     // A pad's own voices wait for its hosted instrument's latency, so both line up.
     for (int pad = 0; pad < numPads; ++pad)
     {
-        const int instrumentLatency = mInstrumentLatency[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
+        const int instrumentLatency =
+            mInstrumentLatency[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
         if ((padMask & (1u << pad)) == 0 || instrumentLatency <= 0)
             continue;
         float* bus[2] = {padBus(pad, 0) + startSample, padBus(pad, 1) + startSample};

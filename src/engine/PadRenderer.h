@@ -16,6 +16,8 @@
 
 namespace ovra
 {
+struct MixOverlay;
+
 // Turns the 32 pad voices into the signal on the outputs. For each span of a block it sums
 // every pad's voices into its stereo pad bus, runs the pad's chain, adds the pad into one of
 // 32 stereo group buses, runs each group's chain and adds each group to the output channels
@@ -60,13 +62,19 @@ public:
     // Entry 0 mirrors entry 1. One atomic store per entry.
     void setOutputAssignment(int group, int firstChannel, int channelCount) noexcept;
     uint32_t getOutputAssignment(int group) const noexcept;
-    void setRoutedChannelsStayInMain(bool stay) noexcept { mStayInMain.store(stay, std::memory_order_relaxed); }
+    void setRoutedChannelsStayInMain(bool stay) noexcept
+    {
+        mStayInMain.store(stay, std::memory_order_relaxed);
+    }
     bool getRoutedChannelsStayInMain() const noexcept { return mStayInMain.load(std::memory_order_relaxed); }
 
     // Message thread: asks the next block to rebuild every pad and group chain's render
     // state (tails, latency sums). Writes nothing the render reads besides the request.
     void requestChainRebuild() noexcept { mChainRebuildRequest.store(true, std::memory_order_release); }
-    bool isChainRebuildPending() const noexcept { return mChainRebuildRequest.load(std::memory_order_acquire); }
+    bool isChainRebuildPending() const noexcept
+    {
+        return mChainRebuildRequest.load(std::memory_order_acquire);
+    }
 
     // Message thread: hands a new set of strip values to the render. jump makes the strips
     // take them at once (a loaded mix) instead of gliding over the ramp length. The values
@@ -98,7 +106,10 @@ public:
         return mSidechainKeys[static_cast<size_t>(mSidechainWrite)];
     }
 
-    void setStripOrderCompressorFirst(bool on) noexcept { mCompressorFirst.store(on, std::memory_order_relaxed); }
+    void setStripOrderCompressorFirst(bool on) noexcept
+    {
+        mCompressorFirst.store(on, std::memory_order_relaxed);
+    }
 
     const LatencyCompensator& getLatencyCompensator() const noexcept { return mLatency; }
 
@@ -107,7 +118,10 @@ public:
 
     // Audio thread: renders [startSample, startSample + numSamples) of the block into the
     // outputs (numOutputs channel pointers, 0..64 of them, each for the whole block).
-    void renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples) noexcept;
+    // In a mix block the span renders with the mix's chains and strip values (none when mix
+    // is null).
+    void renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples,
+                    bool mixBlock = false, const MixOverlay* mix = nullptr) noexcept;
 
     // Voice slots (audio thread for changes).
     VoiceRenderer& voice(int slot) noexcept { return mVoices[static_cast<size_t>(slot)]; }

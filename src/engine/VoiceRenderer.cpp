@@ -164,8 +164,8 @@ void VoiceRenderer::start(const juce::AudioBuffer<float>* sound, const EnvelopeS
     }
     mBaseStep = (soundRate > 0.0 && mSampleRate > 0.0) ? ratio * (soundRate / mSampleRate) : ratio;
 
-    mTurntablePitch = std::isfinite(playback.turntablePitch) ? std::clamp(playback.turntablePitch, -120.0f, 120.0f)
-                                                             : 0.0f;
+    mTurntablePitch =
+        std::isfinite(playback.turntablePitch) ? std::clamp(playback.turntablePitch, -120.0f, 120.0f) : 0.0f;
     mTurntableRatio = std::exp2(mTurntablePitch / 12.0);
     mFinePitch = std::isfinite(playback.finePitch) ? std::clamp(playback.finePitch, -100.0f, 100.0f) : 0.0f;
     mFineRatio = std::exp2(mFinePitch / 1200.0);
@@ -187,7 +187,8 @@ void VoiceRenderer::start(const juce::AudioBuffer<float>* sound, const EnvelopeS
     mResonantPreset = filter.resonantPreset;
     float brightness = std::isfinite(filter.brightness) ? filter.brightness : 1.0f;
     brightness = std::clamp(brightness, 0.5f, 1.6f);
-    mFilter.startNote(filter.filterBypass, std::max(20.0f, filter.cutoff), std::clamp(filter.resonance, 1.0f, 20.0f),
+    mFilter.startNote(filter.filterBypass, std::max(20.0f, filter.cutoff),
+                      std::clamp(filter.resonance, 1.0f, 20.0f),
                       std::clamp(filter.envelopeAmount, 0.0f, 100.0f), filter.resonantPreset, brightness);
 
     mMultiFilter.start(filter.multiFilterOn, filter.multiFilterMode, filter.multiFilterCutoff,
@@ -199,8 +200,8 @@ void VoiceRenderer::start(const juce::AudioBuffer<float>* sound, const EnvelopeS
     mGateFadeStartGain = 1.0f;
 }
 
-void VoiceRenderer::updateFilterSettings(bool filterBypass, int32_t resonantPreset, float cutoff, float resonance,
-                                         float envelopeAmount, float brightness) noexcept
+void VoiceRenderer::updateFilterSettings(bool filterBypass, int32_t resonantPreset, float cutoff,
+                                         float resonance, float envelopeAmount, float brightness) noexcept
 {
     mRawCutoff = cutoff;
     mRawResonance = resonance;
@@ -254,6 +255,37 @@ void VoiceRenderer::endSound() noexcept
     fadeOut();
     if (mEnvelope.stage() != VoiceEnvelope::Stage::idle && mEnvelope.stage() != VoiceEnvelope::Stage::release)
         mEnvelope.release();
+}
+
+void VoiceRenderer::setDeckRateSource(const double* rate) noexcept
+{
+    (void)rate;
+}
+
+bool VoiceRenderer::isDeckVoice() const noexcept
+{
+    return false;
+}
+
+void VoiceRenderer::requestJump(int64_t position) noexcept
+{
+    (void)position;
+}
+
+float VoiceRenderer::getRevolutionFraction() const noexcept
+{
+    return -1.0f;
+}
+
+int64_t VoiceRenderer::getRevolutionLength() const noexcept
+{
+    return -1;
+}
+
+bool VoiceRenderer::continueOn(const juce::AudioBuffer<float>* longer) noexcept
+{
+    (void)longer;
+    return false;
 }
 
 float VoiceRenderer::nextGateGain() noexcept
@@ -403,7 +435,8 @@ void VoiceRenderer::renderVoice(juce::AudioBuffer<float>& out, int startSample, 
     renderVoice(pointers, channels, startSample, numSamples);
 }
 
-void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int startSample, int numSamples) noexcept
+void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int startSample,
+                                int numSamples) noexcept
 {
     if (!isActive() || mSound == nullptr || numChannels <= 0)
         return;
@@ -463,9 +496,10 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
         float loopFade = 1.0f;
         if (mRegion.loopOn && mRegion.loopLength > 0.0)
         {
-            const double progress = mReadPosition >= mRegion.loopStart
-                                        ? (mReadPosition - mRegion.loopStart) / mRegion.loopLength + mLoopsDone
-                                        : 0.0;
+            const double progress =
+                mReadPosition >= mRegion.loopStart
+                    ? (mReadPosition - mRegion.loopStart) / mRegion.loopLength + mLoopsDone
+                    : 0.0;
             const int span = mLoopLimit - mLoopFadeStart;
             if (span > 0)
             {
@@ -487,10 +521,17 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             }
             switch (audioMode)
             {
-                case 3: left = right; break;
-                case 2: right = left; break;
-                case 1: left = right = (left + right) * 0.5f; break;
-                default: break;
+                case 3:
+                    left = right;
+                    break;
+                case 2:
+                    right = left;
+                    break;
+                case 1:
+                    left = right = (left + right) * 0.5f;
+                    break;
+                default:
+                    break;
             }
             float fl, fr;
             mFilter.process(left, right, fl, fr);

@@ -48,7 +48,7 @@ public:
         float pan = 0.0f;
         float startPoint = 0.0f;
         float endPoint = 1.0f;
-        int32_t audioMode = 0; // 0 stereo, 1 mono sum, 2 mono left, 3 mono right
+        int32_t audioMode = 0;   // 0 stereo, 1 mono sum, 2 mono left, 3 mono right
         int32_t triggerMode = 0; // 1 gate, 0 one-shot
         int32_t channelAssignment = 0;
         float loopPoint = 0.0f; // 0 = no loop
@@ -87,10 +87,10 @@ public:
     // Back to the idle state (not active, no sound).
     void reset() noexcept;
 
-    void start(const juce::AudioBuffer<float>* sound, const EnvelopeSteps& envelope, const FilterSettings& filter,
-               const PlaybackSettings& playback, float velocity, float pitch, double soundRate, int32_t pad,
-               const PadParameters* liveParameters, bool fixedParameters, int32_t parameterPad,
-               bool sevenBitPitch) noexcept;
+    void start(const juce::AudioBuffer<float>* sound, const EnvelopeSteps& envelope,
+               const FilterSettings& filter, const PlaybackSettings& playback, float velocity, float pitch,
+               double soundRate, int32_t pad, const PadParameters* liveParameters, bool fixedParameters,
+               int32_t parameterPad, bool sevenBitPitch) noexcept;
 
     // Adds the voice into out[startSample, startSample + numSamples).
     void renderVoice(juce::AudioBuffer<float>& out, int startSample, int numSamples) noexcept;
@@ -106,6 +106,24 @@ public:
     void fadeOut() noexcept;
     // Gate release: envelope into release and the click gate fades out.
     void releaseGate() noexcept;
+    // The end of the sound, as at the region's end: the click gate fades out and a running
+    // envelope enters release.
+    void endSound() noexcept;
+
+    // Deck mode (the turntable deck's voice): a non-null source makes the voice follow the
+    // deck's rate, wrap around its region and ignore its envelope. Set after start.
+    void setDeckRateSource(const double* rate) noexcept;
+    bool isDeckVoice() const noexcept;
+    // Deck mode: crossfades to a new play position.
+    void requestJump(int64_t position) noexcept;
+    // Deck mode: where the platter is within a revolution (-1 when unknown) and the samples
+    // of one revolution (-1 when unknown).
+    float getRevolutionFraction() const noexcept;
+    int64_t getRevolutionLength() const noexcept;
+
+    // A sounding, unlooped voice continues on a longer version of its sound; returns whether
+    // it switched.
+    bool continueOn(const juce::AudioBuffer<float>* longer) noexcept;
 
     // Set by the renderer before every span.
     void setConverter(const float* table, bool enabled) noexcept
@@ -135,7 +153,6 @@ public:
 
 private:
     float nextGateGain() noexcept;
-    void endSound() noexcept;
     void readFrame(double increment, double tune, float& left, float& right) const noexcept;
     // The windowed-sinc kernel at the read position, shared by both channels.
     static constexpr int maxSincTaps = 64;
