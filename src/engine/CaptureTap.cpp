@@ -1,5 +1,7 @@
 #include "engine/CaptureTap.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,6 +17,11 @@ void CaptureTap::prepare(int capacity)
         mRead.store(0, std::memory_order_relaxed);
         mWrite.store(0, std::memory_order_relaxed);
     }
+    abort();
+}
+
+void CaptureTap::abort() noexcept
+{
     const int32_t state = mState.load(std::memory_order_acquire);
     if (state == armed || state == capturing)
     {
@@ -29,7 +36,8 @@ int CaptureTap::used() const noexcept
     return n < 0 ? n + mCapacity : n;
 }
 
-void CaptureTap::writeBlock(const float* const* channels, int numChannels, int n, bool playing) noexcept
+void CaptureTap::writeBlock(const float* const* channels, int numChannels, int n, bool playing,
+                            bool invert) noexcept
 {
     int32_t state = mState.load(std::memory_order_acquire);
     if (state == armed && playing)
@@ -56,12 +64,19 @@ void CaptureTap::writeBlock(const float* const* channels, int numChannels, int n
     const float* right = channels[std::min(1, numChannels - 1)];
     const int write = mWrite.load(std::memory_order_relaxed);
     const int firstRun = std::min(n, mCapacity - write);
-    std::memcpy(mLeft.data() + write, left, sizeof(float) * static_cast<size_t>(firstRun));
-    std::memcpy(mRight.data() + write, right, sizeof(float) * static_cast<size_t>(firstRun));
+    const auto copyRun = [invert](float* to, const float* from, int count)
+    {
+        if (invert)
+            juce::FloatVectorOperations::negate(to, from, count);
+        else
+            std::memcpy(to, from, sizeof(float) * static_cast<size_t>(count));
+    };
+    copyRun(mLeft.data() + write, left, firstRun);
+    copyRun(mRight.data() + write, right, firstRun);
     if (firstRun < n)
     {
-        std::memcpy(mLeft.data(), left + firstRun, sizeof(float) * static_cast<size_t>(n - firstRun));
-        std::memcpy(mRight.data(), right + firstRun, sizeof(float) * static_cast<size_t>(n - firstRun));
+        copyRun(mLeft.data(), left + firstRun, n - firstRun);
+        copyRun(mRight.data(), right + firstRun, n - firstRun);
     }
     mCaptured.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
     mWrite.store((write + n) % mCapacity, std::memory_order_release);

@@ -30,10 +30,16 @@ public:
     // is armed or running.
     void prepare(int capacity = defaultCapacity);
 
+    // Message thread, render stopped: a capture that is armed or running is abandoned (its
+    // aborted mark is set and it goes back to idle).
+    void abort() noexcept;
+
     // Audio thread. channels holds numChannels pointers of n samples; channel 0 goes left
-    // and channel min(1, numChannels - 1) right. A block without channels has nothing to
-    // write and is counted as dropped.
-    void writeBlock(const float* const* channels, int numChannels, int n, bool playing) noexcept;
+    // and channel min(1, numChannels - 1) right, sign-inverted when invert is set (the
+    // output's polarity is inverted after the capture has taken it). A block that does not
+    // fit, or one without channels, is dropped whole and counted.
+    void writeBlock(const float* const* channels, int numChannels, int n, bool playing,
+                    bool invert = false) noexcept;
 
     // Capture thread.
     void arm() noexcept { mState.store(armed, std::memory_order_release); }

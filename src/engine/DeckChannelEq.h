@@ -31,6 +31,7 @@ public:
     void setKnob(int band, float knob) noexcept;
     void snapKnob(int band, float knob) noexcept;
     BlockRamp& knobRamp(int band) noexcept { return mKnobs[static_cast<size_t>(band)]; }
+    const BlockRamp& knobRamp(int band) const noexcept { return mKnobs[static_cast<size_t>(band)]; }
 
     void process(juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void process(float* left, float* right, int numSamples) noexcept;

@@ -54,11 +54,20 @@ void FileSampler::post(std::weak_ptr<FileSampler*> alive, std::function<void(Fil
 //==============================================================================
 void FileSampler::prepare(int blockSize, double engineRate)
 {
+    followEngineRate(engineRate);
+    prepareScratch(blockSize);
+}
+
+void FileSampler::followEngineRate(double engineRate)
+{
     const double previousRate = mEngineRate;
     if (mActive && previousRate > 0.0 && std::abs(engineRate - previousRate) > 1.0)
         endFileSampling();
-
     mEngineRate = engineRate;
+}
+
+void FileSampler::prepareScratch(int blockSize)
+{
     const int wanted = std::max(minimumScratchSamples, blockSize);
     for (auto* scratch : {&mInputScratch, &mMonitorScratch})
     {

@@ -45,10 +45,16 @@ public:
     FileSampler(const FileSampler&) = delete;
     FileSampler& operator=(const FileSampler&) = delete;
 
-    // The engine's prepareToPlay: a change of the engine rate by more than 1 Hz ends file
-    // sampling; the scratch buffers hold 2 x max(8192, blockSize) samples (while sampling they
-    // only grow).
+    // The engine's prepareToPlay, both steps below in one.
     void prepare(int blockSize, double engineRate);
+
+    // First step of the engine's prepare: a change of the engine rate by more than 1 Hz from a
+    // previous rate above 0 ends file sampling; the new rate is the one later requests use.
+    void followEngineRate(double engineRate);
+
+    // Later step of the engine's prepare: the scratch buffers hold 2 x max(8192, blockSize)
+    // samples (while sampling they only grow).
+    void prepareScratch(int blockSize);
 
     // Starts file sampling for the target pad. False while the input device is open for
     // sampling (the two exclude each other); true at once when already running.
@@ -78,6 +84,10 @@ public:
 
     // Housekeeping: frees retired sources that the render can no longer see.
     void collectRetired() { mRetired.collectAndFree(); }
+    // Prepare: drops the hold time of retired sources (freeing what is free unless keep).
+    void expireRetired(bool keep) { mRetired.expire(keep); }
+    int countRetiredDue(uint64_t nowMs) const { return mRetired.countDue(nowMs); }
+    int collectRetiredDue(uint64_t nowMs) { return static_cast<int>(mRetired.collect(nowMs).size()); }
     RetireList& getRetireList() noexcept { return mRetired; }
 
 private:

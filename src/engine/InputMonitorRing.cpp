@@ -58,6 +58,12 @@ void InputMonitorRing::pushMonitorBlock(const juce::AudioBuffer<float>& block, i
 
 void InputMonitorRing::mixMonitor(juce::AudioBuffer<float>& output, int numSamples)
 {
+    mixMonitor(output.getArrayOfWritePointers(), output.getNumChannels(),
+               std::min(numSamples, output.getNumSamples()));
+}
+
+void InputMonitorRing::mixMonitor(float* const* channels, int numChannels, int numSamples) noexcept
+{
     if (mCapacity == 0)
         return;
 
@@ -69,18 +75,19 @@ void InputMonitorRing::mixMonitor(juce::AudioBuffer<float>& output, int numSampl
         return;
     }
 
-    const int count = std::min(static_cast<int>(write - read), std::min(numSamples, output.getNumSamples()));
+    const int count = std::min(static_cast<int>(write - read), numSamples);
     if (count <= 0)
         return;
 
     const uint32_t mask = static_cast<uint32_t>(mCapacity - 1);
-    const int channels = std::min(output.getNumChannels(), 2);
-    for (int ch = 0; ch < channels; ++ch)
+    const float gain = getGain();
+    const int used = std::min(numChannels, 2);
+    for (int ch = 0; ch < used; ++ch)
     {
         const float* ring = mRing.getReadPointer(ch);
-        float* out = output.getWritePointer(ch);
+        float* out = channels[ch];
         for (int i = 0; i < count; ++i)
-            out[i] += ring[(read + static_cast<uint32_t>(i)) & mask];
+            out[i] += ring[(read + static_cast<uint32_t>(i)) & mask] * gain;
     }
     mRead.store(read + static_cast<uint32_t>(count), std::memory_order_release);
 }

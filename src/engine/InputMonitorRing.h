@@ -34,9 +34,15 @@ public:
     // to the output's first one or two channels. With monitoring off the waiting samples are
     // skipped, so nothing old is heard when it comes back on.
     void mixMonitor(juce::AudioBuffer<float>& output, int numSamples);
+    // The same on plain channel pointers (the render's output view), each of numSamples.
+    void mixMonitor(float* const* channels, int numChannels, int numSamples) noexcept;
 
     void setEnabled(bool enabled) noexcept { mEnabled.store(enabled, std::memory_order_relaxed); }
     bool isEnabled() const noexcept { return mEnabled.load(std::memory_order_relaxed); }
+
+    // Level at which the monitored input is mixed (1 = unity, the default).
+    void setGain(float gain) noexcept { mGain.store(gain, std::memory_order_relaxed); }
+    float getGain() const noexcept { return mGain.load(std::memory_order_relaxed); }
 
     int capacity() const noexcept { return mCapacity; }
     // Samples pushed and not yet mixed.
@@ -48,5 +54,6 @@ private:
     std::atomic<uint32_t> mWrite{0};
     std::atomic<uint32_t> mRead{0};
     std::atomic<bool> mEnabled{true};
+    std::atomic<float> mGain{1.0f};
 };
 } // namespace ovra

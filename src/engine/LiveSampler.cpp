@@ -149,6 +149,18 @@ void LiveSampler::setInputStageSwitches(const InputStageSwitches& switches)
     mPhaseInversion.store(switches.phaseInversion, std::memory_order_relaxed);
 }
 
+LiveSampler::InputStageSwitches LiveSampler::getInputStageSwitches() const noexcept
+{
+    InputStageSwitches switches;
+    switches.inputStage = mInputStageEnabled.load(std::memory_order_relaxed);
+    switches.saturation = mSaturation.load(std::memory_order_relaxed);
+    switches.slew = mSlew.load(std::memory_order_relaxed);
+    switches.preampNoise = mPreampNoise.load(std::memory_order_relaxed);
+    switches.hfDroop = mHfDroop.load(std::memory_order_relaxed);
+    switches.phaseInversion = mPhaseInversion.load(std::memory_order_relaxed);
+    return switches;
+}
+
 void LiveSampler::setTargetPad(int pad)
 {
     mTargetPad.store(std::clamp(pad, 0, padCount - 1), std::memory_order_relaxed);

@@ -106,6 +106,7 @@ public:
     //==============================================================================
     // Controls (message thread).
     void setInputStageSwitches(const InputStageSwitches& switches);
+    InputStageSwitches getInputStageSwitches() const noexcept;
     void setTargetPad(int pad);
     void setInputGain(float gain);     // 0..10
     void setSampleGain(float gain);    // 0..2

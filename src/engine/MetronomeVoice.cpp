@@ -7,6 +7,7 @@ void MetronomeVoice::renderSpan(int fromSample, int toSample) noexcept
     if (mOutputs == nullptr || mNumChannels <= 0 || toSample <= fromSample || !mVoice.isActive())
         return;
     mVoice.renderVoice(mOutputs, mNumChannels, fromSample, toSample - fromSample);
+    mRenderedAny = true;
 }
 
 void MetronomeVoice::startClick(const MetronomeClickRender::ClickStart& click) noexcept

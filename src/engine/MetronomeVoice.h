@@ -19,17 +19,22 @@ public:
         mOutputs = outputs;
         mNumChannels = numChannels;
         mSound = sound;
+        mRenderedAny = false;
     }
 
     void renderSpan(int fromSample, int toSample) noexcept override;
     void startClick(const MetronomeClickRender::ClickStart& click) noexcept override;
 
     bool isSounding() const noexcept { return mVoice.isActive(); }
+    // Whether the voice added anything to the outputs since beginPiece.
+    bool renderedAny() const noexcept { return mRenderedAny; }
+    const VoiceRenderer& voice() const noexcept { return mVoice; }
 
 private:
     VoiceRenderer mVoice;
     float* const* mOutputs = nullptr;
     int mNumChannels = 0;
     const ClickSound* mSound = nullptr;
+    bool mRenderedAny = false;
 };
 } // namespace ovra

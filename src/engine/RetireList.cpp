@@ -29,6 +29,21 @@ void RetireList::retireErased(std::unique_ptr<Retired> object, InUseTest inUse)
     mEntries.push_back(std::move(entry));
 }
 
+bool RetireList::staysAt(const Entry& entry, uint64_t now) const
+{
+    return now < entry.dueMs || (mCounters != nullptr && mCounters->renderMayStillSee(entry.renderStamp)) ||
+           (entry.inUse && entry.inUse());
+}
+
+int RetireList::countDue(uint64_t now) const
+{
+    const juce::ScopedLock lock(mLock);
+    int due = 0;
+    for (const auto& entry : mEntries)
+        due += staysAt(entry, now) ? 0 : 1;
+    return due;
+}
+
 std::vector<std::unique_ptr<RetireList::Retired>> RetireList::collect(uint64_t now)
 {
     std::vector<std::unique_ptr<Retired>> freed;
@@ -37,10 +52,7 @@ std::vector<std::unique_ptr<RetireList::Retired>> RetireList::collect(uint64_t n
     auto keepIt = mEntries.begin();
     for (auto& entry : mEntries)
     {
-        const bool stays = now < entry.dueMs
-                           || (mCounters != nullptr && mCounters->renderMayStillSee(entry.renderStamp))
-                           || (entry.inUse && entry.inUse());
-        if (stays)
+        if (staysAt(entry, now))
         {
             if (&*keepIt != &entry)
                 *keepIt = std::move(entry);
