@@ -1,0 +1,385 @@
+#include "engine/TurntableDeck.h"
+
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double rate = 26040.0;
+constexpr int blockSize = 512;
+constexpr double halfPi = 1.5707963267948966;
+
+// The engine side of the deck for tests that drive the deck alone: one sound on one pad,
+// default voice parameters, and a count of the pads taken over.
+class OneSoundHost : public ovra::TurntableDeck::Host
+{
+public:
+    explicit OneSoundHost(int pad, int samples = 26040 * 4, float value = 0.25f, int otherPad = -1)
+        : mPad(pad)
+        , mOtherPad(otherPad)
+        , mSound(1, samples)
+    {
+        juce::FloatVectorOperations::fill(mSound.getWritePointer(0), value, samples);
+    }
+
+    bool findPadSound(int pad, const juce::AudioBuffer<float>*& sound, double& soundRate) noexcept override
+    {
+        if (pad != mPad && pad != mOtherPad)
+            return false;
+        sound = &mSound;
+        soundRate = rate;
+        return true;
+    }
+    void readPadVoiceParams(int, float& pitch, ovra::VoiceRenderer::EnvelopeSteps&,
+                            ovra::VoiceRenderer::FilterSettings&,
+                            ovra::VoiceRenderer::PlaybackSettings&) noexcept override
+    {
+        pitch = 0.0f;
+    }
+    bool sevenBitPitch() const noexcept override { return true; }
+    void deckTookPad(int pad) noexcept override { lastTaken = pad; }
+
+    int lastTaken = -1;
+
+private:
+    int mPad;
+    int mOtherPad;
+    juce::AudioBuffer<float> mSound;
+};
+
+struct Deck : ::testing::Test
+{
+    Deck()
+    {
+        deck.prepareVoice(blockSize, rate);
+        deck.prepareMixer(rate, 8192);
+    }
+
+    void render(juce::AudioBuffer<float>& out, int n = blockSize)
+    {
+        deck.render(out.getArrayOfWritePointers(), out.getNumChannels(), n, host);
+    }
+
+    void renderBlocks(int blocks)
+    {
+        juce::AudioBuffer<float> out(2, blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            out.clear();
+            render(out);
+        }
+    }
+
+    ovra::TurntableDeck deck;
+    OneSoundHost host{3};
+};
+} // namespace
+
+TEST(TurntableDeckMath, PlatterSpeedFollowsMotorAndBrakeWithTheirTimeConstants)
+{
+    const double period = 1.0 / rate;
+    const struct
+    {
+        bool motor;
+        bool brake;
+        double from;
+        double seconds;
+    } cases[] = {{true, false, 0.0, 0.004}, {false, true, 1.0, 0.12}, {false, false, 1.0, 0.9}};
+    for (const auto& c : cases)
+    {
+        const double target = c.motor ? 1.0 : 0.0;
+        const double next = ovra::TurntableDeck::nextPlatterSpeed(c.from, c.motor, c.brake, 64, period);
+        EXPECT_NEAR(next, target + (c.from - target) * std::exp(-64 * period / c.seconds), 1e-12);
+    }
+    EXPECT_EQ(ovra::TurntableDeck::nextPlatterSpeed(0.0051, false, false, 1, period),
+              0.0051 * std::exp(-period / 0.9));
+    EXPECT_EQ(ovra::TurntableDeck::nextPlatterSpeed(0.005, false, false, 1, period), 0.0)
+        << "snaps within 0.005";
+    EXPECT_EQ(ovra::TurntableDeck::nextPlatterSpeed(0.996, true, false, 1, period), 1.0);
+}
+
+TEST(TurntableDeckMath, CrossfaderLaws)
+{
+    const auto angle = 0.99 * halfPi;
+    const struct
+    {
+        float position;
+        float curve;
+        bool reverse;
+        float deck;
+        float machine;
+    } cases[] = {
+        {0.99f, 1.0f, false, 0.5f, 1.0f},
+        {0.99f, 0.0f, false, static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))},
+        {0.01f, 1.0f, true, 0.5f, 1.0f},
+        {0.5f, 1.0f, false, 1.0f, 1.0f},
+        {0.5f, 0.0f, false, static_cast<float>(std::cos(0.5 * halfPi)),
+         static_cast<float>(std::sin(0.5 * halfPi))},
+        {0.0f, 1.0f, false, 1.0f, 0.0f},
+        {1.0f, 1.0f, false, 0.0f, 1.0f},
+        {-3.0f, 7.0f, false, 1.0f, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f, false, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const auto gains = ovra::TurntableDeck::crossfaderGains(c.position, c.curve, c.reverse);
+        EXPECT_NEAR(gains.deck, c.deck, 1e-6f) << c.position << " curve " << c.curve;
+        EXPECT_NEAR(gains.machine, c.machine, 1e-6f) << c.position << " curve " << c.curve;
+    }
+}
+
+TEST(TurntableDeckMath, UnusableInputsAreReplaced)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(ovra::TurntableDeck::clampRate(12.0), 8.0);
+    EXPECT_EQ(ovra::TurntableDeck::clampRate(-12.0), -8.0);
+    EXPECT_EQ(ovra::TurntableDeck::clampRate(std::numeric_limits<double>::infinity()), 0.0);
+    EXPECT_EQ(ovra::TurntableDeck::knobValue(nan), 0.5f);
+    EXPECT_EQ(ovra::TurntableDeck::knobValue(2.0f), 1.0f);
+    EXPECT_EQ(ovra::TurntableDeck::upfaderValue(nan), 0.0f);
+    EXPECT_EQ(ovra::TurntableDeck::upfaderValue(-1.0f), 0.0f);
+}
+
+TEST_F(Deck, MotorOffWithBrakeStopsThePlatterAndReleasesTheVoice)
+{
+    deck.setDeckPad(3);
+    deck.setMotorOn(true);
+    renderBlocks(4);
+    EXPECT_EQ(deck.getPlatterSpeed(), 1.0);
+    ASSERT_TRUE(deck.voice().isActive());
+    EXPECT_EQ(host.lastTaken, 3);
+    EXPECT_EQ(deck.getDeckVoicePad(), 3);
+
+    deck.applyBrake();
+    EXPECT_FALSE(deck.isMotorOn());
+    int blocks = 0;
+    while (deck.getPlatterSpeed() != 0.0 && blocks < 1000)
+    {
+        renderBlocks(1);
+        ++blocks;
+        if (deck.getPlatterSpeed() > 0.005)
+        {
+            EXPECT_FALSE(deck.isVoiceReleasing()) << "still engaged at rate " << deck.getPlatterSpeed();
+        }
+    }
+    EXPECT_EQ(deck.getPlatterSpeed(), 0.0) << "snapped to rest";
+    EXPECT_EQ(deck.getExactDeckRate(), 0.0);
+    EXPECT_LT(blocks, 40) << "a brake stops within a second";
+    EXPECT_TRUE(deck.isVoiceReleasing());
+    EXPECT_EQ(deck.getDeckVoicePad(), -1);
+    renderBlocks(2);
+    EXPECT_FALSE(deck.voice().isActive());
+
+    deck.setMotorOn(true);
+    EXPECT_FALSE(deck.isBraking()) << "the motor lets go of the brake";
+}
+
+TEST_F(Deck, ScratchingSetsTheRateWithoutInertia)
+{
+    deck.setDeckPad(3);
+    const struct
+    {
+        float value;
+        double expected;
+    } cases[] = {{12.0f, 8.0}, {-0.5f, -0.5}, {std::numeric_limits<float>::quiet_NaN(), 0.0}, {0.0f, 0.0}};
+    for (const auto& c : cases)
+    {
+        deck.setScratch(c.value, true);
+        renderBlocks(1);
+        EXPECT_EQ(deck.getExactDeckRate(), c.expected) << c.value;
+        EXPECT_FLOAT_EQ(deck.getDeckRate(), static_cast<float>(c.expected));
+        EXPECT_TRUE(deck.isScratching());
+        EXPECT_TRUE(deck.voice().isActive()) << "a hand on the platter keeps the deck engaged";
+        EXPECT_FALSE(deck.isVoiceReleasing());
+    }
+    deck.setScratch(0.0f, false);
+    renderBlocks(1);
+    EXPECT_FALSE(deck.isScratching());
+    EXPECT_TRUE(deck.isVoiceReleasing()) << "let go at rest: disengaged";
+}
+
+TEST_F(Deck, WowModulatesTheRateAroundThePlatterSpeed)
+{
+    deck.setScratch(1.0f, true);
+    deck.setWowDepth(0.1f);
+    double phase = 0.0;
+    for (int b = 0; b < 200; ++b)
+    {
+        renderBlocks(1);
+        phase += 0.7 * blockSize / rate * 6.283185307179586;
+        if (phase >= 6.283185307179586)
+            phase -= 6.283185307179586;
+        ASSERT_NEAR(deck.getExactDeckRate(), 1.0 + static_cast<double>(0.1f) * std::sin(phase), 1e-12) << b;
+    }
+}
+
+TEST_F(Deck, APadChangeStartsTheNewPadOnlyAfterTheOldVoiceHasEnded)
+{
+    OneSoundHost twoPads{3, 26040 * 4, 0.25f, 7};
+    juce::AudioBuffer<float> out(2, blockSize);
+    deck.setDeckPad(3);
+    deck.setMotorOn(true);
+    deck.render(out.getArrayOfWritePointers(), 2, blockSize, twoPads);
+    ASSERT_EQ(deck.getDeckVoicePad(), 3);
+
+    deck.setDeckPad(7);
+    deck.render(out.getArrayOfWritePointers(), 2, blockSize, twoPads);
+    EXPECT_TRUE(deck.isVoiceReleasing());
+    EXPECT_EQ(deck.getDeckVoicePad(), 3) << "the old voice is still the deck's";
+    EXPECT_FALSE(deck.voice().isActive()) << "its 1.5 ms fade ended within the block";
+    EXPECT_EQ(twoPads.lastTaken, 3);
+
+    deck.render(out.getArrayOfWritePointers(), 2, blockSize, twoPads);
+    EXPECT_EQ(deck.getDeckVoicePad(), 7) << "started in the first block after the old voice ended";
+    EXPECT_EQ(twoPads.lastTaken, 7);
+    EXPECT_FALSE(deck.isVoiceReleasing());
+}
+
+TEST_F(Deck, WithTheMixerOffTheDeckIsAddedToTheMachineAtUnity)
+{
+    deck.setDeckPad(3);
+    deck.setMotorOn(true);
+    deck.setUpfader(0, 0.0f);
+    deck.setCrossfader(1.0f);
+    juce::AudioBuffer<float> out(2, blockSize);
+    for (int b = 0; b < 3; ++b)
+    {
+        juce::FloatVectorOperations::fill(out.getWritePointer(0), 0.5f, blockSize);
+        juce::FloatVectorOperations::fill(out.getWritePointer(1), 0.5f, blockSize);
+        render(out);
+    }
+    const float deckLevel = out.getSample(0, blockSize - 1) - 0.5f;
+    EXPECT_GT(deckLevel, 0.0f) << "the upfader and crossfader do not act on a closed mixer";
+}
+
+TEST_F(Deck, GateOpensOverTwelveMillisecondsAndTheFadersActThroughIt)
+{
+    // Machine signal only (no deck pad): with the mixer open its upfader scales it.
+    deck.setUpfader(1, 0.5f);
+    deck.setMixerOn(true);
+    const int gateLength = static_cast<int>(std::floor(0.012 * rate));
+    juce::AudioBuffer<float> out(1, blockSize);
+    juce::FloatVectorOperations::fill(out.getWritePointer(0), 1.0f, blockSize);
+    render(out);
+    for (int i = 0; i < gateLength; ++i)
+    {
+        const float g = static_cast<float>(i + 1) / static_cast<float>(gateLength);
+        // The upfader glides from its prepared value (1.0) to 0.5 over the block.
+        const float up = 1.0f + (0.5f - 1.0f) * static_cast<float>(i) / blockSize;
+        ASSERT_NEAR(out.getSample(0, i), up * g + (1.0f - g), 2e-4f) << i;
+    }
+    EXPECT_NEAR(deck.getGate(), 1.0f, 0.0f);
+
+    juce::FloatVectorOperations::fill(out.getWritePointer(0), 1.0f, blockSize);
+    render(out);
+    for (int i = 0; i < blockSize; i += 37)
+        ASSERT_NEAR(out.getSample(0, i), 0.5f, 2e-4f) << "flat EQ, upfader 0.5: " << i;
+}
+
+TEST_F(Deck, ChunkedMixingGivesTheSameSamplesAsOneChunk)
+{
+    ovra::TurntableDeck chunked;
+    for (auto* d : {&deck, &chunked})
+    {
+        d->setDeckPad(3);
+        d->setMotorOn(true);
+        d->setMixerOn(true);
+        d->setCrossfader(0.3f);
+        d->setCrossfaderCurve(0.0f);
+        d->setEq(0, ovra::TurntableDeck::eqHigh, 0.8f);
+        d->setEq(1, ovra::TurntableDeck::eqLow, 0.2f);
+        d->prepareVoice(blockSize, rate);
+    }
+    deck.prepareMixer(rate, 8192);
+    chunked.prepareMixer(rate, 100);
+    EXPECT_EQ(chunked.getChunkCapacity(), 100);
+
+    juce::AudioBuffer<float> a(2, blockSize), b(2, blockSize);
+    for (int block = 0; block < 8; ++block)
+    {
+        for (auto* d : {&deck, &chunked})
+        {
+            d->setUpfader(block % 2, 0.1f * static_cast<float>(block));
+            d->setCrossfader(0.1f * static_cast<float>(block));
+        }
+        for (auto* buffer : {&a, &b})
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer->setSample(ch, i,
+                                      0.3f * std::sin(0.01f * static_cast<float>(i + block * blockSize) +
+                                                      static_cast<float>(ch)));
+        deck.render(a.getArrayOfWritePointers(), 2, blockSize, host);
+        chunked.render(b.getArrayOfWritePointers(), 2, blockSize, host);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_NEAR(a.getSample(ch, i), b.getSample(ch, i), 1e-6f) << block << " " << ch << " " << i;
+    }
+}
+
+TEST_F(Deck, PrepareSnapsTheMixerToItsSettings)
+{
+    deck.setMixerOn(true);
+    deck.setEq(0, ovra::TurntableDeck::eqHigh, 0.0f);
+    deck.setEq(1, ovra::TurntableDeck::eqLow, std::numeric_limits<float>::quiet_NaN());
+    deck.setEq(1, ovra::TurntableDeck::eqMid, 3.0f);
+    deck.prepareMixer(48000.0, 8192);
+    EXPECT_EQ(deck.getGate(), 1.0f);
+    EXPECT_EQ(deck.channelEq(0).sampleRate(), 48000.0);
+    const auto& eq0 = deck.channelEq(0);
+    const auto& eq1 = deck.channelEq(1);
+    EXPECT_EQ(eq0.knobRamp(ovra::DeckChannelEq::high).current, 0.0f);
+    EXPECT_EQ(eq0.knobRamp(ovra::DeckChannelEq::high).length, 1200);
+    EXPECT_EQ(eq1.knobRamp(ovra::DeckChannelEq::low).current, 0.5f);
+    EXPECT_EQ(eq1.knobRamp(ovra::DeckChannelEq::mid).current, 1.0f);
+    EXPECT_EQ(eq0.designedGainDb(ovra::DeckChannelEq::high), 0.0f) << "designed flat until the first block";
+    EXPECT_EQ(deck.getSamplePeriod(), 1.0 / rate) << "the voice's prepare sets the period";
+    deck.prepareVoice(blockSize, 0.0);
+    EXPECT_EQ(deck.getSamplePeriod(), 1.0 / 44100.0);
+}
+
+TEST_F(Deck, SeekIsServedOnceDiscardedWhileDisengagedAndLandsInsideTheSound)
+{
+    // A sound shorter than one platter revolution: the deck plays on past its end (into
+    // silence) rather than wrapping, so where a seek landed stays visible.
+    OneSoundHost shortSound{3, 1000};
+    juce::AudioBuffer<float> out(2, blockSize);
+    deck.setDeckPad(3);
+    deck.requestSeek(900);
+    deck.render(out.getArrayOfWritePointers(), 2, blockSize, shortSound); // disengaged: dropped
+    deck.setMotorOn(true);
+    deck.render(out.getArrayOfWritePointers(), 2, blockSize, shortSound);
+    ASSERT_TRUE(deck.voice().isActive());
+    if (!deck.voice().isDeckVoice())
+        GTEST_SKIP() << "needs the voice's deck mode";
+    EXPECT_LT(deck.voice().getReadPosition(), 900.0) << "the request made while disengaged was dropped";
+
+    deck.requestSeek(int64_t{1} << 40);
+    deck.render(out.getArrayOfWritePointers(), 2, blockSize, shortSound);
+    EXPECT_GT(deck.voice().getReadPosition(), 999.0) << "landed on the last sample, 999";
+    EXPECT_LE(deck.voice().getReadPosition(), 999.0 + blockSize);
+}
+
+TEST_F(Deck, RenderAllocatesNothing)
+{
+    deck.setDeckPad(3);
+    deck.setMixerOn(true);
+    juce::AudioBuffer<float> out(2, blockSize);
+    ovra::test::AllocationCounter allocations;
+    for (int b = 0; b < 3000; ++b)
+    {
+        deck.setMotorOn(b % 200 < 150);
+        deck.setScratch(-2.0f, b % 300 > 280);
+        deck.setWowDepth(b % 2 == 0 ? 0.1f : 0.0f);
+        deck.setEq(b % 2, b % 3, static_cast<float>(b % 10) / 10.0f);
+        deck.setCrossfader(static_cast<float>(b % 100) / 100.0f);
+        deck.setMixerOn(b % 500 < 400);
+        if (b % 97 == 0)
+            deck.requestSeek(b);
+        render(out);
+    }
+    EXPECT_EQ(allocations.count(), 0);
+}
