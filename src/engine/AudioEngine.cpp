@@ -68,7 +68,9 @@ std::function<bool()> AudioEngine::makeSampleCacheLivenessGuard(const juce::Audi
             if (mRenderer.getStartStamp(slot) <= serial || v.getSound() == buffer)
                 return true;
         }
-        return false;
+        // The turntable deck plays cached sounds too.
+        const auto& deck = mDeck.voice();
+        return deck.isActive() && deck.getSound() == buffer;
     };
 }
 

@@ -4,10 +4,14 @@
 #include "engine/BlockTransportInfo.h"
 #include "engine/CaptureTap.h"
 #include "engine/EngineSettings.h"
+#include "engine/FileSampler.h"
 #include "engine/HostTransportSource.h"
 #include "engine/IEditorPlayback.h"
 #include "engine/IPadActivitySource.h"
 #include "engine/IPadTrigger.h"
+#include "engine/InputMonitorRing.h"
+#include "engine/LiveSampler.h"
+#include "engine/LiveTakeCommitter.h"
 #include "engine/MasterStage.h"
 #include "engine/NoteRepeatSlots.h"
 #include "engine/PadCommandQueue.h"
@@ -15,6 +19,7 @@
 #include "engine/RenderCounters.h"
 #include "engine/RetireList.h"
 #include "engine/SampleCache.h"
+#include "engine/TurntableDeck.h"
 #include "engine/VoiceRenderer.h"
 #include "midi/MidiIntentSource.h"
 #include "model/PadManager.h"
@@ -63,8 +68,9 @@ public:
     // Prepare, release, housekeeping (message thread, render stopped for the first two).
     void prepareToPlay(double engineRate, int blockSize);
     void releaseResources();
-    // Frees retired objects that are due; called every 100 ms.
-    void runHousekeeping(uint64_t nowMs);
+    // Frees retired objects that are due and returns how many; called every 100 ms. A pass
+    // with nothing due only counts and returns 0.
+    int runHousekeeping(uint64_t nowMs);
     double getEngineRate() const noexcept { return mEngineRate.load(std::memory_order_acquire); }
     int getBlockSize() const noexcept { return mBlockSize.load(std::memory_order_acquire); }
 
@@ -229,7 +235,65 @@ public:
 
     //==============================================================================
     // [master] Prepare/release/housekeeping, master and output stage, turntable, live and file sampling
-    // (public). (end of [master] public)
+    // (public).
+    // Installed by the main view: called by release (on the message thread) and by every
+    // housekeeping pass that frees something. Empty by default.
+    void setReleaseHook(std::function<void()> hook) { mReleaseHook = std::move(hook); }
+    // Re-conditions the sample cache for a new engine rate in the background; a later
+    // request supersedes an earlier one (message thread).
+    void scheduleCacheReresample(double rate);
+    int32_t getReresampleGeneration() const noexcept { return mReresampleGeneration.load(); }
+
+    // Output-stage settings (message thread). Turning a voicing block on from off clears its
+    // 32 filter pairs first.
+    void setLowMidVoicingEnabled(bool on);
+    void setPresenceDipEnabled(bool on);
+    // The fourteen input-stage switches into the sample cache's conditioning (which makes
+    // every cached sound stale) and the first six into the live sampler's input stage.
+    void applyConverterStageSettings();
+    // Clamped to 6..24; re-derives the voices' 12-bit path switches.
+    void setEngineBitDepth(int bits);
+    // The preview's level (the previewGain setting, 0..1); any thread.
+    float getPreviewGain() const noexcept { return mPreviewGain.load(std::memory_order_relaxed); }
+
+    // Metronome (message thread). The project's recorder node gives mode, rate and gain.
+    void applyMetronomeSettings(const juce::ValueTree& recorderNode);
+    // The click sound kind (the metronomeSound setting); true when it is live at once,
+    // false when it waits for the render to leave the block that reads the old one.
+    bool setMetronomeSound(const juce::String& kind);
+    // Plays one bar of the live click (four clicks, half a second apart).
+    void previewMetronomeSound() noexcept { mMaster.metronome().requestPreview(); }
+    // "metronome-custom.wav" in the settings folder.
+    static juce::File customMetronomeSoundFile();
+    // Stores at most one second of the file as the custom click; false leaves everything
+    // as it was.
+    bool writeCustomMetronomeSound(const juce::File& source);
+
+    // The turntable deck and its mixer; the turntable's view model writes its inputs.
+    TurntableDeck& getTurntableDeck() noexcept { return mDeck; }
+
+    // Live sampling: the sampler (driven by the machine view and the processor), the input
+    // monitor ring (the processor's input callback pushes into it) and file sampling.
+    LiveSampler& getLiveSampler() noexcept { return mLiveSampler; }
+    InputMonitorRing& getInputMonitorRing() noexcept { return mMonitorRing; }
+    FileSampler& getFileSampler() noexcept { return mFileSampler; }
+    // Starts file sampling for the selected pad; false while the sampling input device is
+    // open, true at once when already running.
+    bool beginFileSampling(bool inputDeviceOpen);
+    void endFileSampling() { mFileSampler.endFileSampling(); }
+    void startFileSamplingFromFileAsync(const juce::File& file, FileSampler::Callback callback, double speed)
+    {
+        mFileSampler.startFileSamplingFromFileAsync(file, std::move(callback), speed);
+    }
+    // Keeps the finished take on the target pad as "pad:N", named "Sample " and a running
+    // number. False, with the take kept, when the pad hosts an instrument.
+    bool commitLiveSample();
+    void setInputMonitoring(bool on) noexcept { mMonitorRing.setEnabled(on); }
+    bool isInputMonitoring() const noexcept { return mMonitorRing.isEnabled(); }
+
+    // The smoothed share of a block's time that its render took (1 = all of it).
+    float getRenderLoad() const noexcept { return mMaster.getLoad(); }
+    // (end of [master] public)
 
     //==============================================================================
     // [loading] Preview, audition, decode jobs and sample assignment (public).
@@ -360,6 +424,67 @@ private:
     void renderMasterSection(float* const* outputs, int numOutputs, const BlockContext& block) noexcept;
     // Audio thread: plays the looped file-sampling source into the live sampler.
     void renderFileSamplingStep(int numSamples) noexcept;
+    // Every meter record of the renderer and the master back to 0.
+    void resetMeters() noexcept;
+    // Output-stage pairs, voicing filters and bus activity back to rest (chain resets).
+    void resetOutputStageState() noexcept;
+    // Copies the conditioning part of the settings into the sample cache and makes every
+    // cached sound stale.
+    void copyConditioningSettings();
+    void rederiveTwelveBitPath() noexcept;
+
+    // What the deck reads of the engine on the audio thread.
+    class DeckHost final : public TurntableDeck::Host
+    {
+    public:
+        explicit DeckHost(AudioEngine& engine)
+            : mEngine(engine)
+        {
+        }
+        bool findPadSound(int pad, const juce::AudioBuffer<float>*& sound, double& rate) noexcept override;
+        void readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
+                                VoiceRenderer::FilterSettings& filter,
+                                VoiceRenderer::PlaybackSettings& playback) noexcept override;
+        bool sevenBitPitch() const noexcept override;
+        void deckTookPad(int pad) noexcept override;
+
+    private:
+        AudioEngine& mEngine;
+        PadSampleIdBlock::Copy mSampleId;
+    };
+
+    // The sample cache's side of keeping a live take.
+    class LiveTakeStore final : public ILiveTakeStore
+    {
+    public:
+        explicit LiveTakeStore(SampleCache& cache)
+            : mCache(cache)
+        {
+        }
+        ConditionedSample conditionLiveTake(juce::AudioBuffer<float>& take, double rate) override;
+        bool storePadRender(int pad, std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate) override;
+
+    private:
+        SampleCache& mCache;
+    };
+
+    static std::shared_ptr<const juce::AudioFormatManager> makeSamplingFormats();
+
+    std::function<void()> mReleaseHook;
+    std::atomic<int32_t> mReresampleGeneration{0};
+    std::atomic<float> mPreviewGain{1.0f};
+    int mScratchFrames = 0;
+    TurntableDeck mDeck;
+    DeckHost mDeckHost{*this};
+    LiveSampler mLiveSampler;
+    InputMonitorRing mMonitorRing;
+    // File decode jobs run on the engine's shared pool and own a copy of the formats, so a
+    // job that outlives the engine still decodes safely (its result is then dropped).
+    std::shared_ptr<juce::ThreadPool> mSamplingPool = obtainJobPool();
+    std::shared_ptr<const juce::AudioFormatManager> mSamplingFormats = makeSamplingFormats();
+    FileSampler mFileSampler{mLiveSampler, mMonitorRing, mRenderCounters, *mSamplingPool, mSamplingFormats};
+    LiveTakeStore mTakeStore{mSampleCache};
+    LiveTakeCommitter mTakeCommitter{mPadManager, mTakeStore};
     // (end of [master] private)
 
     //==============================================================================

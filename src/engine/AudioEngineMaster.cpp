@@ -1,25 +1,180 @@
 #include "engine/AudioEngine.h"
 
+#include "engine/ClickSounds.h"
+
+#include <algorithm>
+
 namespace ovra
 {
-// The second half of every block: master strip and chain, metronome, output stage, meters
-// and master volume.
+// The second half of every block (audio thread): turntable deck and mixer, master strip and
+// chain, metronome, preview, output stage, bus activity, meters around the master volume,
+// capture, separate metronome, input monitor, polarity and load meter. Also the file step
+// of the first half, and the engine's turntable, sampling and metronome operations.
 
 void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
                                       const BlockContext& block) noexcept
 {
-    MasterStage::PieceInput master;
-    master.numSamples = block.numSamples;
-    master.sampleRate = block.rate;
-    master.position = {block.position.isPlaying, block.position.ppqPosition, mBlockTransport.bpm,
-                       block.position.timeSigNumerator, block.position.timeSigDenominator};
-    master.masterVolume = mMasterOutputGain.load(std::memory_order_relaxed);
-    master.transport = &mBlockTransport;
-    mMaster.process(outputs, numOutputs, master);
+    const int n = block.numSamples;
+    if (n <= 0)
+        return;
+
+    // The output view: the main pair (or the one channel there is).
+    const int viewChannels = std::min(numOutputs, 2);
+    float* const* view = outputs;
+
+    if (!block.offline && viewChannels > 0)
+        mDeck.render(view, viewChannels, n, mDeckHost);
+
+    mMaster.applyStripSettings(block.mixBlock, nullptr, 0);
+    mMaster.processStrip(view, viewChannels, n, mRenderer.getStripOrderCompressorFirst());
+
+    if (!block.mixBlock && viewChannels > 0)
+        mMaster.masterChain().process(view, n, 0, &mBlockTransport);
+
+    // While a capture is armed or running the click is kept out of it and added afterwards.
+    const int32_t captureState = mCaptureTap.getState();
+    MasterStage::MetronomeBlock click;
+    click.position = {block.position.isPlaying, block.position.ppqPosition, mBlockTransport.bpm,
+                      block.position.timeSigNumerator, block.position.timeSigDenominator};
+    click.sampleRate = block.rate;
+    click.offline = block.offline;
+    click.separate = captureState == CaptureTap::armed || captureState == CaptureTap::capturing;
+    mMaster.renderMetronome(view, viewChannels, n, click);
+
+    if (!block.offline)
+        renderPreviewStep(view, viewChannels, n, false);
+
+    const auto stage = mMaster.readStage();
+    if (stage.runs && viewChannels > 0)
+        mMaster.processPair(0, view[0], viewChannels > 1 ? view[1] : nullptr, n, stage);
+    mMaster.updateBusActivity(mRenderer.getBusBits(), n, stage);
+    mMaster.processExtraPairs(outputs, numOutputs, n, stage);
+
+    const float volume = mMasterOutputGain.load(std::memory_order_relaxed);
+    mMaster.updatePreVolumeMeter(view, viewChannels, n);
+    if (volume != 1.0f)
+        for (int ch = 0; ch < viewChannels; ++ch)
+            juce::FloatVectorOperations::multiply(view[ch], volume, n);
+    mMaster.updatePostVolumeMeter(view, viewChannels, n);
+
+    mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert);
+
+    mMaster.addSeparateMetronome(view, viewChannels, n, volume);
+    mMonitorRing.mixMonitor(view, viewChannels, n);
+
+    if (stage.invert)
+        for (int ch = 0; ch < numOutputs; ++ch)
+            juce::FloatVectorOperations::negate(outputs[ch], outputs[ch], n);
+
+    if (block.startMs > 0.0)
+        mMaster.updateLoad(n, block.rate, juce::Time::getMillisecondCounterHiRes() - block.startMs);
+
+    endSidechainBlock();
 }
 
 void AudioEngine::renderFileSamplingStep(int numSamples) noexcept
 {
-    (void)numSamples;
+    mFileSampler.renderFileStep(numSamples);
+}
+
+//==============================================================================
+// The deck's view of the engine (audio thread).
+
+bool AudioEngine::DeckHost::findPadSound(int pad, const juce::AudioBuffer<float>*& sound,
+                                         double& rate) noexcept
+{
+    if (pad < 0 || pad >= numPads)
+        return false;
+    mEngine.mPadManager.padParameters(pad).sampleIdBlock().read(mSampleId);
+    if (mSampleId.isEmpty())
+        return false;
+    const auto found = mEngine.mSampleCache.find(mSampleId.text());
+    sound = found.buffer;
+    rate = found.buffer != nullptr ? found.rate : 0.0;
+    return found.buffer != nullptr;
+}
+
+void AudioEngine::DeckHost::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
+                                               VoiceRenderer::FilterSettings& filter,
+                                               VoiceRenderer::PlaybackSettings& playback) noexcept
+{
+    mEngine.readPadVoiceParams(pad, pitch, envelope, filter, playback);
+}
+
+bool AudioEngine::DeckHost::sevenBitPitch() const noexcept
+{
+    return mEngine.mRenderer.getSevenBitPitch();
+}
+
+void AudioEngine::DeckHost::deckTookPad(int pad) noexcept
+{
+    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+    {
+        auto& v = mEngine.mRenderer.voice(slot);
+        if (v.isActive() && v.getPad() == pad)
+            v.releaseGate();
+    }
+}
+
+//==============================================================================
+// Live and file sampling (message thread).
+
+std::shared_ptr<const juce::AudioFormatManager> AudioEngine::makeSamplingFormats()
+{
+    // The same formats, in the same order, as the sample cache registers.
+    auto formats = std::make_shared<juce::AudioFormatManager>();
+    formats->registerBasicFormats();
+#if JUCE_USE_MP3AUDIOFORMAT
+    if (formats->findFormatForFileExtension("mp3") == nullptr)
+        formats->registerFormat(new juce::MP3AudioFormat(), false);
+#endif
+    return formats;
+}
+
+bool AudioEngine::beginFileSampling(bool inputDeviceOpen)
+{
+    return mFileSampler.beginFileSampling(mPadManager.getSelectedPad(), inputDeviceOpen);
+}
+
+bool AudioEngine::commitLiveSample()
+{
+    return mTakeCommitter.commitLiveSample(mLiveSampler);
+}
+
+ConditionedSample AudioEngine::LiveTakeStore::conditionLiveTake(juce::AudioBuffer<float>& take, double rate)
+{
+    const std::lock_guard<std::mutex> lock(mCache.getConditioningMutex());
+    return conditionAsLiveTake(mCache.getConditioner(), take, rate);
+}
+
+bool AudioEngine::LiveTakeStore::storePadRender(int pad, std::unique_ptr<juce::AudioBuffer<float>> buffer,
+                                                double rate)
+{
+    if (buffer == nullptr)
+        return false;
+    return mCache.storePadRender(std::move(*buffer), pad, rate).ok;
+}
+
+//==============================================================================
+// Metronome (message thread).
+
+void AudioEngine::applyMetronomeSettings(const juce::ValueTree& recorderNode)
+{
+    mMaster.setMetronome(MetronomeSettings::fromRecorderNode(recorderNode));
+}
+
+bool AudioEngine::setMetronomeSound(const juce::String& kind)
+{
+    return mMaster.changeClickSound(kind, getEngineRate());
+}
+
+juce::File AudioEngine::customMetronomeSoundFile()
+{
+    return clicks::customMetronomeSoundFile();
+}
+
+bool AudioEngine::writeCustomMetronomeSound(const juce::File& source)
+{
+    return clicks::writeCustomMetronomeSound(mMaster.clickFormats(), source);
 }
 } // namespace ovra

@@ -140,14 +140,6 @@ void AudioEngine::renderBlock(juce::AudioBuffer<float>& buffer, const juce::Midi
             mOutputPointers[static_cast<size_t>(ch)] = buffer.getWritePointer(ch, done);
         renderPiece(mOutputPointers.data(), numOutputs, n, midi);
     }
-
-    // The capture takes the main pair after the master volume; a view without channels
-    // has nothing to give it.
-    const float* captureChannels[2] = {nullptr, nullptr};
-    const int captureCount = std::min(buffer.getNumChannels(), 2);
-    for (int ch = 0; ch < captureCount; ++ch)
-        captureChannels[ch] = buffer.getReadPointer(ch);
-    mCaptureTap.writeBlock(captureChannels, captureCount, total, mBlockTransport.isPlaying);
 }
 
 void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamples,

@@ -3,6 +3,7 @@
 #include "engine/ClickSounds.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovra
 {
@@ -16,7 +17,6 @@ enum StageBit : uint32_t
     invertOn = 1u << 3,
     lowMidOn = 1u << 4,
     presenceOn = 1u << 5,
-    converterOn = 1u << 6,
 };
 constexpr int depthShift = 8;
 
@@ -29,7 +29,6 @@ uint32_t packStage(const OutputStageSettings& s, int bitDepth) noexcept
     word |= s.phaseInvert ? invertOn : 0u;
     word |= s.lowMidVoicing ? lowMidOn : 0u;
     word |= s.presenceDip ? presenceOn : 0u;
-    word |= s.dacInl ? converterOn : 0u;
     return word | (static_cast<uint32_t>(EngineSettings::clampBitDepth(bitDepth)) << depthShift);
 }
 } // namespace
@@ -44,27 +43,89 @@ MasterStage::MasterStage(RenderCounters* counters)
     mStageWord.store(packStage(OutputStageSettings{}, EngineSettings{}.bitDepth), std::memory_order_relaxed);
 }
 
-void MasterStage::prepare(double sampleRate, int blockSize)
+//==============================================================================
+void MasterStage::prepareMetronome(double sampleRate)
 {
-    mStrip.prepare(sampleRate);
-    mChain.prepare(blockSize, sampleRate);
-    mShaper.prepare(sampleRate);
-    mVoicing.design(sampleRate);
-    mConverter.reset();
     mClickVoice.prepare(sampleRate);
     mClickSounds.refillLiveInPlace(mClickKind, sampleRate);
     mClicks.reset();
+}
+
+void MasterStage::prepareScratch(int frames)
+{
+    const int wanted = std::max({1, frames, mMetronomeBuffer.getNumSamples()});
+    if (mMetronomeBuffer.getNumChannels() != 2 || mMetronomeBuffer.getNumSamples() != wanted)
+        mMetronomeBuffer.setSize(2, wanted, false, true, false);
+    mMetronomeBuffer.clear();
+    mMetronomeBufferClear = true;
+}
+
+void MasterStage::prepareOutputStage(double sampleRate)
+{
+    for (auto& shaper : mShapers)
+        shaper.prepare(sampleRate);
+    mVoicing.design(sampleRate);
+}
+
+void MasterStage::prepareBusActivity(double sampleRate)
+{
+    mHoldLength = static_cast<int32_t>(std::ceil(std::max(sampleRate, 1.0) * busHoldSeconds));
+    mHolds.fill(0);
+    mBusMask.store(1u, std::memory_order_relaxed);
+}
+
+void MasterStage::prepareStrip(double sampleRate)
+{
+    mStrip.prepare(sampleRate > 0.0 ? sampleRate : 44100.0);
+    // Nothing applied yet: the next block snaps the strip to the current values.
     mAppliedStamp = 0;
-    mAppliedStageWord = 0xffffffffu;
+    mAppliedMixFlag = false;
+    mAppliedMixGeneration = 0;
+}
+
+void MasterStage::resetStrip() noexcept
+{
+    mStrip.reset();
+    mAppliedStamp = 0;
+}
+
+void MasterStage::resetOutputStage() noexcept
+{
+    for (auto& shaper : mShapers)
+        shaper.reset();
+    for (auto& pair : mVoicing.lowMid)
+        resetFilterPair(pair);
+    for (auto& pair : mVoicing.presenceDip)
+        resetFilterPair(pair);
+    mHolds.fill(0);
+    mBusMask.store(1u, std::memory_order_relaxed);
+}
+
+void MasterStage::clearMeters() noexcept
+{
     mPreVolume.clear();
     mPostVolume.clear();
 }
 
+//==============================================================================
 void MasterStage::setMasterValues(const ChannelStrip::Values& values) noexcept
 {
     for (size_t i = 0; i < values.size(); ++i)
         mMasterValues[i].store(values[i], std::memory_order_relaxed);
-    mMasterStamp.fetch_add(1, std::memory_order_release);
+    mMasterStamp.fetch_add(2, std::memory_order_release);
+}
+
+void MasterStage::setOutputStage(const OutputStageSettings& settings, int bitDepth) noexcept
+{
+    const uint32_t previous = mStageWord.load(std::memory_order_acquire);
+    const uint32_t word = packStage(settings, bitDepth);
+    // The render skips a voicing block while its switch is off, so its filters can be
+    // cleared here before the switch is published; a block that stays on is left alone.
+    bool lowMidSwitch = (previous & lowMidOn) != 0;
+    bool presenceSwitch = (previous & presenceOn) != 0;
+    mVoicing.setLowMidEnabled(lowMidSwitch, (word & lowMidOn) != 0);
+    mVoicing.setPresenceDipEnabled(presenceSwitch, (word & presenceOn) != 0);
+    mStageWord.store(word, std::memory_order_release);
 }
 
 bool MasterStage::changeClickSound(const juce::String& kind, double engineRate)
@@ -80,98 +141,191 @@ void MasterStage::setMetronome(const MetronomeSettings& settings) noexcept
     mMetronomeGain.store(settings.gain, std::memory_order_relaxed);
 }
 
-void MasterStage::setOutputStage(const OutputStageSettings& settings, int bitDepth) noexcept
+MetronomeSettings MasterStage::getMetronome() const noexcept
 {
-    mStageWord.store(packStage(settings, bitDepth), std::memory_order_release);
+    MetronomeSettings settings;
+    settings.mode = mMetronomeMode.load(std::memory_order_relaxed);
+    settings.rateIndex = mMetronomeRate.load(std::memory_order_relaxed);
+    settings.gain = mMetronomeGain.load(std::memory_order_relaxed);
+    return settings;
 }
 
-void MasterStage::applyOutputStage(float* left, float* right, int numChannels, int numSamples) noexcept
+//==============================================================================
+MasterStage::StageSwitches MasterStage::readStage() const noexcept
 {
-    const uint32_t word = mAppliedStageWord;
-    float* channels[2] = {left, right};
-
-    // Wraps the caller's pointers: a two-channel view uses the buffer's own pointer
-    // space, so nothing is allocated here.
-    juce::AudioBuffer<float> view(channels, numChannels, numSamples);
-    if ((word & converterOn) != 0)
-        mConverter.quantize(view, twelveBits);
-    else
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                channels[ch][i] = ConverterModel::truncateToBits(channels[ch][i], twelveBits);
-
-    mShaper.process(left, right, numSamples, (word & saturationOn) != 0, (word & slewOn) != 0);
-    if ((word & lowMidOn) != 0)
-        processFilterPair(mVoicing.lowMid[0], left, right, numSamples);
-    if ((word & presenceOn) != 0)
-        processFilterPair(mVoicing.presenceDip[0], left, right, numSamples);
+    const uint32_t word = mStageWord.load(std::memory_order_acquire);
+    StageSwitches stage;
+    stage.lowMidSwitch = (word & lowMidOn) != 0;
+    stage.presenceSwitch = (word & presenceOn) != 0;
+    stage.runs = (word & stageOn) != 0 && static_cast<int>(word >> depthShift) == twelveBits;
+    if (!stage.runs)
+        return stage;
+    stage.saturation = (word & saturationOn) != 0;
+    stage.slew = (word & slewOn) != 0;
+    stage.lowMid = (word & lowMidOn) != 0;
+    stage.presence = (word & presenceOn) != 0;
+    stage.invert = (word & invertOn) != 0;
+    return stage;
 }
 
-bool MasterStage::process(float* const* outputs, int numOutputs, const PieceInput& input) noexcept
+void MasterStage::applyStripSettings(bool mixBlock, const float* mixValues, uint64_t mixGeneration) noexcept
 {
-    const int n = input.numSamples;
-    const int viewChannels = std::min(numOutputs, 2);
-    if (n <= 0 || viewChannels <= 0)
-        return false;
-
-    // Master strip values: applied at once whenever the message thread published new ones.
     const uint64_t stamp = mMasterStamp.load(std::memory_order_acquire);
-    if (stamp != mAppliedStamp)
+    const uint64_t generation = mixBlock && mixValues != nullptr ? mixGeneration : 0;
+    if (stamp == mAppliedStamp && mixBlock == mAppliedMixFlag && generation == mAppliedMixGeneration)
+        return;
+    mAppliedStamp = stamp;
+    mAppliedMixFlag = mixBlock;
+    mAppliedMixGeneration = generation;
+
+    ChannelStrip::Values values = ChannelStrip::neutralValues;
+    if (mixBlock)
     {
-        mAppliedStamp = stamp;
-        ChannelStrip::Values values{};
+        // A mix carries six strip values; its gain is unity.
+        if (mixValues != nullptr)
+            for (int i = 0; i < ChannelStrip::faderGain; ++i)
+                values[static_cast<size_t>(i)] = mixValues[i];
+    }
+    else
+    {
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = mMasterValues[i].load(std::memory_order_relaxed);
-        mStrip.snapParams(values);
     }
+    mStrip.snapParams(values);
+}
 
-    const uint32_t word = mStageWord.load(std::memory_order_acquire);
-    if (word != mAppliedStageWord)
+void MasterStage::processStrip(float* const* view, int viewChannels, int n, bool compressorFirst) noexcept
+{
+    if (viewChannels <= 0)
+        return;
+    mStrip.process(view, viewChannels, n, n, compressorFirst);
+}
+
+void MasterStage::renderMetronome(float* const* view, int viewChannels, int n,
+                                  const MetronomeBlock& block) noexcept
+{
+    mMetronomeSeparate = block.separate;
+    float* separate[2] = {mMetronomeBuffer.getWritePointer(0), mMetronomeBuffer.getWritePointer(1)};
+    float* const* target = view;
+    int channels = std::min(viewChannels, 2);
+    if (block.separate)
     {
-        // A stage that was off (or at another depth) starts again from rest.
-        mAppliedStageWord = word;
-        mShaper.reset();
-        resetFilterPair(mVoicing.lowMid[0]);
-        resetFilterPair(mVoicing.presenceDip[0]);
-        mConverter.reset();
+        // The click stays out of the capture: it is added back after the capture's step.
+        channels = std::min({channels, mMetronomeBuffer.getNumChannels()});
+        n = std::min(n, mMetronomeBuffer.getNumSamples());
+        if (!mMetronomeBufferClear)
+        {
+            for (int ch = 0; ch < mMetronomeBuffer.getNumChannels(); ++ch)
+                juce::FloatVectorOperations::clear(separate[ch], mMetronomeBuffer.getNumSamples());
+            mMetronomeBufferClear = true;
+        }
+        target = separate;
     }
-
-    mStrip.process(outputs, viewChannels, n, n, input.compressorFirst);
-    // The strip leaves its fader to the caller; the master's is snapped, so one gain serves the piece.
-    const float fader = mStrip.advanceFader(n);
-    if (fader != 1.0f)
-        for (int ch = 0; ch < viewChannels; ++ch)
-            juce::FloatVectorOperations::multiply(outputs[ch], fader, n);
-    mChain.process(outputs, n, 0, input.transport);
 
     const ClickSound& click = mClickSounds.liveForRender();
-    MetronomeClickRender::BlockContext clickContext;
-    clickContext.position = input.position;
-    clickContext.numSamples = n;
-    clickContext.sampleRate = input.sampleRate;
-    clickContext.settings.mode = mMetronomeMode.load(std::memory_order_relaxed);
-    clickContext.settings.rateIndex = mMetronomeRate.load(std::memory_order_relaxed);
-    clickContext.settings.gain = mMetronomeGain.load(std::memory_order_relaxed);
-    clickContext.recording = input.recording;
-    clickContext.offline = input.offline;
-    clickContext.clickHasSound = click.isPlayable();
-    mClickVoice.beginPiece(outputs, viewChannels, &click);
-    mClicks.render(mClickVoice, clickContext);
+    MetronomeClickRender::BlockContext context;
+    context.position = block.position;
+    context.numSamples = n;
+    context.sampleRate = block.sampleRate;
+    context.settings = getMetronome();
+    context.recording = block.recording;
+    context.offline = block.offline;
+    context.clickHasSound = click.isPlayable();
+    mClickVoice.beginPiece(target, channels, &click);
+    mClicks.render(mClickVoice, context);
+    if (block.separate && mClickVoice.renderedAny())
+        mMetronomeBufferClear = false;
+}
 
-    const bool stageRuns = (word & stageOn) != 0 && static_cast<int>(word >> depthShift) == twelveBits;
-    if (stageRuns)
-        applyOutputStage(outputs[0], viewChannels > 1 ? outputs[1] : nullptr, viewChannels, n);
+void MasterStage::addSeparateMetronome(float* const* view, int viewChannels, int n, float gain) noexcept
+{
+    if (!mMetronomeSeparate || viewChannels <= 0 || n <= 0 || mMetronomeBufferClear)
+        return;
+    const int count = std::min(n, mMetronomeBuffer.getNumSamples());
+    const int channels = std::min(viewChannels, 2);
+    for (int ch = 0; ch < channels; ++ch)
+        juce::FloatVectorOperations::addWithMultiply(view[ch], mMetronomeBuffer.getReadPointer(ch), gain,
+                                                     count);
+}
 
-    mPreVolume.update(outputs, viewChannels, n, 0, n);
-    if (input.masterVolume != 1.0f)
-        for (int ch = 0; ch < viewChannels; ++ch)
-            juce::FloatVectorOperations::multiply(outputs[ch], input.masterVolume, n);
-    mPostVolume.update(outputs, viewChannels, n, 0, n);
+void MasterStage::processPair(int pair, float* left, float* right, int n, const StageSwitches& stage) noexcept
+{
+    if (pair < 0 || pair >= numOutputPairs || !stage.runs)
+        return;
+    const auto p = static_cast<size_t>(pair);
+    mShapers[p].process(left, right, n, stage.saturation, stage.slew);
+    if (stage.lowMid)
+        processFilterPair(mVoicing.lowMid[p], left, right, n);
+    if (stage.presence)
+        processFilterPair(mVoicing.presenceDip[p], left, right, n);
+}
 
-    const bool invert = stageRuns && (word & invertOn) != 0;
-    if (invert)
-        for (int ch = 0; ch < numOutputs; ++ch)
-            juce::FloatVectorOperations::negate(outputs[ch], outputs[ch], n);
-    return invert;
+uint32_t MasterStage::updateBusActivity(uint64_t busBits, int n, const StageSwitches& stage) noexcept
+{
+    uint32_t mask = 1u;
+    for (int pair = 1; pair < numOutputPairs; ++pair)
+    {
+        auto& hold = mHolds[static_cast<size_t>(pair)];
+        if (((busBits >> (2 * pair)) & 3u) != 0)
+            hold = mHoldLength;
+        if (hold > 0)
+        {
+            mask |= 1u << pair;
+            hold = std::max(0, hold - n);
+        }
+    }
+
+    // A pair that fell silent starts from rest when it comes back.
+    const uint32_t dropped = mPreviousBusMask & ~mask;
+    for (int pair = 1; pair < numOutputPairs; ++pair)
+        if ((dropped >> pair) & 1u)
+        {
+            const auto p = static_cast<size_t>(pair);
+            mShapers[p].reset();
+            if (stage.lowMidSwitch)
+                resetFilterPair(mVoicing.lowMid[p]);
+            if (stage.presenceSwitch)
+                resetFilterPair(mVoicing.presenceDip[p]);
+        }
+    mPreviousBusMask = mask;
+    mBusMask.store(mask, std::memory_order_relaxed);
+    return mask;
+}
+
+void MasterStage::processExtraPairs(float* const* outputs, int numOutputs, int n,
+                                    const StageSwitches& stage) noexcept
+{
+    if (!stage.runs || numOutputs <= 3)
+        return;
+    const uint32_t mask = mBusMask.load(std::memory_order_relaxed);
+    for (int pair = 1; pair < numOutputPairs; ++pair)
+    {
+        const int left = 2 * pair;
+        if (left + 1 >= numOutputs || left > 62)
+            break;
+        if ((mask >> pair) & 1u)
+            processPair(pair, outputs[left], outputs[left + 1], n, stage);
+    }
+}
+
+void MasterStage::updatePreVolumeMeter(const float* const* view, int viewChannels, int n) noexcept
+{
+    mPreVolume.update(view, viewChannels, n, 0, n);
+}
+
+void MasterStage::updatePostVolumeMeter(const float* const* view, int viewChannels, int n) noexcept
+{
+    mPostVolume.update(view, viewChannels, n, 0, n);
+}
+
+void MasterStage::updateLoad(int n, double sampleRate, double elapsedMs) noexcept
+{
+    if (n <= 0 || !(sampleRate > 0.0))
+        return;
+    const double blockMs = n * 1000.0 / sampleRate;
+    if (!(blockMs > 0.0))
+        return;
+    const double load = mLoad.load(std::memory_order_relaxed) * 0.9 + (elapsedMs / blockMs) * 0.1;
+    mLoad.store(static_cast<float>(load), std::memory_order_relaxed);
 }
 } // namespace ovra

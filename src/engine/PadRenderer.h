@@ -110,6 +110,10 @@ public:
     {
         mCompressorFirst.store(on, std::memory_order_relaxed);
     }
+    bool getStripOrderCompressorFirst() const noexcept
+    {
+        return mCompressorFirst.load(std::memory_order_relaxed);
+    }
 
     const LatencyCompensator& getLatencyCompensator() const noexcept { return mLatency; }
 

@@ -1,7 +1,6 @@
-#include "engine/AudioEngine.h"
 #include "engine/MasterStage.h"
 
-#include "model/Identifiers.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,182 +11,200 @@ namespace
 constexpr double rate = 26040.0;
 constexpr int blockSize = 512;
 
-ovra::OutputStageSettings plainStage(bool on)
+ovra::OutputStageSettings allOn()
 {
     ovra::OutputStageSettings s;
-    s.stageEnabled = on;
-    s.saturation = false;
-    s.slew = false;
-    s.lowMidVoicing = false;
-    s.presenceDip = false;
-    s.dacInl = false;
-    s.phaseInvert = false;
+    s.phaseInvert = true;
     return s;
 }
 
-juce::AudioBuffer<float> ramp(int channels)
+struct Stage : ::testing::Test
 {
-    juce::AudioBuffer<float> buffer(channels, blockSize);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample(ch, i, static_cast<float>(0.6 * std::sin(i * 0.037 + ch) + 0.0001234 * i));
-    return buffer;
-}
+    Stage()
+    {
+        stage.prepareScratch(8192);
+        stage.prepareMetronome(rate);
+        stage.prepareOutputStage(rate);
+        stage.prepareBusActivity(rate);
+        stage.prepareStrip(rate);
+    }
 
-float process(ovra::MasterStage& stage, juce::AudioBuffer<float>& buffer, float volume = 1.0f)
-{
-    ovra::MasterStage::PieceInput input;
-    input.numSamples = buffer.getNumSamples();
-    input.masterVolume = volume;
-    return stage.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), input) ? -1.0f : 1.0f;
-}
+    ovra::RenderCounters counters;
+    ovra::MasterStage stage{&counters};
+};
 } // namespace
 
-TEST(MasterStage, TwelveBitStageQuantisesToTwelveBitStepsOnlyWhenOnAtTwelveBits)
+TEST_F(Stage, OutputStageRunsOnlyWhenOnAtTwelveBitsAndInvertsOnlyThen)
 {
-    struct Case
+    const struct
     {
         bool on;
         int depth;
-        bool quantised;
-    };
-    for (const Case c : {Case{true, 12, true}, Case{false, 12, false}, Case{true, 16, false}})
+        bool runs;
+    } cases[] = {{true, 12, true}, {false, 12, false}, {true, 16, false}, {true, 8, false}};
+    for (const auto& c : cases)
     {
-        ovra::RenderCounters counters;
-        ovra::MasterStage stage{&counters};
-        stage.prepare(rate, blockSize);
-        stage.setOutputStage(plainStage(c.on), c.depth);
-        auto buffer = ramp(2);
-        const auto original = ramp(2);
-        process(stage, buffer);
-
-        bool allOnSteps = true;
-        bool unchanged = true;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const double scaled = buffer.getSample(ch, i) * 2048.0;
-                allOnSteps = allOnSteps && scaled == std::floor(scaled);
-                unchanged = unchanged && buffer.getSample(ch, i) == original.getSample(ch, i);
-                ASSERT_LE(std::abs(buffer.getSample(ch, i) - original.getSample(ch, i)), 1.0f / 1024.0f);
-            }
-        EXPECT_EQ(allOnSteps, c.quantised) << "on " << c.on << " depth " << c.depth;
-        EXPECT_EQ(unchanged, !c.quantised) << "on " << c.on << " depth " << c.depth;
+        auto settings = allOn();
+        settings.stageEnabled = c.on;
+        stage.setOutputStage(settings, c.depth);
+        const auto switches = stage.readStage();
+        EXPECT_EQ(switches.runs, c.runs) << c.on << " " << c.depth;
+        EXPECT_EQ(switches.invert, c.runs) << "polarity only with the stage running";
+        EXPECT_EQ(switches.saturation, c.runs);
+        EXPECT_TRUE(switches.lowMidSwitch) << "the stored switch is reported whatever the depth";
     }
 }
 
-TEST(MasterStage, PolarityInvertsOnlyWithTheStageRunning)
+TEST_F(Stage, ExtraPairsStayActiveForAQuarterSecondAndStartFromRestWhenTheyComeBack)
 {
-    for (const int depth : {12, 16})
-    {
-        ovra::RenderCounters counters;
-        ovra::MasterStage stage{&counters};
-        stage.prepare(rate, blockSize);
-        auto settings = plainStage(true);
-        settings.phaseInvert = true;
-        stage.setOutputStage(settings, depth);
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), 0.25f, blockSize);
-        EXPECT_EQ(process(stage, buffer), depth == 12 ? -1.0f : 1.0f);
-        EXPECT_EQ(buffer.getSample(1, 100), depth == 12 ? -0.25f : 0.25f);
-    }
+    stage.prepareBusActivity(1000.0); // hold of 250 samples
+    ASSERT_EQ(stage.getHoldLength(), 250);
+    stage.setOutputStage(allOn(), 12);
+    const auto switches = stage.readStage();
+
+    const uint64_t pairThree = uint64_t{1} << 6; // output channel 6: pair 3
+    EXPECT_EQ(stage.updateBusActivity(pairThree, 100, switches), 0b1001u);
+
+    // The pair keeps state while active.
+    float left[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    float right[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    stage.processPair(3, left, right, 4, switches);
+    EXPECT_NE(stage.shaper(3).previousLeft, 0.0f);
+
+    EXPECT_EQ(stage.updateBusActivity(0, 100, switches), 0b1001u); // 150 left
+    EXPECT_EQ(stage.updateBusActivity(0, 100, switches), 0b1001u); // 50 left
+    EXPECT_NE(stage.shaper(3).previousLeft, 0.0f);
+    EXPECT_EQ(stage.updateBusActivity(0, 100, switches), 0b0001u) << "out of the hold window";
+    EXPECT_EQ(stage.shaper(3).previousLeft, 0.0f) << "a pair that fell out is reset";
+    EXPECT_EQ(stage.getHoldCounter(3), 0);
 }
 
-TEST(MasterStage, MetronomeClickStartsOnTheBeatSample)
+TEST_F(Stage, ExtraPairsOnlyRunWhereTheOutputHasThem)
 {
-    // 120 bpm at 48 kHz from quarter 3.99: the beat at quarter 4 lies 240 samples in.
-    constexpr double clickRate = 48000.0;
-    ovra::RenderCounters counters;
-    ovra::MasterStage stage{&counters};
-    stage.prepare(clickRate, blockSize);
-    stage.setOutputStage(plainStage(false), 12);
+    stage.setOutputStage(allOn(), 12);
+    const auto switches = stage.readStage();
+    stage.updateBusActivity(~uint64_t{0}, blockSize, switches);
+
+    // Six outputs: pairs 1 and 2 are shaped, pair 3 does not exist.
+    juce::AudioBuffer<float> out(6, 8);
+    for (int ch = 0; ch < 6; ++ch)
+        juce::FloatVectorOperations::fill(out.getWritePointer(ch), 2.0f, 8);
+    stage.processExtraPairs(out.getArrayOfWritePointers(), 6, 8, switches);
+    EXPECT_EQ(out.getSample(0, 7), 2.0f) << "the main pair is not an extra pair";
+    EXPECT_LT(out.getSample(2, 7), 2.0f);
+    EXPECT_LT(out.getSample(5, 7), 2.0f);
+
+    // With the stage off nothing is touched.
+    auto off = allOn();
+    off.stageEnabled = false;
+    stage.setOutputStage(off, 12);
+    juce::FloatVectorOperations::fill(out.getWritePointer(2), 2.0f, 8);
+    stage.processExtraPairs(out.getArrayOfWritePointers(), 6, 8, stage.readStage());
+    EXPECT_EQ(out.getSample(2, 7), 2.0f);
+}
+
+TEST_F(Stage, StripSettingsAreSnappedOncePerChangeOfStampMixFlagOrMixGeneration)
+{
+    ovra::ChannelStrip::Values values{6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f};
+    stage.setMasterValues(values);
+    stage.applyStripSettings(false, nullptr, 0);
+    EXPECT_EQ(stage.strip().values(), values);
+    EXPECT_EQ(stage.strip().faderRamp().current, 0.5f) << "snapped, not ramped";
+
+    // A mix block takes the mix's six values and unity gain; without a record, neutral.
+    const float mix[6] = {-3.0f, 1.0f, 2.0f, 3.0f, 4.0f, 0.25f};
+    stage.applyStripSettings(true, mix, 7);
+    EXPECT_EQ(stage.strip().values(),
+              (ovra::ChannelStrip::Values{-3.0f, 1.0f, 2.0f, 3.0f, 4.0f, 0.25f, 1.0f}));
+    stage.applyStripSettings(true, nullptr, 0);
+    EXPECT_EQ(stage.strip().values(), ovra::ChannelStrip::neutralValues);
+
+    // Back to the project's own values, though its stamp did not move.
+    stage.applyStripSettings(false, nullptr, 0);
+    EXPECT_EQ(stage.strip().values(), values);
+    // Same triple: the strip is left to its ramps.
+    stage.strip().setParams(ovra::ChannelStrip::neutralValues);
+    stage.applyStripSettings(false, nullptr, 0);
+    EXPECT_EQ(stage.strip().values(), ovra::ChannelStrip::neutralValues);
+}
+
+TEST_F(Stage, SeparateMetronomeIsAddedBackAtTheGain)
+{
     ovra::MetronomeSettings settings;
     settings.mode = ovra::MetronomeSettings::whileSequencerRuns;
-    settings.rateIndex = 1;
-    settings.gain = 0.8f;
+    settings.gain = 1.0f;
     stage.setMetronome(settings);
 
-    juce::AudioBuffer<float> buffer(2, blockSize);
-    buffer.clear();
-    ovra::MasterStage::PieceInput input;
-    input.numSamples = blockSize;
-    input.sampleRate = clickRate;
-    input.position = {true, 3.99, 120.0, 4, 4};
-    ovra::ScopedRenderPass pass(counters);
-    stage.process(buffer.getArrayOfWritePointers(), 2, input);
+    ovra::MasterStage::MetronomeBlock block;
+    block.position = {true, 0.0, 120.0, 4, 4};
+    block.sampleRate = rate;
+    juce::AudioBuffer<float> direct(2, blockSize);
+    direct.clear();
+    {
+        ovra::ScopedRenderPass pass(counters);
+        stage.renderMetronome(direct.getArrayOfWritePointers(), 2, blockSize, block);
+    }
+    ASSERT_GT(direct.getMagnitude(0, 0, blockSize), 0.0f) << "the downbeat clicks";
 
-    const int beat = 240;
-    for (int i = 0; i <= beat; ++i)
-        ASSERT_EQ(buffer.getSample(0, i), 0.0f) << "sample " << i;
-    EXPECT_GT(buffer.getMagnitude(0, beat + 1, 64), 0.0f) << "the click sounds from the beat on";
-    EXPECT_GT(buffer.getMagnitude(1, beat + 1, 64), 0.0f);
+    ovra::MasterStage other{&counters};
+    other.prepareScratch(8192);
+    other.prepareMetronome(rate);
+    other.setMetronome(settings);
+    block.separate = true;
+    juce::AudioBuffer<float> view(2, blockSize);
+    view.clear();
+    {
+        ovra::ScopedRenderPass pass(counters);
+        other.renderMetronome(view.getArrayOfWritePointers(), 2, blockSize, block);
+        EXPECT_EQ(view.getMagnitude(0, blockSize), 0.0f) << "nothing in the view yet";
+        other.addSeparateMetronome(view.getArrayOfWritePointers(), 2, blockSize, 0.5f);
+    }
+    for (int i = 0; i < blockSize; ++i)
+        ASSERT_FLOAT_EQ(view.getSample(1, i), 0.5f * direct.getSample(1, i)) << i;
 }
 
-TEST(MasterStage, StoppedTransportGivesNoClicks)
+TEST_F(Stage, LoadMeterSmoothsTheShareOfTheBlockTime)
 {
-    ovra::RenderCounters counters;
-    ovra::MasterStage stage{&counters};
-    stage.prepare(rate, blockSize);
-    stage.setOutputStage(plainStage(false), 12);
+    // 512 samples at 51200 Hz: 10 ms per block.
+    stage.updateLoad(512, 51200.0, 5.0);
+    EXPECT_NEAR(stage.getLoad(), 0.05f, 1e-6f);
+    stage.updateLoad(512, 51200.0, 5.0);
+    EXPECT_NEAR(stage.getLoad(), 0.05f * 0.9f + 0.05f, 1e-6f);
+    stage.updateLoad(0, 51200.0, 100.0);
+    stage.updateLoad(512, 0.0, 100.0);
+    EXPECT_NEAR(stage.getLoad(), 0.095f, 1e-6f) << "empty blocks and unknown rates change nothing";
+}
+
+TEST_F(Stage, BlockStepsAllocateNothing)
+{
+    stage.setOutputStage(allOn(), 12);
     ovra::MetronomeSettings settings;
     settings.mode = ovra::MetronomeSettings::whileSequencerRuns;
     stage.setMetronome(settings);
-    juce::AudioBuffer<float> buffer(2, blockSize);
-    buffer.clear();
-    ovra::MasterStage::PieceInput input;
-    input.numSamples = blockSize;
-    input.sampleRate = rate;
-    input.position = {false, 4.0, 120.0, 4, 4};
-    ovra::ScopedRenderPass pass(counters);
-    stage.process(buffer.getArrayOfWritePointers(), 2, input);
-    EXPECT_EQ(buffer.getMagnitude(0, blockSize), 0.0f);
-}
+    stage.setMasterValues({3.0f, 2.0f, -3.0f, 4.0f, -2.0f, 0.7f, 0.8f});
+    juce::AudioBuffer<float> out(64, blockSize);
+    out.clear();
+    ovra::MasterStage::MetronomeBlock block;
+    block.position = {true, 0.0, 120.0, 4, 4};
+    block.sampleRate = rate;
+    block.separate = true;
 
-struct MasterOnEngine : ::testing::Test
-{
-    MasterOnEngine()
+    ovra::test::AllocationCounter allocations;
+    for (int b = 0; b < 2000; ++b)
     {
-        engine.prepareToPlay(rate, blockSize);
-        engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
-        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, 26040);
-        juce::FloatVectorOperations::fill(sound->getWritePointer(0), 0.5f, 26040);
-        EXPECT_TRUE(engine.getSampleCache().insertProcessed("test:dc", sound, rate).ok);
-        pads.padParameters(0).resetSampleInfo("test:dc");
+        ovra::ScopedRenderPass pass(counters);
+        block.position.positionQuarters = b * 0.5;
+        stage.applyStripSettings(b % 100 == 0, nullptr, 0);
+        stage.processStrip(out.getArrayOfWritePointers(), 2, blockSize, b % 2 == 0);
+        stage.renderMetronome(out.getArrayOfWritePointers(), 2, blockSize, block);
+        const auto switches = stage.readStage();
+        stage.processPair(0, out.getWritePointer(0), out.getWritePointer(1), blockSize, switches);
+        stage.updateBusActivity(b % 50 == 0 ? ~uint64_t{0} : 0, blockSize, switches);
+        stage.processExtraPairs(out.getArrayOfWritePointers(), 64, blockSize, switches);
+        stage.updatePreVolumeMeter(out.getArrayOfReadPointers(), 2, blockSize);
+        stage.updatePostVolumeMeter(out.getArrayOfReadPointers(), 2, blockSize);
+        stage.addSeparateMetronome(out.getArrayOfWritePointers(), 2, blockSize, 0.7f);
+        stage.updateLoad(blockSize, rate, 1.0);
     }
-
-    float steadyLevel()
-    {
-        engine.getPadCommands().triggerPad(0, 1.0f);
-        juce::AudioBuffer<float> out(2, blockSize);
-        engine.renderBlock(out, midi);
-        engine.renderBlock(out, midi);
-        return out.getSample(0, blockSize - 1);
-    }
-
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-    juce::MidiBuffer midi;
-};
-
-TEST_F(MasterOnEngine, MasterFaderAndVolumeScaleTheBlockAndTheMetersSeeBothSides)
-{
-    const float unity = steadyLevel();
-    ASSERT_GT(unity, 0.0f);
-    auto& master = engine.getMasterStage();
-    EXPECT_NEAR(master.postVolumeMeter().leftPeak.load(), unity, 1.0e-6f);
-
-    auto values = ovra::ChannelStrip::neutralValues;
-    values[ovra::ChannelStrip::faderGain] = 0.5f;
-    master.setMasterValues(values);
-    engine.setMasterOutputGain(0.5f);
-    master.preVolumeMeter().clear();
-    master.postVolumeMeter().clear();
-
-    const float scaled = steadyLevel();
-    EXPECT_NEAR(scaled, unity * 0.25f, 1.0e-5f);
-    EXPECT_NEAR(master.preVolumeMeter().leftPeak.load(), unity * 0.5f, 1.0e-5f);
-    EXPECT_NEAR(master.postVolumeMeter().leftPeak.load(), unity * 0.25f, 1.0e-5f);
-    EXPECT_FALSE(master.postVolumeMeter().clip.load());
+    EXPECT_EQ(allocations.count(), 0);
 }

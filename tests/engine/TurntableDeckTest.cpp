@@ -1,5 +1,7 @@
 #include "engine/TurntableDeck.h"
 
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -382,4 +384,71 @@ TEST_F(Deck, RenderAllocatesNothing)
         render(out);
     }
     EXPECT_EQ(allocations.count(), 0);
+}
+
+//==============================================================================
+// The deck inside the engine: cached sounds, pad parameters and the pad voices.
+
+struct EngineDeck : ::testing::Test
+{
+    EngineDeck()
+    {
+        engine.prepareToPlay(rate, blockSize);
+        engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
+        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, 26040 * 4);
+        juce::FloatVectorOperations::fill(sound->getWritePointer(0), 0.25f, sound->getNumSamples());
+        EXPECT_TRUE(engine.getSampleCache().insertProcessed("test:deck", sound, rate).ok);
+        pads.padParameters(2).resetSampleInfo("test:deck");
+    }
+
+    void render(int blocks = 1)
+    {
+        for (int b = 0; b < blocks; ++b)
+            engine.renderBlock(out, midi);
+    }
+
+    juce::ValueTree root{ovra::ids::projectState};
+    ovra::PadManager pads{root};
+    ovra::AudioEngine engine{pads};
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> out{2, blockSize};
+};
+
+TEST_F(EngineDeck, TheDeckTakesThePadFromItsVoicesAndPlaysItsCachedSound)
+{
+    engine.getPadCommands().triggerPad(2, 1.0f);
+    render();
+    ASSERT_EQ(engine.countActiveVoices(), 1);
+
+    auto& deck = engine.getTurntableDeck();
+    deck.setDeckPad(2);
+    deck.setMotorOn(true);
+    render();
+    EXPECT_EQ(deck.getDeckVoicePad(), 2);
+    EXPECT_EQ(deck.voice().getSound(), engine.getSampleCache().getBuffer("test:deck"));
+    render(2);
+    EXPECT_EQ(engine.countActiveVoices(), 0) << "the pad's own voice was released";
+    EXPECT_GT(out.getSample(0, blockSize - 1), 0.0f) << "the deck sounds";
+
+    // While the deck plays a cached sound, a retired copy of it is not freed.
+    auto guard = engine.makeSampleCacheLivenessGuard(deck.voice().getSound());
+    EXPECT_TRUE(guard());
+    deck.applyBrake();
+    render(60);
+    EXPECT_FALSE(deck.voice().isActive());
+    EXPECT_FALSE(guard());
+}
+
+TEST_F(EngineDeck, APadWithoutACachedSoundLeavesTheDeckSilent)
+{
+    auto& deck = engine.getTurntableDeck();
+    deck.setDeckPad(4);
+    deck.setMotorOn(true);
+    render(2);
+    EXPECT_EQ(deck.getDeckVoicePad(), -1);
+    EXPECT_FALSE(deck.voice().isActive());
+    EXPECT_EQ(out.getMagnitude(0, blockSize), 0.0f);
+    deck.setDeckPad(40);
+    render();
+    EXPECT_EQ(deck.getDeckVoicePad(), -1);
 }
