@@ -3,7 +3,9 @@
 #include "engine/ClickSounds.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace ovra
 {
@@ -34,7 +36,8 @@ uint32_t packStage(const OutputStageSettings& s, int bitDepth) noexcept
 } // namespace
 
 MasterStage::MasterStage(RenderCounters* counters)
-    : mClickSounds(counters, [this](const juce::String& kind, double engineRate, ClickSound& slot)
+    : mCounters(counters)
+    , mClickSounds(counters, [this](const juce::String& kind, double engineRate, ClickSound& slot)
                    { clicks::loadMetronomeSound(kind, engineRate, mClickFormats, slot); })
 {
     mClickFormats.registerBasicFormats();
@@ -119,13 +122,41 @@ void MasterStage::setOutputStage(const OutputStageSettings& settings, int bitDep
 {
     const uint32_t previous = mStageWord.load(std::memory_order_acquire);
     const uint32_t word = packStage(settings, bitDepth);
-    // The render skips a voicing block while its switch is off, so its filters can be
-    // cleared here before the switch is published; a block that stays on is left alone.
-    bool lowMidSwitch = (previous & lowMidOn) != 0;
-    bool presenceSwitch = (previous & presenceOn) != 0;
-    mVoicing.setLowMidEnabled(lowMidSwitch, (word & lowMidOn) != 0);
-    mVoicing.setPresenceDipEnabled(presenceSwitch, (word & presenceOn) != 0);
+    const auto turnsOn = [&](uint32_t bit) { return (previous & bit) == 0 && (word & bit) != 0; };
+    const auto turnsOff = [&](uint32_t bit) { return (previous & bit) != 0 && (word & bit) == 0; };
+
+    // The render touches a voicing block only while it saw its switch on, so the block can be
+    // cleared here before the switch is published, once no render that saw it on is left.
+    const auto waitForRendersSince = [this](uint64_t stamp)
+    {
+        while (mCounters != nullptr && stamp != 0 && mCounters->renderMayStillSee(stamp))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    };
+    if (turnsOn(lowMidOn))
+    {
+        waitForRendersSince(mLowMidOffAt);
+        for (auto& pair : mVoicing.lowMid)
+            resetFilterPair(pair);
+    }
+    if (turnsOn(presenceOn))
+    {
+        waitForRendersSince(mPresenceOffAt);
+        for (auto& pair : mVoicing.presenceDip)
+            resetFilterPair(pair);
+    }
     mStageWord.store(word, std::memory_order_release);
+
+    if (turnsOff(lowMidOn) || turnsOff(presenceOn))
+    {
+        // Taken with a read-modify-write so that it is ordered against the renders' own
+        // increments: a render counted after it sees the switch off.
+        const uint64_t stamp =
+            mCounters != nullptr ? mCounters->entries.fetch_add(0, std::memory_order_acq_rel) : 0;
+        if (turnsOff(lowMidOn))
+            mLowMidOffAt = stamp;
+        if (turnsOff(presenceOn))
+            mPresenceOffAt = stamp;
+    }
 }
 
 bool MasterStage::changeClickSound(const juce::String& kind, double engineRate)

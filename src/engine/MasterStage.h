@@ -71,7 +71,9 @@ public:
     uint64_t getMasterStamp() const noexcept { return mMasterStamp.load(std::memory_order_acquire); }
 
     // The output-stage switches and the engine bit depth. A voicing block that is switched on
-    // from off has its 32 pairs cleared before the switch is stored.
+    // from off has its 32 pairs cleared before the switch is stored; when it was switched off
+    // only moments ago, this first waits for the render that may still have seen it on to
+    // leave its block.
     void setOutputStage(const OutputStageSettings& settings, int bitDepth) noexcept;
 
     // The click sound kind ("classic", "custom", "sine", ...); true when it is live now,
@@ -164,6 +166,10 @@ private:
     std::array<OutputShaper, numOutputPairs> mShapers{};
     VoicingFilterBank mVoicing;
     std::atomic<uint32_t> mStageWord{0};
+    RenderCounters* mCounters;
+    // Render entry count when each voicing block was last switched off (0: no render to wait for).
+    uint64_t mLowMidOffAt = 0;
+    uint64_t mPresenceOffAt = 0;
 
     // Bus activity of the extra pairs.
     std::array<int32_t, numOutputPairs> mHolds{};

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -207,4 +210,46 @@ TEST_F(Stage, BlockStepsAllocateNothing)
         stage.updateLoad(blockSize, rate, 1.0);
     }
     EXPECT_EQ(allocations.count(), 0);
+}
+
+// A voicing block switched off and on again while one render is inside its block: that render
+// may still have seen the block on and be running its filters, so they are cleared only once
+// it has left.
+TEST_F(Stage, AVoicingBlockTurnedBackOnWaitsForTheRenderThatSawItOn)
+{
+    auto settings = allOn();
+    stage.setOutputStage(settings, 12);
+    auto& bank = const_cast<ovra::VoicingFilterBank&>(stage.voicing());
+    const auto isClear = [&] { return bank.presenceDip[0].left.s1 == 0.0f; };
+
+    counters.enterRender(); // this render read the switch on
+    ASSERT_TRUE(stage.readStage().presence);
+    bank.presenceDip[0].left.s1 = 0.25f; // ... and is running the filters
+    settings.presenceDip = false;
+    stage.setOutputStage(settings, 12);
+
+    std::atomic<bool> done{false};
+    std::thread messageThread(
+        [&]
+        {
+            auto on = settings;
+            on.presenceDip = true;
+            stage.setOutputStage(on, 12);
+            done.store(true);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load()) << "switching on waits while the render is in its block";
+    EXPECT_FALSE(isClear());
+    counters.exitRender();
+    messageThread.join();
+    EXPECT_TRUE(isClear());
+    EXPECT_TRUE(stage.readStage().presence);
+
+    // With no render in flight the switch takes effect at once.
+    settings.presenceDip = false;
+    stage.setOutputStage(settings, 12);
+    bank.presenceDip[0].left.s1 = 0.25f;
+    settings.presenceDip = true;
+    stage.setOutputStage(settings, 12);
+    EXPECT_TRUE(isClear());
 }
