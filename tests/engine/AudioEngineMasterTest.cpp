@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -331,4 +334,55 @@ TEST_F(EngineMaster, FullMasterSideNeitherAllocatesNorLocks)
     EXPECT_EQ(engine.getCaptureTap().getDroppedFrames(), 0u);
     EXPECT_EQ(deck.getDeckVoicePad(), 5);
     EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.0f);
+}
+
+// The message thread writes the master side's inputs while the render runs on another
+// thread: every input is published whole, and a voicing block switched on is cleared while
+// the render still skips it.
+TEST_F(EngineMaster, InputsChangeSafelyWhileTheRenderRuns)
+{
+    giveConstantSound(5, "test:deck", 0.2f, 26040 * 20);
+    auto& deck = engine.getTurntableDeck();
+    deck.setDeckPad(5);
+    deck.setMotorOn(true);
+    engine.getInternalTransport().playing.store(true);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> rendered{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> out(8, blockSize);
+            juce::MidiBuffer none;
+            while (!stop.load())
+            {
+                engine.renderBlock(out, none);
+                rendered.fetch_add(1);
+            }
+        });
+
+    juce::AudioBuffer<float> input(2, 64);
+    input.clear();
+    juce::ValueTree recorder{ovra::ids::recorder};
+    for (int i = 0; i < 400; ++i)
+    {
+        engine.applyEngineSetting(ovra::ids::outputPresenceDipEnabled, i % 3 != 0);
+        engine.applyEngineSetting(ovra::ids::outputLowMidVoicingEnabled, i % 5 != 0);
+        deck.setMixerOn(i % 7 < 4);
+        deck.setCrossfader(static_cast<float>(i % 10) / 10.0f);
+        deck.setEq(i % 2, i % 3, static_cast<float>(i % 4) / 4.0f);
+        deck.setScratch(1.5f, i % 11 == 0);
+        deck.requestSeek(i * 10);
+        engine.getMasterStage().setMasterValues({1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.2f, 1.0f});
+        engine.setMasterOutputGain(i % 2 == 0 ? 0.9f : 1.0f);
+        recorder.setProperty(ovra::ids::metronomeMode, i % 3, nullptr);
+        engine.applyMetronomeSettings(recorder);
+        engine.getInputMonitorRing().pushMonitorBlock(input, 64);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    while (rendered.load() < 50)
+        std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    EXPECT_GE(rendered.load(), 50);
 }
