@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -360,4 +362,54 @@ TEST(EffectChainSidechain, AGroupSourceReadsItsKeyChannelOfTheReadableBuffer)
     EXPECT_EQ(read[0], 0.5f);
     EXPECT_EQ(bus.readKey(source, 16, 49), nullptr) << "past the valid length";
     EXPECT_EQ(bus.readKey(64, 0, 1), nullptr);
+}
+
+// Edits on the message thread while the audio thread renders: every replaced effect is
+// freed as soon as the rules allow, and the render never meets a freed one.
+TEST(EffectChainConcurrency, EditsWhileRenderingNeverFreeAnEffectInUse)
+{
+    ovra::RenderCounters counters;
+    ovra::EffectChain chain;
+    chain.setRenderCounters(&counters);
+    juce::ValueTree tree(ids::effectChain);
+    chain.setTree(tree);
+    chain.prepare(64, 48000.0);
+
+    std::atomic<bool> running{true};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 64);
+            while (running.load())
+            {
+                counters.enterRender();
+                juce::FloatVectorOperations::fill(buffer.getWritePointer(0), 0.5f, 64);
+                juce::FloatVectorOperations::fill(buffer.getWritePointer(1), 0.5f, 64);
+                chain.process(buffer, 64, 0, static_cast<const ovra::EffectTransportInfo*>(nullptr));
+                counters.exitRender();
+            }
+        });
+
+    int freed = 0;
+    for (int edit = 0; edit < 400; ++edit)
+    {
+        tree.removeAllChildren(nullptr);
+        tree.appendChild(makeSlot(edit % 2 == 0 ? "gain" : "stereoWidth", 1, -1, 0.5), nullptr);
+        tree.appendChild(makeSlot("monoMaker", 2 + edit % 3), nullptr);
+        chain.rebuildFromTree();
+        freed += chain.purgeRetired(ovra::RetiredObjectList<ovra::Effect>::nowMs() + 1000000);
+    }
+    running.store(false);
+    audio.join();
+
+    // Once the audio thread has taken a list published after the last edit, nothing is
+    // held any more.
+    juce::AudioBuffer<float> buffer(2, 64);
+    buffer.clear();
+    chain.process(buffer, 64, 0, static_cast<const ovra::EffectTransportInfo*>(nullptr));
+    ASSERT_TRUE(chain.publishActiveSlots());
+    chain.process(buffer, 64, 0, static_cast<const ovra::EffectTransportInfo*>(nullptr));
+    freed += chain.purgeRetired(ovra::RetiredObjectList<ovra::Effect>::nowMs() + 1000000);
+    EXPECT_GT(freed, 0);
+    EXPECT_EQ(chain.getNumRetired(), 0);
 }
