@@ -31,34 +31,34 @@ UrlBody readUrlBody(const juce::URL& url, const std::function<bool()>& shouldSto
     if (announced >= kMaxUrlBodyBytes)
         return failure(tooLarge);
 
+    // Read straight into the result, growing it by doubling so that a large body is copied
+    // only a few times.
     UrlBody body;
     int64_t total = 0;
+    if (announced > 0)
+        body.bytes.setSize(static_cast<size_t>(announced), false);
+    for (;;)
     {
-        // Writes straight into the result's block, which is trimmed to the bytes written when
-        // the stream goes.
-        juce::MemoryOutputStream out(body.bytes, false);
-        if (announced > 0)
-            out.preallocate(static_cast<size_t>(announced));
-
-        juce::HeapBlock<char> chunk(readChunkBytes);
-        for (;;)
-        {
-            if (shouldStop && shouldStop())
-                return failure("Cancelled");
-            const int wanted = static_cast<int>(std::min<int64_t>(readChunkBytes, kMaxUrlBodyBytes - total));
-            const int got = stream->read(chunk.get(), wanted);
-            if (got <= 0)
-                break;
-            out.write(chunk.get(), static_cast<size_t>(got));
-            total += got;
-            if (total >= kMaxUrlBodyBytes)
-                return failure(tooLarge);
-        }
+        if (shouldStop && shouldStop())
+            return failure("Cancelled");
+        const int wanted = static_cast<int>(std::min<int64_t>(readChunkBytes, kMaxUrlBodyBytes - total));
+        const auto needed = static_cast<size_t>(total + wanted);
+        if (needed > body.bytes.getSize())
+            body.bytes.setSize(
+                std::max(needed, std::min(2 * body.bytes.getSize(), static_cast<size_t>(kMaxUrlBodyBytes))),
+                false);
+        const int got = stream->read(static_cast<char*>(body.bytes.getData()) + total, wanted);
+        if (got <= 0)
+            break;
+        total += got;
+        if (total >= kMaxUrlBodyBytes)
+            return failure(tooLarge);
     }
     stream.reset();
 
     if (total == 0)
         return failure("Empty URL stream: " + text);
+    body.bytes.setSize(static_cast<size_t>(total), false);
     return body;
 }
 } // namespace ovra
