@@ -59,6 +59,13 @@ juce::String decodeWithMediaDecoder(const juce::String& path,
 // What an assignment job carries from its request.
 struct AudioEngine::AssignmentJob
 {
+    // The URL is copy-constructed: copy-assigning a URL copies its empty post data with a null
+    // pointer, which the framework passes on to memcpy.
+    explicit AssignmentJob(const juce::URL& source = {})
+        : url(source)
+    {
+    }
+
     int pad = -1;
     juce::String id;     // the file's full path, or the URL's text
     juce::URL url;       // remote assignments only
@@ -146,10 +153,9 @@ void AudioEngine::assignSampleToPadAsync(int pad, const juce::URL& url,
     }
 
     auto& params = mPadManager.padParameters(pad);
-    auto job = std::make_shared<AssignmentJob>();
+    auto job = std::make_shared<AssignmentJob>(url);
     job->pad = pad;
     job->id = text;
-    job->url = url;
     job->name = juce::URL::removeEscapeChars(text.fromLastOccurrenceOf("/", false, false));
     job->direct = isMediaContainerFile(job->name);
     job->completion = std::move(completion);
