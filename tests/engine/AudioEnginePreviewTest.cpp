@@ -153,12 +153,9 @@ TEST_F(PreviewAndAudition, APlayingPreviewTakesTheWholeSoundWithoutARestart)
         }));
     EXPECT_EQ(engine->previewBufferGeneration(), 0) << "the voice started on the first seconds";
 
-    ASSERT_TRUE(waitUntil(
-        [&]
-        {
-            previewBlock();
-            return engine->previewBufferGeneration() == 1;
-        }));
+    // No blocks meanwhile: however long the whole file takes to decode, the voice is still in
+    // its first seconds when the whole sound arrives.
+    ASSERT_TRUE(waitUntil([&] { return engine->previewBufferGeneration() == 1; }));
     for (int block = 0; block < 20; ++block)
         previewBlock();
     EXPECT_EQ(engine->previewStartCount(), 1);

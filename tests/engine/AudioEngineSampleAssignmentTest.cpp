@@ -481,9 +481,10 @@ TEST_F(SampleAssignment, UrlsAreFetchedAndDecoded)
     ovra::test::LoopbackHttpServer::Response unannounced;
     wav.loadFileAsData(unannounced.body);
     server.serve("/sounds/unannounced.wav", unannounced);
-    ovra::test::LoopbackHttpServer::Response streamsTooMuch;
-    streamsTooMuch.zerosAfterBody = ovra::kMaxUrlBodyBytes + 1;
-    server.serve("/sounds/endless.wav", streamsTooMuch);
+    ovra::test::LoopbackHttpServer::Response claimsTooMuch;
+    claimsTooMuch.announcedLength = ovra::kMaxUrlBodyBytes;
+    claimsTooMuch.zerosAfterBody = ovra::kMaxUrlBodyBytes;
+    server.serve("/sounds/huge.wav", claimsTooMuch);
     server.serve("/sounds/empty.wav", {});
 
     // A port nothing listens on.
@@ -504,8 +505,7 @@ TEST_F(SampleAssignment, UrlsAreFetchedAndDecoded)
         // The name says media container: the bytes go to the media decoder.
         {server.url("/video/My%20Clip.mov"), {}},
         {server.url("/sounds/empty.wav"), "Empty URL stream: " + text(server.url("/sounds/empty.wav"))},
-        {server.url("/sounds/endless.wav"),
-         "File too large (>256 MB): " + text(server.url("/sounds/endless.wav"))},
+        {server.url("/sounds/huge.wav"), "File too large (>256 MB): " + text(server.url("/sounds/huge.wav"))},
         {server.url("/sounds/missing.wav"), "Empty URL stream: " + text(server.url("/sounds/missing.wav"))},
         {dead, "Could not open URL: " + text(dead)},
     };
@@ -570,6 +570,23 @@ TEST_F(SampleAssignment, ListenersAreToldInOrderOnTheMessageThread)
     settle(*engine);
     EXPECT_EQ(second.calls.size(), 2u);
     EXPECT_EQ(listener.calls.size(), 2u);
+}
+
+TEST_F(SampleAssignment, TheStockKitTellsTheListenersOfEveryPadItFills)
+{
+    describePad(4, "/mine.wav");
+    EXPECT_EQ(engine->loadStockSamples(), 31);
+    settle(*engine);
+    ASSERT_EQ(listener.calls.size(), 31u);
+    EXPECT_EQ(listener.calls.front(), std::make_pair(0, pad(0).getSampleId()));
+    EXPECT_TRUE(listener.calls.front().second.startsWith("stock:"));
+
+    listener.calls.clear();
+    EXPECT_EQ(engine->clearStockSamples(), 31);
+    settle(*engine);
+    EXPECT_EQ(listener.calls.size(), 31u);
+    EXPECT_EQ(listener.calls.back(), std::make_pair(31, juce::String()));
+    EXPECT_EQ(pad(4).getSampleId(), "/mine.wav");
 }
 
 TEST_F(SampleAssignment, NoticesAndResultsAfterTheEngineIsGoneAreDropped)
