@@ -10,6 +10,7 @@
 #include "engine/IPadTrigger.h"
 #include "engine/MasterStage.h"
 #include "engine/NoteRepeatSlots.h"
+#include "engine/OfflineVoiceRender.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadRenderer.h"
 #include "engine/RenderCounters.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ovra
 {
@@ -237,6 +239,26 @@ public:
 
     //==============================================================================
     // [resample] Offline voice render, pad resample jobs and pad effect bakers (public).
+    // What a pad resample hands back: the pad's voice rendered offline at the engine rate,
+    // with the pad's effects baked in when its chain has any active ones.
+    struct ResampleRender
+    {
+        juce::AudioBuffer<float> audio; // empty on failure
+        double sampleRate = 0.0;        // the engine rate when the resample started; 0 on failure
+        bool ok = false;
+        juce::String error; // empty on success
+        std::vector<uint64_t> bakedEffectIds;
+    };
+    using ResampleCompletion = std::function<void(int pad, ResampleRender render)>;
+
+    // Message thread. Renders what the pad plays into a new buffer on the job pool and hands
+    // it to done on the message thread. The pad's `loading` property stays true until the
+    // outcome is known; only the newest resample of a pad finishes it, and a result is
+    // dropped (done not called) when the pad's sample changed meanwhile. Failures found
+    // before the job starts reach done from inside this call. done may be empty.
+    void resamplePadAsync(int pad, const OfflineVoiceRender::RenderConfig& config, ResampleCompletion done);
+    // The pad's resample generation (0 outside 0..31).
+    int32_t getResampleGeneration(int pad) const noexcept;
     // (end of [resample] public)
 
 private:
@@ -377,6 +399,10 @@ private:
     // [resample] Offline voice render, pad resample jobs and pad effect bakers (private).
     // Per pad: advanced by every resample request and by clearing the pad's sample.
     std::array<int32_t, numPads> mResampleGeneration{};
+    // One resample in flight: the job's own copies and, once rendered, its output.
+    struct ResampleJob;
+    void finishResampleRender(ResampleJob& job);
+    void setPadLoading(int pad, bool loading);
     // (end of [resample] private)
 };
 } // namespace ovra

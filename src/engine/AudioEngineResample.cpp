@@ -1,0 +1,140 @@
+#include "engine/AudioEngine.h"
+
+#include "model/Identifiers.h"
+
+#include <utility>
+
+namespace ovra
+{
+// Pad resampling (message thread, with the render on the job pool).
+
+struct AudioEngine::ResampleJob
+{
+    AudioEngine* engine = nullptr; // reached only while alive holds
+    std::weak_ptr<int> alive;
+    int pad = -1;
+    juce::String sampleId;
+    int32_t generation = 0;
+    std::unique_ptr<const juce::AudioBuffer<float>> source;
+    double sourceRate = 0.0;
+    double engineRate = 0.0;
+    OfflineVoiceRender::VoiceParameters parameters;
+    OfflineVoiceRender::RenderConfig config;
+    ResampleCompletion done;
+    OfflineVoiceRender::Output output;
+};
+
+namespace
+{
+AudioEngine::ResampleRender failure(const juce::String& error)
+{
+    AudioEngine::ResampleRender render;
+    render.error = error;
+    return render;
+}
+} // namespace
+
+int32_t AudioEngine::getResampleGeneration(int pad) const noexcept
+{
+    return pad >= 0 && pad < numPads ? mResampleGeneration[static_cast<size_t>(pad)] : 0;
+}
+
+void AudioEngine::setPadLoading(int pad, bool loading)
+{
+    auto& tree = mPadManager.padParameters(pad).getTree();
+    if (tree.isValid())
+        tree.setProperty(ids::loading, loading, nullptr);
+}
+
+void AudioEngine::resamplePadAsync(int pad, const OfflineVoiceRender::RenderConfig& config,
+                                   ResampleCompletion done)
+{
+    const auto fail = [&](const juce::String& error)
+    {
+        if (done)
+            done(pad, failure(error));
+    };
+
+    if (pad < 0 || pad >= numPads)
+        return fail("Invalid pad index: " + juce::String(pad));
+
+    auto& parameters = mPadManager.padParameters(pad);
+    const juce::String sampleId = parameters.sampleIdSnapshot();
+    if (sampleId.isEmpty())
+        return fail("Pad has no sample");
+
+    const double engineRate = getEngineRate();
+    if (!(engineRate > 0.0))
+        return fail("Device sample rate unavailable");
+
+    const auto* cached = mSampleCache.getBuffer(sampleId);
+    if (cached == nullptr || cached->getNumSamples() == 0)
+        return fail("Source buffer unavailable");
+
+    // The job works on its own copy, so the cache may replace or drop its buffer meanwhile.
+    auto job = std::make_shared<ResampleJob>();
+    job->engine = this;
+    job->alive = mLiveness;
+    job->pad = pad;
+    job->sampleId = sampleId;
+    job->source = std::make_unique<const juce::AudioBuffer<float>>(*cached);
+    job->sourceRate = mSampleCache.getRate(sampleId).value_or(0.0);
+    job->engineRate = engineRate;
+    auto& voice = job->parameters;
+    readPadVoiceParams(pad, voice.pitch, voice.envelope, voice.filter, voice.playback);
+
+    job->generation = ++mResampleGeneration[static_cast<size_t>(pad)];
+    setPadLoading(pad, true);
+
+    job->config = config;
+    job->config.sevenBitPitch = mSettings.sevenBitPitch;
+    job->done = std::move(done);
+
+    mJobPool->addJob(
+        [job = std::move(job)]() mutable
+        {
+            OfflineVoiceRender::VoiceState voiceState;
+            job->output = OfflineVoiceRender::render(*job->source, job->sourceRate, job->engineRate,
+                                                     job->parameters, job->config, voiceState);
+            // Everything the job holds travels with the result; when the message loop no
+            // longer runs, the result is discarded.
+            juce::MessageManager::callAsync(
+                [finished = std::move(job)]
+                {
+                    // The engine is destroyed on this thread: while its token lives, so does it.
+                    if (!finished->alive.expired())
+                        finished->engine->finishResampleRender(*finished);
+                });
+        });
+}
+
+void AudioEngine::finishResampleRender(ResampleJob& job)
+{
+    const int pad = job.pad;
+    // A newer resample of the pad, or a clear of its sample, has taken over `loading`.
+    if (job.generation != mResampleGeneration[static_cast<size_t>(pad)])
+        return;
+    // The pad plays something else now: the render is of no use to anyone.
+    if (mPadManager.padParameters(pad).sampleIdSnapshot() != job.sampleId)
+    {
+        setPadLoading(pad, false);
+        return;
+    }
+
+    auto& audio = job.output.audio;
+    const bool rendered =
+        audio.getNumChannels() > 0 && audio.getNumSamples() > 0 && job.output.sampleRate > 0.0;
+
+    setPadLoading(pad, false);
+    if (!job.done)
+        return;
+    if (!rendered)
+        return job.done(pad, failure("Empty render"));
+
+    ResampleRender result;
+    result.audio = std::move(audio);
+    result.sampleRate = job.output.sampleRate;
+    result.ok = true;
+    job.done(pad, std::move(result));
+}
+} // namespace ovra
