@@ -1,5 +1,8 @@
 #pragma once
 
+#include "effects/ChainRegistry.h"
+#include "effects/DocumentContext.h"
+#include "effects/EffectChain.h"
 #include "engine/AuditionSlot.h"
 #include "engine/BlockTransportInfo.h"
 #include "engine/CaptureTap.h"
@@ -16,9 +19,11 @@
 #include "engine/RenderCounters.h"
 #include "engine/RetireList.h"
 #include "engine/SampleCache.h"
+#include "engine/SidechainKeyBus.h"
 #include "engine/VoiceRenderer.h"
 #include "midi/MidiIntentSource.h"
 #include "model/PadManager.h"
+#include "project/IStemSink.h"
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequencerEngine.h"
 
@@ -124,8 +129,8 @@ public:
     // Output routing (message thread; the render sees each entry old or new).
     void setOutputAssignments(const std::array<std::pair<int, int>, 33>& pairs) noexcept;
     void setRoutedChannelsStayInMain(bool stay) noexcept { mRenderer.setRoutedChannelsStayInMain(stay); }
-    // Posts a rebuild of the pad and group chains' render state to the next block.
-    void rebuildAllEffectChains() noexcept { mRenderer.requestChainRebuild(); }
+    // Rebuilds the 64 pad and group chains from their trees; their tails end with the next span.
+    void rebuildAllEffectChains() { mRenderer.rebuildAllEffectChains(); }
 
     //==============================================================================
     // The master output gain, linear (1 = unity). A plain read, no side effect.
@@ -227,6 +232,27 @@ public:
 
     //==============================================================================
     // [effects] Effect chains, chain registry, stem sink and the renderer's chains (public).
+    // What hosted plug-in effects need to load (the plug-in settings): handed to the 64 pad
+    // and group chains, the master chain and the chain registry. Message thread.
+    void attachDocumentContext(const DocumentContext& context);
+    // Message thread: every chain's effects reset (hard) or only the built-in effects' tails
+    // cleared (so that one offline render's tails do not leak into the next); the pad and
+    // group strips reset with the next span and take their values again at once.
+    void resetEffectChains(bool hard);
+    // Message thread: every chain that holds an enabled effect publishes its slot list again,
+    // and the strips take their values again at once.
+    void republishAllChains();
+    // The running chains: pad 0..31, group 1..32 (both clamped) and the master.
+    EffectChain& padEffectChain(int pad) noexcept;
+    EffectChain& groupEffectChain(int group) noexcept;
+    EffectChain& masterEffectChain() noexcept { return mMaster.masterChain(); }
+    // The chains of the stored mixes that the active song names; the render looks its mix
+    // up with findOverlay.
+    ChainRegistry& getChainRegistry() noexcept { return mChainRegistry; }
+    // The alternating pair of sidechain key buffers the renderer writes and the chains read.
+    SidechainKeyBus& getSidechainKeyBus() noexcept { return mSidechainKeys; }
+    // The stem export's sink while it drives the render offline; null clears it.
+    void setStemSink(IStemSink* sink) noexcept { mRenderer.setStemSink(sink); }
     // (end of [effects] public)
 
     //==============================================================================
@@ -373,6 +399,11 @@ private:
     // Audio thread: the sidechain key buses at the start and the end of a block.
     void beginSidechainBlock() noexcept;
     void endSidechainBlock() noexcept;
+    // Construction: render counters to the renderer's chains, the master chain and the
+    // registry.
+    void wireEffectChains();
+    ChainRegistry mChainRegistry;
+    SidechainKeyBus mSidechainKeys;
     // (end of [effects] private)
 
     //==============================================================================

@@ -34,6 +34,8 @@ void AudioEngine::runHousekeeping(uint64_t nowMs)
     for (auto& retired : mSampleCache.getRetireList().collect(nowMs))
         retired.reset();
     mAuditionSlot.collectDue(nowMs);
+    if (countRetiredChains(nowMs) > 0)
+        purgeRetiredChains(nowMs);
     mMaster.clickSounds().servicePending();
 }
 } // namespace ovra
