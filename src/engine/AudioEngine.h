@@ -15,6 +15,7 @@
 #include "engine/NoteRepeatSlots.h"
 #include "engine/OfflineVoiceRender.h"
 #include "engine/PadCommandQueue.h"
+#include "engine/PadEffectBaker.h"
 #include "engine/PadRenderer.h"
 #include "engine/RenderCounters.h"
 #include "engine/RetireList.h"
@@ -285,6 +286,8 @@ public:
     void resamplePadAsync(int pad, const OfflineVoiceRender::RenderConfig& config, ResampleCompletion done);
     // The pad's resample generation (0 outside 0..31).
     int32_t getResampleGeneration(int pad) const noexcept;
+    // Pad effect bakers started and not yet cleaned up.
+    int getNumRunningBakers() const noexcept { return static_cast<int>(mBakers.size()); }
     // (end of [resample] public)
 
 private:
@@ -432,8 +435,13 @@ private:
     std::array<int32_t, numPads> mResampleGeneration{};
     // One resample in flight: the job's own copies and, once rendered, its output.
     struct ResampleJob;
-    void finishResampleRender(ResampleJob& job);
+    void finishResampleRender(const std::shared_ptr<ResampleJob>& job);
+    // Runs the render through a private copy of the pad's effect chain.
+    void startPadEffectBake(const std::shared_ptr<ResampleJob>& job);
+    void finishPadEffectBake(const ResampleJob& job, PadEffectBaker::Result baked);
     void setPadLoading(int pad, bool loading);
+    // The bakers that run, owned here until the first clean-up after they finish.
+    std::vector<std::unique_ptr<PadEffectBaker>> mBakers;
     // (end of [resample] private)
 };
 } // namespace ovra

@@ -2,6 +2,8 @@
 
 #include "model/Identifiers.h"
 
+#include <algorithm>
+#include <iostream>
 #include <utility>
 
 namespace ovra
@@ -103,38 +105,119 @@ void AudioEngine::resamplePadAsync(int pad, const OfflineVoiceRender::RenderConf
                 {
                     // The engine is destroyed on this thread: while its token lives, so does it.
                     if (!finished->alive.expired())
-                        finished->engine->finishResampleRender(*finished);
+                        finished->engine->finishResampleRender(finished);
                 });
         });
 }
 
-void AudioEngine::finishResampleRender(ResampleJob& job)
+void AudioEngine::finishResampleRender(const std::shared_ptr<ResampleJob>& job)
 {
-    const int pad = job.pad;
+    const int pad = job->pad;
     // A newer resample of the pad, or a clear of its sample, has taken over `loading`.
-    if (job.generation != mResampleGeneration[static_cast<size_t>(pad)])
+    if (job->generation != mResampleGeneration[static_cast<size_t>(pad)])
         return;
     // The pad plays something else now: the render is of no use to anyone.
-    if (mPadManager.padParameters(pad).sampleIdSnapshot() != job.sampleId)
+    if (mPadManager.padParameters(pad).sampleIdSnapshot() != job->sampleId)
     {
         setPadLoading(pad, false);
         return;
     }
 
-    auto& audio = job.output.audio;
+    auto& audio = job->output.audio;
     const bool rendered =
-        audio.getNumChannels() > 0 && audio.getNumSamples() > 0 && job.output.sampleRate > 0.0;
+        audio.getNumChannels() > 0 && audio.getNumSamples() > 0 && job->output.sampleRate > 0.0;
+    if (rendered && padEffectChain(pad).hasActiveSlots())
+        return startPadEffectBake(job); // `loading` stays true until the bake is done
 
     setPadLoading(pad, false);
-    if (!job.done)
+    if (!job->done)
         return;
     if (!rendered)
-        return job.done(pad, failure("Empty render"));
+        return job->done(pad, failure("Empty render"));
 
     ResampleRender result;
     result.audio = std::move(audio);
+    result.sampleRate = job->output.sampleRate;
+    result.ok = true;
+    job->done(pad, std::move(result));
+}
+
+void AudioEngine::startPadEffectBake(const std::shared_ptr<ResampleJob>& job)
+{
+    const auto& chain = padEffectChain(job->pad);
+
+    PadEffectBaker::Settings settings;
+    settings.documentContext = chain.getDocumentContext();
+    if (mCurrentTransport != nullptr)
+    {
+        const auto position = mCurrentTransport->getPosition();
+        settings.tempo = position.bpm;
+        settings.position = position.ppqPosition;
+        settings.playing = position.isPlaying;
+    }
+    else
+    {
+        settings.tempo = 120.0;
+        settings.position = 0.0;
+        settings.playing = false;
+    }
+    settings.blockSize = 512;
+    settings.silenceThresholdDb = -90.0;
+    settings.silenceHoldMs = 1000.0f;
+    settings.maxTailSeconds = 8.0;
+    settings.fadeOutMs = 500.0f;
+    settings.pollIntervalMs = 25;
+    settings.waitTimeoutMs = 5000;
+
+    // The baker takes the audio; the handler keeps only what the outcome needs.
+    auto audio = std::move(job->output.audio);
+    job->output.audio = {};
+    job->source.reset();
+
+    auto onBaked = [this, job](PadEffectBaker::Result baked)
+    {
+        if (job->alive.expired())
+            return;
+        finishPadEffectBake(*job, std::move(baked));
+        // Finished bakers go in a later message, never from inside their own callback.
+        juce::MessageManager::callAsync(
+            [this, alive = job->alive]
+            {
+                if (alive.expired())
+                    return;
+                mBakers.erase(std::remove_if(mBakers.begin(), mBakers.end(),
+                                             [](const auto& baker) { return baker->isFinished(); }),
+                              mBakers.end());
+            });
+    };
+
+    mBakers.push_back(std::make_unique<PadEffectBaker>(std::move(audio), job->output.sampleRate,
+                                                       chain.getTree().createCopy(), std::move(onBaked),
+                                                       settings));
+    mBakers.back()->start();
+}
+
+void AudioEngine::finishPadEffectBake(const ResampleJob& job, PadEffectBaker::Result baked)
+{
+    const int pad = job.pad;
+    if (job.generation != mResampleGeneration[static_cast<size_t>(pad)])
+        return;
+    setPadLoading(pad, false);
+    if (mPadManager.padParameters(pad).sampleIdSnapshot() != job.sampleId || !job.done)
+        return;
+
+    if (baked.timedOut)
+    {
+        std::cerr << "[Ovra:Sampling] Resample of pad " << pad
+                  << " dropped: a plug-in effect was still loading after the wait\n";
+        return job.done(pad, failure("a plugin was still loading, try again in a moment"));
+    }
+
+    ResampleRender result;
+    result.audio = std::move(baked.audio);
     result.sampleRate = job.output.sampleRate;
     result.ok = true;
+    result.bakedEffectIds = std::move(baked.bakedEffectIds);
     job.done(pad, std::move(result));
 }
 } // namespace ovra

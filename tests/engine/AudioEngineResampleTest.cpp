@@ -1,12 +1,14 @@
 #include "engine/AudioEngine.h"
 
 #include "model/Identifiers.h"
+#include "support/EffectSlotTrees.h"
 #include "support/MessagePump.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -212,4 +214,64 @@ TEST_F(AudioEngineResample, AResultArrivingAfterTheEngineIsGoneIsDropped)
 
     settle(*pool);
     EXPECT_TRUE(outcomes.empty());
+}
+
+TEST_F(AudioEngineResample, APadWithActiveEffectsGetsThemBakedIntoAPrivateCopyOfItsChain)
+{
+    const auto sound = noise(1, 20000);
+    putSample(5, sound, engineRate);
+    juce::ValueTree chainTree("padChain");
+    chainTree.appendChild(ovra::test::makeGainSlot(42, -6.0), nullptr);
+    chainTree.appendChild(ovra::test::makeSlot("gain", 43, -1, 1.0, true), nullptr); // bypassed
+    auto& chain = engine->padEffectChain(5);
+    chain.setTree(chainTree);
+    chain.rebuildFromTree();
+    ASSERT_TRUE(chain.hasActiveSlots());
+    const auto* liveEffect = chain.findEffect(42);
+    const auto treeBefore = chainTree.toXmlString();
+
+    engine->resamplePadAsync(5, {}, record(0));
+    settle();
+
+    ASSERT_EQ(outcomes.size(), 1u);
+    const auto& result = outcomes[0].render;
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.sampleRate, engineRate);
+    EXPECT_EQ(result.bakedEffectIds, std::vector<uint64_t>{42});
+    EXPECT_FALSE(isLoading(5));
+    EXPECT_EQ(engine->getNumRunningBakers(), 0) << "finished bakers are cleaned up";
+    EXPECT_EQ(chain.findEffect(42), liveEffect) << "the live chain is left alone";
+    EXPECT_EQ(chainTree.toXmlString(), treeBefore);
+
+    // The dry voice at -6 dB, with no tail after it.
+    ovra::OfflineVoiceRender::VoiceParameters parameters;
+    engine->readPadVoiceParams(5, parameters.pitch, parameters.envelope, parameters.filter,
+                               parameters.playback);
+    ovra::OfflineVoiceRender::VoiceState voice;
+    const auto dry = ovra::OfflineVoiceRender::render(sound, engineRate, engineRate, parameters, {}, voice);
+    ASSERT_EQ(result.audio.getNumChannels(), 2);
+    ASSERT_EQ(result.audio.getNumSamples(), dry.audio.getNumSamples());
+    const float gain = std::pow(10.0f, -6.0f / 20.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < dry.audio.getNumSamples(); ++i)
+            ASSERT_NEAR(result.audio.getSample(ch, i), dry.audio.getSample(ch, i) * gain, 1e-5f)
+                << ch << " " << i;
+}
+
+TEST_F(AudioEngineResample, ABakeOfAnOlderResampleIsDroppedToo)
+{
+    putSample(6, noise(2, 30000), engineRate);
+    juce::ValueTree chainTree("padChain");
+    chainTree.appendChild(ovra::test::makeGainSlot(8, 3.0), nullptr);
+    engine->padEffectChain(6).setTree(chainTree);
+    engine->padEffectChain(6).rebuildFromTree();
+
+    engine->resamplePadAsync(6, {}, record(1));
+    engine->resamplePadAsync(6, {}, record(2));
+    settle();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].tag, 2);
+    EXPECT_EQ(outcomes[0].render.bakedEffectIds, std::vector<uint64_t>{8});
+    EXPECT_FALSE(isLoading(6));
+    EXPECT_EQ(engine->getNumRunningBakers(), 0);
 }
