@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <utility>
 
 namespace ovra
@@ -96,8 +97,18 @@ void AudioEngine::resamplePadAsync(int pad, const OfflineVoiceRender::RenderConf
         [job = std::move(job)]() mutable
         {
             OfflineVoiceRender::VoiceState voiceState;
-            job->output = OfflineVoiceRender::render(*job->source, job->sourceRate, job->engineRate,
-                                                     job->parameters, job->config, voiceState);
+            try
+            {
+                job->output = OfflineVoiceRender::render(*job->source, job->sourceRate, job->engineRate,
+                                                         job->parameters, job->config, voiceState);
+            }
+            catch (const std::bad_alloc&)
+            {
+                // A render too long for the memory left: reported as an empty render.
+                job->output = {};
+                std::cerr << "[Ovra:Sampling] Resample of pad " << job->pad << ": out of memory\n";
+            }
+            job->source.reset();
             // Everything the job holds travels with the result; when the message loop no
             // longer runs, the result is discarded.
             juce::MessageManager::callAsync(
@@ -172,7 +183,6 @@ void AudioEngine::startPadEffectBake(const std::shared_ptr<ResampleJob>& job)
     // The baker takes the audio; the handler keeps only what the outcome needs.
     auto audio = std::move(job->output.audio);
     job->output.audio = {};
-    job->source.reset();
 
     auto onBaked = [this, job](PadEffectBaker::Result baked)
     {
