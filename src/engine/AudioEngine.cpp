@@ -43,6 +43,7 @@ AudioEngine::AudioEngine(PadManager& padManager)
     mLiveness = std::make_shared<int>(0);
     mSampleCache.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)
                                      { return makeSampleCacheLivenessGuard(buffer); });
+    wireEffectChains();
 }
 
 AudioEngine::~AudioEngine()

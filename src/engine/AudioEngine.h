@@ -1,28 +1,42 @@
 #pragma once
 
+#include "effects/ChainRegistry.h"
+#include "effects/DocumentContext.h"
+#include "effects/EffectChain.h"
 #include "engine/AuditionSlot.h"
 #include "engine/BlockTransportInfo.h"
 #include "engine/CaptureTap.h"
+#include "engine/EngineJobGroup.h"
 #include "engine/EngineSettings.h"
 #include "engine/FileSampler.h"
 #include "engine/HostTransportSource.h"
 #include "engine/IEditorPlayback.h"
 #include "engine/IPadActivitySource.h"
+#include "engine/IPadAuditionOverlay.h"
 #include "engine/IPadTrigger.h"
+#include "engine/IPreviewPlayback.h"
+#include "engine/ISampleCommitter.h"
+#include "engine/ISampleLoader.h"
 #include "engine/InputMonitorRing.h"
 #include "engine/LiveSampler.h"
 #include "engine/LiveTakeCommitter.h"
+#include "engine/LoadResult.h"
 #include "engine/MasterStage.h"
 #include "engine/NoteRepeatSlots.h"
+#include "engine/OfflineVoiceRender.h"
 #include "engine/PadCommandQueue.h"
+#include "engine/PadEffectBaker.h"
 #include "engine/PadRenderer.h"
 #include "engine/RenderCounters.h"
 #include "engine/RetireList.h"
+#include "engine/SampleAssignmentListener.h"
 #include "engine/SampleCache.h"
+#include "engine/SidechainKeyBus.h"
 #include "engine/TurntableDeck.h"
 #include "engine/VoiceRenderer.h"
 #include "midi/MidiIntentSource.h"
 #include "model/PadManager.h"
+#include "project/IStemSink.h"
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequencerEngine.h"
 
@@ -32,6 +46,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ovra
 {
@@ -45,8 +60,12 @@ namespace ovra
 // no allocation, no wait. The audio thread reads message-thread state only through atomics,
 // the pad mirrors and the sample cache's published table.
 class AudioEngine : public juce::ChangeBroadcaster,
+                    public ISampleLoader,
                     public IPadTrigger,
                     public IEditorPlayback,
+                    public IPreviewPlayback,
+                    public IPadAuditionOverlay,
+                    public ISampleCommitter,
                     public IPadActivitySource
 {
 public:
@@ -114,8 +133,6 @@ public:
     int loadStockSamples();
     // Clears every pad that holds a stock sound; returns their number.
     int clearStockSamples();
-    // Takes the sample off a pad (its sound stays cached) and cuts its voices.
-    void clearPadSample(int pad);
     // One machine setting (message thread): stored, clamped, and carried to the renderer and
     // the sample cache's conditioning. Returns what else the caller has to do.
     EngineSettingEffects applyEngineSetting(const juce::Identifier& key, const juce::var& value);
@@ -128,8 +145,8 @@ public:
     // Output routing (message thread; the render sees each entry old or new).
     void setOutputAssignments(const std::array<std::pair<int, int>, 33>& pairs) noexcept;
     void setRoutedChannelsStayInMain(bool stay) noexcept { mRenderer.setRoutedChannelsStayInMain(stay); }
-    // Posts a rebuild of the pad and group chains' render state to the next block.
-    void rebuildAllEffectChains() noexcept { mRenderer.requestChainRebuild(); }
+    // Rebuilds the 64 pad and group chains from their trees; their tails end with the next span.
+    void rebuildAllEffectChains() { mRenderer.rebuildAllEffectChains(); }
 
     //==============================================================================
     // The master output gain, linear (1 = unity). A plain read, no side effect.
@@ -231,6 +248,27 @@ public:
 
     //==============================================================================
     // [effects] Effect chains, chain registry, stem sink and the renderer's chains (public).
+    // What hosted plug-in effects need to load (the plug-in settings): handed to the 64 pad
+    // and group chains, the master chain and the chain registry. Message thread.
+    void attachDocumentContext(const DocumentContext& context);
+    // Message thread: every chain's effects reset (hard) or only the built-in effects' tails
+    // cleared (so that one offline render's tails do not leak into the next); the pad and
+    // group strips reset with the next span and take their values again at once.
+    void resetEffectChains(bool hard);
+    // Message thread: every chain that holds an enabled effect publishes its slot list again,
+    // and the strips take their values again at once.
+    void republishAllChains();
+    // The running chains: pad 0..31, group 1..32 (both clamped) and the master.
+    EffectChain& padEffectChain(int pad) noexcept;
+    EffectChain& groupEffectChain(int group) noexcept;
+    EffectChain& masterEffectChain() noexcept { return mMaster.masterChain(); }
+    // The chains of the stored mixes that the active song names; the render looks its mix
+    // up with findOverlay.
+    ChainRegistry& getChainRegistry() noexcept { return mChainRegistry; }
+    // The alternating pair of sidechain key buffers the renderer writes and the chains read.
+    SidechainKeyBus& getSidechainKeyBus() noexcept { return mSidechainKeys; }
+    // The stem export's sink while it drives the render offline; null clears it.
+    void setStemSink(IStemSink* sink) noexcept { mRenderer.setStemSink(sink); }
     // (end of [effects] public)
 
     //==============================================================================
@@ -253,8 +291,6 @@ public:
     void applyConverterStageSettings();
     // Clamped to 6..24; re-derives the voices' 12-bit path switches.
     void setEngineBitDepth(int bits);
-    // The preview's level (the previewGain setting, 0..1); any thread.
-    float getPreviewGain() const noexcept { return mPreviewGain.load(std::memory_order_relaxed); }
 
     // Metronome (message thread). The project's recorder node gives mode, rate and gain.
     void applyMetronomeSettings(const juce::ValueTree& recorderNode);
@@ -297,10 +333,97 @@ public:
 
     //==============================================================================
     // [loading] Preview, audition, decode jobs and sample assignment (public).
+    // Everything here runs on the message thread unless it says otherwise.
+
+    // Sample assignment (ISampleLoader, ISampleCommitter). A file: URL goes to the file form.
+    LoadResult loadSampleFile(int pad, const juce::File& file) override;
+    void assignSampleToPadAsync(int pad, const juce::URL& url,
+                                std::function<void(LoadResult)> completion) override;
+    void assignSampleToPadAsync(int pad, const juce::File& file, std::function<void(LoadResult)> completion);
+    // Also supersedes a running assignment and a pending resample of the pad.
+    void clearPadSample(int pad) override;
+    void deletePadSample(int pad) override;
+    LoadResult commitSample(const juce::String& sampleId, juce::AudioBuffer<float> buffer,
+                            double rate) override;
+
+    // The listeners told of every sample id a pad receives (not owned; null is ignored; a
+    // listener added twice is told twice). Removal takes every entry of the listener.
+    void addDocumentObserver(SampleAssignmentListener* listener);
+    void removeDocumentObserver(SampleAssignmentListener* listener);
+    // Tells every listener, later, on the message thread (nothing once the engine is gone).
+    void notifySampleAssignmentListeners(int pad, const juce::String& sampleId);
+    // Called after every successful commit (the document marks itself edited); empty removes.
+    void setCommitHook(std::function<void()> hook);
+
+    // Decodes a file on the job pool; the completion later receives (buffer, rate) on the
+    // message thread, or (null, 0) when the file cannot be had. maxSeconds above 0 decodes only
+    // the start. conform: conditioned like an imported sample (cache rules); otherwise only
+    // brought to the engine rate.
+    using DecodeCompletion = std::function<void(std::unique_ptr<juce::AudioBuffer<float>>, double)>;
+    void decodeFileForCommitAsync(const juce::File& file, DecodeCompletion completion, double maxSeconds,
+                                  bool conform);
+
+    // Preview (IPreviewPlayback). A long file plays from its first 8 seconds while the rest
+    // decodes, then continues on the whole sound.
+    void previewFile(const juce::File& file) override;
+    void stopPreview() override;
+    bool isPreviewPlaying() const override { return mPreviewPlaying.load(std::memory_order_acquire); }
+    int32_t previewStartCount() const override { return mPreviewStartCount.load(std::memory_order_acquire); }
+    // How often a preview was given the whole sound of a long file after its first 8 seconds.
+    int32_t previewBufferGeneration() const noexcept
+    {
+        return mPreviewBufferGeneration.load(std::memory_order_acquire);
+    }
+    // The preview's level (0..1, clamped), applied as the preview is added to the output.
+    void setPreviewGain(float gain) noexcept;
+    float getPreviewGain() const noexcept { return mPreviewGain.load(std::memory_order_relaxed); }
+
+    // Audition (IPadAuditionOverlay). A pad of a bank in a multi mode auditions on the bank's
+    // source pad.
+    void auditionSampleOnPad(int pad, const juce::File& file, int64_t token,
+                             std::function<void(bool)> completion) override;
+    void stopAudition() override;
+    bool isAuditioning() const override { return mAuditioning.load(std::memory_order_acquire); }
+    int32_t auditionPad() const override { return mAuditionPad.load(std::memory_order_acquire); }
+    int64_t auditionToken() const override { return mAuditionToken.load(std::memory_order_acquire); }
+
+    // In-use tests of retired preview and audition buffers: the preview one holds while the
+    // preview voice sounds; the audition one while a pad voice started before the test was made
+    // is active, or an active pad voice plays the buffer.
+    std::function<bool()> makePreviewLivenessGuard();
+    std::function<bool()> makeAuditionLivenessGuard(const juce::AudioBuffer<float>* buffer);
+
+    // Audio thread, once per block after the pad voices (the master stage's preview step):
+    // serves the preview's stop, start and replacement requests, adds the preview voice into
+    // the first one or two channels of the view at the preview gain (copies when the view is
+    // marked clear), and ends the sound of pad voices that an audition took over.
+    void renderPreviewStep(float* const* view, int viewChannels, int numSamples, bool viewClear) noexcept;
     // (end of [loading] public)
 
     //==============================================================================
     // [resample] Offline voice render, pad resample jobs and pad effect bakers (public).
+    // What a pad resample hands back: the pad's voice rendered offline at the engine rate,
+    // with the pad's effects baked in when its chain has any active ones.
+    struct ResampleRender
+    {
+        juce::AudioBuffer<float> audio; // empty on failure
+        double sampleRate = 0.0;        // the engine rate when the resample started; 0 on failure
+        bool ok = false;
+        juce::String error; // empty on success
+        std::vector<uint64_t> bakedEffectIds;
+    };
+    using ResampleCompletion = std::function<void(int pad, ResampleRender render)>;
+
+    // Message thread. Renders what the pad plays into a new buffer on the job pool and hands
+    // it to done on the message thread. The pad's `loading` property stays true until the
+    // outcome is known; only the newest resample of a pad finishes it, and a result is
+    // dropped (done not called) when the pad's sample changed meanwhile. Failures found
+    // before the job starts reach done from inside this call. done may be empty.
+    void resamplePadAsync(int pad, const OfflineVoiceRender::RenderConfig& config, ResampleCompletion done);
+    // The pad's resample generation (0 outside 0..31).
+    int32_t getResampleGeneration(int pad) const noexcept;
+    // Pad effect bakers started and not yet cleaned up.
+    int getNumRunningBakers() const noexcept { return static_cast<int>(mBakers.size()); }
     // (end of [resample] public)
 
 private:
@@ -415,6 +538,11 @@ private:
     // Audio thread: the sidechain key buses at the start and the end of a block.
     void beginSidechainBlock() noexcept;
     void endSidechainBlock() noexcept;
+    // Construction: render counters to the renderer's chains, the master chain and the
+    // registry.
+    void wireEffectChains();
+    ChainRegistry mChainRegistry;
+    SidechainKeyBus mSidechainKeys;
     // (end of [effects] private)
 
     //==============================================================================
@@ -426,8 +554,9 @@ private:
     void renderFileSamplingStep(int numSamples) noexcept;
     // Every meter record of the renderer and the master back to 0.
     void resetMeters() noexcept;
-    // Output-stage pairs, voicing filters and bus activity back to rest (chain resets).
-    void resetOutputStageState() noexcept;
+    // Chain resets: asks the next block to bring the master strip, the output-stage pairs,
+    // the bus activity, the deck mixer's gate and the meters back to rest.
+    void requestMasterSideReset() noexcept { mMasterSideReset.store(true, std::memory_order_release); }
     // Copies the conditioning part of the settings into the sample cache and makes every
     // cached sound stale.
     void copyConditioningSettings();
@@ -472,7 +601,7 @@ private:
 
     std::function<void()> mReleaseHook;
     std::atomic<int32_t> mReresampleGeneration{0};
-    std::atomic<float> mPreviewGain{1.0f};
+    std::atomic<bool> mMasterSideReset{false};
     int mScratchFrames = 0;
     TurntableDeck mDeck;
     DeckHost mDeckHost{*this};
@@ -484,7 +613,9 @@ private:
     std::shared_ptr<const juce::AudioFormatManager> mSamplingFormats = makeSamplingFormats();
     FileSampler mFileSampler{mLiveSampler, mMonitorRing, mRenderCounters, *mSamplingPool, mSamplingFormats};
     LiveTakeStore mTakeStore{mSampleCache};
-    LiveTakeCommitter mTakeCommitter{mPadManager, mTakeStore};
+    LiveTakeCommitter mTakeCommitter{mPadManager, mTakeStore, [this](int pad, const juce::String& id) {
+                                         notifySampleAssignmentListeners(pad, id);
+                                     }};
     // (end of [master] private)
 
     //==============================================================================
@@ -494,14 +625,86 @@ private:
     void releasePreviewAndAudition(bool keep);
     int countRetiredLoading(uint64_t nowMs);
     int collectRetiredLoading(uint64_t nowMs);
-    // Audio thread: the preview voice into the output view (the first one or two channels).
-    void renderPreviewStep(float* const* view, int viewChannels, int numSamples, bool viewClear) noexcept;
+
+    struct DecodeResultMessage;
+    struct AssignmentJob;
+    struct AssignmentOutcome;
+    static void postLoadResult(const std::function<void(LoadResult)>& completion, const LoadResult& result);
+    void runFileAssignment(const std::shared_ptr<const AssignmentJob>& request,
+                           const EngineJobGroup::StopTest& shouldStop);
+    void runUrlAssignment(const std::shared_ptr<const AssignmentJob>& request,
+                          const EngineJobGroup::StopTest& shouldStop);
+    void conditionForAssignment(AssignmentOutcome outcome, std::unique_ptr<juce::AudioBuffer<float>> decoded,
+                                double sourceRate, const EngineJobGroup::StopTest& shouldStop);
+    void finishAssignment(AssignmentOutcome& outcome);
+    bool padHostsInstrument(int pad) const;
+    void stopAuditionOnPad(int pad);
+    void previewDecoded(int request, const juce::File& file, bool first,
+                        std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
+    void auditionDecoded(int32_t request, int pad, int64_t token,
+                         const std::shared_ptr<std::function<void(bool)>>& completion,
+                         std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
+    void retireAuditionBuffer();
+    void endPadSoundsForAudition() noexcept;
+
+    // The engine's own jobs on the shared pool: waited for when the engine goes, before any
+    // member they use is destroyed.
+    EngineJobGroup mLoadingJobs{obtainJobPool()};
+
+    // Sample assignment (message thread). The mutex guards the listener list only.
+    juce::CriticalSection mEngineMutex;
+    std::vector<SampleAssignmentListener*> mAssignmentListeners;
+    std::function<void()> mCommitHook;
+    // Per pad: advanced by every accepted asynchronous assignment and by clearing the pad.
+    std::array<int32_t, numPads> mLoadGeneration{};
+
+    // Preview. The message thread publishes a buffer (and its rate) before it moves the
+    // generation that makes the render look at it.
+    int32_t mPreviewRequest = 0; // message thread
+    std::unique_ptr<juce::AudioBuffer<float>> mPreviewBuffer;
+    double mPreviewRate = 0.0;
+    std::atomic<const juce::AudioBuffer<float>*> mPreviewSound{nullptr};
+    std::atomic<const juce::AudioBuffer<float>*> mPreviewReplacement{nullptr};
+    std::atomic<double> mPreviewSoundRate{0.0};
+    std::atomic<int32_t> mPreviewStartGeneration{0};
+    std::atomic<int32_t> mPreviewBufferGeneration{0};
+    std::atomic<bool> mPreviewStopRequest{false};
+    std::atomic<bool> mPreviewPlaying{false};
+    std::atomic<int32_t> mPreviewStartCount{0};
+    std::atomic<float> mPreviewGain{1.0f};
+    RetireList mPreviewRetired{&mRenderCounters};
+    // Audio thread only.
+    VoiceRenderer mPreviewVoice;
+    juce::AudioBuffer<float> mPreviewVoiceBuffer;
+    int32_t mPlayedStartGeneration = 0;
+    int32_t mPlayedBufferGeneration = 0;
+
+    // Audition. The request generation moves only by atomic increments (prepare and release
+    // may run off the message thread).
+    std::atomic<int32_t> mAuditionRequest{0};
+    std::unique_ptr<juce::AudioBuffer<float>> mAuditionBuffer;
+    RetireList mAuditionRetired{&mRenderCounters};
+    std::atomic<bool> mAuditioning{false};
+    std::atomic<int32_t> mAuditionPad{-1};
+    std::atomic<int64_t> mAuditionToken{-1};
+    // Pads whose voices the next block ends (bit p), each up to the voice-start serial given.
+    std::atomic<uint32_t> mEndSoundPads{0};
+    std::array<std::atomic<uint64_t>, numPads> mEndSoundBefore{};
     // (end of [loading] private)
 
     //==============================================================================
     // [resample] Offline voice render, pad resample jobs and pad effect bakers (private).
     // Per pad: advanced by every resample request and by clearing the pad's sample.
     std::array<int32_t, numPads> mResampleGeneration{};
+    // One resample in flight: the job's own copies and, once rendered, its output.
+    struct ResampleJob;
+    void finishResampleRender(const std::shared_ptr<ResampleJob>& job);
+    // Runs the render through a private copy of the pad's effect chain.
+    void startPadEffectBake(const std::shared_ptr<ResampleJob>& job);
+    void finishPadEffectBake(const ResampleJob& job, PadEffectBaker::Result baked);
+    void setPadLoading(int pad, bool loading);
+    // The bakers that run, owned here until the first clean-up after they finish.
+    std::vector<std::unique_ptr<PadEffectBaker>> mBakers;
     // (end of [resample] private)
 };
 } // namespace ovra

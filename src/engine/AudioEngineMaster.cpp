@@ -21,15 +21,37 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     // The output view: the main pair (or the one channel there is).
     const int viewChannels = std::min(numOutputs, 2);
     float* const* view = outputs;
+    const auto stage = mMaster.readStage();
+
+    if (mMasterSideReset.exchange(false, std::memory_order_acq_rel))
+    {
+        mMaster.resetStrip();
+        mMaster.resetOutputStage(stage);
+        mDeck.snapGate();
+        resetMeters();
+    }
 
     if (!block.offline && viewChannels > 0)
         mDeck.render(view, viewChannels, n, mDeckHost);
 
-    mMaster.applyStripSettings(block.mixBlock, nullptr, 0);
+    // In a mix block the stored mix's master strip and chain stand in for the project's (with
+    // no record for the mix: a neutral strip and no chain).
+    const MixOverlay* mix = block.mixBlock ? block.mix : nullptr;
+    if (mix != nullptr)
+        mMaster.applyStripSettings(true, mix->getStrip(MixOverlay::masterStrip).values.data(),
+                                   mix->getSerial());
+    else
+        mMaster.applyStripSettings(block.mixBlock, nullptr, 0);
     mMaster.processStrip(view, viewChannels, n, mRenderer.getStripOrderCompressorFirst());
 
-    if (!block.mixBlock && viewChannels > 0)
-        mMaster.masterChain().process(view, n, 0, &mBlockTransport);
+    EffectChain* chain =
+        block.mixBlock ? (mix != nullptr ? mix->getMasterChain() : nullptr) : &mMaster.masterChain();
+    if (chain != nullptr && viewChannels > 0)
+    {
+        // A view of the main pair; it keeps its channel pointers inside the object.
+        juce::AudioBuffer<float> mainPair(view, viewChannels, n);
+        chain->process(mainPair, n, 0, &mBlockTransport);
+    }
 
     // While a capture is armed or running the click is kept out of it and added afterwards.
     const int32_t captureState = mCaptureTap.getState();
@@ -44,7 +66,6 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     if (!block.offline)
         renderPreviewStep(view, viewChannels, n, false);
 
-    const auto stage = mMaster.readStage();
     if (stage.runs && viewChannels > 0)
         mMaster.processPair(0, view[0], viewChannels > 1 ? view[1] : nullptr, n, stage);
     mMaster.updateBusActivity(mRenderer.getBusBits(), n, stage);
@@ -69,7 +90,8 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     if (block.startMs > 0.0)
         mMaster.updateLoad(n, block.rate, juce::Time::getMillisecondCounterHiRes() - block.startMs);
 
-    endSidechainBlock();
+    // The sidechain key buses exchange once per block, where the block begins (the render's
+    // first steps end the previous block's keys and begin this one's).
 }
 
 void AudioEngine::renderFileSamplingStep(int numSamples) noexcept

@@ -74,7 +74,6 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
     }
     mFileSampler.prepareScratch(mScratchFrames);
 
-    mMaster.prepareChain(b, r);
     prepareEffectChains(b, r);
     mMaster.prepareStrip(r > 0.0 ? r : 44100.0);
 
@@ -168,9 +167,4 @@ void AudioEngine::resetMeters() noexcept
     mMaster.clearMeters();
 }
 
-void AudioEngine::resetOutputStageState() noexcept
-{
-    mMaster.resetOutputStage();
-    mDeck.snapGate();
-}
 } // namespace ovra

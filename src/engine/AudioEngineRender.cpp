@@ -153,6 +153,10 @@ void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamp
     mBlockTransport.ppqAtBlockStart = position.ppqPosition;
     mBlockTransport.isPlaying = position.isPlaying;
     mRenderer.beginBlock(mBlockTransport);
+    // Sidechain keys: what the previous block wrote becomes readable and this block writes
+    // into the other buffer.
+    endSidechainBlock();
+    beginSidechainBlock();
     for (int pad = 0; pad < numPads; ++pad)
         mRenderer.setMuteTarget(pad, isPadSilenced(pad) ? 0.0f : 1.0f);
 

@@ -52,7 +52,7 @@ EngineSettingEffects AudioEngine::applyEngineSetting(const juce::Identifier& key
     if (effects.loopRepeatsChanged)
         mRenderer.setLoopLimit(mSettings.loopRepeats);
     if (effects.previewGainChanged)
-        mPreviewGain.store(mSettings.previewGain, std::memory_order_relaxed);
+        setPreviewGain(mSettings.previewGain);
     mMaster.setOutputStage(mSettings.output, mSettings.bitDepth);
     mMachineMode.store(mSettings.machineMode, std::memory_order_relaxed);
     return effects;

@@ -92,18 +92,6 @@ void MasterStage::resetStrip() noexcept
     mAppliedStamp = 0;
 }
 
-void MasterStage::resetOutputStage() noexcept
-{
-    for (auto& shaper : mShapers)
-        shaper.reset();
-    for (auto& pair : mVoicing.lowMid)
-        resetFilterPair(pair);
-    for (auto& pair : mVoicing.presenceDip)
-        resetFilterPair(pair);
-    mHolds.fill(0);
-    mBusMask.store(1u, std::memory_order_relaxed);
-}
-
 void MasterStage::clearMeters() noexcept
 {
     mPreVolume.clear();
@@ -337,6 +325,21 @@ void MasterStage::processExtraPairs(float* const* outputs, int numOutputs, int n
         if ((mask >> pair) & 1u)
             processPair(pair, outputs[left], outputs[left + 1], n, stage);
     }
+}
+
+void MasterStage::resetOutputStage(const StageSwitches& stage) noexcept
+{
+    for (auto& shaper : mShapers)
+        shaper.reset();
+    if (stage.lowMidSwitch)
+        for (auto& pair : mVoicing.lowMid)
+            resetFilterPair(pair);
+    if (stage.presenceSwitch)
+        for (auto& pair : mVoicing.presenceDip)
+            resetFilterPair(pair);
+    mHolds.fill(0);
+    mPreviousBusMask = 1u;
+    mBusMask.store(1u, std::memory_order_relaxed);
 }
 
 void MasterStage::updatePreVolumeMeter(const float* const* view, int viewChannels, int n) noexcept

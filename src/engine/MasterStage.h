@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/EffectChainProcessor.h"
+#include "effects/EffectChain.h"
 #include "engine/BlockTransportInfo.h"
 #include "engine/ChannelStrip.h"
 #include "engine/ClickSoundSlots.h"
@@ -56,12 +56,11 @@ public:
     void prepareBusActivity(double sampleRate);
     // The master strip for the rate (44100 when 0 or less), its applied settings forgotten.
     void prepareStrip(double sampleRate);
-    void prepareChain(int blockSize, double sampleRate) { mChain.prepare(blockSize, sampleRate); }
 
-    // Release and chain resets (message thread, render stopped).
+    // Release (message thread, render stopped) and chain resets (audio thread, at the start
+    // of the block after the request): the strip's filters cleared and its values applied
+    // afresh by the next block.
     void resetStrip() noexcept;
-    // Every pair's shaper and voicing filters cleared; hold counters cleared, main pair only.
-    void resetOutputStage() noexcept;
     void clearMeters() noexcept;
 
     //==============================================================================
@@ -132,6 +131,9 @@ public:
     uint32_t updateBusActivity(uint64_t busBits, int n, const StageSwitches& stage) noexcept;
     // The stage on every active extra pair (outputs 2k and 2k + 1).
     void processExtraPairs(float* const* outputs, int numOutputs, int n, const StageSwitches& stage) noexcept;
+    // Every pair's shaper and the voicing blocks that are on cleared; hold counters cleared,
+    // only the main pair active (a voicing block that is off is cleared when it is turned on).
+    void resetOutputStage(const StageSwitches& stage) noexcept;
 
     void updatePreVolumeMeter(const float* const* view, int viewChannels, int n) noexcept;
     void updatePostVolumeMeter(const float* const* view, int viewChannels, int n) noexcept;
@@ -141,7 +143,7 @@ public:
 
     //==============================================================================
     ChannelStrip& strip() noexcept { return mStrip; }
-    EffectChainProcessor& masterChain() noexcept { return mChain; }
+    EffectChain& masterChain() noexcept { return mChain; }
     MetronomeClickRender& metronome() noexcept { return mClicks; }
     MetronomeVoice& clickVoice() noexcept { return mClickVoice; }
     ClickSoundSlots& clickSounds() noexcept { return mClickSounds; }
@@ -158,7 +160,7 @@ public:
 
 private:
     ChannelStrip mStrip;
-    EffectChainProcessor mChain;
+    EffectChain mChain;
     PeakMeter mPreVolume;
     PeakMeter mPostVolume;
 

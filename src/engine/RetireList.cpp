@@ -29,21 +29,6 @@ void RetireList::retireErased(std::unique_ptr<Retired> object, InUseTest inUse)
     mEntries.push_back(std::move(entry));
 }
 
-bool RetireList::staysAt(const Entry& entry, uint64_t now) const
-{
-    return now < entry.dueMs || (mCounters != nullptr && mCounters->renderMayStillSee(entry.renderStamp)) ||
-           (entry.inUse && entry.inUse());
-}
-
-int RetireList::countDue(uint64_t now) const
-{
-    const juce::ScopedLock lock(mLock);
-    int due = 0;
-    for (const auto& entry : mEntries)
-        due += staysAt(entry, now) ? 0 : 1;
-    return due;
-}
-
 std::vector<std::unique_ptr<RetireList::Retired>> RetireList::collect(uint64_t now)
 {
     std::vector<std::unique_ptr<Retired>> freed;
@@ -52,7 +37,10 @@ std::vector<std::unique_ptr<RetireList::Retired>> RetireList::collect(uint64_t n
     auto keepIt = mEntries.begin();
     for (auto& entry : mEntries)
     {
-        if (staysAt(entry, now))
+        const bool stays = now < entry.dueMs
+                           || (mCounters != nullptr && mCounters->renderMayStillSee(entry.renderStamp))
+                           || (entry.inUse && entry.inUse());
+        if (stays)
         {
             if (&*keepIt != &entry)
                 *keepIt = std::move(entry);
@@ -65,6 +53,22 @@ std::vector<std::unique_ptr<RetireList::Retired>> RetireList::collect(uint64_t n
     }
     mEntries.erase(keepIt, mEntries.end());
     return freed;
+}
+
+int RetireList::countDue(uint64_t now) const
+{
+    // The same three conditions as collect.
+    const juce::ScopedLock lock(mLock);
+    int due = 0;
+    for (const auto& entry : mEntries)
+    {
+        const bool stays = now < entry.dueMs
+                           || (mCounters != nullptr && mCounters->renderMayStillSee(entry.renderStamp))
+                           || (entry.inUse && entry.inUse());
+        if (!stays)
+            ++due;
+    }
+    return due;
 }
 
 void RetireList::expire(bool keep)

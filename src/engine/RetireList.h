@@ -50,8 +50,7 @@ public:
     // outside the list's lock.
     std::vector<std::unique_ptr<Retired>> collect(uint64_t nowMs);
 
-    // How many objects collect(nowMs) would free now; frees nothing (housekeeping counts
-    // first so that a pass with nothing due stays cheap).
+    // How many objects collect would return at the given time; frees nothing.
     int countDue(uint64_t nowMs) const;
 
     // Drops the time and render conditions of every entry; unless keep, then collects
@@ -87,7 +86,6 @@ private:
     };
 
     void retireErased(std::unique_ptr<Retired> object, InUseTest inUse);
-    bool staysAt(const Entry& entry, uint64_t nowMs) const;
 
     juce::CriticalSection mLock; // recursive, priority-inheriting
     std::vector<Entry> mEntries;

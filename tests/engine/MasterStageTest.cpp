@@ -1,5 +1,7 @@
 #include "engine/MasterStage.h"
 
+#include "effects/MixOverlay.h"
+
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -252,4 +254,19 @@ TEST_F(Stage, AVoicingBlockTurnedBackOnWaitsForTheRenderThatSawItOn)
     settings.presenceDip = true;
     stage.setOutputStage(settings, 12);
     EXPECT_TRUE(isClear());
+}
+
+TEST_F(Stage, AStoredMixDrivesTheMasterStripFromItsMasterRow)
+{
+    ovra::MixOverlay mix(41);
+    std::array<ovra::StripValues, ovra::MixOverlay::numStrips> strips{};
+    std::array<bool, ovra::MixOverlay::numStrips> present{};
+    strips[ovra::MixOverlay::masterStrip].values = {2.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.5f, 0.25f};
+    present[ovra::MixOverlay::masterStrip] = true;
+    mix.setStrips(strips, present);
+
+    stage.applyStripSettings(true, mix.getStrip(ovra::MixOverlay::masterStrip).values.data(),
+                             mix.getSerial());
+    EXPECT_EQ(stage.strip().values(), (ovra::ChannelStrip::Values{2.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.5f, 1.0f}))
+        << "six values of the mix's master row, and unity gain";
 }
