@@ -386,3 +386,33 @@ TEST_F(EngineMaster, InputsChangeSafelyWhileTheRenderRuns)
     audio.join();
     EXPECT_GE(rendered.load(), 50);
 }
+
+TEST_F(EngineMaster, AChainResetBringsTheMasterSideToRestAtTheNextBlock)
+{
+    giveConstantSound(0, "test:dc", 0.5f);
+    steadyBlocks(*this);
+    engine.getPadCommands().cutPad(0);
+    juce::AudioBuffer<float> out(2, blockSize);
+    render(out);
+    render(out);
+    ASSERT_LT(out.getMagnitude(0, blockSize), 1e-6f) << "silent now";
+    auto& master = engine.getMasterStage();
+    ASSERT_GT(master.postVolumeMeter().leftPeak.load(), 0.0f) << "the meters hold their peaks";
+
+    auto& deck = engine.getTurntableDeck();
+    deck.setMixerOn(true); // the gate would open over 12 ms
+    engine.resetEffectChains(true);
+    EXPECT_GT(master.postVolumeMeter().leftPeak.load(), 0.0f) << "nothing changes before the block";
+
+    juce::AudioBuffer<float> shortBlock(2, 64);
+    render(shortBlock);
+    EXPECT_EQ(deck.getGate(), 1.0f) << "the gate jumped to the mixer's switch";
+    EXPECT_EQ(master.preVolumeMeter().leftPeak.load(), 0.0f);
+    EXPECT_EQ(master.postVolumeMeter().leftPeak.load(), 0.0f);
+    EXPECT_EQ(master.getBusMask(), 1u);
+
+    deck.setMixerOn(false);
+    render(shortBlock);
+    EXPECT_LT(deck.getGate(), 1.0f) << "without a reset the gate ramps";
+    EXPECT_GT(deck.getGate(), 0.0f);
+}
