@@ -25,6 +25,7 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
 void AudioEngine::releaseResources()
 {
     stopAllVoices();
+    mRenderer.instrumentHost().release(!juce::MessageManager::existsAndIsCurrentThread());
     releaseEffectChains(false);
     releasePreviewAndAudition(false);
 }
@@ -34,6 +35,7 @@ void AudioEngine::runHousekeeping(uint64_t nowMs)
     for (auto& retired : mSampleCache.getRetireList().collect(nowMs))
         retired.reset();
     mAuditionSlot.collectDue(nowMs);
+    mRenderer.instrumentHost().purgeRetired(nowMs);
     mMaster.clickSounds().servicePending();
 }
 } // namespace ovra

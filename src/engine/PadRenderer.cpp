@@ -69,14 +69,6 @@ void PadRenderer::setMuteTarget(int pad, float gain) noexcept
     mMuteRamps[static_cast<size_t>(pad)].setTarget(gain);
 }
 
-void PadRenderer::setInstrumentLatency(int pad, int samples) noexcept
-{
-    if (pad < 0 || pad >= numPads)
-        return;
-    mInstrumentLatency[static_cast<size_t>(pad)].store(std::clamp(samples, 0, LatencyCompensator::maxDelay),
-                                                       std::memory_order_relaxed);
-}
-
 void PadRenderer::prepare(double sampleRate, int blockSize)
 {
     mSampleRate = sampleRate;
@@ -94,6 +86,9 @@ void PadRenderer::prepare(double sampleRate, int blockSize)
     mTailGroup.fill(1);
 
     mLatency.prepare(mBlockSize, sampleRate);
+    mInstrumentBuffer.setSize(2, mBlockSize);
+    mInstrumentBuffer.clear();
+    mInstruments.prepare(mBlockSize, sampleRate);
     const int rampLength = static_cast<int>(std::floor(0.025 * sampleRate));
     for (int pad = 0; pad < numPads; ++pad)
     {
@@ -255,6 +250,24 @@ void PadRenderer::writeSidechainKey(int channel, const float* left, const float*
         key[i] += (left[i] + right[i]) * 0.5f;
 }
 
+void PadRenderer::renderInstrument(int pad, HostedInstrument& instrument, int start, int n) noexcept
+{
+    float* bus[2] = {padBus(pad, 0) + start, padBus(pad, 1) + start};
+    // The pad's own voices wait for the instrument's latency, so both line up.
+    if (const int latency = std::clamp(instrument.getLatencySamples(), 0, LatencyCompensator::maxDelay);
+        latency > 0)
+    {
+        juce::AudioBuffer<float> view(bus, 2, n);
+        mLatency.delayRow(pad, latency, view, 0, n);
+    }
+    instrument.render(mInstrumentBuffer, n);
+    if (n > 0 && !mInstrumentBuffer.hasBeenCleared())
+    {
+        juce::FloatVectorOperations::add(bus[0], mInstrumentBuffer.getReadPointer(0), n);
+        juce::FloatVectorOperations::add(bus[1], mInstrumentBuffer.getReadPointer(1), n);
+    }
+}
+
 void PadRenderer::updateLatencies(const std::array<int8_t, numPads>& padGroup, uint32_t padMask) noexcept
 {
     std::array<int, numPads> padLatency{};
@@ -262,8 +275,10 @@ void PadRenderer::updateLatencies(const std::array<int8_t, numPads>& padGroup, u
     bool any = false;
     for (int pad = 0; pad < numPads; ++pad)
     {
-        const int latency = mChains[static_cast<size_t>(pad)].getLatencySamples() +
-                            mInstrumentLatency[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
+        const auto* instrument = mInstruments.liveInstrument(pad);
+        const int latency =
+            mChains[static_cast<size_t>(pad)].getLatencySamples() +
+            (instrument != nullptr && instrument->isLoaded() ? instrument->getLatencySamples() : 0);
         padLatency[static_cast<size_t>(pad)] = latency;
         any = any || latency != 0;
     }
@@ -364,6 +379,7 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
     numOutputs = std::clamp(numOutputs, 0, maxOutputs);
 
     takeStripValues();
+    mInstruments.flushPendingNoteOffs(n);
 
     for (int pad = 0; pad < numPads; ++pad)
     {
@@ -396,16 +412,23 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         v.renderVoice(bus, 2, startSample, n);
     }
 
-    // A pad's own voices wait for its hosted instrument's latency, so both line up.
+    // Hosted instruments: a pad without a voice in this span renders into the group of its
+    // routing word.
     for (int pad = 0; pad < numPads; ++pad)
     {
-        const int instrumentLatency =
-            mInstrumentLatency[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
-        if ((padMask & (1u << pad)) == 0 || instrumentLatency <= 0)
+        auto* instrument = mInstruments.liveInstrument(pad);
+        if (instrument == nullptr || !instrument->isLoaded())
             continue;
-        float* bus[2] = {padBus(pad, 0) + startSample, padBus(pad, 1) + startSample};
-        juce::AudioBuffer<float> view(bus, 2, n);
-        mLatency.delayRow(pad, instrumentLatency, view, 0, n);
+        const uint32_t bit = 1u << pad;
+        if ((padMask & bit) == 0)
+        {
+            padMask |= bit;
+            juce::FloatVectorOperations::clear(padBus(pad, 0) + startSample, n);
+            juce::FloatVectorOperations::clear(padBus(pad, 1) + startSample, n);
+            const int group = static_cast<int>(mInstruments.routingWord(pad) & 0xffu);
+            padGroup[static_cast<size_t>(pad)] = static_cast<int8_t>(std::clamp(group, 1, numGroups));
+        }
+        renderInstrument(pad, *instrument, startSample, n);
     }
 
     // Pads whose chains still ring after their voices ended keep rendering silence through

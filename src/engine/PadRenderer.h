@@ -8,6 +8,7 @@
 #include "engine/LatencyCompensator.h"
 #include "engine/PeakMeter.h"
 #include "engine/VoiceRenderer.h"
+#include "hosting/PadInstrumentHost.h"
 
 #include <array>
 #include <atomic>
@@ -89,10 +90,11 @@ public:
     // Audio thread (block render): the gain a pad's mute ramp glides to (0 muted, 1 open).
     void setMuteTarget(int pad, float gain) noexcept;
 
-    // Latency of the pad's hosted instrument, in samples (0 without one). The pad's own
-    // voices are held back by it so they line up with the instrument's delayed output, and
-    // it counts toward the pad's latency against the other pads. Any thread.
-    void setInstrumentLatency(int pad, int samples) noexcept;
+    // The pads' hosted instruments. A loaded instrument renders into its pad's bus every span;
+    // its latency holds the pad's own voices back so that both line up, and counts toward the
+    // pad's latency against the other pads.
+    PadInstrumentHost& instrumentHost() noexcept { return mInstruments; }
+    const PadInstrumentHost& instrumentHost() const noexcept { return mInstruments; }
 
     // Audio thread: the sidechain keys the previous block wrote (pad p on channel p,
     // group g on channel 31 + g, each the mono sum of its raw bus). Chains keyed by a pad or
@@ -159,6 +161,9 @@ private:
     void takeStripValues() noexcept;
     void updateLatencies(const std::array<int8_t, numPads>& padGroup, uint32_t padMask) noexcept;
     void writeSidechainKey(int channel, const float* left, const float* right, int start, int n) noexcept;
+    // The pad's loaded hosted instrument: the pad's bus is held back by the instrument's
+    // latency and the instrument's span added into it.
+    void renderInstrument(int pad, HostedInstrument& instrument, int start, int n) noexcept;
     // Strip, chain, fader, meters, mute ramp and latency line of one pad; the result is
     // added into its group bus.
     void finishPad(int pad, int group, int start, int n) noexcept;
@@ -202,7 +207,8 @@ private:
     std::array<float, numPads> mSpanEndGain{};
 
     LatencyCompensator mLatency;
-    std::array<std::atomic<int>, numPads> mInstrumentLatency{};
+    PadInstrumentHost mInstruments;
+    juce::AudioBuffer<float> mInstrumentBuffer; // the hosted instrument's output, one pad at a time
 
     std::array<juce::AudioBuffer<float>, 2> mSidechainKeys;
     int mSidechainWrite = 0;

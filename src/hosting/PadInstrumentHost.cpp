@@ -259,6 +259,14 @@ int PadInstrumentHost::timedNotesInUse() const noexcept
     return count;
 }
 
+int PadInstrumentHost::timedNoteRemaining(int pad, int note) const noexcept
+{
+    for (const auto& t : mTimedNotes)
+        if (t.pad >= 0 && t.pad == pad && t.note == note)
+            return t.remaining;
+    return -1;
+}
+
 void PadInstrumentHost::setHeld(int pad, int note, bool held) noexcept
 {
     auto& word = mHeldBits[static_cast<size_t>(pad)][static_cast<size_t>(note >> 6)];

@@ -148,6 +148,8 @@ public:
     int noteCount(int pad, int note) const noexcept;
     int lastNote(int pad) const noexcept { return isPad(pad) ? mLastNote[static_cast<size_t>(pad)] : -1; }
     int timedNotesInUse() const noexcept;
+    // Samples left before the pad's timed note ends, -1 when the note has none.
+    int timedNoteRemaining(int pad, int note) const noexcept;
 
 private:
     struct TimedNote
