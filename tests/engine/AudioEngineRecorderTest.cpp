@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -165,4 +167,36 @@ TEST_F(Recorder, AFullRingDropsAndCountsAndTheRecorderReadsInOrder)
     EXPECT_EQ(engine.drainRecorderEvents(rest.data(), 2000), 1020);
     EXPECT_EQ(engine.getRecorderReadIndex(), engine.getRecorderWriteIndex());
     EXPECT_EQ(engine.drainRecorderEvents(rest.data(), 2000), 0);
+}
+
+TEST_F(Recorder, TheRecorderDrainsWhileTheRenderWrites)
+{
+    constexpr int blocks = 3000;
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [this, &done]
+        {
+            for (int block = 0; block < blocks; ++block)
+            {
+                intents.pending.push_back({block % 64, block % 2, 1.0f, true, -1});
+                intents.pending.push_back({64 + block % 64, block % 2, 0.0f, false, -1});
+                render(128);
+            }
+            done.store(true);
+        });
+    std::vector<Event> drained;
+    std::vector<Event> chunk(256);
+    while (!done.load())
+    {
+        const int n = engine.drainRecorderEvents(chunk.data(), 256);
+        drained.insert(drained.end(), chunk.begin(), chunk.begin() + n);
+        std::this_thread::yield();
+    }
+    audio.join();
+    for (int n; (n = engine.drainRecorderEvents(chunk.data(), 256)) > 0;)
+        drained.insert(drained.end(), chunk.begin(), chunk.begin() + n);
+
+    EXPECT_EQ(static_cast<int>(drained.size()) + engine.getDroppedRecorderEvents(), 2 * blocks);
+    for (size_t i = 1; i < drained.size(); ++i)
+        ASSERT_LE(drained[i - 1].tick, drained[i].tick) << i;
 }

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -626,4 +628,36 @@ TEST(EventMergeOrder, TheSequencerGoesFirstThenMidiThenNoteRepeat)
     for (const auto& c : cases)
         EXPECT_EQ(ovra::nextEventSource(c.sequencer, c.midi, c.repeat), c.expected)
             << c.sequencer << " " << c.midi << " " << c.repeat;
+}
+
+TEST_F(BlockRender, InstrumentsCanBeReplacedWhileTheRenderRuns)
+{
+    installInstrument(0, 60);
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [this, &done]
+        {
+            for (int block = 0; block < 2000; ++block)
+            {
+                intents.pending.push_back({block % 32, 0, 1.0f, true, -1});
+                intents.pending.push_back({40, 0, 1.0f, true, 61});
+                intents.pending.push_back({50, 0, 0.0f, false, 61});
+                render(64);
+            }
+            done.store(true);
+        });
+    int replaced = 0;
+    while (!done.load())
+    {
+        // Another plug-in each time: the old instrument is dropped while blocks render.
+        auto& host = engine.getInstrumentHost();
+        host.rebuildPad(0, ovra::test::makeTestInstrumentTree(60, 100 + replaced % 2));
+        if (auto* instrument = host.getInstrument(0))
+            instrument->onInstanceCreated(std::make_unique<ovra::test::TestSynthInstance>(), {});
+        engine.runHousekeeping(ovra::RetireList::nowMs() + 10000);
+        ++replaced;
+    }
+    audio.join();
+    EXPECT_GT(replaced, 1);
+    EXPECT_EQ(engine.getRenderCounters().entries.load(), engine.getRenderCounters().exits.load());
 }
