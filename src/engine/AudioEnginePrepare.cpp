@@ -35,7 +35,7 @@ void AudioEngine::runHousekeeping(uint64_t nowMs)
     for (auto& retired : mSampleCache.getRetireList().collect(nowMs))
         retired.reset();
     mAuditionSlot.collectDue(nowMs);
-    mRenderer.instrumentHost().purgeRetired(nowMs);
+    mRenderer.purgeRetired(nowMs);
     mMaster.clickSounds().servicePending();
 }
 } // namespace ovra

@@ -95,6 +95,10 @@ public:
     // pad's latency against the other pads.
     PadInstrumentHost& instrumentHost() noexcept { return mInstruments; }
     const PadInstrumentHost& instrumentHost() const noexcept { return mInstruments; }
+    // Housekeeping (message thread): retired objects of the renderer that may be freed now,
+    // and freeing them.
+    int countRetired(uint64_t nowMs) const { return mInstruments.countRetired(nowMs); }
+    int purgeRetired(uint64_t nowMs) { return mInstruments.purgeRetired(nowMs); }
 
     // Audio thread: the sidechain keys the previous block wrote (pad p on channel p,
     // group g on channel 31 + g, each the mono sum of its raw bus). Chains keyed by a pad or
