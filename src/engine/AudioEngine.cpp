@@ -41,9 +41,9 @@ AudioEngine::AudioEngine(PadManager& padManager)
     mCurrentTransport = &mInternalTransport;
     mJobPool = obtainJobPool();
     mLiveness = std::make_shared<int>(0);
-    mRenderer.instrumentHost().attachRenderCounters(&mRenderCounters);
     mSampleCache.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)
                                      { return makeSampleCacheLivenessGuard(buffer); });
+    wireEffectChains();
 }
 
 AudioEngine::~AudioEngine()

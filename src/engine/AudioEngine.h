@@ -1,20 +1,31 @@
 #pragma once
 
+#include "effects/ChainRegistry.h"
+#include "effects/DocumentContext.h"
+#include "effects/EffectChain.h"
 #include "engine/AuditionSlot.h"
 #include "engine/BlockTransportInfo.h"
 #include "engine/CaptureTap.h"
+#include "engine/EngineJobGroup.h"
 #include "engine/EngineSettings.h"
 #include "engine/HostTransportSource.h"
 #include "engine/IEditorPlayback.h"
 #include "engine/IPadActivitySource.h"
+#include "engine/IPadAuditionOverlay.h"
 #include "engine/IPadTrigger.h"
+#include "engine/IPreviewPlayback.h"
+#include "engine/ISampleCommitter.h"
+#include "engine/ISampleLoader.h"
+#include "engine/LoadResult.h"
 #include "engine/MasterStage.h"
 #include "engine/NoteRepeatSlots.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadRenderer.h"
 #include "engine/RenderCounters.h"
 #include "engine/RetireList.h"
+#include "engine/SampleAssignmentListener.h"
 #include "engine/SampleCache.h"
+#include "engine/SidechainKeyBus.h"
 #include "engine/VoiceRenderer.h"
 #include "hosting/PadInstrumentHost.h"
 #include "midi/MidiClockEmitter.h"
@@ -22,6 +33,7 @@
 #include "midi/MidiIntentSource.h"
 #include "midi/MidiOutputPort.h"
 #include "model/PadManager.h"
+#include "project/IStemSink.h"
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequencerEngine.h"
 
@@ -31,6 +43,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ovra
 {
@@ -44,8 +57,12 @@ namespace ovra
 // no allocation, no wait. The audio thread reads message-thread state only through atomics,
 // the pad mirrors and the sample cache's published table.
 class AudioEngine : public juce::ChangeBroadcaster,
+                    public ISampleLoader,
                     public IPadTrigger,
                     public IEditorPlayback,
+                    public IPreviewPlayback,
+                    public IPadAuditionOverlay,
+                    public ISampleCommitter,
                     public IPadActivitySource
 {
 public:
@@ -115,8 +132,6 @@ public:
     int loadStockSamples();
     // Clears every pad that holds a stock sound; returns their number.
     int clearStockSamples();
-    // Takes the sample off a pad (its sound stays cached) and cuts its voices.
-    void clearPadSample(int pad);
     // One machine setting (message thread): stored, clamped, and carried to the renderer and
     // the sample cache's conditioning. Returns what else the caller has to do.
     EngineSettingEffects applyEngineSetting(const juce::Identifier& key, const juce::var& value);
@@ -129,8 +144,8 @@ public:
     // Output routing (message thread; the render sees each entry old or new).
     void setOutputAssignments(const std::array<std::pair<int, int>, 33>& pairs) noexcept;
     void setRoutedChannelsStayInMain(bool stay) noexcept { mRenderer.setRoutedChannelsStayInMain(stay); }
-    // Posts a rebuild of the pad and group chains' render state to the next block.
-    void rebuildAllEffectChains() noexcept { mRenderer.requestChainRebuild(); }
+    // Rebuilds the 64 pad and group chains from their trees; their tails end with the next span.
+    void rebuildAllEffectChains() { mRenderer.rebuildAllEffectChains(); }
 
     //==============================================================================
     // The master output gain, linear (1 = unity). A plain read, no side effect.
@@ -341,6 +356,27 @@ public:
 
     //==============================================================================
     // [effects] Effect chains, chain registry, stem sink and the renderer's chains (public).
+    // What hosted plug-in effects need to load (the plug-in settings): handed to the 64 pad
+    // and group chains, the master chain and the chain registry. Message thread.
+    void attachDocumentContext(const DocumentContext& context);
+    // Message thread: every chain's effects reset (hard) or only the built-in effects' tails
+    // cleared (so that one offline render's tails do not leak into the next); the pad and
+    // group strips reset with the next span and take their values again at once.
+    void resetEffectChains(bool hard);
+    // Message thread: every chain that holds an enabled effect publishes its slot list again,
+    // and the strips take their values again at once.
+    void republishAllChains();
+    // The running chains: pad 0..31, group 1..32 (both clamped) and the master.
+    EffectChain& padEffectChain(int pad) noexcept;
+    EffectChain& groupEffectChain(int group) noexcept;
+    EffectChain& masterEffectChain() noexcept { return mMaster.masterChain(); }
+    // The chains of the stored mixes that the active song names; the render looks its mix
+    // up with findOverlay.
+    ChainRegistry& getChainRegistry() noexcept { return mChainRegistry; }
+    // The alternating pair of sidechain key buffers the renderer writes and the chains read.
+    SidechainKeyBus& getSidechainKeyBus() noexcept { return mSidechainKeys; }
+    // The stem export's sink while it drives the render offline; null clears it.
+    void setStemSink(IStemSink* sink) noexcept { mRenderer.setStemSink(sink); }
     // (end of [effects] public)
 
     //==============================================================================
@@ -349,6 +385,71 @@ public:
 
     //==============================================================================
     // [loading] Preview, audition, decode jobs and sample assignment (public).
+    // Everything here runs on the message thread unless it says otherwise.
+
+    // Sample assignment (ISampleLoader, ISampleCommitter). A file: URL goes to the file form.
+    LoadResult loadSampleFile(int pad, const juce::File& file) override;
+    void assignSampleToPadAsync(int pad, const juce::URL& url,
+                                std::function<void(LoadResult)> completion) override;
+    void assignSampleToPadAsync(int pad, const juce::File& file, std::function<void(LoadResult)> completion);
+    // Also supersedes a running assignment and a pending resample of the pad.
+    void clearPadSample(int pad) override;
+    void deletePadSample(int pad) override;
+    LoadResult commitSample(const juce::String& sampleId, juce::AudioBuffer<float> buffer,
+                            double rate) override;
+
+    // The listeners told of every sample id a pad receives (not owned; null is ignored; a
+    // listener added twice is told twice). Removal takes every entry of the listener.
+    void addDocumentObserver(SampleAssignmentListener* listener);
+    void removeDocumentObserver(SampleAssignmentListener* listener);
+    // Tells every listener, later, on the message thread (nothing once the engine is gone).
+    void notifySampleAssignmentListeners(int pad, const juce::String& sampleId);
+    // Called after every successful commit (the document marks itself edited); empty removes.
+    void setCommitHook(std::function<void()> hook);
+
+    // Decodes a file on the job pool; the completion later receives (buffer, rate) on the
+    // message thread, or (null, 0) when the file cannot be had. maxSeconds above 0 decodes only
+    // the start. conform: conditioned like an imported sample (cache rules); otherwise only
+    // brought to the engine rate.
+    using DecodeCompletion = std::function<void(std::unique_ptr<juce::AudioBuffer<float>>, double)>;
+    void decodeFileForCommitAsync(const juce::File& file, DecodeCompletion completion, double maxSeconds,
+                                  bool conform);
+
+    // Preview (IPreviewPlayback). A long file plays from its first 8 seconds while the rest
+    // decodes, then continues on the whole sound.
+    void previewFile(const juce::File& file) override;
+    void stopPreview() override;
+    bool isPreviewPlaying() const override { return mPreviewPlaying.load(std::memory_order_acquire); }
+    int32_t previewStartCount() const override { return mPreviewStartCount.load(std::memory_order_acquire); }
+    // How often a preview was given the whole sound of a long file after its first 8 seconds.
+    int32_t previewBufferGeneration() const noexcept
+    {
+        return mPreviewBufferGeneration.load(std::memory_order_acquire);
+    }
+    // The preview's level (0..1, clamped), applied as the preview is added to the output.
+    void setPreviewGain(float gain) noexcept;
+    float getPreviewGain() const noexcept { return mPreviewGain.load(std::memory_order_relaxed); }
+
+    // Audition (IPadAuditionOverlay). A pad of a bank in a multi mode auditions on the bank's
+    // source pad.
+    void auditionSampleOnPad(int pad, const juce::File& file, int64_t token,
+                             std::function<void(bool)> completion) override;
+    void stopAudition() override;
+    bool isAuditioning() const override { return mAuditioning.load(std::memory_order_acquire); }
+    int32_t auditionPad() const override { return mAuditionPad.load(std::memory_order_acquire); }
+    int64_t auditionToken() const override { return mAuditionToken.load(std::memory_order_acquire); }
+
+    // In-use tests of retired preview and audition buffers: the preview one holds while the
+    // preview voice sounds; the audition one while a pad voice started before the test was made
+    // is active, or an active pad voice plays the buffer.
+    std::function<bool()> makePreviewLivenessGuard();
+    std::function<bool()> makeAuditionLivenessGuard(const juce::AudioBuffer<float>* buffer);
+
+    // Audio thread, once per block after the pad voices (the master stage's preview step):
+    // serves the preview's stop, start and replacement requests, adds the preview voice into
+    // the first one or two channels of the view at the preview gain (copies when the view is
+    // marked clear), and ends the sound of pad voices that an audition took over.
+    void renderPreviewStep(float* const* view, int viewChannels, int numSamples, bool viewClear) noexcept;
     // (end of [loading] public)
 
     //==============================================================================
@@ -538,6 +639,11 @@ private:
     // Audio thread: the sidechain key buses at the start and the end of a block.
     void beginSidechainBlock() noexcept;
     void endSidechainBlock() noexcept;
+    // Construction: render counters to the renderer's chains, the master chain and the
+    // registry.
+    void wireEffectChains();
+    ChainRegistry mChainRegistry;
+    SidechainKeyBus mSidechainKeys;
     // (end of [effects] private)
 
     //==============================================================================
@@ -556,8 +662,71 @@ private:
     void releasePreviewAndAudition(bool keep);
     int countRetiredLoading(uint64_t nowMs);
     int collectRetiredLoading(uint64_t nowMs);
-    // Audio thread: the preview voice into the output view (the first one or two channels).
-    void renderPreviewStep(float* const* view, int viewChannels, int numSamples, bool viewClear) noexcept;
+
+    struct DecodeResultMessage;
+    struct AssignmentJob;
+    struct AssignmentOutcome;
+    static void postLoadResult(const std::function<void(LoadResult)>& completion, const LoadResult& result);
+    void runFileAssignment(const std::shared_ptr<const AssignmentJob>& request,
+                           const EngineJobGroup::StopTest& shouldStop);
+    void runUrlAssignment(const std::shared_ptr<const AssignmentJob>& request,
+                          const EngineJobGroup::StopTest& shouldStop);
+    void conditionForAssignment(AssignmentOutcome outcome, std::unique_ptr<juce::AudioBuffer<float>> decoded,
+                                double sourceRate, const EngineJobGroup::StopTest& shouldStop);
+    void finishAssignment(AssignmentOutcome& outcome);
+    bool padHostsInstrument(int pad) const;
+    void stopAuditionOnPad(int pad);
+    void previewDecoded(int request, const juce::File& file, bool first,
+                        std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
+    void auditionDecoded(int32_t request, int pad, int64_t token,
+                         const std::shared_ptr<std::function<void(bool)>>& completion,
+                         std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
+    void retireAuditionBuffer();
+    void endPadSoundsForAudition() noexcept;
+
+    // The engine's own jobs on the shared pool: waited for when the engine goes, before any
+    // member they use is destroyed.
+    EngineJobGroup mLoadingJobs{obtainJobPool()};
+
+    // Sample assignment (message thread). The mutex guards the listener list only.
+    juce::CriticalSection mEngineMutex;
+    std::vector<SampleAssignmentListener*> mAssignmentListeners;
+    std::function<void()> mCommitHook;
+    // Per pad: advanced by every accepted asynchronous assignment and by clearing the pad.
+    std::array<int32_t, numPads> mLoadGeneration{};
+
+    // Preview. The message thread publishes a buffer (and its rate) before it moves the
+    // generation that makes the render look at it.
+    int32_t mPreviewRequest = 0; // message thread
+    std::unique_ptr<juce::AudioBuffer<float>> mPreviewBuffer;
+    double mPreviewRate = 0.0;
+    std::atomic<const juce::AudioBuffer<float>*> mPreviewSound{nullptr};
+    std::atomic<const juce::AudioBuffer<float>*> mPreviewReplacement{nullptr};
+    std::atomic<double> mPreviewSoundRate{0.0};
+    std::atomic<int32_t> mPreviewStartGeneration{0};
+    std::atomic<int32_t> mPreviewBufferGeneration{0};
+    std::atomic<bool> mPreviewStopRequest{false};
+    std::atomic<bool> mPreviewPlaying{false};
+    std::atomic<int32_t> mPreviewStartCount{0};
+    std::atomic<float> mPreviewGain{1.0f};
+    RetireList mPreviewRetired{&mRenderCounters};
+    // Audio thread only.
+    VoiceRenderer mPreviewVoice;
+    juce::AudioBuffer<float> mPreviewVoiceBuffer;
+    int32_t mPlayedStartGeneration = 0;
+    int32_t mPlayedBufferGeneration = 0;
+
+    // Audition. The request generation moves only by atomic increments (prepare and release
+    // may run off the message thread).
+    std::atomic<int32_t> mAuditionRequest{0};
+    std::unique_ptr<juce::AudioBuffer<float>> mAuditionBuffer;
+    RetireList mAuditionRetired{&mRenderCounters};
+    std::atomic<bool> mAuditioning{false};
+    std::atomic<int32_t> mAuditionPad{-1};
+    std::atomic<int64_t> mAuditionToken{-1};
+    // Pads whose voices the next block ends (bit p), each up to the voice-start serial given.
+    std::atomic<uint32_t> mEndSoundPads{0};
+    std::array<std::atomic<uint64_t>, numPads> mEndSoundBefore{};
     // (end of [loading] private)
 
     //==============================================================================

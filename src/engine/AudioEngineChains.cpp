@@ -1,33 +1,103 @@
 #include "engine/AudioEngine.h"
 
+#include <algorithm>
+
 namespace ovra
 {
-// The effect chains the engine owns, the chain registry and the sidechain key buses.
+// The effect chains the engine owns (the renderer's 64 pad and group chains, the master
+// chain), the chain registry of the stored mixes and the sidechain key buses.
+
+void AudioEngine::wireEffectChains()
+{
+    mRenderer.attachRenderCounters(&mRenderCounters);
+    mMaster.masterChain().setRenderCounters(&mRenderCounters);
+    mChainRegistry.attachEngine(&mRenderCounters);
+}
+
+void AudioEngine::attachDocumentContext(const DocumentContext& context)
+{
+    mRenderer.setRendererDocumentContext(context);
+    mMaster.masterChain().setDocumentContext(context);
+    mChainRegistry.setDocumentContext(context);
+}
+
+EffectChain& AudioEngine::padEffectChain(int pad) noexcept
+{
+    return mRenderer.padChain(std::clamp(pad, 0, PadRenderer::numPads - 1));
+}
+
+EffectChain& AudioEngine::groupEffectChain(int group) noexcept
+{
+    return mRenderer.groupChain(std::clamp(group, 1, PadRenderer::numGroups));
+}
 
 void AudioEngine::prepareEffectChains(int blockSize, double rate)
 {
-    (void)blockSize;
-    (void)rate;
+    mMaster.masterChain().prepare(blockSize, rate);
+
+    mSidechainKeys.prepare(blockSize);
+    mMaster.masterChain().setSidechainBus(&mSidechainKeys);
+    mRenderer.setSidechainBus(&mSidechainKeys);
+    mChainRegistry.setSidechainTable(&mSidechainKeys);
 }
 
 void AudioEngine::releaseEffectChains(bool keep)
 {
-    (void)keep;
+    mRenderer.releaseRendererChains(keep);
+    mMaster.masterChain().releaseResources(keep);
+    mChainRegistry.releaseAll(keep);
 }
 
 int AudioEngine::countRetiredChains(uint64_t nowMs)
 {
-    (void)nowMs;
-    return 0;
+    return mRenderer.countRendererRetired(nowMs) + mMaster.masterChain().countRetired(nowMs) +
+           mChainRegistry.countPendingEntries(nowMs);
 }
 
 int AudioEngine::purgeRetiredChains(uint64_t nowMs)
 {
-    (void)nowMs;
-    return 0;
+    return mRenderer.purgeRendererRetired(nowMs) + mMaster.masterChain().purgeRetired(nowMs) +
+           mChainRegistry.purgeRetired(nowMs);
 }
 
-void AudioEngine::beginSidechainBlock() noexcept {}
+void AudioEngine::resetEffectChains(bool hard)
+{
+    const auto resetChain = [hard](EffectChain& chain)
+    {
+        if (hard)
+            chain.resetEffects();
+        else
+            chain.flushEffects();
+    };
+    for (int pad = 0; pad < PadRenderer::numPads; ++pad)
+        resetChain(mRenderer.padChain(pad));
+    for (int group = 1; group <= PadRenderer::numGroups; ++group)
+        resetChain(mRenderer.groupChain(group));
+    resetChain(mMaster.masterChain());
+    mChainRegistry.resetChains(hard);
 
-void AudioEngine::endSidechainBlock() noexcept {}
+    // The strips and the keys are the render's own state: the next span and block reset
+    // them, and the strips take their values again at once.
+    mRenderer.resetPadAndGroupStrips();
+    mRenderer.restampStripValues();
+    mSidechainKeys.requestClear();
+}
+
+void AudioEngine::republishAllChains()
+{
+    mRenderer.republishPadAndGroupChains();
+    mMaster.masterChain().republishIfActive();
+    mChainRegistry.republishAll();
+    mRenderer.restampStripValues();
+}
+
+void AudioEngine::beginSidechainBlock() noexcept
+{
+    mSidechainKeys.beginBlock();
+}
+
+void AudioEngine::endSidechainBlock() noexcept
+{
+    mSidechainKeys.endBlock();
+}
 } // namespace ovra

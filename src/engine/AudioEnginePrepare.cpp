@@ -25,7 +25,6 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
 void AudioEngine::releaseResources()
 {
     stopAllVoices();
-    mRenderer.instrumentHost().release(!juce::MessageManager::existsAndIsCurrentThread());
     releaseEffectChains(false);
     releasePreviewAndAudition(false);
 }
@@ -35,7 +34,8 @@ void AudioEngine::runHousekeeping(uint64_t nowMs)
     for (auto& retired : mSampleCache.getRetireList().collect(nowMs))
         retired.reset();
     mAuditionSlot.collectDue(nowMs);
-    mRenderer.purgeRetired(nowMs);
+    if (countRetiredChains(nowMs) > 0)
+        purgeRetiredChains(nowMs);
     mMaster.clickSounds().servicePending();
 }
 } // namespace ovra

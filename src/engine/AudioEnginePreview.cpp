@@ -1,38 +1,405 @@
 #include "engine/AudioEngine.h"
 
+#include "dsp/SampleRateConversion.h"
+#include "engine/FileAudioDecoder.h"
+
+#include <algorithm>
+#include <new>
+
 namespace ovra
 {
-// Preview of files on a voice of their own, and auditions of files on pads.
+// Preview of files on a voice of their own, auditions of files on pads, and the background
+// decode both of them use.
 
+namespace
+{
+// The first decode of a preview covers this much of the file; a file at least
+// longPreviewSeconds long is decoded again whole while its start already plays.
+constexpr double firstPreviewSeconds = 8.0;
+constexpr double longPreviewSeconds = 7.95;
+
+bool isPlainFile(const juce::File& file)
+{
+    return file.getFullPathName().isNotEmpty() && file.exists() && !file.isDirectory();
+}
+} // namespace
+
+// What a finished decode job hands to the message thread.
+struct AudioEngine::DecodeResultMessage
+{
+    std::weak_ptr<int> alive;
+    std::shared_ptr<DecodeCompletion> completion;
+    std::unique_ptr<juce::AudioBuffer<float>> buffer; // null on failure
+    double rate = 0.0;                                // 0 on failure
+};
+
+//==============================================================================
+void AudioEngine::decodeFileForCommitAsync(const juce::File& file, DecodeCompletion completion,
+                                           double maxSeconds, bool conform)
+{
+    const juce::String path = file.getFullPathName();
+    const std::weak_ptr<int> alive = mLiveness;
+    const double engineRate = getEngineRate();
+    auto shared = std::make_shared<DecodeCompletion>(std::move(completion));
+
+    mLoadingJobs.add(
+        "Decode " + file.getFileName(),
+        [this, path, alive, engineRate, shared, maxSeconds,
+         conform](const EngineJobGroup::StopTest& shouldStop)
+        {
+            auto message = std::make_shared<DecodeResultMessage>();
+            message->alive = alive;
+            message->completion = shared;
+            try
+            {
+                auto decoded = decodeAudioFile(mSampleCache.getFormatManager(), juce::File(path), maxSeconds,
+                                               shouldStop);
+                if (decoded.buffer != nullptr && !shouldStop())
+                {
+                    if (conform)
+                    {
+                        auto imported = mSampleCache.importDecoded(std::move(*decoded.buffer), decoded.rate);
+                        if (imported.ok && imported.buffer != nullptr && imported.buffer->getNumSamples() > 0)
+                        {
+                            message->buffer = std::move(imported.buffer);
+                            message->rate = imported.rate > 0.0 ? imported.rate : decoded.rate;
+                        }
+                    }
+                    else if (auto atEngineRate =
+                                 downsampleToMachineRate(*decoded.buffer, decoded.rate, engineRate);
+                             atEngineRate != nullptr && atEngineRate->getNumSamples() > 0)
+                    {
+                        message->buffer = std::move(atEngineRate);
+                        message->rate = engineRate;
+                    }
+                }
+            }
+            catch (const std::bad_alloc&)
+            {
+                // Memory for the sound could not be had: a failure like any other.
+                message->buffer.reset();
+                message->rate = 0.0;
+            }
+
+            // The engine is going away: nobody waits for this result.
+            if (shouldStop())
+                return;
+            juce::MessageManager::callAsync(
+                [message]
+                {
+                    if (message->alive.expired())
+                        return;
+                    if (auto& done = *message->completion)
+                        done(std::move(message->buffer), message->rate);
+                });
+        });
+}
+
+//==============================================================================
+void AudioEngine::previewFile(const juce::File& file)
+{
+    if (!isPlainFile(file))
+        return;
+    const int32_t request = ++mPreviewRequest;
+    decodeFileForCommitAsync(
+        file,
+        [this, request, file](std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate)
+        { previewDecoded(request, file, true, std::move(buffer), rate); },
+        firstPreviewSeconds, false);
+}
+
+void AudioEngine::previewDecoded(int request, const juce::File& file, bool first,
+                                 std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate)
+{
+    if (request != mPreviewRequest || buffer == nullptr)
+        return;
+
+    const bool isLong = first && rate > 0.0 && buffer->getNumSamples() / rate >= longPreviewSeconds;
+
+    std::unique_ptr<juce::AudioBuffer<float>> old = std::move(mPreviewBuffer);
+    mPreviewBuffer = std::move(buffer);
+    mPreviewRate = rate;
+    mPreviewSoundRate.store(rate, std::memory_order_release);
+    mPreviewSound.store(mPreviewBuffer.get(), std::memory_order_release);
+    if (first)
+    {
+        // A replacement left from an earlier preview must never reach the new voice.
+        mPreviewReplacement.store(nullptr, std::memory_order_release);
+        mPreviewStartGeneration.fetch_add(1, std::memory_order_acq_rel);
+    }
+    else
+    {
+        // No new voice: one still playing the first seconds continues on the whole sound.
+        mPreviewReplacement.store(mPreviewBuffer.get(), std::memory_order_release);
+        mPreviewBufferGeneration.fetch_add(1, std::memory_order_acq_rel);
+    }
+    mPreviewRetired.retire(old, makePreviewLivenessGuard());
+
+    if (isLong)
+        decodeFileForCommitAsync(
+            file,
+            [this, request, file](std::unique_ptr<juce::AudioBuffer<float>> whole, double wholeRate)
+            { previewDecoded(request, file, false, std::move(whole), wholeRate); },
+            0.0, false);
+}
+
+void AudioEngine::stopPreview()
+{
+    ++mPreviewRequest;
+    mPreviewStopRequest.store(true, std::memory_order_release);
+}
+
+void AudioEngine::setPreviewGain(float gain) noexcept
+{
+    mPreviewGain.store(EngineSettings::clampPreviewGain(gain), std::memory_order_relaxed);
+}
+
+std::function<bool()> AudioEngine::makePreviewLivenessGuard()
+{
+    std::weak_ptr<int> alive = mLiveness;
+    return [this, alive] { return !alive.expired() && mPreviewPlaying.load(std::memory_order_acquire); };
+}
+
+//==============================================================================
+void AudioEngine::auditionSampleOnPad(int pad, const juce::File& file, int64_t token,
+                                      std::function<void(bool)> completion)
+{
+    if (static_cast<unsigned>(pad) >= static_cast<unsigned>(numPads) || !isPlainFile(file))
+    {
+        if (completion)
+            completion(false);
+        return;
+    }
+
+    // A bank in a multi mode plays its source pad: the audition goes there.
+    const int bank = pad / 8;
+    if (const auto* multi = mPadManager.bankMultiMode(bank); multi != nullptr && multi->getActiveMode() != 0)
+        pad = bank * 8 + std::clamp(multi->getSourcePad(), 0, 7);
+
+    stopAudition();
+    mAuditionPad.store(pad, std::memory_order_release);
+    mAuditionToken.store(token, std::memory_order_release);
+    const int32_t request = mAuditionRequest.fetch_add(1, std::memory_order_acq_rel) + 1;
+
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(completion));
+    decodeFileForCommitAsync(
+        file,
+        [this, request, pad, token, shared](std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate)
+        { auditionDecoded(request, pad, token, shared, std::move(buffer), rate); },
+        0.0, true);
+}
+
+void AudioEngine::auditionDecoded(int32_t request, int pad, int64_t token,
+                                  const std::shared_ptr<std::function<void(bool)>>& completion,
+                                  std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate)
+{
+    const auto report = [&completion](bool ok)
+    {
+        if (completion != nullptr && *completion)
+            (*completion)(ok);
+    };
+
+    // Another audition or a stop came in between.
+    if (mAuditionRequest.load(std::memory_order_acquire) != request)
+    {
+        report(false);
+        return;
+    }
+    if (buffer == nullptr)
+    {
+        mAuditionPad.store(-1, std::memory_order_release);
+        mAuditionToken.store(-1, std::memory_order_release);
+        mAuditioning.store(false, std::memory_order_release);
+        report(false);
+        return;
+    }
+
+    retireAuditionBuffer();
+    mAuditionBuffer = std::move(buffer);
+    mAuditionSlot.publish(pad, mAuditionBuffer.get(), token, rate);
+    mAuditionPad.store(pad, std::memory_order_release);
+    mAuditionToken.store(token, std::memory_order_release);
+    mAuditioning.store(true, std::memory_order_release);
+
+    // What sounds next on the pad is the audition: the voices it plays now end, at the next
+    // block. Voices started after this point (already on the audition) are left alone.
+    mEndSoundBefore[static_cast<size_t>(pad)].store(mRenderer.getStartSerial(), std::memory_order_release);
+    mEndSoundPads.fetch_or(1u << static_cast<unsigned>(pad), std::memory_order_acq_rel);
+    report(true);
+}
+
+void AudioEngine::stopAudition()
+{
+    mAuditionRequest.fetch_add(1, std::memory_order_acq_rel);
+    mAuditionSlot.replace(nullptr);
+    retireAuditionBuffer();
+    mAuditionPad.store(-1, std::memory_order_release);
+    mAuditionToken.store(-1, std::memory_order_release);
+    mAuditioning.store(false, std::memory_order_release);
+}
+
+void AudioEngine::retireAuditionBuffer()
+{
+    if (mAuditionBuffer == nullptr)
+        return;
+    auto test = makeAuditionLivenessGuard(mAuditionBuffer.get());
+    mAuditionRetired.retire(mAuditionBuffer, std::move(test));
+}
+
+std::function<bool()> AudioEngine::makeAuditionLivenessGuard(const juce::AudioBuffer<float>* buffer)
+{
+    const uint64_t serial = mRenderer.getStartSerial();
+    std::weak_ptr<int> alive = mLiveness;
+    return [this, alive, buffer, serial]
+    {
+        if (alive.expired())
+            return false;
+        for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+        {
+            const auto& v = mRenderer.voice(slot);
+            if (v.isActive() && (mRenderer.getStartStamp(slot) <= serial || v.getSound() == buffer))
+                return true;
+        }
+        return false;
+    };
+}
+
+//==============================================================================
 void AudioEngine::preparePreviewAndAudition(int blockSize, double rate, bool keep)
 {
-    (void)blockSize;
-    (void)rate;
-    mAuditionSlot.flush(keep);
+    mPreviewVoice.reset();
+    mPreviewVoice.prepare(rate > 0.0 ? rate : 44100.0);
+    mPreviewVoiceBuffer.setSize(2, std::max(1, blockSize), false, false, false);
+    mPreviewVoiceBuffer.clear();
+    releasePreviewAndAudition(keep);
 }
 
 void AudioEngine::releasePreviewAndAudition(bool keep)
 {
+    // The render is stopped: its side of the preview goes back to rest.
+    mPreviewVoice.reset();
+    mPlayedStartGeneration = mPreviewStartGeneration.load(std::memory_order_acquire);
+    mPlayedBufferGeneration = mPreviewBufferGeneration.load(std::memory_order_acquire);
+
+    mPreviewSound.store(nullptr, std::memory_order_release);
+    mPreviewReplacement.store(nullptr, std::memory_order_release);
+    mPreviewStopRequest.store(false, std::memory_order_release);
+    mPreviewPlaying.store(false, std::memory_order_release);
+    mPreviewRetired.retire(mPreviewBuffer, makePreviewLivenessGuard());
+    mPreviewRetired.expire(keep);
+
+    mAuditionRequest.fetch_add(1, std::memory_order_acq_rel);
     mAuditionSlot.flush(keep);
+    retireAuditionBuffer();
+    mAuditionRetired.expire(keep);
+    mAuditionPad.store(-1, std::memory_order_release);
+    mAuditionToken.store(-1, std::memory_order_release);
+    mAuditioning.store(false, std::memory_order_release);
+    mEndSoundPads.store(0, std::memory_order_release);
 }
 
 int AudioEngine::countRetiredLoading(uint64_t nowMs)
 {
-    (void)nowMs;
-    return 0;
+    return mAuditionSlot.countDue(nowMs) + mPreviewRetired.countDue(nowMs) + mAuditionRetired.countDue(nowMs);
 }
 
 int AudioEngine::collectRetiredLoading(uint64_t nowMs)
 {
-    return mAuditionSlot.collectDue(nowMs);
+    int freed = mAuditionSlot.collectDue(nowMs);
+    for (auto* list : {&mPreviewRetired, &mAuditionRetired})
+    {
+        auto due = list->collect(nowMs);
+        freed += static_cast<int>(due.size());
+        due.clear(); // freed here, outside the list's lock
+    }
+    return freed;
+}
+
+//==============================================================================
+void AudioEngine::endPadSoundsForAudition() noexcept
+{
+    const uint32_t pads = mEndSoundPads.exchange(0, std::memory_order_acq_rel);
+    if (pads == 0)
+        return;
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        if ((pads & (1u << static_cast<unsigned>(pad))) == 0)
+            continue;
+        const uint64_t before = mEndSoundBefore[static_cast<size_t>(pad)].load(std::memory_order_acquire);
+        for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+        {
+            auto& v = mRenderer.voice(slot);
+            if (v.isActive() && v.getPad() == pad && mRenderer.getStartStamp(slot) <= before)
+                v.endSound();
+        }
+    }
 }
 
 void AudioEngine::renderPreviewStep(float* const* view, int viewChannels, int numSamples,
                                     bool viewClear) noexcept
 {
-    (void)view;
-    (void)viewChannels;
-    (void)numSamples;
-    (void)viewClear;
+    endPadSoundsForAudition();
+
+    auto& voice = mPreviewVoice;
+    if (mPreviewStopRequest.exchange(false, std::memory_order_acq_rel))
+    {
+        if (voice.isActive())
+            voice.releaseGate();
+        mPlayedStartGeneration = mPreviewStartGeneration.load(std::memory_order_acquire);
+        mPlayedBufferGeneration = mPreviewBufferGeneration.load(std::memory_order_acquire);
+    }
+
+    const int32_t startGeneration = mPreviewStartGeneration.load(std::memory_order_acquire);
+    if (startGeneration != mPlayedStartGeneration)
+    {
+        if (!voice.isActive())
+        {
+            mPlayedStartGeneration = startGeneration;
+            const auto* sound = mPreviewSound.load(std::memory_order_acquire);
+            if (sound != nullptr && sound->getNumSamples() > 0 && sound->getNumChannels() > 0)
+            {
+                voice.reset();
+                voice.start(sound, VoiceRenderer::EnvelopeSteps{}, VoiceRenderer::FilterSettings{},
+                            VoiceRenderer::PlaybackSettings{}, 1.0f, 0.0f,
+                            mPreviewSoundRate.load(std::memory_order_acquire), -1, nullptr, true, -1, false);
+                mPreviewStartCount.fetch_add(1, std::memory_order_acq_rel);
+            }
+        }
+        else
+        {
+            // The old sound fades first; the new one starts in a later block.
+            voice.releaseGate();
+        }
+        mPlayedBufferGeneration = mPreviewBufferGeneration.load(std::memory_order_acquire);
+    }
+
+    const int32_t bufferGeneration = mPreviewBufferGeneration.load(std::memory_order_acquire);
+    if (bufferGeneration != mPlayedBufferGeneration)
+    {
+        mPlayedBufferGeneration = bufferGeneration;
+        if (voice.isActive())
+            if (const auto* longer = mPreviewReplacement.load(std::memory_order_acquire))
+                voice.continueOn(longer);
+    }
+
+    if (voice.isActive() && view != nullptr && viewChannels > 0 && numSamples > 0)
+    {
+        const int count = std::min(numSamples, mPreviewVoiceBuffer.getNumSamples());
+        const int channels = std::min(viewChannels, mPreviewVoiceBuffer.getNumChannels());
+        mPreviewVoiceBuffer.clear(0, count);
+        voice.renderVoice(mPreviewVoiceBuffer.getArrayOfWritePointers(), mPreviewVoiceBuffer.getNumChannels(),
+                          0, count);
+        const float gain = mPreviewGain.load(std::memory_order_relaxed);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            if (viewClear)
+                juce::FloatVectorOperations::copyWithMultiply(
+                    view[ch], mPreviewVoiceBuffer.getReadPointer(ch), gain, count);
+            else
+                juce::FloatVectorOperations::addWithMultiply(view[ch], mPreviewVoiceBuffer.getReadPointer(ch),
+                                                             gain, count);
+        }
+    }
+    mPreviewPlaying.store(voice.isActive(), std::memory_order_release);
 }
 } // namespace ovra

@@ -157,12 +157,23 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
 
     if (n >= 1)
         renderFileSamplingStep(n);
+    // Sidechain keys: what the previous block wrote becomes readable, and this block writes
+    // into the other buffer of the pair.
+    endSidechainBlock();
     beginSidechainBlock();
 
     handlePlayingEdge(position, transport != &mInternalTransport);
 
     const int numTriggers = mSequencer.render(position, n, rate);
     applySequencerState(mSequencer.getHeldPadMask(), mSequencer.isSongFinished());
+
+    // A song step that recalls a stored mix renders with that mix's chains and strip values
+    // (with none of them when the registry holds no such mix).
+    if (const int32_t mixId = mSequencer.getMixIdForEngine(); mixId >= 0)
+    {
+        mBlock.mixBlock = true;
+        mBlock.mix = mChainRegistry.findOverlay(mixId);
+    }
 
     MidiIntentSource::Intents intents;
     if (!offline && mMidiIntents != nullptr)

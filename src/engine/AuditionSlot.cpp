@@ -54,4 +54,10 @@ int AuditionSlot::collectDue(uint64_t nowMs)
     due.clear(); // freed outside both locks
     return count;
 }
+
+int AuditionSlot::countDue(uint64_t nowMs)
+{
+    const std::lock_guard<std::mutex> lock(mWriterLock);
+    return mRetired.countDue(nowMs);
+}
 } // namespace ovra

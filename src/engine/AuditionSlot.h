@@ -43,6 +43,8 @@ public:
     void flush(bool deferFree);
     // Frees the retired records that are due; returns how many.
     int collectDue(uint64_t nowMs);
+    // How many retired records collectDue would free now; frees nothing.
+    int countDue(uint64_t nowMs);
     int retiredCount() const { return mRetired.size(); }
 
     // Audio thread (and any other): the published record, or null.

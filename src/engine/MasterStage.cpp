@@ -142,7 +142,11 @@ bool MasterStage::process(float* const* outputs, int numOutputs, const PieceInpu
     if (fader != 1.0f)
         for (int ch = 0; ch < viewChannels; ++ch)
             juce::FloatVectorOperations::multiply(outputs[ch], fader, n);
-    mChain.process(outputs, n, 0, input.transport);
+    {
+        // A view of the piece's main pair; it keeps its channel pointers inside the object.
+        juce::AudioBuffer<float> view(outputs, viewChannels, n);
+        mChain.process(view, n, 0, input.transport);
+    }
 
     const ClickSound& click = mClickSounds.liveForRender();
     MetronomeClickRender::BlockContext clickContext;

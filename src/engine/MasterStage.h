@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ConverterModel.h"
-#include "effects/EffectChainProcessor.h"
+#include "effects/EffectChain.h"
 #include "engine/BlockTransportInfo.h"
 #include "engine/ChannelStrip.h"
 #include "engine/ClickSoundSlots.h"
@@ -64,7 +64,7 @@ public:
     bool process(float* const* outputs, int numOutputs, const PieceInput& input) noexcept;
 
     ChannelStrip& strip() noexcept { return mStrip; }
-    EffectChainProcessor& masterChain() noexcept { return mChain; }
+    EffectChain& masterChain() noexcept { return mChain; }
     MetronomeClickRender& metronome() noexcept { return mClicks; }
     ClickSoundSlots& clickSounds() noexcept { return mClickSounds; }
     PeakMeter& preVolumeMeter() noexcept { return mPreVolume; }
@@ -76,7 +76,7 @@ private:
     void applyOutputStage(float* left, float* right, int numChannels, int numSamples) noexcept;
 
     ChannelStrip mStrip;
-    EffectChainProcessor mChain;
+    EffectChain mChain;
     PeakMeter mPreVolume;
     PeakMeter mPostVolume;
     ConverterModel mConverter;

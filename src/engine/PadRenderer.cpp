@@ -1,5 +1,7 @@
 #include "engine/PadRenderer.h"
 
+#include "engine/EffectTail.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,75 +22,30 @@ PadRenderer::PadRenderer()
     mTailGroup.fill(1);
 }
 
-void PadRenderer::setStripValues(const StripRows& rows, bool jump) noexcept
-{
-    // Single writer (the message thread): odd while the values change.
-    const uint64_t start = mStripSequence.load(std::memory_order_relaxed);
-    mStripSequence.store(start + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    for (int row = 0; row < numStripRows; ++row)
-        for (int k = 0; k < ChannelStrip::numValues; ++k)
-            mPublishedStrips[static_cast<size_t>(row * ChannelStrip::numValues + k)].store(
-                rows[static_cast<size_t>(row)][static_cast<size_t>(k)], std::memory_order_relaxed);
-    mStripJump.store(jump, std::memory_order_relaxed);
-    mStripSequence.store(start + 2, std::memory_order_release);
-}
-
-void PadRenderer::takeStripValues() noexcept
-{
-    const uint64_t before = mStripSequence.load(std::memory_order_acquire);
-    if ((before & 1u) != 0 || (mStripsEverApplied && before == mAppliedStripSequence))
-        return;
-    for (int row = 0; row < numStripRows; ++row)
-        for (int k = 0; k < ChannelStrip::numValues; ++k)
-            mStripScratch[static_cast<size_t>(row)][static_cast<size_t>(k)] =
-                mPublishedStrips[static_cast<size_t>(row * ChannelStrip::numValues + k)].load(
-                    std::memory_order_relaxed);
-    const bool jump = mStripJump.load(std::memory_order_relaxed) || !mStripsEverApplied;
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (mStripSequence.load(std::memory_order_relaxed) != before)
-        return; // a write overlapped: try again next span
-
-    mAppliedStripSequence = before;
-    mStripsEverApplied = true;
-    for (int i = 0; i < numPads + numGroups; ++i)
-    {
-        const int row = i < numPads ? i : groupRow(i - numPads + 1);
-        auto& strip = mStrips[static_cast<size_t>(i)];
-        if (jump)
-            strip.snapParams(mStripScratch[static_cast<size_t>(row)]);
-        else
-            strip.setParams(mStripScratch[static_cast<size_t>(row)]);
-    }
-}
-
-void PadRenderer::setMuteTarget(int pad, float gain) noexcept
-{
-    if (pad < 0 || pad >= numPads)
-        return;
-    mMuteRamps[static_cast<size_t>(pad)].setTarget(gain);
-}
+//==============================================================================
+// Lifecycle.
 
 void PadRenderer::prepare(double sampleRate, int blockSize)
 {
     mSampleRate = sampleRate;
     mBlockSize = std::max(1, blockSize);
-    mBusStorage.assign(static_cast<size_t>(2 * (numPads + numGroups)) * static_cast<size_t>(mBlockSize),
-                       0.0f);
     for (auto& v : mVoices)
     {
         v.reset();
         v.prepare(sampleRate);
     }
-    for (auto& chain : mChains)
-        chain.prepare(mBlockSize, sampleRate);
-    mPadTail.fill(0);
-    mTailGroup.fill(1);
+    mPadBus.setSize(2, mBlockSize);
+    mPadBus.clear();
+    mGroupBuses.setSize(2 * numGroups, mBlockSize);
+    mGroupBuses.clear();
 
     mLatency.prepare(mBlockSize, sampleRate);
-    mInstrumentBuffer.setSize(2, mBlockSize);
-    mInstrumentBuffer.clear();
-    mInstruments.prepare(mBlockSize, sampleRate);
+    mTailLength = static_cast<int>(tailSeconds * sampleRate);
+    mFadeLength = std::max(1, static_cast<int>(tailFadeSeconds * sampleRate));
+    mPadTail.fill(0);
+    mTailGroup.fill(1);
+    mTailChainId.fill(0);
+
     const int rampLength = static_cast<int>(std::floor(0.025 * sampleRate));
     for (int pad = 0; pad < numPads; ++pad)
     {
@@ -98,19 +55,99 @@ void PadRenderer::prepare(double sampleRate, int blockSize)
         mSpanStartGain[static_cast<size_t>(pad)] = ramp.target;
         mSpanEndGain[static_cast<size_t>(pad)] = ramp.target;
     }
+
+    for (auto& chain : mChains)
+        chain.prepare(blockSize, sampleRate);
     for (auto& strip : mStrips)
     {
         strip.prepare(sampleRate > 0.0 ? sampleRate : 44100.0);
         strip.reset();
     }
-    mStripsEverApplied = false;
+    mLastAppliedStamp = 0;
     mStripInUse.fill(false);
-    for (auto& keys : mSidechainKeys)
-    {
-        keys.setSize(maxOutputs, mBlockSize);
-        keys.clear();
-    }
-    mSidechainWrite = 0;
+    mChainRebuildRequest.store(false, std::memory_order_relaxed);
+    mStripResetRequest.store(false, std::memory_order_relaxed);
+
+    // [instruments]
+    mInstrumentBuffer.setSize(2, mBlockSize);
+    mInstrumentBuffer.clear();
+    mInstruments.prepare(mBlockSize, sampleRate);
+}
+
+void PadRenderer::attachRenderCounters(const RenderCounters* counters)
+{
+    for (auto& chain : mChains)
+        chain.setRenderCounters(counters);
+    mInstruments.attachRenderCounters(counters); // [instruments]
+}
+
+void PadRenderer::setSidechainBus(SidechainKeyBus* bus)
+{
+    mSidechainBus = bus;
+    for (auto& chain : mChains)
+        chain.setSidechainBus(bus);
+}
+
+void PadRenderer::setRendererDocumentContext(const DocumentContext& context)
+{
+    for (auto& chain : mChains)
+        chain.setDocumentContext(context);
+    mInstruments.setDocumentContext(context); // [instruments]
+}
+
+void PadRenderer::rebuildAllEffectChains()
+{
+    for (auto& chain : mChains)
+        chain.rebuildFromTree();
+    requestChainRebuild();
+}
+
+void PadRenderer::republishPadAndGroupChains()
+{
+    for (auto& chain : mChains)
+        chain.republishIfActive();
+}
+
+void PadRenderer::releaseRendererChains(bool keep)
+{
+    for (auto& chain : mChains)
+        chain.releaseResources(keep);
+    for (auto& strip : mStrips)
+        strip.reset();
+    mStripInUse.fill(false);
+    mPadTail.fill(0);
+    mTailChainId.fill(0);
+    mInstruments.release(keep); // [instruments]
+}
+
+void PadRenderer::resetRendererVoices()
+{
+    for (auto& v : mVoices)
+        v.reset();
+    for (auto& strip : mStrips)
+        strip.reset();
+    mStripInUse.fill(false);
+}
+
+void PadRenderer::resetPadAndGroupStrips() noexcept
+{
+    mStripResetRequest.store(true, std::memory_order_release);
+}
+
+int PadRenderer::countRendererRetired(uint64_t nowMs) const
+{
+    int count = 0;
+    for (const auto& chain : mChains)
+        count += chain.countRetired(nowMs);
+    return count + mInstruments.countRetired(nowMs); // [instruments]
+}
+
+int PadRenderer::purgeRendererRetired(uint64_t nowMs)
+{
+    int count = 0;
+    for (auto& chain : mChains)
+        count += chain.purgeRetired(nowMs);
+    return count + mInstruments.purgeRetired(nowMs); // [instruments]
 }
 
 void PadRenderer::setOutputAssignment(int group, int firstChannel, int channelCount) noexcept
@@ -131,6 +168,78 @@ uint32_t PadRenderer::getOutputAssignment(int group) const noexcept
     return mAssignments[static_cast<size_t>(group)].load(std::memory_order_relaxed);
 }
 
+void PadRenderer::setStripValues(const StripRows& rows, bool jump) noexcept
+{
+    // Single writer (the message thread): the sequence is odd while the values change.
+    const uint64_t start = mStripSequence.load(std::memory_order_relaxed);
+    mStripSequence.store(start + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (int row = 0; row < numStripRows; ++row)
+        for (int k = 0; k < ChannelStrip::numValues; ++k)
+            mPublishedStrips[static_cast<size_t>(row * ChannelStrip::numValues + k)].store(
+                rows[static_cast<size_t>(row)][static_cast<size_t>(k)], std::memory_order_relaxed);
+    // Stamps grow with every publication: 2p + 3 applies at once, 2p + 2 glides.
+    const uint64_t stamp = 2 * mStripPublications + (jump ? 3u : 2u);
+    ++mStripPublications;
+    mStripStamp.store(stamp, std::memory_order_relaxed);
+    mStripSequence.store(start + 2, std::memory_order_release);
+}
+
+void PadRenderer::restampStripValues() noexcept
+{
+    const uint64_t start = mStripSequence.load(std::memory_order_relaxed);
+    mStripSequence.store(start + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    mStripStamp.store(2 * mStripPublications + 3, std::memory_order_relaxed);
+    ++mStripPublications;
+    mStripSequence.store(start + 2, std::memory_order_release);
+}
+
+void PadRenderer::renderInstrument(int pad, HostedInstrument& instrument, juce::AudioBuffer<float>& bus,
+                                   int n) noexcept
+{
+    const int latency = std::clamp(instrument.getLatencySamples(), 0, LatencyCompensator::maxDelay);
+    if (latency > 0)
+        mLatency.delayRow(pad, latency, bus, 0, n);
+    instrument.render(mInstrumentBuffer, n);
+    if (n > 0 && !mInstrumentBuffer.hasBeenCleared())
+    {
+        bus.addFrom(0, 0, mInstrumentBuffer, 0, 0, n);
+        bus.addFrom(1, 0, mInstrumentBuffer, 1, 0, n);
+    }
+}
+
+//==============================================================================
+// Audio thread.
+
+void PadRenderer::beginBlock(const BlockTransportInfo& transport) noexcept
+{
+    mTransport = transport;
+    mBusBits = 0;
+    carryOutPendingResets();
+}
+
+void PadRenderer::carryOutPendingResets() noexcept
+{
+    if (mChainRebuildRequest.exchange(false, std::memory_order_acq_rel))
+    {
+        // Tails stop and strips start afresh on their next use.
+        mStripInUse.fill(false);
+        mPadTail.fill(0);
+        mTailChainId.fill(0);
+    }
+    if (mStripResetRequest.exchange(false, std::memory_order_acq_rel))
+        for (auto& strip : mStrips)
+            strip.reset();
+}
+
+void PadRenderer::setMuteTarget(int pad, float gain) noexcept
+{
+    if (pad < 0 || pad >= numPads)
+        return;
+    mMuteRamps[static_cast<size_t>(pad)].setTarget(gain);
+}
+
 int PadRenderer::allocateVoice() const noexcept
 {
     for (int slot = 0; slot < numVoices; ++slot)
@@ -149,43 +258,226 @@ void PadRenderer::markStarted(int slot) noexcept
     mStartStamps[static_cast<size_t>(slot)] = stamp;
 }
 
-float* PadRenderer::padBus(int pad, int channel) noexcept
+int PadRenderer::padOfVoice(const VoiceRenderer& v) noexcept
 {
-    return mBusStorage.data() + static_cast<size_t>(2 * pad + channel) * static_cast<size_t>(mBlockSize);
+    const int parameterPad = v.getParameterPad();
+    return parameterPad >= 0 && parameterPad < numPads ? parameterPad : v.getPad();
 }
 
-float* PadRenderer::groupBus(int group, int channel) noexcept
+bool PadRenderer::readStripTable(uint64_t& stamp) noexcept
 {
-    return mBusStorage.data() +
-           static_cast<size_t>(2 * (numPads + group - 1) + channel) * static_cast<size_t>(mBlockSize);
+    const uint64_t before = mStripSequence.load(std::memory_order_acquire);
+    if ((before & 1u) != 0)
+        return false;
+    stamp = mStripStamp.load(std::memory_order_relaxed);
+    for (int row = 0; row < numStripRows; ++row)
+        for (int k = 0; k < ChannelStrip::numValues; ++k)
+            mStripScratch[static_cast<size_t>(row)][static_cast<size_t>(k)] =
+                mPublishedStrips[static_cast<size_t>(row * ChannelStrip::numValues + k)].load(
+                    std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return mStripSequence.load(std::memory_order_relaxed) == before;
 }
 
-void PadRenderer::beginBlock(const BlockTransportInfo& transport) noexcept
+void PadRenderer::refreshStrips(bool mixBlock, const MixOverlay* mix) noexcept
 {
-    mTransport = transport;
-    mBusBits = 0;
-    if (mChainRebuildRequest.exchange(false, std::memory_order_acq_rel))
+    const uint64_t serial = mix != nullptr ? mix->getSerial() : 0;
+    const bool mixStateChanged = mixBlock != mLastMixBlock || serial != mLastMixSerial;
+    uint64_t stamp = mStripStamp.load(std::memory_order_acquire);
+    if (!mixStateChanged && stamp == mLastAppliedStamp)
+        return;
+
+    bool jump = true;
+    if (!mixBlock)
     {
-        // Carried out here, on the audio thread, so that nothing the render reads is
-        // written from another thread while a block runs.
-        for (size_t i = 0; i < mChains.size(); ++i)
-        {
-            mChains[i].resetEffects();
-            mChainLatency[i] = mChains[i].getLatencySamples();
-        }
-        mPadTail.fill(0);
-        mStripInUse.fill(false);
+        // A write half done: keep the old values and try again on the next span.
+        if (!readStripTable(stamp))
+            return;
+        if (!mixStateChanged)
+            jump = mLastAppliedStamp == 0 || (stamp & 1u) != 0;
     }
+    mLastAppliedStamp = stamp;
+    mLastMixBlock = mixBlock;
+    mLastMixSerial = serial;
 
-    // The key buffers alternate: what this block writes, chains read in the next one.
-    if (mSidechainKeys[0].getNumChannels() > 0)
+    for (int i = 0; i < numChains; ++i)
     {
-        mSidechainWrite = 1 - mSidechainWrite;
-        mSidechainKeys[static_cast<size_t>(mSidechainWrite)].clear();
+        const bool isPad = i < numPads;
+        const int group = i - numPads + 1;
+        const ChannelStrip::Values* values = &ChannelStrip::neutralValues;
+        if (!mixBlock)
+            values = &mStripScratch[static_cast<size_t>(isPad ? i : groupRow(group))];
+        else if (mix != nullptr)
+            values = &mix->getStrip(isPad ? MixOverlay::padStrip(i) : MixOverlay::groupStrip(group)).values;
+
+        auto& strip = mStrips[static_cast<size_t>(i)];
+        if (jump)
+            strip.snapParams(*values);
+        else
+            strip.setParams(*values);
     }
 }
 
-void PadRenderer::routeGroup(int group, float* const* outputs, int numOutputs, int start, int n) noexcept
+void PadRenderer::advanceMuteRamps(int numSamples) noexcept
+{
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const auto index = static_cast<size_t>(pad);
+        mSpanStartGain[index] = mMuteRamps[index].current;
+        mSpanEndGain[index] = mMuteRamps[index].advance(numSamples);
+    }
+}
+
+EffectChain* PadRenderer::padChainFor(int pad, bool mixBlock, const MixOverlay* mix) noexcept
+{
+    if (mixBlock)
+        return mix != nullptr ? mix->findPadChain(pad) : nullptr;
+    return &mChains[static_cast<size_t>(pad)];
+}
+
+EffectChain* PadRenderer::groupChainFor(int group, bool mixBlock, const MixOverlay* mix) noexcept
+{
+    if (mixBlock)
+        return mix != nullptr ? mix->findGroupChain(group) : nullptr;
+    return &mChains[static_cast<size_t>(numPads + group - 1)];
+}
+
+void PadRenderer::updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept
+{
+    std::array<int, numPads> padLatency{};
+    std::array<int, numGroups> groupLatency{};
+    bool any = false;
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const auto* chain = padChainFor(pad, mixBlock, mix);
+        // [instruments] The hosted instrument's latency counts while its plug-in is loaded.
+        const auto* instrument = mInstruments.liveInstrument(pad);
+        const bool loaded = instrument != nullptr && instrument->isLoaded();
+        const int latency = (chain != nullptr ? chain->publishedLatencySamples() : 0) +
+                            (loaded ? instrument->getLatencySamples() : 0);
+        padLatency[static_cast<size_t>(pad)] = latency;
+        any = any || latency != 0;
+    }
+    for (int group = 1; group <= numGroups; ++group)
+    {
+        const auto* chain = groupChainFor(group, mixBlock, mix);
+        const int latency = chain != nullptr ? chain->publishedLatencySamples() : 0;
+        groupLatency[static_cast<size_t>(group - 1)] = latency;
+        any = any || latency != 0;
+    }
+    if (!any && !mLatency.isActive())
+        return;
+
+    // Where each pad sounds in this span: its voices' group (the last slot wins), else the
+    // group its tail rings into, else nowhere.
+    std::array<int, numPads> padGroups{};
+    for (const auto& v : mVoices)
+    {
+        if (!v.isActive())
+            continue;
+        const int pad = padOfVoice(v);
+        if (pad >= 0 && pad < numPads)
+            padGroups[static_cast<size_t>(pad)] = std::clamp(v.getMixGroup(), 1, numGroups);
+    }
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const auto index = static_cast<size_t>(pad);
+        // [instruments] a loaded instrument's routing-word group comes before the tail group.
+        const auto* instrument = mInstruments.liveInstrument(pad);
+        if (padGroups[index] == 0 && instrument != nullptr && instrument->isLoaded())
+            padGroups[index] = std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1,
+                                          numGroups);
+        if (padGroups[index] == 0 && mPadTail[index] > 0)
+            padGroups[index] = std::clamp(mTailGroup[index], 1, numGroups);
+    }
+    mLatency.computeDelays(padLatency.data(), groupLatency.data(), padGroups.data(), numPads, numGroups);
+}
+
+void PadRenderer::processStrip(int stripIndex, juce::AudioBuffer<float>& bus, int n) noexcept
+{
+    const auto index = static_cast<size_t>(stripIndex);
+    auto& strip = mStrips[index];
+    // A strip that sat idle carries no equaliser or compressor state from before.
+    if (!mStripInUse[index])
+        strip.reset();
+    mStripUsedNow[index] = true;
+    if (!strip.isNeutral())
+        strip.process(bus, n, mCompressorFirst.load(std::memory_order_relaxed));
+}
+
+float* PadRenderer::groupChannel(int group, int side) noexcept
+{
+    return mGroupBuses.getWritePointer(2 * (group - 1) + side);
+}
+
+void PadRenderer::useGroup(int group, int n) noexcept
+{
+    const uint32_t bit = 1u << (group - 1);
+    if ((mGroupsUsed & bit) != 0)
+        return;
+    mGroupsUsed |= bit;
+    juce::FloatVectorOperations::clear(groupChannel(group, 0), n);
+    juce::FloatVectorOperations::clear(groupChannel(group, 1), n);
+}
+
+void PadRenderer::finishPad(int pad, int group, juce::AudioBuffer<float>& bus, float* const* channels,
+                            int start, int n) noexcept
+{
+    const auto index = static_cast<size_t>(pad);
+    mMeters[static_cast<size_t>(padPreFaderMeter(pad))].update(channels, 2, n, 0, n);
+    mStrips[index].applyFader(channels, 2, n);
+
+    const float g0 = mSpanStartGain[index];
+    const float g1 = mSpanEndGain[index];
+    if (!(g0 == 1.0f && g1 == 1.0f) && n > 0 && !bus.hasBeenCleared())
+    {
+        const float step = (g1 - g0) / static_cast<float>(n);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                channels[c][i] *= g0 + static_cast<float>(i) * step;
+    }
+    mMeters[static_cast<size_t>(padMeter(pad))].update(channels, 2, n, 0, n);
+
+    mLatency.delayPad(pad, bus, 0, n);
+
+    if (auto* sink = mStemSink.load(std::memory_order_acquire))
+        sink->writePadStem(pad, bus, start, n);
+
+    useGroup(group, n);
+    if (n > 0 && !bus.hasBeenCleared())
+    {
+        juce::FloatVectorOperations::add(groupChannel(group, 0), bus.getReadPointer(0), n);
+        juce::FloatVectorOperations::add(groupChannel(group, 1), bus.getReadPointer(1), n);
+    }
+}
+
+void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, bool mixBlock,
+                              const MixOverlay* mix, int start, int n) noexcept
+{
+    float* channels[2] = {groupChannel(group, 0), groupChannel(group, 1)};
+    juce::AudioBuffer<float> bus(channels, 2, n);
+
+    if (mSidechainBus != nullptr && n > 0)
+        mSidechainBus->addKey(SidechainKeyBus::groupChannel(group), channels[0], channels[1], start, n);
+
+    processStrip(numPads + group - 1, bus, n);
+    if (auto* chain = groupChainFor(group, mixBlock, mix))
+        chain->process(bus, n, start, &mTransport);
+
+    mMeters[static_cast<size_t>(groupPreFaderMeter(group))].update(channels, 2, n, 0, n);
+    mStrips[static_cast<size_t>(numPads + group - 1)].applyFader(channels, 2, n);
+    mMeters[static_cast<size_t>(groupMeter(group))].update(channels, 2, n, 0, n);
+
+    mLatency.delayGroup(group, bus, 0, n);
+
+    if (auto* sink = mStemSink.load(std::memory_order_acquire))
+        sink->writeGroupStem(group, bus, start, n);
+
+    routeGroup(group, channels[0], channels[1], outputs, numOutputs, start, n);
+}
+
+void PadRenderer::routeGroup(int group, const float* left, const float* right, float* const* outputs,
+                             int numOutputs, int start, int n) noexcept
 {
     const uint32_t entry = mAssignments[static_cast<size_t>(group)].load(std::memory_order_relaxed);
     const int first = static_cast<int>(entry >> 16);
@@ -194,8 +486,6 @@ void PadRenderer::routeGroup(int group, float* const* outputs, int numOutputs, i
     if (first >= count)
         return;
 
-    const float* left = groupBus(group, 0) + start;
-    const float* right = groupBus(group, 1) + start;
     const bool mono = width <= 1 || first + 1 >= count;
     if (mono)
     {
@@ -235,251 +525,124 @@ void PadRenderer::routeGroup(int group, float* const* outputs, int numOutputs, i
     }
 }
 
-void PadRenderer::writeSidechainKey(int channel, const float* left, const float* right, int start,
-                                    int n) noexcept
-{
-    auto& keys = mSidechainKeys[static_cast<size_t>(mSidechainWrite)];
-    if (channel >= keys.getNumChannels())
-        return;
-    const int k = std::min(keys.getNumSamples() - start, n);
-    if (k <= 0)
-        return;
-    // getWritePointer marks the buffer as not silent.
-    float* key = keys.getWritePointer(channel, start);
-    for (int i = 0; i < k; ++i)
-        key[i] += (left[i] + right[i]) * 0.5f;
-}
-
-void PadRenderer::renderInstrument(int pad, HostedInstrument& instrument, int start, int n) noexcept
-{
-    float* bus[2] = {padBus(pad, 0) + start, padBus(pad, 1) + start};
-    // The pad's own voices wait for the instrument's latency, so both line up.
-    if (const int latency = std::clamp(instrument.getLatencySamples(), 0, LatencyCompensator::maxDelay);
-        latency > 0)
-    {
-        juce::AudioBuffer<float> view(bus, 2, n);
-        mLatency.delayRow(pad, latency, view, 0, n);
-    }
-    instrument.render(mInstrumentBuffer, n);
-    if (n > 0 && !mInstrumentBuffer.hasBeenCleared())
-    {
-        juce::FloatVectorOperations::add(bus[0], mInstrumentBuffer.getReadPointer(0), n);
-        juce::FloatVectorOperations::add(bus[1], mInstrumentBuffer.getReadPointer(1), n);
-    }
-}
-
-void PadRenderer::updateLatencies(const std::array<int8_t, numPads>& padGroup, uint32_t padMask) noexcept
-{
-    std::array<int, numPads> padLatency{};
-    std::array<int, numGroups> groupLatency{};
-    bool any = false;
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        const auto* instrument = mInstruments.liveInstrument(pad);
-        const int latency =
-            mChains[static_cast<size_t>(pad)].getLatencySamples() +
-            (instrument != nullptr && instrument->isLoaded() ? instrument->getLatencySamples() : 0);
-        padLatency[static_cast<size_t>(pad)] = latency;
-        any = any || latency != 0;
-    }
-    for (int group = 1; group <= numGroups; ++group)
-    {
-        const int latency = mChains[static_cast<size_t>(31 + group)].getLatencySamples();
-        groupLatency[static_cast<size_t>(group - 1)] = latency;
-        any = any || latency != 0;
-    }
-    if (!any && !mLatency.isActive())
-        return;
-    std::array<int, numPads> groups{};
-    for (int pad = 0; pad < numPads; ++pad)
-        if ((padMask & (1u << pad)) != 0)
-            groups[static_cast<size_t>(pad)] = padGroup[static_cast<size_t>(pad)];
-    mLatency.computeDelays(padLatency.data(), groupLatency.data(), groups.data(), numPads, numGroups);
-}
-
-void PadRenderer::finishPad(int pad, int group, int start, int n) noexcept
-{
-    const auto index = static_cast<size_t>(pad);
-    float* bus[2] = {padBus(pad, 0) + start, padBus(pad, 1) + start};
-    const bool compressorFirst = mCompressorFirst.load(std::memory_order_relaxed);
-
-    writeSidechainKey(pad, bus[0], bus[1], start, n);
-
-    // A strip that sat idle carries no equaliser or compressor state from before.
-    auto& strip = mStrips[index];
-    if (!mStripInUse[index])
-        strip.reset();
-    mStripUsedNow[index] = true;
-    strip.process(bus, 2, n, n, compressorFirst);
-
-    float* whole[2] = {padBus(pad, 0), padBus(pad, 1)};
-    mChains[index].process(whole, n, start, &mTransport);
-
-    mMeters[static_cast<size_t>(padPreFaderMeter(pad))].update(bus, 2, n, 0, n);
-    strip.applyFader(bus, 2, n);
-
-    const float g0 = mSpanStartGain[index];
-    const float g1 = mSpanEndGain[index];
-    if (!(g0 == 1.0f && g1 == 1.0f) && n > 0)
-    {
-        const float step = (g1 - g0) / static_cast<float>(n);
-        for (auto* channel : bus)
-            for (int i = 0; i < n; ++i)
-                channel[i] *= g0 + static_cast<float>(i) * step;
-    }
-    mMeters[static_cast<size_t>(padMeter(pad))].update(bus, 2, n, 0, n);
-
-    {
-        // A view of two channels keeps its pointers inside the buffer object: no allocation.
-        juce::AudioBuffer<float> view(bus, 2, n);
-        mLatency.delayPad(pad, view, 0, n);
-    }
-
-    juce::FloatVectorOperations::add(groupBus(group, 0) + start, bus[0], n);
-    juce::FloatVectorOperations::add(groupBus(group, 1) + start, bus[1], n);
-}
-
-void PadRenderer::finishGroup(int group, float* const* outputs, int numOutputs, int start, int n) noexcept
-{
-    const auto index = static_cast<size_t>(numPads + group - 1);
-    float* bus[2] = {groupBus(group, 0) + start, groupBus(group, 1) + start};
-    const bool compressorFirst = mCompressorFirst.load(std::memory_order_relaxed);
-
-    writeSidechainKey(31 + group, bus[0], bus[1], start, n);
-
-    auto& strip = mStrips[index];
-    if (!mStripInUse[index])
-        strip.reset();
-    mStripUsedNow[index] = true;
-    strip.process(bus, 2, n, n, compressorFirst);
-
-    float* whole[2] = {groupBus(group, 0), groupBus(group, 1)};
-    mChains[static_cast<size_t>(31 + group)].process(whole, n, start, &mTransport);
-
-    mMeters[static_cast<size_t>(groupPreFaderMeter(group))].update(bus, 2, n, 0, n);
-    strip.applyFader(bus, 2, n);
-    mMeters[static_cast<size_t>(groupMeter(group))].update(bus, 2, n, 0, n);
-
-    {
-        juce::AudioBuffer<float> view(bus, 2, n);
-        mLatency.delayGroup(group, view, 0, n);
-    }
-
-    routeGroup(group, outputs, numOutputs, start, n);
-}
-
 void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples,
                              bool mixBlock, const MixOverlay* mix) noexcept
 {
-    (void)mixBlock;
-    (void)mix;
-    if (mBusStorage.empty() || numSamples <= 0 || startSample < 0 || startSample >= mBlockSize)
+    carryOutPendingResets();
+
+    // 1. Nothing for an empty span, an output without channels or an unprepared renderer.
+    if (numSamples < 1 || numOutputs < 1 || startSample < 0 || startSample >= mBlockSize ||
+        mPadBus.getNumSamples() == 0)
         return;
     const int n = std::min(numSamples, mBlockSize - startSample);
-    numOutputs = std::clamp(numOutputs, 0, maxOutputs);
+    numOutputs = std::min(numOutputs, maxOutputs);
 
-    takeStripValues();
-    mInstruments.flushPendingNoteOffs(n);
+    // 2. Strip values; 3. group buses start empty ([instruments] pending note-offs here);
+    // 4. mute ramps; 5. latencies.
+    refreshStrips(mixBlock, mix);
+    mGroupsUsed = 0;
+    mInstruments.flushPendingNoteOffs(n); // [instruments]
+    advanceMuteRamps(numSamples);
+    updateLatencies(mixBlock, mix);
+    mStripUsedNow.fill(false);
 
+    float* padChannels[2] = {mPadBus.getWritePointer(0), mPadBus.getWritePointer(1)};
+    std::array<bool, numPads> sounded{};
+
+    // 6. Pads that sound.
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto index = static_cast<size_t>(pad);
-        mSpanStartGain[index] = mMuteRamps[index].current;
-        mSpanEndGain[index] = mMuteRamps[index].advance(numSamples);
-    }
+        juce::AudioBuffer<float> bus(padChannels, 2, n);
+        bus.clear();
 
-    uint32_t padMask = 0;
-    std::array<int8_t, numPads> padGroup{};
-
-    for (auto& v : mVoices)
-    {
-        if (!v.isActive())
-            continue;
-        const int pad = v.getPad();
-        if (pad < 0 || pad >= numPads)
-            continue;
-        const uint32_t bit = 1u << pad;
-        if ((padMask & bit) == 0)
+        // 6.2 The pad's voices.
+        int group = 0;
+        bool voiced = false;
+        for (auto& v : mVoices)
         {
-            padMask |= bit;
-            juce::FloatVectorOperations::clear(padBus(pad, 0) + startSample, n);
-            juce::FloatVectorOperations::clear(padBus(pad, 1) + startSample, n);
+            if (!v.isActive() || padOfVoice(v) != pad)
+                continue;
+            group = std::clamp(v.getMixGroup(), 1, numGroups);
+            v.setConverter(mConverter.errorTable().data(), mConverterStageOn);
+            v.setEnvelopeZipper(mEnvelopeStepsOn);
+            v.renderVoice(padChannels, 2, 0, n);
+            voiced = true;
         }
-        padGroup[static_cast<size_t>(pad)] = static_cast<int8_t>(std::clamp(v.getMixGroup(), 1, numGroups));
-        v.setConverter(mConverter.errorTable().data(), mConverterStageOn);
-        v.setEnvelopeZipper(mEnvelopeStepsOn);
-        float* bus[2] = {padBus(pad, 0), padBus(pad, 1)};
-        v.renderVoice(bus, 2, startSample, n);
-    }
+        if (voiced)
+            bus.setNotClear();
 
-    // Hosted instruments: a pad without a voice in this span renders into the group of its
-    // routing word.
-    for (int pad = 0; pad < numPads; ++pad)
-    {
+        // 6.3 [instruments] The pad's own samples wait for its hosted instrument's latency,
+        // so both line up; the instrument's output joins the pad bus here. Without a voice
+        // the pad sounds in the group of its routing word.
         auto* instrument = mInstruments.liveInstrument(pad);
-        if (instrument == nullptr || !instrument->isLoaded())
-            continue;
-        const uint32_t bit = 1u << pad;
-        if ((padMask & bit) == 0)
+        const bool played = instrument != nullptr && instrument->isLoaded();
+        if (played)
         {
-            padMask |= bit;
-            juce::FloatVectorOperations::clear(padBus(pad, 0) + startSample, n);
-            juce::FloatVectorOperations::clear(padBus(pad, 1) + startSample, n);
-            const int group = static_cast<int>(mInstruments.routingWord(pad) & 0xffu);
-            padGroup[static_cast<size_t>(pad)] = static_cast<int8_t>(std::clamp(group, 1, numGroups));
+            renderInstrument(pad, *instrument, bus, n);
+            if (!voiced)
+                group = std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1, numGroups);
         }
-        renderInstrument(pad, *instrument, startSample, n);
+
+        // 6.4 Nothing sounds on this pad: step 7 may still ring its tail.
+        if (!voiced && !played)
+            continue;
+        sounded[index] = true;
+
+        // 6.5 Sidechain key: the raw mono sum.
+        if (mSidechainBus != nullptr && !bus.hasBeenCleared())
+            mSidechainBus->addKey(SidechainKeyBus::padChannel(pad), padChannels[0], padChannels[1],
+                                  startSample, n);
+
+        // 6.6 Strip; 6.7 chain, and the tail that follows the pad from now on.
+        processStrip(pad, bus, n);
+        auto* chain = padChainFor(pad, mixBlock, mix);
+        if (chain != nullptr)
+            chain->process(bus, n, startSample, &mTransport);
+        mTailGroup[index] = group;
+        mPadTail[index] = mTailLength;
+        mTailChainId[index] = chain != nullptr ? chain->getChainId() : 0;
+
+        // 6.8 to 6.14
+        finishPad(pad, group, bus, padChannels, startSample, n);
     }
 
-    // Pads whose chains still ring after their voices ended keep rendering silence through
-    // the chain until the tail runs out, into the group they last sounded in.
+    // 7. Effect tails of pads that fell silent.
     for (int pad = 0; pad < numPads; ++pad)
     {
-        int& tail = mPadTail[static_cast<size_t>(pad)];
-        const uint32_t bit = 1u << pad;
-        if ((padMask & bit) != 0)
-        {
-            mTailGroup[static_cast<size_t>(pad)] = padGroup[static_cast<size_t>(pad)];
-            tail = mChains[static_cast<size_t>(pad)].hasActiveEffects()
-                       ? static_cast<int>(mSampleRate * tailSeconds)
-                       : 0;
-        }
-        else if (tail > 0)
-        {
-            tail = std::max(0, tail - n);
-            padMask |= bit;
-            padGroup[static_cast<size_t>(pad)] = mTailGroup[static_cast<size_t>(pad)];
-            juce::FloatVectorOperations::clear(padBus(pad, 0) + startSample, n);
-            juce::FloatVectorOperations::clear(padBus(pad, 1) + startSample, n);
-        }
-    }
-
-    updateLatencies(padGroup, padMask);
-    mStripUsedNow.fill(false);
-
-    uint32_t groupMask = 0;
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        if ((padMask & (1u << pad)) == 0)
+        const auto index = static_cast<size_t>(pad);
+        if (sounded[index] || mPadTail[index] <= 0)
             continue;
-        const int group = std::clamp<int>(padGroup[static_cast<size_t>(pad)], 1, numGroups);
-        const uint32_t gbit = 1u << (group - 1);
-        if ((groupMask & gbit) == 0)
+        auto* chain = padChainFor(pad, mixBlock, mix);
+        if (chain == nullptr || chain->getChainId() != mTailChainId[index] || !chain->hasActiveSlots())
         {
-            groupMask |= gbit;
-            juce::FloatVectorOperations::clear(groupBus(group, 0) + startSample, n);
-            juce::FloatVectorOperations::clear(groupBus(group, 1) + startSample, n);
+            mPadTail[index] = 0;
+            continue;
         }
-        finishPad(pad, group, startSample, n);
+
+        juce::AudioBuffer<float> bus(padChannels, 2, n);
+        bus.clear();
+        processStrip(pad, bus, n);
+        chain->process(bus, n, startSample, &mTransport);
+
+        const double loudness = EffectTail::loudness(bus, n);
+        // The last span of a tail that still sounds fades out.
+        if (mPadTail[index] <= n && loudness >= tailSilence)
+            EffectTail::fadeOut(padChannels, 2, n, mFadeLength);
+
+        finishPad(pad, std::clamp(mTailGroup[index], 1, numGroups), bus, padChannels, startSample, n);
+
+        mPadTail[index] = std::max(0, mPadTail[index] - n);
+        if (loudness < tailSilence)
+            mPadTail[index] = 0;
     }
 
+    // 8. Groups that received a pad in this span.
     for (int group = 1; group <= numGroups; ++group)
-    {
-        if ((groupMask & (1u << (group - 1))) == 0)
-            continue;
-        finishGroup(group, outputs, numOutputs, startSample, n);
-    }
+        if ((mGroupsUsed & (1u << (group - 1))) != 0)
+            renderGroup(group, outputs, numOutputs, mixBlock, mix, startSample, n);
 
+    // 9.
     mStripInUse = mStripUsedNow;
 }
 } // namespace ovra

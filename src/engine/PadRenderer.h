@@ -1,41 +1,52 @@
 #pragma once
 
 #include "dsp/ConverterModel.h"
-#include "effects/EffectChainProcessor.h"
+#include "effects/DocumentContext.h"
+#include "effects/EffectChain.h"
+#include "effects/MixOverlay.h"
 #include "engine/BlockRamp.h"
 #include "engine/BlockTransportInfo.h"
 #include "engine/ChannelStrip.h"
 #include "engine/LatencyCompensator.h"
 #include "engine/PeakMeter.h"
+#include "engine/RenderCounters.h"
+#include "engine/SidechainKeyBus.h"
 #include "engine/VoiceRenderer.h"
 #include "hosting/PadInstrumentHost.h"
+#include "project/IStemSink.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 namespace ovra
 {
-struct MixOverlay;
-
-// Turns the 32 pad voices into the signal on the outputs. For each span of a block it sums
-// every pad's voices into its stereo pad bus, runs the pad's chain, adds the pad into one of
-// 32 stereo group buses, runs each group's chain and adds each group to the output channels
-// assigned to it (and to the main pair unless that is switched off).
+// Turns the 32 pad voices into the signal on the outputs. For each span of a block between
+// two events it sums every pad's voices into a stereo pad bus and runs the pad's strip,
+// effect chain, fader and mute ramp, lines the pad up with the other pads of its group,
+// adds it into one of 32 stereo group buses, runs each group's strip, chain and fader, lines
+// the groups up and adds each group to the output channels assigned to it (and to the main
+// pair unless that is switched off). After a pad falls silent its chain keeps rendering for
+// up to 4 seconds so that reverbs and delays ring out. On the way it raises the meters,
+// writes each pad's and group's raw mono sum into the sidechain keys that chains read one
+// block later, and hands every pad and group bus to the stem sink while a stem export runs.
 //
-// Threads: prepare and the setters run on the message thread; renderSpan and everything
-// reached from it on the audio thread, without locks or allocation. Output assignments and
-// the stay-in-main switch are atomics the render reads once per span. Chain rebuilds are
-// requested from the message thread and carried out by the next block.
+// Threads: prepare and the lifecycle operations run on the message thread (prepare and
+// release with the render stopped); renderSpan and everything reached from it run on the
+// audio thread, without locks or allocation. Resets that the message thread asks for while
+// audio may run are carried out by the next span.
 class PadRenderer
 {
 public:
     static constexpr int numVoices = 32;
     static constexpr int numPads = 32;
     static constexpr int numGroups = 32;
+    static constexpr int numChains = numPads + numGroups;
     static constexpr int maxOutputs = 64;
     static constexpr int tailSeconds = 4;
+    static constexpr double tailFadeSeconds = 0.005;
+    // A tail ends once its chain's output (RMS left + RMS right) falls below this.
+    static constexpr double tailSilence = 0.00001;
 
     // Rows of strip values: pads 0..31, the master row (read elsewhere), groups 1..32.
     static constexpr int masterRow = numPads;
@@ -56,8 +67,47 @@ public:
     PadRenderer(const PadRenderer&) = delete;
     PadRenderer& operator=(const PadRenderer&) = delete;
 
-    // Message thread, render stopped: sizes the buses and prepares voices and chains.
+    //==============================================================================
+    // Lifecycle (message thread).
+
+    // Render stopped: sizes the buses, prepares voices, compensator, chains and strips; the
+    // next span takes the strip values at once.
     void prepare(double sampleRate, int blockSize);
+
+    // Hands the render counters to every chain (each stamps its retired effects with them).
+    void attachRenderCounters(const RenderCounters* counters);
+    // The sidechain keys: the renderer writes them and every chain reads them.
+    void setSidechainBus(SidechainKeyBus* bus);
+    // Every chain copies it into the hosted effects it creates.
+    void setRendererDocumentContext(const DocumentContext& context);
+    // Every chain rebuilds from its tree; tails, tail chain ids and strip-in-use flags are
+    // cleared by the next span.
+    void rebuildAllEffectChains();
+    // Every chain republishes its slot list when it holds an enabled effect.
+    void republishPadAndGroupChains();
+    // Render stopped: every chain releases (retired effects kept for housekeeping when
+    // keep), every strip resets, tails and strip-in-use flags clear.
+    void releaseRendererChains(bool keep);
+    // Render stopped: every voice goes idle, every strip resets.
+    void resetRendererVoices();
+    // Asks the next span to reset every pad and group strip.
+    void resetPadAndGroupStrips() noexcept;
+    // Housekeeping: retired effects of the 64 chains that may be freed at that time, and
+    // freeing them (each chain's list under its own mutex, one at a time).
+    int countRendererRetired(uint64_t nowMs) const;
+    int purgeRendererRetired(uint64_t nowMs);
+
+    // The stem export's sink while it drives the render, or null.
+    void setStemSink(IStemSink* sink) noexcept { mStemSink.store(sink, std::memory_order_release); }
+    IStemSink* getStemSink() const noexcept { return mStemSink.load(std::memory_order_acquire); }
+
+    // Asks the next span to clear tails, tail chain ids and strip-in-use flags (what a chain
+    // rebuild does once the chains are rebuilt).
+    void requestChainRebuild() noexcept { mChainRebuildRequest.store(true, std::memory_order_release); }
+    bool isChainRebuildPending() const noexcept
+    {
+        return mChainRebuildRequest.load(std::memory_order_acquire);
+    }
 
     // Entry g (1..32): first output channel in bits 16..31, channel count in bits 0..15.
     // Entry 0 mirrors entry 1. One atomic store per entry.
@@ -69,63 +119,42 @@ public:
     }
     bool getRoutedChannelsStayInMain() const noexcept { return mStayInMain.load(std::memory_order_relaxed); }
 
-    // Message thread: asks the next block to rebuild every pad and group chain's render
-    // state (tails, latency sums). Writes nothing the render reads besides the request.
-    void requestChainRebuild() noexcept { mChainRebuildRequest.store(true, std::memory_order_release); }
-    bool isChainRebuildPending() const noexcept
-    {
-        return mChainRebuildRequest.load(std::memory_order_acquire);
-    }
-
-    // Message thread: hands a new set of strip values to the render. jump makes the strips
-    // take them at once (a loaded mix) instead of gliding over the ramp length. The values
-    // are published under a sequence count; a span that meets a write half done keeps the
-    // old values and picks the new ones up on the next span.
+    // Hands a new set of strip values to the render. jump makes the strips take them at once
+    // (an odd stamp) instead of gliding over the ramp length (an even stamp). A span that
+    // meets a write half done keeps the old values and takes the new ones on the next span.
     void setStripValues(const StripRows& rows, bool jump) noexcept;
-
-    // Message thread (meters): the peak records the render raises.
-    PeakMeter& meter(int record) noexcept { return mMeters[static_cast<size_t>(record)]; }
-    const PeakMeter& meter(int record) const noexcept { return mMeters[static_cast<size_t>(record)]; }
-
-    // Audio thread (block render): the gain a pad's mute ramp glides to (0 muted, 1 open).
-    void setMuteTarget(int pad, float gain) noexcept;
-
-    // The pads' hosted instruments. A loaded instrument renders into its pad's bus every span;
-    // its latency holds the pad's own voices back so that both line up, and counts toward the
-    // pad's latency against the other pads.
-    PadInstrumentHost& instrumentHost() noexcept { return mInstruments; }
-    const PadInstrumentHost& instrumentHost() const noexcept { return mInstruments; }
-    // Housekeeping (message thread): retired objects of the renderer that may be freed now,
-    // and freeing them.
-    int countRetired(uint64_t nowMs) const { return mInstruments.countRetired(nowMs); }
-    int purgeRetired(uint64_t nowMs) { return mInstruments.purgeRetired(nowMs); }
-
-    // Audio thread: the sidechain keys the previous block wrote (pad p on channel p,
-    // group g on channel 31 + g, each the mono sum of its raw bus). Chains keyed by a pad or
-    // group read this one block late.
-    const juce::AudioBuffer<float>& getSidechainKeysRead() const noexcept
-    {
-        return mSidechainKeys[static_cast<size_t>(1 - mSidechainWrite)];
-    }
-    const juce::AudioBuffer<float>& getSidechainKeysWritten() const noexcept
-    {
-        return mSidechainKeys[static_cast<size_t>(mSidechainWrite)];
-    }
+    // Makes the strips take the current values again at once (a new odd stamp).
+    void restampStripValues() noexcept;
+    uint64_t getStripStamp() const noexcept { return mStripStamp.load(std::memory_order_acquire); }
 
     void setStripOrderCompressorFirst(bool on) noexcept
     {
         mCompressorFirst.store(on, std::memory_order_relaxed);
     }
 
-    const LatencyCompensator& getLatencyCompensator() const noexcept { return mLatency; }
+    // The pads' hosted instruments. A loaded instrument renders into its pad's bus every span;
+    // its latency holds the pad's own voices back so that both line up, and counts toward the
+    // pad's latency against the other pads.
+    PadInstrumentHost& instrumentHost() noexcept { return mInstruments; }
+    const PadInstrumentHost& instrumentHost() const noexcept { return mInstruments; }
 
-    // Audio thread, at the start of every block.
+    // Meters (read on the message thread).
+    PeakMeter& meter(int record) noexcept { return mMeters[static_cast<size_t>(record)]; }
+    const PeakMeter& meter(int record) const noexcept { return mMeters[static_cast<size_t>(record)]; }
+
+    //==============================================================================
+    // Audio thread.
+
+    // At the start of every block: the block's transport, bus bits cleared, pending resets
+    // carried out.
     void beginBlock(const BlockTransportInfo& transport) noexcept;
 
-    // Audio thread: renders [startSample, startSample + numSamples) of the block into the
-    // outputs (numOutputs channel pointers, 0..64 of them, each for the whole block).
-    // In a mix block the span renders with the mix's chains and strip values (none when mix
-    // is null).
+    // The gain a pad's mute ramp glides to (0 muted, 1 open).
+    void setMuteTarget(int pad, float gain) noexcept;
+
+    // Renders [startSample, startSample + numSamples) of the block into the outputs
+    // (numOutputs channel pointers, each for the whole block). In a mix block the span
+    // renders with the mix's chains and strip values (none and neutral when mix is null).
     void renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples,
                     bool mixBlock = false, const MixOverlay* mix = nullptr) noexcept;
 
@@ -149,29 +178,45 @@ public:
     }
     const ConverterModel& getConverter() const noexcept { return mConverter; }
 
-    EffectChainProcessor& padChain(int pad) noexcept { return mChains[static_cast<size_t>(pad)]; }
-    EffectChainProcessor& groupChain(int group) noexcept { return mChains[static_cast<size_t>(31 + group)]; }
+    // The running chains: pad 0..31 ("pad:N") and group 1..32 ("channel:N").
+    EffectChain& padChain(int pad) noexcept { return mChains[static_cast<size_t>(pad)]; }
+    EffectChain& groupChain(int group) noexcept { return mChains[static_cast<size_t>(numPads + group - 1)]; }
 
+    const LatencyCompensator& getLatencyCompensator() const noexcept { return mLatency; }
     // Output channels (bit k) that received a group in the current block.
     uint64_t getBusBits() const noexcept { return mBusBits; }
-    // Samples of chain tail left for a pad (render side).
+    // Samples of chain tail left for a pad, the group it rings into and the chain it rings
+    // through (render side).
     int getPadTail(int pad) const noexcept { return mPadTail[static_cast<size_t>(pad)]; }
+    uint64_t getTailChainId(int pad) const noexcept { return mTailChainId[static_cast<size_t>(pad)]; }
+    int getTailLength() const noexcept { return mTailLength; }
+    int getFadeLength() const noexcept { return mFadeLength; }
     int getBlockSize() const noexcept { return mBlockSize; }
 
 private:
-    float* padBus(int pad, int channel) noexcept;
-    float* groupBus(int group, int channel) noexcept;
-    void routeGroup(int group, float* const* outputs, int numOutputs, int start, int n) noexcept;
-    void takeStripValues() noexcept;
-    void updateLatencies(const std::array<int8_t, numPads>& padGroup, uint32_t padMask) noexcept;
-    void writeSidechainKey(int channel, const float* left, const float* right, int start, int n) noexcept;
-    // The pad's loaded hosted instrument: the pad's bus is held back by the instrument's
-    // latency and the instrument's span added into it.
-    void renderInstrument(int pad, HostedInstrument& instrument, int start, int n) noexcept;
-    // Strip, chain, fader, meters, mute ramp and latency line of one pad; the result is
-    // added into its group bus.
-    void finishPad(int pad, int group, int start, int n) noexcept;
-    void finishGroup(int group, float* const* outputs, int numOutputs, int start, int n) noexcept;
+    // The pad whose chain a voice sounds through.
+    static int padOfVoice(const VoiceRenderer& v) noexcept;
+    void carryOutPendingResets() noexcept;
+    void refreshStrips(bool mixBlock, const MixOverlay* mix) noexcept;
+    bool readStripTable(uint64_t& stamp) noexcept;
+    void advanceMuteRamps(int numSamples) noexcept;
+    EffectChain* padChainFor(int pad, bool mixBlock, const MixOverlay* mix) noexcept;
+    EffectChain* groupChainFor(int group, bool mixBlock, const MixOverlay* mix) noexcept;
+    void updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept;
+    void processStrip(int stripIndex, juce::AudioBuffer<float>& bus, int n) noexcept;
+    // Steps after the pad's chain: meters, fader, mute ramp, latency line, stem, group bus.
+    void finishPad(int pad, int group, juce::AudioBuffer<float>& bus, float* const* channels, int start,
+                   int n) noexcept;
+    void renderGroup(int group, float* const* outputs, int numOutputs, bool mixBlock, const MixOverlay* mix,
+                     int start, int n) noexcept;
+    void routeGroup(int group, const float* left, const float* right, float* const* outputs, int numOutputs,
+                    int start, int n) noexcept;
+    float* groupChannel(int group, int side) noexcept;
+    void useGroup(int group, int n) noexcept;
+    // [instruments] The pad's loaded hosted instrument: the pad's bus is held back by the
+    // instrument's latency and the instrument's span added into it.
+    void renderInstrument(int pad, HostedInstrument& instrument, juce::AudioBuffer<float>& bus,
+                          int n) noexcept;
 
     std::array<VoiceRenderer, numVoices> mVoices;
     std::array<uint64_t, numVoices> mStartStamps{};
@@ -185,40 +230,46 @@ private:
     std::array<std::atomic<uint32_t>, numGroups + 1> mAssignments;
     uint64_t mBusBits = 0;
 
-    std::array<EffectChainProcessor, numPads + numGroups> mChains;
-    std::atomic<bool> mChainRebuildRequest{false};
-    std::array<int, numPads> mPadTail{};
-    std::array<int8_t, numPads> mTailGroup{};
-    std::array<int, numPads + numGroups> mChainLatency{};
+    std::array<EffectChain, numChains> mChains;
+    LatencyCompensator mLatency;
+    PadInstrumentHost mInstruments;
+    juce::AudioBuffer<float> mInstrumentBuffer; // a hosted instrument's output, one pad at a time
 
-    std::array<ChannelStrip, numPads + numGroups> mStrips;
-    std::array<bool, numPads + numGroups> mStripInUse{};
-    std::array<bool, numPads + numGroups> mStripUsedNow{};
+    std::array<ChannelStrip, numChains> mStrips;
+    std::array<bool, numChains> mStripInUse{};
+    std::array<bool, numChains> mStripUsedNow{};
     std::array<PeakMeter, numMeters> mMeters;
     std::atomic<bool> mCompressorFirst{false};
-
-    // Strip values as published by the message thread: an odd count marks a write in
-    // progress.
-    std::array<std::atomic<float>, numStripRows * ChannelStrip::numValues> mPublishedStrips;
-    std::atomic<uint64_t> mStripSequence{0};
-    std::atomic<bool> mStripJump{true};
-    uint64_t mAppliedStripSequence = 0;
-    bool mStripsEverApplied = false;
-    StripRows mStripScratch{};
 
     std::array<BlockRamp, numPads> mMuteRamps{};
     std::array<float, numPads> mSpanStartGain{};
     std::array<float, numPads> mSpanEndGain{};
 
-    LatencyCompensator mLatency;
-    PadInstrumentHost mInstruments;
-    juce::AudioBuffer<float> mInstrumentBuffer; // the hosted instrument's output, one pad at a time
+    // Strip values as the message thread publishes them: the sequence is odd while a write
+    // is in progress; the stamp changes with every publication and is odd when the values
+    // apply at once.
+    std::array<std::atomic<float>, numStripRows * ChannelStrip::numValues> mPublishedStrips;
+    std::atomic<uint64_t> mStripSequence{0};
+    std::atomic<uint64_t> mStripStamp{1}; // the neutral values, taken at once after prepare
+    uint64_t mStripPublications = 0;      // message thread
+    uint64_t mLastAppliedStamp = 0;       // 0: never applied
+    bool mLastMixBlock = false;
+    uint64_t mLastMixSerial = 0;
+    StripRows mStripScratch{};
 
-    std::array<juce::AudioBuffer<float>, 2> mSidechainKeys;
-    int mSidechainWrite = 0;
+    SidechainKeyBus* mSidechainBus = nullptr;
+    std::atomic<IStemSink*> mStemSink{nullptr};
+    std::atomic<bool> mChainRebuildRequest{false};
+    std::atomic<bool> mStripResetRequest{false};
 
-    // Bus storage: 32 stereo pad buses then 32 stereo group buses, blockSize each.
-    std::vector<float> mBusStorage;
+    juce::AudioBuffer<float> mPadBus;     // 2 x block size
+    juce::AudioBuffer<float> mGroupBuses; // 64 x block size: group g on channels 2g - 2, 2g - 1
+    uint32_t mGroupsUsed = 0;             // this span
+    std::array<int, numPads> mPadTail{};
+    std::array<int, numPads> mTailGroup{};
+    std::array<uint64_t, numPads> mTailChainId{};
+    int mTailLength = 0;
+    int mFadeLength = 1;
     int mBlockSize = 0;
     double mSampleRate = 0.0;
     BlockTransportInfo mTransport;

@@ -55,6 +55,22 @@ std::vector<std::unique_ptr<RetireList::Retired>> RetireList::collect(uint64_t n
     return freed;
 }
 
+int RetireList::countDue(uint64_t now) const
+{
+    // The same three conditions as collect.
+    const juce::ScopedLock lock(mLock);
+    int due = 0;
+    for (const auto& entry : mEntries)
+    {
+        const bool stays = now < entry.dueMs
+                           || (mCounters != nullptr && mCounters->renderMayStillSee(entry.renderStamp))
+                           || (entry.inUse && entry.inUse());
+        if (!stays)
+            ++due;
+    }
+    return due;
+}
+
 void RetireList::expire(bool keep)
 {
     {

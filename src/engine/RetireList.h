@@ -50,6 +50,9 @@ public:
     // outside the list's lock.
     std::vector<std::unique_ptr<Retired>> collect(uint64_t nowMs);
 
+    // How many objects collect would return at the given time; frees nothing.
+    int countDue(uint64_t nowMs) const;
+
     // Drops the time and render conditions of every entry; unless keep, then collects
     // and frees what is free. Entries whose in-use test still answers true stay.
     void expire(bool keep);

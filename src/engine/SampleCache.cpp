@@ -3,7 +3,9 @@
 #include "dsp/SampleRateConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <new>
 
 namespace ovra
 {
@@ -139,15 +141,30 @@ SampleCache::Result SampleCache::loadFile(const juce::File& file)
     if (reader == nullptr)
         return fail("Could not read audio file: " + path);
 
+    // The header is not trusted: it must name a rate and channels, and its length is checked
+    // against the limits before anything is allocated for it.
     const auto length = reader->lengthInSamples;
-    if (length <= 0)
+    if (length <= 0 || reader->numChannels == 0)
         return fail("Audio file is empty: " + path);
-    if (reader->sampleRate > 0.0 && static_cast<double>(length) / reader->sampleRate > maxSeconds)
+    const double rate = reader->sampleRate;
+    if (!std::isfinite(rate) || rate <= 0.0)
+        return fail("Could not read audio file: " + path);
+    if (length > maxFrames || static_cast<double>(length) / rate > maxSeconds)
         return fail(tooLong);
 
-    Buffer buffer(static_cast<int>(reader->numChannels), static_cast<int>(length));
-    reader->read(&buffer, 0, static_cast<int>(length), 0, true, true);
-    return importAndInsert(path, std::move(buffer), reader->sampleRate);
+    // At most two channels are read; a reader asked for two reads only its first two.
+    const int channels = static_cast<int>(std::min(reader->numChannels, 2u));
+    std::optional<Buffer> buffer;
+    try
+    {
+        buffer.emplace(channels, static_cast<int>(length));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return fail("Out of memory");
+    }
+    reader->read(&*buffer, 0, static_cast<int>(length), 0, true, true);
+    return importAndInsert(path, std::move(*buffer), rate);
 }
 
 SampleCache::ImportResult SampleCache::importDecoded(Buffer decoded, double sourceRate)

@@ -34,6 +34,8 @@ public:
     using InUseTestFactory = std::function<std::function<bool()>(const Buffer*)>;
 
     static constexpr double maxSeconds = 600.0;
+    // No file is read whose header declares more frames than this (600 s at 192 kHz).
+    static constexpr int64_t maxFrames = 115'200'000;
 
     struct Result
     {

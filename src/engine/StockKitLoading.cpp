@@ -43,6 +43,7 @@ int AudioEngine::loadStockSamples()
 
         params.resetSampleInfo(id);
         params.getTree().setProperty(ids::padName, juce::String(entry.displayName), nullptr);
+        notifySampleAssignmentListeners(pad, id);
         ++count;
     }
     return count;
@@ -62,13 +63,5 @@ int AudioEngine::clearStockSamples()
         }
     }
     return count;
-}
-
-void AudioEngine::clearPadSample(int pad)
-{
-    if (pad < 0 || pad >= numPads)
-        return;
-    mPadManager.padParameters(pad).resetSampleInfo({});
-    mPadCommands.cutPad(pad);
 }
 } // namespace ovra

@@ -47,3 +47,17 @@ TEST(AuditionSlot, FlushFreesNowOrAtTheNextCollection)
     slot.replace(nullptr); // stopping an audition that never started
     EXPECT_EQ(slot.retiredCount(), 0);
 }
+
+TEST(AuditionSlot, CountingDueRecordsFreesNothing)
+{
+    ovra::AuditionSlot slot;
+    juce::AudioBuffer<float> a(1, 4);
+    slot.publish(1, &a, 1, 1.0);
+    slot.replace(nullptr);
+    const uint64_t now = ovra::RetireList::nowMs();
+    EXPECT_EQ(slot.countDue(now), 0);
+    EXPECT_EQ(slot.countDue(now + 5000), 1);
+    EXPECT_EQ(slot.retiredCount(), 1);
+    EXPECT_EQ(slot.collectDue(now + 5000), 1);
+    EXPECT_EQ(slot.countDue(now + 5000), 0);
+}

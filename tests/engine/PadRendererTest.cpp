@@ -1,6 +1,8 @@
 #include "engine/AudioEngine.h"
 
 #include "model/Identifiers.h"
+#include "model/SongSteps.h"
+#include "support/EffectSlotTrees.h"
 #include "support/ScriptedMidiIntents.h"
 #include "support/TestSynthInstance.h"
 
@@ -26,10 +28,10 @@ struct PadBuses : ::testing::Test
         rows.fill(ovra::ChannelStrip::neutralValues);
     }
 
-    void giveConstantSound(int pad, const juce::String& id, float value)
+    void giveConstantSound(int pad, const juce::String& id, float value, int samples = 26040)
     {
-        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, 26040);
-        juce::FloatVectorOperations::fill(sound->getWritePointer(0), value, 26040);
+        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, samples);
+        juce::FloatVectorOperations::fill(sound->getWritePointer(0), value, samples);
         ASSERT_TRUE(engine.getSampleCache().insertProcessed(id, sound, engineRate).ok);
         pads.padParameters(pad).resetSampleInfo(id);
     }
@@ -50,6 +52,43 @@ struct PadBuses : ::testing::Test
 
     void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
 
+    // Gives the pad's running chain one slot per tree (the way the effects controller does).
+    void setPadChain(int pad, std::initializer_list<juce::ValueTree> slots)
+    {
+        juce::ValueTree tree(ovra::ids::effectChain);
+        for (const auto& slot : slots)
+            tree.appendChild(slot, nullptr);
+        auto& chain = engine.padEffectChain(pad);
+        chain.setTree(tree);
+        chain.rebuildFromTree();
+    }
+
+    // One block rendered straight through the renderer, as a mix block or not.
+    void renderSpans(juce::AudioBuffer<float>& out, bool mixBlock, const ovra::MixOverlay* mix)
+    {
+        out.clear();
+        auto& renderer = engine.getRenderer();
+        renderer.beginBlock({});
+        renderer.renderSpan(out.getArrayOfWritePointers(), out.getNumChannels(), 0, out.getNumSamples(),
+                            mixBlock, mix);
+    }
+
+    // A stored mix named by a song step, built by the engine's chain registry.
+    const ovra::MixOverlay* buildOverlay(int mixId, const std::function<void(juce::ValueTree&)>& fill)
+    {
+        juce::ValueTree mix(ovra::ids::mix);
+        mix.setProperty(ovra::ids::mixId, mixId, nullptr);
+        fill(mix);
+        mixes.appendChild(mix, nullptr);
+        ovra::StepRecord record;
+        record.mixRef = mixId;
+        juce::ValueTree step(ovra::ids::step);
+        ovra::SongSteps::writeStep(step, record);
+        steps.appendChild(step, nullptr);
+        engine.getChainRegistry().rebuild(steps, mixes, blockSize, engineRate);
+        return engine.getChainRegistry().findOverlay(mixId);
+    }
+
     static int firstSound(const juce::AudioBuffer<float>& buffer, int channel)
     {
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -64,6 +103,53 @@ struct PadBuses : ::testing::Test
     ovra::test::ScriptedMidiIntents intents;
     juce::MidiBuffer midi;
     ovra::PadRenderer::StripRows rows{};
+    juce::ValueTree steps{ovra::ids::steps};
+    juce::ValueTree mixes{ovra::ids::mixes};
+};
+
+juce::ValueTree padFx(int pad, juce::ValueTree slot)
+{
+    juce::ValueTree entry(ovra::ids::mixFx);
+    entry.setProperty(ovra::ids::fxTarget, "pad", nullptr);
+    entry.setProperty(ovra::ids::index, pad, nullptr);
+    entry.appendChild(slot, nullptr);
+    return entry;
+}
+
+juce::ValueTree padFader(int pad, double fader)
+{
+    juce::ValueTree entry(ovra::ids::padMix);
+    entry.setProperty(ovra::ids::index, pad, nullptr);
+    entry.setProperty(ovra::ids::stripFader, fader, nullptr);
+    return entry;
+}
+
+float dbToGain(float db)
+{
+    return std::pow(10.0f, db / 20.0f);
+}
+
+// Keeps what the renderer hands a stem export.
+struct RecordingStemSink final : ovra::IStemSink
+{
+    struct Span
+    {
+        int index;
+        int start;
+        int frames;
+        float lastLeft;
+    };
+    void beginBlock(int) override {}
+    void writeGroupStem(int group, const juce::AudioBuffer<float>& source, int start, int frames) override
+    {
+        groups.push_back({group, start, frames, source.getSample(0, frames - 1)});
+    }
+    void writePadStem(int pad, const juce::AudioBuffer<float>& source, int start, int frames) override
+    {
+        pads.push_back({pad, start, frames, source.getSample(0, frames - 1)});
+    }
+    std::vector<Span> groups;
+    std::vector<Span> pads;
 };
 } // namespace
 
@@ -84,7 +170,9 @@ TEST_F(PadBuses, PadStripGainAndFaderShowOnTheOutputAndItsMeters)
         float fader;
         float expectedRatio;
     };
-    const Case cases[] = {{6.0f, 1.0f, std::pow(10.0f, 6.0f / 20.0f)}, {0.0f, 0.5f, 0.5f}, {-6.0f, 2.0f, 2.0f * std::pow(10.0f, -6.0f / 20.0f)}};
+    const Case cases[] = {{6.0f, 1.0f, std::pow(10.0f, 6.0f / 20.0f)},
+                          {0.0f, 0.5f, 0.5f},
+                          {-6.0f, 2.0f, 2.0f * std::pow(10.0f, -6.0f / 20.0f)}};
     for (const auto& c : cases)
     {
         rows[0][ovra::ChannelStrip::inputGainDb] = c.inputGainDb;
@@ -195,17 +283,210 @@ TEST_F(PadBuses, SidechainKeysCarryAPadsMonoSumOneBlockLater)
     intents.pending.push_back({0, 3, 1.0f, true, -1});
     juce::AudioBuffer<float> out(2, blockSize);
     render(out);
-    auto& renderer = engine.getRenderer();
-    const auto& written = renderer.getSidechainKeysWritten();
+    const auto& keys = engine.getSidechainKeyBus();
+    const auto& written = keys.getWritten();
     ASSERT_EQ(written.getNumChannels(), 64);
     EXPECT_GT(written.getSample(3, blockSize - 1), 0.0f);
     EXPECT_EQ(written.getMagnitude(4, 0, blockSize), 0.0f);
     EXPECT_GT(written.getSample(31 + 1, blockSize - 1), 0.0f) << "group 1's key";
     const float key = written.getSample(3, blockSize - 1);
+    EXPECT_EQ(keys.getReadable().getMagnitude(3, 0, blockSize), 0.0f) << "not readable in its own block";
 
-    // The next block reads what this one wrote.
+    // The next block's chains read what this one wrote.
     intents.pending.clear();
-    engine.getRenderer().beginBlock({});
-    EXPECT_EQ(renderer.getSidechainKeysRead().getSample(3, blockSize - 1), key);
-    EXPECT_EQ(renderer.getSidechainKeysWritten().getMagnitude(3, 0, blockSize), 0.0f);
+    render(out);
+    const float* heard = keys.readKey(3, 0, blockSize);
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard[blockSize - 1], key);
+}
+
+TEST_F(PadBuses, APadsChainShapesOnlyThatPad)
+{
+    splitTwoGroups();
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    intents.pending.push_back({0, 1, 1.0f, true, -1});
+    juce::AudioBuffer<float> out(4, blockSize);
+    render(out);
+    const float plainPad0 = out.getSample(0, blockSize - 1);
+    const float plainPad1 = out.getSample(2, blockSize - 1);
+
+    setPadChain(0, {ovra::test::makeGainSlot(1, -6.0)});
+    render(out); // the new gain ramps in over its first block
+    render(out);
+    EXPECT_NEAR(out.getSample(0, blockSize - 1), plainPad0 * dbToGain(-6.0f), 1.0e-5f);
+    EXPECT_EQ(out.getSample(2, blockSize - 1), plainPad1);
+}
+
+TEST_F(PadBuses, TailsRingThroughTheChainAfterTheVoiceAndStopBelowTheThreshold)
+{
+    // A short hit through a strongly shaped strip: the equaliser rings on after the sound
+    // ends, and only a pad whose chain holds an effect keeps rendering it.
+    giveConstantSound(0, "test:short", 0.5f, 600);
+    giveConstantSound(1, "test:short2", 0.5f, 600);
+    pads.padParameters(1).setMixGroup(2);
+    std::array<std::pair<int, int>, 33> routes;
+    routes.fill({0, 2});
+    routes[2] = {2, 2};
+    engine.setOutputAssignments(routes);
+    engine.setRoutedChannelsStayInMain(false);
+    for (int pad : {0, 1})
+    {
+        rows[static_cast<size_t>(pad)][ovra::ChannelStrip::eqLowDb] = 12.0f;
+        rows[static_cast<size_t>(pad)][ovra::ChannelStrip::eqHighMidDb] = -12.0f;
+    }
+    engine.getRenderer().setStripValues(rows, true);
+    setPadChain(0, {ovra::test::makeGainSlot(1, 0.0)});
+
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    intents.pending.push_back({0, 1, 1.0f, true, -1});
+    juce::AudioBuffer<float> out(4, blockSize);
+    render(out);
+    intents.pending.clear();
+    render(out); // the hits end in here
+    ASSERT_EQ(engine.countActiveVoices(), 0);
+    const auto& renderer = engine.getRenderer();
+    EXPECT_EQ(renderer.getTailChainId(0), engine.padEffectChain(0).getChainId());
+
+    render(out);
+    EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.0f) << "pad 0 rings on through its chain";
+    EXPECT_EQ(out.getMagnitude(2, 0, blockSize), 0.0f) << "pad 1 has no effect: no tail";
+    EXPECT_EQ(renderer.getPadTail(1), 0);
+    EXPECT_GT(renderer.getPadTail(0), 0);
+
+    int blocks = 0;
+    while (renderer.getPadTail(0) > 0 && blocks < 300)
+    {
+        render(out);
+        ++blocks;
+    }
+    EXPECT_EQ(renderer.getPadTail(0), 0);
+    EXPECT_LT(blocks * blockSize, renderer.getTailLength()) << "it fell silent before the 4 s budget";
+    render(out);
+    EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f);
+    EXPECT_EQ(renderer.getTailLength(), static_cast<int>(4 * engineRate));
+    EXPECT_EQ(renderer.getFadeLength(), static_cast<int>(0.005 * engineRate));
+}
+
+TEST_F(PadBuses, RebuildingEveryChainEndsTheTails)
+{
+    giveConstantSound(0, "test:short", 0.5f, 300);
+    setPadChain(0, {ovra::test::makeGainSlot(1, 0.0)});
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    juce::AudioBuffer<float> out(2, blockSize);
+    render(out);
+    EXPECT_GT(engine.getRenderer().getPadTail(0), 0);
+    engine.rebuildAllEffectChains();
+    EXPECT_TRUE(engine.getRenderer().isChainRebuildPending());
+    intents.pending.clear();
+    render(out);
+    EXPECT_FALSE(engine.getRenderer().isChainRebuildPending());
+    EXPECT_EQ(engine.getRenderer().getPadTail(0), 0);
+    EXPECT_EQ(engine.getRenderer().getTailChainId(0), 0u);
+}
+
+TEST_F(PadBuses, AMixBlockRendersWithTheMixsChainsAndStrips)
+{
+    giveConstantSound(0, "test:dc", 0.5f);
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    juce::AudioBuffer<float> out(2, blockSize);
+    render(out);
+    intents.pending.clear();
+    render(out);
+    const float plain = out.getSample(0, blockSize - 1);
+    ASSERT_GT(plain, 0.0f);
+
+    setPadChain(0, {ovra::test::makeGainSlot(1, -20.0)});
+    const auto* withChain =
+        buildOverlay(3, [](juce::ValueTree& mix)
+                     { mix.appendChild(padFx(0, ovra::test::makeGainSlot(7, -6.0)), nullptr); });
+    ASSERT_NE(withChain, nullptr);
+    ASSERT_NE(withChain->findPadChain(0), nullptr);
+    renderSpans(out, true, withChain);
+    renderSpans(out, true, withChain);
+    EXPECT_NEAR(out.getSample(0, blockSize - 1), plain * dbToGain(-6.0f), 1.0e-5f)
+        << "the mix's own chain replaces the pad's";
+
+    renderSpans(out, true, nullptr);
+    EXPECT_NEAR(out.getSample(0, blockSize - 1), plain, 1.0e-6f) << "a mix block without a record: no chain";
+
+    renderSpans(out, false, nullptr);
+    renderSpans(out, false, nullptr);
+    EXPECT_NEAR(out.getSample(0, blockSize - 1), plain * dbToGain(-20.0f), 1.0e-5f);
+}
+
+TEST_F(PadBuses, EnteringLeavingOrSwitchingMixesJumpsTheStrips)
+{
+    giveConstantSound(0, "test:dc", 0.5f);
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    juce::AudioBuffer<float> out(2, blockSize);
+    render(out);
+    intents.pending.clear();
+    render(out);
+    const float plain = out.getSample(0, blockSize - 1);
+
+    // The live table glides towards 0.25, but the mix takes over at once.
+    rows[0][ovra::ChannelStrip::faderGain] = 0.25f;
+    engine.getRenderer().setStripValues(rows, false);
+    const auto* half =
+        buildOverlay(1, [](juce::ValueTree& mix) { mix.appendChild(padFader(0, 0.5), nullptr); });
+    ASSERT_NE(half, nullptr);
+    renderSpans(out, true, half);
+    EXPECT_NEAR(out.getSample(0, 0), plain * 0.5f, 1.0e-5f);
+
+    const auto* quiet =
+        buildOverlay(2, [](juce::ValueTree& mix) { mix.appendChild(padFader(0, 0.1), nullptr); });
+    ASSERT_NE(quiet, nullptr);
+    half = engine.getChainRegistry().findOverlay(1);
+    ASSERT_NE(half->getSerial(), quiet->getSerial());
+    renderSpans(out, true, quiet);
+    EXPECT_NEAR(out.getSample(0, 0), plain * 0.1f, 1.0e-5f) << "another mix: jump";
+
+    renderSpans(out, false, nullptr);
+    EXPECT_NEAR(out.getSample(0, 0), plain * 0.25f, 1.0e-5f) << "back to the live values at once";
+}
+
+TEST_F(PadBuses, ATailEndsWhenThePadRendersThroughAnotherChain)
+{
+    giveConstantSound(0, "test:short", 0.5f, 300);
+    const auto* overlay =
+        buildOverlay(4, [](juce::ValueTree& mix)
+                     { mix.appendChild(padFx(0, ovra::test::makeGainSlot(7, 0.0)), nullptr); });
+    ASSERT_NE(overlay, nullptr);
+    setPadChain(0, {ovra::test::makeGainSlot(1, 0.0)});
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    juce::AudioBuffer<float> out(2, blockSize);
+    render(out);
+    const auto& renderer = engine.getRenderer();
+    ASSERT_GT(renderer.getPadTail(0), 0);
+    ASSERT_EQ(renderer.getTailChainId(0), engine.padEffectChain(0).getChainId());
+
+    renderSpans(out, true, overlay);
+    EXPECT_EQ(renderer.getPadTail(0), 0) << "the mix's chain is another object";
+}
+
+TEST_F(PadBuses, TheStemSinkReceivesEverySoundingPadAndGroupPerSpan)
+{
+    splitTwoGroups();
+    RecordingStemSink sink;
+    engine.setStemSink(&sink);
+    intents.pending.push_back({100, 0, 1.0f, true, -1});
+    intents.pending.push_back({100, 1, 1.0f, true, -1});
+    juce::AudioBuffer<float> out(4, blockSize);
+    render(out);
+    engine.setStemSink(nullptr);
+
+    ASSERT_EQ(sink.pads.size(), 2u) << "nothing sounded before sample 100";
+    EXPECT_EQ(sink.pads[0].index, 0);
+    EXPECT_EQ(sink.pads[1].index, 1);
+    EXPECT_EQ(sink.pads[0].start, 100);
+    EXPECT_EQ(sink.pads[0].frames, blockSize - 100);
+    ASSERT_EQ(sink.groups.size(), 2u);
+    EXPECT_EQ(sink.groups[0].index, 1);
+    EXPECT_EQ(sink.groups[1].index, 2);
+    EXPECT_EQ(sink.groups[1].start, 100);
+    EXPECT_EQ(sink.groups[0].lastLeft, out.getSample(0, blockSize - 1));
+    EXPECT_EQ(sink.groups[1].lastLeft, out.getSample(2, blockSize - 1));
+
+    render(out);
+    EXPECT_EQ(sink.pads.size(), 2u) << "cleared: nothing more";
 }

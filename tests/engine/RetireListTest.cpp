@@ -109,3 +109,29 @@ TEST(RetireList, DestroyingTheListFreesEverything)
     }
     EXPECT_EQ(live, 0);
 }
+
+TEST(RetireList, CountingWhatIsDueFreesNothing)
+{
+    int live = 0;
+    ovra::RenderCounters counters;
+    ovra::RetireList list(&counters, 4000);
+    bool held = true;
+    auto timed = std::make_unique<Tracked>(live);
+    auto tested = std::make_unique<Tracked>(live);
+    list.retire(timed);
+    list.retire(tested, [&held] { return held; });
+    const auto now = ovra::RetireList::nowMs();
+
+    EXPECT_EQ(list.countDue(now), 0) << "the retention has not passed";
+    EXPECT_EQ(list.countDue(now + 4001), 1) << "the in-use test holds the second";
+    counters.enterRender();
+    auto late = std::make_unique<Tracked>(live);
+    list.retire(late);
+    EXPECT_EQ(list.countDue(now + 10000), 1) << "a render that could see the third is still inside its block";
+    counters.exitRender();
+    held = false;
+    EXPECT_EQ(list.countDue(now + 10000), 3);
+    EXPECT_EQ(live, 3);
+    EXPECT_EQ(list.size(), 3);
+    EXPECT_EQ(list.collect(now + 10000).size(), 3u);
+}

@@ -1,12 +1,16 @@
 #include "engine/SampleCache.h"
 
 #include "support/AllocationCounter.h"
+#include "support/MediaTestFiles.h"
+#include "support/TempFolder.h"
 #include "support/TestSignals.h"
+#include "support/WavHeaderEdits.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace
@@ -211,4 +215,32 @@ TEST(SampleCache, LookupsStaySoundWhileTheTableChanges)
     reader.join();
     EXPECT_EQ(bad.load(), 0);
     EXPECT_GT(seen.load(), 0);
+}
+
+TEST(SampleCache, LoadFileDoesNotTrustTheFilesHeader)
+{
+    ovra::test::TempFolder folder;
+    const auto write = [&](const juce::String& name, int channels, double seconds, double rate)
+    {
+        auto file = folder.file(name);
+        EXPECT_TRUE(ovra::test::writeWithJuce(
+            file, "wav", ovra::test::makeSines(channels, static_cast<int>(seconds * rate), rate), rate));
+        return file;
+    };
+    auto tooManyFrames = write("frames.wav", 1, 0.5, 200000.0);
+    ASSERT_TRUE(ovra::test::editWavHeader(tooManyFrames, {115'200'001, std::nullopt, std::nullopt}));
+    auto tooLong = write("long.wav", 1, 0.5, 8000.0);
+    ASSERT_TRUE(ovra::test::editWavHeader(tooLong, {601 * 8000, std::nullopt, std::nullopt}));
+    const auto surround = write("surround.wav", 6, 0.1, 44100.0);
+
+    ovra::SampleCache cache;
+    // 576 s at its own rate, but more frames than any file may hold: refused before reading.
+    EXPECT_EQ(cache.loadFile(tooManyFrames).error, "Sample exceeds 600s limit");
+    EXPECT_EQ(cache.loadFile(tooLong).error, "Sample exceeds 600s limit");
+    EXPECT_EQ(cache.size(), 0);
+
+    EXPECT_TRUE(cache.loadFile(surround).ok);
+    ASSERT_NE(cache.getBuffer(surround.getFullPathName()), nullptr);
+    EXPECT_EQ(cache.getBuffer(surround.getFullPathName())->getNumChannels(), 2)
+        << "at most two channels are read";
 }

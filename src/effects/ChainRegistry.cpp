@@ -1,0 +1,392 @@
+#include "effects/ChainRegistry.h"
+
+#include "effects/EffectType.h"
+#include "model/Identifiers.h"
+#include "model/MixFxTargets.h"
+#include "model/MixPool.h"
+#include "model/SongSteps.h"
+#include "model/StripField.h"
+#include "model/TreeValues.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace ovra
+{
+namespace
+{
+uint64_t takeOverlaySerial() noexcept
+{
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+struct TargetDescription
+{
+    int scope = 0;
+    int index = 0;
+    juce::ValueTree chainTree;
+    bool hosted = false;
+};
+
+struct OverlayDescription
+{
+    int mixId = 0;
+    std::vector<TargetDescription> targets;
+    std::array<StripValues, MixOverlay::numStrips> strips{};
+    std::array<bool, MixOverlay::numStrips> present{};
+    bool hasStripContent = false;
+};
+
+StripValues sanitised(const StripValues& raw)
+{
+    StripValues values;
+    for (int k = 0; k < stripFieldCount; ++k)
+    {
+        const auto field = static_cast<StripField>(k);
+        values[field] = sanitiseStripValue(field, raw[field]);
+    }
+    return values;
+}
+
+juce::ValueTree findStoredMix(const juce::ValueTree& mixes, int mixId)
+{
+    for (const auto& child : mixes)
+        if ((child.hasType(ids::mix) || child.hasType(ids::mixScratch)) &&
+            readInt(child, ids::mixId, 0) == mixId)
+            return child;
+    return {};
+}
+
+bool holdsHostedPlugin(const std::vector<juce::ValueTree>& slots)
+{
+    return std::any_of(
+        slots.begin(), slots.end(),
+        [](const juce::ValueTree& slot)
+        { return effectTypeFromId(slot.getProperty(ids::effectType).toString()) == hostedPluginEffectType; });
+}
+
+std::optional<OverlayDescription> describeMix(int mixId, const juce::ValueTree& mix)
+{
+    OverlayDescription description;
+    description.mixId = mixId;
+
+    for (auto& target : collectMixFxTargets(mix))
+    {
+        TargetDescription d;
+        d.scope = target.scope;
+        d.index = target.index;
+        d.hosted = holdsHostedPlugin(target.slots);
+        d.chainTree = makeMixChainTree(target.scope, target.index, target.slots);
+        description.targets.push_back(std::move(d));
+    }
+
+    // Pads: the mix's values where they differ from neutral (the pad's gain is never stored).
+    for (int pad = 0; pad < 32; ++pad)
+    {
+        StripValues raw;
+        raw[StripField::eqHigh] = MixPool::padEqHi(mix, pad);
+        raw[StripField::eqHighMid] = MixPool::padEqHiMid(mix, pad);
+        raw[StripField::eqLowMid] = MixPool::padEqLoMid(mix, pad);
+        raw[StripField::eqLow] = MixPool::padEqLow(mix, pad);
+        raw[StripField::compressor] = MixPool::padComp(mix, pad);
+        raw[StripField::fader] = MixPool::padFader(mix, pad);
+        auto values = sanitised(raw);
+        values[StripField::gain] = 0.0f;
+        const auto index = static_cast<size_t>(MixOverlay::padStrip(pad));
+        description.strips[index] = values;
+        description.present[index] = values != StripValues{};
+    }
+
+    for (int group = 1; group <= 32; ++group)
+    {
+        const auto entry = MixPool::findGroupMix(mix, group);
+        if (!entry.isValid())
+            continue;
+        const auto index = static_cast<size_t>(MixOverlay::groupStrip(group));
+        description.strips[index] = sanitised(MixPool::readStrip(entry));
+        description.present[index] = true;
+    }
+
+    const auto master = mix.getChildWithName(ids::masterMix);
+    if (master.isValid())
+    {
+        const auto index = static_cast<size_t>(MixOverlay::masterStrip);
+        description.strips[index] = sanitised(MixPool::readStrip(master));
+        description.present[index] = true;
+    }
+
+    description.hasStripContent =
+        std::any_of(description.present.begin(), description.present.end(), [](bool p) { return p; });
+    if (description.targets.empty() && !description.hasStripContent)
+        return std::nullopt;
+    return description;
+}
+
+juce::ValueTree stripEntry(const juce::Identifier& type, int index, const StripValues& values)
+{
+    juce::ValueTree entry(type);
+    entry.setProperty(ids::index, index, nullptr);
+    for (int k = 0; k < stripFieldCount; ++k)
+    {
+        const auto field = static_cast<StripField>(k);
+        entry.setProperty(stripFieldProperty(field), static_cast<double>(values[field]), nullptr);
+    }
+    return entry;
+}
+
+juce::ValueTree makeSignature(double sampleRate, int maxBlock,
+                              const std::vector<OverlayDescription>& descriptions)
+{
+    juce::ValueTree signature(ids::overlaySignature);
+    signature.setProperty(ids::overlaySampleRate, sampleRate, nullptr);
+    signature.setProperty(ids::overlayMaxBlock, maxBlock, nullptr);
+    for (const auto& description : descriptions)
+    {
+        juce::ValueTree mix(ids::overlayMix);
+        mix.setProperty(ids::overlayMixId, description.mixId, nullptr);
+        for (const auto& target : description.targets)
+        {
+            auto copy = target.chainTree.createCopy();
+            copy.setProperty(ids::fxTarget, target.scope, nullptr);
+            copy.setProperty(ids::index, target.index, nullptr);
+            mix.appendChild(copy, nullptr);
+        }
+
+        juce::ValueTree strip(ids::overlayStrip);
+        for (int pad = 0; pad < 32; ++pad)
+            if (description.present[static_cast<size_t>(MixOverlay::padStrip(pad))])
+                strip.appendChild(stripEntry(ids::padMix, pad, description.strips[static_cast<size_t>(pad)]),
+                                  nullptr);
+        for (int group = 1; group <= 32; ++group)
+        {
+            const auto index = static_cast<size_t>(MixOverlay::groupStrip(group));
+            if (description.present[index])
+                strip.appendChild(stripEntry(ids::groupMix, group, description.strips[index]), nullptr);
+        }
+        const auto master = static_cast<size_t>(MixOverlay::masterStrip);
+        if (description.present[master])
+            strip.appendChild(stripEntry(ids::masterMix, 0, description.strips[master]), nullptr);
+        mix.appendChild(strip, nullptr);
+        signature.appendChild(mix, nullptr);
+    }
+    return signature;
+}
+} // namespace
+
+ChainRegistry::ChainRegistry()
+{
+    mRetired.setDelayMs(defaultRetireDelayMs);
+}
+
+ChainRegistry::~ChainRegistry()
+{
+    mPublished.store(nullptr, std::memory_order_release);
+}
+
+void ChainRegistry::rebuild(const juce::ValueTree& steps, const juce::ValueTree& mixes, int maxBlock,
+                            double sampleRate)
+{
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    const std::lock_guard<std::mutex> lock(mMutex);
+
+    std::vector<OverlayDescription> descriptions;
+    if (sampleRate > 0.0 && maxBlock >= 1)
+    {
+        std::set<int> mixIds;
+        for (const auto& step : steps)
+            if (const auto record = SongSteps::readStep(step); record.mixRef.has_value())
+                mixIds.insert(*record.mixRef);
+        for (const int mixId : mixIds)
+        {
+            const auto mix = findStoredMix(mixes, mixId);
+            if (!mix.isValid())
+                continue;
+            if (auto description = describeMix(mixId, mix))
+                descriptions.push_back(std::move(*description));
+        }
+    }
+    bool anyHosted = false;
+    for (const auto& description : descriptions)
+        for (const auto& target : description.targets)
+            anyHosted = anyHosted || target.hosted;
+
+    auto signature = makeSignature(sampleRate, maxBlock, descriptions);
+    if (mSignature.isValid() && mSignature.isEquivalentTo(signature) &&
+        mPublished.load(std::memory_order_acquire) != nullptr)
+        return;
+
+    auto map = std::make_unique<OverlayMap>();
+    for (const auto& description : descriptions)
+    {
+        auto overlay = std::make_unique<MixOverlay>(takeOverlaySerial());
+        overlay->setStrips(description.strips, description.present);
+        for (const auto& target : description.targets)
+        {
+            auto chain = std::make_unique<EffectChain>();
+            chain->setTree(target.chainTree);
+            chain->setSidechainBus(mSidechainTable);
+            chain->setRenderCounters(mChainCounters);
+            chain->setRetireDelayMs(std::max(0, mChainRetireDelayMs));
+            // Hosted plug-ins are created on the message thread only.
+            if (onMessageThread || !target.hosted)
+                chain->setDocumentContext(mDocumentContext);
+            chain->prepare(maxBlock, sampleRate);
+            overlay->fileChain(target.scope, target.index, std::move(chain));
+        }
+        (*map)[description.mixId] = std::move(overlay);
+    }
+
+    mSignature = signature;
+    install(std::move(map));
+
+    if (!onMessageThread && anyHosted && mDocumentContext.isComplete())
+    {
+        mDirty.store(true, std::memory_order_release);
+        mSignature = juce::ValueTree();
+    }
+}
+
+void ChainRegistry::install(std::unique_ptr<OverlayMap> map)
+{
+    auto old = std::move(mOwned);
+    mOwned = std::move(map);
+    mPublished.store(mOwned.get(), std::memory_order_release);
+    // Stamped after the new map is published: every render that may hold the old one has
+    // entered by now.
+    mRetired.retire(std::move(old));
+}
+
+void ChainRegistry::reset()
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mSignature = juce::ValueTree();
+    install(std::make_unique<OverlayMap>());
+}
+
+void ChainRegistry::releaseAll(bool deferFree)
+{
+    std::vector<std::unique_ptr<OverlayMap>> taken;
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mPublished.store(nullptr, std::memory_order_release);
+        mRetired.retire(std::move(mOwned));
+        if (deferFree)
+            mRetired.expire();
+        else
+            taken = mRetired.takeAll(false);
+    }
+    RetiredObjectList<OverlayMap>::freeNewestFirst(taken);
+}
+
+void ChainRegistry::attachEngine(const RenderCounters* counters)
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (counters != mChainCounters)
+        mSignature = juce::ValueTree();
+    mChainCounters = counters;
+    mRetired.setCounters(counters);
+}
+
+void ChainRegistry::setSidechainTable(const SidechainKeyBus* table)
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (table == mSidechainTable)
+        return;
+    mSidechainTable = table;
+    mSignature = juce::ValueTree();
+}
+
+void ChainRegistry::setDocumentContext(const DocumentContext& context)
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mDocumentContext = context;
+    mSignature = juce::ValueTree();
+}
+
+bool ChainRegistry::hasValidSignature() const
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return mSignature.isValid();
+}
+
+template <typename Function>
+void ChainRegistry::forEachChainLocked(Function&& function)
+{
+    if (mOwned == nullptr)
+        return;
+    for (auto& [mixId, overlay] : *mOwned)
+        overlay->forEachChain(function);
+}
+
+void ChainRegistry::republishAll()
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    forEachChainLocked([](EffectChain& chain) { chain.republishIfActive(); });
+}
+
+void ChainRegistry::resetChains(bool hard)
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    forEachChainLocked(
+        [hard](EffectChain& chain)
+        {
+            if (hard)
+                chain.resetEffects();
+            else
+                chain.flushEffects();
+        });
+}
+
+int ChainRegistry::rebuildDirty()
+{
+    if (!mDirty.load(std::memory_order_acquire))
+        return 0;
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (mOwned == nullptr || !mDocumentContext.isComplete())
+        return 0;
+    mDirty.store(false, std::memory_order_release);
+
+    std::vector<EffectChain*> incomplete;
+    forEachChainLocked(
+        [&incomplete](EffectChain& chain)
+        {
+            if (!chain.getDocumentContext().isComplete())
+                incomplete.push_back(&chain);
+        });
+    for (auto* chain : incomplete)
+    {
+        chain->setDocumentContext(mDocumentContext);
+        chain->rebuildFromTree();
+    }
+    return static_cast<int>(incomplete.size());
+}
+
+int ChainRegistry::countPendingEntries(uint64_t nowMs)
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return mRetired.countReclaimable(nowMs);
+}
+
+int ChainRegistry::purgeRetired(uint64_t nowMs)
+{
+    std::vector<std::unique_ptr<OverlayMap>> taken;
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        taken = mRetired.takeReclaimable(nowMs);
+    }
+    return RetiredObjectList<OverlayMap>::freeNewestFirst(taken);
+}
+
+const MixOverlay* ChainRegistry::findOverlay(int mixId) const noexcept
+{
+    const auto* map = mPublished.load(std::memory_order_acquire);
+    if (map == nullptr)
+        return nullptr;
+    const auto found = map->find(mixId);
+    return found != map->end() ? found->second.get() : nullptr;
+}
+} // namespace ovra

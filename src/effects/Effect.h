@@ -1,0 +1,130 @@
+#pragma once
+
+#include "effects/EffectParamDescriptor.h"
+#include "effects/EffectTransportInfo.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace ovra
+{
+// The base of every effect that can sit in an effect chain: the built-in effects and the
+// hosted plug-in effect. It carries what they share: a table of float parameters with their
+// current values, one linear smoother per parameter (0.02 s ramps), a small noise generator,
+// and the way an effect's state is written into and read back from its `effectSlot` node.
+//
+// Threads: prepare, reset, the state operations and setParameter run on the message
+// thread; process, getLatencySamples and (from the chain's mix path) clearBuffers run on
+// the audio thread. Parameter values and the wet share are atomics that the message thread
+// writes and the audio thread reads once per block.
+class Effect
+{
+public:
+    static constexpr int maxParams = 16;
+    static constexpr uint64_t defaultNoiseSeed = 0x1234567u;
+    static constexpr uint32_t noiseStateBase = 0x9e3779b9u;
+    static constexpr double smoothingSeconds = 0.02;
+
+    Effect();
+    virtual ~Effect();
+
+    Effect(const Effect&) = delete;
+    Effect& operator=(const Effect&) = delete;
+
+    // The effect's type number (EffectType).
+    virtual int getType() const = 0;
+    virtual bool usesSidechain() const { return false; }
+    // False for a parameter that the effect's other settings make irrelevant, so that an
+    // editor can disable its control.
+    virtual bool isParameterEnabled(int index) const;
+
+    // Stores rate and block size, snaps every smoother to its value with a ramp of
+    // floor(rate * 0.02) samples and reseeds the noise generator. Overrides run this first.
+    virtual void prepare(double sampleRate, int maxBlockSize);
+    // Snaps every smoother to its value and reseeds the noise generator.
+    virtual void reset();
+
+    // Audio thread: processes the first numSamples samples of the buffer in place.
+    // transport may be null; sidechain is a mono signal of numSamples samples, or null.
+    virtual void process(juce::AudioBuffer<float>& buffer, int numSamples,
+                         const EffectTransportInfo* transport, const float* sidechain) noexcept = 0;
+
+    virtual int getLatencySamples() const { return 0; }
+    virtual float getMeterDb() const { return -120.0f; }
+    // Drops delay memory. Called instead of process while the slot's mix is effectively 0,
+    // and when a bypassed slot is switched on again.
+    virtual void clearBuffers() {}
+    // Drops a decaying tail; called once on every newly created effect.
+    virtual void clearTail() {}
+
+    // Writes the parameter values into the node's `effectParams` child (replacing it) and
+    // the state blob into its `opaqueState` property.
+    virtual void saveState(juce::ValueTree& effectNode) const;
+    // Reads `effectParams` (values clamped to each parameter's range, each followed by
+    // setParameter) and hands a present `opaqueState` to setStateBlob.
+    virtual void loadState(const juce::ValueTree& effectNode);
+    virtual juce::MemoryBlock getStateBlob() const { return {}; }
+    virtual void setStateBlob(const juce::MemoryBlock& blob);
+    // Called after a parameter value was written, for effects that forward parameters.
+    virtual void setParameter(int index, float value);
+
+    //==============================================================================
+    // The parameter table, installed once by the factory (at most 16 are live). Every value
+    // starts at its parameter's default.
+    void setParameterTable(EffectParamTable table);
+    const EffectParamTable& getParameterTable() const noexcept { return mParams; }
+    int getParamCount() const noexcept { return mParamCount; }
+
+    // The value set for a parameter (not the smoothed one); 0 outside the table.
+    float getValue(int index) const noexcept;
+    // Writes a parameter value as it is (callers clamp); then call setParameter. Ignored
+    // outside the table.
+    void setValue(int index, float value) noexcept;
+    // The value of the first parameter with that id; 0 when none has it.
+    float getValueById(const juce::String& id) const noexcept;
+
+    // The wet share 0..1 the chain applies around process, from the slot's wetDry.
+    float getMix() const noexcept { return mMix.load(std::memory_order_relaxed); }
+    void setMix(float mix) noexcept { mMix.store(mix, std::memory_order_relaxed); }
+
+    // The slot's effectInstanceId: the effect's identity across edits.
+    int64_t getInstanceId() const noexcept { return mInstanceId; }
+    void setInstanceId(int64_t id) noexcept { mInstanceId = id; }
+
+    double getSampleRate() const noexcept { return mSampleRate; }
+    int getMaxBlockSize() const noexcept { return mMaxBlockSize; }
+
+    // The noise generator's seed (replace before prepare or reset) and state.
+    uint64_t getNoiseSeed() const noexcept { return mNoiseSeed; }
+    void setNoiseSeed(uint64_t seed) noexcept { mNoiseSeed = seed; }
+    uint32_t getNoiseState() const noexcept { return mNoiseState; }
+
+protected:
+    // Audio thread: gives every smoother its parameter's value as the new target.
+    void updateSmoothingTargets() noexcept;
+    // Audio thread: one xorshift32 step; a value in [-1, 1).
+    float nextNoise() noexcept;
+
+    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    Smoother& smoother(int index) noexcept { return mSmoothers[static_cast<size_t>(index)]; }
+
+private:
+    void reseedNoise() noexcept;
+    int firstIndexWithId(const juce::String& id) const noexcept;
+
+    double mSampleRate = 44100.0;
+    int32_t mMaxBlockSize = 0;
+    std::atomic<float> mMix{1.0f};
+    int64_t mInstanceId = 0;
+    uint64_t mNoiseSeed = defaultNoiseSeed;
+    uint32_t mNoiseState = noiseStateBase;
+    int32_t mParamCount = 0;
+    EffectParamTable mParams;
+    std::array<std::atomic<float>, maxParams> mValues{};
+    std::array<Smoother, maxParams> mSmoothers{};
+};
+} // namespace ovra

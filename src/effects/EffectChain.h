@@ -1,0 +1,202 @@
+#pragma once
+
+#include "effects/DocumentContext.h"
+#include "effects/DryPathDelay.h"
+#include "effects/Effect.h"
+#include "effects/RetiredObjectList.h"
+#include "engine/BlockTransportInfo.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ovra
+{
+class SidechainKeyBus;
+struct RenderCounters;
+
+// One slot of an effect chain; the message thread owns it.
+struct EffectSlot
+{
+    std::unique_ptr<Effect> effect; // the live effect, or none
+    int32_t type = 0;               // EffectType number; 0 = none
+    int64_t instanceId = 0;         // the slot's effectInstanceId
+    bool bypass = false;
+    float wetDry = 1.0f;          // 0..1
+    int32_t sidechainSource = -1; // 0..63 (pads, then groups 1..32), or -1
+};
+
+// Up to 16 effects in series on one stereo signal: a pad's, a mixer group's, the master's
+// or a stored mix's. The chain's node in the project tree (its `effectSlot` children) says
+// what runs; rebuildFromTree turns it into live effects, keeping every effect whose identity
+// (instance id, type, plug-in uid) is unchanged so that its state survives edits, and then
+// publishes a compact list of the active slots to the audio thread without a lock.
+//
+// Rules: the message thread owns the slots and is their only writer; the audio thread sees
+// only published slot lists, which never change while they may be read; a list is reused
+// only after the audio thread has taken a newer one; an effect taken out of the slots stays
+// alive at least 4000 ms, until every render that may have seen it has ended, and while a
+// published list may still name it.
+//
+// Threads: process runs on the audio thread (no lock, no allocation); everything else on
+// the message thread, serialised by the chain's owner. The chain's mutex guards only its
+// list of retired effects.
+class EffectChain
+{
+public:
+    static constexpr int numSlots = 16;
+    static constexpr int numSlotLists = 32;
+    static constexpr int maxDryDelay = DryPathDelay::maxDelay;
+    static constexpr float mixOff = 0.0001f;
+    static constexpr float mixFull = 0.9999f;
+
+    // The published form of the active slots: immutable while it may be read.
+    struct SlotList
+    {
+        struct Entry
+        {
+            Effect* effect = nullptr;
+            int32_t sidechainSource = -1;
+        };
+        int32_t generation = 0; // publication number; 0 = never published
+        int32_t count = 0;
+        std::array<Entry, numSlots> entries{};
+    };
+
+    EffectChain();
+    ~EffectChain();
+
+    EffectChain(const EffectChain&) = delete;
+    EffectChain& operator=(const EffectChain&) = delete;
+
+    //==============================================================================
+    // Wiring (message thread, before prepare).
+
+    // The chain node (shared, not copied); an invalid tree makes an empty chain.
+    void setTree(const juce::ValueTree& tree) { mTree = tree; }
+    const juce::ValueTree& getTree() const noexcept { return mTree; }
+
+    // Called after a hosted effect of this chain has gone live and the list was republished.
+    void setHostedReadyCallback(std::function<void()> callback) { mOnHostedReady = std::move(callback); }
+
+    // The sidechain keys the chain's effects may read; null runs without sidechain input.
+    void setSidechainBus(const SidechainKeyBus* bus) noexcept { mSidechainBus = bus; }
+    const SidechainKeyBus* getSidechainBus() const noexcept { return mSidechainBus; }
+
+    // Copied into every hosted effect the chain creates or keeps.
+    void setDocumentContext(const DocumentContext& context) noexcept { mDocumentContext = context; }
+    const DocumentContext& getDocumentContext() const noexcept { return mDocumentContext; }
+
+    // The render counters and the delay of the retired effects (under the chain's mutex).
+    void setRenderCounters(const RenderCounters* counters) { mRetired.setCounters(counters); }
+    void setRetireDelayMs(int delayMs) { mRetired.setDelayMs(delayMs); }
+
+    //==============================================================================
+    // Message thread.
+
+    // Stores both, sizes the buffers, prepares every slot's effect (bypassed ones too), then
+    // rebuilds from the tree when it is valid, otherwise publishes the active slots.
+    void prepare(int blockSize, double sampleRate);
+
+    // Turns the tree's `effectSlot` children into the 16 slots and publishes them; effects
+    // that leave the chain are retired.
+    void rebuildFromTree();
+
+    // Publishes the slots that hold an effect and are not bypassed. False when no slot list
+    // is free (the audio thread has not taken a newer list while 32 publications went by):
+    // the old list then stays published.
+    bool publishActiveSlots();
+
+    // Publishes again when any slot holds an enabled effect.
+    void republishIfActive();
+
+    // Resets every slot's effect and clears the dry delay lines; the retired effects lose
+    // their time condition (deferRetired) or are freed now (except those a published list
+    // may still name).
+    void releaseResources(bool deferRetired);
+
+    // Every slot's effect reset (hosted ones too); dry delay lines cleared.
+    void resetEffects();
+    // Every built-in effect reset (hosted plug-ins keep running); dry delay lines cleared.
+    void flushEffects();
+
+    // False while a non-bypassed slot holds a hosted effect that is still loading.
+    bool allHostedEffectsReady() const;
+    // Instance ids, in slot order, of the slots that hold an effect, are not bypassed and do
+    // not hold a hosted effect without a live plug-in.
+    std::vector<int64_t> activeInstanceIds() const;
+    // Instance ids, in slot order, of the slots that will process: an effect, not bypassed,
+    // not a hosted effect that is still loading.
+    std::vector<int64_t> collectSlots() const;
+    // The effect of the first slot with that instance id, or null.
+    Effect* findEffect(int64_t instanceId) const;
+    // The meter of the first slot with that instance id while it is on and its mix is above
+    // 0.0001; -120 otherwise.
+    float meterDbOf(int64_t instanceId) const;
+
+    // "pad:" followed by 0..31 gives 0..31; "channel:" followed by 1..32 gives 32..63; any
+    // other text -1. Digits only, case-sensitive prefixes.
+    static int parseChainId(const juce::String& text);
+
+    // Retired effects (housekeeping, message thread).
+    int countRetired(uint64_t nowMs) const { return mRetired.countReclaimable(nowMs); }
+    int purgeRetired(uint64_t nowMs) { return mRetired.purge(nowMs); }
+    int getNumRetired() const { return mRetired.size(); }
+    bool isRetired(const Effect* effect) const { return mRetired.contains(effect); }
+
+    const EffectSlot& getSlot(int index) const noexcept { return mSlots[static_cast<size_t>(index)]; }
+    uint64_t getChainId() const noexcept { return mChainId; }
+    int getBlockSize() const noexcept { return mBlockSize; }
+    double getSampleRate() const noexcept { return mSampleRate; }
+    bool isPrepared() const noexcept { return mPrepared; }
+
+    //==============================================================================
+    // Audio thread.
+
+    // Runs the published active slots in order over the first numSamples samples of the
+    // buffer (at most the prepared block size), each mixed with its input by its slot's wet
+    // share, the dry path delayed by the effect's latency. blockOffset is where the buffer's
+    // first sample sits in the engine's block; transport may be null.
+    void process(juce::AudioBuffer<float>& buffer, int numSamples, int blockOffset,
+                 const EffectTransportInfo* transport) noexcept;
+    // The same with the engine's block transport (null: no transport).
+    void process(juce::AudioBuffer<float>& buffer, int numSamples, int blockOffset,
+                 const BlockTransportInfo* transport) noexcept;
+
+    // The published list (null before the first publication). Does not acknowledge it.
+    const SlotList* getPublishedList() const noexcept { return mPublished.load(std::memory_order_acquire); }
+    // True when a published list holds at least one entry.
+    bool hasActiveSlots() const noexcept;
+    // Sum of the latencies of the published entries whose mix is above 0.0001.
+    int publishedLatencySamples() const noexcept;
+
+private:
+    void retireEffect(std::unique_ptr<Effect> effect, bool publicationFailed, int32_t counterAtRetirement);
+    void attachHosted(Effect& effect);
+    void clearDryDelays() noexcept;
+
+    std::function<void()> mOnHostedReady;
+    const SidechainKeyBus* mSidechainBus = nullptr;
+    DocumentContext mDocumentContext;
+    juce::ValueTree mTree;
+    std::array<EffectSlot, numSlots> mSlots;
+    RetiredObjectList<Effect> mRetired;
+    uint64_t mChainId;
+    std::array<std::unique_ptr<SlotList>, numSlotLists> mSlotLists;
+    std::atomic<SlotList*> mPublished{nullptr};
+    std::atomic<int32_t> mAcknowledgedGeneration{0};
+    int32_t mPublishCounter = 0;
+    juce::AudioBuffer<float> mDryBuffer;
+    juce::AudioBuffer<float> mDelayScratch;
+    std::array<DryPathDelay, numSlots> mDryDelays;
+    double mSampleRate = 44100.0;
+    int32_t mBlockSize = 0;
+    bool mPrepared = false;
+};
+} // namespace ovra
