@@ -1,5 +1,6 @@
 #include "hosting/HostedInstrument.h"
 
+#include "hosting/HostedParameterTable.h"
 #include "hosting/HostedPluginDescription.h"
 #include "model/Identifiers.h"
 
@@ -24,6 +25,7 @@ HostedInstrument::~HostedInstrument()
 {
     mAlive->store(false);
     mPublished.store(nullptr, std::memory_order_release);
+    mParameters.clear();
     if (mInstance != nullptr)
     {
         mInstance->removeListener(this);
@@ -142,6 +144,8 @@ void HostedInstrument::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstan
     mInstance = std::move(instance);
     mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
     mInstance->addListener(this);
+    hosted::buildParameterTable(*mInstance, enabledParameterCount, mParameterTable, mParameters,
+                                mParameterEnabled);
     if (mStoredState.getSize() > 0)
         mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
     mNotFound = false;

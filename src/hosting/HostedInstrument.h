@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/EffectParamDescriptor.h"
 #include "hosting/HostContext.h"
 #include "hosting/IEditableHostedPlugin.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ovra
 {
@@ -76,6 +78,12 @@ public:
     // result once it reads false.
     std::shared_ptr<std::atomic<bool>> getLivenessFlag() const { return mAlive; }
 
+    // The plug-in's parameters: descriptors, objects and enabled flags (the first 16),
+    // built when an instance is taken; empty without one.
+    const EffectParamTable& getParameterTable() const noexcept { return mParameterTable; }
+    const std::vector<juce::AudioProcessorParameter*>& getParameters() const noexcept { return mParameters; }
+    const std::vector<bool>& getParameterEnabled() const noexcept { return mParameterEnabled; }
+
     const juce::PluginDescription& getDescription() const noexcept { return mDescription; }
     int getLoadedUid() const noexcept { return mLoadedUid; }
     bool hasInstance() const noexcept { return mInstance != nullptr; }
@@ -138,5 +146,8 @@ private:
     juce::AudioBuffer<float> mScratch;
     int mScratchChannels = 2;
     int mMainOutputChannels = 2;
+    EffectParamTable mParameterTable;
+    std::vector<juce::AudioProcessorParameter*> mParameters;
+    std::vector<bool> mParameterEnabled;
 };
 } // namespace ovra

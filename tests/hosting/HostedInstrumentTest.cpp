@@ -238,3 +238,21 @@ TEST_F(Instrument, LatencyFollowsThePlugin)
     synth->setLatencySamples(80);
     EXPECT_EQ(instrument.getLatencySamples(), 80);
 }
+
+TEST_F(Instrument, TheParameterTableListsEveryParameterAndEnablesTheFirstSixteen)
+{
+    TestSynthInstance::Options many;
+    many.parameters = 20;
+    load(many);
+    const auto& table = instrument.getParameterTable();
+    ASSERT_EQ(table.size(), 20u);
+    EXPECT_EQ(table[3].id, "p3");
+    EXPECT_EQ(table[3].name, "Param 3");
+    EXPECT_EQ(table[3].minValue, 0.0f);
+    EXPECT_EQ(table[3].maxValue, 1.0f);
+    EXPECT_FLOAT_EQ(table[3].defaultValue, 0.25f);
+    EXPECT_EQ(instrument.getParameters().size(), 20u);
+    const auto& enabled = instrument.getParameterEnabled();
+    EXPECT_TRUE(enabled[15]);
+    EXPECT_FALSE(enabled[16]);
+}

@@ -24,6 +24,10 @@ TestSynthInstance::TestSynthInstance(const Options& options)
     received.reserve(4096);
     setLatencySamples(options.latencySamples);
     mDelayLine.assign(static_cast<size_t>(std::max(0, options.latencySamples)), 0.0f);
+    for (int i = 0; i < options.parameters; ++i)
+        addHostedParameter(std::make_unique<juce::AudioParameterFloat>(
+            juce::ParameterID{"p" + juce::String(i), 1}, "Param " + juce::String(i),
+            juce::NormalisableRange<float>(0.0f, 1.0f), 0.25f));
 }
 
 std::vector<TestSynthInstance::Received> TestSynthInstance::withStatus(uint8_t status) const

@@ -29,6 +29,7 @@ public:
         bool needsInputs = false; // refuses layouts whose inputs are off
         int latencySamples = 0;
         bool nonFiniteOutput = false; // NaN and 1e31 in the first two samples of each block
+        int parameters = 0;           // "p0", "p1", ... named "Param 0", "Param 1", ...
         juce::String name = "Test Synth";
     };
 
