@@ -9,8 +9,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,7 +152,11 @@ public:
     int getNumRetired() const { return mRetired.size(); }
     bool isRetired(const Effect* effect) const { return mRetired.contains(effect); }
 
-    const EffectSlot& getSlot(int index) const noexcept { return mSlots[static_cast<size_t>(index)]; }
+    // Slot 0..15 (clamped).
+    const EffectSlot& getSlot(int index) const noexcept
+    {
+        return mSlots[static_cast<size_t>(std::clamp(index, 0, numSlots - 1))];
+    }
     uint64_t getChainId() const noexcept { return mChainId; }
     int getBlockSize() const noexcept { return mBlockSize; }
     double getSampleRate() const noexcept { return mSampleRate; }
@@ -168,6 +174,11 @@ public:
     // The same with the engine's block transport (null: no transport).
     void process(juce::AudioBuffer<float>& buffer, int numSamples, int blockOffset,
                  const BlockTransportInfo* transport) noexcept;
+    // Without a transport.
+    void process(juce::AudioBuffer<float>& buffer, int numSamples, int blockOffset, std::nullptr_t) noexcept
+    {
+        process(buffer, numSamples, blockOffset, static_cast<const EffectTransportInfo*>(nullptr));
+    }
 
     // The published list (null before the first publication). Does not acknowledge it.
     const SlotList* getPublishedList() const noexcept { return mPublished.load(std::memory_order_acquire); }

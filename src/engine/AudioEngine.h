@@ -19,7 +19,9 @@
 #include "engine/LoadResult.h"
 #include "engine/MasterStage.h"
 #include "engine/NoteRepeatSlots.h"
+#include "engine/OfflineVoiceRender.h"
 #include "engine/PadCommandQueue.h"
+#include "engine/PadEffectBaker.h"
 #include "engine/PadRenderer.h"
 #include "engine/RenderCounters.h"
 #include "engine/RetireList.h"
@@ -454,6 +456,28 @@ public:
 
     //==============================================================================
     // [resample] Offline voice render, pad resample jobs and pad effect bakers (public).
+    // What a pad resample hands back: the pad's voice rendered offline at the engine rate,
+    // with the pad's effects baked in when its chain has any active ones.
+    struct ResampleRender
+    {
+        juce::AudioBuffer<float> audio; // empty on failure
+        double sampleRate = 0.0;        // the engine rate when the resample started; 0 on failure
+        bool ok = false;
+        juce::String error; // empty on success
+        std::vector<uint64_t> bakedEffectIds;
+    };
+    using ResampleCompletion = std::function<void(int pad, ResampleRender render)>;
+
+    // Message thread. Renders what the pad plays into a new buffer on the job pool and hands
+    // it to done on the message thread. The pad's `loading` property stays true until the
+    // outcome is known; only the newest resample of a pad finishes it, and a result is
+    // dropped (done not called) when the pad's sample changed meanwhile. Failures found
+    // before the job starts reach done from inside this call. done may be empty.
+    void resamplePadAsync(int pad, const OfflineVoiceRender::RenderConfig& config, ResampleCompletion done);
+    // The pad's resample generation (0 outside 0..31).
+    int32_t getResampleGeneration(int pad) const noexcept;
+    // Pad effect bakers started and not yet cleaned up.
+    int getNumRunningBakers() const noexcept { return static_cast<int>(mBakers.size()); }
     // (end of [resample] public)
 
 private:
@@ -733,6 +757,15 @@ private:
     // [resample] Offline voice render, pad resample jobs and pad effect bakers (private).
     // Per pad: advanced by every resample request and by clearing the pad's sample.
     std::array<int32_t, numPads> mResampleGeneration{};
+    // One resample in flight: the job's own copies and, once rendered, its output.
+    struct ResampleJob;
+    void finishResampleRender(const std::shared_ptr<ResampleJob>& job);
+    // Runs the render through a private copy of the pad's effect chain.
+    void startPadEffectBake(const std::shared_ptr<ResampleJob>& job);
+    void finishPadEffectBake(const ResampleJob& job, PadEffectBaker::Result baked);
+    void setPadLoading(int pad, bool loading);
+    // The bakers that run, owned here until the first clean-up after they finish.
+    std::vector<std::unique_ptr<PadEffectBaker>> mBakers;
     // (end of [resample] private)
 };
 } // namespace ovra

@@ -35,7 +35,7 @@ struct Chain : ::testing::Test
         juce::AudioBuffer<float> buffer(2, n);
         juce::FloatVectorOperations::fill(buffer.getWritePointer(0), left, n);
         juce::FloatVectorOperations::fill(buffer.getWritePointer(1), right, n);
-        chain.process(buffer, n, 0, static_cast<const ovra::EffectTransportInfo*>(nullptr));
+        chain.process(buffer, n, 0, nullptr);
         return buffer;
     }
 
@@ -275,7 +275,7 @@ TEST_F(Chain, ThePublicationAfter32WithoutAudioFailsUntilABlockRuns)
     fresh.prepare(blockSize, rate);
     juce::AudioBuffer<float> buffer(2, blockSize);
     buffer.clear();
-    fresh.process(buffer, blockSize, 0, static_cast<const ovra::EffectTransportInfo*>(nullptr));
+    fresh.process(buffer, blockSize, 0, nullptr);
     EXPECT_TRUE(fresh.publishActiveSlots());
 }
 
@@ -385,7 +385,7 @@ TEST(EffectChainConcurrency, EditsWhileRenderingNeverFreeAnEffectInUse)
                 counters.enterRender();
                 juce::FloatVectorOperations::fill(buffer.getWritePointer(0), 0.5f, 64);
                 juce::FloatVectorOperations::fill(buffer.getWritePointer(1), 0.5f, 64);
-                chain.process(buffer, 64, 0, static_cast<const ovra::EffectTransportInfo*>(nullptr));
+                chain.process(buffer, 64, 0, nullptr);
                 counters.exitRender();
             }
         });
@@ -406,9 +406,9 @@ TEST(EffectChainConcurrency, EditsWhileRenderingNeverFreeAnEffectInUse)
     // held any more.
     juce::AudioBuffer<float> buffer(2, 64);
     buffer.clear();
-    chain.process(buffer, 64, 0, static_cast<const ovra::EffectTransportInfo*>(nullptr));
+    chain.process(buffer, 64, 0, nullptr);
     ASSERT_TRUE(chain.publishActiveSlots());
-    chain.process(buffer, 64, 0, static_cast<const ovra::EffectTransportInfo*>(nullptr));
+    chain.process(buffer, 64, 0, nullptr);
     freed += chain.purgeRetired(ovra::RetiredObjectList<ovra::Effect>::nowMs() + 1000000);
     EXPECT_GT(freed, 0);
     EXPECT_EQ(chain.getNumRetired(), 0);
