@@ -113,6 +113,7 @@ void PadInstrumentHost::dropPad(int pad)
         instrument->requestReset();
         mLive[index].store(nullptr, std::memory_order_release);
         // Wait (briefly) until every render that may have picked the instrument up has ended.
+        bool drained = true;
         if (mCounters != nullptr)
         {
             std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -121,9 +122,12 @@ void PadInstrumentHost::dropPad(int pad)
             while (mCounters->exits.load(std::memory_order_acquire) < entered &&
                    juce::Time::getMillisecondCounterHiRes() - start < drainTimeoutMs)
                 juce::Thread::sleep(1);
+            drained = mCounters->exits.load(std::memory_order_acquire) >= entered;
         }
-        // No render took the reset: deliver it here, so the plug-in ends its notes now.
-        if (instrument->isResetRequested())
+        // No render took the reset: deliver it here, so the plug-in ends its notes now. A
+        // render that is still running may be inside the plug-in: it is never entered from a
+        // second thread, and the unheard instrument goes without its reset.
+        if (drained && instrument->isResetRequested())
             renderSilentBlock(*instrument);
     }
     else

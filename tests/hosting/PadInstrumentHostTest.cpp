@@ -212,10 +212,13 @@ TEST_F(Host, RetiredInstrumentsWaitForTheirTimeAndTheRender)
     EXPECT_EQ(host.retiredCount(), 0);
 
     // A render that does not end within the drop's patience: the instrument is retired anyway
-    // and stays until that render has ended, whatever the time.
-    ovra::test::installTestInstrument(host, 1);
+    // and stays until that render has ended, whatever the time; the plug-in is not entered
+    // from this thread while that render may still be inside it.
+    auto* stuck = ovra::test::installTestInstrument(host, 1);
     counters.enterRender();
     host.dropPad(1);
+    EXPECT_EQ(stuck->processedBlocks, 0);
+    EXPECT_EQ(stuck->resets, 0);
     EXPECT_EQ(host.countRetired(now + 60000), 0);
     counters.exitRender();
     EXPECT_EQ(host.countRetired(now + 60000), 1);
