@@ -34,7 +34,11 @@
 #include "engine/SidechainKeyBus.h"
 #include "engine/TurntableDeck.h"
 #include "engine/VoiceRenderer.h"
+#include "hosting/PadInstrumentHost.h"
+#include "midi/MidiClockEmitter.h"
+#include "midi/MidiClockTransportSource.h"
 #include "midi/MidiIntentSource.h"
+#include "midi/MidiOutputPort.h"
 #include "model/PadManager.h"
 #include "project/IStemSink.h"
 #include "sequencer/InternalTransportSource.h"
@@ -74,7 +78,6 @@ public:
     using RetireList = ovra::RetireList;
 
     static constexpr int numPads = 32;
-    static constexpr int maxEventsPerBlock = 1024;
 
     // The pad manager is the processor's; it outlives the engine.
     explicit AudioEngine(PadManager& padManager);
@@ -96,6 +99,8 @@ public:
     //==============================================================================
     // Audio thread: renders one block into every channel of the buffer (1 to 64 outputs).
     // Blocks longer than the prepared size are rendered in prepared-size pieces.
+    // The exit steps (render-exit count, MIDI note-offs of pads that fell silent) run
+    // whatever happens inside; nothing leaves it by exception.
     void renderBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
 
     // The transport the next block follows (audio thread, before renderBlock); null gives
@@ -124,6 +129,8 @@ public:
     void chokeGroup(int group, int exceptPad) noexcept;
     // Every voice of the pad in gate mode releases; one-shot voices play on.
     void releasePadVoices(int pad) noexcept;
+    // While no block renders: every voice releases, every hosted instrument falls silent, and
+    // the held counts and sequencer lights of all pads go to 0.
     void stopAllVoices() noexcept;
     int countActiveVoices() const noexcept;
 
@@ -244,6 +251,115 @@ public:
 
     //==============================================================================
     // [render] Block render, voice start, hosted notes, recorder events and MIDI output (public).
+    using RepeatSlot = ovra::RepeatSlot;
+    using RepeatTrigger = ovra::RepeatTrigger;
+
+    // One press or release of a pad that the live recorder keeps (render to recorder).
+    struct RecorderPadEvent
+    {
+        int32_t pad = -1;      // 0..31
+        int64_t tick = 0;      // at the ticks per quarter the recorder set
+        float velocity = 0.0f; // 0..1 for a press, 0 for a release
+        bool press = false;
+        int32_t targetPad = -1; // the pad whose sound plays; -1 in a plain release
+        float pitch = 0.0f;     // semitones carried by the hit; on a release, the press's
+        bool hasStart = false;
+        float start = 0.0f; // the pressed pad's start point where it differs from the source's
+        bool hasEnd = false;
+        float end = 0.0f;      // the pressed pad's end point where it differs from the source's
+        bool hasPitch = false; // pitch is meaningful; on a release: it closes a tracked press
+        bool hasPadPitch = false;
+        float padPitch = 0.0f; // the target pad's pitch setting
+        bool tracked = false;  // a press followed per pad: a later press first closes it
+    };
+    static constexpr int recorderRingCapacity = 1024;
+
+    // The hosted note a multi-pitch hit on a pad started on the source pad's instrument.
+    struct MultiPitchNote
+    {
+        int32_t instrumentPad = -1;
+        int32_t note = -1;
+        int32_t extraPresses = 0; // further note-ons of the same note still to be ended
+    };
+
+    // What every pad command of a block is applied with.
+    struct PadCommandContext
+    {
+        AudioEngine* engine = nullptr;
+        bool recordingAndPlaying = false;
+        int64_t startTick = 0; // the block's first sample in recorder ticks (0 unless recording)
+        TransportPosition position;
+        bool offline = false;
+    };
+
+    // The MIDI links (message thread, while no block renders; each may be null).
+    void setMidiOutputPort(MidiOutputPort* port) noexcept { mMidiOutput = port; }
+    MidiOutputPort* getMidiOutputPort() const noexcept { return mMidiOutput; }
+    void setMidiClockSender(MidiClockEmitter* sender) noexcept { mClockSender = sender; }
+    void setMidiClockTransport(MidiClockTransportSource* transport) noexcept
+    {
+        mMidiClockTransport = transport;
+    }
+    MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport; }
+    // Pads (bit p) that had a sounding voice at the end of the last block, as the MIDI output
+    // was told; 0 without an output port.
+    uint32_t getSoundingPadMask() const noexcept { return mSoundingMask.load(std::memory_order_relaxed); }
+
+    // While on, an offline render drives the engine: no MIDI in or out, no clock, no pad
+    // commands, no turntable deck and no preview.
+    void setOfflineRender(bool offline) noexcept { mOffline.store(offline, std::memory_order_release); }
+    bool isOfflineRender() const noexcept { return mOffline.load(std::memory_order_acquire); }
+
+    // The live recorder (message thread): recording switch and its ticks per quarter note.
+    void setRecording(bool recording) noexcept { mRecording.store(recording, std::memory_order_release); }
+    bool isRecording() const noexcept { return mRecording.load(std::memory_order_acquire); }
+    void setTicksPerQuarter(int ticks) noexcept;
+    int getTicksPerQuarter() const noexcept { return mTicksPerQuarter.load(std::memory_order_relaxed); }
+
+    // The recorder's side of the pad-event ring (one consumer): read the write index, copy
+    // the records from the read index up to it, then publish the new read index. One slot
+    // always stays free, so read == write means empty.
+    int32_t getRecorderReadIndex() const noexcept { return mRecorderRead.load(std::memory_order_acquire); }
+    int32_t getRecorderWriteIndex() const noexcept { return mRecorderWrite.load(std::memory_order_acquire); }
+    RecorderPadEvent getRecorderEvent(int32_t index) const noexcept;
+    void setRecorderReadIndex(int32_t index) noexcept;
+    // All three steps: copies at most maxEvents waiting records, oldest first; returns how many.
+    int drainRecorderEvents(RecorderPadEvent* out, int maxEvents) noexcept;
+    // Events the render dropped because the ring was full.
+    int32_t getDroppedRecorderEvents() const noexcept
+    {
+        return mDroppedRecorderEvents.load(std::memory_order_relaxed);
+    }
+
+    // Per-pad performance state (message thread writes, the render reads once per use).
+    // Pads outside 0..31 are ignored (and read as off).
+    void setPadMuted(int pad, bool muted) noexcept;
+    bool isPadMuted(int pad) const noexcept;
+    void setPadSoloed(int pad, bool soloed) noexcept;
+    bool isPadSoloed(int pad) const noexcept;
+    int getSoloCount() const noexcept { return mSoloCount.load(std::memory_order_relaxed); }
+    // The live-erase controller holds a pad: the sequencer neither plays nor lights it.
+    void setPadHeldForLiveErase(int pad, bool held) noexcept;
+    bool isPadHeldForLiveErase(int pad) const noexcept;
+
+    // The pads' hosted instruments (instrument controller, editors, the screen).
+    PadInstrumentHost& getInstrumentHost() noexcept { return mRenderer.instrumentHost(); }
+
+    // Audio thread: ends the hosted note the pad's last multi-pitch hit started, or hands it
+    // to another pad that holds the same note.
+    void releaseHostedNotes(int pad) noexcept;
+    MultiPitchNote getMultiPitchNote(int pad) const noexcept;
+
+    // Audio thread: the slot for the next voice (the lowest free one, else the oldest).
+    int allocateVoice() const noexcept;
+    // What a recorded press of the pad stands for (the multi-mode source pad, its pitch,
+    // level and region).
+    RecorderPadEvent resolvePadAlias(int pad, float velocity) const noexcept;
+
+    // Audio thread, inside the block: one sequencer trigger at the current event position,
+    // and the sequencer's per-block state (pads with sounding notes, the end of the song).
+    void applySequencerTrigger(const SequencerTrigger& trigger) noexcept;
+    void applySequencerState(uint32_t heldPadMask, bool songFinished) noexcept;
     // (end of [render] public)
 
     //==============================================================================
@@ -427,22 +543,6 @@ public:
     // (end of [resample] public)
 
 private:
-    struct Event
-    {
-        int32_t offset = 0;
-        int32_t source = 0; // 0 sequencer, 1 MIDI, 2 note repeat: the order at equal offsets
-        int32_t pad = -1;
-        float velocity = 0.0f;
-        bool noteOn = true;
-        float pitchOffset = 0.0f;
-    };
-
-    void renderPiece(float* const* outputs, int numOutputs, int numSamples,
-                     const juce::MidiBuffer& midi) noexcept;
-    void applyCommand(const PadCommand& command) noexcept;
-    void addEvent(const Event& event) noexcept;
-    void collectNoteRepeats(int numSamples, double samplesPerQuarter) noexcept;
-    void applyEvent(const Event& event) noexcept;
     bool isPadSilenced(int pad) const noexcept;
     void pressPadPath(int pad, float velocity);
     void decrementHeld(int pad) noexcept;
@@ -503,9 +603,6 @@ private:
     PadManager& mPadManager;
     MidiIntentSource* mMidiIntents = nullptr;
 
-    // Per-block event list (audio thread only).
-    std::array<Event, maxEventsPerBlock> mEvents{};
-    int mNumEvents = 0;
     std::array<float*, PadRenderer::maxOutputs> mOutputPointers{};
     // Each pad's last good copy of its sample id (the audio thread's, 1 KiB each).
     std::array<PadSampleIdBlock::Copy, numPads> mSampleIdCopies{};
@@ -525,6 +622,96 @@ private:
     };
     // Prepare: per-pad performance state and the note-repeat slots back to rest.
     void resetPerformanceState() noexcept;
+
+    // Leaving it ends the block: the sounding-pad mask for the MIDI output, then the
+    // render-exit count (also when an exception leaves the block).
+    class RenderScope
+    {
+    public:
+        explicit RenderScope(AudioEngine& engine) noexcept;
+        ~RenderScope();
+        RenderScope(const RenderScope&) = delete;
+        RenderScope& operator=(const RenderScope&) = delete;
+
+    private:
+        AudioEngine& mEngine;
+    };
+
+    // What the steps of the block being rendered share (audio thread).
+    struct CurrentBlock
+    {
+        int numSamples = 0;
+        double rate = 0.0;
+        TransportPosition position;
+        bool offline = false;
+        bool recordingAndPlaying = false;
+        bool sequenceEnded = false;
+        bool mixBlock = false;
+        const MixOverlay* mix = nullptr;
+    };
+
+    // A pad buffer with room reserved up front, for the MIDI of one piece of a long block.
+    struct ReservedMidiBuffer
+    {
+        ReservedMidiBuffer() { buffer.ensureSize(8192); }
+        juce::MidiBuffer buffer;
+    };
+
+    struct RecordingHeld
+    {
+        bool held = false;
+        float pitch = 0.0f;
+    };
+
+    void renderOneBlock(float* const* outputs, int numOutputs, int numSamples,
+                        const juce::MidiBuffer& midi) noexcept;
+    // Steps 2 to 26 of a block; may throw only what allocation throws.
+    void runBlockSteps(float* const* outputs, int numOutputs, int numSamples, const juce::MidiBuffer& midi);
+    void exitBlock() noexcept;
+    void refreshRoutingWords() noexcept;
+    void refreshVoiceFilters() noexcept;
+    void handlePlayingEdge(const TransportPosition& position, bool external) noexcept;
+    void applyPadCommand(const PadCommandContext& context, const PadCommand& command) noexcept;
+    void mergeEvents(float* const* outputs, int numOutputs, const SequencerTrigger* triggers, int numTriggers,
+                     const MidiPadIntent* intents, int numIntents) noexcept;
+    void applyMidiIntent(const MidiPadIntent& intent) noexcept;
+    void applyRepeatTrigger(const RepeatTrigger& trigger) noexcept;
+    NoteRepeatSlots::Block repeatBlock() const noexcept;
+    bool padCanSound(int pad) noexcept;
+    // Voices of the pad end their sound: gate voices only (a release) or all (a cut).
+    void endPadVoices(int pad, bool gateOnly) noexcept;
+    // The pad's loaded instrument is told to fall silent; its note bookkeeping is cleared.
+    void silencePadInstrument(int pad) noexcept;
+    void sendPadEvent(int offset, int pad, float velocity, bool noteOn, float pitchOffset) noexcept;
+    // A recorder event of the block at the given offset (only while recording and playing).
+    void recordEvent(RecorderPadEvent event, int offset, bool padTriggerPress) noexcept;
+    void recordEventAtTick(RecorderPadEvent event, bool padTriggerPress) noexcept;
+    void pushRecorderEvent(const RecorderPadEvent& event) noexcept;
+    int64_t recorderTick(int offset) const noexcept;
+    // Velocity and note length of a hosted-instrument note from the pad's settings.
+    int instrumentVelocity(const PadParameters& params, float velocity) const noexcept;
+    int instrumentNoteLength(const PadParameters& params) const noexcept;
+    int oneMillisecondOfSamples() const noexcept;
+    void startSampleVoice(int pad, const BankMultiMode* multi, float velocity, float pitchOffset) noexcept;
+
+    MidiOutputPort* mMidiOutput = nullptr;
+    MidiClockEmitter* mClockSender = nullptr;
+    MidiClockTransportSource* mMidiClockTransport = nullptr;
+    std::atomic<uint32_t> mSoundingMask{0};
+    std::atomic<bool> mOffline{false};
+    std::atomic<bool> mRecording{false};
+    std::atomic<int32_t> mTicksPerQuarter{960};
+    std::array<RecorderPadEvent, recorderRingCapacity> mRecorderEvents{};
+    std::atomic<int32_t> mRecorderRead{0};
+    std::atomic<int32_t> mRecorderWrite{0};
+    std::atomic<int32_t> mDroppedRecorderEvents{0};
+    std::array<RecordingHeld, numPads> mRecordingHeld{};
+    std::array<MultiPitchNote, numPads> mMultiPitchNotes{};
+    std::array<std::atomic<bool>, numPads> mLiveEraseHeld{};
+    bool mPreviousBlockPlaying = false;
+    CurrentBlock mBlock;
+    int mRepeatIndex = 0; // the next repeat hit of the block's merge
+    ReservedMidiBuffer mPieceMidi;
     // (end of [render] private)
 
     //==============================================================================

@@ -1,257 +1,349 @@
 #include "engine/AudioEngine.h"
 
+#include "engine/EventMergeOrder.h"
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace ovra
 {
-// The block render: commands, note repeat, MIDI intents and sequencer triggers merged
-// sample by sample with the voices (audio thread).
+// The block render: entry, transport, pad commands, note repeat, the sequencer, the MIDI pad
+// intents, the sample-accurate merge of those event streams with the voice render, and the
+// block's exit (audio thread).
 
-void AudioEngine::applyCommand(const PadCommand& command) noexcept
+namespace
 {
-    const int pad = command.pad;
-    switch (command.kind)
-    {
-        case PadCommand::trigger:
-            if (PadCommand::isValidPad(pad))
-                startVoice(pad, 0, command.direct, command.velocity, command.pitchOffset);
-            break;
-        case PadCommand::release:
-            if (PadCommand::isValidPad(pad))
-                releasePadVoices(pad);
-            break;
-        case PadCommand::cut:
-            if (PadCommand::isValidPad(pad))
-                for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-                {
-                    auto& v = mRenderer.voice(slot);
-                    if (v.isActive() && v.getPad() == pad)
-                        v.fadeOut();
-                }
-            break;
-        case PadCommand::repeatOn:
-            if (mNoteRepeat.repeatOn(pad, command.velocity, command.repeatInterval, mBlockTransport.isPlaying,
-                                     mBlockTransport.ppqAtBlockStart) ==
-                NoteRepeatSlots::RepeatOnResult::noFreeSlot)
-                startVoice(pad, 0, false, command.velocity, 0.0f);
-            break;
-        case PadCommand::repeatOff:
-            mNoteRepeat.repeatOff(pad);
-            break;
-        case PadCommand::repeatClear:
-            mNoteRepeat.clear();
-            break;
-        case PadCommand::regionUpdate:
-            if (PadCommand::isValidPad(pad))
-                for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-                {
-                    auto& v = mRenderer.voice(slot);
-                    if (v.isActive() && v.getPad() == pad)
-                        v.updateRegion(command.regionStart, command.regionEnd, command.loopPoint);
-                }
-            break;
-        default:
-            break;
-    }
+bool inPadRange(int pad) noexcept
+{
+    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
 }
 
-void AudioEngine::addEvent(const Event& event) noexcept
+int clampOffset(int offset, int numSamples) noexcept
 {
-    if (mNumEvents >= maxEventsPerBlock)
-        return;
-    // Insertion keeps the list ordered by offset, then by source, then by arrival.
-    int i = mNumEvents++;
-    while (i > 0)
-    {
-        const Event& before = mEvents[static_cast<size_t>(i - 1)];
-        if (before.offset < event.offset || (before.offset == event.offset && before.source <= event.source))
-            break;
-        mEvents[static_cast<size_t>(i)] = before;
-        --i;
-    }
-    mEvents[static_cast<size_t>(i)] = event;
+    return numSamples > 0 ? std::clamp(offset, 0, numSamples - 1) : 0;
+}
+} // namespace
+
+AudioEngine::RenderScope::RenderScope(AudioEngine& engine) noexcept
+    : mEngine(engine)
+{
+    mEngine.mRenderCounters.entries.fetch_add(1, std::memory_order_seq_cst);
 }
 
-void AudioEngine::collectNoteRepeats(int numSamples, double samplesPerQuarter) noexcept
+AudioEngine::RenderScope::~RenderScope()
 {
-    for (auto& slot : mNoteRepeat.slots())
-    {
-        if (slot.pad < 0 || slot.interval <= 0.0 || samplesPerQuarter <= 0.0)
-            continue;
-        const double step = slot.interval * samplesPerQuarter;
-        if (slot.synced && mBlockTransport.isPlaying)
-        {
-            while (true)
-            {
-                const double offset =
-                    (slot.nextGridPosition - mBlockTransport.ppqAtBlockStart) * samplesPerQuarter;
-                if (offset >= numSamples)
-                    break;
-                addEvent({std::max(0, static_cast<int>(offset)), 2, slot.pad, slot.velocity, true, 0.0f});
-                slot.nextGridPosition += slot.interval;
-            }
-        }
-        else
-        {
-            if (slot.fresh)
-            {
-                slot.fresh = false;
-                slot.nextSamplePosition = 0.0;
-            }
-            while (slot.nextSamplePosition < numSamples)
-            {
-                addEvent({std::max(0, static_cast<int>(slot.nextSamplePosition)), 2, slot.pad, slot.velocity,
-                          true, 0.0f});
-                slot.nextSamplePosition += std::max(1.0, step);
-            }
-            slot.nextSamplePosition -= numSamples;
-        }
-    }
-}
-
-void AudioEngine::applyEvent(const Event& event) noexcept
-{
-    if (!PadCommand::isValidPad(event.pad))
-        return;
-    if (event.noteOn)
-        startVoice(event.pad, event.offset, false, event.velocity, event.pitchOffset);
-    else
-        releasePadVoices(event.pad);
+    mEngine.exitBlock();
+    mEngine.mRenderCounters.exits.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void AudioEngine::renderBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
-    ScopedRenderPass pass(mRenderCounters);
-
-    const int numOutputs = std::min(buffer.getNumChannels(), PadRenderer::maxOutputs);
     const int total = buffer.getNumSamples();
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::clear(buffer.getWritePointer(ch), total);
+    const int numOutputs = std::min(buffer.getNumChannels(), PadRenderer::maxOutputs);
+    // Cleared once (unless already marked clear); every piece adds into it.
+    buffer.clear();
 
     const int pieceSize = mBlockSize.load(std::memory_order_acquire);
-    if (pieceSize <= 0 || total <= 0)
-        return;
-
-    for (int done = 0; done < total; done += pieceSize)
+    if (pieceSize <= 0)
     {
-        const int n = std::min(pieceSize, total - done);
+        // Not prepared: the block only counts.
+        const RenderScope scope(*this);
+        return;
+    }
+    if (total <= pieceSize)
+    {
         for (int ch = 0; ch < numOutputs; ++ch)
-            mOutputPointers[static_cast<size_t>(ch)] = buffer.getWritePointer(ch, done);
-        renderPiece(mOutputPointers.data(), numOutputs, n, midi);
+            mOutputPointers[static_cast<size_t>(ch)] = buffer.getWritePointer(ch);
+        renderOneBlock(mOutputPointers.data(), numOutputs, total, midi);
+    }
+    else
+    {
+        // Longer than prepared: rendered as blocks of the prepared size, each with its own
+        // share of the MIDI, moved to the piece's start.
+        for (int done = 0; done < total; done += pieceSize)
+        {
+            const int n = std::min(pieceSize, total - done);
+            for (int ch = 0; ch < numOutputs; ++ch)
+                mOutputPointers[static_cast<size_t>(ch)] = buffer.getWritePointer(ch, done);
+            auto& pieceMidi = mPieceMidi.buffer;
+            pieceMidi.clear();
+            for (auto it = midi.findNextSamplePosition(done); it != midi.cend(); ++it)
+            {
+                const auto event = *it;
+                if (event.samplePosition >= done + n)
+                    break;
+                pieceMidi.addEvent(event.data, event.numBytes, event.samplePosition - done);
+            }
+            renderOneBlock(mOutputPointers.data(), numOutputs, n, pieceMidi);
+        }
     }
 }
 
-void AudioEngine::renderPiece(float* const* outputs, int numOutputs, int numSamples,
-                              const juce::MidiBuffer& midi) noexcept
+void AudioEngine::renderOneBlock(float* const* outputs, int numOutputs, int numSamples,
+                                 const juce::MidiBuffer& midi) noexcept
 {
+    const RenderScope scope(*this);
+    try
+    {
+        runBlockSteps(outputs, numOutputs, numSamples, midi);
+    }
+    catch (...)
+    {
+        // Memory for a temporary text could not be had: the rest of the block is silent, and
+        // the scope still ends the block.
+    }
+}
+
+void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, const juce::MidiBuffer& midi)
+{
+    const bool offline = mOffline.load(std::memory_order_acquire);
     const double rate = mEngineRate.load(std::memory_order_acquire);
+
+    if (!offline && mMidiOutput != nullptr)
+        mMidiOutput->flushPendingNoteOffs(n);
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+
     TransportSource* transport = mCurrentTransport != nullptr ? mCurrentTransport : &mInternalTransport;
     const TransportPosition position = transport->getPosition();
-    mTransportExternal.store(transport != &mInternalTransport, std::memory_order_release);
-    mBlockTransport.bpm = position.bpm > 0.0 ? position.bpm : 120.0;
-    mBlockTransport.ppqAtBlockStart = position.ppqPosition;
-    mBlockTransport.isPlaying = position.isPlaying;
-    mRenderer.beginBlock(mBlockTransport);
-    // Sidechain keys: what the previous block wrote becomes readable and this block writes
-    // into the other buffer.
-    endSidechainBlock();
-    beginSidechainBlock();
-    for (int pad = 0; pad < numPads; ++pad)
-        mRenderer.setMuteTarget(pad, isPadSilenced(pad) ? 0.0f : 1.0f);
+    if (!offline && mClockSender != nullptr)
+        mClockSender->emit(position, n, rate);
 
-    // Commands waiting on the ring all apply at sample 0.
+    // Pads whose instrument changed start again with no notes held.
+    PadInstrumentHost& host = mRenderer.instrumentHost();
+    const uint32_t cleared = host.takePendingClears();
+    for (int pad = 0; pad < numPads; ++pad)
+        if ((cleared >> pad) & 1u)
+            host.clearPadNotes(pad);
+    refreshRoutingWords();
+
+    const bool recordingAndPlaying = mRecording.load(std::memory_order_acquire) && position.isPlaying;
+    mBlock = CurrentBlock{};
+    mBlock.numSamples = n;
+    mBlock.rate = rate;
+    mBlock.position = position;
+    mBlock.offline = offline;
+    mBlock.recordingAndPlaying = recordingAndPlaying;
+
+    // Every waiting command plays at sample 0.
+    PadCommandContext context;
+    context.engine = this;
+    context.recordingAndPlaying = recordingAndPlaying;
+    context.startTick = recordingAndPlaying ? std::llround(getTicksPerQuarter() * position.ppqPosition) : 0;
+    context.position = position;
+    context.offline = offline;
+    mPadCommands.drain([this, &context](const PadCommand& command) { applyPadCommand(context, command); });
+
     if (mPadCommands.takeClearRepeatRequest())
         mNoteRepeat.clear();
-    mPadCommands.drain([this](const PadCommand& command) { applyCommand(command); });
+    mRepeatIndex = 0;
+    mNoteRepeat.generate(repeatBlock(), [this](int pad) { return padCanSound(pad); });
 
-    mNumEvents = 0;
-    const int sequenced = mSequencer.render(rate, position, numSamples);
-    const uint32_t lit = mSequencer.soundingMask();
+    refreshVoiceFilters();
+
+    BlockTransportInfo transportInfo;
+    transportInfo.bpm = position.bpm;
+    transportInfo.ppqAtBlockStart = position.ppqPosition;
+    transportInfo.isPlaying = position.isPlaying;
+    mRenderer.beginBlock(transportInfo);
+
+    if (n >= 1)
+        renderFileSamplingStep(n);
+    // Sidechain keys: what the previous block wrote becomes readable, and this block writes
+    // into the other buffer of the pair.
+    endSidechainBlock();
+    beginSidechainBlock();
+
+    handlePlayingEdge(position, transport != &mInternalTransport);
+
+    const int numTriggers = mSequencer.render(position, n, rate);
+    applySequencerState(mSequencer.getHeldPadMask(), mSequencer.isSongFinished());
+
+    // A song step that recalls a stored mix renders with that mix's chains and strip values
+    // (with none of them when the registry holds no such mix).
+    if (const int32_t mixId = mSequencer.getMixIdForEngine(); mixId >= 0)
+    {
+        mBlock.mixBlock = true;
+        mBlock.mix = mChainRegistry.findOverlay(mixId);
+    }
+
+    MidiIntentSource::Intents intents;
+    if (!offline && mMidiIntents != nullptr)
+    {
+        mMidiIntents->setBlockTransport({position.ppqPosition, position.bpm, rate, getTicksPerQuarter()});
+        intents = mMidiIntents->process(midi, n);
+    }
+    if (mMidiClockTransport != nullptr)
+        mMidiClockTransport->advance(n, rate);
+
+    // Mute and solo glide each pad's gain towards 0 or 1.
+    const bool anySolo = getSoloCount() > 0;
     for (int pad = 0; pad < numPads; ++pad)
-        mSequencerLit[static_cast<size_t>(pad)].store((lit >> pad) & 1u ? 1 : 0, std::memory_order_relaxed);
-    for (int i = 0; i < sequenced; ++i)
     {
-        const auto& t = mSequencer.triggers()[i];
-        if (t.noteOn && PadCommand::isValidPad(t.pad))
-            mTriggerCount[static_cast<size_t>(t.pad)].fetch_add(1, std::memory_order_relaxed);
-        addEvent(
-            {std::clamp(t.sampleOffset, 0, numSamples - 1), 0, t.pad, t.velocity, t.noteOn, t.pitchOffset});
+        const auto index = static_cast<size_t>(pad);
+        const bool open = !mMuted[index].load(std::memory_order_relaxed) &&
+                          (!anySolo || mSoloed[index].load(std::memory_order_relaxed));
+        mRenderer.setMuteTarget(pad, open ? 1.0f : 0.0f);
     }
 
-    if (mMidiIntents != nullptr)
+    mergeEvents(outputs, numOutputs, mSequencer.triggers(), numTriggers, intents.data,
+                static_cast<int>(intents.count));
+
+    if (position.isPlaying && rate > 0.0 && position.bpm > 0.0 && !mBlock.sequenceEnded)
+        transport->nudge(position.bpm / 60.0 * n / rate);
+
+    if (n > 0)
     {
-        mMidiIntents->setBlockTransport(
-            {position.ppqPosition, mBlockTransport.bpm, rate, PadCommand::ticksPerQuarter});
-        const auto intents = mMidiIntents->process(midi, numSamples);
-        for (std::size_t i = 0; i < intents.count; ++i)
-        {
-            const auto& intent = intents.data[i];
-            if (intent.pad < 0 || intent.sourceNote >= 0 || !PadCommand::isValidPad(intent.pad))
-                continue;
-            const auto p = static_cast<size_t>(intent.pad);
-            // While the machine face takes presses, live pad notes go to it instead of
-            // playing (unless its FIFO is full).
-            if (intent.noteOn && mInterceptSwitch.load(std::memory_order_relaxed) &&
-                divertToActivity(intent.pad, intent.velocity, true))
-            {
-                mIntercepted[p] = true;
-                continue;
-            }
-            if (!intent.noteOn && mIntercepted[p])
-            {
-                mIntercepted[p] = false;
-                divertToActivity(intent.pad, 0.0f, false);
-                continue;
-            }
-            if (intent.noteOn)
-            {
-                mTriggerCount[p].fetch_add(1, std::memory_order_relaxed);
-                mLiveTriggerCount[p].fetch_add(1, std::memory_order_relaxed);
-                mHeldCount[p].store(1, std::memory_order_relaxed);
-                mLastTriggeredPad.store(intent.pad, std::memory_order_relaxed);
-                mTriggerSerial.fetch_add(1, std::memory_order_relaxed);
-            }
-            else
-                decrementHeld(intent.pad);
-            addEvent({std::clamp(intent.sampleOffset, 0, numSamples - 1), 1, intent.pad, intent.velocity,
-                      intent.noteOn, 0.0f});
-        }
+        BlockContext block;
+        block.numSamples = n;
+        block.rate = rate;
+        block.position = position;
+        block.offline = offline;
+        block.mixBlock = mBlock.mixBlock;
+        block.mix = mBlock.mix;
+        block.startMs = startMs;
+        renderMasterSection(outputs, numOutputs, block);
     }
-
-    const double samplesPerQuarter = rate > 0.0 ? rate * 60.0 / mBlockTransport.bpm : 0.0;
-    collectNoteRepeats(numSamples, samplesPerQuarter);
-
-    int position0 = 0;
-    for (int e = 0; e < mNumEvents; ++e)
-    {
-        const Event& event = mEvents[static_cast<size_t>(e)];
-        if (event.offset > position0)
-        {
-            mRenderer.renderSpan(outputs, numOutputs, position0, event.offset - position0);
-            position0 = event.offset;
-        }
-        applyEvent(event);
-    }
-    if (position0 < numSamples)
-        mRenderer.renderSpan(outputs, numOutputs, position0, numSamples - position0);
-
-    BlockContext block;
-    block.numSamples = numSamples;
-    block.rate = rate;
-    block.position = position;
-    renderMasterSection(outputs, numOutputs, block);
-
-    if (transport == &mInternalTransport && position.isPlaying && samplesPerQuarter > 0.0)
-        mInternalTransport.nudge(numSamples / samplesPerQuarter);
 }
 
-void AudioEngine::resetPerformanceState() noexcept
+void AudioEngine::exitBlock() noexcept
 {
+    if (mMidiOutput == nullptr)
+    {
+        mSoundingMask.store(0, std::memory_order_relaxed);
+        return;
+    }
+    uint32_t mask = 0;
+    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+    {
+        const auto& v = mRenderer.voice(slot);
+        if (v.isActive() && inPadRange(v.getPad()))
+            mask |= 1u << v.getPad();
+    }
+    // Pads that fell silent send their note-offs.
+    const uint32_t ended = mSoundingMask.load(std::memory_order_relaxed) & ~mask;
+    if (!mOffline.load(std::memory_order_acquire))
+        for (int pad = 0; pad < numPads; ++pad)
+            if ((ended >> pad) & 1u)
+                mMidiOutput->onPadEvent({0, pad, 0.0f, false, 0.0f});
+    mSoundingMask.store(mask, std::memory_order_relaxed);
+}
+
+void AudioEngine::refreshRoutingWords() noexcept
+{
+    PadInstrumentHost& host = mRenderer.instrumentHost();
     for (int pad = 0; pad < numPads; ++pad)
     {
-        mHeldCount[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
-        mSequencerLit[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
+        if (!host.hostsInstrument(pad))
+        {
+            host.setRoutingWord(pad, 1u);
+            continue;
+        }
+        // Pads that share a channel choke each other: the high byte is the choke group.
+        const auto& mirror = mPadManager.padParameters(pad).mirror();
+        const auto channel =
+            static_cast<uint32_t>(std::clamp(mirror.getInt(PadMirrorField::channelAssignment), 0, 255));
+        const auto group = static_cast<uint32_t>(std::clamp(mirror.getInt(PadMirrorField::mixGroup), 0, 255));
+        host.setRoutingWord(pad, (channel << 8) | group);
     }
+}
+
+void AudioEngine::refreshVoiceFilters() noexcept
+{
+    using F = PadMirrorField;
+    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+    {
+        auto& v = mRenderer.voice(slot);
+        const int pad = v.getParameterPad();
+        if (!v.isActive() || v.hasFixedParameters() || !inPadRange(pad))
+            continue;
+        const auto& mirror = mPadManager.padParameters(pad).mirror();
+        const float cutoff = mirror.getFloat(F::filterCutoff);
+        const float resonance = mirror.getFloat(F::filterResonance);
+        const bool bypass =
+            (cutoff >= 26041.0f && resonance <= 1.0f) ? true : mirror.getBool(F::ssm2044Bypass);
+        const int preset = mirror.getBool(F::chebyshevBypass) ? 0 : mirror.getInt(F::chebyshevPreset);
+        v.updateFilterSettings(bypass, preset, cutoff, resonance, mirror.getFloat(F::filterEnvAmount),
+                               mirror.getFloat(F::chebyshevBrightness));
+        v.setMultiFilterTargets(!mirror.getBool(F::multiFilterBypass),
+                                std::clamp(mirror.getInt(F::multiFilterMode), 0, 2),
+                                std::clamp(mirror.getFloat(F::multiFilterCutoff), 20.0f, 20000.0f),
+                                std::clamp(mirror.getFloat(F::multiFilterResonance), 0.5f, 12.0f));
+    }
+}
+
+void AudioEngine::handlePlayingEdge(const TransportPosition& position, bool external) noexcept
+{
+    mBlockTransport.ppqAtBlockStart = position.ppqPosition;
+    mBlockTransport.isPlaying = position.isPlaying;
+    if (mPreviousBlockPlaying && !position.isPlaying)
+    {
+        // The transport stopped: nothing stays lit by it, and instruments stop sounding.
+        PadInstrumentHost& host = mRenderer.instrumentHost();
+        for (int pad = 0; pad < numPads; ++pad)
+        {
+            mSequencerLit[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
+            mHeldCount[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
+            const auto* instrument = host.liveInstrument(pad);
+            if (instrument != nullptr && (host.holdsNotes(pad) || instrument->getOutputLevelDb() > -90.0f))
+                silencePadInstrument(pad);
+        }
+    }
+    mPreviousBlockPlaying = position.isPlaying;
+    mBlockTransport.bpm = position.bpm;
+    mTransportExternal.store(external, std::memory_order_release);
+}
+
+void AudioEngine::mergeEvents(float* const* outputs, int numOutputs, const SequencerTrigger* triggers,
+                              int numTriggers, const MidiPadIntent* intents, int numIntents) noexcept
+{
+    const int n = mBlock.numSamples;
+    constexpr int exhausted = INT_MAX;
+    int sequencerIndex = 0;
+    int intentIndex = 0;
+    int last = 0;
+    mRepeatIndex = 0;
+    while (true)
+    {
+        const int sequencerAt =
+            sequencerIndex < numTriggers ? triggers[sequencerIndex].sampleOffset : exhausted;
+        const int intentAt = intentIndex < numIntents ? intents[intentIndex].sampleOffset : exhausted;
+        const int repeatAt = mRepeatIndex < mNoteRepeat.triggerCount()
+                                 ? mNoteRepeat.triggers()[mRepeatIndex].sampleOffset
+                                 : exhausted;
+        if (sequencerIndex >= numTriggers && intentIndex >= numIntents &&
+            mRepeatIndex >= mNoteRepeat.triggerCount())
+            break;
+
+        const int at = clampOffset(std::min({sequencerAt, intentAt, repeatAt}), n);
+        if (at > last)
+        {
+            mRenderer.renderSpan(outputs, numOutputs, last, at - last, mBlock.mixBlock, mBlock.mix);
+            last = at;
+        }
+        const EventSource source = nextEventSource(sequencerAt, intentAt, repeatAt);
+        if (source == EventSource::sequencer)
+            applySequencerTrigger(triggers[sequencerIndex++]);
+        else if (source == EventSource::midi)
+        {
+            MidiPadIntent intent = intents[intentIndex++];
+            intent.sampleOffset = at;
+            applyMidiIntent(intent);
+        }
+        else
+        {
+            RepeatTrigger trigger = mNoteRepeat.triggers()[mRepeatIndex++];
+            trigger.sampleOffset = at;
+            applyRepeatTrigger(trigger);
+        }
+    }
+    if (last < n)
+        mRenderer.renderSpan(outputs, numOutputs, last, n - last, mBlock.mixBlock, mBlock.mix);
+}
+
+void AudioEngine::sendPadEvent(int offset, int pad, float velocity, bool noteOn, float pitchOffset) noexcept
+{
+    if (!mBlock.offline && mMidiOutput != nullptr)
+        mMidiOutput->onPadEvent({offset, pad, velocity, noteOn, pitchOffset});
 }
 } // namespace ovra

@@ -5,18 +5,28 @@
 
 namespace ovra
 {
-// Voice start: what a hit plays, with which parameters, in which slot (audio thread).
+// Voice start: what a hit plays (the pad's sample, the multi mode's source pad, an audition
+// sound or a note of a hosted instrument), with which parameters, in which slot. Audio thread,
+// except readPadVoiceParams, which only reads and may run anywhere.
 
-void AudioEngine::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
-                                     VoiceRenderer::FilterSettings& filter,
-                                     VoiceRenderer::PlaybackSettings& playback) const noexcept
+namespace
 {
-    if (pad < 0 || pad >= numPads)
-        return;
+using F = PadMirrorField;
+
+bool inPadRange(int pad) noexcept
+{
+    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
+}
+
+// Fills the four records from a pad mirror; a mirror that cannot be read consistently leaves
+// them as they were.
+void readVoiceParams(const PadParameters& params, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
+                     VoiceRenderer::FilterSettings& filter,
+                     VoiceRenderer::PlaybackSettings& playback) noexcept
+{
     PadMirrorSet set;
-    if (!mPadManager.padParameters(pad).mirror().readSet(set))
+    if (!params.mirror().readSet(set))
         return;
-    using F = PadMirrorField;
     pitch = set.getFloat(F::pitch);
     envelope.attack = set.getInt(F::attackTime);
     envelope.decay = set.getInt(F::decayTime);
@@ -25,6 +35,7 @@ void AudioEngine::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::Envel
 
     const float cutoff = set.getFloat(F::filterCutoff);
     const float resonance = set.getFloat(F::filterResonance);
+    // One above the default machine rate and no resonance: the filter stage is out.
     filter.filterBypass = (cutoff >= 26041.0f && resonance <= 1.0f) ? true : set.getBool(F::ssm2044Bypass);
     filter.cutoff = cutoff;
     filter.resonance = resonance;
@@ -50,6 +61,22 @@ void AudioEngine::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::Envel
     playback.finePitch = set.getFloat(F::finePitchCents);
 }
 
+// A multi mode whose instances are all there (the mode is on and its first instance is set).
+bool hasInstances(const BankMultiMode* multi) noexcept
+{
+    return multi != nullptr && multi->getActiveMode() != 0 && multi->instance(0) != nullptr;
+}
+} // namespace
+
+void AudioEngine::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
+                                     VoiceRenderer::FilterSettings& filter,
+                                     VoiceRenderer::PlaybackSettings& playback) const noexcept
+{
+    if (!inPadRange(pad))
+        return;
+    readVoiceParams(mPadManager.padParameters(pad), pitch, envelope, filter, playback);
+}
+
 bool AudioEngine::isPadSilenced(int pad) const noexcept
 {
     if (mMuted[static_cast<size_t>(pad)].load(std::memory_order_relaxed))
@@ -58,53 +85,150 @@ bool AudioEngine::isPadSilenced(int pad) const noexcept
            !mSoloed[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
 }
 
+int AudioEngine::instrumentVelocity(const PadParameters& params, float velocity) const noexcept
+{
+    const int fixed = params.mirror().getInt(F::padMidiVelocityFixed);
+    if (fixed >= 1)
+        return std::min(fixed, 127);
+    const long scaled = std::lroundf((std::isfinite(velocity) ? velocity : 0.0f) * 127.0f);
+    return static_cast<int>(std::clamp<long>(scaled, 1, 127));
+}
+
+int AudioEngine::instrumentNoteLength(const PadParameters& params) const noexcept
+{
+    // A gate pad holds its note until the note-off; a one-shot pad plays one millisecond.
+    return params.mirror().getInt(F::triggerMode) == 1 ? 0 : oneMillisecondOfSamples();
+}
+
+int AudioEngine::oneMillisecondOfSamples() const noexcept
+{
+    const double rate = mEngineRate.load(std::memory_order_acquire);
+    if (rate <= 0.0)
+        return 26;
+    return static_cast<int>(std::max<long long>(1, std::llround(rate * 0.001)));
+}
+
 void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float velocity,
                              float pitchOffset) noexcept
 {
-    (void)sampleOffset;
-    (void)direct;
-    if (pad < 0 || pad >= numPads || isPadSilenced(pad))
+    if (!inPadRange(pad))
+        return;
+    const BankMultiMode* multi = mPadManager.bankMultiMode(pad / 8);
+    const int mode = multi != nullptr ? multi->getActiveMode() : 0;
+    const bool instances = hasInstances(multi);
+    const int sourcePad = multi != nullptr ? multi->getSourcePadNumber() : pad;
+    PadInstrumentHost& host = mRenderer.instrumentHost();
+    const bool padHostsInstrument = host.hostsInstrument(pad);
+    const bool sourceHostsInstrument = inPadRange(sourcePad) && host.hostsInstrument(sourcePad);
+
+    // 1. Mute and solo: a hit that plays the source pad's instrument follows the source pad.
+    if (mode != 0 && (padHostsInstrument || (mode == 1 && instances && sourceHostsInstrument)))
+    {
+        if (isPadMuted(pad) || isPadMuted(sourcePad) || (getSoloCount() > 0 && !isPadSoloed(sourcePad)))
+            return;
+    }
+    else if (isPadSilenced(pad))
         return;
 
-    const PadParameters& params = mPadManager.padParameters(pad);
+    // 2. The MIDI output.
+    sendPadEvent(sampleOffset, pad, velocity, true, padHostsInstrument ? pitchOffset : 0.0f);
+
+    // 3. Multi pitch on an instrument: the hit plays a note on the source pad's instrument.
+    if (!direct && mode == 1 && instances && sourceHostsInstrument)
+    {
+        releaseHostedNotes(pad);
+        const PadParameters* instance = multi->instance(pad % 8);
+        const float pitch =
+            pitchOffset + (instance != nullptr ? instance->mirror().getFloat(F::pitch) : 0.0f);
+        const PadParameters& source = mPadManager.padParameters(sourcePad);
+        chokeGroup(source.mirror().getInt(F::channelAssignment), sourcePad);
+        const int noteVelocity = instrumentVelocity(source, velocity);
+        const int length = instrumentNoteLength(source);
+        const int note = std::clamp(host.rootNote(sourcePad) + static_cast<int>(std::lroundf(pitch)), 0, 127);
+        host.noteOn(sourcePad, note, noteVelocity, length, false);
+        mMultiPitchNotes[static_cast<size_t>(pad)] = {sourcePad, note, 0};
+        return;
+    }
+
+    // 4. A pad with its own instrument plays a note and no sample.
+    if (padHostsInstrument)
+    {
+        const PadParameters& params = mPadManager.padParameters(pad);
+        chokeGroup(params.mirror().getInt(F::channelAssignment), pad);
+        const int note = std::clamp(host.rootNote(pad) + static_cast<int>(std::lroundf(pitchOffset)), 0, 127);
+        host.noteOn(pad, note, instrumentVelocity(params, velocity), instrumentNoteLength(params), true);
+        return;
+    }
+
+    // 5. A sample voice.
+    startSampleVoice(pad, mode != 0 ? multi : nullptr, velocity, pitchOffset);
+}
+
+void AudioEngine::startSampleVoice(int pad, const BankMultiMode* multi, float velocity,
+                                   float pitchOffset) noexcept
+{
+    // In a multi mode the hit plays the source pad's sound with its own instance of values.
+    const int soundPad = multi != nullptr ? multi->getSourcePadNumber() : pad;
+    const PadParameters* instance = multi != nullptr ? multi->instance(pad % 8) : nullptr;
+    const PadParameters& soundParams = mPadManager.padParameters(soundPad);
+
+    SampleCache::Lookup found;
+    const AuditionRecord* audition = mAuditionSlot.live();
+    const bool auditioned = audition != nullptr && audition->pad == soundPad;
+    if (auditioned && audition->buffer != nullptr)
+        found = {audition->buffer, audition->rate};
+    if (found.buffer == nullptr)
+    {
+        PadSampleIdBlock::Copy& id = mSampleIdCopies[static_cast<size_t>(soundPad)];
+        soundParams.sampleIdBlock().read(id);
+        if (id.isEmpty())
+        {
+            // An empty pad still silences its choke group.
+            const PadParameters& group = instance != nullptr ? *instance : mPadManager.padParameters(pad);
+            chokeGroup(group.mirror().getInt(F::channelAssignment), -1);
+            return;
+        }
+        found = mSampleCache.find(id.text());
+        if (found.buffer == nullptr || found.buffer->getNumSamples() == 0)
+            return; // still loading, or failed: nothing plays, nothing is choked
+    }
+
     float pitch = 0.0f;
     VoiceRenderer::EnvelopeSteps envelope;
     VoiceRenderer::FilterSettings filter;
     VoiceRenderer::PlaybackSettings playback;
-    readPadVoiceParams(pad, pitch, envelope, filter, playback);
+    if (instance == nullptr)
+        readVoiceParams(mPadManager.padParameters(pad), pitch, envelope, filter, playback);
+    else
+    {
+        // Envelope, filters and mix group from the source pad; the rest from the instance.
+        readVoiceParams(soundParams, pitch, envelope, filter, playback);
+        float instancePitch = pitch;
+        VoiceRenderer::EnvelopeSteps unusedEnvelope;
+        VoiceRenderer::FilterSettings unusedFilter;
+        VoiceRenderer::PlaybackSettings own = playback;
+        readVoiceParams(*instance, instancePitch, unusedEnvelope, unusedFilter, own);
+        pitch = instancePitch;
+        own.mixGroup = playback.mixGroup;
+        playback = own;
+    }
 
-    // An audition on the pad plays its whole sound; until that sound is decoded the
-    // pad's own sample plays, also whole.
-    SampleCache::Lookup found;
-    const AuditionRecord* audition = mAuditionSlot.live();
-    const bool auditioned = audition != nullptr && audition->pad == pad;
+    const float total =
+        (std::isfinite(pitch) ? pitch : 0.0f) + (std::isfinite(pitchOffset) ? pitchOffset : 0.0f);
+    pitch = std::clamp(total, -39.0f, 48.0f);
+
+    // An audition plays its whole sound; until that sound is decoded the pad's own sample
+    // plays, also whole.
     if (auditioned)
     {
         playback.startPoint = 0.0f;
         playback.endPoint = 1.0f;
         playback.loopPoint = 0.0f;
-        if (audition->buffer != nullptr)
-            found = {audition->buffer, audition->rate};
     }
-    if (found.buffer == nullptr)
-    {
-        PadSampleIdBlock::Copy& id = mSampleIdCopies[static_cast<size_t>(pad)];
-        params.sampleIdBlock().read(id);
-        if (id.isEmpty())
-        {
-            chokeGroup(playback.channelAssignment, -1);
-            return;
-        }
-        found = mSampleCache.find(id.text());
-    }
-    if (found.buffer == nullptr || found.buffer->getNumSamples() == 0)
-        return;
 
-    const float total =
-        (std::isfinite(pitch) ? pitch : 0.0f) + (std::isfinite(pitchOffset) ? pitchOffset : 0.0f);
-    pitch = std::clamp(total, -39.0f, 48.0f);
-    setupVoice(pad, found.buffer, envelope, filter, playback, velocity, pitch, found.rate, &params, false,
-               -1);
+    const PadParameters* live = instance != nullptr ? instance : &mPadManager.padParameters(pad);
+    setupVoice(pad, found.buffer, envelope, filter, playback, velocity, pitch, found.rate, live, false,
+               instance != nullptr ? soundPad : -1);
 }
 
 void AudioEngine::setupVoice(int pad, const juce::AudioBuffer<float>* sound,
@@ -116,42 +240,181 @@ void AudioEngine::setupVoice(int pad, const juce::AudioBuffer<float>* sound,
 {
     if (sound == nullptr)
         return;
+    // The group falls silent, the pad's own earlier voices included (they fade over the gate).
     chokeGroup(playback.channelAssignment, -1);
 
-    const int slot = mRenderer.allocateVoice();
+    const int slot = allocateVoice();
     auto& v = mRenderer.voice(slot);
     v.reset();
-    v.setLoopLimit(mRenderer.getLoopLimit());
+    v.setLoopLimit(std::clamp(mRenderer.getLoopLimit(), 1, 16));
     v.start(sound, envelope, filter, playback, velocity, pitch, soundRate, pad, liveParameters,
             fixedParameters, parameterPad, mRenderer.getSevenBitPitch());
     mRenderer.markStarted(slot);
 }
 
+int AudioEngine::allocateVoice() const noexcept
+{
+    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+        if (!mRenderer.voice(slot).isActive())
+            return slot;
+    // All busy: the oldest start is stolen; ties go to the lower slot.
+    int oldest = 0;
+    for (int slot = 1; slot < PadRenderer::numVoices; ++slot)
+        if (mRenderer.getStartStamp(slot) < mRenderer.getStartStamp(oldest))
+            oldest = slot;
+    return oldest;
+}
+
 void AudioEngine::chokeGroup(int group, int exceptPad) noexcept
 {
-    (void)exceptPad; // no hosted instruments are silenced in this build; every voice of the group fades
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
         auto& v = mRenderer.voice(slot);
         if (v.isActive() && v.getChannelAssignment() == group)
             v.fadeOut();
     }
+    // Instruments of the group that still sound fall silent too.
+    PadInstrumentHost& host = mRenderer.instrumentHost();
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        if (pad == exceptPad)
+            continue;
+        const auto* instrument = host.liveInstrument(pad);
+        if (instrument == nullptr || static_cast<int>((host.routingWord(pad) >> 8) & 0xffu) != group)
+            continue;
+        if (host.holdsNotes(pad) || instrument->getOutputLevelDb() > -90.0f)
+            silencePadInstrument(pad);
+    }
 }
 
-void AudioEngine::releasePadVoices(int pad) noexcept
+void AudioEngine::silencePadInstrument(int pad) noexcept
+{
+    PadInstrumentHost& host = mRenderer.instrumentHost();
+    if (auto* instrument = host.liveInstrument(pad); instrument != nullptr && instrument->isLoaded())
+        instrument->requestAllNotesOff();
+    host.clearPadNotes(pad);
+}
+
+void AudioEngine::endPadVoices(int pad, bool gateOnly) noexcept
 {
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
         auto& v = mRenderer.voice(slot);
-        if (v.isActive() && v.getPad() == pad && v.getTriggerMode() == 1)
-            v.releaseGate();
+        if (!v.isActive() || v.getPad() != pad)
+            continue;
+        if (gateOnly)
+        {
+            // The trigger mode of the parameters the voice plays from, or its own.
+            const PadParameters* live = v.getLiveParameters();
+            const int mode = live != nullptr ? live->mirror().getInt(F::triggerMode) : v.getTriggerMode();
+            if (mode != 1)
+                continue;
+        }
+        v.releaseGate();
     }
+}
+
+void AudioEngine::releasePadVoices(int pad) noexcept
+{
+    endPadVoices(pad, true);
+}
+
+void AudioEngine::releaseHostedNotes(int pad) noexcept
+{
+    if (!inPadRange(pad))
+        return;
+    MultiPitchNote& record = mMultiPitchNotes[static_cast<size_t>(pad)];
+    if (record.instrumentPad < 0 || record.note < 0)
+    {
+        record = {};
+        return;
+    }
+    // Another pad that holds the same note on the same instrument ends it when it is released.
+    for (int other = 0; other < numPads; ++other)
+    {
+        auto& holder = mMultiPitchNotes[static_cast<size_t>(other)];
+        if (other != pad && holder.instrumentPad == record.instrumentPad && holder.note == record.note)
+        {
+            holder.extraPresses += record.extraPresses + 1;
+            record = {};
+            return;
+        }
+    }
+    auto& host = mRenderer.instrumentHost();
+    for (int i = 0; i <= record.extraPresses; ++i)
+        host.noteOff(record.instrumentPad, record.note);
+    record = {};
+}
+
+AudioEngine::MultiPitchNote AudioEngine::getMultiPitchNote(int pad) const noexcept
+{
+    return inPadRange(pad) ? mMultiPitchNotes[static_cast<size_t>(pad)] : MultiPitchNote{};
+}
+
+AudioEngine::RecorderPadEvent AudioEngine::resolvePadAlias(int pad, float velocity) const noexcept
+{
+    RecorderPadEvent event;
+    event.pad = pad;
+    event.targetPad = pad;
+    event.velocity = velocity;
+    event.press = true;
+    if (!inPadRange(pad))
+        return event;
+
+    const BankMultiMode* multi = mPadManager.bankMultiMode(pad / 8);
+    const int mode = multi != nullptr ? multi->getActiveMode() : 0;
+    const bool instances = hasInstances(multi);
+    const int sourcePad = multi != nullptr ? multi->getSourcePadNumber() : pad;
+    const auto& host = mRenderer.instrumentHost();
+    const PadParameters* instance = instances ? multi->instance(pad % 8) : nullptr;
+
+    if (mode == 1 && instance != nullptr && host.hostsInstrument(sourcePad))
+    {
+        // A note on the source pad's instrument: the press carries the whole-semitone step.
+        event.targetPad = sourcePad;
+        event.pitch = std::round(instance->mirror().getFloat(F::pitch));
+        event.hasPitch = true;
+        event.tracked = true;
+        return event;
+    }
+    if (host.hostsInstrument(pad))
+        return event;
+
+    if (mode != 0 && instance != nullptr)
+    {
+        const auto& source = mPadManager.padParameters(sourcePad).mirror();
+        const auto& own = instance->mirror();
+        event.targetPad = sourcePad;
+        event.pitch = own.getFloat(F::pitch) - source.getFloat(F::pitch);
+        event.velocity = velocity * own.getFloat(F::volume);
+        const float start = own.getFloat(F::startPoint);
+        const float end = own.getFloat(F::endPoint);
+        if (start != source.getFloat(F::startPoint) || end != source.getFloat(F::endPoint))
+        {
+            event.hasStart = true;
+            event.start = start;
+            event.hasEnd = true;
+            event.end = end;
+        }
+    }
+    if (mMachineMode.load(std::memory_order_relaxed) != 0 || mSettings.lockPitchOnRecord)
+    {
+        event.hasPadPitch = true;
+        event.padPitch = mPadManager.padParameters(event.targetPad).mirror().getFloat(F::pitch);
+    }
+    return event;
 }
 
 void AudioEngine::stopAllVoices() noexcept
 {
+    // Voices end as a choke ends them: the gate fades, the envelope releases.
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-        mRenderer.voice(slot).reset();
+    {
+        auto& v = mRenderer.voice(slot);
+        if (v.isActive())
+            v.releaseGate();
+    }
+    mRenderer.instrumentHost().silenceAll();
     for (int pad = 0; pad < numPads; ++pad)
     {
         mHeldCount[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);

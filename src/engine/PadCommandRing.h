@@ -2,6 +2,7 @@
 
 #include "engine/PadCommand.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -38,26 +39,26 @@ public:
         return true;
     }
 
-    // Consumer side: hands every waiting command to apply, oldest first, then frees
-    // their slots. Returns how many were handed over. Never allocates or blocks.
+    // Consumer side: hands every command waiting at the start of the call to apply, oldest
+    // first, then frees their slots. Returns how many were handed over. Never allocates or
+    // blocks; commands queued meanwhile wait for the next call.
     template <typename Apply>
     int drain(Apply&& apply)
     {
         const int32_t read = mRead.load(std::memory_order_relaxed);
-        const int32_t write = mWrite.load(std::memory_order_acquire);
-        if (read == write)
+        // Counted twice and the smaller count taken; records published meanwhile wait.
+        const int32_t count = std::min(waiting(), waiting());
+        if (count <= 0)
             return 0;
 
-        int count = 0;
         // The run up to the end of the storage, then the run from its start.
-        const int32_t firstEnd = write > read ? write : capacity;
-        for (int32_t i = read; i < firstEnd; ++i, ++count)
-            apply(static_cast<const PadCommand&>(mRecords[static_cast<size_t>(i)]));
-        if (write < read)
-            for (int32_t i = 0; i < write; ++i, ++count)
-                apply(static_cast<const PadCommand&>(mRecords[static_cast<size_t>(i)]));
-
-        mRead.exchange(write, std::memory_order_acq_rel);
+        int32_t index = read;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            apply(static_cast<const PadCommand&>(mRecords[static_cast<size_t>(index)]));
+            index = index + 1 == capacity ? 0 : index + 1;
+        }
+        mRead.exchange(index, std::memory_order_acq_rel);
         return count;
     }
 

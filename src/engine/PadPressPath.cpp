@@ -164,14 +164,20 @@ int32_t AudioEngine::liveTriggerCount(int pad) const
 
 int64_t AudioEngine::newestVoicePosition(int pad)
 {
+    // The latest start wins; at equal stamps the first slot found.
     int64_t position = -1;
+    bool found = false;
     uint64_t newest = 0;
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
         const auto& v = mRenderer.voice(slot);
-        if (v.isActive() && v.getPad() == pad && mRenderer.getStartStamp(slot) >= newest)
+        if (!v.isActive() || v.getPad() != pad)
+            continue;
+        const uint64_t stamp = mRenderer.getStartStamp(slot);
+        if (!found || stamp > newest)
         {
-            newest = mRenderer.getStartStamp(slot);
+            found = true;
+            newest = stamp;
             position = v.getReportedPosition();
         }
     }

@@ -67,12 +67,18 @@ void PadRenderer::prepare(double sampleRate, int blockSize)
     mStripInUse.fill(false);
     mChainRebuildRequest.store(false, std::memory_order_relaxed);
     mStripResetRequest.store(false, std::memory_order_relaxed);
+
+    // [instruments]
+    mInstrumentBuffer.setSize(2, mBlockSize);
+    mInstrumentBuffer.clear();
+    mInstruments.prepare(mBlockSize, sampleRate);
 }
 
 void PadRenderer::attachRenderCounters(const RenderCounters* counters)
 {
     for (auto& chain : mChains)
         chain.setRenderCounters(counters);
+    mInstruments.attachRenderCounters(counters); // [instruments]
 }
 
 void PadRenderer::setSidechainBus(SidechainKeyBus* bus)
@@ -86,6 +92,7 @@ void PadRenderer::setRendererDocumentContext(const DocumentContext& context)
 {
     for (auto& chain : mChains)
         chain.setDocumentContext(context);
+    mInstruments.setDocumentContext(context); // [instruments]
 }
 
 void PadRenderer::rebuildAllEffectChains()
@@ -110,6 +117,7 @@ void PadRenderer::releaseRendererChains(bool keep)
     mStripInUse.fill(false);
     mPadTail.fill(0);
     mTailChainId.fill(0);
+    mInstruments.release(keep); // [instruments]
 }
 
 void PadRenderer::resetRendererVoices()
@@ -131,7 +139,7 @@ int PadRenderer::countRendererRetired(uint64_t nowMs) const
     int count = 0;
     for (const auto& chain : mChains)
         count += chain.countRetired(nowMs);
-    return count;
+    return count + mInstruments.countRetired(nowMs); // [instruments]
 }
 
 int PadRenderer::purgeRendererRetired(uint64_t nowMs)
@@ -139,7 +147,7 @@ int PadRenderer::purgeRendererRetired(uint64_t nowMs)
     int count = 0;
     for (auto& chain : mChains)
         count += chain.purgeRetired(nowMs);
-    return count;
+    return count + mInstruments.purgeRetired(nowMs); // [instruments]
 }
 
 void PadRenderer::setOutputAssignment(int group, int firstChannel, int channelCount) noexcept
@@ -187,12 +195,18 @@ void PadRenderer::restampStripValues() noexcept
     mStripSequence.store(start + 2, std::memory_order_release);
 }
 
-void PadRenderer::setInstrumentLatency(int pad, int samples) noexcept
+void PadRenderer::renderInstrument(int pad, HostedInstrument& instrument, juce::AudioBuffer<float>& bus,
+                                   int n) noexcept
 {
-    if (pad < 0 || pad >= numPads)
-        return;
-    mInstrumentLatency[static_cast<size_t>(pad)].store(std::clamp(samples, 0, LatencyCompensator::maxDelay),
-                                                       std::memory_order_relaxed);
+    const int latency = std::clamp(instrument.getLatencySamples(), 0, LatencyCompensator::maxDelay);
+    if (latency > 0)
+        mLatency.delayRow(pad, latency, bus, 0, n);
+    instrument.render(mInstrumentBuffer, n);
+    if (n > 0 && !mInstrumentBuffer.hasBeenCleared())
+    {
+        bus.addFrom(0, 0, mInstrumentBuffer, 0, 0, n);
+        bus.addFrom(1, 0, mInstrumentBuffer, 1, 0, n);
+    }
 }
 
 //==============================================================================
@@ -337,8 +351,10 @@ void PadRenderer::updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept
     {
         const auto* chain = padChainFor(pad, mixBlock, mix);
         // [instruments] The hosted instrument's latency counts while its plug-in is loaded.
+        const auto* instrument = mInstruments.liveInstrument(pad);
+        const bool loaded = instrument != nullptr && instrument->isLoaded();
         const int latency = (chain != nullptr ? chain->publishedLatencySamples() : 0) +
-                            mInstrumentLatency[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
+                            (loaded ? instrument->getLatencySamples() : 0);
         padLatency[static_cast<size_t>(pad)] = latency;
         any = any || latency != 0;
     }
@@ -367,6 +383,10 @@ void PadRenderer::updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept
     {
         const auto index = static_cast<size_t>(pad);
         // [instruments] a loaded instrument's routing-word group comes before the tail group.
+        const auto* instrument = mInstruments.liveInstrument(pad);
+        if (padGroups[index] == 0 && instrument != nullptr && instrument->isLoaded())
+            padGroups[index] = std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1,
+                                          numGroups);
         if (padGroups[index] == 0 && mPadTail[index] > 0)
             padGroups[index] = std::clamp(mTailGroup[index], 1, numGroups);
     }
@@ -521,6 +541,7 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
     // 4. mute ramps; 5. latencies.
     refreshStrips(mixBlock, mix);
     mGroupsUsed = 0;
+    mInstruments.flushPendingNoteOffs(n); // [instruments]
     advanceMuteRamps(numSamples);
     updateLatencies(mixBlock, mix);
     mStripUsedNow.fill(false);
@@ -552,13 +573,19 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
             bus.setNotClear();
 
         // 6.3 [instruments] The pad's own samples wait for its hosted instrument's latency,
-        // so both line up; the instrument's output joins the pad bus here.
-        const int instrumentLatency = mInstrumentLatency[index].load(std::memory_order_relaxed);
-        if (voiced && instrumentLatency > 0)
-            mLatency.delayRow(pad, instrumentLatency, bus, 0, n);
+        // so both line up; the instrument's output joins the pad bus here. Without a voice
+        // the pad sounds in the group of its routing word.
+        auto* instrument = mInstruments.liveInstrument(pad);
+        const bool played = instrument != nullptr && instrument->isLoaded();
+        if (played)
+        {
+            renderInstrument(pad, *instrument, bus, n);
+            if (!voiced)
+                group = std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1, numGroups);
+        }
 
         // 6.4 Nothing sounds on this pad: step 7 may still ring its tail.
-        if (!voiced)
+        if (!voiced && !played)
             continue;
         sounded[index] = true;
 

@@ -12,6 +12,7 @@
 #include "engine/RenderCounters.h"
 #include "engine/SidechainKeyBus.h"
 #include "engine/VoiceRenderer.h"
+#include "hosting/PadInstrumentHost.h"
 #include "project/IStemSink.h"
 
 #include <array>
@@ -135,10 +136,11 @@ public:
         return mCompressorFirst.load(std::memory_order_relaxed);
     }
 
-    // Latency of the pad's hosted instrument, in samples (0 without one). The pad's own
-    // voices are held back by it so they line up with the instrument's delayed output, and
-    // it counts toward the pad's latency against the other pads. Any thread.
-    void setInstrumentLatency(int pad, int samples) noexcept;
+    // The pads' hosted instruments. A loaded instrument renders into its pad's bus every span;
+    // its latency holds the pad's own voices back so that both line up, and counts toward the
+    // pad's latency against the other pads.
+    PadInstrumentHost& instrumentHost() noexcept { return mInstruments; }
+    const PadInstrumentHost& instrumentHost() const noexcept { return mInstruments; }
 
     // Meters (read on the message thread).
     PeakMeter& meter(int record) noexcept { return mMeters[static_cast<size_t>(record)]; }
@@ -215,6 +217,10 @@ private:
                     int start, int n) noexcept;
     float* groupChannel(int group, int side) noexcept;
     void useGroup(int group, int n) noexcept;
+    // [instruments] The pad's loaded hosted instrument: the pad's bus is held back by the
+    // instrument's latency and the instrument's span added into it.
+    void renderInstrument(int pad, HostedInstrument& instrument, juce::AudioBuffer<float>& bus,
+                          int n) noexcept;
 
     std::array<VoiceRenderer, numVoices> mVoices;
     std::array<uint64_t, numVoices> mStartStamps{};
@@ -230,7 +236,8 @@ private:
 
     std::array<EffectChain, numChains> mChains;
     LatencyCompensator mLatency;
-    std::array<std::atomic<int>, numPads> mInstrumentLatency{};
+    PadInstrumentHost mInstruments;
+    juce::AudioBuffer<float> mInstrumentBuffer; // a hosted instrument's output, one pad at a time
 
     std::array<ChannelStrip, numChains> mStrips;
     std::array<bool, numChains> mStripInUse{};

@@ -143,6 +143,8 @@ public:
     int32_t getMixGroup() const noexcept { return mMixGroup; }
     int32_t getTriggerMode() const noexcept { return mTriggerMode; }
     bool hasFixedParameters() const noexcept { return mFixedParameters; }
+    // The pad mirror the voice re-reads while it plays; null for fixed parameters.
+    const PadParameters* getLiveParameters() const noexcept { return mLiveParameters; }
     GateState getGateState() const noexcept { return static_cast<GateState>(mGateState); }
     float getGateGain() const noexcept { return mGateGain; }
     int32_t getGateRamp() const noexcept { return mGateRamp; }

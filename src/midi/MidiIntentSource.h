@@ -7,20 +7,21 @@
 
 namespace ovra
 {
-// One pad event that the MIDI router found in a block.
-struct MidiPadIntent
-{
-    int32_t sampleOffset = 0;
-    int32_t pad = -1; // negative: not a pad intent
-    float velocity = 0.0f;
-    bool noteOn = false;
-    int32_t sourceNote = -1; // -1: a plain pad trigger, else a note for the pad's hosted instrument
-};
-
 // Where the render gets the block's MIDI pad intents from (the MIDI router). Audio thread.
 class MidiIntentSource
 {
 public:
+    // One pad event that the MIDI router found in a block.
+    struct Intent
+    {
+        int32_t sampleOffset = 0; // 0..numSamples - 1
+        int32_t pad = -1;         // negative: not a pad intent (a marker that plays nothing)
+        float velocity = 0.0f;    // 0..1
+        bool noteOn = false;
+        int32_t note = -1; // -1: a plain pad trigger, else the note for the pad's hosted instrument
+    };
+
+    // The block's musical position, handed over before the block's MIDI is processed.
     struct TransportSnapshot
     {
         double ppqPosition = 0.0;
@@ -31,7 +32,7 @@ public:
 
     struct Intents
     {
-        const MidiPadIntent* data = nullptr;
+        const Intent* data = nullptr;
         std::size_t count = 0;
     };
 
@@ -43,4 +44,6 @@ public:
     // The block's intents in time order, valid until the next call.
     virtual Intents process(const juce::MidiBuffer& midi, int numSamples) noexcept = 0;
 };
+
+using MidiPadIntent = MidiIntentSource::Intent;
 } // namespace ovra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sequencer/SequencerTrigger.h"
 #include "sequencer/TransportSource.h"
 
 #include <array>
@@ -7,22 +8,10 @@
 
 namespace ovra
 {
-// One pad event the sequencer wants played in the current block.
-struct SequencerTrigger
-{
-    int32_t sampleOffset = 0;
-    int32_t pad = -1;
-    float velocity = 1.0f;
-    bool noteOn = true;
-    float pitchOffset = 0.0f;
-    bool hasStart = false;
-    float startPoint = 0.0f;
-    bool hasEnd = false;
-    float endPoint = 1.0f;
-};
-
-// The sequencer as the audio engine runs it: once per block it writes the block's
-// triggers. This build plays no sequence yet, so every block has none; the interface is
+// The sequencer as the audio engine runs it: once per block it writes the block's triggers,
+// sorted by sample offset (releases first at equal offsets), and says whether the song has
+// ended, which pads still hold a gated note and which stored mix the current song step
+// recalls. This build plays no pattern yet, so every block has no triggers; the interface is
 // the one the render merges sample by sample with its other event streams.
 class SequencerEngine
 {
@@ -30,23 +19,29 @@ public:
     static constexpr int maxTriggersPerBlock = 512;
 
     // Audio thread: renders the block and returns the number of triggers written.
-    int render(double sampleRate, const TransportPosition& position, int numSamples) noexcept
+    int render(const TransportPosition& position, int numSamples, double sampleRate) noexcept
     {
-        (void)sampleRate;
         (void)position;
         (void)numSamples;
-        mSoundingMask = 0;
+        (void)sampleRate;
+        mSongFinished = false;
+        mHeldPadMask = 0;
+        mMixIdForEngine = -1;
         return 0;
     }
 
     const SequencerTrigger* triggers() const noexcept { return mTriggers.data(); }
-    bool hasEnded() const noexcept { return mEnded; }
-    uint32_t soundingMask() const noexcept { return mSoundingMask; }
-    int32_t currentMixIndex() const noexcept { return -1; }
+    // Set in the block in which a song that does not loop played out.
+    bool isSongFinished() const noexcept { return mSongFinished; }
+    // Bit p: pad p has a gated note that still sounds.
+    uint32_t getHeldPadMask() const noexcept { return mHeldPadMask; }
+    // The stored mix of the song step at the block start, -1 when the step recalls none.
+    int32_t getMixIdForEngine() const noexcept { return mMixIdForEngine; }
 
 private:
     std::array<SequencerTrigger, maxTriggersPerBlock> mTriggers{};
-    bool mEnded = false;
-    uint32_t mSoundingMask = 0;
+    bool mSongFinished = false;
+    uint32_t mHeldPadMask = 0;
+    int32_t mMixIdForEngine = -1;
 };
 } // namespace ovra

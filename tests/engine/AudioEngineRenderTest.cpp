@@ -1,14 +1,23 @@
 #include "engine/AudioEngine.h"
 
+#include "engine/EventMergeOrder.h"
+#include "midi/MidiClockSender.h"
 #include "model/Identifiers.h"
-#include "support/ScriptedMidiIntents.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineTestRig.h"
 #include "support/LockCounter.h"
+#include "support/RecordingMidiOutputPort.h"
+#include "support/ScriptedMidiIntents.h"
+#include "support/TestSynthInstance.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -233,8 +242,9 @@ TEST_F(EngineRender, ReplacedSampleStaysAliveWhileAVoicePlaysIt)
 }
 
 // The worst case the engine must carry: 32 voices read in the clean mode at +48
-// semitones with every filter on, 32 groups, 8 note-repeat slots and all 64 chains, over
-// ten seconds of blocks. The render must neither allocate nor lock.
+// semitones with every filter on, 32 groups, 8 note-repeat slots, all 64 chains, two hosted
+// instruments with latency, live MIDI notes, MIDI out with clock and recording, over ten
+// seconds of blocks. The render must neither allocate nor lock.
 TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
 {
     const int sourceSamples = 26040 * 2;
@@ -262,10 +272,24 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
     ovra::PadRenderer::StripRows rows;
     rows.fill({3.0f, 2.0f, -2.0f, 1.0f, -1.0f, 0.5f, 0.8f});
     engine.getRenderer().setStripValues(rows, false);
-    for (int pad = 0; pad < 32; pad += 3)
-        engine.getRenderer().setInstrumentLatency(pad, 37 * pad + 5);
     for (int pad = 0; pad < 32; ++pad)
         pads.padParameters(pad).setMixGroup(pad % 7 + 1);
+    // Two pads play hosted instruments whose latency the other pads of their groups wait for.
+    ovra::test::TestSynthInstance::Options slow;
+    slow.latencySamples = 300;
+    ovra::test::installTestInstrument(engine.getInstrumentHost(), 31, 60, slow);
+    slow.latencySamples = 100;
+    ovra::test::installTestInstrument(engine.getInstrumentHost(), 30, 48, slow);
+    // MIDI out and clock, recording on a playing transport, note repeat for live notes.
+    ovra::test::RecordingMidiOutputPort port(64);
+    ovra::MidiClockSender clock(&port);
+    clock.setEnabled(true);
+    engine.setMidiOutputPort(&port);
+    engine.setMidiClockSender(&clock);
+    engine.setRecording(true);
+    engine.getInternalTransport().playing.store(true);
+    engine.setNoteRepeatTicks(240);
+    std::vector<ovra::AudioEngine::RecorderPadEvent> recorded(ovra::AudioEngine::recorderRingCapacity);
     // Every master-side stage on: 12-bit output stage with all its switches, a working
     // master strip and a master volume below unity.
     engine.applyEngineSetting(ovra::ids::engineBitDepth, 12);
@@ -287,6 +311,15 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
         if (block % 20 == 0)
             for (int pad = 8; pad < 32; ++pad)
                 engine.getPadCommands().triggerPad(pad, 1.0f);
+        // Live notes every block: pads, instrument notes, and their releases.
+        intents.pending.push_back({17, 8 + block % 22, 0.9f, true, -1});
+        intents.pending.push_back({40, 31, 0.8f, true, 60 + block % 12});
+        intents.pending.push_back({41, 30, 0.8f, true, -1});
+        intents.pending.push_back({300, 8 + (block + 11) % 22, 0.0f, false, -1});
+        intents.pending.push_back({320, 31, 0.0f, false, 60 + (block + 6) % 12});
+        intents.pending.push_back({330, 30, 0.0f, false, -1});
+        port.clear();
+        engine.drainRecorderEvents(recorded.data(), static_cast<int>(recorded.size()));
         if (block % 50 == 25)
         {
             rows[0][ovra::ChannelStrip::faderGain] = block % 100 == 25 ? 0.5f : 1.2f;
@@ -307,7 +340,9 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
     {
         EXPECT_EQ(locks, 0);
     }
-    EXPECT_GE(minVoices, 24) << "the load must stay at the worst case";
+    EXPECT_GE(minVoices, 22) << "the load must stay at the worst case (30 pads play samples)";
+    EXPECT_EQ(engine.getDroppedRecorderEvents(), 0);
+    EXPECT_GT(engine.getInstrumentHost().getInstrument(31)->getOutputLevelDb(), -120.0f);
     EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.0f);
 }
 
@@ -364,4 +399,265 @@ TEST_F(EngineRender, AuditionPlaysItsWholeSoundInsteadOfThePadsRegion)
     EXPECT_EQ(v.getSound(), &audition);
     EXPECT_EQ(v.getRegion().endIndex, 2000);
     engine.getAuditionSlot().flush(false);
+}
+
+namespace
+{
+// A transport whose position cannot be read: the block must still end.
+struct BrokenTransport : ovra::TransportSource
+{
+    ovra::TransportPosition getPosition() const override { throw std::runtime_error("no position"); }
+    void advance(int, double) override {}
+    void nudge(double) override {}
+};
+
+// A MIDI intent source that remembers where the events of each block's MIDI were.
+struct MidiPositionLog : ovra::MidiIntentSource
+{
+    void setBlockTransport(const TransportSnapshot& s) noexcept override { snapshots.push_back(s); }
+    Intents process(const juce::MidiBuffer& midi, int numSamples) noexcept override
+    {
+        std::vector<int> positions;
+        for (const auto event : midi)
+            positions.push_back(event.samplePosition);
+        blocks.push_back({numSamples, positions});
+        return {};
+    }
+    std::vector<TransportSnapshot> snapshots;
+    std::vector<std::pair<int, std::vector<int>>> blocks;
+};
+
+using BlockRender = ovra::test::EngineTestRig;
+} // namespace
+
+TEST_F(BlockRender, ABlockWithoutSamplesStillCountsAsARender)
+{
+    render(0);
+    EXPECT_EQ(engine.getRenderCounters().entries.load(), 1u);
+    EXPECT_EQ(engine.getRenderCounters().exits.load(), 1u);
+}
+
+TEST_F(BlockRender, AnExceptionInsideABlockStillEndsIt)
+{
+    BrokenTransport broken;
+    engine.setCurrentTransport(&broken);
+    render(64);
+    EXPECT_EQ(engine.getRenderCounters().entries.load(), engine.getRenderCounters().exits.load());
+    engine.setCurrentTransport(nullptr);
+    giveConstantSound(0, "test:dc");
+    engine.triggerPad(0, 1.0f);
+    render(64);
+    EXPECT_EQ(engine.countActiveVoices(), 1) << "the engine renders on";
+}
+
+TEST_F(BlockRender, LongBlocksHandEachPieceItsOwnMidi)
+{
+    MidiPositionLog log;
+    engine.setMidiIntentSource(&log);
+    midi.addEvent(juce::MidiMessage::noteOn(1, 36, 1.0f), 10);
+    midi.addEvent(juce::MidiMessage::noteOn(1, 37, 1.0f), 600);
+    midi.addEvent(juce::MidiMessage::noteOn(1, 38, 1.0f), 1100);
+    render(1200); // prepared for 512: three pieces
+    ASSERT_EQ(log.blocks.size(), 3u);
+    EXPECT_EQ(log.blocks[0], (std::pair<int, std::vector<int>>{512, {10}}));
+    EXPECT_EQ(log.blocks[1], (std::pair<int, std::vector<int>>{512, {88}}));
+    EXPECT_EQ(log.blocks[2], (std::pair<int, std::vector<int>>{176, {76}}));
+    EXPECT_EQ(engine.getRenderCounters().exits.load(), 3u);
+    ASSERT_EQ(log.snapshots.size(), 3u);
+    EXPECT_EQ(log.snapshots[0].ticksPerQuarter, 960);
+    EXPECT_EQ(log.snapshots[0].sampleRate, engine.getEngineRate());
+}
+
+TEST_F(BlockRender, PadsThatFallSilentSendTheirNoteOffAtTheBlockEnd)
+{
+    giveConstantSound(3, "test:short", 0.5f, 100);
+    engine.triggerPad(3, 1.0f);
+    render(64);
+    EXPECT_EQ(engine.getSoundingPadMask(), 1u << 3);
+    EXPECT_TRUE(padEvents(false).empty());
+    render(512); // the 100-sample sound ends
+    EXPECT_EQ(engine.getSoundingPadMask(), 0u);
+    const auto off = padEvents(false);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(off[0].pad, 3);
+    EXPECT_EQ(off[0].sampleOffset, 0);
+
+    engine.setMidiOutputPort(nullptr);
+    engine.triggerPad(3, 1.0f);
+    render(64);
+    EXPECT_EQ(engine.getSoundingPadMask(), 0u) << "without a port the mask stays empty";
+}
+
+TEST_F(BlockRender, OfflineBlocksSendNoMidiAndReadNone)
+{
+    ovra::MidiClockSender clock(&port);
+    clock.setEnabled(true);
+    engine.setMidiClockSender(&clock);
+    transport(true);
+    giveConstantSound(0, "test:dc");
+    render(64);
+    EXPECT_EQ(port.flushes, std::vector<int32_t>{64});
+    EXPECT_FALSE(port.messages.empty()) << "clock while live";
+
+    port.clear();
+    engine.setOfflineRender(true);
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    render(64);
+    EXPECT_TRUE(port.flushes.empty());
+    EXPECT_TRUE(port.messages.empty());
+    EXPECT_TRUE(port.padEvents.empty());
+    EXPECT_EQ(engine.countActiveVoices(), 0) << "MIDI is not read offline";
+    EXPECT_EQ(intents.pending.size(), 1u);
+}
+
+TEST_F(BlockRender, TheMidiClockTransportMovesEvenWhenNotFollowed)
+{
+    ovra::MidiClockTransportSource clock;
+    clock.setEnabled(true);
+    engine.setMidiClockTransport(&clock);
+    clock.handleRealtime(0xFA, 0, 0, 0);
+    for (int i = 0; i < 6; ++i)
+    {
+        clock.handleRealtime(0xF8, 0, 0, 0);
+        render(512);
+    }
+    EXPECT_TRUE(clock.getPosition().isPlaying);
+    EXPECT_GT(clock.getPosition().ppqPosition, 0.0);
+    EXPECT_FALSE(engine.isTransportExternal());
+    engine.setCurrentTransport(&clock);
+    render(64);
+    EXPECT_TRUE(engine.isTransportExternal());
+}
+
+TEST_F(BlockRender, StoppingTheTransportClearsTheLightsAndSilencesInstruments)
+{
+    auto* synth = installInstrument(4, 60);
+    pads.padParameters(4).setTriggerMode(1);
+    giveConstantSound(9, "test:dc");
+    transport(true);
+    engine.triggerPad(4, 1.0f);
+    intents.pending.push_back({0, 9, 1.0f, true, -1}); // held: no note-off follows
+    render(64);
+    engine.applySequencerState(1u << 2, false); // as the block's sequencer left it
+    ASSERT_TRUE(synth->isHeld(60));
+    EXPECT_EQ(engine.heldCount(2), 1);
+    EXPECT_EQ(engine.heldCount(9), 1);
+    transport(false);
+    render(64);
+    EXPECT_EQ(engine.heldCount(2), 0);
+    EXPECT_EQ(engine.heldCount(9), 0);
+    EXPECT_FALSE(synth->isHeld(60)) << "its held note was silenced";
+    EXPECT_FALSE(engine.getInstrumentHost().holdsNotes(4));
+}
+
+TEST_F(BlockRender, ThePlayingInternalTransportMovesByTheBlock)
+{
+    transport(true, 1.0, 120.0);
+    render(512);
+    EXPECT_DOUBLE_EQ(engine.getInternalTransport().position.load(), 1.0 + 2.0 * 512.0 / 26040.0);
+    EXPECT_DOUBLE_EQ(engine.getBlockTransport().ppqAtBlockStart, 1.0);
+    EXPECT_TRUE(engine.getBlockTransport().isPlaying);
+
+    ovra::HostTransportSource host;
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying(true);
+    info.setPpqPosition(8.0);
+    info.setBpm(100.0);
+    engine.updateHostTransport(info);
+    render(512);
+    render(512);
+    EXPECT_EQ(engine.getHostTransport().getPosition().ppqPosition, 8.0) << "the host owns its position";
+}
+
+TEST_F(BlockRender, MuteAndSoloGlideThePadsToSilence)
+{
+    giveConstantSound(0, "test:dc");
+    giveConstantSound(1, "test:dc1");
+    pads.padParameters(1).setMixGroup(2);
+    std::array<std::pair<int, int>, 33> routes;
+    routes.fill({0, 2});
+    routes[2] = {2, 2};
+    engine.setOutputAssignments(routes);
+    engine.setRoutedChannelsStayInMain(false);
+    engine.triggerPad(0, 1.0f);
+    engine.triggerPad(1, 1.0f);
+    out.setSize(4, 512);
+    engine.renderBlock(out, midi);
+    ASSERT_GT(out.getSample(0, 511), 0.0f);
+
+    engine.setPadSoloed(1, true);
+    // 25 ms at 26040 Hz is 651 samples; a span ends one ramp step short of its end gain.
+    const int rampBlocks = 3;
+    for (int i = 0; i < rampBlocks; ++i)
+        engine.renderBlock(out, midi);
+    EXPECT_EQ(out.getSample(0, 511), 0.0f) << "pad 0 is silenced by pad 1's solo";
+    EXPECT_GT(out.getSample(2, 511), 0.0f);
+    engine.setPadSoloed(1, false);
+    engine.setPadMuted(1, true);
+    for (int i = 0; i < rampBlocks; ++i)
+        engine.renderBlock(out, midi);
+    EXPECT_EQ(out.getSample(2, 511), 0.0f);
+    EXPECT_GT(out.getSample(0, 511), 0.0f);
+}
+
+TEST_F(BlockRender, InstrumentPadsGetTheirRoutingWord)
+{
+    installInstrument(5, 60);
+    pads.padParameters(5).setChannelAssignment(300);
+    pads.padParameters(5).setMixGroup(7);
+    render(64);
+    const auto& host = engine.getInstrumentHost();
+    EXPECT_EQ(host.routingWord(5), (255u << 8) | 7u) << "each byte clamped";
+    EXPECT_EQ(host.routingWord(6), 1u);
+}
+
+TEST(EventMergeOrder, TheSequencerGoesFirstThenMidiThenNoteRepeat)
+{
+    using ovra::EventSource;
+    constexpr int none = INT_MAX;
+    const struct
+    {
+        int sequencer, midi, repeat;
+        EventSource expected;
+    } cases[] = {
+        {10, 10, 10, EventSource::sequencer},     {11, 10, 10, EventSource::midi},
+        {11, 11, 10, EventSource::noteRepeat},    {none, 5, 5, EventSource::midi},
+        {none, none, 0, EventSource::noteRepeat}, {3, none, none, EventSource::sequencer},
+        {-2, 0, 0, EventSource::sequencer},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ovra::nextEventSource(c.sequencer, c.midi, c.repeat), c.expected)
+            << c.sequencer << " " << c.midi << " " << c.repeat;
+}
+
+TEST_F(BlockRender, InstrumentsCanBeReplacedWhileTheRenderRuns)
+{
+    installInstrument(0, 60);
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [this, &done]
+        {
+            for (int block = 0; block < 2000; ++block)
+            {
+                intents.pending.push_back({block % 32, 0, 1.0f, true, -1});
+                intents.pending.push_back({40, 0, 1.0f, true, 61});
+                intents.pending.push_back({50, 0, 0.0f, false, 61});
+                render(64);
+            }
+            done.store(true);
+        });
+    int replaced = 0;
+    while (!done.load())
+    {
+        // Another plug-in each time: the old instrument is dropped while blocks render.
+        auto& host = engine.getInstrumentHost();
+        host.rebuildPad(0, ovra::test::makeTestInstrumentTree(60, 100 + replaced % 2));
+        if (auto* instrument = host.getInstrument(0))
+            instrument->onInstanceCreated(std::make_unique<ovra::test::TestSynthInstance>(), {});
+        engine.runHousekeeping(ovra::RetireList::nowMs() + 10000);
+        ++replaced;
+    }
+    audio.join();
+    EXPECT_GT(replaced, 1);
+    EXPECT_EQ(engine.getRenderCounters().entries.load(), engine.getRenderCounters().exits.load());
 }

@@ -106,3 +106,64 @@ TEST_F(PadPressPath, DivertedMidiNotesReachThePollInsteadOfPlaying)
     EXPECT_EQ(engine.triggerCount(7), 1) << "live notes count when not diverted";
     EXPECT_EQ(engine.liveTriggerCount(7), 1);
 }
+
+TEST_F(PadPressPath, WithNoteRepeatOnAPressQueuesARepeatAndItsReleaseEndsIt)
+{
+    engine.setNoteRepeatTicks(240);
+    engine.pressPad(5, 0.7f);
+    std::vector<ovra::PadCommand> queued;
+    engine.getPadCommands().drain([&queued](const ovra::PadCommand& c) { queued.push_back(c); });
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].kind, ovra::PadCommand::repeatOn);
+    EXPECT_DOUBLE_EQ(queued[0].repeatInterval, 0.25);
+    EXPECT_FLOAT_EQ(queued[0].velocity, 0.7f);
+    EXPECT_EQ(engine.triggerCount(5), 1);
+
+    queued.clear();
+    engine.releasePressedPad(5);
+    engine.getPadCommands().drain([&queued](const ovra::PadCommand& c) { queued.push_back(c); });
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].kind, ovra::PadCommand::repeatOff);
+    EXPECT_EQ(queued[1].kind, ovra::PadCommand::release);
+}
+
+TEST_F(PadPressPath, TheHeldCountAddsTheSequencerLight)
+{
+    engine.pressPad(2, 1.0f);
+    engine.applySequencerState(1u << 2, false);
+    EXPECT_EQ(engine.heldCount(2), 2);
+    engine.pressPad(2, 1.0f);
+    engine.releasePressedPad(2);
+    EXPECT_EQ(engine.heldCount(2), 1) << "two presses, one release: only the light is left";
+    EXPECT_EQ(engine.triggerCount(32), 0);
+    EXPECT_EQ(engine.heldCount(-1), 0);
+}
+
+TEST_F(PadPressPath, RemovingTheInterceptorsReleasesWhatTheyStillHold)
+{
+    std::vector<int> released;
+    engine.setPadPressInterceptors([](int pad) { return pad == 1; },
+                                   [&released](int pad) { released.push_back(pad); });
+    engine.setPadPressInterception(true);
+    intents.pending.push_back({0, 1, 1.0f, true, -1}); // taken by the interceptor
+    intents.pending.push_back({0, 2, 1.0f, true, -1}); // played through the press path
+    render();
+    engine.pollPadActivity();
+    engine.getPadCommands().drain([](const ovra::PadCommand&) {});
+
+    engine.setPadPressInterceptors({}, {});
+    EXPECT_EQ(released, std::vector<int>{1}) << "the old release interceptor hears of its pad";
+    std::vector<ovra::PadCommand> queued;
+    engine.getPadCommands().drain([&queued](const ovra::PadCommand& c) { queued.push_back(c); });
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].kind, ovra::PadCommand::release);
+    EXPECT_EQ(queued[0].pad, 2);
+
+    // The late note-offs find no marks and do nothing.
+    intents.pending.push_back({0, 1, 0.0f, false, -1});
+    intents.pending.push_back({0, 2, 0.0f, false, -1});
+    render();
+    engine.pollPadActivity();
+    EXPECT_EQ(engine.getPadCommands().waiting(), 0);
+    EXPECT_EQ(released.size(), 1u);
+}

@@ -4,6 +4,7 @@
 #include "model/SongSteps.h"
 #include "support/EffectSlotTrees.h"
 #include "support/ScriptedMidiIntents.h"
+#include "support/TestSynthInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -241,15 +242,18 @@ TEST_F(PadBuses, InstrumentLatencyIsMatchedByTheOtherGroup)
 {
     splitTwoGroups();
     const int latency = 100;
-    engine.getRenderer().setInstrumentLatency(0, latency);
+    ovra::test::TestSynthInstance::Options slow;
+    slow.latencySamples = latency;
+    ASSERT_NE(ovra::test::installTestInstrument(engine.getInstrumentHost(), 0, 60, slow), nullptr);
     intents.pending.push_back({0, 0, 1.0f, true, -1});
     intents.pending.push_back({0, 1, 1.0f, true, -1});
     juce::AudioBuffer<float> out(4, blockSize);
     render(out);
     const int early = firstSound(out, 0);
     const int other = firstSound(out, 2);
-    ASSERT_GE(early, latency);
-    EXPECT_EQ(early, other) << "the undelayed group waits for the delayed pad";
+    EXPECT_EQ(early, latency) << "the instrument's own latency";
+    // The voice's first sample is at zero gain (its fade-in), so it is heard one sample later.
+    EXPECT_EQ(other, latency + 1) << "the undelayed group waits for the delayed pad";
     EXPECT_EQ(engine.getRenderer().getLatencyCompensator().groupDelay(2), latency);
     EXPECT_EQ(engine.getRenderer().getLatencyCompensator().groupDelay(1), 0);
 }
@@ -260,7 +264,9 @@ TEST_F(PadBuses, PadsOfOneGroupAreLinedUpWithItsSlowestPad)
     giveConstantSound(1, "test:b", 0.25f);
     pads.padParameters(0).setMixGroup(1);
     pads.padParameters(1).setMixGroup(1);
-    engine.getRenderer().setInstrumentLatency(0, 64);
+    ovra::test::TestSynthInstance::Options slow;
+    slow.latencySamples = 64;
+    ASSERT_NE(ovra::test::installTestInstrument(engine.getInstrumentHost(), 0, 60, slow), nullptr);
     intents.pending.push_back({0, 1, 1.0f, true, -1});
     intents.pending.push_back({0, 0, 1.0f, true, -1});
     juce::AudioBuffer<float> out(2, blockSize);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ovra
+{
+// Receives the clock, song position, start, continue and stop messages of the MIDI input,
+// each with its sample offset in the current block. Audio thread.
+class MidiClockSink
+{
+public:
+    virtual ~MidiClockSink() = default;
+
+    virtual void handleRealtime(uint8_t status, uint8_t data1, uint8_t data2,
+                                int32_t sampleOffset) noexcept = 0;
+};
+} // namespace ovra
