@@ -59,6 +59,7 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     click.position = {block.position.isPlaying, block.position.ppqPosition, mBlockTransport.bpm,
                       block.position.timeSigNumerator, block.position.timeSigDenominator};
     click.sampleRate = block.rate;
+    click.recording = mRecording.load(std::memory_order_acquire);
     click.offline = block.offline;
     click.separate = captureState == CaptureTap::armed || captureState == CaptureTap::capturing;
     mMaster.renderMetronome(view, viewChannels, n, click);
@@ -130,12 +131,9 @@ bool AudioEngine::DeckHost::sevenBitPitch() const noexcept
 
 void AudioEngine::DeckHost::deckTookPad(int pad) noexcept
 {
-    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-    {
-        auto& v = mEngine.mRenderer.voice(slot);
-        if (v.isActive() && v.getPad() == pad)
-            v.releaseGate();
-    }
+    mEngine.endPadVoices(pad, false);
+    // The MIDI output hears the pad let go (the deck runs only in live blocks).
+    mEngine.sendPadEvent(0, pad, 0.0f, false, 0.0f);
 }
 
 //==============================================================================

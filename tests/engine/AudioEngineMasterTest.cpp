@@ -416,3 +416,23 @@ TEST_F(EngineMaster, AChainResetBringsTheMasterSideToRestAtTheNextBlock)
     EXPECT_LT(deck.getGate(), 1.0f) << "without a reset the gate ramps";
     EXPECT_GT(deck.getGate(), 0.0f);
 }
+
+TEST_F(EngineMaster, MetronomeModeOneClicksWhileTheRecorderRecords)
+{
+    engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
+    juce::ValueTree recorder{ovra::ids::recorder};
+    recorder.setProperty(ovra::ids::metronomeMode, 1, nullptr);
+    engine.applyMetronomeSettings(recorder);
+    auto& transport = engine.getInternalTransport();
+    transport.playing.store(true);
+
+    juce::AudioBuffer<float> out(2, blockSize);
+    render(out);
+    EXPECT_EQ(out.getMagnitude(0, blockSize), 0.0f) << "not recording: no clicks";
+
+    transport.position.store(0.0);
+    engine.setRecording(true);
+    render(out);
+    EXPECT_GT(out.getMagnitude(0, blockSize), 0.0f);
+    engine.setRecording(false);
+}

@@ -3,6 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
+#include "support/RecordingMidiOutputPort.h"
 
 #include <gtest/gtest.h>
 
@@ -420,11 +421,18 @@ TEST_F(EngineDeck, TheDeckTakesThePadFromItsVoicesAndPlaysItsCachedSound)
     render();
     ASSERT_EQ(engine.countActiveVoices(), 1);
 
+    ovra::test::RecordingMidiOutputPort midiOut;
+    engine.setMidiOutputPort(&midiOut);
     auto& deck = engine.getTurntableDeck();
     deck.setDeckPad(2);
     deck.setMotorOn(true);
     render();
     EXPECT_EQ(deck.getDeckVoicePad(), 2);
+    ASSERT_FALSE(midiOut.padEvents.empty());
+    EXPECT_EQ(midiOut.padEvents.back().pad, 2);
+    EXPECT_FALSE(midiOut.padEvents.back().noteOn) << "the MIDI output hears the pad let go";
+    EXPECT_EQ(midiOut.padEvents.back().sampleOffset, 0);
+    engine.setMidiOutputPort(nullptr);
     EXPECT_EQ(deck.voice().getSound(), engine.getSampleCache().getBuffer("test:deck"));
     render(2);
     EXPECT_EQ(engine.countActiveVoices(), 0) << "the pad's own voice was released";
