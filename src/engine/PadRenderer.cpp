@@ -392,6 +392,7 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         padGroup[static_cast<size_t>(pad)] = static_cast<int8_t>(std::clamp(v.getMixGroup(), 1, numGroups));
         v.setConverter(mConverter.errorTable().data(), mConverterStageOn);
         v.setEnvelopeZipper(mEnvelopeStepsOn);
+        v.setLiveTurntablePitch(true);
         float* bus[2] = {padBus(pad, 0), padBus(pad, 1)};
         v.renderVoice(bus, 2, startSample, n);
     }

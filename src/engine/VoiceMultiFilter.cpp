@@ -21,9 +21,15 @@ void VoiceMultiFilter::prepare(double sampleRate) noexcept
     mParamCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.020 * mRate)));
     mModeCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.010 * mRate)));
     mWetCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * mRate)));
+    mTargetLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
+    clearState();
+    mValid = false;
+}
+
+void VoiceMultiFilter::clearState() noexcept
+{
     for (auto& channel : mState)
         channel[0] = channel[1] = 0.0f;
-    mValid = false;
 }
 
 float VoiceMultiFilter::targetLog2Cutoff(float cutoff, double rate) noexcept
@@ -38,18 +44,18 @@ void VoiceMultiFilter::setTargets(bool enabled, int mode, float cutoffHz, float 
     mMode = std::clamp(mode, 0, 2);
     mCutoff = std::isfinite(cutoffHz) ? std::clamp(cutoffHz, 20.0f, 20000.0f) : 1000.0f;
     mQ = std::isfinite(q) ? std::clamp(q, 0.5f, 12.0f) : 0.707f;
+    mTargetLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
 }
 
 void VoiceMultiFilter::start(bool enabled, int mode, float cutoffHz, float q) noexcept
 {
     setTargets(enabled, mode, cutoffHz, q);
-    mLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
+    mLog2Cutoff = mTargetLog2Cutoff;
     mSmoothedQ = mQ;
     for (int m = 0; m < 3; ++m)
         mWeights[m] = (m == mMode) ? 1.0f : 0.0f;
     mWet = mEnabled ? 1.0f : 0.0f;
-    for (auto& channel : mState)
-        channel[0] = channel[1] = 0.0f;
+    clearState();
     mValid = false;
 }
 
@@ -74,13 +80,10 @@ void VoiceMultiFilter::process(float& left, float& right) noexcept
     {
         mWet = targetWet;
         if (mWet == 0.0f)
-        {
-            for (auto& channel : mState)
-                channel[0] = channel[1] = 0.0f;
-        }
+            clearState();
     }
 
-    const float targetLog2 = targetLog2Cutoff(mCutoff, mRate);
+    const float targetLog2 = mTargetLog2Cutoff;
     if (std::abs(mLog2Cutoff - targetLog2) > 0.00001f || std::abs(mSmoothedQ - mQ) > 0.00001f || !mValid)
     {
         mLog2Cutoff += (targetLog2 - mLog2Cutoff) * mParamCoef;

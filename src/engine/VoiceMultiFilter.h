@@ -16,7 +16,15 @@ public:
     // New targets that the filter glides to (a live parameter refresh).
     void setTargets(bool enabled, int mode, float cutoffHz, float q) noexcept;
 
+    // Filters one stereo sample pair in place.
     void process(float& left, float& right) noexcept;
+
+    // Clears the filter state (a voice returning to rest); targets and smoothing stay.
+    void clearState() noexcept;
+
+    bool isEnabled() const noexcept { return mEnabled; }
+    int getMode() const noexcept { return mMode; }
+    float getWet() const noexcept { return mWet; }
 
 private:
     static float targetLog2Cutoff(float cutoff, double rate) noexcept;
@@ -27,6 +35,7 @@ private:
     int mMode = 0;
     float mCutoff = 1000.0f;
     float mQ = 0.707f;
+    float mTargetLog2Cutoff = 0.0f; // log2 of the cutoff target, kept with the target
     float mState[2][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
     float mLog2Cutoff = 0.0f;
     float mSmoothedQ = 0.707f;
