@@ -124,30 +124,25 @@ inline void sinCosPair(double angleA, double angleB, double& sinA, double& cosA,
     cosPoly = cosPoly * z + splat(1.0 / 24.0);
     const Double2 cosR = (splat(1.0) - z * splat(0.5)) + z * z * cosPoly;
 
-    const auto turn = [](double s, double c, long long quadrant, double& sinOut, double& cosOut)
-    {
-        switch (quadrant & 3)
-        {
-            case 0:
-                sinOut = s;
-                cosOut = c;
-                break;
-            case 1:
-                sinOut = c;
-                cosOut = -s;
-                break;
-            case 2:
-                sinOut = -s;
-                cosOut = -c;
-                break;
-            default:
-                sinOut = -c;
-                cosOut = s;
-                break;
-        }
-    };
-    turn(sinR[0], cosR[0], static_cast<long long>(quarters[0]), sinA, cosA);
-    turn(sinR[1], cosR[1], static_cast<long long>(quarters[1]), sinB, cosB);
+    // sin(r + q pi / 2) is s, c, -s, -c for q = 0..3, and cos(r + q pi / 2) = sin(r + (q + 1) pi / 2);
+    // looked up rather than branched on, as the quadrant changes from read to read.
+    const double turnsA[4] = {sinR[0], cosR[0], -sinR[0], -cosR[0]};
+    const double turnsB[4] = {sinR[1], cosR[1], -sinR[1], -cosR[1]};
+    const auto quadrantA = static_cast<long long>(quarters[0]);
+    const auto quadrantB = static_cast<long long>(quarters[1]);
+    sinA = turnsA[quadrantA & 3];
+    cosA = turnsA[(quadrantA + 1) & 3];
+    sinB = turnsB[quadrantB & 3];
+    cosB = turnsB[(quadrantB + 1) & 3];
+}
+
+inline Double2 atLeast(Double2 v, double floor) noexcept
+{
+#if defined(__SSE2__)
+    return reinterpret_cast<Double2>(_mm_max_pd(reinterpret_cast<__m128d>(v), _mm_set1_pd(floor)));
+#else
+    return Double2{std::max(v[0], floor), std::max(v[1], floor)};
+#endif
 }
 } // namespace
 
@@ -203,27 +198,44 @@ void SincReadKernel::rebuildTables() noexcept
     mBuiltScale = mScale;
 }
 
+bool SincReadKernel::tapSpan(double position, TapSpan& span) const noexcept
+{
+    if (!std::isfinite(position) || std::abs(position) > 1.0e9)
+        return false;
+    const double lowEdge = std::ceil(position - mRadius);
+    const double highEdge = std::floor(position + mRadius);
+    span.count = static_cast<int>(highEdge - lowEdge) + 1;
+    if (span.count <= 0)
+        return false;
+    span.firstTap = static_cast<int>(lowEdge);
+    // Distance of the first tap from the position; exact, as both are close together.
+    span.firstDistance = lowEdge - position;
+    return true;
+}
+
+void SincReadKernel::firstTapSines(double firstDistance, double* sines) const noexcept
+{
+    const double x0 = firstDistance * mScale;
+    sinCosPair(pi * x0, pi * x0 / 3.0, sines[0], sines[1], sines[2], sines[3]);
+}
+
 int SincReadKernel::computeWeights(double position, double* weights, int& firstTap) const noexcept
 {
     firstTap = 0;
-    if (!std::isfinite(position) || std::abs(position) > 1.0e9)
+    TapSpan span;
+    if (!tapSpan(position, span))
         return 0;
-    const double lowEdge = std::ceil(position - mRadius);
-    const double highEdge = std::floor(position + mRadius);
-    const int count = static_cast<int>(highEdge - lowEdge) + 1;
-    if (count <= 0)
-        return 0;
-    firstTap = static_cast<int>(lowEdge);
-    // Distance of the first tap from the position; exact, as both are close together.
-    fillWeights(lowEdge - position, count, weights);
-    return count;
+    firstTap = span.firstTap;
+    double sines[4];
+    firstTapSines(span.firstDistance, sines);
+    fillWeights(span.firstDistance, span.count, sines, weights);
+    return span.count;
 }
 
-void SincReadKernel::fillWeights(double d0, int count, double* weights) const noexcept
+void SincReadKernel::fillWeights(double d0, int count, const double* sines, double* weights) const noexcept
 {
     const double x0 = d0 * mScale;
-    double sin1, cos1, sin3, cos3;
-    sinCosPair(pi * x0, pi * x0 / 3.0, sin1, cos1, sin3, cos3);
+    const double sin1 = sines[0], cos1 = sines[1], sin3 = sines[2], cos3 = sines[3];
     const Double2 sa = splat(sin1);
     const Double2 ca = splat(cos1);
     const Double2 sa3 = splat(sin3);
@@ -232,14 +244,27 @@ void SincReadKernel::fillWeights(double d0, int count, double* weights) const no
     // 3 sin(pi x) sin(pi x / 3) / (pi x)^2 with x = distance * scale.
     const Double2 denominatorScale = splat(mScale * mScale * piSquaredOverThree);
 
-    const int padded = (count + 1) & ~1;
-    for (int k = 0; k < padded; k += 2)
+    // Four taps per division: with denominators a and b of two pairs, 1 / (a b) gives
+    // 1 / a = b / (a b) and 1 / b = a / (a b). The tap at the position itself may have a
+    // denominator of 0; it is kept off 0 here and replaced by the series below.
+    constexpr double smallestDenominator = 1.0e-200;
+    const int padded = (count + 3) & ~3;
+    for (int k = 0; k < padded; k += 4)
     {
-        const Double2 distance = firstDistance + load2(mTapIndex + k);
-        const Double2 s1 = sa * load2(mCos1 + k) + ca * load2(mSin1 + k);
-        const Double2 s3 = sa3 * load2(mCos3 + k) + ca3 * load2(mSin3 + k);
-        store2(weights + k, (s1 * s3) / (distance * distance * denominatorScale));
+        const Double2 distanceA = firstDistance + load2(mTapIndex + k);
+        const Double2 distanceB = firstDistance + load2(mTapIndex + k + 2);
+        const Double2 numeratorA = (sa * load2(mCos1 + k) + ca * load2(mSin1 + k)) *
+                                   (sa3 * load2(mCos3 + k) + ca3 * load2(mSin3 + k));
+        const Double2 numeratorB = (sa * load2(mCos1 + k + 2) + ca * load2(mSin1 + k + 2)) *
+                                   (sa3 * load2(mCos3 + k + 2) + ca3 * load2(mSin3 + k + 2));
+        const Double2 denominatorA = atLeast(distanceA * distanceA * denominatorScale, smallestDenominator);
+        const Double2 denominatorB = atLeast(distanceB * distanceB * denominatorScale, smallestDenominator);
+        const Double2 inverse = splat(1.0) / (denominatorA * denominatorB);
+        store2(weights + k, numeratorA * (denominatorB * inverse));
+        store2(weights + k + 2, numeratorB * (denominatorA * inverse));
     }
+    for (int k = count; k < padded; ++k)
+        weights[k] = 0.0;
 
     // Only the outermost taps can reach |x| = 3, where the kernel stops.
     if (std::abs(x0) >= 3.0)
@@ -247,8 +272,20 @@ void SincReadKernel::fillWeights(double d0, int count, double* weights) const no
     if (std::abs((d0 + static_cast<double>(count - 1)) * mScale) >= 3.0)
         weights[count - 1] = 0.0;
 
-    // The tap at (or next to) the position itself.
+    // The tap at (or next to) the position itself. Unless the taps are closer together than
+    // the series' reach, only the one nearest to the position can be inside it.
     const double limit = seriesLimit / mScale;
+    if (limit < 0.5)
+    {
+        const int nearest = static_cast<int>(-d0 + 0.5); // -d0 >= 0
+        if (nearest < count)
+        {
+            const double x = (d0 + static_cast<double>(nearest)) * mScale;
+            if (std::abs(x) < seriesLimit)
+                weights[nearest] = seriesWeight(x);
+        }
+        return;
+    }
     const int nearFirst = std::max(0, static_cast<int>(std::ceil(-d0 - limit)));
     const int nearLast = std::min(count - 1, static_cast<int>(std::floor(-d0 + limit)));
     for (int k = nearFirst; k <= nearLast; ++k)
@@ -259,41 +296,93 @@ void SincReadKernel::fillWeights(double d0, int count, double* weights) const no
     }
 }
 
+bool SincReadKernel::needsWeights(const TapSpan& span) const noexcept
+{
+    return span.firstDistance != mWeightDistance || mScale != mWeightScale || span.count != mWeightCount;
+}
+
+void SincReadKernel::takeWeights(const TapSpan& span, const double* sines) noexcept
+{
+    fillWeights(span.firstDistance, span.count, sines, mWeights);
+    const int padded = (span.count + 3) & ~3;
+    Double2 sumA = splat(0.0), sumB = splat(0.0);
+    for (int k = 0; k < padded; k += 4)
+    {
+        sumA += load2(mWeights + k);
+        sumB += load2(mWeights + k + 2);
+    }
+    const Double2 sum = sumA + sumB;
+    mWeightTotal = sum[0] + sum[1];
+    mWeightDistance = span.firstDistance;
+    mWeightScale = mScale;
+    mWeightCount = span.count;
+}
+
 void SincReadKernel::read(const float* left, const float* right, int lo, int hi, double position,
                           float& outLeft, float& outRight) noexcept
 {
-    outLeft = outRight = 0.0f;
-    if (!std::isfinite(position) || std::abs(position) > 1.0e9)
-        return;
-    const double lowEdge = std::ceil(position - mRadius);
-    const double highEdge = std::floor(position + mRadius);
-    const int count = static_cast<int>(highEdge - lowEdge) + 1;
-    if (count <= 0)
-        return;
-    const int firstTap = static_cast<int>(lowEdge);
-    const double d0 = lowEdge - position;
-
-    // Steps of four taps; the lanes past count weigh 0.
-    const int padded = (count + 3) & ~3;
-    if (d0 != mWeightDistance || mScale != mWeightScale || count != mWeightCount)
+    TapSpan span;
+    if (!tapSpan(position, span))
     {
-        fillWeights(d0, count, mWeights);
-        for (int k = count; k < paddedTaps; ++k)
-            mWeights[k] = 0.0;
-        Double2 sumA = splat(0.0), sumB = splat(0.0);
-        for (int k = 0; k < padded; k += 4)
-        {
-            sumA += load2(mWeights + k);
-            sumB += load2(mWeights + k + 2);
-        }
-        const Double2 sum = sumA + sumB;
-        mWeightTotal = sum[0] + sum[1];
-        mWeightDistance = d0;
-        mWeightScale = mScale;
-        mWeightCount = count;
+        outLeft = outRight = 0.0f;
+        return;
     }
+    if (needsWeights(span))
+    {
+        double sines[4];
+        firstTapSines(span.firstDistance, sines);
+        takeWeights(span, sines);
+    }
+    accumulate(left, right, lo, hi, span, outLeft, outRight);
+}
+
+void SincReadKernel::readMany(const float* left, const float* right, int lo, int hi, const double* positions,
+                              int count, float* outLeft, float* outRight) noexcept
+{
+    // First the spans and the sines of every read that needs new weights: these do not
+    // depend on one another, so they overlap instead of waiting for each other.
+    TapSpan spans[maxBatch];
+    bool valid[maxBatch];
+    bool fresh[maxBatch];
+    alignas(16) double sines[maxBatch][4];
+    count = std::min(count, maxBatch);
+    double distance = mWeightDistance;
+    double scale = mWeightScale;
+    int taps = mWeightCount;
+    for (int j = 0; j < count; ++j)
+    {
+        valid[j] = tapSpan(positions[j], spans[j]);
+        fresh[j] =
+            valid[j] && (spans[j].firstDistance != distance || mScale != scale || spans[j].count != taps);
+        if (fresh[j])
+        {
+            firstTapSines(spans[j].firstDistance, sines[j]);
+            distance = spans[j].firstDistance;
+            scale = mScale;
+            taps = spans[j].count;
+        }
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        if (!valid[j])
+        {
+            outLeft[j] = outRight[j] = 0.0f;
+            continue;
+        }
+        if (fresh[j])
+            takeWeights(spans[j], sines[j]);
+        accumulate(left, right, lo, hi, spans[j], outLeft[j], outRight[j]);
+    }
+}
+
+void SincReadKernel::accumulate(const float* left, const float* right, int lo, int hi, const TapSpan& span,
+                                float& outLeft, float& outRight) const noexcept
+{
+    outLeft = outRight = 0.0f;
     if (mWeightTotal == 0.0)
         return;
+    const int firstTap = span.firstTap;
+    const int padded = (span.count + 3) & ~3;
 
     // Taps inside lo..hi read the channel directly; otherwise the clamped samples are
     // gathered first.

@@ -19,6 +19,7 @@ class SincReadKernel
 public:
     static constexpr int maxTaps = 49;
     static constexpr int paddedTaps = 52; // maxTaps rounded up to whole vector steps
+    static constexpr int maxBatch = 64;   // reads per readMany call
 
     SincReadKernel() noexcept;
 
@@ -43,14 +44,34 @@ public:
     void read(const float* left, const float* right, int lo, int hi, double position, float& outLeft,
               float& outRight) noexcept;
 
+    // The same as read for positions[0 .. count) (count at most maxBatch), in that order,
+    // with the same results; the reads' setup work overlaps.
+    void readMany(const float* left, const float* right, int lo, int hi, const double* positions, int count,
+                  float* outLeft, float* outRight) noexcept;
+
     // The kernel itself, written out directly (sin, sin, divide): the reference the fast
     // evaluation is held against. x = 0 gives 1, |x| >= 3 gives 0.
     static double exactWeight(double x) noexcept;
 
 private:
+    struct TapSpan
+    {
+        int firstTap = 0;
+        int count = 0;
+        double firstDistance = 0.0; // first tap - position
+    };
+
     void rebuildTables() noexcept;
-    // The weights for taps starting at distance d0 (= first tap - position), count taps.
-    void fillWeights(double d0, int count, double* weights) const noexcept;
+    bool tapSpan(double position, TapSpan& span) const noexcept;
+    // sin and cos of pi x0 and of pi x0 / 3 for the first tap.
+    void firstTapSines(double firstDistance, double* sines) const noexcept;
+    // The weights for count taps from the first tap's distance d0 and its sines; zero up to
+    // the next multiple of four.
+    void fillWeights(double d0, int count, const double* sines, double* weights) const noexcept;
+    bool needsWeights(const TapSpan& span) const noexcept;
+    void takeWeights(const TapSpan& span, const double* sines) noexcept;
+    void accumulate(const float* left, const float* right, int lo, int hi, const TapSpan& span,
+                    float& outLeft, float& outRight) const noexcept;
 
     double mScale = 1.0;
     double mRadius = 3.0;

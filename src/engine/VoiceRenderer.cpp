@@ -532,6 +532,16 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
     if (clean)
         mSinc.setIncrement(increment);
 
+    // A clean pad voice reads a chunk's frames together once its control steps are done.
+    const int soundLength = mSound->getNumSamples();
+    const int soundChannels = mSound->getNumChannels();
+    const bool readTogether = clean && !deck && soundLength > 0 && soundChannels > 0;
+    const float* soundLeft = readTogether ? mSound->getReadPointer(0) : nullptr;
+    const float* soundRight = readTogether && soundChannels >= 2 ? mSound->getReadPointer(1) : nullptr;
+    const int regionLow = readTogether ? std::clamp(mRegion.startIndex, 0, soundLength - 1) : 0;
+    const int regionHigh =
+        readTogether ? std::max(regionLow, std::min(mRegion.endIndex, soundLength) - 1) : 0;
+
     const double endLimit = static_cast<double>(mRegion.endIndex - 1);
     const bool converter = mConverterOn && mConverterTable != nullptr;
     float* outLeft = channels[0];
@@ -541,7 +551,8 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
     // sample of the chunk, then the converter, the audio mode, the filters and the output
     // of those that were loud enough. Each stage still sees the samples in order; keeping
     // the reads apart from the filters' sample-to-sample chains lets both run at full speed.
-    constexpr int chunkLength = 64;
+    constexpr int chunkLength = SincReadKernel::maxBatch;
+    double readPosition[chunkLength];
     float readLeft[chunkLength];
     float readRight[chunkLength];
     float readGain[chunkLength];
@@ -606,11 +617,16 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             const float a = gate * envelope * mVelocity * loopFade;
             if (static_cast<double>(a) >= 0.0001)
             {
-                float left = 0.0f, right = 0.0f;
-                if (!deck || mReadPosition < endLimit)
-                    readFrame(tune, left, right);
-                readLeft[pending] = left;
-                readRight[pending] = right;
+                if (readTogether)
+                    readPosition[pending] = mReadPosition;
+                else
+                {
+                    float left = 0.0f, right = 0.0f;
+                    if (!deck || mReadPosition < endLimit)
+                        readFrame(tune, left, right);
+                    readLeft[pending] = left;
+                    readRight[pending] = right;
+                }
                 // 11. Output gain.
                 readGain[pending] = a * volume * static_cast<float>(mJumpGain);
                 readOffset[pending] = i;
@@ -626,6 +642,10 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             else
                 advanceDeck(increment, revolution, wrapLength);
         }
+
+        if (readTogether && pending > 0)
+            mSinc.readMany(soundLeft, soundRight, regionLow, regionHigh, readPosition, pending, readLeft,
+                           readRight);
 
         for (int k = 0; k < pending; ++k)
         {
