@@ -64,21 +64,6 @@ void Ssm2044Filter::updateCoefficients(float cutoff)
         s.c = c;
 }
 
-float Ssm2044Filter::runSection(Section& s, float x)
-{
-    float y = s.c[0] * x + s.c[1] * s.x1 + s.c[2] * s.x2 + s.c[3] * s.y1 + s.c[4] * s.y2;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = y;
-    if (!std::isfinite(y))
-    {
-        s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
-        y = 0.0f;
-    }
-    return y;
-}
-
 void Ssm2044Filter::process(float inL, float inR, float& outL, float& outR)
 {
     if (mBypass)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace ovra
@@ -46,7 +47,22 @@ public:
 private:
     void applyClamps(bool bypass, float cutoffHz, float resonance, float envAmount);
     void updateCoefficients(float cutoff);
-    static float runSection(Section& s, float x);
+    // One section in direct form I; a section whose output is not finite is cleared and
+    // gives 0. Inline: it runs four times per sample.
+    static float runSection(Section& s, float x)
+    {
+        float y = s.c[0] * x + s.c[1] * s.x1 + s.c[2] * s.x2 + s.c[3] * s.y1 + s.c[4] * s.y2;
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.y2 = s.y1;
+        s.y1 = y;
+        if (!std::isfinite(y))
+        {
+            s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
+            y = 0.0f;
+        }
+        return y;
+    }
 
     std::array<Section, 4> mSections{}; // A, B left; C, D right
     float mSampleRate = 44100.0f;

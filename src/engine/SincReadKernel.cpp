@@ -54,6 +54,20 @@ inline void loadFloat4(const float* p, Double2& low, Double2& high) noexcept
 #endif
 }
 
+// ceil and floor for |x| well inside the 64-bit integer range: truncate, then step by one
+// where truncation went the wrong way.
+inline double wholeAtOrAbove(double x) noexcept
+{
+    const auto truncated = static_cast<double>(static_cast<long long>(x));
+    return truncated < x ? truncated + 1.0 : truncated;
+}
+
+inline double wholeAtOrBelow(double x) noexcept
+{
+    const auto truncated = static_cast<double>(static_cast<long long>(x));
+    return truncated > x ? truncated - 1.0 : truncated;
+}
+
 inline Double2 splat(double x) noexcept
 {
     return Double2{x, x};
@@ -202,8 +216,8 @@ bool SincReadKernel::tapSpan(double position, TapSpan& span) const noexcept
 {
     if (!std::isfinite(position) || std::abs(position) > 1.0e9)
         return false;
-    const double lowEdge = std::ceil(position - mRadius);
-    const double highEdge = std::floor(position + mRadius);
+    const double lowEdge = wholeAtOrAbove(position - mRadius);
+    const double highEdge = wholeAtOrBelow(position + mRadius);
     span.count = static_cast<int>(highEdge - lowEdge) + 1;
     if (span.count <= 0)
         return false;

@@ -24,6 +24,7 @@ void VoiceMultiFilter::prepare(double sampleRate) noexcept
     mTargetLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
     clearState();
     mValid = false;
+    mParametersSettled = false;
 }
 
 void VoiceMultiFilter::clearState() noexcept
@@ -45,6 +46,8 @@ void VoiceMultiFilter::setTargets(bool enabled, int mode, float cutoffHz, float 
     mCutoff = std::isfinite(cutoffHz) ? std::clamp(cutoffHz, 20.0f, 20000.0f) : 1000.0f;
     mQ = std::isfinite(q) ? std::clamp(q, 0.5f, 12.0f) : 0.707f;
     mTargetLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
+    mParametersSettled = false;
+    mWeightsSettled = false;
 }
 
 void VoiceMultiFilter::start(bool enabled, int mode, float cutoffHz, float q) noexcept
@@ -57,6 +60,8 @@ void VoiceMultiFilter::start(bool enabled, int mode, float cutoffHz, float q) no
     mWet = mEnabled ? 1.0f : 0.0f;
     clearState();
     mValid = false;
+    mParametersSettled = false;
+    mWeightsSettled = false;
 }
 
 void VoiceMultiFilter::design() noexcept
@@ -75,28 +80,48 @@ void VoiceMultiFilter::process(float& left, float& right) noexcept
     if (!mEnabled && mWet <= 0.0f)
         return;
 
-    mWet += (targetWet - mWet) * mWetCoef;
-    if (std::abs(mWet - targetWet) < 0.0001f)
+    // Each glide below stops changing its value once the value has reached its target
+    // (or, for cutoff and Q, come within the tolerance); from then on it is skipped until
+    // a new target comes.
+    if (mWet != targetWet)
     {
-        mWet = targetWet;
-        if (mWet == 0.0f)
-            clearState();
+        mWet += (targetWet - mWet) * mWetCoef;
+        if (std::abs(mWet - targetWet) < 0.0001f)
+        {
+            mWet = targetWet;
+            if (mWet == 0.0f)
+                clearState();
+        }
     }
 
-    const float targetLog2 = mTargetLog2Cutoff;
-    if (std::abs(mLog2Cutoff - targetLog2) > 0.00001f || std::abs(mSmoothedQ - mQ) > 0.00001f || !mValid)
+    if (!mParametersSettled)
     {
-        mLog2Cutoff += (targetLog2 - mLog2Cutoff) * mParamCoef;
-        if (std::abs(mLog2Cutoff - targetLog2) <= 0.00001f)
-            mLog2Cutoff = targetLog2;
-        mSmoothedQ += (mQ - mSmoothedQ) * mParamCoef;
-        if (std::abs(mSmoothedQ - mQ) <= 0.00001f)
-            mSmoothedQ = mQ;
-        design();
+        const float targetLog2 = mTargetLog2Cutoff;
+        if (std::abs(mLog2Cutoff - targetLog2) > 0.00001f || std::abs(mSmoothedQ - mQ) > 0.00001f || !mValid)
+        {
+            mLog2Cutoff += (targetLog2 - mLog2Cutoff) * mParamCoef;
+            if (std::abs(mLog2Cutoff - targetLog2) <= 0.00001f)
+                mLog2Cutoff = targetLog2;
+            mSmoothedQ += (mQ - mSmoothedQ) * mParamCoef;
+            if (std::abs(mSmoothedQ - mQ) <= 0.00001f)
+                mSmoothedQ = mQ;
+            design();
+        }
+        else
+            mParametersSettled = true;
     }
 
-    for (int m = 0; m < 3; ++m)
-        mWeights[m] += ((m == mMode ? 1.0f : 0.0f) - mWeights[m]) * mModeCoef;
+    if (!mWeightsSettled)
+    {
+        bool settled = true;
+        for (int m = 0; m < 3; ++m)
+        {
+            const float target = m == mMode ? 1.0f : 0.0f;
+            mWeights[m] += (target - mWeights[m]) * mModeCoef;
+            settled = settled && mWeights[m] == target;
+        }
+        mWeightsSettled = settled;
+    }
 
     float* io[2] = {&left, &right};
     for (int ch = 0; ch < 2; ++ch)

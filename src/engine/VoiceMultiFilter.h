@@ -44,5 +44,7 @@ private:
     float mK = 1.0f, mA1 = 0.0f, mA2 = 0.0f, mA3 = 0.0f;
     float mParamCoef = 0.0f, mModeCoef = 0.0f, mWetCoef = 0.0f;
     bool mValid = false;
+    bool mParametersSettled = false; // cutoff and Q at their targets, coefficients valid
+    bool mWeightsSettled = false;    // the mode weights at exactly 1 and 0
 };
 } // namespace ovra

@@ -37,6 +37,17 @@ float roundToNearestEven(float x) noexcept
     return shifted - shifter;
 }
 
+// The converter stage: clamp to -1..1 (NaN gives 0), round to a 16-bit code, shift to the
+// 12-bit code c and add that code's error from the table, in code steps.
+inline float convert(const float* table, float value) noexcept
+{
+    const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+    int code = static_cast<int>(roundToNearestEven(clamped * 32768.0f));
+    code = std::clamp(code, -32768, 32767);
+    const int c = code >> 4;
+    return (static_cast<float>(c) + table[c + 2048]) / 2048.0f;
+}
+
 // Crossfade step of a deck jump: 48 samples down, 48 back up.
 constexpr double jumpStep = 1.0 / 48.0;
 
@@ -373,15 +384,6 @@ float VoiceRenderer::nextGateGain() noexcept
     }
 }
 
-float VoiceRenderer::applyConverter(float value) const noexcept
-{
-    const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
-    int code = static_cast<int>(roundToNearestEven(clamped * 32768.0f));
-    code = std::clamp(code, -32768, 32767);
-    const int c = code >> 4;
-    return (static_cast<float>(c) + mConverterTable[c + 2048]) / 2048.0f;
-}
-
 void VoiceRenderer::readFrame(double tune, float& left, float& right) noexcept
 {
     const int n = mSound->getNumSamples();
@@ -655,8 +657,8 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             // 8. Converter stage.
             if (converter)
             {
-                left = applyConverter(left);
-                right = applyConverter(right);
+                left = convert(mConverterTable, left);
+                right = convert(mConverterTable, right);
             }
 
             // 9. Audio mode.

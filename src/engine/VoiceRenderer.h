@@ -180,7 +180,6 @@ private:
     void stepJump(double revolution) noexcept;
     void advanceDeck(double increment, double revolution, double wrapLength) noexcept;
     void readFrame(double tune, float& left, float& right) noexcept;
-    float applyConverter(float value) const noexcept;
     static void panGains(float pan, float& leftGain, float& rightGain) noexcept;
 
     const juce::AudioBuffer<float>* mSound = nullptr;
