@@ -649,19 +649,16 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             mSinc.readMany(soundLeft, soundRight, regionLow, regionHigh, readPosition, pending, readLeft,
                            readRight);
 
+        // Converter stage and audio mode.
         for (int k = 0; k < pending; ++k)
         {
             float left = readLeft[k];
             float right = readRight[k];
-
-            // 8. Converter stage.
             if (converter)
             {
                 left = convert(mConverterTable, left);
                 right = convert(mConverterTable, right);
             }
-
-            // 9. Audio mode.
             switch (audioMode)
             {
                 case 3:
@@ -676,18 +673,26 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
                 default:
                     break;
             }
+            readLeft[k] = left;
+            readRight[k] = right;
+        }
 
-            // 10. Voice filter, resonant low-pass, multi-mode filter.
-            float filteredLeft, filteredRight;
-            mFilter.process(left, right, filteredLeft, filteredRight);
-            mMultiFilter.process(filteredLeft, filteredRight);
-
-            // 12. Output.
+        // The voice filter over the chunk (the same as sample by sample: it sees the samples
+        // in order), then each channel's resonant low-pass, the multi-mode filter and the
+        // output.
+        mFilter.ssm2044().processBlock(readLeft, readRight, pending);
+        auto& lowPassLeft = mFilter.chebyshev(0);
+        auto& lowPassRight = mFilter.chebyshev(1);
+        for (int k = 0; k < pending; ++k)
+        {
+            float left = lowPassLeft.processSample(readLeft[k]);
+            float right = lowPassRight.processSample(readRight[k]);
+            mMultiFilter.process(left, right);
             const float g = readGain[k];
             const int at = readOffset[k];
-            outLeft[at] += filteredLeft * g * leftGain;
+            outLeft[at] += left * g * leftGain;
             if (outRight != nullptr)
-                outRight[at] += filteredRight * g * rightGain;
+                outRight[at] += right * g * rightGain;
         }
     }
 
