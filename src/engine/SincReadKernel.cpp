@@ -327,6 +327,13 @@ void SincReadKernel::takeWeights(const TapSpan& span, const double* sines) noexc
     }
     const Double2 sum = sumA + sumB;
     mWeightTotal = sum[0] + sum[1];
+    // Divided by their sum once, the weights give the value as a plain weighted sum.
+    if (mWeightTotal != 0.0)
+    {
+        const Double2 inverse = splat(1.0 / mWeightTotal);
+        for (int k = 0; k < padded; k += 2)
+            store2(mWeights + k, load2(mWeights + k) * inverse);
+    }
     mWeightDistance = span.firstDistance;
     mWeightScale = mScale;
     mWeightCount = span.count;
@@ -428,7 +435,7 @@ void SincReadKernel::accumulate(const float* left, const float* right, int lo, i
             leftSumB += load2(w + k + 2) * high;
         }
         const Double2 leftSum = leftSumA + leftSumB;
-        outLeft = outRight = static_cast<float>((leftSum[0] + leftSum[1]) / mWeightTotal);
+        outLeft = outRight = static_cast<float>(leftSum[0] + leftSum[1]);
         return;
     }
     Double2 rightSumA = splat(0.0), rightSumB = splat(0.0);
@@ -445,7 +452,7 @@ void SincReadKernel::accumulate(const float* left, const float* right, int lo, i
     }
     const Double2 leftSum = leftSumA + leftSumB;
     const Double2 rightSum = rightSumA + rightSumB;
-    outLeft = static_cast<float>((leftSum[0] + leftSum[1]) / mWeightTotal);
-    outRight = static_cast<float>((rightSum[0] + rightSum[1]) / mWeightTotal);
+    outLeft = static_cast<float>(leftSum[0] + leftSum[1]);
+    outRight = static_cast<float>(rightSum[0] + rightSum[1]);
 }
 } // namespace ovra

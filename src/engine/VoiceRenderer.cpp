@@ -603,7 +603,10 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             const float envelope = mEnvelopeBypass ? 1.0f : mEnvelope.next();
             const float gate = nextGateGain();
             float loopFade = 1.0f;
-            if (mRegion.loopOn)
+            // Before the fade's first pass (and inside the region) the fade is 1 without
+            // computing it.
+            const bool beforeFade = mLoopsDone + 1 <= mLoopFadeStart && mReadPosition < mRegion.endIndex;
+            if (mRegion.loopOn && !beforeFade)
             {
                 const double progress =
                     mReadPosition >= mRegion.loopStart
