@@ -568,7 +568,7 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
         int pending = 0;
         for (; i < endSample && pending < chunkLength; ++i)
         {
-            // 1. End of the voice.
+            // End of the voice: the gate has closed, or the envelope ended without a gate.
             const bool gateQuiet = mGateState == gateIdle || mGateState == gateFinished;
             if (mGateState == gateFinished ||
                 (gateQuiet && mEnvelope.stage() == VoiceEnvelope::Stage::idle && !mEnvelopeBypass))
@@ -577,7 +577,7 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
                 break;
             }
 
-            // 2. Region end and loops; a deck voice follows its rate and its jump instead.
+            // Region end and loops; a deck voice follows its rate and its jump instead.
             if (!deck)
             {
                 if (mReadPosition >= endLimit)
@@ -599,7 +599,7 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
                 stepJump(revolution);
             }
 
-            // 3. Envelope, 4. click gate, 5. loop fade.
+            // Envelope, click gate, loop fade.
             const float envelope = mEnvelopeBypass ? 1.0f : mEnvelope.next();
             const float gate = nextGateGain();
             float loopFade = 1.0f;
@@ -618,7 +618,7 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
                     loopFade = static_cast<float>(std::pow(0.00001, std::min(x, 1.0)));
             }
 
-            // 6. Quiet samples skip the read and the filters; 7. read.
+            // Quiet samples skip the read and the filters but the voice moves on.
             const float a = gate * envelope * mVelocity * loopFade;
             if (static_cast<double>(a) >= 0.0001)
             {
@@ -632,13 +632,13 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
                     readLeft[pending] = left;
                     readRight[pending] = right;
                 }
-                // 11. Output gain.
+                // Output gain.
                 readGain[pending] = a * volume * static_cast<float>(mJumpGain);
                 readOffset[pending] = i;
                 ++pending;
             }
 
-            // 13. Advance.
+            // Advance.
             if (!deck)
             {
                 if (mReadPosition < endLimit)

@@ -81,13 +81,21 @@ public:
     };
     static Region computeRegion(int numSamples, float startPoint, float endPoint, float loopPoint) noexcept;
 
+    // An idle voice set up for 44100 Hz until the first prepare.
     VoiceRenderer();
 
+    // Message thread, render stopped: the engine rate (envelope control steps, filter
+    // ramps, click-gate ramp of 1.5 ms); envelope, filters and gate come to rest.
     void prepare(double sampleRate);
 
-    // Back to the idle state (not active, no sound).
+    // Back to the idle state: no sound, not active, pads -1, envelope, filter states and
+    // gate at rest, no deck source.
     void reset() noexcept;
 
+    // Starts sound with the region, loop, pan, pitch (whole semitones, on the 1/128 grid
+    // in the machine mode when sevenBitPitch is on), turntable and fine ratios, envelope,
+    // filters and a fading-in click gate. soundRate 0 means the engine rate. liveParameters
+    // (may be null) is the pad the render re-reads at every call; parameterPad -1 means pad.
     void start(const juce::AudioBuffer<float>* sound, const EnvelopeSteps& envelope,
                const FilterSettings& filter, const PlaybackSettings& playback, float velocity, float pitch,
                double soundRate, int32_t pad, const PadParameters* liveParameters, bool fixedParameters,
@@ -98,9 +106,14 @@ public:
     // Same, into raw channel pointers (1 or 2 channels).
     void renderVoice(float* const* channels, int numChannels, int startSample, int numSamples) noexcept;
 
+    // New voice-filter values and resonant low-pass preset (0 switches it off) while the
+    // voice sounds; the filter's state and envelope keep running.
     void updateFilterSettings(bool filterBypass, int32_t resonantPreset, float cutoff, float resonance,
                               float envelopeAmount, float brightness) noexcept;
+    // New targets the multi-mode filter glides to.
     void setMultiFilterTargets(bool on, int32_t mode, float cutoff, float resonance) noexcept;
+    // New start, end and loop points for a sounding pad voice (not the deck's); the read
+    // position stays, so a voice beyond its new end finishes at the next sample.
     void updateRegion(float startPoint, float endPoint, float loopPoint) noexcept;
 
     // Starts the 1.5 ms fade-out of a gate that is fading in or open (a choke).
