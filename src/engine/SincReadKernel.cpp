@@ -327,13 +327,7 @@ void SincReadKernel::takeWeights(const TapSpan& span, const double* sines) noexc
     }
     const Double2 sum = sumA + sumB;
     mWeightTotal = sum[0] + sum[1];
-    // Divided by their sum once, the weights give the value as a plain weighted sum.
-    if (mWeightTotal != 0.0)
-    {
-        const Double2 inverse = splat(1.0 / mWeightTotal);
-        for (int k = 0; k < padded; k += 2)
-            store2(mWeights + k, load2(mWeights + k) * inverse);
-    }
+    mWeightInverse = mWeightTotal != 0.0 ? 1.0 / mWeightTotal : 0.0;
     mWeightDistance = span.firstDistance;
     mWeightScale = mScale;
     mWeightCount = span.count;
@@ -435,7 +429,7 @@ void SincReadKernel::accumulate(const float* left, const float* right, int lo, i
             leftSumB += load2(w + k + 2) * high;
         }
         const Double2 leftSum = leftSumA + leftSumB;
-        outLeft = outRight = static_cast<float>(leftSum[0] + leftSum[1]);
+        outLeft = outRight = static_cast<float>((leftSum[0] + leftSum[1]) * mWeightInverse);
         return;
     }
     Double2 rightSumA = splat(0.0), rightSumB = splat(0.0);
@@ -452,7 +446,7 @@ void SincReadKernel::accumulate(const float* left, const float* right, int lo, i
     }
     const Double2 leftSum = leftSumA + leftSumB;
     const Double2 rightSum = rightSumA + rightSumB;
-    outLeft = static_cast<float>(leftSum[0] + leftSum[1]);
-    outRight = static_cast<float>(rightSum[0] + rightSum[1]);
+    outLeft = static_cast<float>((leftSum[0] + leftSum[1]) * mWeightInverse);
+    outRight = static_cast<float>((rightSum[0] + rightSum[1]) * mWeightInverse);
 }
 } // namespace ovra

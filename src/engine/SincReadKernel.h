@@ -87,6 +87,7 @@ private:
     alignas(16) double mWeights[paddedTaps] = {};
     int mWeightCount = 0;
     double mWeightTotal = 0.0;
+    double mWeightInverse = 0.0; // 1 / total: the value is the weighted sum times this
     double mWeightDistance = 0.0;
     double mWeightScale = -1.0;
 };
