@@ -593,7 +593,8 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             }
             else
             {
-                mSmoothedRate += (*mDeckRate - mSmoothedRate) * smoothing;
+                const double target = std::isfinite(*mDeckRate) ? *mDeckRate : 0.0;
+                mSmoothedRate += (target - mSmoothedRate) * smoothing;
                 increment = mBaseStep * tune * mSmoothedRate;
                 mSinc.setIncrement(increment);
                 stepJump(revolution);

@@ -895,6 +895,22 @@ TEST_F(DeckVoice, RateIsSmoothedOverFiveMilliseconds)
     EXPECT_NEAR(v.getReadPosition(), position, 1e-9);
 }
 
+// A rate that is not a number counts as a stopped platter instead of losing the position.
+TEST_F(DeckVoice, RateThatIsNotANumberCountsAsStopped)
+{
+    const auto sound = constant(5000, 0.5f);
+    startDeck(sound);
+    render(v, 100);
+    rate = std::numeric_limits<double>::quiet_NaN();
+    render(v, 2000);
+    EXPECT_TRUE(std::isfinite(v.getReadPosition()));
+    EXPECT_TRUE(std::isfinite(v.getRevolutionFraction()));
+    rate = 1.0;
+    const double before = v.getReadPosition();
+    render(v, 2000);
+    EXPECT_GT(v.getReadPosition(), before + 1900.0);
+}
+
 // The deck ignores the amplitude envelope: a one-second attack does not soften it.
 TEST_F(DeckVoice, EnvelopeIsBypassed)
 {
