@@ -123,6 +123,11 @@ void VoiceMultiFilter::process(float& left, float& right) noexcept
         mWeightsSettled = settled;
     }
 
+    filterPair(left, right);
+}
+
+void VoiceMultiFilter::filterPair(float& left, float& right) noexcept
+{
     float* io[2] = {&left, &right};
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -140,5 +145,22 @@ void VoiceMultiFilter::process(float& left, float& right) noexcept
         const float mix = mWeights[0] * lowPass + mWeights[1] * highPass + mWeights[2] * bandReject;
         *io[ch] = x + (mix - x) * mWet;
     }
+}
+
+void VoiceMultiFilter::processBlock(float* left, float* right, int numSamples) noexcept
+{
+    int i = 0;
+    // While anything still glides, sample by sample; once all have arrived only the
+    // filter itself runs.
+    for (; i < numSamples; ++i)
+    {
+        if (!mEnabled && mWet <= 0.0f)
+            return;
+        if (mWet == 1.0f && mEnabled && mParametersSettled && mWeightsSettled)
+            break;
+        process(left[i], right[i]);
+    }
+    for (; i < numSamples; ++i)
+        filterPair(left[i], right[i]);
 }
 } // namespace ovra

@@ -19,6 +19,9 @@ public:
     // Filters one stereo sample pair in place.
     void process(float& left, float& right) noexcept;
 
+    // The same as process on each pair of the two channels in turn, in place.
+    void processBlock(float* left, float* right, int numSamples) noexcept;
+
     // Clears the filter state (a voice returning to rest); targets and smoothing stay.
     void clearState() noexcept;
 
@@ -29,6 +32,8 @@ public:
 private:
     static float targetLog2Cutoff(float cutoff, double rate) noexcept;
     void design() noexcept;
+    // The filter on one pair with the current coefficients, weights and wet amount.
+    void filterPair(float& left, float& right) noexcept;
 
     double mRate = 44100.0;
     bool mEnabled = false;

@@ -689,14 +689,17 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
         auto& lowPassRight = mFilter.chebyshev(1);
         for (int k = 0; k < pending; ++k)
         {
-            float left = lowPassLeft.processSample(readLeft[k]);
-            float right = lowPassRight.processSample(readRight[k]);
-            mMultiFilter.process(left, right);
+            readLeft[k] = lowPassLeft.processSample(readLeft[k]);
+            readRight[k] = lowPassRight.processSample(readRight[k]);
+        }
+        mMultiFilter.processBlock(readLeft, readRight, pending);
+        for (int k = 0; k < pending; ++k)
+        {
             const float g = readGain[k];
             const int at = readOffset[k];
-            outLeft[at] += left * g * leftGain;
+            outLeft[at] += readLeft[k] * g * leftGain;
             if (outRight != nullptr)
-                outRight[at] += right * g * rightGain;
+                outRight[at] += readRight[k] * g * rightGain;
         }
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -152,4 +153,47 @@ TEST(VoiceMultiFilter, FollowsTheStateVariableRecurrence)
         ASSERT_NEAR(left, l, 1e-6f) << i;
         ASSERT_NEAR(right, -l, 1e-6f) << i;
     }
+}
+
+// A block through processBlock gives the same bits as pair by pair through process, while
+// the glides run, once they have arrived, and while the stage switches off.
+TEST(VoiceMultiFilter, BlockMatchesPairByPair)
+{
+    ovra::VoiceMultiFilter single, block;
+    for (auto* f : {&single, &block})
+    {
+        f->prepare(rate);
+        f->start(true, 0, 300.0f, 1.5f);
+    }
+    std::vector<float> left(12000), right(12000);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = std::sin(0.07f * static_cast<float>(i)) + 0.2f * std::sin(2.3f * static_cast<float>(i));
+        right[i] = std::cos(0.013f * static_cast<float>(i));
+    }
+    std::vector<float> expectedLeft = left, expectedRight = right;
+    size_t at = 0;
+    const struct
+    {
+        int length;
+        bool enabled;
+        int mode;
+        float cutoff;
+    } steps[] = {{500, true, 0, 300.0f}, {64, true, 1, 5000.0f},  {3000, true, 1, 5000.0f},
+                 {37, true, 2, 80.0f},   {4000, false, 2, 80.0f}, {4000, false, 2, 80.0f}};
+    for (const auto& step : steps)
+    {
+        single.setTargets(step.enabled, step.mode, step.cutoff, 2.0f);
+        block.setTargets(step.enabled, step.mode, step.cutoff, 2.0f);
+        for (int i = 0; i < step.length; ++i, ++at)
+            single.process(expectedLeft[at], expectedRight[at]);
+        block.processBlock(left.data() + at - static_cast<size_t>(step.length),
+                           right.data() + at - static_cast<size_t>(step.length), step.length);
+    }
+    for (size_t i = 0; i < at; ++i)
+    {
+        ASSERT_EQ(left[i], expectedLeft[i]) << i;
+        ASSERT_EQ(right[i], expectedRight[i]) << i;
+    }
+    EXPECT_EQ(block.getWet(), 0.0f);
 }
