@@ -64,30 +64,8 @@ void Ssm2044Filter::updateCoefficients(float cutoff)
         s.c = c;
 }
 
-float Ssm2044Filter::runSection(Section& s, float x)
+void Ssm2044Filter::advanceEnvelope()
 {
-    float y = s.c[0] * x + s.c[1] * s.x1 + s.c[2] * s.x2 + s.c[3] * s.y1 + s.c[4] * s.y2;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = y;
-    if (!std::isfinite(y))
-    {
-        s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
-        y = 0.0f;
-    }
-    return y;
-}
-
-void Ssm2044Filter::process(float inL, float inR, float& outL, float& outR)
-{
-    if (mBypass)
-    {
-        outL = inL;
-        outR = inR;
-        return;
-    }
-
     const int32_t phaseOnEntry = mEnvPhase;
     if (mEnvPhase == 1)
     {
@@ -130,11 +108,48 @@ void Ssm2044Filter::process(float inL, float inR, float& outL, float& outR)
         mLastCutoff = cutoff;
         mLastResonance = mResonance;
     }
+}
 
+void Ssm2044Filter::process(float inL, float inR, float& outL, float& outR)
+{
+    if (mBypass)
+    {
+        outL = inL;
+        outR = inR;
+        return;
+    }
+    advanceEnvelope();
     const float left = runSection(mSections[1], runSection(mSections[0], inL));
     const float right = runSection(mSections[3], runSection(mSections[2], inR));
     outL = outputGain * left;
     outR = outputGain * right;
+}
+
+void Ssm2044Filter::processBlock(float* left, float* right, int numSamples)
+{
+    if (mBypass)
+        return;
+    constexpr int run = 64;
+    std::array<std::array<float, 5>, run> coefficients;
+    for (int start = 0; start < numSamples; start += run)
+    {
+        const int n = std::min(run, numSamples - start);
+        // The envelope and the coefficients of the run first: they do not depend on the
+        // audio, so they need not wait for the sections' sample-to-sample chains.
+        for (int i = 0; i < n; ++i)
+        {
+            advanceEnvelope();
+            coefficients[static_cast<size_t>(i)] = mSections[0].c;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& c = coefficients[static_cast<size_t>(i)];
+            float& l = left[start + i];
+            float& r = right[start + i];
+            l = outputGain * runSection(mSections[1], c, runSection(mSections[0], c, l));
+            r = outputGain * runSection(mSections[3], c, runSection(mSections[2], c, r));
+        }
+    }
 }
 
 } // namespace ovra

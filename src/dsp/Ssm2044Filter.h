@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace ovra
@@ -32,6 +33,8 @@ public:
     void setParameters(bool bypass, float cutoffHz, float resonance, float envAmount);
 
     void process(float inL, float inR, float& outL, float& outR);
+    // The same as process on each sample of the two channels in turn, in place.
+    void processBlock(float* left, float* right, int numSamples);
 
     float baseCutoff() const { return mBaseCutoff; }
     float resonance() const { return mResonance; }
@@ -46,7 +49,25 @@ public:
 private:
     void applyClamps(bool bypass, float cutoffHz, float resonance, float envAmount);
     void updateCoefficients(float cutoff);
-    static float runSection(Section& s, float x);
+    // One section in direct form I with the given coefficients; a section whose output is
+    // not finite is cleared and gives 0. Inline: it runs four times per sample.
+    static float runSection(Section& s, const std::array<float, 5>& c, float x)
+    {
+        float y = c[0] * x + c[1] * s.x1 + c[2] * s.x2 + c[3] * s.y1 + c[4] * s.y2;
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.y2 = s.y1;
+        s.y1 = y;
+        if (!std::isfinite(y))
+        {
+            s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
+            y = 0.0f;
+        }
+        return y;
+    }
+    static float runSection(Section& s, float x) { return runSection(s, s.c, x); }
+    // One sample of the filter envelope; the coefficients follow the modulated cutoff.
+    void advanceEnvelope();
 
     std::array<Section, 4> mSections{}; // A, B left; C, D right
     float mSampleRate = 44100.0f;

@@ -566,6 +566,7 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
             group = std::clamp(v.getMixGroup(), 1, numGroups);
             v.setConverter(mConverter.errorTable().data(), mConverterStageOn);
             v.setEnvelopeZipper(mEnvelopeStepsOn);
+            v.setLiveTurntablePitch(true);
             v.renderVoice(padChannels, 2, 0, n);
             voiced = true;
         }

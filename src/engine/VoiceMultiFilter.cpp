@@ -21,9 +21,16 @@ void VoiceMultiFilter::prepare(double sampleRate) noexcept
     mParamCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.020 * mRate)));
     mModeCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.010 * mRate)));
     mWetCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * mRate)));
+    mTargetLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
+    clearState();
+    mValid = false;
+    mParametersSettled = false;
+}
+
+void VoiceMultiFilter::clearState() noexcept
+{
     for (auto& channel : mState)
         channel[0] = channel[1] = 0.0f;
-    mValid = false;
 }
 
 float VoiceMultiFilter::targetLog2Cutoff(float cutoff, double rate) noexcept
@@ -38,19 +45,23 @@ void VoiceMultiFilter::setTargets(bool enabled, int mode, float cutoffHz, float 
     mMode = std::clamp(mode, 0, 2);
     mCutoff = std::isfinite(cutoffHz) ? std::clamp(cutoffHz, 20.0f, 20000.0f) : 1000.0f;
     mQ = std::isfinite(q) ? std::clamp(q, 0.5f, 12.0f) : 0.707f;
+    mTargetLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
+    mParametersSettled = false;
+    mWeightsSettled = false;
 }
 
 void VoiceMultiFilter::start(bool enabled, int mode, float cutoffHz, float q) noexcept
 {
     setTargets(enabled, mode, cutoffHz, q);
-    mLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
+    mLog2Cutoff = mTargetLog2Cutoff;
     mSmoothedQ = mQ;
     for (int m = 0; m < 3; ++m)
         mWeights[m] = (m == mMode) ? 1.0f : 0.0f;
     mWet = mEnabled ? 1.0f : 0.0f;
-    for (auto& channel : mState)
-        channel[0] = channel[1] = 0.0f;
+    clearState();
     mValid = false;
+    mParametersSettled = false;
+    mWeightsSettled = false;
 }
 
 void VoiceMultiFilter::design() noexcept
@@ -69,32 +80,54 @@ void VoiceMultiFilter::process(float& left, float& right) noexcept
     if (!mEnabled && mWet <= 0.0f)
         return;
 
-    mWet += (targetWet - mWet) * mWetCoef;
-    if (std::abs(mWet - targetWet) < 0.0001f)
+    // Each glide below stops changing its value once the value has reached its target
+    // (or, for cutoff and Q, come within the tolerance); from then on it is skipped until
+    // a new target comes.
+    if (mWet != targetWet)
     {
-        mWet = targetWet;
-        if (mWet == 0.0f)
+        mWet += (targetWet - mWet) * mWetCoef;
+        if (std::abs(mWet - targetWet) < 0.0001f)
         {
-            for (auto& channel : mState)
-                channel[0] = channel[1] = 0.0f;
+            mWet = targetWet;
+            if (mWet == 0.0f)
+                clearState();
         }
     }
 
-    const float targetLog2 = targetLog2Cutoff(mCutoff, mRate);
-    if (std::abs(mLog2Cutoff - targetLog2) > 0.00001f || std::abs(mSmoothedQ - mQ) > 0.00001f || !mValid)
+    if (!mParametersSettled)
     {
-        mLog2Cutoff += (targetLog2 - mLog2Cutoff) * mParamCoef;
-        if (std::abs(mLog2Cutoff - targetLog2) <= 0.00001f)
-            mLog2Cutoff = targetLog2;
-        mSmoothedQ += (mQ - mSmoothedQ) * mParamCoef;
-        if (std::abs(mSmoothedQ - mQ) <= 0.00001f)
-            mSmoothedQ = mQ;
-        design();
+        const float targetLog2 = mTargetLog2Cutoff;
+        if (std::abs(mLog2Cutoff - targetLog2) > 0.00001f || std::abs(mSmoothedQ - mQ) > 0.00001f || !mValid)
+        {
+            mLog2Cutoff += (targetLog2 - mLog2Cutoff) * mParamCoef;
+            if (std::abs(mLog2Cutoff - targetLog2) <= 0.00001f)
+                mLog2Cutoff = targetLog2;
+            mSmoothedQ += (mQ - mSmoothedQ) * mParamCoef;
+            if (std::abs(mSmoothedQ - mQ) <= 0.00001f)
+                mSmoothedQ = mQ;
+            design();
+        }
+        else
+            mParametersSettled = true;
     }
 
-    for (int m = 0; m < 3; ++m)
-        mWeights[m] += ((m == mMode ? 1.0f : 0.0f) - mWeights[m]) * mModeCoef;
+    if (!mWeightsSettled)
+    {
+        bool settled = true;
+        for (int m = 0; m < 3; ++m)
+        {
+            const float target = m == mMode ? 1.0f : 0.0f;
+            mWeights[m] += (target - mWeights[m]) * mModeCoef;
+            settled = settled && mWeights[m] == target;
+        }
+        mWeightsSettled = settled;
+    }
 
+    filterPair(left, right);
+}
+
+void VoiceMultiFilter::filterPair(float& left, float& right) noexcept
+{
     float* io[2] = {&left, &right};
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -112,5 +145,22 @@ void VoiceMultiFilter::process(float& left, float& right) noexcept
         const float mix = mWeights[0] * lowPass + mWeights[1] * highPass + mWeights[2] * bandReject;
         *io[ch] = x + (mix - x) * mWet;
     }
+}
+
+void VoiceMultiFilter::processBlock(float* left, float* right, int numSamples) noexcept
+{
+    int i = 0;
+    // While anything still glides, sample by sample; once all have arrived only the
+    // filter itself runs.
+    for (; i < numSamples; ++i)
+    {
+        if (!mEnabled && mWet <= 0.0f)
+            return;
+        if (mWet == 1.0f && mEnabled && mParametersSettled && mWeightsSettled)
+            break;
+        process(left[i], right[i]);
+    }
+    for (; i < numSamples; ++i)
+        filterPair(left[i], right[i]);
 }
 } // namespace ovra

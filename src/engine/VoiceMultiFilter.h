@@ -16,17 +16,31 @@ public:
     // New targets that the filter glides to (a live parameter refresh).
     void setTargets(bool enabled, int mode, float cutoffHz, float q) noexcept;
 
+    // Filters one stereo sample pair in place.
     void process(float& left, float& right) noexcept;
+
+    // The same as process on each pair of the two channels in turn, in place.
+    void processBlock(float* left, float* right, int numSamples) noexcept;
+
+    // Clears the filter state (a voice returning to rest); targets and smoothing stay.
+    void clearState() noexcept;
+
+    bool isEnabled() const noexcept { return mEnabled; }
+    int getMode() const noexcept { return mMode; }
+    float getWet() const noexcept { return mWet; }
 
 private:
     static float targetLog2Cutoff(float cutoff, double rate) noexcept;
     void design() noexcept;
+    // The filter on one pair with the current coefficients, weights and wet amount.
+    void filterPair(float& left, float& right) noexcept;
 
     double mRate = 44100.0;
     bool mEnabled = false;
     int mMode = 0;
     float mCutoff = 1000.0f;
     float mQ = 0.707f;
+    float mTargetLog2Cutoff = 0.0f; // log2 of the cutoff target, kept with the target
     float mState[2][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
     float mLog2Cutoff = 0.0f;
     float mSmoothedQ = 0.707f;
@@ -35,5 +49,7 @@ private:
     float mK = 1.0f, mA1 = 0.0f, mA2 = 0.0f, mA3 = 0.0f;
     float mParamCoef = 0.0f, mModeCoef = 0.0f, mWetCoef = 0.0f;
     bool mValid = false;
+    bool mParametersSettled = false; // cutoff and Q at their targets, coefficients valid
+    bool mWeightsSettled = false;    // the mode weights at exactly 1 and 0
 };
 } // namespace ovra

@@ -23,6 +23,34 @@ double roundHalfAway(double x) noexcept
     return std::round(x);
 }
 
+double fractionalPart(double x) noexcept
+{
+    return x - std::floor(x);
+}
+
+// Round to nearest, ties to even, for |x| < 2^22: adding and removing 1.5 * 2^23 leaves
+// the float rounded in the default rounding mode.
+float roundToNearestEven(float x) noexcept
+{
+    constexpr float shifter = 12582912.0f;
+    const float shifted = x + shifter;
+    return shifted - shifter;
+}
+
+// The converter stage: clamp to -1..1 (NaN gives 0), round to a 16-bit code, shift to the
+// 12-bit code c and add that code's error from the table, in code steps.
+inline float convert(const float* table, float value) noexcept
+{
+    const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+    int code = static_cast<int>(roundToNearestEven(clamped * 32768.0f));
+    code = std::clamp(code, -32768, 32767);
+    const int c = code >> 4;
+    return (static_cast<float>(c) + table[c + 2048]) / 2048.0f;
+}
+
+// Crossfade step of a deck jump: 48 samples down, 48 back up.
+constexpr double jumpStep = 1.0 / 48.0;
+
 } // namespace
 
 VoiceRenderer::Region VoiceRenderer::computeRegion(int numSamples, float startPoint, float endPoint,
@@ -66,14 +94,15 @@ VoiceRenderer::VoiceRenderer()
 {
     mEnvelope.prepare(44100.0);
     mFilter.prepare(44100.0);
+    mFilter.ssm2044().setParameters(false, mRawCutoff, mRawResonance, mRawEnvelopeAmount);
     mMultiFilter.prepare(44100.0);
 }
 
 void VoiceRenderer::prepare(double sampleRate)
 {
     mSampleRate = sampleRate;
-    mEnvelope.prepare(sampleRate > 0.0 ? sampleRate : 44100.0);
-    mFilter.prepare(sampleRate > 0.0 ? sampleRate : 44100.0);
+    mEnvelope.prepare(sampleRate);
+    mFilter.prepare(sampleRate);
     mMultiFilter.prepare(sampleRate);
     mGateRamp = std::max(1, static_cast<int>(sampleRate * 0.0015));
     mGateState = gateIdle;
@@ -82,9 +111,10 @@ void VoiceRenderer::prepare(double sampleRate)
     mGateFadeStartGain = 1.0f;
 }
 
-void VoiceRenderer::reset() noexcept
+void VoiceRenderer::clearToIdle() noexcept
 {
     mSound = nullptr;
+    mSecondSound = nullptr;
     mReadPosition = 0.0;
     mBaseStep = 1.0;
     mRegion = {};
@@ -92,27 +122,54 @@ void VoiceRenderer::reset() noexcept
     mVelocity = 0.0f;
     mCoarsePitch = 0.0f;
     mTurntablePitch = 0.0f;
+    mLiveTurntablePitch = false;
     mTurntableRatio = 1.0;
     mFinePitch = 0.0f;
     mFineRatio = 1.0;
     mPitchMode = 0;
-    mPad.store(-1, std::memory_order_release);
-    mParameterPad.store(-1, std::memory_order_release);
-    mActive.store(false, std::memory_order_release);
-    mReportedPosition = -1;
+
+    mDeckRate = nullptr;
+    mEnvelopeBypass = false;
+    mJumpState = 0;
+    mJumpGain = 1.0;
+    mJumpTarget = -1;
+    mRevolutionPhase = 0.0;
+    mSmoothedRate = 0.0;
+    mRevolutionFraction = -1.0f;
+    mRevolutionLength = -1;
+
     mVolume = 1.0f;
-    mPan = 0.0f;
     mLeftGain = mRightGain = 0.70710677f;
     mLiveParameters = nullptr;
     mAudioMode = mTriggerMode = mChannelAssignment = mMixGroup = 0;
     mFixedParameters = false;
+
+    // Envelope and filter states back to rest; the rate-derived lengths stay.
+    mEnvelope.prepare(mSampleRate);
+    mFilter.prepare(mSampleRate);
+    mMultiFilter.clearState();
     mRawCutoff = 500.0f;
     mRawResonance = 3.2f;
     mRawEnvelopeAmount = 100.0f;
+
     mGateState = gateIdle;
     mGateGain = 0.0f;
     mGateCounter = 0;
     mGateFadeStartGain = 1.0f;
+}
+
+void VoiceRenderer::reset() noexcept
+{
+    clearToIdle();
+    mPad.store(-1, std::memory_order_release);
+    mParameterPad.store(-1, std::memory_order_release);
+    mActive.store(false, std::memory_order_release);
+    mReportedPosition.store(-1, std::memory_order_relaxed);
+}
+
+void VoiceRenderer::freeVoice() noexcept
+{
+    reset();
 }
 
 void VoiceRenderer::setLoopLimit(int32_t limit) noexcept
@@ -121,7 +178,7 @@ void VoiceRenderer::setLoopLimit(int32_t limit) noexcept
     mLoopFadeStart = (3 * mLoopLimit) / 7;
 }
 
-void VoiceRenderer::applyPan(float pan, float& leftGain, float& rightGain) const noexcept
+void VoiceRenderer::panGains(float pan, float& leftGain, float& rightGain) noexcept
 {
     if (!std::isfinite(pan))
         pan = 0.0f;
@@ -137,6 +194,7 @@ void VoiceRenderer::start(const juce::AudioBuffer<float>* sound, const EnvelopeS
                           bool fixedParameters, int32_t parameterPad, bool sevenBitPitch) noexcept
 {
     mSound = sound;
+    mSecondSound = sound;
     mLiveParameters = liveParameters;
     mFixedParameters = fixedParameters;
     const int n = sound != nullptr ? sound->getNumSamples() : 0;
@@ -150,8 +208,7 @@ void VoiceRenderer::start(const juce::AudioBuffer<float>* sound, const EnvelopeS
     mTriggerMode = playback.triggerMode;
     mChannelAssignment = playback.channelAssignment;
     mMixGroup = playback.mixGroup;
-    mPan = playback.pan;
-    applyPan(playback.pan, mLeftGain, mRightGain);
+    panGains(playback.pan, mLeftGain, mRightGain);
 
     const float safePitch = std::isfinite(pitch) ? pitch : 0.0f;
     mCoarsePitch = static_cast<float>(roundHalfAway(safePitch));
@@ -170,13 +227,13 @@ void VoiceRenderer::start(const juce::AudioBuffer<float>* sound, const EnvelopeS
     mFinePitch = std::isfinite(playback.finePitch) ? std::clamp(playback.finePitch, -100.0f, 100.0f) : 0.0f;
     mFineRatio = std::exp2(mFinePitch / 1200.0);
 
-    mVelocity = velocity;
+    mVelocity = std::isfinite(velocity) ? velocity : 0.0f;
     mPad.store(pad, std::memory_order_release);
     mParameterPad.store(parameterPad < 0 ? pad : parameterPad, std::memory_order_release);
     mActive.store(true, std::memory_order_release);
 
     const float regionSeconds =
-        (n > 0 && mSampleRate > 0.0)
+        (sound != nullptr && mSampleRate > 0.0)
             ? static_cast<float>(static_cast<double>(mRegion.endIndex - mRegion.startIndex) / mSampleRate)
             : 0.0f;
     mEnvelope.setTimes(envelope.attack, envelope.decay, envelope.sustain, envelope.release, regionSeconds);
@@ -208,11 +265,17 @@ void VoiceRenderer::updateFilterSettings(bool filterBypass, int32_t resonantPres
     mRawEnvelopeAmount = envelopeAmount;
     mFilter.ssm2044().setParameters(filterBypass, std::max(20.0f, cutoff), std::clamp(resonance, 1.0f, 20.0f),
                                     std::clamp(envelopeAmount, 0.0f, 100.0f));
+    // Preset 0 switches both channels' low-pass off; any other preset switches them on and
+    // designs anew only when preset, brightness or rate changed.
     mResonantPreset = resonantPreset;
     float b = std::isfinite(brightness) ? brightness : 1.0f;
     b = std::clamp(b, 0.5f, 1.6f);
     for (int ch = 0; ch < 2; ++ch)
-        mFilter.setResonantLowPass(ch, resonantPreset, b);
+    {
+        auto& stage = mFilter.chebyshev(ch);
+        stage.setPreset(resonantPreset);
+        stage.setBrightness(b);
+    }
 }
 
 void VoiceRenderer::setMultiFilterTargets(bool on, int32_t mode, float cutoff, float resonance) noexcept
@@ -222,14 +285,11 @@ void VoiceRenderer::setMultiFilterTargets(bool on, int32_t mode, float cutoff, f
 
 void VoiceRenderer::updateRegion(float startPoint, float endPoint, float loopPoint) noexcept
 {
-    if (!isActive() || mSound == nullptr)
+    if (!isActive() || mSound == nullptr || isDeckVoice())
         return;
     const Region r = computeRegion(mSound->getNumSamples(), startPoint, endPoint, loopPoint);
-    const int32_t loopsDone = mLoopsDone;
     mRegion = r;
-    if (r.loopOn)
-        mLoopsDone = loopsDone;
-    else
+    if (!r.loopOn)
         mLoopsDone = 0;
 }
 
@@ -259,33 +319,34 @@ void VoiceRenderer::endSound() noexcept
 
 void VoiceRenderer::setDeckRateSource(const double* rate) noexcept
 {
-    (void)rate;
-}
-
-bool VoiceRenderer::isDeckVoice() const noexcept
-{
-    return false;
+    mDeckRate = rate;
+    mEnvelopeBypass = rate != nullptr;
 }
 
 void VoiceRenderer::requestJump(int64_t position) noexcept
 {
-    (void)position;
-}
-
-float VoiceRenderer::getRevolutionFraction() const noexcept
-{
-    return -1.0f;
-}
-
-int64_t VoiceRenderer::getRevolutionLength() const noexcept
-{
-    return -1;
+    if (!isDeckVoice() || !isActive() || mSound == nullptr)
+        return;
+    const int64_t first = mRegion.startIndex;
+    const int64_t last = std::max<int64_t>(first, static_cast<int64_t>(mRegion.endIndex) - 1);
+    mJumpTarget = std::clamp(position, first, last);
+    mJumpState = 1;
 }
 
 bool VoiceRenderer::continueOn(const juce::AudioBuffer<float>* longer) noexcept
 {
-    (void)longer;
-    return false;
+    if (!isActive() || mSound == nullptr || longer == nullptr || mRegion.loopOn)
+        return false;
+    // A second source that is not the sound itself belongs to someone else's arrangement.
+    if (mSecondSound != nullptr && mSecondSound != mSound)
+        return false;
+    const int length = longer->getNumSamples();
+    if (length <= mRegion.endIndex || longer->getNumChannels() <= 0)
+        return false;
+    mSound = longer;
+    mSecondSound = longer;
+    mRegion.endIndex = length;
+    return true;
 }
 
 float VoiceRenderer::nextGateGain() noexcept
@@ -294,10 +355,16 @@ float VoiceRenderer::nextGateGain() noexcept
     switch (mGateState)
     {
         case gateFadingIn:
-            mGateGain = (1.0f - std::cos(static_cast<float>(pi) * t)) * 0.5f;
+        {
+            const float gain = (1.0f - std::cos(static_cast<float>(pi) * t)) * 0.5f;
+            mGateGain = gain;
             if (++mGateCounter >= mGateRamp)
+            {
                 mGateState = gateOpen;
-            return mGateGain;
+                mGateGain = 1.0f;
+            }
+            return gain;
+        }
         case gateOpen:
             mGateGain = 1.0f;
             return 1.0f;
@@ -317,74 +384,7 @@ float VoiceRenderer::nextGateGain() noexcept
     }
 }
 
-float VoiceRenderer::applyConverter(float value) const noexcept
-{
-    const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
-    int code = static_cast<int>(std::nearbyint(clamped * 32768.0f));
-    code = std::clamp(code, -32768, 32767);
-    const int c = code >> 4;
-    return (static_cast<float>(c) + mConverterTable[c + 2048]) / 2048.0f;
-}
-
-int VoiceRenderer::sincWeights(double increment, double* weights, int& firstTap) const noexcept
-{
-    const double scale = 1.0 / std::max(std::abs(increment), 1.0);
-    const double radius = std::min(24.0, 3.0 / scale);
-    const double position = mReadPosition;
-    firstTap = static_cast<int>(std::ceil(position - radius));
-    const int last = static_cast<int>(std::floor(position + radius));
-    const int count = std::min(last - firstTap + 1, maxSincTaps);
-    if (count <= 0)
-        return 0;
-
-    // sin(pi x) and sin(pi x / 3) advance by a fixed angle from tap to tap: rotate them
-    // instead of calling sin twice per tap.
-    const double x0 = (firstTap - position) * scale;
-    double s1 = std::sin(pi * x0), c1 = std::cos(pi * x0);
-    double s3 = std::sin(pi * x0 / 3.0), c3 = std::cos(pi * x0 / 3.0);
-    const double sd1 = std::sin(pi * scale), cd1 = std::cos(pi * scale);
-    const double sd3 = std::sin(pi * scale / 3.0), cd3 = std::cos(pi * scale / 3.0);
-    for (int k = 0; k < count; ++k)
-    {
-        const double x = (firstTap + k - position) * scale;
-        double w;
-        if (x == 0.0)
-            w = 1.0;
-        else if (std::abs(x) >= 3.0)
-            w = 0.0;
-        else
-            w = (s1 * s3) / (pi * x * pi * x / 3.0);
-        weights[k] = w;
-        const double n1 = s1 * cd1 + c1 * sd1;
-        c1 = c1 * cd1 - s1 * sd1;
-        s1 = n1;
-        const double n3 = s3 * cd3 + c3 * sd3;
-        c3 = c3 * cd3 - s3 * sd3;
-        s3 = n3;
-    }
-    return count;
-}
-
-float VoiceRenderer::applySinc(int channel, const double* weights, int count, int firstTap) const noexcept
-{
-    const int n = mSound->getNumSamples();
-    const float* data = mSound->getReadPointer(channel);
-    const int lo = std::clamp(mRegion.startIndex, 0, n - 1);
-    const int hi = std::max(lo, std::min(mRegion.endIndex, n) - 1);
-    double sum = 0.0;
-    double total = 0.0;
-    for (int k = 0; k < count; ++k)
-    {
-        const double w = weights[k];
-        if (w == 0.0)
-            continue;
-        sum += w * data[std::clamp(firstTap + k, lo, hi)];
-        total += w;
-    }
-    return total == 0.0 ? 0.0f : static_cast<float>(sum / total);
-}
-
-void VoiceRenderer::readFrame(double increment, double tune, float& left, float& right) const noexcept
+void VoiceRenderer::readFrame(double tune, float& left, float& right) noexcept
 {
     const int n = mSound->getNumSamples();
     const int channels = mSound->getNumChannels();
@@ -395,13 +395,12 @@ void VoiceRenderer::readFrame(double increment, double tune, float& left, float&
     }
     const int rightChannel = channels >= 2 ? 1 : 0;
 
-    if (mPitchMode == 1)
+    if (mPitchMode == 1 || isDeckVoice())
     {
-        double weights[maxSincTaps];
-        int firstTap = 0;
-        const int count = sincWeights(increment, weights, firstTap);
-        left = applySinc(0, weights, count, firstTap);
-        right = rightChannel == 0 ? left : applySinc(rightChannel, weights, count, firstTap);
+        const int lo = std::clamp(mRegion.startIndex, 0, n - 1);
+        const int hi = std::max(lo, std::min(mRegion.endIndex, n) - 1);
+        mSinc.read(mSound->getReadPointer(0), rightChannel != 0 ? mSound->getReadPointer(1) : nullptr, lo, hi,
+                   mReadPosition, left, right);
         return;
     }
 
@@ -409,8 +408,8 @@ void VoiceRenderer::readFrame(double increment, double tune, float& left, float&
     {
         const double nearest = roundHalfAway(mReadPosition);
         const int index = nearest < 0.0 ? 0 : (nearest >= n ? n - 1 : static_cast<int>(nearest));
-        left = mSound->getSample(0, index);
-        right = mSound->getSample(rightChannel, index);
+        left = mSound->getReadPointer(0)[index];
+        right = mSound->getReadPointer(rightChannel)[index];
         return;
     }
 
@@ -418,12 +417,62 @@ void VoiceRenderer::readFrame(double increment, double tune, float& left, float&
                      static_cast<double>(std::llround((mReadPosition - mRegion.startIndex) / tune)) * tune;
     const double base = std::floor(q);
     const double fraction = q - base;
-    const int i0 = std::clamp(static_cast<int>(base), 0, n - 1);
-    const int i1 = std::clamp(static_cast<int>(base) + 1, 0, n - 1);
+    const double lastIndex = static_cast<double>(n - 1);
+    const int i0 = static_cast<int>(std::clamp(base, 0.0, lastIndex));
+    const int i1 = static_cast<int>(std::clamp(base + 1.0, 0.0, lastIndex));
     const float* l = mSound->getReadPointer(0);
     const float* r = mSound->getReadPointer(rightChannel);
     left = static_cast<float>(l[i0] + (l[i1] - l[i0]) * fraction);
     right = static_cast<float>(r[i0] + (r[i1] - r[i0]) * fraction);
+}
+
+void VoiceRenderer::stepJump(double revolution) noexcept
+{
+    if (mJumpState == 1)
+    {
+        mJumpGain -= jumpStep;
+        if (mJumpGain <= 0.0)
+        {
+            mJumpGain = 0.0;
+            if (mJumpTarget >= 0)
+            {
+                const double target = static_cast<double>(mJumpTarget);
+                // The platter keeps its angle: the phase absorbs the distance jumped.
+                if (revolution > 0.0)
+                    mRevolutionPhase =
+                        fractionalPart(mRevolutionPhase + (mReadPosition - target) / revolution);
+                mReadPosition = target;
+            }
+            mJumpTarget = -1;
+            mJumpState = 2;
+        }
+    }
+    else if (mJumpState == 2)
+    {
+        mJumpGain += jumpStep;
+        if (mJumpGain >= 1.0)
+        {
+            mJumpGain = 1.0;
+            mJumpState = 0;
+        }
+    }
+}
+
+void VoiceRenderer::advanceDeck(double increment, double revolution, double wrapLength) noexcept
+{
+    mReadPosition += increment;
+    if (wrapLength > 0.0)
+    {
+        const double turns = std::floor((mReadPosition - mRegion.startIndex) / wrapLength);
+        if (turns != 0.0)
+        {
+            mReadPosition -= turns * wrapLength;
+            if (revolution > 0.0)
+                mRevolutionPhase = fractionalPart(turns * wrapLength / revolution + mRevolutionPhase);
+        }
+    }
+    else
+        mReadPosition = mRegion.startIndex;
 }
 
 void VoiceRenderer::renderVoice(juce::AudioBuffer<float>& out, int startSample, int numSamples) noexcept
@@ -441,6 +490,8 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
     if (!isActive() || mSound == nullptr || numChannels <= 0)
         return;
 
+    // Live parameters, read once per call: volume, pan and audio mode for this call only,
+    // turntable and fine pitch kept.
     float volume = mVolume;
     int32_t audioMode = mAudioMode;
     float leftGain = mLeftGain;
@@ -453,9 +504,10 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             const float v = set.getFloat(PadMirrorField::volume);
             volume = std::isfinite(v) ? v : mVolume;
             audioMode = set.getInt(PadMirrorField::audioMode);
-            applyPan(set.getFloat(PadMirrorField::pan), leftGain, rightGain);
+            panGains(set.getFloat(PadMirrorField::pan), leftGain, rightGain);
             const float tt = set.getFloat(PadMirrorField::turntableCleanPitch);
-            mTurntablePitch = std::isfinite(tt) ? std::clamp(tt, -120.0f, 120.0f) : 0.0f;
+            mTurntablePitch =
+                (mLiveTurntablePitch && std::isfinite(tt)) ? std::clamp(tt, -120.0f, 120.0f) : 0.0f;
             mTurntableRatio = std::exp2(mTurntablePitch / 12.0);
             const float fine = set.getFloat(PadMirrorField::finePitchCents);
             mFinePitch = std::isfinite(fine) ? std::clamp(fine, -100.0f, 100.0f) : 0.0f;
@@ -464,60 +516,152 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
     }
 
     const double tune = mTurntableRatio * mFineRatio;
-    const double increment = mBaseStep * tune;
+    double increment = mBaseStep * tune;
+    const bool deck = isDeckVoice();
+
+    double revolution = 0.0;
+    double wrapLength = 0.0;
+    double smoothing = 0.0;
+    if (deck)
+    {
+        revolution = 1.8 * mBaseStep * mSampleRate;
+        const double regionSpan = static_cast<double>(mRegion.endIndex - 1 - mRegion.startIndex);
+        wrapLength = revolution > 0.0 ? std::max(revolution, regionSpan) : regionSpan;
+        smoothing = mSampleRate > 0.0 ? 1.0 - std::exp(-1.0 / (mSampleRate * 0.005)) : 0.0;
+    }
+
+    const bool clean = mPitchMode == 1 || deck;
+    if (clean)
+        mSinc.setIncrement(increment);
+
+    // A clean pad voice reads a chunk's frames together once its control steps are done.
+    const int soundLength = mSound->getNumSamples();
+    const int soundChannels = mSound->getNumChannels();
+    const bool readTogether = clean && !deck && soundLength > 0 && soundChannels > 0;
+    const float* soundLeft = readTogether ? mSound->getReadPointer(0) : nullptr;
+    const float* soundRight = readTogether && soundChannels >= 2 ? mSound->getReadPointer(1) : nullptr;
+    const int regionLow = readTogether ? std::clamp(mRegion.startIndex, 0, soundLength - 1) : 0;
+    const int regionHigh =
+        readTogether ? std::max(regionLow, std::min(mRegion.endIndex, soundLength) - 1) : 0;
+
     const double endLimit = static_cast<double>(mRegion.endIndex - 1);
+    const bool converter = mConverterOn && mConverterTable != nullptr;
     float* outLeft = channels[0];
     float* outRight = numChannels > 1 ? channels[1] : nullptr;
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
-    {
-        const bool gateDone = mGateState == gateFinished;
-        const bool gateQuiet = mGateState == gateIdle || mGateState == gateFinished;
-        if (gateDone || (gateQuiet && mEnvelope.stage() == VoiceEnvelope::Stage::idle))
-        {
-            reset();
-            return;
-        }
+    // The samples go through in chunks: first the control steps and the read of every
+    // sample of the chunk, then the converter, the audio mode, the filters and the output
+    // of those that were loud enough. Each stage still sees the samples in order; keeping
+    // the reads apart from the filters' sample-to-sample chains lets both run at full speed.
+    constexpr int chunkLength = SincReadKernel::maxBatch;
+    double readPosition[chunkLength];
+    float readLeft[chunkLength];
+    float readRight[chunkLength];
+    float readGain[chunkLength];
+    int readOffset[chunkLength];
 
-        if (mReadPosition >= endLimit)
+    const int endSample = startSample + numSamples;
+    int i = startSample;
+    bool ended = false;
+    while (i < endSample && !ended)
+    {
+        int pending = 0;
+        for (; i < endSample && pending < chunkLength; ++i)
         {
-            if (mRegion.loopOn && mLoopsDone + 1 < mLoopLimit)
+            // End of the voice: the gate has closed, or the envelope ended without a gate.
+            const bool gateQuiet = mGateState == gateIdle || mGateState == gateFinished;
+            if (mGateState == gateFinished ||
+                (gateQuiet && mEnvelope.stage() == VoiceEnvelope::Stage::idle && !mEnvelopeBypass))
             {
-                mReadPosition = mRegion.loopStart + (mReadPosition - endLimit);
-                ++mLoopsDone;
+                ended = true;
+                break;
+            }
+
+            // Region end and loops; a deck voice follows its rate and its jump instead.
+            if (!deck)
+            {
+                if (mReadPosition >= endLimit)
+                {
+                    if (mRegion.loopOn && mLoopsDone + 1 < mLoopLimit)
+                    {
+                        mReadPosition = mRegion.loopStart + (mReadPosition - endLimit);
+                        ++mLoopsDone;
+                    }
+                    else
+                        endSound();
+                }
             }
             else
-                endSound();
-        }
-
-        const float envelope = mEnvelope.next();
-        const float gate = nextGateGain();
-
-        float loopFade = 1.0f;
-        if (mRegion.loopOn && mRegion.loopLength > 0.0)
-        {
-            const double progress =
-                mReadPosition >= mRegion.loopStart
-                    ? (mReadPosition - mRegion.loopStart) / mRegion.loopLength + mLoopsDone
-                    : 0.0;
-            const int span = mLoopLimit - mLoopFadeStart;
-            if (span > 0)
             {
-                const double x = (progress - mLoopFadeStart) / span;
+                const double target = std::isfinite(*mDeckRate) ? *mDeckRate : 0.0;
+                mSmoothedRate += (target - mSmoothedRate) * smoothing;
+                increment = mBaseStep * tune * mSmoothedRate;
+                mSinc.setIncrement(increment);
+                stepJump(revolution);
+            }
+
+            // Envelope, click gate, loop fade.
+            const float envelope = mEnvelopeBypass ? 1.0f : mEnvelope.next();
+            const float gate = nextGateGain();
+            float loopFade = 1.0f;
+            // Before the fade's first pass (and inside the region) the fade is 1 without
+            // computing it.
+            const bool beforeFade = mLoopsDone + 1 <= mLoopFadeStart && mReadPosition < mRegion.endIndex;
+            if (mRegion.loopOn && !beforeFade)
+            {
+                const double progress =
+                    mReadPosition >= mRegion.loopStart
+                        ? (mReadPosition - mRegion.loopStart) / mRegion.loopLength + mLoopsDone
+                        : 0.0;
+                const double x =
+                    (progress - mLoopFadeStart) / static_cast<double>(mLoopLimit - mLoopFadeStart);
                 if (x > 0.0)
                     loopFade = static_cast<float>(std::pow(0.00001, std::min(x, 1.0)));
             }
+
+            // Quiet samples skip the read and the filters but the voice moves on.
+            const float a = gate * envelope * mVelocity * loopFade;
+            if (static_cast<double>(a) >= 0.0001)
+            {
+                if (readTogether)
+                    readPosition[pending] = mReadPosition;
+                else
+                {
+                    float left = 0.0f, right = 0.0f;
+                    if (!deck || mReadPosition < endLimit)
+                        readFrame(tune, left, right);
+                    readLeft[pending] = left;
+                    readRight[pending] = right;
+                }
+                // Output gain.
+                readGain[pending] = a * volume * static_cast<float>(mJumpGain);
+                readOffset[pending] = i;
+                ++pending;
+            }
+
+            // Advance.
+            if (!deck)
+            {
+                if (mReadPosition < endLimit)
+                    mReadPosition += increment;
+            }
+            else
+                advanceDeck(increment, revolution, wrapLength);
         }
 
-        const float a = gate * envelope * mVelocity * loopFade;
-        if (a >= 0.0001f)
+        if (readTogether && pending > 0)
+            mSinc.readMany(soundLeft, soundRight, regionLow, regionHigh, readPosition, pending, readLeft,
+                           readRight);
+
+        // Converter stage and audio mode.
+        for (int k = 0; k < pending; ++k)
         {
-            float left, right;
-            readFrame(increment, tune, left, right);
-            if (mConverterOn && mConverterTable != nullptr)
+            float left = readLeft[k];
+            float right = readRight[k];
+            if (converter)
             {
-                left = applyConverter(left);
-                right = applyConverter(right);
+                left = convert(mConverterTable, left);
+                right = convert(mConverterTable, right);
             }
             switch (audioMode)
             {
@@ -533,18 +677,49 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
                 default:
                     break;
             }
-            float fl, fr;
-            mFilter.process(left, right, fl, fr);
-            mMultiFilter.process(fl, fr);
-            const float g = a * volume;
-            outLeft[i] += fl * g * leftGain;
-            if (outRight != nullptr)
-                outRight[i] += fr * g * rightGain;
+            readLeft[k] = left;
+            readRight[k] = right;
         }
 
-        if (mReadPosition < endLimit)
-            mReadPosition += increment;
+        // The voice filter over the chunk (the same as sample by sample: it sees the samples
+        // in order), then each channel's resonant low-pass, the multi-mode filter and the
+        // output.
+        mFilter.ssm2044().processBlock(readLeft, readRight, pending);
+        auto& lowPassLeft = mFilter.chebyshev(0);
+        auto& lowPassRight = mFilter.chebyshev(1);
+        for (int k = 0; k < pending; ++k)
+        {
+            readLeft[k] = lowPassLeft.processSample(readLeft[k]);
+            readRight[k] = lowPassRight.processSample(readRight[k]);
+        }
+        mMultiFilter.processBlock(readLeft, readRight, pending);
+        for (int k = 0; k < pending; ++k)
+        {
+            const float g = readGain[k];
+            const int at = readOffset[k];
+            outLeft[at] += readLeft[k] * g * leftGain;
+            if (outRight != nullptr)
+                outRight[at] += readRight[k] * g * rightGain;
+        }
     }
-    mReportedPosition = std::llround(mReadPosition);
+
+    if (ended)
+    {
+        freeVoice();
+        return;
+    }
+
+    mReportedPosition.store(std::llround(mReadPosition), std::memory_order_relaxed);
+    if (deck && revolution > 0.0)
+    {
+        mRevolutionFraction = static_cast<float>(
+            fractionalPart((mReadPosition - mRegion.startIndex) / revolution + mRevolutionPhase));
+        mRevolutionLength = std::llround(revolution * mTurntableRatio * mFineRatio);
+    }
+    else
+    {
+        mRevolutionFraction = -1.0f;
+        mRevolutionLength = -1;
+    }
 }
 } // namespace ovra

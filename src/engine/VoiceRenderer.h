@@ -2,6 +2,7 @@
 
 #include "dsp/VoiceEnvelope.h"
 #include "dsp/VoiceFilter.h"
+#include "engine/SincReadKernel.h"
 #include "engine/VoiceMultiFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -80,13 +81,21 @@ public:
     };
     static Region computeRegion(int numSamples, float startPoint, float endPoint, float loopPoint) noexcept;
 
+    // An idle voice set up for 44100 Hz until the first prepare.
     VoiceRenderer();
 
+    // Message thread, render stopped: the engine rate (envelope control steps, filter
+    // ramps, click-gate ramp of 1.5 ms); envelope, filters and gate come to rest.
     void prepare(double sampleRate);
 
-    // Back to the idle state (not active, no sound).
+    // Back to the idle state: no sound, not active, pads -1, envelope, filter states and
+    // gate at rest, no deck source.
     void reset() noexcept;
 
+    // Starts sound with the region, loop, pan, pitch (whole semitones, on the 1/128 grid
+    // in the machine mode when sevenBitPitch is on), turntable and fine ratios, envelope,
+    // filters and a fading-in click gate. soundRate 0 means the engine rate. liveParameters
+    // (may be null) is the pad the render re-reads at every call; parameterPad -1 means pad.
     void start(const juce::AudioBuffer<float>* sound, const EnvelopeSteps& envelope,
                const FilterSettings& filter, const PlaybackSettings& playback, float velocity, float pitch,
                double soundRate, int32_t pad, const PadParameters* liveParameters, bool fixedParameters,
@@ -97,9 +106,14 @@ public:
     // Same, into raw channel pointers (1 or 2 channels).
     void renderVoice(float* const* channels, int numChannels, int startSample, int numSamples) noexcept;
 
+    // New voice-filter values and resonant low-pass preset (0 switches it off) while the
+    // voice sounds; the filter's state and envelope keep running.
     void updateFilterSettings(bool filterBypass, int32_t resonantPreset, float cutoff, float resonance,
                               float envelopeAmount, float brightness) noexcept;
+    // New targets the multi-mode filter glides to.
     void setMultiFilterTargets(bool on, int32_t mode, float cutoff, float resonance) noexcept;
+    // New start, end and loop points for a sounding pad voice (not the deck's); the read
+    // position stays, so a voice beyond its new end finishes at the next sample.
     void updateRegion(float startPoint, float endPoint, float loopPoint) noexcept;
 
     // Starts the 1.5 ms fade-out of a gate that is fading in or open (a choke).
@@ -110,20 +124,29 @@ public:
     // envelope enters release.
     void endSound() noexcept;
 
-    // Deck mode (the turntable deck's voice): a non-null source makes the voice follow the
-    // deck's rate, wrap around its region and ignore its envelope. Set after start.
+    // Deck mode (the turntable deck's voice). A non-null source, set after start, makes the
+    // voice follow the deck's rate (smoothed over 5 ms), ignore its envelope, wrap around
+    // its region (or a whole platter revolution when that is longer) and read with the
+    // windowed sinc; the voice then never ends by itself. Freeing the voice clears it.
     void setDeckRateSource(const double* rate) noexcept;
-    bool isDeckVoice() const noexcept;
-    // Deck mode: crossfades to a new play position.
+    bool isDeckVoice() const noexcept { return mDeckRate != nullptr; }
+    // Deck mode: fades out over 48 samples, moves to position (clamped into the region) and
+    // fades back in. A request while one is pending replaces its target. Ignored by a voice
+    // that is not a sounding deck voice.
     void requestJump(int64_t position) noexcept;
-    // Deck mode: where the platter is within a revolution (-1 when unknown) and the samples
-    // of one revolution (-1 when unknown).
-    float getRevolutionFraction() const noexcept;
-    int64_t getRevolutionLength() const noexcept;
+    // Deck mode: where the platter is within a revolution, 0..1, and the samples of one
+    // revolution, as of the last rendered span; -1 for any other voice.
+    float getRevolutionFraction() const noexcept { return mRevolutionFraction; }
+    int64_t getRevolutionLength() const noexcept { return mRevolutionLength; }
 
-    // A sounding, unlooped voice continues on a longer version of its sound; returns whether
-    // it switched.
+    // A sounding voice without a loop, and without a second source of its own, continues
+    // on a longer version of its sound (same start, the longer length as its end). Returns
+    // whether it switched.
     bool continueOn(const juce::AudioBuffer<float>* longer) noexcept;
+
+    // Set by the pad render before every span: the render refreshes the turntable pitch
+    // from the live parameters (otherwise a voice with live parameters plays without it).
+    void setLiveTurntablePitch(bool on) noexcept { mLiveTurntablePitch = on; }
 
     // Set by the renderer before every span.
     void setConverter(const float* table, bool enabled) noexcept
@@ -137,7 +160,7 @@ public:
     bool isActive() const noexcept { return mActive.load(std::memory_order_acquire); }
     int32_t getPad() const noexcept { return mPad.load(std::memory_order_acquire); }
     int32_t getParameterPad() const noexcept { return mParameterPad.load(std::memory_order_acquire); }
-    int64_t getReportedPosition() const noexcept { return mReportedPosition; }
+    int64_t getReportedPosition() const noexcept { return mReportedPosition.load(std::memory_order_relaxed); }
     const juce::AudioBuffer<float>* getSound() const noexcept { return mSound; }
     int32_t getChannelAssignment() const noexcept { return mChannelAssignment; }
     int32_t getMixGroup() const noexcept { return mMixGroup; }
@@ -152,18 +175,30 @@ public:
     double getReadPosition() const noexcept { return mReadPosition; }
     const Region& getRegion() const noexcept { return mRegion; }
     int32_t getLoopsDone() const noexcept { return mLoopsDone; }
+    int32_t getLoopLimit() const noexcept { return mLoopLimit; }
+    int32_t getLoopFadeStart() const noexcept { return mLoopFadeStart; }
+    float getLeftGain() const noexcept { return mLeftGain; }
+    float getRightGain() const noexcept { return mRightGain; }
+    double getTurntableRatio() const noexcept { return mTurntableRatio; }
+    double getFineRatio() const noexcept { return mFineRatio; }
+    const SincReadKernel& getSincKernel() const noexcept { return mSinc; }
+    const VoiceEnvelope& getEnvelope() const noexcept { return mEnvelope; }
+    VoiceFilter& getVoiceFilter() noexcept { return mFilter; }
 
 private:
+    // Idle values without touching the atomics (used by reset).
+    void clearToIdle() noexcept;
+    // The voice's end: every field back to idle, the slot free.
+    void freeVoice() noexcept;
     float nextGateGain() noexcept;
-    void readFrame(double increment, double tune, float& left, float& right) const noexcept;
-    // The windowed-sinc kernel at the read position, shared by both channels.
-    static constexpr int maxSincTaps = 64;
-    int sincWeights(double increment, double* weights, int& firstTap) const noexcept;
-    float applySinc(int channel, const double* weights, int count, int firstTap) const noexcept;
-    float applyConverter(float value) const noexcept;
-    void applyPan(float pan, float& leftGain, float& rightGain) const noexcept;
+    // Deck voice: one sample of the jump crossfade, and the advance with its wrap.
+    void stepJump(double revolution) noexcept;
+    void advanceDeck(double increment, double revolution, double wrapLength) noexcept;
+    void readFrame(double tune, float& left, float& right) noexcept;
+    static void panGains(float pan, float& leftGain, float& rightGain) noexcept;
 
     const juce::AudioBuffer<float>* mSound = nullptr;
+    const juce::AudioBuffer<float>* mSecondSound = nullptr;
     double mReadPosition = 0.0;
     double mBaseStep = 1.0;
     Region mRegion;
@@ -173,18 +208,28 @@ private:
     float mVelocity = 0.0f;
     float mCoarsePitch = 0.0f;
     float mTurntablePitch = 0.0f;
+    bool mLiveTurntablePitch = false;
     double mTurntableRatio = 1.0;
     float mFinePitch = 0.0f;
     double mFineRatio = 1.0;
     int32_t mPitchMode = 0;
 
+    const double* mDeckRate = nullptr;
+    bool mEnvelopeBypass = false;
+    int32_t mJumpState = 0; // 0 none, 1 fading out before a jump, 2 fading in after it
+    double mJumpGain = 1.0;
+    int64_t mJumpTarget = -1;
+    double mRevolutionPhase = 0.0;
+    double mSmoothedRate = 0.0;
+
     std::atomic<int32_t> mPad{-1};
     std::atomic<int32_t> mParameterPad{-1};
     std::atomic<bool> mActive{false};
-    int64_t mReportedPosition = -1;
+    std::atomic<int64_t> mReportedPosition{-1};
+    float mRevolutionFraction = -1.0f;
+    int64_t mRevolutionLength = -1;
 
     float mVolume = 1.0f;
-    float mPan = 0.0f;
     float mLeftGain = 0.70710677f;
     float mRightGain = 0.70710677f;
     const PadParameters* mLiveParameters = nullptr;
@@ -202,13 +247,15 @@ private:
     float mRawCutoff = 500.0f;
     float mRawResonance = 3.2f;
     float mRawEnvelopeAmount = 100.0f;
-    int32_t mResonantPreset = 0;
     VoiceMultiFilter mMultiFilter;
+    int32_t mResonantPreset = 0;
 
     int32_t mGateState = gateIdle;
     float mGateGain = 0.0f;
     int32_t mGateRamp = 66;
     int32_t mGateCounter = 0;
     float mGateFadeStartGain = 1.0f;
+
+    SincReadKernel mSinc;
 };
 } // namespace ovra

@@ -1,0 +1,452 @@
+#include "engine/SincReadKernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ovra
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr double piSquaredOverThree = pi * pi / 3.0;
+
+// Below this |x| the angle-addition form of sin(pi x) loses relative precision; the Taylor
+// series of sinc(x) sinc(x / 3) is exact to double precision there.
+constexpr double seriesLimit = 1.0e-3;
+
+// Two-lane vectors: plain SSE2 on x86-64, generic code elsewhere. Lanes are summed in a
+// fixed order, so results are the same on every run.
+using Double2 = double __attribute__((vector_size(16)));
+using Mask2 = long long __attribute__((vector_size(16)));
+using Float2 = float __attribute__((vector_size(8)));
+
+inline Double2 load2(const double* p) noexcept
+{
+    Double2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store2(double* p, Double2 v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Four floats as two pairs of doubles (exact).
+inline void loadFloat4(const float* p, Double2& low, Double2& high) noexcept
+{
+#if defined(__SSE2__)
+    // One load and two conversions; the generic form compiles to a conversion per float.
+    const __m128 v = _mm_loadu_ps(p);
+    low = reinterpret_cast<Double2>(_mm_cvtps_pd(v));
+    high = reinterpret_cast<Double2>(_mm_cvtps_pd(_mm_movehl_ps(v, v)));
+#else
+    Float2 a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 2, sizeof b);
+    low = __builtin_convertvector(a, Double2);
+    high = __builtin_convertvector(b, Double2);
+#endif
+}
+
+// ceil and floor for |x| well inside the 64-bit integer range: truncate, then step by one
+// where truncation went the wrong way.
+inline double wholeAtOrAbove(double x) noexcept
+{
+    const auto truncated = static_cast<double>(static_cast<long long>(x));
+    return truncated < x ? truncated + 1.0 : truncated;
+}
+
+inline double wholeAtOrBelow(double x) noexcept
+{
+    const auto truncated = static_cast<double>(static_cast<long long>(x));
+    return truncated > x ? truncated - 1.0 : truncated;
+}
+
+inline Double2 splat(double x) noexcept
+{
+    return Double2{x, x};
+}
+
+inline Double2 keepWhere(Double2 v, Mask2 mask) noexcept
+{
+#if defined(__SSE2__)
+    // Spelled as the instruction: left to itself the compiler turns the mask into a
+    // per-lane branch.
+    return reinterpret_cast<Double2>(
+        _mm_and_pd(reinterpret_cast<__m128d>(v), reinterpret_cast<__m128d>(mask)));
+#else
+    return reinterpret_cast<Double2>(reinterpret_cast<Mask2>(v) & mask);
+#endif
+}
+
+inline Double2 absolute(Double2 v) noexcept
+{
+    const Mask2 noSign = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    return reinterpret_cast<Double2>(reinterpret_cast<Mask2>(v) & noSign);
+}
+
+// sinc(x) sinc(x / 3) near x = 0, with a = (pi x)^2:
+// (1 - a/6 + a^2/120 - ...)(1 - a/54 + a^2/9720 - ...).
+inline double seriesWeight(double x) noexcept
+{
+    const double a = (pi * x) * (pi * x);
+    constexpr double c1 = 1.0 / 6.0 + 1.0 / 54.0;
+    constexpr double c2 = 1.0 / 120.0 + 1.0 / 9720.0 + 1.0 / 324.0;
+    return 1.0 - a * (c1 - a * c2);
+}
+
+// sin and cos of two angles at once, for |angle| up to a few pi: reduction by quarter
+// turns and the Taylor series to the 17th/18th power on |r| <= pi / 4, accurate to a few
+// units in the last place. Spelled out so that the read does not pay two library calls.
+inline void sinCosPair(double angleA, double angleB, double& sinA, double& cosA, double& sinB,
+                       double& cosB) noexcept
+{
+    constexpr double twoOverPi = 0.63661977236758134308;
+    constexpr double halfPiHigh = 1.57079632679489655800e+00; // pi / 2 split in two parts
+    constexpr double halfPiLow = 6.12323399573676603587e-17;
+    constexpr double roundingShift = 6755399441055744.0; // 1.5 * 2^52
+
+    const Double2 angle = {angleA, angleB};
+    const Double2 quarters = (angle * splat(twoOverPi) + splat(roundingShift)) - splat(roundingShift);
+    const Double2 r = (angle - quarters * splat(halfPiHigh)) - quarters * splat(halfPiLow);
+    const Double2 z = r * r;
+
+    // sin r = r (1 - z/3! + z^2/5! - ... - z^8/17!), cos r = 1 - z/2! + ... + z^9/18!
+    Double2 sinPoly = splat(1.0 / 355687428096000.0);
+    sinPoly = sinPoly * z - splat(1.0 / 1307674368000.0);
+    sinPoly = sinPoly * z + splat(1.0 / 6227020800.0);
+    sinPoly = sinPoly * z - splat(1.0 / 39916800.0);
+    sinPoly = sinPoly * z + splat(1.0 / 362880.0);
+    sinPoly = sinPoly * z - splat(1.0 / 5040.0);
+    sinPoly = sinPoly * z + splat(1.0 / 120.0);
+    sinPoly = sinPoly * z - splat(1.0 / 6.0);
+    const Double2 sinR = r + r * z * sinPoly;
+
+    Double2 cosPoly = splat(-1.0 / 6402373705728000.0);
+    cosPoly = cosPoly * z + splat(1.0 / 20922789888000.0);
+    cosPoly = cosPoly * z - splat(1.0 / 87178291200.0);
+    cosPoly = cosPoly * z + splat(1.0 / 479001600.0);
+    cosPoly = cosPoly * z - splat(1.0 / 3628800.0);
+    cosPoly = cosPoly * z + splat(1.0 / 40320.0);
+    cosPoly = cosPoly * z - splat(1.0 / 720.0);
+    cosPoly = cosPoly * z + splat(1.0 / 24.0);
+    const Double2 cosR = (splat(1.0) - z * splat(0.5)) + z * z * cosPoly;
+
+    // sin(r + q pi / 2) is s, c, -s, -c for q = 0..3, and cos(r + q pi / 2) = sin(r + (q + 1) pi / 2);
+    // looked up rather than branched on, as the quadrant changes from read to read.
+    const double turnsA[4] = {sinR[0], cosR[0], -sinR[0], -cosR[0]};
+    const double turnsB[4] = {sinR[1], cosR[1], -sinR[1], -cosR[1]};
+    const auto quadrantA = static_cast<long long>(quarters[0]);
+    const auto quadrantB = static_cast<long long>(quarters[1]);
+    sinA = turnsA[quadrantA & 3];
+    cosA = turnsA[(quadrantA + 1) & 3];
+    sinB = turnsB[quadrantB & 3];
+    cosB = turnsB[(quadrantB + 1) & 3];
+}
+
+inline Double2 atLeast(Double2 v, double floor) noexcept
+{
+#if defined(__SSE2__)
+    return reinterpret_cast<Double2>(_mm_max_pd(reinterpret_cast<__m128d>(v), _mm_set1_pd(floor)));
+#else
+    return Double2{std::max(v[0], floor), std::max(v[1], floor)};
+#endif
+}
+} // namespace
+
+SincReadKernel::SincReadKernel() noexcept
+{
+    for (int k = 0; k < paddedTaps; ++k)
+        mTapIndex[k] = static_cast<double>(k);
+    setIncrement(1.0);
+}
+
+double SincReadKernel::exactWeight(double x) noexcept
+{
+    if (x == 0.0)
+        return 1.0;
+    if (std::abs(x) >= 3.0)
+        return 0.0;
+    const double a = pi * x;
+    const double b = pi * x / 3.0;
+    return (std::sin(a) / a) * (std::sin(b) / b);
+}
+
+void SincReadKernel::setIncrement(double increment) noexcept
+{
+    const double magnitude = std::abs(increment);
+    mScale = 1.0 / std::max(std::isfinite(magnitude) ? magnitude : 1.0, 1.0);
+    mRadius = std::min(24.0, 3.0 / mScale);
+    if (mScale != mBuiltScale)
+        rebuildTables();
+}
+
+void SincReadKernel::rebuildTables() noexcept
+{
+    // Rotations by pi s and pi s / 3, tap by tap; the error grows by about one rounding
+    // per tap, far below what the weights need.
+    const double step1 = pi * mScale;
+    const double step3 = step1 / 3.0;
+    const double cd1 = std::cos(step1), sd1 = std::sin(step1);
+    const double cd3 = std::cos(step3), sd3 = std::sin(step3);
+    double c1 = 1.0, s1 = 0.0, c3 = 1.0, s3 = 0.0;
+    for (int k = 0; k < paddedTaps; ++k)
+    {
+        mCos1[k] = c1;
+        mSin1[k] = s1;
+        mCos3[k] = c3;
+        mSin3[k] = s3;
+        const double n1 = c1 * cd1 - s1 * sd1;
+        s1 = s1 * cd1 + c1 * sd1;
+        c1 = n1;
+        const double n3 = c3 * cd3 - s3 * sd3;
+        s3 = s3 * cd3 + c3 * sd3;
+        c3 = n3;
+    }
+    mBuiltScale = mScale;
+}
+
+bool SincReadKernel::tapSpan(double position, TapSpan& span) const noexcept
+{
+    if (!std::isfinite(position) || std::abs(position) > 1.0e9)
+        return false;
+    const double lowEdge = wholeAtOrAbove(position - mRadius);
+    const double highEdge = wholeAtOrBelow(position + mRadius);
+    span.count = static_cast<int>(highEdge - lowEdge) + 1;
+    if (span.count <= 0)
+        return false;
+    span.firstTap = static_cast<int>(lowEdge);
+    // Distance of the first tap from the position; exact, as both are close together.
+    span.firstDistance = lowEdge - position;
+    return true;
+}
+
+void SincReadKernel::firstTapSines(double firstDistance, double* sines) const noexcept
+{
+    const double x0 = firstDistance * mScale;
+    sinCosPair(pi * x0, pi * x0 / 3.0, sines[0], sines[1], sines[2], sines[3]);
+}
+
+int SincReadKernel::computeWeights(double position, double* weights, int& firstTap) const noexcept
+{
+    firstTap = 0;
+    TapSpan span;
+    if (!tapSpan(position, span))
+        return 0;
+    firstTap = span.firstTap;
+    double sines[4];
+    firstTapSines(span.firstDistance, sines);
+    fillWeights(span.firstDistance, span.count, sines, weights);
+    return span.count;
+}
+
+void SincReadKernel::fillWeights(double d0, int count, const double* sines, double* weights) const noexcept
+{
+    const double x0 = d0 * mScale;
+    const double sin1 = sines[0], cos1 = sines[1], sin3 = sines[2], cos3 = sines[3];
+    const Double2 sa = splat(sin1);
+    const Double2 ca = splat(cos1);
+    const Double2 sa3 = splat(sin3);
+    const Double2 ca3 = splat(cos3);
+    const Double2 firstDistance = splat(d0);
+    // 3 sin(pi x) sin(pi x / 3) / (pi x)^2 with x = distance * scale.
+    const Double2 denominatorScale = splat(mScale * mScale * piSquaredOverThree);
+
+    // Four taps per division: with denominators a and b of two pairs, 1 / (a b) gives
+    // 1 / a = b / (a b) and 1 / b = a / (a b). The tap at the position itself may have a
+    // denominator of 0; it is kept off 0 here and replaced by the series below.
+    constexpr double smallestDenominator = 1.0e-200;
+    const int padded = (count + 3) & ~3;
+    for (int k = 0; k < padded; k += 4)
+    {
+        const Double2 distanceA = firstDistance + load2(mTapIndex + k);
+        const Double2 distanceB = firstDistance + load2(mTapIndex + k + 2);
+        const Double2 numeratorA = (sa * load2(mCos1 + k) + ca * load2(mSin1 + k)) *
+                                   (sa3 * load2(mCos3 + k) + ca3 * load2(mSin3 + k));
+        const Double2 numeratorB = (sa * load2(mCos1 + k + 2) + ca * load2(mSin1 + k + 2)) *
+                                   (sa3 * load2(mCos3 + k + 2) + ca3 * load2(mSin3 + k + 2));
+        const Double2 denominatorA = atLeast(distanceA * distanceA * denominatorScale, smallestDenominator);
+        const Double2 denominatorB = atLeast(distanceB * distanceB * denominatorScale, smallestDenominator);
+        const Double2 inverse = splat(1.0) / (denominatorA * denominatorB);
+        store2(weights + k, numeratorA * (denominatorB * inverse));
+        store2(weights + k + 2, numeratorB * (denominatorA * inverse));
+    }
+    for (int k = count; k < padded; ++k)
+        weights[k] = 0.0;
+
+    // Only the outermost taps can reach |x| = 3, where the kernel stops.
+    if (std::abs(x0) >= 3.0)
+        weights[0] = 0.0;
+    if (std::abs((d0 + static_cast<double>(count - 1)) * mScale) >= 3.0)
+        weights[count - 1] = 0.0;
+
+    // The tap at (or next to) the position itself. Unless the taps are closer together than
+    // the series' reach, only the one nearest to the position can be inside it.
+    const double limit = seriesLimit / mScale;
+    if (limit < 0.5)
+    {
+        const int nearest = static_cast<int>(-d0 + 0.5); // -d0 >= 0
+        if (nearest < count)
+        {
+            const double x = (d0 + static_cast<double>(nearest)) * mScale;
+            if (std::abs(x) < seriesLimit)
+                weights[nearest] = seriesWeight(x);
+        }
+        return;
+    }
+    const int nearFirst = std::max(0, static_cast<int>(std::ceil(-d0 - limit)));
+    const int nearLast = std::min(count - 1, static_cast<int>(std::floor(-d0 + limit)));
+    for (int k = nearFirst; k <= nearLast; ++k)
+    {
+        const double x = (d0 + static_cast<double>(k)) * mScale;
+        if (std::abs(x) < seriesLimit)
+            weights[k] = seriesWeight(x);
+    }
+}
+
+bool SincReadKernel::needsWeights(const TapSpan& span) const noexcept
+{
+    return span.firstDistance != mWeightDistance || mScale != mWeightScale || span.count != mWeightCount;
+}
+
+void SincReadKernel::takeWeights(const TapSpan& span, const double* sines) noexcept
+{
+    fillWeights(span.firstDistance, span.count, sines, mWeights);
+    const int padded = (span.count + 3) & ~3;
+    Double2 sumA = splat(0.0), sumB = splat(0.0);
+    for (int k = 0; k < padded; k += 4)
+    {
+        sumA += load2(mWeights + k);
+        sumB += load2(mWeights + k + 2);
+    }
+    const Double2 sum = sumA + sumB;
+    mWeightTotal = sum[0] + sum[1];
+    mWeightInverse = mWeightTotal != 0.0 ? 1.0 / mWeightTotal : 0.0;
+    mWeightDistance = span.firstDistance;
+    mWeightScale = mScale;
+    mWeightCount = span.count;
+}
+
+void SincReadKernel::read(const float* left, const float* right, int lo, int hi, double position,
+                          float& outLeft, float& outRight) noexcept
+{
+    TapSpan span;
+    if (!tapSpan(position, span))
+    {
+        outLeft = outRight = 0.0f;
+        return;
+    }
+    if (needsWeights(span))
+    {
+        double sines[4];
+        firstTapSines(span.firstDistance, sines);
+        takeWeights(span, sines);
+    }
+    accumulate(left, right, lo, hi, span, outLeft, outRight);
+}
+
+void SincReadKernel::readMany(const float* left, const float* right, int lo, int hi, const double* positions,
+                              int count, float* outLeft, float* outRight) noexcept
+{
+    // First the spans and the sines of every read that needs new weights: these do not
+    // depend on one another, so they overlap instead of waiting for each other.
+    TapSpan spans[maxBatch];
+    bool valid[maxBatch];
+    bool fresh[maxBatch];
+    alignas(16) double sines[maxBatch][4];
+    count = std::min(count, maxBatch);
+    double distance = mWeightDistance;
+    double scale = mWeightScale;
+    int taps = mWeightCount;
+    for (int j = 0; j < count; ++j)
+    {
+        valid[j] = tapSpan(positions[j], spans[j]);
+        fresh[j] =
+            valid[j] && (spans[j].firstDistance != distance || mScale != scale || spans[j].count != taps);
+        if (fresh[j])
+        {
+            firstTapSines(spans[j].firstDistance, sines[j]);
+            distance = spans[j].firstDistance;
+            scale = mScale;
+            taps = spans[j].count;
+        }
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        if (!valid[j])
+        {
+            outLeft[j] = outRight[j] = 0.0f;
+            continue;
+        }
+        if (fresh[j])
+            takeWeights(spans[j], sines[j]);
+        accumulate(left, right, lo, hi, spans[j], outLeft[j], outRight[j]);
+    }
+}
+
+void SincReadKernel::accumulate(const float* left, const float* right, int lo, int hi, const TapSpan& span,
+                                float& outLeft, float& outRight) const noexcept
+{
+    outLeft = outRight = 0.0f;
+    if (mWeightTotal == 0.0)
+        return;
+    const int firstTap = span.firstTap;
+    const int padded = (span.count + 3) & ~3;
+
+    // Taps inside lo..hi read the channel directly; otherwise the clamped samples are
+    // gathered first.
+    alignas(16) float gatheredLeft[paddedTaps];
+    alignas(16) float gatheredRight[paddedTaps];
+    const float* l = left + firstTap;
+    const float* r = right != nullptr ? right + firstTap : nullptr;
+    if (firstTap < lo || firstTap + padded - 1 > hi)
+    {
+        for (int k = 0; k < padded; ++k)
+        {
+            const int index = std::clamp(firstTap + k, lo, hi);
+            gatheredLeft[k] = left[index];
+            gatheredRight[k] = right != nullptr ? right[index] : 0.0f;
+        }
+        l = gatheredLeft;
+        r = right != nullptr ? gatheredRight : nullptr;
+    }
+
+    const double* w = mWeights;
+    Double2 leftSumA = splat(0.0), leftSumB = splat(0.0);
+    Double2 low, high;
+    if (r == nullptr)
+    {
+        for (int k = 0; k < padded; k += 4)
+        {
+            loadFloat4(l + k, low, high);
+            leftSumA += load2(w + k) * low;
+            leftSumB += load2(w + k + 2) * high;
+        }
+        const Double2 leftSum = leftSumA + leftSumB;
+        outLeft = outRight = static_cast<float>((leftSum[0] + leftSum[1]) * mWeightInverse);
+        return;
+    }
+    Double2 rightSumA = splat(0.0), rightSumB = splat(0.0);
+    for (int k = 0; k < padded; k += 4)
+    {
+        const Double2 wa = load2(w + k);
+        const Double2 wb = load2(w + k + 2);
+        loadFloat4(l + k, low, high);
+        leftSumA += wa * low;
+        leftSumB += wb * high;
+        loadFloat4(r + k, low, high);
+        rightSumA += wa * low;
+        rightSumB += wb * high;
+    }
+    const Double2 leftSum = leftSumA + leftSumB;
+    const Double2 rightSum = rightSumA + rightSumB;
+    outLeft = static_cast<float>((leftSum[0] + leftSum[1]) * mWeightInverse);
+    outRight = static_cast<float>((rightSum[0] + rightSum[1]) * mWeightInverse);
+}
+} // namespace ovra
