@@ -9,6 +9,7 @@
 #include "model/Identifiers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace ovra
@@ -348,6 +349,12 @@ void AudioEngine::finishAssignment(AssignmentOutcome& outcome)
         const auto stored = mSampleCache.insertProcessed(request.id, outcome.buffer, outcome.rate);
         if (stored.ok)
         {
+            // A sound stored at another rate than the engine's (the engine was prepared anew
+            // while the job ran) is brought to the engine rate with the rest of the cache.
+            const double engineRate = getEngineRate();
+            if (engineRate > 0.0 && std::abs(engineRate - outcome.rate) > 1.0)
+                scheduleCacheReresample(engineRate);
+
             // A superseded success only leaves its sound in the cache.
             if (current)
             {

@@ -158,6 +158,25 @@ TEST_F(SampleAssignment, AFileIsGivenToThePadAtOnceAndDecodedInTheBackground)
     EXPECT_EQ(listener.calls, (std::vector<std::pair<int, juce::String>>{{4, path}}));
 }
 
+TEST_F(SampleAssignment, ASoundStoredAtAnotherRateIsBroughtToTheEngineRate)
+{
+    // The engine was prepared for 48 kHz while the cache still conditions to the machine
+    // rate alone (as when a prepare comes in while a job runs): the stored sound follows.
+    engine->prepareToPlay(48000.0, 512);
+    engine->getSampleCache().setTargetRate(0.0);
+    const auto file = writeWav("snare.wav");
+    const auto path = file.getFullPathName();
+    Outcome outcome;
+    engine->assignSampleToPadAsync(2, file, outcome.completion());
+
+    ASSERT_TRUE(waitUntil([&] { return outcome.calls > 0; }));
+    EXPECT_TRUE(outcome.last.ok) << outcome.last.error;
+    ASSERT_TRUE(
+        waitUntil([&] { return engine->getSampleCache().getRate(path) == std::optional<double>(48000.0); }))
+        << "the cache entry stays at " << engine->getSampleCache().getRate(path).value_or(-1.0);
+    settle(*engine);
+}
+
 TEST_F(SampleAssignment, RequestsThatCannotStartReportInTheirOrderAndTouchNothing)
 {
     ovra::test::LoopbackHttpServer server;
