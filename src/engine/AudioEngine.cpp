@@ -38,7 +38,7 @@ AudioEngine::AudioEngine(PadManager& padManager)
     : mSampleCache(&mRenderCounters)
     , mPadManager(padManager)
 {
-    mCurrentTransport = &mInternalTransport;
+    mCurrentTransport.store(&mInternalTransport, std::memory_order_release);
     mJobPool = obtainJobPool();
     mLiveness = std::make_shared<int>(0);
     mSampleCache.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)

@@ -105,12 +105,15 @@ public:
 
     // The transport the next block follows (audio thread, before renderBlock); null gives
     // the internal transport.
-    void setCurrentTransport(TransportSource* transport) noexcept { mCurrentTransport = transport; }
+    void setCurrentTransport(TransportSource* transport) noexcept
+    {
+        mCurrentTransport.store(transport, std::memory_order_release);
+    }
     // Audio thread, before renderBlock: the block plays from the host's play-head.
     void updateHostTransport(const juce::AudioPlayHead::PositionInfo& info) noexcept
     {
         mHostTransport.update(info);
-        mCurrentTransport = &mHostTransport;
+        mCurrentTransport.store(&mHostTransport, std::memory_order_release);
     }
     HostTransportSource& getHostTransport() noexcept { return mHostTransport; }
     void setMidiIntentSource(MidiIntentSource* source) noexcept { mMidiIntents = source; }
@@ -562,7 +565,9 @@ private:
     SampleCache mSampleCache;
     InternalTransportSource mInternalTransport;
     HostTransportSource mHostTransport;
-    TransportSource* mCurrentTransport = nullptr;
+    // Set by the audio thread before each block; read by the message thread too (the bake's
+    // transport), so it is atomic.
+    std::atomic<TransportSource*> mCurrentTransport{nullptr};
     SequencerEngine mSequencer;
     std::array<std::atomic<bool>, numPads> mMuted{};
     std::array<std::atomic<bool>, numPads> mSoloed{};

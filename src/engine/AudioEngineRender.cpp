@@ -104,7 +104,8 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
         mMidiOutput->flushPendingNoteOffs(n);
     const double startMs = juce::Time::getMillisecondCounterHiRes();
 
-    TransportSource* transport = mCurrentTransport != nullptr ? mCurrentTransport : &mInternalTransport;
+    TransportSource* current = mCurrentTransport.load(std::memory_order_acquire);
+    TransportSource* transport = current != nullptr ? current : &mInternalTransport;
     const TransportPosition position = transport->getPosition();
     if (!offline && mClockSender != nullptr)
         mClockSender->emit(position, n, rate);

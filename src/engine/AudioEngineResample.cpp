@@ -159,9 +159,9 @@ void AudioEngine::startPadEffectBake(const std::shared_ptr<ResampleJob>& job)
 
     PadEffectBaker::Settings settings;
     settings.documentContext = chain.getDocumentContext();
-    if (mCurrentTransport != nullptr)
+    if (const TransportSource* transport = mCurrentTransport.load(std::memory_order_acquire))
     {
-        const auto position = mCurrentTransport->getPosition();
+        const auto position = transport->getPosition();
         settings.tempo = position.bpm;
         settings.position = position.ppqPosition;
         settings.playing = position.isPlaying;

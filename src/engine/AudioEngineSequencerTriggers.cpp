@@ -34,7 +34,8 @@ void AudioEngine::applySequencerState(uint32_t heldPadMask, bool songFinished) n
     }
 
     mBlock.sequenceEnded = songFinished;
-    const TransportSource* current = mCurrentTransport != nullptr ? mCurrentTransport : &mInternalTransport;
+    const TransportSource* chosen = mCurrentTransport.load(std::memory_order_acquire);
+    const TransportSource* current = chosen != nullptr ? chosen : &mInternalTransport;
     if (songFinished && current == &mInternalTransport)
     {
         mInternalTransport.playing.store(false);

@@ -247,7 +247,7 @@ int PadRenderer::allocateVoice() const noexcept
             return slot;
     int oldest = 0;
     for (int slot = 1; slot < numVoices; ++slot)
-        if (mStartStamps[static_cast<size_t>(slot)] < mStartStamps[static_cast<size_t>(oldest)])
+        if (getStartStamp(slot) < getStartStamp(oldest))
             oldest = slot;
     return oldest;
 }
@@ -255,7 +255,7 @@ int PadRenderer::allocateVoice() const noexcept
 void PadRenderer::markStarted(int slot) noexcept
 {
     const uint64_t stamp = mStampCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
-    mStartStamps[static_cast<size_t>(slot)] = stamp;
+    mStartStamps[static_cast<size_t>(slot)].store(stamp, std::memory_order_release);
 }
 
 int PadRenderer::padOfVoice(const VoiceRenderer& v) noexcept
@@ -385,8 +385,8 @@ void PadRenderer::updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept
         // [instruments] a loaded instrument's routing-word group comes before the tail group.
         const auto* instrument = mInstruments.liveInstrument(pad);
         if (padGroups[index] == 0 && instrument != nullptr && instrument->isLoaded())
-            padGroups[index] = std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1,
-                                          numGroups);
+            padGroups[index] =
+                std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1, numGroups);
         if (padGroups[index] == 0 && mPadTail[index] > 0)
             padGroups[index] = std::clamp(mTailGroup[index], 1, numGroups);
     }

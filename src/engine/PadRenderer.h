@@ -167,7 +167,11 @@ public:
     const VoiceRenderer& voice(int slot) const noexcept { return mVoices[static_cast<size_t>(slot)]; }
     int allocateVoice() const noexcept;
     void markStarted(int slot) noexcept;
-    uint64_t getStartStamp(int slot) const noexcept { return mStartStamps[static_cast<size_t>(slot)]; }
+    // Any thread: the housekeeping's in-use tests compare these with a captured serial.
+    uint64_t getStartStamp(int slot) const noexcept
+    {
+        return mStartStamps[static_cast<size_t>(slot)].load(std::memory_order_acquire);
+    }
     uint64_t getStartSerial() const noexcept { return mStampCounter.load(std::memory_order_acquire); }
 
     // Settings the voices take at start and before each span.
@@ -223,7 +227,7 @@ private:
                           int n) noexcept;
 
     std::array<VoiceRenderer, numVoices> mVoices;
-    std::array<uint64_t, numVoices> mStartStamps{};
+    std::array<std::atomic<uint64_t>, numVoices> mStartStamps{};
     std::atomic<uint64_t> mStampCounter{0};
     bool mSevenBitPitch = true;
     int mLoopLimit = 7;

@@ -114,7 +114,7 @@ void VoiceRenderer::prepare(double sampleRate)
 void VoiceRenderer::clearToIdle() noexcept
 {
     mSound = nullptr;
-    mSecondSound = nullptr;
+    mSecondSound.store(nullptr, std::memory_order_release);
     mReadPosition = 0.0;
     mBaseStep = 1.0;
     mRegion = {};
@@ -194,7 +194,7 @@ void VoiceRenderer::start(const juce::AudioBuffer<float>* sound, const EnvelopeS
                           bool fixedParameters, int32_t parameterPad, bool sevenBitPitch) noexcept
 {
     mSound = sound;
-    mSecondSound = sound;
+    mSecondSound.store(sound, std::memory_order_release);
     mLiveParameters = liveParameters;
     mFixedParameters = fixedParameters;
     const int n = sound != nullptr ? sound->getNumSamples() : 0;
@@ -338,13 +338,14 @@ bool VoiceRenderer::continueOn(const juce::AudioBuffer<float>* longer) noexcept
     if (!isActive() || mSound == nullptr || longer == nullptr || mRegion.loopOn)
         return false;
     // A second source that is not the sound itself belongs to someone else's arrangement.
-    if (mSecondSound != nullptr && mSecondSound != mSound)
+    const auto* second = mSecondSound.load(std::memory_order_relaxed);
+    if (second != nullptr && second != mSound)
         return false;
     const int length = longer->getNumSamples();
     if (length <= mRegion.endIndex || longer->getNumChannels() <= 0)
         return false;
     mSound = longer;
-    mSecondSound = longer;
+    mSecondSound.store(longer, std::memory_order_release);
     mRegion.endIndex = length;
     return true;
 }

@@ -161,7 +161,11 @@ public:
     int32_t getPad() const noexcept { return mPad.load(std::memory_order_acquire); }
     int32_t getParameterPad() const noexcept { return mParameterPad.load(std::memory_order_acquire); }
     int64_t getReportedPosition() const noexcept { return mReportedPosition.load(std::memory_order_relaxed); }
-    const juce::AudioBuffer<float>* getSound() const noexcept { return mSound; }
+    // Any thread (the in-use tests of retired buffers read it while the render runs).
+    const juce::AudioBuffer<float>* getSound() const noexcept
+    {
+        return mSecondSound.load(std::memory_order_acquire);
+    }
     int32_t getChannelAssignment() const noexcept { return mChannelAssignment; }
     int32_t getMixGroup() const noexcept { return mMixGroup; }
     int32_t getTriggerMode() const noexcept { return mTriggerMode; }
@@ -198,7 +202,8 @@ private:
     static void panGains(float pan, float& leftGain, float& rightGain) noexcept;
 
     const juce::AudioBuffer<float>* mSound = nullptr;
-    const juce::AudioBuffer<float>* mSecondSound = nullptr;
+    // The same sound, for readers on other threads; set and cleared with mSound.
+    std::atomic<const juce::AudioBuffer<float>*> mSecondSound{nullptr};
     double mReadPosition = 0.0;
     double mBaseStep = 1.0;
     Region mRegion;
