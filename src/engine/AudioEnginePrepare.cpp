@@ -90,7 +90,8 @@ void AudioEngine::releaseResources()
     resetMeters();
     resetPerformanceState();
 
-    stopAllVoices();
+    // No render runs now: the voices go straight back to idle.
+    mRenderer.resetRendererVoices();
     releaseEffectChains(keep);
     mMaster.resetStrip();
 
