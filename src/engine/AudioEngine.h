@@ -253,7 +253,7 @@ public:
     BlockTransportInfo getBlockTransport() const noexcept { return mBlockTransport; }
 
     //==============================================================================
-    // [render] Block render, voice start, hosted notes, recorder events and MIDI output (public).
+    // Block render, voice start, hosted notes, recorder events and MIDI output.
     using RepeatSlot = ovra::RepeatSlot;
     using RepeatTrigger = ovra::RepeatTrigger;
 
@@ -363,10 +363,8 @@ public:
     // and the sequencer's per-block state (pads with sounding notes, the end of the song).
     void applySequencerTrigger(const SequencerTrigger& trigger) noexcept;
     void applySequencerState(uint32_t heldPadMask, bool songFinished) noexcept;
-    // (end of [render] public)
-
     //==============================================================================
-    // [effects] Effect chains, chain registry, stem sink and the renderer's chains (public).
+    // Effect chains, chain registry, stem sink and the renderer's chains.
     // What hosted plug-in effects need to load (the plug-in settings): handed to the 64 pad
     // and group chains, the master chain and the chain registry. Message thread.
     void attachDocumentContext(const DocumentContext& context);
@@ -388,11 +386,8 @@ public:
     SidechainKeyBus& getSidechainKeyBus() noexcept { return mSidechainKeys; }
     // The stem export's sink while it drives the render offline; null clears it.
     void setStemSink(IStemSink* sink) noexcept { mRenderer.setStemSink(sink); }
-    // (end of [effects] public)
-
     //==============================================================================
-    // [master] Prepare/release/housekeeping, master and output stage, turntable, live and file sampling
-    // (public).
+    // Prepare/release/housekeeping, master and output stage, turntable, live and file sampling.
     // Installed by the main view: called by release (on the message thread) and by every
     // housekeeping pass that frees something. Empty by default.
     void setReleaseHook(std::function<void()> hook) { mReleaseHook = std::move(hook); }
@@ -448,10 +443,8 @@ public:
 
     // The smoothed share of a block's time that its render took (1 = all of it).
     float getRenderLoad() const noexcept { return mMaster.getLoad(); }
-    // (end of [master] public)
-
     //==============================================================================
-    // [loading] Preview, audition, decode jobs and sample assignment (public).
+    // Preview, audition, decode jobs and sample assignment.
     // Everything here runs on the message thread unless it says otherwise.
 
     // Sample assignment (ISampleLoader, ISampleCommitter). A file: URL goes to the file form.
@@ -517,10 +510,8 @@ public:
     // the first one or two channels of the view at the preview gain (copies when the view is
     // marked clear), and ends the sound of pad voices that an audition took over.
     void renderPreviewStep(float* const* view, int viewChannels, int numSamples, bool viewClear) noexcept;
-    // (end of [loading] public)
-
     //==============================================================================
-    // [resample] Offline voice render, pad resample jobs and pad effect bakers (public).
+    // Offline voice render, pad resample jobs and pad effect bakers.
     // What a pad resample hands back: the pad's voice rendered offline at the engine rate,
     // with the pad's effects baked in when its chain has any active ones.
     struct ResampleRender
@@ -543,7 +534,6 @@ public:
     int32_t getResampleGeneration(int pad) const noexcept;
     // Pad effect bakers started and not yet cleaned up.
     int getNumRunningBakers() const noexcept { return static_cast<int>(mBakers.size()); }
-    // (end of [resample] public)
 
 private:
     bool isPadSilenced(int pad) const noexcept;
@@ -613,7 +603,7 @@ private:
     std::array<PadSampleIdBlock::Copy, numPads> mSampleIdCopies{};
 
     //==============================================================================
-    // [render] Block render, voice start, hosted notes, recorder events and MIDI output (private).
+    // Block render, voice start, hosted notes, recorder events and MIDI output.
     // What the first half of a block hands to the master stage and the other per-block steps.
     struct BlockContext
     {
@@ -717,10 +707,8 @@ private:
     CurrentBlock mBlock;
     int mRepeatIndex = 0; // the next repeat hit of the block's merge
     ReservedMidiBuffer mPieceMidi;
-    // (end of [render] private)
-
     //==============================================================================
-    // [effects] Effect chains, chain registry, stem sink and the renderer's chains (private).
+    // Effect chains, chain registry, stem sink and the renderer's chains.
     // Prepare, release and housekeeping of the chains the engine owns (master chain, sidechain
     // key buses, chain registry); the renderer's own chains are prepared with the renderer.
     void prepareEffectChains(int blockSize, double rate);
@@ -735,11 +723,9 @@ private:
     void wireEffectChains();
     ChainRegistry mChainRegistry;
     SidechainKeyBus mSidechainKeys;
-    // (end of [effects] private)
-
     //==============================================================================
-    // [master] Prepare/release/housekeeping, master and output stage, turntable, live and file sampling
-    // (private). Audio thread: the second half of a block (master strip and chain, metronome, preview, output
+    // Prepare/release/housekeeping, master and output stage, turntable, live and file sampling.
+    // Audio thread: the second half of a block (master strip and chain, metronome, preview, output
     // stage, meters, master volume, capture, monitor, polarity, load meter).
     void renderMasterSection(float* const* outputs, int numOutputs, const BlockContext& block) noexcept;
     // Audio thread: plays the looped file-sampling source into the live sampler.
@@ -808,10 +794,8 @@ private:
     LiveTakeCommitter mTakeCommitter{mPadManager, mTakeStore, [this](int pad, const juce::String& id) {
                                          notifySampleAssignmentListeners(pad, id);
                                      }};
-    // (end of [master] private)
-
     //==============================================================================
-    // [loading] Preview, audition, decode jobs and sample assignment (private).
+    // Preview, audition, decode jobs and sample assignment.
     // Prepare and release of the preview and the audition; their retired buffers.
     void preparePreviewAndAudition(int blockSize, double rate, bool keep);
     void releasePreviewAndAudition(bool keep);
@@ -882,10 +866,8 @@ private:
     // Pads whose voices the next block ends (bit p), each up to the voice-start serial given.
     std::atomic<uint32_t> mEndSoundPads{0};
     std::array<std::atomic<uint64_t>, numPads> mEndSoundBefore{};
-    // (end of [loading] private)
-
     //==============================================================================
-    // [resample] Offline voice render, pad resample jobs and pad effect bakers (private).
+    // Offline voice render, pad resample jobs and pad effect bakers.
     // Per pad: advanced by every resample request and by clearing the pad's sample.
     std::array<int32_t, numPads> mResampleGeneration{};
     // One resample in flight: the job's own copies and, once rendered, its output.
@@ -897,6 +879,5 @@ private:
     void setPadLoading(int pad, bool loading);
     // The bakers that run, owned here until the first clean-up after they finish.
     std::vector<std::unique_ptr<PadEffectBaker>> mBakers;
-    // (end of [resample] private)
 };
 } // namespace ovra

@@ -68,7 +68,6 @@ void PadRenderer::prepare(double sampleRate, int blockSize)
     mChainRebuildRequest.store(false, std::memory_order_relaxed);
     mStripResetRequest.store(false, std::memory_order_relaxed);
 
-    // [instruments]
     mInstrumentBuffer.setSize(2, mBlockSize);
     mInstrumentBuffer.clear();
     mInstruments.prepare(mBlockSize, sampleRate);
@@ -78,7 +77,7 @@ void PadRenderer::attachRenderCounters(const RenderCounters* counters)
 {
     for (auto& chain : mChains)
         chain.setRenderCounters(counters);
-    mInstruments.attachRenderCounters(counters); // [instruments]
+    mInstruments.attachRenderCounters(counters);
 }
 
 void PadRenderer::setSidechainBus(SidechainKeyBus* bus)
@@ -92,7 +91,7 @@ void PadRenderer::setRendererDocumentContext(const DocumentContext& context)
 {
     for (auto& chain : mChains)
         chain.setDocumentContext(context);
-    mInstruments.setDocumentContext(context); // [instruments]
+    mInstruments.setDocumentContext(context);
 }
 
 void PadRenderer::rebuildAllEffectChains()
@@ -117,7 +116,7 @@ void PadRenderer::releaseRendererChains(bool keep)
     mStripInUse.fill(false);
     mPadTail.fill(0);
     mTailChainId.fill(0);
-    mInstruments.release(keep); // [instruments]
+    mInstruments.release(keep);
 }
 
 void PadRenderer::resetRendererVoices()
@@ -139,7 +138,7 @@ int PadRenderer::countRendererRetired(uint64_t nowMs) const
     int count = 0;
     for (const auto& chain : mChains)
         count += chain.countRetired(nowMs);
-    return count + mInstruments.countRetired(nowMs); // [instruments]
+    return count + mInstruments.countRetired(nowMs);
 }
 
 int PadRenderer::purgeRendererRetired(uint64_t nowMs)
@@ -147,7 +146,7 @@ int PadRenderer::purgeRendererRetired(uint64_t nowMs)
     int count = 0;
     for (auto& chain : mChains)
         count += chain.purgeRetired(nowMs);
-    return count + mInstruments.purgeRetired(nowMs); // [instruments]
+    return count + mInstruments.purgeRetired(nowMs);
 }
 
 void PadRenderer::setOutputAssignment(int group, int firstChannel, int channelCount) noexcept
@@ -350,7 +349,7 @@ void PadRenderer::updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto* chain = padChainFor(pad, mixBlock, mix);
-        // [instruments] The hosted instrument's latency counts while its plug-in is loaded.
+        // The hosted instrument's latency counts while its plug-in is loaded.
         const auto* instrument = mInstruments.liveInstrument(pad);
         const bool loaded = instrument != nullptr && instrument->isLoaded();
         const int latency = (chain != nullptr ? chain->publishedLatencySamples() : 0) +
@@ -382,7 +381,7 @@ void PadRenderer::updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto index = static_cast<size_t>(pad);
-        // [instruments] a loaded instrument's routing-word group comes before the tail group.
+        // A loaded instrument's routing-word group comes before the tail group.
         const auto* instrument = mInstruments.liveInstrument(pad);
         if (padGroups[index] == 0 && instrument != nullptr && instrument->isLoaded())
             padGroups[index] =
@@ -530,18 +529,18 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
 {
     carryOutPendingResets();
 
-    // 1. Nothing for an empty span, an output without channels or an unprepared renderer.
+    // Nothing for an empty span, an output without channels or an unprepared renderer.
     if (numSamples < 1 || numOutputs < 1 || startSample < 0 || startSample >= mBlockSize ||
         mPadBus.getNumSamples() == 0)
         return;
     const int n = std::min(numSamples, mBlockSize - startSample);
     numOutputs = std::min(numOutputs, maxOutputs);
 
-    // 2. Strip values; 3. group buses start empty ([instruments] pending note-offs here);
-    // 4. mute ramps; 5. latencies.
+    // Strip values, empty group buses (and the hosted instruments' due note-offs), mute ramps
+    // and latencies come first.
     refreshStrips(mixBlock, mix);
     mGroupsUsed = 0;
-    mInstruments.flushPendingNoteOffs(n); // [instruments]
+    mInstruments.flushPendingNoteOffs(n);
     advanceMuteRamps(numSamples);
     updateLatencies(mixBlock, mix);
     mStripUsedNow.fill(false);
@@ -549,14 +548,14 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
     float* padChannels[2] = {mPadBus.getWritePointer(0), mPadBus.getWritePointer(1)};
     std::array<bool, numPads> sounded{};
 
-    // 6. Pads that sound.
+    // Pads that sound.
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto index = static_cast<size_t>(pad);
         juce::AudioBuffer<float> bus(padChannels, 2, n);
         bus.clear();
 
-        // 6.2 The pad's voices.
+        // The pad's voices.
         int group = 0;
         bool voiced = false;
         for (auto& v : mVoices)
@@ -573,7 +572,7 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         if (voiced)
             bus.setNotClear();
 
-        // 6.3 [instruments] The pad's own samples wait for its hosted instrument's latency,
+        // The pad's own samples wait for its hosted instrument's latency,
         // so both line up; the instrument's output joins the pad bus here. Without a voice
         // the pad sounds in the group of its routing word.
         auto* instrument = mInstruments.liveInstrument(pad);
@@ -585,17 +584,17 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
                 group = std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1, numGroups);
         }
 
-        // 6.4 Nothing sounds on this pad: step 7 may still ring its tail.
+        // Nothing sounds on this pad: its effect tail may still ring below.
         if (!voiced && !played)
             continue;
         sounded[index] = true;
 
-        // 6.5 Sidechain key: the raw mono sum.
+        // Sidechain key: the raw mono sum.
         if (mSidechainBus != nullptr && !bus.hasBeenCleared())
             mSidechainBus->addKey(SidechainKeyBus::padChannel(pad), padChannels[0], padChannels[1],
                                   startSample, n);
 
-        // 6.6 Strip; 6.7 chain, and the tail that follows the pad from now on.
+        // Strip, chain, and the tail that follows the pad from now on.
         processStrip(pad, bus, n);
         auto* chain = padChainFor(pad, mixBlock, mix);
         if (chain != nullptr)
@@ -604,11 +603,11 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         mPadTail[index] = mTailLength;
         mTailChainId[index] = chain != nullptr ? chain->getChainId() : 0;
 
-        // 6.8 to 6.14
+        // Meters, fader, mute ramp, latency line, stem sink and group bus.
         finishPad(pad, group, bus, padChannels, startSample, n);
     }
 
-    // 7. Effect tails of pads that fell silent.
+    // Effect tails of pads that fell silent.
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto index = static_cast<size_t>(pad);
@@ -638,12 +637,12 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
             mPadTail[index] = 0;
     }
 
-    // 8. Groups that received a pad in this span.
+    // Groups that received a pad in this span.
     for (int group = 1; group <= numGroups; ++group)
         if ((mGroupsUsed & (1u << (group - 1))) != 0)
             renderGroup(group, outputs, numOutputs, mixBlock, mix, startSample, n);
 
-    // 9.
+    // Strips that stayed idle in this span are reset before their next use.
     mStripInUse = mStripUsedNow;
 }
 } // namespace ovra

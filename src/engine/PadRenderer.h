@@ -221,7 +221,7 @@ private:
                     int start, int n) noexcept;
     float* groupChannel(int group, int side) noexcept;
     void useGroup(int group, int n) noexcept;
-    // [instruments] The pad's loaded hosted instrument: the pad's bus is held back by the
+    // The pad's loaded hosted instrument: the pad's bus is held back by the
     // instrument's latency and the instrument's span added into it.
     void renderInstrument(int pad, HostedInstrument& instrument, juce::AudioBuffer<float>& bus,
                           int n) noexcept;
