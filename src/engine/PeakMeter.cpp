@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovra
 {
 namespace
@@ -13,19 +17,116 @@ float sane(float peak) noexcept
     return (std::isfinite(peak) && peak >= 0.0f && peak < 1.0e6f) ? peak : 0.0f;
 }
 
-// Maximum magnitude; a NaN anywhere in the span makes the result NaN, so that the span
-// counts as unusable rather than as its finite part.
-float absPeak(const float* x, int n) noexcept
+// The largest magnitude of each of up to three signals over a span: the channel(s) and, for
+// two channels, their mid ((left + right) / 2). A NaN anywhere in a signal makes its result
+// NaN, so that the span counts as unusable rather than as its finite part.
+struct SpanPeaks
 {
-    float peak = 0.0f;
-    bool bad = false;
-    for (int i = 0; i < n; ++i)
+    float left = 0.0f;
+    float right = 0.0f;
+    float mid = 0.0f;
+};
+
+float scalarPeak(const float* x, int from, int n, float peak, bool& bad) noexcept
+{
+    for (int i = from; i < n; ++i)
     {
         const float v = std::fabs(x[i]);
         bad = bad || std::isnan(v);
         peak = v > peak ? v : peak;
     }
+    return peak;
+}
+
+#if defined(__SSE2__)
+float horizontalMax(__m128 v) noexcept
+{
+    v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+    v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtss_f32(v);
+}
+
+bool anyLane(__m128 mask) noexcept
+{
+    return _mm_movemask_ps(mask) != 0;
+}
+#endif
+
+float singleChannelPeak(const float* x, int n) noexcept
+{
+    int i = 0;
+    float peak = 0.0f;
+    bool bad = false;
+#if defined(__SSE2__)
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 top = _mm_setzero_ps();
+    __m128 nan = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 v = _mm_and_ps(_mm_loadu_ps(x + i), absMask);
+        nan = _mm_or_ps(nan, _mm_cmpunord_ps(v, v));
+        top = _mm_max_ps(top, v);
+    }
+    peak = horizontalMax(top);
+    bad = anyLane(nan);
+#endif
+    peak = scalarPeak(x, i, n, peak, bad);
     return bad ? std::numeric_limits<float>::quiet_NaN() : peak;
+}
+
+SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
+{
+    int i = 0;
+    SpanPeaks peaks;
+    bool badLeft = false;
+    bool badRight = false;
+    bool badMid = false;
+#if defined(__SSE2__)
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 half = _mm_set1_ps(0.5f);
+    __m128 topLeft = _mm_setzero_ps();
+    __m128 topRight = _mm_setzero_ps();
+    __m128 topMid = _mm_setzero_ps();
+    __m128 nanLeft = _mm_setzero_ps();
+    __m128 nanRight = _mm_setzero_ps();
+    __m128 nanMid = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 a = _mm_loadu_ps(l + i);
+        const __m128 b = _mm_loadu_ps(r + i);
+        const __m128 mid = _mm_and_ps(_mm_mul_ps(_mm_add_ps(a, b), half), absMask);
+        const __m128 absA = _mm_and_ps(a, absMask);
+        const __m128 absB = _mm_and_ps(b, absMask);
+        nanLeft = _mm_or_ps(nanLeft, _mm_cmpunord_ps(absA, absA));
+        nanRight = _mm_or_ps(nanRight, _mm_cmpunord_ps(absB, absB));
+        nanMid = _mm_or_ps(nanMid, _mm_cmpunord_ps(mid, mid));
+        topLeft = _mm_max_ps(topLeft, absA);
+        topRight = _mm_max_ps(topRight, absB);
+        topMid = _mm_max_ps(topMid, mid);
+    }
+    peaks.left = horizontalMax(topLeft);
+    peaks.right = horizontalMax(topRight);
+    peaks.mid = horizontalMax(topMid);
+    badLeft = anyLane(nanLeft);
+    badRight = anyLane(nanRight);
+    badMid = anyLane(nanMid);
+#endif
+    peaks.left = scalarPeak(l, i, n, peaks.left, badLeft);
+    peaks.right = scalarPeak(r, i, n, peaks.right, badRight);
+    for (; i < n; ++i)
+    {
+        const float v = std::fabs((l[i] + r[i]) * 0.5f);
+        badMid = badMid || std::isnan(v);
+        peaks.mid = v > peaks.mid ? v : peaks.mid;
+    }
+    const float nanValue = std::numeric_limits<float>::quiet_NaN();
+    if (badLeft)
+        peaks.left = nanValue;
+    if (badRight)
+        peaks.right = nanValue;
+    if (badMid)
+        peaks.mid = nanValue;
+    return peaks;
 }
 } // namespace
 
@@ -56,23 +157,14 @@ void PeakMeter::update(const float* const* channels, int numChannels, int buffer
     float mono = 0.0f;
     if (numChannels == 1)
     {
-        left = right = mono = sane(absPeak(channels[0] + firstSample, n));
+        left = right = mono = sane(singleChannelPeak(channels[0] + firstSample, n));
     }
     else
     {
-        const float* l = channels[0] + firstSample;
-        const float* r = channels[1] + firstSample;
-        left = sane(absPeak(l, n));
-        right = sane(absPeak(r, n));
-        float m = 0.0f;
-        bool bad = false;
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = std::fabs((l[i] + r[i]) * 0.5f);
-            bad = bad || std::isnan(v);
-            m = v > m ? v : m;
-        }
-        mono = bad ? 0.0f : sane(m);
+        const auto peaks = stereoPeaks(channels[0] + firstSample, channels[1] + firstSample, n);
+        left = sane(peaks.left);
+        right = sane(peaks.right);
+        mono = sane(peaks.mid);
     }
 
     raiseTo(leftPeak, left);

@@ -110,3 +110,39 @@ TEST(PeakMeter, UpdatesAllocateNothing)
     }
     EXPECT_EQ(count, 0);
 }
+
+TEST(PeakMeter, LongSpansFindThePeakAndTheBadValueAnywhere)
+{
+    // Spans long enough for the meter's wide loop, with the peak or a NaN placed at every
+    // position, so that the wide part and the leftover samples are both covered.
+    constexpr int length = 37;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int channels = 1; channels <= 2; ++channels)
+        for (int at = 0; at < length; ++at)
+        {
+            juce::AudioBuffer<float> b(channels, length);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < length; ++i)
+                    b.setSample(ch, i, (ch == 0 ? 0.1f : -0.2f) * float((i % 3) + 1) / 3.0f);
+            b.setSample(0, at, -0.75f);
+
+            ovra::PeakMeter meter;
+            meter.update(b, 0, length);
+            EXPECT_FLOAT_EQ(meter.leftPeak, 0.75f) << channels << " channels, peak at " << at;
+            if (channels == 2)
+            {
+                EXPECT_FLOAT_EQ(meter.rightPeak, 0.2f);
+                // (-0.75 - 0.2 * (at % 3 + 1) / 3) / 2 at the peak's own sample is the mid's peak.
+                EXPECT_FLOAT_EQ(meter.monoPeak, (0.75f + 0.2f * float((at % 3) + 1) / 3.0f) * 0.5f);
+            }
+
+            b.setSample(channels - 1, at, nan);
+            ovra::PeakMeter spoilt;
+            spoilt.update(b, 0, length);
+            EXPECT_FLOAT_EQ(spoilt.monoPeak, 0.0f) << channels << " channels, NaN at " << at;
+            if (channels == 1)
+                EXPECT_FLOAT_EQ(spoilt.leftPeak, 0.0f);
+            else
+                EXPECT_FLOAT_EQ(spoilt.rightPeak, 0.0f);
+        }
+}
