@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace ovra
 {
@@ -67,6 +70,47 @@ inline double wholeAtOrBelow(double x) noexcept
     const auto truncated = static_cast<double>(static_cast<long long>(x));
     return truncated > x ? truncated - 1.0 : truncated;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Processors with four-lane double vectors take the weighted sums four taps at a time. Lane
+// k of the wide sum holds exactly what lane k of the two two-lane sums holds, and the lanes
+// are added up in the same order, so both paths give the same bits.
+const bool cpuHasWideVectors = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+__attribute__((target("avx2"))) double finishWide(__m256d sum) noexcept
+{
+    const __m128d pairs = _mm_add_pd(_mm256_castpd256_pd128(sum), _mm256_extractf128_pd(sum, 1));
+    return _mm_cvtsd_f64(pairs) + _mm_cvtsd_f64(_mm_unpackhi_pd(pairs, pairs));
+}
+
+__attribute__((target("avx2"))) void weightedSumsWide(const double* w, const float* l, const float* r,
+                                                      int padded, double& sumLeft, double& sumRight) noexcept
+{
+    __m256d left = _mm256_setzero_pd();
+    __m256d right = _mm256_setzero_pd();
+    for (int k = 0; k < padded; k += 4)
+    {
+        const __m256d weights = _mm256_loadu_pd(w + k);
+        left = _mm256_add_pd(left, _mm256_mul_pd(weights, _mm256_cvtps_pd(_mm_loadu_ps(l + k))));
+        if (r != nullptr)
+            right = _mm256_add_pd(right, _mm256_mul_pd(weights, _mm256_cvtps_pd(_mm_loadu_ps(r + k))));
+    }
+    sumLeft = finishWide(left);
+    sumRight = finishWide(right);
+}
+#else
+constexpr bool cpuHasWideVectors = false;
+
+void weightedSumsWide(const double*, const float*, const float*, int, double& sumLeft,
+                      double& sumRight) noexcept
+{
+    sumLeft = sumRight = 0.0;
+}
+#endif
 
 inline Double2 splat(double x) noexcept
 {
@@ -418,6 +462,15 @@ void SincReadKernel::accumulate(const float* left, const float* right, int lo, i
     }
 
     const double* w = mWeights;
+    if (cpuHasWideVectors)
+    {
+        double sumLeft = 0.0;
+        double sumRight = 0.0;
+        weightedSumsWide(w, l, r, padded, sumLeft, sumRight);
+        outLeft = static_cast<float>(sumLeft * mWeightInverse);
+        outRight = r == nullptr ? outLeft : static_cast<float>(sumRight * mWeightInverse);
+        return;
+    }
     Double2 leftSumA = splat(0.0), leftSumB = splat(0.0);
     Double2 low, high;
     if (r == nullptr)
