@@ -2,7 +2,7 @@
 
 #include "effects/DocumentContext.h"
 #include "effects/MixOverlay.h"
-#include "effects/RetiredObjectList.h"
+#include "engine/RetiredObjectList.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

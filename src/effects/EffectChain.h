@@ -3,7 +3,7 @@
 #include "effects/DocumentContext.h"
 #include "effects/DryPathDelay.h"
 #include "effects/Effect.h"
-#include "effects/RetiredObjectList.h"
+#include "engine/RetiredObjectList.h"
 #include "engine/BlockTransportInfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

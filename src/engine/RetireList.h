@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RenderCounters.h"
+#include "engine/RetiredObjectList.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,8 +12,8 @@
 
 namespace ovra
 {
-// Objects that the audio thread may still be reading are never freed when they are
-// replaced: they are retired here and freed later, off the audio thread, once
+// Objects of any kind that the audio thread may still be reading are never freed when they
+// are replaced: they are retired here and freed later, off the audio thread, once
 //  - their retention time (4000 ms by default) has passed,
 //  - every render that had begun when they were retired has ended, and
 //  - their optional in-use test answers false.
@@ -77,19 +78,9 @@ private:
         std::unique_ptr<T> object;
     };
 
-    struct Entry
-    {
-        std::unique_ptr<Retired> object;
-        uint64_t dueMs = 0;
-        uint64_t renderStamp = 0;
-        InUseTest inUse;
-    };
-
     void retireErased(std::unique_ptr<Retired> object, InUseTest inUse);
 
-    juce::CriticalSection mLock; // recursive, priority-inheriting
-    std::vector<Entry> mEntries;
-    const RenderCounters* mCounters;
+    RetiredObjectList<Retired> mList;
     const int mRetentionMs;
 };
 } // namespace ovra

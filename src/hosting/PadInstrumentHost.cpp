@@ -15,6 +15,7 @@ PadInstrumentHost::PadInstrumentHost()
         word.store(1u, std::memory_order_relaxed);
     mLastNote.fill(-1);
     mSilentBuffer.clear();
+    mRetired.setDelayMs(retireDelayMs);
 }
 
 PadInstrumentHost::~PadInstrumentHost()
@@ -39,8 +40,8 @@ void PadInstrumentHost::setInstrumentLoadedCallback(std::function<void()> callba
 
 void PadInstrumentHost::attachRenderCounters(const RenderCounters* counters)
 {
-    const juce::ScopedLock lock(mRetireLock);
     mCounters = counters;
+    mRetired.setCounters(counters);
 }
 
 HostedInstrument* PadInstrumentHost::getInstrument(int pad) const noexcept
@@ -136,16 +137,7 @@ void PadInstrumentHost::dropPad(int pad)
     }
 
     if (auto owned = std::move(mSlots[index]); owned != nullptr)
-    {
-        const juce::ScopedLock lock(mRetireLock);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        RetiredInstrument record;
-        record.instrument = std::move(owned);
-        record.earliestFreeMs = RetireList::nowMs() + retireDelayMs;
-        record.renderEntryCount =
-            mCounters != nullptr ? mCounters->entries.load(std::memory_order_acquire) : 0;
-        mRetired.push_back(std::move(record));
-    }
+        mRetired.retire(std::move(owned));
     mPendingClearMask.fetch_or(1u << pad, std::memory_order_acq_rel);
 }
 
@@ -169,40 +161,17 @@ void PadInstrumentHost::silenceAll()
 //==============================================================================
 int PadInstrumentHost::countRetired(uint64_t nowMs) const
 {
-    const juce::ScopedLock lock(mRetireLock);
-    const uint64_t exited = mCounters != nullptr ? mCounters->exits.load(std::memory_order_acquire) : 0;
-    int count = 0;
-    for (const auto& r : mRetired)
-        if (nowMs >= r.earliestFreeMs && exited >= r.renderEntryCount && (!r.busyTest || !r.busyTest()))
-            ++count;
-    return count;
+    return mRetired.countReclaimable(nowMs);
 }
 
 int PadInstrumentHost::purgeRetired(uint64_t nowMs)
 {
-    std::vector<std::unique_ptr<HostedInstrument>> freed;
-    {
-        const juce::ScopedLock lock(mRetireLock);
-        const uint64_t exited = mCounters != nullptr ? mCounters->exits.load(std::memory_order_acquire) : 0;
-        for (auto it = mRetired.begin(); it != mRetired.end();)
-        {
-            if (nowMs >= it->earliestFreeMs && exited >= it->renderEntryCount &&
-                (!it->busyTest || !it->busyTest()))
-            {
-                freed.push_back(std::move(it->instrument));
-                it = mRetired.erase(it);
-            }
-            else
-                ++it;
-        }
-    }
-    return static_cast<int>(freed.size()); // destroyed here, outside the lock
+    return mRetired.purge(nowMs);
 }
 
 int PadInstrumentHost::retiredCount() const
 {
-    const juce::ScopedLock lock(mRetireLock);
-    return static_cast<int>(mRetired.size());
+    return mRetired.size();
 }
 
 //==============================================================================
@@ -224,20 +193,12 @@ void PadInstrumentHost::release(bool awayFromMessageThread)
             slot->resetPlugin();
     clearAllNotes();
 
-    std::vector<RetiredInstrument> freed;
-    {
-        const juce::ScopedLock lock(mRetireLock);
-        if (awayFromMessageThread)
-        {
-            for (auto& r : mRetired)
-            {
-                r.earliestFreeMs = 0;
-                r.renderEntryCount = 0;
-            }
-        }
-        else
-            freed.swap(mRetired);
-    }
+    // Away from the message thread the next housekeeping frees the dropped instruments;
+    // on it, they go now.
+    if (awayFromMessageThread)
+        mRetired.expire();
+    else
+        mRetired.freeAll(false);
 }
 
 //==============================================================================

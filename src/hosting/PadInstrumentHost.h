@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RenderCounters.h"
+#include "engine/RetiredObjectList.h"
 #include "hosting/HostContext.h"
 #include "hosting/HostedInstrument.h"
 
@@ -40,15 +41,6 @@ public:
     static constexpr int retireDelayMs = 4000;
     static constexpr int silentBlockSamples = 64;
     static constexpr int drainTimeoutMs = 250;
-
-    // A dropped instrument waiting until no render can still see it.
-    struct RetiredInstrument
-    {
-        std::unique_ptr<HostedInstrument> instrument;
-        uint64_t earliestFreeMs = 0;
-        uint64_t renderEntryCount = 0;
-        std::function<bool()> busyTest; // left empty by this host
-    };
 
     PadInstrumentHost();
     ~PadInstrumentHost();
@@ -173,8 +165,8 @@ private:
 
     std::array<std::unique_ptr<HostedInstrument>, numPads> mSlots;
     std::array<std::atomic<HostedInstrument*>, numPads> mLive{};
-    mutable juce::CriticalSection mRetireLock; // recursive, priority-inheriting
-    std::vector<RetiredInstrument> mRetired;
+    // Dropped instruments wait here until no render can still see them.
+    RetiredObjectList<HostedInstrument> mRetired;
     const RenderCounters* mCounters = nullptr;
     hosted::HostContext mContext;
     std::function<void()> mOnInstrumentLoaded;

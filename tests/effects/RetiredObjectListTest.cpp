@@ -1,4 +1,4 @@
-#include "effects/RetiredObjectList.h"
+#include "engine/RetiredObjectList.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,9 @@
 
 namespace ovra
 {
-// Objects the audio thread may still be reading (effects taken out of a chain, replaced sets
-// of mix overlays) wait here until they can be freed: their delay (4000 ms) has passed,
+// Objects of one type that the audio thread may still be reading (effects taken out of a
+// chain, replaced sets of mix overlays, dropped hosted instruments; RetireList holds objects
+// of any type the same way) wait here until they can be freed: their delay (4000 ms) has passed,
 // every render that had begun when they were retired has ended (when render counters are
 // attached), and their optional in-use test lets go.
 //
