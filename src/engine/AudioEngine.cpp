@@ -53,6 +53,17 @@ AudioEngine::~AudioEngine()
     mJobPool.reset();
 }
 
+bool AudioEngine::padVoiceMayPlay(const juce::AudioBuffer<float>* buffer, uint64_t serial) const noexcept
+{
+    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+    {
+        const auto& v = mRenderer.voice(slot);
+        if (v.isActive() && (mRenderer.getStartStamp(slot) <= serial || v.getSound() == buffer))
+            return true;
+    }
+    return false;
+}
+
 std::function<bool()> AudioEngine::makeSampleCacheLivenessGuard(const juce::AudioBuffer<float>* buffer)
 {
     const uint64_t serial = mRenderer.getStartSerial();
@@ -61,14 +72,8 @@ std::function<bool()> AudioEngine::makeSampleCacheLivenessGuard(const juce::Audi
     {
         if (alive.expired())
             return false;
-        for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-        {
-            const auto& v = mRenderer.voice(slot);
-            if (!v.isActive())
-                continue;
-            if (mRenderer.getStartStamp(slot) <= serial || v.getSound() == buffer)
-                return true;
-        }
+        if (padVoiceMayPlay(buffer, serial))
+            return true;
         // The turntable deck plays cached sounds too.
         const auto& deck = mDeck.voice();
         return deck.isActive() && deck.getSound() == buffer;

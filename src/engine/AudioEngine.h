@@ -239,6 +239,9 @@ public:
     // True while any pad voice started no later than the given serial is active, or any
     // active pad voice plays the buffer: the in-use test of retired sample buffers.
     std::function<bool()> makeSampleCacheLivenessGuard(const juce::AudioBuffer<float>* buffer);
+    // True while a pad voice started no later than the serial is active, or an active pad voice
+    // plays the buffer (any thread).
+    bool padVoiceMayPlay(const juce::AudioBuffer<float>* buffer, uint64_t serial) const noexcept;
 
     // The audition record the render plays instead of a pad's own sample.
     AuditionSlot& getAuditionSlot() noexcept { return mAuditionSlot; }

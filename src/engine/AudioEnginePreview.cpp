@@ -250,18 +250,7 @@ std::function<bool()> AudioEngine::makeAuditionLivenessGuard(const juce::AudioBu
 {
     const uint64_t serial = mRenderer.getStartSerial();
     std::weak_ptr<int> alive = mLiveness;
-    return [this, alive, buffer, serial]
-    {
-        if (alive.expired())
-            return false;
-        for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-        {
-            const auto& v = mRenderer.voice(slot);
-            if (v.isActive() && (mRenderer.getStartStamp(slot) <= serial || v.getSound() == buffer))
-                return true;
-        }
-        return false;
-    };
+    return [this, alive, buffer, serial] { return !alive.expired() && padVoiceMayPlay(buffer, serial); };
 }
 
 //==============================================================================
