@@ -815,6 +815,8 @@ private:
                           const EngineJobGroup::StopTest& shouldStop);
     void conditionForAssignment(AssignmentOutcome outcome, std::unique_ptr<juce::AudioBuffer<float>> decoded,
                                 double sourceRate, const EngineJobGroup::StopTest& shouldStop);
+    void beginAssignment(AssignmentJob& job, int pad, const juce::String& id,
+                         std::function<void(LoadResult)> completion);
     void finishAssignment(AssignmentOutcome& outcome);
     bool padHostsInstrument(int pad) const;
     void stopAuditionOnPad(int pad);

@@ -153,23 +153,30 @@ void AudioEngine::assignSampleToPadAsync(int pad, const juce::URL& url,
         return;
     }
 
-    auto& params = mPadManager.padParameters(pad);
     auto job = std::make_shared<AssignmentJob>(url);
-    job->pad = pad;
-    job->id = text;
     job->name = juce::URL::removeEscapeChars(text.fromLastOccurrenceOf("/", false, false));
     job->direct = isMediaContainerFile(job->name);
-    job->completion = std::move(completion);
-    job->alive = mLiveness;
-    job->generation = ++mLoadGeneration[static_cast<size_t>(pad)];
-    job->previous = PadSampleInfo::capture(params);
-
-    params.resetSampleInfo(text);
-    notifySampleAssignmentListeners(pad, text);
-    params.getTree().setProperty(ids::loading, true, nullptr);
+    beginAssignment(*job, pad, text, std::move(completion));
 
     mLoadingJobs.add("Assign " + job->name, [this, job](const EngineJobGroup::StopTest& shouldStop)
                      { runUrlAssignment(job, shouldStop); });
+}
+
+void AudioEngine::beginAssignment(AssignmentJob& job, int pad, const juce::String& id,
+                                  std::function<void(LoadResult)> completion)
+{
+    // The pad shows the new id at once; what it had is kept to be given back on failure.
+    auto& params = mPadManager.padParameters(pad);
+    job.pad = pad;
+    job.id = id;
+    job.completion = std::move(completion);
+    job.alive = mLiveness;
+    job.generation = ++mLoadGeneration[static_cast<size_t>(pad)];
+    job.previous = PadSampleInfo::capture(params);
+
+    params.resetSampleInfo(id);
+    notifySampleAssignmentListeners(pad, id);
+    params.getTree().setProperty(ids::loading, true, nullptr);
 }
 
 void AudioEngine::assignSampleToPadAsync(int pad, const juce::File& file,
@@ -194,20 +201,10 @@ void AudioEngine::assignSampleToPadAsync(int pad, const juce::File& file,
         return;
     }
 
-    auto& params = mPadManager.padParameters(pad);
     auto job = std::make_shared<AssignmentJob>();
-    job->pad = pad;
-    job->id = path;
     job->name = file.getFileName();
     job->direct = !formatsClaimExtension(mSampleCache.getFormatManager(), file);
-    job->completion = std::move(completion);
-    job->alive = mLiveness;
-    job->generation = ++mLoadGeneration[static_cast<size_t>(pad)];
-    job->previous = PadSampleInfo::capture(params);
-
-    params.resetSampleInfo(path);
-    notifySampleAssignmentListeners(pad, path);
-    params.getTree().setProperty(ids::loading, true, nullptr);
+    beginAssignment(*job, pad, path, std::move(completion));
 
     mLoadingJobs.add("Assign " + job->name, [this, job](const EngineJobGroup::StopTest& shouldStop)
                      { runFileAssignment(job, shouldStop); });
