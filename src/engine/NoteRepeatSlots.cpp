@@ -24,6 +24,18 @@ double NoteRepeatSlots::firstGridPointAtOrAfter(double position, double interval
     return std::ceil(position / interval - 1e-9) * interval;
 }
 
+RepeatSlot* NoteRepeatSlots::slotFor(int pad) noexcept
+{
+    // The slot that already holds the pad, else the first free one.
+    for (auto& s : mSlots)
+        if (s.pad == pad)
+            return &s;
+    for (auto& s : mSlots)
+        if (s.pad < 0)
+            return &s;
+    return nullptr;
+}
+
 NoteRepeatSlots::RepeatOnResult NoteRepeatSlots::repeatOn(int pad, float velocity, double interval,
                                                           bool transportPlaying,
                                                           double positionQuarters) noexcept
@@ -31,20 +43,7 @@ NoteRepeatSlots::RepeatOnResult NoteRepeatSlots::repeatOn(int pad, float velocit
     if (!PadCommand::isValidPad(pad) || !(interval > 0.0))
         return RepeatOnResult::ignored;
 
-    RepeatSlot* slot = nullptr;
-    for (auto& s : mSlots)
-        if (s.pad == pad)
-        {
-            slot = &s;
-            break;
-        }
-    if (slot == nullptr)
-        for (auto& s : mSlots)
-            if (s.pad < 0)
-            {
-                slot = &s;
-                break;
-            }
+    RepeatSlot* slot = slotFor(pad);
     if (slot == nullptr)
         return RepeatOnResult::noFreeSlot;
 
@@ -147,20 +146,7 @@ void NoteRepeatSlots::generateSlot(RepeatSlot& slot, const Block& block) noexcep
 bool NoteRepeatSlots::takeLiveNote(int pad, float velocity, double interval, int offset, const Block& block,
                                    int fromIndex) noexcept
 {
-    RepeatSlot* slot = nullptr;
-    for (auto& s : mSlots)
-        if (s.pad == pad)
-        {
-            slot = &s;
-            break;
-        }
-    if (slot == nullptr)
-        for (auto& s : mSlots)
-            if (s.pad < 0)
-            {
-                slot = &s;
-                break;
-            }
+    RepeatSlot* slot = slotFor(pad);
     if (slot == nullptr)
         return false;
 

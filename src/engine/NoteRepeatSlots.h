@@ -108,6 +108,8 @@ public:
     static double firstGridPointAtOrAfter(double position, double interval) noexcept;
 
 private:
+    // The slot that holds the pad, else the first free one; null when all hold other pads.
+    RepeatSlot* slotFor(int pad) noexcept;
     void generateSlot(RepeatSlot& slot, const Block& block) noexcept;
     bool add(int pad, float velocity, int offset) noexcept;
     void removeTriggers(int pad, int fromIndex) noexcept;
