@@ -1,13 +1,9 @@
-// The voice's worst cases. engineWorstCaseBlockAtSoundRate is the engine's worst-case block
-// (32 clean voices at +48 semitones, every filter and the 12-bit path on, 8 note-repeat
-// slots, 26040 Hz engine rate for a 48 kHz device with 512-sample blocks) with the sound
-// recorded at the given rate: at 26040 Hz every voice steps by exactly 16 samples, so its
-// read kernel repeats from sample to sample; at 44100 Hz the step is fractional and every
-// sample needs new weights. cleanVoices renders 32 voices on their own, without the
-// engine around them. Both report "budget_share", the share of one core's real-time budget.
-#include "engine/AudioEngine.h"
+// The voice's worst case on its own: 32 voices in the clean mode at +48 semitones with every
+// filter and the converter stage on, without the engine around them, for a sound recorded at
+// the engine rate (every voice steps by exactly 16 samples, so its read kernel repeats from
+// sample to sample) and at 44100 Hz (a fractional step: every sample needs new weights).
+// Reports "budget_share", the share of one core's real-time budget.
 #include "engine/VoiceRenderer.h"
-#include "model/Identifiers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,60 +34,6 @@ void reportBudget(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
-
-static void engineWorstCaseBlockAtSoundRate(benchmark::State& state)
-{
-    const double soundRate = static_cast<double>(state.range(0));
-    const int engineBlock = static_cast<int>(std::ceil(deviceBlock * engineRate / deviceRate));
-
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    auto engine = std::make_unique<ovra::AudioEngine>(pads);
-    engine->prepareToPlay(engineRate, 64 + std::max(deviceBlock, engineBlock));
-
-    auto sound = makeSound(26040 * 4);
-    engine->getSampleCache().insertProcessed("bench:long", sound, soundRate);
-
-    for (int pad = 0; pad < 32; ++pad)
-    {
-        auto& p = pads.padParameters(pad);
-        p.resetSampleInfo("bench:long");
-        p.setPitch(48.0f);
-        p.setPitchMode(1);
-        p.getTree().setProperty(ovra::ids::ssm2044Bypass, false, nullptr);
-        p.getTree().setProperty(ovra::ids::chebyshevBypass, false, nullptr);
-        p.getTree().setProperty(ovra::ids::multiFilterBypass, false, nullptr);
-        p.setChebyshevPreset(2);
-        p.setFilterCutoff(3000.0f);
-        p.setLoopPoint(0.25f);
-    }
-    engine->getRenderer().setTwelveBitPathSwitches(true, true);
-    for (int pad = 0; pad < 8; ++pad)
-        engine->getPadCommands().startNoteRepeat(pad, 240, 0.8f);
-
-    juce::AudioBuffer<float> out(2, engineBlock);
-    juce::MidiBuffer midi;
-    int64_t block = 0;
-    for (auto _ : state)
-    {
-        if (block++ % 20 == 0)
-        {
-            state.PauseTiming();
-            for (int pad = 8; pad < 32; ++pad)
-                engine->getPadCommands().triggerPad(pad, 1.0f);
-            state.ResumeTiming();
-        }
-        engine->renderBlock(out, midi);
-        benchmark::DoNotOptimize(out.getReadPointer(0));
-    }
-    reportBudget(state);
-    state.counters["voices"] = engine->countActiveVoices();
-}
-BENCHMARK(engineWorstCaseBlockAtSoundRate)
-    ->Arg(26040)
-    ->Arg(44100)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
 
 // 32 voices in the clean mode at +48 semitones with every filter on and the converter
 // stage on, restarted before they run out, rendered in engine-sized blocks.

@@ -4,6 +4,7 @@
 #include "midi/MidiClockSender.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
+#include "support/EffectSlotTrees.h"
 #include "support/EngineTestRig.h"
 #include "support/LockCounter.h"
 #include "support/RecordingMidiOutputPort.h"
@@ -139,8 +140,8 @@ TEST_F(EngineRender, GroupRoutingFollowsTheTableAndStayInMain)
         {4, 1, true, 8, {0, 1, 4}},
         {4, 1, false, 8, {4}},
         {0, 2, true, 8, {0, 1}},
-        {8, 2, true, 8, {}},  // past the last channel: silent, not even in the main pair
-        {4, 2, true, 2, {}},  // a two-channel device cannot hear a route to 4-5
+        {8, 2, true, 8, {}}, // past the last channel: silent, not even in the main pair
+        {4, 2, true, 2, {}}, // a two-channel device cannot hear a route to 4-5
         {62, 2, false, 64, {62, 63}},
     };
     for (const auto& c : cases)
@@ -158,8 +159,8 @@ TEST_F(EngineRender, GroupRoutingFollowsTheTableAndStayInMain)
         {
             const bool expected = std::find(c.sounding.begin(), c.sounding.end(), ch) != c.sounding.end();
             const float peak = out.getMagnitude(ch, 0, blockSize);
-            EXPECT_EQ(peak > 0.0f, expected) << "route " << c.first << "/" << c.width << " stay " << c.stayInMain
-                                             << " outputs " << c.outputs << " channel " << ch;
+            EXPECT_EQ(peak > 0.0f, expected) << "route " << c.first << "/" << c.width << " stay "
+                                             << c.stayInMain << " outputs " << c.outputs << " channel " << ch;
         }
         engine.stopAllVoices();
     }
@@ -242,8 +243,8 @@ TEST_F(EngineRender, ReplacedSampleStaysAliveWhileAVoicePlaysIt)
 }
 
 // The worst case the engine must carry: 32 voices read in the clean mode at +48
-// semitones with every filter on, 32 groups, 8 note-repeat slots, all 64 chains, two hosted
-// instruments with latency, live MIDI notes, MIDI out with clock and recording, over ten
+// semitones with every filter on, 32 groups, 8 note-repeat slots, all 64 chains and the master chain running
+// effects, two hosted instruments with latency, live MIDI notes, MIDI out with clock and recording, over ten
 // seconds of blocks. The render must neither allocate nor lock.
 TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
 {
@@ -268,6 +269,22 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
         p.setLoopPoint(0.25f);
     }
     engine.getRenderer().setTwelveBitPathSwitches(true, true);
+    // Every chain runs real effects, half wet, so the dry path is mixed back in too.
+    const auto giveEffects = [](ovra::EffectChain& chain, int64_t firstId)
+    {
+        juce::ValueTree tree("chain");
+        tree.appendChild(ovra::test::makeSlot("stereoWidth", firstId), nullptr);
+        tree.appendChild(ovra::test::makeGainSlot(firstId + 1, -3.0, 0.5), nullptr);
+        chain.setTree(tree);
+        chain.rebuildFromTree();
+    };
+    for (int pad = 0; pad < 32; ++pad)
+        giveEffects(engine.padEffectChain(pad), 100 + 2 * pad);
+    for (int group = 1; group <= 32; ++group)
+        giveEffects(engine.groupEffectChain(group), 200 + 2 * group);
+    giveEffects(engine.masterEffectChain(), 300);
+    ASSERT_TRUE(engine.padEffectChain(31).hasActiveSlots());
+    ASSERT_TRUE(engine.groupEffectChain(32).hasActiveSlots());
     // Every strip shaped and gliding, and latency to compensate on every group.
     ovra::PadRenderer::StripRows rows;
     rows.fill({3.0f, 2.0f, -2.0f, 1.0f, -1.0f, 0.5f, 0.8f});
