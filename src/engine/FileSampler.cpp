@@ -1,5 +1,6 @@
 #include "engine/FileSampler.h"
 
+#include "engine/FileAudioDecoder.h"
 #include "engine/FileSpeedChange.h"
 #include "engine/MemoryAudioDecoder.h"
 
@@ -112,16 +113,7 @@ void FileSampler::unpublishAndWaitForRender()
 
 bool FileSampler::needsMediaDecoder(const juce::File& file) const
 {
-    const auto extension = file.getFileExtension().fromFirstOccurrenceOf(".", false, false);
-    if (extension.isEmpty())
-        return true;
-    for (int index = 0; index < mFormats->getNumKnownFormats(); ++index)
-        if (auto* format = mFormats->getKnownFormat(index))
-            for (const auto& claimed : format->getFileExtensions())
-                if (claimed.fromFirstOccurrenceOf(".", false, false).equalsIgnoreCase(extension) ||
-                    claimed.equalsIgnoreCase(extension))
-                    return false;
-    return true;
+    return !formatsClaimExtension(*mFormats, file);
 }
 
 //==============================================================================
