@@ -1,6 +1,5 @@
 #include "model/MixPool.h"
 
-#include "engine/AudioEngine.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/MasterStrip.h"
@@ -18,7 +17,27 @@ namespace ovra
 {
 namespace
 {
-constexpr int masterStoredFields = 6; // gain .. compressor; the fader is the engine's gain
+// The mix's first child of that type whose index (-1 when missing) equals the number;
+// invalid when none does.
+juce::ValueTree findIndexedEntry(const juce::ValueTree& mix, const juce::Identifier& type, int index)
+{
+    for (const auto& child : mix)
+        if (child.hasType(type) && readInt(child, ids::index, -1) == index)
+            return child;
+    return {};
+}
+
+// findIndexedEntry, or a new entry with that index appended to the mix.
+juce::ValueTree ensureIndexedEntry(juce::ValueTree& mix, const juce::Identifier& type, int index)
+{
+    if (auto entry = findIndexedEntry(mix, type, index); entry.isValid() || !mix.isValid())
+        return entry;
+
+    juce::ValueTree entry(type);
+    entry.setProperty(ids::index, index, nullptr);
+    mix.appendChild(entry, nullptr);
+    return entry;
+}
 
 float readStripProperty(const juce::ValueTree& entry, StripField field)
 {
@@ -74,25 +93,13 @@ int MixPool::takeNextMixId() noexcept
 //==============================================================================
 juce::ValueTree MixPool::ensurePadMix(juce::ValueTree& mix, int pad)
 {
-    for (const auto& child : mix)
-        if (child.hasType(ids::padMix) && readInt(child, ids::index, -1) == pad)
-            return child;
-    if (!mix.isValid())
-        return {};
-
-    juce::ValueTree entry(ids::padMix);
-    entry.setProperty(ids::index, pad, nullptr);
-    mix.appendChild(entry, nullptr);
-    return entry;
+    return ensureIndexedEntry(mix, ids::padMix, pad);
 }
 
 juce::var MixPool::padMixValue(const juce::ValueTree& mix, int pad, const juce::Identifier& property,
                                const juce::var& fallback)
 {
-    for (const auto& child : mix)
-        if (child.hasType(ids::padMix) && readInt(child, ids::index, -1) == pad)
-            return child.getProperty(property, fallback);
-    return fallback;
+    return findIndexedEntry(mix, ids::padMix, pad).getProperty(property, fallback);
 }
 
 float MixPool::padEqHi(const juce::ValueTree& mix, int pad)
@@ -127,10 +134,7 @@ float MixPool::padFader(const juce::ValueTree& mix, int pad)
 
 juce::ValueTree MixPool::findGroupMix(const juce::ValueTree& mix, int group)
 {
-    for (const auto& child : mix)
-        if (child.hasType(ids::groupMix) && readInt(child, ids::index, -1) == group)
-            return child;
-    return {};
+    return findIndexedEntry(mix, ids::groupMix, group);
 }
 
 StripValues MixPool::readMasterMix(const juce::ValueTree& mix)
@@ -219,40 +223,16 @@ void MixPool::captureMix(juce::ValueTree& mix, IPadManager& pads, SequencerState
         {
             if (!groups->hasStripValues(group))
                 continue;
-            StripValues values;
-            for (int k = 0; k < stripFieldCount; ++k)
-                values[static_cast<StripField>(k)] = groups->getStripParam(group, static_cast<StripField>(k));
-
-            auto entry = findGroupMix(mix, group);
-            if (!entry.isValid())
-            {
-                entry = juce::ValueTree(ids::groupMix);
-                entry.setProperty(ids::index, group, nullptr);
-                mix.appendChild(entry, nullptr);
-            }
-            writeStrip(entry, values);
+            auto entry = ensureIndexedEntry(mix, ids::groupMix, group);
+            writeStrip(entry, groups->readStrip(group));
         }
     }
 
-    if (master != nullptr)
+    // The master's fader is the engine's output gain (1 without an engine).
+    if (master != nullptr && (master->hasNonDefaultValues() || master->getParam(StripField::fader) != 1.0f))
     {
-        const auto* engine = master->getEngine();
-        const bool gainMoved = engine != nullptr && engine->getMasterOutputGain() != 1.0f;
-        if (master->hasNonDefaultValues() || gainMoved)
-        {
-            StripValues values;
-            for (int k = 0; k < masterStoredFields; ++k)
-                values[static_cast<StripField>(k)] = master->getParam(static_cast<StripField>(k));
-            values[StripField::fader] = engine != nullptr ? engine->getMasterOutputGain() : 1.0f;
-
-            auto entry = mix.getChildWithName(ids::masterMix);
-            if (!entry.isValid())
-            {
-                entry = juce::ValueTree(ids::masterMix);
-                mix.appendChild(entry, nullptr);
-            }
-            writeStrip(entry, values);
-        }
+        auto entry = ensureChild(mix, ids::masterMix);
+        writeStrip(entry, master->readStrip());
     }
 
     for (int pad = 0; pad < numPads; ++pad)

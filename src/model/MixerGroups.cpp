@@ -127,6 +127,14 @@ float MixerGroups::getStripParam(int n, StripField field) const
     return narrowToFloat(readDouble(findGroup(n), stripFieldProperty(field), fallback));
 }
 
+StripValues MixerGroups::readStrip(int n) const
+{
+    StripValues values;
+    for (int k = 0; k < stripFieldCount; ++k)
+        values[static_cast<StripField>(k)] = getStripParam(n, static_cast<StripField>(k));
+    return values;
+}
+
 void MixerGroups::setStripParam(int n, StripField field, float value)
 {
     if (!isGroupNumber(n))

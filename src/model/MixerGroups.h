@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/StripField.h"
+#include "model/StripValues.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -55,6 +56,9 @@ public:
 
     // The stored value, or the field's default (also for n outside 1..32).
     float getStripParam(int n, StripField field) const;
+
+    // The seven values getStripParam reads, in field order.
+    StripValues readStrip(int n) const;
 
     // Stores a sanitised value; setting the default removes the property.
     void setStripParam(int n, StripField field, float value);

@@ -214,6 +214,18 @@ TEST_F(MixerGroupsTest, ReplaceWithANameOnlyCreatesTheNumberedGroup)
     EXPECT_FALSE(groups.findGroup(7).isValid());
 }
 
+TEST_F(MixerGroupsTest, ReadStripGivesTheSevenValuesWithTheirDefaults)
+{
+    EXPECT_EQ(groups.readStrip(4), ovra::StripValues{});
+    groups.setStripParam(4, StripField::eqLowMid, 3.5f);
+    groups.setStripParam(4, StripField::fader, 0.5f);
+    const auto strip = groups.readStrip(4);
+    EXPECT_EQ(strip[StripField::eqLowMid], 3.5f);
+    EXPECT_EQ(strip[StripField::fader], 0.5f);
+    EXPECT_EQ(strip[StripField::gain], 0.0f);
+    EXPECT_EQ(groups.readStrip(33), ovra::StripValues{});
+}
+
 TEST_F(MixerGroupsTest, HasStripValuesNeedsAStripProperty)
 {
     groups.setName(2, "Only a name");
