@@ -5,6 +5,7 @@
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
 #include "model/PadParameters.h"
+#include "model/TreeValues.h"
 
 namespace ovra
 {
@@ -12,40 +13,6 @@ namespace
 {
 constexpr int firstChannel = 1;
 constexpr int lastChannel = 32;
-
-struct ChannelFilterLayout
-{
-    bool ssm2044Bypass;
-    bool chebyshevBypass;
-    int chebyshevPreset;
-};
-
-// The filters each output channel has on the machine: channels 1 and 2 run through the
-// four-pole filter, 3 to 6 through the waveshaper with a fixed preset each, the rest dry.
-ChannelFilterLayout layoutForChannel(int channel)
-{
-    switch (channel)
-    {
-        case 1:
-        case 2:
-            return {false, true, 1};
-        case 3:
-            return {true, false, 1};
-        case 4:
-            return {true, false, 2};
-        case 5:
-            return {true, false, 3};
-        case 6:
-            return {true, false, 4};
-        default:
-            return {true, true, 1};
-    }
-}
-
-float readFloat(const juce::ValueTree& tree, const juce::Identifier& property, double fallback)
-{
-    return static_cast<float>(static_cast<double>(tree.getProperty(property, fallback)));
-}
 } // namespace
 
 ChannelParamCommand::ChannelParamCommand(IPadManager* padManager, PadParamTarget target, Change change,
@@ -56,6 +23,47 @@ ChannelParamCommand::ChannelParamCommand(IPadManager* padManager, PadParamTarget
     , mResetContext(std::move(resetContext))
     , mSp1200Layout(sp1200Layout)
 {
+}
+
+ChannelParamCommand::FilterSettings ChannelParamCommand::FilterSettings::forChannel(int channel)
+{
+    switch (channel)
+    {
+        case 1:
+        case 2:
+            return {.ssm2044Bypass = false, .chebyshevBypass = true, .chebyshevPreset = 1};
+        case 3:
+        case 4:
+        case 5:
+        case 6: // presets 1 to 4
+            return {.ssm2044Bypass = true, .chebyshevBypass = false, .chebyshevPreset = channel - 2};
+        default:
+            return {.ssm2044Bypass = true, .chebyshevBypass = true, .chebyshevPreset = 1};
+    }
+}
+
+ChannelParamCommand::FilterSettings ChannelParamCommand::FilterSettings::readFrom(const juce::ValueTree& pad)
+{
+    const FilterSettings defaults;
+    return {
+        .ssm2044Bypass = static_cast<bool>(pad.getProperty(ids::ssm2044Bypass, defaults.ssm2044Bypass)),
+        .chebyshevBypass = static_cast<bool>(pad.getProperty(ids::chebyshevBypass, defaults.chebyshevBypass)),
+        .chebyshevPreset = readInt(pad, ids::chebyshevPreset, defaults.chebyshevPreset),
+        .cutoff = narrowToFloat(readDouble(pad, ids::filterCutoff, defaults.cutoff)),
+        .resonance = narrowToFloat(readDouble(pad, ids::filterResonance, defaults.resonance)),
+        .envAmount = narrowToFloat(readDouble(pad, ids::filterEnvAmount, defaults.envAmount)),
+    };
+}
+
+void ChannelParamCommand::FilterSettings::writeTo(PadParameters& pad) const
+{
+    const PadParameters::ScopedMirrorBatch batch(pad);
+    pad.getTree().setProperty(ids::ssm2044Bypass, ssm2044Bypass, nullptr);
+    pad.getTree().setProperty(ids::chebyshevBypass, chebyshevBypass, nullptr);
+    pad.setChebyshevPreset(chebyshevPreset);
+    pad.setFilterCutoff(cutoff);
+    pad.setFilterResonance(resonance);
+    pad.setFilterEnvAmount(envAmount);
 }
 
 void ChannelParamCommand::applyChannelAndGroup(int channel, int group)
@@ -82,22 +90,9 @@ bool ChannelParamCommand::perform()
 bool ChannelParamCommand::undo()
 {
     applyChannelAndGroup(mChange.oldChannel, mChange.oldGroup);
-
-    if (mCaptured)
-    {
+    if (mCapturedFilters.has_value())
         if (auto* pad = mTarget.resolve(mPadManager); pad != nullptr)
-        {
-            auto tree = pad->getTree();
-            const PadParameters::ScopedMirrorBatch batch(*pad);
-            tree.setProperty(ids::ssm2044Bypass, mCapturedSsm2044Bypass, nullptr);
-            tree.setProperty(ids::chebyshevBypass, mCapturedChebyshevBypass, nullptr);
-            pad->setChebyshevPreset(mCapturedChebyshevPreset);
-            pad->setFilterCutoff(mCapturedFilterCutoff);
-            pad->setFilterResonance(mCapturedFilterResonance);
-            pad->setFilterEnvAmount(mCapturedFilterEnvAmount);
-        }
-    }
-
+            mCapturedFilters->writeTo(*pad);
     restoreResetGroup();
     return true;
 }
@@ -110,26 +105,9 @@ void ChannelParamCommand::applyChannelFilterLayout()
     if (pad == nullptr)
         return;
 
-    auto tree = pad->getTree();
-    if (!mCaptured)
-    {
-        mCapturedSsm2044Bypass = static_cast<bool>(tree.getProperty(ids::ssm2044Bypass, true));
-        mCapturedChebyshevBypass = static_cast<bool>(tree.getProperty(ids::chebyshevBypass, true));
-        mCapturedChebyshevPreset = static_cast<int>(tree.getProperty(ids::chebyshevPreset, 1));
-        mCapturedFilterCutoff = readFloat(tree, ids::filterCutoff, 500.0);
-        mCapturedFilterResonance = readFloat(tree, ids::filterResonance, static_cast<double>(3.2f));
-        mCapturedFilterEnvAmount = readFloat(tree, ids::filterEnvAmount, 100.0);
-        mCaptured = true;
-    }
-
-    const auto layout = layoutForChannel(mChange.newChannel);
-    const PadParameters::ScopedMirrorBatch batch(*pad);
-    tree.setProperty(ids::ssm2044Bypass, layout.ssm2044Bypass, nullptr);
-    tree.setProperty(ids::chebyshevBypass, layout.chebyshevBypass, nullptr);
-    pad->setChebyshevPreset(layout.chebyshevPreset);
-    pad->setFilterCutoff(500.0f);
-    pad->setFilterResonance(3.2f);
-    pad->setFilterEnvAmount(100.0f);
+    if (!mCapturedFilters.has_value())
+        mCapturedFilters = FilterSettings::readFrom(pad->getTree());
+    FilterSettings::forChannel(mChange.newChannel).writeTo(*pad);
 }
 
 void ChannelParamCommand::resetOldGroupWhenUnused()
@@ -149,14 +127,7 @@ void ChannelParamCommand::resetOldGroupWhenUnused()
         effects != nullptr ? effects->findChainTree(EffectChainTarget::Group, oldGroup) : juce::ValueTree();
 
     const auto padsLeft = groups->padsOfGroup(oldGroup).size();
-    bool stripMoved = false;
-    for (int k = 0; k < stripFieldCount; ++k)
-    {
-        const auto field = static_cast<StripField>(k);
-        if (groups->getStripParam(oldGroup, field) != stripFieldDefault(field))
-            stripMoved = true;
-    }
-
+    const bool stripMoved = groups->readStrip(oldGroup) != StripValues{};
     const bool inUse = padsLeft >= 2 || (padsLeft == 1 && (stripMoved || chainHasActiveEffect(chain)));
     if (inUse)
         return;

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace ovra
 {
 class EffectsController;
 class IPadManager;
 class MixerGroups;
+class PadParameters;
 
 // What a channel change may reset besides the pad: the group the pad leaves, when no one
 // uses it any more. Any part may be missing; onReset runs after a group was reset or
@@ -49,10 +51,25 @@ public:
     // Resolves the target and writes the pair, each clamped to 1..32.
     void applyChannelAndGroup(int channel, int group);
 
-    // The group the last perform reset; -1 when none.
-    int getResetGroup() const noexcept { return mResetGroup; }
-
 private:
+    // The pad's filter values that a channel change in the machine's layout writes.
+    struct FilterSettings
+    {
+        bool ssm2044Bypass = true;
+        bool chebyshevBypass = true;
+        int32_t chebyshevPreset = 1;
+        float cutoff = 500.0f;
+        float resonance = 3.2f;
+        float envAmount = 100.0f;
+
+        // What the output channel has on the machine: channels 1 and 2 run through the
+        // four-pole filter, 3 to 6 through the waveshaper with a fixed preset each, the
+        // rest dry; cutoff, resonance and envelope amount always at their defaults.
+        static FilterSettings forChannel(int channel);
+        static FilterSettings readFrom(const juce::ValueTree& pad);
+        void writeTo(PadParameters& pad) const;
+    };
+
     void applyChannelFilterLayout();
     void resetOldGroupWhenUnused();
     void restoreResetGroup();
@@ -65,13 +82,7 @@ private:
     juce::ValueTree mSavedGroup;
     juce::ValueTree mSavedChain;
     bool mSp1200Layout;
-
-    bool mCapturedSsm2044Bypass = true;
-    bool mCapturedChebyshevBypass = true;
-    int32_t mCapturedChebyshevPreset = 1;
-    float mCapturedFilterCutoff = 500.0f;
-    float mCapturedFilterResonance = 3.2f;
-    float mCapturedFilterEnvAmount = 100.0f;
-    bool mCaptured = false;
+    // The pad's filters before the first layout write; kept for good once taken.
+    std::optional<FilterSettings> mCapturedFilters;
 };
 } // namespace ovra
