@@ -20,14 +20,6 @@ int roundFaderValue(float value) noexcept
     return static_cast<int>(rounded);
 }
 
-namespace
-{
-float finiteOr(float value, float fallback) noexcept
-{
-    return std::isfinite(value) ? value : fallback;
-}
-} // namespace
-
 FaderParamCommand::FaderParamCommand(std::function<void()> onChanged, IPadManager* padManager,
                                      PadParamTarget target, FaderParam param, float oldValue, float newValue)
     : mOnChanged(std::move(onChanged))
@@ -44,30 +36,28 @@ FaderParamCommand::FaderParamCommand(std::function<void()> onChanged, IPadManage
                                      Second second)
     : FaderParamCommand(std::move(onChanged), padManager, target, param, oldValue, newValue)
 {
-    mHasSecond = true;
-    mSecondParam = second.param;
-    mSecondOld = second.oldValue;
-    mSecondNew = second.newValue;
+    mSecond = second;
 }
 
 bool FaderParamCommand::perform()
 {
-    apply(mParam, mNew);
-    if (mHasSecond)
-        apply(mSecondParam, mSecondNew);
-    if (mOnChanged)
-        mOnChanged();
+    write(true);
     return true;
 }
 
 bool FaderParamCommand::undo()
 {
-    apply(mParam, mOld);
-    if (mHasSecond)
-        apply(mSecondParam, mSecondOld);
+    write(false);
+    return true;
+}
+
+void FaderParamCommand::write(bool newValues)
+{
+    apply(mParam, newValues ? mNew : mOld);
+    if (mSecond.has_value())
+        apply(mSecond->param, newValues ? mSecond->newValue : mSecond->oldValue);
     if (mOnChanged)
         mOnChanged();
-    return true;
 }
 
 void FaderParamCommand::apply(FaderParam param, float value)
@@ -109,13 +99,13 @@ void FaderParamCommand::apply(FaderParam param, float value)
             pad->setFilterEnvAmount(value);
             break;
         case FaderParam::chebyshev:
-            pad->setChebyshevPreset(juce::jlimit(0, 4, roundFaderValue(finiteOr(value, 0.0f))));
+            pad->setChebyshevPreset(juce::jlimit(0, 4, roundFaderValue(value)));
             break;
         case FaderParam::chebyBright:
-            pad->setChebyshevBrightness(finiteOr(value, 1.0f));
+            pad->setChebyshevBrightness(value); // the setter makes a non-finite value 1
             break;
         case FaderParam::finePitch:
-            pad->setFinePitchCents(finiteOr(value, 0.0f));
+            pad->setFinePitchCents(std::isfinite(value) ? value : 0.0f);
             break;
         case FaderParam::multiCutoff:
             pad->setMultiFilterCutoff(value);
@@ -124,7 +114,7 @@ void FaderParamCommand::apply(FaderParam param, float value)
             pad->setMultiFilterResonance(value);
             break;
         case FaderParam::multiType:
-            pad->setMultiFilterMode(roundFaderValue(finiteOr(value, 0.0f)));
+            pad->setMultiFilterMode(roundFaderValue(value));
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace ovra
 {
@@ -63,16 +64,16 @@ public:
     static juce::String nameForParam(FaderParam param);
 
 private:
+    // Writes the end values (or the old ones), the primary first, then runs onChanged.
+    void write(bool newValues);
+
     std::function<void()> mOnChanged;
     IPadManager* mPadManager;
     PadParamTarget mTarget;
     FaderParam mParam;
-    bool mHasSecond = false;
-    FaderParam mSecondParam = FaderParam::mix;
-    float mSecondOld = 0.0f;
-    float mSecondNew = 0.0f;
     float mOld;
     float mNew;
+    std::optional<Second> mSecond;
 };
 
 // A fader value as a step number: halves away from zero, a non-finite value gives 0 and
