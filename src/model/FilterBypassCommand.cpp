@@ -7,6 +7,24 @@
 
 namespace ovra
 {
+namespace
+{
+// The pad property a kind switches; null for an unknown kind.
+const juce::Identifier* bypassProperty(FilterBypassKind kind)
+{
+    switch (kind)
+    {
+        case FilterBypassKind::ssm2044:
+            return &ids::ssm2044Bypass;
+        case FilterBypassKind::chebyshev:
+            return &ids::chebyshevBypass;
+        case FilterBypassKind::multiFilter:
+            return &ids::multiFilterBypass;
+    }
+    return nullptr;
+}
+} // namespace
+
 FilterBypassCommand::FilterBypassCommand(std::function<void()> onChanged, IPadManager* padManager,
                                          uint32_t pad, FilterBypassKind kind, bool oldFlag, bool newFlag)
     : mOnChanged(std::move(onChanged))
@@ -32,26 +50,9 @@ bool FilterBypassCommand::undo()
 
 void FilterBypassCommand::write(bool flag)
 {
-    if (mPadManager != nullptr && mPad < static_cast<uint32_t>(numPads))
-    {
-        const juce::Identifier* property = nullptr;
-        switch (mKind)
-        {
-            case FilterBypassKind::ssm2044:
-                property = &ids::ssm2044Bypass;
-                break;
-            case FilterBypassKind::chebyshev:
-                property = &ids::chebyshevBypass;
-                break;
-            case FilterBypassKind::multiFilter:
-                property = &ids::multiFilterBypass;
-                break;
-        }
-        if (property != nullptr)
-            mPadManager->padParameters(static_cast<int>(mPad))
-                .getTree()
-                .setProperty(*property, flag, nullptr);
-    }
+    const auto* property = bypassProperty(mKind);
+    if (mPadManager != nullptr && mPad < static_cast<uint32_t>(numPads) && property != nullptr)
+        mPadManager->padParameters(static_cast<int>(mPad)).getTree().setProperty(*property, flag, nullptr);
     if (mOnChanged)
         mOnChanged();
 }

@@ -13,15 +13,13 @@ PadParameters* PadParamTarget::resolve(IPadManager* padManager) const
 
     if (isMultiEntry)
     {
-        if (static_cast<uint32_t>(entry) >= static_cast<uint32_t>(BankMultiMode::numInstances))
-            return nullptr;
         auto* multi = padManager->bankMultiMode(bank);
         if (multi == nullptr || multi->getActiveMode() == 0)
             return nullptr;
         for (int k = 0; k < BankMultiMode::numInstances; ++k)
             if (multi->instance(k) == nullptr)
                 return nullptr;
-        return multi->instance(entry);
+        return multi->instance(entry); // null for an entry outside 0..7
     }
 
     if (!isValidPadNumber(pad))

@@ -12,10 +12,10 @@ class PadParameters;
 // since the objects behind it are replaced when banks are rebuilt.
 struct PadParamTarget
 {
-    int32_t pad = -1;          // 0..31; -1 for a multi entry
-    bool isMultiEntry = false; //
-    int32_t bank = -1;         // 0..3 for a multi entry; -1 for a pad
-    int32_t entry = -1;        // 0..7 for a multi entry; -1 for a pad
+    int32_t pad = -1; // 0..31; -1 for a multi entry
+    bool isMultiEntry = false;
+    int32_t bank = -1;  // 0..3 for a multi entry; -1 for a pad
+    int32_t entry = -1; // 0..7 for a multi entry; -1 for a pad
 
     static PadParamTarget forPad(int pad) noexcept { return {pad, false, -1, -1}; }
     static PadParamTarget forMultiEntry(int bank, int entry) noexcept { return {-1, true, bank, entry}; }
