@@ -16,9 +16,12 @@ namespace
 {
 constexpr int minimumUnits = 512;
 
-bool isBankNumber(int bank) noexcept
+// The live tree of a bank. Only the four banks the pad manager keeps are cleared: a stray
+// fifth child of a damaged file would otherwise map to pad numbers that name other pads'
+// chains.
+juce::ValueTree liveBank(const juce::ValueTree& pads, int bank)
 {
-    return static_cast<unsigned>(bank) < static_cast<unsigned>(numBanks);
+    return isValidBankNumber(bank) ? pads.getChild(bank) : juce::ValueTree();
 }
 } // namespace
 
@@ -48,18 +51,9 @@ ClearBankCommand::ClearBankCommand(ProjectCommandContext context, std::vector<in
 
 juce::String ClearBankCommand::undoNameForBank(int bank)
 {
-    if (!isBankNumber(bank))
+    if (!isValidBankNumber(bank))
         return "Clear Bank";
     return "Clear Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank));
-}
-
-juce::ValueTree ClearBankCommand::liveBank(const juce::ValueTree& pads, int bank) const
-{
-    // Only the four banks the pad manager keeps are cleared: a stray fifth child of a
-    // damaged file would otherwise map to pad numbers that name other pads' chains.
-    if (!isBankNumber(bank))
-        return {};
-    return pads.getChild(bank);
 }
 
 void ClearBankCommand::cutBankPads()
@@ -67,7 +61,7 @@ void ClearBankCommand::cutBankPads()
     if (mContext.engine == nullptr)
         return;
     for (const int bank : mBanks)
-        if (isBankNumber(bank))
+        if (isValidBankNumber(bank))
             for (int position = 0; position < padsPerBank; ++position)
                 mContext.engine->cutPad(padNumber(bank, position));
 }
@@ -92,7 +86,9 @@ bool ClearBankCommand::perform()
     for (const int bank : mBanks)
     {
         const auto live = liveBank(pads, bank);
-        for (int position = 0; position < padsPerBank && live.isValid(); ++position)
+        if (!live.isValid())
+            continue;
+        for (int position = 0; position < padsPerBank; ++position)
         {
             const auto pad = live.getChild(position);
             const int number = padNumber(bank, position);
@@ -106,10 +102,7 @@ bool ClearBankCommand::perform()
     for (const int bank : mBanks)
     {
         auto live = liveBank(pads, bank);
-        if (!live.isValid())
-            continue;
-        for (int k = live.getNumChildren(); --k >= 0;)
-            live.removeChild(k, nullptr);
+        live.removeAllChildren(nullptr); // from the last child
         live.removeAllProperties(nullptr);
     }
 
@@ -132,7 +125,7 @@ bool ClearBankCommand::undo()
     for (std::size_t k = 0; k < mBanks.size(); ++k)
     {
         const auto& saved = mSavedBanks[k];
-        if (!saved.isValid() || !isBankNumber(mBanks[k]))
+        if (!saved.isValid()) // also for an index that names no bank
             continue;
         for (int position = 0; position < padsPerBank; ++position)
         {

@@ -30,7 +30,6 @@ public:
     static juce::String undoNameForBank(int bank);
 
 private:
-    juce::ValueTree liveBank(const juce::ValueTree& pads, int bank) const;
     void finishRebuild();
 
     ProjectCommandContext mContext;

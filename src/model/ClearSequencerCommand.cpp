@@ -8,15 +8,6 @@
 
 namespace ovra
 {
-namespace
-{
-void removeAllChildren(juce::ValueTree tree)
-{
-    for (int k = tree.getNumChildren(); --k >= 0;)
-        tree.removeChild(k, nullptr);
-}
-} // namespace
-
 ClearSequencerCommand::ClearSequencerCommand(ProjectCommandContext context)
     : mContext(std::move(context))
 {
@@ -46,10 +37,10 @@ bool ClearSequencerCommand::perform()
         transport.position.store(0.0);
     }
 
-    removeAllChildren(segments);
+    segments.removeAllChildren(nullptr);
     if (sequencer.isValid())
         sequencer.setProperty(ids::activeSegment, 1, nullptr);
-    removeAllChildren(songs);
+    songs.removeAllChildren(nullptr);
     if (songs.isValid())
         songs.setProperty(ids::activeSong, 1, nullptr);
 

@@ -30,12 +30,18 @@ constexpr bool isValidPadNumber(int pad) noexcept
     return static_cast<unsigned>(pad) < static_cast<unsigned>(numPads);
 }
 
+// True for 0..3; negative numbers are outside.
+constexpr bool isValidBankNumber(int bank) noexcept
+{
+    return static_cast<unsigned>(bank) < static_cast<unsigned>(numBanks);
+}
+
 // "A1" for pad 0, "D8" for pad 31; empty for a number outside 0..31.
 inline juce::String padDisplayName(int pad)
 {
     if (!isValidPadNumber(pad))
         return {};
-    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + bankOfPad(pad)))
-           + juce::String(positionOfPad(pad) + 1);
+    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + bankOfPad(pad))) +
+           juce::String(positionOfPad(pad) + 1);
 }
 } // namespace ovra
