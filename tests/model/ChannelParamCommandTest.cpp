@@ -1,6 +1,5 @@
 #include "model/ChannelParamCommand.h"
 
-#include "model/BankMultiMode.h"
 #include "support/ProjectModel.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,22 @@ namespace ids = ovra::ids;
 
 namespace
 {
+// Appends an effect slot to the group's chain, giving the group an empty chain first when
+// it has none.
+void addGroupChainSlot(ProjectModel& model, int group, const juce::String& type, bool bypass)
+{
+    auto chain = model.effects.findChainTree(EffectChainTarget::Group, group);
+    if (!chain.isValid())
+    {
+        model.effects.applyChainState(EffectChainTarget::Group, group, juce::ValueTree(ids::channelChain));
+        chain = model.effects.findChainTree(EffectChainTarget::Group, group);
+    }
+    juce::ValueTree slot(ids::effectSlot);
+    slot.setProperty(ids::effectType, type, nullptr);
+    slot.setProperty(ids::bypass, bypass, nullptr);
+    chain.appendChild(slot, nullptr);
+}
+
 struct ChannelCommands : ::testing::Test
 {
     ProjectModel model;
@@ -31,28 +46,8 @@ struct ChannelCommands : ::testing::Test
             "Channel Assign"));
     }
 
-    juce::var padValue(int pad, const juce::Identifier& property)
-    {
-        return model.padTree(pad).getProperty(property);
-    }
-
     // Moves a pad into a group the way a gesture would, outside the history.
     void putPadInGroup(int pad, int group) { model.pads.padParameters(pad).setMixGroup(group); }
-
-    void addGroupChainSlot(int group, const juce::String& type, bool bypass)
-    {
-        auto chain = model.effects.findChainTree(EffectChainTarget::Group, group);
-        if (!chain.isValid())
-        {
-            model.effects.applyChainState(EffectChainTarget::Group, group,
-                                          juce::ValueTree(ids::channelChain));
-            chain = model.effects.findChainTree(EffectChainTarget::Group, group);
-        }
-        juce::ValueTree slot(ids::effectSlot);
-        slot.setProperty(ids::effectType, type, nullptr);
-        slot.setProperty(ids::bypass, bypass, nullptr);
-        chain.appendChild(slot, nullptr);
-    }
 };
 } // namespace
 
@@ -68,14 +63,14 @@ TEST_F(ChannelCommands, ChannelAndGroupAreClampedAndUndone)
     for (const auto& c : cases)
     {
         perform(PadParamTarget::forPad(4), {5, c.channel, 5, c.group}, false);
-        EXPECT_EQ(static_cast<int>(padValue(4, ids::channelAssignment)), c.storedChannel) << c.channel;
-        EXPECT_EQ(static_cast<int>(padValue(4, ids::mixGroup)), c.storedGroup) << c.group;
+        EXPECT_EQ(static_cast<int>(model.padValue(4, ids::channelAssignment)), c.storedChannel) << c.channel;
+        EXPECT_EQ(static_cast<int>(model.padValue(4, ids::mixGroup)), c.storedGroup) << c.group;
         const auto routing = model.pads.padParameters(4).mirror().getRoutingWord();
         EXPECT_EQ(routing, ovra::PadMirrorSet::makeRoutingWord(c.storedChannel, c.storedGroup));
 
         model.history.undo();
-        EXPECT_EQ(static_cast<int>(padValue(4, ids::channelAssignment)), 5);
-        EXPECT_EQ(static_cast<int>(padValue(4, ids::mixGroup)), 5);
+        EXPECT_EQ(static_cast<int>(model.padValue(4, ids::channelAssignment)), 5);
+        EXPECT_EQ(static_cast<int>(model.padValue(4, ids::mixGroup)), 5);
     }
 }
 
@@ -90,12 +85,12 @@ TEST_F(ChannelCommands, MachineLayoutWritesTheNewChannelsFiltersAndUndoRestoresT
     const auto before = model.padTree(1).createCopy();
 
     perform(PadParamTarget::forPad(1), {2, 5, 2, 5}, true);
-    EXPECT_TRUE(static_cast<bool>(padValue(1, ids::ssm2044Bypass)));
-    EXPECT_FALSE(static_cast<bool>(padValue(1, ids::chebyshevBypass)));
-    EXPECT_EQ(static_cast<int>(padValue(1, ids::chebyshevPreset)), 3);
-    EXPECT_EQ(static_cast<double>(padValue(1, ids::filterCutoff)), 500.0);
-    EXPECT_EQ(static_cast<double>(padValue(1, ids::filterResonance)), 3.2000000476837158);
-    EXPECT_EQ(static_cast<double>(padValue(1, ids::filterEnvAmount)), 100.0);
+    EXPECT_TRUE(static_cast<bool>(model.padValue(1, ids::ssm2044Bypass)));
+    EXPECT_FALSE(static_cast<bool>(model.padValue(1, ids::chebyshevBypass)));
+    EXPECT_EQ(static_cast<int>(model.padValue(1, ids::chebyshevPreset)), 3);
+    EXPECT_EQ(static_cast<double>(model.padValue(1, ids::filterCutoff)), 500.0);
+    EXPECT_EQ(static_cast<double>(model.padValue(1, ids::filterResonance)), 3.2000000476837158);
+    EXPECT_EQ(static_cast<double>(model.padValue(1, ids::filterEnvAmount)), 100.0);
 
     model.history.undo();
     EXPECT_TRUE(model.padTree(1).isEquivalentTo(before));
@@ -103,9 +98,9 @@ TEST_F(ChannelCommands, MachineLayoutWritesTheNewChannelsFiltersAndUndoRestoresT
     // Redo writes the layout again; changing the pad meanwhile is not captured anew.
     pad.setFilterCutoff(777.0f);
     model.history.redo();
-    EXPECT_EQ(static_cast<double>(padValue(1, ids::filterCutoff)), 500.0);
+    EXPECT_EQ(static_cast<double>(model.padValue(1, ids::filterCutoff)), 500.0);
     model.history.undo();
-    EXPECT_EQ(static_cast<double>(padValue(1, ids::filterCutoff)), 1234.0);
+    EXPECT_EQ(static_cast<double>(model.padValue(1, ids::filterCutoff)), 1234.0);
 }
 
 TEST_F(ChannelCommands, LayoutTableAndWhenNoLayoutIsWritten)
@@ -122,9 +117,9 @@ TEST_F(ChannelCommands, LayoutTableAndWhenNoLayoutIsWritten)
     {
         const int oldChannel = c.newChannel == 8 ? 9 : 8;
         perform(PadParamTarget::forPad(8), {oldChannel, c.newChannel, oldChannel, c.newChannel}, true);
-        EXPECT_EQ(static_cast<bool>(padValue(8, ids::ssm2044Bypass)), c.ssm) << c.newChannel;
-        EXPECT_EQ(static_cast<bool>(padValue(8, ids::chebyshevBypass)), c.cheby) << c.newChannel;
-        EXPECT_EQ(static_cast<int>(padValue(8, ids::chebyshevPreset)), c.preset) << c.newChannel;
+        EXPECT_EQ(static_cast<bool>(model.padValue(8, ids::ssm2044Bypass)), c.ssm) << c.newChannel;
+        EXPECT_EQ(static_cast<bool>(model.padValue(8, ids::chebyshevBypass)), c.cheby) << c.newChannel;
+        EXPECT_EQ(static_cast<int>(model.padValue(8, ids::chebyshevPreset)), c.preset) << c.newChannel;
         model.history.undo();
     }
 
@@ -132,17 +127,12 @@ TEST_F(ChannelCommands, LayoutTableAndWhenNoLayoutIsWritten)
     model.pads.padParameters(8).setFilterCutoff(321.0f);
     perform(PadParamTarget::forPad(8), {9, 9, 9, 4}, true);
     perform(PadParamTarget::forPad(8), {9, 2, 4, 2}, false);
-    EXPECT_EQ(static_cast<double>(padValue(8, ids::filterCutoff)), 321.0);
+    EXPECT_EQ(static_cast<double>(model.padValue(8, ids::filterCutoff)), 321.0);
 }
 
 TEST_F(ChannelCommands, AMultiEntryGetsChannelAndGroupButNeverTheLayout)
 {
-    auto* multi = model.pads.bankMultiMode(0);
-    multi->ensureMultiModeTree();
-    ovra::MultiModeSnapshot snapshot;
-    snapshot.mode = ovra::multimode::level;
-    multi->applySnapshot(snapshot);
-    auto instance = multi->instance(2)->getTree();
+    auto instance = model.activateMultiMode(0, ovra::multimode::level).instance(2)->getTree();
     instance.setProperty(ids::filterCutoff, 900.0, nullptr);
 
     perform(PadParamTarget::forMultiEntry(0, 2), {3, 6, 3, 6}, true, resetContext());
@@ -158,7 +148,7 @@ TEST_F(ChannelCommands, LeavingAGroupNoPadUsesResetsItAndUndoRestoresIt)
     putPadInGroup(12, 5);
     model.groups.setStripParam(5, StripField::eqLow, 0.2f);
     model.groups.setName(5, "Keys");
-    addGroupChainSlot(5, "reverb", false);
+    addGroupChainSlot(model, 5, "reverb", false);
     const auto savedGroup = model.groups.copyGroup(5);
     const auto savedChain = model.effects.findChainTree(EffectChainTarget::Group, 5).createCopy();
 
@@ -172,12 +162,12 @@ TEST_F(ChannelCommands, LeavingAGroupNoPadUsesResetsItAndUndoRestoresIt)
     EXPECT_EQ(resets, 2);
     EXPECT_TRUE(model.groups.findGroup(5).isEquivalentTo(savedGroup));
     EXPECT_TRUE(model.effects.findChainTree(EffectChainTarget::Group, 5).isEquivalentTo(savedChain));
-    EXPECT_EQ(static_cast<int>(padValue(12, ids::mixGroup)), 5);
+    EXPECT_EQ(static_cast<int>(model.padValue(12, ids::mixGroup)), 5);
 
     model.history.redo();
     EXPECT_EQ(resets, 3);
     EXPECT_FALSE(model.groups.findGroup(5).isValid());
-    EXPECT_EQ(static_cast<int>(padValue(12, ids::mixGroup)), 7);
+    EXPECT_EQ(static_cast<int>(model.padValue(12, ids::mixGroup)), 7);
 }
 
 TEST_F(ChannelCommands, WithOnePadLeftOnlyDefaultsAndInactiveEffectsLetTheGroupReset)
@@ -204,11 +194,7 @@ TEST_F(ChannelCommands, WithOnePadLeftOnlyDefaultsAndInactiveEffectsLetTheGroupR
         fresh.groups.ensureGroup(5).setProperty(ids::stripFader, 1.0, nullptr);
         if (c.eqLow != 0.0f)
             fresh.groups.setStripParam(5, StripField::eqLow, c.eqLow);
-        fresh.effects.applyChainState(EffectChainTarget::Group, 5, juce::ValueTree(ids::channelChain));
-        juce::ValueTree slot(ids::effectSlot);
-        slot.setProperty(ids::effectType, c.slotType, nullptr);
-        slot.setProperty(ids::bypass, c.bypass, nullptr);
-        fresh.effects.findChainTree(EffectChainTarget::Group, 5).appendChild(slot, nullptr);
+        addGroupChainSlot(fresh, 5, c.slotType, c.bypass);
 
         fresh.pads.padParameters(20).setMixGroup(21);
         fresh.history.perform(
@@ -232,7 +218,7 @@ TEST_F(ChannelCommands, AGroupWithNoEntryAndNoChainIsNotResetAndNothingRuns)
 TEST_F(ChannelCommands, WithoutAnEffectsControllerOnlyTheStripIsReset)
 {
     model.groups.setStripParam(13, StripField::gain, 3.0f);
-    addGroupChainSlot(13, "gain", true);
+    addGroupChainSlot(model, 13, "gain", true);
     putPadInGroup(12, 7);
     perform(PadParamTarget::forPad(12), {13, 13, 13, 7}, false,
             {&model.groups, nullptr, [this] { ++resets; }});

@@ -1,6 +1,5 @@
 #include "model/FaderParamCommand.h"
 
-#include "model/BankMultiMode.h"
 #include "support/ProjectModel.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +29,6 @@ struct FaderCommands : ::testing::Test
     bool perform(FaderParamCommand* command, const juce::String& name = "Fader")
     {
         return model.history.perform(command, 0, name);
-    }
-
-    juce::var padValue(int pad, const juce::Identifier& property)
-    {
-        return model.padTree(pad).getProperty(property);
-    }
-
-    void activateMultiMode(int bank)
-    {
-        auto* multi = model.pads.bankMultiMode(bank);
-        multi->ensureMultiModeTree();
-        ovra::MultiModeSnapshot snapshot;
-        snapshot.mode = ovra::multimode::pitch;
-        multi->applySnapshot(snapshot);
     }
 };
 } // namespace
@@ -84,7 +69,7 @@ TEST_F(FaderCommands, EachParameterWritesItsPropertyWithItsConversion)
     {
         FaderParamCommand command({}, &model.pads, PadParamTarget::forPad(3), c.param, 0.0f, c.value);
         command.apply(c.param, c.value);
-        EXPECT_EQ(padValue(3, c.property), c.stored)
+        EXPECT_EQ(model.padValue(3, c.property), c.stored)
             << FaderParamCommand::nameForParam(c.param) << " " << c.value;
     }
 }
@@ -107,10 +92,10 @@ TEST_F(FaderCommands, DoUndoRedoIsOneStepAndRunsOnChangedEachTime)
     EXPECT_EQ(changes, 1);
 
     ASSERT_TRUE(model.history.undo());
-    EXPECT_EQ(static_cast<double>(padValue(7, ids::volume)), 1.0);
+    EXPECT_EQ(static_cast<double>(model.padValue(7, ids::volume)), 1.0);
     EXPECT_EQ(model.pads.padParameters(7).mirror().getFloat(ovra::PadMirrorField::volume), 1.0f);
     ASSERT_TRUE(model.history.redo());
-    EXPECT_EQ(static_cast<double>(padValue(7, ids::volume)), static_cast<double>(0.8f));
+    EXPECT_EQ(static_cast<double>(model.padValue(7, ids::volume)), static_cast<double>(0.8f));
     EXPECT_EQ(changes, 3);
     model.history.undo();
     EXPECT_FALSE(model.history.getUndoManager().canUndo()); // one gesture, one step
@@ -121,7 +106,7 @@ TEST_F(FaderCommands, TwoGesturesOnOneFaderAreTwoSteps)
     perform(new FaderParamCommand({}, &model.pads, PadParamTarget::forPad(0), FaderParam::pan, 0.0f, 0.2f));
     perform(new FaderParamCommand({}, &model.pads, PadParamTarget::forPad(0), FaderParam::pan, 0.2f, 0.4f));
     model.history.undo();
-    EXPECT_EQ(static_cast<double>(padValue(0, ids::pan)), static_cast<double>(0.2f));
+    EXPECT_EQ(static_cast<double>(model.padValue(0, ids::pan)), static_cast<double>(0.2f));
     EXPECT_TRUE(model.history.getUndoManager().canUndo());
 }
 
@@ -163,7 +148,7 @@ TEST_F(FaderCommands, PrimaryIsWrittenBeforeTheSecondBothWays)
 
     const std::vector<juce::Identifier> expected{ids::pitch, ids::decayTime, ids::pitch, ids::decayTime};
     EXPECT_EQ(order, expected);
-    EXPECT_EQ(static_cast<int>(padValue(2, ids::decayTime)), 31);
+    EXPECT_EQ(static_cast<int>(model.padValue(2, ids::decayTime)), 31);
 }
 
 TEST_F(FaderCommands, MultiEntryTargetsResolveOnlyWhileTheirBankIsInAMultiMode)
@@ -173,8 +158,7 @@ TEST_F(FaderCommands, MultiEntryTargetsResolveOnlyWhileTheirBankIsInAMultiMode)
     off.perform();
     EXPECT_EQ(PadParamTarget::forMultiEntry(1, 3).resolve(&model.pads), nullptr);
 
-    activateMultiMode(1);
-    auto* instance = model.pads.bankMultiMode(1)->instance(3);
+    auto* instance = model.activateMultiMode(1, ovra::multimode::pitch).instance(3);
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(PadParamTarget::forMultiEntry(1, 3).resolve(&model.pads), instance);
     EXPECT_EQ(PadParamTarget::forMultiEntry(1, 8).resolve(&model.pads), nullptr);

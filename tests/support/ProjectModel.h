@@ -4,6 +4,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/RetireList.h"
 #include "hosting/InstrumentController.h"
+#include "model/BankMultiMode.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MasterStrip.h"
@@ -68,6 +69,22 @@ struct ProjectModel
     }
 
     juce::ValueTree padTree(int pad) { return pads.padParameters(pad).getTree(); }
+    juce::var padValue(int pad, const juce::Identifier& property)
+    {
+        return padTree(pad).getProperty(property);
+    }
+
+    // Turns on a multi mode in the bank, which makes its eight instances; answers the bank's
+    // multi mode.
+    ovra::BankMultiMode& activateMultiMode(int bank, int32_t mode)
+    {
+        auto& multi = *pads.bankMultiMode(bank);
+        multi.ensureMultiModeTree();
+        ovra::MultiModeSnapshot snapshot;
+        snapshot.mode = mode;
+        multi.applySnapshot(snapshot);
+        return multi;
+    }
 
     juce::ValueTree root{ovra::ids::projectState};
     ovra::RetireList retireList{nullptr, 0};
