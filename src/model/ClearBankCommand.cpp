@@ -76,6 +76,23 @@ void ClearBankCommand::finishRebuild()
         mContext.pushMixStateToEngine(true);
 }
 
+void ClearBankCommand::applyInstrumentsAndChains(const juce::ValueTree& bankTree, int bank, bool restore)
+{
+    for (int position = 0; position < padsPerBank; ++position)
+    {
+        const auto pad = bankTree.getChild(position);
+        const int number = padNumber(bank, position);
+        if (const auto instrument = pad.getChildWithName(ids::padInstrument);
+            instrument.isValid() && mContext.instruments != nullptr)
+            mContext.instruments->applyInstrument(number,
+                                                  restore ? instrument.createCopy() : juce::ValueTree());
+        if (const auto chain = pad.getChildWithName(ids::effectChain);
+            chain.isValid() && mContext.effects != nullptr)
+            mContext.effects->applyChainState(EffectChainTarget::Pad, number,
+                                              restore ? chain.createCopy() : juce::ValueTree());
+    }
+}
+
 bool ClearBankCommand::perform()
 {
     auto pads = mContext.root.getChildWithName(ids::pads);
@@ -84,20 +101,7 @@ bool ClearBankCommand::perform()
     // Instruments and chains go first, while their trees still exist, so that whoever
     // runs them lets go of them before the trees are emptied.
     for (const int bank : mBanks)
-    {
-        const auto live = liveBank(pads, bank);
-        if (!live.isValid())
-            continue;
-        for (int position = 0; position < padsPerBank; ++position)
-        {
-            const auto pad = live.getChild(position);
-            const int number = padNumber(bank, position);
-            if (pad.getChildWithName(ids::padInstrument).isValid() && mContext.instruments != nullptr)
-                mContext.instruments->applyInstrument(number, juce::ValueTree());
-            if (pad.getChildWithName(ids::effectChain).isValid() && mContext.effects != nullptr)
-                mContext.effects->applyChainState(EffectChainTarget::Pad, number, juce::ValueTree());
-        }
-    }
+        applyInstrumentsAndChains(liveBank(pads, bank), bank, false);
 
     for (const int bank : mBanks)
     {
@@ -123,22 +127,7 @@ bool ClearBankCommand::undo()
 
     // Instruments and chains are rebuilt from the restored trees.
     for (std::size_t k = 0; k < mBanks.size(); ++k)
-    {
-        const auto& saved = mSavedBanks[k];
-        if (!saved.isValid()) // also for an index that names no bank
-            continue;
-        for (int position = 0; position < padsPerBank; ++position)
-        {
-            const auto pad = saved.getChild(position);
-            const int number = padNumber(mBanks[k], position);
-            if (const auto instrument = pad.getChildWithName(ids::padInstrument);
-                instrument.isValid() && mContext.instruments != nullptr)
-                mContext.instruments->applyInstrument(number, instrument.createCopy());
-            if (const auto chain = pad.getChildWithName(ids::effectChain);
-                chain.isValid() && mContext.effects != nullptr)
-                mContext.effects->applyChainState(EffectChainTarget::Pad, number, chain.createCopy());
-        }
-    }
+        applyInstrumentsAndChains(mSavedBanks[k], mBanks[k], true);
     return true;
 }
 } // namespace ovra

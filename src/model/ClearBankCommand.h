@@ -32,6 +32,11 @@ public:
 private:
     void finishRebuild();
 
+    // For each pad of the bank tree (an invalid tree has none), in position order: when it
+    // holds a hosted instrument or an effect chain, hands the controller a deep copy of it
+    // (restore) or an invalid tree, which removes the instrument or empties the chain.
+    void applyInstrumentsAndChains(const juce::ValueTree& bankTree, int bank, bool restore);
+
     ProjectCommandContext mContext;
     std::vector<int> mBanks;
     std::vector<juce::ValueTree> mSavedBanks;
