@@ -20,4 +20,4 @@ cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_ty
 
 target_args=()
 for t in "${targets[@]}"; do target_args+=(--target "$t"); done
-cmake --build "$build_dir" --parallel "$(nproc)" "${target_args[@]}"
+cmake --build "$build_dir" --parallel "${OVRA_BUILD_JOBS:-$(nproc)}" "${target_args[@]}"

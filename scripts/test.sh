@@ -5,6 +5,7 @@
 #   test.sh --asan     AddressSanitizer + UndefinedBehaviorSanitizer build
 #   test.sh --tsan     ThreadSanitizer build
 # Any further arguments go to ctest (for example -R PadManager).
+# OVRA_BUILD_JOBS caps the parallel compile and test jobs (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -33,4 +34,4 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 cd "$build_dir"
 # One display for the whole run; GUI tests find it through DISPLAY.
 exec "$root/tests/support/with-display.sh" \
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "${ctest_args[@]}"
+    ctest --output-on-failure --parallel "${OVRA_BUILD_JOBS:-$(nproc)}" --timeout 600 "${ctest_args[@]}"
