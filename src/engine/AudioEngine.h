@@ -218,6 +218,10 @@ public:
     // True when the last block played from the host's transport or a MIDI clock rather
     // than the engine's own clock. Written by the render, read on the message thread.
     bool isTransportExternal() const noexcept { return mTransportExternal.load(std::memory_order_acquire); }
+    // The position (quarters) and playing flag of the last block's transport snapshot, for
+    // the message thread.
+    double getLastBlockPosition() const noexcept { return mLastBlockPosition.load(std::memory_order_acquire); }
+    bool isLastBlockPlaying() const noexcept { return mLastBlockPlaying.load(std::memory_order_acquire); }
 
     // The engine's own clock, owned for the engine's whole life.
     InternalTransportSource& getInternalTransport() noexcept { return mInternalTransport; }
@@ -336,6 +340,7 @@ public:
     {
         return mDroppedRecorderEvents.load(std::memory_order_relaxed);
     }
+    void resetDroppedRecorderEvents() noexcept { mDroppedRecorderEvents.store(0, std::memory_order_relaxed); }
 
     // Per-pad performance state (message thread writes, the render reads once per use).
     // Pads outside 0..31 are ignored (and read as off).
@@ -707,6 +712,8 @@ private:
     std::array<MultiPitchNote, numPads> mMultiPitchNotes{};
     std::array<std::atomic<bool>, numPads> mLiveEraseHeld{};
     bool mPreviousBlockPlaying = false;
+    std::atomic<double> mLastBlockPosition{0.0};
+    std::atomic<bool> mLastBlockPlaying{false};
     CurrentBlock mBlock;
     int mRepeatIndex = 0; // the next repeat hit of the block's merge
     ReservedMidiBuffer mPieceMidi;

@@ -277,6 +277,8 @@ void AudioEngine::handlePlayingEdge(const TransportPosition& position, bool exte
 {
     mBlockTransport.ppqAtBlockStart = position.ppqPosition;
     mBlockTransport.isPlaying = position.isPlaying;
+    mLastBlockPosition.store(position.ppqPosition, std::memory_order_release);
+    mLastBlockPlaying.store(position.isPlaying, std::memory_order_release);
     if (mPreviousBlockPlaying && !position.isPlaying)
     {
         // The transport stopped: nothing stays lit by it, and instruments stop sounding.

@@ -25,12 +25,10 @@ void applyActiveSegmentTimeSignature(const juce::ValueTree& sequencer, InternalT
     }
 
     const auto text = readTimeSignature(segment);
-    const auto atLeastOne = [](const juce::String& part)
-    {
-        return static_cast<int32_t>(
-            std::clamp<int64_t>(leadingInteger(part), 1, std::numeric_limits<int32_t>::max()));
-    };
-    transport.timeSigNumerator.store(atLeastOne(text.upToFirstOccurrenceOf("/", false, false)));
-    transport.timeSigDenominator.store(atLeastOne(text.fromFirstOccurrenceOf("/", false, false)));
+    const auto atLeastOne = [](int64_t part)
+    { return static_cast<int32_t>(std::clamp<int64_t>(part, 1, std::numeric_limits<int32_t>::max())); };
+    const auto parts = parseTimeSignature(text);
+    transport.timeSigNumerator.store(atLeastOne(parts.numerator));
+    transport.timeSigDenominator.store(atLeastOne(parts.denominator));
 }
 } // namespace ovra

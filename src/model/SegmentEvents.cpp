@@ -47,25 +47,10 @@ int SegmentEvents::ticksPerBar(int ppq) const
     if (ppq <= 0)
         return 0;
 
-    const auto text = readTimeSignature(mSegment);
-    const int slash = text.indexOfChar('/');
-
     // Both parts saturate at 64 bits, so every step below is computed without overflow.
-    int64_t numerator = 0;
-    int64_t denominator = 4;
-    if (slash <= 0)
-    {
-        numerator = leadingInteger(text);
-    }
-    else
-    {
-        numerator = leadingInteger(text.substring(0, slash));
-        denominator = leadingInteger(text.substring(slash + 1));
-    }
-    if (numerator <= 0)
-        numerator = 4;
-    if (denominator <= 0)
-        denominator = 4;
+    const auto signature = barTimeSignature(readTimeSignature(mSegment));
+    const int64_t numerator = signature.numerator;
+    const int64_t denominator = signature.denominator;
 
     const int64_t ticksPerNote = (4 * static_cast<int64_t>(ppq)) / denominator;
     if (ticksPerNote <= 0)

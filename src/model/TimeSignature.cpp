@@ -1,6 +1,7 @@
 #include "model/TimeSignature.h"
 
 #include "model/Identifiers.h"
+#include "model/TreeValues.h"
 
 namespace ovra
 {
@@ -9,5 +10,30 @@ juce::String readTimeSignature(const juce::ValueTree& segment)
     if (!segment.isValid() || !segment.hasProperty(ids::timeSignature))
         return "4/4";
     return segment.getProperty(ids::timeSignature).toString();
+}
+
+TimeSignatureParts parseTimeSignature(const juce::String& text)
+{
+    TimeSignatureParts parts;
+    const int slash = text.indexOfChar('/');
+    parts.hasSlash = slash >= 0;
+    if (!parts.hasSlash)
+    {
+        parts.numerator = leadingInteger(text);
+        return parts;
+    }
+    parts.numerator = leadingInteger(text.substring(0, slash));
+    parts.denominator = leadingInteger(text.substring(slash + 1));
+    return parts;
+}
+
+TimeSignatureParts barTimeSignature(const juce::String& text)
+{
+    auto parts = parseTimeSignature(text);
+    if (parts.numerator <= 0)
+        parts.numerator = 4;
+    if (parts.denominator <= 0)
+        parts.denominator = 4;
+    return parts;
 }
 } // namespace ovra

@@ -1,47 +1,165 @@
 #pragma once
 
+#include "sequencer/PatternBuffer.h"
 #include "sequencer/SequencerTrigger.h"
 #include "sequencer/TransportSource.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace ovra
 {
-// The sequencer as the audio engine runs it: once per block it writes the block's triggers,
-// sorted by sample offset (releases first at equal offsets), and says whether the song has
-// ended, which pads still hold a gated note and which stored mix the current song step
-// recalls. This build plays no pattern yet, so every block has no triggers; the interface is
-// the one the render merges sample by sample with its other event streams.
+class SegmentEvents;
+class SequencerState;
+class SongSteps;
+
+// The sequencer as the audio engine runs it.
+//
+// Message thread: compiles a segment or a whole song into a pattern buffer and hands it
+// over. Four buffers stamped with generation numbers sit between the threads: a publish
+// fills one the render cannot be reading (not the latest, and older than the generation
+// the render last reported), stamps it and makes it the latest with a release store.
+// Every publish compiles into a staging buffer first; when no buffer is free (no block
+// rendered during the last publishes, for instance with no audio running) the staged
+// sequence stays pending and retryPendingPublish hands it over later, so the newest
+// sequence always reaches the render.
+//
+// Audio thread: once per block, render plays the latest buffer against the block's
+// transport snapshot and writes the block's triggers, sorted by sample offset (releases
+// first at equal offsets). No lock, no allocation.
 class SequencerEngine
 {
 public:
     static constexpr int maxTriggersPerBlock = 512;
+    static constexpr int maxPendingReleases = 256;
+    static constexpr int numBuffers = 4;
 
-    // Audio thread: renders the block and returns the number of triggers written.
-    int render(const TransportPosition& position, int numSamples, double sampleRate) noexcept
-    {
-        (void)position;
-        (void)numSamples;
-        (void)sampleRate;
-        mSongFinished = false;
-        mHeldPadMask = 0;
-        mMixIdForEngine = -1;
-        return 0;
-    }
+    SequencerEngine();
+    ~SequencerEngine();
+
+    SequencerEngine(const SequencerEngine&) = delete;
+    SequencerEngine& operator=(const SequencerEngine&) = delete;
+
+    //==============================================================================
+    // Compile and hand-over (message thread).
+
+    // Compiles a segment tree's events into out: swing applied, hits that cannot play
+    // dropped, sorted by tick. A negative swingPercent takes the segment's own swing.
+    // Returns the number of records written.
+    static int compileSegmentEvents(const juce::ValueTree& segment, int ticksPerQuarter, int64_t lengthTicks,
+                                    CompiledEvent* out, int maxEvents, bool swingOnHalfBeat,
+                                    double swingPercent);
+
+    // Each returns true when the compiled sequence reached a buffer now, false when it
+    // is pending (see retryPendingPublish).
+    bool publishSegment(SegmentEvents& segment, int ticksPerQuarter, bool swingOnHalfBeat);
+    bool publishSong(SongSteps& song, SequencerState& sequencer, const juce::ValueTree& mixes,
+                     int ticksPerQuarter, double defaultBpm);
+    bool publishEmpty(int ticksPerQuarter);
+
+    // Hands a pending sequence over when a buffer has become free; true when nothing is
+    // pending any more. The owner's housekeeping timer calls it.
+    bool retryPendingPublish();
+    bool isPublishPending() const noexcept { return mPublishPending; }
+
+    // The live recorder asks the next segment publish to fire the current pass's downbeat
+    // hits that the publish came too late for.
+    void requestRestart() noexcept { mRestartRequested = true; }
+    bool isRestartRequested() const noexcept { return mRestartRequested; }
+
+    // One entry per compiled step of the latest buffer: its full length in ticks.
+    std::vector<int64_t> songStepPositions() const;
+
+    // Song play from a step: the next block jumps to the start of the compiled step whose
+    // stepIndex is given (the song start when none is).
+    void relocateToStep(int stepIndex);
+    void requestRelocation(int64_t songTick) noexcept { mRelocateTick.store(songTick); }
+
+    // The latest handed-over buffer (message thread: the only writer reads it freely).
+    const PatternBuffer* latestBuffer() const noexcept { return mLatest.load(std::memory_order_acquire); }
+    int32_t getPublishCount() const noexcept { return mPublishCount; }
+    int32_t getGenerationInUse() const noexcept { return mGenerationInUse.load(std::memory_order_acquire); }
+
+    //==============================================================================
+    // Render (audio thread).
+
+    // Renders the block and returns the number of triggers written.
+    int render(const TransportPosition& position, int numSamples, double sampleRate) noexcept;
 
     const SequencerTrigger* triggers() const noexcept { return mTriggers.data(); }
+    int getTriggerCount() const noexcept { return mTriggerCount; }
     // Set in the block in which a song that does not loop played out.
     bool isSongFinished() const noexcept { return mSongFinished; }
     // Bit p: pad p has a gated note that still sounds.
     uint32_t getHeldPadMask() const noexcept { return mHeldPadMask; }
     // The stored mix of the song step at the block start, -1 when the step recalls none.
-    int32_t getMixIdForEngine() const noexcept { return mMixIdForEngine; }
+    int32_t getMixIdForEngine() const noexcept { return mMixIdForEngine.load(std::memory_order_relaxed); }
+    int32_t getMixIdForViews() const noexcept { return mMixIdForViews.load(std::memory_order_relaxed); }
+    // Song mode: the step playing and the song tick at the end of the last block; -1
+    // outside song mode.
+    int32_t getCurrentStepIndex() const noexcept { return mCurrentStepIndex.load(std::memory_order_relaxed); }
+    int64_t getSongTickForDisplay() const noexcept { return mSongTickForDisplay.load(std::memory_order_relaxed); }
+    int getPendingReleaseCount() const noexcept { return mPendingReleaseCount; }
 
 private:
+    struct PendingRelease
+    {
+        int32_t pad = 0;
+        int64_t releaseTick = 0; // transport ticks in segment mode, song ticks in song mode
+        float pitchOffset = 0.0f;
+    };
+
+    // Hand-over.
+    PatternBuffer* chooseFreeBuffer() noexcept;
+    bool handOverStaged();
+    void resetStaged(int ticksPerQuarter);
+
+    // Render.
+    void renderSong(const PatternBuffer& buffer, const TransportPosition& position, int numSamples,
+                    double sampleRate) noexcept;
+    void renderSegment(const PatternBuffer* buffer, const TransportPosition& position, int numSamples,
+                       double sampleRate) noexcept;
+    void queueSegmentHit(const CompiledEvent& event, double tick, int64_t releaseBase,
+                         const TransportPosition& position, int numSamples, double sampleRate, int q) noexcept;
+    bool emitRelease(const PendingRelease& release, int offset, bool flushed) noexcept;
+    void flushPendingReleases(int offset, bool flushed) noexcept;
+    bool scheduleRelease(int pad, int64_t releaseTick, float pitchOffset) noexcept;
+    SequencerTrigger* appendNoteOn(const CompiledEvent& event, int offset) noexcept;
+    void finishBlock() noexcept;
+    void clearSongDisplay() noexcept;
+
+    // Hand-over fields.
+    std::array<std::unique_ptr<PatternBuffer>, numBuffers> mBuffers;
+    std::atomic<PatternBuffer*> mLatest{nullptr};
+    std::atomic<int32_t> mGenerationInUse{0};
+    int32_t mPublishCount = 0;
+    bool mRestartRequested = false;
+    std::unique_ptr<PatternBuffer> mStaged; // message thread: the last compiled sequence
+    bool mPublishPending = false;
+
+    // Playback fields (audio thread).
     std::array<SequencerTrigger, maxTriggersPerBlock> mTriggers{};
+    int mTriggerCount = 0;
+    std::array<PendingRelease, maxPendingReleases> mPendingReleases{};
+    int mPendingReleaseCount = 0;
+    bool mWasPlaying = false;
+    int32_t mLastGeneration = 0;
+    double mLastBlockEndTick = 0.0;
+    int64_t mDownbeatPass = -1;
+    uint32_t mDownbeatMask = 0;
+    double mSongPosition = 0.0;
+    int64_t mLastSongLength = -1;
+    std::atomic<int32_t> mCurrentStepIndex{-1};
+    std::atomic<int64_t> mSongTickForDisplay{-1};
+    std::atomic<int64_t> mRelocateTick{-1};
+    std::atomic<int32_t> mMixIdForEngine{-1};
+    std::atomic<int32_t> mMixIdForViews{-1};
     bool mSongFinished = false;
     uint32_t mHeldPadMask = 0;
-    int32_t mMixIdForEngine = -1;
 };
 } // namespace ovra

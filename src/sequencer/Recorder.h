@@ -1,0 +1,116 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace ovra
+{
+class AudioEngine;
+class EditHistory;
+class SequencerState;
+
+// Turns pads played during playback into hits of the active segment. The engine stamps
+// every press and release with its sequencer tick and pushes it into its pad-event ring;
+// every 16 ms the recorder drains the ring, pairs each press with its release, quantizes
+// and wraps the start into the pattern, and writes the hit through the edit history. A
+// whole pass is one undo step named "Record". When a pass ends after the recorder changed
+// the segment, it asks for the sequence to be published again so the new hits play from
+// the next pass on. It also erases a pad's hits at the playhead (live erase).
+// Message thread only.
+class Recorder : private juce::Timer
+{
+public:
+    static constexpr int timerIntervalMs = 16;
+    static constexpr int drainBatch = 256;
+
+    // A press waiting for its release.
+    struct HoldSlot
+    {
+        int64_t startTick = 0;
+        float velocity = 0.0f;
+        bool active = false;
+        int32_t playedPad = 0;
+        float pitchOffset = 0.0f;
+        std::optional<float> startOverride;
+        std::optional<float> endOverride;
+        int32_t notePad = -1;
+        int32_t noteNumber = 0;
+        std::optional<float> capturedBasePitch;
+    };
+
+    // One press or release as the recorder pairs it.
+    struct PadEvent
+    {
+        int32_t pressedPad = 0;
+        int64_t tick = 0;
+        float velocity = 0.0f;
+        bool isPress = false;
+        int32_t playedPad = 0;
+        float pitchOffset = 0.0f;
+        std::optional<float> startOverride;
+        std::optional<float> endOverride;
+        bool noteHeld = false;
+        std::optional<float> capturedBasePitch;
+    };
+
+    Recorder(SequencerState& sequencerState, EditHistory& editHistory, AudioEngine& engine,
+             std::function<void()> onLoopArmed);
+    ~Recorder() override;
+
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Installed by the owner: the hits that still fit in the machine's sequence memory, and
+    // whether that limit applies (an SP-1200 machine mode is on).
+    std::function<int()> remainingNoteCapacity;
+    std::function<int()> noteLimitActive;
+    // Installed by the main view: shows that the memory is full.
+    std::function<void()> onMemoryFull;
+
+    void start();
+    void stop();
+    bool isRecording() const noexcept { return mRecording; }
+    int getActiveSegment() const noexcept { return mActiveSegment; }
+
+    // Ticks of the recorded segment's pattern: ticks per bar x lengthBars.
+    int64_t patternLengthTicks();
+
+    // Writes one recorded hit into the segment.
+    void commitNote(int playedPad, int64_t startTick, int64_t durationTicks, std::optional<float> startOverride,
+                    std::optional<float> endOverride, float velocity, float pitchOffset,
+                    std::optional<float> capturedBasePitch);
+
+    // Takes the engine's pad events and pairs them (only while recording).
+    void drainPadEvents();
+    // Pairs one event (the drain's step, open for the engine's ring adapter and tests).
+    void handleEvent(const PadEvent& event);
+
+    // Live erase of the pad's hits at the playhead.
+    void eraseHeld(int pad);
+    void eraseEventsInWindow(int pad, int64_t tick);
+
+    // One timer step (drain, then the end-of-pass check).
+    void timerCallback() override;
+
+private:
+    void commitSlot(HoldSlot& slot, int64_t duration);
+    int ticksPerQuarter() const;
+
+    SequencerState& mSequencerState;
+    EditHistory& mEditHistory;
+    AudioEngine& mEngine;
+    std::function<void()> mOnLoopArmed;
+
+    bool mRecording = false;
+    bool mMemoryFullReported = false;
+    int32_t mActiveSegment = 1;
+    std::array<HoldSlot, 32> mPadHolds{};
+    std::array<HoldSlot, 64> mNoteHolds{};
+    int64_t mLastPass = 0;
+    bool mLoopChanged = false;
+};
+} // namespace ovra

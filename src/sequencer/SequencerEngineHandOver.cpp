@@ -1,0 +1,262 @@
+#include "sequencer/SequencerEngine.h"
+
+#include "model/Identifiers.h"
+#include "model/MixPool.h"
+#include "model/SegmentEvents.h"
+#include "model/SequencerState.h"
+#include "model/SongSteps.h"
+#include "model/TreeValues.h"
+#include "processor/ProjectSequencingLookups.h"
+#include "sequencer/SequenceEvent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace ovra
+{
+// Compiling segments and songs and handing them to the render (message thread).
+
+SequencerEngine::SequencerEngine()
+{
+    for (auto& buffer : mBuffers)
+        buffer = std::make_unique<PatternBuffer>();
+    mStaged = std::make_unique<PatternBuffer>();
+}
+
+SequencerEngine::~SequencerEngine() = default;
+
+PatternBuffer* SequencerEngine::chooseFreeBuffer() noexcept
+{
+    const PatternBuffer* latest = mLatest.load(std::memory_order_acquire);
+    const int32_t inUse = mGenerationInUse.load(std::memory_order_acquire);
+    for (auto& buffer : mBuffers)
+        if (buffer.get() != latest && (buffer->generation == 0 || buffer->generation < inUse))
+            return buffer.get();
+    return nullptr;
+}
+
+bool SequencerEngine::handOverStaged()
+{
+    PatternBuffer* target = chooseFreeBuffer();
+    if (target == nullptr)
+    {
+        mPublishPending = true;
+        return false;
+    }
+    const PatternBuffer& staged = *mStaged;
+    target->eventCount = staged.eventCount;
+    target->ticksPerQuarter = staged.ticksPerQuarter;
+    target->lengthTicks = staged.lengthTicks;
+    std::copy_n(staged.events.begin(), std::max(0, staged.eventCount), target->events.begin());
+    target->steps = staged.steps;
+    target->songEvents = staged.songEvents;
+    target->mixes = staged.mixes;
+    target->songLengthTicks = staged.songLengthTicks;
+    target->loop = staged.loop;
+    target->restart = staged.restart;
+    target->generation = ++mPublishCount;
+    mLatest.store(target, std::memory_order_release);
+    mPublishPending = false;
+    return true;
+}
+
+bool SequencerEngine::retryPendingPublish()
+{
+    if (!mPublishPending)
+        return true;
+    return handOverStaged();
+}
+
+void SequencerEngine::resetStaged(int ticksPerQuarter)
+{
+    PatternBuffer& staged = *mStaged;
+    staged.eventCount = 0;
+    staged.ticksPerQuarter = ticksPerQuarter;
+    staged.lengthTicks = 0;
+    staged.steps.clear();
+    staged.songEvents.clear();
+    staged.mixes.clear();
+    staged.songLengthTicks = 0;
+    staged.loop = false;
+    staged.restart = false;
+}
+
+bool SequencerEngine::publishSegment(SegmentEvents& segment, int ticksPerQuarter, bool swingOnHalfBeat)
+{
+    const bool restart = mRestartRequested;
+    mRestartRequested = false;
+
+    resetStaged(ticksPerQuarter);
+    PatternBuffer& staged = *mStaged;
+    staged.lengthTicks = segmentLengthTicks(segment, ticksPerQuarter);
+    staged.eventCount = compileSegmentEvents(segment.getSegmentTree(), ticksPerQuarter, staged.lengthTicks,
+                                             staged.events.data(), maxCompiledEvents, swingOnHalfBeat, -1.0);
+    staged.restart = restart;
+    return handOverStaged();
+}
+
+bool SequencerEngine::publishEmpty(int ticksPerQuarter)
+{
+    mRestartRequested = false;
+    resetStaged(ticksPerQuarter);
+    return handOverStaged();
+}
+
+namespace
+{
+bool isPositiveNormal(double value)
+{
+    return std::isnormal(value) && value > 0.0;
+}
+
+MixSnapshot snapshotOfMix(const juce::ValueTree& mix, int mixId)
+{
+    MixSnapshot snapshot;
+    snapshot.mixId = mixId;
+    const auto f = [&mix](int pad, const juce::Identifier& property, double fallback)
+    { return narrowToFloat(static_cast<double>(MixPool::padMixValue(mix, pad, property, fallback))); };
+    const auto i = [&mix](int pad, const juce::Identifier& property, int fallback)
+    { return toIntSaturating(MixPool::padMixValue(mix, pad, property, fallback)); };
+    const auto b = [&mix](int pad, const juce::Identifier& property, bool fallback)
+    { return static_cast<bool>(MixPool::padMixValue(mix, pad, property, fallback)); };
+    for (int pad = 0; pad < 32; ++pad)
+    {
+        PadMixOverride& o = snapshot.pads[static_cast<size_t>(pad)];
+        const PadMixOverride defaults;
+        o.volume = f(pad, ids::volume, defaults.volume);
+        o.pan = f(pad, ids::pan, defaults.pan);
+        o.padMuted = b(pad, ids::padMuted, defaults.padMuted);
+        o.padSoloed = b(pad, ids::padSoloed, defaults.padSoloed);
+        o.filterCutoff = f(pad, ids::filterCutoff, defaults.filterCutoff);
+        o.filterResonance = f(pad, ids::filterResonance, defaults.filterResonance);
+        o.filterEnvAmount = f(pad, ids::filterEnvAmount, defaults.filterEnvAmount);
+        o.ssm2044Bypass = b(pad, ids::ssm2044Bypass, defaults.ssm2044Bypass);
+        o.chebyshevPreset = i(pad, ids::chebyshevPreset, defaults.chebyshevPreset);
+        o.chebyshevBypass = b(pad, ids::chebyshevBypass, defaults.chebyshevBypass);
+        o.attackTime = i(pad, ids::attackTime, defaults.attackTime);
+        o.decayTime = i(pad, ids::decayTime, defaults.decayTime);
+        o.sustainLevel = i(pad, ids::sustainLevel, defaults.sustainLevel);
+        o.releaseTime = i(pad, ids::releaseTime, defaults.releaseTime);
+        if (o.padSoloed)
+            ++snapshot.soloCount;
+    }
+    return snapshot;
+}
+} // namespace
+
+bool SequencerEngine::publishSong(SongSteps& song, SequencerState& sequencer, const juce::ValueTree& mixes,
+                                  int ticksPerQuarter, double defaultBpm)
+{
+    mRestartRequested = false;
+    resetStaged(ticksPerQuarter);
+    PatternBuffer& staged = *mStaged;
+    staged.loop = static_cast<bool>(song.getSongTree().getProperty(ids::songLoop, false));
+
+    const bool swingOnHalfBeat = readSwingResolution(sequencer) == 1;
+    const double defaultTempo = isPositiveNormal(defaultBpm) ? defaultBpm : 90.0;
+
+    std::array<CompiledEvent, maxCompiledEvents> scratch;
+    std::map<int, int32_t> mixIndexById;
+    int64_t start = 0;
+    const int numSteps = song.getNumSteps();
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const SongStep step = song.stepAt(i);
+        if (step.segmentRef < 0 || step.segmentRef > 99 || !sequencer.hasSegment(step.segmentRef))
+            continue;
+        SegmentEvents& segment = sequencer.segment(step.segmentRef);
+        const int64_t span = segmentLengthTicks(segment, ticksPerQuarter);
+        if (span <= 0)
+            continue;
+        const int32_t repeats = std::max(1, step.repeatCount);
+
+        double tempo = step.bpmOverride.value_or(defaultTempo);
+        if (!isPositiveNormal(tempo))
+            tempo = defaultTempo;
+        tempo = std::clamp(tempo, 30.0, 400.0);
+
+        double swing = -1.0;
+        if (step.swingOverride.has_value() && std::isfinite(*step.swingOverride))
+            swing = std::clamp(*step.swingOverride, 0.0, 100.0);
+
+        const int n = compileSegmentEvents(segment.getSegmentTree(), ticksPerQuarter, span, scratch.data(),
+                                           maxCompiledEvents, swingOnHalfBeat, swing);
+        if (step.transposeOverride.has_value())
+        {
+            const auto t = static_cast<float>(std::clamp(*step.transposeOverride, -24, 24));
+            for (int k = 0; k < n; ++k)
+                scratch[static_cast<size_t>(k)].pitchOffset += t;
+        }
+        if (static_cast<int64_t>(staged.songEvents.size()) + n > std::numeric_limits<int32_t>::max())
+            break;
+        // Lengths come from files unchecked: a song too long for 64-bit ticks ends here.
+        if (span > (std::numeric_limits<int64_t>::max() - start) / repeats)
+            break;
+
+        int32_t mixIndex = -1;
+        if (step.mixRef.has_value())
+        {
+            const int mixRef = *step.mixRef;
+            if (auto known = mixIndexById.find(mixRef); known != mixIndexById.end())
+            {
+                mixIndex = known->second;
+            }
+            else
+            {
+                for (const auto& mix : mixes)
+                {
+                    if (mix.hasType(ids::mix) && readInt(mix, ids::mixId, 0) == mixRef)
+                    {
+                        staged.mixes.push_back(snapshotOfMix(mix, mixRef));
+                        mixIndex = static_cast<int32_t>(staged.mixes.size() - 1);
+                        break;
+                    }
+                }
+                mixIndexById[mixRef] = mixIndex;
+            }
+        }
+
+        SongStepSpan spanRecord;
+        spanRecord.startTick = start;
+        spanRecord.spanTicks = span;
+        spanRecord.repeats = repeats;
+        spanRecord.tempo = tempo;
+        spanRecord.firstEvent = static_cast<int32_t>(staged.songEvents.size());
+        spanRecord.eventCount = n;
+        spanRecord.mixIndex = mixIndex;
+        spanRecord.stepIndex = i;
+        staged.songEvents.insert(staged.songEvents.end(), scratch.begin(), scratch.begin() + n);
+        staged.steps.push_back(spanRecord);
+        start += span * repeats;
+    }
+    staged.songLengthTicks = start;
+    return handOverStaged();
+}
+
+std::vector<int64_t> SequencerEngine::songStepPositions() const
+{
+    std::vector<int64_t> lengths;
+    const PatternBuffer* latest = mLatest.load(std::memory_order_acquire);
+    if (latest == nullptr)
+        return lengths;
+    lengths.reserve(latest->steps.size());
+    for (const auto& step : latest->steps)
+        lengths.push_back(std::max<int64_t>(0, step.spanTicks) * std::max(1, step.repeats));
+    return lengths;
+}
+
+void SequencerEngine::relocateToStep(int stepIndex)
+{
+    int64_t tick = 0;
+    if (const PatternBuffer* latest = mLatest.load(std::memory_order_acquire); latest != nullptr)
+        for (const auto& step : latest->steps)
+            if (step.stepIndex == stepIndex)
+            {
+                tick = step.startTick;
+                break;
+            }
+    mRelocateTick.store(tick);
+}
+} // namespace ovra

@@ -1,0 +1,441 @@
+#include "sequencer/SequencerEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+// The block render (audio thread): no lock, no allocation, no system call.
+
+namespace
+{
+bool isPositiveNormal(double value) noexcept
+{
+    return std::isnormal(value) && value > 0.0;
+}
+
+int clampOffset(double offset, int numSamples) noexcept
+{
+    if (!(offset > 0.0))
+        return 0;
+    const double rounded = std::round(offset);
+    if (rounded >= static_cast<double>(numSamples - 1))
+        return numSamples - 1;
+    return static_cast<int>(rounded);
+}
+} // namespace
+
+int SequencerEngine::render(const TransportPosition& position, int numSamples, double sampleRate) noexcept
+{
+    mTriggerCount = 0;
+    mSongFinished = false;
+
+    const PatternBuffer* buffer = mLatest.load(std::memory_order_acquire);
+    mGenerationInUse.store(buffer != nullptr ? buffer->generation : 0, std::memory_order_release);
+
+    if (buffer != nullptr && buffer->isSong())
+        renderSong(*buffer, position, numSamples, sampleRate);
+    else
+        renderSegment(buffer, position, numSamples, sampleRate);
+
+    finishBlock();
+    return mTriggerCount;
+}
+
+bool SequencerEngine::emitRelease(const PendingRelease& release, int offset, bool flushed) noexcept
+{
+    if (mTriggerCount >= maxTriggersPerBlock)
+        return false;
+    SequencerTrigger& t = mTriggers[static_cast<size_t>(mTriggerCount++)];
+    t = SequencerTrigger{};
+    t.sampleOffset = offset;
+    t.pad = release.pad;
+    t.velocity = 0.0f;
+    t.noteOn = false;
+    t.pitchOffset = release.pitchOffset;
+    t.flushed = flushed;
+    return true;
+}
+
+void SequencerEngine::flushPendingReleases(int offset, bool flushed) noexcept
+{
+    // A release that finds the block's array full stays scheduled: it is behind the next
+    // block, which emits it at once.
+    int kept = 0;
+    for (int i = 0; i < mPendingReleaseCount; ++i)
+        if (!emitRelease(mPendingReleases[static_cast<size_t>(i)], offset, flushed))
+            mPendingReleases[static_cast<size_t>(kept++)] = mPendingReleases[static_cast<size_t>(i)];
+    mPendingReleaseCount = kept;
+}
+
+bool SequencerEngine::scheduleRelease(int pad, int64_t releaseTick, float pitchOffset) noexcept
+{
+    if (mPendingReleaseCount >= maxPendingReleases)
+        return false;
+    mPendingReleases[static_cast<size_t>(mPendingReleaseCount++)] = {pad, releaseTick, pitchOffset};
+    return true;
+}
+
+SequencerTrigger* SequencerEngine::appendNoteOn(const CompiledEvent& event, int offset) noexcept
+{
+    if (mTriggerCount >= maxTriggersPerBlock)
+        return nullptr;
+    SequencerTrigger& t = mTriggers[static_cast<size_t>(mTriggerCount++)];
+    t = SequencerTrigger{};
+    t.sampleOffset = offset;
+    t.pad = event.pad;
+    t.velocity = event.velocity;
+    t.noteOn = true;
+    t.pitchOffset = event.pitchOffset;
+    t.hasStartOverride = event.hasStartOverride;
+    t.startOverride = event.startOverride;
+    t.hasEndOverride = event.hasEndOverride;
+    t.endOverride = event.endOverride;
+    t.hasCapturedBasePitch = event.hasCapturedBasePitch;
+    t.capturedBasePitch = event.capturedBasePitch;
+    return &t;
+}
+
+void SequencerEngine::clearSongDisplay() noexcept
+{
+    mCurrentStepIndex.store(-1, std::memory_order_relaxed);
+    mSongTickForDisplay.store(-1, std::memory_order_relaxed);
+    mMixIdForEngine.store(-1, std::memory_order_relaxed);
+    mMixIdForViews.store(-1, std::memory_order_relaxed);
+}
+
+void SequencerEngine::finishBlock() noexcept
+{
+    std::sort(mTriggers.begin(), mTriggers.begin() + mTriggerCount,
+              [](const SequencerTrigger& a, const SequencerTrigger& b)
+              {
+                  if (a.sampleOffset != b.sampleOffset)
+                      return a.sampleOffset < b.sampleOffset;
+                  return !a.noteOn && b.noteOn;
+              });
+    uint32_t held = 0;
+    for (int i = 0; i < mPendingReleaseCount; ++i)
+    {
+        const int pad = mPendingReleases[static_cast<size_t>(i)].pad;
+        if (pad >= 0 && pad < 32)
+            held |= 1u << pad;
+    }
+    mHeldPadMask = held;
+}
+
+//==============================================================================
+// Segment mode: the pattern loops locked to the transport position.
+
+void SequencerEngine::queueSegmentHit(const CompiledEvent& event, double tick, int64_t releaseBase,
+                                      const TransportPosition& position, int numSamples, double sampleRate,
+                                      int q) noexcept
+{
+    const double offset = (tick / q - position.ppqPosition) * (60.0 / position.bpm) * sampleRate;
+    SequencerTrigger* noteOn = appendNoteOn(event, clampOffset(offset, numSamples));
+    if (noteOn == nullptr)
+        return;
+    // A release is scheduled only for a hit that sounds, so no stray release ends a note
+    // that the sequencer did not start.
+    if (event.gateLength > 0)
+        noteOn->gateQueued = scheduleRelease(event.pad, releaseBase + event.gateLength, event.pitchOffset);
+}
+
+void SequencerEngine::renderSegment(const PatternBuffer* buffer, const TransportPosition& position,
+                                    int numSamples, double sampleRate) noexcept
+{
+    const int q = buffer != nullptr && buffer->ticksPerQuarter > 0 ? buffer->ticksPerQuarter : 960;
+    mLastSongLength = -1;
+    clearSongDisplay();
+
+    const bool stopped = numSamples <= 0 || !position.isPlaying || !(sampleRate > 0.0) ||
+                         !isPositiveNormal(position.bpm) || !std::isfinite(position.ppqPosition);
+    if (stopped)
+    {
+        if (mWasPlaying)
+            flushPendingReleases(0, false);
+        mWasPlaying = false;
+        mLastBlockEndTick = q * (std::isfinite(position.ppqPosition) ? position.ppqPosition : 0.0);
+        mDownbeatPass = -1;
+        mDownbeatMask = 0;
+        return;
+    }
+
+    const double start = position.ppqPosition * q;
+    const double end = (position.ppqPosition + position.bpm / 60.0 * numSamples / sampleRate) * q;
+    // A tick belongs to the block whose sample it rounds to. The transport's position is a
+    // sum of block lengths with rounding errors, so a tick at a block boundary may lie a
+    // hair inside either block; the rounded sample decides for both blocks alike.
+    const double ticksPerSample = position.bpm / 60.0 * q / sampleRate;
+    const auto sampleOf = [&](double tick)
+    { return std::round((tick / q - position.ppqPosition) * (60.0 / position.bpm) * sampleRate); };
+    const auto inBlock = [&](double tick)
+    {
+        const double sample = sampleOf(tick);
+        return sample >= 0.0 && sample < static_cast<double>(numSamples);
+    };
+    const double earliest = start - ticksPerSample;
+    const double latest = end + ticksPerSample;
+
+    const bool newBuffer = buffer != nullptr && buffer->generation != mLastGeneration;
+    if (newBuffer)
+        flushPendingReleases(0, true);
+    if (mLastBlockEndTick - 0.000001 > start)
+    {
+        flushPendingReleases(0, true);
+        mDownbeatPass = -1;
+        mDownbeatMask = 0;
+    }
+
+    mWasPlaying = true;
+    mLastBlockEndTick = end;
+    if (buffer != nullptr)
+    {
+        mLastGeneration = buffer->generation;
+        const int64_t length = buffer->lengthTicks;
+        if (buffer->eventCount > 0)
+        {
+            const bool catchUp = newBuffer && buffer->restart && length > 0 && start >= 0.0;
+            const int64_t pass = length > 0 ? static_cast<int64_t>(std::floor(start / length)) : 0;
+            const double passStart = static_cast<double>(pass) * length;
+            const int64_t releaseBase = std::llround(start);
+            const auto mark = [this](int pad, int64_t markPass)
+            {
+                if (mDownbeatPass != markPass)
+                {
+                    mDownbeatPass = markPass;
+                    mDownbeatMask = 0;
+                }
+                if (pad >= 0 && pad < 32)
+                    mDownbeatMask |= 1u << pad;
+            };
+
+            for (int i = 0; i < buffer->eventCount && mTriggerCount < maxTriggersPerBlock; ++i)
+            {
+                const CompiledEvent& event = buffer->events[static_cast<size_t>(i)];
+                if (catchUp && event.tick == 0 && start > passStart)
+                {
+                    const bool fired = event.pad <= 31 && mDownbeatPass == pass &&
+                                       ((mDownbeatMask >> event.pad) & 1u) != 0;
+                    if (!fired)
+                    {
+                        queueSegmentHit(event, passStart, releaseBase, position, numSamples, sampleRate, q);
+                        mark(event.pad, pass);
+                    }
+                }
+                if (length <= 0)
+                    continue;
+                const double tick = event.tick;
+                int64_t k = earliest > tick ? static_cast<int64_t>(std::ceil((earliest - tick) / length)) : 0;
+                for (double occ = static_cast<double>(k) * length + tick;
+                     occ < latest && mTriggerCount < maxTriggersPerBlock;
+                     ++k, occ = static_cast<double>(k) * length + tick)
+                {
+                    if (!inBlock(occ))
+                        continue;
+                    const auto occTick = static_cast<int64_t>(occ);
+                    queueSegmentHit(event, occ, occTick, position, numSamples, sampleRate, q);
+                    if (event.tick == 0)
+                        mark(event.pad, occTick / length);
+                }
+            }
+        }
+    }
+
+    int kept = 0;
+    for (int i = 0; i < mPendingReleaseCount; ++i)
+    {
+        const PendingRelease& release = mPendingReleases[static_cast<size_t>(i)];
+        const double sample = sampleOf(static_cast<double>(release.releaseTick));
+        bool emitted = false;
+        if (sample >= static_cast<double>(numSamples))
+            emitted = false;
+        else if (sample >= 0.0)
+            emitted = emitRelease(release, static_cast<int>(sample), false);
+        else
+            emitted = emitRelease(release, 0, true);
+        if (!emitted)
+            mPendingReleases[static_cast<size_t>(kept++)] = release;
+    }
+    mPendingReleaseCount = kept;
+}
+
+//==============================================================================
+// Song mode: the song runs on its own clock at each step's tempo.
+
+void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPosition& position, int numSamples,
+                                 double sampleRate) noexcept
+{
+    const int q = buffer.ticksPerQuarter > 0 ? buffer.ticksPerQuarter : 960;
+    const int64_t length = buffer.songLengthTicks;
+
+    if (numSamples <= 0 || !(sampleRate > 0.0) || !position.isPlaying)
+    {
+        if (mWasPlaying)
+            flushPendingReleases(0, false);
+        mWasPlaying = false;
+        clearSongDisplay();
+        return;
+    }
+
+    // Releases still scheduled from before (another mode's ticks, or kept back by a full
+    // block) end their notes now rather than never.
+    if (!mWasPlaying)
+    {
+        mSongPosition = 0.0;
+        flushPendingReleases(0, true);
+    }
+    if (buffer.generation != mLastGeneration)
+    {
+        if (!(mLastSongLength > 0 && mSongPosition >= 0.0 && mSongPosition < static_cast<double>(length)))
+            mSongPosition = 0.0;
+        // The new song's ticks do not match the old releases: they end their notes here.
+        flushPendingReleases(0, true);
+        mLastGeneration = buffer.generation;
+    }
+    mLastSongLength = length;
+
+    if (isPositiveNormal(position.bpm) && std::isfinite(position.ppqPosition))
+        mLastBlockEndTick = q * (position.ppqPosition + position.bpm / 60.0 * numSamples / sampleRate);
+
+    const int64_t relocate = mRelocateTick.exchange(-1);
+    if (length <= 0)
+    {
+        clearSongDisplay();
+        return;
+    }
+    if (relocate >= 0)
+    {
+        if (mWasPlaying)
+            flushPendingReleases(0, false);
+        mSongPosition = relocate < length ? static_cast<double>(relocate) : 0.0;
+    }
+    mWasPlaying = true;
+
+    const auto L = static_cast<double>(length);
+    double x = std::isfinite(mSongPosition) ? mSongPosition : 0.0;
+    if (buffer.loop && x >= L)
+    {
+        // The song wrapped at the end of the last block: releases beyond its end end here.
+        flushPendingReleases(0, true);
+        x = std::fmod(x, L);
+    }
+
+    const auto stepEnd = [](const SongStepSpan& step)
+    { return static_cast<double>(step.startTick) + static_cast<double>(step.repeats) * step.spanTicks; };
+    const auto mixOf = [&buffer](const SongStepSpan& step) -> const MixSnapshot*
+    {
+        if (step.mixIndex < 0 || static_cast<size_t>(step.mixIndex) >= buffer.mixes.size())
+            return nullptr;
+        return &buffer.mixes[static_cast<size_t>(step.mixIndex)];
+    };
+
+    int32_t blockMix = -1;
+    for (const auto& step : buffer.steps)
+        if (x >= static_cast<double>(step.startTick) && x < stepEnd(step))
+        {
+            if (const MixSnapshot* mix = mixOf(step))
+                blockMix = mix->mixId;
+            break;
+        }
+    mMixIdForEngine.store(blockMix, std::memory_order_relaxed);
+    mMixIdForViews.store(blockMix, std::memory_order_relaxed);
+
+    const size_t numSteps = buffer.steps.size();
+    size_t cursor = 0;
+    int c = 0;
+    while (c < numSamples)
+    {
+        if (x >= L)
+        {
+            if (buffer.loop)
+            {
+                // Releases beyond the song's end would never fall due: they end here.
+                flushPendingReleases(std::min(c, numSamples - 1), true);
+                x -= L;
+                if (x < 0.0 || x >= L)
+                    x = 0.0;
+                cursor = 0;
+            }
+            else
+            {
+                flushPendingReleases(std::min(std::max(0, c), numSamples - 1), false);
+                mSongFinished = true;
+                break;
+            }
+        }
+
+        while (cursor < numSteps && !(stepEnd(buffer.steps[cursor]) > x))
+            ++cursor;
+        if (cursor >= numSteps)
+            break;
+        const SongStepSpan& step = buffer.steps[cursor];
+        mCurrentStepIndex.store(step.stepIndex, std::memory_order_relaxed);
+
+        const double ticksPerSample = step.tempo / 60.0 * q / sampleRate;
+        if (!isPositiveNormal(ticksPerSample) || step.spanTicks <= 0)
+            break;
+
+        const auto xi = std::max(static_cast<int64_t>(x), step.startTick);
+        const int64_t repStart = xi - ((xi - step.startTick) % step.spanTicks);
+        const auto repEnd = std::min(L, static_cast<double>(repStart + step.spanTicks));
+        // The tolerance keeps a boundary that falls on a whole sample on that sample.
+        const double need = std::max(1.0, std::ceil((repEnd - x) / ticksPerSample - 1.0e-7));
+        const int remaining = numSamples - c;
+        const int chunk = need < static_cast<double>(remaining) ? static_cast<int>(need) : remaining;
+        const double chunkEnd = x + chunk * ticksPerSample;
+
+        const MixSnapshot* mix = mixOf(step);
+        for (int32_t i = 0; i < step.eventCount && mTriggerCount < maxTriggersPerBlock; ++i)
+        {
+            const size_t index = static_cast<size_t>(step.firstEvent) + static_cast<size_t>(i);
+            if (index >= buffer.songEvents.size())
+                break;
+            const CompiledEvent& event = buffer.songEvents[index];
+            const double t = static_cast<double>(event.tick) + static_cast<double>(repStart);
+            if (!(x <= t && t < chunkEnd && t < repEnd))
+                continue;
+            const bool withMix = mix != nullptr && event.pad >= 0 && event.pad < 32;
+            if (withMix)
+            {
+                const PadMixOverride& padMix = mix->pads[static_cast<size_t>(event.pad)];
+                if (padMix.padMuted || (mix->soloCount > 0 && !padMix.padSoloed))
+                    continue;
+            }
+            SequencerTrigger* noteOn = appendNoteOn(event, clampOffset((t - x) / ticksPerSample + c, numSamples));
+            if (noteOn == nullptr)
+                break;
+            if (withMix)
+            {
+                noteOn->hasMix = true;
+                noteOn->mix = mix->pads[static_cast<size_t>(event.pad)];
+            }
+            if (event.gateLength > 0)
+                noteOn->gateQueued =
+                    scheduleRelease(event.pad, std::llround(t) + event.gateLength, event.pitchOffset);
+        }
+
+        int kept = 0;
+        for (int i = 0; i < mPendingReleaseCount; ++i)
+        {
+            const PendingRelease& release = mPendingReleases[static_cast<size_t>(i)];
+            const auto rt = static_cast<double>(release.releaseTick);
+            bool emitted = false;
+            if (rt >= chunkEnd)
+                emitted = false;
+            else if (rt >= x)
+                emitted = emitRelease(release, clampOffset((rt - x) / ticksPerSample + c, numSamples), false);
+            else
+                emitted = emitRelease(release, 0, true);
+            if (!emitted)
+                mPendingReleases[static_cast<size_t>(kept++)] = release;
+        }
+        mPendingReleaseCount = kept;
+
+        x = need <= static_cast<double>(remaining) ? repEnd : chunkEnd;
+        c += chunk;
+    }
+
+    mSongTickForDisplay.store(std::clamp<int64_t>(static_cast<int64_t>(x), 0, length), std::memory_order_relaxed);
+    mSongPosition = x;
+}
+} // namespace ovra
