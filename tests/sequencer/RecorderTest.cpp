@@ -1,0 +1,215 @@
+#include "sequencer/Recorder.h"
+
+#include "model/EditHistory.h"
+#include "model/SequencerState.h"
+#include "model/TreeValues.h"
+#include "sequencer/SequenceEvent.h"
+#include "support/EngineTestRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace ovra;
+
+namespace
+{
+struct RecorderRig : test::EngineTestRig
+{
+    SequencerState sequencer{root};
+    EditHistory history;
+    int republishes = 0;
+    Recorder recorder{sequencer, history, engine, [this] { ++republishes; }};
+
+    RecorderRig()
+    {
+        sequencer.ensure();
+        setQuantize(0);
+    }
+
+    void setQuantize(int index)
+    {
+        juce::ValueTree segment = sequencer.segment(1).getSegmentTree();
+        segment.setProperty(ids::quantize, index, nullptr);
+    }
+
+    std::vector<SequenceEvent> hits()
+    {
+        std::vector<SequenceEvent> found;
+        for (const auto& child : sequencer.segment(1).getEventsTree())
+            found.push_back(SegmentEvents::readEvent(child));
+        return found;
+    }
+
+    void commit(int pad, int64_t start, int64_t duration)
+    {
+        recorder.commitNote(pad, start, duration, std::nullopt, std::nullopt, 1.0f, 0.0f, std::nullopt);
+    }
+
+    void press(int pad, int64_t tick, bool isPress = true, int played = -1)
+    {
+        Recorder::PadEvent e;
+        e.pressedPad = pad;
+        e.playedPad = played < 0 ? pad : played;
+        e.tick = tick;
+        e.isPress = isPress;
+        e.velocity = isPress ? 0.8f : 0.0f;
+        recorder.handleEvent(e);
+    }
+};
+} // namespace
+
+TEST_F(RecorderRig, StartingFromAStoppedTransportCountsInOneBar)
+{
+    recorder.start();
+    auto& transport = engine.getInternalTransport();
+    EXPECT_TRUE(transport.playing.load());
+    EXPECT_EQ(transport.position.load(), -4.0);
+    EXPECT_TRUE(engine.isRecording());
+    EXPECT_TRUE(history.isTransactionOpen());
+
+    // The first pass after the count-in republishes without the downbeat restart.
+    commit(1, 0, 10);
+    transport.position.store(8.05); // into pass 1 of a 2-bar pattern, no block rendered yet
+    transport.playing.store(true);
+    render(); // the engine publishes the block's position
+    recorder.timerCallback();
+    EXPECT_EQ(republishes, 1);
+    EXPECT_FALSE(engine.getSequencerEngine().isRestartRequested()) << "no downbeat restart after a count-in";
+    recorder.stop();
+    EXPECT_FALSE(engine.isRecording());
+    EXPECT_FALSE(history.isTransactionOpen());
+}
+
+TEST_F(RecorderRig, StartsAreQuantizedWrappedAndGatesStayInsideThePattern)
+{
+    struct Case
+    {
+        int quantize;
+        int64_t start;
+        int64_t duration;
+        int tick;
+        int gate;
+    };
+    const std::vector<Case> cases = {
+        {5, 130, 100, 240, 100},  {5, 110, 100, 0, 100},    {5, 7600, 10, 0, 10},
+        {0, 7000, 2000, 7000, 680}, {5, 7000, 2000, 6960, 720}, {0, 500, 0, 500, 1},
+        {5, 23100, 50, 0, 50},   {0, -300, 100, 0, 1},   {0, 100, 20000, 100, 7580},
+    };
+    for (const auto& c : cases)
+    {
+        juce::ValueTree events = sequencer.segment(1).getEventsTree();
+        events.removeAllChildren(nullptr);
+        setQuantize(c.quantize);
+        commit(3, c.start, c.duration);
+        const auto written = hits();
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].tick, c.tick) << c.start << " q" << c.quantize;
+        EXPECT_EQ(written[0].gateLength, c.gate) << c.start << " q" << c.quantize;
+    }
+}
+
+TEST_F(RecorderRig, AWholePassIsOneRecordStepAndDuplicatesAreReplaced)
+{
+    setQuantize(5);
+    recorder.start();
+    press(2, 130);
+    press(2, 300, false);
+    press(4, 500);
+    press(4, 980); // a second press ends the first note
+    press(4, 1200, false);
+    press(5, 1500, true, 7);
+    press(6, 1600, true, 7); // plays the same pad: ends the note of pad 5
+    press(2, 250);           // same pad and tick as the first hit: replaces it
+    press(2, 260, false);
+    recorder.stop();
+
+    auto written = hits();
+    ASSERT_EQ(written.size(), 5u);
+    int atQuarterOfTwo = 0;
+    for (const auto& e : written)
+        atQuarterOfTwo += (e.eventPad == 2 && e.tick == 240) ? 1 : 0;
+    EXPECT_EQ(atQuarterOfTwo, 1);
+    EXPECT_EQ(written[0].eventPad, 4);
+    EXPECT_EQ(written[0].gateLength, 480) << "the time between the two presses";
+    EXPECT_EQ(written[2].eventPad, 7);
+    EXPECT_EQ(written[2].gateLength, 100) << "ended by the other pad playing pad 7";
+
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Record");
+    ASSERT_TRUE(history.undo());
+    EXPECT_TRUE(hits().empty()) << "one undo takes the whole pass";
+    EXPECT_FALSE(history.getUndoManager().canUndo());
+    EXPECT_EQ(republishes, 1) << "a pass that changed the segment republishes at its stop";
+}
+
+TEST_F(RecorderRig, PressesReachTheRecorderThroughTheEngineRing)
+{
+    transport(true, 0.0, 120.0);
+    render();
+    recorder.start();
+    giveConstantSound(1, "test:1");
+    intents.pending.push_back({0, 1, 1.0f, true, -1});
+    intents.pending.push_back({260, 1, 0.0f, false, -1});
+    render();
+    recorder.timerCallback();
+    const auto written = hits();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].eventPad, 1);
+    EXPECT_GT(written[0].tick, 0);
+    EXPECT_GT(written[0].gateLength, 0);
+    recorder.stop();
+}
+
+TEST_F(RecorderRig, AStopWritesHeldPadsUpToNowAndAPassEndRepublishesWithRestart)
+{
+    transport(true, 0.0, 120.0);
+    render();
+    recorder.start();
+    press(3, 100);
+    engine.getInternalTransport().position.store(8.5); // pass 1 of 7680 ticks
+    render();
+    commit(9, 10, 10);
+    recorder.timerCallback();
+    EXPECT_EQ(republishes, 1);
+    EXPECT_TRUE(engine.getSequencerEngine().isRestartRequested());
+    recorder.stop();
+    const auto written = hits();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].eventPad, 3);
+    EXPECT_GT(written[1].gateLength, 7000);
+}
+
+TEST_F(RecorderRig, AFullMemoryRefusesHitsAndSaysSoOnce)
+{
+    int capacity = 0;
+    int shown = 0;
+    recorder.noteLimitActive = [] { return 1; };
+    recorder.remainingNoteCapacity = [&capacity] { return capacity; };
+    recorder.onMemoryFull = [&shown] { ++shown; };
+    commit(1, 0, 10);
+    commit(1, 100, 10);
+    EXPECT_TRUE(hits().empty());
+    EXPECT_EQ(shown, 1);
+    capacity = 5;
+    commit(1, 200, 10);
+    capacity = 0;
+    commit(1, 300, 10);
+    EXPECT_EQ(hits().size(), 1u);
+    EXPECT_EQ(shown, 2);
+}
+
+TEST_F(RecorderRig, LiveEraseTakesHitsNearThePlayheadAroundThePatternEnd)
+{
+    commit(4, 100, 10);
+    commit(4, 7670, 5);
+    commit(4, 3000, 10);
+    commit(5, 110, 10);
+    history.clear();
+    recorder.eraseEventsInWindow(4, 160);
+    EXPECT_EQ(hits().size(), 3u);
+    recorder.eraseEventsInWindow(4, 7680 + 50); // circular distance 60 to the hit at 7670
+    ASSERT_EQ(hits().size(), 2u);
+    EXPECT_EQ(hits()[0].tick, 3000);
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Erase");
+    EXPECT_EQ(republishes, 2) << "outside a recording each erase republishes at once";
+    recorder.eraseHeld(40);
+    EXPECT_EQ(hits().size(), 2u);
+}
