@@ -1,0 +1,540 @@
+#include "sequencer/SongTrackerViewModel.h"
+
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/SequencerState.h"
+#include "model/SongState.h"
+#include "model/TreeValues.h"
+#include "processor/MachineMode.h"
+#include "sequencer/SongStepCommands.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+// The leading optional sign and digits of a text; 0 without digits.
+int leadingIntegerOf(const juce::String& text)
+{
+    return static_cast<int>(std::clamp<int64_t>(leadingInteger(text), -1000000, 1000000));
+}
+
+// The leading decimal number of a text; 0 without one.
+double leadingNumberOf(const juce::String& text)
+{
+    const auto digits = text.initialSectionContainingOnly("+-.0123456789");
+    const double value = digits.getDoubleValue();
+    return std::isfinite(value) ? value : 0.0;
+}
+} // namespace
+
+SongTrackerViewModel::~SongTrackerViewModel()
+{
+    setEditHistory(nullptr);
+}
+
+void SongTrackerViewModel::setEditHistory(EditHistory* history)
+{
+    if (history == mEditHistory)
+        return;
+    if (mEditHistory != nullptr)
+        mEditHistory->removeChangeListener(this);
+    mEditHistory = history;
+    if (mEditHistory != nullptr)
+        mEditHistory->addChangeListener(this);
+}
+
+void SongTrackerViewModel::removeListener(Listener* listener)
+{
+    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+}
+
+void SongTrackerViewModel::notify()
+{
+    for (auto* listener : mListeners)
+        listener->songChanged();
+}
+
+int SongTrackerViewModel::activeSongIndex() const
+{
+    return songState != nullptr ? songState->getActiveSong() : 0;
+}
+
+int SongTrackerViewModel::selectedStepIndex() const
+{
+    if (songState == nullptr || selectedStepId == 0 || pastEnd)
+        return -1;
+    return songState->song(activeSongIndex()).indexOfStep(selectedStepId);
+}
+
+int SongTrackerViewModel::stepCount() const
+{
+    return songState != nullptr ? songState->song(activeSongIndex()).getNumSteps() : 0;
+}
+
+bool SongTrackerViewModel::readSelectedStep(SongStep& step) const
+{
+    const int index = selectedStepIndex();
+    if (index < 0)
+        return false;
+    step = songState->song(activeSongIndex()).stepAt(index);
+    return true;
+}
+
+std::vector<SongTrackerViewModel::Row> SongTrackerViewModel::buildRows() const
+{
+    std::vector<Row> rows;
+    if (songState == nullptr)
+        return rows;
+    const double tempo = songview::tempoOf(projectTempo);
+    auto& song = songState->song(activeSongIndex());
+    for (int i = 0; i < song.getNumSteps(); ++i)
+        rows.push_back(songview::buildRow(song.stepAt(i), sequencerState, mixPool, tempo));
+    return rows;
+}
+
+double SongTrackerViewModel::effectiveSwing(const SongStep& step) const
+{
+    return songview::effectiveSwing(step, sequencerState);
+}
+
+void SongTrackerViewModel::dropTyped()
+{
+    typing = false;
+    typedText.clear();
+}
+
+void SongTrackerViewModel::leaveEditMode()
+{
+    dropTyped();
+    if (editing)
+    {
+        editing = false;
+        notify();
+    }
+}
+
+void SongTrackerViewModel::setCursor(int stepId, int column)
+{
+    dropTyped();
+    pastEnd = false;
+    editing = false;
+    selectedStepId = stepId;
+    selectedColumn = column;
+    notify();
+}
+
+void SongTrackerViewModel::moveRowSelection(int delta)
+{
+    if (delta == 0)
+        return;
+    leaveEditMode();
+    const int n = stepCount();
+    const int selected = selectedStepIndex();
+    const int base = (pastEnd || selected < 0) ? n : selected;
+    const int target = std::clamp(base + delta, 0, n);
+    if (target == n)
+    {
+        pastEnd = true;
+        selectedStepId = 0;
+        selectedColumn = 0;
+    }
+    else
+    {
+        pastEnd = false;
+        const auto step = songState->song(activeSongIndex()).stepAt(target);
+        selectedStepId = step.stepId;
+        if (step.segmentRef < 0)
+            selectedColumn = 0;
+    }
+    notify();
+}
+
+void SongTrackerViewModel::moveColumnSelection(int delta)
+{
+    if (delta == 0)
+        return;
+    leaveEditMode();
+    selectedColumn = std::clamp(selectedColumn + delta, 0, 5);
+    notify();
+}
+
+void SongTrackerViewModel::decrementOrLeft()
+{
+    if (editing)
+    {
+        adjustCell(-1);
+        return;
+    }
+    dropTyped();
+    selectedColumn = std::max(0, selectedColumn - 1);
+    notify();
+}
+
+void SongTrackerViewModel::incrementOrRight()
+{
+    if (editing)
+    {
+        adjustCell(1);
+        return;
+    }
+    dropTyped();
+    selectedColumn = std::min(5, selectedColumn + 1);
+    notify();
+}
+
+void SongTrackerViewModel::beginCellEdit()
+{
+    if (selectedColumn == tempoColumn && !tempoEditable)
+        return;
+    editing = true;
+    notify();
+}
+
+void SongTrackerViewModel::typeCharacter(juce::juce_wchar character)
+{
+    const bool allowed = (character >= '0' && character <= '9') || character == '-' || character == '.';
+    if (!allowed || (selectedColumn == tempoColumn && !tempoEditable))
+        return;
+    editing = true;
+    typing = true;
+    typedText += juce::String::charToString(character);
+    notify();
+}
+
+void SongTrackerViewModel::backspace()
+{
+    if (!typing)
+        return;
+    typedText = typedText.dropLastCharacters(1);
+    if (typedText.isEmpty())
+        typing = false;
+    notify();
+}
+
+void SongTrackerViewModel::cancelEdit()
+{
+    leaveEditMode();
+}
+
+void SongTrackerViewModel::commitText(const juce::String& text)
+{
+    switch (selectedColumn)
+    {
+        case segmentColumn:
+            if (text.containsOnly("0123456789"))
+                assignSegment(leadingIntegerOf(text));
+            break;
+        case repeatsColumn: setRepeatCell(leadingIntegerOf(text)); break;
+        case tempoColumn: setTempoCell(leadingNumberOf(text)); break;
+        case swingColumn: setSwingCell(leadingNumberOf(text)); break;
+        case transposeColumn:
+        {
+            SongStep step;
+            if (readSelectedStep(step))
+            {
+                step.transposeOverride = std::clamp(leadingIntegerOf(text), -24, 24);
+                updateStep(step, "Set Step Transpose");
+            }
+            break;
+        }
+        case mixColumn: setMixCell(leadingIntegerOf(text)); break;
+        default: break;
+    }
+}
+
+void SongTrackerViewModel::commitOrBeginEdit()
+{
+    if (editing)
+    {
+        if (typing)
+        {
+            const auto text = typedText;
+            typedText.clear();
+            typing = false;
+            commitText(text);
+        }
+        editing = false;
+        notify();
+        return;
+    }
+    if (pastEnd)
+    {
+        if (songState != nullptr && stepCount() <= 98)
+        {
+            dropTyped();
+            selectedStepId = 0;
+            selectedColumn = 0;
+            notify();
+            insertStep();
+        }
+        return;
+    }
+    if (selectedColumn == tempoColumn && !tempoEditable)
+        return;
+    editing = true;
+    notify();
+}
+
+void SongTrackerViewModel::adjustCell(int delta)
+{
+    if (delta == 0)
+        return;
+    if (typing)
+    {
+        dropTyped();
+        notify();
+    }
+    if (selectedColumn == segmentColumn)
+    {
+        const auto list = songview::nonEmptySegments(sequencerState);
+        if (list.empty())
+            return;
+        SongStep step;
+        const bool known = readSelectedStep(step) && step.segmentRef >= 0;
+        const auto target =
+            songview::cycledSegment(list, known ? std::optional<int>(step.segmentRef) : std::nullopt, delta);
+        if (target.has_value() && !(known && step.segmentRef == *target))
+            assignSegment(*target);
+        return;
+    }
+    SongStep step;
+    if (!readSelectedStep(step))
+        return;
+    switch (selectedColumn)
+    {
+        case repeatsColumn: setRepeatCell(std::max(1, step.repeatCount) + delta); break;
+        case tempoColumn: setTempoCell(step.bpmOverride.value_or(songview::tempoOf(projectTempo)) + delta); break;
+        case swingColumn:
+        {
+            const auto current = std::lround(effectiveSwing(step));
+            double value = static_cast<double>(current + delta);
+            if (songview::machineModeOn(machineMode))
+            {
+                const int i = songview::nearestSwingIndex(static_cast<double>(current)) + delta;
+                value = i <= 0 ? 50.0 : machineSwingValues[static_cast<size_t>(std::min(i, 5))];
+            }
+            setSwingCell(value);
+            break;
+        }
+        case transposeColumn:
+            step.transposeOverride = std::clamp(step.transposeOverride.value_or(0) + delta, -24, 24);
+            updateStep(step, "Set Step Transpose");
+            break;
+        case mixColumn:
+            setMixCell(std::clamp(songview::mixPosition(mixPool, step) + delta, 0, songview::mixCount(mixPool)));
+            break;
+        default: break;
+    }
+}
+
+void SongTrackerViewModel::updateStep(const SongStep& step, const juce::String& undoName)
+{
+    if (mEditHistory == nullptr || songState == nullptr || selectedStepIndex() < 0)
+        return;
+    mEditHistory->perform(SongUpdateStepCommand::create(songState, activeSongIndex(), step.stepId, step).release(),
+                          -1, undoName);
+    notify();
+}
+
+void SongTrackerViewModel::assignSegment(int segment)
+{
+    if (mEditHistory == nullptr || songState == nullptr || segment < 0 || segment > 99)
+        return;
+    if (sequencerState == nullptr || !sequencerState->segmentHasEvents(segment))
+        return;
+    SongStep step;
+    if (!pastEnd && readSelectedStep(step))
+    {
+        step.segmentRef = segment;
+        updateStep(step, "Assign Segment");
+        return;
+    }
+    if (stepCount() > 98)
+        return;
+    auto insert = std::make_unique<SongInsertStepCommand>();
+    insert->state = songState;
+    insert->song = activeSongIndex();
+    insert->index = stepCount();
+    insert->step.segmentRef = segment;
+    insert->step.stepId = songState->takeNextStepId();
+    const int id = insert->step.stepId;
+    mEditHistory->perform(insert.release(), -1, "Assign Segment");
+    pastEnd = false;
+    selectedStepId = id;
+    notify();
+}
+
+void SongTrackerViewModel::insertStep()
+{
+    if (mEditHistory == nullptr || songState == nullptr || stepCount() > 98)
+        return;
+    const int count = stepCount();
+    const int selected = selectedStepIndex();
+    const int position = (selected >= 0 && !pastEnd) ? selected + 1 : count;
+    const int previous = (position >= 1 && position <= count)
+                             ? songState->song(activeSongIndex()).stepAt(position - 1).segmentRef
+                             : -1;
+    auto insert = std::make_unique<SongInsertStepCommand>();
+    insert->state = songState;
+    insert->song = activeSongIndex();
+    insert->index = position;
+    insert->step.segmentRef = songview::segmentForInsert(songview::nonEmptySegments(sequencerState), previous);
+    insert->step.stepId = songState->takeNextStepId();
+    const int id = insert->step.stepId;
+    mEditHistory->perform(insert.release(), -1, "Insert Step");
+    pastEnd = false;
+    selectedStepId = id;
+    selectedColumn = 0;
+    notify();
+}
+
+void SongTrackerViewModel::deleteSelectedStep()
+{
+    SongStep step;
+    if (mEditHistory == nullptr || songState == nullptr || !readSelectedStep(step))
+        return;
+    const int index = selectedStepIndex();
+    mEditHistory->perform(SongDeleteStepCommand::create(songState, activeSongIndex(), step.stepId).release(), -1,
+                          "Delete Step");
+    editing = false;
+    const int count = stepCount();
+    if (count == 0)
+    {
+        pastEnd = true;
+        selectedStepId = 0;
+    }
+    else
+    {
+        pastEnd = false;
+        selectedStepId = songState->song(activeSongIndex()).stepAt(std::min(index, count - 1)).stepId;
+    }
+    notify();
+}
+
+void SongTrackerViewModel::moveSelectedStep(int delta)
+{
+    SongStep step;
+    if (mEditHistory == nullptr || songState == nullptr || delta == 0 || !readSelectedStep(step))
+        return;
+    const int from = selectedStepIndex();
+    const int to = from + delta;
+    if (to < 0 || to > stepCount() - 1)
+        return;
+    auto move = std::make_unique<SongMoveStepCommand>();
+    move->state = songState;
+    move->song = activeSongIndex();
+    move->stepId = step.stepId;
+    move->fromIndex = from;
+    move->toIndex = to;
+    mEditHistory->perform(move.release(), -1, "Reorder Step");
+    notify();
+}
+
+void SongTrackerViewModel::setRepeatCell(int count)
+{
+    SongStep step;
+    if (!readSelectedStep(step))
+        return;
+    step.repeatCount = count <= 0 ? 1 : std::min(count, 99);
+    updateStep(step, "Set Repeat");
+}
+
+void SongTrackerViewModel::setTempoCell(double bpm)
+{
+    SongStep step;
+    if (!tempoEditable || !readSelectedStep(step))
+        return;
+    songview::applyStepTempo(step, bpm, songview::machineModeOn(machineMode), songview::tempoOf(projectTempo));
+    updateStep(step, "Set Step Tempo");
+}
+
+void SongTrackerViewModel::clearStepTempo()
+{
+    SongStep step;
+    if (!tempoEditable || !readSelectedStep(step))
+        return;
+    step.bpmOverride.reset();
+    updateStep(step, "Clear Step Tempo");
+}
+
+void SongTrackerViewModel::setSwingCell(double percent)
+{
+    SongStep step;
+    if (!readSelectedStep(step))
+        return;
+    songview::applyStepSwing(step, percent, songview::machineModeOn(machineMode));
+    updateStep(step, "Set Step Swing");
+}
+
+void SongTrackerViewModel::setMixCell(int position)
+{
+    SongStep step;
+    if (!readSelectedStep(step))
+        return;
+    const int p = std::clamp(position, 0, songview::mixCount(mixPool));
+    if (p > 0 && mixIdAt(p - 1) > 0)
+        step.mixRef = mixIdAt(p - 1);
+    else
+        step.mixRef.reset();
+    updateStep(step, "Set Step Mix");
+}
+
+void SongTrackerViewModel::undo()
+{
+    if (mEditHistory != nullptr)
+        mEditHistory->undo();
+}
+
+void SongTrackerViewModel::redo()
+{
+    if (mEditHistory != nullptr)
+        mEditHistory->redo();
+}
+
+void SongTrackerViewModel::changeSong(int delta)
+{
+    if (songState == nullptr || delta == 0)
+        return;
+    setActiveSong(activeSongIndex() + delta);
+}
+
+void SongTrackerViewModel::setActiveSong(int song)
+{
+    if (songState == nullptr)
+        return;
+    editing = false;
+    dropTyped();
+    juce::ValueTree songs = songState->getSongsTree();
+    songs.setProperty(ids::activeSong, std::clamp(song, 0, 99), nullptr);
+    auto& steps = songState->song(activeSongIndex());
+    if (steps.getNumSteps() > 0)
+    {
+        pastEnd = false;
+        selectedStepId = steps.stepAt(0).stepId;
+    }
+    else
+    {
+        pastEnd = true;
+        selectedStepId = 0;
+    }
+    notify();
+}
+
+void SongTrackerViewModel::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (mEditHistory == nullptr || source != mEditHistory)
+        return;
+    if (!pastEnd && selectedStepId != 0 && songState != nullptr &&
+        songState->song(activeSongIndex()).indexOfStep(selectedStepId) < 0)
+    {
+        selectedStepId = 0;
+        editing = false;
+        typing = false;
+        typedText.clear();
+    }
+    notify();
+}
+} // namespace ovra
