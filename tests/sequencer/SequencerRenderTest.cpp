@@ -1,6 +1,7 @@
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequencerEngine.h"
 
+#include "support/AllocationCounter.h"
 #include "support/SequencerProject.h"
 
 #include <gtest/gtest.h>
@@ -373,4 +374,40 @@ TEST_F(Render, AFullBlockKeepsItsDueReleasesForTheNextBlock)
         flushed += p.trigger.flushed ? 1 : 0;
     EXPECT_EQ(flushed, 256);
     player.expectEveryNoteOnReleased();
+}
+
+TEST_F(Render, RenderingNeitherAllocatesInSegmentNorInSongMode)
+{
+    project.setSegment(1, 1, "1/16");
+    for (int i = 0; i < 1024; ++i)
+        project.addEvent(1, i % 32, (i * 240) / 1024, 1 + i % 40);
+    project.addStep(1, 1, 3, 300.0);
+    juce::ValueTree song = project.songs.song(1).getSongTree();
+    song.setProperty(ovra::ids::songLoop, true, nullptr);
+
+    publishSegment(1);
+    player.play(400.0);
+    player.played.reserve(1 << 20);
+    int64_t segmentAllocations = 0;
+    {
+        ovra::test::AllocationCounter allocations;
+        for (int b = 0; b < 2000; ++b)
+        {
+            player.sequencer.render(player.transport.getPosition(), 32, 48000.0);
+            player.transport.nudge(400.0 / 60.0 * 32 / 48000.0);
+        }
+        segmentAllocations = allocations.count();
+    }
+    EXPECT_EQ(segmentAllocations, 0);
+
+    publishSong(1);
+    int64_t songAllocations = 0;
+    {
+        ovra::test::AllocationCounter allocations;
+        for (int b = 0; b < 2000; ++b)
+            player.sequencer.render(player.transport.getPosition(), 32, 48000.0);
+        songAllocations = allocations.count();
+    }
+    EXPECT_EQ(songAllocations, 0);
+    EXPECT_GE(player.sequencer.getCurrentStepIndex(), 0);
 }
