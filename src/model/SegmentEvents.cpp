@@ -48,9 +48,14 @@ int SegmentEvents::ticksPerBar(int ppq) const
         return 0;
 
     // Both parts saturate at 64 bits, so every step below is computed without overflow.
-    const auto signature = barTimeSignature(readTimeSignature(mSegment));
-    const int64_t numerator = signature.numerator;
-    const int64_t denominator = signature.denominator;
+    // A slash in first place counts as none: the denominator is then 4.
+    const auto signature = parseTimeSignature(readTimeSignature(mSegment));
+    int64_t numerator = signature.numerator;
+    int64_t denominator = signature.slashPosition <= 0 ? 4 : signature.denominator;
+    if (numerator <= 0)
+        numerator = 4;
+    if (denominator <= 0)
+        denominator = 4;
 
     const int64_t ticksPerNote = (4 * static_cast<int64_t>(ppq)) / denominator;
     if (ticksPerNote <= 0)

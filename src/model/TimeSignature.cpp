@@ -16,8 +16,8 @@ TimeSignatureParts parseTimeSignature(const juce::String& text)
 {
     TimeSignatureParts parts;
     const int slash = text.indexOfChar('/');
-    parts.hasSlash = slash >= 0;
-    if (!parts.hasSlash)
+    parts.slashPosition = slash;
+    if (slash < 0)
     {
         parts.numerator = leadingInteger(text);
         return parts;
@@ -27,7 +27,7 @@ TimeSignatureParts parseTimeSignature(const juce::String& text)
     return parts;
 }
 
-TimeSignatureParts barTimeSignature(const juce::String& text)
+TimeSignatureParts compiledBarSignature(const juce::String& text)
 {
     auto parts = parseTimeSignature(text);
     if (parts.numerator <= 0)

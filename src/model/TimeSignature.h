@@ -13,17 +13,19 @@ juce::String readTimeSignature(const juce::ValueTree& segment);
 
 // The two numbers of a time signature text as written: the leading integer before the
 // first "/" (the whole text when there is none) and the leading integer after it (0 when
-// there is no "/"). Each is 0 when it has no digits. Every reader of a signature starts
-// from this and applies its own rule for values that make no bar.
+// there is no "/"), each 0 when it has no digits, and where the "/" stands (-1 for none).
+// Every reader of a signature starts from this and applies its own rule for values that
+// make no bar.
 struct TimeSignatureParts
 {
     int64_t numerator = 0;
     int64_t denominator = 0;
-    bool hasSlash = false;
+    int slashPosition = -1;
 };
 TimeSignatureParts parseTimeSignature(const juce::String& text);
 
-// The bar rule of pattern timing: a numerator of 0 or below becomes 4, and so does a
-// denominator of 0 or below or a missing one ("3" is 3/4, "3/0" is 3/4, "0/8" is 4/8).
-TimeSignatureParts barTimeSignature(const juce::String& text);
+// The bar rule of the pattern compiler: a numerator of 0 or below becomes 4, and so does a
+// denominator of 0 or below or a missing one ("3" is 3/4, "3/0" is 3/4, "0/8" is 4/8,
+// "/8" is 4/8).
+TimeSignatureParts compiledBarSignature(const juce::String& text);
 } // namespace ovra

@@ -2,17 +2,31 @@
 
 #include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
+#include "model/TimeSignature.h"
 #include "model/TreeValues.h"
 
 #include <algorithm>
 
 namespace ovra
 {
+int64_t compiledTicksPerBar(const juce::ValueTree& segment, int ticksPerQuarter)
+{
+    if (ticksPerQuarter <= 0)
+        return 0;
+    const auto signature = compiledBarSignature(readTimeSignature(segment));
+    const int64_t perNote = (4 * static_cast<int64_t>(ticksPerQuarter)) / signature.denominator;
+    if (perNote <= 0)
+        return 0;
+    // Signatures come from files unchecked: a bar stops at the longest the model allows.
+    if (signature.numerator > SegmentEvents::maxTicksPerBar / perNote)
+        return SegmentEvents::maxTicksPerBar;
+    return perNote * signature.numerator;
+}
+
 int64_t segmentLengthTicks(const SegmentEvents& segment, int ticksPerQuarter)
 {
     const int64_t bars = readInt(segment.getSegmentTree(), ids::lengthBars, SegmentEvents::defaultLengthBars);
-    const int64_t length = bars * static_cast<int64_t>(segment.ticksPerBar(ticksPerQuarter));
-    return std::max<int64_t>(0, length);
+    return std::max<int64_t>(0, bars * compiledTicksPerBar(segment.getSegmentTree(), ticksPerQuarter));
 }
 
 int64_t quantizeUnitTicks(int quantizeIndex, int ticksPerQuarter, int gridPpq)

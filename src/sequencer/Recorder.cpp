@@ -95,9 +95,19 @@ int Recorder::ticksPerQuarter() const
     return mSequencerState.getPpqResolution();
 }
 
+namespace
+{
+// The model's bar times lengthBars: the pattern the recorder wraps hits into.
+int64_t patternTicks(SegmentEvents& segment, int q)
+{
+    const int64_t bars = readInt(segment.getSegmentTree(), ids::lengthBars, SegmentEvents::defaultLengthBars);
+    return bars * static_cast<int64_t>(segment.ticksPerBar(q));
+}
+} // namespace
+
 int64_t Recorder::patternLengthTicks()
 {
-    return segmentLengthTicks(mSequencerState.segment(mActiveSegment), ticksPerQuarter());
+    return patternTicks(mSequencerState.segment(mActiveSegment), ticksPerQuarter());
 }
 
 void Recorder::start()
@@ -399,7 +409,7 @@ void Recorder::eraseEventsInWindow(int pad, int64_t tick)
                                  : std::clamp(mSequencerState.getActiveSegment(), 0, SequencerState::segmentCount - 1);
     auto& segment = mSequencerState.segment(index);
     const int q = ticksPerQuarter();
-    const int64_t length = segmentLengthTicks(segment, q);
+    const int64_t length = patternTicks(segment, q);
     if (length <= 0)
         return;
     const int gridPpq = readInt(mSequencerState.getSequencerTree(), ids::sequencerGridPpq, 24);

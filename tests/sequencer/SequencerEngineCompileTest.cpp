@@ -162,6 +162,8 @@ TEST(PatternTiming, TicksPerBarLengthsAndQuantizeUnits)
                                            {"0/8", 1, 1920},
                                            {"3", 1, 2880},
                                            {"abc", 1, 3840},
+                                           {"/8", 1, 1920},
+                                           {"4/9999", 1, 0},
                                            {"4/4", 0, 0},
                                            {"4/4", -3, 0}})
     {
