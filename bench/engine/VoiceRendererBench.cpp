@@ -57,7 +57,17 @@ static void cleanVoices(benchmark::State& state)
     const auto restart = [&](ovra::VoiceRenderer& v, int pad)
     {
         v.reset();
-        v.start(sound.get(), {}, filter, playback, 1.0f, 48.0f, soundRate, pad, nullptr, false, -1, true);
+        v.start({.sound = sound.get(),
+                 .filter = filter,
+                 .playback = playback,
+                 .velocity = 1.0f,
+                 .pitch = 48.0f,
+                 .soundRate = soundRate,
+                 .pad = pad,
+                 .liveParameters = nullptr,
+                 .fixedParameters = false,
+                 .parameterPad = -1,
+                 .sevenBitPitch = true});
         v.setConverter(converterTable.data(), true);
         v.setEnvelopeZipper(true);
     };

@@ -3,7 +3,7 @@
 // four-slot chain).
 #include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
-#include "engine/RetireList.h"
+#include "realtime/Retirer.h"
 #include "model/Identifiers.h"
 #include "model/MasterStrip.h"
 #include "model/MixPool.h"

@@ -1,6 +1,6 @@
 // Cost of rebuilding the pad manager's banks after a project load: 32 pad parameter
 // objects (defaults checked, mirrors loaded), four multi modes, old banks retired.
-#include "engine/RetireList.h"
+#include "realtime/Retirer.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 

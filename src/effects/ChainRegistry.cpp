@@ -1,4 +1,5 @@
 #include "effects/ChainRegistry.h"
+#include "model/PadNumbering.h"
 
 #include "effects/EffectType.h"
 #include "model/Identifiers.h"
@@ -85,7 +86,7 @@ std::optional<OverlayDescription> describeMix(int mixId, const juce::ValueTree& 
     }
 
     // Pads: the mix's values where they differ from neutral (the pad's gain is never stored).
-    for (int pad = 0; pad < 32; ++pad)
+    for (int pad = 0; pad < numPads; ++pad)
     {
         StripValues raw;
         raw[StripField::eqHigh] = MixPool::padEqHi(mix, pad);
@@ -157,7 +158,7 @@ juce::ValueTree makeSignature(double sampleRate, int maxBlock,
         }
 
         juce::ValueTree strip(ids::overlayStrip);
-        for (int pad = 0; pad < 32; ++pad)
+        for (int pad = 0; pad < numPads; ++pad)
             if (description.present[static_cast<size_t>(MixOverlay::padStrip(pad))])
                 strip.appendChild(stripEntry(ids::padMix, pad, description.strips[static_cast<size_t>(pad)]),
                                   nullptr);
@@ -184,7 +185,6 @@ ChainRegistry::ChainRegistry()
 
 ChainRegistry::~ChainRegistry()
 {
-    mPublished.store(nullptr, std::memory_order_release);
 }
 
 void ChainRegistry::rebuild(const juce::ValueTree& steps, const juce::ValueTree& mixes, int maxBlock,
@@ -216,7 +216,7 @@ void ChainRegistry::rebuild(const juce::ValueTree& steps, const juce::ValueTree&
 
     auto signature = makeSignature(sampleRate, maxBlock, descriptions);
     if (mSignature.isValid() && mSignature.isEquivalentTo(signature) &&
-        mPublished.load(std::memory_order_acquire) != nullptr)
+        mMaps.read() != nullptr)
         return;
 
     auto map = std::make_unique<OverlayMap>();
@@ -252,12 +252,9 @@ void ChainRegistry::rebuild(const juce::ValueTree& steps, const juce::ValueTree&
 
 void ChainRegistry::install(std::unique_ptr<OverlayMap> map)
 {
-    auto old = std::move(mOwned);
-    mOwned = std::move(map);
-    mPublished.store(mOwned.get(), std::memory_order_release);
-    // Stamped after the new map is published: every render that may hold the old one has
-    // entered by now.
-    mRetired.retire(std::move(old));
+    // The old map is stamped after the new one is published: every render that may hold the
+    // old one has entered by now.
+    mMaps.publish(std::move(map));
 }
 
 void ChainRegistry::reset()
@@ -269,17 +266,16 @@ void ChainRegistry::reset()
 
 void ChainRegistry::releaseAll(bool deferFree)
 {
-    std::vector<std::unique_ptr<OverlayMap>> taken;
+    Retirer::Taken taken;
     {
         const std::lock_guard<std::mutex> lock(mMutex);
-        mPublished.store(nullptr, std::memory_order_release);
-        mRetired.retire(std::move(mOwned));
+        mMaps.publish(nullptr);
         if (deferFree)
             mRetired.expire();
         else
             taken = mRetired.takeAll(false);
     }
-    RetiredObjectList<OverlayMap>::freeNewestFirst(taken);
+    Retirer::freeNewestFirst(taken);
 }
 
 void ChainRegistry::attachEngine(const RenderCounters* counters)
@@ -316,9 +312,9 @@ bool ChainRegistry::hasValidSignature() const
 template <typename Function>
 void ChainRegistry::forEachChainLocked(Function&& function)
 {
-    if (mOwned == nullptr)
+    if (mMaps.current() == nullptr)
         return;
-    for (auto& [mixId, overlay] : *mOwned)
+    for (auto& [mixId, overlay] : *mMaps.current())
         overlay->forEachChain(function);
 }
 
@@ -346,7 +342,7 @@ int ChainRegistry::rebuildDirty()
     if (!mDirty.load(std::memory_order_acquire))
         return 0;
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mOwned == nullptr || !mDocumentContext.isComplete())
+    if (mMaps.current() == nullptr || !mDocumentContext.isComplete())
         return 0;
     mDirty.store(false, std::memory_order_release);
 
@@ -368,22 +364,22 @@ int ChainRegistry::rebuildDirty()
 int ChainRegistry::countPendingEntries(uint64_t nowMs)
 {
     const std::lock_guard<std::mutex> lock(mMutex);
-    return mRetired.countReclaimable(nowMs);
+    return mRetired.countDue(nowMs);
 }
 
 int ChainRegistry::purgeRetired(uint64_t nowMs)
 {
-    std::vector<std::unique_ptr<OverlayMap>> taken;
+    Retirer::Taken taken;
     {
         const std::lock_guard<std::mutex> lock(mMutex);
-        taken = mRetired.takeReclaimable(nowMs);
+        taken = mRetired.collect(nowMs);
     }
-    return RetiredObjectList<OverlayMap>::freeNewestFirst(taken);
+    return Retirer::freeNewestFirst(taken);
 }
 
 const MixOverlay* ChainRegistry::findOverlay(int mixId) const noexcept
 {
-    const auto* map = mPublished.load(std::memory_order_acquire);
+    const auto* map = mMaps.read();
     if (map == nullptr)
         return nullptr;
     const auto found = map->find(mixId);

@@ -2,7 +2,8 @@
 
 #include "effects/DocumentContext.h"
 #include "effects/MixOverlay.h"
-#include "engine/RetiredObjectList.h"
+#include "realtime/PublishedSnapshot.h"
+#include "realtime/Retirer.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -77,7 +78,9 @@ public:
     bool isDirty() const noexcept { return mDirty.load(std::memory_order_acquire); }
     bool hasValidSignature() const;
     int getNumRetired() const { return mRetired.size(); }
-    const OverlayMap* getPublishedMap() const noexcept { return mPublished.load(std::memory_order_acquire); }
+    // The registry's retirer, for the engine's housekeeping pass.
+    Retirer& retirer() noexcept { return mRetired; }
+    const OverlayMap* getPublishedMap() const noexcept { return mMaps.read(); }
 
 private:
     void install(std::unique_ptr<OverlayMap> map);
@@ -85,9 +88,8 @@ private:
     void forEachChainLocked(Function&& function);
 
     const SidechainKeyBus* mSidechainTable = nullptr;
-    std::unique_ptr<OverlayMap> mOwned;
-    std::atomic<OverlayMap*> mPublished{nullptr};
-    RetiredObjectList<OverlayMap> mRetired;
+    Retirer mRetired;
+    PublishedSnapshot<OverlayMap> mMaps{mRetired};
     const RenderCounters* mChainCounters = nullptr;
     int mChainRetireDelayMs = defaultRetireDelayMs;
     DocumentContext mDocumentContext;

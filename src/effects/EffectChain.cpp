@@ -2,8 +2,8 @@
 
 #include "effects/EffectFactory.h"
 #include "effects/EffectType.h"
-#include "engine/SidechainKeyBus.h"
-#include "hosting/HostedEffect.h"
+#include "realtime/SidechainKeyBus.h"
+#include "effects/IHostedEffect.h"
 #include "model/Identifiers.h"
 #include "model/TreeValues.h"
 
@@ -21,11 +21,11 @@ uint64_t takeChainId() noexcept
     return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-HostedEffect* asHosted(Effect* effect) noexcept
+IHostedEffect* asHosted(Effect* effect) noexcept
 {
     if (effect == nullptr || effect->getType() != hostedPluginEffectType)
         return nullptr;
-    return dynamic_cast<HostedEffect*>(effect);
+    return asHostedEffect(effect);
 }
 
 // A number of 0..limit written with the digits 0 to 9 only; -1 otherwise.
@@ -216,7 +216,7 @@ void EffectChain::retireEffect(std::unique_ptr<Effect> effect, bool publicationF
 {
     if (effect == nullptr)
         return;
-    RetiredObjectList<Effect>::InUseTest inUse;
+    Retirer::InUseTest inUse;
     if (publicationFailed)
     {
         // The old list, which may name the effect, is still the published one. The effect

@@ -3,8 +3,8 @@
 #include "effects/DocumentContext.h"
 #include "effects/DryPathDelay.h"
 #include "effects/Effect.h"
-#include "engine/RetiredObjectList.h"
-#include "engine/BlockTransportInfo.h"
+#include "realtime/Retirer.h"
+#include "realtime/BlockTransportInfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -147,10 +147,12 @@ public:
     static int parseChainId(const juce::String& text);
 
     // Retired effects (housekeeping, message thread).
-    int countRetired(uint64_t nowMs) const { return mRetired.countReclaimable(nowMs); }
-    int purgeRetired(uint64_t nowMs) { return mRetired.purge(nowMs); }
+    int countRetired(uint64_t nowMs) const { return mRetired.countDue(nowMs); }
+    int purgeRetired(uint64_t nowMs) { return mRetired.freeDue(nowMs); }
     int getNumRetired() const { return mRetired.size(); }
     bool isRetired(const Effect* effect) const { return mRetired.contains(effect); }
+    // The chain's retirer, for the engine's housekeeping pass.
+    Retirer& retirer() noexcept { return mRetired; }
 
     // Slot 0..15 (clamped).
     const EffectSlot& getSlot(int index) const noexcept
@@ -197,7 +199,7 @@ private:
     DocumentContext mDocumentContext;
     juce::ValueTree mTree;
     std::array<EffectSlot, numSlots> mSlots;
-    RetiredObjectList<Effect> mRetired;
+    Retirer mRetired;
     uint64_t mChainId;
     std::array<std::unique_ptr<SlotList>, numSlotLists> mSlotLists;
     std::atomic<SlotList*> mPublished{nullptr};

@@ -3,7 +3,7 @@
 #include "effects/GainEffect.h"
 #include "effects/MonoMakerEffect.h"
 #include "effects/StereoWidthEffect.h"
-#include "hosting/HostedEffect.h"
+#include "effects/IHostedEffect.h"
 
 namespace ovra
 {
@@ -44,7 +44,7 @@ std::unique_ptr<Effect> createEffect(EffectType type)
         case EffectType::stereoWidth:
             return makeWithTable<StereoWidthEffect>({continuous("width", "Width", 0.0f, 2.0f, 1.0f, "")});
         case EffectType::hostedPlugin:
-            return std::make_unique<HostedEffect>();
+            return makeHostedEffect();
         default:
             // The other built-in effects are not part of this build yet.
             return {};

@@ -1,5 +1,7 @@
 #include "effects/EffectsController.h"
 
+#include "effects/EffectChainActivity.h"
+
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
@@ -90,5 +92,10 @@ void EffectsController::applyChainState(EffectChainTarget target, int index, con
 
     const int clamped = clampIndex(target, index);
     mListeners.call([&](Listener& l) { l.chainApplied(target, clamped); });
+}
+
+bool EffectsController::chainHasActiveEffect(const juce::ValueTree& chain) const
+{
+    return ovra::chainHasActiveEffect(chain);
 }
 } // namespace ovra

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/EffectChainTarget.h"
+#include "model/EffectChainTarget.h"
+#include "model/IChainStateStore.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -16,7 +17,7 @@ class IPadManager;
 //
 // This is the tree side only; whoever runs chains in the engine listens for chainApplied.
 // Message thread only. Writes pass no undo manager: the caller's command is the step.
-class EffectsController
+class EffectsController : public IChainStateStore
 {
 public:
     class Listener
@@ -34,6 +35,9 @@ public:
     // `channelEffects` and `masterEffects`, appending each that is missing.
     EffectsController(juce::ValueTree& root, IPadManager& padManager);
 
+    // True when the chain tree holds an enabled effect of a known type.
+    bool chainHasActiveEffect(const juce::ValueTree& chain) const override;
+
     EffectsController(const EffectsController&) = delete;
     EffectsController& operator=(const EffectsController&) = delete;
 
@@ -42,12 +46,12 @@ public:
 
     // The live chain tree of the owner (shared, not a copy); the index is clamped to
     // 0..31 for a pad and 1..32 for a group. Invalid when the owner has no chain.
-    juce::ValueTree findChainTree(EffectChainTarget target, int index) const;
+    juce::ValueTree findChainTree(EffectChainTarget target, int index) const override;
 
     // Finds or creates the owner's chain and makes it hold copies of the state's
     // properties and children; an invalid or empty state leaves an empty chain. A group
     // chain keeps its channelIndex whatever the state holds. Then tells the listeners.
-    void applyChainState(EffectChainTarget target, int index, const juce::ValueTree& state);
+    void applyChainState(EffectChainTarget target, int index, const juce::ValueTree& state) override;
 
     void addListener(Listener* listener) { mListeners.add(listener); }
     void removeListener(Listener* listener) { mListeners.remove(listener); }

@@ -1,4 +1,5 @@
 #include "engine/AudioEngine.h"
+#include "hosting/HostedEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,14 +44,59 @@ AudioEngine::AudioEngine(PadManager& padManager)
     mLiveness = std::make_shared<int>(0);
     mSampleCache.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)
                                      { return makeSampleCacheLivenessGuard(buffer); });
+    HostedEffect::installAsEffectMaker();
     wireEffectChains();
+    collectRetirers();
+
+    // Replaced bank records go to the engine's retirer, held while a voice reads them.
+    mPadManager.setRetireList(&mBankRetirer);
+    mPadManager.setBankInUseTest([this](const PadManager::Bank& bank) { return bankInUse(bank); });
 }
 
 AudioEngine::~AudioEngine()
 {
+    mPadManager.setBankInUseTest({});
+    mPadManager.setRetireList(nullptr);
     // Late results of background jobs are dropped from now on.
     mLiveness.reset();
     mJobPool.reset();
+}
+
+void AudioEngine::collectRetirers()
+{
+    mRenderer.addRetirers(mRetirers);
+    mRetirers.add(mMaster.masterChain().retirer());
+    mRetirers.add(mChainRegistry.retirer());
+    mRetirers.add(mAuditionSlot.retirer());
+    mRetirers.add(mPreviewRetired);
+    mRetirers.add(mAuditionRetired);
+    mRetirers.add(mFileSampler.getRetireList());
+    mRetirers.add(mSampleCache.getRetireList());
+    mRetirers.add(mBankRetirer);
+}
+
+bool AudioEngine::bankInUse(const PadManager::Bank& bank) const noexcept
+{
+    const auto readsBank = [&bank](const VoiceRenderer& voice)
+    {
+        if (!voice.isActive())
+            return false;
+        const auto* live = voice.getLiveParameters();
+        if (live == nullptr)
+            return false;
+        for (const auto& pad : bank.pads)
+            if (pad.get() == live)
+                return true;
+        if (bank.multiMode != nullptr)
+            for (int k = 0; k < BankMultiMode::numInstances; ++k)
+                if (bank.multiMode->instance(k) == live)
+                    return true;
+        return false;
+    };
+    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+        if (readsBank(mRenderer.voice(slot)))
+            return true;
+    return readsBank(mDeck.voice());
 }
 
 bool AudioEngine::padVoiceMayPlay(const juce::AudioBuffer<float>* buffer, uint64_t serial) const noexcept

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "effects/ChainRegistry.h"
+#include "realtime/TimeUnits.h"
 #include "effects/DocumentContext.h"
 #include "effects/EffectChain.h"
 #include "engine/AuditionSlot.h"
-#include "engine/BlockTransportInfo.h"
+#include "realtime/BlockTransportInfo.h"
 #include "engine/CaptureTap.h"
 #include "engine/EngineJobGroup.h"
 #include "engine/EngineSettings.h"
@@ -27,11 +28,13 @@
 #include "engine/PadCommandQueue.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadRenderer.h"
-#include "engine/RenderCounters.h"
-#include "engine/RetireList.h"
+#include "realtime/RenderCounters.h"
+#include "realtime/Retirer.h"
+#include "realtime/RetirerSet.h"
+#include "realtime/SpscRing.h"
 #include "engine/SampleAssignmentListener.h"
 #include "engine/SampleCache.h"
-#include "engine/SidechainKeyBus.h"
+#include "realtime/SidechainKeyBus.h"
 #include "engine/TurntableDeck.h"
 #include "engine/VoiceRenderer.h"
 #include "hosting/PadInstrumentHost.h"
@@ -39,8 +42,9 @@
 #include "midi/MidiClockTransportSource.h"
 #include "midi/MidiIntentSource.h"
 #include "midi/MidiOutputPort.h"
+#include "model/IProjectEngine.h"
 #include "model/PadManager.h"
-#include "project/IStemSink.h"
+#include "engine/IStemSink.h"
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequencerEngine.h"
 
@@ -70,14 +74,15 @@ class AudioEngine : public juce::ChangeBroadcaster,
                     public IPreviewPlayback,
                     public IPadAuditionOverlay,
                     public ISampleCommitter,
-                    public IPadActivitySource
+                    public IPadActivitySource,
+                    public IProjectEngine
 {
 public:
     using PadRenderer = ovra::PadRenderer;
     using RenderCounters = ovra::RenderCounters;
     using RetireList = ovra::RetireList;
 
-    static constexpr int numPads = 32;
+    static constexpr int numPads = ovra::numPads;
 
     // The pad manager is the processor's; it outlives the engine.
     explicit AudioEngine(PadManager& padManager);
@@ -160,12 +165,12 @@ public:
 
     //==============================================================================
     // The master output gain, linear (1 = unity). A plain read, no side effect.
-    float getMasterOutputGain() const noexcept;
+    float getMasterOutputGain() const noexcept override;
 
     // Floors the gain at 0 (NaN gives 0; there is no upper bound, callers clamp) and
     // stores it. When the stored value changed, listeners get an asynchronous change
     // message and the document-change callback runs.
-    void setMasterOutputGain(float gain);
+    void setMasterOutputGain(float gain) override;
 
     // Installed by whoever tracks unsaved changes of the document; empty by default.
     void setDocumentChangeCallback(std::function<void()> callback);
@@ -217,11 +222,17 @@ public:
 
     // True when the last block played from the host's transport or a MIDI clock rather
     // than the engine's own clock. Written by the render, read on the message thread.
-    bool isTransportExternal() const noexcept { return mTransportExternal.load(std::memory_order_acquire); }
+    bool isTransportExternal() const noexcept override { return mTransportExternal.load(std::memory_order_acquire); }
     // The position (quarters) and playing flag of the last block's transport snapshot, for
     // the message thread.
     double getLastBlockPosition() const noexcept { return mLastBlockPosition.load(std::memory_order_acquire); }
     bool isLastBlockPlaying() const noexcept { return mLastBlockPlaying.load(std::memory_order_acquire); }
+    // The internal transport stops and goes back to the start (the sequencer clear).
+    void stopInternalTransportAtStart() noexcept override
+    {
+        mInternalTransport.playing.store(false);
+        mInternalTransport.position.store(0.0);
+    }
 
     // The engine's own clock, owned for the engine's whole life.
     InternalTransportSource& getInternalTransport() noexcept { return mInternalTransport; }
@@ -329,18 +340,14 @@ public:
     // The recorder's side of the pad-event ring (one consumer): read the write index, copy
     // the records from the read index up to it, then publish the new read index. One slot
     // always stays free, so read == write means empty.
-    int32_t getRecorderReadIndex() const noexcept { return mRecorderRead.load(std::memory_order_acquire); }
-    int32_t getRecorderWriteIndex() const noexcept { return mRecorderWrite.load(std::memory_order_acquire); }
+    int32_t getRecorderReadIndex() const noexcept { return mRecorderEvents.readIndex(); }
+    int32_t getRecorderWriteIndex() const noexcept { return mRecorderEvents.writeIndex(); }
     RecorderPadEvent getRecorderEvent(int32_t index) const noexcept;
     void setRecorderReadIndex(int32_t index) noexcept;
     // All three steps: copies at most maxEvents waiting records, oldest first; returns how many.
     int drainRecorderEvents(RecorderPadEvent* out, int maxEvents) noexcept;
     // Events the render dropped because the ring was full.
-    int32_t getDroppedRecorderEvents() const noexcept
-    {
-        return mDroppedRecorderEvents.load(std::memory_order_relaxed);
-    }
-    void resetDroppedRecorderEvents() noexcept { mDroppedRecorderEvents.store(0, std::memory_order_relaxed); }
+    int32_t getDroppedRecorderEvents() const noexcept { return mRecorderEvents.dropped(); }
 
     // Per-pad performance state (message thread writes, the render reads once per use).
     // Pads outside 0..31 are ignored (and read as off).
@@ -556,6 +563,8 @@ private:
     std::atomic<float> mMasterOutputGain{1.0f};
     std::function<void()> mOnDocumentChange;
     RenderCounters mRenderCounters;
+    // Replaced pad banks wait here until no render and no voice can read them.
+    Retirer mBankRetirer{&mRenderCounters};
     CaptureTap mCaptureTap;
     MasterStage mMaster{&mRenderCounters};
     AuditionSlot mAuditionSlot{&mRenderCounters};
@@ -586,9 +595,7 @@ private:
         bool press = false;
     };
     static constexpr int activityCapacity = 128;
-    std::array<ActivityRecord, activityCapacity> mActivity{};
-    std::atomic<int32_t> mActivityRead{0};
-    std::atomic<int32_t> mActivityWrite{0};
+    SpscRing<ActivityRecord, activityCapacity> mActivity;
     std::atomic<bool> mInterceptSwitch{false};
     std::array<bool, numPads> mIntercepted{};
     std::function<bool(int)> mPressInterceptor;
@@ -703,11 +710,8 @@ private:
     std::atomic<uint32_t> mSoundingMask{0};
     std::atomic<bool> mOffline{false};
     std::atomic<bool> mRecording{false};
-    std::atomic<int32_t> mTicksPerQuarter{960};
-    std::array<RecorderPadEvent, recorderRingCapacity> mRecorderEvents{};
-    std::atomic<int32_t> mRecorderRead{0};
-    std::atomic<int32_t> mRecorderWrite{0};
-    std::atomic<int32_t> mDroppedRecorderEvents{0};
+    std::atomic<int32_t> mTicksPerQuarter{ticksPerQuarter};
+    SpscRing<RecorderPadEvent, recorderRingCapacity> mRecorderEvents;
     std::array<RecordingHeld, numPads> mRecordingHeld{};
     std::array<MultiPitchNote, numPads> mMultiPitchNotes{};
     std::array<std::atomic<bool>, numPads> mLiveEraseHeld{};
@@ -723,8 +727,6 @@ private:
     // key buses, chain registry); the renderer's own chains are prepared with the renderer.
     void prepareEffectChains(int blockSize, double rate);
     void releaseEffectChains(bool keep);
-    int countRetiredChains(uint64_t nowMs);
-    int purgeRetiredChains(uint64_t nowMs);
     // Audio thread: the sidechain key buses at the start and the end of a block.
     void beginSidechainBlock() noexcept;
     void endSidechainBlock() noexcept;
@@ -809,8 +811,6 @@ private:
     // Prepare and release of the preview and the audition; their retired buffers.
     void preparePreviewAndAudition(int blockSize, double rate, bool keep);
     void releasePreviewAndAudition(bool keep);
-    int countRetiredLoading(uint64_t nowMs);
-    int collectRetiredLoading(uint64_t nowMs);
 
     struct DecodeResultMessage;
     struct AssignmentJob;
@@ -891,5 +891,12 @@ private:
     void setPadLoading(int pad, bool loading);
     // The bakers that run, owned here until the first clean-up after they finish.
     std::vector<std::unique_ptr<PadEffectBaker>> mBakers;
+
+    // Every retirer of the engine and of what it owns: housekeeping frees from all of them in
+    // one pass. Filled at construction.
+    RetirerSet mRetirers;
+    void collectRetirers();
+    // True while a pad voice or the deck voice still reads parameters of the bank record.
+    bool bankInUse(const PadManager::Bank& bank) const noexcept;
 };
 } // namespace ovra

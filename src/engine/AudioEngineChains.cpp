@@ -48,17 +48,6 @@ void AudioEngine::releaseEffectChains(bool keep)
     mChainRegistry.releaseAll(keep);
 }
 
-int AudioEngine::countRetiredChains(uint64_t nowMs)
-{
-    return mRenderer.countRendererRetired(nowMs) + mMaster.masterChain().countRetired(nowMs) +
-           mChainRegistry.countPendingEntries(nowMs);
-}
-
-int AudioEngine::purgeRetiredChains(uint64_t nowMs)
-{
-    return mRenderer.purgeRendererRetired(nowMs) + mMaster.masterChain().purgeRetired(nowMs) +
-           mChainRegistry.purgeRetired(nowMs);
-}
 
 void AudioEngine::resetEffectChains(bool hard)
 {

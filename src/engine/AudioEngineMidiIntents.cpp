@@ -1,4 +1,5 @@
 #include "engine/AudioEngine.h"
+#include "model/PadNumbering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,14 +7,6 @@
 namespace ovra
 {
 // The live MIDI pad notes and note repeat inside the block merge (audio thread).
-
-namespace
-{
-bool inPadRange(int pad) noexcept
-{
-    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
-}
-} // namespace
 
 NoteRepeatSlots::Block AudioEngine::repeatBlock() const noexcept
 {
@@ -28,7 +21,7 @@ NoteRepeatSlots::Block AudioEngine::repeatBlock() const noexcept
 
 bool AudioEngine::padCanSound(int pad) noexcept
 {
-    if (!inPadRange(pad))
+    if (!isValidPadNumber(pad))
         return false;
     const PadInstrumentHost& host = mRenderer.instrumentHost();
     if (host.hostsInstrument(pad))
@@ -36,7 +29,7 @@ bool AudioEngine::padCanSound(int pad) noexcept
     const BankMultiMode* multi = mPadManager.bankMultiMode(pad / 8);
     const int mode = multi != nullptr ? multi->getActiveMode() : 0;
     const int soundPad = mode != 0 ? multi->getSourcePadNumber() : pad;
-    if (inPadRange(soundPad))
+    if (isValidPadNumber(soundPad))
     {
         auto& id = mSampleIdCopies[static_cast<size_t>(soundPad)];
         mPadManager.padParameters(soundPad).sampleIdBlock().read(id);
@@ -58,7 +51,7 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
     const int pad = intent.pad;
     if (pad < 0)
         return; // a marker that plays nothing
-    const bool padInRange = inPadRange(pad);
+    const bool padInRange = isValidPadNumber(pad);
     const int offset = intent.sampleOffset;
     PadInstrumentHost& host = mRenderer.instrumentHost();
 

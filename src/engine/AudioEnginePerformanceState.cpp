@@ -1,32 +1,25 @@
 #include "engine/AudioEngine.h"
+#include "model/PadNumbering.h"
 
 namespace ovra
 {
 // The per-pad performance state that the message thread sets and the render reads: mute,
 // solo, live-erase hold; and its reset at prepare.
 
-namespace
-{
-bool inPadRange(int pad) noexcept
-{
-    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
-}
-} // namespace
-
 void AudioEngine::setPadMuted(int pad, bool muted) noexcept
 {
-    if (inPadRange(pad))
+    if (isValidPadNumber(pad))
         mMuted[static_cast<size_t>(pad)].store(muted, std::memory_order_relaxed);
 }
 
 bool AudioEngine::isPadMuted(int pad) const noexcept
 {
-    return inPadRange(pad) && mMuted[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
+    return isValidPadNumber(pad) && mMuted[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
 }
 
 void AudioEngine::setPadSoloed(int pad, bool soloed) noexcept
 {
-    if (!inPadRange(pad))
+    if (!isValidPadNumber(pad))
         return;
     // The count follows changes only, so setting the same value twice counts once.
     if (mSoloed[static_cast<size_t>(pad)].exchange(soloed, std::memory_order_relaxed) != soloed)
@@ -35,18 +28,18 @@ void AudioEngine::setPadSoloed(int pad, bool soloed) noexcept
 
 bool AudioEngine::isPadSoloed(int pad) const noexcept
 {
-    return inPadRange(pad) && mSoloed[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
+    return isValidPadNumber(pad) && mSoloed[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
 }
 
 void AudioEngine::setPadHeldForLiveErase(int pad, bool held) noexcept
 {
-    if (inPadRange(pad))
+    if (isValidPadNumber(pad))
         mLiveEraseHeld[static_cast<size_t>(pad)].store(held, std::memory_order_relaxed);
 }
 
 bool AudioEngine::isPadHeldForLiveErase(int pad) const noexcept
 {
-    return inPadRange(pad) && mLiveEraseHeld[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
+    return isValidPadNumber(pad) && mLiveEraseHeld[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
 }
 
 void AudioEngine::resetPerformanceState() noexcept

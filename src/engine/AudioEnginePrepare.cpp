@@ -103,21 +103,12 @@ int AudioEngine::runHousekeeping(uint64_t nowMs)
     // A click sound change that had to wait for a render is carried out once it can be.
     mMaster.clickSounds().servicePending();
 
-    const int due = countRetiredChains(nowMs) + countRetiredLoading(nowMs) +
-                    mFileSampler.countRetiredDue(nowMs) + mSampleCache.getRetireList().countDue(nowMs);
-    if (due == 0)
+    if (mRetirers.countDue(nowMs) == 0)
         return 0;
 
     if (mReleaseHook)
         mReleaseHook();
-
-    int freed = purgeRetiredChains(nowMs);
-    freed += collectRetiredLoading(nowMs);
-    freed += mFileSampler.collectRetiredDue(nowMs);
-    auto cached = mSampleCache.getRetireList().collect(nowMs);
-    freed += static_cast<int>(cached.size());
-    cached.clear(); // the buffers are deleted here, outside the list's lock
-    return freed;
+    return mRetirers.freeDue(nowMs);
 }
 
 void AudioEngine::scheduleCacheReresample(double rate)

@@ -1,4 +1,5 @@
 #include "engine/AudioEngine.h"
+#include "model/PadNumbering.h"
 
 #include "dsp/SampleRateConversion.h"
 #include "engine/FileAudioDecoder.h"
@@ -164,7 +165,7 @@ std::function<bool()> AudioEngine::makePreviewLivenessGuard()
 void AudioEngine::auditionSampleOnPad(int pad, const juce::File& file, int64_t token,
                                       std::function<void(bool)> completion)
 {
-    if (static_cast<unsigned>(pad) >= static_cast<unsigned>(numPads) || !isPlainFile(file))
+    if (!isValidPadNumber(pad) || !isPlainFile(file))
     {
         if (completion)
             completion(false);
@@ -287,22 +288,6 @@ void AudioEngine::releasePreviewAndAudition(bool keep)
     mEndSoundPads.store(0, std::memory_order_release);
 }
 
-int AudioEngine::countRetiredLoading(uint64_t nowMs)
-{
-    return mAuditionSlot.countDue(nowMs) + mPreviewRetired.countDue(nowMs) + mAuditionRetired.countDue(nowMs);
-}
-
-int AudioEngine::collectRetiredLoading(uint64_t nowMs)
-{
-    int freed = mAuditionSlot.collectDue(nowMs);
-    for (auto* list : {&mPreviewRetired, &mAuditionRetired})
-    {
-        auto due = list->collect(nowMs);
-        freed += static_cast<int>(due.size());
-        due.clear(); // freed here, outside the list's lock
-    }
-    return freed;
-}
 
 //==============================================================================
 void AudioEngine::endPadSoundsForAudition() noexcept
@@ -348,9 +333,18 @@ void AudioEngine::renderPreviewStep(float* const* view, int viewChannels, int nu
             if (sound != nullptr && sound->getNumSamples() > 0 && sound->getNumChannels() > 0)
             {
                 voice.reset();
-                voice.start(sound, VoiceRenderer::EnvelopeSteps{}, VoiceRenderer::FilterSettings{},
-                            VoiceRenderer::PlaybackSettings{}, 1.0f, 0.0f,
-                            mPreviewSoundRate.load(std::memory_order_acquire), -1, nullptr, true, -1, false);
+                voice.start({.sound = sound,
+                             .envelope = VoiceRenderer::EnvelopeSteps{},
+                             .filter = VoiceRenderer::FilterSettings{},
+                             .playback = VoiceRenderer::PlaybackSettings{},
+                             .velocity = 1.0f,
+                             .pitch = 0.0f,
+                             .soundRate = mPreviewSoundRate.load(std::memory_order_acquire),
+                             .pad = -1,
+                             .liveParameters = nullptr,
+                             .fixedParameters = true,
+                             .parameterPad = -1,
+                             .sevenBitPitch = false});
                 mPreviewStartCount.fetch_add(1, std::memory_order_acq_rel);
             }
         }

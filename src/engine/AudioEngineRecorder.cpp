@@ -1,4 +1,5 @@
 #include "engine/AudioEngine.h"
+#include "model/PadNumbering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +9,6 @@ namespace ovra
 // The recorder's pad-event ring: the render writes the presses and releases it plays while
 // recording, the live recorder reads them on its timer. One writer per index; each side
 // publishes its index with one atomic store after the records are complete.
-
-namespace
-{
-bool inPadRange(int pad) noexcept
-{
-    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
-}
-} // namespace
 
 void AudioEngine::setTicksPerQuarter(int ticks) noexcept
 {
@@ -44,7 +37,7 @@ void AudioEngine::recordEventAtTick(RecorderPadEvent event, bool padTriggerPress
     // A pad hit during a count-in (before the song's start) is not kept; releases are.
     if (padTriggerPress && event.press && event.tick < 0)
         return;
-    if (inPadRange(event.pad))
+    if (isValidPadNumber(event.pad))
     {
         auto& held = mRecordingHeld[static_cast<size_t>(event.pad)];
         if (event.press)
@@ -74,48 +67,21 @@ void AudioEngine::recordEventAtTick(RecorderPadEvent event, bool padTriggerPress
 
 void AudioEngine::pushRecorderEvent(const RecorderPadEvent& event) noexcept
 {
-    const int32_t write = mRecorderWrite.load(std::memory_order_relaxed);
-    const int32_t read = mRecorderRead.load(std::memory_order_acquire);
-    int32_t space = read - write;
-    if (space <= 0)
-        space += recorderRingCapacity;
-    if (space < 2)
-    {
-        mDroppedRecorderEvents.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
-    mRecorderEvents[static_cast<size_t>(write)] = event;
-    mRecorderWrite.store(write + 1 == recorderRingCapacity ? 0 : write + 1, std::memory_order_release);
+    mRecorderEvents.push(event);
 }
 
 AudioEngine::RecorderPadEvent AudioEngine::getRecorderEvent(int32_t index) const noexcept
 {
-    const int32_t wrapped = ((index % recorderRingCapacity) + recorderRingCapacity) % recorderRingCapacity;
-    return mRecorderEvents[static_cast<size_t>(wrapped)];
+    return mRecorderEvents.at(index);
 }
 
 void AudioEngine::setRecorderReadIndex(int32_t index) noexcept
 {
-    const int32_t wrapped = ((index % recorderRingCapacity) + recorderRingCapacity) % recorderRingCapacity;
-    mRecorderRead.store(wrapped, std::memory_order_release);
+    mRecorderEvents.setReadIndex(index);
 }
 
 int AudioEngine::drainRecorderEvents(RecorderPadEvent* out, int maxEvents) noexcept
 {
-    if (out == nullptr || maxEvents <= 0)
-        return 0;
-    const int32_t write = getRecorderWriteIndex();
-    int32_t read = mRecorderRead.load(std::memory_order_relaxed);
-    int32_t waiting = write - read;
-    if (waiting < 0)
-        waiting += recorderRingCapacity;
-    const int count = std::min<int>(waiting, maxEvents);
-    for (int i = 0; i < count; ++i)
-    {
-        out[i] = mRecorderEvents[static_cast<size_t>(read)];
-        read = read + 1 == recorderRingCapacity ? 0 : read + 1;
-    }
-    mRecorderRead.store(read, std::memory_order_release);
-    return count;
+    return mRecorderEvents.drainInto(out, maxEvents);
 }
 } // namespace ovra

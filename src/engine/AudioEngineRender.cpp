@@ -1,4 +1,9 @@
 #include "engine/AudioEngine.h"
+#include "model/PadNumbering.h"
+
+#include "realtime/ThreadMap.h"
+
+#include <bit>
 
 #include "engine/EventMergeOrder.h"
 
@@ -14,11 +19,6 @@ namespace ovra
 
 namespace
 {
-bool inPadRange(int pad) noexcept
-{
-    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
-}
-
 int clampOffset(int offset, int numSamples) noexcept
 {
     return numSamples > 0 ? std::clamp(offset, 0, numSamples - 1) : 0;
@@ -39,6 +39,7 @@ AudioEngine::RenderScope::~RenderScope()
 
 void AudioEngine::renderBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
+    const threads::ScopedAudioThread audioThread;
     const int total = buffer.getNumSamples();
     const int numOutputs = std::min(buffer.getNumChannels(), PadRenderer::maxOutputs);
     // Cleared once (unless already marked clear); every piece adds into it.
@@ -135,6 +136,8 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     context.offline = offline;
     mPadCommands.drain([this, &context](const PadCommand& command) { applyPadCommand(context, command); });
 
+    for (uint32_t cuts = mPadCommands.takePendingCuts(); cuts != 0; cuts &= cuts - 1)
+        applyPadCommand(context, PadCommand::makeCut(std::countr_zero(cuts)));
     if (mPadCommands.takeClearRepeatRequest())
         mNoteRepeat.clear();
     mRepeatIndex = 0;
@@ -218,7 +221,7 @@ void AudioEngine::exitBlock() noexcept
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
         const auto& v = mRenderer.voice(slot);
-        if (v.isActive() && inPadRange(v.getPad()))
+        if (v.isActive() && isValidPadNumber(v.getPad()))
             mask |= 1u << v.getPad();
     }
     // Pads that fell silent send their note-offs.
@@ -241,10 +244,10 @@ void AudioEngine::refreshRoutingWords() noexcept
             continue;
         }
         // Pads that share a channel choke each other: the high byte is the choke group.
-        const auto& mirror = mPadManager.padParameters(pad).mirror();
-        const auto channel =
-            static_cast<uint32_t>(std::clamp(mirror.getInt(PadMirrorField::channelAssignment), 0, 255));
-        const auto group = static_cast<uint32_t>(std::clamp(mirror.getInt(PadMirrorField::mixGroup), 0, 255));
+        // The channel and group as one word: a channel change is never seen half done.
+        const uint64_t routing = mPadManager.padParameters(pad).mirror().getRoutingWord();
+        const auto channel = static_cast<uint32_t>(std::clamp(PadMirrorSet::channelOf(routing), 0, 255));
+        const auto group = static_cast<uint32_t>(std::clamp(PadMirrorSet::groupOf(routing), 0, 255));
         host.setRoutingWord(pad, (channel << 8) | group);
     }
 }
@@ -256,13 +259,13 @@ void AudioEngine::refreshVoiceFilters() noexcept
     {
         auto& v = mRenderer.voice(slot);
         const int pad = v.getParameterPad();
-        if (!v.isActive() || v.hasFixedParameters() || !inPadRange(pad))
+        if (!v.isActive() || v.hasFixedParameters() || !isValidPadNumber(pad))
             continue;
         const auto& mirror = mPadManager.padParameters(pad).mirror();
         const float cutoff = mirror.getFloat(F::filterCutoff);
         const float resonance = mirror.getFloat(F::filterResonance);
         const bool bypass =
-            (cutoff >= 26041.0f && resonance <= 1.0f) ? true : mirror.getBool(F::ssm2044Bypass);
+            VoiceRenderer::FilterSettings::stageBypassed(cutoff, resonance, mirror.getBool(F::ssm2044Bypass));
         const int preset = mirror.getBool(F::chebyshevBypass) ? 0 : mirror.getInt(F::chebyshevPreset);
         v.updateFilterSettings(bypass, preset, cutoff, resonance, mirror.getFloat(F::filterEnvAmount),
                                mirror.getFloat(F::chebyshevBrightness));

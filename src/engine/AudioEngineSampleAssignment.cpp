@@ -1,4 +1,5 @@
 #include "engine/AudioEngine.h"
+#include "model/PadNumbering.h"
 
 #include "engine/FileAudioDecoder.h"
 #include "engine/MemoryAudioDecoder.h"
@@ -31,11 +32,6 @@ juce::String invalidPadText(int pad)
 }
 
 const char* const instrumentText = "Pad hosts an instrument - clear it first";
-
-bool isValidPad(int pad)
-{
-    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
-}
 
 bool isPlainFile(const juce::File& file)
 {
@@ -111,7 +107,7 @@ void AudioEngine::postLoadResult(const std::function<void(LoadResult)>& completi
 //==============================================================================
 LoadResult AudioEngine::loadSampleFile(int pad, const juce::File& file)
 {
-    if (!isValidPad(pad))
+    if (!isValidPadNumber(pad))
         return LoadResult::failure(invalidPadText(pad));
     if (padHostsInstrument(pad))
         return LoadResult::failure(instrumentText);
@@ -142,7 +138,7 @@ void AudioEngine::assignSampleToPadAsync(int pad, const juce::URL& url,
     }
 
     const juce::String text = url.toString(false);
-    if (!isValidPad(pad))
+    if (!isValidPadNumber(pad))
     {
         postLoadResult(completion, LoadResult::failure(invalidPadText(pad)));
         return;
@@ -185,7 +181,7 @@ void AudioEngine::assignSampleToPadAsync(int pad, const juce::File& file,
     stopAuditionOnPad(pad);
 
     const juce::String path = file.getFullPathName();
-    if (!isValidPad(pad))
+    if (!isValidPadNumber(pad))
     {
         postLoadResult(completion, LoadResult::failure(invalidPadText(pad)));
         return;
@@ -374,7 +370,7 @@ void AudioEngine::finishAssignment(AssignmentOutcome& outcome)
 //==============================================================================
 void AudioEngine::clearPadSample(int pad)
 {
-    if (!isValidPad(pad))
+    if (!isValidPadNumber(pad))
         return;
     mPadCommands.cutPad(pad);
     auto& params = mPadManager.padParameters(pad);

@@ -1,4 +1,5 @@
 #include "engine/AudioEngine.h"
+#include "model/PadNumbering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,6 @@ namespace
 {
 using F = PadMirrorField;
 
-bool inPadRange(int pad) noexcept
-{
-    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
-}
 } // namespace
 
 void AudioEngine::applySequencerState(uint32_t heldPadMask, bool songFinished) noexcept
@@ -46,7 +43,7 @@ void AudioEngine::applySequencerState(uint32_t heldPadMask, bool songFinished) n
 void AudioEngine::applySequencerTrigger(const SequencerTrigger& trigger) noexcept
 {
     const int pad = trigger.pad;
-    if (!inPadRange(pad))
+    if (!isValidPadNumber(pad))
         return;
     const int offset = mBlock.numSamples > 0 ? std::clamp(trigger.sampleOffset, 0, mBlock.numSamples - 1) : 0;
     PadInstrumentHost& host = mRenderer.instrumentHost();
@@ -120,8 +117,8 @@ void AudioEngine::applySequencerTrigger(const SequencerTrigger& trigger) noexcep
         filter.cutoff = mix.filterCutoff;
         filter.resonance = mix.filterResonance;
         filter.envelopeAmount = mix.filterEnvAmount;
-        filter.filterBypass =
-            (mix.filterCutoff >= 26041.0f && mix.filterResonance <= 1.0f) ? true : mix.ssm2044Bypass;
+        filter.filterBypass = VoiceRenderer::FilterSettings::stageBypassed(mix.filterCutoff, mix.filterResonance,
+                                                                           mix.ssm2044Bypass);
         filter.resonantPreset = mix.chebyshevBypass ? 0 : mix.chebyshevPreset;
         envelope.attack = mix.attackTime;
         envelope.decay = mix.decayTime;

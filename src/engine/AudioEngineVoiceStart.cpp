@@ -1,4 +1,6 @@
 #include "engine/AudioEngine.h"
+#include "engine/PadVoiceSettings.h"
+#include "model/PadNumbering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,21 +15,33 @@ namespace
 {
 using F = PadMirrorField;
 
-bool inPadRange(int pad) noexcept
+// A multi mode whose instances are all there (the mode is on and its first instance is set).
+bool hasInstances(const BankMultiMode* multi) noexcept
 {
-    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
+    return multi != nullptr && multi->getActiveMode() != 0 && multi->instance(0) != nullptr;
 }
 
-// Fills the four records from a pad mirror; a mirror that cannot be read consistently leaves
-// them as they were.
-void readVoiceParams(const PadParameters& params, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
-                     VoiceRenderer::FilterSettings& filter,
-                     VoiceRenderer::PlaybackSettings& playback) noexcept
+void copySettings(const VoiceRenderer::VoiceSettings& settings, float& pitch,
+                  VoiceRenderer::EnvelopeSteps& envelope, VoiceRenderer::FilterSettings& filter,
+                  VoiceRenderer::PlaybackSettings& playback) noexcept
+{
+    pitch = settings.pitch;
+    envelope = settings.envelope;
+    filter = settings.filter;
+    playback = settings.playback;
+}
+} // namespace
+
+std::optional<VoiceRenderer::VoiceSettings> readPadVoiceSettings(const PadParameters& params) noexcept
 {
     PadMirrorSet set;
     if (!params.mirror().readSet(set))
-        return;
-    pitch = set.getFloat(F::pitch);
+        return std::nullopt;
+    VoiceRenderer::VoiceSettings settings;
+    auto& envelope = settings.envelope;
+    auto& filter = settings.filter;
+    auto& playback = settings.playback;
+    settings.pitch = set.getFloat(F::pitch);
     envelope.attack = set.getInt(F::attackTime);
     envelope.decay = set.getInt(F::decayTime);
     envelope.sustain = set.getInt(F::sustainLevel);
@@ -35,8 +49,8 @@ void readVoiceParams(const PadParameters& params, float& pitch, VoiceRenderer::E
 
     const float cutoff = set.getFloat(F::filterCutoff);
     const float resonance = set.getFloat(F::filterResonance);
-    // One above the default machine rate and no resonance: the filter stage is out.
-    filter.filterBypass = (cutoff >= 26041.0f && resonance <= 1.0f) ? true : set.getBool(F::ssm2044Bypass);
+    filter.filterBypass =
+        VoiceRenderer::FilterSettings::stageBypassed(cutoff, resonance, set.getBool(F::ssm2044Bypass));
     filter.cutoff = cutoff;
     filter.resonance = resonance;
     filter.envelopeAmount = set.getFloat(F::filterEnvAmount);
@@ -54,27 +68,22 @@ void readVoiceParams(const PadParameters& params, float& pitch, VoiceRenderer::E
     playback.loopPoint = set.getFloat(F::loopPoint);
     playback.audioMode = set.getInt(F::audioMode);
     playback.triggerMode = set.getInt(F::triggerMode);
-    playback.channelAssignment = set.getInt(F::channelAssignment);
-    playback.mixGroup = set.getInt(F::mixGroup);
+    playback.channelAssignment = PadMirrorSet::channelOf(set.routingWord);
+    playback.mixGroup = PadMirrorSet::groupOf(set.routingWord);
     playback.turntablePitch = set.getFloat(F::turntableCleanPitch);
     playback.pitchMode = set.getInt(F::pitchMode);
     playback.finePitch = set.getFloat(F::finePitchCents);
+    return settings;
 }
-
-// A multi mode whose instances are all there (the mode is on and its first instance is set).
-bool hasInstances(const BankMultiMode* multi) noexcept
-{
-    return multi != nullptr && multi->getActiveMode() != 0 && multi->instance(0) != nullptr;
-}
-} // namespace
 
 void AudioEngine::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
                                      VoiceRenderer::FilterSettings& filter,
                                      VoiceRenderer::PlaybackSettings& playback) const noexcept
 {
-    if (!inPadRange(pad))
+    if (!isValidPadNumber(pad))
         return;
-    readVoiceParams(mPadManager.padParameters(pad), pitch, envelope, filter, playback);
+    if (const auto settings = readPadVoiceSettings(mPadManager.padParameters(pad)))
+        copySettings(*settings, pitch, envelope, filter, playback);
 }
 
 bool AudioEngine::isPadSilenced(int pad) const noexcept
@@ -111,7 +120,7 @@ int AudioEngine::oneMillisecondOfSamples() const noexcept
 void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float velocity,
                              float pitchOffset) noexcept
 {
-    if (!inPadRange(pad))
+    if (!isValidPadNumber(pad))
         return;
     const BankMultiMode* multi = mPadManager.bankMultiMode(pad / 8);
     const int mode = multi != nullptr ? multi->getActiveMode() : 0;
@@ -119,7 +128,7 @@ void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float veloc
     const int sourcePad = multi != nullptr ? multi->getSourcePadNumber() : pad;
     PadInstrumentHost& host = mRenderer.instrumentHost();
     const bool padHostsInstrument = host.hostsInstrument(pad);
-    const bool sourceHostsInstrument = inPadRange(sourcePad) && host.hostsInstrument(sourcePad);
+    const bool sourceHostsInstrument = isValidPadNumber(sourcePad) && host.hostsInstrument(sourcePad);
 
     // 1. Mute and solo: a hit that plays the source pad's instrument follows the source pad.
     if (mode != 0 && (padHostsInstrument || (mode == 1 && instances && sourceHostsInstrument)))
@@ -193,25 +202,29 @@ void AudioEngine::startSampleVoice(int pad, const BankMultiMode* multi, float ve
             return; // still loading, or failed: nothing plays, nothing is choked
     }
 
-    float pitch = 0.0f;
-    VoiceRenderer::EnvelopeSteps envelope;
-    VoiceRenderer::FilterSettings filter;
-    VoiceRenderer::PlaybackSettings playback;
+    VoiceRenderer::VoiceSettings settings;
     if (instance == nullptr)
-        readVoiceParams(mPadManager.padParameters(pad), pitch, envelope, filter, playback);
+    {
+        if (const auto read = readPadVoiceSettings(mPadManager.padParameters(pad)))
+            settings = *read;
+    }
     else
     {
         // Envelope, filters and mix group from the source pad; the rest from the instance.
-        readVoiceParams(soundParams, pitch, envelope, filter, playback);
-        float instancePitch = pitch;
-        VoiceRenderer::EnvelopeSteps unusedEnvelope;
-        VoiceRenderer::FilterSettings unusedFilter;
-        VoiceRenderer::PlaybackSettings own = playback;
-        readVoiceParams(*instance, instancePitch, unusedEnvelope, unusedFilter, own);
-        pitch = instancePitch;
-        own.mixGroup = playback.mixGroup;
-        playback = own;
+        if (const auto read = readPadVoiceSettings(soundParams))
+            settings = *read;
+        if (const auto own = readPadVoiceSettings(*instance))
+        {
+            settings.pitch = own->pitch;
+            const int32_t mixGroup = settings.playback.mixGroup;
+            settings.playback = own->playback;
+            settings.playback.mixGroup = mixGroup;
+        }
     }
+    float pitch = settings.pitch;
+    auto& envelope = settings.envelope;
+    auto& filter = settings.filter;
+    auto& playback = settings.playback;
 
     const float total =
         (std::isfinite(pitch) ? pitch : 0.0f) + (std::isfinite(pitchOffset) ? pitchOffset : 0.0f);
@@ -247,8 +260,18 @@ void AudioEngine::setupVoice(int pad, const juce::AudioBuffer<float>* sound,
     auto& v = mRenderer.voice(slot);
     v.reset();
     v.setLoopLimit(std::clamp(mRenderer.getLoopLimit(), 1, 16));
-    v.start(sound, envelope, filter, playback, velocity, pitch, soundRate, pad, liveParameters,
-            fixedParameters, parameterPad, mRenderer.getSevenBitPitch());
+    v.start({.sound = sound,
+             .envelope = envelope,
+             .filter = filter,
+             .playback = playback,
+             .velocity = velocity,
+             .pitch = pitch,
+             .soundRate = soundRate,
+             .pad = pad,
+             .liveParameters = liveParameters,
+             .fixedParameters = fixedParameters,
+             .parameterPad = parameterPad,
+             .sevenBitPitch = mRenderer.getSevenBitPitch()});
     mRenderer.markStarted(slot);
 }
 
@@ -321,7 +344,7 @@ void AudioEngine::releasePadVoices(int pad) noexcept
 
 void AudioEngine::releaseHostedNotes(int pad) noexcept
 {
-    if (!inPadRange(pad))
+    if (!isValidPadNumber(pad))
         return;
     MultiPitchNote& record = mMultiPitchNotes[static_cast<size_t>(pad)];
     if (record.instrumentPad < 0 || record.note < 0)
@@ -348,7 +371,7 @@ void AudioEngine::releaseHostedNotes(int pad) noexcept
 
 AudioEngine::MultiPitchNote AudioEngine::getMultiPitchNote(int pad) const noexcept
 {
-    return inPadRange(pad) ? mMultiPitchNotes[static_cast<size_t>(pad)] : MultiPitchNote{};
+    return isValidPadNumber(pad) ? mMultiPitchNotes[static_cast<size_t>(pad)] : MultiPitchNote{};
 }
 
 AudioEngine::RecorderPadEvent AudioEngine::resolvePadAlias(int pad, float velocity) const noexcept
@@ -358,7 +381,7 @@ AudioEngine::RecorderPadEvent AudioEngine::resolvePadAlias(int pad, float veloci
     event.targetPad = pad;
     event.velocity = velocity;
     event.press = true;
-    if (!inPadRange(pad))
+    if (!isValidPadNumber(pad))
         return event;
 
     const BankMultiMode* multi = mPadManager.bankMultiMode(pad / 8);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/RenderCounters.h"
-#include "engine/RetireList.h"
+#include "realtime/RenderCounters.h"
+#include "realtime/Retirer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -46,6 +46,8 @@ public:
     // How many retired records collectDue would free now; frees nothing.
     int countDue(uint64_t nowMs);
     int retiredCount() const { return mRetired.size(); }
+    // The slot's retirer, for the engine's housekeeping pass.
+    Retirer& retirer() noexcept { return mRetired; }
 
     // Audio thread (and any other): the published record, or null.
     const AuditionRecord* live() const noexcept { return mLive.load(std::memory_order_acquire); }

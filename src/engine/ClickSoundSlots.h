@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ClickSound.h"
-#include "engine/RenderCounters.h"
+#include "realtime/RenderCounters.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,8 +2,8 @@
 
 #include "engine/InputMonitorRing.h"
 #include "engine/LiveSampler.h"
-#include "engine/RenderCounters.h"
-#include "engine/RetireList.h"
+#include "realtime/RenderCounters.h"
+#include "realtime/Retirer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

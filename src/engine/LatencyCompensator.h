@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PadNumbering.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -15,7 +17,7 @@ namespace ovra
 class LatencyCompensator
 {
 public:
-    static constexpr int numPads = 32;
+    static constexpr int numPads = ovra::numPads;
     static constexpr int numGroups = 32;
     static constexpr int maxDelay = 8192;
 
@@ -52,7 +54,7 @@ public:
     int blockSize() const noexcept { return mBlockSize; }
 
 private:
-    static bool validIndex(int i) noexcept { return static_cast<unsigned>(i) < 32u; }
+    static bool validIndex(int i) noexcept { return isValidPadNumber(i); }
     void delayStep(juce::AudioBuffer<float>& line, int& applied, int requested,
                    juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 

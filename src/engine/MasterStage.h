@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/EffectChain.h"
-#include "engine/BlockTransportInfo.h"
+#include "realtime/BlockTransportInfo.h"
 #include "engine/ChannelStrip.h"
 #include "engine/ClickSoundSlots.h"
 #include "engine/EngineSettings.h"

@@ -24,7 +24,17 @@ void MetronomeVoice::startClick(const MetronomeClickRender::ClickStart& click) n
     VoiceRenderer::FilterSettings filter;
     VoiceRenderer::PlaybackSettings playback;
     playback.audioMode = 1;
-    mVoice.start(&mSound->buffer, envelope, filter, playback, click.velocity, click.pitchSemitones,
-                 mSound->sampleRate, -1, nullptr, false, -1, true);
+    mVoice.start({.sound = &mSound->buffer,
+                  .envelope = envelope,
+                  .filter = filter,
+                  .playback = playback,
+                  .velocity = click.velocity,
+                  .pitch = click.pitchSemitones,
+                  .soundRate = mSound->sampleRate,
+                  .pad = -1,
+                  .liveParameters = nullptr,
+                  .fixedParameters = false,
+                  .parameterPad = -1,
+                  .sevenBitPitch = true});
 }
 } // namespace ovra

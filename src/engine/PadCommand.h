@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/PadNumbering.h"
+#include "realtime/TimeUnits.h"
+
 #include <cstdint>
 
 namespace ovra
@@ -30,14 +33,10 @@ struct PadCommand
     float regionEnd = 1.0f;
     float loopPoint = 0.0f; // 0 leaves the loop alone
 
-    static constexpr int numPads = 32;
-    static constexpr int ticksPerQuarter = 960;
+    static constexpr int numPads = ovra::numPads;
+    static constexpr int ticksPerQuarter = ovra::ticksPerQuarter;
 
-    // Pads are tested unsigned so that negative numbers fall out with the large ones.
-    static constexpr bool isValidPad(int padIndex) noexcept
-    {
-        return static_cast<unsigned>(padIndex) < static_cast<unsigned>(numPads);
-    }
+    static constexpr bool isValidPad(int padIndex) noexcept { return isValidPadNumber(padIndex); }
 
     static PadCommand makeTrigger(int padIndex, float vel, float pitch, bool isDirect) noexcept
     {

@@ -3,6 +3,7 @@
 #include "engine/PadCommandRing.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace ovra
 {
@@ -10,7 +11,7 @@ namespace ovra
 // interfaces: turns each operation into one command on the ring, plus the two requests
 // that must never be lost or that bypass the ring (clearing every note repeat, and the
 // repeat interval used by the press path). Producers: the message thread only.
-// Consumer: the audio thread, through drain() and takeClearRepeatRequest().
+// Consumer: the audio thread, through drain(), takeClearRepeatRequest() and takePendingCuts().
 class PadCommandQueue
 {
 public:
@@ -25,7 +26,15 @@ public:
     }
     void releasePadDirect(int pad) noexcept { pushFor(pad, PadCommand::makeRelease(pad, true)); }
     void playPad(int pad) noexcept { triggerPad(pad, 1.0f); }
-    void cutPad(int pad) noexcept { pushFor(pad, PadCommand::makeCut(pad)); }
+    // A cut must not be lost either (it may guard memory a rebuild replaces): when the ring
+    // is full the pad joins the pending cuts that the next block applies after the ring.
+    void cutPad(int pad) noexcept
+    {
+        if (!PadCommand::isValidPad(pad))
+            return;
+        if (!mRing.push(PadCommand::makeCut(pad)))
+            mPendingCuts.fetch_or(uint32_t{1} << pad, std::memory_order_acq_rel);
+    }
     void updatePlayingRegion(int pad, float start, float end, float loopPoint) noexcept
     {
         pushFor(pad, PadCommand::makeRegionUpdate(pad, start, end, loopPoint));
@@ -35,7 +44,7 @@ public:
     {
         if (ticks <= 0)
             return;
-        pushFor(pad, PadCommand::makeRepeatOn(pad, ticks / double(PadCommand::ticksPerQuarter), velocity));
+        pushFor(pad, PadCommand::makeRepeatOn(pad, toQuarters(Ticks{ticks}).value, velocity));
     }
     void stopNoteRepeat(int pad) noexcept { pushFor(pad, PadCommand::makeRepeatOff(pad)); }
 
@@ -49,7 +58,7 @@ public:
 
     void setNoteRepeatTicks(int ticks) noexcept
     {
-        mRepeatInterval.store(ticks > 0 ? ticks / double(PadCommand::ticksPerQuarter) : 0.0,
+        mRepeatInterval.store(ticks > 0 ? toQuarters(Ticks{ticks}).value : 0.0,
                               std::memory_order_relaxed);
     }
     // Quarter notes; 0 means note repeat is off.
@@ -65,6 +74,8 @@ public:
     {
         return mClearRepeatRequest.exchange(false, std::memory_order_acq_rel);
     }
+    // Pads (bit p) whose cut did not fit into the ring.
+    uint32_t takePendingCuts() noexcept { return mPendingCuts.exchange(0, std::memory_order_acq_rel); }
 
     // Queues a fully built command (out-of-range pads are dropped); false when dropped.
     bool push(const PadCommand& command) noexcept { return pushFor(command.pad, command); }
@@ -81,6 +92,7 @@ private:
 
     PadCommandRing mRing;
     std::atomic<bool> mClearRepeatRequest{false};
+    std::atomic<uint32_t> mPendingCuts{0};
     std::atomic<double> mRepeatInterval{0.0};
 };
 } // namespace ovra

@@ -1,15 +1,8 @@
 #include "engine/AudioEngine.h"
+#include "model/PadNumbering.h"
 
 namespace ovra
 {
-namespace
-{
-bool inRange(int pad) noexcept
-{
-    return static_cast<unsigned>(pad) < static_cast<unsigned>(AudioEngine::numPads);
-}
-} // namespace
-
 void AudioEngine::decrementHeld(int pad) noexcept
 {
     auto& held = mHeldCount[static_cast<size_t>(pad)];
@@ -21,7 +14,7 @@ void AudioEngine::decrementHeld(int pad) noexcept
 
 void AudioEngine::pressPadPath(int pad, float velocity)
 {
-    if (inRange(pad))
+    if (isValidPadNumber(pad))
     {
         mTriggerCount[static_cast<size_t>(pad)].fetch_add(1, std::memory_order_relaxed);
         mLiveTriggerCount[static_cast<size_t>(pad)].fetch_add(1, std::memory_order_relaxed);
@@ -41,7 +34,7 @@ void AudioEngine::pressPadPath(int pad, float velocity)
 
 void AudioEngine::pressPad(int pad, float velocity)
 {
-    if (inRange(pad) && mPressInterceptor && mPressInterceptor(pad))
+    if (isValidPadNumber(pad) && mPressInterceptor && mPressInterceptor(pad))
     {
         mTaken[static_cast<size_t>(pad)] = true;
         return;
@@ -51,7 +44,7 @@ void AudioEngine::pressPad(int pad, float velocity)
 
 void AudioEngine::releasePressedPad(int pad)
 {
-    if (inRange(pad))
+    if (isValidPadNumber(pad))
     {
         if (mTaken[static_cast<size_t>(pad)])
         {
@@ -72,7 +65,7 @@ void AudioEngine::setPadPressInterceptors(std::function<bool(int)> press, std::f
     if (!press)
     {
         mInterceptSwitch.store(false, std::memory_order_relaxed);
-        mActivityRead.exchange(mActivityWrite.load(std::memory_order_acquire), std::memory_order_acq_rel);
+        mActivity.skipAll();
         for (int pad = 0; pad < numPads; ++pad)
         {
             if (mTaken[static_cast<size_t>(pad)] && mReleaseInterceptor)
@@ -89,69 +82,52 @@ void AudioEngine::setPadPressInterceptors(std::function<bool(int)> press, std::f
 
 bool AudioEngine::divertToActivity(int pad, float velocity, bool press) noexcept
 {
-    const int32_t write = mActivityWrite.load(std::memory_order_relaxed);
-    const int32_t read = mActivityRead.load(std::memory_order_acquire);
-    int32_t space = read - write;
-    if (space <= 0)
-        space += activityCapacity;
-    if (space < 2)
-        return false;
-    mActivity[static_cast<size_t>(write)] = {pad, velocity, press};
-    mActivityWrite.exchange(write + 1 == activityCapacity ? 0 : write + 1, std::memory_order_acq_rel);
-    return true;
+    return mActivity.push({pad, velocity, press});
 }
 
 void AudioEngine::pollPadActivity()
 {
-    auto available = [this] {
-        const int32_t n = mActivityWrite.load(std::memory_order_acquire) - mActivityRead.load(std::memory_order_acquire);
-        return n < 0 ? n + activityCapacity : n;
-    };
-    const int32_t count = std::min(available(), available());
-    int32_t index = mActivityRead.load(std::memory_order_relaxed);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const ActivityRecord record = mActivity[static_cast<size_t>(index)];
-        index = index + 1 == activityCapacity ? 0 : index + 1;
-        const int pad = record.pad;
-        if (!inRange(pad))
-            continue;
-        if (record.press)
+    mActivity.drain(
+        [this](const ActivityRecord& record)
         {
-            if (mPressInterceptor && mPressInterceptor(pad))
-                mTaken[static_cast<size_t>(pad)] = true;
-            else
+            const int pad = record.pad;
+            if (!isValidPadNumber(pad))
+                return;
+            if (record.press)
             {
-                mPlayed[static_cast<size_t>(pad)] = true;
-                pressPadPath(pad, record.velocity);
+                if (mPressInterceptor && mPressInterceptor(pad))
+                    mTaken[static_cast<size_t>(pad)] = true;
+                else
+                {
+                    mPlayed[static_cast<size_t>(pad)] = true;
+                    pressPadPath(pad, record.velocity);
+                }
             }
-        }
-        else if (mTaken[static_cast<size_t>(pad)])
-        {
-            mTaken[static_cast<size_t>(pad)] = false;
-            if (mReleaseInterceptor)
-                mReleaseInterceptor(pad);
-        }
-        else if (mPlayed[static_cast<size_t>(pad)])
-        {
-            mPlayed[static_cast<size_t>(pad)] = false;
-            decrementHeld(pad);
-            if (mPadCommands.noteRepeatInterval() > 0.0)
-                stopNoteRepeat(pad);
-            releasePad(pad);
-        }
-    }
-    mActivityRead.exchange(index, std::memory_order_acq_rel);
+            else if (mTaken[static_cast<size_t>(pad)])
+            {
+                mTaken[static_cast<size_t>(pad)] = false;
+                if (mReleaseInterceptor)
+                    mReleaseInterceptor(pad);
+            }
+            else if (mPlayed[static_cast<size_t>(pad)])
+            {
+                mPlayed[static_cast<size_t>(pad)] = false;
+                decrementHeld(pad);
+                if (mPadCommands.noteRepeatInterval() > 0.0)
+                    stopNoteRepeat(pad);
+                releasePad(pad);
+            }
+        });
 }
 
 int32_t AudioEngine::triggerCount(int pad) const
 {
-    return inRange(pad) ? mTriggerCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed) : 0;
+    return isValidPadNumber(pad) ? mTriggerCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed) : 0;
 }
 
 int32_t AudioEngine::heldCount(int pad) const
 {
-    if (!inRange(pad))
+    if (!isValidPadNumber(pad))
         return 0;
     return mSequencerLit[static_cast<size_t>(pad)].load(std::memory_order_relaxed) +
            mHeldCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
@@ -159,7 +135,7 @@ int32_t AudioEngine::heldCount(int pad) const
 
 int32_t AudioEngine::liveTriggerCount(int pad) const
 {
-    return inRange(pad) ? mLiveTriggerCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed) : 0;
+    return isValidPadNumber(pad) ? mLiveTriggerCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed) : 0;
 }
 
 int64_t AudioEngine::newestVoicePosition(int pad)

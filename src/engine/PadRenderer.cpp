@@ -149,6 +149,13 @@ int PadRenderer::purgeRendererRetired(uint64_t nowMs)
     return count + mInstruments.purgeRetired(nowMs);
 }
 
+void PadRenderer::addRetirers(RetirerSet& set)
+{
+    for (auto& chain : mChains)
+        set.add(chain.retirer());
+    set.add(mInstruments.retirer());
+}
+
 void PadRenderer::setOutputAssignment(int group, int firstChannel, int channelCount) noexcept
 {
     if (group < 1 || group > numGroups)

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "dsp/ConverterModel.h"
+#include "model/PadNumbering.h"
 #include "effects/DocumentContext.h"
 #include "effects/EffectChain.h"
 #include "effects/MixOverlay.h"
 #include "engine/BlockRamp.h"
-#include "engine/BlockTransportInfo.h"
+#include "realtime/BlockTransportInfo.h"
 #include "engine/ChannelStrip.h"
 #include "engine/LatencyCompensator.h"
 #include "engine/PeakMeter.h"
-#include "engine/RenderCounters.h"
-#include "engine/SidechainKeyBus.h"
+#include "realtime/RenderCounters.h"
+#include "realtime/RetirerSet.h"
+#include "realtime/SidechainKeyBus.h"
 #include "engine/VoiceRenderer.h"
 #include "hosting/PadInstrumentHost.h"
-#include "project/IStemSink.h"
+#include "engine/IStemSink.h"
 
 #include <array>
 #include <atomic>
@@ -39,7 +41,7 @@ class PadRenderer
 {
 public:
     static constexpr int numVoices = 32;
-    static constexpr int numPads = 32;
+    static constexpr int numPads = ovra::numPads;
     static constexpr int numGroups = 32;
     static constexpr int numChains = numPads + numGroups;
     static constexpr int maxOutputs = 64;
@@ -96,6 +98,8 @@ public:
     // freeing them (each chain's list under its own mutex, one at a time).
     int countRendererRetired(uint64_t nowMs) const;
     int purgeRendererRetired(uint64_t nowMs);
+    // Hands the retirers of the 64 chains and the instrument host to the engine's set.
+    void addRetirers(RetirerSet& set);
 
     // The stem export's sink while it drives the render, or null.
     void setStemSink(IStemSink* sink) noexcept { mStemSink.store(sink, std::memory_order_release); }

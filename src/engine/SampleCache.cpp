@@ -43,7 +43,6 @@ SampleCache::SampleCache(const RenderCounters* counters)
 SampleCache::~SampleCache()
 {
     // The engine destroys the cache only after the audio device has stopped calling it.
-    mPublished.store(nullptr, std::memory_order_release);
 }
 
 uint64_t SampleCache::hashId(const char* utf8Id) noexcept
@@ -59,7 +58,7 @@ uint64_t SampleCache::hashId(const char* utf8Id) noexcept
 
 SampleCache::Lookup SampleCache::find(const char* utf8Id) const noexcept
 {
-    const Snapshot* snapshot = mPublished.load(std::memory_order_acquire);
+    const Snapshot* snapshot = mPublished.read();
     if (snapshot == nullptr || utf8Id == nullptr || utf8Id[0] == 0)
         return {};
 
@@ -89,10 +88,8 @@ void SampleCache::publish()
     std::sort(next->entries.begin(), next->entries.end(),
               [](const PublishedEntry& a, const PublishedEntry& b) { return a.hash < b.hash; });
 
-    mPublished.store(next.get(), std::memory_order_release);
-    std::swap(mSnapshot, next);
-    // A render that loaded the old table may still be walking it.
-    mRetired.retire(next);
+    // A render that loaded the old table may still be walking it: it is retired.
+    mPublished.publish(std::move(next));
 }
 
 void SampleCache::retireBuffer(std::unique_ptr<Buffer>& buffer)

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "dsp/ImportConditioner.h"
-#include "engine/RenderCounters.h"
-#include "engine/RetireList.h"
+#include "realtime/RenderCounters.h"
+#include "realtime/PublishedSnapshot.h"
+#include "realtime/Retirer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -145,7 +146,7 @@ private:
     ImportConditioner mConditioner;
     std::mutex mConditioningMutex;
 
-    std::unique_ptr<Snapshot> mSnapshot; // owned here; the audio thread reads it via mPublished
-    std::atomic<const Snapshot*> mPublished{nullptr};
+    // The id table the audio thread looks sounds up in.
+    PublishedSnapshot<Snapshot> mPublished{mRetired};
 };
 } // namespace ovra

@@ -1,4 +1,5 @@
 #include "engine/TurntableDeck.h"
+#include "model/PadNumbering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,7 +254,7 @@ void TurntableDeck::followDeckPad(Host& host) noexcept
     {
         const juce::AudioBuffer<float>* sound = nullptr;
         double soundRate = 0.0;
-        if (deckPad >= 0 && deckPad < 32 && host.findPadSound(deckPad, sound, soundRate) &&
+        if (isValidPadNumber(deckPad) && host.findPadSound(deckPad, sound, soundRate) &&
             sound != nullptr && sound->getNumSamples() > 0)
         {
             float pitch = 0.0f;
@@ -262,8 +263,18 @@ void TurntableDeck::followDeckPad(Host& host) noexcept
             VoiceRenderer::PlaybackSettings playback;
             host.readPadVoiceParams(deckPad, pitch, envelope, filter, playback);
             mVoice.reset();
-            mVoice.start(sound, envelope, filter, playback, 1.0f, std::isfinite(pitch) ? pitch : 0.0f,
-                         soundRate, deckPad, nullptr, true, -1, host.sevenBitPitch());
+            mVoice.start({.sound = sound,
+                          .envelope = envelope,
+                          .filter = filter,
+                          .playback = playback,
+                          .velocity = 1.0f,
+                          .pitch = std::isfinite(pitch) ? pitch : 0.0f,
+                          .soundRate = soundRate,
+                          .pad = deckPad,
+                          .liveParameters = nullptr,
+                          .fixedParameters = true,
+                          .parameterPad = -1,
+                          .sevenBitPitch = host.sevenBitPitch()});
             mVoice.setDeckRateSource(&mDeckRate);
             mReleasing = false;
             mVoicePad = deckPad;

@@ -140,7 +140,7 @@ void VoiceRenderer::clearToIdle() noexcept
 
     mVolume = 1.0f;
     mLeftGain = mRightGain = 0.70710677f;
-    mLiveParameters = nullptr;
+    mLiveParameters.store(nullptr, std::memory_order_release);
     mAudioMode = mTriggerMode = mChannelAssignment = mMixGroup = 0;
     mFixedParameters = false;
 
@@ -188,14 +188,23 @@ void VoiceRenderer::panGains(float pan, float& leftGain, float& rightGain) noexc
     rightGain = static_cast<float>(std::sin(theta));
 }
 
-void VoiceRenderer::start(const juce::AudioBuffer<float>* sound, const EnvelopeSteps& envelope,
-                          const FilterSettings& filter, const PlaybackSettings& playback, float velocity,
-                          float pitch, double soundRate, int32_t pad, const PadParameters* liveParameters,
-                          bool fixedParameters, int32_t parameterPad, bool sevenBitPitch) noexcept
+void VoiceRenderer::start(const StartSettings& settings) noexcept
 {
+    const auto* sound = settings.sound;
+    const auto& envelope = settings.envelope;
+    const auto& filter = settings.filter;
+    const auto& playback = settings.playback;
+    const float velocity = settings.velocity;
+    const float pitch = settings.pitch;
+    const double soundRate = settings.soundRate;
+    const int32_t pad = settings.pad;
+    const auto* liveParameters = settings.liveParameters;
+    const bool fixedParameters = settings.fixedParameters;
+    const int32_t parameterPad = settings.parameterPad;
+    const bool sevenBitPitch = settings.sevenBitPitch;
     mSound = sound;
     mSecondSound.store(sound, std::memory_order_release);
-    mLiveParameters = liveParameters;
+    mLiveParameters.store(liveParameters, std::memory_order_release);
     mFixedParameters = fixedParameters;
     const int n = sound != nullptr ? sound->getNumSamples() : 0;
 
@@ -497,10 +506,10 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
     int32_t audioMode = mAudioMode;
     float leftGain = mLeftGain;
     float rightGain = mRightGain;
-    if (mLiveParameters != nullptr)
+    if (const auto* live = mLiveParameters.load(std::memory_order_relaxed); live != nullptr)
     {
         PadMirrorSet set;
-        if (mLiveParameters->mirror().readSet(set))
+        if (live->mirror().readSet(set))
         {
             const float v = set.getFloat(PadMirrorField::volume);
             volume = std::isfinite(v) ? v : mVolume;

@@ -41,6 +41,13 @@ public:
         int32_t multiFilterMode = 0;
         float multiFilterCutoff = 1000.0f;
         float multiFilterResonance = 0.707f;
+
+        // The one bypass rule of the voice filter stage: its flag, or a cutoff above the
+        // default machine rate with no resonance.
+        static constexpr bool stageBypassed(float cutoff, float resonance, bool bypassFlag) noexcept
+        {
+            return (cutoff >= 26041.0f && resonance <= 1.0f) || bypassFlag;
+        }
     };
 
     struct PlaybackSettings
@@ -57,6 +64,32 @@ public:
         int32_t mixGroup = 0;
         int32_t pitchMode = 0; // 1 clean, 0 machine-style
         float finePitch = 0.0f;
+    };
+
+    // A pad's voice parameters as read once from its mirror (AudioEngine::readPadVoiceSettings).
+    struct VoiceSettings
+    {
+        float pitch = 0.0f;
+        EnvelopeSteps envelope;
+        FilterSettings filter;
+        PlaybackSettings playback;
+    };
+
+    // Everything a voice starts with (see start).
+    struct StartSettings
+    {
+        const juce::AudioBuffer<float>* sound = nullptr;
+        EnvelopeSteps envelope;
+        FilterSettings filter;
+        PlaybackSettings playback;
+        float velocity = 1.0f;
+        float pitch = 0.0f;
+        double soundRate = 0.0;
+        int32_t pad = -1;
+        const PadParameters* liveParameters = nullptr;
+        bool fixedParameters = false;
+        int32_t parameterPad = -1;
+        bool sevenBitPitch = true;
     };
 
     enum GateState : int32_t
@@ -96,10 +129,7 @@ public:
     // in the machine mode when sevenBitPitch is on), turntable and fine ratios, envelope,
     // filters and a fading-in click gate. soundRate 0 means the engine rate. liveParameters
     // (may be null) is the pad the render re-reads at every call; parameterPad -1 means pad.
-    void start(const juce::AudioBuffer<float>* sound, const EnvelopeSteps& envelope,
-               const FilterSettings& filter, const PlaybackSettings& playback, float velocity, float pitch,
-               double soundRate, int32_t pad, const PadParameters* liveParameters, bool fixedParameters,
-               int32_t parameterPad, bool sevenBitPitch) noexcept;
+    void start(const StartSettings& settings) noexcept;
 
     // Adds the voice into out[startSample, startSample + numSamples).
     void renderVoice(juce::AudioBuffer<float>& out, int startSample, int numSamples) noexcept;
@@ -171,7 +201,11 @@ public:
     int32_t getTriggerMode() const noexcept { return mTriggerMode; }
     bool hasFixedParameters() const noexcept { return mFixedParameters; }
     // The pad mirror the voice re-reads while it plays; null for fixed parameters.
-    const PadParameters* getLiveParameters() const noexcept { return mLiveParameters; }
+    // Any thread (the in-use test of retired pad banks reads it while the render runs).
+    const PadParameters* getLiveParameters() const noexcept
+    {
+        return mLiveParameters.load(std::memory_order_acquire);
+    }
     GateState getGateState() const noexcept { return static_cast<GateState>(mGateState); }
     float getGateGain() const noexcept { return mGateGain; }
     int32_t getGateRamp() const noexcept { return mGateRamp; }
@@ -237,7 +271,7 @@ private:
     float mVolume = 1.0f;
     float mLeftGain = 0.70710677f;
     float mRightGain = 0.70710677f;
-    const PadParameters* mLiveParameters = nullptr;
+    std::atomic<const PadParameters*> mLiveParameters{nullptr};
     int32_t mAudioMode = 0;
     int32_t mTriggerMode = 0;
     int32_t mChannelAssignment = 0;

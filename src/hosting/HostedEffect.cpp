@@ -58,4 +58,9 @@ void HostedEffect::setStateBlob(const juce::MemoryBlock& blob)
 {
     mStoredState = blob;
 }
+
+void HostedEffect::installAsEffectMaker() noexcept
+{
+    setHostedEffectMaker([]() -> std::unique_ptr<Effect> { return std::make_unique<HostedEffect>(); });
+}
 } // namespace ovra

@@ -2,6 +2,7 @@
 
 #include "effects/DocumentContext.h"
 #include "effects/Effect.h"
+#include "effects/IHostedEffect.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -18,7 +19,7 @@ namespace ovra
 //
 // The chain gives it the document context and a ready callback, which a loaded plug-in
 // calls on the message thread when it first goes live.
-class HostedEffect : public Effect
+class HostedEffect : public Effect, public IHostedEffect
 {
 public:
     HostedEffect();
@@ -38,18 +39,21 @@ public:
     void setStateBlob(const juce::MemoryBlock& blob) override;
 
     // True once a plug-in instance is live for the audio thread.
-    virtual bool isLoaded() const noexcept;
+    bool isLoaded() const noexcept override;
     // True while an asynchronous plug-in load runs.
-    bool isLoading() const noexcept { return mLoading.load(std::memory_order_acquire); }
+    bool isLoading() const noexcept override { return mLoading.load(std::memory_order_acquire); }
 
     // The pluginUid of the plug-in this effect hosts (0 when none).
-    int32_t getPluginUid() const noexcept { return mPluginUid; }
+    int32_t getPluginUid() const noexcept override { return mPluginUid; }
 
-    void setDocumentContext(const DocumentContext& context) noexcept { mDocumentContext = context; }
+    void setDocumentContext(const DocumentContext& context) noexcept override { mDocumentContext = context; }
     const DocumentContext& getDocumentContext() const noexcept { return mDocumentContext; }
 
     // Installed by the chain; called on the message thread when a plug-in goes live.
-    void setReadyCallback(std::function<void()> callback) { mOnReady = std::move(callback); }
+    void setReadyCallback(std::function<void()> callback) override { mOnReady = std::move(callback); }
+
+    // Makes plug-in slots of every chain hold a HostedEffect (see setHostedEffectMaker).
+    static void installAsEffectMaker() noexcept;
 
 private:
     int32_t mPluginUid = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosting/IPadInstrumentApplier.h"
+#include "model/IPadInstrumentApplier.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "hosting/PadInstrumentHost.h"
 
-#include "engine/RetireList.h"
+#include "realtime/Retirer.h"
 #include "model/Identifiers.h"
 
 #include <algorithm>
@@ -161,12 +161,12 @@ void PadInstrumentHost::silenceAll()
 //==============================================================================
 int PadInstrumentHost::countRetired(uint64_t nowMs) const
 {
-    return mRetired.countReclaimable(nowMs);
+    return mRetired.countDue(nowMs);
 }
 
 int PadInstrumentHost::purgeRetired(uint64_t nowMs)
 {
-    return mRetired.purge(nowMs);
+    return mRetired.freeDue(nowMs);
 }
 
 int PadInstrumentHost::retiredCount() const

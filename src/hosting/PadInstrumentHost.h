@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/RenderCounters.h"
-#include "engine/RetiredObjectList.h"
+#include "realtime/RenderCounters.h"
+#include "model/PadNumbering.h"
+#include "realtime/Retirer.h"
 #include "hosting/HostContext.h"
 #include "hosting/HostedInstrument.h"
 
@@ -35,7 +36,7 @@ namespace ovra
 class PadInstrumentHost
 {
 public:
-    static constexpr int numPads = 32;
+    static constexpr int numPads = ovra::numPads;
     static constexpr int numTimedNotes = 64;
     static constexpr int defaultRootNote = 60;
     static constexpr int retireDelayMs = 4000;
@@ -81,6 +82,8 @@ public:
 
     // Housekeeping: how many retired instruments may be freed now, and freeing them.
     int countRetired(uint64_t nowMs) const;
+    // The host's retirer, for the engine's housekeeping pass.
+    Retirer& retirer() noexcept { return mRetired; }
     int purgeRetired(uint64_t nowMs);
     int retiredCount() const;
 
@@ -151,10 +154,7 @@ private:
         int32_t remaining = 0;
     };
 
-    static bool isPad(int pad) noexcept
-    {
-        return static_cast<unsigned>(pad) < static_cast<unsigned>(numPads);
-    }
+    static bool isPad(int pad) noexcept { return isValidPadNumber(pad); }
     void clearAllNotes() noexcept;
     void setHeld(int pad, int note, bool held) noexcept;
     // One note-on of the pad's note has ended: the count falls, and at 0 the note is no longer
@@ -166,7 +166,7 @@ private:
     std::array<std::unique_ptr<HostedInstrument>, numPads> mSlots;
     std::array<std::atomic<HostedInstrument*>, numPads> mLive{};
     // Dropped instruments wait here until no render can still see them.
-    RetiredObjectList<HostedInstrument> mRetired;
+    Retirer mRetired;
     const RenderCounters* mCounters = nullptr;
     hosted::HostContext mContext;
     std::function<void()> mOnInstrumentLoaded;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/TimeUnits.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstddef>
@@ -27,7 +29,7 @@ public:
         double ppqPosition = 0.0;
         double bpm = 120.0;
         double sampleRate = 44100.0;
-        int32_t ticksPerQuarter = 960;
+        int32_t ticksPerQuarter = ovra::ticksPerQuarter;
     };
 
     struct Intents

@@ -1,7 +1,6 @@
 #include "model/ChannelParamCommand.h"
 
-#include "effects/EffectChainActivity.h"
-#include "effects/EffectsController.h"
+#include "model/IChainStateStore.h"
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
 #include "model/PadParameters.h"
@@ -128,7 +127,7 @@ void ChannelParamCommand::resetOldGroupWhenUnused()
 
     const auto padsLeft = groups->padsOfGroup(oldGroup).size();
     const bool stripMoved = groups->readStrip(oldGroup) != StripValues{};
-    const bool inUse = padsLeft >= 2 || (padsLeft == 1 && (stripMoved || chainHasActiveEffect(chain)));
+    const bool inUse = padsLeft >= 2 || (padsLeft == 1 && (stripMoved || (effects != nullptr && effects->chainHasActiveEffect(chain))));
     if (inUse)
         return;
 

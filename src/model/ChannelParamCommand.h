@@ -10,7 +10,7 @@
 
 namespace ovra
 {
-class EffectsController;
+class IChainStateStore;
 class IPadManager;
 class MixerGroups;
 class PadParameters;
@@ -21,7 +21,7 @@ class PadParameters;
 struct GroupResetContext
 {
     MixerGroups* groups = nullptr;
-    EffectsController* effects = nullptr;
+    IChainStateStore* effects = nullptr;
     std::function<void()> onReset;
 };
 

@@ -1,8 +1,8 @@
 #include "model/ClearBankCommand.h"
 
-#include "effects/EffectsController.h"
-#include "engine/AudioEngine.h"
-#include "hosting/IPadInstrumentApplier.h"
+#include "model/IChainStateStore.h"
+#include "model/IPadInstrumentApplier.h"
+#include "model/IProjectEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"

@@ -1,6 +1,6 @@
 #include "model/ClearSequencerCommand.h"
 
-#include "engine/AudioEngine.h"
+#include "model/IProjectEngine.h"
 #include "model/ClearBankCommand.h"
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"
@@ -31,11 +31,7 @@ bool ClearSequencerCommand::perform()
     auto songs = mContext.root.getChildWithName(ids::songs);
 
     if (auto* engine = mContext.engine; engine != nullptr && !engine->isTransportExternal())
-    {
-        auto& transport = engine->getInternalTransport();
-        transport.playing.store(false);
-        transport.position.store(0.0);
-    }
+        engine->stopInternalTransportAtStart();
 
     segments.removeAllChildren(nullptr);
     if (sequencer.isValid())

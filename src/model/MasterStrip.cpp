@@ -1,6 +1,6 @@
 #include "model/MasterStrip.h"
 
-#include "engine/AudioEngine.h"
+#include "model/IProjectEngine.h"
 #include "model/Identifiers.h"
 #include "model/TreeEnsure.h"
 #include "model/TreeValues.h"

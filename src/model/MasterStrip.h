@@ -7,7 +7,7 @@
 
 namespace ovra
 {
-class AudioEngine;
+class IProjectEngine;
 
 // The master tier of the mixer, over the project root's `master` node. Six values
 // (gain, the four EQ bands, compressor) are stored properties; the seventh, the fader,
@@ -26,8 +26,8 @@ public:
     void ensureDefaults();
 
     // The engine whose master output gain is the fader; null until the engine exists.
-    void setEngine(AudioEngine* engine) noexcept { mEngine = engine; }
-    AudioEngine* getEngine() const noexcept { return mEngine; }
+    void setEngine(IProjectEngine* engine) noexcept { mEngine = engine; }
+    IProjectEngine* getEngine() const noexcept { return mEngine; }
 
     // The fader reads the engine's gain (1 without an engine); other fields read their
     // property (0 when missing or without a master node).
@@ -47,6 +47,6 @@ public:
 private:
     juce::ValueTree& mRoot;
     juce::ValueTree mMaster;
-    AudioEngine* mEngine = nullptr;
+    IProjectEngine* mEngine = nullptr;
 };
 } // namespace ovra

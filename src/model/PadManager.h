@@ -6,7 +6,7 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 
-#include "engine/RetireList.h"
+#include "realtime/Retirer.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>

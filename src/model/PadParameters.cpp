@@ -1,6 +1,7 @@
 #include "model/PadParameters.h"
 
 #include "model/Identifiers.h"
+#include "model/PadFields.h"
 #include "model/PadPlayModes.h"
 
 #include <cmath>
@@ -9,11 +10,6 @@ namespace ovra
 {
 namespace
 {
-// Values that the tree stores as doubles but that are defined as single-precision
-// numbers, widened (3.2f is stored as 3.200000047683716).
-constexpr double defaultFilterResonance = static_cast<double>(3.2f);
-constexpr float maxStripFaderGain = 3.981071710586548f; // +12 dB, 10^0.6
-
 double brightnessForPreset(int preset)
 {
     switch (preset)
@@ -27,9 +23,15 @@ double brightnessForPreset(int preset)
     }
 }
 
-float finiteOr(float value, float fallback)
+// A setter's value after its field's clamp (see PadFields).
+double clampedNumber(const juce::Identifier& property, float value)
 {
-    return std::isfinite(value) ? value : fallback;
+    return findPadField(property)->clampNumber(static_cast<double>(value));
+}
+
+int clampedInteger(const juce::Identifier& property, int value)
+{
+    return findPadField(property)->clampInteger(value);
 }
 } // namespace
 
@@ -74,61 +76,39 @@ void PadParameters::writeDefaults(bool overwrite)
     if (!mTree.isValid())
         return;
 
-    writeDefault(ids::sampleId, juce::String(), false);
-    writeDefault(ids::loading, false, false);
-
-    writeDefault(ids::volume, 1.0, overwrite);
-    writeDefault(ids::pan, 0.0, overwrite);
-    writeDefault(ids::pitch, 0.0, overwrite);
-    writeDefault(ids::turntableCleanPitch, 0.0, overwrite);
-    writeDefault(ids::finePitchCents, 0.0, overwrite);
-    writeDefault(ids::filterCutoff, 500.0, overwrite);
-    writeDefault(ids::filterResonance, defaultFilterResonance, overwrite);
-    writeDefault(ids::filterEnvAmount, 100.0, overwrite);
-    writeDefault(ids::ssm2044Bypass, true, overwrite);
-    writeDefault(ids::chebyshevPreset, 1, overwrite);
-    writeDefault(ids::chebyshevBypass, true, overwrite);
-    writeDefault(ids::chebyshevBrightness,
-                 brightnessForPreset(static_cast<int>(mTree.getProperty(ids::chebyshevPreset))), overwrite);
-
-    if (overwrite)
+    for (const auto& field : padFields())
     {
-        mTree.removeProperty(ids::multiFilterBypass, nullptr);
-        mTree.removeProperty(ids::multiFilterMode, nullptr);
-        mTree.removeProperty(ids::multiFilterCutoff, nullptr);
-        mTree.removeProperty(ids::multiFilterResonance, nullptr);
+        const auto& property = *field.property;
+        switch (field.defaultRule)
+        {
+            case PadFieldDefault::none:
+                break;
+            case PadFieldDefault::keep:
+                writeDefault(property, field.defaultValue, false);
+                break;
+            case PadFieldDefault::plain:
+                writeDefault(property, field.defaultValue, overwrite);
+                break;
+            case PadFieldDefault::stripOnly:
+                if (!mTree.hasType(ids::multiInstance))
+                    writeDefault(property, field.defaultValue, overwrite);
+                break;
+            case PadFieldDefault::removedByReset:
+                if (overwrite)
+                    mTree.removeProperty(property, nullptr);
+                break;
+            case PadFieldDefault::derived:
+                if (property == ids::chebyshevBrightness)
+                    writeDefault(property,
+                                 brightnessForPreset(static_cast<int>(mTree.getProperty(ids::chebyshevPreset))),
+                                 overwrite);
+                else if (property == ids::channelAssignment)
+                    writeDefault(property, mDefaultChannel, overwrite);
+                else if (property == ids::mixGroup)
+                    writeDefault(property, mTree.getProperty(ids::channelAssignment), overwrite);
+                break;
+        }
     }
-
-    writeDefault(ids::attackTime, 0, overwrite);
-    writeDefault(ids::decayTime, 31, overwrite);
-    writeDefault(ids::sustainLevel, 0, overwrite);
-    writeDefault(ids::releaseTime, 0, overwrite);
-    writeDefault(ids::startPoint, 0.0, overwrite);
-    writeDefault(ids::endPoint, 1.0, overwrite);
-    writeDefault(ids::loopPoint, 0.0, overwrite);
-    writeDefault(ids::coarseStartFader, 0, overwrite);
-    writeDefault(ids::fineStartFader, 0, overwrite);
-    writeDefault(ids::coarseEndFader, 127, overwrite);
-    writeDefault(ids::fineEndFader, 127, overwrite);
-    writeDefault(ids::loopFader, 0, overwrite);
-    writeDefault(ids::fineLoopFader, 0, overwrite);
-
-    writeDefault(ids::channelAssignment, mDefaultChannel, overwrite);
-    writeDefault(ids::mixGroup, mTree.getProperty(ids::channelAssignment), overwrite);
-
-    if (!mTree.hasType(ids::multiInstance))
-    {
-        writeDefault(ids::stripEqHi, 0.0, overwrite);
-        writeDefault(ids::stripEqHiMid, 0.0, overwrite);
-        writeDefault(ids::stripEqLoMid, 0.0, overwrite);
-        writeDefault(ids::stripEqLow, 0.0, overwrite);
-        writeDefault(ids::stripComp, 0.0, overwrite);
-        writeDefault(ids::stripFader, 1.0, overwrite);
-    }
-
-    writeDefault(ids::audioMode, "stereo", overwrite);
-    writeDefault(ids::triggerMode, "oneShot", overwrite);
-    writeDefault(ids::pitchMode, "sp1200", overwrite);
 
     mTree.setProperty(ids::index, mIndex, nullptr);
 }
@@ -229,7 +209,7 @@ void PadParameters::setPadName(const juce::String& name)
 
 void PadParameters::setInputGainDb(int db)
 {
-    mTree.setProperty(ids::inputGainDb, juce::jlimit(0, 40, db), nullptr);
+    mTree.setProperty(ids::inputGainDb, clampedInteger(ids::inputGainDb, db), nullptr);
 }
 
 void PadParameters::setPadBpm(double bpm)
@@ -281,12 +261,12 @@ void PadParameters::setPitch(float semitones)
 
 void PadParameters::setFinePitchCents(float cents)
 {
-    mTree.setProperty(ids::finePitchCents, static_cast<double>(juce::jlimit(-100.0f, 100.0f, cents)), nullptr);
+    mTree.setProperty(ids::finePitchCents, clampedNumber(ids::finePitchCents, cents), nullptr);
 }
 
 void PadParameters::setFilterCutoff(float hz)
 {
-    mTree.setProperty(ids::filterCutoff, static_cast<double>(hz), nullptr);
+    mTree.setProperty(ids::filterCutoff, clampedNumber(ids::filterCutoff, hz), nullptr);
 }
 
 void PadParameters::setFilterResonance(float resonance)
@@ -306,25 +286,22 @@ void PadParameters::setChebyshevPreset(int preset)
 
 void PadParameters::setChebyshevBrightness(float brightness)
 {
-    const float value = juce::jlimit(0.5f, 1.6f, finiteOr(brightness, 1.0f));
-    mTree.setProperty(ids::chebyshevBrightness, static_cast<double>(value), nullptr);
+    mTree.setProperty(ids::chebyshevBrightness, clampedNumber(ids::chebyshevBrightness, brightness), nullptr);
 }
 
 void PadParameters::setMultiFilterMode(int mode)
 {
-    mTree.setProperty(ids::multiFilterMode, juce::jlimit(0, 2, mode), nullptr);
+    mTree.setProperty(ids::multiFilterMode, clampedInteger(ids::multiFilterMode, mode), nullptr);
 }
 
 void PadParameters::setMultiFilterCutoff(float hz)
 {
-    const float value = juce::jlimit(20.0f, 20000.0f, finiteOr(hz, 1000.0f));
-    mTree.setProperty(ids::multiFilterCutoff, static_cast<double>(value), nullptr);
+    mTree.setProperty(ids::multiFilterCutoff, clampedNumber(ids::multiFilterCutoff, hz), nullptr);
 }
 
 void PadParameters::setMultiFilterResonance(float resonance)
 {
-    const float value = juce::jlimit(0.5f, 12.0f, finiteOr(resonance, 0.707f));
-    mTree.setProperty(ids::multiFilterResonance, static_cast<double>(value), nullptr);
+    mTree.setProperty(ids::multiFilterResonance, clampedNumber(ids::multiFilterResonance, resonance), nullptr);
 }
 
 void PadParameters::setAttackTime(int step)
@@ -394,38 +371,32 @@ void PadParameters::setFineLoopFader(int position)
 
 void PadParameters::setStripEqHi(float db)
 {
-    mTree.setProperty(ids::stripEqHi, static_cast<double>(juce::jlimit(-12.0f, 12.0f, finiteOr(db, 0.0f))),
-                      nullptr);
+    mTree.setProperty(ids::stripEqHi, clampedNumber(ids::stripEqHi, db), nullptr);
 }
 
 void PadParameters::setStripEqHiMid(float db)
 {
-    mTree.setProperty(ids::stripEqHiMid, static_cast<double>(juce::jlimit(-12.0f, 12.0f, finiteOr(db, 0.0f))),
-                      nullptr);
+    mTree.setProperty(ids::stripEqHiMid, clampedNumber(ids::stripEqHiMid, db), nullptr);
 }
 
 void PadParameters::setStripEqLoMid(float db)
 {
-    mTree.setProperty(ids::stripEqLoMid, static_cast<double>(juce::jlimit(-12.0f, 12.0f, finiteOr(db, 0.0f))),
-                      nullptr);
+    mTree.setProperty(ids::stripEqLoMid, clampedNumber(ids::stripEqLoMid, db), nullptr);
 }
 
 void PadParameters::setStripEqLow(float db)
 {
-    mTree.setProperty(ids::stripEqLow, static_cast<double>(juce::jlimit(-12.0f, 12.0f, finiteOr(db, 0.0f))),
-                      nullptr);
+    mTree.setProperty(ids::stripEqLow, clampedNumber(ids::stripEqLow, db), nullptr);
 }
 
 void PadParameters::setStripComp(float amount)
 {
-    mTree.setProperty(ids::stripComp, static_cast<double>(juce::jlimit(0.0f, 1.0f, finiteOr(amount, 0.0f))),
-                      nullptr);
+    mTree.setProperty(ids::stripComp, clampedNumber(ids::stripComp, amount), nullptr);
 }
 
 void PadParameters::setStripFader(float gain)
 {
-    const float value = juce::jlimit(0.0f, maxStripFaderGain, finiteOr(gain, 1.0f));
-    mTree.setProperty(ids::stripFader, static_cast<double>(value), nullptr);
+    mTree.setProperty(ids::stripFader, clampedNumber(ids::stripFader, gain), nullptr);
 }
 
 void PadParameters::setChannelAssignment(int channel)

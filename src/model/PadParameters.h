@@ -11,6 +11,8 @@
 
 namespace ovra
 {
+struct PadField;
+
 // The typed owner of one `pad` tree (or one `multiInstance` tree of a bank's multi mode):
 // which properties it carries, their defaults, clamps and removal rules, its regions and
 // cue points, and the lock-free mirror of the values the audio thread reads.
@@ -180,6 +182,7 @@ private:
     // Loads the mirror field(s) of one property; false when the property is not mirrored.
     bool loadMirrorFor(const juce::Identifier& property);
     void loadMultiFilterMirror();
+    void loadMirrorField(const PadField& field);
     void publishRoutingFromFields();
     void publishSampleId();
 

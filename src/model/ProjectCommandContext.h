@@ -6,10 +6,9 @@
 
 namespace ovra
 {
-class AudioEngine;
-class EffectsController;
+class IChainStateStore;
 class IPadInstrumentApplier;
-class InternalTransportSource;
+class IProjectEngine;
 class PadManager;
 class SequencerState;
 class SongState;
@@ -25,8 +24,8 @@ struct ProjectCommandContext
     PadManager* padManager = nullptr;
     SequencerState* sequencer = nullptr;
     SongState* songs = nullptr;
-    AudioEngine* engine = nullptr;
-    EffectsController* effects = nullptr;
+    IProjectEngine* engine = nullptr;
+    IChainStateStore* effects = nullptr;
     IPadInstrumentApplier* instruments = nullptr;
 
     // Rebuilds the engine's output routing table from the routing settings.
@@ -39,8 +38,4 @@ struct ProjectCommandContext
     std::function<void()> publishSequence;
 };
 
-// The processor's time-signature hand-over: reads the `timeSignature` of the segment the
-// sequencer's activeSegment names ("4/4" when unset), splits it at the slash and writes
-// numerator and denominator, each at least 1, to the transport.
-void applyActiveSegmentTimeSignature(const juce::ValueTree& sequencer, InternalTransportSource& transport);
 } // namespace ovra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SegmentEvents.h"
+#include "realtime/TimeUnits.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -22,7 +23,7 @@ namespace ovra
 class SequencerState
 {
 public:
-    static constexpr int defaultPpqResolution = 960;
+    static constexpr int defaultPpqResolution = ticksPerQuarter;
     static constexpr int maxPpqResolution = 1 << 16;
     static constexpr int defaultActiveSegment = 1;
     static constexpr int segmentCount = 100;

@@ -3,7 +3,7 @@
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
-#include "processor/ProjectSequencingLookups.h"
+#include "sequencer/ProjectSequencingLookups.h"
 #include "sequencer/SequencerEngine.h"
 
 #include <algorithm>

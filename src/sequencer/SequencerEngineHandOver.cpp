@@ -6,7 +6,7 @@
 #include "model/SequencerState.h"
 #include "model/SongSteps.h"
 #include "model/TreeValues.h"
-#include "processor/ProjectSequencingLookups.h"
+#include "sequencer/ProjectSequencingLookups.h"
 #include "sequencer/SequenceEvent.h"
 
 #include <algorithm>

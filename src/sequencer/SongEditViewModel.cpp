@@ -6,7 +6,7 @@
 #include "model/SequencerState.h"
 #include "model/SongState.h"
 #include "model/TreeValues.h"
-#include "processor/MachineMode.h"
+#include "model/MachineMode.h"
 #include "sequencer/SongStepCommands.h"
 #include "sequencer/SongViewRules.h"
 

@@ -5,7 +5,7 @@
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "model/TreeValues.h"
-#include "processor/MachineMode.h"
+#include "model/MachineMode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "effects/ChainRegistry.h"
 
-#include "engine/SidechainKeyBus.h"
+#include "realtime/SidechainKeyBus.h"
 #include "hosting/HostedEffect.h"
 #include "model/Identifiers.h"
 #include "model/SongSteps.h"
@@ -272,7 +272,7 @@ TEST_F(Registry, ReplacedSetsWaitForTheirDelayAndTheRenderThatMayHoldThem)
     rebuild();
     EXPECT_EQ(registry.getNumRetired(), 0);
     counters.enterRender(); // a render that may hold the set
-    const uint64_t retiredAt = ovra::RetiredObjectList<int>::nowMs();
+    const uint64_t retiredAt = ovra::Retirer::nowMs();
     registry.reset();
     EXPECT_EQ(registry.getNumRetired(), 1);
     EXPECT_EQ(registry.countPendingEntries(retiredAt + 3900), 0) << "not before 4000 ms";

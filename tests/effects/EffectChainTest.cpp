@@ -1,7 +1,7 @@
 #include "effects/EffectChain.h"
 
 #include "effects/GainEffect.h"
-#include "engine/SidechainKeyBus.h"
+#include "realtime/SidechainKeyBus.h"
 #include "hosting/HostedEffect.h"
 #include "model/Identifiers.h"
 #include "support/EffectSlotTrees.h"
@@ -185,7 +185,7 @@ TEST_F(Chain, ANewTypeUnderTheSameIdReplacesTheEffectAndRetiresTheOldOne)
 {
     rebuildWith({makeGainSlot(5, 0.0)});
     auto* old = chain.findEffect(5);
-    const uint64_t retiredAt = ovra::RetiredObjectList<ovra::Effect>::nowMs();
+    const uint64_t retiredAt = ovra::Retirer::nowMs();
 
     tree.getChild(0).setProperty(ids::effectType, "stereoWidth", nullptr);
     chain.rebuildFromTree();
@@ -290,7 +290,7 @@ TEST_F(Chain, AnEffectTheStillPublishedListNamesOutlivesItsDelay)
     ASSERT_TRUE(chain.isRetired(old));
     EXPECT_EQ(chain.getPublishedList()->entries[0].effect, old);
 
-    const uint64_t later = ovra::RetiredObjectList<ovra::Effect>::nowMs() + 60000;
+    const uint64_t later = ovra::Retirer::nowMs() + 60000;
     EXPECT_EQ(chain.purgeRetired(later), 0) << "the published list still names it";
     chain.releaseResources(false);
     EXPECT_TRUE(chain.isRetired(old)) << "released without deferral, it still stays";
@@ -397,7 +397,7 @@ TEST(EffectChainConcurrency, EditsWhileRenderingNeverFreeAnEffectInUse)
         tree.appendChild(makeSlot(edit % 2 == 0 ? "gain" : "stereoWidth", 1, -1, 0.5), nullptr);
         tree.appendChild(makeSlot("monoMaker", 2 + edit % 3), nullptr);
         chain.rebuildFromTree();
-        freed += chain.purgeRetired(ovra::RetiredObjectList<ovra::Effect>::nowMs() + 1000000);
+        freed += chain.purgeRetired(ovra::Retirer::nowMs() + 1000000);
     }
     running.store(false);
     audio.join();
@@ -409,7 +409,7 @@ TEST(EffectChainConcurrency, EditsWhileRenderingNeverFreeAnEffectInUse)
     chain.process(buffer, 64, 0, nullptr);
     ASSERT_TRUE(chain.publishActiveSlots());
     chain.process(buffer, 64, 0, nullptr);
-    freed += chain.purgeRetired(ovra::RetiredObjectList<ovra::Effect>::nowMs() + 1000000);
+    freed += chain.purgeRetired(ovra::Retirer::nowMs() + 1000000);
     EXPECT_GT(freed, 0);
     EXPECT_EQ(chain.getNumRetired(), 0);
 }

@@ -67,7 +67,18 @@ void startVoice(Voice& v, const juce::AudioBuffer<float>& sound, float pitch, do
                 const Voice::PlaybackSettings& playback = {}, const Voice::FilterSettings& filter = {},
                 const Voice::EnvelopeSteps& envelope = {}, bool sevenBit = true)
 {
-    v.start(&sound, envelope, filter, playback, 1.0f, pitch, soundRate, 0, nullptr, false, -1, sevenBit);
+    v.start({.sound = &sound,
+             .envelope = envelope,
+             .filter = filter,
+             .playback = playback,
+             .velocity = 1.0f,
+             .pitch = pitch,
+             .soundRate = soundRate,
+             .pad = 0,
+             .liveParameters = nullptr,
+             .fixedParameters = false,
+             .parameterPad = -1,
+             .sevenBitPitch = sevenBit});
 }
 
 juce::AudioBuffer<float> render(Voice& v, int samples, int channels = 2)
@@ -233,14 +244,30 @@ TEST(VoiceRendererStart, StoresPadsAndBecomesActive)
     EXPECT_EQ(v.getParameterPad(), -1);
     EXPECT_EQ(v.getReportedPosition(), -1);
 
-    v.start(&sound, {}, {}, {}, 1.0f, 0.0f, unitRate, 9, nullptr, false, 2, true);
+    v.start({.sound = &sound,
+             .velocity = 1.0f,
+             .pitch = 0.0f,
+             .soundRate = unitRate,
+             .pad = 9,
+             .liveParameters = nullptr,
+             .fixedParameters = false,
+             .parameterPad = 2,
+             .sevenBitPitch = true});
     EXPECT_TRUE(v.isActive());
     EXPECT_EQ(v.getPad(), 9);
     EXPECT_EQ(v.getParameterPad(), 2);
     EXPECT_EQ(v.getGateState(), Voice::gateFadingIn);
 
     v.reset();
-    v.start(&sound, {}, {}, {}, 1.0f, 0.0f, unitRate, 4, nullptr, false, -1, true);
+    v.start({.sound = &sound,
+             .velocity = 1.0f,
+             .pitch = 0.0f,
+             .soundRate = unitRate,
+             .pad = 4,
+             .liveParameters = nullptr,
+             .fixedParameters = false,
+             .parameterPad = -1,
+             .sevenBitPitch = true});
     EXPECT_EQ(v.getParameterPad(), 4); // -1 means the pad itself
 }
 
@@ -501,7 +528,15 @@ TEST(VoiceRendererRender, QuietSamplesAreSkippedButTheVoiceMoves)
     const auto sound = constant(1000, 1.0f);
     Voice v;
     v.prepare(unitRate);
-    v.start(&sound, {}, {}, {}, 0.00005f, 0.0f, unitRate, 0, nullptr, false, -1, true);
+    v.start({.sound = &sound,
+             .velocity = 0.00005f,
+             .pitch = 0.0f,
+             .soundRate = unitRate,
+             .pad = 0,
+             .liveParameters = nullptr,
+             .fixedParameters = false,
+             .parameterPad = -1,
+             .sevenBitPitch = true});
     const auto out = render(v, 100);
     EXPECT_EQ(out.getMagnitude(0, 100), 0.0f);
     EXPECT_EQ(v.getReportedPosition(), 100);
@@ -675,7 +710,15 @@ struct VoiceLiveParameters : ::testing::Test
     void startLive()
     {
         v.prepare(unitRate);
-        v.start(&sound, {}, {}, {}, 1.0f, 2.0f, unitRate, 0, &pad, false, -1, true);
+        v.start({.sound = &sound,
+                 .velocity = 1.0f,
+                 .pitch = 2.0f,
+                 .soundRate = unitRate,
+                 .pad = 0,
+                 .liveParameters = &pad,
+                 .fixedParameters = false,
+                 .parameterPad = -1,
+                 .sevenBitPitch = true});
     }
 
     double advanceOver(int samples)
@@ -782,7 +825,18 @@ TEST(VoiceRendererConsistency, SpansOfAnyLengthRenderTheSameBits)
     for (auto* v : {&whole, &pieces})
     {
         v->prepare(26040.0);
-        v->start(&sound, {3, 12, 20, 5}, filter, playback, 0.9f, 7.0f, 44100.0, 0, nullptr, false, -1, true);
+        v->start({.sound = &sound,
+                  .envelope = {3, 12, 20, 5},
+                  .filter = filter,
+                  .playback = playback,
+                  .velocity = 0.9f,
+                  .pitch = 7.0f,
+                  .soundRate = 44100.0,
+                  .pad = 0,
+                  .liveParameters = nullptr,
+                  .fixedParameters = false,
+                  .parameterPad = -1,
+                  .sevenBitPitch = true});
         v->setConverter(model.errorTable().data(), true);
     }
     constexpr int length = 4000;
@@ -809,7 +863,16 @@ TEST(VoiceRendererConsistency, NonFiniteParametersNeverReachTheOutput)
     bad.startPoint = notANumber;
     bad.finePitch = notANumber;
     bad.turntablePitch = infinity;
-    v.start(&sound, {}, {}, bad, notANumber, notANumber, 26040.0, 0, nullptr, false, -1, true);
+    v.start({.sound = &sound,
+             .playback = bad,
+             .velocity = notANumber,
+             .pitch = notANumber,
+             .soundRate = 26040.0,
+             .pad = 0,
+             .liveParameters = nullptr,
+             .fixedParameters = false,
+             .parameterPad = -1,
+             .sevenBitPitch = true});
     const auto out = render(v, 256);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 256; ++i)
@@ -1153,8 +1216,18 @@ TEST(VoiceRendererAudioThread, RendersWithoutAllocatingOrLocking)
         playback.finePitch = 11.0f * static_cast<float>(index);
         const ovra::PadParameters* live =
             index % 4 == 1 ? &pads.padParameters(static_cast<int>(index)) : nullptr;
-        v.start(&sound, {2, 10, 15, 4}, filter, playback, 1.0f, static_cast<float>(index * 5), 44100.0,
-                static_cast<int>(index), live, false, -1, true);
+        v.start({.sound = &sound,
+                 .envelope = {2, 10, 15, 4},
+                 .filter = filter,
+                 .playback = playback,
+                 .velocity = 1.0f,
+                 .pitch = static_cast<float>(index * 5),
+                 .soundRate = 44100.0,
+                 .pad = static_cast<int>(index),
+                 .liveParameters = live,
+                 .fixedParameters = false,
+                 .parameterPad = -1,
+                 .sevenBitPitch = true});
         v.setConverter(model.errorTable().data(), true);
         v.setEnvelopeZipper(index % 2 == 1);
         v.setLiveTurntablePitch(true);

@@ -1,6 +1,6 @@
 #include "hosting/PadInstrumentHost.h"
 
-#include "engine/RetireList.h"
+#include "realtime/Retirer.h"
 #include "model/Identifiers.h"
 #include "support/TestSynthInstance.h"
 

@@ -3,6 +3,7 @@
 #include "model/SegmentEvents.h"
 #include "model/SongSteps.h"
 #include "support/ProjectModel.h"
+#include "sequencer/ActiveSegmentTimeSignature.h"
 
 #include <gtest/gtest.h>
 

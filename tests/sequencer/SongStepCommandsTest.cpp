@@ -1,4 +1,4 @@
-#include "sequencer/SongModeActivator.h"
+#include "app/frontpanel/SongModeActivator.h"
 #include "sequencer/SongStepCommands.h"
 
 #include "support/SequencerProject.h"

@@ -2,7 +2,7 @@
 
 #include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
-#include "engine/RetireList.h"
+#include "realtime/Retirer.h"
 #include "hosting/InstrumentController.h"
 #include "model/BankMultiMode.h"
 #include "model/EditHistory.h"
@@ -14,6 +14,7 @@
 #include "model/ProjectCommandContext.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
+#include "sequencer/ActiveSegmentTimeSignature.h"
 
 #include <vector>
 

@@ -1,3 +1,5 @@
+#include "hosting/HostedEffect.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -18,5 +20,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     juce::JUCEApplicationBase::createInstance = &noApplication;
     juce::ScopedJuceInitialiser_GUI juce;
+    // Plug-in effect slots hold hosted effects, as the engine sets up in the program.
+    ovra::HostedEffect::installAsEffectMaker();
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "sequencer/Recorder.h"
+#include "processor/Recorder.h"
 
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
@@ -205,7 +205,6 @@ void Recorder::drainPadEvents()
         if (n < drainBatch)
             break;
     }
-    mEngine.resetDroppedRecorderEvents();
 }
 
 void Recorder::commitSlot(HoldSlot& slot, int64_t duration)

@@ -1,4 +1,4 @@
-#include "sequencer/Recorder.h"
+#include "processor/Recorder.h"
 
 #include "model/EditHistory.h"
 #include "model/SequencerState.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/frontpanel/ScreenModeManager.h"
+#include "app/frontpanel/ScreenModeManager.h"
 
 #include <functional>
 

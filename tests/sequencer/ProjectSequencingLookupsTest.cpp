@@ -1,7 +1,7 @@
-#include "processor/MachineMode.h"
-#include "processor/ProjectSequencingLookups.h"
+#include "model/MachineMode.h"
+#include "sequencer/ProjectSequencingLookups.h"
 
-#include "model/ProjectCommandContext.h"
+#include "sequencer/ActiveSegmentTimeSignature.h"
 #include "sequencer/InternalTransportSource.h"
 #include "support/SequencerProject.h"
 

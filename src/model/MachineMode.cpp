@@ -1,4 +1,4 @@
-#include "processor/MachineMode.h"
+#include "model/MachineMode.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "model/ProjectCommandContext.h"
+#include "sequencer/ActiveSegmentTimeSignature.h"
 
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"

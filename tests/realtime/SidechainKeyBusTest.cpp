@@ -1,4 +1,4 @@
-#include "engine/SidechainKeyBus.h"
+#include "realtime/SidechainKeyBus.h"
 
 #include <gtest/gtest.h>
 

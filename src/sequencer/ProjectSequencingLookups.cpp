@@ -1,4 +1,4 @@
-#include "processor/ProjectSequencingLookups.h"
+#include "sequencer/ProjectSequencingLookups.h"
 
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"

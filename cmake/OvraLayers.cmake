@@ -1,0 +1,105 @@
+# Layers of the program's own code (see src/CMakeLists.txt).
+#
+#   ovra_add_layer(<name> FOLDERS <folder>... [USES <layer>... ] [GUI])
+#
+# makes the static library ovra_<name> from every .cpp and .h in the folders of src/, linked
+# to the layers it uses. A layer may include headers of its own folders and of the layers it
+# uses (and, through them, of theirs); JUCE's GUI modules only when GUI is given. A build step
+# checks every file of the layer against that before the layer compiles, so a wrong-way
+# include fails the build.
+
+set(OVRA_LAYER_CHECK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OvraLayerCheck.cmake)
+
+function(ovra_add_layer name)
+    cmake_parse_arguments(LAYER "GUI" "" "FOLDERS;USES" ${ARGN})
+    set(target ovra_${name})
+
+    set(sources)
+    foreach(folder IN LISTS LAYER_FOLDERS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+            ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+            ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
+        list(APPEND sources ${found})
+    endforeach()
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/app/Main.cpp)
+    list(SORT sources)
+
+    # The folders this layer may include from: its own and everything its layers may.
+    set(allowed ${LAYER_FOLDERS})
+    set(gui ${LAYER_GUI})
+    foreach(use IN LISTS LAYER_USES)
+        get_property(used_folders GLOBAL PROPERTY OVRA_LAYER_ALLOWED_${use})
+        get_property(used_gui GLOBAL PROPERTY OVRA_LAYER_GUI_${use})
+        list(APPEND allowed ${used_folders})
+        if(used_gui)
+            set(gui ON)
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES allowed)
+    set_property(GLOBAL PROPERTY OVRA_LAYER_ALLOWED_${name} ${allowed})
+    set_property(GLOBAL PROPERTY OVRA_LAYER_GUI_${name} ${gui})
+
+    set(cpp_sources ${sources})
+    list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+    if(cpp_sources)
+        add_library(${target} STATIC ${sources})
+        set(scope PUBLIC)
+    else()
+        add_library(${target} INTERFACE)
+        set(scope INTERFACE)
+    endif()
+
+    target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR}/src)
+    foreach(use IN LISTS LAYER_USES)
+        target_link_libraries(${target} ${scope} ovra_${use})
+    endforeach()
+    target_link_libraries(${target} ${scope}
+        ovra_juce
+        PkgConfig::OVRA_FFMPEG
+        PkgConfig::OVRA_SQLITE
+        PkgConfig::OVRA_XXHASH
+        nlohmann_json::nlohmann_json
+        Threads::Threads)
+    # Golden-vector DSP results must be the same on every machine: no fused multiply-add.
+    target_compile_options(${target} ${scope} -ffp-contract=off)
+
+    if(cpp_sources)
+        ovra_enable_warnings(${target})
+        # JUCE's headers are large: precompiled once (GUI modules only for GUI layers).
+        if(gui)
+            get_property(pch_owner GLOBAL PROPERTY OVRA_PCH_GUI_TARGET)
+            if(pch_owner)
+                target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+            else()
+                target_precompile_headers(${target} PRIVATE
+                    $<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/src/OvraPrecompiledGui.h>)
+                set_property(GLOBAL PROPERTY OVRA_PCH_GUI_TARGET ${target})
+            endif()
+        else()
+            get_property(pch_owner GLOBAL PROPERTY OVRA_PCH_TARGET)
+            if(pch_owner)
+                target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+            else()
+                target_precompile_headers(${target} PRIVATE
+                    $<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/src/OvraPrecompiled.h>)
+                set_property(GLOBAL PROPERTY OVRA_PCH_TARGET ${target})
+            endif()
+        endif()
+    endif()
+
+    # The include check: runs again whenever a file of the layer changes.
+    set(list_file ${CMAKE_BINARY_DIR}/layers/${name}.files)
+    string(REPLACE ";" "\n" file_lines "${sources}")
+    file(WRITE ${list_file}.new "${file_lines}\n")
+    file(COPY_FILE ${list_file}.new ${list_file} ONLY_IF_DIFFERENT)
+    set(stamp ${CMAKE_BINARY_DIR}/layers/${name}.checked)
+    string(REPLACE ";" "," allowed_text "${allowed}")
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DLAYER=${name} -DFILE_LIST=${list_file} "-DALLOWED=${allowed_text}"
+                -DGUI=${gui} -DSTAMP=${stamp} -P ${OVRA_LAYER_CHECK_SCRIPT}
+        DEPENDS ${sources} ${list_file} ${OVRA_LAYER_CHECK_SCRIPT}
+        COMMENT "Checking the includes of layer ${name}"
+        VERBATIM)
+    add_custom_target(${target}_includes DEPENDS ${stamp})
+    add_dependencies(${target} ${target}_includes)
+endfunction()
