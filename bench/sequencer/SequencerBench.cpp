@@ -98,10 +98,10 @@ static void sequencerPublishSongMax(benchmark::State& state)
     const ovra::TransportPosition stopped;
     for (auto _ : state)
     {
-        const bool handed = engine.publishSong(songs.song(1), sequencer, mixes.getMixesTree(), 960, 120.0);
-        benchmark::DoNotOptimize(handed);
+        engine.publishSong(songs.song(1), sequencer, mixes.getMixesTree(), 960, 120.0);
         state.PauseTiming();
-        engine.render(stopped, 1, 48000.0); // the render lets go of the older buffers
+        engine.render(stopped, 1, 48000.0);
+        engine.retirer().freeAll(false); // what housekeeping would free
         state.ResumeTiming();
     }
     state.counters["events"] = static_cast<double>(engine.latestBuffer()->songEvents.size());

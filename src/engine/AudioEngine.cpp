@@ -71,6 +71,7 @@ void AudioEngine::collectRetirers()
     mRetirers.add(mPreviewRetired);
     mRetirers.add(mAuditionRetired);
     mRetirers.add(mFileSampler.getRetireList());
+    mRetirers.add(mSequencer.retirer());
     mRetirers.add(mSampleCache.getRetireList());
     mRetirers.add(mBankRetirer);
 }

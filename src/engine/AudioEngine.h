@@ -575,7 +575,7 @@ private:
     // Set by the audio thread before each block; read by the message thread too (the bake's
     // transport), so it is atomic.
     std::atomic<TransportSource*> mCurrentTransport{nullptr};
-    SequencerEngine mSequencer;
+    SequencerEngine mSequencer{&mRenderCounters};
     std::array<std::atomic<bool>, numPads> mMuted{};
     std::array<std::atomic<bool>, numPads> mSoloed{};
     std::atomic<int> mSoloCount{0};

@@ -10,10 +10,10 @@
 
 namespace ovra
 {
-bool publishSequence(const SequencePublishContext& context)
+void publishSequence(const SequencePublishContext& context)
 {
     if (context.engine == nullptr || context.sequencer == nullptr)
-        return false;
+        return;
     SequencerEngine& engine = *context.engine;
     SequencerState& sequencer = *context.sequencer;
     const int q = sequencer.getPpqResolution();
@@ -30,18 +30,20 @@ bool publishSequence(const SequencePublishContext& context)
         {
             refresh();
             auto& song = context.songs->song(context.songs->getActiveSong());
-            return engine.publishSong(song, sequencer, context.root.getChildWithName(ids::mixes), q,
-                                      readProjectBpm(context.root));
+            engine.publishSong(song, sequencer, context.root.getChildWithName(ids::mixes), q,
+                               readProjectBpm(context.root));
+            return;
         }
     }
     else if (sequencer.getSegmentsTree().getNumChildren() > 0)
     {
         refresh();
         const int index = std::clamp(sequencer.getActiveSegment(), 0, SequencerState::segmentCount - 1);
-        return engine.publishSegment(sequencer.segment(index), q, readSwingResolution(sequencer) == 1);
+        engine.publishSegment(sequencer.segment(index), q, readSwingResolution(sequencer) == 1);
+        return;
     }
 
     refresh();
-    return engine.publishEmpty(q);
+    engine.publishEmpty(q);
 }
 } // namespace ovra

@@ -24,7 +24,6 @@ struct SequencePublishContext
 
 // Compiles whatever the machine is to play now and hands it to the render: the active
 // song in song mode when it has steps, else the active segment when any segment exists,
-// else an empty sequence. True when it reached the render now, false when it is pending
-// on the engine until a buffer is free. Message thread.
-bool publishSequence(const SequencePublishContext& context);
+// else an empty sequence. Message thread.
+void publishSequence(const SequencePublishContext& context);
 } // namespace ovra

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "realtime/PublishedSnapshot.h"
+#include "realtime/RenderCounters.h"
+#include "realtime/Retirer.h"
 #include "sequencer/PatternBuffer.h"
 #include "sequencer/SequencerTrigger.h"
 #include "sequencer/TransportSource.h"
@@ -20,16 +23,13 @@ class SongSteps;
 
 // The sequencer as the audio engine runs it.
 //
-// Message thread: compiles a segment or a whole song into a pattern buffer and hands it
-// over. Four buffers stamped with generation numbers sit between the threads: a publish
-// fills one the render cannot be reading (not the latest, and older than the generation
-// the render last reported), stamps it and makes it the latest with a release store.
-// Every publish compiles into a staging buffer first; when no buffer is free (no block
-// rendered during the last publishes, for instance with no audio running) the staged
-// sequence stays pending and retryPendingPublish hands it over later, so the newest
-// sequence always reaches the render.
+// Message thread: compiles a segment or a whole song into a new pattern buffer, stamps it
+// with the next generation and publishes it as the one the render reads; the buffer it
+// replaces goes to the sequencer's retirer and is freed only once every render that may
+// still hold it has ended. A publish therefore always reaches the render, with audio
+// running or not.
 //
-// Audio thread: once per block, render plays the latest buffer against the block's
+// Audio thread: once per block, render plays the published buffer against the block's
 // transport snapshot and writes the block's triggers, sorted by sample offset (releases
 // first at equal offsets). No lock, no allocation.
 class SequencerEngine
@@ -37,9 +37,10 @@ class SequencerEngine
 public:
     static constexpr int maxTriggersPerBlock = 512;
     static constexpr int maxPendingReleases = 256;
-    static constexpr int numBuffers = 4;
 
-    SequencerEngine();
+    // The counters of the renders that read the published buffers (null: only the
+    // retirer's delay holds a replaced buffer).
+    explicit SequencerEngine(const RenderCounters* renderCounters = nullptr);
     ~SequencerEngine();
 
     SequencerEngine(const SequencerEngine&) = delete;
@@ -55,17 +56,15 @@ public:
                                     CompiledEvent* out, int maxEvents, bool swingOnHalfBeat,
                                     double swingPercent);
 
-    // Each returns true when the compiled sequence reached a buffer now, false when it
-    // is pending (see retryPendingPublish).
-    bool publishSegment(SegmentEvents& segment, int ticksPerQuarter, bool swingOnHalfBeat);
-    bool publishSong(SongSteps& song, SequencerState& sequencer, const juce::ValueTree& mixes,
-                     int ticksPerQuarter, double defaultBpm);
-    bool publishEmpty(int ticksPerQuarter);
+    // Each compiles, stamps and publishes a new buffer.
+    void publishSegment(SegmentEvents& segment, int ticksPerQuarter, bool swingOnHalfBeat);
+    void publishSong(SongSteps& song, SequencerState& sequencer, const juce::ValueTree& mixes, int ticksPerQuarter,
+                     double defaultBpm);
+    void publishEmpty(int ticksPerQuarter);
 
-    // Hands a pending sequence over when a buffer has become free; true when nothing is
-    // pending any more. The owner's housekeeping timer calls it.
-    bool retryPendingPublish();
-    bool isPublishPending() const noexcept { return mPublishPending; }
+    // Where replaced buffers wait until no render can hold them; the owner's housekeeping
+    // frees what is due.
+    Retirer& retirer() noexcept { return mRetirer; }
 
     // The live recorder asks the next segment publish to fire the current pass's downbeat
     // hits that the publish came too late for.
@@ -80,8 +79,8 @@ public:
     void relocateToStep(int stepIndex);
     void requestRelocation(int64_t songTick) noexcept { mRelocateTick.store(songTick); }
 
-    // The latest handed-over buffer (message thread: the only writer reads it freely).
-    const PatternBuffer* latestBuffer() const noexcept { return mLatest.load(std::memory_order_acquire); }
+    // The published buffer (message thread, the only writer).
+    const PatternBuffer* latestBuffer() const noexcept { return mPublished.current(); }
     int32_t getPublishCount() const noexcept { return mPublishCount; }
     int32_t getGenerationInUse() const noexcept { return mGenerationInUse.load(std::memory_order_acquire); }
 
@@ -115,9 +114,7 @@ private:
     };
 
     // Hand-over.
-    PatternBuffer* chooseFreeBuffer() noexcept;
-    bool handOverStaged();
-    void resetStaged(int ticksPerQuarter);
+    void publishBuffer(std::unique_ptr<PatternBuffer> next);
 
     // Render.
     void renderSong(const PatternBuffer& buffer, const TransportPosition& position, int numSamples,
@@ -133,14 +130,12 @@ private:
     void finishBlock() noexcept;
     void clearSongDisplay() noexcept;
 
-    // Hand-over fields.
-    std::array<std::unique_ptr<PatternBuffer>, numBuffers> mBuffers;
-    std::atomic<PatternBuffer*> mLatest{nullptr};
+    // Hand-over fields (the retirer outlives the snapshot that retires into it).
+    Retirer mRetirer;
+    PublishedSnapshot<PatternBuffer> mPublished{mRetirer};
     std::atomic<int32_t> mGenerationInUse{0};
     int32_t mPublishCount = 0;
     bool mRestartRequested = false;
-    std::unique_ptr<PatternBuffer> mStaged; // message thread: the last compiled sequence
-    bool mPublishPending = false;
 
     // Playback fields (audio thread).
     std::array<SequencerTrigger, maxTriggersPerBlock> mTriggers{};

@@ -18,90 +18,37 @@ namespace ovra
 {
 // Compiling segments and songs and handing them to the render (message thread).
 
-SequencerEngine::SequencerEngine()
+SequencerEngine::SequencerEngine(const RenderCounters* renderCounters)
+    : mRetirer(renderCounters)
 {
-    for (auto& buffer : mBuffers)
-        buffer = std::make_unique<PatternBuffer>();
-    mStaged = std::make_unique<PatternBuffer>();
 }
 
 SequencerEngine::~SequencerEngine() = default;
 
-PatternBuffer* SequencerEngine::chooseFreeBuffer() noexcept
+void SequencerEngine::publishBuffer(std::unique_ptr<PatternBuffer> next)
 {
-    const PatternBuffer* latest = mLatest.load(std::memory_order_acquire);
-    const int32_t inUse = mGenerationInUse.load(std::memory_order_acquire);
-    for (auto& buffer : mBuffers)
-        if (buffer.get() != latest && (buffer->generation == 0 || buffer->generation < inUse))
-            return buffer.get();
-    return nullptr;
+    next->generation = ++mPublishCount;
+    mPublished.publish(std::move(next));
 }
 
-bool SequencerEngine::handOverStaged()
+void SequencerEngine::publishSegment(SegmentEvents& segment, int ticksPerQuarter, bool swingOnHalfBeat)
 {
-    PatternBuffer* target = chooseFreeBuffer();
-    if (target == nullptr)
-    {
-        mPublishPending = true;
-        return false;
-    }
-    const PatternBuffer& staged = *mStaged;
-    target->eventCount = staged.eventCount;
-    target->ticksPerQuarter = staged.ticksPerQuarter;
-    target->lengthTicks = staged.lengthTicks;
-    std::copy_n(staged.events.begin(), std::max(0, staged.eventCount), target->events.begin());
-    target->steps = staged.steps;
-    target->songEvents = staged.songEvents;
-    target->mixes = staged.mixes;
-    target->songLengthTicks = staged.songLengthTicks;
-    target->loop = staged.loop;
-    target->restart = staged.restart;
-    target->generation = ++mPublishCount;
-    mLatest.store(target, std::memory_order_release);
-    mPublishPending = false;
-    return true;
-}
-
-bool SequencerEngine::retryPendingPublish()
-{
-    if (!mPublishPending)
-        return true;
-    return handOverStaged();
-}
-
-void SequencerEngine::resetStaged(int ticksPerQuarter)
-{
-    PatternBuffer& staged = *mStaged;
-    staged.eventCount = 0;
-    staged.ticksPerQuarter = ticksPerQuarter;
-    staged.lengthTicks = 0;
-    staged.steps.clear();
-    staged.songEvents.clear();
-    staged.mixes.clear();
-    staged.songLengthTicks = 0;
-    staged.loop = false;
-    staged.restart = false;
-}
-
-bool SequencerEngine::publishSegment(SegmentEvents& segment, int ticksPerQuarter, bool swingOnHalfBeat)
-{
-    const bool restart = mRestartRequested;
+    auto next = std::make_unique<PatternBuffer>();
+    next->ticksPerQuarter = ticksPerQuarter;
+    next->lengthTicks = segmentLengthTicks(segment, ticksPerQuarter);
+    next->eventCount = compileSegmentEvents(segment.getSegmentTree(), ticksPerQuarter, next->lengthTicks,
+                                            next->events.data(), maxCompiledEvents, swingOnHalfBeat, -1.0);
+    next->restart = mRestartRequested;
     mRestartRequested = false;
-
-    resetStaged(ticksPerQuarter);
-    PatternBuffer& staged = *mStaged;
-    staged.lengthTicks = segmentLengthTicks(segment, ticksPerQuarter);
-    staged.eventCount = compileSegmentEvents(segment.getSegmentTree(), ticksPerQuarter, staged.lengthTicks,
-                                             staged.events.data(), maxCompiledEvents, swingOnHalfBeat, -1.0);
-    staged.restart = restart;
-    return handOverStaged();
+    publishBuffer(std::move(next));
 }
 
-bool SequencerEngine::publishEmpty(int ticksPerQuarter)
+void SequencerEngine::publishEmpty(int ticksPerQuarter)
 {
     mRestartRequested = false;
-    resetStaged(ticksPerQuarter);
-    return handOverStaged();
+    auto next = std::make_unique<PatternBuffer>();
+    next->ticksPerQuarter = ticksPerQuarter;
+    publishBuffer(std::move(next));
 }
 
 namespace
@@ -146,18 +93,19 @@ MixSnapshot snapshotOfMix(const juce::ValueTree& mix, int mixId)
 }
 } // namespace
 
-bool SequencerEngine::publishSong(SongSteps& song, SequencerState& sequencer, const juce::ValueTree& mixes,
+void SequencerEngine::publishSong(SongSteps& song, SequencerState& sequencer, const juce::ValueTree& mixes,
                                   int ticksPerQuarter, double defaultBpm)
 {
     mRestartRequested = false;
-    resetStaged(ticksPerQuarter);
-    PatternBuffer& staged = *mStaged;
+    auto next = std::make_unique<PatternBuffer>();
+    next->ticksPerQuarter = ticksPerQuarter;
+    PatternBuffer& staged = *next;
     staged.loop = static_cast<bool>(song.getSongTree().getProperty(ids::songLoop, false));
 
     const bool swingOnHalfBeat = readSwingResolution(sequencer) == 1;
     const double defaultTempo = isPositiveNormal(defaultBpm) ? defaultBpm : 90.0;
 
-    std::array<CompiledEvent, maxCompiledEvents> scratch;
+    std::vector<CompiledEvent> scratch(maxCompiledEvents);
     std::map<int, int32_t> mixIndexById;
     int64_t start = 0;
     const int numSteps = song.getNumSteps();
@@ -232,13 +180,13 @@ bool SequencerEngine::publishSong(SongSteps& song, SequencerState& sequencer, co
         start += span * repeats;
     }
     staged.songLengthTicks = start;
-    return handOverStaged();
+    publishBuffer(std::move(next));
 }
 
 std::vector<int64_t> SequencerEngine::songStepPositions() const
 {
     std::vector<int64_t> lengths;
-    const PatternBuffer* latest = mLatest.load(std::memory_order_acquire);
+    const PatternBuffer* latest = mPublished.current();
     if (latest == nullptr)
         return lengths;
     lengths.reserve(latest->steps.size());
@@ -250,7 +198,7 @@ std::vector<int64_t> SequencerEngine::songStepPositions() const
 void SequencerEngine::relocateToStep(int stepIndex)
 {
     int64_t tick = 0;
-    if (const PatternBuffer* latest = mLatest.load(std::memory_order_acquire); latest != nullptr)
+    if (const PatternBuffer* latest = mPublished.current(); latest != nullptr)
         for (const auto& step : latest->steps)
             if (step.stepIndex == stepIndex)
             {

@@ -30,7 +30,7 @@ int SequencerEngine::render(const TransportPosition& position, int numSamples, d
     mTriggerCount = 0;
     mSongFinished = false;
 
-    const PatternBuffer* buffer = mLatest.load(std::memory_order_acquire);
+    const PatternBuffer* buffer = mPublished.read();
     mGenerationInUse.store(buffer != nullptr ? buffer->generation : 0, std::memory_order_release);
 
     if (buffer != nullptr && buffer->isSong())

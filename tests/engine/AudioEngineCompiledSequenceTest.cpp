@@ -26,13 +26,13 @@ struct CompiledSequence : ovra::test::EngineTestRig
 
     void publishSegment(int segment)
     {
-        ASSERT_TRUE(sequencer().publishSegment(project.sequencer.segment(segment), 960, false));
+        sequencer().publishSegment(project.sequencer.segment(segment), 960, false);
     }
 
     void publishSong(int song)
     {
-        ASSERT_TRUE(sequencer().publishSong(project.songs.song(song), project.sequencer, project.mixes.getMixesTree(),
-                                            960, 120.0));
+        sequencer().publishSong(project.songs.song(song), project.sequencer, project.mixes.getMixesTree(), 960,
+                                120.0);
     }
 
     int activeSlotOfPad(int pad) const

@@ -17,14 +17,14 @@ struct HandOver : ::testing::Test
     ovra::test::SequencerProject project;
     SequencerEngine sequencer;
 
-    bool publishSegmentWithHits(int hits)
+    void publishSegmentWithHits(int hits)
     {
         auto& segment = project.sequencer.segment(1);
         juce::ValueTree events = segment.getEventsTree();
         events.removeAllChildren(nullptr);
         for (int i = 0; i < hits; ++i)
             project.addEvent(1, 0, i * 10);
-        return sequencer.publishSegment(segment, 960, false);
+        sequencer.publishSegment(segment, 960, false);
     }
 
     void renderOneBlock()
@@ -35,56 +35,52 @@ struct HandOver : ::testing::Test
 
     const ovra::PatternBuffer& latest() const { return *sequencer.latestBuffer(); }
 
-    bool publishSong(int song = 1, double bpm = 120.0)
+    void publishSong(int song = 1, double bpm = 120.0)
     {
-        return sequencer.publishSong(project.songs.song(song), project.sequencer, project.mixes.getMixesTree(), 960,
+        sequencer.publishSong(project.songs.song(song), project.sequencer, project.mixes.getMixesTree(), 960,
                                      bpm);
     }
 };
 } // namespace
 
-TEST_F(HandOver, WithoutAudioTheFifthPublishWaitsAndIsHandedOverOnRetry)
+TEST_F(HandOver, WithoutAudioEveryPublishReachesTheRender)
 {
-    for (int i = 1; i <= 4; ++i)
-        ASSERT_TRUE(publishSegmentWithHits(i)) << i;
-    EXPECT_EQ(latest().generation, 4);
+    for (int i = 1; i <= 6; ++i)
+        publishSegmentWithHits(i);
+    EXPECT_EQ(latest().generation, 6);
+    EXPECT_EQ(latest().eventCount, 6);
 
-    EXPECT_FALSE(publishSegmentWithHits(5));
-    EXPECT_TRUE(sequencer.isPublishPending());
-    EXPECT_EQ(latest().eventCount, 4) << "the previous sequence keeps playing meanwhile";
-    EXPECT_FALSE(sequencer.retryPendingPublish()) << "still no free buffer";
-
-    EXPECT_FALSE(publishSegmentWithHits(6)) << "a newer publish replaces the waiting one";
     renderOneBlock();
-    EXPECT_EQ(sequencer.getGenerationInUse(), 4);
-    EXPECT_TRUE(sequencer.retryPendingPublish());
-    EXPECT_FALSE(sequencer.isPublishPending());
-    EXPECT_EQ(latest().eventCount, 6) << "the newest sequence reaches the render";
-    EXPECT_EQ(latest().generation, 5);
+    EXPECT_EQ(sequencer.getGenerationInUse(), 6) << "the newest sequence plays when audio starts";
 }
 
-TEST_F(HandOver, AfterARenderThreeMorePublishesFitAndTheBufferInUseIsNeverRefilled)
+TEST(HandOverRetirement, AReplacedBufferIsFreedOnlyAfterTheRendersThatMayHoldIt)
 {
-    ASSERT_TRUE(publishSegmentWithHits(1));
-    renderOneBlock();
-    const ovra::PatternBuffer* inUse = sequencer.latestBuffer();
-    for (int i = 2; i <= 4; ++i)
-    {
-        ASSERT_TRUE(publishSegmentWithHits(i));
-        EXPECT_NE(sequencer.latestBuffer(), inUse);
-    }
-    EXPECT_FALSE(publishSegmentWithHits(5));
-    EXPECT_EQ(inUse->eventCount, 1);
-    EXPECT_EQ(inUse->generation, 1);
+    ovra::test::SequencerProject project;
+    ovra::RenderCounters counters;
+    SequencerEngine sequencer(&counters);
+    sequencer.publishSegment(project.sequencer.segment(1), 960, false);
+    const ovra::PatternBuffer* first = sequencer.latestBuffer();
+
+    counters.enterRender();
+    sequencer.render({}, 64, 48000.0); // a block that reads the first buffer is under way
+    sequencer.publishSegment(project.sequencer.segment(1), 960, false);
+    EXPECT_TRUE(sequencer.retirer().contains(first));
+
+    const uint64_t later = ovra::Retirer::nowMs() + 60000;
+    EXPECT_EQ(sequencer.retirer().freeDue(later), 0) << "the block may still read it";
+    counters.exitRender();
+    EXPECT_EQ(sequencer.retirer().freeDue(later), 1);
+    EXPECT_EQ(sequencer.latestBuffer()->generation, 2);
 }
 
 TEST_F(HandOver, ARestartRequestIsConsumedByTheNextPublish)
 {
     sequencer.requestRestart();
-    ASSERT_TRUE(publishSegmentWithHits(1));
+    publishSegmentWithHits(1);
     EXPECT_TRUE(latest().restart);
     EXPECT_FALSE(sequencer.isRestartRequested());
-    ASSERT_TRUE(publishSegmentWithHits(1));
+    publishSegmentWithHits(1);
     EXPECT_FALSE(latest().restart);
 }
 
@@ -122,7 +118,7 @@ TEST_F(HandOver, SongStepsTakeClampedTemposSwingsAndTranspositions)
         steps.removeAllChildren(nullptr);
         song.insertStep(0, step);
         SequencerEngine fresh;
-        ASSERT_TRUE(fresh.publishSong(song, project.sequencer, project.mixes.getMixesTree(), 960, 120.0));
+        fresh.publishSong(song, project.sequencer, project.mixes.getMixesTree(), 960, 120.0);
         const auto& buffer = *fresh.latestBuffer();
         ASSERT_EQ(buffer.steps.size(), 1u);
         EXPECT_EQ(buffer.steps[0].tempo, c.tempo);
@@ -144,7 +140,7 @@ TEST_F(HandOver, SkippedStepsKeepTheirNumbersAndMissingMixesPlayWithout)
     project.addStep(1, 55);                    // no such segment
     project.addStep(1, 2, 1, std::nullopt, 9); // no such mix
     project.addStep(1, 1, 1, std::nullopt, 7);
-    ASSERT_TRUE(publishSong());
+    publishSong();
 
     const auto& buffer = latest();
     ASSERT_EQ(buffer.steps.size(), 3u);
@@ -178,13 +174,13 @@ TEST_F(HandOver, TheSequenceFollowsSongModeTheActiveSegmentAndEmptiness)
     context.refreshSongMixChains = [&refreshes] { ++refreshes; };
 
     // No segment at all: an empty sequence.
-    ASSERT_TRUE(ovra::publishSequence(context));
+    ovra::publishSequence(context);
     EXPECT_FALSE(latest().isSong());
     EXPECT_EQ(latest().lengthTicks, 0);
 
     // The active segment names a missing one: it is created and published empty.
     project.addEvent(4, 1, 0);
-    ASSERT_TRUE(ovra::publishSequence(context));
+    ovra::publishSequence(context);
     EXPECT_TRUE(project.sequencer.hasSegment(1));
     EXPECT_EQ(latest().eventCount, 0);
     EXPECT_EQ(latest().lengthTicks, 7680);
@@ -193,7 +189,7 @@ TEST_F(HandOver, TheSequenceFollowsSongModeTheActiveSegmentAndEmptiness)
     project.addStep(1, 4);
     context.songModeOn = true;
     renderOneBlock();
-    ASSERT_TRUE(ovra::publishSequence(context));
+    ovra::publishSequence(context);
     EXPECT_TRUE(latest().isSong());
     EXPECT_EQ(refreshes, 3);
 
@@ -201,7 +197,7 @@ TEST_F(HandOver, TheSequenceFollowsSongModeTheActiveSegmentAndEmptiness)
     juce::ValueTree songs = project.songs.getSongsTree();
     songs.setProperty(ovra::ids::activeSong, 2, nullptr);
     project.addStep(2, 77);
-    ASSERT_TRUE(ovra::publishSequence(context));
+    ovra::publishSequence(context);
     EXPECT_FALSE(latest().isSong());
     EXPECT_EQ(latest().eventCount, 0);
 }

@@ -104,13 +104,13 @@ struct Render : ::testing::Test
 
     void publishSegment(int segment)
     {
-        ASSERT_TRUE(player.sequencer.publishSegment(project.sequencer.segment(segment), 960, false));
+        player.sequencer.publishSegment(project.sequencer.segment(segment), 960, false);
     }
 
     void publishSong(int song, double bpm = 120.0)
     {
-        ASSERT_TRUE(player.sequencer.publishSong(project.songs.song(song), project.sequencer,
-                                                 project.mixes.getMixesTree(), 960, bpm));
+        player.sequencer.publishSong(project.songs.song(song), project.sequencer, project.mixes.getMixesTree(), 960,
+                                     bpm);
     }
 };
 } // namespace
