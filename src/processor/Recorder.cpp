@@ -205,6 +205,8 @@ void Recorder::drainPadEvents()
         if (n < drainBatch)
             break;
     }
+    // Presses the ring dropped when full are counted by the ring and not reported: a dropped
+    // press leaves no hit, a dropped release lets the hit run to the pad's next press.
 }
 
 void Recorder::commitSlot(HoldSlot& slot, int64_t duration)

@@ -2,6 +2,7 @@
 
 #include "sequencer/CompiledEvent.h"
 #include "sequencer/PadMixOverride.h"
+#include "realtime/TimeUnits.h"
 #include "sequencer/PatternTiming.h"
 
 #include <array>
@@ -38,7 +39,7 @@ struct PatternBuffer
 {
     int32_t generation = 0; // stamp of the publish that filled it; 0 = never
     int32_t eventCount = 0; // segment buffers
-    int32_t ticksPerQuarter = 960;
+    int32_t ticksPerQuarter = ovra::ticksPerQuarter;
     int64_t lengthTicks = 0; // segment buffers
     std::array<CompiledEvent, maxCompiledEvents> events{};
     std::vector<SongStepSpan> steps;     // empty in a segment buffer

@@ -143,7 +143,7 @@ void SequencerEngine::queueSegmentHit(const CompiledEvent& event, double tick, i
 void SequencerEngine::renderSegment(const PatternBuffer* buffer, const TransportPosition& position,
                                     int numSamples, double sampleRate) noexcept
 {
-    const int q = buffer != nullptr && buffer->ticksPerQuarter > 0 ? buffer->ticksPerQuarter : 960;
+    const int q = buffer != nullptr && buffer->ticksPerQuarter > 0 ? buffer->ticksPerQuarter : ovra::ticksPerQuarter;
     mLastSongLength = -1;
     clearSongDisplay();
 
@@ -265,7 +265,7 @@ void SequencerEngine::renderSegment(const PatternBuffer* buffer, const Transport
 void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPosition& position, int numSamples,
                                  double sampleRate) noexcept
 {
-    const int q = buffer.ticksPerQuarter > 0 ? buffer.ticksPerQuarter : 960;
+    const int q = buffer.ticksPerQuarter > 0 ? buffer.ticksPerQuarter : ovra::ticksPerQuarter;
     const int64_t length = buffer.songLengthTicks;
 
     if (numSamples <= 0 || !(sampleRate > 0.0) || !position.isPlaying)
