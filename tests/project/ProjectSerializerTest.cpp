@@ -29,7 +29,7 @@ ProjectBundle bundleFromFile(const juce::String& text, int formatVersion, int mi
     juce::String error;
     bundle.state = stateTreeFromJson(text, &error);
     EXPECT_TRUE(bundle.state.isValid()) << error;
-    ovra::test::writeFuzzSeed("ProjectStateRead", text.toStdString());
+    ovra::test::writeFuzzSeed("ProjectStateRead", std::string(1, static_cast<char>(formatVersion & 7)) + text.toStdString());
     return bundle;
 }
 
@@ -181,6 +181,7 @@ TEST(ProjectSerializer, VersionZeroAndThreeFilesAreMigrated)
                                        {pads, node(ids::sequencer, {{ids::activeSegment, 0}},
                                                    {node(ids::segments, {}, {node(ids::segment, {{ids::index, 0}})})})}));
     EXPECT_FALSE(v0.embedSettings);
+    ovra::test::writeFuzzSeed("ProjectStateRead", std::string(1, '\0') + fileText(v0).toStdString());
     TestProjectProcessor target;
     ProjectSerializer::ReadReport report;
     ASSERT_TRUE(ProjectSerializer::read(v0, target, &report, false).ok);

@@ -165,7 +165,7 @@ TEST(StateJson, TreesSurviveAWriteAndReadWithTypesAndOrder)
     EXPECT_EQ(toCanonicalJson(treeToVar(back), false), text);
     EXPECT_EQ(toCanonicalJson(treeToVar(root), false), text);
 
-    ovra::test::writeFuzzSeed("StateJson", text.toStdString());
+    ovra::test::writeFuzzSeed("ProjectStateRead", "\x04" + text.toStdString());
 }
 
 TEST(StateJson, ReaderRejectsBadNodesAndKeepsTheirSiblings)
