@@ -18,12 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     using namespace ovra::project;
     const int version = data[0] % 8;
-    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-
     juce::String error;
-    auto tree = stateTreeFromJson(text, &error);
+    auto tree = stateTreeFromJsonBytes(data + 1, size - 1, &error);
     if (!tree.isValid())
         return 0;
+    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
 
     ProjectBundle bundle;
     bundle.formatVersion = version;
