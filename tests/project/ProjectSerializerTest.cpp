@@ -229,8 +229,14 @@ TEST(ProjectSerializer, EngineValuesTurntableAndDefaultsAfterARead)
 
     TestProjectProcessor target;
     target.model.songs.song(5); // a song of the previous project
+    const auto livePads = target.model.root.getChildWithName(ids::pads);
+    const auto liveSequencer = target.model.root.getChildWithName(ids::sequencer);
     auto file = bundleFromFile(fileText(saved), 4);
     ASSERT_TRUE(ProjectSerializer::read(file, target, nullptr, true).ok);
+
+    // The known children keep their objects, so whatever listens to them stays attached.
+    EXPECT_TRUE(target.model.root.getChildWithName(ids::pads) == livePads);
+    EXPECT_TRUE(target.model.root.getChildWithName(ids::sequencer) == liveSequencer);
 
     EXPECT_EQ(target.masterMixGain, 0.0f);
     EXPECT_TRUE(target.model.root.getProperty(ids::masterMixGain).equalsWithSameType(0.0));
