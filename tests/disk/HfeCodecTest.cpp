@@ -81,7 +81,7 @@ TEST(HfeCodec, DecodingGivesBackWhatTheDiskCarries)
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_TRUE(notes.isEmpty()) << notes.joinIntoString("|");
     EXPECT_TRUE(decoded == diskCarried(payload));
-    test::writeFuzzSeed("DecodeHfe", "random.hfe", image.getData(), image.getSize());
+    test::writeFuzzSeed("DecodeHfe", image.getData(), image.getSize());
 }
 
 TEST(HfeCodec, StreamsShiftedByOneToThreeBitsStillDecode)

@@ -85,7 +85,7 @@ TEST(SequenceRegion, SegmentBodyGolden)
     const std::vector<uint8_t> body(bytes.begin() + 660, bytes.begin() + 667);
     EXPECT_EQ(body, (std::vector<uint8_t>{0x20, 0x04, 0x80, 0x01, 0x02, 0x85, 0x01}));
     EXPECT_EQ(u16(bytes, 0), 0x719B);
-    test::writeFuzzSeed("ReadSequenceRegion", "segment.bin", bytes.data(), bytes.size());
+    test::writeFuzzSeed("ReadSequenceRegion", bytes.data(), bytes.size());
 }
 
 TEST(SequenceRegion, LongGapsUseFillersAndEventBitsMarkGroups)
@@ -255,7 +255,7 @@ TEST(SequenceRegion, FreshRoundTripGivesBackTheRecords)
     EXPECT_EQ(read.canvas, bytes);
     EXPECT_EQ(read.headerWord, static_cast<uint32_t>(u16(bytes, 0)) | (static_cast<uint32_t>(u16(bytes, 2)) << 16));
     EXPECT_TRUE(sequenceRegionReadsBack(region, bytes, false));
-    test::writeFuzzSeed("ReadSequenceRegion", "songs.bin", bytes.data(), bytes.size());
+    test::writeFuzzSeed("ReadSequenceRegion", bytes.data(), bytes.size());
 
     // Written again over its own canvas, the region is unchanged.
     std::vector<uint8_t> again;

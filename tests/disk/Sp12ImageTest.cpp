@@ -108,7 +108,7 @@ TEST(Sp12Image, NamesAreStoredWithBitSevenOnTheirFirstThreeLetters)
     std::memset(bytesOf(blank) + 37'140 + 30, 0x20, 6);
     ASSERT_TRUE(readSoundDirectory(blank, read, nullptr).ok);
     EXPECT_EQ(read.sounds[0].name, "SND5  ");
-    test::writeFuzzSeed("ReadSoundDirectory", "kick.sp12", payload.getData(), payload.getSize());
+    test::writeFuzzSeed("ReadSoundDirectory", payload.getData(), payload.getSize());
 }
 
 TEST(Sp12Image, WriterFillsTheTemplateAndTheDirectoryTable)
