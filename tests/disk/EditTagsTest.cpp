@@ -55,7 +55,7 @@ TEST(EditTags, ParsingRunsFromTheRightAndStopsAtTheFirstStranger)
         EXPECT_EQ(tags.baseName, c.base) << c.text;
         EXPECT_EQ(kinds(tags), c.steps) << c.text;
     }
-    test::writeFuzzSeed("ParseEditTags", "kick.wav#ts:800-v-c25-m#chop3:0-4410#rs2", 40);
+    test::writeFuzzSeed("ParseEditTags", std::string("kick.wav#ts:800-v-c25-m#chop3:0-4410#rs2"));
 }
 
 TEST(EditTags, StretchOperands)
