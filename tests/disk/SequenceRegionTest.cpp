@@ -233,6 +233,23 @@ TEST(SequenceRegion, TooManyEventsOnOneClickAreWrittenButNotReadBack)
     EXPECT_TRUE(sequenceRegionReadsBack(region, write(region), false));
 }
 
+TEST(SequenceRegion, ReaderTakesAtMost4095TimeTokensBeforeTheTerminator)
+{
+    std::vector<Sp12Event> events;
+    for (int click = 0; click < 4'095; ++click)
+        events.push_back({click, 1, false, std::nullopt});
+    SequenceRegion region;
+    region.segments.push_back(segment(0, events, 4'096));
+    EXPECT_TRUE(sequenceRegionReadsBack(region, write(region), false));
+
+    region.segments[0].events.push_back({4'095, 1, false, std::nullopt});
+    const auto bytes = write(region);
+    EXPECT_FALSE(sequenceRegionReadsBack(region, bytes, false));
+    SequenceRegion read;
+    ASSERT_TRUE(readSequenceRegion(bytes, read, nullptr).ok);
+    EXPECT_TRUE(read.segments.empty());
+}
+
 TEST(SequenceRegion, FreshRoundTripGivesBackTheRecords)
 {
     SequenceRegion region;
