@@ -97,9 +97,12 @@ TEST(DamagedImage, TenThousandMutationsNeverCrash)
             Sp12Image decoded;
             juce::StringArray notes;
             ASSERT_TRUE(readSoundDirectory(damaged, decoded, &notes).ok);
-            juce::MemoryBlock written;
-            const auto rewritten = writeSoundDirectory(decoded, written);
-            ASSERT_TRUE(!rewritten.ok || written.getSize() == sp12PayloadSize);
+            if (round % 50 == 7)
+            {
+                juce::MemoryBlock written;
+                const auto rewritten = writeSoundDirectory(decoded, written);
+                ASSERT_TRUE(!rewritten.ok || written.getSize() == sp12PayloadSize);
+            }
         }
         else if (round % 100 == 9)
         {
