@@ -216,15 +216,17 @@ DiskResult decodeFmSide(const uint8_t* image, size_t size, const HfeTrackEntry& 
         stream.insert(stream.end(), image + from, image + from + take);
     }
 
-    // 2. Bits, bit 0 first.
-    std::vector<uint8_t> bits(stream.size() * 8);
-    for (size_t i = 0; i < stream.size(); ++i)
-        for (int b = 0; b < 8; ++b)
-            bits[i * 8 + static_cast<size_t>(b)] = static_cast<uint8_t>((stream[i] >> b) & 1);
+    // 2. - 3. The four clock/data alignments, in the order p = 0 even, p = 0 odd, p = 1 even,
+    // p = 1 odd. Stream bit i (bit 0 first in each byte) belongs to phase i mod 4, which within a
+    // byte are the bits r and r + 4; the ones of a phase are counted byte by byte.
+    std::array<int64_t, 4> phaseOnes{};
+    for (const uint8_t byte : stream)
+        for (int r = 0; r < 4; ++r)
+            phaseOnes[static_cast<size_t>(r)] += ((byte >> r) & 1) + ((byte >> (r + 4)) & 1);
+    const int64_t totalBits = static_cast<int64_t>(stream.size()) * 8;
+    auto bitAt = [&stream](int64_t i) { return static_cast<uint8_t>((stream[static_cast<size_t>(i / 8)] >> (i % 8)) & 1); };
 
-    // 3. The four clock/data alignments, in the order p = 0 even, p = 0 odd, p = 1 even, p = 1 odd.
     std::vector<Candidate> candidates;
-    const int64_t totalBits = static_cast<int64_t>(bits.size());
     for (int p = 0; p < 2; ++p)
     {
         const int64_t qCount = totalBits > p ? (totalBits - p + 1) / 2 : 0;
@@ -234,8 +236,7 @@ DiskResult decodeFmSide(const uint8_t* image, size_t size, const HfeTrackEntry& 
             c.firstDataBit = p + 2 * dataQ;
             c.total = qCount > clockQ ? (qCount - clockQ + 1) / 2 : 0;
             c.dataBits = qCount > dataQ ? (qCount - dataQ + 1) / 2 : 0;
-            for (int64_t i = c.firstClockBit; i < totalBits; i += 4)
-                c.ones += bits[static_cast<size_t>(i)];
+            c.ones = phaseOnes[static_cast<size_t>(c.firstClockBit)];
             candidates.push_back(c);
         };
         if (qCount >= 1)
@@ -272,7 +273,7 @@ DiskResult decodeFmSide(const uint8_t* image, size_t size, const HfeTrackEntry& 
     std::vector<uint8_t> data;
     data.reserve(static_cast<size_t>(b.dataBits));
     for (int64_t i = b.firstDataBit; i < totalBits; i += 4)
-        data.push_back(bits[static_cast<size_t>(i)]);
+        data.push_back(bitAt(i));
 
     const size_t dataCount = data.size();
     std::vector<size_t> matches;
