@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ovra::project
+{
+// Turns any text into a safe file name stem: printable ASCII only, no reserved characters,
+// no leading dots, single blanks, at most 40 characters, reserved device names suffixed with
+// "_". A name that would look like a staging file ("<name>_temp<1-8 hex digits>") also gets
+// "_" appended, so a sweep of stale staging files can never take a user's file. May return
+// the empty text, which callers treat as a missing name.
+juce::String sanitiseFileName(const juce::String& text);
+
+// True only for "<something>_temp<1 to 8 lower-case hex digits>.ovra" or ".wav".
+bool isStagingTempFile(const juce::String& fileName);
+
+// True when a file stem ends like a staging name: text, "_temp", 1 to 8 lower-case hex digits.
+bool looksLikeStagingStem(const juce::String& stem);
+} // namespace ovra::project

@@ -1,0 +1,515 @@
+#include "project/StateJson.h"
+
+#include "project/Base64.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace ovra::project
+{
+namespace
+{
+const juce::Identifier typeKey{"type"};
+const juce::Identifier propsKey{"props"};
+const juce::Identifier childrenKey{"children"};
+const juce::Identifier b64Key{"$b64"};
+
+constexpr const char* typeNameAlphabet =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-:#@$%";
+
+const juce::String nestingMessage = "Project data is nested deeper than "
+                                    + juce::String(maxJsonNestingDepth) + " levels";
+
+void writeRaw(juce::OutputStream& out, const char* text)
+{
+    out.write(text, std::strlen(text));
+}
+
+void writeIndent(juce::OutputStream& out, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        out.write("  ", 2);
+}
+
+template <typename Int>
+void writeInteger(juce::OutputStream& out, Int value)
+{
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    out.write(buffer, static_cast<size_t>(r.ptr - buffer));
+}
+
+// The binary wrapper, laid out exactly as the object {"$b64": text} would be.
+void writeBinary(juce::OutputStream& out, const juce::MemoryBlock& block, bool indented, int depth)
+{
+    out.writeByte('{');
+    if (indented)
+    {
+        out.writeByte('\n');
+        writeIndent(out, depth + 1);
+    }
+    writeRaw(out, indented ? "\"$b64\": " : "\"$b64\":");
+    writeJsonString(out, encodeBase64(block));
+    if (indented)
+    {
+        out.writeByte('\n');
+        writeIndent(out, depth);
+    }
+    out.writeByte('}');
+}
+
+bool isTypeNameChar(juce::juce_wchar c)
+{
+    return c < 128 && std::strchr(typeNameAlphabet, static_cast<int>(c)) != nullptr && c != 0;
+}
+
+bool isValidTypeName(const juce::String& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+        if (!isTypeNameChar(*p))
+            return false;
+    return true;
+}
+
+juce::String typeNameOf(const juce::var& value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isInt() || value.isInt64())
+        return juce::String(static_cast<juce::int64>(value));
+    if (value.isDouble())
+        return value.toString();
+    return {};
+}
+
+// Returns false when the nesting limit is exceeded anywhere below `value`.
+bool readNode(const juce::var& value, int depth, juce::ValueTree& result)
+{
+    result = {};
+    auto* object = value.getDynamicObject();
+    if (object == nullptr)
+        return true;
+    if (depth > maxJsonNestingDepth)
+        return false;
+
+    const auto type = typeNameOf(object->getProperty(typeKey));
+    if (!isValidTypeName(type))
+        return true;
+
+    juce::ValueTree node{juce::Identifier(type)};
+
+    const auto props = object->getProperty(propsKey);
+    if (auto* propsObject = props.getDynamicObject())
+    {
+        for (const auto& member : propsObject->getProperties())
+        {
+            if (member.name.isNull() || member.name.toString().isEmpty())
+                continue;
+            if (isBinaryWrapper(member.value))
+            {
+                juce::MemoryBlock block;
+                const auto text = member.value.getDynamicObject()->getProperty(b64Key).toString();
+                if (!decodeBase64Strict(text, block))
+                    block.reset();
+                node.setProperty(member.name, juce::var(std::move(block)), nullptr);
+            }
+            else
+            {
+                node.setProperty(member.name, member.value, nullptr);
+            }
+        }
+    }
+
+    const auto children = object->getProperty(childrenKey);
+    if (const auto* array = children.getArray())
+    {
+        for (const auto& element : *array)
+        {
+            juce::ValueTree child;
+            if (!readNode(element, depth + 1, child))
+                return false;
+            if (child.isValid())
+                node.appendChild(child, nullptr);
+        }
+    }
+
+    result = node;
+    return true;
+}
+
+// Decodes one UTF-8 code point at p (end e); malformed sequences give U+FFFD and advance
+// by one byte.
+uint32_t nextCodePoint(const uint8_t*& p, const uint8_t* e)
+{
+    const uint8_t b0 = *p;
+    if (b0 < 0x80)
+    {
+        ++p;
+        return b0;
+    }
+
+    int length = 0;
+    uint32_t cp = 0;
+    uint32_t minimum = 0;
+    if ((b0 & 0xE0) == 0xC0)
+    {
+        length = 2;
+        cp = b0 & 0x1F;
+        minimum = 0x80;
+    }
+    else if ((b0 & 0xF0) == 0xE0)
+    {
+        length = 3;
+        cp = b0 & 0x0F;
+        minimum = 0x800;
+    }
+    else if ((b0 & 0xF8) == 0xF0)
+    {
+        length = 4;
+        cp = b0 & 0x07;
+        minimum = 0x10000;
+    }
+    else
+    {
+        ++p;
+        return 0xFFFD;
+    }
+
+    if (e - p < length)
+    {
+        ++p;
+        return 0xFFFD;
+    }
+    for (int k = 1; k < length; ++k)
+    {
+        if ((p[k] & 0xC0) != 0x80)
+        {
+            ++p;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    {
+        ++p;
+        return 0xFFFD;
+    }
+    p += length;
+    return cp;
+}
+
+void writeUtf8(juce::OutputStream& out, uint32_t cp)
+{
+    char bytes[4];
+    size_t n = 0;
+    if (cp < 0x80)
+        bytes[n++] = static_cast<char>(cp);
+    else if (cp < 0x800)
+    {
+        bytes[n++] = static_cast<char>(0xC0 | (cp >> 6));
+        bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    else if (cp < 0x10000)
+    {
+        bytes[n++] = static_cast<char>(0xE0 | (cp >> 12));
+        bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    else
+    {
+        bytes[n++] = static_cast<char>(0xF0 | (cp >> 18));
+        bytes[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    out.write(bytes, n);
+}
+
+// Deepest bracket nesting of JSON text, ignoring brackets inside strings; stops counting
+// once `limit` is passed.
+int bracketDepth(const juce::String& text, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char* p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        const char c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+        {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                return deepest;
+        }
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+    return deepest;
+}
+} // namespace
+
+juce::var propertyToVar(const juce::MemoryBlock& block)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty(b64Key, encodeBase64(block));
+    return juce::var(object);
+}
+
+bool isBinaryWrapper(const juce::var& value)
+{
+    auto* object = value.getDynamicObject();
+    if (object == nullptr)
+        return false;
+    const auto& properties = object->getProperties();
+    return properties.size() == 1 && properties.getName(0) == b64Key
+           && properties.getValueAt(0).isString();
+}
+
+juce::var treeToVar(const juce::ValueTree& tree)
+{
+    auto* node = new juce::DynamicObject();
+    juce::var result(node);
+    node->setProperty(typeKey, tree.isValid() ? tree.getType().toString() : juce::String());
+
+    auto* props = new juce::DynamicObject();
+    node->setProperty(propsKey, juce::var(props));
+    juce::Array<juce::var> children;
+
+    if (tree.isValid())
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName(i);
+            const auto& value = tree.getProperty(name);
+            if (const auto* block = value.getBinaryData())
+                props->setProperty(name, propertyToVar(*block));
+            else
+                props->setProperty(name, value);
+        }
+
+        children.ensureStorageAllocated(tree.getNumChildren());
+        for (const auto& child : tree)
+            children.add(treeToVar(child));
+    }
+
+    node->setProperty(childrenKey, juce::var(std::move(children)));
+    return result;
+}
+
+juce::ValueTree treeFromVar(const juce::var& value, juce::String* error)
+{
+    juce::ValueTree result;
+    if (!readNode(value, 1, result))
+    {
+        if (error != nullptr)
+            *error = nestingMessage;
+        return {};
+    }
+    return result;
+}
+
+juce::ValueTree treeFromVar(const juce::var& value)
+{
+    return treeFromVar(value, nullptr);
+}
+
+void writeJsonNumber(juce::OutputStream& out, double value)
+{
+    if (!std::isfinite(value))
+    {
+        writeRaw(out, "null");
+        return;
+    }
+
+    // "%.17g" in the C locale, whatever the process locale is.
+    char buffer[40];
+    const auto r = std::to_chars(buffer, buffer + sizeof(buffer) - 3, value, std::chars_format::general, 17);
+    auto length = static_cast<size_t>(r.ptr - buffer);
+    bool plain = true;
+    for (size_t i = 0; i < length; ++i)
+        if (buffer[i] == '.' || buffer[i] == 'e' || buffer[i] == 'E' || buffer[i] == 'n')
+            plain = false;
+    if (plain)
+    {
+        buffer[length++] = '.';
+        buffer[length++] = '0';
+    }
+    out.write(buffer, length);
+}
+
+void writeJsonString(juce::OutputStream& out, const juce::String& text)
+{
+    out.writeByte('"');
+    const auto* p = reinterpret_cast<const uint8_t*>(text.toRawUTF8());
+    const auto* e = p + std::strlen(reinterpret_cast<const char*>(p));
+
+    while (p < e)
+    {
+        // Plain runs go out in one write.
+        const auto* run = p;
+        while (p < e && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\')
+            ++p;
+        if (p > run)
+            out.write(run, static_cast<size_t>(p - run));
+        if (p >= e)
+            break;
+
+        const auto cp = nextCodePoint(p, e);
+        switch (cp)
+        {
+            case 0x08: writeRaw(out, "\\b"); break;
+            case 0x09: writeRaw(out, "\\t"); break;
+            case 0x0A: writeRaw(out, "\\n"); break;
+            case 0x0C: writeRaw(out, "\\f"); break;
+            case 0x0D: writeRaw(out, "\\r"); break;
+            case '"': writeRaw(out, "\\\""); break;
+            case '\\': writeRaw(out, "\\\\"); break;
+            default:
+                if (cp < 0x20)
+                {
+                    static constexpr char hex[] = "0123456789abcdef";
+                    const char escape[6] = {'\\', 'u', '0', '0', hex[(cp >> 4) & 0xF], hex[cp & 0xF]};
+                    out.write(escape, 6);
+                }
+                else
+                {
+                    writeUtf8(out, cp);
+                }
+                break;
+        }
+    }
+    out.writeByte('"');
+}
+
+void writeCanonicalJson(juce::OutputStream& out, const juce::var& value, bool indented, int depth)
+{
+    // A value built in memory may nest without end (or refer to itself): past the limit
+    // nothing more is written.
+    if (depth > maxJsonNestingDepth)
+    {
+        writeRaw(out, "null");
+        return;
+    }
+
+    if (value.isVoid() || value.isUndefined())
+        writeRaw(out, "null");
+    else if (value.isBool())
+        writeRaw(out, static_cast<bool>(value) ? "true" : "false");
+    else if (value.isInt())
+        writeInteger(out, static_cast<int>(value));
+    else if (value.isInt64())
+        writeInteger(out, static_cast<juce::int64>(value));
+    else if (value.isDouble())
+        writeJsonNumber(out, static_cast<double>(value));
+    else if (value.isString())
+        writeJsonString(out, value.toString());
+    else if (const auto* block = value.getBinaryData())
+        writeBinary(out, *block, indented, depth);
+    else if (const auto* array = value.getArray())
+    {
+        out.writeByte('[');
+        bool first = true;
+        for (const auto& element : *array)
+        {
+            if (!first)
+                out.writeByte(',');
+            first = false;
+            if (indented)
+            {
+                out.writeByte('\n');
+                writeIndent(out, depth + 1);
+            }
+            writeCanonicalJson(out, element, indented, depth + 1);
+        }
+        if (indented && !first)
+        {
+            out.writeByte('\n');
+            writeIndent(out, depth);
+        }
+        out.writeByte(']');
+    }
+    else if (value.isObject())
+    {
+        out.writeByte('{');
+        if (auto* object = value.getDynamicObject())
+        {
+            bool first = true;
+            for (const auto& member : object->getProperties())
+            {
+                if (!first)
+                    out.writeByte(',');
+                first = false;
+                if (indented)
+                {
+                    out.writeByte('\n');
+                    writeIndent(out, depth + 1);
+                }
+                writeJsonString(out, member.name.toString());
+                writeRaw(out, indented ? ": " : ":");
+                writeCanonicalJson(out, member.value, indented, depth + 1);
+            }
+            if (indented && !first)
+            {
+                out.writeByte('\n');
+                writeIndent(out, depth);
+            }
+        }
+        out.writeByte('}');
+    }
+    else
+    {
+        writeRaw(out, "null");
+    }
+}
+
+juce::String toCanonicalJson(const juce::var& value, bool indented)
+{
+    juce::MemoryOutputStream stream(4096);
+    writeCanonicalJson(stream, value, indented, 0);
+    return juce::String::fromUTF8(static_cast<const char*>(stream.getData()),
+                                  static_cast<int>(stream.getDataSize()));
+}
+
+juce::Result parseJsonText(const juce::String& text, juce::var& out)
+{
+    out = juce::var();
+    if (bracketDepth(text, maxJsonNestingDepth) > maxJsonNestingDepth)
+        return juce::Result::fail(nestingMessage);
+
+    juce::var parsed;
+    const auto result = juce::JSON::parse(text, parsed);
+    if (result.failed())
+        return result;
+    out = parsed;
+    return juce::Result::ok();
+}
+
+juce::ValueTree stateTreeFromJson(const juce::String& text, juce::String* error)
+{
+    juce::var parsed;
+    const auto result = parseJsonText(text, parsed);
+    if (result.failed())
+    {
+        if (error != nullptr)
+            *error = result.getErrorMessage();
+        return {};
+    }
+    return treeFromVar(parsed, error);
+}
+} // namespace ovra::project

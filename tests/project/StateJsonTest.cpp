@@ -1,0 +1,287 @@
+#include "project/StateJson.h"
+
+#include "model/Identifiers.h"
+#include "support/FuzzSeeds.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <limits>
+
+namespace ids = ovra::ids;
+using namespace ovra::project;
+
+namespace
+{
+juce::String numberText(double value)
+{
+    juce::MemoryOutputStream out;
+    writeJsonNumber(out, value);
+    return out.toString();
+}
+
+std::string stringBytes(const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    writeJsonString(out, text);
+    return std::string(static_cast<const char*>(out.getData()), out.getDataSize());
+}
+
+juce::ValueTree sampleTree()
+{
+    juce::ValueTree root(ids::projectState);
+    root.setProperty(ids::name, "A", nullptr);
+    root.appendChild(juce::ValueTree(ids::pads), nullptr);
+    return root;
+}
+
+juce::ValueTree readText(const juce::String& text)
+{
+    juce::String error;
+    auto tree = stateTreeFromJson(text, &error);
+    return tree;
+}
+} // namespace
+
+TEST(StateJson, NumbersHaveExactlyOneSpelling)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1.0, "1.0"},
+        {100.0, "100.0"},
+        {26040.0, "26040.0"},
+        {0.5, "0.5"},
+        {0.1, "0.10000000000000001"},
+        {1e-7, "9.9999999999999995e-08"},
+        {1e21, "1e+21"},
+        {-0.0, "-0.0"},
+        {-2.5, "-2.5"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
+        {-std::numeric_limits<double>::infinity(), "null"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numberText(c.value), juce::String(c.text)) << c.text;
+}
+
+TEST(StateJson, NumberSpellingIgnoresTheProcessLocale)
+{
+    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+    const char* installed = nullptr;
+    for (const auto* name : commaLocales)
+        if (std::setlocale(LC_NUMERIC, name) != nullptr)
+        {
+            installed = name;
+            break;
+        }
+    if (installed == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+
+    const auto text = numberText(0.5);
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(text, "0.5");
+}
+
+TEST(StateJson, IntegersAreWrittenWithoutFraction)
+{
+    juce::DynamicObject::Ptr object = new juce::DynamicObject();
+    object->setProperty("a", 3);
+    object->setProperty("b", std::numeric_limits<int>::min());
+    object->setProperty("c", juce::var(static_cast<juce::int64>(-9007199254740993LL)));
+    object->setProperty("d", 3.0);
+    object->setProperty("e", juce::var());
+    object->setProperty("f", true);
+    EXPECT_EQ(toCanonicalJson(juce::var(object.get()), false),
+              R"({"a":3,"b":-2147483648,"c":-9007199254740993,"d":3.0,"e":null,"f":true})");
+}
+
+TEST(StateJson, StringEscapesFollowTheFixedRules)
+{
+    // tab, quote, backslash, U+0001, e-acute
+    const auto text = juce::String::fromUTF8("\t\"\\\x01\xc3\xa9");
+    EXPECT_EQ(stringBytes(text), "\"\\t\\\"\\\\\\u0001\xc3\xa9\"");
+
+    EXPECT_EQ(stringBytes(juce::String::fromUTF8("\b\f\n\r\x0b\x1b/\x7f")),
+              "\"\\b\\f\\n\\r\\u000b\\u001b/\x7f\"");
+    // Characters beyond the basic plane go out as their UTF-8 bytes, no surrogate pairs.
+    EXPECT_EQ(stringBytes(juce::String::fromUTF8("\xf0\x9f\x8e\xb5")), "\"\xf0\x9f\x8e\xb5\"");
+}
+
+TEST(StateJson, CompactAndIndentedLayouts)
+{
+    const auto value = treeToVar(sampleTree());
+    EXPECT_EQ(toCanonicalJson(value, false),
+              R"({"type":"projectState","props":{"name":"A"},"children":[{"type":"pads","props":{},"children":[]}]})");
+
+    const juce::String indented = "{\n"
+                                  "  \"type\": \"projectState\",\n"
+                                  "  \"props\": {\n"
+                                  "    \"name\": \"A\"\n"
+                                  "  },\n"
+                                  "  \"children\": [\n"
+                                  "    {\n"
+                                  "      \"type\": \"pads\",\n"
+                                  "      \"props\": {},\n"
+                                  "      \"children\": []\n"
+                                  "    }\n"
+                                  "  ]\n"
+                                  "}";
+    EXPECT_EQ(toCanonicalJson(value, true), indented);
+    EXPECT_EQ(juce::StringArray::fromLines(indented).size(), 13);
+}
+
+TEST(StateJson, TreesSurviveAWriteAndReadWithTypesAndOrder)
+{
+    juce::ValueTree root(ids::projectState);
+    juce::MemoryBlock blob;
+    blob.append("\x00\x01\x02", 3);
+    root.setProperty(ids::volume, 3.0, nullptr)
+        .setProperty(ids::index, 3, nullptr)
+        .setProperty(ids::eventId, juce::var(static_cast<juce::int64>(1) << 40), nullptr)
+        .setProperty(ids::opaqueState, blob, nullptr)
+        .setProperty(ids::padName, "z", nullptr)
+        .setProperty(ids::bypass, false, nullptr)
+        .setProperty(ids::pitch, std::numeric_limits<double>::quiet_NaN(), nullptr);
+    for (const auto* type : {"b", "a", "c"})
+        root.appendChild(juce::ValueTree(juce::Identifier(type)), nullptr);
+
+    const auto text = toCanonicalJson(treeToVar(root), false);
+    const auto back = readText(text);
+    ASSERT_TRUE(back.isValid());
+    ASSERT_EQ(back.getNumProperties(), root.getNumProperties());
+    for (int i = 0; i < root.getNumProperties(); ++i)
+        EXPECT_EQ(back.getPropertyName(i), root.getPropertyName(i));
+    EXPECT_TRUE(back.getProperty(ids::volume).isDouble());
+    EXPECT_TRUE(back.getProperty(ids::index).isInt());
+    EXPECT_TRUE(back.getProperty(ids::eventId).isInt64());
+    ASSERT_NE(back.getProperty(ids::opaqueState).getBinaryData(), nullptr);
+    EXPECT_EQ(*back.getProperty(ids::opaqueState).getBinaryData(), blob);
+    EXPECT_TRUE(back.getProperty(ids::pitch).isVoid());
+    EXPECT_EQ(back.getChild(0).getType().toString(), "b");
+    EXPECT_EQ(back.getChild(2).getType().toString(), "c");
+    EXPECT_EQ(toCanonicalJson(treeToVar(back), false), text);
+    EXPECT_EQ(toCanonicalJson(treeToVar(root), false), text);
+
+    ovra::test::writeFuzzSeed("StateJson", text.toStdString());
+}
+
+TEST(StateJson, ReaderRejectsBadNodesAndKeepsTheirSiblings)
+{
+    const struct
+    {
+        const char* text;
+        int children;
+        int properties;
+    } cases[] = {
+        {R"({"type":"x","props":{},"children":[]})", 0, 0},
+        {R"({"type":"x","children":{"a":1},"props":[1]})", 0, 0},
+        {R"({"type":"x"})", 0, 0},
+        {R"({"type":"x","props":{"a":1},"children":[{"type":"bad.name"},{"type":"ok"},{"type":"has space"},{"type":"y@#$%:-_9"}]})", 2, 1},
+    };
+    for (const auto& c : cases)
+    {
+        const auto tree = readText(c.text);
+        ASSERT_TRUE(tree.isValid()) << c.text;
+        EXPECT_EQ(tree.getType().toString(), "x");
+        EXPECT_EQ(tree.getNumChildren(), c.children) << c.text;
+        EXPECT_EQ(tree.getNumProperties(), c.properties) << c.text;
+    }
+
+    for (const auto* text : {R"({"type":"","props":{},"children":[]})", R"({"type":"a.b"})", R"([1])",
+                             R"({"type":"caf\u00e9"})", R"({"props":{}})"})
+        EXPECT_FALSE(readText(text).isValid()) << text;
+    EXPECT_EQ(readText(R"({"type":7})").getType().toString(), "7");
+
+    // A property with an empty name (possible in a value built in memory) is skipped.
+    auto* props = new juce::DynamicObject();
+    props->setProperty(juce::Identifier::null, 1);
+    props->setProperty("b", 2);
+    auto* node = new juce::DynamicObject();
+    node->setProperty("type", "x");
+    node->setProperty("props", juce::var(props));
+    const auto tree = treeFromVar(juce::var(node));
+    ASSERT_TRUE(tree.isValid());
+    EXPECT_EQ(tree.getNumProperties(), 1);
+}
+
+TEST(StateJson, BinaryWrappersAreReadOnlyAsDirectProperties)
+{
+    const auto tree = readText(
+        R"({"type":"x","props":{"a":{"$b64":"AAEC"},"b":{"$b64":"AAE"},"c":{"$b64":"AAEC","d":1},"e":[{"$b64":"AAEC"}]}})");
+    ASSERT_TRUE(tree.isValid());
+    const auto* a = tree.getProperty("a").getBinaryData();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->getSize(), 3u);
+    EXPECT_EQ((*a)[2], 2);
+    const auto* b = tree.getProperty("b").getBinaryData();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getSize(), 0u);
+    EXPECT_NE(tree.getProperty("c").getDynamicObject(), nullptr);
+    EXPECT_TRUE(tree.getProperty("e").isArray());
+    EXPECT_NE(tree.getProperty("e")[0].getDynamicObject(), nullptr);
+
+    // A block nested in an array is still written as a wrapper, in the same layout.
+    juce::Array<juce::var> list;
+    juce::MemoryBlock block("\x00\x01\x02", 3);
+    list.add(juce::var(block));
+    EXPECT_EQ(toCanonicalJson(juce::var(list), false), R"([{"$b64":"AAEC"}])");
+    EXPECT_EQ(toCanonicalJson(juce::var(list), true), "[\n  {\n    \"$b64\": \"AAEC\"\n  }\n]");
+    EXPECT_EQ(toCanonicalJson(juce::var(juce::Array<juce::var>()), true), "[]");
+    EXPECT_EQ(toCanonicalJson(juce::var(new juce::DynamicObject()), true), "{}");
+}
+
+TEST(StateJson, InvalidTreeIsWrittenAsEmptyNodeAndReadBackInvalid)
+{
+    const auto text = toCanonicalJson(treeToVar(juce::ValueTree()), false);
+    EXPECT_EQ(text, R"({"type":"","props":{},"children":[]})");
+    EXPECT_FALSE(readText(text).isValid());
+}
+
+TEST(StateJson, DeepNestingIsRefusedWithAMessage)
+{
+    // Text nested far beyond the limit would otherwise recurse the parser off the stack.
+    juce::String deep;
+    for (int i = 0; i < 100000; ++i)
+        deep << "[";
+    juce::var parsed;
+    const auto result = parseJsonText(deep, parsed);
+    EXPECT_TRUE(result.failed());
+    EXPECT_TRUE(result.getErrorMessage().contains("nested deeper than 512")) << result.getErrorMessage();
+
+    // Brackets inside strings do not count.
+    juce::String quoted = R"({"type":"x","props":{"a":")";
+    for (int i = 0; i < 2000; ++i)
+        quoted << "[{";
+    quoted << R"("}})";
+    EXPECT_TRUE(readText(quoted).isValid());
+
+    // A value built in memory, deeper than the limit, is refused as a whole.
+    juce::var node;
+    for (int i = 0; i < maxJsonNestingDepth + 5; ++i)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("type", "n");
+        juce::Array<juce::var> children;
+        if (!node.isVoid())
+            children.add(node);
+        object->setProperty("children", children);
+        node = juce::var(object);
+    }
+    juce::String error;
+    EXPECT_FALSE(treeFromVar(node, &error).isValid());
+    EXPECT_TRUE(error.contains("nested deeper")) << error;
+
+    // A tree within the limit reads.
+    juce::ValueTree chain(juce::Identifier("n"));
+    auto leaf = chain;
+    for (int i = 0; i < 200; ++i)
+    {
+        juce::ValueTree child(juce::Identifier("n"));
+        leaf.appendChild(child, nullptr);
+        leaf = child;
+    }
+    EXPECT_TRUE(chain.isEquivalentTo(readText(toCanonicalJson(treeToVar(chain), false))));
+}
