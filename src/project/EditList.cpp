@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace ovra::project
 {
@@ -25,10 +27,143 @@ juce::DynamicObject* newStep(const char* key)
 }
 } // namespace
 
+namespace
+{
+bool isDigits(const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly("0123456789");
+}
+
+// An optionally signed run of digits.
+bool isInteger(const juce::String& text)
+{
+    return isDigits(text.startsWithChar('-') ? text.substring(1) : text);
+}
+
+std::optional<std::pair<int32_t, int32_t>> rangeOf(const juce::String& text)
+{
+    for (int i = 1; i < text.length(); ++i)
+        if (text[i] == '-' && isInteger(text.substring(0, i)) && isInteger(text.substring(i + 1)))
+            return std::make_pair(text.substring(0, i).getIntValue(), text.substring(i + 1).getIntValue());
+    return std::nullopt;
+}
+
+// Reads an optionally signed integer at `pos`, moving past it.
+std::optional<int32_t> integerAt(const juce::String& text, int& pos)
+{
+    int end = pos;
+    if (end < text.length() && text[end] == '-')
+        ++end;
+    const int digitsStart = end;
+    while (end < text.length() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    if (end == digitsStart)
+        return std::nullopt;
+    const auto value = text.substring(pos, end).getIntValue();
+    pos = end;
+    return value;
+}
+
+std::optional<EditStepFields> stretchOf(const juce::String& rest)
+{
+    // integer "-" ("v" | "c") ["-c" integer] ["-m"]
+    int pos = 0;
+    const auto permille = integerAt(rest, pos);
+    if (!permille || (rest.substring(pos, pos + 2) != "-v" && rest.substring(pos, pos + 2) != "-c"))
+        return std::nullopt;
+    edit::TimeStretch s{*permille, rest[pos + 1] == 'v', std::nullopt, false};
+    pos += 2;
+    if (rest.substring(pos, pos + 2) == "-c")
+    {
+        int after = pos + 2;
+        if (const auto cycle = integerAt(rest, after))
+        {
+            s.cycleMs = *cycle;
+            pos = after;
+        }
+    }
+    if (rest.substring(pos) == "-m")
+    {
+        s.mono = true;
+        pos += 2;
+    }
+    if (pos != rest.length())
+        return std::nullopt;
+    return s;
+}
+} // namespace
+
+std::optional<EditStepFields> editStepFields(const EditStep& step)
+{
+    const auto& tag = step.tag;
+    if (tag == "#norm")
+        return edit::Normalize{};
+    if (tag == "#rev")
+        return edit::Reverse{};
+    if (tag == "#nomk")
+        return edit::NoMakeup{};
+    if (tag.startsWith("#ig") && isInteger(tag.substring(3)))
+        return edit::InputGain{tag.substring(3).getIntValue()};
+    if (tag.startsWith("#ts:"))
+        return stretchOf(tag.substring(4));
+    if (tag.startsWith("#trunc:"))
+        if (auto r = rangeOf(tag.substring(7)))
+            return edit::Truncate{r->first, r->second};
+    if (tag.startsWith("#trim:"))
+        if (auto r = rangeOf(tag.substring(6)))
+            return edit::Trim{r->first, r->second};
+    if (tag.startsWith("#chop"))
+    {
+        const auto rest = tag.substring(5);
+        const int colon = rest.indexOfChar(':');
+        if (colon > 0 && isInteger(rest.substring(0, colon)))
+            if (auto r = rangeOf(rest.substring(colon + 1)))
+                return edit::Chop{rest.substring(0, colon).getIntValue(), r->first, r->second};
+    }
+    if (tag == "#rs")
+        return edit::Resample{0};
+    if (tag.startsWith("#rs") && isInteger(tag.substring(3)))
+        return edit::Resample{tag.substring(3).getIntValue()};
+    return std::nullopt;
+}
+
+EditStep editStepFromFields(const EditStepFields& fields)
+{
+    const auto kind = static_cast<EditKind>(fields.index());
+    const juce::String tag = std::visit(
+        Overloaded{
+            [](const edit::Normalize&) { return juce::String("#norm"); },
+            [](const edit::Reverse&) { return juce::String("#rev"); },
+            [](const edit::NoMakeup&) { return juce::String("#nomk"); },
+            [](const edit::InputGain& s) { return "#ig" + juce::String(s.db); },
+            [](const edit::TimeStretch& s) {
+                auto text = "#ts:" + juce::String(s.permille) + (s.algo ? "-v" : "-c");
+                if (s.cycleMs)
+                    text << "-c" << juce::String(*s.cycleMs);
+                if (s.mono)
+                    text << "-m";
+                return text;
+            },
+            [](const edit::Truncate& s) { return "#trunc:" + juce::String(s.s) + "-" + juce::String(s.e); },
+            [](const edit::Trim& s) { return "#trim:" + juce::String(s.s) + "-" + juce::String(s.e); },
+            [](const edit::Chop& s) {
+                return "#chop" + juce::String(s.i) + ":" + juce::String(s.s) + "-" + juce::String(s.e);
+            },
+            [](const edit::Resample& s) { return s.gen == 0 ? juce::String("#rs") : "#rs" + juce::String(s.gen); },
+        },
+        fields);
+    return EditStep{kind, tag};
+}
+
 juce::var writeEditList(const EditList& list)
 {
+    std::vector<EditStepFields> steps;
+    for (const auto& step : list)
+        if (auto fields = editStepFields(step))
+            steps.push_back(*fields);
+
     juce::Array<juce::var> array;
-    for (size_t i = 0; i < list.size(); ++i)
+    for (size_t i = 0; i < steps.size(); ++i)
     {
         juce::DynamicObject* object = std::visit(
             Overloaded{
@@ -37,8 +172,8 @@ juce::var writeEditList(const EditList& list)
                 [&](const edit::InputGain& s) {
                     auto* o = newStep("ig");
                     o->setProperty("db", s.db);
-                    const bool merged = i + 1 < list.size()
-                                        && std::holds_alternative<edit::NoMakeup>(list[i + 1]);
+                    const bool merged = i + 1 < steps.size()
+                                        && std::holds_alternative<edit::NoMakeup>(steps[i + 1]);
                     o->setProperty("nomk", merged);
                     if (merged)
                         ++i;
@@ -78,7 +213,7 @@ juce::var writeEditList(const EditList& list)
                     return o;
                 },
             },
-            list[i]);
+            steps[i]);
         array.add(juce::var(object));
     }
     return juce::var(array);
@@ -91,6 +226,7 @@ EditList readEditList(const juce::var& value)
     if (array == nullptr)
         return list;
 
+    const auto add = [&list](const EditStepFields& fields) { list.push_back(editStepFromFields(fields)); };
     for (const auto& element : *array)
     {
         auto* object = element.getDynamicObject();
@@ -100,17 +236,17 @@ EditList readEditList(const juce::var& value)
         const auto key = textFromVar(get("k"));
 
         if (key == "norm")
-            list.emplace_back(edit::Normalize{});
+            add(edit::Normalize{});
         else if (key == "rev")
-            list.emplace_back(edit::Reverse{});
+            add(edit::Reverse{});
         else if (key == "ig")
         {
-            list.emplace_back(edit::InputGain{intFromVar(get("db"), 0)});
+            add(edit::InputGain{intFromVar(get("db"), 0)});
             if (flagFromVar(get("nomk")))
-                list.emplace_back(edit::NoMakeup{});
+                add(edit::NoMakeup{});
         }
         else if (key == "nomk")
-            list.emplace_back(edit::NoMakeup{});
+            add(edit::NoMakeup{});
         else if (key == "ts")
         {
             edit::TimeStretch s;
@@ -120,22 +256,21 @@ EditList readEditList(const juce::var& value)
             if (cycle.isInt() || cycle.isInt64() || cycle.isDouble())
                 s.cycleMs = intFromVar(cycle, 0);
             s.mono = flagFromVar(get("mono"));
-            list.emplace_back(s);
+            add(s);
         }
         else if (key == "trunc")
-            list.emplace_back(edit::Truncate{intFromVar(get("s"), 0), intFromVar(get("e"), 0)});
+            add(edit::Truncate{intFromVar(get("s"), 0), intFromVar(get("e"), 0)});
         else if (key == "trim")
-            list.emplace_back(edit::Trim{intFromVar(get("s"), 0), intFromVar(get("e"), 0)});
+            add(edit::Trim{intFromVar(get("s"), 0), intFromVar(get("e"), 0)});
         else if (key == "chop")
-            list.emplace_back(edit::Chop{intFromVar(get("i"), 1), intFromVar(get("s"), 0),
-                                         intFromVar(get("e"), 0)});
+            add(edit::Chop{intFromVar(get("i"), 1), intFromVar(get("s"), 0), intFromVar(get("e"), 0)});
         else if (key == "rs")
-            list.emplace_back(edit::Resample{intFromVar(get("gen"), 0)});
+            add(edit::Resample{intFromVar(get("gen"), 0)});
     }
     return list;
 }
 
-EditStep clampedForAudio(const EditStep& step, int64_t frames)
+EditStepFields clampedForAudio(const EditStepFields& step, int64_t frames)
 {
     const int32_t last = static_cast<int32_t>(std::clamp<int64_t>(frames, 0, INT32_MAX));
     const auto range = [last](int32_t& s, int32_t& e) {
@@ -144,34 +279,34 @@ EditStep clampedForAudio(const EditStep& step, int64_t frames)
     };
     return std::visit(
         Overloaded{
-            [](edit::InputGain s) -> EditStep {
+            [](edit::InputGain s) -> EditStepFields {
                 s.db = std::clamp(s.db, -96, 48);
                 return s;
             },
-            [](edit::TimeStretch s) -> EditStep {
+            [](edit::TimeStretch s) -> EditStepFields {
                 s.permille = std::clamp(s.permille, 125, 8000);
                 if (s.cycleMs)
                     s.cycleMs = std::clamp(*s.cycleMs, 1, 10000);
                 return s;
             },
-            [&](edit::Truncate s) -> EditStep {
+            [&](edit::Truncate s) -> EditStepFields {
                 range(s.s, s.e);
                 return s;
             },
-            [&](edit::Trim s) -> EditStep {
+            [&](edit::Trim s) -> EditStepFields {
                 range(s.s, s.e);
                 return s;
             },
-            [&](edit::Chop s) -> EditStep {
+            [&](edit::Chop s) -> EditStepFields {
                 s.i = std::max(s.i, 1);
                 range(s.s, s.e);
                 return s;
             },
-            [](edit::Resample s) -> EditStep {
+            [](edit::Resample s) -> EditStepFields {
                 s.gen = std::max(s.gen, 0);
                 return s;
             },
-            [](const auto& s) -> EditStep { return s; },
+            [](const auto& s) -> EditStepFields { return s; },
         },
         step);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "project/EditTags.h"
+
 #include <cstdint>
 #include <optional>
 #include <variant>
-#include <vector>
 
 namespace ovra::project
 {
-// The steps a derived sample was made with, as the project file records them. Values are
-// kept exactly as read from a file; code that applies a step to audio clamps it first
-// (see clampedForAudio in EditList.h).
+// The values of the steps a derived sample was made with. The edit list itself
+// (EditList, EditTags.h) keeps each step as its sample-id tag; these are the fields the
+// project file's JSON form spells out. Values are kept exactly as read from a file; code
+// that applies a step to audio clamps it first (clampedForAudio in EditList.h).
 namespace edit
 {
 struct Normalize
@@ -72,10 +74,8 @@ struct Resample
 };
 } // namespace edit
 
-// The order of the alternatives is fixed: code elsewhere tells steps apart by index.
-using EditStep = std::variant<edit::Normalize, edit::Reverse, edit::InputGain, edit::NoMakeup,
-                              edit::TimeStretch, edit::Truncate, edit::Trim, edit::Chop,
-                              edit::Resample>;
-
-using EditList = std::vector<EditStep>;
+// The order of the alternatives follows EditKind: a step's index is its kind.
+using EditStepFields = std::variant<edit::Normalize, edit::Reverse, edit::InputGain, edit::NoMakeup,
+                                    edit::TimeStretch, edit::Truncate, edit::Trim, edit::Chop,
+                                    edit::Resample>;
 } // namespace ovra::project

@@ -99,17 +99,5 @@ uint32_t hexFromVar(const juce::var& value, bool numbersAsText)
     }
     return result;
 }
-
-bool isLowerHexHash(const juce::String& text)
-{
-    if (text.length() != 32)
-        return false;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
-}
 } // namespace ovra::project
+

@@ -30,7 +30,5 @@ juce::String textFromVar(const juce::var& value);
 // the right, other characters are skipped. With numbersAsText a number is read through its
 // decimal text; without it only strings count and everything else is 0.
 uint32_t hexFromVar(const juce::var& value, bool numbersAsText);
-
-// True for a text of exactly 32 characters from "0123456789abcdef".
-bool isLowerHexHash(const juce::String& text);
 } // namespace ovra::project
+

@@ -1,5 +1,6 @@
 #include "project/PadAudioEntries.h"
 
+#include "project/ContentHash.h"
 #include "project/LenientJsonRead.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -41,11 +42,6 @@ juce::String padEntryName(const PadAudioEntry& entry)
 juce::String padBaseEntryName(const PadAudioEntry& entry)
 {
     return padBaseEntryName(entry.bank, entry.pad);
-}
-
-juce::String sampleSourceKey(const PadAudioEntry& entry)
-{
-    return "ovra:" + bankLetter(entry.bank) + ":" + padDigit(entry.pad);
 }
 
 uint32_t crc32Of(const void* data, size_t size)
@@ -161,15 +157,15 @@ void encodePadWav(LoadResult& result, const juce::AudioBuffer<float>& audio,
     result = LoadResult::success();
 }
 
-juce::var receiptToVar(const StoreReceipt& receipt)
+juce::var receiptToVar(const StoreReceipt& receipt, int64_t bytes)
 {
     auto* object = new juce::DynamicObject();
     object->setProperty("hash", receipt.hash);
-    object->setProperty("bytes", static_cast<juce::int64>(receipt.bytes));
+    object->setProperty("bytes", static_cast<juce::int64>(bytes));
     return juce::var(object);
 }
 
-std::optional<StoreReceipt> receiptFromVar(const juce::var& value)
+std::optional<ReceiptWithSize> receiptFromVar(const juce::var& value)
 {
     auto* object = value.getDynamicObject();
     if (object == nullptr)
@@ -178,14 +174,8 @@ std::optional<StoreReceipt> receiptFromVar(const juce::var& value)
     if (!hashVar.isString())
         return std::nullopt;
     const auto hash = hashVar.toString();
-    if (!isLowerHexHash(hash))
+    if (!isValidContentHash(hash))
         return std::nullopt;
-    return StoreReceipt{hash, int64FromVar(object->getProperty("bytes"))};
-}
-
-juce::String newerFormatMessage(int neededVersion)
-{
-    return "Saved by newer Ovra\nneeds v" + juce::String(neededVersion) + ", reads v"
-           + juce::String(readerFormatVersion);
+    return ReceiptWithSize{StoreReceipt{hash}, int64FromVar(object->getProperty("bytes"))};
 }
 } // namespace ovra::project

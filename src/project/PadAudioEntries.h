@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/LoadResult.h"
-#include "project/PadAudioEntry.h"
+#include "project/ProjectBundle.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -21,9 +21,6 @@ juce::String padBaseEntryName(int bank, int pad);
 juce::String padEntryName(const PadAudioEntry& entry);
 juce::String padBaseEntryName(const PadAudioEntry& entry);
 
-// "ovra:A:1" for the first pad: the sample id of a pad whose audio the project carries.
-juce::String sampleSourceKey(const PadAudioEntry& entry);
-
 // zlib's CRC-32 of the bytes (0 for none).
 uint32_t crc32Of(const void* data, size_t size);
 
@@ -37,12 +34,16 @@ juce::String crc32Hex(uint32_t value);
 void encodePadWav(LoadResult& result, const juce::AudioBuffer<float>& audio,
                   juce::MemoryBlock& out, int& gainShift, double sampleRate);
 
-juce::var receiptToVar(const StoreReceipt& receipt);
-std::optional<StoreReceipt> receiptFromVar(const juce::var& value);
+// A receipt as the project file's JSON holds it: {"hash", "bytes"}. The bundle's
+// StoreReceipt keeps only the hash, so the byte count travels beside it.
+struct ReceiptWithSize
+{
+    StoreReceipt receipt;
+    int64_t bytes = 0;
+};
 
-// The message for a file that needs a newer reader than this one (version 4).
-juce::String newerFormatMessage(int neededVersion);
-
-// The manifest version this reader implements.
-inline constexpr int readerFormatVersion = 4;
+juce::var receiptToVar(const StoreReceipt& receipt, int64_t bytes);
+// Nothing unless the value is an object whose "hash" is a text of 32 lower-case hex digits;
+// "bytes" by the 64-bit rule (0 when missing).
+std::optional<ReceiptWithSize> receiptFromVar(const juce::var& value);
 } // namespace ovra::project

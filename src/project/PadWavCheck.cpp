@@ -1,0 +1,73 @@
+#include "project/PadWavCheck.h"
+
+#include "project/PadAudioEntries.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace ovra::project
+{
+bool verifyPadWav(const juce::MemoryBlock& wav, uint32_t crc32, int64_t lengthSamples,
+                  int gainShift, std::unique_ptr<juce::AudioBuffer<float>>& out,
+                  juce::String& error)
+{
+    const uint32_t actual = crc32Of(wav.getData(), wav.getSize());
+    if (actual != crc32)
+    {
+        error = "crc32 mismatch (manifest " + crc32Hex(crc32) + ", entry " + crc32Hex(actual) + ")";
+        return false;
+    }
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(
+        new juce::MemoryInputStream(wav.getData(), wav.getSize(), false), true));
+    if (reader == nullptr)
+    {
+        error = "not a readable WAV";
+        return false;
+    }
+
+    const int64_t frames = reader->lengthInSamples;
+    const auto channels = static_cast<int64_t>(reader->numChannels);
+    if (channels <= 0 || frames < 1)
+    {
+        error = "empty WAV";
+        return false;
+    }
+    if (frames >= (int64_t(1) << 31))
+    {
+        error = "WAV too long";
+        return false;
+    }
+
+    // The header's sizes must be backed by bytes before a buffer is made for them.
+    const int64_t bytesPerSample = std::max<int64_t>(1, reader->bitsPerSample / 8);
+    if (frames * channels * bytesPerSample > static_cast<int64_t>(wav.getSize()))
+    {
+        error = "WAV read failed";
+        return false;
+    }
+    if (frames != lengthSamples)
+    {
+        error = "lengthSamples mismatch (manifest " + juce::String(lengthSamples) + ", entry "
+                + juce::String(frames) + ")";
+        return false;
+    }
+
+    auto buffer = std::make_unique<juce::AudioBuffer<float>>(static_cast<int>(channels),
+                                                             static_cast<int>(frames));
+    if (!reader->read(buffer->getArrayOfWritePointers(), static_cast<int>(channels), 0,
+                      static_cast<int>(frames)))
+    {
+        error = "WAV read failed";
+        return false;
+    }
+
+    if (gainShift > 0)
+        buffer->applyGain(std::ldexp(1.0f, gainShift));
+
+    out = std::move(buffer);
+    return true;
+}
+} // namespace ovra::project
