@@ -87,13 +87,18 @@ TEST(History, BlobWithoutBytesGainsThemButHeldBytesAreKept)
     const auto hash = blobs.begin()->first;
     BlobMap bare = blobs;
     bare.begin()->second.wav = nullptr;
-    const auto first = *History().addCheckpoint(checkpoint, bare, false);
+    const auto firstAdded = History().addCheckpoint(checkpoint, bare, false);
+    ASSERT_TRUE(firstAdded.has_value());
+    const auto& first = *firstAdded;
     EXPECT_EQ(first.blobs.at(hash).wav, nullptr);
     EXPECT_FALSE(first.blobsAvailableFor(*first.checkpoints[0]));
 
     auto [again, againBlobs] = checkpointOf(1, "B");
     again.engineRate = 1.0; // new content, same sound
-    const auto second = *first.addCheckpoint(again, againBlobs, false);
+    writeCheckpointJson(again);
+    const auto added = first.addCheckpoint(again, againBlobs, false);
+    ASSERT_TRUE(added.has_value());
+    const auto& second = *added;
     ASSERT_NE(second.blobs.at(hash).wav, nullptr);
     EXPECT_TRUE(second.blobsAvailableFor(*second.checkpoints[1]));
 
@@ -101,8 +106,10 @@ TEST(History, BlobWithoutBytesGainsThemButHeldBytesAreKept)
     other.begin()->second.wav = std::make_shared<const juce::MemoryBlock>("x", 1);
     auto [third, thirdBlobs] = checkpointOf(1, "C");
     third.engineRate = 2.0;
-    const auto kept = *second.addCheckpoint(third, other, false);
-    EXPECT_EQ(kept.blobs.at(hash).wav, second.blobs.at(hash).wav);
+    writeCheckpointJson(third);
+    const auto kept = second.addCheckpoint(third, other, false);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->blobs.at(hash).wav, second.blobs.at(hash).wav);
 }
 
 TEST(History, AvailabilityAcceptsReceiptsInPlaceOfBlobs)
