@@ -5,9 +5,51 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace ovra::project
 {
+namespace
+{
+uint32_t littleEndian32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
+           | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The chunks the framework's WAV reader allocates at the size their header declares.
+bool isAllocatedChunk(const uint8_t* type)
+{
+    static const char* const kinds[] = {"bext", "smpl", "inst", "cue ", "axml", "iXML", "LIST", "ds64", "acid", "Trkn"};
+    for (const auto* kind : kinds)
+        if (std::memcmp(type, kind, 4) == 0)
+            return true;
+    return false;
+}
+
+// A RIFF WAVE file none of whose metadata chunks claims more bytes than the file holds, so
+// the WAV reader never allocates for sizes that are not backed by data. (The data chunk's
+// size is checked against the frame count separately; a chunk of another kind that runs
+// past the end ends the walk, as it ends the reader's.)
+bool chunksFitTheBytes(const juce::MemoryBlock& wav)
+{
+    const auto* bytes = static_cast<const uint8_t*>(wav.getData());
+    const uint64_t size = wav.getSize();
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+    uint64_t offset = 12;
+    while (offset + 8 <= size)
+    {
+        const uint64_t length = littleEndian32(bytes + offset + 4);
+        const uint64_t end = offset + 8 + length + (length & 1);
+        if (end > size + (length & 1))
+            return !isAllocatedChunk(bytes + offset);
+        offset = end;
+    }
+    return true;
+}
+} // namespace
+
 bool verifyPadWav(const juce::MemoryBlock& wav, uint32_t crc32, int64_t lengthSamples,
                   int gainShift, std::unique_ptr<juce::AudioBuffer<float>>& out,
                   juce::String& error)
@@ -16,6 +58,12 @@ bool verifyPadWav(const juce::MemoryBlock& wav, uint32_t crc32, int64_t lengthSa
     if (actual != crc32)
     {
         error = "crc32 mismatch (manifest " + crc32Hex(crc32) + ", entry " + crc32Hex(actual) + ")";
+        return false;
+    }
+
+    if (!chunksFitTheBytes(wav))
+    {
+        error = "not a readable WAV";
         return false;
     }
 

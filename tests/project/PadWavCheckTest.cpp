@@ -1,6 +1,7 @@
 #include "project/PadWavCheck.h"
 
 #include "project/PadAudioEntries.h"
+#include "support/FuzzSeeds.h"
 #include "support/TempFolder.h"
 #include "support/WavHeaderEdits.h"
 
@@ -129,5 +130,22 @@ TEST(PadWavCheck, HeaderSizesMustBeBackedByBytes)
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(out, nullptr);
     }
+}
+// Metadata chunks that claim more bytes than the file holds never reach the WAV reader,
+// which would allocate them at their declared size.
+TEST(PadWavCheck, ChunksMustFitTheFile)
+{
+    const auto wav = encode(ramp(1, 100, 1.0f));
+    juce::MemoryBlock lying;
+    lying.append(wav.bytes.getData(), 12); // RIFF header
+    const uint8_t smpl[] = {'s', 'm', 'p', 'l', 0xF0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+    lying.append(smpl, sizeof(smpl));
+    lying.append(static_cast<const char*>(wav.bytes.getData()) + 12, wav.bytes.getSize() - 12);
+    const uint32_t crc = crc32Of(lying.getData(), lying.getSize());
+    std::unique_ptr<juce::AudioBuffer<float>> out;
+    juce::String error;
+    EXPECT_FALSE(verifyPadWav(lying, crc, 100, 0, out, error));
+    EXPECT_EQ(error, "not a readable WAV");
+    test::writeFuzzSeed("PadWavFuzz", wav.bytes);
 }
 } // namespace ovra::project
