@@ -146,6 +146,16 @@ TEST(PadWavCheck, ChunksMustFitTheFile)
     juce::String error;
     EXPECT_FALSE(verifyPadWav(lying, crc, 100, 0, out, error));
     EXPECT_EQ(error, "not a readable WAV");
-    test::writeFuzzSeed("PadWavFuzz", wav.bytes);
+
+    // Seed of the pad WAV fuzz target: CRC-32 0 (use the real one), frames, gain shift, WAV.
+    juce::MemoryBlock seed;
+    const uint32_t anyCrc = 0;
+    const int64_t frames = 100;
+    const int32_t shift = wav.gainShift;
+    seed.append(&anyCrc, 4);
+    seed.append(&frames, 8);
+    seed.append(&shift, 4);
+    seed.append(wav.bytes.getData(), wav.bytes.getSize());
+    test::writeFuzzSeed("PadWavFuzz", seed);
 }
 } // namespace ovra::project
