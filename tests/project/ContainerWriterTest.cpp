@@ -266,4 +266,49 @@ TEST(ContainerWriter, HistoryLeftOutIsReportedAsAWarning)
     EXPECT_TRUE(third.warning.isEmpty());
     EXPECT_TRUE(test::zipEntryNames(target).contains("history/index.json"));
 }
+
+// The 4 GiB limit covers what the archive takes on disk: entries whose sizes add up to just
+// under 4 GiB still do not fit once headers and the central directory are counted. Checked
+// on entry records alone, before any byte is written.
+TEST(ContainerWriter, LimitCountsTheArchiveNotOnlyTheEntries)
+{
+    auto bundle = testBundle(0);
+    const auto manifest = buildContainerManifest(bundle, {}, false);
+    ContainerEntry huge;
+    huge.name = "bank-A/pad-1.wav";
+    huge.size = 4294967296LL - static_cast<int64_t>(manifest.getSize()) - 1;
+    huge.stagedFile = juce::File("/nonexistent/never-read.wav");
+    ASSERT_LT(huge.size + static_cast<int64_t>(manifest.getSize()), 4294967296LL);
+
+    juce::MemoryBlock out;
+    juce::MemoryOutputStream stream(out, false);
+    LoadResult result;
+    writeZipEntries(result, bundle, manifest, {huge}, {}, stream, nullptr, nullptr);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith("Project audio is too large for the container (")) << result.error;
+    EXPECT_TRUE(result.error.endsWith(" bytes >= 4 GiB)"));
+    EXPECT_EQ(stream.getDataSize(), 0u);
+}
+
+TEST(ContainerWriter, HistoryThatWouldPassTheLimitIsLeftOut)
+{
+    auto bundle = testBundle(0);
+    ContainerEntry pad;
+    pad.name = "bank-A/pad-1.wav";
+    pad.size = 4294967296LL - 250000;
+    StagedHistory staged;
+    staged.indexBytes.setSize(300000, true);
+    juce::MemoryBlock manifest;
+    finalizeContainerManifest(manifest, bundle, {pad}, staged);
+    EXPECT_EQ(staged.indexBytes.getSize(), 0u);
+    EXPECT_TRUE(staged.leftOutReason.startsWith("Project audio is too large for the container ("));
+    EXPECT_FALSE(manifest.toString().contains("\"formatVersion\": 3"));
+
+    StagedHistory small;
+    small.indexBytes.setSize(100, true);
+    pad.size = 1000;
+    finalizeContainerManifest(manifest, bundle, {pad}, small);
+    EXPECT_EQ(small.indexBytes.getSize(), 100u);
+    EXPECT_TRUE(manifest.toString().contains("\"formatVersion\": 4"));
+}
 } // namespace ovra::project
