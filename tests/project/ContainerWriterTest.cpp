@@ -149,6 +149,7 @@ TEST(ContainerWriter, KilledSaveLeavesOldOrNewFile)
     test::TempFolder folder;
     const auto target = savedOldProject(folder, "song.ovra");
     const auto old = test::fileBytes(target);
+    const auto foldersBefore = stagingFolders();
     juce::MemoryBlock fresh;
     {
         auto bundle = testBundle(6, 30000);
@@ -178,6 +179,10 @@ TEST(ContainerWriter, KilledSaveLeavesOldOrNewFile)
     // sweep's business.
     for (const auto& f : folder.path().findChildFiles(juce::File::findFiles, false, "*_temp*"))
         f.deleteFile();
+    const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    for (const auto& name : stagingFolders())
+        if (!foldersBefore.contains(name))
+            temp.getChildFile(name).deleteRecursively();
 }
 
 TEST(ContainerWriter, ProgressRisesInPadStepsThenWithTheBytes)
