@@ -29,7 +29,7 @@ ProjectBundle bundleFromFile(const juce::String& text, int formatVersion, int mi
     juce::String error;
     bundle.state = stateTreeFromJson(text, &error);
     EXPECT_TRUE(bundle.state.isValid()) << error;
-    ovra::test::writeFuzzSeed("ProjectStateRead", text.toStdString());
+    ovra::test::writeFuzzSeed("ProjectStateRead", std::string(1, static_cast<char>(formatVersion & 7)) + text.toStdString());
     return bundle;
 }
 
@@ -181,6 +181,7 @@ TEST(ProjectSerializer, VersionZeroAndThreeFilesAreMigrated)
                                        {pads, node(ids::sequencer, {{ids::activeSegment, 0}},
                                                    {node(ids::segments, {}, {node(ids::segment, {{ids::index, 0}})})})}));
     EXPECT_FALSE(v0.embedSettings);
+    ovra::test::writeFuzzSeed("ProjectStateRead", std::string(1, '\0') + fileText(v0).toStdString());
     TestProjectProcessor target;
     ProjectSerializer::ReadReport report;
     ASSERT_TRUE(ProjectSerializer::read(v0, target, &report, false).ok);
@@ -228,8 +229,14 @@ TEST(ProjectSerializer, EngineValuesTurntableAndDefaultsAfterARead)
 
     TestProjectProcessor target;
     target.model.songs.song(5); // a song of the previous project
+    const auto livePads = target.model.root.getChildWithName(ids::pads);
+    const auto liveSequencer = target.model.root.getChildWithName(ids::sequencer);
     auto file = bundleFromFile(fileText(saved), 4);
     ASSERT_TRUE(ProjectSerializer::read(file, target, nullptr, true).ok);
+
+    // The known children keep their objects, so whatever listens to them stays attached.
+    EXPECT_TRUE(target.model.root.getChildWithName(ids::pads) == livePads);
+    EXPECT_TRUE(target.model.root.getChildWithName(ids::sequencer) == liveSequencer);
 
     EXPECT_EQ(target.masterMixGain, 0.0f);
     EXPECT_TRUE(target.model.root.getProperty(ids::masterMixGain).equalsWithSameType(0.0));

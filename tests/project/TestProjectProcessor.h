@@ -2,7 +2,7 @@
 
 #include "project/IProjectProcessor.h"
 #include "project/UnresolvedReceipts.h"
-#include "support/ProjectModel.h"
+#include "../support/ProjectModel.h"
 
 #include "model/HostParams.h"
 #include "model/SequencerState.h"
