@@ -185,6 +185,54 @@ TEST(ContainerWriter, KilledSaveLeavesOldOrNewFile)
             temp.getChildFile(name).deleteRecursively();
 }
 
+namespace
+{
+// Watches the staging: records the progress each time a pad is encoded and asks the job to
+// stop after a given number of pads.
+class StagingProbe : public test::CountingEncodeCache
+{
+public:
+    StagingProbe(std::atomic<float>& progress, StoppableJob& job, int stopAfter)
+        : mProgress(progress), mJob(job), mStopAfter(stopAfter)
+    {
+    }
+    void noteEncoded() override
+    {
+        seen.push_back(mProgress.load());
+        if (++encoded == mStopAfter)
+            mJob.signalJobShouldExit();
+    }
+    std::vector<float> seen;
+
+private:
+    std::atomic<float>& mProgress;
+    StoppableJob& mJob;
+    int mStopAfter;
+};
+} // namespace
+
+TEST(ContainerWriter, StagingProgressAndCancelBetweenPads)
+{
+    std::atomic<float> progress{0.0f};
+    StoppableJob job;
+    StagingProbe probe(progress, job, 99);
+    auto bundle = testBundle(4);
+    std::vector<ContainerEntry> entries;
+    LoadResult result;
+    stagePadEntries(result, bundle, juce::File(), &probe, &progress, false, &job, entries);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(probe.seen, (std::vector<float>{0.0f, 0.125f, 0.25f, 0.375f}));
+    EXPECT_EQ(progress.load(), 0.5f);
+
+    StoppableJob stopping;
+    StagingProbe stopAfterTwo(progress, stopping, 2);
+    auto second = testBundle(4);
+    stagePadEntries(result, second, juce::File(), &stopAfterTwo, &progress, false, &stopping, entries);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Save cancelled");
+    EXPECT_EQ(entries.size(), 2u);
+}
+
 TEST(ContainerWriter, ProgressRisesInPadStepsThenWithTheBytes)
 {
     auto bundle = testBundle(4);
