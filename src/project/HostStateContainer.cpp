@@ -40,7 +40,7 @@ void fallBack(std::vector<ContainerEntry>& entries, bool* fellBack)
 }
 } // namespace
 
-void prepareContainer(LoadResult& result, const ProjectBundle& bundle, PreparedContainer& out,
+void prepareContainer(LoadResult& result, const ProjectBundle& bundle, HostContainerParts& out,
                       EntryEncodeCache* cache, int storeMode, const juce::File* storeFolder,
                       bool* fellBack)
 {

@@ -7,8 +7,9 @@
 
 namespace ovra::project
 {
-// The parts of a host-state container, ready for writeZipEntries.
-struct PreparedContainer
+// The parts of a host-state container, ready for writeZipEntries. (The host state holds
+// them as a PreparedContainer, PreparedContainer.h; HostContainerWriter converts.)
+struct HostContainerParts
 {
     juce::MemoryBlock manifest;
     std::vector<ContainerEntry> entries;
@@ -21,7 +22,7 @@ inline constexpr int storeModeReceipts = 1;
 // Encodes every pad sound in memory (through the cache) and, in store mode, puts the WAV
 // bytes and the history blobs into the sample store so the chunk carries only receipts.
 // Store failures never fail: the audio then goes into the chunk and `fellBack` is set.
-void prepareContainer(LoadResult& result, const ProjectBundle& bundle, PreparedContainer& out,
+void prepareContainer(LoadResult& result, const ProjectBundle& bundle, HostContainerParts& out,
                       EntryEncodeCache* cache, int storeMode, const juce::File* storeFolder,
                       bool* fellBack);
 } // namespace ovra::project

@@ -1,5 +1,6 @@
 #include "project/CheckpointCapture.h"
 #include "project/ContainerReader.h"
+#include "project/HostContainerWriter.h"
 #include "project/HostStateContainer.h"
 #include "project/ProjectTestBundles.h"
 #include "support/TempFolder.h"
@@ -24,7 +25,7 @@ ProjectBundle bundleWithHistory()
     return bundle;
 }
 
-juce::MemoryBlock written(const ProjectBundle& bundle, const PreparedContainer& prepared)
+juce::MemoryBlock written(const ProjectBundle& bundle, const HostContainerParts& prepared)
 {
     juce::MemoryBlock out;
     juce::MemoryOutputStream stream(out, false);
@@ -51,7 +52,7 @@ TEST(HostStateContainer, StoreModeCarriesOnlyReceipts)
     test::TempFolder folder;
     const auto store = folder.file("store");
     const auto bundle = bundleWithHistory();
-    PreparedContainer prepared;
+    HostContainerParts prepared;
     bool fellBack = true;
     LoadResult result;
     prepareContainer(result, bundle, prepared, nullptr, storeModeReceipts, &store, &fellBack);
@@ -90,7 +91,7 @@ TEST(HostStateContainer, FallsBackToCarryingTheAudio)
     const auto bundle = bundleWithHistory();
     LoadResult result;
 
-    PreparedContainer noFolder;
+    HostContainerParts noFolder;
     bool fellBack = false;
     prepareContainer(result, bundle, noFolder, nullptr, storeModeReceipts, nullptr, &fellBack);
     ASSERT_TRUE(result.ok);
@@ -100,14 +101,14 @@ TEST(HostStateContainer, FallsBackToCarryingTheAudio)
     // The folder path is a file: nothing can be stored.
     const auto blocker = folder.file("store");
     blocker.replaceWithText("x");
-    PreparedContainer blocked;
+    HostContainerParts blocked;
     prepareContainer(result, bundle, blocked, nullptr, storeModeReceipts, &blocker, &fellBack);
     EXPECT_TRUE(fellBack);
     for (const auto& entry : blocked.entries)
         EXPECT_FALSE(entry.carriedByReceipt);
 
     // Without store mode the chunk is the memory container.
-    PreparedContainer plain;
+    HostContainerParts plain;
     prepareContainer(result, bundle, plain, nullptr, 0, nullptr, &fellBack);
     EXPECT_FALSE(fellBack);
     auto copy = bundleWithHistory();
@@ -115,5 +116,49 @@ TEST(HostStateContainer, FallsBackToCarryingTheAudio)
     juce::MemoryBlock memory;
     ASSERT_TRUE(writeContainerToMemory(copy, memory).ok);
     EXPECT_EQ(written(bundle, plain), memory);
+}
+
+// The host state drives the container code through its writer interface: the chunk it
+// gets is the container the preparation describes, history included.
+TEST(HostStateContainer, WriterInterfaceGivesTheSameChunk)
+{
+    test::TempFolder folder;
+    const auto store = folder.file("store");
+    const auto storePath = store.getFullPathName();
+    const auto bundle = bundleWithHistory();
+    HostContainerWriter writer;
+
+    for (int mode : {0, storeModeReceipts})
+    {
+        PreparedContainer prepared;
+        bool fellBack = true;
+        LoadResult result;
+        writer.prepareHostContainer(result, bundle, prepared, nullptr, mode, &storePath, &fellBack);
+        ASSERT_TRUE(result.ok);
+        EXPECT_FALSE(fellBack);
+        EXPECT_EQ(prepared.checkpointIds, std::vector<int32_t>{1});
+        EXPECT_EQ(prepared.historyBlobsInStore, mode == storeModeReceipts);
+
+        juce::MemoryBlock chunk;
+        {
+            juce::MemoryOutputStream stream(chunk, false);
+            writer.writeZipEntries(result, bundle, prepared, stream);
+        }
+        ASSERT_TRUE(result.ok) << result.error;
+
+        HostContainerParts parts;
+        prepareContainer(result, bundle, parts, nullptr, mode, &store, nullptr);
+        EXPECT_EQ(chunk, written(bundle, parts)) << "mode " << mode;
+        EXPECT_EQ(namesOf(chunk).contains("history/index.json"), true);
+    }
+
+    juce::MemoryBlock plain, direct;
+    LoadResult result;
+    writer.writeContainerToMemory(result, bundle, plain);
+    ASSERT_TRUE(result.ok);
+    auto copy = bundleWithHistory();
+    copy.history = bundle.history;
+    ASSERT_TRUE(writeContainerToMemory(copy, direct).ok);
+    EXPECT_EQ(plain, direct);
 }
 } // namespace ovra::project
