@@ -115,7 +115,7 @@ struct TestProjectProcessor final : ovra::project::IProjectProcessor
     bool holdsProjectSettings() override { return projectSettings; }
     void setHoldsProjectSettings(bool holds) override { projectSettings = holds; }
     ovra::project::HeldOriginals getHeldOriginals() override { return originals; }
-    void setHeldOriginals(const ovra::project::HeldOriginals& o) override { originals = o; }
+    void setHeldOriginals(const ovra::project::HeldOriginals& o) override { originals = ovra::project::HeldOriginals(o); }
 
     std::shared_ptr<const ovra::project::UnresolvedReceipts> getUnresolvedReceipts() override { return unresolved; }
     std::shared_ptr<const ovra::project::History> getHistory() override { return history; }
