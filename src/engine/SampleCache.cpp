@@ -112,6 +112,7 @@ void SampleCache::store(const juce::String& id, std::unique_ptr<Buffer>& buffer,
     entry.buffer = std::move(buffer);
     entry.rate = rate;
     entry.generation = mSettingsGeneration;
+    entry.version = ++mLastVersion;
     // Publish first, so that the table the audio thread reads no longer names the old
     // buffer by the time it is retired.
     publish();
@@ -326,6 +327,12 @@ const SampleCache::Buffer* SampleCache::getBuffer(const juce::String& id) const
 {
     auto it = mEntries.find(id);
     return it == mEntries.end() ? nullptr : it->second.buffer.get();
+}
+
+uint64_t SampleCache::getVersion(const juce::String& id) const
+{
+    auto it = mEntries.find(id);
+    return it == mEntries.end() ? 0 : it->second.version;
 }
 
 std::optional<double> SampleCache::getRate(const juce::String& id) const

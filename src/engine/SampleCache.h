@@ -84,6 +84,8 @@ public:
     bool isCurrent(const juce::String& id) const;
     const Buffer* getBuffer(const juce::String& id) const;
     std::optional<double> getRate(const juce::String& id) const;
+    // Raised for every new buffer stored under any id; 0 when the id is absent.
+    uint64_t getVersion(const juce::String& id) const;
     int size() const { return static_cast<int>(mEntries.size()); }
 
     // Any thread (pool threads included): conditions and brings to the target rate; stores
@@ -116,6 +118,7 @@ private:
         std::unique_ptr<Buffer> buffer;
         double rate = 0.0;
         int generation = 0;
+        uint64_t version = 0;
     };
 
     struct PublishedEntry
@@ -139,6 +142,7 @@ private:
     juce::AudioFormatManager mFormats;
     std::map<juce::String, Entry> mEntries;
     int mSettingsGeneration = 0;
+    uint64_t mLastVersion = 0;
     RetireList mRetired;
     InUseTestFactory mInUseTestFactory;
     std::atomic<double> mTargetRate{0.0};

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ovra::project
 {
@@ -20,6 +21,8 @@ constexpr const char* typeNameAlphabet =
 
 const juce::String nestingMessage = "Project data is nested deeper than "
                                     + juce::String(maxJsonNestingDepth) + " levels";
+const juce::String rangeMessage = "Project data holds a number out of range";
+const juce::String encodingMessage = "Project data is not valid UTF-8 text";
 
 void writeRaw(juce::OutputStream& out, const char* text)
 {
@@ -228,15 +231,18 @@ void writeUtf8(juce::OutputStream& out, uint32_t cp)
     out.write(bytes, n);
 }
 
-// Deepest bracket nesting of JSON text, ignoring brackets inside strings; stops counting
-// once `limit` is passed.
-int bracketDepth(const juce::String& text, int limit)
+// Checks JSON text before the framework's parser sees it: objects and arrays nest no deeper
+// than the limit, and no number's integer digits exceed the 64-bit range (the parser would
+// overflow while reading them). Brackets and digits inside strings do not count.
+juce::Result checkJsonText(const juce::String& text)
 {
+    static const char* const int64Max = "9223372036854775807";
     int depth = 0;
-    int deepest = 0;
     bool inString = false;
     bool escaped = false;
-    for (const char* p = text.toRawUTF8(); *p != 0; ++p)
+    bool inNumber = false; // inside a number token, past its integer digits or not
+    const char* p = text.toRawUTF8();
+    for (; *p != 0; ++p)
     {
         const char c = *p;
         if (inString)
@@ -249,18 +255,38 @@ int bracketDepth(const juce::String& text, int limit)
                 inString = false;
             continue;
         }
+        if (c >= '0' && c <= '9')
+        {
+            if (inNumber)
+                continue;
+            inNumber = true;
+            // The integer digits of a number.
+            const char* start = p;
+            while (*start == '0' && start[1] >= '0' && start[1] <= '9')
+                ++start;
+            const char* end = start;
+            while (*end >= '0' && *end <= '9')
+                ++end;
+            const auto length = static_cast<size_t>(end - start);
+            if (length > 19 || (length == 19 && std::strncmp(start, int64Max, 19) > 0))
+                return juce::Result::fail(rangeMessage);
+            p = end - 1;
+            continue;
+        }
+        const bool numberPart = c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+        if (!numberPart)
+            inNumber = false;
         if (c == '"')
             inString = true;
         else if (c == '{' || c == '[')
         {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit)
-                return deepest;
+            if (++depth > maxJsonNestingDepth)
+                return juce::Result::fail(nestingMessage);
         }
         else if (c == '}' || c == ']')
             --depth;
     }
-    return deepest;
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -489,8 +515,8 @@ juce::String toCanonicalJson(const juce::var& value, bool indented)
 juce::Result parseJsonText(const juce::String& text, juce::var& out)
 {
     out = juce::var();
-    if (bracketDepth(text, maxJsonNestingDepth) > maxJsonNestingDepth)
-        return juce::Result::fail(nestingMessage);
+    if (const auto checked = checkJsonText(text); checked.failed())
+        return checked;
 
     juce::var parsed;
     const auto result = juce::JSON::parse(text, parsed);
@@ -511,5 +537,18 @@ juce::ValueTree stateTreeFromJson(const juce::String& text, juce::String* error)
         return {};
     }
     return treeFromVar(parsed, error);
+}
+juce::ValueTree stateTreeFromJsonBytes(const void* data, size_t size, juce::String* error)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    const bool valid = size < static_cast<size_t>(std::numeric_limits<int>::max()) && std::memchr(bytes, 0, size) == nullptr
+                       && juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size));
+    if (!valid)
+    {
+        if (error != nullptr)
+            *error = encodingMessage;
+        return {};
+    }
+    return stateTreeFromJson(juce::String::fromUTF8(bytes, static_cast<int>(size)), error);
 }
 } // namespace ovra::project

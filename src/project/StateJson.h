@@ -35,9 +35,12 @@ void writeJsonNumber(juce::OutputStream& out, double value);
 void writeJsonString(juce::OutputStream& out, const juce::String& text);
 
 // Parses JSON text with the framework's parser after checking that its objects and arrays
-// nest no deeper than maxJsonNestingDepth. On failure `out` is void and the result says why.
+// nest no deeper than maxJsonNestingDepth and that no integer exceeds the 64-bit range. On
+// failure `out` is void and the result says why.
 juce::Result parseJsonText(const juce::String& text, juce::var& out);
 
 // Parse and read a state tree in one step; on failure an invalid tree and the reason.
 juce::ValueTree stateTreeFromJson(const juce::String& text, juce::String* error);
+// The same from raw bytes (a file entry), refusing bytes that are not valid UTF-8 or hold NUL.
+juce::ValueTree stateTreeFromJsonBytes(const void* data, size_t size, juce::String* error);
 } // namespace ovra::project

@@ -1,4 +1,5 @@
 #include "project/Base64.h"
+#include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ TEST(Base64, EncodesTheRfcVectors)
         juce::MemoryBlock decoded;
         ASSERT_TRUE(decodeBase64Strict(juce::String(c.encoded), decoded)) << c.encoded;
         EXPECT_EQ(decoded.toString(), juce::String(c.plain));
+        ovra::test::writeFuzzSeed("StrictBase64", std::string(c.encoded));
     }
     EXPECT_EQ(encodeBase64(bytes({0xFB, 0xFF, 0xBF})), "+/+/");
 }

@@ -165,7 +165,7 @@ TEST(StateJson, TreesSurviveAWriteAndReadWithTypesAndOrder)
     EXPECT_EQ(toCanonicalJson(treeToVar(back), false), text);
     EXPECT_EQ(toCanonicalJson(treeToVar(root), false), text);
 
-    ovra::test::writeFuzzSeed("StateJson", text.toStdString());
+    ovra::test::writeFuzzSeed("ProjectStateRead", "\x04" + text.toStdString());
 }
 
 TEST(StateJson, ReaderRejectsBadNodesAndKeepsTheirSiblings)
@@ -284,4 +284,47 @@ TEST(StateJson, DeepNestingIsRefusedWithAMessage)
         leaf = child;
     }
     EXPECT_TRUE(chain.isEquivalentTo(readText(toCanonicalJson(treeToVar(chain), false))));
+}
+
+TEST(StateJson, NumbersBeyondTheIntegerRangeAndBadBytesAreRefused)
+{
+    const struct
+    {
+        const char* text;
+        bool readable;
+    } cases[] = {
+        {R"({"type":"x","props":{"a":9223372036854775807}})", true},
+        {R"({"type":"x","props":{"a":-9223372036854775807}})", true},
+        {R"({"type":"x","props":{"a":00000009223372036854775807}})", true},
+        {R"({"type":"x","props":{"a":9223372036854775808}})", false},
+        {R"({"type":"x","props":{"a":123456789012345678901234567890.5}})", false},
+        {R"({"type":"x","props":{"a":"123456789012345678901234567890"}})", true},
+        {R"({"type":"x","props":{"a":1.5e300}})", true},
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        const auto tree = stateTreeFromJson(c.text, &error);
+        EXPECT_EQ(tree.isValid(), c.readable) << c.text;
+        if (!c.readable)
+        {
+            EXPECT_EQ(error, "Project data holds a number out of range") << c.text;
+        }
+    }
+    EXPECT_TRUE(readText(R"({"type":"x","props":{"a":9223372036854775807}})").getProperty("a").isInt64());
+
+    const std::string good = R"({"type":"x","props":{"n":"caf\u00e9"}})";
+    EXPECT_TRUE(stateTreeFromJsonBytes(good.data(), good.size(), nullptr).isValid());
+    std::vector<std::string> badTexts(2);
+    badTexts[0] = R"({"type":"x","props":{"n":")";
+    badTexts[0].append("\xff\xfe\"}}");
+    badTexts[1] = R"({"type":"x"})";
+    badTexts[1].push_back('\0');
+    badTexts[1].append("garbage");
+    for (const auto& bad : badTexts)
+    {
+        juce::String error;
+        EXPECT_FALSE(stateTreeFromJsonBytes(bad.data(), bad.size(), &error).isValid());
+        EXPECT_EQ(error, "Project data is not valid UTF-8 text");
+    }
 }
