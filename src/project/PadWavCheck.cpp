@@ -1,0 +1,121 @@
+#include "project/PadWavCheck.h"
+
+#include "project/PadAudioEntries.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace ovra::project
+{
+namespace
+{
+uint32_t littleEndian32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
+           | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The chunks the framework's WAV reader allocates at the size their header declares.
+bool isAllocatedChunk(const uint8_t* type)
+{
+    static const char* const kinds[] = {"bext", "smpl", "inst", "cue ", "axml", "iXML", "LIST", "ds64", "acid", "Trkn"};
+    for (const auto* kind : kinds)
+        if (std::memcmp(type, kind, 4) == 0)
+            return true;
+    return false;
+}
+
+// A RIFF WAVE file none of whose metadata chunks claims more bytes than the file holds, so
+// the WAV reader never allocates for sizes that are not backed by data. (The data chunk's
+// size is checked against the frame count separately; a chunk of another kind that runs
+// past the end ends the walk, as it ends the reader's.)
+bool chunksFitTheBytes(const juce::MemoryBlock& wav)
+{
+    const auto* bytes = static_cast<const uint8_t*>(wav.getData());
+    const uint64_t size = wav.getSize();
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+    uint64_t offset = 12;
+    while (offset + 8 <= size)
+    {
+        const uint64_t length = littleEndian32(bytes + offset + 4);
+        const uint64_t end = offset + 8 + length + (length & 1);
+        if (end > size + (length & 1))
+            return !isAllocatedChunk(bytes + offset);
+        offset = end;
+    }
+    return true;
+}
+} // namespace
+
+bool verifyPadWav(const juce::MemoryBlock& wav, uint32_t crc32, int64_t lengthSamples,
+                  int gainShift, std::unique_ptr<juce::AudioBuffer<float>>& out,
+                  juce::String& error)
+{
+    const uint32_t actual = crc32Of(wav.getData(), wav.getSize());
+    if (actual != crc32)
+    {
+        error = "crc32 mismatch (manifest " + crc32Hex(crc32) + ", entry " + crc32Hex(actual) + ")";
+        return false;
+    }
+
+    if (!chunksFitTheBytes(wav))
+    {
+        error = "not a readable WAV";
+        return false;
+    }
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(
+        new juce::MemoryInputStream(wav.getData(), wav.getSize(), false), true));
+    if (reader == nullptr)
+    {
+        error = "not a readable WAV";
+        return false;
+    }
+
+    const int64_t frames = reader->lengthInSamples;
+    const auto channels = static_cast<int64_t>(reader->numChannels);
+    if (channels <= 0 || frames < 1)
+    {
+        error = "empty WAV";
+        return false;
+    }
+    if (frames >= (int64_t(1) << 31))
+    {
+        error = "WAV too long";
+        return false;
+    }
+
+    // The header's sizes must be backed by bytes before a buffer is made for them.
+    const int64_t bytesPerSample = std::max<int64_t>(1, reader->bitsPerSample / 8);
+    if (frames * channels * bytesPerSample > static_cast<int64_t>(wav.getSize()))
+    {
+        error = "WAV read failed";
+        return false;
+    }
+    if (frames != lengthSamples)
+    {
+        error = "lengthSamples mismatch (manifest " + juce::String(lengthSamples) + ", entry "
+                + juce::String(frames) + ")";
+        return false;
+    }
+
+    auto buffer = std::make_unique<juce::AudioBuffer<float>>(static_cast<int>(channels),
+                                                             static_cast<int>(frames));
+    if (!reader->read(buffer->getArrayOfWritePointers(), static_cast<int>(channels), 0,
+                      static_cast<int>(frames)))
+    {
+        error = "WAV read failed";
+        return false;
+    }
+
+    if (gainShift > 0)
+        buffer->applyGain(std::ldexp(1.0f, gainShift));
+
+    out = std::move(buffer);
+    return true;
+}
+} // namespace ovra::project

@@ -1,0 +1,95 @@
+#include "project/ZipEntryRead.h"
+
+#include "project/ProjectContainer.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace ovra::project
+{
+namespace
+{
+constexpr int64_t maxDeflateExpansion = 1032;
+constexpr int64_t budgetSlack = 1 << 20;
+constexpr int chunkBytes = 65536;
+} // namespace
+
+ZipReadBudget::ZipReadBudget(int64_t archiveBytes)
+{
+    const int64_t bytes = std::max<int64_t>(archiveBytes, 0);
+    const int64_t proportional = bytes > (container::byteLimit / maxDeflateExpansion)
+                                     ? container::byteLimit
+                                     : bytes * maxDeflateExpansion + budgetSlack;
+    mRemaining = std::min(proportional, container::byteLimit);
+}
+
+bool ZipReadBudget::take(int64_t bytes)
+{
+    if (bytes > mRemaining)
+    {
+        mRemaining = 0;
+        return false;
+    }
+    mRemaining -= bytes;
+    return true;
+}
+
+void readZipEntry(LoadResult& result, juce::ZipFile& zip, int index, juce::MemoryBlock& out,
+                  ZipReadBudget* budget)
+{
+    out.reset();
+    const auto* entry = zip.getEntry(index);
+    if (entry == nullptr)
+    {
+        result = LoadResult::failure("could not open zip entry");
+        return;
+    }
+    const int64_t declared = entry->uncompressedSize;
+    if (declared > container::maxEntryBytes)
+    {
+        result = LoadResult::failure("zip entry too large");
+        return;
+    }
+
+    std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(index));
+    if (stream == nullptr)
+    {
+        result = LoadResult::failure("could not open zip entry");
+        return;
+    }
+
+    char chunk[chunkBytes];
+    int64_t used = 0;
+    for (;;)
+    {
+        const int got = stream->read(chunk, chunkBytes);
+        if (got <= 0)
+            break;
+        const int64_t needed = used + got;
+        if (needed > container::maxEntryBytes)
+        {
+            out.reset();
+            result = LoadResult::failure("zip entry too large");
+            return;
+        }
+        if (budget != nullptr && !budget->take(got))
+        {
+            out.reset();
+            result = LoadResult::failure("zip data exceeds the container limit");
+            return;
+        }
+        if (needed > static_cast<int64_t>(out.getSize()))
+        {
+            int64_t capacity = std::max({needed, 2 * static_cast<int64_t>(out.getSize()),
+                                         static_cast<int64_t>(chunkBytes)});
+            if (needed <= declared)
+                capacity = std::min(capacity, declared);
+            out.setSize(static_cast<size_t>(capacity));
+        }
+        std::memcpy(static_cast<char*>(out.getData()) + used, chunk, static_cast<size_t>(got));
+        used = needed;
+    }
+    out.setSize(static_cast<size_t>(used));
+    result = LoadResult::success();
+}
+} // namespace ovra::project

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/LoadResult.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace ovra::project
+{
+// How many bytes one container may yield in total when read. A ZIP entry's declared size
+// is not trusted: the limit follows the archive's real size (deflate cannot expand data
+// by more than 1032 to 1) and never passes the container's 4 GiB limit.
+class ZipReadBudget
+{
+public:
+    explicit ZipReadBudget(int64_t archiveBytes);
+
+    int64_t remaining() const { return mRemaining; }
+    bool take(int64_t bytes);
+
+private:
+    int64_t mRemaining = 0;
+};
+
+// Reads one entry whole. The buffer grows as data actually arrives (never beyond the
+// declared size while the data stays within it), 64 KiB at a time. Fails with
+// "zip entry too large" when the declared size or the data passes 1 GiB,
+// "could not open zip entry", or "zip data exceeds the container limit" when the
+// budget runs out. A stream that ends early is not an error here.
+void readZipEntry(LoadResult& result, juce::ZipFile& zip, int index, juce::MemoryBlock& out,
+                  ZipReadBudget* budget = nullptr);
+} // namespace ovra::project

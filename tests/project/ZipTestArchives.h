@@ -1,0 +1,65 @@
+#pragma once
+
+// Small ZIP archives made in memory for reader tests, and in-place edits of their central
+// directory so that an entry declares sizes its data does not have.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace ovra::test
+{
+struct ZipItem
+{
+    juce::String name;
+    juce::MemoryBlock bytes;
+    int level = 0;
+};
+
+inline juce::MemoryBlock makeZip(const std::vector<ZipItem>& items)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& item : items)
+        builder.addEntry(new juce::MemoryInputStream(item.bytes, true), item.level, item.name,
+                         juce::Time(2000, 0, 1, 0, 0, 0, 0, true));
+    juce::MemoryBlock out;
+    {
+        juce::MemoryOutputStream stream(out, false);
+        builder.writeToStream(stream, nullptr);
+    }
+    return out;
+}
+
+// Offset of the central directory header of the `index`-th entry, or -1.
+inline int centralHeaderOffset(const juce::MemoryBlock& zip, int index)
+{
+    const auto* data = static_cast<const uint8_t*>(zip.getData());
+    int seen = 0;
+    for (size_t i = 0; i + 4 <= zip.getSize(); ++i)
+        if (data[i] == 0x50 && data[i + 1] == 0x4b && data[i + 2] == 0x01 && data[i + 3] == 0x02)
+            if (seen++ == index)
+                return static_cast<int>(i);
+    return -1;
+}
+
+inline void putLe32(juce::MemoryBlock& bytes, int offset, uint32_t value)
+{
+    auto* data = static_cast<uint8_t*>(bytes.getData()) + offset;
+    for (int i = 0; i < 4; ++i)
+        data[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Makes the entry declare `uncompressed` bytes in the central directory (what readers see).
+inline void declareUncompressedSize(juce::MemoryBlock& zip, int index, uint32_t uncompressed)
+{
+    putLe32(zip, centralHeaderOffset(zip, index) + 24, uncompressed);
+}
+
+inline juce::MemoryBlock bytesOf(const juce::String& text)
+{
+    return juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+} // namespace ovra::test
