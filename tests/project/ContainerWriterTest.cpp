@@ -3,6 +3,7 @@
 #include "project/ContainerWriter.h"
 #include "project/History.h"
 #include "project/ProjectTestBundles.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,14 @@ using test::testBundle;
 
 namespace
 {
+// Staging folders go to the system's temporary directory, which other test programs running
+// at the same time use too: each test that counts them gets a temporary directory of its own.
+struct PrivateTempDirectory
+{
+    test::TempFolder folder;
+    test::ScopedEnvironment tmpdir{"TMPDIR", folder.path().getFullPathName().toRawUTF8()};
+};
+
 juce::StringArray stagingFolders()
 {
     juce::StringArray names;
@@ -62,6 +71,7 @@ History historyWithOneCheckpoint(const ProjectBundle& snapshot)
 
 TEST(ContainerWriter, FailedSavesLeaveTheOldFileAndNothingElse)
 {
+    const PrivateTempDirectory privateTemp;
     test::TempFolder folder;
     const auto before = stagingFolders();
 
@@ -119,6 +129,7 @@ TEST(ContainerWriter, FailedSavesLeaveTheOldFileAndNothingElse)
 // writes fail as a full disk does); the save fails and the old file stays.
 TEST(ContainerWriter, FullDiskLeavesTheOldFile)
 {
+    const PrivateTempDirectory privateTemp;
     test::TempFolder folder;
     const auto target = savedOldProject(folder, "song.ovra");
     const auto old = test::fileBytes(target);
@@ -147,6 +158,7 @@ TEST(ContainerWriter, FullDiskLeavesTheOldFile)
 // A save killed at any moment leaves the old file or the new one, never a broken file.
 TEST(ContainerWriter, KilledSaveLeavesOldOrNewFile)
 {
+    const PrivateTempDirectory privateTemp;
     test::TempFolder folder;
     const auto target = savedOldProject(folder, "song.ovra");
     const auto old = test::fileBytes(target);
