@@ -1,6 +1,7 @@
 #include "processor/ImageCatalogue.h"
 
 #include "processor/ImageDimensions.h"
+#include "ui/face/MachineAssets.h"
 
 #include <cmath>
 
@@ -374,6 +375,30 @@ juce::Image ImageCatalogue::thumbnailForId(const juce::String& id)
     auto thumbnail = crop.rescaled(thumbnailWidth, thumbnailHeight, juce::Graphics::highResamplingQuality);
     mThumbnails[id] = thumbnail;
     return thumbnail;
+}
+
+ImageCatalogue makeBackgroundsCatalogue(const juce::File& folder)
+{
+    auto shared = []() -> const juce::Image* {
+        return MachineAssets::isLoaded() ? &MachineAssets::machineBackground() : nullptr;
+    };
+    auto embedded = [](const char* resource) {
+        return [resource] { return MachineAssets::decodeEmbedded(resource); };
+    };
+    return ImageCatalogue(folder,
+                          {{"wood", "Wooden Table", shared, nullptr},
+                           {"stone", "Stone", nullptr, embedded("stonebackground_jpg")},
+                           {"marble", "Marble", nullptr, embedded("marblebackground_jpg")}},
+                          "backgrounds.json", "background", false);
+}
+
+std::unique_ptr<ImageCatalogue> makeTexturesCatalogue(const juce::File& folder)
+{
+    auto shared = []() -> const juce::Image* {
+        return MachineAssets::isLoaded() ? &MachineAssets::backgroundTexture() : nullptr;
+    };
+    return std::make_unique<ImageCatalogue>(folder, std::vector<BuiltInImage>{{"stock", "Stock", shared, nullptr}},
+                                            "textures.json", "texture", true);
 }
 
 } // namespace ovra::appearance

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace ovra::appearance
@@ -112,6 +113,12 @@ private:
     juce::Image mCurrentImage;
     std::map<juce::String, juce::Image> mThumbnails;
 };
+
+// The backgrounds catalogue ("wood", "stone", "marble" built in; no look fields) and the
+// textures catalogue ("stock" built in; with look fields) over their folders beside the
+// settings file (platform::backgroundsFolderName, platform::texturesFolderName).
+ImageCatalogue makeBackgroundsCatalogue(const juce::File& folder);
+std::unique_ptr<ImageCatalogue> makeTexturesCatalogue(const juce::File& folder);
 
 // Decodes image bytes after checking the size their header declares: nothing for data that
 // is not a known image, declares a side larger than ImageCatalogue::maximumImageSide, or does

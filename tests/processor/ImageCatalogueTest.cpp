@@ -282,5 +282,21 @@ TEST_F(ImageCatalogueTest, OwnWritesDoNotReloadButOtherWritesDo)
     EXPECT_EQ(catalogue.customEntries()[0].brightness, 0.5f);
 }
 
+TEST_F(ImageCatalogueTest, TheTwoCataloguesOfTheMachine)
+{
+    const auto backgrounds = makeBackgroundsCatalogue(temp.file("Backgrounds"));
+    const auto list = backgrounds.listEntries();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].id, "wood");
+    EXPECT_EQ(list[0].name, "Wooden Table");
+    EXPECT_EQ(list[2].name, "Marble");
+    EXPECT_FALSE(backgrounds.hasLook());
+
+    const auto textures = makeTexturesCatalogue(temp.file("Textures"));
+    ASSERT_EQ(textures->listEntries().size(), 1u);
+    EXPECT_EQ(textures->listEntries()[0].id, "stock");
+    EXPECT_TRUE(textures->hasLook());
+}
+
 } // namespace
 } // namespace ovra::appearance
