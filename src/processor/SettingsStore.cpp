@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace ovra
 {
 
@@ -28,6 +31,18 @@ bool isProjectScoped(const juce::Identifier& key)
 {
     const auto* descriptor = descriptorOf(key);
     return descriptor != nullptr && descriptor->projectScoped;
+}
+
+// The framework writes a temporary file, syncs it and renames it over the settings file; the
+// rename itself lasts only once the folder is synced too.
+void syncFolder(const juce::File& folder)
+{
+    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 bool isWholeInt64Text(const juce::String& text)
@@ -178,7 +193,11 @@ void SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile
     change(*properties);
 
     const juce::ScopedLock fileLock(properties->getLock());
-    if (properties->needsToBeSaved() && !properties->save())
+    if (!properties->needsToBeSaved())
+        return;
+    if (properties->save())
+        syncFolder(mFile.getParentDirectory());
+    else
         logLine("Could not save the settings file " + mFile.getFullPathName());
 }
 
