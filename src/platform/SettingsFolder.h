@@ -5,7 +5,8 @@
 namespace ovra::platform
 {
 // The folder that holds the program's settings file and the files kept beside it
-// (for example the custom metronome click): ~/.config/daw-Ovra on Linux.
+// (for example the custom metronome click): $XDG_CONFIG_HOME/daw-Ovra on Linux, that is
+// ~/.config/daw-Ovra when XDG_CONFIG_HOME is not set.
 // The environment variable OVRA_SETTINGS_DIR, when set and not empty, replaces it, so
 // that tests and portable setups never touch the user's own settings.
 // The folder is not created here; writers create it when they first need it.
@@ -13,4 +14,11 @@ juce::File settingsFolder();
 
 // The name of the environment variable that overrides settingsFolder().
 inline constexpr const char* settingsFolderOverrideVariable = "OVRA_SETTINGS_DIR";
+
+// The machine settings file inside settingsFolder().
+juce::File settingsFile();
+
+// The appearance image folders beside the settings file.
+inline constexpr const char* backgroundsFolderName = "Backgrounds";
+inline constexpr const char* texturesFolderName = "Textures";
 } // namespace ovra::platform

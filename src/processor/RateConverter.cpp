@@ -1,0 +1,178 @@
+#include "processor/RateConverter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+
+namespace
+{
+int queueLengthFor(int blockSize, double ratio)
+{
+    return static_cast<int>(std::ceil(std::max(1, blockSize) * ratio)) + 76;
+}
+} // namespace
+
+void RateConverter::prepare(int channels, int blockSize, double sourceRate, double targetRate)
+{
+    mRatio = sourceRate > 0.0 && targetRate > 0.0 ? sourceRate / targetRate : 1.0;
+    mChannels = std::max(1, channels);
+    mBlockSize = std::max(1, blockSize);
+    mDownsampling = mRatio > 1.000000001;
+    const auto count = static_cast<size_t>(mChannels);
+
+    mInterpolators.clear();
+    mInterpolators.resize(count);
+
+    mHoldStates.clear();
+    mSmoothingFilters.clear();
+    if (usesHeldSinc())
+    {
+        mHoldStates.resize(count);
+        if (mKernelTable.empty())
+            mKernelTable = buildHeldSincTable();
+        OnePoleLowPass smoothing;
+        designOnePoleLowPass(smoothing, targetRate);
+        mSmoothingFilters.assign(count, smoothing);
+    }
+
+    mAntiAliasFilters.clear();
+    mAntiAliasLatency = 0;
+    if (mDownsampling)
+    {
+        AntiAliasLowPass filter;
+        designAntiAliasLowPass(filter, 0.492 * targetRate, sourceRate);
+        mAntiAliasFilters.assign(count, filter);
+        mAntiAliasLatency = static_cast<int>(std::ceil(impulsePeakIndex(filter) / std::max(mRatio, 1e-9)));
+    }
+
+    mButterworthFilters.clear();
+    mPostFilterLatency = 0;
+    if (mMode == Lagrange && !mDownsampling)
+    {
+        const double cutoff = 0.47 * sourceRate < 10.0 ? 10.0 : std::min(0.49 * targetRate, 0.47 * sourceRate);
+        ButterworthLowPass8 filter;
+        designButterworthLowPass8(filter, cutoff, targetRate);
+        mButterworthFilters.assign(count, filter);
+        mPostFilterLatency = impulsePeakIndex(filter);
+    }
+
+    const int queueLength = queueLengthFor(mBlockSize, mRatio);
+    if (mQueue.getNumChannels() != mChannels || mQueue.getNumSamples() != queueLength)
+        mQueue.setSize(mChannels, queueLength);
+
+    reset();
+}
+
+void RateConverter::reset()
+{
+    for (auto& interpolator : mInterpolators)
+        interpolator.reset();
+    for (auto& state : mHoldStates)
+        state.reset();
+    for (auto& filter : mAntiAliasFilters)
+        filter.reset();
+    for (auto& filter : mButterworthFilters)
+        filter.reset();
+    for (auto& filter : mSmoothingFilters)
+        filter.reset();
+    mQueue.clear();
+    mWaiting = 0;
+    mSilentChannels = 0;
+}
+
+void RateConverter::process(const float* const* input, int inputChannels, int inputSamples,
+                            juce::AudioBuffer<float>& output, int outputSamples, std::uint64_t channelMask)
+{
+    const int queueLength = mQueue.getNumSamples();
+    const int accepted = input != nullptr && inputChannels > 0
+                             ? std::min(std::max(0, queueLength - mWaiting), std::max(0, inputSamples))
+                             : 0;
+    const int n = std::min({mQueue.getNumChannels(), output.getNumChannels(), mChannels});
+    // The queue holds enough for the prepared block size; never interpolate past it.
+    outputSamples = std::clamp(outputSamples, 0, std::min(mBlockSize, output.getNumSamples()));
+    const bool hold = usesHeldSinc();
+
+    if (hold && mSilentChannels != 0 && n >= 2)
+    {
+        for (int j = 1; j < std::min(n, 64); ++j)
+        {
+            const auto bit = std::uint64_t{1} << j;
+            if ((channelMask & bit) == 0 || (mSilentChannels & bit) == 0)
+                continue;
+            auto& state = mHoldStates[static_cast<size_t>(j)];
+            state = mHoldStates[0];
+            state.history.fill(0.0f);
+            mSmoothingFilters[static_cast<size_t>(j)].reset();
+            if (mWaiting > 0)
+                mQueue.clear(j, 0, mWaiting);
+            mSilentChannels &= ~bit;
+        }
+    }
+
+    const int available = mWaiting + accepted;
+    int consumed = 0;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto index = static_cast<size_t>(j);
+        if (hold && j >= 1 && j <= 63 && (channelMask & (std::uint64_t{1} << j)) == 0)
+        {
+            mSilentChannels |= std::uint64_t{1} << j;
+            output.clear(j, 0, outputSamples);
+            continue;
+        }
+
+        float* queue = mQueue.getWritePointer(j);
+        if (accepted > 0)
+        {
+            const float* source = input[std::max(0, std::min(j, inputChannels - 1))];
+            std::copy(source, source + accepted, queue + mWaiting);
+            if (mDownsampling)
+                mAntiAliasFilters[index].processBlock(queue + mWaiting, accepted);
+        }
+
+        float* out = output.getWritePointer(j);
+        if (hold)
+        {
+            consumed = resampleHeldSinc(mHoldStates[index], mKernelTable.data(), queue, available, out,
+                                        outputSamples, mRatio);
+            mSmoothingFilters[index].processBlock(out, outputSamples);
+        }
+        else
+        {
+            consumed = mInterpolators[index].process(mRatio, queue, out, outputSamples);
+            if (!mButterworthFilters.empty())
+                mButterworthFilters[index].processBlock(out, outputSamples);
+        }
+
+        const int remaining = available - consumed;
+        if (remaining > 0)
+            std::copy(queue + consumed, queue + available, queue);
+        else if (hold)
+            mHoldStates[index].nextInputTaken = false;
+    }
+
+    mWaiting = std::max(0, available - consumed);
+}
+
+int RateConverter::latencySamples() const
+{
+    const double r = std::max(mRatio, 1e-9);
+    if (usesHeldSinc())
+    {
+        if (std::abs(mRatio - 1.0) < 1e-12)
+            return 0;
+        double d = 0.0;
+        if (!mSmoothingFilters.empty())
+        {
+            const double p = mSmoothingFilters[0].p;
+            d = p / (1.0 - p) + 0.5;
+        }
+        return static_cast<int>(std::lround(0.5 / r + 32.0 + d));
+    }
+    return mAntiAliasLatency + mPostFilterLatency + static_cast<int>(std::ceil(2.0 / r));
+}
+
+} // namespace ovra

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "dsp/AntiAliasLowPass.h"
+#include "dsp/ConverterFilters.h"
+#include "dsp/HeldSinc.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace ovra
+{
+
+// Streaming sample-rate converter for multichannel float audio. Each process call takes the
+// new input the caller has and produces exactly the output asked for; input not yet consumed
+// waits in a per-channel queue. Feed no more than ceil(ratio x outputSamples) - waiting + 8
+// input samples per call; anything the queue cannot take is dropped.
+//
+// Upsampling in HeldSinc mode reproduces the input as a band-limited staircase (the machine's
+// sample-and-hold output), followed by a gentle one-pole smoothing; in Lagrange mode it
+// interpolates and then runs an eighth-order Butterworth low-pass. Downsampling always runs a
+// steep anti-alias low-pass at the source rate followed by Lagrange interpolation.
+class RateConverter
+{
+public:
+    enum Mode
+    {
+        Lagrange = 1,
+        HeldSinc = 2,
+    };
+
+    RateConverter() = default;
+    explicit RateConverter(int mode) : mMode(mode) {}
+
+    void setMode(int mode) { mMode = mode; }
+    int mode() const { return mMode; }
+
+    // Sizes everything for calls of up to blockSize output samples. Not on the audio thread.
+    void prepare(int channels, int blockSize, double sourceRate, double targetRate);
+
+    // Converts. Channels of `output` beyond those prepared are left alone. In HeldSinc mode a
+    // channel from 1 to 63 whose bit in channelMask is clear is skipped and its output cleared;
+    // when its bit returns it continues from channel 0's position with an empty history.
+    void process(const float* const* input, int inputChannels, int inputSamples, juce::AudioBuffer<float>& output,
+                 int outputSamples, std::uint64_t channelMask = ~std::uint64_t{0});
+
+    // Clears all history and the queue.
+    void reset();
+
+    // The converter's delay in output samples.
+    int latencySamples() const;
+
+    double ratio() const { return mRatio; }
+    int waitingSamples() const { return mWaiting; }
+    int channels() const { return mChannels; }
+    bool isDownsampling() const { return mDownsampling; }
+
+private:
+    bool usesHeldSinc() const { return mMode == HeldSinc && !mDownsampling; }
+
+    int mMode = Lagrange;
+    double mRatio = 1.0;
+    int mChannels = 1;
+    int mBlockSize = 1;
+    int mWaiting = 0;
+    bool mDownsampling = false;
+    int mPostFilterLatency = 0;
+    int mAntiAliasLatency = 0;
+    std::uint64_t mSilentChannels = 0;
+
+    std::vector<juce::LagrangeInterpolator> mInterpolators;
+    std::vector<HeldSincState> mHoldStates;
+    std::vector<float> mKernelTable;
+    std::vector<AntiAliasLowPass> mAntiAliasFilters;
+    std::vector<ButterworthLowPass8> mButterworthFilters;
+    std::vector<OnePoleLowPass> mSmoothingFilters;
+    juce::AudioBuffer<float> mQueue;
+};
+
+} // namespace ovra

@@ -1,0 +1,432 @@
+#include "processor/SettingsStore.h"
+
+#include "model/Identifiers.h"
+#include "platform/SettingsFolder.h"
+#include "processor/SettingsFileSalvage.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ovra
+{
+
+namespace
+{
+void logLine(const juce::String& text)
+{
+    std::cerr << "[Ovra:Settings] " << text << '\n';
+}
+
+const SettingDescriptor* descriptorOf(const juce::Identifier& key)
+{
+    return findSettingDescriptor(key);
+}
+
+bool isProjectScoped(const juce::Identifier& key)
+{
+    const auto* descriptor = descriptorOf(key);
+    return descriptor != nullptr && descriptor->projectScoped;
+}
+
+// The framework writes a temporary file, syncs it and renames it over the settings file; the
+// rename itself lasts only once the folder is synced too.
+void syncFolder(const juce::File& folder)
+{
+    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool isWholeInt64Text(const juce::String& text)
+{
+    const auto trimmed = text.trim().toStdString();
+    if (trimmed.empty())
+        return false;
+    long long value = 0;
+    const auto* end = trimmed.data() + trimmed.size();
+    const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value, 10);
+    return ec == std::errc() && ptr == end;
+}
+} // namespace
+
+juce::PropertiesFile::Options settingsFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "daw-Ovra";
+    options.filenameSuffix = ".settings";
+    options.folderName = "daw-Ovra";
+    options.osxLibrarySubFolder = "Application Support/daw-Ovra";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = &settingsFileLock();
+    return options;
+}
+
+juce::CriticalSection& settingsFileMutex()
+{
+    static juce::CriticalSection mutex;
+    return mutex;
+}
+
+juce::InterProcessLock& settingsFileLock()
+{
+    static juce::InterProcessLock lock("daw-Ovra.settings");
+    return lock;
+}
+
+bool isBooleanText(const juce::String& text)
+{
+    const auto t = text.trim().toLowerCase();
+    return t == "0" || t == "1" || t == "true" || t == "false";
+}
+
+bool isNumberText(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789+-.eE"))
+        return false;
+    const auto utf8 = trimmed.toStdString();
+    double value = 0.0;
+    const auto* end = utf8.data() + utf8.size();
+    const auto [ptr, ec] = std::from_chars(utf8.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+SettingsStore::SettingsStore()
+    : SettingsStore(platform::settingsFile())
+{
+}
+
+SettingsStore::SettingsStore(const juce::File& file)
+    : mFile(file)
+    , mSettingsTree(ids::settings)
+{
+    load();
+}
+
+SettingsStore::~SettingsStore()
+{
+    if (mProperties != nullptr)
+    {
+        // Everything this store changed was written at once; nothing may be written late
+        // without the locks.
+        mProperties->setNeedsToBeSaved(false);
+    }
+}
+
+juce::PropertiesFile* SettingsStore::propertiesFile()
+{
+    if (mProperties == nullptr)
+    {
+        if (!mFile.getParentDirectory().createDirectory())
+        {
+            logLine("Could not create the settings folder " + mFile.getParentDirectory().getFullPathName());
+            return nullptr;
+        }
+        mProperties = std::make_unique<juce::PropertiesFile>(mFile, settingsFileOptions());
+    }
+    return mProperties.get();
+}
+
+void SettingsStore::keepUnreadableText(const juce::String& text, const juce::String& what)
+{
+    if (text == mLastKeptText)
+        return;
+    auto side = mFile.getSiblingFile(mFile.getFileName() + ".unreadable");
+    if (!(side.existsAsFile() && side.loadFileAsString() == text))
+    {
+        if (side.exists())
+            side = side.getNonexistentSibling(false);
+        if (!side.replaceWithText(text, false, false, nullptr))
+        {
+            logLine("The " + what + " in " + mFile.getFullPathName()
+                    + " could not be read and could not be set aside; kept the readable values");
+            mLastKeptText = text;
+            return;
+        }
+    }
+    mLastKeptText = text;
+    logLine("The " + what + " in " + mFile.getFullPathName() + " could not be read; kept the readable values and set "
+            + "the text aside in " + side.getFullPathName());
+}
+
+void SettingsStore::salvageIfDamaged(juce::PropertiesFile& properties)
+{
+    if (properties.isValidFile() || !mFile.existsAsFile())
+        return;
+    const auto text = mFile.loadFileAsString();
+    keepUnreadableText(text, "settings file");
+    for (const auto& [name, value] : salvagePropertiesValues(text))
+    {
+        properties.setValue(name, value);
+        if (name == machineSettingsKey)
+            mSalvagedMachineSettings = value; // already set aside with the whole file
+    }
+    // Write a readable file again at the next save.
+    properties.setNeedsToBeSaved(true);
+}
+
+void SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile&)>& change)
+{
+    auto* properties = propertiesFile();
+    if (properties == nullptr)
+        return;
+
+    const juce::ScopedLock processWide(settingsFileMutex());
+    const juce::InterProcessLock::ScopedLockType otherProcesses(settingsFileLock());
+    if (!otherProcesses.isLocked())
+        logLine("Could not take the settings file lock; writing without it");
+
+    properties->reload();
+    salvageIfDamaged(*properties);
+    change(*properties);
+
+    const juce::ScopedLock fileLock(properties->getLock());
+    if (!properties->needsToBeSaved())
+        return;
+    if (properties->save())
+        syncFolder(mFile.getParentDirectory());
+    else
+        logLine("Could not save the settings file " + mFile.getFullPathName());
+}
+
+juce::ValueTree SettingsStore::readFileTree(juce::PropertiesFile& properties)
+{
+    const auto text = properties.getValue(machineSettingsKey);
+    if (text.isEmpty())
+        return juce::ValueTree(ids::settings);
+
+    if (auto xml = juce::parseXML(text); xml != nullptr && xml->hasTagName(ids::settings.toString()))
+    {
+        auto tree = juce::ValueTree::fromXml(*xml);
+        if (tree.isValid())
+            return tree;
+    }
+
+    // Keep what can be read, laid over what this process already holds.
+    if (text != mSalvagedMachineSettings)
+        keepUnreadableText(text, "machine settings");
+    auto merged = mSettingsTree.createCopy();
+    if (text.contains("<settings")) // another document's attributes are no settings
+        for (const auto& [name, value] : salvageXmlAttributes(text))
+            merged.setProperty(juce::Identifier(name), value, nullptr);
+    return merged;
+}
+
+void SettingsStore::writeTree(juce::PropertiesFile& properties, const juce::ValueTree& tree)
+{
+    auto copy = tree.createCopy();
+    stripProjectScopedKeys(copy);
+    if (auto xml = copy.createXml())
+        properties.setValue(machineSettingsKey, xml->toString());
+}
+
+void SettingsStore::writeDeferredKeys(juce::ValueTree& base) const
+{
+    for (const auto& name : mDeferredKeys)
+    {
+        const juce::Identifier key(name);
+        if (mSettingsTree.hasProperty(key))
+            base.setProperty(key, mSettingsTree.getProperty(key), nullptr);
+    }
+}
+
+void SettingsStore::adopt(const juce::ValueTree& tree)
+{
+    mSettingsTree = tree;
+}
+
+void SettingsStore::stripProjectScopedKeys(juce::ValueTree& tree)
+{
+    for (int i = tree.getNumProperties(); --i >= 0;)
+    {
+        const auto key = tree.getPropertyName(i);
+        if (isProjectScoped(key))
+            tree.removeProperty(key, nullptr);
+    }
+}
+
+void SettingsStore::load()
+{
+    const juce::ScopedLock processWide(settingsFileMutex());
+    auto* properties = propertiesFile();
+    if (properties == nullptr)
+        return;
+    salvageIfDamaged(*properties);
+    if (properties->getValue(machineSettingsKey).isEmpty())
+        return;
+    adopt(readFileTree(*properties));
+}
+
+void SettingsStore::save()
+{
+    withLockedFile([this](juce::PropertiesFile& properties) {
+        auto base = readFileTree(properties);
+        for (int i = 0; i < mSettingsTree.getNumProperties(); ++i)
+        {
+            const auto key = mSettingsTree.getPropertyName(i);
+            base.setProperty(key, mSettingsTree.getProperty(key), nullptr);
+        }
+        adopt(base);
+        writeTree(properties, base);
+    });
+}
+
+void SettingsStore::persistKey(const juce::Identifier& key)
+{
+    withLockedFile([this, &key](juce::PropertiesFile& properties) {
+        auto base = readFileTree(properties);
+        stripProjectScopedKeys(base);
+        if (mSettingsTree.hasProperty(key))
+            base.setProperty(key, mSettingsTree.getProperty(key), nullptr);
+        writeDeferredKeys(base);
+        adopt(base);
+        writeTree(properties, base);
+    });
+}
+
+juce::var SettingsStore::get(const juce::Identifier& key) const
+{
+    if (const auto binding = mBindings.find(key); binding != mBindings.end())
+        return binding->second.getter();
+
+    const auto* descriptor = descriptorOf(key);
+    if (descriptor != nullptr && descriptor->projectScoped && mDeferredKeys.count(key.toString()) == 0)
+        return descriptor->defaultValue;
+    if (mSettingsTree.hasProperty(key))
+        return mSettingsTree.getProperty(key);
+    return descriptor != nullptr ? descriptor->defaultValue : juce::var();
+}
+
+void SettingsStore::set(const juce::Identifier& key, const juce::var& value)
+{
+    const bool projectScoped = isProjectScoped(key);
+    if (const auto binding = mBindings.find(key); binding != mBindings.end())
+    {
+        binding->second.applier(value);
+        if (projectScoped)
+            return;
+        mSettingsTree.setProperty(key, binding->second.getter(), nullptr);
+        persistKey(key);
+        return;
+    }
+
+    mSettingsTree.setProperty(key, value, nullptr);
+    if (projectScoped)
+    {
+        mDeferredKeys.insert(key.toString());
+        return;
+    }
+    persistKey(key);
+}
+
+void SettingsStore::bind(const juce::Identifier& key, Getter getter, Applier applier, bool reconcile)
+{
+    jassert(getter != nullptr && applier != nullptr);
+    auto& binding = mBindings[key] = Binding{std::move(getter), std::move(applier)};
+
+    if (isProjectScoped(key))
+    {
+        if (mDeferredKeys.erase(key.toString()) > 0)
+        {
+            const auto value = mSettingsTree.getProperty(key);
+            mSettingsTree.removeProperty(key, nullptr);
+            if (isValidForKey(key, value))
+                binding.applier(coerceToKind(key, value));
+        }
+        mSettingsTree.removeProperty(key, nullptr);
+
+        withLockedFile([this, &key](juce::PropertiesFile& properties) {
+            auto base = readFileTree(properties);
+            const bool fileHeldKey = base.hasProperty(key);
+            stripProjectScopedKeys(base);
+            writeDeferredKeys(base);
+            adopt(base);
+            if (fileHeldKey)
+                writeTree(properties, base);
+        });
+        return;
+    }
+
+    if (!mSettingsTree.hasProperty(key))
+        return;
+    const auto stored = mSettingsTree.getProperty(key);
+    if (!isValidForKey(key, stored))
+        return;
+    const auto coerced = coerceToKind(key, stored);
+    binding.applier(coerced);
+    if (!reconcile)
+        return;
+    const auto effective = binding.getter();
+    if (effective != coerced)
+    {
+        mSettingsTree.setProperty(key, effective, nullptr);
+        persistKey(key);
+    }
+}
+
+void SettingsStore::eraseBinding(const juce::Identifier& key)
+{
+    mBindings.erase(key);
+}
+
+bool SettingsStore::isValidForKey(const juce::Identifier& key, const juce::var& value)
+{
+    const auto* descriptor = descriptorOf(key);
+    if (descriptor == nullptr)
+        return true;
+    switch (descriptor->kind)
+    {
+    case SettingKind::Bool:
+        return value.isBool() || value.isInt() || value.isInt64() || (value.isString() && isBooleanText(value));
+    case SettingKind::Int:
+        return value.isInt() || value.isInt64() || (value.isString() && isWholeInt64Text(value));
+    case SettingKind::Double:
+    case SettingKind::Count:
+        return value.isDouble() || value.isInt() || value.isInt64() || (value.isString() && isNumberText(value));
+    case SettingKind::String:
+        return value.isString();
+    }
+    return false;
+}
+
+juce::var SettingsStore::coerceToKind(const juce::Identifier& key, const juce::var& value)
+{
+    const auto* descriptor = descriptorOf(key);
+    if (descriptor == nullptr)
+        return value;
+    switch (descriptor->kind)
+    {
+    case SettingKind::Bool:
+    {
+        const auto text = value.toString().trim().toLowerCase();
+        if (text == "true")
+            return true;
+        if (text == "false")
+            return false;
+        return static_cast<juce::int64>(value) != 0;
+    }
+    case SettingKind::Int:
+        return static_cast<int>(value);
+    case SettingKind::Double:
+        return static_cast<double>(static_cast<float>(static_cast<double>(value)));
+    case SettingKind::Count:
+        return static_cast<double>(value);
+    case SettingKind::String:
+        return value.toString();
+    }
+    return value;
+}
+
+} // namespace ovra

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "processor/SettingsSchema.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace ovra
+{
+
+// The options of the machine settings file. Its place is chosen by platform::settingsFile(),
+// not by the framework's default for these options.
+juce::PropertiesFile::Options settingsFileOptions();
+
+// The two locks every reader and writer of the settings file takes, in this order: the
+// process-wide critical section, then the inter-process lock "daw-Ovra.settings".
+juce::CriticalSection& settingsFileMutex();
+juce::InterProcessLock& settingsFileLock();
+
+// "0", "1", "true" or "false", trimmed, in any case.
+bool isBooleanText(const juce::String& text);
+// A decimal floating-point number, trimmed, without overflow.
+bool isNumberText(const juce::String& text);
+
+// The machine settings of the running program: one value tree with a property per key, typed
+// by the schema, bound keys made live through their appliers, and every change written at once
+// to the settings file. Other processes write the same file, so each write re-reads it under
+// both locks and lays only its own change over what it finds.
+//
+// Damaged settings text does not cost the readable values: what can be read is kept, the
+// unreadable text is set aside beside the settings file, and one line is logged.
+//
+// Message thread only.
+class SettingsStore
+{
+public:
+    using Getter = std::function<juce::var()>;
+    using Applier = std::function<void(const juce::var&)>;
+
+    // The program's settings file.
+    SettingsStore();
+    // Another file with the same options (tests, tools).
+    explicit SettingsStore(const juce::File& file);
+    ~SettingsStore();
+
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Reads the file's machine settings into the tree.
+    void load();
+    // Merges the whole tree into the file (this process's values win) and writes it.
+    void save();
+    // Merges one key (and deferred project values) into the file and writes it.
+    void persistKey(const juce::Identifier& key);
+
+    juce::var get(const juce::Identifier& key) const;
+    void set(const juce::Identifier& key, const juce::var& value);
+
+    void bind(const juce::Identifier& key, Getter getter, Applier applier, bool reconcile);
+    void eraseBinding(const juce::Identifier& key);
+
+    static bool isValidForKey(const juce::Identifier& key, const juce::var& value);
+    static juce::var coerceToKind(const juce::Identifier& key, const juce::var& value);
+
+    // Removes the project-scoped keys, last to first.
+    static void stripProjectScopedKeys(juce::ValueTree& tree);
+
+    // The live tree handle; it is redirected to a new tree whenever the store adopts the file's.
+    juce::ValueTree& settingsTree() { return mSettingsTree; }
+    const juce::File& file() const { return mFile; }
+
+    // The property under which the settings tree is kept in the file.
+    static constexpr const char* machineSettingsKey = "machineSettings";
+
+private:
+    struct Binding
+    {
+        Getter getter;
+        Applier applier;
+    };
+    struct IdentifierByText
+    {
+        bool operator()(const juce::Identifier& a, const juce::Identifier& b) const
+        {
+            return a.toString() < b.toString();
+        }
+    };
+
+    juce::PropertiesFile* propertiesFile();
+    // Runs `change` on the freshly reloaded file under both locks, then writes the file.
+    void withLockedFile(const std::function<void(juce::PropertiesFile&)>& change);
+    // Keeps what a damaged file still holds and sets its text aside.
+    void salvageIfDamaged(juce::PropertiesFile& properties);
+    juce::ValueTree readFileTree(juce::PropertiesFile& properties);
+    void writeTree(juce::PropertiesFile& properties, const juce::ValueTree& tree);
+    void writeDeferredKeys(juce::ValueTree& base) const;
+    void keepUnreadableText(const juce::String& text, const juce::String& what);
+    void adopt(const juce::ValueTree& tree);
+
+    juce::File mFile;
+    std::unique_ptr<juce::PropertiesFile> mProperties;
+    juce::ValueTree mSettingsTree;
+    std::map<juce::Identifier, Binding, IdentifierByText> mBindings;
+    std::set<juce::String> mDeferredKeys;
+    juce::String mLastKeptText;
+    juce::String mSalvagedMachineSettings;
+};
+
+} // namespace ovra

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ovra::appearance
+{
+
+// A compiled-in entry: either an image owned elsewhere (null while that image is not
+// loaded) or a function that decodes the entry's image.
+struct BuiltInImage
+{
+    juce::String id;
+    juce::String name;
+    std::function<const juce::Image*()> sharedImage;
+    std::function<juce::Image()> loader;
+};
+
+enum class ImageFit : std::int32_t
+{
+    Cover = 0,
+    Tile = 1,
+};
+
+// An image the user imported, kept as a JPEG in the catalogue folder.
+struct CustomImageEntry
+{
+    juce::String id; // "custom-" + 32 hex digits
+    juce::String name;
+    juce::String file; // inside the catalogue folder
+    ImageFit fit = ImageFit::Cover;
+    bool textured = true;
+    float brightness = 1.0f;
+    float blur = 0.0f;
+};
+
+struct CatalogueEntry
+{
+    juce::String id;
+    juce::String name;
+    bool isCustom = false;
+};
+
+struct ImportResult
+{
+    bool ok = false;
+    juce::String error;
+    juce::String id;
+};
+
+struct RemoveResult
+{
+    bool ok = false;
+    juce::String error;
+};
+
+// A catalogue of built-in images and of images the user imported into a folder of its own,
+// listed in a JSON index beside them. Another process may change the folder at any time; the
+// catalogue notices through the index file's time and size. Message thread only.
+class ImageCatalogue
+{
+public:
+    // Larger images are refused before they are decoded.
+    static constexpr std::int64_t maximumImageSide = 16384;
+    static constexpr std::int64_t maximumImportBytes = 64 * 1024 * 1024;
+    static constexpr int maximumStoredSide = 3840;
+    static constexpr int thumbnailWidth = 96;
+    static constexpr int thumbnailHeight = 52;
+
+    ImageCatalogue(juce::File folder, std::vector<BuiltInImage> builtIns, juce::String indexFileName,
+                   juce::String kindWord, bool hasLook);
+
+    void reload();
+    void refreshIfChanged();
+    bool writeIndex(const std::vector<CustomImageEntry>& entries);
+
+    std::vector<CatalogueEntry> listEntries() const;
+    ImportResult importImage(juce::InputStream& stream, const juce::String& name);
+    RemoveResult removeCustomEntry(const juce::String& id);
+
+    juce::Image loadImage(const juce::String& id) const;
+    const juce::Image& imageForId(const juce::String& id);
+    juce::String effectiveId(const juce::String& id);
+    juce::Image thumbnailForId(const juce::String& id);
+
+    // The owner may change the look fields in place and then writeIndex(customEntries()).
+    std::vector<CustomImageEntry>& customEntries() { return mCustomEntries; }
+    const juce::File& folder() const { return mFolder; }
+    bool hasLook() const { return mHasLook; }
+
+private:
+    bool isListed(const juce::String& id) const;
+    const CustomImageEntry* findCustom(const juce::String& id) const;
+    const juce::Image& fallbackImage() const;
+    juce::File indexFile() const { return mFolder.getChildFile(mIndexFileName); }
+    void recordIndexState();
+    void prune();
+
+    juce::File mFolder;
+    std::vector<BuiltInImage> mBuiltIns;
+    juce::String mIndexFileName;
+    juce::String mKindWord;
+    bool mHasLook = false;
+    std::vector<CustomImageEntry> mCustomEntries;
+    std::int64_t mIndexModifiedMs = 0;
+    std::int64_t mIndexSize = -1;
+    juce::String mCurrentId;
+    juce::Image mCurrentImage;
+    std::map<juce::String, juce::Image> mThumbnails;
+};
+
+// The backgrounds catalogue ("wood", "stone", "marble" built in; no look fields) and the
+// textures catalogue ("stock" built in; with look fields) over their folders beside the
+// settings file (platform::backgroundsFolderName, platform::texturesFolderName).
+ImageCatalogue makeBackgroundsCatalogue(const juce::File& folder);
+std::unique_ptr<ImageCatalogue> makeTexturesCatalogue(const juce::File& folder);
+
+// Decodes image bytes after checking the size their header declares: nothing for data that
+// is not a known image, declares a side larger than ImageCatalogue::maximumImageSide, or does
+// not decode.
+juce::Image decodeImageWithinLimits(const void* data, size_t size);
+
+} // namespace ovra::appearance

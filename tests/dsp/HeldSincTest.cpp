@@ -1,0 +1,146 @@
+#include "dsp/ConverterFilters.h"
+#include "dsp/HeldSinc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace ovra
+{
+namespace
+{
+
+const std::vector<float>& table()
+{
+    static const std::vector<float> t = buildHeldSincTable();
+    return t;
+}
+
+TEST(HeldSincTest, TableRunsFromZeroThroughHalfToOne)
+{
+    ASSERT_EQ(table().size(), static_cast<size_t>(heldSincTableSize));
+    EXPECT_EQ(table().front(), 0.0f);
+    EXPECT_NEAR(table()[32768], 0.5f, 1e-6f);
+    EXPECT_NEAR(table().back(), 1.0f, 1e-7f);
+    // Symmetric kernel: the integral is point-symmetric around the middle.
+    for (int i : {1000, 20000, 32000})
+        EXPECT_NEAR(table()[static_cast<size_t>(i)] + table()[static_cast<size_t>(65536 - i)], 1.0f, 1e-6f) << i;
+}
+
+TEST(HeldSincTest, StepAtUnitRatioIsCentredThirtyTwoSamplesLate)
+{
+    HeldSincState state;
+    std::vector<float> input(200, 1.0f), output(128, -9.0f);
+    const int consumed = resampleHeldSinc(state, table().data(), input.data(), static_cast<int>(input.size()),
+                                          output.data(), static_cast<int>(output.size()), 1.0);
+    EXPECT_EQ(consumed, 128);
+    EXPECT_NEAR(output[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(output[32], 0.5f, 1e-6f);
+    // The band-limited step rings around its centre.
+    float peak = 0.0f;
+    for (int n = 33; n < 64; ++n)
+        peak = std::max(peak, output[static_cast<size_t>(n)]);
+    EXPECT_GT(peak, 1.0f);
+    for (size_t n = 64; n < output.size(); ++n)
+        EXPECT_NEAR(output[n], 1.0f, 1e-6f) << n;
+}
+
+TEST(HeldSincTest, StreamingInPiecesMatchesOneCall)
+{
+    const double ratio = 26040.0 / 44100.0;
+    std::vector<float> input(700);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<float>(std::sin(0.05 * static_cast<double>(i)) + (i % 7 == 0 ? 0.3 : 0.0));
+
+    HeldSincState whole;
+    std::vector<float> expected(1000);
+    resampleHeldSinc(whole, table().data(), input.data(), static_cast<int>(input.size()), expected.data(), 1000,
+                     ratio);
+
+    HeldSincState pieces;
+    std::vector<float> actual;
+    int offset = 0;
+    for (int size : {1, 7, 64, 200, 3, 333, 392})
+    {
+        std::vector<float> out(static_cast<size_t>(size));
+        offset += resampleHeldSinc(pieces, table().data(), input.data() + offset,
+                                   static_cast<int>(input.size()) - offset, out.data(), size, ratio);
+        actual.insert(actual.end(), out.begin(), out.end());
+    }
+    ASSERT_EQ(actual.size(), expected.size());
+    EXPECT_EQ(actual, expected);
+}
+
+TEST(HeldSincTest, CountOfZeroLeavesStateAlone)
+{
+    HeldSincState state;
+    state.fraction = 0.25;
+    state.writeIndex = 5;
+    state.nextInputTaken = true;
+    const float in = 1.0f;
+    float out = 0.0f;
+    EXPECT_EQ(resampleHeldSinc(state, table().data(), &in, 1, &out, 0, 0.6), 0);
+    EXPECT_EQ(state.fraction, 0.25);
+    EXPECT_EQ(state.writeIndex, 5);
+    EXPECT_TRUE(state.nextInputTaken);
+}
+
+TEST(HeldSincTest, MissingInputRepeatsTheNewestSample)
+{
+    HeldSincState state;
+    std::vector<float> input(10, 0.75f), output(120);
+    resampleHeldSinc(state, table().data(), input.data(), 10, output.data(), 120, 1.0);
+    EXPECT_NEAR(output.back(), 0.75f, 1e-6f);
+}
+
+TEST(ConverterFiltersTest, ButterworthPassesDcAndPeaksLate)
+{
+    ButterworthLowPass8 filter;
+    designButterworthLowPass8(filter, 12000.0, 44100.0);
+    float y = 0.0f;
+    for (int n = 0; n < 2000; ++n)
+        y = filter.processSample(1.0f);
+    EXPECT_NEAR(y, 1.0f, 1e-4f);
+    const int peak = impulsePeakIndex(filter);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 20);
+}
+
+TEST(ConverterFiltersTest, OnePolePlacesItsCutoffBelowSixteenKilohertz)
+{
+    struct Case
+    {
+        double rate;
+        double cutoff;
+    };
+    for (const Case c : {Case{44100.0, 16000.0}, Case{26040.0, 0.45 * 26040.0}, Case{96000.0, 16000.0}})
+    {
+        OnePoleLowPass filter;
+        designOnePoleLowPass(filter, c.rate);
+        const double t = std::tan(c.cutoff * 3.14159265358979323846 / c.rate);
+        EXPECT_FLOAT_EQ(filter.p, static_cast<float>((1.0 - t) / (1.0 + t))) << c.rate;
+        EXPECT_FLOAT_EQ(filter.g, (1.0f - filter.p) * 0.5f) << c.rate;
+        float dc[400];
+        std::fill(std::begin(dc), std::end(dc), 1.0f);
+        filter.processBlock(dc, 400);
+        EXPECT_NEAR(dc[399], 1.0f, 1e-5f);
+    }
+}
+
+TEST(ConverterFiltersTest, AntiAliasPeakIndexIsItsDelay)
+{
+    // The lower the cutoff against the rate, the longer the filter takes to answer.
+    AntiAliasLowPass filter, lower;
+    designAntiAliasLowPass(filter, 0.492 * 44100.0, 48000.0);
+    designAntiAliasLowPass(lower, 0.492 * 26040.0, 48000.0);
+    const int peak = impulsePeakIndex(filter);
+    EXPECT_GE(peak, 0);
+    EXPECT_GT(impulsePeakIndex(lower), peak);
+    EXPECT_LT(impulsePeakIndex(lower), 100);
+    // The measure works on a copy: the filter's own history stays clear.
+    EXPECT_EQ(filter.sections[0].x1, 0.0f);
+}
+
+} // namespace
+} // namespace ovra

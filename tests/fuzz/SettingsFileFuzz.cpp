@@ -1,0 +1,31 @@
+// Reads arbitrary bytes as the machine settings file, then writes a key back, as the program
+// does at start-up and on the first change.
+#include "model/Identifiers.h"
+#include "processor/SettingsStore.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const juce::ScopedJuceInitialiser_GUI juce;
+    static const juce::File folder = juce::File::createTempFile("ovra-settings-fuzz");
+    folder.createDirectory();
+    const auto file = folder.getChildFile("daw-Ovra.settings");
+    folder.getChildFile("daw-Ovra.settings.unreadable").deleteFile();
+    if (!file.replaceWithData(data, size))
+        return 0;
+
+    ovra::SettingsStore store(file);
+    for (const auto& descriptor : ovra::settingsSchema())
+    {
+        const auto value = store.get(descriptor.key);
+        if (ovra::SettingsStore::isValidForKey(descriptor.key, value))
+            (void)ovra::SettingsStore::coerceToKind(descriptor.key, value);
+    }
+    store.set(ovra::ids::theme, "light");
+    store.save();
+    return 0;
+}

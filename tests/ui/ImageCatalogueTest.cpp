@@ -1,0 +1,302 @@
+#include "ui/face/ImageCatalogue.h"
+#include "ui/face/ImageDimensions.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra::appearance
+{
+namespace
+{
+
+juce::MemoryBlock pngBytes(int width, int height, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    image.clear(image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    return out.getMemoryBlock();
+}
+
+// A stream of zeros that never holds them all, with or without a known length.
+class ZeroStream : public juce::InputStream
+{
+public:
+    ZeroStream(juce::int64 length, bool lengthKnown) : mLength(length), mLengthKnown(lengthKnown) {}
+    juce::int64 getTotalLength() override { return mLengthKnown ? mLength : -1; }
+    bool isExhausted() override { return mPosition >= mLength; }
+    int read(void* dest, int bytes) override
+    {
+        const auto n = static_cast<int>(std::min<juce::int64>(bytes, mLength - mPosition));
+        std::memset(dest, 0, static_cast<size_t>(std::max(0, n)));
+        mPosition += std::max(0, n);
+        return std::max(0, n);
+    }
+    juce::int64 getPosition() override { return mPosition; }
+    bool setPosition(juce::int64 p) override
+    {
+        mPosition = p;
+        return true;
+    }
+
+private:
+    juce::int64 mLength;
+    bool mLengthKnown;
+    juce::int64 mPosition = 0;
+};
+
+class ImageCatalogueTest : public testing::Test
+{
+protected:
+    ImageCatalogue textures()
+    {
+        return ImageCatalogue(temp.file("Textures"), {{"stock", "Stock", [this] { return &stockImage; }, nullptr}},
+                              "textures.json", "texture", true);
+    }
+    ImageCatalogue backgrounds()
+    {
+        return ImageCatalogue(temp.file("Backgrounds"),
+                              {{"wood", "Wooden Table", [this] { return &stockImage; }, nullptr},
+                               {"stone", "Stone", nullptr, [] { return juce::Image(juce::Image::RGB, 8, 8, true); }}},
+                              "backgrounds.json", "background", false);
+    }
+    ImportResult importPng(ImageCatalogue& catalogue, int w, int h, juce::Colour colour = juce::Colours::red,
+                           const juce::String& name = "Mine")
+    {
+        const auto bytes = pngBytes(w, h, colour);
+        juce::MemoryInputStream in(bytes, false);
+        return catalogue.importImage(in, name);
+    }
+
+    test::TempFolder temp;
+    juce::Image stockImage{juce::Image::RGB, 40, 20, true};
+};
+
+TEST_F(ImageCatalogueTest, ImportStoresAnOpaqueJpegWithinTheSizeLimit)
+{
+    auto catalogue = textures();
+    struct Case
+    {
+        int w, h, storedW, storedH;
+    };
+    for (const Case c : {Case{7680, 40, 3840, 20}, Case{4000, 1, 3840, 1}, Case{16384, 2, 3840, 1}, Case{30, 20, 30, 20}})
+    {
+        const auto result = importPng(catalogue, c.w, c.h, juce::Colours::transparentBlack, "  Mine  ");
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(result.id.startsWith("custom-"));
+        EXPECT_EQ(result.id.length(), 7 + 32);
+        const auto& entry = catalogue.customEntries().back();
+        EXPECT_EQ(entry.name, "Mine");
+        EXPECT_EQ(entry.file, result.id.substring(7) + ".jpg");
+        const auto stored = catalogue.loadImage(result.id);
+        ASSERT_TRUE(stored.isValid());
+        EXPECT_EQ(stored.getWidth(), c.storedW);
+        EXPECT_EQ(stored.getHeight(), c.storedH);
+        // Transparent input is flattened on black.
+        const auto pixel = stored.getPixelAt(0, 0);
+        EXPECT_EQ(pixel.getAlpha(), 255);
+        EXPECT_LT(pixel.getBrightness(), 0.05f);
+    }
+    // Another catalogue on the same folder reads the index.
+    EXPECT_EQ(textures().customEntries().size(), 4u);
+}
+
+TEST_F(ImageCatalogueTest, RefusesWhatItCannotOrShouldNotDecode)
+{
+    auto catalogue = textures();
+    const juce::String unreadable = "That file could not be read as an image.";
+    // Larger than 16384 pixels a side: refused from the header, before any decoding.
+    EXPECT_EQ(importPng(catalogue, 16385, 1).error, unreadable);
+    EXPECT_EQ(importPng(catalogue, 1, 16385).error, unreadable);
+
+    const char text[] = "not an image at all";
+    juce::MemoryInputStream textStream(text, sizeof(text), false);
+    EXPECT_EQ(catalogue.importImage(textStream, "x").error, unreadable);
+
+    const juce::String tooLarge = "That image is too large (64 MB max).";
+    ZeroStream known(ImageCatalogue::maximumImportBytes + 1, true);
+    EXPECT_EQ(catalogue.importImage(known, "x").error, tooLarge);
+    ZeroStream unknown(ImageCatalogue::maximumImportBytes + 1, false);
+    EXPECT_EQ(catalogue.importImage(unknown, "x").error, tooLarge);
+    ZeroStream exactly(ImageCatalogue::maximumImportBytes, false);
+    EXPECT_EQ(catalogue.importImage(exactly, "x").error, unreadable);
+
+    EXPECT_TRUE(catalogue.customEntries().empty());
+    EXPECT_FALSE(temp.file("Textures/textures.json").exists());
+}
+
+TEST(ImageDimensions, ReadsHeadersWithoutDecoding)
+{
+    const auto png = pngBytes(33, 7, juce::Colours::white);
+    const auto fromPng = readImageDimensions(png.getData(), png.getSize());
+    ASSERT_TRUE(fromPng);
+    EXPECT_EQ(fromPng->width, 33);
+    EXPECT_EQ(fromPng->height, 7);
+
+    juce::Image image(juce::Image::RGB, 21, 13, true);
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat().writeImageToStream(image, jpeg);
+    const auto fromJpeg = readImageDimensions(jpeg.getData(), jpeg.getDataSize());
+    ASSERT_TRUE(fromJpeg);
+    EXPECT_EQ(fromJpeg->width, 21);
+    EXPECT_EQ(fromJpeg->height, 13);
+
+    // A JPEG frame header declaring 20000 x 20000, and a GIF declaring 300 x 2.
+    const unsigned char hugeJpeg[] = {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x4e, 0x20, 0x4e, 0x20, 0x03};
+    const auto huge = readImageDimensions(hugeJpeg, sizeof(hugeJpeg));
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->width, 20000);
+    EXPECT_FALSE(decodeImageWithinLimits(hugeJpeg, sizeof(hugeJpeg)).isValid());
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0x2c, 0x01, 0x02, 0x00};
+    const auto fromGif = readImageDimensions(gif, sizeof(gif));
+    ASSERT_TRUE(fromGif);
+    EXPECT_EQ(fromGif->width, 300);
+    EXPECT_EQ(fromGif->height, 2);
+
+    for (size_t cut : {size_t{0}, size_t{3}, size_t{20}})
+        EXPECT_FALSE(readImageDimensions(png.getData(), cut)) << cut;
+}
+
+TEST_F(ImageCatalogueTest, IndexElementsAreCheckedOneByOne)
+{
+    const auto folder = temp.file("Textures");
+    ASSERT_TRUE(folder.createDirectory());
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        folder.getChildFile(name).replaceWithText("x");
+    folder.getChildFile("sub").createDirectory();
+    folder.getChildFile("textures.json").replaceWithText(R"([
+        {"id": "custom-a", "name": "A", "file": "a.jpg", "fit": "tile", "textured": 0, "brightness": 2.5, "blur": -1},
+        {"id": "custom-b", "file": "b.jpg", "fit": "stretch", "brightness": "0.5", "blur": 0.25},
+        {"id": "custom-a", "name": "again", "file": "c.jpg"},
+        {"id": "stock2", "name": "not custom", "file": "c.jpg"},
+        {"id": "custom-s", "file": "../a.jpg"}, {"id": "custom-t", "file": "x\\a.jpg"},
+        {"id": "custom-u", "file": "c:a.jpg"}, {"id": "custom-v", "file": ".."},
+        {"id": "custom-w", "file": "sub"}, {"id": "custom-x", "file": "missing.jpg"},
+        {"id": "custom-e", "name": "E", "file": "e.jpg", "textured": true}
+    ])");
+
+    auto catalogue = textures();
+    const auto& entries = catalogue.customEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].id, "custom-a");
+    EXPECT_EQ(entries[0].fit, ImageFit::Tile);
+    EXPECT_FALSE(entries[0].textured);
+    EXPECT_EQ(entries[0].brightness, 1.0f);
+    EXPECT_EQ(entries[0].blur, 0.0f);
+    EXPECT_EQ(entries[1].name, "Custom");
+    EXPECT_EQ(entries[1].fit, ImageFit::Cover);
+    EXPECT_EQ(entries[1].brightness, 1.0f);
+    EXPECT_EQ(entries[1].blur, 0.25f);
+    EXPECT_EQ(entries[2].id, "custom-e");
+
+    const auto list = catalogue.listEntries();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].id, "stock");
+    EXPECT_FALSE(list[0].isCustom);
+    EXPECT_TRUE(list[3].isCustom);
+
+    // Not JSON, or not an array: no custom entries.
+    for (const char* text : {"{\"id\": \"custom-a\"}", "[{", ""})
+    {
+        folder.getChildFile("textures.json").replaceWithText(text);
+        catalogue.reload();
+        EXPECT_TRUE(catalogue.customEntries().empty()) << text;
+    }
+}
+
+TEST_F(ImageCatalogueTest, BackgroundsCarryNoLook)
+{
+    auto catalogue = backgrounds();
+    ASSERT_TRUE(importPng(catalogue, 4, 4).ok);
+    const auto text = temp.file("Backgrounds/backgrounds.json").loadFileAsString();
+    EXPECT_TRUE(text.contains("\r\n"));
+    EXPECT_FALSE(text.contains("brightness"));
+    EXPECT_FALSE(text.contains("fit"));
+
+    auto textureCatalogue = textures();
+    ASSERT_TRUE(importPng(textureCatalogue, 4, 4).ok);
+    const auto textureText = temp.file("Textures/textures.json").loadFileAsString();
+    EXPECT_TRUE(textureText.contains("\"fit\": \"cover\""));
+    EXPECT_TRUE(textureText.contains("\"brightness\": 1"));
+}
+
+TEST_F(ImageCatalogueTest, RemoveAndFallBack)
+{
+    auto catalogue = backgrounds();
+    const auto first = importPng(catalogue, 8, 8);
+    const auto second = importPng(catalogue, 8, 8);
+    ASSERT_TRUE(first.ok && second.ok);
+
+    EXPECT_EQ(catalogue.removeCustomEntry("wood").error, "No such custom background.");
+    EXPECT_EQ(catalogue.removeCustomEntry("custom-nothing").error, "No such custom background.");
+
+    EXPECT_EQ(catalogue.effectiveId(first.id), first.id);
+    EXPECT_EQ(catalogue.imageForId(first.id).getWidth(), 8);
+    EXPECT_EQ(&catalogue.imageForId("wood"), &stockImage);
+    EXPECT_EQ(&catalogue.imageForId("custom-unknown"), &stockImage);
+    EXPECT_EQ(catalogue.loadImage("stone").getWidth(), 8);
+    EXPECT_FALSE(catalogue.loadImage("wood").isValid());
+
+    // A file deleted by hand: the default shows in its place.
+    const auto& entry = catalogue.customEntries()[1];
+    temp.file("Backgrounds").getChildFile(entry.file).deleteFile();
+    EXPECT_EQ(catalogue.effectiveId(second.id), "wood");
+    EXPECT_EQ(&catalogue.imageForId(second.id), &stockImage);
+
+    const auto file = temp.file("Backgrounds").getChildFile(catalogue.customEntries()[0].file);
+    ASSERT_TRUE(catalogue.removeCustomEntry(first.id).ok);
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(backgrounds().customEntries().size(), 0u); // second's file is gone too
+}
+
+TEST_F(ImageCatalogueTest, ThumbnailsAreCroppedToTheirAspect)
+{
+    auto catalogue = textures();
+    const auto imported = importPng(catalogue, 300, 100);
+    ASSERT_TRUE(imported.ok);
+    const auto thumbnail = catalogue.thumbnailForId(imported.id);
+    EXPECT_EQ(thumbnail.getWidth(), 96);
+    EXPECT_EQ(thumbnail.getHeight(), 52);
+    EXPECT_EQ(catalogue.thumbnailForId("stock").getWidth(), 96);
+    EXPECT_FALSE(catalogue.thumbnailForId("custom-none").isValid());
+}
+
+TEST_F(ImageCatalogueTest, OwnWritesDoNotReloadButOtherWritesDo)
+{
+    auto catalogue = textures();
+    const auto imported = importPng(catalogue, 8, 8);
+    ASSERT_TRUE(imported.ok);
+
+    catalogue.customEntries()[0].brightness = 0.5f;
+    ASSERT_TRUE(catalogue.writeIndex(catalogue.customEntries()));
+    catalogue.customEntries()[0].blur = 0.75f; // not written: a reload would lose it
+    catalogue.refreshIfChanged();
+    EXPECT_EQ(catalogue.customEntries()[0].blur, 0.75f);
+
+    // Another process imports: an unlisted custom id is found after a refresh.
+    auto other = textures();
+    const auto theirs = importPng(other, 8, 8);
+    ASSERT_TRUE(theirs.ok);
+    EXPECT_EQ(catalogue.effectiveId(theirs.id), theirs.id);
+    EXPECT_EQ(catalogue.customEntries()[0].brightness, 0.5f);
+}
+
+TEST_F(ImageCatalogueTest, TheTwoCataloguesOfTheMachine)
+{
+    const auto backgrounds = makeBackgroundsCatalogue(temp.file("Backgrounds"));
+    const auto list = backgrounds.listEntries();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].id, "wood");
+    EXPECT_EQ(list[0].name, "Wooden Table");
+    EXPECT_EQ(list[2].name, "Marble");
+    EXPECT_FALSE(backgrounds.hasLook());
+
+    const auto textures = makeTexturesCatalogue(temp.file("Textures"));
+    ASSERT_EQ(textures->listEntries().size(), 1u);
+    EXPECT_EQ(textures->listEntries()[0].id, "stock");
+    EXPECT_TRUE(textures->hasLook());
+}
+
+} // namespace
+} // namespace ovra::appearance
