@@ -1,0 +1,59 @@
+#pragma once
+
+#include "dsp/NonFiniteSamples.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra::effectmath
+{
+// Decibels to gain as every built-in effect reads them: 10^(dB / 20) above -100 dB, else 0.
+inline float dbToGain(float decibels) noexcept
+{
+    return decibels > -100.0f ? std::pow(10.0f, decibels * 0.05f) : 0.0f;
+}
+
+// 20 log10 of a magnitude, at least -120 (-120 for 0).
+inline float levelDb(float magnitude) noexcept
+{
+    if (!(magnitude > 0.0f))
+        return -120.0f;
+    return std::max(-120.0f, 20.0f * std::log10(magnitude));
+}
+
+// Coefficient of a one-pole smoother for a time in seconds at a rate: e^(-1 / (t * rate)).
+inline float onePole(float seconds, float rate) noexcept
+{
+    return std::exp(-1.0f / (seconds * rate));
+}
+
+// Zeroes NaN and infinite samples in the first n samples of channels [0, numChannels) of
+// the buffer. A buffer flagged as cleared is left alone (its flag stays).
+inline void zeroNonFiniteInput(juce::AudioBuffer<float>& buffer, int numChannels, int n) noexcept
+{
+    if (n <= 0 || buffer.hasBeenCleared())
+        return;
+    numChannels = std::min(numChannels, buffer.getNumChannels());
+    for (int c = 0; c < numChannels; ++c)
+        if (containsNonFinite(buffer.getReadPointer(c), n))
+            zeroNonFinite(buffer.getWritePointer(c), n);
+}
+
+// Samples an effect may process: numSamples, cut to the buffer's length.
+inline int blockLength(const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    return std::min(numSamples, buffer.getNumSamples());
+}
+} // namespace ovra::effectmath
+
+namespace ovra::effectmath
+{
+// Smoother coefficient of a time in milliseconds at a rate, as the limiter, gate and
+// ducker use it: e^(-1 / (max(t, 0.001) * 0.001 * rate)).
+inline float millisecondsCoefficient(float milliseconds, float rate) noexcept
+{
+    return std::exp(-1.0f / (std::max(milliseconds, 0.001f) * 0.001f * rate));
+}
+} // namespace ovra::effectmath

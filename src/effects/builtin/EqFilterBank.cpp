@@ -1,0 +1,115 @@
+#include "effects/builtin/EqFilterBank.h"
+
+#include "dsp/NonFiniteSamples.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ovra
+{
+namespace
+{
+constexpr float shelfQ = 0.70710677f;
+constexpr float graphicPeakTwoQ = 2.82f;
+} // namespace
+
+float eqBandAmplitude(float gainDb) noexcept
+{
+    const float linear = gainDb > -100.0f ? std::pow(10.0f, gainDb * 0.05f) : 0.0f;
+    return std::sqrt(std::max(linear, 1.0e-15f));
+}
+
+float EqFilterBank::bandFrequency(int band, float sampleRate) noexcept
+{
+    return std::max(2.0f, std::min(0.49f * sampleRate, bandCentres[static_cast<size_t>(band)]));
+}
+
+float EqFilterBank::bandAngle(int band, float sampleRate) noexcept
+{
+    return 6.2831855f * bandFrequency(band, sampleRate) / sampleRate;
+}
+
+void EqFilterBank::setBand(int band, float b0, float b1, float b2, float a0, float a1, float a2) noexcept
+{
+    auto& s = mSections[static_cast<size_t>(band)];
+    // As the framework's coefficient sets: an a0 of zero within float tolerance zeroes all.
+    const float inverse = std::abs(a0) <= std::numeric_limits<float>::epsilon() * std::max(1.0f, std::abs(a0))
+                              ? 0.0f
+                              : 1.0f / a0;
+    s.b0 = b0 * inverse;
+    s.b1 = b1 * inverse;
+    s.b2 = b2 * inverse;
+    s.a1 = a1 * inverse;
+    s.a2 = a2 * inverse;
+}
+
+void EqFilterBank::copyCoefficientsFrom(const EqFilterBank& other) noexcept
+{
+    for (size_t b = 0; b < mSections.size(); ++b)
+    {
+        auto& s = mSections[b];
+        const auto& o = other.mSections[b];
+        s.b0 = o.b0;
+        s.b1 = o.b1;
+        s.b2 = o.b2;
+        s.a1 = o.a1;
+        s.a2 = o.a2;
+    }
+}
+
+void EqFilterBank::setGraphicBand(int band, float sinW, float cosW, float A) noexcept
+{
+    const float c = cosW;
+    if (band == 0 || band == numBands - 1)
+    {
+        const float k = sinW * std::sqrt(A) / shelfQ; // 2 sqrt(A) alpha
+        if (band == 0)
+            setBand(band, A * ((A + 1.0f) - (A - 1.0f) * c + k), 2.0f * A * ((A - 1.0f) - (A + 1.0f) * c),
+                    A * ((A + 1.0f) - (A - 1.0f) * c - k), (A + 1.0f) + (A - 1.0f) * c + k,
+                    -2.0f * ((A - 1.0f) + (A + 1.0f) * c), (A + 1.0f) + (A - 1.0f) * c - k);
+        else
+            setBand(band, A * ((A + 1.0f) + (A - 1.0f) * c + k), -2.0f * A * ((A - 1.0f) + (A + 1.0f) * c),
+                    A * ((A + 1.0f) + (A - 1.0f) * c - k), (A + 1.0f) - (A - 1.0f) * c + k,
+                    2.0f * ((A - 1.0f) - (A + 1.0f) * c), (A + 1.0f) - (A - 1.0f) * c - k);
+        return;
+    }
+    const float alpha = sinW / graphicPeakTwoQ;
+    setBand(band, 1.0f + alpha * A, -2.0f * c, 1.0f - alpha * A, 1.0f + alpha / A, -2.0f * c,
+            1.0f - alpha / A);
+}
+
+void EqFilterBank::setPeakingBand(float sinW, float cosW, float A, float q, int band) noexcept
+{
+    const float alpha = sinW / (2.0f * q);
+    setBand(band, 1.0f + alpha * A, -2.0f * cosW, 1.0f - alpha * A, 1.0f + alpha / A, -2.0f * cosW,
+            1.0f - alpha / A);
+}
+
+void EqFilterBank::process(float* samples, int numSamples) noexcept
+{
+    for (auto& s : mSections)
+    {
+        const float b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
+        float s0 = s.s0, s1 = s.s1;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            const float y = b0 * x + s0;
+            s0 = b1 * x - a1 * y + s1;
+            s1 = b2 * x - a2 * y;
+            samples[i] = y;
+        }
+        zeroIfNonFinite(s0);
+        zeroIfNonFinite(s1);
+        s.s0 = s0;
+        s.s1 = s1;
+    }
+}
+
+void EqFilterBank::clearState() noexcept
+{
+    for (auto& s : mSections)
+        s.s0 = s.s1 = 0.0f;
+}
+} // namespace ovra
