@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace ovra
 {
@@ -128,7 +129,9 @@ void Effect::saveState(juce::ValueTree& effectNode) const
     }
 
     const auto blob = getStateBlob();
-    if (blob.getSize() > 0)
+    if (mUndecodedState.isNotEmpty())
+        effectNode.setProperty(ids::opaqueState, mUndecodedState, nullptr);
+    else if (blob.getSize() > 0)
         effectNode.setProperty(ids::opaqueState, blob.toBase64Encoding(), nullptr);
     else
         effectNode.removeProperty(ids::opaqueState, nullptr);
@@ -166,11 +169,55 @@ void Effect::loadState(const juce::ValueTree& effectNode)
         }
     }
 
-    if (effectNode.hasProperty(ids::opaqueState))
+    if (!effectNode.hasProperty(ids::opaqueState))
     {
-        juce::MemoryBlock blob;
-        blob.fromBase64Encoding(effectNode.getProperty(ids::opaqueState).toString());
-        setStateBlob(blob);
+        mUndecodedState = {};
+        return;
     }
+    const auto text = effectNode.getProperty(ids::opaqueState).toString();
+    juce::MemoryBlock blob;
+    if (!decodeStateText(text, blob))
+    {
+        // A damaged text changes nothing: the effect keeps its state and the text is written
+        // back unchanged by the next save.
+        std::cerr << "[Ovra:Effects] Ignoring a damaged opaqueState of an effect of type " << getType()
+                  << "\n";
+        mUndecodedState = text;
+        return;
+    }
+    mUndecodedState = {};
+    setStateBlob(blob);
+}
+
+bool Effect::decodeStateText(const juce::String& text, juce::MemoryBlock& blob)
+{
+    // The form MemoryBlock::toBase64Encoding writes: the decimal byte count, a full stop, then
+    // exactly (8 * count + 5) / 6 characters of its alphabet. Checked before anything is
+    // allocated, so that a damaged count cannot ask for gigabytes.
+    const int dot = text.indexOfChar('.');
+    if (dot <= 0 || dot > 9)
+        return false;
+    uint64_t count = 0;
+    for (int i = 0; i < dot; ++i)
+    {
+        const auto c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        count = count * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (count > maxStateBytes)
+        return false;
+    const auto expectedChars = (8 * count + 5) / 6;
+    if (static_cast<uint64_t>(text.length() - dot - 1) != expectedChars)
+        return false;
+    for (int i = dot + 1; i < text.length(); ++i)
+    {
+        const auto c = text[i];
+        const bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '.' || c == '+';
+        if (!inAlphabet)
+            return false;
+    }
+    return blob.fromBase64Encoding(text);
 }
 } // namespace ovra
