@@ -3,8 +3,8 @@
 #include "effects/DocumentContext.h"
 #include "effects/DryPathDelay.h"
 #include "effects/Effect.h"
-#include "engine/RetiredObjectList.h"
 #include "engine/BlockTransportInfo.h"
+#include "engine/RetiredObjectList.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -188,6 +188,8 @@ public:
     int publishedLatencySamples() const noexcept;
 
 private:
+    // Sets NaN and infinite samples among the first numSamples of every channel to 0.
+    static void zeroNonFiniteSamples(juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void retireEffect(std::unique_ptr<Effect> effect, bool publicationFailed, int32_t counterAtRetirement);
     void attachHosted(Effect& effect);
     void clearDryDelays() noexcept;
