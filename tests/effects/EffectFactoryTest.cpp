@@ -239,6 +239,9 @@ TEST(EffectFactory, EveryBuiltInTypeComesWithItsWholeTableAtDefaultsAndUnprepare
         EXPECT_EQ(effect->getSampleRate(), 44100.0);
         EXPECT_EQ(effect->getMix(), 1.0f);
         EXPECT_EQ(effect->getInstanceId(), 0);
+        EXPECT_EQ(effect->usesSidechain(), type == 10 || type == 11) << "only gate and ducker take a key";
+        EXPECT_EQ(effect->getMeterDb(), -120.0f);
+        EXPECT_TRUE(effect->getStateBlob().isEmpty());
 
         const auto& rows = expectedTables().at(type);
         const auto& table = effect->getParameterTable();

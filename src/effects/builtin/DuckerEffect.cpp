@@ -34,6 +34,8 @@ void DuckerEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     const int n = effectmath::blockLength(buffer, numSamples);
     if (n < 1 || buffer.getNumChannels() == 0 || sidechain == nullptr)
         return;
+    // Decaying recursive state must not slow down in the denormal range.
+    const juce::ScopedNoDenormals noDenormals;
     updateSmoothingTargets();
     const float threshold = smoother(thresholdParam).skip(n);
     const float ratio = std::max(smoother(ratioParam).skip(n), 1.0f);

@@ -73,6 +73,8 @@ void FilterEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     const int n = effectmath::blockLength(buffer, numSamples);
     if (n < 1 || buffer.getNumChannels() == 0 || !(getSampleRate() > 0.0))
         return;
+    // Decaying recursive state must not slow down in the denormal range.
+    const juce::ScopedNoDenormals noDenormals;
     updateSmoothingTargets();
 
     const auto t = computeTargets();

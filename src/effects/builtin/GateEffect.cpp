@@ -39,6 +39,8 @@ void GateEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const
     const int n = effectmath::blockLength(buffer, numSamples);
     if (n < 1 || buffer.getNumChannels() == 0)
         return;
+    // Decaying recursive state must not slow down in the denormal range.
+    const juce::ScopedNoDenormals noDenormals;
     updateSmoothingTargets();
     const float threshold = smoother(thresholdParam).skip(n);
     const float attack = smoother(attackParam).skip(n);

@@ -49,6 +49,8 @@ void GraphicEqEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, 
     const int n = effectmath::blockLength(buffer, numSamples);
     if (n < 1)
         return;
+    // Decaying recursive state must not slow down in the denormal range.
+    const juce::ScopedNoDenormals noDenormals;
     updateSmoothingTargets();
     std::array<float, EqFilterBank::numBands> amplitudes;
     for (int band = 0; band < EqFilterBank::numBands; ++band)

@@ -32,6 +32,8 @@ void LimiterEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
     const int n = effectmath::blockLength(buffer, numSamples);
     if (n < 1 || buffer.getNumChannels() == 0)
         return;
+    // Decaying recursive state must not slow down in the denormal range.
+    const juce::ScopedNoDenormals noDenormals;
     updateSmoothingTargets();
     const float ceiling = smoother(ceilingParam).skip(n);
     const float attack = smoother(attackParam).skip(n);

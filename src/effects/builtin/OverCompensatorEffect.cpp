@@ -132,6 +132,8 @@ void OverCompensatorEffect::process(juce::AudioBuffer<float>& buffer, int numSam
     const int n = effectmath::blockLength(buffer, numSamples);
     if (n < 1 || buffer.getNumChannels() == 0 || !(getSampleRate() > 0.0))
         return;
+    // Decaying recursive state must not slow down in the denormal range.
+    const juce::ScopedNoDenormals noDenormals;
     const int channels = std::min(buffer.getNumChannels(), 2);
     effectmath::zeroNonFiniteInput(buffer, channels, n);
     float* out0 = buffer.getWritePointer(0);
