@@ -130,6 +130,23 @@ TEST(EffectChainBuiltins, ADuckerKeyedByAGroupDucksAndWithoutAKeyPasses)
     }
 }
 
+TEST(EffectChainBuiltins, AGateKeyedByAPadOpensOnThatPadsSignal)
+{
+    std::vector<float> loudKey(blockSize, 0.5f), silentKey(blockSize, 0.0f);
+    for (const bool keyOn : {true, false})
+    {
+        ChainWith c(10, 1.0, "pad:2");
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        for (int block = 0; block < 200; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), 0.001f, blockSize);
+            c.process(buffer, keyOn ? loudKey.data() : silentKey.data(), 2);
+        }
+        EXPECT_NEAR(buffer.getSample(0, blockSize - 1), keyOn ? 0.001f : 0.0000001f, 1.0e-8f) << keyOn;
+    }
+}
+
 TEST(EffectChainBuiltins, EveryTypeRunsTenSecondsOfMovingParametersWithoutAllocatingOrLocking)
 {
     std::vector<float> key(blockSize);

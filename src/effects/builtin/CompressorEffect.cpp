@@ -85,7 +85,7 @@ void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         const float left = x0[i];
         const float right = x1 != nullptr ? x1[i] : left;
         mInputMeanSquare += ((left * left + right * right) * 0.5f - mInputMeanSquare) * (1.0f - cRms);
-        const float level = effectmath::levelDb(std::sqrt(mInputMeanSquare));
+        const float level = effectmath::meanSquareDb(mInputMeanSquare);
 
         const float over = level - threshold;
         float effective;

@@ -56,7 +56,7 @@ void DuckerEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     {
         const float s = isNonFiniteSample(sidechain[i]) ? 0.0f : sidechain[i];
         mMeanSquare += (s * s - mMeanSquare) * (1.0f - cRms);
-        const float over = effectmath::levelDb(std::sqrt(mMeanSquare)) - threshold;
+        const float over = effectmath::meanSquareDb(mMeanSquare) - threshold;
         const float target = over > 0.0f ? -over * k : 0.0f;
         const float coefficient = mGainDb > target ? cAttack : cRelease;
         mGainDb = target + (mGainDb - target) * coefficient;

@@ -12,7 +12,8 @@ namespace ovra::effectmath
 // Decibels to gain as every built-in effect reads them: 10^(dB / 20) above -100 dB, else 0.
 inline float dbToGain(float decibels) noexcept
 {
-    return decibels > -100.0f ? std::pow(10.0f, decibels * 0.05f) : 0.0f;
+    // 10^(dB / 20) as 2^(dB * log2(10) / 20), which costs half as much per sample.
+    return decibels > -100.0f ? std::exp2(decibels * 0.16609640f) : 0.0f;
 }
 
 // 20 log10 of a magnitude, at least -120 (-120 for 0).
@@ -20,7 +21,16 @@ inline float levelDb(float magnitude) noexcept
 {
     if (!(magnitude > 0.0f))
         return -120.0f;
-    return std::max(-120.0f, 20.0f * std::log10(magnitude));
+    return std::max(-120.0f, 6.0205999f * std::log2(magnitude)); // 20 log10
+}
+
+// The level of a mean square in dB: 20 log10 of its root (10 log10 of itself), at least
+// -120 (-120 for 0).
+inline float meanSquareDb(float meanSquare) noexcept
+{
+    if (!(meanSquare > 0.0f))
+        return -120.0f;
+    return std::max(-120.0f, 3.0103f * std::log2(meanSquare)); // 10 log10
 }
 
 // Coefficient of a one-pole smoother for a time in seconds at a rate: e^(-1 / (t * rate)).

@@ -107,6 +107,39 @@ void EqFilterBank::process(float* samples, int numSamples) noexcept
     }
 }
 
+void EqFilterBank::processPair(EqFilterBank& first, float* x, EqFilterBank& second, float* z,
+                               int numSamples) noexcept
+{
+    for (size_t b = 0; b < first.mSections.size(); ++b)
+    {
+        auto& p = first.mSections[b];
+        auto& q = second.mSections[b];
+        const float pb0 = p.b0, pb1 = p.b1, pb2 = p.b2, pa1 = p.a1, pa2 = p.a2;
+        const float qb0 = q.b0, qb1 = q.b1, qb2 = q.b2, qa1 = q.a1, qa2 = q.a2;
+        float p0 = p.s0, p1 = p.s1, q0 = q.s0, q1 = q.s1;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float xi = x[i], zi = z[i];
+            const float yx = pb0 * xi + p0;
+            const float yz = qb0 * zi + q0;
+            p0 = pb1 * xi - pa1 * yx + p1;
+            q0 = qb1 * zi - qa1 * yz + q1;
+            p1 = pb2 * xi - pa2 * yx;
+            q1 = qb2 * zi - qa2 * yz;
+            x[i] = yx;
+            z[i] = yz;
+        }
+        zeroIfNonFinite(p0);
+        zeroIfNonFinite(p1);
+        zeroIfNonFinite(q0);
+        zeroIfNonFinite(q1);
+        p.s0 = p0;
+        p.s1 = p1;
+        q.s0 = q0;
+        q.s1 = q1;
+    }
+}
+
 void EqFilterBank::clearState() noexcept
 {
     for (auto& s : mSections)

@@ -42,6 +42,10 @@ public:
     // Runs the samples in place through bands 0..7; state that is no longer finite after
     // the block is set to 0.
     void process(float* samples, int numSamples) noexcept;
+    // The same for two channels at once, each through its own bank (the two independent
+    // recursions interleave, which roughly halves the time of two separate runs).
+    static void processPair(EqFilterBank& first, float* firstSamples, EqFilterBank& second,
+                            float* secondSamples, int numSamples) noexcept;
     void clearState() noexcept;
 
     const Section& section(int band) const noexcept { return mSections[static_cast<size_t>(band)]; }

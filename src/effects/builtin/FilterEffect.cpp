@@ -85,46 +85,68 @@ void FilterEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     float* x1 = channels > 1 ? buffer.getWritePointer(1) : nullptr;
     const float pi = juce::MathConstants<float>::pi;
 
+    // The whole state in locals for the block (the buffer's pointers could alias members).
+    float logCutoffNow = mLogCutoff, qNow = mQ;
+    float k = mK, a1 = mA1, a2 = mA2, a3 = mA3;
+    float wLow = mWeights[0], wHigh = mWeights[1], wNotch = mWeights[2];
+    bool valid = mCoefficientsValid;
+    float s1 = mState[0], s2 = mState[1], z1 = mState[2], z2 = mState[3];
+
     for (int i = 0; i < n; ++i)
     {
-        if (std::abs(t.logCutoff - mLogCutoff) > 1.0e-5f || std::abs(t.q - mQ) > 1.0e-5f ||
-            !mCoefficientsValid)
+        if (std::abs(t.logCutoff - logCutoffNow) > 1.0e-5f || std::abs(t.q - qNow) > 1.0e-5f || !valid)
         {
-            const float logCutoff = mLogCutoff + (t.logCutoff - mLogCutoff) * mParamSmoothing;
-            const float q = mQ + (t.q - mQ) * mParamSmoothing;
+            const float logCutoff = logCutoffNow + (t.logCutoff - logCutoffNow) * mParamSmoothing;
+            const float q = qNow + (t.q - qNow) * mParamSmoothing;
             // A step too small to change the float (around 4.6e-4 short of a high cutoff)
             // would leave the glide stuck there, recomputing every sample: it snaps instead.
-            mLogCutoff = std::abs(t.logCutoff - logCutoff) <= 1.0e-5f || logCutoff == mLogCutoff ? t.logCutoff
-                                                                                                 : logCutoff;
-            mQ = std::abs(t.q - q) <= 1.0e-5f || q == mQ ? t.q : q;
-            const float f = std::exp2(mLogCutoff);
-            const float g = std::tan(pi * f / rate);
-            mK = 1.0f / mQ;
-            mA1 = 1.0f / (1.0f + g * (g + mK));
-            mA2 = g * mA1;
-            mA3 = g * mA2;
-            mCoefficientsValid = true;
+            logCutoffNow = std::abs(t.logCutoff - logCutoff) <= 1.0e-5f || logCutoff == logCutoffNow
+                               ? t.logCutoff
+                               : logCutoff;
+            qNow = std::abs(t.q - q) <= 1.0e-5f || q == qNow ? t.q : q;
+            const float g = std::tan(pi * std::exp2(logCutoffNow) / rate);
+            k = 1.0f / qNow;
+            a1 = 1.0f / (1.0f + g * (g + k));
+            a2 = g * a1;
+            a3 = g * a2;
+            valid = true;
         }
-        mWeights[0] += (t.low - mWeights[0]) * mModeSmoothing;
-        mWeights[1] += (t.high - mWeights[1]) * mModeSmoothing;
-        mWeights[2] += (t.notch - mWeights[2]) * mModeSmoothing;
+        wLow += (t.low - wLow) * mModeSmoothing;
+        wHigh += (t.high - wHigh) * mModeSmoothing;
+        wNotch += (t.notch - wNotch) * mModeSmoothing;
 
-        for (int c = 0; c < channels; ++c)
         {
-            float& sample = c == 0 ? x0[i] : x1[i];
-            float& ic1 = mState[static_cast<size_t>(2 * c)];
-            float& ic2 = mState[static_cast<size_t>(2 * c + 1)];
-            const float x = sample;
-            const float d = x - ic2;
-            const float band = mA1 * ic1 + mA2 * d;
-            const float low = ic2 + mA2 * ic1 + mA3 * d;
-            ic1 = 2.0f * band - ic1;
-            ic2 = 2.0f * low - ic2;
-            const float high = x - mK * band - low;
-            sample = mWeights[0] * low + mWeights[1] * high + mWeights[2] * (low + high);
+            const float x = x0[i];
+            const float d = x - s2;
+            const float band = a1 * s1 + a2 * d;
+            const float low = s2 + a2 * s1 + a3 * d;
+            s1 = 2.0f * band - s1;
+            s2 = 2.0f * low - s2;
+            const float high = x - k * band - low;
+            x0[i] = wLow * low + wHigh * high + wNotch * (low + high);
+        }
+        if (x1 != nullptr)
+        {
+            const float x = x1[i];
+            const float d = x - z2;
+            const float band = a1 * z1 + a2 * d;
+            const float low = z2 + a2 * z1 + a3 * d;
+            z1 = 2.0f * band - z1;
+            z2 = 2.0f * low - z2;
+            const float high = x - k * band - low;
+            x1[i] = wLow * low + wHigh * high + wNotch * (low + high);
         }
     }
 
+    mLogCutoff = logCutoffNow;
+    mQ = qNow;
+    mK = k;
+    mA1 = a1;
+    mA2 = a2;
+    mA3 = a3;
+    mWeights = {wLow, wHigh, wNotch};
+    mCoefficientsValid = valid;
+    mState = {s1, s2, z1, z2};
     for (auto& s : mState)
     {
         if (std::abs(s) < 1.0e-20f)

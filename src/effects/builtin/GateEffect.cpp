@@ -74,7 +74,7 @@ void GateEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const
             key = (x0[i] * x0[i] + right * right) * 0.5f;
         }
         mMeanSquare += (key - mMeanSquare) * (1.0f - cRms);
-        const float level = effectmath::levelDb(std::sqrt(mMeanSquare));
+        const float level = effectmath::meanSquareDb(mMeanSquare);
 
         float target;
         if (level > threshold)

@@ -92,8 +92,11 @@ void Qor560EqEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, c
     mBanks[1].copyCoefficientsFrom(mBanks[0]);
 
     effectmath::zeroNonFiniteInput(buffer, channels, n);
-    for (int c = 0; c < channels; ++c)
-        mBanks[static_cast<size_t>(c)].process(buffer.getWritePointer(c), n);
+    if (channels == 2)
+        EqFilterBank::processPair(mBanks[0], buffer.getWritePointer(0), mBanks[1], buffer.getWritePointer(1),
+                                  n);
+    else
+        mBanks[0].process(buffer.getWritePointer(0), n);
 
     if (mOversampler == nullptr)
         return;
