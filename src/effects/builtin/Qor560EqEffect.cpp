@@ -47,7 +47,8 @@ void Qor560EqEffect::prepare(double sampleRate, int maxBlockSize)
 
     mOversampler = std::make_unique<juce::dsp::Oversampling<float>>(
         2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    mOversampler->initProcessing(static_cast<size_t>(std::max(maxBlockSize, 1)));
+    mOversamplerCapacity = std::max(maxBlockSize, 1);
+    mOversampler->initProcessing(static_cast<size_t>(mOversamplerCapacity));
     mOversampler->reset();
     mLatencySamples = static_cast<int>(std::lround(mOversampler->getLatencyInSamples()));
     clearDcState();
@@ -79,6 +80,10 @@ void Qor560EqEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, c
     int n = effectmath::blockLength(buffer, numSamples);
     if (getMaxBlockSize() >= 1)
         n = std::min(n, getMaxBlockSize());
+    // Prepared with a block size of 0, the oversampler holds one sample per block: a longer
+    // block would run past its buffers.
+    if (mOversampler != nullptr)
+        n = std::min(n, mOversamplerCapacity);
     if (n < 1)
         return;
 

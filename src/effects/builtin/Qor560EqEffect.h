@@ -37,6 +37,7 @@ private:
     std::array<EqFilterBank, 2> mBanks{};
     std::unique_ptr<juce::dsp::Oversampling<float>> mOversampler;
     int mLatencySamples = 0;
+    int mOversamplerCapacity = 0; // input samples per block the oversampler was made for
     std::array<float, 2> mDcInput{};
     std::array<float, 2> mDcOutput{};
 };

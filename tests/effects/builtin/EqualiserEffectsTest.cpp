@@ -105,3 +105,33 @@ TEST(Qor560EqEffect, ConstantInputDecaysThroughTheDcBlocker)
     const auto out = rig.run(std::vector<float>(48000, 0.1f));
     EXPECT_LT(std::abs(out.back()), 0.001f);
 }
+
+TEST(Qor560EqEffect, BeforePrepareItOnlyEqualisesWithoutLatency)
+{
+    auto effect = ovra::createEffect(EffectType::qor560Eq);
+    EXPECT_EQ(effect->getLatencySamples(), 0);
+    juce::AudioBuffer<float> buffer(2, 256);
+    ovra::test::fillSine(buffer, 300.0, 44100.0, 2.0f);
+    juce::AudioBuffer<float> input;
+    input.makeCopyOf(buffer);
+    effect->process(buffer, 256, nullptr, nullptr);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR(buffer.getSample(0, i), input.getSample(0, i), 1.0e-5f) << "flat bands, no saturation";
+}
+
+TEST(Qor560EqEffect, ABlockLongerThanPreparedLeavesTheRestUntouched)
+{
+    for (const int prepared : {64, 0})
+    {
+        auto effect = ovra::createEffect(EffectType::qor560Eq);
+        effect->prepare(48000.0, prepared);
+        juce::AudioBuffer<float> buffer(2, 128);
+        buffer.clear();
+        for (int i = 0; i < 128; ++i)
+            buffer.setSample(0, i, 0.25f);
+        effect->process(buffer, 128, nullptr, nullptr);
+        const int processed = std::max(prepared, 1);
+        for (int i = processed; i < 128; ++i)
+            ASSERT_EQ(buffer.getSample(0, i), 0.25f) << prepared << " " << i;
+    }
+}
