@@ -192,32 +192,33 @@ void Effect::loadState(const juce::ValueTree& effectNode)
 bool Effect::decodeStateText(const juce::String& text, juce::MemoryBlock& blob)
 {
     // The form MemoryBlock::toBase64Encoding writes: the decimal byte count, a full stop, then
-    // exactly (8 * count + 5) / 6 characters of its alphabet. Checked before anything is
-    // allocated, so that a damaged count cannot ask for gigabytes.
-    const int dot = text.indexOfChar('.');
-    if (dot <= 0 || dot > 9)
-        return false;
+    // exactly (8 * count + 5) / 6 characters of its alphabet. Checked in one pass before
+    // anything is allocated, so that a damaged count cannot ask for gigabytes.
+    auto p = text.getCharPointer();
     uint64_t count = 0;
-    for (int i = 0; i < dot; ++i)
+    int digits = 0;
+    for (;; ++digits)
     {
-        const auto c = text[i];
-        if (c < '0' || c > '9')
-            return false;
+        const auto c = p.getAndAdvance();
+        if (c == '.')
+            break;
+        if (c < '0' || c > '9' || digits >= 9)
+            return false; // no count, a sign, a stranger or a count far too large
         count = count * 10 + static_cast<uint64_t>(c - '0');
     }
-    if (count > maxStateBytes)
+    if (digits == 0 || count > maxStateBytes)
         return false;
-    const auto expectedChars = (8 * count + 5) / 6;
-    if (static_cast<uint64_t>(text.length() - dot - 1) != expectedChars)
-        return false;
-    for (int i = dot + 1; i < text.length(); ++i)
+    const uint64_t expectedChars = (8 * count + 5) / 6;
+    uint64_t chars = 0;
+    for (auto c = p.getAndAdvance(); c != 0; c = p.getAndAdvance())
     {
-        const auto c = text[i];
         const bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                                 c == '.' || c == '+';
-        if (!inAlphabet)
+        if (!inAlphabet || ++chars > expectedChars)
             return false;
     }
+    if (chars != expectedChars)
+        return false;
     return blob.fromBase64Encoding(text);
 }
 } // namespace ovra

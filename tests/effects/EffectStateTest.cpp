@@ -165,3 +165,19 @@ TEST(EffectState, AWellFormedTextAfterADamagedOneIsDecodedAndReplacesIt)
     hosted.loadState(node);
     EXPECT_EQ(hosted.getStateBlob().getSize(), 0u) << "\"0.\" is an empty block";
 }
+
+TEST(EffectState, ALargeWellFormedBlobRoundTrips)
+{
+    juce::MemoryBlock big(1 << 20);
+    juce::Random random(99);
+    for (size_t i = 0; i < big.getSize(); ++i)
+        big[i] = static_cast<char>(random.nextInt(256));
+    ovra::HostedEffect source;
+    source.setStateBlob(big);
+    juce::ValueTree node(ids::effectSlot);
+    source.saveState(node);
+
+    ovra::HostedEffect copy;
+    copy.loadState(node);
+    EXPECT_EQ(copy.getStateBlob(), big);
+}
