@@ -247,3 +247,32 @@ TEST(EffectChainBuiltins, AnyEffectAloneIsFiniteAgainFromTheNextBlock)
         }
     }
 }
+
+TEST(EffectChainBuiltins, TwoChannelEffectsLeaveFurtherChannelsAloneAndRunOnMonoBuffers)
+{
+    // Types that work on channels 0 and 1 only (the others treat every channel alike).
+    for (const int type : {6, 7, 8, 9, 10, 11, 23, 24, 25, 26})
+    {
+        SCOPED_TRACE(type);
+        auto effect = ovra::createEffect(static_cast<ovra::EffectType>(type));
+        effect->prepare(rate, blockSize);
+        std::vector<float> key(blockSize, 0.4f);
+
+        juce::AudioBuffer<float> wide(3, blockSize);
+        ovra::test::fillNoise(wide, 5, 0.9f);
+        juce::AudioBuffer<float> input;
+        input.makeCopyOf(wide);
+        for (int block = 0; block < 4; ++block)
+            effect->process(wide, blockSize, nullptr, key.data());
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ(wide.getSample(2, i), input.getSample(2, i)) << i;
+
+        juce::AudioBuffer<float> mono(1, blockSize);
+        for (int block = 0; block < 4; ++block)
+        {
+            ovra::test::fillNoise(mono, static_cast<uint32_t>(block), 0.9f);
+            effect->process(mono, blockSize, nullptr, key.data());
+            ASSERT_FALSE(ovra::containsNonFinite(mono.getReadPointer(0), blockSize));
+        }
+    }
+}
