@@ -34,14 +34,16 @@ void EqFilterBank::setBand(int band, float b0, float b1, float b2, float a0, flo
 {
     auto& s = mSections[static_cast<size_t>(band)];
     // As the framework's coefficient sets: an a0 of zero within float tolerance zeroes all.
-    const float inverse = std::abs(a0) <= std::numeric_limits<float>::epsilon() * std::max(1.0f, std::abs(a0))
-                              ? 0.0f
-                              : 1.0f / a0;
-    s.b0 = b0 * inverse;
-    s.b1 = b1 * inverse;
-    s.b2 = b2 * inverse;
-    s.a1 = a1 * inverse;
-    s.a2 = a2 * inverse;
+    if (std::abs(a0) <= std::numeric_limits<float>::epsilon())
+    {
+        s.b0 = s.b1 = s.b2 = s.a1 = s.a2 = 0.0f;
+        return;
+    }
+    s.b0 = b0 / a0;
+    s.b1 = b1 / a0;
+    s.b2 = b2 / a0;
+    s.a1 = a1 / a0;
+    s.a2 = a2 / a0;
 }
 
 void EqFilterBank::copyCoefficientsFrom(const EqFilterBank& other) noexcept
@@ -86,10 +88,19 @@ void EqFilterBank::setPeakingBand(float sinW, float cosW, float A, float q, int 
             1.0f - alpha / A);
 }
 
+bool EqFilterBank::Section::passesUnchanged() const noexcept
+{
+    // A flat band (gain 0 dB) normalises to b0 = 1, b1 = a1, b2 = a2: from a zero state
+    // every output then equals its input exactly and the state stays zero.
+    return b0 == 1.0f && b1 == a1 && b2 == a2 && s0 == 0.0f && s1 == 0.0f;
+}
+
 void EqFilterBank::process(float* samples, int numSamples) noexcept
 {
     for (auto& s : mSections)
     {
+        if (s.passesUnchanged())
+            continue;
         const float b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
         float s0 = s.s0, s1 = s.s1;
         for (int i = 0; i < numSamples; ++i)
@@ -114,6 +125,8 @@ void EqFilterBank::processPair(EqFilterBank& first, float* x, EqFilterBank& seco
     {
         auto& p = first.mSections[b];
         auto& q = second.mSections[b];
+        if (p.passesUnchanged() && q.passesUnchanged())
+            continue;
         const float pb0 = p.b0, pb1 = p.b1, pb2 = p.b2, pa1 = p.a1, pa2 = p.a2;
         const float qb0 = q.b0, qb1 = q.b1, qb2 = q.b2, qa1 = q.a1, qa2 = q.a2;
         float p0 = p.s0, p1 = p.s1, q0 = q.s0, q1 = q.s1;

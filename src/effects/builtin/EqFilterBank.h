@@ -20,6 +20,9 @@ public:
     {
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
         float s0 = 0.0f, s1 = 0.0f;
+
+        // True when running the section would leave every sample as it is.
+        bool passesUnchanged() const noexcept;
     };
 
     // A band's frequency at a rate: its centre held within 2 Hz .. 0.49 * rate.
