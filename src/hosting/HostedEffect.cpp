@@ -56,6 +56,10 @@ juce::MemoryBlock HostedEffect::getStateBlob() const
 
 void HostedEffect::setStateBlob(const juce::MemoryBlock& blob)
 {
-    mStoredState = blob;
+    // The framework's copy assignment hands an empty block's null data to memcpy.
+    if (blob.isEmpty())
+        mStoredState.reset();
+    else
+        mStoredState = blob;
 }
 } // namespace ovra
