@@ -30,7 +30,8 @@ float nonDefaultValue(const ovra::EffectParamDescriptor& d)
     return v;
 }
 
-// Writes a few seed files for the state fuzzer when OVRA_FUZZ_SEEDS names a folder.
+// Writes a seed for the state fuzzer when OVRA_FUZZ_SEEDS names a folder, in the fuzzer's
+// line form: the opaqueState text, then one "id=value" line per stored parameter.
 void writeFuzzSeed(const juce::String& name, const juce::ValueTree& node)
 {
     const char* folder = std::getenv("OVRA_FUZZ_SEEDS");
@@ -38,9 +39,14 @@ void writeFuzzSeed(const juce::String& name, const juce::ValueTree& node)
         return;
     const auto dir = juce::File(folder).getChildFile("EffectStateFuzz");
     dir.createDirectory();
-    juce::MemoryOutputStream out;
-    node.writeToStream(out);
-    dir.getChildFile(name).replaceWithData(out.getData(), out.getDataSize());
+    juce::String text = node.getProperty(ids::opaqueState).toString() + "\n";
+    const auto params = node.getChildWithName(ids::effectParams);
+    for (int i = 0; i < params.getNumProperties(); ++i)
+    {
+        const auto id = params.getPropertyName(i);
+        text << id.toString() << "=" << params.getProperty(id).toString() << "\n";
+    }
+    dir.getChildFile(name).replaceWithText(text);
 }
 } // namespace
 
@@ -60,7 +66,7 @@ TEST(EffectState, EveryTypeRoundTripsItsValuesThroughItsSlotNode)
         source->saveState(slot);
         EXPECT_FALSE(slot.hasProperty(ids::opaqueState)) << "built-in effects keep no blob";
         if (type == 25)
-            writeFuzzSeed("overCompensator.bin", slot);
+            writeFuzzSeed("overCompensator.txt", slot);
 
         auto copy = make(type);
         copy->loadState(slot);
@@ -88,7 +94,7 @@ TEST(EffectState, AZavozSlotSurvivesItsChainsXmlRoundTripAndARebuild)
     auto slot = ovra::test::makeSlot("zavoz", 42, 0);
     ovra::test::setSlotParam(slot, "range", 60.0);
     chainTree.appendChild(slot, nullptr);
-    writeFuzzSeed("zavoz.bin", slot);
+    writeFuzzSeed("zavoz.txt", slot);
 
     const auto xml = chainTree.toXmlString();
     const auto reloaded = juce::ValueTree::fromXml(xml);
@@ -126,6 +132,8 @@ TEST_P(DamagedOpaqueState, IsNotDecodedAndTheHostedEffectKeepsItsBlob)
     ASSERT_EQ(hosted.getStateBlob(), good);
 
     node.setProperty(ids::opaqueState, damaged, nullptr);
+    if (damaged == "8.AB")
+        writeFuzzSeed("damagedOpaqueState.txt", node);
     hosted.loadState(node);
     EXPECT_EQ(hosted.getStateBlob(), good) << "the effect keeps its state";
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace ovra
 {
@@ -51,7 +52,7 @@ public:
                             float* secondSamples, int numSamples) noexcept;
     void clearState() noexcept;
 
-    const Section& section(int band) const noexcept { return mSections[static_cast<size_t>(band)]; }
+    const Section& section(int band) const noexcept { return mSections[static_cast<std::size_t>(band)]; }
 
 private:
     std::array<Section, numBands> mSections{};
