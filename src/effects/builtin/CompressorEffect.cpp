@@ -80,12 +80,26 @@ void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     float* x0 = buffer.getWritePointer(0);
     float* x1 = channels > 1 ? buffer.getWritePointer(1) : nullptr;
 
+    // The detector, gain and colour states in locals for the block (the buffer's pointers
+    // could alias members).
+    float inputMeanSquare = mInputMeanSquare, gainReductionDb = mGainReductionDb;
+    float colour0 = mColourState[0], colour1 = mColourState[1];
+    float programState = mProgramState, outputMeanSquare = mOutputMeanSquare;
+    const auto colourStage = [k0 = 1.0f - cColour](float& sample, float& state, float gain, float k) noexcept
+    {
+        const float y = sample * gain;
+        state += (y - state) * k0;
+        const float d = std::clamp(state * 0.8f + y, -1.0f, 1.0f);
+        sample = y + 0.0015f * k * d * d + 0.02f * k * d * d * d;
+        return sample * sample;
+    };
+
     for (int i = 0; i < n; ++i)
     {
         const float left = x0[i];
         const float right = x1 != nullptr ? x1[i] : left;
-        mInputMeanSquare += ((left * left + right * right) * 0.5f - mInputMeanSquare) * (1.0f - cRms);
-        const float level = effectmath::meanSquareDb(mInputMeanSquare);
+        inputMeanSquare += ((left * left + right * right) * 0.5f - inputMeanSquare) * (1.0f - cRms);
+        const float level = effectmath::meanSquareDb(inputMeanSquare);
 
         const float over = level - threshold;
         float effective;
@@ -99,42 +113,38 @@ void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         if (!manual)
         {
             if (effective > 0.0f)
-                mProgramState = std::min(mProgramState + msPerSample / 250.0f, 1.0f);
+                programState = std::min(programState + msPerSample / 250.0f, 1.0f);
             else
-                mProgramState = std::max(mProgramState - msPerSample / 500.0f, 0.0f);
+                programState = std::max(programState - msPerSample / 500.0f, 0.0f);
             const float attackTime = std::clamp(150.0f / (effective + 4.0f), 3.0f, 30.0f);
-            const float releaseTime = 80.0f + 320.0f * mProgramState;
+            const float releaseTime = 80.0f + 320.0f * programState;
             attackCoefficient = std::max(0.0f, 1.0f - 1.0f / (attackTime * 0.001f * f));
             releaseCoefficient =
                 releaseTime > 0.0f ? std::max(0.0f, 1.0f - 1.0f / (releaseTime * 0.001f * f)) : 0.0f;
         }
 
         const float target = effective * slopeFactor;
-        const float coefficient = target < mGainReductionDb ? attackCoefficient : releaseCoefficient;
-        mGainReductionDb = target + (mGainReductionDb - target) * coefficient;
+        const float coefficient = target < gainReductionDb ? attackCoefficient : releaseCoefficient;
+        gainReductionDb = target + (gainReductionDb - target) * coefficient;
 
-        const float gain = effectmath::dbToGain(output + mGainReductionDb);
-        const float k = std::abs(mGainReductionDb) * 0.06f + 1.0f;
-        float outputSquareSum = 0.0f;
-        for (int c = 0; c < channels; ++c)
-        {
-            float& sample = c == 0 ? x0[i] : x1[i];
-            float& state = mColourState[static_cast<size_t>(c)];
-            const float y = sample * gain;
-            state += (y - state) * (1.0f - cColour);
-            const float d = std::clamp(state * 0.8f + y, -1.0f, 1.0f);
-            sample = y + 0.0015f * k * d * d + 0.02f * k * d * d * d;
-            outputSquareSum += sample * sample;
-        }
-        const float q = channels == 1 ? outputSquareSum : outputSquareSum * 0.5f;
-        mOutputMeanSquare += (q - mOutputMeanSquare) * (1.0f - cOut);
+        const float gain = effectmath::dbToGain(output + gainReductionDb);
+        const float k = std::abs(gainReductionDb) * 0.06f + 1.0f;
+        float q = colourStage(x0[i], colour0, gain, k);
+        if (x1 != nullptr)
+            q = (q + colourStage(x1[i], colour1, gain, k)) * 0.5f;
+        outputMeanSquare += (q - outputMeanSquare) * (1.0f - cOut);
     }
 
-    zeroIfNonFinite(mInputMeanSquare);
-    zeroIfNonFinite(mGainReductionDb);
-    zeroIfNonFinite(mColourState[0]);
-    zeroIfNonFinite(mColourState[1]);
-    zeroIfNonFinite(mOutputMeanSquare);
+    zeroIfNonFinite(inputMeanSquare);
+    zeroIfNonFinite(gainReductionDb);
+    zeroIfNonFinite(colour0);
+    zeroIfNonFinite(colour1);
+    zeroIfNonFinite(outputMeanSquare);
+    mInputMeanSquare = inputMeanSquare;
+    mGainReductionDb = gainReductionDb;
+    mColourState = {colour0, colour1};
+    mProgramState = programState;
+    mOutputMeanSquare = outputMeanSquare;
     const float meter = effectmath::levelDb(std::sqrt(mOutputMeanSquare));
     mMeterDb = std::abs(meter) < 200.0f ? meter : -120.0f;
 }
