@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace ovra
 {
@@ -128,7 +129,9 @@ void Effect::saveState(juce::ValueTree& effectNode) const
     }
 
     const auto blob = getStateBlob();
-    if (blob.getSize() > 0)
+    if (mUndecodedState.isNotEmpty())
+        effectNode.setProperty(ids::opaqueState, mUndecodedState, nullptr);
+    else if (blob.getSize() > 0)
         effectNode.setProperty(ids::opaqueState, blob.toBase64Encoding(), nullptr);
     else
         effectNode.removeProperty(ids::opaqueState, nullptr);
@@ -166,11 +169,56 @@ void Effect::loadState(const juce::ValueTree& effectNode)
         }
     }
 
-    if (effectNode.hasProperty(ids::opaqueState))
+    if (!effectNode.hasProperty(ids::opaqueState))
     {
-        juce::MemoryBlock blob;
-        blob.fromBase64Encoding(effectNode.getProperty(ids::opaqueState).toString());
-        setStateBlob(blob);
+        mUndecodedState = {};
+        return;
     }
+    const auto text = effectNode.getProperty(ids::opaqueState).toString();
+    juce::MemoryBlock blob;
+    if (!decodeStateText(text, blob))
+    {
+        // A damaged text changes nothing: the effect keeps its state and the text is written
+        // back unchanged by the next save.
+        std::cerr << "[Ovra:Effects] Ignoring a damaged opaqueState of an effect of type " << getType()
+                  << "\n";
+        mUndecodedState = text;
+        return;
+    }
+    mUndecodedState = {};
+    setStateBlob(blob);
+}
+
+bool Effect::decodeStateText(const juce::String& text, juce::MemoryBlock& blob)
+{
+    // The form MemoryBlock::toBase64Encoding writes: the decimal byte count, a full stop, then
+    // exactly (8 * count + 5) / 6 characters of its alphabet. Checked in one pass before
+    // anything is allocated, so that a damaged count cannot ask for gigabytes.
+    auto p = text.getCharPointer();
+    uint64_t count = 0;
+    int digits = 0;
+    for (;; ++digits)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '.')
+            break;
+        if (c < '0' || c > '9' || digits >= 9)
+            return false; // no count, a sign, a stranger or a count far too large
+        count = count * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (digits == 0 || count > maxStateBytes)
+        return false;
+    const uint64_t expectedChars = (8 * count + 5) / 6;
+    uint64_t chars = 0;
+    for (auto c = p.getAndAdvance(); c != 0; c = p.getAndAdvance())
+    {
+        const bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '.' || c == '+';
+        if (!inAlphabet || ++chars > expectedChars)
+            return false;
+    }
+    if (chars != expectedChars)
+        return false;
+    return blob.fromBase64Encoding(text);
 }
 } // namespace ovra

@@ -28,6 +28,8 @@ public:
     static constexpr uint64_t defaultNoiseSeed = 0x1234567u;
     static constexpr uint32_t noiseStateBase = 0x9e3779b9u;
     static constexpr double smoothingSeconds = 0.02;
+    // The largest state blob an `opaqueState` text may announce (64 MiB).
+    static constexpr uint64_t maxStateBytes = 64ull * 1024 * 1024;
 
     Effect();
     virtual ~Effect();
@@ -65,7 +67,10 @@ public:
     // the state blob into its `opaqueState` property.
     virtual void saveState(juce::ValueTree& effectNode) const;
     // Reads `effectParams` (values clamped to each parameter's range, each followed by
-    // setParameter) and hands a present `opaqueState` to setStateBlob.
+    // setParameter; a value that is not a number is skipped) and hands a present
+    // `opaqueState` to setStateBlob. A text that is not a well-formed encoding within
+    // maxStateBytes is not decoded: the effect keeps its state and the next save writes the
+    // text back as it was.
     virtual void loadState(const juce::ValueTree& effectNode);
     virtual juce::MemoryBlock getStateBlob() const { return {}; }
     virtual void setStateBlob(const juce::MemoryBlock& blob);
@@ -112,6 +117,11 @@ protected:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     Smoother& smoother(int index) noexcept { return mSmoothers[static_cast<size_t>(index)]; }
 
+    // Decodes the text MemoryBlock::toBase64Encoding writes, after checking its count (at
+    // most maxStateBytes) and its length and alphabet; false, with nothing allocated for
+    // the block, when the text is not such an encoding.
+    static bool decodeStateText(const juce::String& text, juce::MemoryBlock& blob);
+
 private:
     void reseedNoise() noexcept;
     int firstIndexWithId(const juce::String& id) const noexcept;
@@ -126,5 +136,6 @@ private:
     EffectParamTable mParams;
     std::array<std::atomic<float>, maxParams> mValues{};
     std::array<Smoother, maxParams> mSmoothers{};
+    juce::String mUndecodedState; // a damaged `opaqueState` text, kept for the next save
 };
 } // namespace ovra

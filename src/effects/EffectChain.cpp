@@ -1,5 +1,6 @@
 #include "effects/EffectChain.h"
 
+#include "dsp/NonFiniteSamples.h"
 #include "effects/EffectFactory.h"
 #include "effects/EffectType.h"
 #include "realtime/SidechainKeyBus.h"
@@ -401,6 +402,15 @@ int EffectChain::publishedLatencySamples() const noexcept
     return total;
 }
 
+void EffectChain::zeroNonFiniteSamples(juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (numSamples <= 0 || buffer.hasBeenCleared())
+        return;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        if (containsNonFinite(buffer.getReadPointer(c), numSamples))
+            zeroNonFinite(buffer.getWritePointer(c), numSamples);
+}
+
 void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int blockOffset,
                           const BlockTransportInfo* transport) noexcept
 {
@@ -435,6 +445,9 @@ void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int 
 
     const int n = std::max(0, std::min({numSamples, mDryBuffer.getNumSamples(), buffer.getNumSamples()}));
     const int ch = std::min(2, buffer.getNumChannels());
+    // No NaN or infinity enters an effect or leaves a slot: one would poison the effects'
+    // recursive state and every later block.
+    zeroNonFiniteSamples(buffer, n);
 
     for (int i = 0; i < list->count; ++i)
     {
@@ -461,6 +474,7 @@ void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int 
         if (wet >= mixFull)
         {
             effect->process(buffer, n, blockTransport, sidechain);
+            zeroNonFiniteSamples(buffer, n);
             continue;
         }
         if (wet <= mixOff)
@@ -479,6 +493,7 @@ void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int 
                                                       n);
         }
         effect->process(buffer, n, blockTransport, sidechain);
+        zeroNonFiniteSamples(buffer, n);
 
         const bool bufferClear = buffer.hasBeenCleared();
         const bool dryClear = mDryBuffer.hasBeenCleared();

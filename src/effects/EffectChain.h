@@ -169,8 +169,10 @@ public:
 
     // Runs the published active slots in order over the first numSamples samples of the
     // buffer (at most the prepared block size), each mixed with its input by its slot's wet
-    // share, the dry path delayed by the effect's latency. blockOffset is where the buffer's
-    // first sample sits in the engine's block; transport may be null.
+    // share, the dry path delayed by the effect's latency. NaN and infinite samples are set
+    // to 0 on the way in and after every effect, so none reaches an effect or leaves the
+    // chain. blockOffset is where the buffer's first sample sits in the engine's block;
+    // transport may be null.
     void process(juce::AudioBuffer<float>& buffer, int numSamples, int blockOffset,
                  const EffectTransportInfo* transport) noexcept;
     // The same with the engine's block transport (null: no transport).
@@ -190,6 +192,8 @@ public:
     int publishedLatencySamples() const noexcept;
 
 private:
+    // Sets NaN and infinite samples among the first numSamples of every channel to 0.
+    static void zeroNonFiniteSamples(juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void retireEffect(std::unique_ptr<Effect> effect, bool publicationFailed, int32_t counterAtRetirement);
     void attachHosted(Effect& effect);
     void clearDryDelays() noexcept;

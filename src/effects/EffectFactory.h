@@ -9,7 +9,7 @@ namespace ovra
 {
 // The one place where effect objects are made: a new effect of the type with its parameter
 // table and every value at its default, unprepared (sample rate 44100, mix 1, instance id 0),
-// or an empty pointer for a type this build does not make. Type 22 gives an empty hosted
+// or an empty pointer for a number outside 1..28. Type 22 gives an empty hosted
 // plug-in effect without parameters.
 //
 // Message thread (it allocates). Callers that run the effect set its instance id, prepare it

@@ -56,7 +56,11 @@ juce::MemoryBlock HostedEffect::getStateBlob() const
 
 void HostedEffect::setStateBlob(const juce::MemoryBlock& blob)
 {
-    mStoredState = blob;
+    // The framework's copy assignment hands an empty block's null data to memcpy.
+    if (blob.isEmpty())
+        mStoredState.reset();
+    else
+        mStoredState = blob;
 }
 
 void HostedEffect::installAsEffectMaker() noexcept

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "effects/Effect.h"
+#include "effects/EffectType.h"
+
+namespace ovra
+{
+// The auto-wah effect. It carries its full parameter table and state, so chains create,
+// save and reload it by its ids; its sound is not built yet, so it passes audio unchanged.
+class AutoWahEffect final : public Effect
+{
+public:
+    int getType() const override { return static_cast<int>(EffectType::autoWah); }
+    void process(juce::AudioBuffer<float>&, int, const EffectTransportInfo*, const float*) noexcept override
+    {
+    }
+};
+} // namespace ovra

@@ -1,0 +1,71 @@
+#include "effects/builtin/DuckerEffect.h"
+
+#include "effects/EffectType.h"
+#include "effects/builtin/EffectMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+int DuckerEffect::getType() const
+{
+    return static_cast<int>(EffectType::ducker);
+}
+
+void DuckerEffect::prepare(double sampleRate, int maxBlockSize)
+{
+    Effect::prepare(sampleRate, maxBlockSize);
+    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    mMeanSquare = 0.0f;
+    mGainDb = 0.0f;
+}
+
+void DuckerEffect::reset()
+{
+    Effect::reset();
+    mMeanSquare = 0.0f;
+    mGainDb = 0.0f;
+}
+
+void DuckerEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
+                           const float* sidechain) noexcept
+{
+    const int n = effectmath::blockLength(buffer, numSamples);
+    if (n < 1 || buffer.getNumChannels() == 0 || sidechain == nullptr)
+        return;
+    // Decaying recursive state must not slow down in the denormal range.
+    const juce::ScopedNoDenormals noDenormals;
+    updateSmoothingTargets();
+    const float threshold = smoother(thresholdParam).skip(n);
+    const float ratio = std::max(smoother(ratioParam).skip(n), 1.0f);
+    const float attack = smoother(attackParam).skip(n);
+    const float release = smoother(releaseParam).skip(n);
+    const float k = 1.0f - 1.0f / ratio;
+    const float f = static_cast<float>(mRate);
+    const float cRms = effectmath::onePole(0.015000001f, f);
+
+    // The same for every sample of the block.
+    const float cAttack = effectmath::millisecondsCoefficient(attack, f);
+    const float cRelease = effectmath::millisecondsCoefficient(release, f);
+    const int channels = std::min(buffer.getNumChannels(), 2);
+    effectmath::zeroNonFiniteInput(buffer, channels, n);
+    float* x0 = buffer.getWritePointer(0);
+    float* x1 = channels > 1 ? buffer.getWritePointer(1) : nullptr;
+    for (int i = 0; i < n; ++i)
+    {
+        const float s = isNonFiniteSample(sidechain[i]) ? 0.0f : sidechain[i];
+        mMeanSquare += (s * s - mMeanSquare) * (1.0f - cRms);
+        const float over = effectmath::meanSquareDb(mMeanSquare) - threshold;
+        const float target = over > 0.0f ? -over * k : 0.0f;
+        const float coefficient = mGainDb > target ? cAttack : cRelease;
+        mGainDb = target + (mGainDb - target) * coefficient;
+        const float gain = effectmath::dbToGain(mGainDb);
+        x0[i] *= gain;
+        if (x1 != nullptr)
+            x1[i] *= gain;
+    }
+    zeroIfNonFinite(mMeanSquare);
+    zeroIfNonFinite(mGainDb);
+}
+} // namespace ovra

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "effects/Effect.h"
+
+namespace ovra
+{
+// Lowers its input in proportion to how far the sidechain's RMS level (15 ms) exceeds the
+// threshold: a target of -over * (1 - 1/ratio) dB, reached with the attack and release
+// times. Without a sidechain it does nothing. Parameters are taken once per block.
+// Channels 0 and 1.
+class DuckerEffect final : public Effect
+{
+public:
+    static constexpr int thresholdParam = 0;
+    static constexpr int ratioParam = 1;
+    static constexpr int attackParam = 2;
+    static constexpr int releaseParam = 3;
+
+    int getType() const override;
+    bool usesSidechain() const override { return true; }
+    void prepare(double sampleRate, int maxBlockSize) override;
+    void reset() override;
+    void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
+                 const float* sidechain) noexcept override;
+
+    float getGainDb() const noexcept { return mGainDb; }
+
+private:
+    double mRate = 44100.0;
+    float mMeanSquare = 0.0f;
+    float mGainDb = 0.0f;
+};
+} // namespace ovra

@@ -1,0 +1,278 @@
+// Every built-in type running inside a chain: latency alignment, sidechain keys, the
+// audio-thread rules and samples that are not finite.
+#include "effects/EffectChain.h"
+
+#include "dsp/NonFiniteSamples.h"
+#include "effects/EffectFactory.h"
+#include "effects/EffectType.h"
+#include "realtime/SidechainKeyBus.h"
+#include "model/Identifiers.h"
+#include "support/AllocationCounter.h"
+#include "support/EffectSlotTrees.h"
+#include "support/LockCounter.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+namespace ids = ovra::ids;
+
+constexpr int blockSize = 512;
+constexpr double rate = 48000.0;
+
+struct ChainWith
+{
+    explicit ChainWith(int type, double wetDry = 1.0, const juce::String& sidechainSource = {})
+    {
+        auto slot = ovra::test::makeSlot(ovra::effectIdFromType(type), 1, 0, wetDry);
+        if (sidechainSource.isNotEmpty())
+            slot.setProperty(ids::sidechainSource, sidechainSource, nullptr);
+        tree.appendChild(slot, nullptr);
+        bus.prepare(blockSize);
+        chain.setSidechainBus(&bus);
+        chain.setTree(tree);
+        chain.prepare(blockSize, rate);
+    }
+
+    // One block: the key (when given) goes to bus channel keyChannel first.
+    void process(juce::AudioBuffer<float>& buffer, const float* key = nullptr, int keyChannel = 0)
+    {
+        bus.beginBlock();
+        if (key != nullptr)
+            bus.addKey(keyChannel, key, key, 0, buffer.getNumSamples());
+        bus.endBlock();
+        chain.process(buffer, buffer.getNumSamples(), 0, nullptr);
+    }
+
+    ovra::Effect& effect() { return *chain.findEffect(1); }
+
+    juce::ValueTree tree{ids::effectChain};
+    ovra::SidechainKeyBus bus;
+    ovra::EffectChain chain;
+};
+
+std::vector<int> builtInTypes()
+{
+    std::vector<int> types;
+    for (int type = 1; type <= 28; ++type)
+        types.push_back(type);
+    return types;
+}
+
+// Moves every parameter of the effect along its range, differently per block.
+void moveParameters(ovra::Effect& effect, int block)
+{
+    const auto& table = effect.getParameterTable();
+    for (int i = 0; i < effect.getParamCount(); ++i)
+    {
+        const auto& d = table[static_cast<size_t>(i)];
+        const float phase = 0.5f + 0.5f * std::sin(0.05f * float(block) + float(i));
+        effect.setValue(i, d.minValue + phase * (d.maxValue - d.minValue));
+    }
+}
+} // namespace
+
+TEST(EffectChainBuiltins, LatencyEffectsAtHalfMixGiveOneImpulseAtTheReportedLatency)
+{
+    for (const int type : {23, 25})
+    {
+        SCOPED_TRACE(type);
+        ChainWith c(type, 0.5);
+        const int latency = c.effect().getLatencySamples();
+        ASSERT_GT(latency, 0);
+        std::vector<float> out;
+        for (int block = 0; block < 4; ++block)
+        {
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            buffer.clear();
+            if (block == 0)
+            {
+                buffer.setSample(0, 0, 0.5f);
+                buffer.setSample(1, 0, 0.5f);
+            }
+            c.process(buffer);
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + blockSize);
+        }
+        int peakIndex = 0;
+        for (int i = 0; i < static_cast<int>(out.size()); ++i)
+            if (std::abs(out[static_cast<size_t>(i)]) > std::abs(out[static_cast<size_t>(peakIndex)]))
+                peakIndex = i;
+        EXPECT_EQ(peakIndex, latency);
+        EXPECT_LT(std::abs(out[0]), 1.0e-3f) << "no undelayed dry share";
+        EXPECT_GT(out[static_cast<size_t>(latency)], 0.25f) << "dry and wet line up";
+    }
+}
+
+TEST(EffectChainBuiltins, ADuckerKeyedByAGroupDucksAndWithoutAKeyPasses)
+{
+    std::vector<float> key(blockSize, 0.5f);
+    for (const bool keyed : {true, false})
+    {
+        ChainWith c(11, 1.0, keyed ? "channel:5" : "");
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        for (int block = 0; block < 40; ++block)
+        {
+            ovra::test::fillSine(buffer, 220.0, rate, 0.5f, int64_t(block) * blockSize);
+            c.process(buffer, key.data(), ovra::SidechainKeyBus::groupChannel(5));
+        }
+        EXPECT_EQ(ovra::SidechainKeyBus::groupChannel(5), 36);
+        juce::AudioBuffer<float> input(2, blockSize);
+        ovra::test::fillSine(input, 220.0, rate, 0.5f, int64_t(39) * blockSize);
+        const double level = ovra::test::dbOf(ovra::test::rmsOf(buffer.getReadPointer(0), blockSize) /
+                                              ovra::test::rmsOf(input.getReadPointer(0), blockSize));
+        if (keyed)
+            EXPECT_LT(level, -15.0);
+        else
+            EXPECT_NEAR(level, 0.0, 0.01);
+    }
+}
+
+TEST(EffectChainBuiltins, AGateKeyedByAPadOpensOnThatPadsSignal)
+{
+    std::vector<float> loudKey(blockSize, 0.5f), silentKey(blockSize, 0.0f);
+    for (const bool keyOn : {true, false})
+    {
+        ChainWith c(10, 1.0, "pad:2");
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        for (int block = 0; block < 200; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), 0.001f, blockSize);
+            c.process(buffer, keyOn ? loudKey.data() : silentKey.data(), 2);
+        }
+        EXPECT_NEAR(buffer.getSample(0, blockSize - 1), keyOn ? 0.001f : 0.0000001f, 1.0e-8f) << keyOn;
+    }
+}
+
+TEST(EffectChainBuiltins, EveryTypeRunsTenSecondsOfMovingParametersWithoutAllocatingOrLocking)
+{
+    std::vector<float> key(blockSize);
+    for (const int type : builtInTypes())
+    {
+        SCOPED_TRACE(type);
+        ChainWith c(type, 0.5, "pad:3");
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        int64_t allocations = 0, locks = 0;
+        bool finite = true;
+        const int blocks = static_cast<int>(10.0 * rate / blockSize);
+        {
+            ovra::test::AllocationCounter allocationCounter;
+            ovra::test::LockCounter lockCounter;
+            for (int block = 0; block < blocks; ++block)
+            {
+                moveParameters(c.effect(), block);
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float t = float(block * blockSize + i) / float(rate);
+                    key[static_cast<size_t>(i)] = (block / 8) % 2 == 0 ? 0.6f : 0.0f;
+                    const float s = 0.4f * std::sin(6.2831853f * 110.0f * t);
+                    buffer.setSample(0, i, s);
+                    buffer.setSample(1, i, -s);
+                }
+                c.process(buffer, key.data(), 3);
+                finite = finite && !ovra::containsNonFinite(buffer.getReadPointer(0), blockSize) &&
+                         !ovra::containsNonFinite(buffer.getReadPointer(1), blockSize);
+            }
+            allocations = allocationCounter.count();
+            locks = lockCounter.count();
+        }
+        EXPECT_EQ(allocations, 0);
+        if (ovra::test::LockCounter::supported())
+        {
+            EXPECT_EQ(locks, 0);
+        }
+        EXPECT_TRUE(finite);
+    }
+}
+
+TEST(EffectChainBuiltins, SamplesThatAreNotFiniteActAsZeroInAChainOfAnyType)
+{
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (const int type : builtInTypes())
+    {
+        SCOPED_TRACE(type);
+        ChainWith poisoned(type, 0.7, "pad:0");
+        ChainWith clean(type, 0.7, "pad:0");
+        std::vector<float> key(blockSize, 0.3f);
+        for (int block = 0; block < 6; ++block)
+        {
+            juce::AudioBuffer<float> a(2, blockSize), b(2, blockSize);
+            ovra::test::fillNoise(a, static_cast<uint32_t>(block + 1), 0.5f);
+            b.makeCopyOf(a);
+            if (block == 1)
+                for (int k = 0; k < 3; ++k)
+                {
+                    a.setSample(k % 2, 17 + 100 * k, bad[k]);
+                    b.setSample(k % 2, 17 + 100 * k, 0.0f);
+                }
+            poisoned.process(a, key.data(), 0);
+            clean.process(b, key.data(), 0);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i)) << block << " " << ch << " " << i;
+        }
+    }
+}
+
+TEST(EffectChainBuiltins, AnyEffectAloneIsFiniteAgainFromTheNextBlock)
+{
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max()};
+    for (const int type : builtInTypes())
+    {
+        SCOPED_TRACE(type);
+        auto effect = ovra::createEffect(static_cast<ovra::EffectType>(type));
+        effect->prepare(rate, blockSize);
+        // Loudest settings: every parameter at its maximum.
+        for (int i = 0; i < effect->getParamCount(); ++i)
+            effect->setValue(i, effect->getParameterTable()[static_cast<size_t>(i)].maxValue);
+        std::vector<float> key(blockSize, 0.3f);
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        ovra::test::fillNoise(buffer, 7, 0.5f);
+        for (int k = 0; k < 4; ++k)
+            buffer.setSample(k % 2, 11 + 50 * k, bad[k]);
+        key[5] = bad[0];
+        effect->process(buffer, blockSize, nullptr, key.data());
+        for (int block = 0; block < 4; ++block)
+        {
+            ovra::test::fillNoise(buffer, static_cast<uint32_t>(20 + block), 0.5f);
+            key[5] = 0.3f;
+            effect->process(buffer, blockSize, nullptr, key.data());
+            EXPECT_FALSE(ovra::containsNonFinite(buffer.getReadPointer(0), blockSize)) << block;
+            EXPECT_FALSE(ovra::containsNonFinite(buffer.getReadPointer(1), blockSize)) << block;
+        }
+    }
+}
+
+TEST(EffectChainBuiltins, TwoChannelEffectsLeaveFurtherChannelsAloneAndRunOnMonoBuffers)
+{
+    // Types that work on channels 0 and 1 only (the others treat every channel alike).
+    for (const int type : {6, 7, 8, 9, 10, 11, 23, 24, 25, 26})
+    {
+        SCOPED_TRACE(type);
+        auto effect = ovra::createEffect(static_cast<ovra::EffectType>(type));
+        effect->prepare(rate, blockSize);
+        std::vector<float> key(blockSize, 0.4f);
+
+        juce::AudioBuffer<float> wide(3, blockSize);
+        ovra::test::fillNoise(wide, 5, 0.9f);
+        juce::AudioBuffer<float> input;
+        input.makeCopyOf(wide);
+        for (int block = 0; block < 4; ++block)
+            effect->process(wide, blockSize, nullptr, key.data());
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ(wide.getSample(2, i), input.getSample(2, i)) << i;
+
+        juce::AudioBuffer<float> mono(1, blockSize);
+        for (int block = 0; block < 4; ++block)
+        {
+            ovra::test::fillNoise(mono, static_cast<uint32_t>(block), 0.9f);
+            effect->process(mono, blockSize, nullptr, key.data());
+            ASSERT_FALSE(ovra::containsNonFinite(mono.getReadPointer(0), blockSize));
+        }
+    }
+}
