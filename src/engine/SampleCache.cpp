@@ -3,6 +3,7 @@
 #include "dsp/SampleRateConversion.h"
 #include "dsp/SampleRateRange.h"
 #include "engine/FileAudioDecoder.h"
+#include "model/PadSampleIdBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,9 @@ void SampleCache::publish()
     {
         PublishedEntry e;
         e.id = id.toStdString();
+        // A pad publishes an id too long for its block under a fixed-size key: file it the same way.
+        if (!PadSampleIdBlock::fitsBlock(e.id.size()))
+            e.id = PadSampleIdBlock::overlongKey(e.id.data(), e.id.size()).data();
         e.hash = hashId(e.id.c_str());
         e.buffer = entry.buffer.get();
         e.rate = entry.rate;
