@@ -1,11 +1,12 @@
 // Arbitrary samples, rates and factors through the analysis and time-stretch entry points.
+#include <cstddef> // the stretch headers use size_t unqualified
+
 #include "dsp/StretchCore.h"
 #include "dsp/TempoKeyAnalysis.h"
 #include "dsp/TimeStretchEngine.h"
 #include "dsp/TransientDetection.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
