@@ -6,6 +6,7 @@
 #include "dsp/TempoKeyAnalysis.h"
 #include "dsp/TimeStretchEngine.h"
 #include "dsp/TransientDetection.h"
+#include "support/HostileAudioFiles.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,20 @@ TEST(AbsurdSampleRates, OverflowingSamplesLeaveTheKeyUnknownOrFinite)
 
 TEST(AbsurdSampleRates, TheUsableRangeKeepsEveryRealRate)
 {
+    // Seeds for the stretch and analysis fuzz target: rate, percent, method, then samples.
+    for (const double rate : {44100.0, 1.0e9})
+    {
+        juce::MemoryOutputStream seed;
+        seed.write(&rate, sizeof(rate));
+        const float percent = 150.0f;
+        seed.write(&percent, sizeof(percent));
+        seed.writeByte(1);
+        juce::AudioBuffer<float> tone(1, 2048);
+        ovra::test::fillSine(tone, 440.0, 44100.0, 0.5f);
+        seed.write(tone.getReadPointer(0), 2048 * sizeof(float));
+        ovra::test::keepFuzzSeed("StretchAndAnalysisFuzz", rate > 1.0e6 ? "absurd-rate" : "tone", seed.getMemoryBlock());
+    }
+
     for (const double rate : {1000.0, 8000.0, 22050.0, 26040.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0,
                               768000.0})
     {

@@ -135,7 +135,8 @@ struct HostileAudioFiles : ::testing::TestWithParam<Case>
             // Extended without data: the file system holds no blocks for it.
             EXPECT_EQ(::truncate(file.getFullPathName().toRawUTF8(), c.sparseLength), 0);
         }
-        ovra::test::keepFuzzSeed("DecodeAudioFromMemoryFuzz", c.fileName, bytes);
+        for (const char* target : {"DecodeAudioFromMemoryFuzz", "DecodeAudioFileFuzz", "SampleCacheLoadFuzz"})
+            ovra::test::keepFuzzSeed(target, c.fileName, bytes);
         peakBefore = peakResidentBytes();
     }
 
