@@ -55,9 +55,10 @@ void PrintTo(const Case& c, std::ostream* out)
 
 juce::MemoryBlock mp3Fragment()
 {
-    // An MPEG-1 layer III frame header (joint stereo with intensity stereo) and ten bytes of it.
-    const uint8_t bytes[14] = {0xff, 0xfb, 0x10, 0x54, 0xff, 0xff, 0xff, 0xff,
-                               0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    // An MPEG-1 layer III frame header (joint stereo, intensity stereo) and ten bytes of it: the
+    // framework's MP3 reader indexes past a 576-float array on it (UBSan reports it).
+    const uint8_t bytes[14] = {0xff, 0xfb, 0xdb, 0x57, 0x00, 0x66, 0x2d,
+                               0x89, 0xf4, 0x8c, 0xac, 0x48, 0x57, 0xc1};
     return {bytes, sizeof(bytes)};
 }
 

@@ -105,7 +105,7 @@ TEST(AudioFileGuard, RefusedAndUnrecognisedStreamsNeverReachAReader)
     EXPECT_TRUE(opened.error.startsWith("Too many channels"));
 
     // MP3 data is for the media decoder: the framework's MP3 reader never sees it.
-    const uint8_t frame[14] = {0xff, 0xfb, 0x10, 0x54, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    const uint8_t frame[14] = {0xff, 0xfb, 0xdb, 0x57, 0x00, 0x66, 0x2d, 0x89, 0xf4, 0x8c, 0xac, 0x48, 0x57, 0xc1};
     opened = ovra::openCheckedReader(
         formats, std::make_unique<juce::MemoryInputStream>(frame, sizeof(frame), false), 2);
     EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
