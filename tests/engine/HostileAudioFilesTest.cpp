@@ -239,7 +239,8 @@ TEST_P(HostileAudioFiles, TheMemoryDecoderAndTheUrlRoadAnswer)
     ovra::test::LoopbackHttpServer server;
     ASSERT_TRUE(server.isListening());
     ovra::test::LoopbackHttpServer::Response response;
-    response.body = bytes;
+    if (!bytes.isEmpty()) // the framework's copy of an empty block hands a null pointer to memcpy
+        response.body = bytes;
     response.announcedLength = static_cast<int64_t>(bytes.getSize());
     server.serve("/" + file.getFileName(), response);
 
