@@ -69,6 +69,23 @@ double extendedToDouble(const uint8_t* p)
     return (p[0] & 0x80) != 0 ? -magnitude : magnitude;
 }
 
+// Chunks a framework reader allocates as large as their header says, before reading them.
+bool isAllocatedByItsSize(const uint8_t* tag, AudioHeaderFacts::Kind kind)
+{
+    if (kind == AudioHeaderFacts::Kind::aiff)
+        return isTag(tag, "INST");
+    for (const char* name : {"bext", "smpl", "inst", "INST", "cue ", "axml", "iXML"})
+        if (isTag(tag, name))
+            return true;
+    return false;
+}
+
+void noteChunkSize(const uint8_t* tag, int64_t body, int64_t size, AudioHeaderFacts& facts)
+{
+    if (facts.totalBytes >= 0 && body + size > facts.totalBytes && isAllocatedByItsSize(tag, facts.kind))
+        facts.oversizedMetadata = true;
+}
+
 void setFrameBytes(AudioHeaderFacts& facts)
 {
     facts.frameBytes = facts.bitsPerSample > 0 && facts.bitsPerSample <= 64
@@ -88,6 +105,7 @@ void sniffWav(juce::InputStream& stream, bool rf64, AudioHeaderFacts& facts)
             break;
         const int64_t size = littleU32(head.data() + 4);
         const int64_t body = position + 8;
+        noteChunkSize(head.data(), body, size, facts);
 
         if (isTag(head.data(), "ds64") && size >= 28)
         {
@@ -126,6 +144,7 @@ void sniffAiff(juce::InputStream& stream, AudioHeaderFacts& facts)
             break;
         const int64_t size = bigU32(head.data() + 4);
         const int64_t body = position + 8;
+        noteChunkSize(head.data(), body, size, facts);
 
         if (isTag(head.data(), "COMM") && size >= 18)
         {
@@ -237,6 +256,8 @@ juce::String checkAudioHeader(const AudioHeaderFacts& facts)
                + juce::String(kMaxAudioFileChannels) + " are supported";
     if (facts.bitsPerSample > 64 || facts.frameBytes > kMaxFrameBytes)
         return "Unsupported sample format";
+    if (facts.oversizedMetadata)
+        return "Damaged audio file header";
     if (facts.channels > 0)
         return rateProblem(facts.sampleRate);
     return {};

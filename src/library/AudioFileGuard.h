@@ -42,6 +42,9 @@ struct AudioHeaderFacts
     int64_t dataStart = -1;         // offset of the sample data; -1 when no data chunk was found
     int64_t declaredDataBytes = -1; // what the data chunk claims to hold
     int64_t totalBytes = -1;        // the stream's length; -1 when unknown
+    // A metadata chunk the framework readers allocate by its declared size claims more bytes
+    // than the stream holds.
+    bool oversizedMetadata = false;
 
     // Frames whose bytes are really in the stream (WAV and AIFF with a data chunk); -1 when
     // the header does not tell.

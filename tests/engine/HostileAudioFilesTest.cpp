@@ -62,6 +62,18 @@ juce::MemoryBlock mp3Fragment()
     return {bytes, sizeof(bytes)};
 }
 
+// A mono WAV with a "smpl" chunk before its data that claims 4 GB.
+juce::MemoryBlock oversizedMetadata()
+{
+    const auto wav = craftWav(1, 44100, 16, 200, 200);
+    juce::MemoryOutputStream out;
+    out.write(wav.getData(), 36);
+    out.write("smpl", 4);
+    out.writeInt(static_cast<int>(0xfffffff0u));
+    out.write(static_cast<const char*>(wav.getData()) + 36, wav.getSize() - 36);
+    return out.getMemoryBlock();
+}
+
 const Case kCases[] = {
     {"Channels2881Wav", "wide.wav", [] { return craftWav(2881, 44100, 16, 5762, 5762); }, 0, false,
      "Too many channels"},
@@ -80,6 +92,8 @@ const Case kCases[] = {
      "Sample exceeds 600s limit"},
     {"Claims600sAt192kHz", "claims.wav", [] { return craftWav(2, 192000, 16, 600u * 192000u * 4u, 1000); }, 0,
      true, "", 250},
+    {"MetadataChunkClaims4GB", "smpl.wav", [] { return oversizedMetadata(); }, 0, false,
+     "Damaged audio file header"},
     {"Mp3Of14Bytes", "tiny.mp3", [] { return mp3Fragment(); }, 0, false, ""},
     {"ZeroBytes", "empty.wav", [] { return juce::MemoryBlock(); }, 0, false, ""},
     {"Sparse1GiB", "sparse.wav", [] { return juce::MemoryBlock(); }, kOneGiB, false, ""},

@@ -77,6 +77,32 @@ TEST(AudioFileGuard, HeadersAreReadAndCheckedWithoutAFrameworkReader)
     }
 }
 
+// A metadata chunk the framework would allocate at its declared size (4 GB here) must hold
+// what it claims; the sample data may be cut short.
+TEST(AudioFileGuard, AMetadataChunkLargerThanTheFileIsRefused)
+{
+    juce::MemoryOutputStream out;
+    const auto wav = craftWav(1, 44100, 16, 200, 200);
+    out.write(wav.getData(), 36); // RIFF, WAVE and the fmt chunk
+    out.write("smpl", 4);
+    out.writeInt(static_cast<int>(0xfffffff0u));
+    out.write(static_cast<const char*>(wav.getData()) + 36, wav.getSize() - 36); // the data chunk
+    const auto facts = sniff(out.getMemoryBlock());
+    EXPECT_TRUE(facts.oversizedMetadata);
+    EXPECT_EQ(ovra::checkAudioHeader(facts), "Damaged audio file header");
+
+    const auto aiff = craftAiff(1, 44100, 16, 100, 200);
+    juce::MemoryOutputStream aiffOut;
+    aiffOut.write(aiff.getData(), 12);
+    aiffOut.write("INST", 4);
+    aiffOut.writeIntBigEndian(static_cast<int>(0xfffffff0u));
+    aiffOut.write(static_cast<const char*>(aiff.getData()) + 12, aiff.getSize() - 12);
+    EXPECT_EQ(ovra::checkAudioHeader(sniff(aiffOut.getMemoryBlock())), "Damaged audio file header");
+
+    // Cut-short sample data is read as far as it goes.
+    EXPECT_FALSE(sniff(craftWav(1, 44100, 16, 100000, 200)).oversizedMetadata);
+}
+
 TEST(AudioFileGuard, AnOpenedReaderReadsNoMoreThanTheBytesHold)
 {
     BasicFormats formats;
