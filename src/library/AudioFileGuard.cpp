@@ -93,11 +93,11 @@ void setFrameBytes(AudioHeaderFacts& facts)
                            : 0;
 }
 
-void sniffWav(juce::InputStream& stream, bool rf64, AudioHeaderFacts& facts)
+void sniffWav(juce::InputStream& stream, int64_t start, bool rf64, AudioHeaderFacts& facts)
 {
     facts.kind = AudioHeaderFacts::Kind::wav;
     int64_t rf64DataBytes = -1;
-    int64_t position = 12;
+    int64_t position = start + 12;
     for (int chunk = 0; chunk < kMaxChunksWalked; ++chunk)
     {
         std::array<uint8_t, 8> head{};
@@ -133,10 +133,10 @@ void sniffWav(juce::InputStream& stream, bool rf64, AudioHeaderFacts& facts)
     }
 }
 
-void sniffAiff(juce::InputStream& stream, AudioHeaderFacts& facts)
+void sniffAiff(juce::InputStream& stream, int64_t start, AudioHeaderFacts& facts)
 {
     facts.kind = AudioHeaderFacts::Kind::aiff;
-    int64_t position = 12;
+    int64_t position = start + 12;
     for (int chunk = 0; chunk < kMaxChunksWalked; ++chunk)
     {
         std::array<uint8_t, 8> head{};
@@ -232,10 +232,10 @@ AudioHeaderFacts sniffAudioHeader(juce::InputStream& stream)
     std::array<uint8_t, 12> head{};
     const int got = stream.read(head.data(), static_cast<int>(head.size()));
     if (got == 12 && (isTag(head.data(), "RIFF") || isTag(head.data(), "RF64")) && isTag(head.data() + 8, "WAVE"))
-        sniffWav(stream, isTag(head.data(), "RF64"), facts);
+        sniffWav(stream, start, isTag(head.data(), "RF64"), facts);
     else if (got == 12 && isTag(head.data(), "FORM")
              && (isTag(head.data() + 8, "AIFF") || isTag(head.data() + 8, "AIFC")))
-        sniffAiff(stream, facts);
+        sniffAiff(stream, start, facts);
     else if (got >= 4 && isTag(head.data(), "fLaC"))
         facts.kind = AudioHeaderFacts::Kind::flac;
     else if (got >= 4 && isTag(head.data(), "OggS"))
