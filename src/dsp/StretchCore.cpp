@@ -1,5 +1,7 @@
 #include "dsp/StretchCore.h"
 
+#include "realtime/SampleRateRange.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,7 +47,8 @@ inline StretchComplex conj(StretchComplex a)
 
 StretchSizes StretchSizes::forSampleRate(double sampleRate)
 {
-    const float rate = static_cast<float>(sampleRate);
+    // The sizes must fit an int whatever rate arrives: an infinite or absurd one is clamped.
+    const float rate = static_cast<float>(clampToUsableSampleRate(sampleRate));
     StretchSizes sizes;
     sizes.blockLength = std::max(4, static_cast<int>(0.12f * rate));
     sizes.interval = std::max(1, static_cast<int>(0.03f * rate));
@@ -374,6 +377,9 @@ void StretchCore::seek(const float* const* input, int inputLength, double factor
     mStft.addSamplesSinceAnalysis(static_cast<unsigned>(span));
 
     mDidSeek = true;
+    // A factor that is not a finite positive number stretches nothing.
+    if (!(factor > 0.0) || !std::isfinite(factor))
+        factor = 1.0;
     const double perBlockAdvance = static_cast<double>(interval) / factor;
     mSeekTimeFactor = perBlockAdvance > 1.0 ? static_cast<float>(factor) : static_cast<float>(interval);
 }

@@ -1,5 +1,7 @@
 #include "dsp/TempoDetection.h"
 
+#include "realtime/SampleRateRange.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -144,7 +146,7 @@ std::optional<double> foldTempo(double tempo, const AnalysisSettings& settings)
 
 void detectTempo(const float* x, int n, double rate, const AnalysisSettings& settings, AnalysisResult& result)
 {
-    if (!(rate > 0.0) || static_cast<double>(n) < settings.minSeconds * rate)
+    if (!isUsableSampleRate(rate) || static_cast<double>(n) < settings.minSeconds * rate)
         return;
     const int hop = settings.hop >= 2 ? settings.hop : 1;
     const int frame = settings.frame >= 3 ? settings.frame : 2;

@@ -1,6 +1,7 @@
 #include "dsp/TempoKeyAnalysis.h"
 
 #include "dsp/KeyNames.h"
+#include "realtime/SampleRateRange.h"
 #include "dsp/TempoDetection.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -18,6 +19,14 @@ struct SpectralPeak
     double frequency;
     double power;
 };
+
+// A bin number from a frequency ratio, clamped to lo..hi (lo for NaN) before the integer conversion.
+int binIndex(double bin, int lo, int hi)
+{
+    if (!(bin >= lo))
+        return lo;
+    return bin > hi ? hi : static_cast<int>(bin);
+}
 
 // Rounds half away from zero, as std::round does, to an integer.
 long long roundAway(double value)
@@ -75,7 +84,7 @@ void detectKey(const float* mono, int count, double sampleRate, const AnalysisSe
     const int order = std::clamp(settings.fftOrder, 6, 15);
     const int size = 1 << order;
     const int hop = settings.keyHop <= 0 ? 1 : std::min(settings.keyHop, size);
-    if (size > count)
+    if (size > count || !isUsableSampleRate(sampleRate))
         return;
 
     juce::dsp::WindowingFunction<float> window(static_cast<size_t>(size),
@@ -86,8 +95,8 @@ void detectKey(const float* mono, int count, double sampleRate, const AnalysisSe
     std::vector<SpectralPeak> peaks;
 
     const double binHz = sampleRate / size;
-    const int lo = std::max(static_cast<int>(std::floor(settings.minFrequency / binHz)), 1);
-    const int hi = std::min(static_cast<int>(std::ceil(settings.maxFrequency / binHz)), size / 2 - 1);
+    const int lo = binIndex(std::floor(settings.minFrequency / binHz), 1, size / 2);
+    const int hi = binIndex(std::ceil(settings.maxFrequency / binHz), 0, size / 2 - 1);
 
     const int frames = (count - size) / hop;
     for (int k = 0; k <= frames; ++k)
@@ -127,7 +136,9 @@ void detectKey(const float* mono, int count, double sampleRate, const AnalysisSe
             double delta = 0.0;
             if (std::abs(den) > 1e-12)
                 delta = std::clamp((static_cast<double>(y0) - y2) * 0.5 / den, -0.5, 0.5);
-            peaks.push_back({(b + delta) * binHz, static_cast<double>(power)});
+            // An overflowing spectrum would poison the tuning and the chroma: such peaks are left out.
+            if (std::isfinite(power))
+                peaks.push_back({(b + delta) * binHz, static_cast<double>(power)});
         }
     }
     if (peaks.empty())
@@ -146,7 +157,7 @@ void detectKey(const float* mono, int count, double sampleRate, const AnalysisSe
         }
         const double tuning =
             (sinSum == 0.0 && cosSum == 0.0) ? 0.0 : std::atan2(sinSum, cosSum) / (2.0 * M_PI);
-        offset = -tuning;
+        offset = std::isfinite(tuning) ? -tuning : 0.0;
     }
 
     std::array<double, 12> chroma{};
@@ -163,9 +174,10 @@ void detectKey(const float* mono, int count, double sampleRate, const AnalysisSe
             const double harmonicWeight =
                 std::pow(static_cast<double>(settings.harmonicDecay), static_cast<double>(h - 1));
             const double f0 = peak.frequency / h;
-            if (!(f0 >= settings.minHarmonicFrequency))
+            const double semitone = 12.0 * std::log2(f0 / 440.0) + offset;
+            if (!(f0 >= settings.minHarmonicFrequency) || !std::isfinite(semitone) || std::abs(semitone) > 1.0e6)
                 continue;
-            const long long note = roundAway(12.0 * std::log2(f0 / 440.0) + offset) + 9;
+            const long long note = roundAway(semitone) + 9;
             const int pitchClass = static_cast<int>(((note % 12) + 12) % 12);
             chroma[static_cast<size_t>(pitchClass)] += amount * harmonicWeight;
         }
@@ -221,10 +233,11 @@ AnalysisResult analyseTempoAndKey(const juce::AudioBuffer<float>& buffer, const 
     AnalysisResult result;
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
-    if (!std::isfinite(sampleRate) || sampleRate <= 0.0 || samples <= 0 || channels <= 0)
+    if (!isUsableSampleRate(sampleRate) || samples <= 0 || channels <= 0)
         return result;
 
-    const double wanted = std::max(settings.maxSeconds * sampleRate, 1.0);
+    // A NaN length would reach the integer conversion below: it analyses one sample.
+    const double wanted = std::isfinite(settings.maxSeconds) ? std::max(settings.maxSeconds * sampleRate, 1.0) : 1.0;
     const int count = static_cast<int>(std::min(wanted, static_cast<double>(samples)));
 
     std::vector<float> mono(static_cast<size_t>(count), 0.0f);

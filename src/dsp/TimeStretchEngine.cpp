@@ -1,6 +1,7 @@
 #include "dsp/TimeStretchEngine.h"
 
 #include "dsp/StretchCore.h"
+#include "realtime/SampleRateRange.h"
 #include "dsp/ZeroCrossing.h"
 
 #include <algorithm>
@@ -32,6 +33,13 @@ double correlationAt(const float* x, int window, int lag)
         return std::nan("");
     return cross / denominator;
 }
+
+// A factor whose result length is finite and within the output limit, so that it converts to an
+// integer without overflow.
+bool isUsableFactor(int inputLength, double factor)
+{
+    return factor > 0.0 && static_cast<double>(inputLength) * factor <= static_cast<double>(TimeStretchEngine::kMaxOutputSamples);
+}
 } // namespace
 
 float TimeStretchEngine::effectivePercent(float percent)
@@ -45,7 +53,7 @@ float TimeStretchEngine::effectivePercent(float percent)
 std::unique_ptr<juce::AudioBuffer<float>> TimeStretchEngine::process(const juce::AudioBuffer<float>& input,
                                                                      Options options, double sampleRate)
 {
-    if (!(sampleRate > 0.0) || input.getNumChannels() <= 0 || input.getNumSamples() < 2)
+    if (!isUsableSampleRate(sampleRate) || input.getNumChannels() <= 0 || input.getNumSamples() < 2)
         return nullptr;
 
     const float percent = effectivePercent(options.percent);
@@ -67,7 +75,7 @@ TimeStretchEngine::renderClean(const juce::AudioBuffer<float>& input, double fac
 {
     const int channels = input.getNumChannels();
     const int n = input.getNumSamples();
-    if (channels <= 0 || !(sampleRate > 0.0) || !(factor > 0.0))
+    if (channels <= 0 || !isUsableSampleRate(sampleRate) || !isUsableFactor(n, factor))
         return nullptr;
     const long long wanted = std::max<long long>(1, std::llround(static_cast<double>(n) * factor));
     if (wanted > kMaxOutputSamples)
@@ -137,7 +145,7 @@ TimeStretchEngine::renderClean(const juce::AudioBuffer<float>& input, double fac
 std::optional<int> TimeStretchEngine::findPitchCycle(const juce::AudioBuffer<float>& input, double sampleRate)
 {
     const int n = input.getNumSamples();
-    if (input.getNumChannels() <= 0 || n <= 0 || !(sampleRate > 0.0))
+    if (input.getNumChannels() <= 0 || n <= 0 || !isUsableSampleRate(sampleRate))
         return std::nullopt;
     const float* x = input.getReadPointer(0);
 
@@ -203,8 +211,10 @@ std::optional<int> TimeStretchEngine::findPitchCycle(const juce::AudioBuffer<flo
 }
 
 TimeStretchEngine::CycleGrain TimeStretchEngine::cycleGrain(const juce::AudioBuffer<float>& input,
-                                                            const Options& options, double sampleRate)
+                                                            const Options& options, double rate)
 {
+    // Sizes derive from the rate: an absurd one is brought into range before any conversion.
+    const double sampleRate = clampToUsableSampleRate(rate);
     int cycle = 0;
     if (options.mono)
     {
@@ -231,7 +241,7 @@ TimeStretchEngine::renderCycles(const juce::AudioBuffer<float>& input, double fa
 {
     const int channels = input.getNumChannels();
     const int n = input.getNumSamples();
-    if (channels <= 0 || n <= 0 || !(sampleRate > 0.0) || !(factor > 0.0))
+    if (channels <= 0 || n <= 0 || !isUsableSampleRate(sampleRate) || !isUsableFactor(n, factor))
         return nullptr;
     const long long wanted = std::max<long long>(1, std::llround(static_cast<double>(n) * factor));
     if (wanted > kMaxOutputSamples)

@@ -1,5 +1,7 @@
 #include "dsp/TransientDetection.h"
 
+#include "realtime/SampleRateRange.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -46,7 +48,8 @@ std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<floa
     std::vector<TransientRegion> regions;
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
-    if (!(sampleRate > 0.0) || channels <= 0 || samples <= 0)
+    // Every length below derives from the rate: outside the usable range it would overflow.
+    if (!isUsableSampleRate(sampleRate) || channels <= 0 || samples <= 0)
         return regions;
 
     const std::int64_t n = samples;

@@ -226,20 +226,14 @@ void AudioEngine::runFileAssignment(const std::shared_ptr<const AssignmentJob>& 
         }
         else
         {
-            const juce::File file(job.id);
-            juce::MemoryBlock bytes;
-            if (!file.loadFileAsData(bytes))
-            {
-                outcome.error = "Could not read file: " + job.id;
-            }
-            else
-            {
-                outcome.error = decodeAudioFromMemory(std::move(bytes), job.name, false,
-                                                      mSampleCache.getFormatManager(), decoded, sourceRate);
-                // A container that a registered format claims but cannot read gets a second try.
-                if (decoded == nullptr && isMediaContainerFile(job.id) && !shouldStop())
-                    outcome.error = decodeWithMediaDecoder(job.id, decoded, sourceRate);
-            }
+            // Streamed from disk: a local file is never read whole into memory.
+            auto file = decodeAudioFile(mSampleCache.getFormatManager(), juce::File(job.id), 0.0, shouldStop);
+            decoded = std::move(file.buffer);
+            sourceRate = file.rate;
+            outcome.error = file.error;
+            // A container that a registered format claims but cannot read gets a second try.
+            if (decoded == nullptr && isMediaContainerFile(job.id) && !shouldStop())
+                outcome.error = decodeWithMediaDecoder(job.id, decoded, sourceRate);
         }
     }
     catch (const std::bad_alloc&)

@@ -1,10 +1,12 @@
 #include "engine/ClickSounds.h"
 
+#include "library/AudioFileGuard.h"
 #include "platform/SettingsFolder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace ovra::clicks
 {
@@ -12,39 +14,28 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586;
 
-std::unique_ptr<juce::AudioFormatReader> findReader(juce::AudioFormatManager& formats,
-                                                    std::unique_ptr<juce::InputStream> stream)
+// A click keeps at most two channels, whatever the file holds.
+constexpr int maxClickChannels = 2;
+
+// A reader for the stream once its header has passed the checks every sound file passes; null
+// when none opens it or the header is refused.
+std::optional<CheckedReader> findReader(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream)
 {
-    if (stream == nullptr)
-        return nullptr;
-    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
-    {
-        auto* format = formats.getKnownFormat(i);
-        stream->setPosition(0);
-        if (auto* reader = format->createReaderFor(stream.get(), false))
-        {
-            juce::ignoreUnused(stream.release()); // the reader owns the stream now
-            return std::unique_ptr<juce::AudioFormatReader>(reader);
-        }
-    }
-    return nullptr;
+    auto opened = openCheckedReader(formats, std::move(stream), maxClickChannels);
+    if (opened.status != CheckedReader::Status::opened || opened.frames < 1)
+        return std::nullopt;
+    return opened;
 }
 
-// At most one second at the file's own rate (44100 samples when it reports none).
-int clickLengthFor(const juce::AudioFormatReader& reader)
+// At most one second at the file's own rate, of the frames the file really holds.
+bool readInto(const CheckedReader& opened, juce::AudioBuffer<float>& buffer)
 {
-    const int64_t oneSecond =
-        reader.sampleRate > 0.0 ? std::max<int64_t>(1, static_cast<int64_t>(reader.sampleRate)) : 44100;
-    return static_cast<int>(std::min<int64_t>(reader.lengthInSamples, oneSecond));
-}
-
-bool readInto(juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer)
-{
-    const int length = clickLengthFor(reader);
-    const int channels = std::max(1, static_cast<int>(reader.numChannels));
+    const int64_t oneSecond = std::max<int64_t>(1, static_cast<int64_t>(opened.sampleRate));
+    const int length = static_cast<int>(std::min(opened.frames, oneSecond));
+    const int channels = std::max(1, opened.channels);
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() != length)
         buffer.setSize(channels, length);
-    return reader.read(&buffer, 0, length, 0, true, true);
+    return opened.reader->read(&buffer, 0, length, 0, true, true);
 }
 } // namespace
 
@@ -138,12 +129,10 @@ bool synthesiseClick(const juce::String& kind, double engineRate, ClickSound& sl
 bool readClickSound(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
                     ClickSound& slot)
 {
-    auto reader = findReader(formats, std::move(stream));
-    if (reader == nullptr || reader->lengthInSamples < 1)
+    auto opened = findReader(formats, std::move(stream));
+    if (!opened || !readInto(*opened, slot.buffer))
         return false;
-    if (!readInto(*reader, slot.buffer))
-        return false;
-    slot.sampleRate = reader->sampleRate;
+    slot.sampleRate = opened->sampleRate;
     return true;
 }
 
@@ -179,14 +168,15 @@ bool writeCustomMetronomeSound(juce::AudioFormatManager& formats, const juce::Fi
 {
     if (!source.existsAsFile())
         return false;
-    auto reader = findReader(formats, source.createInputStream());
-    if (reader == nullptr || reader->lengthInSamples < 1)
+    auto opened = findReader(formats, source.createInputStream());
+    if (!opened)
         return false;
 
+    // Only the channels the click keeps are written: the writer takes a bounded channel count.
     juce::AudioBuffer<float> samples;
-    if (!readInto(*reader, samples))
+    if (!readInto(*opened, samples))
         return false;
-    const double rate = reader->sampleRate > 0.0 ? reader->sampleRate : 44100.0;
+    const double rate = opened->sampleRate;
 
     if (!destination.getParentDirectory().createDirectory())
         return false;

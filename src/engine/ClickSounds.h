@@ -32,8 +32,9 @@ void makeClassicClick(ClickSound& slot);
 // 1 ms edges and an exponential decay. Returns false for any other kind.
 bool synthesiseClick(const juce::String& kind, double engineRate, ClickSound& slot);
 
-// Decodes at most one second of a click from a stream with the first format of the
-// manager that reads it. False (slot unchanged) when none does or the file is empty.
+// Decodes at most one second and two channels of a click from a stream with the first format
+// of the manager that reads it, once its header has passed the sound file checks. False (slot
+// unchanged) when none does, the header is refused or the file is empty.
 bool readClickSound(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
                     ClickSound& slot);
 
@@ -47,7 +48,7 @@ void loadMetronomeSound(const juce::String& kind, double engineRate, juce::Audio
 void loadMetronomeSound(const juce::String& kind, double engineRate, juce::AudioFormatManager& formats,
                         const juce::File& customFile, ClickSound& slot);
 
-// Stores at most one second of the source (16-bit WAV, its channels and rate) as the
+// Stores at most one second of the source (16-bit WAV, at most two channels, its rate) as the
 // custom click, through a temporary file that replaces the old one only once complete.
 // False, with the stored file untouched, when the source cannot be decoded or written.
 bool writeCustomMetronomeSound(juce::AudioFormatManager& formats, const juce::File& source);

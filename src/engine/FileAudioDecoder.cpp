@@ -1,5 +1,8 @@
 #include "engine/FileAudioDecoder.h"
 
+#include "library/AudioFileGuard.h"
+#include "library/MediaDecoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -17,30 +20,22 @@ FileDecodeResult failure(const juce::String& text)
     return result;
 }
 
-std::unique_ptr<juce::AudioFormatReader> openReader(const juce::AudioFormatManager& formats,
-                                                    const juce::File& file)
+// MP3 goes to the media decoder; "at most maxSeconds" keeps only the start of what it gives.
+FileDecodeResult decodeWithMediaDecoder(const juce::File& file, double maxSeconds)
 {
-    std::unique_ptr<juce::FileInputStream> stream(new juce::FileInputStream(file));
-    if (stream->failedToOpen())
-        return nullptr;
-
-    for (int index = 0; index < formats.getNumKnownFormats(); ++index)
+    auto decoded = ffmpeg::decodeFile(file.getFullPathName(), kFileDecodeMaxChannels, kFileDecodeMaxSeconds);
+    if (!decoded.ok || decoded.buffer == nullptr)
+        return failure(decoded.error.isNotEmpty() ? decoded.error : juce::String("Could not read audio file"));
+    if (maxSeconds > 0.0)
     {
-        auto* format = formats.getKnownFormat(index);
-        if (format == nullptr)
-            continue;
-        // A format that cannot read the stream leaves it with us; the next one gets it back at
-        // its start.
-        std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.get(), false));
-        if (reader != nullptr)
-        {
-            stream.release(); // the reader owns it now
-            return reader;
-        }
-        if (!stream->setPosition(0))
-            return nullptr;
+        const auto wanted = std::max<int64_t>(1, std::llround(maxSeconds * decoded.sampleRate));
+        if (wanted < decoded.buffer->getNumSamples())
+            decoded.buffer->setSize(decoded.buffer->getNumChannels(), static_cast<int>(wanted), true, false, true);
     }
-    return nullptr;
+    FileDecodeResult result;
+    result.buffer = std::move(decoded.buffer);
+    result.rate = decoded.sampleRate;
+    return result;
 }
 } // namespace
 
@@ -50,25 +45,33 @@ FileDecodeResult decodeAudioFile(const juce::AudioFormatManager& formats, const 
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return failure("File not found");
 
-    auto reader = openReader(formats, file);
-    if (reader == nullptr)
+    auto opened = openCheckedReader(formats, std::make_unique<juce::FileInputStream>(file), kFileDecodeMaxChannels);
+    if (opened.status == CheckedReader::Status::refused)
+        return failure(opened.error);
+    if (opened.status == CheckedReader::Status::unrecognised)
+    {
+        if (isMp3Audio(opened.facts, file.getFileName()))
+            return decodeWithMediaDecoder(file, maxSeconds);
         return failure("Could not read audio file");
-    if (reader->numChannels == 0 || reader->lengthInSamples <= 0)
+    }
+    auto& reader = opened.reader;
+    if (reader->numChannels == 0 || opened.declaredFrames <= 0)
         return failure("Audio file is empty");
 
-    const double rate = reader->sampleRate;
-    if (!std::isfinite(rate) || rate <= 0.0)
-        return failure("Unknown sample rate");
+    const double rate = opened.sampleRate;
 
-    int64_t length = reader->lengthInSamples;
-    if (length > kFileDecodeMaxFrames || static_cast<double>(length) / rate > kFileDecodeMaxSeconds)
+    // The declared length meets the limits; the work is bounded by the frames really there.
+    const int64_t declared = opened.declaredFrames;
+    if (declared > kFileDecodeMaxFrames || static_cast<double>(declared) / rate > kFileDecodeMaxSeconds)
         return failure("Sample exceeds 600s limit");
+    int64_t length = opened.frames;
+    if (length <= 0)
+        return failure("Audio file is empty");
 
     if (maxSeconds > 0.0)
         length = std::min(length, std::max<int64_t>(1, std::llround(maxSeconds * rate)));
 
-    const int channels =
-        static_cast<int>(std::min<unsigned int>(reader->numChannels, kFileDecodeMaxChannels));
+    const int channels = opened.channels;
     const int frames = static_cast<int>(length);
 
     std::unique_ptr<juce::AudioBuffer<float>> buffer;

@@ -20,11 +20,13 @@ struct FileDecodeResult
     juce::String error;                               // empty on success
 };
 
-// Decodes a sound file from disk with the first of the formats (in their registration order)
-// that reads its contents. The header is not trusted: a rate that is not above 0, no channels
-// or no frames, more than kFileDecodeMaxFrames frames or more than kFileDecodeMaxSeconds are
-// refused before anything is allocated for them; at most two channels are read, and an
-// allocation that fails reports "Out of memory".
+// Decodes a sound file from disk, streamed, with the first of the formats (in their
+// registration order) that reads its contents; MP3 goes to the FFmpeg decoder. The header is
+// not trusted (AudioFileGuard): a rate outside the usable range, no channels or no frames, more
+// than 64 channels, more than kFileDecodeMaxFrames frames or more than kFileDecodeMaxSeconds
+// are refused before anything is allocated for them; no more frames are read than the file's
+// bytes hold; at most two channels are read, and an allocation that fails reports "Out of
+// memory".
 //
 // maxSeconds above 0 reads only the start of the file (at least one frame). shouldStop is
 // polled between chunks; when it answers true the decode gives up. Any thread; touches

@@ -2,7 +2,7 @@
 
 #include "engine/FileAudioDecoder.h"
 #include "engine/FileSpeedChange.h"
-#include "engine/MemoryAudioDecoder.h"
+#include "library/MediaDecoder.h"
 
 #include <juce_events/juce_events.h>
 
@@ -141,26 +141,32 @@ void FileSampler::startFileSamplingFromFileAsync(const juce::File& file, Callbac
             result.generation = generation;
             result.callback = std::move(callback);
 
-            juce::MemoryBlock bytes;
-            if (!source.loadFileAsData(bytes))
+            // The file is streamed from disk, never read whole into memory.
+            std::unique_ptr<juce::AudioBuffer<float>> decoded;
+            double sourceRate = 0.0;
+            if (useMediaDecoder)
             {
-                result.error = "Could not read file";
+                auto media = ffmpeg::decodeFile(source.getFullPathName(), kFileDecodeMaxChannels,
+                                                kFileDecodeMaxSeconds);
+                decoded = std::move(media.buffer);
+                sourceRate = media.sampleRate;
+                result.error = decoded != nullptr ? juce::String() : media.error;
             }
             else
             {
-                std::unique_ptr<juce::AudioBuffer<float>> decoded;
-                double sourceRate = 0.0;
-                result.error = decodeAudioFromMemory(std::move(bytes), source.getFileName(), useMediaDecoder,
-                                                     *formats, decoded, sourceRate);
-                if (decoded != nullptr && result.error.isEmpty())
-                {
-                    auto changed = changeFileSpeed(*decoded, sourceRate, clampedSpeed, targetRate);
-                    if (changed != nullptr && changed->getNumSamples() > 0)
-                        result.buffer = std::move(changed);
-                }
-                if (result.buffer == nullptr && result.error.isEmpty())
-                    result.error = "Empty or unsupported file";
+                auto file = decodeAudioFile(*formats, source, 0.0);
+                decoded = std::move(file.buffer);
+                sourceRate = file.rate;
+                result.error = file.error;
             }
+            if (decoded != nullptr && result.error.isEmpty())
+            {
+                auto changed = changeFileSpeed(*decoded, sourceRate, clampedSpeed, targetRate);
+                if (changed != nullptr && changed->getNumSamples() > 0)
+                    result.buffer = std::move(changed);
+            }
+            if (result.buffer == nullptr && result.error.isEmpty())
+                result.error = "Empty or unsupported file";
 
             auto shared = std::make_shared<JobResult>(std::move(result));
             post(alive, [shared](FileSampler& owner) { owner.handleResult(std::move(*shared)); });

@@ -1,5 +1,6 @@
 #include "engine/MemoryAudioDecoder.h"
 
+#include "library/AudioFileGuard.h"
 #include "library/MediaDecoder.h"
 
 #include <cmath>
@@ -14,24 +15,24 @@ juce::String lengthLimitText()
     return "Sample exceeds " + juce::String(static_cast<int>(kMemoryDecodeMaxSeconds)) + "s limit";
 }
 
-juce::String readWhole(juce::AudioFormatReader& reader, std::unique_ptr<juce::AudioBuffer<float>>& buffer,
-                       double& sourceRate)
+juce::String readWhole(CheckedReader& opened, std::unique_ptr<juce::AudioBuffer<float>>& buffer, double& sourceRate)
 {
-    const int64_t length = reader.lengthInSamples;
-    if (length <= 0)
+    auto& reader = *opened.reader;
+    if (opened.declaredFrames <= 0)
         return "URL audio stream is empty";
-
-    const double rate = reader.sampleRate;
-    if (!std::isfinite(rate) || rate <= 0.0)
-        return "Unknown sample rate";
     if (reader.numChannels == 0)
         return "Could not read audio from URL stream";
-    if (static_cast<double>(length) / rate > kMemoryDecodeMaxSeconds || length > ffmpeg::kMaxDecodedFrames)
-        return lengthLimitText();
 
-    const int channels =
-        static_cast<int>(std::min<unsigned int>(reader.numChannels, kMemoryDecodeMaxChannels));
-    const int samples = static_cast<int>(length);
+    // The declared length meets the limits; the work is bounded by the frames really there.
+    const double rate = opened.sampleRate;
+    const int64_t declared = opened.declaredFrames;
+    if (static_cast<double>(declared) / rate > kMemoryDecodeMaxSeconds || declared > ffmpeg::kMaxDecodedFrames)
+        return lengthLimitText();
+    if (opened.frames <= 0)
+        return "URL audio stream is empty";
+
+    const int channels = opened.channels;
+    const int samples = static_cast<int>(opened.frames);
     std::unique_ptr<juce::AudioBuffer<float>> decoded;
     try
     {
@@ -48,41 +49,39 @@ juce::String readWhole(juce::AudioFormatReader& reader, std::unique_ptr<juce::Au
     sourceRate = rate;
     return {};
 }
+
+juce::String decodeWithMediaDecoder(juce::MemoryBlock&& bytes, std::unique_ptr<juce::AudioBuffer<float>>& buffer,
+                                    double& sourceRate)
+{
+    auto result = ffmpeg::decodeMemory(std::move(bytes), kMemoryDecodeMaxChannels, kMemoryDecodeMaxSeconds);
+    if (result.ok && result.buffer != nullptr)
+    {
+        buffer = std::move(result.buffer);
+        sourceRate = result.sampleRate;
+        return {};
+    }
+    return result.error.isNotEmpty() ? result.error : juce::String("Video decode failed");
+}
 } // namespace
 
 juce::String decodeAudioFromMemory(juce::MemoryBlock&& bytes, const juce::String& nameHint,
                                    bool useMediaDecoder, const juce::AudioFormatManager& formats,
                                    std::unique_ptr<juce::AudioBuffer<float>>& buffer, double& sourceRate)
 {
-    juce::ignoreUnused(nameHint);
-
     if (useMediaDecoder)
-    {
-        auto result =
-            ffmpeg::decodeMemory(std::move(bytes), kMemoryDecodeMaxChannels, kMemoryDecodeMaxSeconds);
-        if (result.ok && result.buffer != nullptr)
-        {
-            buffer = std::move(result.buffer);
-            sourceRate = result.sampleRate;
-            return {};
-        }
-        return result.error.isNotEmpty() ? result.error : juce::String("Video decode failed");
-    }
+        return decodeWithMediaDecoder(std::move(bytes), buffer, sourceRate);
 
-    for (int index = 0; index < formats.getNumKnownFormats(); ++index)
-    {
-        auto* format = formats.getKnownFormat(index);
-        if (format == nullptr)
-            continue;
-
-        // A fresh stream over the same bytes for every format, so each one starts at the
-        // beginning; the reader that opens takes its stream with it.
-        auto* stream = new juce::MemoryInputStream(bytes.getData(), bytes.getSize(), false);
-        std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream, true));
-        if (reader == nullptr)
-            continue;
-        return readWhole(*reader, buffer, sourceRate);
-    }
+    // The stream reads the bytes in place; the reader that opens takes the stream with it.
+    auto opened = openCheckedReader(
+        formats, std::make_unique<juce::MemoryInputStream>(bytes.getData(), bytes.getSize(), false),
+        kMemoryDecodeMaxChannels);
+    if (opened.status == CheckedReader::Status::refused)
+        return opened.error;
+    if (opened.status == CheckedReader::Status::opened)
+        return readWhole(opened, buffer, sourceRate);
+    // MP3 is decoded by the media decoder, never by the framework's MP3 reader.
+    if (isMp3Audio(opened.facts, nameHint) && !bytes.isEmpty())
+        return decodeWithMediaDecoder(std::move(bytes), buffer, sourceRate);
     return "Could not read audio from URL stream";
 }
 } // namespace ovra

@@ -1,6 +1,9 @@
 #include "engine/SampleCache.h"
 
 #include "dsp/SampleRateConversion.h"
+#include "realtime/SampleRateRange.h"
+#include "engine/FileAudioDecoder.h"
+#include "model/PadSampleIdBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +83,9 @@ void SampleCache::publish()
     {
         PublishedEntry e;
         e.id = id.toStdString();
+        // A pad publishes an id too long for its block under a fixed-size key: file it the same way.
+        if (!PadSampleIdBlock::fitsBlock(e.id.size()))
+            e.id = PadSampleIdBlock::overlongKey(e.id.data(), e.id.size()).data();
         e.hash = hashId(e.id.c_str());
         e.buffer = entry.buffer.get();
         e.rate = entry.rate;
@@ -125,44 +131,16 @@ SampleCache::Result SampleCache::loadFile(const juce::File& file)
     if (isCurrent(path))
         return succeed();
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    for (int i = 0; i < mFormats.getNumKnownFormats() && reader == nullptr; ++i)
+    // The shared file decode checks the header before any framework reader sees the file and
+    // reads no more than the file holds.
+    auto decoded = decodeAudioFile(mFormats, file, 0.0);
+    if (decoded.buffer == nullptr)
     {
-        auto* format = mFormats.getKnownFormat(i);
-        if (!format->canHandleFile(file))
-            continue;
-        auto stream = file.createInputStream();
-        if (stream == nullptr)
-            continue;
-        reader.reset(format->createReaderFor(stream.release(), true));
+        const bool namesThePath =
+            decoded.error == "Could not read audio file" || decoded.error == "Audio file is empty";
+        return fail(namesThePath ? decoded.error + ": " + path : decoded.error);
     }
-    if (reader == nullptr)
-        return fail("Could not read audio file: " + path);
-
-    // The header is not trusted: it must name a rate and channels, and its length is checked
-    // against the limits before anything is allocated for it.
-    const auto length = reader->lengthInSamples;
-    if (length <= 0 || reader->numChannels == 0)
-        return fail("Audio file is empty: " + path);
-    const double rate = reader->sampleRate;
-    if (!std::isfinite(rate) || rate <= 0.0)
-        return fail("Could not read audio file: " + path);
-    if (length > maxFrames || static_cast<double>(length) / rate > maxSeconds)
-        return fail(tooLong);
-
-    // At most two channels are read; a reader asked for two reads only its first two.
-    const int channels = static_cast<int>(std::min(reader->numChannels, 2u));
-    std::optional<Buffer> buffer;
-    try
-    {
-        buffer.emplace(channels, static_cast<int>(length));
-    }
-    catch (const std::bad_alloc&)
-    {
-        return fail("Out of memory");
-    }
-    reader->read(&*buffer, 0, static_cast<int>(length), 0, true, true);
-    return importAndInsert(path, std::move(*buffer), rate);
+    return importAndInsert(path, std::move(*decoded.buffer), decoded.rate);
 }
 
 SampleCache::ImportResult SampleCache::importDecoded(Buffer decoded, double sourceRate)
@@ -179,6 +157,12 @@ SampleCache::ImportResult SampleCache::importDecoded(Buffer decoded, double sour
     if (exceedsLengthLimit(decoded.getNumSamples(), sourceRate))
     {
         result.error = tooLong;
+        return result;
+    }
+    // At 1 Hz a few hundred frames would become millions at the engine rate.
+    if (!isUsableSampleRate(sourceRate))
+    {
+        result.error = "Unsupported sample rate";
         return result;
     }
 

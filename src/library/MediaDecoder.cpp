@@ -1,5 +1,7 @@
 #include "library/MediaDecoder.h"
 
+#include "realtime/SampleRateRange.h"
+#include "library/AudioFileGuard.h"
 #include "library/MediaMemoryReader.h"
 
 extern "C"
@@ -358,6 +360,9 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
     const int rate = codec->sample_rate;
     if (rate <= 0)
         return failure("Unknown sample rate");
+    // At 1 Hz a few hundred frames would become millions at the engine rate.
+    if (!isUsableSampleRate(rate))
+        return failure("Unsupported sample rate");
 
     // A declared length that would not fit the hard frame limit is refused before anything is
     // allocated for it, whatever maxSeconds allows.
@@ -392,8 +397,11 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
     if (packet == nullptr || frame == nullptr)
         return failure("Out of memory");
 
-    const double expectedFrames = lengthSeconds > 0.0 ? std::floor(lengthSeconds * rate) + rate
-                                                      : kOpenLengthReserveSeconds * rate;
+    double expectedFrames = lengthSeconds > 0.0 ? std::floor(lengthSeconds * rate) + rate
+                                                : kOpenLengthReserveSeconds * rate;
+    // A header may claim far more than the input holds: reserve no more than its bytes can be.
+    if (const int64_t inputBytes = context->pb != nullptr ? avio_size(context->pb) : -1; inputBytes > 0)
+        expectedFrames = std::min(expectedFrames, static_cast<double>(inputBytes) * kMaxFramesPerCompressedByte);
     collector.reserve(std::min(frameLimit, static_cast<int64_t>(std::min(expectedFrames, 1.0e12))));
 
     juce::String error;

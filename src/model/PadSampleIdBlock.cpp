@@ -1,5 +1,7 @@
 #include "model/PadSampleIdBlock.h"
 
+#include <xxhash.h>
+
 #include <cstring>
 #include <thread>
 
@@ -11,13 +13,32 @@ PadSampleIdBlock::PadSampleIdBlock() noexcept
         word.store(0, std::memory_order_relaxed);
 }
 
+PadSampleIdBlock::OverlongKey PadSampleIdBlock::overlongKey(const char* utf8, std::size_t length) noexcept
+{
+    static constexpr char prefix[] = "\x01long:";
+    static constexpr char hex[] = "0123456789abcdef";
+    OverlongKey key{};
+    const XXH128_hash_t hash = XXH3_128bits(utf8, length);
+    const uint64_t halves[2] = {hash.high64, hash.low64};
+    std::size_t at = 0;
+    for (const char* p = prefix; *p != 0; ++p)
+        key[at++] = *p;
+    for (const uint64_t half : halves)
+        for (int shift = 60; shift >= 0; shift -= 4)
+            key[at++] = hex[(half >> shift) & 0xf];
+    key[at] = 0;
+    return key;
+}
+
 void PadSampleIdBlock::publish(const juce::String& sampleId) noexcept
 {
     // juce::String keeps UTF-8, so this is the text's own storage, not a conversion.
-    const char* utf8 = sampleId.toRawUTF8();
-    const std::size_t length = std::strlen(utf8);
-    const bool overlong = length > maxTextBytes;
-    const std::size_t used = overlong ? 0 : length;
+    const char* text = sampleId.toRawUTF8();
+    const std::size_t length = std::strlen(text);
+    const bool overlong = !fitsBlock(length);
+    const OverlongKey key = overlong ? overlongKey(text, length) : OverlongKey{};
+    const char* utf8 = overlong ? key.data() : text;
+    const std::size_t used = overlong ? overlongKeyBytes : length;
 
     mSequence.fetch_add(1, std::memory_order_seq_cst); // odd: a write is in progress
 
@@ -67,6 +88,6 @@ juce::String PadSampleIdBlock::readText() const
     Copy copy;
     while (read(copy) == ReadStatus::busy)
         std::this_thread::yield();
-    return copy.toString();
+    return copy.overlong ? juce::String() : copy.toString();
 }
 } // namespace ovra

@@ -15,8 +15,10 @@ namespace ovra
 // reads the id from the project tree, which always holds it whole.
 //
 // An id longer than the block can hold (1023 bytes of UTF-8) is never published cut
-// short, since a truncated id could name a different sample: the block then holds the
-// empty text and is marked overlong, so the audio thread plays nothing for it.
+// short, since a truncated id could name a different sample: the block then holds the id's
+// overlong key (a fixed-size 128-bit hash of the whole id, see overlongKey) and is marked
+// overlong. The sample cache publishes such ids to the audio thread under the same key, so a
+// sound at a long path plays like any other.
 class PadSampleIdBlock
 {
 public:
@@ -31,7 +33,7 @@ public:
         uint32_t sequence = 0;
         bool overlong = false;
 
-        // Zero-terminated UTF-8; empty when the pad has no id the block could carry.
+        // Zero-terminated UTF-8; for an overlong id its overlong key.
         const char* text() const noexcept { return bytes.data(); }
         bool isEmpty() const noexcept { return bytes[0] == 0; }
         juce::String toString() const { return juce::String::fromUTF8(bytes.data()); }
@@ -43,6 +45,17 @@ public:
         unchanged, // the copy already held the current id
         busy       // no consistent read within the attempts: the copy was left as it was
     };
+
+    // Length of an overlong key: a prefix no sample id starts with (a control character and
+    // "long:") and 32 hex digits.
+    static constexpr std::size_t overlongKeyBytes = 38;
+    using OverlongKey = std::array<char, overlongKeyBytes + 1>;
+
+    // True when the id's UTF-8 text fits the block whole.
+    static bool fitsBlock(std::size_t utf8Length) noexcept { return utf8Length <= maxTextBytes; }
+
+    // The zero-terminated key under which an overlong id is published. Never allocates.
+    static OverlongKey overlongKey(const char* utf8, std::size_t length) noexcept;
 
     PadSampleIdBlock() noexcept;
 
@@ -56,7 +69,8 @@ public:
     ReadStatus read(Copy& lastGood, int maxAttempts = defaultReadAttempts) const noexcept;
 
     // Threads that may wait (loading jobs, workers): retries until a consistent read,
-    // yielding between attempts. Allocates the text. Empty for an overlong id.
+    // yielding between attempts. Allocates the text. Empty for an overlong id (its key names
+    // no sample outside the audio thread's lookup).
     juce::String readText() const;
 
     // Even between writes; every completed write raises it by 2.

@@ -447,7 +447,8 @@ TEST_F(SampleAssignment, LoadingAtOnceChecksThePadThenTheFile)
         {5, good, "Pad hosts an instrument - clear it first"},
         {1, folder.file("nothing.wav"),
          "File does not exist: " + folder.file("nothing.wav").getFullPathName()},
-        {1, damaged, "Could not read audio file: " + damaged.getFullPathName()},
+        // The noise after the cut-off format chunk declares 7680 channels: refused by its header.
+        {1, damaged, "Too many channels (7680), at most 64 are supported"},
         {1, tooLong, "Sample exceeds 600s limit"},
         // 576 s at its rate, but more frames than any decode may hold.
         {1, tooManyFrames, "Sample exceeds 600s limit"},

@@ -415,8 +415,8 @@ TEST_P(FileSamplerFailure, ReportsWhyAndKeepsTheCurrentSource)
 
 INSTANTIATE_TEST_SUITE_P(Failures, FileSamplerFailure,
                          ::testing::Values(FailureCase{"Missing", true, "", "File not found"},
-                                           FailureCase{"NotAudio", true, "noise.wav",
-                                                       "Could not read audio from URL stream"},
+                                           // A local file's failure is worded as local.
+                                           FailureCase{"NotAudio", true, "noise.wav", "Could not read audio file"},
                                            FailureCase{"BeforeBegin", false, "noise.wav", "Cancelled"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace ovra
 {
 // Holds a write of the block open, as the writer does for the length of its copy.
@@ -45,8 +47,9 @@ TEST(PadSampleIdBlock, IdsThatFitReadBackWhole)
 }
 
 // A cut id could name another sample: an id the block cannot hold is never published in
-// part, while the tree (and with it every message-thread reader) keeps it whole.
-TEST(PadSampleIdBlock, OverlongIdIsMarkedAndNeverPublishedCutShort)
+// part but as its fixed-size key (which the sample cache resolves), while the tree (and with
+// it every message-thread reader) keeps it whole.
+TEST(PadSampleIdBlock, OverlongIdIsPublishedAsItsKeyNeverCutShort)
 {
     const auto sharedPrefix = juce::String::repeatedString("p", 1023);
     juce::ValueTree tree(ids::pad);
@@ -56,17 +59,24 @@ TEST(PadSampleIdBlock, OverlongIdIsMarkedAndNeverPublishedCutShort)
     PadSampleIdBlock::Copy copy;
     ASSERT_EQ(pad.sampleIdBlock().read(copy), PadSampleIdBlock::ReadStatus::refreshed);
     EXPECT_TRUE(copy.overlong);
-    EXPECT_TRUE(copy.isEmpty());
-    EXPECT_NE(copy.toString(), sharedPrefix);
+    const auto id = (sharedPrefix + "-take-2").toStdString();
+    EXPECT_STREQ(copy.text(), PadSampleIdBlock::overlongKey(id.data(), id.size()).data());
+    EXPECT_EQ(std::strlen(copy.text()), PadSampleIdBlock::overlongKeyBytes);
+    EXPECT_FALSE(copy.toString().startsWith("p")) << "no part of the id itself";
     EXPECT_EQ(pad.getSampleId(), sharedPrefix + "-take-2");
     EXPECT_EQ(pad.sampleIdSnapshot(), sharedPrefix + "-take-2"); // message thread: the tree
     EXPECT_TRUE(pad.sampleIdBlock().readText().isEmpty());
+
+    const auto firstKey = copy.toString();
+    pad.resetSampleInfo(sharedPrefix + "-take-3");
+    ASSERT_EQ(pad.sampleIdBlock().read(copy), PadSampleIdBlock::ReadStatus::refreshed);
+    EXPECT_NE(copy.toString(), firstKey) << "ids sharing their first 1023 bytes get different keys";
 
     const auto twoByteAtEnd = juce::String::repeatedString("a", 1022) + juce::String::fromUTF8("\xc3\xa9");
     pad.resetSampleInfo(twoByteAtEnd); // 1024 bytes: one too many
     ASSERT_EQ(pad.sampleIdBlock().read(copy), PadSampleIdBlock::ReadStatus::refreshed);
     EXPECT_TRUE(copy.overlong);
-    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(std::strlen(copy.text()), PadSampleIdBlock::overlongKeyBytes);
 }
 
 TEST(PadSampleIdBlock, ShortIdAfterLongLeavesNoOldBytes)

@@ -1,0 +1,329 @@
+#include "library/AudioFileGuard.h"
+
+#include "realtime/SampleRateRange.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace ovra
+{
+namespace
+{
+// A header whose chunks are not found within this many is read no further.
+constexpr int kMaxChunksWalked = 512;
+// Widest frame a framework reader is given: 64 channels of 64 bits.
+constexpr int64_t kMaxFrameBytes = kMaxAudioFileChannels * 8;
+
+// Reads exactly count bytes at offset; false when the stream holds fewer.
+bool readAt(juce::InputStream& stream, int64_t offset, void* destination, int count)
+{
+    if (offset < 0 || !stream.setPosition(offset))
+        return false;
+    return stream.read(destination, count) == count;
+}
+
+uint32_t littleU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
+           | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint16_t littleU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t bigU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8
+           | static_cast<uint32_t>(p[3]);
+}
+
+uint16_t bigU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
+uint64_t littleU64(const uint8_t* p)
+{
+    return static_cast<uint64_t>(littleU32(p)) | static_cast<uint64_t>(littleU32(p + 4)) << 32;
+}
+
+bool isTag(const uint8_t* p, const char* tag)
+{
+    return std::memcmp(p, tag, 4) == 0;
+}
+
+// The 80-bit extended float AIFF stores its rate in.
+double extendedToDouble(const uint8_t* p)
+{
+    const int exponent = ((p[0] & 0x7f) << 8) | p[1];
+    uint64_t mantissa = 0;
+    for (int i = 0; i < 8; ++i)
+        mantissa = (mantissa << 8) | p[2 + i];
+    if (exponent == 0x7fff)
+        return std::nan("");
+    const double magnitude = std::ldexp(static_cast<double>(mantissa), exponent - 16383 - 63);
+    return (p[0] & 0x80) != 0 ? -magnitude : magnitude;
+}
+
+// Chunks a framework reader allocates as large as their header says, before reading them.
+bool isAllocatedByItsSize(const uint8_t* tag, AudioHeaderFacts::Kind kind)
+{
+    if (kind == AudioHeaderFacts::Kind::aiff)
+        return isTag(tag, "INST");
+    for (const char* name : {"bext", "smpl", "inst", "INST", "cue ", "axml", "iXML"})
+        if (isTag(tag, name))
+            return true;
+    return false;
+}
+
+void noteChunkSize(const uint8_t* tag, int64_t body, int64_t size, AudioHeaderFacts& facts)
+{
+    if (facts.totalBytes >= 0 && body + size > facts.totalBytes && isAllocatedByItsSize(tag, facts.kind))
+        facts.oversizedMetadata = true;
+}
+
+void setFrameBytes(AudioHeaderFacts& facts)
+{
+    facts.frameBytes = facts.bitsPerSample > 0 && facts.bitsPerSample <= 64
+                           ? static_cast<int64_t>(facts.channels) * facts.bitsPerSample / 8
+                           : 0;
+}
+
+void sniffWav(juce::InputStream& stream, int64_t start, bool rf64, AudioHeaderFacts& facts)
+{
+    facts.kind = AudioHeaderFacts::Kind::wav;
+    int64_t rf64DataBytes = -1;
+    int64_t position = start + 12;
+    for (int chunk = 0; chunk < kMaxChunksWalked; ++chunk)
+    {
+        std::array<uint8_t, 8> head{};
+        if (!readAt(stream, position, head.data(), 8))
+            break;
+        const int64_t size = littleU32(head.data() + 4);
+        const int64_t body = position + 8;
+        noteChunkSize(head.data(), body, size, facts);
+
+        if (isTag(head.data(), "ds64") && size >= 28)
+        {
+            std::array<uint8_t, 16> ds64{};
+            if (readAt(stream, body, ds64.data(), 16))
+                rf64DataBytes = static_cast<int64_t>(std::min<uint64_t>(littleU64(ds64.data() + 8), INT64_MAX / 2));
+        }
+        else if (isTag(head.data(), "fmt ") && size >= 16)
+        {
+            std::array<uint8_t, 16> fmt{};
+            if (readAt(stream, body, fmt.data(), 16))
+            {
+                facts.channels = littleU16(fmt.data() + 2);
+                facts.sampleRate = static_cast<double>(static_cast<int32_t>(littleU32(fmt.data() + 4)));
+                facts.bitsPerSample = littleU16(fmt.data() + 14);
+                setFrameBytes(facts);
+            }
+        }
+        else if (isTag(head.data(), "data"))
+        {
+            facts.dataStart = body;
+            facts.declaredDataBytes = rf64 && rf64DataBytes >= 0 ? rf64DataBytes : size;
+        }
+        position = body + size + (size & 1);
+    }
+}
+
+void sniffAiff(juce::InputStream& stream, int64_t start, AudioHeaderFacts& facts)
+{
+    facts.kind = AudioHeaderFacts::Kind::aiff;
+    int64_t position = start + 12;
+    for (int chunk = 0; chunk < kMaxChunksWalked; ++chunk)
+    {
+        std::array<uint8_t, 8> head{};
+        if (!readAt(stream, position, head.data(), 8))
+            break;
+        const int64_t size = bigU32(head.data() + 4);
+        const int64_t body = position + 8;
+        noteChunkSize(head.data(), body, size, facts);
+
+        if (isTag(head.data(), "COMM") && size >= 18)
+        {
+            std::array<uint8_t, 18> comm{};
+            if (readAt(stream, body, comm.data(), 18))
+            {
+                facts.channels = bigU16(comm.data());
+                facts.bitsPerSample = bigU16(comm.data() + 6);
+                facts.sampleRate = extendedToDouble(comm.data() + 8);
+                setFrameBytes(facts);
+            }
+        }
+        else if (isTag(head.data(), "SSND") && size >= 8)
+        {
+            std::array<uint8_t, 4> offset{};
+            if (readAt(stream, body, offset.data(), 4))
+            {
+                facts.dataStart = body + 8 + bigU32(offset.data());
+                facts.declaredDataBytes = std::max<int64_t>(0, size - 8 - bigU32(offset.data()));
+            }
+        }
+        position = body + size + (size & 1);
+    }
+}
+
+bool startsLikeMp3(const uint8_t* p, int count)
+{
+    if (count >= 3 && std::memcmp(p, "ID3", 3) == 0)
+        return true;
+    // Frame sync, a valid version and layer III.
+    return count >= 2 && p[0] == 0xff && (p[1] & 0xe0) == 0xe0 && (p[1] & 0x18) != 0x08 && (p[1] & 0x06) == 0x02;
+}
+
+// False for the framework's MP3 format, and for a format the guard knows whose signature the
+// stream does not start with.
+bool mayOffer(const juce::AudioFormat& format, AudioHeaderFacts::Kind kind)
+{
+    using Kind = AudioHeaderFacts::Kind;
+    const auto name = format.getFormatName();
+    if (name == "MP3 file")
+        return false;
+    if (name == "WAV file")
+        return kind == Kind::wav;
+    if (name == "AIFF file")
+        return kind == Kind::aiff;
+    if (name == "FLAC file")
+        return kind == Kind::flac;
+    if (name == "Ogg-Vorbis file")
+        return kind == Kind::ogg;
+    return true;
+}
+
+// Empty for a usable rate.
+juce::String rateProblem(double rate)
+{
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return "Unknown sample rate";
+    return isUsableSampleRate(rate) ? juce::String() : juce::String("Unsupported sample rate");
+}
+
+CheckedReader refuse(CheckedReader result, const juce::String& text)
+{
+    result.status = CheckedReader::Status::refused;
+    result.reader.reset();
+    result.error = text;
+    return result;
+}
+} // namespace
+
+int64_t AudioHeaderFacts::framesPresent() const
+{
+    if ((kind != Kind::wav && kind != Kind::aiff) || dataStart < 0 || frameBytes <= 0 || totalBytes < 0)
+        return -1;
+    const int64_t available = std::max<int64_t>(0, totalBytes - dataStart);
+    const int64_t bytes = declaredDataBytes >= 0 ? std::min(declaredDataBytes, available) : available;
+    return bytes / frameBytes;
+}
+
+AudioHeaderFacts sniffAudioHeader(juce::InputStream& stream)
+{
+    AudioHeaderFacts facts;
+    facts.totalBytes = stream.getTotalLength();
+    const int64_t start = stream.getPosition();
+
+    std::array<uint8_t, 12> head{};
+    const int got = stream.read(head.data(), static_cast<int>(head.size()));
+    if (got == 12 && (isTag(head.data(), "RIFF") || isTag(head.data(), "RF64")) && isTag(head.data() + 8, "WAVE"))
+        sniffWav(stream, start, isTag(head.data(), "RF64"), facts);
+    else if (got == 12 && isTag(head.data(), "FORM")
+             && (isTag(head.data() + 8, "AIFF") || isTag(head.data() + 8, "AIFC")))
+        sniffAiff(stream, start, facts);
+    else if (got >= 4 && isTag(head.data(), "fLaC"))
+        facts.kind = AudioHeaderFacts::Kind::flac;
+    else if (got >= 4 && isTag(head.data(), "OggS"))
+        facts.kind = AudioHeaderFacts::Kind::ogg;
+    else if (startsLikeMp3(head.data(), std::max(got, 0)))
+        facts.kind = AudioHeaderFacts::Kind::mp3;
+
+    stream.setPosition(start);
+    return facts;
+}
+
+juce::String checkAudioHeader(const AudioHeaderFacts& facts)
+{
+    if (facts.kind != AudioHeaderFacts::Kind::wav && facts.kind != AudioHeaderFacts::Kind::aiff)
+        return {};
+    if (facts.channels > kMaxAudioFileChannels)
+        return "Too many channels (" + juce::String(facts.channels) + "), at most "
+               + juce::String(kMaxAudioFileChannels) + " are supported";
+    if (facts.bitsPerSample > 64 || facts.frameBytes > kMaxFrameBytes)
+        return "Unsupported sample format";
+    if (facts.oversizedMetadata)
+        return "Damaged audio file header";
+    if (facts.channels > 0)
+        return rateProblem(facts.sampleRate);
+    return {};
+}
+
+bool isMp3Audio(const AudioHeaderFacts& facts, const juce::String& nameHint)
+{
+    return facts.kind == AudioHeaderFacts::Kind::mp3
+           || (facts.kind == AudioHeaderFacts::Kind::other
+               && nameHint.fromLastOccurrenceOf(".", false, false).equalsIgnoreCase("mp3"));
+}
+
+CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
+                                std::unique_ptr<juce::InputStream> stream, int maxChannels)
+{
+    CheckedReader result;
+    if (stream == nullptr)
+        return result;
+
+    const int64_t start = stream->getPosition();
+    result.facts = sniffAudioHeader(*stream);
+    if (const auto problem = checkAudioHeader(result.facts); problem.isNotEmpty())
+        return refuse(std::move(result), problem);
+    if (result.facts.kind == AudioHeaderFacts::Kind::mp3)
+        return result; // for the media decoder
+
+    for (int index = 0; index < formats.getNumKnownFormats() && result.reader == nullptr; ++index)
+    {
+        auto* format = formats.getKnownFormat(index);
+        if (format == nullptr || !mayOffer(*format, result.facts.kind))
+            continue;
+        // A format that cannot read the stream leaves it with us, for the next one from the start.
+        if (!stream->setPosition(start))
+            return result;
+        result.reader.reset(format->createReaderFor(stream.get(), false));
+        if (result.reader != nullptr)
+            juce::ignoreUnused(stream.release()); // the reader owns it now
+    }
+    if (result.reader == nullptr)
+        return result;
+
+    // The reader's own view, for formats the guard does not read itself.
+    const auto& reader = *result.reader;
+    if (reader.numChannels > static_cast<unsigned>(kMaxAudioFileChannels))
+        return refuse(std::move(result), "Too many channels (" + juce::String(reader.numChannels) + "), at most "
+                                             + juce::String(kMaxAudioFileChannels) + " are supported");
+    if (reader.bitsPerSample > 64)
+        return refuse(std::move(result), "Unsupported sample format");
+    if (const auto problem = rateProblem(reader.sampleRate); problem.isNotEmpty() && reader.numChannels > 0)
+        return refuse(std::move(result), problem);
+
+    result.status = CheckedReader::Status::opened;
+    result.sampleRate = reader.sampleRate;
+    result.channels = static_cast<int>(std::min<unsigned>(reader.numChannels, static_cast<unsigned>(std::max(1, maxChannels))));
+    result.declaredFrames = std::max<int64_t>(0, reader.lengthInSamples);
+
+    int64_t bound = result.facts.framesPresent();
+    if (bound < 0 && result.facts.totalBytes >= 0)
+    {
+        const bool pcm = result.facts.kind == AudioHeaderFacts::Kind::wav || result.facts.kind == AudioHeaderFacts::Kind::aiff;
+        const int64_t frameBytes = std::max<int64_t>(1, static_cast<int64_t>(reader.numChannels) * reader.bitsPerSample / 8);
+        bound = pcm ? result.facts.totalBytes / frameBytes
+                    : std::min<int64_t>(result.facts.totalBytes, INT64_MAX / kMaxFramesPerCompressedByte)
+                          * kMaxFramesPerCompressedByte;
+    }
+    result.frames = bound >= 0 ? std::min(result.declaredFrames, bound) : result.declaredFrames;
+    return result;
+}
+} // namespace ovra

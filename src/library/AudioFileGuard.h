@@ -1,0 +1,89 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace ovra
+{
+// The checks every sound file passes before a framework reader reads a single frame of it.
+//
+// A file's header is outside input: it can name thousands of channels (the framework's PCM
+// readers then loop forever on frames wider than their scratch), a rate of 1 Hz or a billion,
+// or a length the file does not hold. The guard reads the header of WAV and AIFF files itself,
+// refuses what no reader should see, and bounds the frames worth reading by the bytes the file
+// really holds. MP3 data never goes to the framework's MP3 reader: callers hand it to the
+// media decoder instead.
+
+// Most channels a file may declare; at most two of them are ever read.
+inline constexpr int kMaxAudioFileChannels = 64;
+// Compressed formats are bounded by their size too: no real encoding holds more frames per byte.
+inline constexpr int64_t kMaxFramesPerCompressedByte = 1024;
+
+// What the first bytes of a file say about it, read without a framework reader.
+struct AudioHeaderFacts
+{
+    enum class Kind
+    {
+        other, // nothing the guard reads itself
+        wav,   // RIFF or RF64 "WAVE"
+        aiff,  // FORM "AIFF" or "AIFC"
+        mp3,   // an ID3 tag or an MPEG audio frame header at the start
+        flac,  // "fLaC"
+        ogg,   // "OggS"
+    };
+
+    Kind kind = Kind::other;
+    int channels = 0;
+    int bitsPerSample = 0;
+    double sampleRate = 0.0;
+    int64_t frameBytes = 0;         // bytes of one frame of the sample data
+    int64_t dataStart = -1;         // offset of the sample data; -1 when no data chunk was found
+    int64_t declaredDataBytes = -1; // what the data chunk claims to hold
+    int64_t totalBytes = -1;        // the stream's length; -1 when unknown
+    // A metadata chunk the framework readers allocate by its declared size claims more bytes
+    // than the stream holds.
+    bool oversizedMetadata = false;
+
+    // Frames whose bytes are really in the stream (WAV and AIFF with a data chunk); -1 when
+    // the header does not tell.
+    int64_t framesPresent() const;
+};
+
+// Reads the header through the stream and leaves it at the position it had.
+AudioHeaderFacts sniffAudioHeader(juce::InputStream& stream);
+
+// The reason a header must not reach a framework reader; empty when it may.
+juce::String checkAudioHeader(const AudioHeaderFacts& facts);
+
+// True when a file is handled as MP3: its name ends in .mp3 or its bytes start like MP3.
+bool isMp3Audio(const AudioHeaderFacts& facts, const juce::String& nameHint);
+
+// A framework reader opened over a checked stream, with what is worth reading of it.
+struct CheckedReader
+{
+    enum class Status
+    {
+        opened,       // reader set
+        unrecognised, // no framework reader takes the stream (MP3 data included)
+        refused,      // the header is unusable; error says why
+    };
+
+    Status status = Status::unrecognised;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    AudioHeaderFacts facts;
+    int channels = 0;          // channels to read: at most the caller's maximum
+    double sampleRate = 0.0;   // the reader's rate, inside the usable range
+    int64_t declaredFrames = 0; // the length the header declares (for the callers' limits)
+    int64_t frames = 0;         // the declared length bounded by the bytes present
+    juce::String error;
+};
+
+// Sniffs and checks the stream's header, then offers it to the formats in their registration
+// order (never to an MP3 format). A format the guard knows gets only a stream that starts with
+// its signature, so that no reader scans a large file of something else for a sync word. An opened reader owns the stream; its channel count and rate
+// are checked again as the reader sees them.
+CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
+                                std::unique_ptr<juce::InputStream> stream, int maxChannels);
+} // namespace ovra

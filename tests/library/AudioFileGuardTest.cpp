@@ -1,0 +1,149 @@
+#include "library/AudioFileGuard.h"
+
+#include "support/HostileAudioFiles.h"
+#include "support/MediaTestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Kind = ovra::AudioHeaderFacts::Kind;
+using ovra::test::craftAiff;
+using ovra::test::craftWav;
+
+ovra::AudioHeaderFacts sniff(const juce::MemoryBlock& bytes)
+{
+    juce::MemoryInputStream stream(bytes, false);
+    auto facts = ovra::sniffAudioHeader(stream);
+    EXPECT_EQ(stream.getPosition(), 0) << "the stream is left where it was";
+    return facts;
+}
+
+struct BasicFormats : juce::AudioFormatManager
+{
+    BasicFormats()
+    {
+        registerBasicFormats();
+        registerFormat(new juce::MP3AudioFormat(), false);
+    }
+};
+} // namespace
+
+TEST(AudioFileGuard, HeadersAreReadAndCheckedWithoutAFrameworkReader)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        Kind kind;
+        int channels;
+        double rate;
+        int64_t framesPresent;
+        const char* problem; // empty: may go to a framework reader
+    };
+    const uint8_t id3[] = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+    const Case cases[] = {
+        {"stereo16", craftWav(2, 44100, 16, 400, 400), Kind::wav, 2, 44100.0, 100, ""},
+        {"claimsMoreThanItHolds", craftWav(2, 192000, 16, 460'800'000, 1000), Kind::wav, 2, 192000.0, 250, ""},
+        {"holdsMoreThanItClaims", craftWav(1, 8000, 16, 10, 400), Kind::wav, 1, 8000.0, 5, ""},
+        {"wide", craftWav(2881, 44100, 16, 5762, 5762), Kind::wav, 2881, 44100.0, 1,
+         "Too many channels (2881), at most 64 are supported"},
+        {"sixtyFour", craftWav(64, 44100, 16, 128, 128), Kind::wav, 64, 44100.0, 1, ""},
+        {"rate1", craftWav(1, 1, 16, 1200, 1200), Kind::wav, 1, 1.0, 600, "Unsupported sample rate"},
+        {"rate0", craftWav(1, 0, 16, 2, 2), Kind::wav, 1, 0.0, 1, "Unknown sample rate"},
+        {"rateNegative", craftWav(1, 0x80000000u, 16, 2, 2), Kind::wav, 1, -2147483648.0, 1,
+         "Unknown sample rate"},
+        {"bits65535", craftWav(1, 44100, 65535, 100, 100), Kind::wav, 1, 44100.0, -1, "Unsupported sample format"},
+        {"aiff", craftAiff(2, 48000, 24, 10, 60), Kind::aiff, 2, 48000.0, 10, ""},
+        {"aiffWide", craftAiff(300, 48000, 16, 1, 600), Kind::aiff, 300, 48000.0, 1,
+         "Too many channels (300), at most 64 are supported"},
+        {"aiffRate1", craftAiff(1, 1, 16, 600, 1200), Kind::aiff, 1, 1.0, 600, "Unsupported sample rate"},
+        {"id3", juce::MemoryBlock(id3, sizeof(id3)), Kind::mp3, 0, 0.0, -1, ""},
+        {"flac", juce::MemoryBlock("fLaC\0\0\0\x22", 8), Kind::flac, 0, 0.0, -1, ""},
+        {"ogg", juce::MemoryBlock("OggS\0\x02\0\0", 8), Kind::ogg, 0, 0.0, -1, ""},
+        {"text", juce::MemoryBlock("plain words", 11), Kind::other, 0, 0.0, -1, ""},
+        {"nothing", juce::MemoryBlock(), Kind::other, 0, 0.0, -1, ""},
+        {"riffCutShort", juce::MemoryBlock("RIFF\x10\0\0\0WAVEfmt ", 16), Kind::wav, 0, 0.0, -1, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto facts = sniff(c.bytes);
+        EXPECT_EQ(facts.kind, c.kind);
+        EXPECT_EQ(facts.channels, c.channels);
+        EXPECT_EQ(facts.sampleRate, c.rate);
+        EXPECT_EQ(facts.framesPresent(), c.framesPresent);
+        EXPECT_EQ(ovra::checkAudioHeader(facts), juce::String(c.problem));
+    }
+}
+
+// A metadata chunk the framework would allocate at its declared size (4 GB here) must hold
+// what it claims; the sample data may be cut short.
+TEST(AudioFileGuard, AMetadataChunkLargerThanTheFileIsRefused)
+{
+    juce::MemoryOutputStream out;
+    const auto wav = craftWav(1, 44100, 16, 200, 200);
+    out.write(wav.getData(), 36); // RIFF, WAVE and the fmt chunk
+    out.write("smpl", 4);
+    out.writeInt(static_cast<int>(0xfffffff0u));
+    out.write(static_cast<const char*>(wav.getData()) + 36, wav.getSize() - 36); // the data chunk
+    const auto facts = sniff(out.getMemoryBlock());
+    EXPECT_TRUE(facts.oversizedMetadata);
+    EXPECT_EQ(ovra::checkAudioHeader(facts), "Damaged audio file header");
+
+    const auto aiff = craftAiff(1, 44100, 16, 100, 200);
+    juce::MemoryOutputStream aiffOut;
+    aiffOut.write(aiff.getData(), 12);
+    aiffOut.write("INST", 4);
+    aiffOut.writeIntBigEndian(static_cast<int>(0xfffffff0u));
+    aiffOut.write(static_cast<const char*>(aiff.getData()) + 12, aiff.getSize() - 12);
+    EXPECT_EQ(ovra::checkAudioHeader(sniff(aiffOut.getMemoryBlock())), "Damaged audio file header");
+
+    // Cut-short sample data is read as far as it goes.
+    EXPECT_FALSE(sniff(craftWav(1, 44100, 16, 100000, 200)).oversizedMetadata);
+}
+
+TEST(AudioFileGuard, AnOpenedReaderReadsNoMoreThanTheBytesHold)
+{
+    BasicFormats formats;
+    const auto bytes = craftWav(2, 192000, 16, 460'800'000, 1000);
+    auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(bytes, false), 2);
+    ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened) << opened.error;
+    EXPECT_EQ(opened.declaredFrames, 115'200'000);
+    EXPECT_EQ(opened.frames, 250);
+    EXPECT_EQ(opened.channels, 2);
+    EXPECT_EQ(opened.sampleRate, 192000.0);
+
+    const auto surround = craftWav(6, 44100, 16, 1200, 1200);
+    opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(surround, false), 2);
+    ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened);
+    EXPECT_EQ(opened.channels, 2) << "at most the caller's channels";
+    EXPECT_EQ(opened.frames, 100);
+}
+
+TEST(AudioFileGuard, RefusedAndUnrecognisedStreamsNeverReachAReader)
+{
+    BasicFormats formats;
+    const auto wide = craftWav(2881, 44100, 16, 5762, 5762);
+    auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(wide, false), 2);
+    EXPECT_EQ(opened.status, ovra::CheckedReader::Status::refused);
+    EXPECT_EQ(opened.reader, nullptr);
+    EXPECT_TRUE(opened.error.startsWith("Too many channels"));
+
+    // MP3 data is for the media decoder: the framework's MP3 reader never sees it.
+    const uint8_t frame[14] = {0xff, 0xfb, 0xdb, 0x57, 0x00, 0x66, 0x2d, 0x89, 0xf4, 0x8c, 0xac, 0x48, 0x57, 0xc1};
+    opened = ovra::openCheckedReader(
+        formats, std::make_unique<juce::MemoryInputStream>(frame, sizeof(frame), false), 2);
+    EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
+    EXPECT_EQ(opened.facts.kind, Kind::mp3);
+    EXPECT_TRUE(ovra::isMp3Audio(opened.facts, "anything.bin"));
+
+    const juce::MemoryBlock words("plain words", 11);
+    opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(words, false), 2);
+    EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
+    EXPECT_FALSE(ovra::isMp3Audio(opened.facts, "words.txt"));
+    EXPECT_TRUE(ovra::isMp3Audio(opened.facts, "Song.MP3")) << "the name decides when the bytes do not";
+
+    opened = ovra::openCheckedReader(formats, nullptr, 2);
+    EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
+}
