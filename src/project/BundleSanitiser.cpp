@@ -1,5 +1,6 @@
 #include "project/BundleSanitiser.h"
 
+#include "project/EditList.h"
 #include "project/StateTreeSanitiser.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/EditTags.h"
+#include "project/EditList.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>

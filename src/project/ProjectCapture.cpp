@@ -5,6 +5,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/SampleCache.h"
+#include "model/EditTags.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
 
@@ -105,8 +106,8 @@ void capturePads(ProjectBundle& bundle, IProjectProcessor& processor, const Unre
                 record.sourceRate = 0.0; // the cache keeps only the conditioned rate
                 record.channels = buffer->getNumChannels();
                 record.lengthSamples = buffer->getNumSamples();
-                record.baseKey = parsed.base;
-                record.layers = parsed.edits;
+                record.baseKey = parsed.baseName;
+                record.layers = parsed.steps;
             }
             else if (unresolved != nullptr && unresolved->pads.count(sampleId) != 0)
             {
@@ -114,8 +115,8 @@ void capturePads(ProjectBundle& bundle, IProjectProcessor& processor, const Unre
                 record.bank = bank;
                 record.pad = pad;
                 record.carried = true;
-                record.baseKey = parsed.base;
-                record.layers = parsed.edits;
+                record.baseKey = parsed.baseName;
+                record.layers = parsed.steps;
             }
             else
             {
@@ -133,10 +134,10 @@ void capturePads(ProjectBundle& bundle, IProjectProcessor& processor, const Unre
 
             // The gain base: the audio after the structural steps, when an input-gain step
             // follows them.
-            const auto structural = tagsThroughLastStretch(record.layers);
+            const auto structural = stepsThroughLastStretch(record.layers);
             bool gainFollows = false;
             for (size_t i = structural.size(); i < record.layers.size(); ++i)
-                gainFollows = gainFollows || record.layers[i].kind == EditKind::inputGain;
+                gainFollows = gainFollows || record.layers[i].kind == EditStep::Kind::ig;
             if (gainFollows)
             {
                 const auto baseKey = withEditTags(record.baseKey, structural);

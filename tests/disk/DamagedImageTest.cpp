@@ -1,8 +1,8 @@
 #include "disk/DiskImageBuilders.h"
 #include "disk/DiskProjects.h"
-#include "disk/EditTags.h"
 #include "disk/HfeCodec.h"
 #include "disk/Sp12Import.h"
+#include "model/EditTags.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,8 +125,8 @@ TEST(DamagedImage, TenThousandMutationsNeverCrash)
             const int at = random.nextInt(id.length());
             id = id.substring(0, at) + juce::String::charToString(static_cast<juce::juce_wchar>(random.nextInt(128)))
                  + id.substring(at + 1);
-            const auto tags = disk::parseEditTags(id);
-            ASSERT_EQ(disk::withEditTags(tags.baseName, tags.steps).length() > 0, id.length() > 0);
+            const auto tags = project::parseEditTags(id);
+            ASSERT_EQ(project::withEditTags(tags.baseName, tags.steps).length() > 0, id.length() > 0);
         }
     }
     EXPECT_GT(readerRefusals, 0);

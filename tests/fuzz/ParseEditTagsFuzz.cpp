@@ -1,8 +1,9 @@
 // Fuzz target: the edit tag parser and writer.
-#include "disk/EditTags.h"
+#include "model/EditTags.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -11,10 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 100'000 || !juce::CharPointer_UTF8::isValidString(chars, static_cast<int>(size)))
         return 0;
     const auto text = juce::String::fromUTF8(chars, static_cast<int>(size));
-    const auto tags = ovra::disk::parseEditTags(text);
-    ovra::disk::withEditTags(tags.baseName, tags.steps);
-    ovra::disk::tagsThroughLastStretch(tags);
-    ovra::disk::editsThroughLastStretch(tags);
-    ovra::disk::withResampleTag(tags);
+    const auto tags = ovra::project::parseEditTags(text);
+    // The written id reads back as the same base name and steps (the text itself may differ:
+    // "#ig007" is written "#ig7").
+    const auto again = ovra::project::parseEditTags(ovra::project::withEditTags(tags.baseName, tags.steps));
+    if (again.baseName != tags.baseName || again.steps != tags.steps)
+        std::abort();
+    ovra::project::tagsThroughLastStretch(tags);
+    ovra::project::editsThroughLastStretch(tags);
+    ovra::project::withResampleTag(tags);
     return 0;
 }

@@ -24,13 +24,13 @@ namespace
 ProjectBundle richBundle()
 {
     auto bundle = testBundle(3);
-    bundle.pads[1].layers = {editStepFromFields(edit::TimeStretch{1500, true, 12, false}),
-                             editStepFromFields(edit::InputGain{6})};
+    bundle.pads[1].layers = {EditStep{.kind = EditStep::Kind::ts, .permille = 1500, .algo = true, .cycleMs = 12},
+                             EditStep{.kind = EditStep::Kind::ig, .db = 6}};
     PadAudioBase base;
     base.ownedAudio = test::testTone(2, 1500, 42, 2.5f);
     base.channels = 2;
     base.lengthSamples = 1500;
-    base.layers = {editStepFromFields(edit::TimeStretch{1500, true, 12, false})};
+    base.layers = {EditStep{.kind = EditStep::Kind::ts, .permille = 1500, .algo = true, .cycleMs = 12}};
     bundle.pads[1].base = std::move(base);
     bundle.legacyConfig = juce::MemoryBlock("{\"legacy\":true}", 15);
     bundle.sp12Original.setSize(824546, true);

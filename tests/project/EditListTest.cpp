@@ -16,18 +16,49 @@ EditList read(const char* json)
     return readEditList(juce::JSON::parse(json));
 }
 
-EditList steps(std::initializer_list<EditStepFields> fields)
+using Kind = EditStep::Kind;
+
+EditStep norm()
 {
-    EditList list;
-    for (const auto& f : fields)
-        list.push_back(editStepFromFields(f));
-    return list;
+    return {.kind = Kind::norm};
+}
+EditStep rev()
+{
+    return {.kind = Kind::rev};
+}
+EditStep ig(int32_t db)
+{
+    return {.kind = Kind::ig, .db = db};
+}
+EditStep nomk()
+{
+    return {.kind = Kind::nomk};
+}
+EditStep ts(int32_t permille = 1000, bool vintage = false, std::optional<int32_t> cycleMs = {}, bool mono = false)
+{
+    return {.kind = Kind::ts, .permille = permille, .algo = vintage, .cycleMs = cycleMs, .mono = mono};
+}
+EditStep trunc(int32_t s, int32_t e)
+{
+    return {.kind = Kind::trunc, .s = s, .e = e};
+}
+EditStep trim(int32_t s, int32_t e)
+{
+    return {.kind = Kind::trim, .s = s, .e = e};
+}
+EditStep chop(int32_t i, int32_t s, int32_t e)
+{
+    return {.kind = Kind::chop, .i = i, .s = s, .e = e};
+}
+EditStep rs(int32_t gen)
+{
+    return {.kind = Kind::rs, .gen = gen};
 }
 } // namespace
 
 TEST(EditList, InputGainMergesOneFollowingNoMakeup)
 {
-    const auto merged = steps({edit::InputGain{3}, edit::NoMakeup{}});
+    const auto merged = EditList{ig(3), nomk()};
     const auto written = writeEditList(merged);
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(written[0]["k"].toString(), "ig");
@@ -35,32 +66,24 @@ TEST(EditList, InputGainMergesOneFollowingNoMakeup)
     EXPECT_TRUE(static_cast<bool>(written[0]["nomk"]));
     EXPECT_EQ(readEditList(written), merged);
 
-    const auto twice = steps({edit::InputGain{3}, edit::NoMakeup{}, edit::NoMakeup{}});
+    const auto twice = EditList{ig(3), nomk(), nomk()};
     EXPECT_EQ(writeEditList(twice).size(), 2);
     EXPECT_EQ(readEditList(writeEditList(twice)), twice);
 
-    const auto afterStretch = steps({edit::TimeStretch{}, edit::NoMakeup{}});
+    const auto afterStretch = EditList{ts(), nomk()};
     const auto stretch = writeEditList(afterStretch);
     ASSERT_EQ(stretch.size(), 2);
     EXPECT_FALSE(stretch[0].hasProperty("nomk"));
     EXPECT_EQ(readEditList(stretch), afterStretch);
 
     EXPECT_EQ(read(R"([{"k":"ig","db":-6,"nomk":true},{"k":"nomk"}])"),
-              steps({edit::InputGain{-6}, edit::NoMakeup{}, edit::NoMakeup{}}));
+              (EditList{ig(-6), nomk(), nomk()}));
 }
 
 TEST(EditList, EveryKindRoundTrips)
 {
-    const auto all = steps({edit::Normalize{},
-                       edit::Reverse{},
-                       edit::InputGain{-12},
-                       edit::TimeStretch{1500, true, 40, true},
-                       edit::TimeStretch{800, false, std::nullopt, false},
-                       edit::Truncate{10, 20},
-                       edit::Trim{-5, 3},
-                       edit::Chop{4, 100, 200},
-                       edit::Resample{2},
-                       edit::NoMakeup{}});
+    const auto all = EditList{norm(), rev(), ig(-12), ts(1500, true, 40, true), ts(800), trunc(10, 20), trim(-5, 3),
+                              chop(4, 100, 200), rs(2), nomk()};
     EXPECT_EQ(readEditList(writeEditList(all)), all);
     EXPECT_TRUE(writeEditList({}).isArray());
     EXPECT_EQ(writeEditList({}).size(), 0);
@@ -71,69 +94,32 @@ TEST(EditList, ReadingDefaultsAndSkips)
     struct Case
     {
         const char* json;
-        std::vector<EditStepFields> expected;
+        EditList expected;
     };
     const Case cases[] = {
-        {R"([{"k":"ts"}])", {edit::TimeStretch{1000, false, std::nullopt, false}}},
-        {R"([{"k":"ts","permille":"1500"}])", {edit::TimeStretch{}}},
-        {R"([{"k":"ts","algo":"V"}])", {edit::TimeStretch{}}},
-        {R"([{"k":"ts","cycleMs":12.7}])", {edit::TimeStretch{1000, false, 12, false}}},
-        {R"([{"k":"ts","cycleMs":"12"}])", {edit::TimeStretch{}}},
-        {R"([{"k":"ts","mono":2}])", {edit::TimeStretch{1000, false, std::nullopt, true}}},
-        {R"([{"k":"chop"}])", {edit::Chop{1, 0, 0}}},
-        {R"([{"k":"ig","db":true}])", {edit::InputGain{0}}},
-        {R"([{"k":"ig","db":-6.5}])", {edit::InputGain{-6}}},
-        {R"([{"k":"rs","gen":5000000000}])", {edit::Resample{0}}},
-        {R"([{"k":"NORM"},{"k":"gain"},{"x":1},3,"rev",{"k":"rev"}])", {edit::Reverse{}}},
-        {R"([{"k":"trunc","s":-5,"e":-9}])", {edit::Truncate{-5, -9}}},
+        {R"([{"k":"ts"}])", {ts(1000, false, {}, false)}},
+        {R"([{"k":"ts","permille":"1500"}])", {ts()}},
+        {R"([{"k":"ts","algo":"V"}])", {ts()}},
+        {R"([{"k":"ts","cycleMs":12.7}])", {ts(1000, false, 12, false)}},
+        {R"([{"k":"ts","cycleMs":"12"}])", {ts()}},
+        {R"([{"k":"ts","mono":2}])", {ts(1000, false, {}, true)}},
+        {R"([{"k":"chop"}])", {chop(1, 0, 0)}},
+        {R"([{"k":"ig","db":true}])", {ig(0)}},
+        {R"([{"k":"ig","db":-6.5}])", {ig(-6)}},
+        {R"([{"k":"rs","gen":5000000000}])", {rs(0)}},
+        {R"([{"k":"NORM"},{"k":"gain"},{"x":1},3,"rev",{"k":"rev"}])", {rev()}},
+        {R"([{"k":"trunc","s":-5,"e":-9}])", {trunc(-5, -9)}},
         {"null", {}},
         {"{}", {}},
     };
     for (const auto& c : cases)
-    {
-        EditList expected;
-        for (const auto& f : c.expected)
-            expected.push_back(editStepFromFields(f));
-        EXPECT_EQ(read(c.json), expected) << c.json;
-    }
+        EXPECT_EQ(read(c.json), c.expected) << c.json;
     EXPECT_TRUE(readEditList(juce::var()).empty());
-}
-
-TEST(EditList, TagsCarryTheValues)
-{
-    struct Case
-    {
-        EditStepFields fields;
-        const char* tag;
-    };
-    const Case cases[] = {
-        {edit::Normalize{}, "#norm"},
-        {edit::InputGain{-6}, "#ig-6"},
-        {edit::TimeStretch{1500, true, 12, true}, "#ts:1500-v-c12-m"},
-        {edit::TimeStretch{800, false, std::nullopt, false}, "#ts:800-c"},
-        {edit::TimeStretch{-5, false, std::nullopt, true}, "#ts:-5-c-m"},
-        {edit::Truncate{10, 20}, "#trunc:10-20"},
-        {edit::Trim{-5, -9}, "#trim:-5--9"},
-        {edit::Chop{2, 5, 9}, "#chop2:5-9"},
-        {edit::Resample{0}, "#rs"},
-        {edit::Resample{3}, "#rs3"},
-    };
-    for (const auto& c : cases)
-    {
-        const auto step = editStepFromFields(c.fields);
-        EXPECT_EQ(step.tag, c.tag);
-        EXPECT_EQ(static_cast<size_t>(step.kind), c.fields.index());
-        EXPECT_EQ(editStepFields(step), c.fields) << c.tag;
-    }
-    // The parsed sample id gives the same steps.
-    const auto parsed = parseEditTags("loop#ts:1500-v-c12-m#ig6#nomk");
-    EXPECT_EQ(parsed.edits, steps({edit::TimeStretch{1500, true, 12, true}, edit::InputGain{6},
-                                   edit::NoMakeup{}}));
 }
 
 TEST(EditList, TimeStretchWithoutCycleWritesNull)
 {
-    const auto written = writeEditList(steps({edit::TimeStretch{1200, false, std::nullopt, false}}));
+    const auto written = writeEditList(EditList{ts(1200)});
     EXPECT_EQ(compact(written),
               R"([{"k": "ts", "permille": 1200, "algo": "c", "cycleMs": null, "mono": false}])");
 }
@@ -143,25 +129,25 @@ TEST(EditList, ClampedForAudioKeepsEveryStepInsideTheSample)
 {
     struct Case
     {
-        EditStepFields in;
-        EditStepFields out;
+        EditStep in;
+        EditStep out;
     };
     const Case cases[] = {
-        {edit::Truncate{-5, 999999}, edit::Truncate{0, 1000}},
-        {edit::Trim{700, 300}, edit::Trim{700, 700}},
-        {edit::Chop{-3, 2000, 10}, edit::Chop{1, 1000, 1000}},
-        {edit::TimeStretch{-5, true, -1, false}, edit::TimeStretch{125, true, 1, false}},
-        {edit::TimeStretch{0, false, 99999999, true}, edit::TimeStretch{125, false, 10000, true}},
-        {edit::InputGain{100000}, edit::InputGain{48}},
-        {edit::Resample{-4}, edit::Resample{0}},
-        {edit::Trim{10, 20}, edit::Trim{10, 20}},
-        {edit::Reverse{}, edit::Reverse{}},
+        {trunc(-5, 999999), trunc(0, 1000)},
+        {trim(700, 300), trim(700, 700)},
+        {chop(-3, 2000, 10), chop(1, 1000, 1000)},
+        {ts(-5, true, -1, false), ts(125, true, 1, false)},
+        {ts(0, false, 99999999, true), ts(125, false, 10000, true)},
+        {ig(100000), ig(48)},
+        {rs(-4), rs(0)},
+        {trim(10, 20), trim(10, 20)},
+        {rev(), rev()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(clampedForAudio(c.in, 1000), c.out) << c.in.index();
+        EXPECT_EQ(clampedForAudio(c.in, 1000), c.out) << editStepTag(c.in);
 
     // The stored list itself is untouched by reading.
     EXPECT_EQ(read(R"([{"k":"ts","permille":-5}])"),
-              steps({edit::TimeStretch{-5, false, std::nullopt, false}}));
+              EditList{ts(-5)});
 }
 } // namespace ovra::project

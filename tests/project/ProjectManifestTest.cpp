@@ -36,7 +36,7 @@ TEST(ProjectManifest, MembersInTheirOrderAndRealsWithAPoint)
 {
     auto bundle = test::testBundle(1);
     bundle.modifiedAt = {};
-    bundle.pads[0].layers = {editStepFromFields(edit::InputGain{3}), editStepFromFields(edit::NoMakeup{})};
+    bundle.pads[0].layers = {EditStep{.kind = EditStep::Kind::ig, .db = 3}, EditStep{.kind = EditStep::Kind::nomk}};
     const auto text = manifestText(bundle);
     EXPECT_TRUE(text.startsWith("{\n  \"format\": \"ovra-project\",\n  \"formatVersion\": 4,\n  \"minReaderVersion\": 4,\n"
                                 "  \"app\": {\n    \"name\": \"daw-Ovra\",\n    \"version\": \"3.0.0\",\n    \"build\": \"abcd1234\"\n  },\n"

@@ -363,8 +363,8 @@ TEST(ProjectSerializer, PadAudioTravelsUnderPerPadKeys)
 TEST(ProjectSerializer, CaptureLeavesOutInstrumentPadsAndBuildsGainBases)
 {
     TestProjectProcessor source;
-    source.giveSound(0, "file:///a.wav#ts:2#norm#ig3");
-    source.giveSound(1, "file:///a.wav#ts:2"); // the structural base of pad 0, under its own key
+    source.giveSound(0, "file:///a.wav#ts:2000-c#norm#ig3");
+    source.giveSound(1, "file:///a.wav#ts:2000-c"); // the structural base of pad 0, under its own key
     source.giveSound(2, "file:///b.wav#norm#ig3");
     source.giveSound(3, "file:///b.wav");
     source.model.padTree(4).setProperty(ids::sampleId, "file:///stale.wav", nullptr);
@@ -374,9 +374,9 @@ TEST(ProjectSerializer, CaptureLeavesOutInstrumentPadsAndBuildsGainBases)
     ASSERT_EQ(bundle.pads.size(), 4u);
     const auto& stretched = bundle.pads[0];
     ASSERT_TRUE(stretched.base.has_value());
-    EXPECT_EQ(withEditTags({}, stretched.base->layers), "#ts:2");
+    EXPECT_EQ(withEditTags({}, stretched.base->layers), "#ts:2000-c");
     EXPECT_NE(stretched.base->audio, nullptr);
-    EXPECT_EQ(stretched.base->liveSampleId, "file:///a.wav#ts:2");
+    EXPECT_EQ(stretched.base->liveSampleId, "file:///a.wav#ts:2000-c");
     const auto& normalised = bundle.pads[2];
     ASSERT_TRUE(normalised.base.has_value());
     EXPECT_TRUE(normalised.base->layers.empty());
