@@ -27,6 +27,7 @@
 #include "engine/OfflineVoiceRender.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadEffectBaker.h"
+#include "engine/PadEventRecorder.h"
 #include "engine/PadRenderer.h"
 #include "realtime/RenderCounters.h"
 #include "realtime/Retirer.h"
@@ -272,24 +273,8 @@ public:
     using RepeatTrigger = ovra::RepeatTrigger;
 
     // One press or release of a pad that the live recorder keeps (render to recorder).
-    struct RecorderPadEvent
-    {
-        int32_t pad = -1;      // 0..31
-        int64_t tick = 0;      // at the ticks per quarter the recorder set
-        float velocity = 0.0f; // 0..1 for a press, 0 for a release
-        bool press = false;
-        int32_t targetPad = -1; // the pad whose sound plays; -1 in a plain release
-        float pitch = 0.0f;     // semitones carried by the hit; on a release, the press's
-        bool hasStart = false;
-        float start = 0.0f; // the pressed pad's start point where it differs from the source's
-        bool hasEnd = false;
-        float end = 0.0f;      // the pressed pad's end point where it differs from the source's
-        bool hasPitch = false; // pitch is meaningful; on a release: it closes a tracked press
-        bool hasPadPitch = false;
-        float padPitch = 0.0f; // the target pad's pitch setting
-        bool tracked = false;  // a press followed per pad: a later press first closes it
-    };
-    static constexpr int recorderRingCapacity = 1024;
+    using RecorderPadEvent = ovra::RecorderPadEvent;
+    static constexpr int recorderRingCapacity = PadEventRecorder::ringCapacity;
 
     // The hosted note a multi-pitch hit on a pad started on the source pad's instrument.
     struct MultiPitchNote
@@ -328,22 +313,27 @@ public:
     bool isOfflineRender() const noexcept { return mOffline.load(std::memory_order_acquire); }
 
     // The live recorder (message thread): recording switch and its ticks per quarter note.
-    void setRecording(bool recording) noexcept { mRecording.store(recording, std::memory_order_release); }
-    bool isRecording() const noexcept { return mRecording.load(std::memory_order_acquire); }
-    void setTicksPerQuarter(int ticks) noexcept;
-    int getTicksPerQuarter() const noexcept { return mTicksPerQuarter.load(std::memory_order_relaxed); }
+    void setRecording(bool recording) noexcept { mRecorder.setRecording(recording); }
+    bool isRecording() const noexcept { return mRecorder.isRecording(); }
+    void setTicksPerQuarter(int ticks) noexcept { mRecorder.setTicksPerQuarter(ticks); }
+    int getTicksPerQuarter() const noexcept { return mRecorder.getTicksPerQuarter(); }
 
     // The recorder's side of the pad-event ring (one consumer): read the write index, copy
     // the records from the read index up to it, then publish the new read index. One slot
     // always stays free, so read == write means empty.
-    int32_t getRecorderReadIndex() const noexcept { return mRecorderEvents.readIndex(); }
-    int32_t getRecorderWriteIndex() const noexcept { return mRecorderEvents.writeIndex(); }
-    RecorderPadEvent getRecorderEvent(int32_t index) const noexcept;
-    void setRecorderReadIndex(int32_t index) noexcept;
+    int32_t getRecorderReadIndex() const noexcept { return mRecorder.readIndex(); }
+    int32_t getRecorderWriteIndex() const noexcept { return mRecorder.writeIndex(); }
+    RecorderPadEvent getRecorderEvent(int32_t index) const noexcept { return mRecorder.eventAt(index); }
+    void setRecorderReadIndex(int32_t index) noexcept { mRecorder.setReadIndex(index); }
     // All three steps: copies at most maxEvents waiting records, oldest first; returns how many.
-    int drainRecorderEvents(RecorderPadEvent* out, int maxEvents) noexcept;
+    int drainRecorderEvents(RecorderPadEvent* out, int maxEvents) noexcept
+    {
+        return mRecorder.drain(out, maxEvents);
+    }
     // Events the render dropped because the ring was full.
-    int32_t getDroppedRecorderEvents() const noexcept { return mRecorderEvents.dropped(); }
+    int32_t getDroppedRecorderEvents() const noexcept { return mRecorder.dropped(); }
+    // The live recorder's side of the render (its switch, resolution, ring and open presses).
+    PadEventRecorder& getPadEventRecorder() noexcept { return mRecorder; }
 
     // Per-pad performance state (message thread writes, the render reads once per use).
     // Pads outside 0..31 are ignored (and read as off).
@@ -650,7 +640,6 @@ private:
         double rate = 0.0;
         TransportPosition position;
         bool offline = false;
-        bool recordingAndPlaying = false;
         bool sequenceEnded = false;
         bool mixBlock = false;
         const MixOverlay* mix = nullptr;
@@ -661,12 +650,6 @@ private:
     {
         ReservedMidiBuffer() { buffer.ensureSize(8192); }
         juce::MidiBuffer buffer;
-    };
-
-    struct RecordingHeld
-    {
-        bool held = false;
-        float pitch = 0.0f;
     };
 
     void renderOneBlock(float* const* outputs, int numOutputs, int numSamples,
@@ -689,11 +672,6 @@ private:
     // The pad's loaded instrument is told to fall silent; its note bookkeeping is cleared.
     void silencePadInstrument(int pad) noexcept;
     void sendPadEvent(int offset, int pad, float velocity, bool noteOn, float pitchOffset) noexcept;
-    // A recorder event of the block at the given offset (only while recording and playing).
-    void recordEvent(RecorderPadEvent event, int offset, bool padTriggerPress) noexcept;
-    void recordEventAtTick(RecorderPadEvent event, bool padTriggerPress) noexcept;
-    void pushRecorderEvent(const RecorderPadEvent& event) noexcept;
-    int64_t recorderTick(int offset) const noexcept;
     // Velocity and note length of a hosted-instrument note from the pad's settings.
     int instrumentVelocity(const PadParameters& params, float velocity) const noexcept;
     int instrumentNoteLength(const PadParameters& params) const noexcept;
@@ -705,10 +683,7 @@ private:
     MidiClockTransportSource* mMidiClockTransport = nullptr;
     std::atomic<uint32_t> mSoundingMask{0};
     std::atomic<bool> mOffline{false};
-    std::atomic<bool> mRecording{false};
-    std::atomic<int32_t> mTicksPerQuarter{ticksPerQuarter};
-    SpscRing<RecorderPadEvent, recorderRingCapacity> mRecorderEvents;
-    std::array<RecordingHeld, numPads> mRecordingHeld{};
+    PadEventRecorder mRecorder;
     std::array<MultiPitchNote, numPads> mMultiPitchNotes{};
     std::array<std::atomic<bool>, numPads> mLiveEraseHeld{};
     bool mPreviousBlockPlaying = false;

@@ -42,8 +42,8 @@ bool AudioEngine::padCanSound(int pad) noexcept
 void AudioEngine::applyRepeatTrigger(const RepeatTrigger& trigger) noexcept
 {
     startVoice(trigger.pad, trigger.sampleOffset, false, trigger.velocity, 0.0f);
-    if (mBlock.recordingAndPlaying)
-        recordEvent(resolvePadAlias(trigger.pad, trigger.velocity), trigger.sampleOffset, true);
+    if (mRecorder.recordingAndPlaying())
+        mRecorder.record(resolvePadAlias(trigger.pad, trigger.velocity), trigger.sampleOffset, true);
 }
 
 void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
@@ -76,7 +76,7 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
         const float pitch = static_cast<float>(intent.note - host.rootNote(pad));
         if (intent.noteOn)
         {
-            if (mBlock.recordingAndPlaying)
+            if (mRecorder.recordingAndPlaying())
             {
                 RecorderPadEvent event;
                 event.pad = pad;
@@ -85,7 +85,7 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
                 event.press = true;
                 event.pitch = pitch;
                 event.hasPitch = true;
-                recordEvent(event, offset, false);
+                mRecorder.record(event, offset, false);
             }
             if (isPadSilenced(pad))
                 return;
@@ -98,14 +98,14 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
         {
             decrementHeld(pad);
             host.noteOff(pad, intent.note);
-            if (mBlock.recordingAndPlaying)
+            if (mRecorder.recordingAndPlaying())
             {
                 RecorderPadEvent event;
                 event.pad = pad;
                 event.targetPad = pad;
                 event.pitch = pitch;
                 event.hasPitch = true;
-                recordEvent(event, offset, false);
+                mRecorder.record(event, offset, false);
             }
         }
         return;
@@ -134,8 +134,8 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
             return; // the first repeat hit plays the note
 
         startVoice(pad, offset, false, velocity, 0.0f);
-        if (padInRange && mBlock.recordingAndPlaying)
-            recordEvent(resolvePadAlias(pad, velocity), offset, true);
+        if (padInRange && mRecorder.recordingAndPlaying())
+            mRecorder.record(resolvePadAlias(pad, velocity), offset, true);
         return;
     }
 
@@ -156,11 +156,11 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
     host.releaseLastNote(pad);
     releaseHostedNotes(pad);
     sendPadEvent(offset, pad, 0.0f, false, 0.0f);
-    if (mBlock.recordingAndPlaying)
+    if (mRecorder.recordingAndPlaying())
     {
         RecorderPadEvent event;
         event.pad = pad;
-        recordEvent(event, offset, false);
+        mRecorder.record(event, offset, false);
     }
 }
 } // namespace ovra
