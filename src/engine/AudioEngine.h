@@ -25,6 +25,7 @@
 #include "engine/MasterStage.h"
 #include "engine/NoteRepeatSlots.h"
 #include "engine/OfflineVoiceRender.h"
+#include "engine/PadActivityCounts.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadEventRecorder.h"
@@ -218,8 +219,8 @@ public:
     int32_t triggerCount(int pad) const override;
     int32_t heldCount(int pad) const override;
     int32_t liveTriggerCount(int pad) const override;
-    int getLastTriggeredPad() const noexcept { return mLastTriggeredPad.load(std::memory_order_relaxed); }
-    int32_t getTriggerSerial() const noexcept { return mTriggerSerial.load(std::memory_order_relaxed); }
+    int getLastTriggeredPad() const noexcept { return mActivityCounts.lastTriggeredPad(); }
+    int32_t getTriggerSerial() const noexcept { return mActivityCounts.triggerSerial(); }
 
     // True when the last block played from the host's transport or a MIDI clock rather
     // than the engine's own clock. Written by the render, read on the message thread.
@@ -539,7 +540,6 @@ public:
 private:
     bool isPadSilenced(int pad) const noexcept;
     void pressPadPath(int pad, float velocity);
-    void decrementHeld(int pad) noexcept;
     bool divertToActivity(int pad, float velocity, bool press) noexcept;
 
     static std::shared_ptr<juce::ThreadPool> obtainJobPool();
@@ -565,12 +565,7 @@ private:
     std::array<std::atomic<bool>, numPads> mMuted{};
     std::array<std::atomic<bool>, numPads> mSoloed{};
     std::atomic<int> mSoloCount{0};
-    std::array<std::atomic<int32_t>, numPads> mTriggerCount{};
-    std::array<std::atomic<int32_t>, numPads> mLiveTriggerCount{};
-    std::array<std::atomic<int32_t>, numPads> mHeldCount{};
-    std::array<std::atomic<int32_t>, numPads> mSequencerLit{};
-    std::atomic<int> mLastTriggeredPad{-1};
-    std::atomic<int32_t> mTriggerSerial{0};
+    PadActivityCounts mActivityCounts;
 
     // Pad-activity FIFO: the render writes MIDI pad notes it diverts, the message thread
     // reads them. One slot always stays free.

@@ -55,18 +55,7 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
     const int offset = intent.sampleOffset;
     PadInstrumentHost& host = mRenderer.instrumentHost();
 
-    auto countPress = [this, pad, padInRange]
-    {
-        if (padInRange)
-        {
-            const auto index = static_cast<size_t>(pad);
-            mTriggerCount[index].fetch_add(1, std::memory_order_relaxed);
-            mLiveTriggerCount[index].fetch_add(1, std::memory_order_relaxed);
-            mHeldCount[index].store(1, std::memory_order_relaxed);
-        }
-        mLastTriggeredPad.store(pad, std::memory_order_relaxed);
-        mTriggerSerial.fetch_add(1, std::memory_order_relaxed);
-    };
+    auto countPress = [this, pad] { mActivityCounts.countLivePress(pad); };
 
     if (intent.note >= 0)
     {
@@ -96,7 +85,7 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
         }
         else
         {
-            decrementHeld(pad);
+            mActivityCounts.releaseHeld(pad);
             host.noteOff(pad, intent.note);
             if (mRecorder.recordingAndPlaying())
             {
@@ -150,7 +139,7 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
         if (divertToActivity(pad, 0.0f, false))
             return;
     }
-    decrementHeld(pad);
+    mActivityCounts.releaseHeld(pad);
     mNoteRepeat.removePad(pad, mRepeatIndex);
     endPadVoices(pad, true);
     host.releaseLastNote(pad);

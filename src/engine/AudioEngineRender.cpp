@@ -284,10 +284,9 @@ void AudioEngine::handlePlayingEdge(const TransportPosition& position, bool exte
     {
         // The transport stopped: nothing stays lit by it, and instruments stop sounding.
         PadInstrumentHost& host = mRenderer.instrumentHost();
+        mActivityCounts.clearHeldAndLit();
         for (int pad = 0; pad < numPads; ++pad)
         {
-            mSequencerLit[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
-            mHeldCount[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
             const auto* instrument = host.liveInstrument(pad);
             if (instrument != nullptr && (host.holdsNotes(pad) || instrument->getOutputLevelDb() > -90.0f))
                 silencePadInstrument(pad);

@@ -3,25 +3,10 @@
 
 namespace ovra
 {
-void AudioEngine::decrementHeld(int pad) noexcept
-{
-    auto& held = mHeldCount[static_cast<size_t>(pad)];
-    int32_t value = held.load(std::memory_order_relaxed);
-    while (value > 0 && !held.compare_exchange_weak(value, value - 1, std::memory_order_relaxed))
-    {
-    }
-}
-
 void AudioEngine::pressPadPath(int pad, float velocity)
 {
     if (isValidPadNumber(pad))
-    {
-        mTriggerCount[static_cast<size_t>(pad)].fetch_add(1, std::memory_order_relaxed);
-        mLiveTriggerCount[static_cast<size_t>(pad)].fetch_add(1, std::memory_order_relaxed);
-        mHeldCount[static_cast<size_t>(pad)].store(1, std::memory_order_relaxed);
-        mLastTriggeredPad.store(pad, std::memory_order_relaxed);
-        mTriggerSerial.fetch_add(1, std::memory_order_relaxed);
-    }
+        mActivityCounts.countLivePress(pad);
     const double interval = mPadCommands.noteRepeatInterval();
     if (interval > 0.0)
     {
@@ -53,7 +38,7 @@ void AudioEngine::releasePressedPad(int pad)
                 mReleaseInterceptor(pad);
             return;
         }
-        decrementHeld(pad);
+        mActivityCounts.releaseHeld(pad);
     }
     if (mPadCommands.noteRepeatInterval() > 0.0)
         stopNoteRepeat(pad);
@@ -112,7 +97,7 @@ void AudioEngine::pollPadActivity()
             else if (mPlayed[static_cast<size_t>(pad)])
             {
                 mPlayed[static_cast<size_t>(pad)] = false;
-                decrementHeld(pad);
+                mActivityCounts.releaseHeld(pad);
                 if (mPadCommands.noteRepeatInterval() > 0.0)
                     stopNoteRepeat(pad);
                 releasePad(pad);
@@ -122,20 +107,17 @@ void AudioEngine::pollPadActivity()
 
 int32_t AudioEngine::triggerCount(int pad) const
 {
-    return isValidPadNumber(pad) ? mTriggerCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed) : 0;
+    return mActivityCounts.triggerCount(pad);
 }
 
 int32_t AudioEngine::heldCount(int pad) const
 {
-    if (!isValidPadNumber(pad))
-        return 0;
-    return mSequencerLit[static_cast<size_t>(pad)].load(std::memory_order_relaxed) +
-           mHeldCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
+    return mActivityCounts.heldCount(pad);
 }
 
 int32_t AudioEngine::liveTriggerCount(int pad) const
 {
-    return isValidPadNumber(pad) ? mLiveTriggerCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed) : 0;
+    return mActivityCounts.liveTriggerCount(pad);
 }
 
 int64_t AudioEngine::newestVoicePosition(int pad)
