@@ -68,7 +68,7 @@ void AudioEngine::collectRetirers()
     mRetirers.add(mMaster.masterChain().retirer());
     mRetirers.add(mChainRegistry.retirer());
     mRetirers.add(mAuditionSlot.retirer());
-    mRetirers.add(mPreviewRetired);
+    mRetirers.add(mPreview.retirer());
     mRetirers.add(mAuditionRetired);
     mRetirers.add(mFileSampler.getRetireList());
     mRetirers.add(mSampleCache.getRetireList());

@@ -30,6 +30,7 @@
 #include "engine/PadEffectBaker.h"
 #include "engine/PadEventRecorder.h"
 #include "engine/PadRenderer.h"
+#include "engine/PreviewPlayer.h"
 #include "realtime/RenderCounters.h"
 #include "realtime/Retirer.h"
 #include "realtime/RetirerSet.h"
@@ -481,16 +482,15 @@ public:
     // decodes, then continues on the whole sound.
     void previewFile(const juce::File& file) override;
     void stopPreview() override;
-    bool isPreviewPlaying() const override { return mPreviewPlaying.load(std::memory_order_acquire); }
-    int32_t previewStartCount() const override { return mPreviewStartCount.load(std::memory_order_acquire); }
+    bool isPreviewPlaying() const override { return mPreview.isPlaying(); }
+    int32_t previewStartCount() const override { return mPreview.startCount(); }
     // How often a preview was given the whole sound of a long file after its first 8 seconds.
-    int32_t previewBufferGeneration() const noexcept
-    {
-        return mPreviewBufferGeneration.load(std::memory_order_acquire);
-    }
+    int32_t previewBufferGeneration() const noexcept { return mPreview.bufferGeneration(); }
     // The preview's level (0..1, clamped), applied as the preview is added to the output.
-    void setPreviewGain(float gain) noexcept;
-    float getPreviewGain() const noexcept { return mPreviewGain.load(std::memory_order_relaxed); }
+    void setPreviewGain(float gain) noexcept { mPreview.setGain(gain); }
+    float getPreviewGain() const noexcept { return mPreview.getGain(); }
+    // The preview's own part (its voice, published sounds and retired buffers).
+    PreviewPlayer& getPreviewPlayer() noexcept { return mPreview; }
 
     // Audition (IPadAuditionOverlay). A pad of a bank in a multi mode auditions on the bank's
     // source pad.
@@ -775,6 +775,7 @@ private:
     // Prepare and release of the preview and the audition; their retired buffers.
     void preparePreviewAndAudition(int blockSize, double rate, bool keep);
     void releasePreviewAndAudition(bool keep);
+    void releaseAudition(bool keep);
 
     struct DecodeResultMessage;
     struct AssignmentJob;
@@ -810,26 +811,8 @@ private:
     // Per pad: advanced by every accepted asynchronous assignment and by clearing the pad.
     std::array<int32_t, numPads> mLoadGeneration{};
 
-    // Preview. The message thread publishes a buffer (and its rate) before it moves the
-    // generation that makes the render look at it.
-    int32_t mPreviewRequest = 0; // message thread
-    std::unique_ptr<juce::AudioBuffer<float>> mPreviewBuffer;
-    double mPreviewRate = 0.0;
-    std::atomic<const juce::AudioBuffer<float>*> mPreviewSound{nullptr};
-    std::atomic<const juce::AudioBuffer<float>*> mPreviewReplacement{nullptr};
-    std::atomic<double> mPreviewSoundRate{0.0};
-    std::atomic<int32_t> mPreviewStartGeneration{0};
-    std::atomic<int32_t> mPreviewBufferGeneration{0};
-    std::atomic<bool> mPreviewStopRequest{false};
-    std::atomic<bool> mPreviewPlaying{false};
-    std::atomic<int32_t> mPreviewStartCount{0};
-    std::atomic<float> mPreviewGain{1.0f};
-    RetireList mPreviewRetired{&mRenderCounters};
-    // Audio thread only.
-    VoiceRenderer mPreviewVoice;
-    juce::AudioBuffer<float> mPreviewVoiceBuffer;
-    int32_t mPlayedStartGeneration = 0;
-    int32_t mPlayedBufferGeneration = 0;
+    // The file preview.
+    PreviewPlayer mPreview{&mRenderCounters};
 
     // Audition. The request generation moves only by atomic increments (prepare and release
     // may run off the message thread).
