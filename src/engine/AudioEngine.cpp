@@ -44,6 +44,8 @@ AudioEngine::AudioEngine(PadManager& padManager)
     mLiveness = std::make_shared<int>(0);
     mSampleCache.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)
                                      { return makeSampleCacheLivenessGuard(buffer); });
+    mAudition.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)
+                                  { return makeAuditionLivenessGuard(buffer); });
     HostedEffect::installAsEffectMaker();
     wireEffectChains();
     collectRetirers();
@@ -69,7 +71,7 @@ void AudioEngine::collectRetirers()
     mRetirers.add(mChainRegistry.retirer());
     mRetirers.add(mAuditionSlot.retirer());
     mRetirers.add(mPreview.retirer());
-    mRetirers.add(mAuditionRetired);
+    mRetirers.add(mAudition.retirer());
     mRetirers.add(mFileSampler.getRetireList());
     mRetirers.add(mSampleCache.getRetireList());
     mRetirers.add(mBankRetirer);

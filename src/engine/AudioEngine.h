@@ -26,6 +26,7 @@
 #include "engine/NoteRepeatSlots.h"
 #include "engine/OfflineVoiceRender.h"
 #include "engine/PadActivityCounts.h"
+#include "engine/PadAudition.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadEventRecorder.h"
@@ -497,9 +498,11 @@ public:
     void auditionSampleOnPad(int pad, const juce::File& file, int64_t token,
                              std::function<void(bool)> completion) override;
     void stopAudition() override;
-    bool isAuditioning() const override { return mAuditioning.load(std::memory_order_acquire); }
-    int32_t auditionPad() const override { return mAuditionPad.load(std::memory_order_acquire); }
-    int64_t auditionToken() const override { return mAuditionToken.load(std::memory_order_acquire); }
+    bool isAuditioning() const override { return mAudition.isAuditioning(); }
+    int32_t auditionPad() const override { return mAudition.pad(); }
+    int64_t auditionToken() const override { return mAudition.token(); }
+    // The audition's own part (its request, published sound and retired sounds).
+    PadAudition& getPadAudition() noexcept { return mAudition; }
 
     // In-use tests of retired preview and audition buffers: the preview one holds while the
     // preview voice sounds; the audition one while a pad voice started before the test was made
@@ -775,7 +778,6 @@ private:
     // Prepare and release of the preview and the audition; their retired buffers.
     void preparePreviewAndAudition(int blockSize, double rate, bool keep);
     void releasePreviewAndAudition(bool keep);
-    void releaseAudition(bool keep);
 
     struct DecodeResultMessage;
     struct AssignmentJob;
@@ -797,7 +799,6 @@ private:
     void auditionDecoded(int32_t request, int pad, int64_t token,
                          const std::shared_ptr<std::function<void(bool)>>& completion,
                          std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
-    void retireAuditionBuffer();
     void endPadSoundsForAudition() noexcept;
 
     // The engine's own jobs on the shared pool: waited for when the engine goes, before any
@@ -814,17 +815,9 @@ private:
     // The file preview.
     PreviewPlayer mPreview{&mRenderCounters};
 
-    // Audition. The request generation moves only by atomic increments (prepare and release
-    // may run off the message thread).
-    std::atomic<int32_t> mAuditionRequest{0};
-    std::unique_ptr<juce::AudioBuffer<float>> mAuditionBuffer;
-    RetireList mAuditionRetired{&mRenderCounters};
-    std::atomic<bool> mAuditioning{false};
-    std::atomic<int32_t> mAuditionPad{-1};
-    std::atomic<int64_t> mAuditionToken{-1};
-    // Pads whose voices the next block ends (bit p), each up to the voice-start serial given.
-    std::atomic<uint32_t> mEndSoundPads{0};
-    std::array<std::atomic<uint64_t>, numPads> mEndSoundBefore{};
+    // The audition of files on pads (after the slot it publishes to).
+    PadAudition mAudition{mAuditionSlot, &mRenderCounters};
+
     //==============================================================================
     // Offline voice render, pad resample jobs and pad effect bakers.
     // Per pad: advanced by every resample request and by clearing the pad's sample.

@@ -152,10 +152,7 @@ void AudioEngine::auditionSampleOnPad(int pad, const juce::File& file, int64_t t
     if (const auto* multi = mPadManager.bankMultiMode(bank); multi != nullptr && multi->getActiveMode() != 0)
         pad = bank * 8 + std::clamp(multi->getSourcePad(), 0, 7);
 
-    stopAudition();
-    mAuditionPad.store(pad, std::memory_order_release);
-    mAuditionToken.store(token, std::memory_order_release);
-    const int32_t request = mAuditionRequest.fetch_add(1, std::memory_order_acq_rel) + 1;
+    const int32_t request = mAudition.begin(pad, token);
 
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(completion));
     decodeFileForCommitAsync(
@@ -175,51 +172,12 @@ void AudioEngine::auditionDecoded(int32_t request, int pad, int64_t token,
             (*completion)(ok);
     };
 
-    // Another audition or a stop came in between.
-    if (mAuditionRequest.load(std::memory_order_acquire) != request)
-    {
-        report(false);
-        return;
-    }
-    if (buffer == nullptr)
-    {
-        mAuditionPad.store(-1, std::memory_order_release);
-        mAuditionToken.store(-1, std::memory_order_release);
-        mAuditioning.store(false, std::memory_order_release);
-        report(false);
-        return;
-    }
-
-    retireAuditionBuffer();
-    mAuditionBuffer = std::move(buffer);
-    mAuditionSlot.publish(pad, mAuditionBuffer.get(), token, rate);
-    mAuditionPad.store(pad, std::memory_order_release);
-    mAuditionToken.store(token, std::memory_order_release);
-    mAuditioning.store(true, std::memory_order_release);
-
-    // What sounds next on the pad is the audition: the voices it plays now end, at the next
-    // block. Voices started after this point (already on the audition) are left alone.
-    mEndSoundBefore[static_cast<size_t>(pad)].store(mRenderer.getStartSerial(), std::memory_order_release);
-    mEndSoundPads.fetch_or(1u << static_cast<unsigned>(pad), std::memory_order_acq_rel);
-    report(true);
+    report(mAudition.accept(request, pad, token, std::move(buffer), rate, mRenderer.getStartSerial()));
 }
 
 void AudioEngine::stopAudition()
 {
-    mAuditionRequest.fetch_add(1, std::memory_order_acq_rel);
-    mAuditionSlot.replace(nullptr);
-    retireAuditionBuffer();
-    mAuditionPad.store(-1, std::memory_order_release);
-    mAuditionToken.store(-1, std::memory_order_release);
-    mAuditioning.store(false, std::memory_order_release);
-}
-
-void AudioEngine::retireAuditionBuffer()
-{
-    if (mAuditionBuffer == nullptr)
-        return;
-    auto test = makeAuditionLivenessGuard(mAuditionBuffer.get());
-    mAuditionRetired.retire(mAuditionBuffer, std::move(test));
+    mAudition.stop();
 }
 
 std::function<bool()> AudioEngine::makeAuditionLivenessGuard(const juce::AudioBuffer<float>* buffer)
@@ -233,39 +191,26 @@ std::function<bool()> AudioEngine::makeAuditionLivenessGuard(const juce::AudioBu
 void AudioEngine::preparePreviewAndAudition(int blockSize, double rate, bool keep)
 {
     mPreview.prepare(blockSize, rate, keep);
-    releaseAudition(keep);
+    mAudition.release(keep);
 }
 
 void AudioEngine::releasePreviewAndAudition(bool keep)
 {
     mPreview.release(keep);
-    releaseAudition(keep);
+    mAudition.release(keep);
 }
-
-void AudioEngine::releaseAudition(bool keep)
-{
-    mAuditionRequest.fetch_add(1, std::memory_order_acq_rel);
-    mAuditionSlot.flush(keep);
-    retireAuditionBuffer();
-    mAuditionRetired.expire(keep);
-    mAuditionPad.store(-1, std::memory_order_release);
-    mAuditionToken.store(-1, std::memory_order_release);
-    mAuditioning.store(false, std::memory_order_release);
-    mEndSoundPads.store(0, std::memory_order_release);
-}
-
 
 //==============================================================================
 void AudioEngine::endPadSoundsForAudition() noexcept
 {
-    const uint32_t pads = mEndSoundPads.exchange(0, std::memory_order_acq_rel);
+    const uint32_t pads = mAudition.takeEndSoundPads();
     if (pads == 0)
         return;
     for (int pad = 0; pad < numPads; ++pad)
     {
         if ((pads & (1u << static_cast<unsigned>(pad))) == 0)
             continue;
-        const uint64_t before = mEndSoundBefore[static_cast<size_t>(pad)].load(std::memory_order_acquire);
+        const uint64_t before = mAudition.endSoundBefore(pad);
         for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
         {
             auto& v = mRenderer.voice(slot);
