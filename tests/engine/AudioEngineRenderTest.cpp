@@ -28,33 +28,12 @@ constexpr double engineRate = 26040.0;
 constexpr int blockSize = 512;
 constexpr double pi = 3.14159265358979323846;
 
-struct EngineRender : ::testing::Test
+// The shared engine rig (26040 Hz, 512-sample blocks, 16-bit output stage), rendering into
+// buffers the tests make.
+struct EngineRender : ovra::test::EngineTestRig
 {
-    EngineRender()
-    {
-        engine.prepareToPlay(engineRate, blockSize);
-        // The exact-sample checks below read the pad path itself, so the machine's output
-        // stage stays out of them (it only runs at 12 bits).
-        engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
-        engine.setMidiIntentSource(&intents);
-    }
-
-    // Stores a constant sound and gives it to the pad.
-    void giveConstantSound(int pad, const juce::String& id, float value, int samples = 26040)
-    {
-        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, samples);
-        juce::FloatVectorOperations::fill(sound->getWritePointer(0), value, samples);
-        ASSERT_TRUE(engine.getSampleCache().insertProcessed(id, sound, engineRate).ok);
-        pads.padParameters(pad).resetSampleInfo(id);
-    }
-
+    using EngineTestRig::render;
     void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
-
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-    ovra::test::ScriptedMidiIntents intents;
-    juce::MidiBuffer midi;
 };
 
 float gateRise(int k, int ramp)
