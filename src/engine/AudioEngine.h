@@ -28,6 +28,7 @@
 #include "engine/PadActivityCounts.h"
 #include "engine/PadAudition.h"
 #include "engine/PadCommandQueue.h"
+#include "engine/PadPressInterception.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadEventRecorder.h"
 #include "engine/PadRenderer.h"
@@ -216,8 +217,8 @@ public:
     void setPadPressInterceptors(std::function<bool(int)> press, std::function<void(int)> release);
     // While on, live MIDI pad notes go to the message thread through pollPadActivity
     // instead of playing.
-    void setPadPressInterception(bool on) noexcept { mInterceptSwitch.store(on, std::memory_order_relaxed); }
-    void pollPadActivity();
+    void setPadPressInterception(bool on) noexcept { mInterception.setSwitch(on); }
+    void pollPadActivity() { mInterception.pollActivity(); }
     int32_t triggerCount(int pad) const override;
     int32_t heldCount(int pad) const override;
     int32_t liveTriggerCount(int pad) const override;
@@ -543,7 +544,8 @@ public:
 private:
     bool isPadSilenced(int pad) const noexcept;
     void pressPadPath(int pad, float velocity);
-    bool divertToActivity(int pad, float velocity, bool press) noexcept;
+    // The release of a press the press path played: held count, note repeat, voices.
+    void releasePressPath(int pad);
 
     static std::shared_ptr<juce::ThreadPool> obtainJobPool();
 
@@ -570,22 +572,10 @@ private:
     std::atomic<int> mSoloCount{0};
     PadActivityCounts mActivityCounts;
 
-    // Pad-activity FIFO: the render writes MIDI pad notes it diverts, the message thread
-    // reads them. One slot always stays free.
-    struct ActivityRecord
-    {
-        int32_t pad = -1;
-        float velocity = 0.0f;
-        bool press = false;
-    };
-    static constexpr int activityCapacity = 128;
-    SpscRing<ActivityRecord, activityCapacity> mActivity;
-    std::atomic<bool> mInterceptSwitch{false};
-    std::array<bool, numPads> mIntercepted{};
-    std::function<bool(int)> mPressInterceptor;
-    std::function<void(int)> mReleaseInterceptor;
-    std::array<bool, numPads> mTaken{};
-    std::array<bool, numPads> mPlayed{};
+    // The machine face's hold on presses (its interceptors and the pad-activity ring).
+    PadPressInterception mInterception{
+        {[this](int pad, float velocity) { pressPadPath(pad, velocity); },
+         [this](int pad) { releasePressPath(pad); }, [this](int pad) { releasePad(pad); }}};
     BlockTransportInfo mBlockTransport;
     std::atomic<bool> mTransportExternal{false};
     std::shared_ptr<juce::ThreadPool> mJobPool;

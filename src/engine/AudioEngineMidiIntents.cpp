@@ -107,12 +107,8 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
         const float velocity = takeVelocity ? intent.velocity : 1.0f;
 
         // While the machine face takes presses, the note goes to it (unless its FIFO is full).
-        if (padInRange && mInterceptSwitch.load(std::memory_order_relaxed) &&
-            divertToActivity(pad, velocity, true))
-        {
-            mIntercepted[static_cast<size_t>(pad)] = true;
+        if (mInterception.divertPress(pad, velocity))
             return;
-        }
         countPress();
 
         const double interval = mPadCommands.noteRepeatInterval();
@@ -131,14 +127,8 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
     // Pads above 31 reach no per-pad state; they end nothing.
     if (!padInRange)
         return;
-    auto& intercepted = mIntercepted[static_cast<size_t>(pad)];
-    if (intercepted)
-    {
-        // The press went to the machine face: so does its release.
-        intercepted = false;
-        if (divertToActivity(pad, 0.0f, false))
-            return;
-    }
+    if (mInterception.divertRelease(pad))
+        return; // the press went to the machine face: so does its release
     mActivityCounts.releaseHeld(pad);
     mNoteRepeat.removePad(pad, mRepeatIndex);
     endPadVoices(pad, true);
