@@ -29,6 +29,7 @@
 #include "engine/PadAudition.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadPressInterception.h"
+#include "engine/PadResampleJobs.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadEventRecorder.h"
 #include "engine/PadRenderer.h"
@@ -539,7 +540,7 @@ public:
     // The pad's resample generation (0 outside 0..31).
     int32_t getResampleGeneration(int pad) const noexcept;
     // Pad effect bakers started and not yet cleaned up.
-    int getNumRunningBakers() const noexcept { return static_cast<int>(mBakers.size()); }
+    int getNumRunningBakers() const noexcept { return mResampleJobs.numRunningBakers(); }
 
 private:
     bool isPadSilenced(int pad) const noexcept;
@@ -811,7 +812,8 @@ private:
     //==============================================================================
     // Offline voice render, pad resample jobs and pad effect bakers.
     // Per pad: advanced by every resample request and by clearing the pad's sample.
-    std::array<int32_t, numPads> mResampleGeneration{};
+    // Resample generations and the running pad effect bakers.
+    PadResampleJobs mResampleJobs;
     // One resample in flight: the job's own copies and, once rendered, its output.
     struct ResampleJob;
     void finishResampleRender(const std::shared_ptr<ResampleJob>& job);
@@ -819,8 +821,6 @@ private:
     void startPadEffectBake(const std::shared_ptr<ResampleJob>& job);
     void finishPadEffectBake(const ResampleJob& job, PadEffectBaker::Result baked);
     void setPadLoading(int pad, bool loading);
-    // The bakers that run, owned here until the first clean-up after they finish.
-    std::vector<std::unique_ptr<PadEffectBaker>> mBakers;
 
     // Every retirer of the engine and of what it owns: housekeeping frees from all of them in
     // one pass. Filled at construction.

@@ -376,7 +376,7 @@ void AudioEngine::clearPadSample(int pad)
     auto& params = mPadManager.padParameters(pad);
     params.resetSampleInfo({});
     ++mLoadGeneration[static_cast<size_t>(pad)];
-    ++mResampleGeneration[static_cast<size_t>(pad)];
+    mResampleJobs.advance(pad);
     params.getTree().setProperty(ids::loading, false, nullptr);
     notifySampleAssignmentListeners(pad, {});
 }
