@@ -67,12 +67,18 @@ namespace ovra
 // The machine's sound engine: owns the pad voices (through its pad renderer), the queues
 // through which the rest of the program plays pads, the transports, the sequencer engine,
 // the sample cache and the render counters by which memory the render may still read is
-// freed later.
+// freed later. It is the face of its parts: the recorder's side of the render
+// (PadEventRecorder), the pad activity counts (PadActivityCounts), the machine face's hold
+// on presses (PadPressInterception), the file preview (PreviewPlayer), the audition
+// (PadAudition) and the resample bookkeeping (PadResampleJobs) each keep their own state;
+// the methods named here forward to them.
 //
-// Threads: construction, prepare, release, housekeeping and every setter run on the
-// message thread. renderBlock and everything it calls run on the audio thread: no lock,
-// no allocation, no wait. The audio thread reads message-thread state only through atomics,
-// the pad mirrors and the sample cache's published table.
+// Threads (see realtime/ThreadMap.h): construction, prepare, release, housekeeping and every
+// setter run on the message thread. renderBlock and everything it calls run on the audio
+// thread: no lock, no allocation, no wait. The audio thread reads message-thread state only
+// through atomics, the pad mirrors and published snapshots; whatever it reads that the
+// message thread replaces goes to a retirer, and housekeeping frees from all of them in one
+// pass.
 class AudioEngine : public juce::ChangeBroadcaster,
                     public ISampleLoader,
                     public IPadTrigger,
