@@ -9,7 +9,8 @@ set(gui_modules juce_gui_basics juce_gui_extra juce_graphics juce_audio_utils ju
 
 set(problems)
 foreach(source IN LISTS files)
-    if(source STREQUAL "")
+    # A file removed since the list was written is skipped; the next configure drops it.
+    if(source STREQUAL "" OR NOT EXISTS ${source})
         continue()
     endif()
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")

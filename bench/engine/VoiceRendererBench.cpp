@@ -58,6 +58,7 @@ static void cleanVoices(benchmark::State& state)
     {
         v.reset();
         v.start({.sound = sound.get(),
+                 .envelope = {},
                  .filter = filter,
                  .playback = playback,
                  .velocity = 1.0f,

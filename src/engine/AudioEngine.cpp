@@ -44,6 +44,8 @@ AudioEngine::AudioEngine(PadManager& padManager)
     mLiveness = std::make_shared<int>(0);
     mSampleCache.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)
                                      { return makeSampleCacheLivenessGuard(buffer); });
+    mAudition.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)
+                                  { return makeAuditionLivenessGuard(buffer); });
     HostedEffect::installAsEffectMaker();
     wireEffectChains();
     collectRetirers();
@@ -68,8 +70,8 @@ void AudioEngine::collectRetirers()
     mRetirers.add(mMaster.masterChain().retirer());
     mRetirers.add(mChainRegistry.retirer());
     mRetirers.add(mAuditionSlot.retirer());
-    mRetirers.add(mPreviewRetired);
-    mRetirers.add(mAuditionRetired);
+    mRetirers.add(mPreview.retirer());
+    mRetirers.add(mAudition.retirer());
     mRetirers.add(mFileSampler.getRetireList());
     mRetirers.add(mSequencer.retirer());
     mRetirers.add(mSampleCache.getRetireList());

@@ -25,9 +25,15 @@
 #include "engine/MasterStage.h"
 #include "engine/NoteRepeatSlots.h"
 #include "engine/OfflineVoiceRender.h"
+#include "engine/PadActivityCounts.h"
+#include "engine/PadAudition.h"
 #include "engine/PadCommandQueue.h"
+#include "engine/PadPressInterception.h"
+#include "engine/PadResampleJobs.h"
 #include "engine/PadEffectBaker.h"
+#include "engine/PadEventRecorder.h"
 #include "engine/PadRenderer.h"
+#include "engine/PreviewPlayer.h"
 #include "realtime/RenderCounters.h"
 #include "realtime/Retirer.h"
 #include "realtime/RetirerSet.h"
@@ -61,12 +67,18 @@ namespace ovra
 // The machine's sound engine: owns the pad voices (through its pad renderer), the queues
 // through which the rest of the program plays pads, the transports, the sequencer engine,
 // the sample cache and the render counters by which memory the render may still read is
-// freed later.
+// freed later. It is the face of its parts: the recorder's side of the render
+// (PadEventRecorder), the pad activity counts (PadActivityCounts), the machine face's hold
+// on presses (PadPressInterception), the file preview (PreviewPlayer), the audition
+// (PadAudition) and the resample bookkeeping (PadResampleJobs) each keep their own state;
+// the methods named here forward to them.
 //
-// Threads: construction, prepare, release, housekeeping and every setter run on the
-// message thread. renderBlock and everything it calls run on the audio thread: no lock,
-// no allocation, no wait. The audio thread reads message-thread state only through atomics,
-// the pad mirrors and the sample cache's published table.
+// Threads (see realtime/ThreadMap.h): construction, prepare, release, housekeeping and every
+// setter run on the message thread. renderBlock and everything it calls run on the audio
+// thread: no lock, no allocation, no wait. The audio thread reads message-thread state only
+// through atomics, the pad mirrors and published snapshots; whatever it reads that the
+// message thread replaces goes to a retirer, and housekeeping frees from all of them in one
+// pass.
 class AudioEngine : public juce::ChangeBroadcaster,
                     public ISampleLoader,
                     public IPadTrigger,
@@ -212,13 +224,13 @@ public:
     void setPadPressInterceptors(std::function<bool(int)> press, std::function<void(int)> release);
     // While on, live MIDI pad notes go to the message thread through pollPadActivity
     // instead of playing.
-    void setPadPressInterception(bool on) noexcept { mInterceptSwitch.store(on, std::memory_order_relaxed); }
-    void pollPadActivity();
+    void setPadPressInterception(bool on) noexcept { mInterception.setSwitch(on); }
+    void pollPadActivity() { mInterception.pollActivity(); }
     int32_t triggerCount(int pad) const override;
     int32_t heldCount(int pad) const override;
     int32_t liveTriggerCount(int pad) const override;
-    int getLastTriggeredPad() const noexcept { return mLastTriggeredPad.load(std::memory_order_relaxed); }
-    int32_t getTriggerSerial() const noexcept { return mTriggerSerial.load(std::memory_order_relaxed); }
+    int getLastTriggeredPad() const noexcept { return mActivityCounts.lastTriggeredPad(); }
+    int32_t getTriggerSerial() const noexcept { return mActivityCounts.triggerSerial(); }
 
     // True when the last block played from the host's transport or a MIDI clock rather
     // than the engine's own clock. Written by the render, read on the message thread.
@@ -276,24 +288,8 @@ public:
     using RepeatTrigger = ovra::RepeatTrigger;
 
     // One press or release of a pad that the live recorder keeps (render to recorder).
-    struct RecorderPadEvent
-    {
-        int32_t pad = -1;      // 0..31
-        int64_t tick = 0;      // at the ticks per quarter the recorder set
-        float velocity = 0.0f; // 0..1 for a press, 0 for a release
-        bool press = false;
-        int32_t targetPad = -1; // the pad whose sound plays; -1 in a plain release
-        float pitch = 0.0f;     // semitones carried by the hit; on a release, the press's
-        bool hasStart = false;
-        float start = 0.0f; // the pressed pad's start point where it differs from the source's
-        bool hasEnd = false;
-        float end = 0.0f;      // the pressed pad's end point where it differs from the source's
-        bool hasPitch = false; // pitch is meaningful; on a release: it closes a tracked press
-        bool hasPadPitch = false;
-        float padPitch = 0.0f; // the target pad's pitch setting
-        bool tracked = false;  // a press followed per pad: a later press first closes it
-    };
-    static constexpr int recorderRingCapacity = 1024;
+    using RecorderPadEvent = ovra::RecorderPadEvent;
+    static constexpr int recorderRingCapacity = PadEventRecorder::ringCapacity;
 
     // The hosted note a multi-pitch hit on a pad started on the source pad's instrument.
     struct MultiPitchNote
@@ -332,22 +328,27 @@ public:
     bool isOfflineRender() const noexcept { return mOffline.load(std::memory_order_acquire); }
 
     // The live recorder (message thread): recording switch and its ticks per quarter note.
-    void setRecording(bool recording) noexcept { mRecording.store(recording, std::memory_order_release); }
-    bool isRecording() const noexcept { return mRecording.load(std::memory_order_acquire); }
-    void setTicksPerQuarter(int ticks) noexcept;
-    int getTicksPerQuarter() const noexcept { return mTicksPerQuarter.load(std::memory_order_relaxed); }
+    void setRecording(bool recording) noexcept { mRecorder.setRecording(recording); }
+    bool isRecording() const noexcept { return mRecorder.isRecording(); }
+    void setTicksPerQuarter(int ticks) noexcept { mRecorder.setTicksPerQuarter(ticks); }
+    int getTicksPerQuarter() const noexcept { return mRecorder.getTicksPerQuarter(); }
 
     // The recorder's side of the pad-event ring (one consumer): read the write index, copy
     // the records from the read index up to it, then publish the new read index. One slot
     // always stays free, so read == write means empty.
-    int32_t getRecorderReadIndex() const noexcept { return mRecorderEvents.readIndex(); }
-    int32_t getRecorderWriteIndex() const noexcept { return mRecorderEvents.writeIndex(); }
-    RecorderPadEvent getRecorderEvent(int32_t index) const noexcept;
-    void setRecorderReadIndex(int32_t index) noexcept;
+    int32_t getRecorderReadIndex() const noexcept { return mRecorder.readIndex(); }
+    int32_t getRecorderWriteIndex() const noexcept { return mRecorder.writeIndex(); }
+    RecorderPadEvent getRecorderEvent(int32_t index) const noexcept { return mRecorder.eventAt(index); }
+    void setRecorderReadIndex(int32_t index) noexcept { mRecorder.setReadIndex(index); }
     // All three steps: copies at most maxEvents waiting records, oldest first; returns how many.
-    int drainRecorderEvents(RecorderPadEvent* out, int maxEvents) noexcept;
+    int drainRecorderEvents(RecorderPadEvent* out, int maxEvents) noexcept
+    {
+        return mRecorder.drain(out, maxEvents);
+    }
     // Events the render dropped because the ring was full.
-    int32_t getDroppedRecorderEvents() const noexcept { return mRecorderEvents.dropped(); }
+    int32_t getDroppedRecorderEvents() const noexcept { return mRecorder.dropped(); }
+    // The live recorder's side of the render (its switch, resolution, ring and open presses).
+    PadEventRecorder& getPadEventRecorder() noexcept { return mRecorder; }
 
     // Per-pad performance state (message thread writes, the render reads once per use).
     // Pads outside 0..31 are ignored (and read as off).
@@ -494,25 +495,26 @@ public:
     // decodes, then continues on the whole sound.
     void previewFile(const juce::File& file) override;
     void stopPreview() override;
-    bool isPreviewPlaying() const override { return mPreviewPlaying.load(std::memory_order_acquire); }
-    int32_t previewStartCount() const override { return mPreviewStartCount.load(std::memory_order_acquire); }
+    bool isPreviewPlaying() const override { return mPreview.isPlaying(); }
+    int32_t previewStartCount() const override { return mPreview.startCount(); }
     // How often a preview was given the whole sound of a long file after its first 8 seconds.
-    int32_t previewBufferGeneration() const noexcept
-    {
-        return mPreviewBufferGeneration.load(std::memory_order_acquire);
-    }
+    int32_t previewBufferGeneration() const noexcept { return mPreview.bufferGeneration(); }
     // The preview's level (0..1, clamped), applied as the preview is added to the output.
-    void setPreviewGain(float gain) noexcept;
-    float getPreviewGain() const noexcept { return mPreviewGain.load(std::memory_order_relaxed); }
+    void setPreviewGain(float gain) noexcept { mPreview.setGain(gain); }
+    float getPreviewGain() const noexcept { return mPreview.getGain(); }
+    // The preview's own part (its voice, published sounds and retired buffers).
+    PreviewPlayer& getPreviewPlayer() noexcept { return mPreview; }
 
     // Audition (IPadAuditionOverlay). A pad of a bank in a multi mode auditions on the bank's
     // source pad.
     void auditionSampleOnPad(int pad, const juce::File& file, int64_t token,
                              std::function<void(bool)> completion) override;
     void stopAudition() override;
-    bool isAuditioning() const override { return mAuditioning.load(std::memory_order_acquire); }
-    int32_t auditionPad() const override { return mAuditionPad.load(std::memory_order_acquire); }
-    int64_t auditionToken() const override { return mAuditionToken.load(std::memory_order_acquire); }
+    bool isAuditioning() const override { return mAudition.isAuditioning(); }
+    int32_t auditionPad() const override { return mAudition.pad(); }
+    int64_t auditionToken() const override { return mAudition.token(); }
+    // The audition's own part (its request, published sound and retired sounds).
+    PadAudition& getPadAudition() noexcept { return mAudition; }
 
     // In-use tests of retired preview and audition buffers: the preview one holds while the
     // preview voice sounds; the audition one while a pad voice started before the test was made
@@ -548,13 +550,13 @@ public:
     // The pad's resample generation (0 outside 0..31).
     int32_t getResampleGeneration(int pad) const noexcept;
     // Pad effect bakers started and not yet cleaned up.
-    int getNumRunningBakers() const noexcept { return static_cast<int>(mBakers.size()); }
+    int getNumRunningBakers() const noexcept { return mResampleJobs.numRunningBakers(); }
 
 private:
     bool isPadSilenced(int pad) const noexcept;
     void pressPadPath(int pad, float velocity);
-    void decrementHeld(int pad) noexcept;
-    bool divertToActivity(int pad, float velocity, bool press) noexcept;
+    // The release of a press the press path played: held count, note repeat, voices.
+    void releasePressPath(int pad);
 
     static std::shared_ptr<juce::ThreadPool> obtainJobPool();
 
@@ -579,29 +581,12 @@ private:
     std::array<std::atomic<bool>, numPads> mMuted{};
     std::array<std::atomic<bool>, numPads> mSoloed{};
     std::atomic<int> mSoloCount{0};
-    std::array<std::atomic<int32_t>, numPads> mTriggerCount{};
-    std::array<std::atomic<int32_t>, numPads> mLiveTriggerCount{};
-    std::array<std::atomic<int32_t>, numPads> mHeldCount{};
-    std::array<std::atomic<int32_t>, numPads> mSequencerLit{};
-    std::atomic<int> mLastTriggeredPad{-1};
-    std::atomic<int32_t> mTriggerSerial{0};
+    PadActivityCounts mActivityCounts;
 
-    // Pad-activity FIFO: the render writes MIDI pad notes it diverts, the message thread
-    // reads them. One slot always stays free.
-    struct ActivityRecord
-    {
-        int32_t pad = -1;
-        float velocity = 0.0f;
-        bool press = false;
-    };
-    static constexpr int activityCapacity = 128;
-    SpscRing<ActivityRecord, activityCapacity> mActivity;
-    std::atomic<bool> mInterceptSwitch{false};
-    std::array<bool, numPads> mIntercepted{};
-    std::function<bool(int)> mPressInterceptor;
-    std::function<void(int)> mReleaseInterceptor;
-    std::array<bool, numPads> mTaken{};
-    std::array<bool, numPads> mPlayed{};
+    // The machine face's hold on presses (its interceptors and the pad-activity ring).
+    PadPressInterception mInterception{
+        {[this](int pad, float velocity) { pressPadPath(pad, velocity); },
+         [this](int pad) { releasePressPath(pad); }, [this](int pad) { releasePad(pad); }}};
     BlockTransportInfo mBlockTransport;
     std::atomic<bool> mTransportExternal{false};
     std::shared_ptr<juce::ThreadPool> mJobPool;
@@ -654,7 +639,6 @@ private:
         double rate = 0.0;
         TransportPosition position;
         bool offline = false;
-        bool recordingAndPlaying = false;
         bool sequenceEnded = false;
         bool mixBlock = false;
         const MixOverlay* mix = nullptr;
@@ -665,12 +649,6 @@ private:
     {
         ReservedMidiBuffer() { buffer.ensureSize(8192); }
         juce::MidiBuffer buffer;
-    };
-
-    struct RecordingHeld
-    {
-        bool held = false;
-        float pitch = 0.0f;
     };
 
     void renderOneBlock(float* const* outputs, int numOutputs, int numSamples,
@@ -693,11 +671,6 @@ private:
     // The pad's loaded instrument is told to fall silent; its note bookkeeping is cleared.
     void silencePadInstrument(int pad) noexcept;
     void sendPadEvent(int offset, int pad, float velocity, bool noteOn, float pitchOffset) noexcept;
-    // A recorder event of the block at the given offset (only while recording and playing).
-    void recordEvent(RecorderPadEvent event, int offset, bool padTriggerPress) noexcept;
-    void recordEventAtTick(RecorderPadEvent event, bool padTriggerPress) noexcept;
-    void pushRecorderEvent(const RecorderPadEvent& event) noexcept;
-    int64_t recorderTick(int offset) const noexcept;
     // Velocity and note length of a hosted-instrument note from the pad's settings.
     int instrumentVelocity(const PadParameters& params, float velocity) const noexcept;
     int instrumentNoteLength(const PadParameters& params) const noexcept;
@@ -709,10 +682,7 @@ private:
     MidiClockTransportSource* mMidiClockTransport = nullptr;
     std::atomic<uint32_t> mSoundingMask{0};
     std::atomic<bool> mOffline{false};
-    std::atomic<bool> mRecording{false};
-    std::atomic<int32_t> mTicksPerQuarter{ticksPerQuarter};
-    SpscRing<RecorderPadEvent, recorderRingCapacity> mRecorderEvents;
-    std::array<RecordingHeld, numPads> mRecordingHeld{};
+    PadEventRecorder mRecorder;
     std::array<MultiPitchNote, numPads> mMultiPitchNotes{};
     std::array<std::atomic<bool>, numPads> mLiveEraseHeld{};
     bool mPreviousBlockPlaying = false;
@@ -832,7 +802,6 @@ private:
     void auditionDecoded(int32_t request, int pad, int64_t token,
                          const std::shared_ptr<std::function<void(bool)>>& completion,
                          std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
-    void retireAuditionBuffer();
     void endPadSoundsForAudition() noexcept;
 
     // The engine's own jobs on the shared pool: waited for when the engine goes, before any
@@ -846,42 +815,17 @@ private:
     // Per pad: advanced by every accepted asynchronous assignment and by clearing the pad.
     std::array<int32_t, numPads> mLoadGeneration{};
 
-    // Preview. The message thread publishes a buffer (and its rate) before it moves the
-    // generation that makes the render look at it.
-    int32_t mPreviewRequest = 0; // message thread
-    std::unique_ptr<juce::AudioBuffer<float>> mPreviewBuffer;
-    double mPreviewRate = 0.0;
-    std::atomic<const juce::AudioBuffer<float>*> mPreviewSound{nullptr};
-    std::atomic<const juce::AudioBuffer<float>*> mPreviewReplacement{nullptr};
-    std::atomic<double> mPreviewSoundRate{0.0};
-    std::atomic<int32_t> mPreviewStartGeneration{0};
-    std::atomic<int32_t> mPreviewBufferGeneration{0};
-    std::atomic<bool> mPreviewStopRequest{false};
-    std::atomic<bool> mPreviewPlaying{false};
-    std::atomic<int32_t> mPreviewStartCount{0};
-    std::atomic<float> mPreviewGain{1.0f};
-    RetireList mPreviewRetired{&mRenderCounters};
-    // Audio thread only.
-    VoiceRenderer mPreviewVoice;
-    juce::AudioBuffer<float> mPreviewVoiceBuffer;
-    int32_t mPlayedStartGeneration = 0;
-    int32_t mPlayedBufferGeneration = 0;
+    // The file preview.
+    PreviewPlayer mPreview{&mRenderCounters};
 
-    // Audition. The request generation moves only by atomic increments (prepare and release
-    // may run off the message thread).
-    std::atomic<int32_t> mAuditionRequest{0};
-    std::unique_ptr<juce::AudioBuffer<float>> mAuditionBuffer;
-    RetireList mAuditionRetired{&mRenderCounters};
-    std::atomic<bool> mAuditioning{false};
-    std::atomic<int32_t> mAuditionPad{-1};
-    std::atomic<int64_t> mAuditionToken{-1};
-    // Pads whose voices the next block ends (bit p), each up to the voice-start serial given.
-    std::atomic<uint32_t> mEndSoundPads{0};
-    std::array<std::atomic<uint64_t>, numPads> mEndSoundBefore{};
+    // The audition of files on pads (after the slot it publishes to).
+    PadAudition mAudition{mAuditionSlot, &mRenderCounters};
+
     //==============================================================================
     // Offline voice render, pad resample jobs and pad effect bakers.
     // Per pad: advanced by every resample request and by clearing the pad's sample.
-    std::array<int32_t, numPads> mResampleGeneration{};
+    // Resample generations and the running pad effect bakers.
+    PadResampleJobs mResampleJobs;
     // One resample in flight: the job's own copies and, once rendered, its output.
     struct ResampleJob;
     void finishResampleRender(const std::shared_ptr<ResampleJob>& job);
@@ -889,8 +833,6 @@ private:
     void startPadEffectBake(const std::shared_ptr<ResampleJob>& job);
     void finishPadEffectBake(const ResampleJob& job, PadEffectBaker::Result baked);
     void setPadLoading(int pad, bool loading);
-    // The bakers that run, owned here until the first clean-up after they finish.
-    std::vector<std::unique_ptr<PadEffectBaker>> mBakers;
 
     // Every retirer of the engine and of what it owns: housekeeping frees from all of them in
     // one pass. Filled at construction.

@@ -59,7 +59,7 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     click.position = {block.position.isPlaying, block.position.ppqPosition, mBlockTransport.bpm,
                       block.position.timeSigNumerator, block.position.timeSigDenominator};
     click.sampleRate = block.rate;
-    click.recording = mRecording.load(std::memory_order_acquire);
+    click.recording = mRecorder.isRecording();
     click.offline = block.offline;
     click.separate = captureState == CaptureTap::armed || captureState == CaptureTap::capturing;
     mMaster.renderMetronome(view, viewChannels, n, click);

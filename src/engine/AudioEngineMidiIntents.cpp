@@ -42,8 +42,8 @@ bool AudioEngine::padCanSound(int pad) noexcept
 void AudioEngine::applyRepeatTrigger(const RepeatTrigger& trigger) noexcept
 {
     startVoice(trigger.pad, trigger.sampleOffset, false, trigger.velocity, 0.0f);
-    if (mBlock.recordingAndPlaying)
-        recordEvent(resolvePadAlias(trigger.pad, trigger.velocity), trigger.sampleOffset, true);
+    if (mRecorder.recordingAndPlaying())
+        mRecorder.record(resolvePadAlias(trigger.pad, trigger.velocity), trigger.sampleOffset, true);
 }
 
 void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
@@ -55,18 +55,7 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
     const int offset = intent.sampleOffset;
     PadInstrumentHost& host = mRenderer.instrumentHost();
 
-    auto countPress = [this, pad, padInRange]
-    {
-        if (padInRange)
-        {
-            const auto index = static_cast<size_t>(pad);
-            mTriggerCount[index].fetch_add(1, std::memory_order_relaxed);
-            mLiveTriggerCount[index].fetch_add(1, std::memory_order_relaxed);
-            mHeldCount[index].store(1, std::memory_order_relaxed);
-        }
-        mLastTriggeredPad.store(pad, std::memory_order_relaxed);
-        mTriggerSerial.fetch_add(1, std::memory_order_relaxed);
-    };
+    auto countPress = [this, pad] { mActivityCounts.countLivePress(pad); };
 
     if (intent.note >= 0)
     {
@@ -76,7 +65,7 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
         const float pitch = static_cast<float>(intent.note - host.rootNote(pad));
         if (intent.noteOn)
         {
-            if (mBlock.recordingAndPlaying)
+            if (mRecorder.recordingAndPlaying())
             {
                 RecorderPadEvent event;
                 event.pad = pad;
@@ -85,7 +74,7 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
                 event.press = true;
                 event.pitch = pitch;
                 event.hasPitch = true;
-                recordEvent(event, offset, false);
+                mRecorder.record(event, offset, false);
             }
             if (isPadSilenced(pad))
                 return;
@@ -96,16 +85,16 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
         }
         else
         {
-            decrementHeld(pad);
+            mActivityCounts.releaseHeld(pad);
             host.noteOff(pad, intent.note);
-            if (mBlock.recordingAndPlaying)
+            if (mRecorder.recordingAndPlaying())
             {
                 RecorderPadEvent event;
                 event.pad = pad;
                 event.targetPad = pad;
                 event.pitch = pitch;
                 event.hasPitch = true;
-                recordEvent(event, offset, false);
+                mRecorder.record(event, offset, false);
             }
         }
         return;
@@ -118,12 +107,8 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
         const float velocity = takeVelocity ? intent.velocity : 1.0f;
 
         // While the machine face takes presses, the note goes to it (unless its FIFO is full).
-        if (padInRange && mInterceptSwitch.load(std::memory_order_relaxed) &&
-            divertToActivity(pad, velocity, true))
-        {
-            mIntercepted[static_cast<size_t>(pad)] = true;
+        if (mInterception.divertPress(pad, velocity))
             return;
-        }
         countPress();
 
         const double interval = mPadCommands.noteRepeatInterval();
@@ -134,33 +119,27 @@ void AudioEngine::applyMidiIntent(const MidiPadIntent& intent) noexcept
             return; // the first repeat hit plays the note
 
         startVoice(pad, offset, false, velocity, 0.0f);
-        if (padInRange && mBlock.recordingAndPlaying)
-            recordEvent(resolvePadAlias(pad, velocity), offset, true);
+        if (padInRange && mRecorder.recordingAndPlaying())
+            mRecorder.record(resolvePadAlias(pad, velocity), offset, true);
         return;
     }
 
     // Pads above 31 reach no per-pad state; they end nothing.
     if (!padInRange)
         return;
-    auto& intercepted = mIntercepted[static_cast<size_t>(pad)];
-    if (intercepted)
-    {
-        // The press went to the machine face: so does its release.
-        intercepted = false;
-        if (divertToActivity(pad, 0.0f, false))
-            return;
-    }
-    decrementHeld(pad);
+    if (mInterception.divertRelease(pad))
+        return; // the press went to the machine face: so does its release
+    mActivityCounts.releaseHeld(pad);
     mNoteRepeat.removePad(pad, mRepeatIndex);
     endPadVoices(pad, true);
     host.releaseLastNote(pad);
     releaseHostedNotes(pad);
     sendPadEvent(offset, pad, 0.0f, false, 0.0f);
-    if (mBlock.recordingAndPlaying)
+    if (mRecorder.recordingAndPlaying())
     {
         RecorderPadEvent event;
         event.pad = pad;
-        recordEvent(event, offset, false);
+        mRecorder.record(event, offset, false);
     }
 }
 } // namespace ovra

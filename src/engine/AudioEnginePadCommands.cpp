@@ -18,7 +18,7 @@ void AudioEngine::applyPadCommand(const PadCommandContext& context, const PadCom
     {
         RecorderPadEvent event = resolvePadAlias(pressed, velocity);
         event.tick = context.startTick;
-        recordEventAtTick(event, true);
+        mRecorder.recordAtTick(event, true);
     };
 
     switch (command.kind)
@@ -44,7 +44,7 @@ void AudioEngine::applyPadCommand(const PadCommandContext& context, const PadCom
                 RecorderPadEvent event;
                 event.pad = pad;
                 event.tick = context.startTick;
-                recordEventAtTick(event, false);
+                mRecorder.recordAtTick(event, false);
             }
             return;
 

@@ -44,11 +44,7 @@ bool AudioEngine::isPadHeldForLiveErase(int pad) const noexcept
 
 void AudioEngine::resetPerformanceState() noexcept
 {
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        mSequencerLit[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
-        mHeldCount[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
-    }
+    mActivityCounts.clearHeldAndLit();
     mPreviousBlockPlaying = false;
     mNoteRepeat.reset();
 }

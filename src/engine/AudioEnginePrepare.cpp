@@ -1,4 +1,5 @@
 #include "engine/AudioEngine.h"
+#include "realtime/ThreadMap.h"
 
 #include "dsp/SampleRateConversion.h"
 
@@ -35,6 +36,7 @@ bool postToMessageThread(std::function<void()> task)
 
 void AudioEngine::prepareToPlay(double engineRate, int blockSize)
 {
+    OVRA_ASSERT_MESSAGE_THREAD();
     const double r = engineRate;
     const int b = std::max(1, blockSize);
     const bool keep = !onMessageThread();
@@ -82,6 +84,7 @@ void AudioEngine::prepareToPlay(double engineRate, int blockSize)
 
 void AudioEngine::releaseResources()
 {
+    OVRA_ASSERT_MESSAGE_THREAD();
     const bool keep = !onMessageThread();
     mCaptureTap.abort();
     if (!keep && mReleaseHook)
@@ -100,6 +103,7 @@ void AudioEngine::releaseResources()
 
 int AudioEngine::runHousekeeping(uint64_t nowMs)
 {
+    OVRA_ASSERT_MESSAGE_THREAD();
     // A click sound change that had to wait for a render is carried out once it can be.
     mMaster.clickSounds().servicePending();
 

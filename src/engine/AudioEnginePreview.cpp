@@ -101,7 +101,7 @@ void AudioEngine::previewFile(const juce::File& file)
 {
     if (!isPlainFile(file))
         return;
-    const int32_t request = ++mPreviewRequest;
+    const int32_t request = mPreview.beginRequest();
     decodeFileForCommitAsync(
         file,
         [this, request, file](std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate)
@@ -112,29 +112,11 @@ void AudioEngine::previewFile(const juce::File& file)
 void AudioEngine::previewDecoded(int request, const juce::File& file, bool first,
                                  std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate)
 {
-    if (request != mPreviewRequest || buffer == nullptr)
+    if (!mPreview.isCurrentRequest(request) || buffer == nullptr)
         return;
 
     const bool isLong = first && rate > 0.0 && buffer->getNumSamples() / rate >= longPreviewSeconds;
-
-    std::unique_ptr<juce::AudioBuffer<float>> old = std::move(mPreviewBuffer);
-    mPreviewBuffer = std::move(buffer);
-    mPreviewRate = rate;
-    mPreviewSoundRate.store(rate, std::memory_order_release);
-    mPreviewSound.store(mPreviewBuffer.get(), std::memory_order_release);
-    if (first)
-    {
-        // A replacement left from an earlier preview must never reach the new voice.
-        mPreviewReplacement.store(nullptr, std::memory_order_release);
-        mPreviewStartGeneration.fetch_add(1, std::memory_order_acq_rel);
-    }
-    else
-    {
-        // No new voice: one still playing the first seconds continues on the whole sound.
-        mPreviewReplacement.store(mPreviewBuffer.get(), std::memory_order_release);
-        mPreviewBufferGeneration.fetch_add(1, std::memory_order_acq_rel);
-    }
-    mPreviewRetired.retire(old, makePreviewLivenessGuard());
+    mPreview.publish(first, std::move(buffer), rate);
 
     if (isLong)
         decodeFileForCommitAsync(
@@ -146,19 +128,12 @@ void AudioEngine::previewDecoded(int request, const juce::File& file, bool first
 
 void AudioEngine::stopPreview()
 {
-    ++mPreviewRequest;
-    mPreviewStopRequest.store(true, std::memory_order_release);
-}
-
-void AudioEngine::setPreviewGain(float gain) noexcept
-{
-    mPreviewGain.store(EngineSettings::clampPreviewGain(gain), std::memory_order_relaxed);
+    mPreview.stop();
 }
 
 std::function<bool()> AudioEngine::makePreviewLivenessGuard()
 {
-    std::weak_ptr<int> alive = mLiveness;
-    return [this, alive] { return !alive.expired() && mPreviewPlaying.load(std::memory_order_acquire); };
+    return mPreview.makeLivenessGuard();
 }
 
 //==============================================================================
@@ -177,10 +152,7 @@ void AudioEngine::auditionSampleOnPad(int pad, const juce::File& file, int64_t t
     if (const auto* multi = mPadManager.bankMultiMode(bank); multi != nullptr && multi->getActiveMode() != 0)
         pad = bank * 8 + std::clamp(multi->getSourcePad(), 0, 7);
 
-    stopAudition();
-    mAuditionPad.store(pad, std::memory_order_release);
-    mAuditionToken.store(token, std::memory_order_release);
-    const int32_t request = mAuditionRequest.fetch_add(1, std::memory_order_acq_rel) + 1;
+    const int32_t request = mAudition.begin(pad, token);
 
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(completion));
     decodeFileForCommitAsync(
@@ -200,51 +172,12 @@ void AudioEngine::auditionDecoded(int32_t request, int pad, int64_t token,
             (*completion)(ok);
     };
 
-    // Another audition or a stop came in between.
-    if (mAuditionRequest.load(std::memory_order_acquire) != request)
-    {
-        report(false);
-        return;
-    }
-    if (buffer == nullptr)
-    {
-        mAuditionPad.store(-1, std::memory_order_release);
-        mAuditionToken.store(-1, std::memory_order_release);
-        mAuditioning.store(false, std::memory_order_release);
-        report(false);
-        return;
-    }
-
-    retireAuditionBuffer();
-    mAuditionBuffer = std::move(buffer);
-    mAuditionSlot.publish(pad, mAuditionBuffer.get(), token, rate);
-    mAuditionPad.store(pad, std::memory_order_release);
-    mAuditionToken.store(token, std::memory_order_release);
-    mAuditioning.store(true, std::memory_order_release);
-
-    // What sounds next on the pad is the audition: the voices it plays now end, at the next
-    // block. Voices started after this point (already on the audition) are left alone.
-    mEndSoundBefore[static_cast<size_t>(pad)].store(mRenderer.getStartSerial(), std::memory_order_release);
-    mEndSoundPads.fetch_or(1u << static_cast<unsigned>(pad), std::memory_order_acq_rel);
-    report(true);
+    report(mAudition.accept(request, pad, token, std::move(buffer), rate, mRenderer.getStartSerial()));
 }
 
 void AudioEngine::stopAudition()
 {
-    mAuditionRequest.fetch_add(1, std::memory_order_acq_rel);
-    mAuditionSlot.replace(nullptr);
-    retireAuditionBuffer();
-    mAuditionPad.store(-1, std::memory_order_release);
-    mAuditionToken.store(-1, std::memory_order_release);
-    mAuditioning.store(false, std::memory_order_release);
-}
-
-void AudioEngine::retireAuditionBuffer()
-{
-    if (mAuditionBuffer == nullptr)
-        return;
-    auto test = makeAuditionLivenessGuard(mAuditionBuffer.get());
-    mAuditionRetired.retire(mAuditionBuffer, std::move(test));
+    mAudition.stop();
 }
 
 std::function<bool()> AudioEngine::makeAuditionLivenessGuard(const juce::AudioBuffer<float>* buffer)
@@ -257,49 +190,27 @@ std::function<bool()> AudioEngine::makeAuditionLivenessGuard(const juce::AudioBu
 //==============================================================================
 void AudioEngine::preparePreviewAndAudition(int blockSize, double rate, bool keep)
 {
-    mPreviewVoice.reset();
-    mPreviewVoice.prepare(rate > 0.0 ? rate : 44100.0);
-    mPreviewVoiceBuffer.setSize(2, std::max(1, blockSize), false, false, false);
-    mPreviewVoiceBuffer.clear();
-    releasePreviewAndAudition(keep);
+    mPreview.prepare(blockSize, rate, keep);
+    mAudition.release(keep);
 }
 
 void AudioEngine::releasePreviewAndAudition(bool keep)
 {
-    // The render is stopped: its side of the preview goes back to rest.
-    mPreviewVoice.reset();
-    mPlayedStartGeneration = mPreviewStartGeneration.load(std::memory_order_acquire);
-    mPlayedBufferGeneration = mPreviewBufferGeneration.load(std::memory_order_acquire);
-
-    mPreviewSound.store(nullptr, std::memory_order_release);
-    mPreviewReplacement.store(nullptr, std::memory_order_release);
-    mPreviewStopRequest.store(false, std::memory_order_release);
-    mPreviewPlaying.store(false, std::memory_order_release);
-    mPreviewRetired.retire(mPreviewBuffer, makePreviewLivenessGuard());
-    mPreviewRetired.expire(keep);
-
-    mAuditionRequest.fetch_add(1, std::memory_order_acq_rel);
-    mAuditionSlot.flush(keep);
-    retireAuditionBuffer();
-    mAuditionRetired.expire(keep);
-    mAuditionPad.store(-1, std::memory_order_release);
-    mAuditionToken.store(-1, std::memory_order_release);
-    mAuditioning.store(false, std::memory_order_release);
-    mEndSoundPads.store(0, std::memory_order_release);
+    mPreview.release(keep);
+    mAudition.release(keep);
 }
-
 
 //==============================================================================
 void AudioEngine::endPadSoundsForAudition() noexcept
 {
-    const uint32_t pads = mEndSoundPads.exchange(0, std::memory_order_acq_rel);
+    const uint32_t pads = mAudition.takeEndSoundPads();
     if (pads == 0)
         return;
     for (int pad = 0; pad < numPads; ++pad)
     {
         if ((pads & (1u << static_cast<unsigned>(pad))) == 0)
             continue;
-        const uint64_t before = mEndSoundBefore[static_cast<size_t>(pad)].load(std::memory_order_acquire);
+        const uint64_t before = mAudition.endSoundBefore(pad);
         for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
         {
             auto& v = mRenderer.voice(slot);
@@ -313,76 +224,6 @@ void AudioEngine::renderPreviewStep(float* const* view, int viewChannels, int nu
                                     bool viewClear) noexcept
 {
     endPadSoundsForAudition();
-
-    auto& voice = mPreviewVoice;
-    if (mPreviewStopRequest.exchange(false, std::memory_order_acq_rel))
-    {
-        if (voice.isActive())
-            voice.releaseGate();
-        mPlayedStartGeneration = mPreviewStartGeneration.load(std::memory_order_acquire);
-        mPlayedBufferGeneration = mPreviewBufferGeneration.load(std::memory_order_acquire);
-    }
-
-    const int32_t startGeneration = mPreviewStartGeneration.load(std::memory_order_acquire);
-    if (startGeneration != mPlayedStartGeneration)
-    {
-        if (!voice.isActive())
-        {
-            mPlayedStartGeneration = startGeneration;
-            const auto* sound = mPreviewSound.load(std::memory_order_acquire);
-            if (sound != nullptr && sound->getNumSamples() > 0 && sound->getNumChannels() > 0)
-            {
-                voice.reset();
-                voice.start({.sound = sound,
-                             .envelope = VoiceRenderer::EnvelopeSteps{},
-                             .filter = VoiceRenderer::FilterSettings{},
-                             .playback = VoiceRenderer::PlaybackSettings{},
-                             .velocity = 1.0f,
-                             .pitch = 0.0f,
-                             .soundRate = mPreviewSoundRate.load(std::memory_order_acquire),
-                             .pad = -1,
-                             .liveParameters = nullptr,
-                             .fixedParameters = true,
-                             .parameterPad = -1,
-                             .sevenBitPitch = false});
-                mPreviewStartCount.fetch_add(1, std::memory_order_acq_rel);
-            }
-        }
-        else
-        {
-            // The old sound fades first; the new one starts in a later block.
-            voice.releaseGate();
-        }
-        mPlayedBufferGeneration = mPreviewBufferGeneration.load(std::memory_order_acquire);
-    }
-
-    const int32_t bufferGeneration = mPreviewBufferGeneration.load(std::memory_order_acquire);
-    if (bufferGeneration != mPlayedBufferGeneration)
-    {
-        mPlayedBufferGeneration = bufferGeneration;
-        if (voice.isActive())
-            if (const auto* longer = mPreviewReplacement.load(std::memory_order_acquire))
-                voice.continueOn(longer);
-    }
-
-    if (voice.isActive() && view != nullptr && viewChannels > 0 && numSamples > 0)
-    {
-        const int count = std::min(numSamples, mPreviewVoiceBuffer.getNumSamples());
-        const int channels = std::min(viewChannels, mPreviewVoiceBuffer.getNumChannels());
-        mPreviewVoiceBuffer.clear(0, count);
-        voice.renderVoice(mPreviewVoiceBuffer.getArrayOfWritePointers(), mPreviewVoiceBuffer.getNumChannels(),
-                          0, count);
-        const float gain = mPreviewGain.load(std::memory_order_relaxed);
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            if (viewClear)
-                juce::FloatVectorOperations::copyWithMultiply(
-                    view[ch], mPreviewVoiceBuffer.getReadPointer(ch), gain, count);
-            else
-                juce::FloatVectorOperations::addWithMultiply(view[ch], mPreviewVoiceBuffer.getReadPointer(ch),
-                                                             gain, count);
-        }
-    }
-    mPreviewPlaying.store(voice.isActive(), std::memory_order_release);
+    mPreview.renderStep(view, viewChannels, numSamples, viewClear);
 }
 } // namespace ovra

@@ -119,19 +119,19 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
             host.clearPadNotes(pad);
     refreshRoutingWords();
 
-    const bool recordingAndPlaying = mRecording.load(std::memory_order_acquire) && position.isPlaying;
+    mRecorder.beginBlock(position, rate);
+    const bool recordingAndPlaying = mRecorder.recordingAndPlaying();
     mBlock = CurrentBlock{};
     mBlock.numSamples = n;
     mBlock.rate = rate;
     mBlock.position = position;
     mBlock.offline = offline;
-    mBlock.recordingAndPlaying = recordingAndPlaying;
 
     // Every waiting command plays at sample 0.
     PadCommandContext context;
     context.engine = this;
     context.recordingAndPlaying = recordingAndPlaying;
-    context.startTick = recordingAndPlaying ? std::llround(getTicksPerQuarter() * position.ppqPosition) : 0;
+    context.startTick = mRecorder.blockStartTick();
     context.position = position;
     context.offline = offline;
     mPadCommands.drain([this, &context](const PadCommand& command) { applyPadCommand(context, command); });
@@ -286,10 +286,9 @@ void AudioEngine::handlePlayingEdge(const TransportPosition& position, bool exte
     {
         // The transport stopped: nothing stays lit by it, and instruments stop sounding.
         PadInstrumentHost& host = mRenderer.instrumentHost();
+        mActivityCounts.clearHeldAndLit();
         for (int pad = 0; pad < numPads; ++pad)
         {
-            mSequencerLit[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
-            mHeldCount[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
             const auto* instrument = host.liveInstrument(pad);
             if (instrument != nullptr && (host.holdsNotes(pad) || instrument->getOutputLevelDb() > -90.0f))
                 silencePadInstrument(pad);

@@ -39,7 +39,7 @@ AudioEngine::ResampleRender failure(const juce::String& error)
 
 int32_t AudioEngine::getResampleGeneration(int pad) const noexcept
 {
-    return pad >= 0 && pad < numPads ? mResampleGeneration[static_cast<size_t>(pad)] : 0;
+    return mResampleJobs.generation(pad);
 }
 
 void AudioEngine::setPadLoading(int pad, bool loading)
@@ -86,7 +86,7 @@ void AudioEngine::resamplePadAsync(int pad, const OfflineVoiceRender::RenderConf
     auto& voice = job->parameters;
     readPadVoiceParams(pad, voice.pitch, voice.envelope, voice.filter, voice.playback);
 
-    job->generation = ++mResampleGeneration[static_cast<size_t>(pad)];
+    job->generation = mResampleJobs.advance(pad);
     setPadLoading(pad, true);
 
     job->config = config;
@@ -125,7 +125,7 @@ void AudioEngine::finishResampleRender(const std::shared_ptr<ResampleJob>& job)
 {
     const int pad = job->pad;
     // A newer resample of the pad, or a clear of its sample, has taken over `loading`.
-    if (job->generation != mResampleGeneration[static_cast<size_t>(pad)])
+    if (!mResampleJobs.isCurrent(pad, job->generation))
         return;
     // The pad plays something else now: the render is of no use to anyone.
     if (mPadManager.padParameters(pad).sampleIdSnapshot() != job->sampleId)
@@ -195,22 +195,19 @@ void AudioEngine::startPadEffectBake(const std::shared_ptr<ResampleJob>& job)
             {
                 if (alive.expired())
                     return;
-                mBakers.erase(std::remove_if(mBakers.begin(), mBakers.end(),
-                                             [](const auto& baker) { return baker->isFinished(); }),
-                              mBakers.end());
+                mResampleJobs.removeFinishedBakers();
             });
     };
 
-    mBakers.push_back(std::make_unique<PadEffectBaker>(std::move(audio), job->output.sampleRate,
-                                                       chain.getTree().createCopy(), std::move(onBaked),
-                                                       settings));
-    mBakers.back()->start();
+    mResampleJobs.startBaker(std::make_unique<PadEffectBaker>(std::move(audio), job->output.sampleRate,
+                                                              chain.getTree().createCopy(), std::move(onBaked),
+                                                              settings));
 }
 
 void AudioEngine::finishPadEffectBake(const ResampleJob& job, PadEffectBaker::Result baked)
 {
     const int pad = job.pad;
-    if (job.generation != mResampleGeneration[static_cast<size_t>(pad)])
+    if (!mResampleJobs.isCurrent(pad, job.generation))
         return;
     setPadLoading(pad, false);
     if (mPadManager.padParameters(pad).sampleIdSnapshot() != job.sampleId || !job.done)

@@ -93,7 +93,7 @@ bool AudioEngine::padHostsInstrument(int pad) const
 void AudioEngine::stopAuditionOnPad(int pad)
 {
     // Also an audition still decoding: it would otherwise land on the pad's new sound.
-    if (pad >= 0 && mAuditionPad.load(std::memory_order_acquire) == pad)
+    if (pad >= 0 && mAudition.pad() == pad)
         stopAudition();
 }
 
@@ -370,7 +370,7 @@ void AudioEngine::clearPadSample(int pad)
     auto& params = mPadManager.padParameters(pad);
     params.resetSampleInfo({});
     ++mLoadGeneration[static_cast<size_t>(pad)];
-    ++mResampleGeneration[static_cast<size_t>(pad)];
+    mResampleJobs.advance(pad);
     params.getTree().setProperty(ids::loading, false, nullptr);
     notifySampleAssignmentListeners(pad, {});
 }

@@ -27,7 +27,7 @@ void AudioEngine::applySequencerState(uint32_t heldPadMask, bool songFinished) n
             const BankMultiMode* multi = mPadManager.bankMultiMode(pad / 8);
             lit = multi == nullptr || multi->getActiveMode() == 0 || multi->getSourcePadNumber() == pad;
         }
-        mSequencerLit[static_cast<size_t>(pad)].store(lit ? 1 : 0, std::memory_order_relaxed);
+        mActivityCounts.setSequencerLit(pad, lit);
     }
 
     mBlock.sequenceEnded = songFinished;
@@ -70,7 +70,7 @@ void AudioEngine::applySequencerTrigger(const SequencerTrigger& trigger) noexcep
         return;
     const BankMultiMode* multi = mPadManager.bankMultiMode(pad / 8);
     if (multi == nullptr || multi->getActiveMode() == 0 || multi->getSourcePadNumber() == pad)
-        mTriggerCount[static_cast<size_t>(pad)].fetch_add(1, std::memory_order_relaxed);
+        mActivityCounts.countSequencerHit(pad);
     // Explicit voice parameters (a song step's mix) ignore the live mute and solo.
     if (!trigger.hasMix && isPadSilenced(pad))
         return;

@@ -438,11 +438,7 @@ void AudioEngine::stopAllVoices() noexcept
             v.releaseGate();
     }
     mRenderer.instrumentHost().silenceAll();
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        mHeldCount[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
-        mSequencerLit[static_cast<size_t>(pad)].store(0, std::memory_order_relaxed);
-    }
+    mActivityCounts.clearHeldAndLit();
 }
 
 int AudioEngine::countActiveVoices() const noexcept

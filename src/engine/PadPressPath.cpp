@@ -3,25 +3,10 @@
 
 namespace ovra
 {
-void AudioEngine::decrementHeld(int pad) noexcept
-{
-    auto& held = mHeldCount[static_cast<size_t>(pad)];
-    int32_t value = held.load(std::memory_order_relaxed);
-    while (value > 0 && !held.compare_exchange_weak(value, value - 1, std::memory_order_relaxed))
-    {
-    }
-}
-
 void AudioEngine::pressPadPath(int pad, float velocity)
 {
     if (isValidPadNumber(pad))
-    {
-        mTriggerCount[static_cast<size_t>(pad)].fetch_add(1, std::memory_order_relaxed);
-        mLiveTriggerCount[static_cast<size_t>(pad)].fetch_add(1, std::memory_order_relaxed);
-        mHeldCount[static_cast<size_t>(pad)].store(1, std::memory_order_relaxed);
-        mLastTriggeredPad.store(pad, std::memory_order_relaxed);
-        mTriggerSerial.fetch_add(1, std::memory_order_relaxed);
-    }
+        mActivityCounts.countLivePress(pad);
     const double interval = mPadCommands.noteRepeatInterval();
     if (interval > 0.0)
     {
@@ -34,27 +19,21 @@ void AudioEngine::pressPadPath(int pad, float velocity)
 
 void AudioEngine::pressPad(int pad, float velocity)
 {
-    if (isValidPadNumber(pad) && mPressInterceptor && mPressInterceptor(pad))
-    {
-        mTaken[static_cast<size_t>(pad)] = true;
+    if (mInterception.takePress(pad))
         return;
-    }
     pressPadPath(pad, velocity);
 }
 
 void AudioEngine::releasePressedPad(int pad)
 {
-    if (isValidPadNumber(pad))
-    {
-        if (mTaken[static_cast<size_t>(pad)])
-        {
-            mTaken[static_cast<size_t>(pad)] = false;
-            if (mReleaseInterceptor)
-                mReleaseInterceptor(pad);
-            return;
-        }
-        decrementHeld(pad);
-    }
+    if (mInterception.takeRelease(pad))
+        return;
+    releasePressPath(pad);
+}
+
+void AudioEngine::releasePressPath(int pad)
+{
+    mActivityCounts.releaseHeld(pad);
     if (mPadCommands.noteRepeatInterval() > 0.0)
         stopNoteRepeat(pad);
     releasePad(pad);
@@ -62,80 +41,22 @@ void AudioEngine::releasePressedPad(int pad)
 
 void AudioEngine::setPadPressInterceptors(std::function<bool(int)> press, std::function<void(int)> release)
 {
-    if (!press)
-    {
-        mInterceptSwitch.store(false, std::memory_order_relaxed);
-        mActivity.skipAll();
-        for (int pad = 0; pad < numPads; ++pad)
-        {
-            if (mTaken[static_cast<size_t>(pad)] && mReleaseInterceptor)
-                mReleaseInterceptor(pad);
-            if (mPlayed[static_cast<size_t>(pad)])
-                releasePad(pad);
-            mTaken[static_cast<size_t>(pad)] = false;
-            mPlayed[static_cast<size_t>(pad)] = false;
-        }
-    }
-    mPressInterceptor = std::move(press);
-    mReleaseInterceptor = std::move(release);
-}
-
-bool AudioEngine::divertToActivity(int pad, float velocity, bool press) noexcept
-{
-    return mActivity.push({pad, velocity, press});
-}
-
-void AudioEngine::pollPadActivity()
-{
-    mActivity.drain(
-        [this](const ActivityRecord& record)
-        {
-            const int pad = record.pad;
-            if (!isValidPadNumber(pad))
-                return;
-            if (record.press)
-            {
-                if (mPressInterceptor && mPressInterceptor(pad))
-                    mTaken[static_cast<size_t>(pad)] = true;
-                else
-                {
-                    mPlayed[static_cast<size_t>(pad)] = true;
-                    pressPadPath(pad, record.velocity);
-                }
-            }
-            else if (mTaken[static_cast<size_t>(pad)])
-            {
-                mTaken[static_cast<size_t>(pad)] = false;
-                if (mReleaseInterceptor)
-                    mReleaseInterceptor(pad);
-            }
-            else if (mPlayed[static_cast<size_t>(pad)])
-            {
-                mPlayed[static_cast<size_t>(pad)] = false;
-                decrementHeld(pad);
-                if (mPadCommands.noteRepeatInterval() > 0.0)
-                    stopNoteRepeat(pad);
-                releasePad(pad);
-            }
-        });
+    mInterception.setInterceptors(std::move(press), std::move(release));
 }
 
 int32_t AudioEngine::triggerCount(int pad) const
 {
-    return isValidPadNumber(pad) ? mTriggerCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed) : 0;
+    return mActivityCounts.triggerCount(pad);
 }
 
 int32_t AudioEngine::heldCount(int pad) const
 {
-    if (!isValidPadNumber(pad))
-        return 0;
-    return mSequencerLit[static_cast<size_t>(pad)].load(std::memory_order_relaxed) +
-           mHeldCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
+    return mActivityCounts.heldCount(pad);
 }
 
 int32_t AudioEngine::liveTriggerCount(int pad) const
 {
-    return isValidPadNumber(pad) ? mLiveTriggerCount[static_cast<size_t>(pad)].load(std::memory_order_relaxed) : 0;
+    return mActivityCounts.liveTriggerCount(pad);
 }
 
 int64_t AudioEngine::newestVoicePosition(int pad)

@@ -5,6 +5,7 @@
 #include "model/MasterStrip.h"
 #include "model/MixerGroups.h"
 #include "model/NextId.h"
+#include "model/PadFields.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
@@ -192,29 +193,28 @@ void MixPool::captureMix(juce::ValueTree& mix, IPadManager& pads, SequencerState
     {
         const auto& mirror = pads.padParameters(pad).mirror();
         auto entry = ensurePadMix(mix, pad);
-        const auto number = [&mirror](PadMirrorField field)
-        { return static_cast<double>(mirror.getFloat(field)); };
-
-        entry.setProperty(ids::volume, number(PadMirrorField::volume), nullptr);
-        entry.setProperty(ids::pan, number(PadMirrorField::pan), nullptr);
-        entry.setProperty(ids::padMuted, sequencer.isPadMuted(pad), nullptr);
-        entry.setProperty(ids::padSoloed, sequencer.isPadSoloed(pad), nullptr);
-        entry.setProperty(ids::filterCutoff, number(PadMirrorField::filterCutoff), nullptr);
-        entry.setProperty(ids::filterResonance, number(PadMirrorField::filterResonance), nullptr);
-        entry.setProperty(ids::filterEnvAmount, number(PadMirrorField::filterEnvAmount), nullptr);
-        entry.setProperty(ids::ssm2044Bypass, mirror.getBool(PadMirrorField::ssm2044Bypass), nullptr);
-        entry.setProperty(ids::chebyshevPreset, mirror.getInt(PadMirrorField::chebyshevPreset), nullptr);
-        entry.setProperty(ids::chebyshevBypass, mirror.getBool(PadMirrorField::chebyshevBypass), nullptr);
-        entry.setProperty(ids::attackTime, mirror.getInt(PadMirrorField::attackTime), nullptr);
-        entry.setProperty(ids::decayTime, mirror.getInt(PadMirrorField::decayTime), nullptr);
-        entry.setProperty(ids::sustainLevel, mirror.getInt(PadMirrorField::sustainLevel), nullptr);
-        entry.setProperty(ids::releaseTime, mirror.getInt(PadMirrorField::releaseTime), nullptr);
-        writeStripProperty(entry, StripField::eqHigh, mirror.getFloat(PadMirrorField::stripEqHi));
-        writeStripProperty(entry, StripField::eqHighMid, mirror.getFloat(PadMirrorField::stripEqHiMid));
-        writeStripProperty(entry, StripField::eqLowMid, mirror.getFloat(PadMirrorField::stripEqLoMid));
-        writeStripProperty(entry, StripField::eqLow, mirror.getFloat(PadMirrorField::stripEqLow));
-        writeStripProperty(entry, StripField::compressor, mirror.getFloat(PadMirrorField::stripComp));
-        writeStripProperty(entry, StripField::fader, mirror.getFloat(PadMirrorField::stripFader));
+        // The pad fields a mix carries, in the table's order, from the mirror; the pad's
+        // mute and solo follow its pan.
+        for (const auto& field : padFields())
+        {
+            if (!field.inMix)
+                continue;
+            const auto& property = *field.property;
+            if (field.stripField >= 0)
+                writeStripProperty(entry, static_cast<StripField>(field.stripField),
+                                   mirror.getFloat(field.mirror));
+            else if (field.kind == PadFieldKind::boolean)
+                entry.setProperty(property, mirror.getBool(field.mirror), nullptr);
+            else if (field.kind == PadFieldKind::integer)
+                entry.setProperty(property, mirror.getInt(field.mirror), nullptr);
+            else
+                entry.setProperty(property, static_cast<double>(mirror.getFloat(field.mirror)), nullptr);
+            if (property == ids::pan)
+            {
+                entry.setProperty(ids::padMuted, sequencer.isPadMuted(pad), nullptr);
+                entry.setProperty(ids::padSoloed, sequencer.isPadSoloed(pad), nullptr);
+            }
+        }
     }
 
     if (groups != nullptr)

@@ -51,6 +51,10 @@ struct PadField
     bool hasNonFinite = false;
     double nonFinite = 0.0;
     bool mirrorClamps = false;
+    // Copied into a stored mix (captureMix), from the mirror; strip values through their
+    // strip field (StripField's number; -1 for the other fields).
+    bool inMix = false;
+    int stripField = -1;
     // Modes only: the text-to-number rule of the mirror.
     int32_t (*modeFromText)(const juce::String&) noexcept = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "model/PadSnapshot.h"
+#include "realtime/ThreadMap.h"
 
 namespace ovra
 {
@@ -143,6 +144,7 @@ void PadManager::takePadsTree()
 
 void PadManager::rebuild()
 {
+    OVRA_ASSERT_MESSAGE_THREAD();
     notifyBanksWillRebuild();
     takePadsTree();
     if (mPadsTree.hasProperty(ids::activeBank))
@@ -156,6 +158,7 @@ void PadManager::rebuild()
 
 void PadManager::rebuildBanks(const std::vector<int>& bankNumbers)
 {
+    OVRA_ASSERT_MESSAGE_THREAD();
     notifyBanksWillRebuild();
     takePadsTree();
     for (const int number : bankNumbers)

@@ -3,6 +3,7 @@
 #include "hosting/HostedEffect.h"
 #include "model/Identifiers.h"
 #include "model/SongSteps.h"
+#include "support/EngineTestRig.h"
 #include "support/AllocationCounter.h"
 #include "support/EffectSlotTrees.h"
 #include "support/LockCounter.h"
@@ -19,23 +20,9 @@ namespace ids = ovra::ids;
 constexpr double engineRate = 26040.0;
 constexpr int blockSize = 512;
 
-struct EngineChains : ::testing::Test
+// The shared engine rig, with a helper for chain trees.
+struct EngineChains : ovra::test::EngineTestRig
 {
-    EngineChains()
-    {
-        engine.prepareToPlay(engineRate, blockSize);
-        engine.applyEngineSetting(ids::engineBitDepth, 16);
-        engine.setMidiIntentSource(&intents);
-    }
-
-    void giveConstantSound(int pad, const juce::String& id, float value)
-    {
-        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, 26040);
-        juce::FloatVectorOperations::fill(sound->getWritePointer(0), value, 26040);
-        ASSERT_TRUE(engine.getSampleCache().insertProcessed(id, sound, engineRate).ok);
-        pads.padParameters(pad).resetSampleInfo(id);
-    }
-
     static void setChain(ovra::EffectChain& chain, std::initializer_list<juce::ValueTree> slots)
     {
         juce::ValueTree tree(ids::effectChain);
@@ -45,13 +32,8 @@ struct EngineChains : ::testing::Test
         chain.rebuildFromTree();
     }
 
+    using EngineTestRig::render;
     void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
-
-    juce::ValueTree root{ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-    ovra::test::ScriptedMidiIntents intents;
-    juce::MidiBuffer midi;
 };
 
 float dbToGain(float db)

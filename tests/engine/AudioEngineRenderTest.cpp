@@ -10,6 +10,7 @@
 #include "support/RecordingMidiOutputPort.h"
 #include "support/ScriptedMidiIntents.h"
 #include "support/TestSynthInstance.h"
+#include "support/WorstCaseScene.h"
 
 #include <gtest/gtest.h>
 
@@ -27,33 +28,12 @@ constexpr double engineRate = 26040.0;
 constexpr int blockSize = 512;
 constexpr double pi = 3.14159265358979323846;
 
-struct EngineRender : ::testing::Test
+// The shared engine rig (26040 Hz, 512-sample blocks, 16-bit output stage), rendering into
+// buffers the tests make.
+struct EngineRender : ovra::test::EngineTestRig
 {
-    EngineRender()
-    {
-        engine.prepareToPlay(engineRate, blockSize);
-        // The exact-sample checks below read the pad path itself, so the machine's output
-        // stage stays out of them (it only runs at 12 bits).
-        engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
-        engine.setMidiIntentSource(&intents);
-    }
-
-    // Stores a constant sound and gives it to the pad.
-    void giveConstantSound(int pad, const juce::String& id, float value, int samples = 26040)
-    {
-        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, samples);
-        juce::FloatVectorOperations::fill(sound->getWritePointer(0), value, samples);
-        ASSERT_TRUE(engine.getSampleCache().insertProcessed(id, sound, engineRate).ok);
-        pads.padParameters(pad).resetSampleInfo(id);
-    }
-
+    using EngineTestRig::render;
     void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
-
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-    ovra::test::ScriptedMidiIntents intents;
-    juce::MidiBuffer midi;
 };
 
 float gateRise(int k, int ramp)
@@ -248,44 +228,12 @@ TEST_F(EngineRender, ReplacedSampleStaysAliveWhileAVoicePlaysIt)
 // seconds of blocks. The render must neither allocate nor lock.
 TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
 {
-    const int sourceSamples = 26040 * 2;
-    auto sound = std::make_unique<juce::AudioBuffer<float>>(2, sourceSamples);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < sourceSamples; ++i)
-            sound->setSample(ch, i, static_cast<float>(0.5 * std::sin(i * 0.01 * (ch + 1))));
-    ASSERT_TRUE(engine.getSampleCache().insertProcessed("test:long", sound, engineRate).ok);
-
-    for (int pad = 0; pad < 32; ++pad)
-    {
-        auto& p = pads.padParameters(pad);
-        p.resetSampleInfo("test:long");
-        p.setPitch(48.0f);
-        p.setPitchMode(1);
-        p.getTree().setProperty(ovra::ids::ssm2044Bypass, false, nullptr);
-        p.getTree().setProperty(ovra::ids::chebyshevBypass, false, nullptr);
-        p.getTree().setProperty(ovra::ids::multiFilterBypass, false, nullptr);
-        p.setChebyshevPreset(2);
-        p.setFilterCutoff(3000.0f);
-        p.setLoopPoint(0.25f);
-    }
-    engine.getRenderer().setTwelveBitPathSwitches(true, true);
-    // Every chain runs real effects, half wet, so the dry path is mixed back in too.
-    const auto giveEffects = [](ovra::EffectChain& chain, int64_t firstId)
-    {
-        juce::ValueTree tree("chain");
-        tree.appendChild(ovra::test::makeSlot("stereoWidth", firstId), nullptr);
-        tree.appendChild(ovra::test::makeGainSlot(firstId + 1, -3.0, 0.5), nullptr);
-        chain.setTree(tree);
-        chain.rebuildFromTree();
-    };
-    for (int pad = 0; pad < 32; ++pad)
-        giveEffects(engine.padEffectChain(pad), 100 + 2 * pad);
-    for (int group = 1; group <= 32; ++group)
-        giveEffects(engine.groupEffectChain(group), 200 + 2 * group);
-    giveEffects(engine.masterEffectChain(), 300);
+    ovra::test::WorstCaseScene::build(engine, pads, engineRate);
     ASSERT_TRUE(engine.padEffectChain(31).hasActiveSlots());
     ASSERT_TRUE(engine.groupEffectChain(32).hasActiveSlots());
-    // Every strip shaped and gliding, and latency to compensate on every group.
+    // On top of the shared scene: the master chain runs effects too, every strip is shaped
+    // and gliding, and there is latency to compensate on every group.
+    ovra::test::WorstCaseScene::giveChainEffects(engine.masterEffectChain(), 300);
     ovra::PadRenderer::StripRows rows;
     rows.fill({3.0f, 2.0f, -2.0f, 1.0f, -1.0f, 0.5f, 0.8f});
     engine.getRenderer().setStripValues(rows, false);
@@ -314,8 +262,6 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
     engine.getMasterStage().setMasterValues({3.0f, 2.0f, -3.0f, 4.0f, -2.0f, 0.7f, 0.8f});
     engine.setMasterOutputGain(0.7f);
     engine.getMasterStage().metronome().requestPreview(); // the click voice sounds too
-    for (int pad = 0; pad < 8; ++pad)
-        engine.getPadCommands().startNoteRepeat(pad, 240, 0.8f);
 
     juce::AudioBuffer<float> out(64, blockSize);
     const int blocks = static_cast<int>(10.0 * engineRate / blockSize);
@@ -326,8 +272,7 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
     {
         // Keep every pad sounding: re-hit the rest of the kit every 20 blocks.
         if (block % 20 == 0)
-            for (int pad = 8; pad < 32; ++pad)
-                engine.getPadCommands().triggerPad(pad, 1.0f);
+            ovra::test::WorstCaseScene::retrigger(engine);
         // Live notes every block: pads, instrument notes, and their releases.
         intents.pending.push_back({17, 8 + block % 22, 0.9f, true, -1});
         intents.pending.push_back({40, 31, 0.8f, true, 60 + block % 12});

@@ -81,8 +81,12 @@ TEST_F(PadBankRetirement, ACutThatFindsTheRingFullIsStillApplied)
     render(512);        // the cuts fade the voices out over their click gates
     EXPECT_EQ(engine.countActiveVoices(), ovra::numPads - 8);
     for (int slot = 0; slot < ovra::PadRenderer::numVoices; ++slot)
+    {
         if (engine.getRenderer().voice(slot).isActive())
+        {
             EXPECT_GE(engine.getRenderer().voice(slot).getPad(), 8);
+        }
+    }
 }
 
 // Loads, bank clears and multi-mode changes while 32 voices sound, with housekeeping that

@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 
 #include "model/Identifiers.h"
+#include "support/EngineTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -8,37 +9,13 @@
 
 namespace
 {
-struct ScriptedIntents : ovra::MidiIntentSource
-{
-    void setBlockTransport(const TransportSnapshot&) noexcept override {}
-    Intents process(const juce::MidiBuffer&, int) noexcept override
-    {
-        handedOut.swap(pending);
-        pending.clear();
-        return {handedOut.data(), handedOut.size()};
-    }
-    std::vector<ovra::MidiPadIntent> pending;
-    std::vector<ovra::MidiPadIntent> handedOut;
-};
-
-struct PadPressPath : ::testing::Test
+// The shared engine rig at 256-sample blocks.
+struct PadPressPath : ovra::test::EngineTestRig
 {
     PadPressPath()
+        : EngineTestRig(defaultRate, 256)
     {
-        engine.prepareToPlay(26040.0, 256);
-        engine.setMidiIntentSource(&intents);
     }
-    void render()
-    {
-        juce::AudioBuffer<float> out(2, 256);
-        engine.renderBlock(out, midi);
-    }
-
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-    ScriptedIntents intents;
-    juce::MidiBuffer midi;
 };
 } // namespace
 

@@ -245,6 +245,9 @@ TEST(VoiceRendererStart, StoresPadsAndBecomesActive)
     EXPECT_EQ(v.getReportedPosition(), -1);
 
     v.start({.sound = &sound,
+             .envelope = {},
+             .filter = {},
+             .playback = {},
              .velocity = 1.0f,
              .pitch = 0.0f,
              .soundRate = unitRate,
@@ -260,6 +263,9 @@ TEST(VoiceRendererStart, StoresPadsAndBecomesActive)
 
     v.reset();
     v.start({.sound = &sound,
+             .envelope = {},
+             .filter = {},
+             .playback = {},
              .velocity = 1.0f,
              .pitch = 0.0f,
              .soundRate = unitRate,
@@ -529,6 +535,9 @@ TEST(VoiceRendererRender, QuietSamplesAreSkippedButTheVoiceMoves)
     Voice v;
     v.prepare(unitRate);
     v.start({.sound = &sound,
+             .envelope = {},
+             .filter = {},
+             .playback = {},
              .velocity = 0.00005f,
              .pitch = 0.0f,
              .soundRate = unitRate,
@@ -711,6 +720,9 @@ struct VoiceLiveParameters : ::testing::Test
     {
         v.prepare(unitRate);
         v.start({.sound = &sound,
+                 .envelope = {},
+                 .filter = {},
+                 .playback = {},
                  .velocity = 1.0f,
                  .pitch = 2.0f,
                  .soundRate = unitRate,
@@ -864,6 +876,8 @@ TEST(VoiceRendererConsistency, NonFiniteParametersNeverReachTheOutput)
     bad.finePitch = notANumber;
     bad.turntablePitch = infinity;
     v.start({.sound = &sound,
+             .envelope = {},
+             .filter = {},
              .playback = bad,
              .velocity = notANumber,
              .pitch = notANumber,

@@ -127,7 +127,9 @@ TEST(PadFields, EveryFieldIsInTheTableOnceAndAsTheReferenceSays)
             EXPECT_EQ(field->high, static_cast<double>(expected.high));
         }
         if (field->isMirrored())
+        {
             EXPECT_EQ(ovra::findPadField(field->mirror), field);
+        }
     }
 }
 

@@ -1,3 +1,6 @@
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
 #include "realtime/Retirer.h"
 #include "realtime/ThreadMap.h"
 
@@ -84,4 +87,23 @@ TEST(ThreadMap, TheRetirerIsAMessageThreadEntry)
         retirer.freeDue(ovra::Retirer::nowMs());
     }
     EXPECT_EQ(gViolations, 2);
+}
+
+// The engine's and the pad manager's message-side entry points refuse a render's thread.
+TEST(ThreadMap, EngineAndPadManagerEntryPointsRefuseTheAudioThread)
+{
+    const CountingViolations counting;
+    juce::ValueTree root(ovra::ids::projectState);
+    ovra::PadManager pads(root);
+    ovra::AudioEngine engine(pads);
+    engine.prepareToPlay(26040.0, 256);
+    pads.rebuild();
+    engine.runHousekeeping(ovra::Retirer::nowMs());
+    EXPECT_EQ(gViolations, 0);
+    {
+        const ovra::threads::ScopedAudioThread render;
+        engine.runHousekeeping(ovra::Retirer::nowMs());
+        pads.rebuildBanks({0});
+    }
+    EXPECT_GE(gViolations, 2);
 }
