@@ -1,0 +1,169 @@
+// A project tree read from stored bytes (the framework's binary form, or XML when the bytes
+// start with '<'), then given to the model: the ensure steps and every reader of pad, bank,
+// mixer, sequencer and song state built on it.
+#include "FuzzSupport.h"
+
+#include "model/BankMultiMode.h"
+#include "model/Identifiers.h"
+#include "model/MasterStrip.h"
+#include "model/MixPool.h"
+#include "model/MixerGroups.h"
+#include "model/PadManager.h"
+#include "model/PadNumbering.h"
+#include "model/SequencerState.h"
+#include "model/SongState.h"
+#include "project/ProjectMetadata.h"
+#include "project/TurntableState.h"
+
+namespace
+{
+// juce::ValueTree::readFromData trusts every count in the data: a few bytes that declare two
+// billion properties or children keep it busy for minutes, a child count or binary value
+// size is allocated before anything is read, and nesting recurses without limit. Until the
+// project file has a bounded reader of its own, the data is walked first with the same
+// stream calls the framework's reader makes, refusing any count larger than the bytes left
+// and nesting deeper than kMaxDepth.
+class BinaryTreeCheck
+{
+public:
+    BinaryTreeCheck(const void* data, size_t size)
+        : mIn(data, size, false)
+    {
+    }
+
+    bool treeIsBounded() { return tree(0); }
+
+private:
+    static constexpr int kMaxDepth = 64;
+
+    bool boundedCount(int& n)
+    {
+        n = mIn.readCompressedInt();
+        return n >= 0 && n <= mIn.getNumBytesRemaining();
+    }
+
+    bool tree(int depth)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        if (mIn.readString().isEmpty())
+            return true; // the reader stops here with an invalid tree
+        int numProps = 0;
+        if (!boundedCount(numProps))
+            return false;
+        for (int i = 0; i < numProps; ++i)
+        {
+            (void) mIn.readString();
+            if (!value(depth))
+                return false;
+        }
+        int numChildren = 0;
+        if (!boundedCount(numChildren))
+            return false;
+        for (int i = 0; i < numChildren; ++i)
+            if (!tree(depth + 1))
+                return false;
+        return true;
+    }
+
+    bool value(int depth)
+    {
+        int numBytes = 0;
+        if (!boundedCount(numBytes))
+            return false;
+        if (numBytes == 0)
+            return true;
+        switch (mIn.readByte())
+        {
+            case 1: (void) mIn.readInt(); return true;   // int
+            case 6: (void) mIn.readInt64(); return true; // int64
+            case 4: (void) mIn.readDouble(); return true;
+            case 2:
+            case 3: return true; // bools
+            case 7:              // array
+            {
+                if (depth > kMaxDepth)
+                    return false;
+                int count = 0;
+                if (!boundedCount(count))
+                    return false;
+                for (int i = 0; i < count; ++i)
+                    if (!value(depth + 1))
+                        return false;
+                return true;
+            }
+            default: // strings, binary and the rest: numBytes - 1 bytes
+                mIn.skipNextBytes(numBytes - 1);
+                return true;
+        }
+    }
+
+    juce::MemoryInputStream mIn;
+};
+
+juce::ValueTree readTree(const uint8_t* data, size_t size)
+{
+    if (size > 0 && data[0] == '<')
+    {
+        // The framework's XML parser reads past the end of a string that ends inside a
+        // multi-byte sequence: text from outside is checked as UTF-8 first, as a loader must.
+        const auto* chars = reinterpret_cast<const char*>(data);
+        if (size > INT32_MAX || !juce::CharPointer_UTF8::isValidString(chars, static_cast<int>(size)))
+            return {};
+        const auto text = juce::String::fromUTF8(chars, static_cast<int>(size));
+        if (auto xml = juce::parseXML(text))
+            return juce::ValueTree::fromXml(*xml);
+        return {};
+    }
+    if (!BinaryTreeCheck(data, size).treeIsBounded())
+        return {};
+    return juce::ValueTree::readFromData(data, size);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ovra::fuzz::initialise();
+    auto root = readTree(data, size);
+    if (!root.isValid() || !root.hasType(ovra::ids::projectState))
+        return 0;
+
+    // In the order the processor builds its model.
+    ovra::PadManager pads{root};
+    ovra::SequencerState sequencer{root};
+    ovra::SongState songs{root};
+    ovra::MixPool mixes{root};
+    ovra::MixerGroups groups{root};
+    ovra::MasterStrip master{root};
+    sequencer.ensure();
+    songs.ensure();
+    mixes.ensure();
+    groups.ensure();
+    master.ensure();
+    master.ensureDefaults();
+    ovra::project::ensureMetadata(root);
+    ovra::project::ensureTurntableState(root);
+
+    for (int pad = 0; pad < ovra::numPads; ++pad)
+    {
+        auto& parameters = pads.padParameters(pad);
+        (void) parameters.getTree().getNumProperties();
+    }
+    for (int bank = 0; bank < ovra::numBanks; ++bank)
+        if (auto* multi = pads.bankMultiMode(bank))
+            multi->ensureMultiModeTree();
+
+    // The ensure steps are idempotent: a second pass changes nothing.
+    const auto once = root.createCopy();
+    sequencer.ensure();
+    songs.ensure();
+    mixes.ensure();
+    groups.ensure();
+    master.ensure();
+    master.ensureDefaults();
+    ovra::project::ensureMetadata(root);
+    ovra::project::ensureTurntableState(root);
+    if (!once.isEquivalentTo(root))
+        __builtin_trap();
+    return 0;
+}
