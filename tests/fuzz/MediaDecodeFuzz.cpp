@@ -3,9 +3,16 @@
 
 #include "library/MediaDecoder.h"
 
+extern "C"
+{
+#include <libavutil/log.h>
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ovra::fuzz::initialise();
+    static const bool quiet = [] { av_log_set_level(AV_LOG_QUIET); return true; }(); // the demuxers' chatter
+    (void) quiet;
     // Short limits keep each run fast; the limit checks themselves are part of what runs.
     auto result = ovra::ffmpeg::decodeMemory(ovra::fuzz::toBlock(data, size), 2, 5.0);
     if (result.ok)

@@ -163,7 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     master.ensureDefaults();
     ovra::project::ensureMetadata(root);
     ovra::project::ensureTurntableState(root);
-    if (!once.isEquivalentTo(root))
+    if (once.toXmlString() != root.toXmlString())
+    {
+        std::fprintf(stderr, "After one pass:\n%s\nAfter two:\n%s\n", once.toXmlString().toRawUTF8(),
+                     root.toXmlString().toRawUTF8());
         __builtin_trap();
+    }
     return 0;
 }

@@ -297,23 +297,47 @@ TEST_F(MediaDecoder, UndeclaredLengthStopsOnceTheDecodedFramesPassTheLimit)
     EXPECT_EQ(within.buffer->getNumSamples(), kRate * 3);
 }
 
-TEST_F(MediaDecoder, FileWithoutAudioStreamIsRefused)
+// Files that hold no audio to decode fail with their reason, by path and from memory alike.
+struct RefusedFileCase
 {
-    const auto file = mFolder.file("silent-film.mp4");
-    ASSERT_TRUE(ovra::test::writeVideoOnlyFile(file));
+    const char* name;
+    const char* fileName;
+    bool (*write)(const juce::File&);
+    const char* error;
+};
 
-    expectFailure(decodeFile(file.getFullPathName(), 2, 600), "No audio stream");
-    expectFailure(decodeMemory(ovra::test::readBytes(file), 2, 600), "No audio stream");
+void PrintTo(const RefusedFileCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
-TEST_F(MediaDecoder, AudioStreamWithoutFramesDecodesNothing)
+class MediaDecoderRefusal : public MediaDecoder, public ::testing::WithParamInterface<RefusedFileCase>
 {
-    const auto file = mFolder.file("empty-track.wav");
-    ASSERT_TRUE(ovra::test::writeWithJuce(file, "wav", juce::AudioBuffer<float>(2, 0), kRate));
+};
 
-    expectFailure(decodeFile(file.getFullPathName(), 2, 600), "No audio decoded");
-    expectFailure(decodeMemory(ovra::test::readBytes(file), 2, 600), "No audio decoded");
+TEST_P(MediaDecoderRefusal, FailsWithItsReasonByPathAndFromMemory)
+{
+    const auto& c = GetParam();
+    const auto file = mFolder.file(c.fileName);
+    ASSERT_TRUE(c.write(file));
+    ovra::test::writeFuzzSeed("MediaDecode", file);
+
+    expectFailure(decodeFile(file.getFullPathName(), 2, 600), c.error);
+    expectFailure(decodeMemory(ovra::test::readBytes(file), 2, 600), c.error);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MediaDecoderRefusal,
+    ::testing::Values(RefusedFileCase{"VideoWithoutAudioStream", "silent-film.mp4",
+                                      [](const juce::File& f) { return ovra::test::writeVideoOnlyFile(f); },
+                                      "No audio stream"},
+                      RefusedFileCase{"AudioStreamWithoutFrames", "empty-track.wav",
+                                      [](const juce::File& f) {
+                                          return ovra::test::writeWithJuce(f, "wav", juce::AudioBuffer<float>(2, 0),
+                                                                           kRate);
+                                      },
+                                      "No audio decoded"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediaDecoder, RelativePathWithAColonIsReadAsAFile)
 {
