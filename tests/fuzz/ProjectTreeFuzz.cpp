@@ -15,6 +15,9 @@
 #include "project/ProjectMetadata.h"
 #include "project/TurntableState.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace
 {
 // juce::ValueTree::readFromData trusts every count in the data: a few bytes that declare two
@@ -101,6 +104,41 @@ private:
     juce::MemoryInputStream mIn;
 };
 
+// Whether a value is the same, a NaN read from the data counting as equal to itself.
+bool sameValue(const juce::var& a, const juce::var& b)
+{
+    if (a.isDouble() && b.isDouble() && std::isnan(static_cast<double>(a)) && std::isnan(static_cast<double>(b)))
+        return true;
+    return a.equalsWithSameType(b);
+}
+
+// ValueTree::isEquivalentTo with NaN equal to NaN (writing the trees out as XML to compare
+// them is no way round: the framework's number formatting casts a NaN to int). Reports the
+// first difference on stderr.
+bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties()
+        || a.getNumChildren() != b.getNumChildren())
+    {
+        std::fprintf(stderr, "Second ensure pass changed %s\n", a.getType().toString().toRawUTF8());
+        return false;
+    }
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName(i);
+        if (name != b.getPropertyName(i) || !sameValue(a.getProperty(name), b.getProperty(name)))
+        {
+            std::fprintf(stderr, "Second ensure pass changed %s.%s\n", a.getType().toString().toRawUTF8(),
+                         name.toString().toRawUTF8());
+            return false;
+        }
+    }
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (!sameTree(a.getChild(i), b.getChild(i)))
+            return false;
+    return true;
+}
+
 juce::ValueTree readTree(const uint8_t* data, size_t size)
 {
     if (size > 0 && data[0] == '<')
@@ -163,11 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     master.ensureDefaults();
     ovra::project::ensureMetadata(root);
     ovra::project::ensureTurntableState(root);
-    if (once.toXmlString() != root.toXmlString())
-    {
-        std::fprintf(stderr, "After one pass:\n%s\nAfter two:\n%s\n", once.toXmlString().toRawUTF8(),
-                     root.toXmlString().toRawUTF8());
+    if (!sameTree(once, root))
         __builtin_trap();
-    }
     return 0;
 }
