@@ -2,11 +2,12 @@
 #
 # JUCE's module targets define NDEBUG=1 and _NDEBUG=1 for every configuration except Debug
 # (JUCEModuleSupport.cmake, _juce_add_standard_defs), and every target that uses JUCE inherits
-# them: assert() compiles to nothing and JUCE_DEBUG, which switches jassert on, stays unset.
-# With OVRA_ENABLE_ASSERTIONS the two macros are undefined again for every target, JUCE's own
-# sources included, so that both sides agree on JUCE_DEBUG (it changes the layout of some of
-# JUCE's classes). GCC and Clang apply -D and -U in command-line order and CMake writes the
-# definitions before the options, so the -U wins.
+# them, so assert() compiles to nothing. With OVRA_ENABLE_ASSERTIONS the two macros are
+# undefined again for every target, JUCE's own sources included (GCC and Clang apply -D and -U
+# in command-line order and CMake writes the definitions before the options, so the -U wins),
+# and JUCE_LOG_ASSERTIONS switches jassert on. JUCE_DEBUG, which only _DEBUG sets on Linux,
+# stays off: the framework's other debug machinery (leak detector, debug output) is not
+# wanted here, and JUCE and our code agree on it either way.
 option(OVRA_ENABLE_ASSERTIONS "Keep assert and jassert on whatever the build type" OFF)
 
 if(OVRA_ENABLE_ASSERTIONS)
