@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -104,11 +105,21 @@ private:
     juce::MemoryInputStream mIn;
 };
 
-// Whether a value is the same, a NaN read from the data counting as equal to itself.
+// Whether a value is the same, a NaN read from the data counting as equal to itself. Binary
+// values are compared here: the framework's comparison hands memcmp a null pointer for two
+// empty blocks.
 bool sameValue(const juce::var& a, const juce::var& b)
 {
     if (a.isDouble() && b.isDouble() && std::isnan(static_cast<double>(a)) && std::isnan(static_cast<double>(b)))
         return true;
+    if (a.isBinaryData() || b.isBinaryData())
+    {
+        const auto* x = a.getBinaryData();
+        const auto* y = b.getBinaryData();
+        if (x == nullptr || y == nullptr || x->getSize() != y->getSize())
+            return false;
+        return x->getSize() == 0 || std::memcmp(x->getData(), y->getData(), x->getSize()) == 0;
+    }
     return a.equalsWithSameType(b);
 }
 
