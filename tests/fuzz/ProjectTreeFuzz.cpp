@@ -10,6 +10,7 @@
 #include "model/MixerGroups.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
+#include "model/PadSnapshot.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
 #include "project/ProjectMetadata.h"
@@ -110,8 +111,13 @@ private:
 // empty blocks.
 bool sameValue(const juce::var& a, const juce::var& b)
 {
-    if (a.isDouble() && b.isDouble() && std::isnan(static_cast<double>(a)) && std::isnan(static_cast<double>(b)))
-        return true;
+    if (a.isDouble() && b.isDouble())
+    {
+        // The framework compares doubles within an epsilon, which no infinity passes.
+        const double x = a;
+        const double y = b;
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
     if (a.isBinaryData() || b.isBinaryData())
     {
         const auto* x = a.getBinaryData();
@@ -139,8 +145,9 @@ bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
         const auto name = a.getPropertyName(i);
         if (name != b.getPropertyName(i) || !sameValue(a.getProperty(name), b.getProperty(name)))
         {
-            std::fprintf(stderr, "Second ensure pass changed %s.%s\n", a.getType().toString().toRawUTF8(),
-                         name.toString().toRawUTF8());
+            std::fprintf(stderr, "Second ensure pass changed %s.%s from %s to %s\n",
+                         a.getType().toString().toRawUTF8(), name.toString().toRawUTF8(),
+                         a.getProperty(name).toString().toRawUTF8(), b.getProperty(name).toString().toRawUTF8());
             return false;
         }
     }
@@ -195,8 +202,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (int pad = 0; pad < ovra::numPads; ++pad)
     {
+        // Every reader of a pad's stored values, then the snapshot written back, as a pad copy
+        // or an undo does: the conversions and clamps meet whatever the data held.
         auto& parameters = pads.padParameters(pad);
-        (void) parameters.getTree().getNumProperties();
+        (void) parameters.getInputGainDb();
+        (void) parameters.getTurntableBaseRpm();
+        (void) parameters.getTurntablePitch();
+        (void) parameters.getPadBpm();
+        (void) parameters.getRegions();
+        (void) parameters.getCuePoints();
+        ovra::PadSnapshot::capture(parameters).apply(parameters);
     }
     for (int bank = 0; bank < ovra::numBanks; ++bank)
         if (auto* multi = pads.bankMultiMode(bank))
