@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <set>
@@ -97,7 +98,14 @@ TEST_P(EffectConformance, StateSurvivesSaveAndLoad)
     loaded->loadState(saved);
     for (size_t i = 0; i < table.size(); ++i)
         EXPECT_EQ(loaded->getValue(static_cast<int>(i)), original->getValue(static_cast<int>(i))) << table[i].id;
-    EXPECT_TRUE(loaded->getStateBlob().matches(original->getStateBlob().getData(), original->getStateBlob().getSize()));
+    const auto blob = original->getStateBlob();
+    const auto loadedBlob = loaded->getStateBlob();
+    ASSERT_EQ(loadedBlob.getSize(), blob.getSize());
+    // Compared by hand: the framework's comparison hands memcmp a null pointer when both are empty.
+    if (blob.getSize() > 0)
+    {
+        EXPECT_EQ(std::memcmp(loadedBlob.getData(), blob.getData(), blob.getSize()), 0);
+    }
 
     juce::ValueTree savedAgain(ovra::ids::effectSlot);
     loaded->saveState(savedAgain);
