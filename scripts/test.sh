@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (program, tests, benchmarks) and runs every test.
 # Installs missing Debian packages first.
-#   test.sh            plain optimised build with assertions
+#   test.sh            optimised build with assertions (assert and jassert) on and
+#                      warnings in Ovra's own code as errors
 #   test.sh --asan     AddressSanitizer + UndefinedBehaviorSanitizer build
 #   test.sh --tsan     ThreadSanitizer build
 # Any further arguments go to ctest (for example -R PadManager).
@@ -23,9 +24,12 @@ done
 "$root/scripts/ensure-packages.sh"
 
 build_dir="$root/build/$flavour"
-# RelWithDebInfo keeps optimisation and, unlike Release, keeps assertions on.
+# RelWithDebInfo keeps optimisation. Assertions need OVRA_ENABLE_ASSERTIONS: JUCE defines
+# NDEBUG for every build type but Debug. Every header must compile on its own.
 "$root/scripts/build.sh" "$build_dir" RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" "${cmake_args[@]}"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" \
+    -DOVRA_ENABLE_ASSERTIONS=ON -DOVRA_WARNINGS_AS_ERRORS=ON -DOVRA_CHECK_HEADERS=ON \
+    "${cmake_args[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

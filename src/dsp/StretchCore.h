@@ -2,6 +2,7 @@
 
 #include "dsp/StretchStft.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "dsp/HalfBinTransform.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ovra

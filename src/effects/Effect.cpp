@@ -25,7 +25,11 @@ void Effect::prepare(double sampleRate, int maxBlockSize)
     for (int i = 0; i < mParamCount; ++i)
     {
         auto& s = mSmoothers[static_cast<size_t>(i)];
-        s.reset(sampleRate, smoothingSeconds);
+        // Without a usable rate the values jump instead of gliding.
+        if (sampleRate > 0.0)
+            s.reset(sampleRate, smoothingSeconds);
+        else
+            s.reset(0);
         s.setCurrentAndTargetValue(getValue(i));
     }
     reseedNoise();

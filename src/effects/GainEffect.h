@@ -20,7 +20,6 @@ public:
 
     // 10^(dB / 20) above -100 dB, else 0.
     static float gainOf(float decibels) noexcept;
-    float getCurrentGain() const noexcept { return mCurrentGain; }
 
 private:
     float mCurrentGain = 1.0f;

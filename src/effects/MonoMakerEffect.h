@@ -18,8 +18,6 @@ public:
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
-    float getCurrentAmount() const noexcept { return mCurrentAmount; }
-
 private:
     float mCurrentAmount = 1.0f;
 };

@@ -18,8 +18,6 @@ public:
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
-    float getCurrentWidth() const noexcept { return mCurrentWidth; }
-
 private:
     float mCurrentWidth = 1.0f;
 };

@@ -55,6 +55,8 @@ bool EditHistory::perform(juce::UndoableAction* action, int pad, const juce::Str
     if (action == nullptr)
         return false;
     auto owned = std::unique_ptr<juce::UndoableAction>(action);
+    if (mUndoManager.isPerformingUndoRedo())
+        return false; // the undo manager would drop it; no transaction is opened either
     if (!mTransactionOpen)
         mUndoManager.beginNewTransaction(undoName);
     return mUndoManager.perform(new PadTaggedAction(*this, pad, std::move(owned)));

@@ -246,6 +246,8 @@ void PadParameters::clearPadKey()
 
 void PadParameters::setVolume(float volume)
 {
+    if (!mTree.isValid())
+        return;
     mTree.setProperty(ids::volume, static_cast<double>(volume), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "dsp/StockKit.h"
 #include "model/Identifiers.h"
+#include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,12 @@ TEST(StockKitTest, EveryEntryIsAnEmbeddedSixteenBitStereoWav)
         ASSERT_GT(entry.size, 44) << entry.fileName;
         totalBytes += static_cast<size_t>(entry.size);
         names.insert(entry.fileName);
+        if (entry.size < 30000) // the short sounds: real files at several rates for the readers' fuzz runs
+        {
+            const juce::MemoryBlock bytes(entry.data, static_cast<size_t>(entry.size));
+            test::writeFuzzSeed("SampleCacheLoad", entry.fileName, bytes);
+            test::writeFuzzSeed("SampleAssignmentWav", entry.fileName, bytes);
+        }
 
         auto stream =
             std::make_unique<juce::MemoryInputStream>(entry.data, static_cast<size_t>(entry.size), false);

@@ -194,14 +194,26 @@ TEST(TimeStretchEngine, ResultLengths)
     }
 }
 
-TEST(TimeStretchEngine, CleanIsBitReproducible)
+TEST(TimeStretchEngine, EachAlgorithmIsBitReproducible)
 {
-    const auto input = noiseBuffer(2, 20000, 17u);
-    const auto first = ovra::TimeStretchEngine::process(input, clean(237.5f), 44100.0);
-    const auto second = ovra::TimeStretchEngine::process(input, clean(237.5f), 44100.0);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(bitEqual(*first, *second));
+    const struct
+    {
+        const char* name;
+        Options options;
+        unsigned seed;
+    } cases[] = {
+        {"clean", clean(237.5f), 17u},
+        {"cycles", cycles(190.0f, 1.0f), 8u},
+    };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseBuffer(2, 20000, c.seed);
+        const auto first = ovra::TimeStretchEngine::process(input, c.options, 44100.0);
+        const auto second = ovra::TimeStretchEngine::process(input, c.options, 44100.0);
+        ASSERT_NE(first, nullptr) << c.name;
+        ASSERT_NE(second, nullptr) << c.name;
+        EXPECT_TRUE(bitEqual(*first, *second)) << c.name;
+    }
 }
 
 TEST(TimeStretchEngine, CleanOfSilenceIsSilence)
@@ -334,15 +346,6 @@ TEST(TimeStretchEngine, CyclesAtDoubleLengthRepeatsEachCycle)
     // At 50 % grain g plays source cycle 2g.
     const float expected = -0.9f + 1.8f * static_cast<float>(2 * 651 + 300) / length;
     EXPECT_NEAR(halved->getSample(0, 651 + 300), expected, 2.0f / 2048.0f);
-}
-
-TEST(TimeStretchEngine, CyclesIsReproducible)
-{
-    const auto input = noiseBuffer(2, 20000, 8u);
-    const auto first = ovra::TimeStretchEngine::process(input, cycles(190.0f, 1.0f), 44100.0);
-    const auto second = ovra::TimeStretchEngine::process(input, cycles(190.0f, 1.0f), 44100.0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(bitEqual(*first, *second));
 }
 
 TEST(TimeStretchEngine, CycleGrainLayout)

@@ -64,20 +64,26 @@ TEST(GainEffect, AChangeRampsAcrossOneBlockThenStaysFlat)
     EXPECT_EQ(buffer.getSample(0, 0), buffer.getSample(0, n - 1));
 }
 
+// A cleared block stays cleared and an empty block changes nothing, but the gain moves on
+// through both: the next block is at the new gain from its first sample, with no ramp left.
 TEST(GainEffect, ClearedOrEmptyBlocksStayUntouchedButTheGainMovesOn)
 {
-    auto effect = preparedGain(0.0f);
-    auto& gain = static_cast<ovra::GainEffect&>(*effect);
-    gain.setValue(ovra::GainEffect::gainParam, -6.0f);
+    auto gain = preparedGain(0.0f);
+    gain->setValue(ovra::GainEffect::gainParam, -6.0f);
     juce::AudioBuffer<float> silent(2, 32);
     silent.clear();
-    gain.process(silent, 32, nullptr, nullptr);
+    gain->process(silent, 32, nullptr, nullptr);
     EXPECT_TRUE(silent.hasBeenCleared());
-    EXPECT_NEAR(gain.getCurrentGain(), ovra::GainEffect::gainOf(-6.0f), 1.0e-7f);
-
-    gain.setValue(ovra::GainEffect::gainParam, 3.0f);
     auto buffer = constantStereo(0.5f, 0.5f, 16);
-    gain.process(buffer, 0, nullptr, nullptr);
+    gain->process(buffer, 16, nullptr, nullptr);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_NEAR(buffer.getSample(0, i), 0.5f * ovra::GainEffect::gainOf(-6.0f), 1.0e-7f) << i;
+
+    gain->setValue(ovra::GainEffect::gainParam, 3.0f);
+    buffer = constantStereo(0.5f, 0.5f, 16);
+    gain->process(buffer, 0, nullptr, nullptr);
     EXPECT_EQ(buffer.getSample(0, 0), 0.5f);
-    EXPECT_NEAR(gain.getCurrentGain(), ovra::GainEffect::gainOf(3.0f), 1.0e-7f);
+    gain->process(buffer, 16, nullptr, nullptr);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_NEAR(buffer.getSample(1, i), 0.5f * ovra::GainEffect::gainOf(3.0f), 1.0e-7f) << i;
 }

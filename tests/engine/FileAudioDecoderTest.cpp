@@ -106,7 +106,9 @@ TEST_F(FileAudioDecoder, HeadersThatLieAreRefusedBeforeAnythingIsAllocated)
         EXPECT_EQ(decoded.rate, 0.0);
         EXPECT_TRUE(decoded.error.isNotEmpty()) << c.file.getFileName();
         if (c.expected)
+        {
             EXPECT_EQ(decoded.error, *c.expected) << c.file.getFileName();
+        }
     }
 }
 

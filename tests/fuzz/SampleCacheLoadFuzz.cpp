@@ -1,24 +1,23 @@
-// Arbitrary bytes as a file the sample cache loads (decode, conditioning, storing).
+// The sample cache's load of a sound file from disk (the framework's readers, header checks,
+// conditioning and rate conversion).
+#include "FuzzSupport.h"
+
 #include "engine/SampleCache.h"
-
-#include <unistd.h>
-
-#include <cstddef>
-#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const juce::File file =
-        juce::File::getSpecialLocation(juce::File::tempDirectory)
-            .getChildFile("ovra-cache-fuzz-" + juce::String(static_cast<int>(getpid())) + ".wav");
-
+    ovra::fuzz::initialise();
+    const auto file = ovra::fuzz::scratchFile(ovra::fuzz::extensionFor(data, size));
     if (!file.replaceWithData(data, size))
         return 0;
+
     ovra::SampleCache cache;
-    cache.setTargetRate(26040.0);
-    const auto loaded = cache.loadFile(file);
-    if (loaded.ok && cache.getBuffer(file.getFullPathName()) == nullptr)
+    cache.setTargetRate(48000.0);
+    const auto result = cache.loadFile(file);
+    const auto* buffer = cache.getBuffer(file.getFullPathName());
+    if (result.ok != (buffer != nullptr))
+        __builtin_trap(); // success and a stored buffer go together
+    if (!result.ok && result.error.isEmpty())
         __builtin_trap();
-    cache.getRetireList().collectAndFree();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "library/MediaDecoder.h"
 
+#include "support/FuzzSeeds.h"
 #include "support/MediaTestFiles.h"
 #include "support/TempFolder.h"
 
@@ -76,6 +77,7 @@ struct LosslessCase
 {
     const char* kind;
     const char* fileName;
+    int bitsPerSample;
 };
 
 void PrintTo(const LosslessCase& c, std::ostream* os)
@@ -99,7 +101,10 @@ TEST_P(MediaDecoderLossless, DecodesTheWrittenSamplesByPathAndFromMemory)
         audio.setSample(1, i, static_cast<float>(-(i % 700) * 3) / 32768.0f);
     }
     const auto file = mFolder.file(c.fileName);
-    ASSERT_TRUE(ovra::test::writeWithJuce(file, c.kind, audio, kRate));
+    ASSERT_TRUE(ovra::test::writeWithJuce(file, c.kind, audio, kRate, c.bitsPerSample));
+    // Real files of every format the sound readers take start the fuzzers off.
+    for (const char* target : {"MediaDecode", "SampleCacheLoad", "SampleAssignmentWav"})
+        ovra::test::writeFuzzSeed(target, file);
 
     auto fromPath = decodeFile(file.getFullPathName(), 2, 600);
     auto fromMemory = decodeMemory(ovra::test::readBytes(file), 2, 600);
@@ -120,7 +125,8 @@ TEST_P(MediaDecoderLossless, DecodesTheWrittenSamplesByPathAndFromMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MediaDecoderLossless,
-                         ::testing::Values(LosslessCase{"wav", "ramp.wav"}, LosslessCase{"flac", "ramp.flac"}),
+                         ::testing::Values(LosslessCase{"wav", "ramp.wav", 16}, LosslessCase{"wav", "ramp24.wav", 24},
+                                           LosslessCase{"flac", "ramp.flac", 16}),
                          [](const auto& info) { return std::string(info.param.kind) + std::to_string(info.index); });
 
 // Lossy files keep length, level and pitch of each channel.
@@ -151,6 +157,9 @@ TEST_P(MediaDecoderLossy, KeepsLengthLevelAndPitchOfEachChannel)
         ASSERT_TRUE(ovra::test::writeWithJuce(file, "ogg", audio, kRate));
     else
         ASSERT_TRUE(ovra::test::encodeWithFfmpeg(file, c.container, c.encoder, audio, kRate));
+    ovra::test::writeFuzzSeed("MediaDecode", file);
+    if (c.container == nullptr)
+        ovra::test::writeFuzzSeed("SampleCacheLoad", file);
 
     auto fromPath = decodeFile(file.getFullPathName(), 2, 600);
     auto fromMemory = decodeMemory(ovra::test::readBytes(file), 2, 600);
@@ -202,8 +211,9 @@ TEST_P(MediaDecoderChannels, BoundsTheChannelCount)
 {
     const auto& c = GetParam();
     const auto audio = ovra::test::makeSines(c.streamChannels, 4096, kRate, 0.1f);
-    const auto file = mFolder.file("wide.mkv");
+    const auto file = mFolder.file("wide" + juce::String(c.streamChannels) + ".mkv");
     ASSERT_TRUE(ovra::test::encodeWithFfmpeg(file, "matroska", "pcm_s16le", audio, kRate));
+    ovra::test::writeFuzzSeed("MediaDecode", file);
 
     const auto result = decodeFile(file.getFullPathName(), c.maxChannels, 600);
 
@@ -287,23 +297,47 @@ TEST_F(MediaDecoder, UndeclaredLengthStopsOnceTheDecodedFramesPassTheLimit)
     EXPECT_EQ(within.buffer->getNumSamples(), kRate * 3);
 }
 
-TEST_F(MediaDecoder, FileWithoutAudioStreamIsRefused)
+// Files that hold no audio to decode fail with their reason, by path and from memory alike.
+struct RefusedFileCase
 {
-    const auto file = mFolder.file("silent-film.mp4");
-    ASSERT_TRUE(ovra::test::writeVideoOnlyFile(file));
+    const char* name;
+    const char* fileName;
+    bool (*write)(const juce::File&);
+    const char* error;
+};
 
-    expectFailure(decodeFile(file.getFullPathName(), 2, 600), "No audio stream");
-    expectFailure(decodeMemory(ovra::test::readBytes(file), 2, 600), "No audio stream");
+void PrintTo(const RefusedFileCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
-TEST_F(MediaDecoder, AudioStreamWithoutFramesDecodesNothing)
+class MediaDecoderRefusal : public MediaDecoder, public ::testing::WithParamInterface<RefusedFileCase>
 {
-    const auto file = mFolder.file("empty-track.wav");
-    ASSERT_TRUE(ovra::test::writeWithJuce(file, "wav", juce::AudioBuffer<float>(2, 0), kRate));
+};
 
-    expectFailure(decodeFile(file.getFullPathName(), 2, 600), "No audio decoded");
-    expectFailure(decodeMemory(ovra::test::readBytes(file), 2, 600), "No audio decoded");
+TEST_P(MediaDecoderRefusal, FailsWithItsReasonByPathAndFromMemory)
+{
+    const auto& c = GetParam();
+    const auto file = mFolder.file(c.fileName);
+    ASSERT_TRUE(c.write(file));
+    ovra::test::writeFuzzSeed("MediaDecode", file);
+
+    expectFailure(decodeFile(file.getFullPathName(), 2, 600), c.error);
+    expectFailure(decodeMemory(ovra::test::readBytes(file), 2, 600), c.error);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MediaDecoderRefusal,
+    ::testing::Values(RefusedFileCase{"VideoWithoutAudioStream", "silent-film.mp4",
+                                      [](const juce::File& f) { return ovra::test::writeVideoOnlyFile(f); },
+                                      "No audio stream"},
+                      RefusedFileCase{"AudioStreamWithoutFrames", "empty-track.wav",
+                                      [](const juce::File& f) {
+                                          return ovra::test::writeWithJuce(f, "wav", juce::AudioBuffer<float>(2, 0),
+                                                                           kRate);
+                                      },
+                                      "No audio decoded"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediaDecoder, RelativePathWithAColonIsReadAsAFile)
 {

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 namespace ovra::test
@@ -30,5 +31,32 @@ inline void writeFuzzSeed(const juce::String& name, const std::string& bytes)
 inline void writeFuzzSeed(const juce::String& name, const juce::MemoryBlock& bytes)
 {
     writeFuzzSeed(name, bytes.getData(), bytes.getSize());
+}
+
+// Starting inputs for the fuzz targets. When the environment variable OVRA_FUZZ_SEEDS names
+// a folder (tests/fuzz/run-fuzz.sh sets it before it runs the tests that make real files),
+// writes the bytes to <folder>/<name>/<fileName>, where <name> is the fuzz target's name
+// without "Fuzz" (tests/fuzz/MediaDecodeFuzz.cpp reads <folder>/MediaDecode/). Otherwise
+// does nothing. A seed that cannot be written is reported on stderr and not an error: the
+// test that makes it is about something else.
+inline void writeFuzzSeed(const juce::String& name, const juce::String& fileName, const juce::MemoryBlock& bytes)
+{
+    const char* root = std::getenv("OVRA_FUZZ_SEEDS");
+    if (root == nullptr || *root == '\0')
+        return;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(root).getChildFile(name);
+    const auto file = folder.getChildFile(juce::File::createLegalFileName(fileName));
+    if (!folder.createDirectory() || !file.replaceWithData(bytes.getData(), bytes.getSize()))
+        std::cerr << "[Ovra:Test] could not write fuzz seed " << file.getFullPathName() << std::endl;
+}
+
+// The same with the whole contents of a file the test made.
+inline void writeFuzzSeed(const juce::String& name, const juce::File& madeFile)
+{
+    if (std::getenv("OVRA_FUZZ_SEEDS") == nullptr)
+        return;
+    juce::MemoryBlock bytes;
+    if (madeFile.loadFileAsData(bytes))
+        writeFuzzSeed(name, madeFile.getFileName(), bytes);
 }
 } // namespace ovra::test

@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -12,6 +13,40 @@ juce::JUCEApplicationBase* noApplication()
 {
     return nullptr;
 }
+
+// The framework's audio format readers assert on damaged data, which they then refuse or
+// skip; tests that feed damaged files meet these on purpose.
+bool isDamagedAudioHint(const juce::String& fileName)
+{
+    for (const char* reader : {"juce_WavAudioFormat.cpp", "juce_AiffAudioFormat.cpp", "juce_FlacAudioFormat.cpp",
+                               "juce_OggVorbisAudioFormat.cpp", "juce_MP3AudioFormat.cpp"})
+        if (fileName.startsWith(reader))
+            return true;
+    return false;
+}
+
+// Test builds keep jassert on (OVRA_ENABLE_ASSERTIONS) and log every failed one through
+// juce::Logger. This logger passes each line on to stderr and turns a failed assertion into
+// a test failure; outside a running test (static set-up or tear-down) it aborts, so that
+// the failure cannot go unnoticed either. Only the audio readers' hints about damaged
+// data are let through.
+class AssertionFailingLogger final : public juce::Logger
+{
+protected:
+    void logMessage(const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+        static const juce::String prefix("JUCE Assertion failure in ");
+        if (!message.startsWith(prefix) || isDamagedAudioHint(message.substring(prefix.length())))
+            return;
+        if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
+        {
+            ADD_FAILURE() << message;
+            return;
+        }
+        std::abort();
+    }
+};
 } // namespace
 
 // Every test program initialises JUCE once, on the thread that runs the tests, which
@@ -23,7 +58,9 @@ juce::JUCEApplicationBase* noApplication()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-
+    // Never destroyed: assertions may fire while static objects are torn down.
+    static auto* logger = new AssertionFailingLogger;
+    juce::Logger::setCurrentLogger(logger);
     juce::File temporarySettings;
     if (const char* folder = std::getenv(ovra::platform::settingsFolderOverrideVariable); folder == nullptr || *folder == '\0')
     {

@@ -49,6 +49,8 @@ void Qor560EqEffect::prepare(double sampleRate, int maxBlockSize)
         2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     mOversamplerCapacity = std::max(maxBlockSize, 1);
     mOversampler->initProcessing(static_cast<size_t>(mOversamplerCapacity));
+    mMonoPair.setSize(2, mOversamplerCapacity);
+    mMonoPair.clear();
     mOversampler->reset();
     mLatencySamples = static_cast<int>(std::lround(mOversampler->getLatencyInSamples()));
     clearDcState();
@@ -109,8 +111,13 @@ void Qor560EqEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, c
     // Huge input can overflow the equaliser; nothing that is not finite may reach the
     // oversampler's recursive filters.
     effectmath::zeroNonFiniteInput(buffer, channels, n);
-    juce::dsp::AudioBlock<float> block(buffer.getArrayOfWritePointers(), static_cast<size_t>(channels),
-                                       static_cast<size_t>(n));
+    float* pair[2] = {buffer.getWritePointer(0), channels == 2 ? buffer.getWritePointer(1) : nullptr};
+    if (channels == 1)
+    {
+        pair[1] = mMonoPair.getWritePointer(1);
+        juce::FloatVectorOperations::clear(pair[1], n);
+    }
+    juce::dsp::AudioBlock<float> block(pair, 2, static_cast<size_t>(n));
     auto oversampled = mOversampler->processSamplesUp(block);
     for (size_t c = 0; c < oversampled.getNumChannels(); ++c)
     {

@@ -38,6 +38,9 @@ private:
     std::unique_ptr<juce::dsp::Oversampling<float>> mOversampler;
     int mLatencySamples = 0;
     int mOversamplerCapacity = 0; // input samples per block the oversampler was made for
+    // The oversampler is made for two channels and takes no other count: a mono block goes
+    // through it as the first of two.
+    juce::AudioBuffer<float> mMonoPair;
     std::array<float, 2> mDcInput{};
     std::array<float, 2> mDcOutput{};
 };

@@ -1,0 +1,233 @@
+// A project tree read from stored bytes (the framework's binary form, or XML when the bytes
+// start with '<'), then given to the model: the ensure steps and every reader of pad, bank,
+// mixer, sequencer and song state built on it.
+#include "FuzzSupport.h"
+
+#include "model/BankMultiMode.h"
+#include "model/Identifiers.h"
+#include "model/MasterStrip.h"
+#include "model/MixPool.h"
+#include "model/MixerGroups.h"
+#include "model/PadManager.h"
+#include "model/PadNumbering.h"
+#include "model/PadSnapshot.h"
+#include "model/SequencerState.h"
+#include "model/SongState.h"
+#include "project/ProjectMetadata.h"
+#include "project/TurntableState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// juce::ValueTree::readFromData trusts every count in the data: a few bytes that declare two
+// billion properties or children keep it busy for minutes, a child count or binary value
+// size is allocated before anything is read, and nesting recurses without limit. Until the
+// project file has a bounded reader of its own, the data is walked first with the same
+// stream calls the framework's reader makes, refusing any count larger than the bytes left
+// and nesting deeper than kMaxDepth.
+class BinaryTreeCheck
+{
+public:
+    BinaryTreeCheck(const void* data, size_t size)
+        : mIn(data, size, false)
+    {
+    }
+
+    bool treeIsBounded() { return tree(0); }
+
+private:
+    static constexpr int kMaxDepth = 64;
+
+    bool boundedCount(int& n)
+    {
+        n = mIn.readCompressedInt();
+        return n >= 0 && n <= mIn.getNumBytesRemaining();
+    }
+
+    bool tree(int depth)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        if (mIn.readString().isEmpty())
+            return true; // the reader stops here with an invalid tree
+        int numProps = 0;
+        if (!boundedCount(numProps))
+            return false;
+        for (int i = 0; i < numProps; ++i)
+        {
+            (void) mIn.readString();
+            if (!value(depth))
+                return false;
+        }
+        int numChildren = 0;
+        if (!boundedCount(numChildren))
+            return false;
+        for (int i = 0; i < numChildren; ++i)
+            if (!tree(depth + 1))
+                return false;
+        return true;
+    }
+
+    bool value(int depth)
+    {
+        int numBytes = 0;
+        if (!boundedCount(numBytes))
+            return false;
+        if (numBytes == 0)
+            return true;
+        switch (mIn.readByte())
+        {
+            case 1: (void) mIn.readInt(); return true;   // int
+            case 6: (void) mIn.readInt64(); return true; // int64
+            case 4: (void) mIn.readDouble(); return true;
+            case 2:
+            case 3: return true; // bools
+            case 7:              // array
+            {
+                if (depth > kMaxDepth)
+                    return false;
+                int count = 0;
+                if (!boundedCount(count))
+                    return false;
+                for (int i = 0; i < count; ++i)
+                    if (!value(depth + 1))
+                        return false;
+                return true;
+            }
+            default: // strings, binary and the rest: numBytes - 1 bytes
+                mIn.skipNextBytes(numBytes - 1);
+                return true;
+        }
+    }
+
+    juce::MemoryInputStream mIn;
+};
+
+// Whether a value is the same, a NaN read from the data counting as equal to itself. Binary
+// values are compared here: the framework's comparison hands memcmp a null pointer for two
+// empty blocks.
+bool sameValue(const juce::var& a, const juce::var& b)
+{
+    if (a.isDouble() && b.isDouble())
+    {
+        // The framework compares doubles within an epsilon, which no infinity passes.
+        const double x = a;
+        const double y = b;
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    if (a.isBinaryData() || b.isBinaryData())
+    {
+        const auto* x = a.getBinaryData();
+        const auto* y = b.getBinaryData();
+        if (x == nullptr || y == nullptr || x->getSize() != y->getSize())
+            return false;
+        return x->getSize() == 0 || std::memcmp(x->getData(), y->getData(), x->getSize()) == 0;
+    }
+    return a.equalsWithSameType(b);
+}
+
+// ValueTree::isEquivalentTo with NaN equal to NaN (writing the trees out as XML to compare
+// them is no way round: the framework's number formatting casts a NaN to int). Reports the
+// first difference on stderr.
+bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties()
+        || a.getNumChildren() != b.getNumChildren())
+    {
+        std::fprintf(stderr, "Second ensure pass changed %s\n", a.getType().toString().toRawUTF8());
+        return false;
+    }
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName(i);
+        if (name != b.getPropertyName(i) || !sameValue(a.getProperty(name), b.getProperty(name)))
+        {
+            std::fprintf(stderr, "Second ensure pass changed %s.%s from %s to %s\n",
+                         a.getType().toString().toRawUTF8(), name.toString().toRawUTF8(),
+                         a.getProperty(name).toString().toRawUTF8(), b.getProperty(name).toString().toRawUTF8());
+            return false;
+        }
+    }
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (!sameTree(a.getChild(i), b.getChild(i)))
+            return false;
+    return true;
+}
+
+juce::ValueTree readTree(const uint8_t* data, size_t size)
+{
+    if (size > 0 && data[0] == '<')
+    {
+        // The framework's XML parser reads past the end of a string that ends inside a
+        // multi-byte sequence: text from outside is checked as UTF-8 first, as a loader must.
+        const auto* chars = reinterpret_cast<const char*>(data);
+        if (size > INT32_MAX || !juce::CharPointer_UTF8::isValidString(chars, static_cast<int>(size)))
+            return {};
+        const auto text = juce::String::fromUTF8(chars, static_cast<int>(size));
+        if (auto xml = juce::parseXML(text))
+            return juce::ValueTree::fromXml(*xml);
+        return {};
+    }
+    if (!BinaryTreeCheck(data, size).treeIsBounded())
+        return {};
+    return juce::ValueTree::readFromData(data, size);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ovra::fuzz::initialise();
+    auto root = readTree(data, size);
+    if (!root.isValid() || !root.hasType(ovra::ids::projectState))
+        return 0;
+
+    // In the order the processor builds its model.
+    ovra::PadManager pads{root};
+    ovra::SequencerState sequencer{root};
+    ovra::SongState songs{root};
+    ovra::MixPool mixes{root};
+    ovra::MixerGroups groups{root};
+    ovra::MasterStrip master{root};
+    sequencer.ensure();
+    songs.ensure();
+    mixes.ensure();
+    groups.ensure();
+    master.ensure();
+    master.ensureDefaults();
+    ovra::project::ensureMetadata(root);
+    ovra::project::ensureTurntableState(root);
+
+    for (int pad = 0; pad < ovra::numPads; ++pad)
+    {
+        // Every reader of a pad's stored values, then the snapshot written back, as a pad copy
+        // or an undo does: the conversions and clamps meet whatever the data held.
+        auto& parameters = pads.padParameters(pad);
+        (void) parameters.getInputGainDb();
+        (void) parameters.getTurntableBaseRpm();
+        (void) parameters.getTurntablePitch();
+        (void) parameters.getPadBpm();
+        (void) parameters.getRegions();
+        (void) parameters.getCuePoints();
+        ovra::PadSnapshot::capture(parameters).apply(parameters);
+    }
+    for (int bank = 0; bank < ovra::numBanks; ++bank)
+        if (auto* multi = pads.bankMultiMode(bank))
+            multi->ensureMultiModeTree();
+
+    // The ensure steps are idempotent: a second pass changes nothing.
+    const auto once = root.createCopy();
+    sequencer.ensure();
+    songs.ensure();
+    mixes.ensure();
+    groups.ensure();
+    master.ensure();
+    master.ensureDefaults();
+    ovra::project::ensureMetadata(root);
+    ovra::project::ensureTurntableState(root);
+    if (!sameTree(once, root))
+        __builtin_trap();
+    return 0;
+}
