@@ -84,3 +84,29 @@ TEST(SweptDelayEffects, SyncDisablesRateAndUnpreparedHalvesTheLevel)
         EXPECT_FALSE(effect->isParameterEnabled(0));
     }
 }
+
+TEST(SweptDelayEffects, QuarterSyncAt120BpmSweepsAtTwoHertz)
+{
+    for (const auto& c : sweptCases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        BuiltinEffectRig rig(c.type, 48000.0, 512);
+        ovra::EffectTransportInfo transport;
+        transport.bpm = 120.0;
+        rig.transport = &transport;
+        rig.set("sync", 3.0f); // "1/4"
+        rig.set("rate", 7.0f);
+        rig.set("depth", 100.0f);
+        rig.set("feedback", 0.0f);
+        const auto out = rig.run(rig.sine(1000.0, 0.5f, 1.5)); // 48 samples per cycle
+        double sameAtOnePeriod = 0.0;
+        double sameAtHalfPeriod = 0.0;
+        for (size_t i = 24000; i < 48000; ++i)
+        {
+            sameAtOnePeriod = std::max(sameAtOnePeriod, double(std::abs(out[i] - out[i + 24000])));
+            sameAtHalfPeriod = std::max(sameAtHalfPeriod, double(std::abs(out[i] - out[i + 12000])));
+        }
+        EXPECT_LT(sameAtOnePeriod, 0.02) << "the sweep repeats every 24000 samples";
+        EXPECT_GT(sameAtHalfPeriod, 0.1) << "and is not the same half a cycle later";
+    }
+}
