@@ -155,3 +155,20 @@ TEST(DelayEffect, ClearBuffersEmptiesTheLinesBeforeTheNextBlockAndPingPongAltern
     for (float y : cleared)
         ASSERT_EQ(y, 0.0f);
 }
+
+TEST(DelayEffect, TapeWithoutWobbleMatchesDigitalAndWobbleIsEnabledOnlyForTape)
+{
+    BuiltinEffectRig digital(EffectType::delay, 44100.0, 512);
+    BuiltinEffectRig tape(EffectType::delay, 44100.0, 512);
+    digital.set("mode", 0.0f);
+    tape.set("mode", 1.0f);
+    tape.set("wobble", 0.0f);
+    const auto x = digital.sine(220.0, 0.5f, 1.0);
+    EXPECT_EQ(digital.run(x), tape.run(x));
+
+    EXPECT_FALSE(digital.effect->isParameterEnabled(ovra::DelayEffect::wobbleParam));
+    EXPECT_TRUE(tape.effect->isParameterEnabled(ovra::DelayEffect::wobbleParam));
+    EXPECT_TRUE(tape.effect->isParameterEnabled(ovra::DelayEffect::timeParam));
+    tape.set("sync", 2.0f);
+    EXPECT_FALSE(tape.effect->isParameterEnabled(ovra::DelayEffect::timeParam));
+}
