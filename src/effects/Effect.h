@@ -62,6 +62,9 @@ public:
     virtual void clearBuffers() {}
     // Drops a decaying tail; called once on every newly created effect.
     virtual void clearTail() {}
+    // Called by the chain on a newly created built-in effect just before prepare and the
+    // loadState that restores it, so work that depends on the restored values waits for them.
+    virtual void prepareForStateRestore() {}
 
     // Writes the parameter values into the node's `effectParams` child (replacing it) and
     // the state blob into its `opaqueState` property.
@@ -122,8 +125,10 @@ protected:
     // the block, when the text is not such an encoding.
     static bool decodeStateText(const juce::String& text, juce::MemoryBlock& blob);
 
-private:
+    // Restarts the noise generator from the seed: ((seed >> 32) ^ seed) | noiseStateBase.
     void reseedNoise() noexcept;
+
+private:
     int firstIndexWithId(const juce::String& id) const noexcept;
 
     double mSampleRate = 44100.0;

@@ -191,6 +191,8 @@ void EffectChain::rebuildFromTree()
             slot.effect->setInstanceId(slot.instanceId);
             attachHosted(*slot.effect);
             slot.effect->clearTail();
+            if (slot.type != hostedPluginEffectType)
+                slot.effect->prepareForStateRestore();
             if (mPrepared)
                 slot.effect->prepare(mSampleRate, mBlockSize);
         }

@@ -1,4 +1,6 @@
 #include "effects/ChainRegistry.h"
+#include "effects/builtin/DelayEffect.h"
+#include "effects/builtin/ReverbEffect.h"
 
 #include "realtime/SidechainKeyBus.h"
 #include "hosting/HostedEffect.h"
@@ -235,6 +237,37 @@ TEST_F(Registry, EffectEntriesBecomePreparedChainsWithTheSidechainTable)
     const int generation = pad->getPublishedList()->generation;
     registry.republishAll();
     EXPECT_EQ(pad->getPublishedList()->generation, generation + 1);
+}
+
+TEST_F(Registry, StepsNamingMixesTwoAndFiveGetTheirMasterReverbAndGroupDelay)
+{
+    auto reverbSlot = ovra::test::makeSlot("reverb", 21);
+    ovra::test::setSlotParam(reverbSlot, "ir", 8.0);
+    ovra::test::setSlotParam(reverbSlot, "size", 1.0);
+    addFx(addMix(2), "master", 0, reverbSlot);
+    auto delaySlot = ovra::test::makeSlot("delay", 51);
+    ovra::test::setSlotParam(delaySlot, "mode", 1.0);
+    addFx(addMix(5), "channel", 3, delaySlot);
+    addStep(2);
+    addStep(5);
+    rebuild();
+
+    const auto* two = registry.findOverlay(2);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(two->getMasterChain(), nullptr);
+    auto* reverb = dynamic_cast<ovra::ReverbEffect*>(two->getMasterChain()->findEffect(21));
+    ASSERT_NE(reverb, nullptr);
+    EXPECT_EQ(reverb->loadedRoom(), 8);
+    EXPECT_EQ(reverb->loadedSize(), 1);
+    EXPECT_EQ(reverb->responseLoads(), 1);
+
+    const auto* five = registry.findOverlay(5);
+    ASSERT_NE(five, nullptr);
+    ASSERT_NE(five->findGroupChain(3), nullptr);
+    auto* delay = dynamic_cast<ovra::DelayEffect*>(five->findGroupChain(3)->findEffect(51));
+    ASSERT_NE(delay, nullptr);
+    EXPECT_EQ(delay->getLineLength(), static_cast<int>(std::ceil(2.012 * rate)) + 4);
+    EXPECT_EQ(delay->getValue(ovra::DelayEffect::modeParam), 1.0f);
 }
 
 TEST_F(Registry, ARebuildOffTheMessageThreadLeavesHostedChainsToTheTimer)

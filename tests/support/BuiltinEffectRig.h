@@ -57,7 +57,7 @@ struct BuiltinEffectRig
                 buffer.setSample(0, i, left[start + static_cast<size_t>(i)]);
                 buffer.setSample(1, i, (right != nullptr ? *right : left)[start + static_cast<size_t>(i)]);
             }
-            effect->process(buffer, n, nullptr, sidechain != nullptr ? sidechain->data() + start : nullptr);
+            effect->process(buffer, n, transport, sidechain != nullptr ? sidechain->data() + start : nullptr);
             for (int i = 0; i < n; ++i)
             {
                 out[start + static_cast<size_t>(i)] = buffer.getSample(0, i);
@@ -77,6 +77,8 @@ struct BuiltinEffectRig
     }
 
     std::unique_ptr<Effect> effect;
+    // Handed to every block when set (the tempo and position of a playing transport).
+    const EffectTransportInfo* transport = nullptr;
     double rate;
     int block;
 };

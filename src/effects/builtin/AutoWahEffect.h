@@ -1,18 +1,46 @@
 #pragma once
 
 #include "effects/Effect.h"
-#include "effects/EffectType.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
 
 namespace ovra
 {
-// The auto-wah effect. It carries its full parameter table and state, so chains create,
-// save and reload it by its ids; its sound is not built yet, so it passes audio unchanged.
+// A resonant band-pass per channel whose centre moves with a sine LFO ("LFO", up to 2.5
+// octaves either way) or with the input's level ("Envelope", up to 2.5 octaves upward). The
+// output is the band-passed signal alone; the chain's mix blends in the dry signal.
 class AutoWahEffect final : public Effect
 {
 public:
-    int getType() const override { return static_cast<int>(EffectType::autoWah); }
-    void process(juce::AudioBuffer<float>&, int, const EffectTransportInfo*, const float*) noexcept override
-    {
-    }
+    static constexpr int modeParam = 0;
+    static constexpr int rateParam = 1;
+    static constexpr int depthParam = 2;
+    static constexpr int sensitivityParam = 3;
+    static constexpr int resonanceParam = 4;
+    static constexpr int centreParam = 5;
+    static constexpr int syncParam = 6;
+
+    AutoWahEffect();
+
+    int getType() const override;
+    bool isParameterEnabled(int index) const override;
+    void prepare(double sampleRate, int maxBlockSize) override;
+    void reset() override;
+    void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
+                 const float* sidechain) noexcept override;
+
+    // The band-pass centre at the last processed sample (tests).
+    float lastFrequency() const noexcept { return mLastFrequency; }
+
+private:
+    void clearState() noexcept;
+
+    std::array<juce::dsp::IIR::Filter<float>, 2> mFilters;
+    double mRate = 44100.0;
+    float mEnvelope = 0.0f;
+    float mPhase = 0.0f;
+    float mLastFrequency = 0.0f;
 };
 } // namespace ovra

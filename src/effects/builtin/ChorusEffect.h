@@ -1,17 +1,17 @@
 #pragma once
 
-#include "effects/Effect.h"
 #include "effects/EffectType.h"
+#include "effects/builtin/SweptDelayEffect.h"
 
 namespace ovra
 {
-// The chorus effect. It carries its full parameter table and state, so chains create,
-// save and reload it by its ids; its sound is not built yet, so it passes audio unchanged.
-class ChorusEffect final : public Effect
+// The chorus: a 48 ms line swept +/- 8 ms around a 5..40 ms centre, never below 1 ms, with
+// feedback 0..95 %.
+class ChorusEffect final : public SweptDelayEffect
 {
 public:
-    int getType() const override { return static_cast<int>(EffectType::chorus); }
-    void process(juce::AudioBuffer<float>&, int, const EffectTransportInfo*, const float*) noexcept override
+    ChorusEffect()
+        : SweptDelayEffect({ static_cast<int>(EffectType::chorus), 0.048, 8.0f, 5.0f, 40.0f, 0.0f, 1.0f })
     {
     }
 };

@@ -1,18 +1,52 @@
 #pragma once
 
 #include "effects/Effect.h"
-#include "effects/EffectType.h"
+
+#include <atomic>
+#include <vector>
 
 namespace ovra
 {
-// The delay effect. It carries its full parameter table and state, so chains create,
-// save and reload it by its ids; its sound is not built yet, so it passes audio unchanged.
+// A stereo echo of 1 to 2000 ms, free or synced to the tempo, with a feedback path darkened
+// by a one-pole low-pass: "Digital", "Tape" (the time wobbles with a 0.6 Hz sine) or
+// "PingPong" (each line feeds the other). The output is the input plus the echo at full
+// level. clearBuffers, callable from any thread, empties the lines at the start of the next
+// processed block.
 class DelayEffect final : public Effect
 {
 public:
-    int getType() const override { return static_cast<int>(EffectType::delay); }
-    void process(juce::AudioBuffer<float>&, int, const EffectTransportInfo*, const float*) noexcept override
-    {
-    }
+    static constexpr int modeParam = 0;
+    static constexpr int timeParam = 1;
+    static constexpr int syncParam = 2;
+    static constexpr int feedbackParam = 3;
+    static constexpr int toneParam = 4;
+    static constexpr int wobbleParam = 5;
+
+    int getType() const override;
+    bool isParameterEnabled(int index) const override;
+    void prepare(double sampleRate, int maxBlockSize) override;
+    void reset() override;
+    void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
+                 const float* sidechain) noexcept override;
+    void clearBuffers() override;
+
+    int getLineLength() const noexcept { return mLength; }
+    // The largest magnitude held in either line (tests).
+    float linePeak() const noexcept;
+
+private:
+    void clearLines() noexcept;
+    float read(const std::vector<float>& line, int writeIndex, float delay) const noexcept;
+
+    double mRate = 44100.0;
+    int mLength = 0;
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+    int mLeftWrite = 0;
+    int mRightWrite = 0;
+    float mPhase = 0.0f;
+    float mToneA = 0.0f;
+    float mToneB = 0.0f;
+    std::atomic<bool> mClearRequest{ false };
 };
 } // namespace ovra

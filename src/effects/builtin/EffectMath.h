@@ -67,3 +67,44 @@ inline float millisecondsCoefficient(float milliseconds, float rate) noexcept
     return std::exp(-1.0f / (std::max(milliseconds, 0.001f) * 0.001f * rate));
 }
 } // namespace ovra::effectmath
+
+namespace ovra::effectmath
+{
+// A choice parameter's index: the raw value rounded and clamped to 0..last; a magnitude of
+// 1e9 or more (or NaN) counts as the first choice.
+inline int choiceIndex(float raw, int last) noexcept
+{
+    if (!(std::abs(raw) < 1.0e9f))
+        return 0;
+    return std::clamp(static_cast<int>(std::lround(raw)), 0, last);
+}
+
+// The divisors of the tempo divisions "1/1", "1/2", "1/4", "1/8", "1/8t", "1/16", "1/16t",
+// "1/32", "1/32t": a rate is bpm / divisor cycles per second, a time divisor / bpm seconds.
+inline constexpr float tempoDivisors[9] = { 240.0f, 120.0f, 60.0f, 30.0f, 20.0f, 15.0f, 10.0f, 7.5f, 5.0f };
+
+// A value to keep in a delay line or feedback state: clamped to -4..4, values below 1e-15 in
+// magnitude stored as 0, and NaN or infinity stored as 0 so they never circulate.
+inline float storable(float x) noexcept
+{
+    if (!std::isfinite(x))
+        return 0.0f;
+    x = std::clamp(x, -4.0f, 4.0f);
+    return std::abs(x) < 1.0e-15f ? 0.0f : x;
+}
+
+// A state value flushed as above but not clamped; NaN or infinity become 0.
+inline float flushed(float x) noexcept
+{
+    if (!std::isfinite(x))
+        return 0.0f;
+    return std::abs(x) < 1.0e-15f ? 0.0f : x;
+}
+
+inline float fraction(float x) noexcept
+{
+    return x - std::floor(x);
+}
+
+inline constexpr float twoPi = 6.283185307179586f;
+} // namespace ovra::effectmath

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "effects/Effect.h"
 #include "effects/EffectType.h"
+#include "effects/builtin/SweptDelayEffect.h"
 
 namespace ovra
 {
-// The flanger effect. It carries its full parameter table and state, so chains create,
-// save and reload it by its ids; its sound is not built yet, so it passes audio unchanged.
-class FlangerEffect final : public Effect
+// The flanger: a 15 ms line swept +/- 5 ms around a 0.1..10 ms centre, floored only at one
+// sample, with feedback -95..95 %.
+class FlangerEffect final : public SweptDelayEffect
 {
 public:
-    int getType() const override { return static_cast<int>(EffectType::flanger); }
-    void process(juce::AudioBuffer<float>&, int, const EffectTransportInfo*, const float*) noexcept override
+    FlangerEffect()
+        : SweptDelayEffect({ static_cast<int>(EffectType::flanger), 0.015, 5.0f, 0.1f, 10.0f, -0.95f, 0.0f })
     {
     }
 };

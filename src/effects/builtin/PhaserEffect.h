@@ -1,18 +1,48 @@
 #pragma once
 
 #include "effects/Effect.h"
-#include "effects/EffectType.h"
+
+#include <array>
 
 namespace ovra
 {
-// The phaser effect. It carries its full parameter table and state, so chains create,
-// save and reload it by its ids; its sound is not built yet, so it passes audio unchanged.
+// A chain of 2, 4, 6 or 8 first-order all-pass stages per channel whose break frequency a
+// sine LFO sweeps up to two octaves either way around `centre`, with feedback from the last
+// stage into the first and an equal mix of input and all-pass output.
 class PhaserEffect final : public Effect
 {
 public:
-    int getType() const override { return static_cast<int>(EffectType::phaser); }
-    void process(juce::AudioBuffer<float>&, int, const EffectTransportInfo*, const float*) noexcept override
+    static constexpr int rateParam = 0;
+    static constexpr int depthParam = 1;
+    static constexpr int feedbackParam = 2;
+    static constexpr int centreParam = 3;
+    static constexpr int stagesParam = 4;
+    static constexpr int syncParam = 5;
+    static constexpr int maxStages = 8;
+
+    int getType() const override;
+    bool isParameterEnabled(int index) const override;
+    void prepare(double sampleRate, int maxBlockSize) override;
+    void reset() override;
+    void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
+                 const float* sidechain) noexcept override;
+
+    // The break frequency of the stages at the last processed sample (tests).
+    float lastFrequency() const noexcept { return mLastFrequency; }
+
+private:
+    struct Channel
     {
-    }
+        std::array<float, maxStages> inputs{};
+        std::array<float, maxStages> outputs{};
+        float feedback = 0.0f;
+    };
+
+    void clearState() noexcept;
+
+    std::array<Channel, 2> mChannels{};
+    double mRate = 44100.0;
+    float mPhase = 0.0f;
+    float mLastFrequency = 0.0f;
 };
 } // namespace ovra

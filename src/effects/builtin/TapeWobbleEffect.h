@@ -1,18 +1,45 @@
 #pragma once
 
 #include "effects/Effect.h"
-#include "effects/EffectType.h"
+
+#include <vector>
 
 namespace ovra
 {
-// The tape wobble effect. It carries its full parameter table and state, so chains create,
-// save and reload it by its ids; its sound is not built yet, so it passes audio unchanged.
+// Pitch wobble of an unsteady tape transport: each channel runs through a short line whose
+// delay moves around 10 ms with a slow sine (wow), a fast sine (flutter) and a smoothed
+// random walk (drift) drawn from the seeded generator. The output is the modulated signal
+// only; the chain's mix blends in the input.
 class TapeWobbleEffect final : public Effect
 {
 public:
-    int getType() const override { return static_cast<int>(EffectType::tapeWobble); }
-    void process(juce::AudioBuffer<float>&, int, const EffectTransportInfo*, const float*) noexcept override
-    {
-    }
+    static constexpr int wowRateParam = 0;
+    static constexpr int wowDepthParam = 1;
+    static constexpr int flutterRateParam = 2;
+    static constexpr int flutterDepthParam = 3;
+    static constexpr int driftParam = 4;
+    static constexpr int seedParam = 5;
+
+    int getType() const override;
+    void prepare(double sampleRate, int maxBlockSize) override;
+    void reset() override;
+    void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
+                 const float* sidechain) noexcept override;
+
+private:
+    int seedValue() const noexcept;
+    void applySeed(int seed) noexcept;
+    void restart() noexcept;
+
+    double mRate = 44100.0;
+    int mLength = 0;
+    std::vector<float> mLines[2];
+    int mWrite[2] = {};
+    float mWowPhase = 0.0f;
+    float mFlutterPhase = 0.0f;
+    float mDrift = 0.0f;
+    float mDriftTarget = 0.0f;
+    int mHold = 0;
+    int mCachedSeed = -1;
 };
 } // namespace ovra

@@ -1,0 +1,171 @@
+#include "effects/builtin/DelayEffect.h"
+
+#include "effects/EffectType.h"
+#include "effects/builtin/EffectMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+int DelayEffect::getType() const
+{
+    return static_cast<int>(EffectType::delay);
+}
+
+bool DelayEffect::isParameterEnabled(int index) const
+{
+    if (index == wobbleParam)
+    {
+        const float mode = getValue(modeParam);
+        return std::abs(mode) < 1.0e9f && std::lround(mode) == 1;
+    }
+    if (index == timeParam)
+        return effectmath::choiceIndex(getValue(syncParam), 8) <= 0;
+    return true;
+}
+
+void DelayEffect::prepare(double sampleRate, int maxBlockSize)
+{
+    Effect::prepare(sampleRate, maxBlockSize);
+    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    mLength = std::max(static_cast<int>(std::ceil(2.012 * mRate)), 4) + 4;
+    mLeft.assign(static_cast<size_t>(mLength), 0.0f);
+    mRight.assign(static_cast<size_t>(mLength), 0.0f);
+    clearLines();
+}
+
+void DelayEffect::reset()
+{
+    Effect::reset();
+    clearLines();
+}
+
+void DelayEffect::clearBuffers()
+{
+    mClearRequest.store(true);
+}
+
+void DelayEffect::clearLines() noexcept
+{
+    std::fill(mLeft.begin(), mLeft.end(), 0.0f);
+    std::fill(mRight.begin(), mRight.end(), 0.0f);
+    mLeftWrite = mRightWrite = 0;
+    mPhase = 0.0f;
+    mToneA = mToneB = 0.0f;
+}
+
+float DelayEffect::linePeak() const noexcept
+{
+    float peak = 0.0f;
+    for (const auto* line : { &mLeft, &mRight })
+        for (const float x : *line)
+            peak = std::max(peak, std::abs(x));
+    return peak;
+}
+
+float DelayEffect::read(const std::vector<float>& line, int writeIndex, float delay) const noexcept
+{
+    const float d = delay < 1.0f ? 1.0f : std::min(delay, static_cast<float>(mLength - 2));
+    float p = static_cast<float>(writeIndex) - d;
+    while (p < 0.0f)
+        p += static_cast<float>(mLength);
+    int k = static_cast<int>(p);
+    const float frac = p - static_cast<float>(k);
+    if (k >= mLength)
+        k -= mLength;
+    int k1 = k + 1;
+    if (k1 >= mLength)
+        k1 -= mLength;
+    const float a = line[static_cast<size_t>(k)];
+    const float b = line[static_cast<size_t>(k1)];
+    return a + (b - a) * frac;
+}
+
+void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
+                          const float*) noexcept
+{
+    const int n = effectmath::blockLength(buffer, numSamples);
+    if (n < 1 || buffer.getNumChannels() < 1)
+        return;
+    if (mClearRequest.exchange(false))
+        clearLines();
+
+    updateSmoothingTargets();
+    const float time = smoother(timeParam).skip(n);
+    const float feedback = smoother(feedbackParam).skip(n);
+    const float tone = smoother(toneParam).skip(n);
+    const float wobble = smoother(wobbleParam).skip(n);
+    const int mode = effectmath::choiceIndex(getValue(modeParam), 2);
+    const int sync = effectmath::choiceIndex(getValue(syncParam), 8);
+
+    float t = std::clamp(time, 1.0f, 2000.0f);
+    if (!std::isfinite(t))
+        t = 1.0f;
+    if (sync > 0)
+    {
+        const double bpm = transport != nullptr ? transport->bpm : 0.0;
+        const auto held = static_cast<float>(double(effectmath::tempoDivisors[sync]) / bpm);
+        if (held > 0.0f && held < 1000000.0f)
+            t = std::clamp(held * 1000.0f, 1.0f, 2000.0f);
+    }
+
+    const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    const float g = std::clamp(feedback * 0.01f, 0.0f, 0.95f);
+    const float wobbleMs = wobble < 0.0f ? 0.0f : std::min(wobble * 0.01f, 1.0f) * 12.0f;
+    const float toneShare = std::clamp(tone * 0.01f, 0.0f, 1.0f);
+    const float cutoff = 200.0f * std::pow(100.0f, toneShare);
+    const float a = 1.0f - std::exp(-effectmath::twoPi * cutoff / sr);
+    const float baseDelay = t * sr / 1000.0f;
+    const auto increment = static_cast<float>(0.6 / mRate);
+
+    float* left = buffer.getWritePointer(0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;
+    const bool ready = mLength > 0 && static_cast<int>(mLeft.size()) == mLength;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (mode == 2)
+        {
+            const float xL = left[i];
+            const float xR = right != nullptr ? right[i] : xL;
+            float yL = 0.0f;
+            float yR = 0.0f;
+            if (ready)
+            {
+                yL = read(mLeft, mLeftWrite, baseDelay);
+                yR = read(mRight, mRightWrite, baseDelay);
+                mToneA = effectmath::flushed(mToneA + (yR - mToneA) * a);
+                mToneB = effectmath::flushed(mToneB + (yL - mToneB) * a);
+                mLeft[static_cast<size_t>(mLeftWrite)] = effectmath::storable(xL + g * mToneA);
+                mRight[static_cast<size_t>(mRightWrite)] = effectmath::storable(xR + g * mToneB);
+                mLeftWrite = mLeftWrite + 1 == mLength ? 0 : mLeftWrite + 1;
+                mRightWrite = mRightWrite + 1 == mLength ? 0 : mRightWrite + 1;
+            }
+            left[i] = xL + yR;
+            if (right != nullptr)
+                right[i] = xR + yL;
+        }
+        else
+        {
+            const float delay = mode == 1
+                                    ? (t + wobbleMs * std::sin(effectmath::twoPi * effectmath::fraction(mPhase))) * sr / 1000.0f
+                                    : baseDelay;
+            if (ready)
+            {
+                const auto line = [&](float* x, std::vector<float>& buf, int& w, float& state) noexcept {
+                    const float y = read(buf, w, delay);
+                    state = effectmath::flushed(state + (y - state) * a);
+                    buf[static_cast<size_t>(w)] = effectmath::storable(x[i] + g * state);
+                    w = w + 1 == mLength ? 0 : w + 1;
+                    x[i] += y;
+                };
+                line(left, mLeft, mLeftWrite, mToneA);
+                if (right != nullptr)
+                    line(right, mRight, mRightWrite, mToneB);
+            }
+        }
+        mPhase = effectmath::fraction(mPhase + increment);
+    }
+}
+} // namespace ovra

@@ -1,0 +1,111 @@
+#include "effects/builtin/PhaserEffect.h"
+
+#include "effects/EffectType.h"
+#include "effects/builtin/EffectMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+int PhaserEffect::getType() const
+{
+    return static_cast<int>(EffectType::phaser);
+}
+
+bool PhaserEffect::isParameterEnabled(int index) const
+{
+    if (index != rateParam)
+        return true;
+    return effectmath::choiceIndex(getValueById("sync"), 5) <= 0;
+}
+
+void PhaserEffect::prepare(double sampleRate, int maxBlockSize)
+{
+    Effect::prepare(sampleRate, maxBlockSize);
+    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    clearState();
+}
+
+void PhaserEffect::reset()
+{
+    Effect::reset();
+    clearState();
+}
+
+void PhaserEffect::clearState() noexcept
+{
+    mChannels = {};
+    mPhase = 0.0f;
+}
+
+void PhaserEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
+                           const float*) noexcept
+{
+    const int n = effectmath::blockLength(buffer, numSamples);
+    if (n < 1 || buffer.getNumChannels() < 1)
+        return;
+    updateSmoothingTargets();
+    const float rate = smoother(rateParam).skip(n);
+    const float depth = smoother(depthParam).skip(n);
+    const float feedback = smoother(feedbackParam).skip(n);
+    const float centre = smoother(centreParam).skip(n);
+    const int stages = 2 * effectmath::choiceIndex(getValue(stagesParam), 3) + 2;
+    const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
+
+    float lfoRate = rate >= 0.001f ? rate : 0.001f;
+    if (!std::isfinite(lfoRate))
+        lfoRate = 0.001f;
+    if (sync > 0 && transport != nullptr)
+    {
+        const auto synced = static_cast<float>(transport->bpm / double(effectmath::tempoDivisors[sync - 1]));
+        if (synced > 0.0f && synced < 1000.0f)
+            lfoRate = synced;
+    }
+    const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    const float g = std::clamp(feedback * 0.01f, 0.0f, 0.95f);
+    const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
+    const float c = centre < 20.0f ? 20.0f : std::min(centre, 0.49f * sr);
+    const auto increment = static_cast<float>(lfoRate / mRate);
+    const float piOverRate = juce::MathConstants<float>::pi / sr;
+    if (!std::isfinite(mPhase))
+        mPhase = 0.0f;
+
+    const int channels = std::min(buffer.getNumChannels(), 2);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int s = stages; s < maxStages; ++s)
+        {
+            mChannels[static_cast<size_t>(ch)].inputs[static_cast<size_t>(s)] = 0.0f;
+            mChannels[static_cast<size_t>(ch)].outputs[static_cast<size_t>(s)] = 0.0f;
+        }
+
+    float* data[2] = { buffer.getWritePointer(0), channels > 1 ? buffer.getWritePointer(1) : nullptr };
+    float f = c;
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = std::sin(effectmath::twoPi * effectmath::fraction(mPhase));
+        f = c * std::exp2(2.0f * v * k);
+        const float limited = f < 20.0f ? 20.0f : std::min(f, 0.49f * sr);
+        const float t = std::tan(limited * piOverRate);
+        const float a = (t - 1.0f) / (t + 1.0f);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto& state = mChannels[static_cast<size_t>(ch)];
+            const float x = data[ch][i];
+            float u = x + g * state.feedback;
+            for (int s = 0; s < stages; ++s)
+            {
+                const auto si = static_cast<size_t>(s);
+                const float y = a * u + state.inputs[si] - a * state.outputs[si];
+                state.inputs[si] = effectmath::flushed(u);
+                state.outputs[si] = effectmath::flushed(y);
+                u = y;
+            }
+            state.feedback = effectmath::storable(u);
+            data[ch][i] = (x + u) * 0.5f;
+        }
+        mPhase = effectmath::fraction(mPhase + increment);
+    }
+    mLastFrequency = f;
+}
+} // namespace ovra

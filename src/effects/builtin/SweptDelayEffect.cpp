@@ -1,0 +1,131 @@
+#include "effects/builtin/SweptDelayEffect.h"
+
+#include "effects/builtin/EffectMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+SweptDelayEffect::SweptDelayEffect(const Shape& shape)
+    : mShape(shape)
+{
+}
+
+int SweptDelayEffect::getType() const
+{
+    return mShape.type;
+}
+
+bool SweptDelayEffect::isParameterEnabled(int index) const
+{
+    if (index != rateParam)
+        return true;
+    return effectmath::choiceIndex(getValueById("sync"), 5) <= 0;
+}
+
+void SweptDelayEffect::prepare(double sampleRate, int maxBlockSize)
+{
+    Effect::prepare(sampleRate, maxBlockSize);
+    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    mLength = std::max(static_cast<int>(std::ceil(mShape.lineSeconds * mRate)), 4) + 4;
+    mLeft.assign(static_cast<size_t>(mLength), 0.0f);
+    mRight.assign(static_cast<size_t>(mLength), 0.0f);
+    clearLines();
+}
+
+void SweptDelayEffect::reset()
+{
+    Effect::reset();
+    clearLines();
+}
+
+void SweptDelayEffect::clearLines() noexcept
+{
+    std::fill(mLeft.begin(), mLeft.end(), 0.0f);
+    std::fill(mRight.begin(), mRight.end(), 0.0f);
+    mLeftWrite = mRightWrite = 0;
+    mPhase = 0.0f;
+}
+
+void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
+                               const float*) noexcept
+{
+    const int n = effectmath::blockLength(buffer, numSamples);
+    if (n < 1 || buffer.getNumChannels() < 1)
+        return;
+    updateSmoothingTargets();
+    const float rate = smoother(rateParam).skip(n);
+    const float depth = smoother(depthParam).skip(n);
+    const float delay = smoother(delayParam).skip(n);
+    const float feedback = smoother(feedbackParam).skip(n);
+    const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
+
+    float lfoRate = rate >= 0.001f ? rate : 0.001f;
+    if (!std::isfinite(lfoRate))
+        lfoRate = 0.001f;
+    if (sync > 0 && transport != nullptr)
+    {
+        const auto synced = static_cast<float>(transport->bpm / double(effectmath::tempoDivisors[sync - 1]));
+        if (synced > 0.0f && synced < 1000.0f)
+            lfoRate = synced;
+    }
+    const auto increment = static_cast<float>(lfoRate / mRate);
+    if (!std::isfinite(mPhase))
+        mPhase = 0.0f;
+
+    float* left = buffer.getWritePointer(0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;
+    if (mLength == 0 || static_cast<int>(mLeft.size()) != mLength)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] *= 0.5f;
+            if (right != nullptr)
+                right[i] *= 0.5f;
+            mPhase = effectmath::fraction(mPhase + increment);
+        }
+        return;
+    }
+
+    const float sweep = std::clamp(depth * 0.01f, 0.0f, 1.0f) * mShape.sweepMs;
+    const float centre = std::clamp(delay, mShape.minCentreMs, mShape.maxCentreMs);
+    const float g = std::clamp(feedback * 0.01f, mShape.minFeedback, 0.95f);
+    const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    const auto lineEnd = static_cast<float>(mLength - 2);
+    const auto length = static_cast<float>(mLength);
+
+    const auto channel = [&](float& sample, std::vector<float>& line, int& w, float lfoPhase) noexcept {
+        const float v = std::sin(effectmath::twoPi * effectmath::fraction(lfoPhase));
+        float m = v * sweep + centre;
+        if (mShape.floorMs > 0.0f)
+            m = std::max(m, mShape.floorMs);
+        float d = m * sr / 1000.0f;
+        d = d < 1.0f ? 1.0f : std::min(d, lineEnd);
+        if (!std::isfinite(d))
+            d = 1.0f;
+        float p = static_cast<float>(w) - d;
+        while (p < 0.0f)
+            p += length;
+        int k = static_cast<int>(p);
+        const float f = p - static_cast<float>(k);
+        if (k >= mLength)
+            k -= mLength;
+        const int k1 = k + 1 >= mLength ? k + 1 - mLength : k + 1;
+        const float a = line[static_cast<size_t>(k)];
+        const float y = a + (line[static_cast<size_t>(k1)] - a) * f;
+        const float x = sample;
+        line[static_cast<size_t>(w)] = effectmath::storable(x + g * y);
+        w = w + 1 == mLength ? 0 : w + 1;
+        sample = (x + y) * 0.5f;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        channel(left[i], mLeft, mLeftWrite, mPhase);
+        if (right != nullptr)
+            channel(right[i], mRight, mRightWrite, mPhase + 0.25f);
+        mPhase = effectmath::fraction(mPhase + increment);
+    }
+}
+} // namespace ovra

@@ -1,0 +1,100 @@
+#include "effects/builtin/TremoloEffect.h"
+
+#include "effects/EffectType.h"
+#include "effects/builtin/EffectMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+// The bipolar waveform at phase p (cycles, 0..1).
+template <int Shape>
+float waveform(float p) noexcept
+{
+    if constexpr (Shape == 0)
+        return std::sin(effectmath::twoPi * p);
+    else if constexpr (Shape == 1)
+        return p < 0.25f ? 4.0f * p : (p < 0.75f ? 2.0f - 4.0f * p : 4.0f * p - 4.0f);
+    else
+        return p < 0.5f ? 1.0f : -1.0f;
+}
+
+template <int Shape>
+float runBlock(float* left, float* right, int n, float phase, float offset, float increment, float depth) noexcept
+{
+    const auto gain = [depth](float p) noexcept { return 1.0f - depth * (1.0f - waveform<Shape>(p)) * 0.5f; };
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] *= gain(effectmath::fraction(phase));
+        if (right != nullptr)
+            right[i] *= gain(effectmath::fraction(phase + offset));
+        phase = effectmath::fraction(phase + increment);
+    }
+    return phase;
+}
+} // namespace
+
+int TremoloEffect::getType() const
+{
+    return static_cast<int>(EffectType::tremolo);
+}
+
+bool TremoloEffect::isParameterEnabled(int index) const
+{
+    if (index != rateParam)
+        return true;
+    return effectmath::choiceIndex(getValueById("sync"), 9) <= 0;
+}
+
+void TremoloEffect::prepare(double sampleRate, int maxBlockSize)
+{
+    Effect::prepare(sampleRate, maxBlockSize);
+    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    mPhase = 0.0f;
+}
+
+void TremoloEffect::reset()
+{
+    Effect::reset();
+    mPhase = 0.0f;
+}
+
+void TremoloEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
+                            const float*) noexcept
+{
+    const int n = effectmath::blockLength(buffer, numSamples);
+    if (n < 1 || buffer.getNumChannels() < 1)
+        return;
+    updateSmoothingTargets();
+    const float rate = smoother(rateParam).skip(n);
+    const float depth = smoother(depthParam).skip(n);
+    const float stereo = smoother(stereoParam).skip(n);
+    mShape = effectmath::choiceIndex(getValue(shapeParam), 2);
+    const int sync = effectmath::choiceIndex(getValue(syncParam), 9);
+
+    float lfoRate = std::max(rate, 0.001f);
+    if (sync > 0 && transport != nullptr)
+    {
+        const auto synced = static_cast<float>(transport->bpm / double(effectmath::tempoDivisors[sync - 1]));
+        if (synced > 0.0f && synced < 1000.0f)
+            lfoRate = synced;
+    }
+    const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
+    const float offset = stereo < 0.0f ? 0.0f : std::min(stereo * 0.01f, 1.0f) * 0.5f;
+    const float increment = static_cast<float>(lfoRate / mRate);
+    if (!std::isfinite(mPhase))
+        mPhase = 0.0f;
+
+    float* left = buffer.getWritePointer(0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;
+    switch (mShape)
+    {
+        case 0: mPhase = runBlock<0>(left, right, n, mPhase, offset, increment, k); break;
+        case 1: mPhase = runBlock<1>(left, right, n, mPhase, offset, increment, k); break;
+        default: mPhase = runBlock<2>(left, right, n, mPhase, offset, increment, k); break;
+    }
+}
+} // namespace ovra

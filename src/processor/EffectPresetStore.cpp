@@ -1,0 +1,309 @@
+#include "processor/EffectPresetStore.h"
+
+#include "effects/EffectType.h"
+#include "platform/SettingsFolder.h"
+#include "processor/SettingsStore.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ovra
+{
+namespace
+{
+const juce::Identifier effectPresetsType("effectPresets");
+const juce::Identifier effectPresetType("effectPreset");
+const juce::Identifier chainPresetType("chainPreset");
+const juce::Identifier effectSlotType("effectSlot");
+const juce::Identifier effectParamsType("effectParams");
+const juce::Identifier hostedPluginType("hostedPlugin");
+const juce::Identifier presetNameKey("presetName");
+const juce::Identifier effectTypeKey("effectType");
+const juce::Identifier wetDryKey("wetDry");
+const juce::Identifier bypassKey("bypass");
+const juce::Identifier opaqueStateKey("opaqueState");
+const juce::Identifier sidechainSourceKey("sidechainSource");
+
+void logLine(const juce::String& text)
+{
+    std::cerr << "[Ovra:Presets] " << text << '\n';
+}
+
+void syncFolder(const juce::File& folder)
+{
+    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The text the framework writes for a properties file (XML values as child elements).
+juce::String propertiesFileText(juce::PropertiesFile& properties)
+{
+    juce::XmlElement doc("PROPERTIES");
+    const auto& all = properties.getAllProperties();
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* element = doc.createNewChildElement("VALUE");
+        element->setAttribute("name", all.getAllKeys()[i]);
+        if (auto child = juce::parseXML(all.getAllValues()[i]))
+            element->addChildElement(child.release());
+        else
+            element->setAttribute("val", all.getAllValues()[i]);
+    }
+    return doc.toString();
+}
+
+// Writes the whole text to a sibling, syncs it and renames it over the file, then syncs the
+// folder. Every byte is checked: a short write (a full disk, a size limit) fails and leaves
+// the old file as it was.
+bool replaceFileAtomically(const juce::File& file, const juce::String& text)
+{
+    const auto temp = file.getSiblingFile(file.getFileName() + ".presets-write");
+    const auto path = temp.getFullPathName();
+    const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const char* data = text.toRawUTF8();
+    size_t left = text.getNumBytesAsUTF8();
+    bool ok = true;
+    while (left > 0)
+    {
+        const auto written = ::write(fd, data, left);
+        if (written <= 0)
+        {
+            ok = false;
+            break;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(path.toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+    if (!ok)
+    {
+        temp.deleteFile();
+        return false;
+    }
+    syncFolder(file.getParentDirectory());
+    return true;
+}
+
+bool isNamed(const juce::ValueTree& node, const juce::Identifier& type, const juce::String& name)
+{
+    return node.hasType(type) && node.getProperty(presetNameKey).toString() == name;
+}
+
+void removeEffectPresets(juce::ValueTree& presets, const juce::String& name, const juce::String& typeId)
+{
+    for (int i = presets.getNumChildren(); --i >= 0;)
+    {
+        const auto child = presets.getChild(i);
+        if (isNamed(child, effectPresetType, name) && child.getProperty(effectTypeKey).toString() == typeId)
+            presets.removeChild(i, nullptr);
+    }
+}
+
+void removeChainPresets(juce::ValueTree& presets, const juce::String& name)
+{
+    for (int i = presets.getNumChildren(); --i >= 0;)
+        if (isNamed(presets.getChild(i), chainPresetType, name))
+            presets.removeChild(i, nullptr);
+}
+
+juce::ValueTree presetSlotFrom(const juce::ValueTree& source)
+{
+    juce::ValueTree slot(effectSlotType);
+    slot.setProperty(effectTypeKey, source.getProperty(effectTypeKey), nullptr);
+    slot.setProperty(wetDryKey, source.getProperty(wetDryKey, 1.0), nullptr);
+    for (const auto& key : { bypassKey, opaqueStateKey, sidechainSourceKey })
+        if (source.hasProperty(key))
+            slot.setProperty(key, source.getProperty(key), nullptr);
+    if (const auto params = source.getChildWithName(effectParamsType); params.isValid())
+        slot.appendChild(params.createCopy(), nullptr);
+    if (const auto hosted = source.getChildWithName(hostedPluginType); hosted.isValid())
+        slot.appendChild(hosted.createCopy(), nullptr);
+    return slot;
+}
+} // namespace
+
+EffectPresetStore::EffectPresetStore()
+    : EffectPresetStore(platform::settingsFile())
+{
+}
+
+EffectPresetStore::EffectPresetStore(const juce::File& settingsFile)
+    : mFile(settingsFile)
+    , mPresets(effectPresetsType)
+{
+    load();
+}
+
+EffectPresetStore::~EffectPresetStore()
+{
+    // Every change was written at once; nothing may be written late without the locks.
+    if (mProperties != nullptr)
+        mProperties->setNeedsToBeSaved(false);
+}
+
+juce::ValueTree EffectPresetStore::parsePresets(const juce::String& text)
+{
+    if (auto xml = juce::parseXML(text); xml != nullptr && xml->hasTagName(effectPresetsType.toString()))
+        if (auto tree = juce::ValueTree::fromXml(*xml); tree.isValid())
+            return tree;
+    return {};
+}
+
+juce::PropertiesFile* EffectPresetStore::propertiesFile()
+{
+    if (mProperties == nullptr)
+    {
+        if (!mFile.getParentDirectory().createDirectory())
+        {
+            logLine("Could not create the settings folder " + mFile.getParentDirectory().getFullPathName());
+            return nullptr;
+        }
+        mProperties = std::make_unique<juce::PropertiesFile>(mFile, settingsFileOptions());
+        mProperties->setNeedsToBeSaved(false);
+    }
+    return mProperties.get();
+}
+
+void EffectPresetStore::load()
+{
+    const juce::ScopedLock processWide(settingsFileMutex());
+    auto* properties = propertiesFile();
+    if (properties == nullptr)
+        return;
+    const auto text = properties->getValue(presetsKey);
+    if (text.isEmpty())
+        return;
+    if (auto tree = parsePresets(text); tree.isValid())
+        mPresets = tree;
+    else
+        logLine("The effect presets in " + mFile.getFullPathName()
+                + " could not be read; starting without them (the text is kept under \"" + unreadableKey + "\")");
+}
+
+bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& change)
+{
+    auto* properties = propertiesFile();
+    if (properties == nullptr)
+        return false;
+
+    const juce::ScopedLock processWide(settingsFileMutex());
+    const juce::InterProcessLock::ScopedLockType otherProcesses(settingsFileLock());
+    if (!otherProcesses.isLocked())
+        logLine("Could not take the settings file lock; writing without it");
+
+    properties->reload();
+
+    // Start from what the file holds now, so presets another instance saved survive.
+    const auto storedText = properties->getValue(presetsKey);
+    auto tree = storedText.isEmpty() ? juce::ValueTree(effectPresetsType) : parsePresets(storedText);
+    if (!tree.isValid())
+    {
+        properties->setValue(unreadableKey, storedText);
+        logLine("The effect presets in " + mFile.getFullPathName()
+                + " could not be read; their text was copied to \"" + unreadableKey + "\" before the next write");
+        tree = juce::ValueTree(effectPresetsType);
+    }
+    change(tree);
+
+    if (auto xml = tree.createXml())
+        properties->setValue(presetsKey, xml->toString());
+    else
+        properties->setValue(presetsKey, juce::String());
+
+    const juce::ScopedLock fileLock(properties->getLock());
+    const bool written = replaceFileAtomically(mFile, propertiesFileText(*properties));
+    properties->setNeedsToBeSaved(false);
+    if (!written)
+    {
+        logLine("Could not save the settings file " + mFile.getFullPathName() + "; the presets are unchanged");
+        return false;
+    }
+    mPresets = tree;
+    return true;
+}
+
+bool EffectPresetStore::savePreset(const juce::String& name, int effectType, const juce::ValueTree& effectState,
+                                   float wetDry)
+{
+    const auto typeId = effectIdFromType(effectType);
+    juce::ValueTree preset(effectPresetType);
+    preset.setProperty(presetNameKey, name, nullptr);
+    preset.setProperty(effectTypeKey, typeId, nullptr);
+    preset.setProperty(wetDryKey, static_cast<double>(wetDry), nullptr);
+    preset.appendChild(effectState.isValid() ? effectState.createCopy() : juce::ValueTree(effectParamsType), nullptr);
+    return persist([&](juce::ValueTree& presets) {
+        removeEffectPresets(presets, name, typeId);
+        presets.appendChild(preset, nullptr);
+    });
+}
+
+bool EffectPresetStore::deletePreset(const juce::String& name, int effectType)
+{
+    const auto typeId = effectIdFromType(effectType);
+    return persist([&](juce::ValueTree& presets) { removeEffectPresets(presets, name, typeId); });
+}
+
+bool EffectPresetStore::saveChainPreset(const juce::String& name, const std::vector<juce::ValueTree>& slots)
+{
+    juce::ValueTree preset(chainPresetType);
+    preset.setProperty(presetNameKey, name, nullptr);
+    for (const auto& slot : slots)
+        preset.appendChild(presetSlotFrom(slot), nullptr);
+    return persist([&](juce::ValueTree& presets) {
+        removeChainPresets(presets, name);
+        presets.appendChild(preset, nullptr);
+    });
+}
+
+bool EffectPresetStore::deleteChainPreset(const juce::String& name)
+{
+    return persist([&](juce::ValueTree& presets) { removeChainPresets(presets, name); });
+}
+
+juce::StringArray EffectPresetStore::listPresets(int effectType) const
+{
+    const auto typeId = effectIdFromType(effectType);
+    juce::StringArray names;
+    for (const auto& child : mPresets)
+        if (child.hasType(effectPresetType) && child.getProperty(effectTypeKey).toString() == typeId)
+            names.add(child.getProperty(presetNameKey).toString());
+    return names;
+}
+
+juce::StringArray EffectPresetStore::listChainPresets() const
+{
+    juce::StringArray names;
+    for (const auto& child : mPresets)
+        if (child.hasType(chainPresetType))
+            names.add(child.getProperty(presetNameKey).toString());
+    return names;
+}
+
+juce::ValueTree EffectPresetStore::findPreset(const juce::String& name, int effectType) const
+{
+    const auto typeId = effectIdFromType(effectType);
+    for (const auto& child : mPresets)
+        if (isNamed(child, effectPresetType, name) && child.getProperty(effectTypeKey).toString() == typeId)
+            return child;
+    return {};
+}
+
+juce::ValueTree EffectPresetStore::findChainPreset(const juce::String& name) const
+{
+    for (const auto& child : mPresets)
+        if (isNamed(child, chainPresetType, name))
+            return child;
+    return {};
+}
+} // namespace ovra

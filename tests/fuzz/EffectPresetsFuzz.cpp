@@ -1,0 +1,26 @@
+// Reads arbitrary bytes as the machine settings file into the effect preset store, lists and
+// finds what it holds, then saves one preset, as the program does on the first preset edit.
+#include "processor/EffectPresetStore.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const juce::ScopedJuceInitialiser_GUI juce;
+    static const juce::File folder = juce::File::createTempFile("ovra-presets-fuzz");
+    folder.createDirectory();
+    const auto file = folder.getChildFile("daw-Ovra.settings");
+    if (!file.replaceWithData(data, size))
+        return 0;
+
+    ovra::EffectPresetStore store(file);
+    for (const auto& name : store.listPresets(17))
+        (void)store.findPreset(name, 17);
+    for (const auto& name : store.listChainPresets())
+        (void)store.findChainPreset(name);
+    (void)store.savePreset("Warm", 17, juce::ValueTree("effectParams"), 0.5f);
+    return 0;
+}
