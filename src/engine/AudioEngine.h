@@ -30,6 +30,7 @@
 #include "engine/PadCommandQueue.h"
 #include "engine/PadPressInterception.h"
 #include "engine/PadResampleJobs.h"
+#include "engine/PadSampleAssignment.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadEventRecorder.h"
 #include "engine/PadRenderer.h"
@@ -70,7 +71,8 @@ namespace ovra
 // freed later. It is the face of its parts: the recorder's side of the render
 // (PadEventRecorder), the pad activity counts (PadActivityCounts), the machine face's hold
 // on presses (PadPressInterception), the file preview (PreviewPlayer), the audition
-// (PadAudition) and the resample bookkeeping (PadResampleJobs) each keep their own state;
+// (PadAudition), sample assignment (PadSampleAssignment) and the resample bookkeeping
+// (PadResampleJobs) each keep their own state;
 // the methods named here forward to them.
 //
 // Threads (see realtime/ThreadMap.h): construction, prepare, release, housekeeping and every
@@ -783,20 +785,6 @@ private:
     void releasePreviewAndAudition(bool keep);
 
     struct DecodeResultMessage;
-    struct AssignmentJob;
-    struct AssignmentOutcome;
-    static void postLoadResult(const std::function<void(LoadResult)>& completion, const LoadResult& result);
-    void runFileAssignment(const std::shared_ptr<const AssignmentJob>& request,
-                           const EngineJobGroup::StopTest& shouldStop);
-    void runUrlAssignment(const std::shared_ptr<const AssignmentJob>& request,
-                          const EngineJobGroup::StopTest& shouldStop);
-    void conditionForAssignment(AssignmentOutcome outcome, std::unique_ptr<juce::AudioBuffer<float>> decoded,
-                                double sourceRate, const EngineJobGroup::StopTest& shouldStop);
-    void beginAssignment(AssignmentJob& job, int pad, const juce::String& id,
-                         std::function<void(LoadResult)> completion);
-    void finishAssignment(AssignmentOutcome& outcome);
-    bool padHostsInstrument(int pad) const;
-    void stopAuditionOnPad(int pad);
     void previewDecoded(int request, const juce::File& file, bool first,
                         std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
     void auditionDecoded(int32_t request, int pad, int64_t token,
@@ -808,12 +796,9 @@ private:
     // member they use is destroyed.
     EngineJobGroup mLoadingJobs{obtainJobPool()};
 
-    // Sample assignment (message thread). The mutex guards the listener list only.
-    juce::CriticalSection mEngineMutex;
-    std::vector<SampleAssignmentListener*> mAssignmentListeners;
-    std::function<void()> mCommitHook;
-    // Per pad: advanced by every accepted asynchronous assignment and by clearing the pad.
-    std::array<int32_t, numPads> mLoadGeneration{};
+    // Sample assignment: decode jobs, load generations, listeners and the commit hook.
+    PadSampleAssignment::Owner makeAssignmentOwner();
+    PadSampleAssignment mAssignment{mPadManager, mSampleCache, obtainJobPool(), makeAssignmentOwner()};
 
     // The file preview.
     PreviewPlayer mPreview{&mRenderCounters};
