@@ -29,7 +29,7 @@
 #include "engine/PadAudition.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadPressInterception.h"
-#include "engine/PadResampleJobs.h"
+#include "engine/PadResampler.h"
 #include "engine/PadSampleAssignment.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadEventRecorder.h"
@@ -71,8 +71,8 @@ namespace ovra
 // freed later. It is the face of its parts: the recorder's side of the render
 // (PadEventRecorder), the pad activity counts (PadActivityCounts), the machine face's hold
 // on presses (PadPressInterception), the file preview (PreviewPlayer), the audition
-// (PadAudition), sample assignment (PadSampleAssignment) and the resample bookkeeping
-// (PadResampleJobs) each keep their own state;
+// (PadAudition), sample assignment (PadSampleAssignment) and pad resampling with its effect bakes
+// (PadResampler) each keep their own state;
 // the methods named here forward to them.
 //
 // Threads (see realtime/ThreadMap.h): construction, prepare, release, housekeeping and every
@@ -533,15 +533,8 @@ public:
     // Offline voice render, pad resample jobs and pad effect bakers.
     // What a pad resample hands back: the pad's voice rendered offline at the engine rate,
     // with the pad's effects baked in when its chain has any active ones.
-    struct ResampleRender
-    {
-        juce::AudioBuffer<float> audio; // empty on failure
-        double sampleRate = 0.0;        // the engine rate when the resample started; 0 on failure
-        bool ok = false;
-        juce::String error; // empty on success
-        std::vector<uint64_t> bakedEffectIds;
-    };
-    using ResampleCompletion = std::function<void(int pad, ResampleRender render)>;
+    using ResampleRender = PadResampler::Render;
+    using ResampleCompletion = PadResampler::Completion;
 
     // Message thread. Renders what the pad plays into a new buffer on the job pool and hands
     // it to done on the message thread. The pad's `loading` property stays true until the
@@ -552,7 +545,7 @@ public:
     // The pad's resample generation (0 outside 0..31).
     int32_t getResampleGeneration(int pad) const noexcept;
     // Pad effect bakers started and not yet cleaned up.
-    int getNumRunningBakers() const noexcept { return mResampleJobs.numRunningBakers(); }
+    int getNumRunningBakers() const noexcept { return mResampler.numRunningBakers(); }
 
 private:
     bool isPadSilenced(int pad) const noexcept;
@@ -808,16 +801,9 @@ private:
 
     //==============================================================================
     // Offline voice render, pad resample jobs and pad effect bakers.
-    // Per pad: advanced by every resample request and by clearing the pad's sample.
-    // Resample generations and the running pad effect bakers.
-    PadResampleJobs mResampleJobs;
-    // One resample in flight: the job's own copies and, once rendered, its output.
-    struct ResampleJob;
-    void finishResampleRender(const std::shared_ptr<ResampleJob>& job);
-    // Runs the render through a private copy of the pad's effect chain.
-    void startPadEffectBake(const std::shared_ptr<ResampleJob>& job);
-    void finishPadEffectBake(const ResampleJob& job, PadEffectBaker::Result baked);
-    void setPadLoading(int pad, bool loading);
+    // Resample jobs, their generations and the pad effect bakers.
+    PadResampler::Owner makeResamplerOwner();
+    PadResampler mResampler{mPadManager, mSampleCache, obtainJobPool(), makeResamplerOwner()};
 
     // Every retirer of the engine and of what it owns: housekeeping frees from all of them in
     // one pass. Filled at construction.

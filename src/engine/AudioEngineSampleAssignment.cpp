@@ -41,7 +41,7 @@ void AudioEngine::clearPadSample(int pad)
     if (!isValidPadNumber(pad))
         return;
     mPadCommands.cutPad(pad);
-    mResampleJobs.advance(pad);
+    mResampler.supersede(pad);
     mAssignment.clearPad(pad);
 }
 
