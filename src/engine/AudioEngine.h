@@ -29,7 +29,8 @@
 #include "engine/PadAudition.h"
 #include "engine/PadCommandQueue.h"
 #include "engine/PadPressInterception.h"
-#include "engine/PadResampleJobs.h"
+#include "engine/PadResampler.h"
+#include "engine/PadSampleAssignment.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadEventRecorder.h"
 #include "engine/PadRenderer.h"
@@ -70,7 +71,8 @@ namespace ovra
 // freed later. It is the face of its parts: the recorder's side of the render
 // (PadEventRecorder), the pad activity counts (PadActivityCounts), the machine face's hold
 // on presses (PadPressInterception), the file preview (PreviewPlayer), the audition
-// (PadAudition) and the resample bookkeeping (PadResampleJobs) each keep their own state;
+// (PadAudition), sample assignment (PadSampleAssignment) and pad resampling with its effect bakes
+// (PadResampler) each keep their own state;
 // the methods named here forward to them.
 //
 // Threads (see realtime/ThreadMap.h): construction, prepare, release, housekeeping and every
@@ -531,15 +533,8 @@ public:
     // Offline voice render, pad resample jobs and pad effect bakers.
     // What a pad resample hands back: the pad's voice rendered offline at the engine rate,
     // with the pad's effects baked in when its chain has any active ones.
-    struct ResampleRender
-    {
-        juce::AudioBuffer<float> audio; // empty on failure
-        double sampleRate = 0.0;        // the engine rate when the resample started; 0 on failure
-        bool ok = false;
-        juce::String error; // empty on success
-        std::vector<uint64_t> bakedEffectIds;
-    };
-    using ResampleCompletion = std::function<void(int pad, ResampleRender render)>;
+    using ResampleRender = PadResampler::Render;
+    using ResampleCompletion = PadResampler::Completion;
 
     // Message thread. Renders what the pad plays into a new buffer on the job pool and hands
     // it to done on the message thread. The pad's `loading` property stays true until the
@@ -550,7 +545,7 @@ public:
     // The pad's resample generation (0 outside 0..31).
     int32_t getResampleGeneration(int pad) const noexcept;
     // Pad effect bakers started and not yet cleaned up.
-    int getNumRunningBakers() const noexcept { return mResampleJobs.numRunningBakers(); }
+    int getNumRunningBakers() const noexcept { return mResampler.numRunningBakers(); }
 
 private:
     bool isPadSilenced(int pad) const noexcept;
@@ -783,20 +778,6 @@ private:
     void releasePreviewAndAudition(bool keep);
 
     struct DecodeResultMessage;
-    struct AssignmentJob;
-    struct AssignmentOutcome;
-    static void postLoadResult(const std::function<void(LoadResult)>& completion, const LoadResult& result);
-    void runFileAssignment(const std::shared_ptr<const AssignmentJob>& request,
-                           const EngineJobGroup::StopTest& shouldStop);
-    void runUrlAssignment(const std::shared_ptr<const AssignmentJob>& request,
-                          const EngineJobGroup::StopTest& shouldStop);
-    void conditionForAssignment(AssignmentOutcome outcome, std::unique_ptr<juce::AudioBuffer<float>> decoded,
-                                double sourceRate, const EngineJobGroup::StopTest& shouldStop);
-    void beginAssignment(AssignmentJob& job, int pad, const juce::String& id,
-                         std::function<void(LoadResult)> completion);
-    void finishAssignment(AssignmentOutcome& outcome);
-    bool padHostsInstrument(int pad) const;
-    void stopAuditionOnPad(int pad);
     void previewDecoded(int request, const juce::File& file, bool first,
                         std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
     void auditionDecoded(int32_t request, int pad, int64_t token,
@@ -808,12 +789,9 @@ private:
     // member they use is destroyed.
     EngineJobGroup mLoadingJobs{obtainJobPool()};
 
-    // Sample assignment (message thread). The mutex guards the listener list only.
-    juce::CriticalSection mEngineMutex;
-    std::vector<SampleAssignmentListener*> mAssignmentListeners;
-    std::function<void()> mCommitHook;
-    // Per pad: advanced by every accepted asynchronous assignment and by clearing the pad.
-    std::array<int32_t, numPads> mLoadGeneration{};
+    // Sample assignment: decode jobs, load generations, listeners and the commit hook.
+    PadSampleAssignment::Owner makeAssignmentOwner();
+    PadSampleAssignment mAssignment{mPadManager, mSampleCache, obtainJobPool(), makeAssignmentOwner()};
 
     // The file preview.
     PreviewPlayer mPreview{&mRenderCounters};
@@ -823,16 +801,9 @@ private:
 
     //==============================================================================
     // Offline voice render, pad resample jobs and pad effect bakers.
-    // Per pad: advanced by every resample request and by clearing the pad's sample.
-    // Resample generations and the running pad effect bakers.
-    PadResampleJobs mResampleJobs;
-    // One resample in flight: the job's own copies and, once rendered, its output.
-    struct ResampleJob;
-    void finishResampleRender(const std::shared_ptr<ResampleJob>& job);
-    // Runs the render through a private copy of the pad's effect chain.
-    void startPadEffectBake(const std::shared_ptr<ResampleJob>& job);
-    void finishPadEffectBake(const ResampleJob& job, PadEffectBaker::Result baked);
-    void setPadLoading(int pad, bool loading);
+    // Resample jobs, their generations and the pad effect bakers.
+    PadResampler::Owner makeResamplerOwner();
+    PadResampler mResampler{mPadManager, mSampleCache, obtainJobPool(), makeResamplerOwner()};
 
     // Every retirer of the engine and of what it owns: housekeeping frees from all of them in
     // one pass. Filled at construction.

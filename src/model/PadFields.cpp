@@ -57,6 +57,12 @@ PadField mix(PadField f, int stripField = -1)
     return f;
 }
 
+PadField snap(PadField f)
+{
+    f.inSnapshot = true;
+    return f;
+}
+
 PadField mode(PadField f, int32_t (*fromText)(const juce::String&) noexcept)
 {
     f.modeFromText = fromText;
@@ -70,9 +76,9 @@ std::vector<PadField> makeTable()
     return {
         field(ids::sampleId, K::text, D::keep, juce::String(), F::count, none),
         field(ids::loading, K::boolean, D::keep, false, F::loading, false),
-        mix(field(ids::volume, K::number, D::plain, 1.0, F::volume, 0.0)),
-        mix(field(ids::pan, K::number, D::plain, 0.0, F::pan, 0.0)),
-        field(ids::pitch, K::number, D::plain, 0.0, F::pitch, 0.0),
+        snap(mix(field(ids::volume, K::number, D::plain, 1.0, F::volume, 0.0))),
+        snap(mix(field(ids::pan, K::number, D::plain, 0.0, F::pan, 0.0))),
+        snap(field(ids::pitch, K::number, D::plain, 0.0, F::pitch, 0.0)),
         field(ids::turntableCleanPitch, K::number, D::plain, 0.0, F::turntableCleanPitch, 0.0),
         clamp(field(ids::finePitchCents, K::number, D::plain, 0.0, F::finePitchCents, 0.0), -100.0, 100.0,
               true),
@@ -93,19 +99,19 @@ std::vector<PadField> makeTable()
         clamp(field(ids::multiFilterResonance, K::number, D::removedByReset, none, F::multiFilterResonance,
                     widened(0.707f)),
               0.5, 12.0, widened(0.707f), true),
-        mix(field(ids::attackTime, K::integer, D::plain, 0, F::attackTime, 0)),
-        mix(field(ids::decayTime, K::integer, D::plain, 31, F::decayTime, 0)),
-        mix(field(ids::sustainLevel, K::integer, D::plain, 0, F::sustainLevel, 0)),
-        mix(field(ids::releaseTime, K::integer, D::plain, 0, F::releaseTime, 0)),
-        field(ids::startPoint, K::number, D::plain, 0.0, F::startPoint, 0.0),
-        field(ids::endPoint, K::number, D::plain, 1.0, F::endPoint, 0.0),
-        field(ids::loopPoint, K::number, D::plain, 0.0, F::loopPoint, 0.0),
-        field(ids::coarseStartFader, K::integer, D::plain, 0, F::coarseStartFader, 0),
-        field(ids::fineStartFader, K::integer, D::plain, 0, F::fineStartFader, 0),
-        field(ids::coarseEndFader, K::integer, D::plain, 127, F::coarseEndFader, 0),
-        field(ids::fineEndFader, K::integer, D::plain, 127, F::fineEndFader, 0),
-        field(ids::loopFader, K::integer, D::plain, 0, F::loopFader, 0),
-        field(ids::fineLoopFader, K::integer, D::plain, 0, F::fineLoopFader, 0),
+        snap(mix(field(ids::attackTime, K::integer, D::plain, 0, F::attackTime, 0))),
+        snap(mix(field(ids::decayTime, K::integer, D::plain, 31, F::decayTime, 0))),
+        snap(mix(field(ids::sustainLevel, K::integer, D::plain, 0, F::sustainLevel, 0))),
+        snap(mix(field(ids::releaseTime, K::integer, D::plain, 0, F::releaseTime, 0))),
+        snap(field(ids::startPoint, K::number, D::plain, 0.0, F::startPoint, 0.0)),
+        snap(field(ids::endPoint, K::number, D::plain, 1.0, F::endPoint, 0.0)),
+        snap(field(ids::loopPoint, K::number, D::plain, 0.0, F::loopPoint, 0.0)),
+        snap(field(ids::coarseStartFader, K::integer, D::plain, 0, F::coarseStartFader, 0)),
+        snap(field(ids::fineStartFader, K::integer, D::plain, 0, F::fineStartFader, 0)),
+        snap(field(ids::coarseEndFader, K::integer, D::plain, 127, F::coarseEndFader, 0)),
+        snap(field(ids::fineEndFader, K::integer, D::plain, 127, F::fineEndFader, 0)),
+        snap(field(ids::loopFader, K::integer, D::plain, 0, F::loopFader, 0)),
+        snap(field(ids::fineLoopFader, K::integer, D::plain, 0, F::fineLoopFader, 0)),
         field(ids::channelAssignment, K::integer, D::derived, none, F::channelAssignment, 0),
         field(ids::mixGroup, K::integer, D::derived, none, F::mixGroup, 0),
         mix(clamp(field(ids::stripEqHi, K::number, D::stripOnly, 0.0, F::stripEqHi, 0.0), -12.0, 12.0, 0.0,

@@ -55,6 +55,8 @@ struct PadField
     // strip field (StripField's number; -1 for the other fields).
     bool inMix = false;
     int stripField = -1;
+    // Copied as it stands by a pad snapshot (PadSnapshot), from the mirror into the tree.
+    bool inSnapshot = false;
     // Modes only: the text-to-number rule of the mirror.
     int32_t (*modeFromText)(const juce::String&) noexcept = nullptr;
 

@@ -1,6 +1,7 @@
 #include "model/PadSnapshot.h"
 
 #include "model/Identifiers.h"
+#include "model/PadFields.h"
 #include "model/PadParameters.h"
 
 namespace ovra
@@ -22,9 +23,15 @@ PadSnapshot PadSnapshot::capture(const PadParameters& pad)
         s.hasContentHash = true;
     }
 
-    s.volume = mirror.getFloat(F::volume);
-    s.pan = mirror.getFloat(F::pan);
-    s.pitch = mirror.getFloat(F::pitch);
+    for (const auto& field : padFields())
+    {
+        if (!field.inSnapshot)
+            continue;
+        if (field.kind == PadFieldKind::integer)
+            s.tableFields.emplace_back(mirror.getInt(field.mirror));
+        else
+            s.tableFields.emplace_back(static_cast<double>(mirror.getFloat(field.mirror)));
+    }
     s.finePitchCents = mirror.getFloat(F::finePitchCents);
     s.turntableCleanPitch = mirror.getFloat(F::turntableCleanPitch);
 
@@ -32,24 +39,11 @@ PadSnapshot PadSnapshot::capture(const PadParameters& pad)
     s.turntablePitch = pad.getTurntablePitch();
     s.inputGainDb = pad.getInputGainDb();
 
-    s.startPoint = mirror.getFloat(F::startPoint);
-    s.endPoint = mirror.getFloat(F::endPoint);
-    s.loopPoint = mirror.getFloat(F::loopPoint);
-    s.coarseStartFader = mirror.getInt(F::coarseStartFader);
-    s.fineStartFader = mirror.getInt(F::fineStartFader);
-    s.coarseEndFader = mirror.getInt(F::coarseEndFader);
-    s.fineEndFader = mirror.getInt(F::fineEndFader);
-    s.loopFader = mirror.getInt(F::loopFader);
-    s.fineLoopFader = mirror.getInt(F::fineLoopFader);
     s.channelAssignment = mirror.getInt(F::channelAssignment);
     s.mixGroup = mirror.getInt(F::mixGroup);
     s.audioMode = mirror.getInt(F::audioMode);
     s.triggerMode = mirror.getInt(F::triggerMode);
     s.pitchMode = mirror.getInt(F::pitchMode);
-    s.attackTime = mirror.getInt(F::attackTime);
-    s.decayTime = mirror.getInt(F::decayTime);
-    s.sustainLevel = mirror.getInt(F::sustainLevel);
-    s.releaseTime = mirror.getInt(F::releaseTime);
 
     s.hasBpm = pad.hasPadBpm();
     s.padBpm = pad.getPadBpm();
@@ -87,9 +81,10 @@ void PadSnapshot::apply(PadParameters& pad) const
     else
         tree.removeProperty(ids::padContentHash, nullptr);
 
-    tree.setProperty(ids::volume, static_cast<double>(volume), nullptr);
-    tree.setProperty(ids::pan, static_cast<double>(pan), nullptr);
-    tree.setProperty(ids::pitch, static_cast<double>(pitch), nullptr);
+    size_t next = 0;
+    for (const auto& field : padFields())
+        if (field.inSnapshot && next < tableFields.size())
+            tree.setProperty(*field.property, tableFields[next++], nullptr);
     tree.setProperty(ids::finePitchCents, static_cast<double>(juce::jlimit(-100.0f, 100.0f, finePitchCents)),
                      nullptr);
     tree.setProperty(ids::turntableCleanPitch,
@@ -100,16 +95,6 @@ void PadSnapshot::apply(PadParameters& pad) const
                      nullptr);
     tree.setProperty(ids::inputGainDb, juce::jlimit(0, 40, static_cast<int>(inputGainDb)), nullptr);
 
-    tree.setProperty(ids::startPoint, static_cast<double>(startPoint), nullptr);
-    tree.setProperty(ids::endPoint, static_cast<double>(endPoint), nullptr);
-    tree.setProperty(ids::loopPoint, static_cast<double>(loopPoint), nullptr);
-    tree.setProperty(ids::coarseStartFader, coarseStartFader, nullptr);
-    tree.setProperty(ids::fineStartFader, fineStartFader, nullptr);
-    tree.setProperty(ids::coarseEndFader, coarseEndFader, nullptr);
-    tree.setProperty(ids::fineEndFader, fineEndFader, nullptr);
-    tree.setProperty(ids::loopFader, loopFader, nullptr);
-    tree.setProperty(ids::fineLoopFader, fineLoopFader, nullptr);
-
     // Channel first, then the group the snapshot carries; the routing word ends as the pair.
     pad.setChannelAssignment(channelAssignment);
     pad.setMixGroup(mixGroup);
@@ -117,11 +102,6 @@ void PadSnapshot::apply(PadParameters& pad) const
     pad.setAudioMode(audioMode);
     pad.setTriggerMode(triggerMode);
     pad.setPitchMode(pitchMode);
-
-    tree.setProperty(ids::attackTime, attackTime, nullptr);
-    tree.setProperty(ids::decayTime, decayTime, nullptr);
-    tree.setProperty(ids::sustainLevel, sustainLevel, nullptr);
-    tree.setProperty(ids::releaseTime, releaseTime, nullptr);
 
     if (hasBpm)
     {

@@ -2,7 +2,7 @@
 
 #include "model/PadRegion.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
 #include <vector>
@@ -22,32 +22,19 @@ struct PadSnapshot
     juce::String sampleSource;
     int64_t padContentHash = 0;
     bool hasContentHash = false;
-    float volume = 1.0f;
-    float pan = 0.0f;
-    float pitch = 0.0f;
     float finePitchCents = 0.0f;
     float turntableCleanPitch = 0.0f;
     int32_t turntableBaseRpm = 33;
     float turntablePitch = 0.0f;
     int32_t inputGainDb = 0;
-    float startPoint = 0.0f;
-    float endPoint = 1.0f;
-    float loopPoint = 0.0f;
-    int32_t coarseStartFader = 0;
-    int32_t fineStartFader = 0;
-    int32_t coarseEndFader = 127;
-    int32_t fineEndFader = 127;
-    int32_t loopFader = 0;
-    int32_t fineLoopFader = 0;
     int32_t channelAssignment = 0;
     int32_t mixGroup = 0;
     int32_t audioMode = 0;   // 0 stereo, 1 monoSum, 2 monoL, 3 monoR
     int32_t triggerMode = 0; // 1 gate, 0 one-shot
     int32_t pitchMode = 0;   // 1 clean, 0 machine-style
-    int32_t attackTime = 0;
-    int32_t decayTime = 31;
-    int32_t sustainLevel = 0;
-    int32_t releaseTime = 0;
+    // The fields the pad field table marks for a snapshot (volume, pan, pitch, points,
+    // faders, envelope), in the table's order, as the tree stores them.
+    std::vector<juce::var> tableFields;
     bool hasBpm = false;
     double padBpm = 0.0;
     bool padBpmManual = false;

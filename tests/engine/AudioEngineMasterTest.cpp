@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineTestRig.h"
 #include "support/LockCounter.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,15 @@ namespace
 constexpr double engineRate = 26040.0;
 constexpr int blockSize = 512;
 
-struct EngineMaster : ::testing::Test
+// The shared engine rig at the machine's own 12 bits, with every output stage switch on and
+// no MIDI attached.
+struct EngineMaster : ovra::test::EngineTestRig
 {
     EngineMaster()
     {
-        engine.prepareToPlay(engineRate, blockSize);
+        engine.applyEngineSetting(ovra::ids::engineBitDepth, 12);
+        engine.setMidiIntentSource(nullptr);
+        engine.setMidiOutputPort(nullptr);
         setAllStageSwitches(true);
     }
 
@@ -31,14 +36,6 @@ struct EngineMaster : ::testing::Test
                                 ovra::ids::outputSlewEnabled, ovra::ids::outputMixPhaseInvertEnabled,
                                 ovra::ids::outputLowMidVoicingEnabled, ovra::ids::outputPresenceDipEnabled})
             engine.applyEngineSetting(key, on);
-    }
-
-    void giveConstantSound(int pad, const juce::String& id, float value, int samples = 26040 * 4)
-    {
-        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, samples);
-        juce::FloatVectorOperations::fill(sound->getWritePointer(0), value, samples);
-        ASSERT_TRUE(engine.getSampleCache().insertProcessed(id, sound, engineRate).ok);
-        pads.padParameters(pad).resetSampleInfo(id);
     }
 
     void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
@@ -54,10 +51,6 @@ struct EngineMaster : ::testing::Test
         return chosen;
     }
 
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-    juce::MidiBuffer midi;
 };
 
 // Renders pad 0 for a few blocks and returns the last one.
@@ -73,7 +66,7 @@ juce::AudioBuffer<float> steadyBlocks(EngineMaster& rig, int blocks = 3)
 
 TEST_F(EngineMaster, OutputStageAndPolarityApplyOnlyAtTwelveBits)
 {
-    giveConstantSound(0, "test:dc", 0.25f);
+    giveConstantSound(0, "test:dc", 0.25f, 26040 * 4);
 
     // The same pad through an engine whose output stage is off altogether.
     juce::ValueTree otherRoot{ovra::ids::projectState};
@@ -116,7 +109,7 @@ TEST_F(EngineMaster, OutputStageAndPolarityApplyOnlyAtTwelveBits)
 TEST_F(EngineMaster, MetersSeeTheSignalOnBothSidesOfTheMasterVolume)
 {
     engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
-    giveConstantSound(0, "test:dc", 0.5f);
+    giveConstantSound(0, "test:dc", 0.5f, 26040 * 4);
 
     const auto unity = steadyBlocks(*this);
     const float level = unity.getSample(0, blockSize - 1);
@@ -143,7 +136,7 @@ TEST_F(EngineMaster, MetersSeeTheSignalOnBothSidesOfTheMasterVolume)
 TEST_F(EngineMaster, CaptureArmedWhileStoppedWaitsForTheTransportAndEndsWhenItStops)
 {
     engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
-    giveConstantSound(0, "test:dc", 0.5f);
+    giveConstantSound(0, "test:dc", 0.5f, 26040 * 4);
     auto& tap = engine.getCaptureTap();
     auto& transport = engine.getInternalTransport();
     tap.arm();
@@ -198,7 +191,7 @@ TEST_F(EngineMaster, MetronomeIsHeardButNotCaptured)
 
 TEST_F(EngineMaster, CaptureTakesTheOutputsPolarity)
 {
-    giveConstantSound(0, "test:dc", 0.5f);
+    giveConstantSound(0, "test:dc", 0.5f, 26040 * 4);
     engine.getInternalTransport().playing.store(true);
     engine.getCaptureTap().arm();
     const auto out = steadyBlocks(*this, 1);
@@ -389,7 +382,7 @@ TEST_F(EngineMaster, InputsChangeSafelyWhileTheRenderRuns)
 
 TEST_F(EngineMaster, AChainResetBringsTheMasterSideToRestAtTheNextBlock)
 {
-    giveConstantSound(0, "test:dc", 0.5f);
+    giveConstantSound(0, "test:dc", 0.5f, 26040 * 4);
     steadyBlocks(*this);
     engine.getPadCommands().cutPad(0);
     juce::AudioBuffer<float> out(2, blockSize);

@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "support/EffectSlotTrees.h"
+#include "support/EngineTestRig.h"
 #include "support/MessagePump.h"
 #include "support/TestSignals.h"
 
@@ -23,17 +24,25 @@ struct Outcome
     AudioEngine::ResampleRender render;
 };
 
-struct AudioEngineResample : ::testing::Test
+struct AudioEngineResample : ovra::test::EngineTestRig
 {
     static constexpr double engineRate = 48000.0;
 
-    void SetUp() override { engine->prepareToPlay(engineRate, 512); }
+    AudioEngineResample()
+        : EngineTestRig(engineRate)
+    {
+    }
 
     // Puts a sound straight into the cache (no conditioning) and on the pad.
     void putSample(int pad, const juce::AudioBuffer<float>& sound, double rate)
     {
-        ASSERT_TRUE(engine->getSampleCache().storePadRender(sound, pad, rate).ok);
-        pads.padParameters(pad).resetSampleInfo("pad:" + juce::String(pad));
+        putSample(engine, pads, pad, sound, rate);
+    }
+    static void putSample(AudioEngine& target, ovra::PadManager& targetPads, int pad, const juce::AudioBuffer<float>& sound,
+                          double rate)
+    {
+        ASSERT_TRUE(target.getSampleCache().storePadRender(sound, pad, rate).ok);
+        targetPads.padParameters(pad).resetSampleInfo("pad:" + juce::String(pad));
     }
 
     AudioEngine::ResampleCompletion record(int tag)
@@ -59,11 +68,8 @@ struct AudioEngineResample : ::testing::Test
         }
         ovra::test::deliverQueuedMessages();
     }
-    void settle() { settle(*engine->getJobPool()); }
+    void settle() { settle(*engine.getJobPool()); }
 
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    std::unique_ptr<AudioEngine> engine = std::make_unique<AudioEngine>(pads);
     std::vector<Outcome> outcomes;
 };
 
@@ -87,9 +93,9 @@ TEST_F(AudioEngineResample, FailuresBeforeTheJobAreReportedFromInsideTheCall)
         int pad;
         const char* error;
     } cases[] = {
-        {engine.get(), 32, "Invalid pad index: 32"},    {engine.get(), -1, "Invalid pad index: -1"},
-        {engine.get(), 5, "Pad has no sample"},         {&unprepared, 3, "Device sample rate unavailable"},
-        {engine.get(), 4, "Source buffer unavailable"},
+        {&engine, 32, "Invalid pad index: 32"},    {&engine, -1, "Invalid pad index: -1"},
+        {&engine, 5, "Pad has no sample"},         {&unprepared, 3, "Device sample rate unavailable"},
+        {&engine, 4, "Source buffer unavailable"},
     };
     for (const auto& c : cases)
     {
@@ -107,7 +113,7 @@ TEST_F(AudioEngineResample, FailuresBeforeTheJobAreReportedFromInsideTheCall)
     }
     for (int pad = 0; pad < AudioEngine::numPads; ++pad)
     {
-        EXPECT_EQ(engine->getResampleGeneration(pad), 0) << pad;
+        EXPECT_EQ(engine.getResampleGeneration(pad), 0) << pad;
         EXPECT_EQ(unprepared.getResampleGeneration(pad), 0) << pad;
         EXPECT_FALSE(isLoading(pad)) << pad;
     }
@@ -129,9 +135,9 @@ TEST_F(AudioEngineResample, APadWithoutActiveEffectsGetsItsDryVoiceAtTheEngineRa
 
     ovra::OfflineVoiceRender::RenderConfig config;
     config.sevenBitPitch = false; // the engine's own setting (on) wins
-    engine->resamplePadAsync(0, config, record(0));
+    engine.resamplePadAsync(0, config, record(0));
     EXPECT_TRUE(isLoading(0));
-    EXPECT_EQ(engine->getResampleGeneration(0), 1);
+    EXPECT_EQ(engine.getResampleGeneration(0), 1);
     EXPECT_TRUE(outcomes.empty());
 
     settle();
@@ -144,7 +150,7 @@ TEST_F(AudioEngineResample, APadWithoutActiveEffectsGetsItsDryVoiceAtTheEngineRa
     EXPECT_FALSE(isLoading(0));
 
     ovra::OfflineVoiceRender::VoiceParameters parameters;
-    engine->readPadVoiceParams(0, parameters.pitch, parameters.envelope, parameters.filter,
+    engine.readPadVoiceParams(0, parameters.pitch, parameters.envelope, parameters.filter,
                                parameters.playback);
     config.sevenBitPitch = true;
     ovra::OfflineVoiceRender::VoiceState voice;
@@ -160,9 +166,9 @@ TEST_F(AudioEngineResample, APadWithoutActiveEffectsGetsItsDryVoiceAtTheEngineRa
 TEST_F(AudioEngineResample, OnlyTheNewestOfTwoQuickResamplesFinishes)
 {
     putSample(7, noise(1, 40000), engineRate);
-    engine->resamplePadAsync(7, {}, record(1));
-    engine->resamplePadAsync(7, {}, record(2));
-    EXPECT_EQ(engine->getResampleGeneration(7), 2);
+    engine.resamplePadAsync(7, {}, record(1));
+    engine.resamplePadAsync(7, {}, record(2));
+    EXPECT_EQ(engine.getResampleGeneration(7), 2);
     EXPECT_TRUE(isLoading(7));
 
     settle();
@@ -177,7 +183,7 @@ TEST_F(AudioEngineResample, ReplacingTheSampleMeanwhileEndsLoadingWithoutAResult
 {
     putSample(2, noise(2, 40000), engineRate);
     putSample(9, noise(1, 2000), engineRate);
-    engine->resamplePadAsync(2, {}, record(0));
+    engine.resamplePadAsync(2, {}, record(0));
     pads.padParameters(2).resetSampleInfo("pad:9");
     EXPECT_TRUE(isLoading(2));
 
@@ -194,7 +200,7 @@ TEST_F(AudioEngineResample, ARenderWithoutSamplesIsReportedAsEmpty)
     ovra::OfflineVoiceRender::RenderConfig noTail;
     noTail.maxTailSeconds = 0.0;
 
-    engine->resamplePadAsync(1, noTail, record(0));
+    engine.resamplePadAsync(1, noTail, record(0));
     settle();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_FALSE(outcomes[0].render.ok);
@@ -205,12 +211,17 @@ TEST_F(AudioEngineResample, ARenderWithoutSamplesIsReportedAsEmpty)
 
 TEST_F(AudioEngineResample, AResultArrivingAfterTheEngineIsGoneIsDropped)
 {
+    // An engine of its own, on pads of its own, to be destroyed while its job runs.
+    juce::ValueTree otherRoot{ovra::ids::projectState};
+    ovra::PadManager otherPads{otherRoot};
+    auto other = std::make_unique<AudioEngine>(otherPads);
+    other->prepareToPlay(engineRate, 512);
     // Thirty seconds of clean reads take the job a while.
-    putSample(0, noise(2, 30 * 48000), engineRate);
-    pads.padParameters(0).setPitchMode(1);
-    auto pool = engine->getJobPool();
-    engine->resamplePadAsync(0, {}, record(0));
-    engine.reset();
+    putSample(*other, otherPads, 0, noise(2, 30 * 48000), engineRate);
+    otherPads.padParameters(0).setPitchMode(1);
+    auto pool = other->getJobPool();
+    other->resamplePadAsync(0, {}, record(0));
+    other.reset();
 
     settle(*pool);
     EXPECT_TRUE(outcomes.empty());
@@ -223,14 +234,14 @@ TEST_F(AudioEngineResample, APadWithActiveEffectsGetsThemBakedIntoAPrivateCopyOf
     juce::ValueTree chainTree("padChain");
     chainTree.appendChild(ovra::test::makeGainSlot(42, -6.0), nullptr);
     chainTree.appendChild(ovra::test::makeSlot("gain", 43, -1, 1.0, true), nullptr); // bypassed
-    auto& chain = engine->padEffectChain(5);
+    auto& chain = engine.padEffectChain(5);
     chain.setTree(chainTree);
     chain.rebuildFromTree();
     ASSERT_TRUE(chain.hasActiveSlots());
     const auto* liveEffect = chain.findEffect(42);
     const auto treeBefore = chainTree.toXmlString();
 
-    engine->resamplePadAsync(5, {}, record(0));
+    engine.resamplePadAsync(5, {}, record(0));
     settle();
 
     ASSERT_EQ(outcomes.size(), 1u);
@@ -239,13 +250,13 @@ TEST_F(AudioEngineResample, APadWithActiveEffectsGetsThemBakedIntoAPrivateCopyOf
     EXPECT_EQ(result.sampleRate, engineRate);
     EXPECT_EQ(result.bakedEffectIds, std::vector<uint64_t>{42});
     EXPECT_FALSE(isLoading(5));
-    EXPECT_EQ(engine->getNumRunningBakers(), 0) << "finished bakers are cleaned up";
+    EXPECT_EQ(engine.getNumRunningBakers(), 0) << "finished bakers are cleaned up";
     EXPECT_EQ(chain.findEffect(42), liveEffect) << "the live chain is left alone";
     EXPECT_EQ(chainTree.toXmlString(), treeBefore);
 
     // The dry voice at -6 dB, with no tail after it.
     ovra::OfflineVoiceRender::VoiceParameters parameters;
-    engine->readPadVoiceParams(5, parameters.pitch, parameters.envelope, parameters.filter,
+    engine.readPadVoiceParams(5, parameters.pitch, parameters.envelope, parameters.filter,
                                parameters.playback);
     ovra::OfflineVoiceRender::VoiceState voice;
     const auto dry = ovra::OfflineVoiceRender::render(sound, engineRate, engineRate, parameters, {}, voice);
@@ -263,15 +274,15 @@ TEST_F(AudioEngineResample, ABakeOfAnOlderResampleIsDroppedToo)
     putSample(6, noise(2, 30000), engineRate);
     juce::ValueTree chainTree("padChain");
     chainTree.appendChild(ovra::test::makeGainSlot(8, 3.0), nullptr);
-    engine->padEffectChain(6).setTree(chainTree);
-    engine->padEffectChain(6).rebuildFromTree();
+    engine.padEffectChain(6).setTree(chainTree);
+    engine.padEffectChain(6).rebuildFromTree();
 
-    engine->resamplePadAsync(6, {}, record(1));
-    engine->resamplePadAsync(6, {}, record(2));
+    engine.resamplePadAsync(6, {}, record(1));
+    engine.resamplePadAsync(6, {}, record(2));
     settle();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].tag, 2);
     EXPECT_EQ(outcomes[0].render.bakedEffectIds, std::vector<uint64_t>{8});
     EXPECT_FALSE(isLoading(6));
-    EXPECT_EQ(engine->getNumRunningBakers(), 0);
+    EXPECT_EQ(engine.getNumRunningBakers(), 0);
 }

@@ -1,6 +1,6 @@
 #include "engine/AudioEngine.h"
 
-#include "model/Identifiers.h"
+#include "support/EngineTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,7 @@
 
 namespace
 {
-// An engine needs the processor's pad manager, which needs a project tree.
-struct EngineWithPads
-{
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-};
+using AudioEngineMasterGain = ovra::test::EngineTestRig;
 
 struct CountingListener : juce::ChangeListener
 {
@@ -23,14 +17,12 @@ struct CountingListener : juce::ChangeListener
 };
 } // namespace
 
-TEST(AudioEngineMasterGain, StartsAtUnity)
+TEST_F(AudioEngineMasterGain, StartsAtUnity)
 {
-    EngineWithPads owner;
-    auto& engine = owner.engine;
     EXPECT_EQ(engine.getMasterOutputGain(), 1.0f);
 }
 
-TEST(AudioEngineMasterGain, FloorsAtZeroWithoutUpperBound)
+TEST_F(AudioEngineMasterGain, FloorsAtZeroWithoutUpperBound)
 {
     const struct
     {
@@ -45,17 +37,13 @@ TEST(AudioEngineMasterGain, FloorsAtZeroWithoutUpperBound)
     };
     for (const auto& c : cases)
     {
-        EngineWithPads owner;
-    auto& engine = owner.engine;
-        engine.setMasterOutputGain(c.value);
+            engine.setMasterOutputGain(c.value);
         EXPECT_EQ(engine.getMasterOutputGain(), c.stored) << c.value;
     }
 }
 
-TEST(AudioEngineMasterGain, AnnouncesOnlyRealChanges)
+TEST_F(AudioEngineMasterGain, AnnouncesOnlyRealChanges)
 {
-    EngineWithPads owner;
-    auto& engine = owner.engine;
     CountingListener listener;
     engine.addChangeListener(&listener);
     int documentChanges = 0;
@@ -79,10 +67,8 @@ TEST(AudioEngineMasterGain, AnnouncesOnlyRealChanges)
     engine.removeChangeListener(&listener);
 }
 
-TEST(AudioEngineMasterGain, WorksWithoutCallbackOrListeners)
+TEST_F(AudioEngineMasterGain, WorksWithoutCallbackOrListeners)
 {
-    EngineWithPads owner;
-    auto& engine = owner.engine;
     engine.setMasterOutputGain(0.3f);
     engine.setDocumentChangeCallback({});
     engine.setMasterOutputGain(0.4f);
