@@ -39,6 +39,7 @@ static void engineWorstCaseBlock(benchmark::State& state)
             ovra::test::WorstCaseScene::retrigger(*engine);
             state.ResumeTiming();
         }
+        ovra::test::WorstCaseScene::beforeBlock(*engine, static_cast<int>(block));
         engine->renderBlock(out, midi);
         benchmark::DoNotOptimize(out.getReadPointer(0));
     }
@@ -53,6 +54,7 @@ static void engineWorstCaseBlock(benchmark::State& state)
         chains += engine->padEffectChain(pad).hasActiveSlots() ? 1 : 0;
     for (int group = 1; group <= 32; ++group)
         chains += engine->groupEffectChain(group).hasActiveSlots() ? 1 : 0;
+    chains += engine->masterEffectChain().hasActiveSlots() ? 1 : 0;
     state.counters["chains"] = chains;
 }
 BENCHMARK(engineWorstCaseBlock)->Arg(26040)->Arg(44100)->Unit(benchmark::kMicrosecond)->UseRealTime();

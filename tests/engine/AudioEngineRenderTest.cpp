@@ -231,9 +231,9 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
     ovra::test::WorstCaseScene::build(engine, pads, engineRate);
     ASSERT_TRUE(engine.padEffectChain(31).hasActiveSlots());
     ASSERT_TRUE(engine.groupEffectChain(32).hasActiveSlots());
-    // On top of the shared scene: the master chain runs effects too, every strip is shaped
-    // and gliding, and there is latency to compensate on every group.
-    ovra::test::WorstCaseScene::giveChainEffects(engine.masterEffectChain(), 300);
+    ASSERT_TRUE(engine.masterEffectChain().hasActiveSlots());
+    // On top of the shared scene: every strip is shaped and gliding, and there is latency to
+    // compensate on every group.
     ovra::PadRenderer::StripRows rows;
     rows.fill({3.0f, 2.0f, -2.0f, 1.0f, -1.0f, 0.5f, 0.8f});
     engine.getRenderer().setStripValues(rows, false);
@@ -273,6 +273,7 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
         // Keep every pad sounding: re-hit the rest of the kit every 20 blocks.
         if (block % 20 == 0)
             ovra::test::WorstCaseScene::retrigger(engine);
+        ovra::test::WorstCaseScene::beforeBlock(engine, block);
         // Live notes every block: pads, instrument notes, and their releases.
         intents.pending.push_back({17, 8 + block % 22, 0.9f, true, -1});
         intents.pending.push_back({40, 31, 0.8f, true, 60 + block % 12});
