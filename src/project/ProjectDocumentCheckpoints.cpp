@@ -119,7 +119,8 @@ LoadResult ProjectDocument::restoreCheckpoint(int id)
     const auto before = captureQuietly();
     const bool addedBefore = appendCheckpoint(before, "Before restore", false, nullptr).has_value();
 
-    ProjectBundle bundle;
+    // The live capture carries the project's identity (name, creation time) over the restore.
+    ProjectBundle bundle = before;
     const auto materialised = History::materializeCheckpoint(bundle, *target, *oldHistory, history());
     if (!materialised.ok)
     {

@@ -76,16 +76,18 @@ TEST_F(DocumentTest, CheckpointsAreBlockedWhileTheProjectIsBusy)
 TEST_F(DocumentTest, RestoreBringsBackTheStateAndKeepsWhatItReplaced)
 {
     processor.giveSound(0, "kick", 200);
-    setName("Before");
+    setName("Beat");
+    processor.model.padTree(0).setProperty(ids::pitch, 2.0, nullptr);
     const auto id = document->createCheckpoint("Copy A1", true);
     ASSERT_TRUE(id.has_value());
-    setName("After");
+    processor.model.padTree(0).setProperty(ids::pitch, 7.0, nullptr);
     ASSERT_TRUE(saveNow(temp.file("p.ovra")).ok);
     listener.events.clear();
 
     const auto result = document->restoreCheckpoint(*id);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(document->projectName(), "Before");
+    EXPECT_DOUBLE_EQ(static_cast<double>(processor.model.padTree(0).getProperty(ids::pitch)), 2.0);
+    EXPECT_EQ(document->projectName(), "Beat") << "the project keeps its name";
     EXPECT_TRUE(document->isDirty()) << "a restored project differs from its file";
     EXPECT_EQ(listener.count("loaded"), 1);
     const auto rows = document->listCheckpoints();
@@ -120,12 +122,12 @@ TEST_F(DocumentTest, RestoreOfACheckpointWithoutItsAudioIsRefused)
 
 TEST_F(DocumentTest, OldestCheckpointsGiveWayPastTheSizeLimit)
 {
-    // Three distinct sounds of about 25 MiB each (stereo, 16-bit WAV of 3.3 M frames):
+    // Three distinct sounds of about 24 MiB each (stereo 24-bit WAV of 4.2 M frames):
     // the third checkpoint pushes the first out of the 64 MiB budget.
     std::vector<int> ids;
     for (int i = 0; i < 3; ++i)
     {
-        processor.giveSound(0, "big" + juce::String(i), 3300000, 2, 0.1f + 0.2f * static_cast<float>(i));
+        processor.giveSound(0, "big" + juce::String(i), 4200000, 2, 0.1f + 0.2f * static_cast<float>(i));
         const auto id = document->createCheckpoint("Step " + juce::String(i), false);
         ASSERT_TRUE(id.has_value()) << i;
         ids.push_back(*id);

@@ -1,5 +1,6 @@
 #include "project/IncomingProjectRouter.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,9 @@ TEST(IncomingProjectRouter, UnregisteredReceiverMeansTheCopyIsDiscarded)
 
 TEST(IncomingProjectRouter, DiscardDeletesOnlyHandOverFoldersInTheTemporaryFolder)
 {
+    ovra::test::TempFolder root;
+    ASSERT_TRUE(root.file("system-temp").createDirectory());
+    ovra::test::ScopedEnvironment tmp("TMPDIR", root.file("system-temp").getFullPathName().toRawUTF8());
     const auto handOver = incomingFolder("ovra-incoming-discard-1");
     ASSERT_TRUE(handOver.getChildFile("sub").createDirectory());
     ASSERT_TRUE(handOver.getChildFile("sub/x.wav").replaceWithText("x"));
@@ -66,8 +70,7 @@ TEST(IncomingProjectRouter, DiscardDeletesOnlyHandOverFoldersInTheTemporaryFolde
     EXPECT_FALSE(handOver.exists()) << "the whole hand-over folder goes";
 
     // A user's folder that merely carries the prefix keeps everything but the file itself.
-    ovra::test::TempFolder home;
-    const auto userFolder = juce::File(home.path().getFullPathName() + "-user").getChildFile("ovra-incoming-mine");
+    const auto userFolder = root.file("user").getChildFile("ovra-incoming-mine");
     ASSERT_TRUE(userFolder.createDirectory());
     const auto project = userFolder.getChildFile("Beat.ovra");
     const auto sibling = userFolder.getChildFile("Other.ovra");
@@ -76,7 +79,6 @@ TEST(IncomingProjectRouter, DiscardDeletesOnlyHandOverFoldersInTheTemporaryFolde
     IncomingProjectRouter::discardIncomingCopy(project);
     EXPECT_FALSE(project.exists());
     EXPECT_TRUE(sibling.exists()) << "no recursive delete outside the temporary folder";
-    userFolder.getParentDirectory().deleteRecursively();
 
     const auto upper = incomingFolder("OVRA-INCOMING-2");
     ASSERT_TRUE(upper.createDirectory());
