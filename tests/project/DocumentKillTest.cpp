@@ -98,7 +98,9 @@ TEST_F(DocumentTest, KilledSavesLeaveTheOldOrTheNewProjectNeverABrokenOne)
         const bool existing = round < rounds;
         const auto target = folder.getChildFile(existing ? "Beat.ovra" : "New" + juce::String(round) + ".ovra");
         if (existing)
+        {
             ASSERT_TRUE(temp.file("v1.ovra").copyFileTo(target));
+        }
         const auto started = folder.getChildFile("started");
         started.deleteFile();
         ovra::test::ScopedEnvironment env("OVRA_KILL_SAVE_TARGET", target.getFullPathName().toRawUTF8());
@@ -111,7 +113,7 @@ TEST_F(DocumentTest, KilledSavesLeaveTheOldOrTheNewProjectNeverABrokenOne)
                 FAIL() << "the child ended before saving";
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
