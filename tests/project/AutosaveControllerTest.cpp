@@ -130,6 +130,28 @@ TEST_F(AutosaveTest, SavedProjectSnapshotNamesItsProject)
     ASSERT_TRUE(waitForSave());
 }
 
+TEST_F(AutosaveTest, AnEndedRunLeavesItsSnapshotWithTheProjectItBelongsTo)
+{
+    const auto project = temp.file("elsewhere").getChildFile("Beat.ovra");
+    ASSERT_TRUE(document->saveAs(project, "Beat").ok);
+    ASSERT_TRUE(waitForSave());
+    edit();
+    tickAfterInterval();
+    const auto snapshot = controller->currentSnapshot();
+    ASSERT_TRUE(snapshot.existsAsFile());
+    controller.reset();
+    EXPECT_TRUE(snapshot.existsAsFile());
+    const auto owner = AutosaveController::readOwnerFile(snapshot);
+    EXPECT_EQ(owner.pid, 0) << "no process holds it any more";
+    EXPECT_EQ(owner.projectPath, project.getFullPathName());
+    EXPECT_FALSE(AutosaveController::isSnapshotInUse(snapshot));
+    ASSERT_TRUE(project.setLastModificationTime(snapshot.getLastModificationTime() - juce::RelativeTime::seconds(60)));
+    const auto offer = AutosaveController::findRecoverableSnapshots(autosaveFolder(), projectsFolder());
+    ASSERT_TRUE(offer.has_value());
+    EXPECT_EQ(offer->projectFile, project);
+    EXPECT_EQ(offer->displayName, "Beat");
+}
+
 TEST_F(AutosaveTest, TimerPeriodFollowsTheInterval)
 {
     const std::vector<std::pair<int, int>> cases = {{0, 60000}, {-5, 60000}, {1, 60000}, {60, 3600000}, {90, 3600000}};

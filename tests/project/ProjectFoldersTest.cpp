@@ -143,6 +143,29 @@ TEST(ProjectFolders, StaleSaveFoldersOfKilledSaves)
     EXPECT_TRUE(other.exists());
 }
 
+TEST(ProjectFolders, StartUpSweepCoversProjectsAutosaveAndTemporaryFolders)
+{
+    RootReset reset;
+    ovra::test::TempFolder temp;
+    ovra::test::ScopedEnvironment settings("OVRA_SETTINGS_DIR", temp.file("settings").getFullPathName().toRawUTF8());
+    ovra::test::ScopedEnvironment tmp("TMPDIR", temp.file("tmp").getFullPathName().toRawUTF8());
+    setDocumentsRootFromSetting(temp.file("docs").getFullPathName());
+    const auto inProjects = projectsFolder().getChildFile("Beat_temp1.ovra");
+    const auto inAutosave = autosaveFolder().getChildFile("untitled-0123456789abcdef0123456789abcdef_temp2.ovra");
+    const auto saveFolder = temp.file("tmp").getChildFile("ovra-save-1");
+    const auto fresh = autosaveFolder().getChildFile("Kit_temp3.ovra");
+    ASSERT_TRUE(saveFolder.createDirectory());
+    for (const auto& f : {inProjects, inAutosave, fresh})
+        ASSERT_TRUE(f.create());
+    for (const auto& f : {inProjects, inAutosave, saveFolder})
+        setAge(f, 600);
+    sweepStaleStagingAtStartup();
+    EXPECT_FALSE(inProjects.exists());
+    EXPECT_FALSE(inAutosave.exists());
+    EXPECT_FALSE(saveFolder.exists());
+    EXPECT_TRUE(fresh.exists());
+}
+
 TEST(ProjectFolders, ListingIsNewestFirstThenByName)
 {
     ovra::test::TempFolder temp;
