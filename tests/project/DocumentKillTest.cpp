@@ -5,6 +5,7 @@
 #include <csignal>
 #include <random>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,5 +143,57 @@ TEST_F(DocumentTest, KilledSavesLeaveTheOldOrTheNewProjectNeverABrokenOne)
     deleteStaleTempFiles(folder, 600.0);
     deleteStaleSaveFolders(childTemp, 600.0);
     EXPECT_TRUE(folder.findChildFiles(juce::File::findFiles, false, "*_temp*").isEmpty());
+    EXPECT_TRUE(childTemp.findChildFiles(juce::File::findDirectories, false, "ovra-save-*").isEmpty());
+}
+
+// The child half of the full-disk test: files may not grow past 200 kB in this process.
+TEST_F(DocumentTest, ChildSavesOntoAFullDisk)
+{
+    const char* target = std::getenv("OVRA_FULL_DISK_TARGET");
+    if (target == nullptr)
+        GTEST_SKIP() << "runs as the child of the full-disk test";
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200000, 200000};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    makeVersion(processor, 2);
+    ASSERT_TRUE(document->isDirty());
+    const juce::File file(juce::String::fromUTF8(target));
+    ASSERT_TRUE(document->saveTo(file).ok);
+    ASSERT_TRUE(waitForSave());
+    EXPECT_FALSE(listener.lastSave.ok);
+    EXPECT_FALSE(listener.lastSave.error.isEmpty());
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_EQ(listener.count("saveFailed"), 1);
+}
+
+TEST_F(DocumentTest, SaveOntoAFullDiskKeepsTheOldFile)
+{
+    if (std::getenv("OVRA_FULL_DISK_TARGET") != nullptr)
+        GTEST_SKIP();
+    makeVersion(processor, 1);
+    const auto folder = temp.file("full");
+    const auto target = folder.getChildFile("Beat.ovra");
+    ASSERT_TRUE(saveNow(target).ok);
+    juce::MemoryBlock before;
+    ASSERT_TRUE(target.loadFileAsData(before));
+    ASSERT_GT(before.getSize(), 200000u);
+
+    const auto childTemp = temp.file("child-tmp");
+    ASSERT_TRUE(childTemp.createDirectory());
+    ovra::test::ScopedEnvironment tmp("TMPDIR", childTemp.getFullPathName().toRawUTF8());
+    ovra::test::ScopedEnvironment env("OVRA_FULL_DISK_TARGET", target.getFullPathName().toRawUTF8());
+    std::string program = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
+    std::string filter = "--gtest_filter=DocumentTest.ChildSavesOntoAFullDisk";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed";
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE(target.loadFileAsData(after));
+    EXPECT_EQ(after, before) << "the old project is byte-identical";
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "no staging file left";
     EXPECT_TRUE(childTemp.findChildFiles(juce::File::findDirectories, false, "ovra-save-*").isEmpty());
 }
