@@ -62,6 +62,34 @@ juce::File benchFolder()
     return folder;
 }
 
+// The plain store-only ZIP of the same WAV files, made once from already encoded bytes.
+void writePlainZip(const juce::File& target)
+{
+    const auto folder = benchFolder();
+    juce::MemoryBlock wav;
+    ovra::LoadResult result;
+    int shift = 0;
+    encodePadWav(result, *sharedTone(), wav, shift, 44100.0);
+    juce::Array<juce::File> files;
+    for (int i = 0; i < padCount; ++i)
+    {
+        auto file = folder.getChildFile("pad" + juce::String(i) + ".wav");
+        file.replaceWithData(wav.getData(), wav.getSize());
+        files.add(file);
+    }
+    juce::ZipFile::Builder builder;
+    for (const auto& file : files)
+        builder.addFile(file, 0);
+    target.deleteFile();
+    {
+        juce::FileOutputStream out(target);
+        builder.writeToStream(out, nullptr);
+        out.flush();
+    }
+    for (const auto& file : files)
+        file.deleteFile();
+}
+
 void BM_SaveProject32StereoPads60s(benchmark::State& state)
 {
     const auto target = benchFolder().getChildFile("bench.ovra");
@@ -73,6 +101,7 @@ void BM_SaveProject32StereoPads60s(benchmark::State& state)
             state.SkipWithError(result.error.toRawUTF8());
     }
     state.SetBytesProcessed(state.iterations() * target.getSize());
+    benchFolder().deleteRecursively();
 }
 BENCHMARK(BM_SaveProject32StereoPads60s)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -103,8 +132,7 @@ void BM_PlainStoreOnlyZipOfTheSameWavs(benchmark::State& state)
         out.flush();
     }
     state.SetBytesProcessed(state.iterations() * target.getSize());
-    for (const auto& file : files)
-        file.deleteFile();
+    benchFolder().deleteRecursively();
 }
 BENCHMARK(BM_PlainStoreOnlyZipOfTheSameWavs)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -126,6 +154,7 @@ void BM_LoadProject32StereoPads60s(benchmark::State& state)
         benchmark::DoNotOptimize(bundle.pads.data());
     }
     state.SetBytesProcessed(state.iterations() * target.getSize());
+    benchFolder().deleteRecursively();
 }
 BENCHMARK(BM_LoadProject32StereoPads60s)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -133,11 +162,7 @@ BENCHMARK(BM_LoadProject32StereoPads60s)->Unit(benchmark::kMillisecond)->Iterati
 void BM_PlainZipReadOfTheSameWavs(benchmark::State& state)
 {
     const auto target = benchFolder().getChildFile("plain.zip");
-    if (!target.existsAsFile())
-    {
-        state.SkipWithError("run BM_PlainStoreOnlyZipOfTheSameWavs first");
-        return;
-    }
+    writePlainZip(target);
     for (auto _ : state)
     {
         juce::ZipFile zip(target);
@@ -150,6 +175,7 @@ void BM_PlainZipReadOfTheSameWavs(benchmark::State& state)
         }
     }
     state.SetBytesProcessed(state.iterations() * target.getSize());
+    benchFolder().deleteRecursively();
 }
 BENCHMARK(BM_PlainZipReadOfTheSameWavs)->Unit(benchmark::kMillisecond)->Iterations(2);
 

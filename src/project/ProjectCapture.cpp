@@ -173,10 +173,10 @@ ProjectBundle ProjectSerializer::capture(IProjectProcessor& processor)
     const auto unresolved = processor.getUnresolvedReceipts();
     ProjectBundle bundle;
     bundle.state = processor.getProjectState().createCopy();
-    const auto originals = processor.getHeldOriginals();
-    bundle.sp12Original = originals.sp12Original;
+    auto originals = processor.getHeldOriginals();
+    bundle.sp12Original = std::move(originals.sp12Original);
     bundle.originalsFlag = originals.originalsFlag;
-    bundle.hfeOriginal = originals.hfeOriginal;
+    bundle.hfeOriginal = std::move(originals.hfeOriginal);
     bundle.history = processor.getHistory();
     bundle.engineRate = static_cast<double>(processor.getEngineRate());
 

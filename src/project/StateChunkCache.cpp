@@ -1,5 +1,7 @@
 #include "project/StateChunkCache.h"
 
+#include <cstring>
+
 namespace ovra::project
 {
 namespace
@@ -11,7 +13,8 @@ bool sameRate(double a, double b)
 
 bool sameBytes(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
-    return a == b;
+    // The framework's comparison hands memcmp a null pointer for empty blocks.
+    return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp(a.getData(), b.getData(), a.getSize()) == 0);
 }
 } // namespace
 
@@ -132,17 +135,19 @@ std::shared_ptr<const juce::MemoryBlock> encodeHostContainer(StateChunkCache& ca
     if (!status.ok)
         return nullptr;
 
+    // Blocks are copy-constructed: the framework's copy assignment of an empty block passes a
+    // null pointer to memcpy.
     ContainerRecord record;
-    record.manifestText = prepared.manifestText;
+    record.manifestText = juce::MemoryBlock(prepared.manifestText);
     bool memoisable = true;
     for (const auto& pad : prepared.pads)
     {
         record.pads.push_back({pad.entryName, pad.keyName, pad.rate, pad.compressionLevel});
         memoisable = memoisable && pad.keyName.isNotEmpty();
     }
-    record.legacyConfig = bundle.legacyConfig;
-    record.sp12Original = bundle.sp12Original;
-    record.hfeOriginal = bundle.hfeOriginal;
+    record.legacyConfig = juce::MemoryBlock(bundle.legacyConfig);
+    record.sp12Original = juce::MemoryBlock(bundle.sp12Original);
+    record.hfeOriginal = juce::MemoryBlock(bundle.hfeOriginal);
     record.mode = effectiveMode;
     record.historyRevision = prepared.historyRevision;
     record.checkpointIds = prepared.checkpointIds;

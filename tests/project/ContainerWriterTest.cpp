@@ -128,6 +128,7 @@ TEST(ContainerWriter, FullDiskLeavesTheOldFile)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
+        ::alarm(60); // never outlive a stuck test
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{200000, 200000};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -162,6 +163,7 @@ TEST(ContainerWriter, KilledSaveLeavesOldOrNewFile)
         ASSERT_GE(child, 0);
         if (child == 0)
         {
+            ::alarm(60); // never outlive a stuck test
             for (;;)
             {
                 auto bundle = testBundle(6, 30000);

@@ -117,7 +117,7 @@ struct TestProjectProcessor final : ovra::project::IProjectProcessor
     bool holdsProjectSettings() override { return projectSettings; }
     void setHoldsProjectSettings(bool holds) override { projectSettings = holds; }
     ovra::project::HeldOriginals getHeldOriginals() override { return originals; }
-    void setHeldOriginals(const ovra::project::HeldOriginals& o) override { originals = o; }
+    void setHeldOriginals(const ovra::project::HeldOriginals& o) override { originals = ovra::project::HeldOriginals(o); }
 
     // With a document attached, the receipts and the history are the document's, as in the
     // processor.

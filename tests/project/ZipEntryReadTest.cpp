@@ -89,6 +89,7 @@ TEST(ZipEntryRead, DeclaredSizeDoesNotSizeTheBuffer)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
+        ::alarm(60); // never outlive a stuck test
         // Room for 256 MiB more than the process maps now: far less than the entry claims.
         long pages = 0;
         if (FILE* statm = std::fopen("/proc/self/statm", "r"))
