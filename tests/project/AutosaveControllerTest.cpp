@@ -306,6 +306,7 @@ TEST_F(AutosaveTest, ChildEditsAndAutosavesThenWaitsToBeKilled)
     edit();
     tickAfterInterval();
     juce::File(juce::String::fromUTF8(ready)).replaceWithText(controller->currentSnapshot().getFullPathName());
+    ::alarm(60); // ends itself should the parent never kill it
     for (;;)
         ::pause();
 }
