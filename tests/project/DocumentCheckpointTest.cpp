@@ -137,3 +137,24 @@ TEST_F(DocumentTest, OldestCheckpointsGiveWayPastTheSizeLimit)
     EXPECT_EQ(rows[0].id, ids[2]);
     EXPECT_EQ(rows[1].id, ids[1]);
 }
+
+TEST_F(DocumentTest, ADamagedCheckpointIsNotRestoredAndLeavesNoTrace)
+{
+    processor.giveSound(0, "kick", 200);
+    const auto id = document->createCheckpoint("A", true);
+    ASSERT_TRUE(id.has_value());
+    auto damaged = std::make_shared<History>(*document->history());
+    auto checkpoint = std::make_shared<Checkpoint>(*damaged->checkpoints.front());
+    checkpoint->state = juce::ValueTree("notAProject");
+    damaged->checkpoints.front() = checkpoint;
+    std::shared_ptr<const History> swapped = damaged;
+    document->swapHistory(swapped);
+
+    processor.model.padTree(0).setProperty(ids::pitch, 9.0, nullptr);
+    const auto result = document->restoreCheckpoint(*id);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith("Checkpoint damaged")) << result.error;
+    EXPECT_EQ(document->listCheckpoints().size(), 1u) << "the \"Before restore\" checkpoint is taken back";
+    EXPECT_DOUBLE_EQ(static_cast<double>(processor.model.padTree(0).getProperty(ids::pitch)), 9.0);
+    EXPECT_FALSE(document->isRestoring());
+}

@@ -157,3 +157,28 @@ TEST(LastProjectToReopen, FollowsTheSettings)
         EXPECT_EQ(settings.get(ids::lastOpenedProject).toString(), c.storedAfter);
     }
 }
+
+TEST_F(DocumentTest, NewProjectLoadsTheStockKitOnlyWhenAskedAndAllowed)
+{
+    const auto firstSample = [this] { return processor.model.padTree(0).getProperty(ids::sampleId).toString(); };
+    struct Case
+    {
+        bool ask;
+        bool allowed;
+        bool loads;
+    };
+    for (const auto& c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}})
+    {
+        SCOPED_TRACE(juce::String(c.ask ? "asked" : "not asked") + (c.allowed ? ", allowed" : ", not allowed"));
+        processor.settings.set(ids::loadStockSamplesOnStartup, c.allowed);
+        ASSERT_TRUE(document->newProject(c.ask).ok);
+        EXPECT_EQ(firstSample().isNotEmpty(), c.loads);
+        EXPECT_FALSE(document->isDirty()) << "the kit is loaded inside the document's own edit";
+    }
+    // The same sample assignments made outside the document count as an edit.
+    ASSERT_TRUE(document->newProject(false).ok);
+    const auto before = document->changeCounter();
+    EXPECT_GT(processor.model.engine.loadStockSamples(), 0);
+    EXPECT_GT(document->changeCounter(), before);
+    EXPECT_TRUE(document->isDirty());
+}
