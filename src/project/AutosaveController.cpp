@@ -34,9 +34,10 @@ std::set<AutosaveController*>& liveControllers()
     return controllers;
 }
 
+// File names compare as the platform compares them (letter case counts here).
 bool sameFile(const juce::File& a, const juce::File& b)
 {
-    return a.getFullPathName().equalsIgnoreCase(b.getFullPathName());
+    return a == b;
 }
 
 bool processExists(int pid)

@@ -46,7 +46,10 @@ struct DocumentTest : ::testing::Test
 {
     DocumentTest()
         : settingsDir("OVRA_SETTINGS_DIR", temp.file("settings").getFullPathName().toRawUTF8())
+        , tempDir("TMPDIR", temp.file("tmp").getFullPathName().toRawUTF8())
     {
+        // Saves stage their pads in a private temporary folder, not in the shared one.
+        temp.file("tmp").createDirectory();
         ovra::project::setDocumentsRootFromSetting(temp.file("docs").getFullPathName());
         ovra::project::ensureMetadata(processor.model.root);
         document = std::make_unique<ovra::project::ProjectDocument>(processor);
@@ -103,6 +106,7 @@ struct DocumentTest : ::testing::Test
 
     ovra::test::TempFolder temp;
     ovra::test::ScopedEnvironment settingsDir;
+    ovra::test::ScopedEnvironment tempDir;
     TestProjectProcessor processor;
     std::unique_ptr<ovra::project::ProjectDocument> document;
     RecordingDocumentListener listener;
