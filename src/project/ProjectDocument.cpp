@@ -146,19 +146,30 @@ juce::String ProjectDocument::fileStem() const
     return mUntitledName;
 }
 
+void ProjectDocument::addListener(Listener* listener)
+{
+    if (listener != nullptr && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+        mListeners.push_back(listener);
+}
+
+void ProjectDocument::removeListener(Listener* listener)
+{
+    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+}
+
 void ProjectDocument::notifyDocumentStateChanged()
 {
-    mListeners.call([](Listener& l) { l.documentStateChanged(); });
+    callListeners([](Listener& l) { l.documentStateChanged(); });
 }
 
 void ProjectDocument::notifyLoadFinished(const LoadResult& result)
 {
-    mListeners.call([&result](Listener& l) { l.loadFinished(result); });
+    callListeners([&result](Listener& l) { l.loadFinished(result); });
 }
 
 void ProjectDocument::notifyChangesDiscarded()
 {
-    mListeners.call([](Listener& l) { l.changesDiscarded(); });
+    callListeners([](Listener& l) { l.changesDiscarded(); });
 }
 
 void ProjectDocument::countChange()

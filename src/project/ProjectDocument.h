@@ -13,6 +13,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -75,8 +76,8 @@ public:
     ProjectDocument(const ProjectDocument&) = delete;
     ProjectDocument& operator=(const ProjectDocument&) = delete;
 
-    void addListener(Listener* listener) { mListeners.add(listener); }
-    void removeListener(Listener* listener) { mListeners.remove(listener); }
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
 
     // State.
     const juce::File& getFile() const { return mFile; }
@@ -157,6 +158,17 @@ private:
     friend class Observer;
     friend class SaveJob;
 
+    // Calls `fn` on every listener present when the call reaches it; one removed meanwhile
+    // is skipped.
+    template <typename Fn>
+    void callListeners(Fn&& fn)
+    {
+        const auto present = mListeners;
+        for (auto* listener : present)
+            if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+                fn(*listener);
+    }
+
     void countChange();
     LoadScope beginApply(ProjectBundle& bundle, ProjectSerializer::ReadReport* report);
     LoadResult loadRefusal(bool userSaveOnly) const;
@@ -196,7 +208,7 @@ private:
     std::atomic<int> mLoadTotal{0};
     bool mStaleTempSwept = false;
     juce::String mUntitledName;
-    juce::ListenerList<Listener> mListeners;
+    std::vector<Listener*> mListeners;
     std::unique_ptr<juce::ThreadPool> mPool;
 };
 

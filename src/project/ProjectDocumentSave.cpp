@@ -129,7 +129,7 @@ LoadResult ProjectDocument::launchSaveJob(std::unique_ptr<ProjectBundle> bundle,
     mSaving[isAutosave ? 1 : 0] = true;
     if (!isAutosave)
     {
-        mListeners.call([](Listener& l) { l.saveStarted(); });
+        callListeners([](Listener& l) { l.saveStarted(); });
         notifyDocumentStateChanged();
     }
     mPool->addJob(job, true);
@@ -164,7 +164,7 @@ LoadResult ProjectDocument::saveTo(const juce::File& target)
                     d->mDirty = false;
                 d->rememberProjectToReopen(d->mFile);
             }
-            d->mListeners.call([&result](Listener& l) { l.saveFinished(result); });
+            d->callListeners([&result](Listener& l) { l.saveFinished(result); });
         },
         false);
 }
@@ -230,7 +230,7 @@ LoadResult ProjectDocument::saveCopyAs(const juce::File& target)
         std::move(bundle), target, {},
         [self](const LoadResult& result) {
             if (auto* d = self.get())
-                d->mListeners.call([&result](Listener& l) { l.saveFinished(result); });
+                d->callListeners([&result](Listener& l) { l.saveFinished(result); });
         },
         false);
 }

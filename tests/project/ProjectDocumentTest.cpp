@@ -183,3 +183,21 @@ TEST_F(DocumentTest, DestroyingTheDocumentDuringALoadDropsTheResult)
     ovra::test::deliverQueuedMessages();
     EXPECT_EQ(listener.count("loaded"), 0);
 }
+
+TEST_F(DocumentTest, AListenerRemovedDuringACallIsSkipped)
+{
+    RecordingDocumentListener removed;
+    struct Remover final : ProjectDocument::Listener
+    {
+        ProjectDocument* document = nullptr;
+        ProjectDocument::Listener* victim = nullptr;
+        void documentStateChanged() override { document->removeListener(victim); }
+    } remover;
+    remover.document = document.get();
+    remover.victim = &removed;
+    document->addListener(&remover);
+    document->addListener(&removed);
+    document->notifyDocumentStateChanged();
+    EXPECT_TRUE(removed.events.empty());
+    document->removeListener(&remover);
+}
