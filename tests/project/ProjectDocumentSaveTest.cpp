@@ -205,6 +205,7 @@ TEST_F(DocumentTest, AutosaveSendsNoNotifications)
     listener.events.clear();
     ASSERT_TRUE(document->beginSave(temp.file("snap.ovra"), false, {}, true).ok);
     EXPECT_TRUE(document->isAutosaving());
+    EXPECT_EQ(document->saveTo(temp.file("user.ovra")).error, "A save is already in progress");
     EXPECT_EQ(document->newProject(false).ok, true) << "only a user save refuses a new project";
     ASSERT_TRUE(waitForSave());
     EXPECT_EQ(listener.count("saveStarted") + listener.count("saved"), 0);
