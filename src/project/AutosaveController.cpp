@@ -256,12 +256,17 @@ void AutosaveController::deleteSnapshotIfUnused(const juce::File& snapshot)
 
 SnapshotOwner AutosaveController::readOwnerFile(const juce::File& snapshot)
 {
-    SnapshotOwner owner;
     const auto file = ownerFileFor(snapshot);
     if (!file.existsAsFile() || file.getSize() > 65536)
-        return owner;
+        return {};
+    return parseOwnerText(file.loadFileAsString());
+}
+
+SnapshotOwner AutosaveController::parseOwnerText(const juce::String& text)
+{
+    SnapshotOwner owner;
     juce::StringArray lines;
-    lines.addLines(file.loadFileAsString());
+    lines.addLines(text);
     for (const auto& line : lines)
     {
         if (line.startsWith("pid="))

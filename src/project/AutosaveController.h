@@ -95,6 +95,8 @@ public:
     static void deleteOwnerFile(const juce::File& snapshot);
     static void deleteSnapshotIfUnused(const juce::File& snapshot);
     static SnapshotOwner readOwnerFile(const juce::File& snapshot);
+    // Lines in any order; unknown lines are ignored and a later line wins.
+    static SnapshotOwner parseOwnerText(const juce::String& text);
 
 private:
     void dropSnapshots();

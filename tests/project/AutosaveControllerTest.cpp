@@ -2,6 +2,7 @@
 
 #include "project/AutosaveController.h"
 #include "project/FileNames.h"
+#include "support/FuzzSeeds.h"
 
 #include <csignal>
 #include <spawn.h>
@@ -190,6 +191,7 @@ TEST(AutosaveSnapshots, OwnerFilesDecideWhetherASnapshotIsHeld)
     for (const auto& c : cases)
     {
         writeOwner(snapshot, c.owner);
+        ovra::test::writeFuzzSeed("SnapshotOwner", c.owner.toStdString());
         EXPECT_EQ(AutosaveController::isSnapshotInUse(snapshot), c.inUse) << c.what;
     }
     AutosaveController::ownerFileFor(snapshot).deleteFile();
