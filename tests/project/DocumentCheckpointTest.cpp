@@ -158,3 +158,17 @@ TEST_F(DocumentTest, ADamagedCheckpointIsNotRestoredAndLeavesNoTrace)
     EXPECT_DOUBLE_EQ(static_cast<double>(processor.model.padTree(0).getProperty(ids::pitch)), 9.0);
     EXPECT_FALSE(document->isRestoring());
 }
+
+TEST_F(DocumentTest, ACheckpointLargerThanTheWholeBudgetIsNotAdded)
+{
+    processor.giveSound(0, "small", 1000);
+    const auto id = document->createCheckpoint("Small", false);
+    ASSERT_TRUE(id.has_value());
+    const auto before = document->history();
+    // 11.3 M stereo frames are about 68 MB as a 24-bit WAV: more than 64 MiB alone.
+    processor.giveSound(0, "huge", 11300000, 2, 0.3f);
+    int status = -1;
+    EXPECT_FALSE(document->appendCheckpoint(document->captureQuietly(), "Huge", false, &status).has_value());
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(document->history(), before) << "the history stays as it was";
+}

@@ -235,3 +235,27 @@ TEST_F(DocumentTest, FirstSaveSweepsStaleStagingFilesOnce)
     ASSERT_TRUE(saveNow(temp.file("a.ovra")).ok);
     EXPECT_TRUE(second.exists()) << "only the first save of the document sweeps";
 }
+
+TEST_F(DocumentTest, ASaveCancelledByClosingTheDocumentLeavesNothingBehind)
+{
+    const auto target = temp.file("Beat.ovra");
+    setName("old");
+    ASSERT_TRUE(saveNow(target).ok);
+    const auto old = bytesOf(target);
+    for (int pad = 0; pad < 32; ++pad)
+        processor.giveSound(pad, "long" + juce::String(pad), 200000, 2, 0.01f * static_cast<float>(pad));
+    setName("new");
+    ASSERT_TRUE(document->saveTo(target).ok);
+    document->removeListener(&listener);
+    processor.document = nullptr;
+    document.reset(); // asks the running save to stop and waits for it
+    ovra::test::deliverQueuedMessages();
+    const auto name = savedName(target);
+    EXPECT_TRUE(name == "old" || name == "new") << name;
+    if (name == "old")
+    {
+        EXPECT_EQ(bytesOf(target), old);
+    }
+    EXPECT_EQ(stagingFilesIn(temp.path()), 0);
+    EXPECT_TRUE(temp.file("tmp").findChildFiles(juce::File::findDirectories, false, "ovra-save-*").isEmpty());
+}
