@@ -325,7 +325,9 @@ std::optional<RecoverableSnapshot> AutosaveController::findRecoverableSnapshots(
         // Never guess the project from the name: a project saved elsewhere under the same
         // name would be overwritten by the recovered document's next save.
         const auto path = readOwnerFile(file).projectPath;
-        const auto project = juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+        const bool usable = juce::File::isAbsolutePath(path) && path.endsWith(".ovra")
+                            && !isStagingTempFile(juce::File(path).getFileName());
+        const auto project = usable ? juce::File(path) : juce::File();
         if (project == juce::File() || !project.existsAsFile() || modifiedMs(project) < std::max<juce::int64>(0, modifiedMs(file)))
             return RecoverableSnapshot{file, false, project, name};
     }

@@ -241,11 +241,14 @@ TEST(AutosaveSnapshots, RecoveryUsesTheProjectNamedInTheOwnerFile)
     ASSERT_TRUE(own.create());
     EXPECT_FALSE(AutosaveController::findRecoverableSnapshots(autosave, projects).has_value());
 
-    // Without a project line the project stays unknown rather than guessed.
-    writeOwner(snapshot, "pid=0\r\n");
-    found = AutosaveController::findRecoverableSnapshots(autosave, projects);
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->projectFile, juce::File());
+    // Without a usable project line the project stays unknown rather than guessed.
+    for (const auto* owner : {"pid=0\r\n", "project=relative/Beat.ovra\r\n", "project=/etc/passwd\r\n"})
+    {
+        writeOwner(snapshot, owner);
+        found = AutosaveController::findRecoverableSnapshots(autosave, projects);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->projectFile, juce::File()) << owner;
+    }
 }
 
 TEST(AutosaveSnapshots, RecoveryOffersTheNewestUnheldSnapshot)
