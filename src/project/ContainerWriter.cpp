@@ -1,5 +1,7 @@
 #include "project/ContainerWriter.h"
 
+#include "project/AtomicReplace.h"
+
 #include "project/ContentHash.h"
 #include "project/EncodeCache.h"
 #include "project/History.h"
@@ -166,16 +168,6 @@ bool stageSound(LoadResult& result, const StagingContext& context, const AudioBu
     return true;
 }
 
-void syncFolder(const juce::File& folder)
-{
-    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 void addCount(ContainerSizeCounter& counter, const ProjectBundle& bundle, const juce::MemoryBlock& manifest,
               const std::vector<ContainerEntry>& entries, const StagedHistory& staged)
 {
@@ -234,12 +226,12 @@ ContainerWriteResult writeContainerToFile(ProjectBundle& bundle, const juce::Fil
         return result;
     }
 
-    juce::TemporaryFile temp(target);
-    auto stream = std::make_unique<juce::FileOutputStream>(temp.getFile(), 16384);
+    const auto sibling = stagingSiblingFor(target);
+    auto stream = std::make_unique<juce::FileOutputStream>(sibling, 16384);
     if (stream->failedToOpen())
     {
         stream.reset();
-        temp.getFile().deleteFile();
+        sibling.deleteFile();
         result.error = "Could not open " + target.getFileName() + " for writing";
         return result;
     }
@@ -248,30 +240,29 @@ ContainerWriteResult writeContainerToFile(ProjectBundle& bundle, const juce::Fil
     if (!result.ok)
     {
         stream.reset();
-        temp.getFile().deleteFile();
+        sibling.deleteFile();
         return result;
     }
 
-    stream->flush(); // writes the buffer and syncs the file to disk
+    stream->flush();
     if (stream->getStatus().failed())
     {
         const auto error = stream->getStatus().getErrorMessage();
         stream.reset();
-        temp.getFile().deleteFile();
+        sibling.deleteFile();
         result.ok = false;
         result.error = "Could not write " + target.getFileName() + ": " + error;
         return result;
     }
     stream.reset();
 
-    if (!temp.overwriteTargetFileWithTemporary())
+    // Synced sibling, one rename over the target, synced folder: never a copy.
+    if (!replaceWithSibling(sibling, target))
     {
-        temp.getFile().deleteFile();
         result.ok = false;
         result.error = "Could not replace " + target.getFileName();
         return result;
     }
-    syncFolder(folder);
     return result;
 }
 

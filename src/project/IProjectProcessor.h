@@ -19,6 +19,7 @@ class MixPool;
 class MixerGroups;
 class PadManager;
 class SequencerState;
+class SettingsStore;
 class SongState;
 } // namespace ovra
 
@@ -130,5 +131,13 @@ public:
                                   std::set<juce::String> keptReceipts, std::shared_ptr<const History> history) = 0;
     // Checkpoints of a history whose blobs are all present.
     virtual int countRestorableCheckpoints(const History& history) = 0;
+
+    // What the project document asks of the rest of the processor.
+    virtual SettingsStore& getSettingsStore() = 0;
+    virtual bool isStandaloneApplication() = 0;
+    virtual bool isRenderingOffline() = 0;
+    virtual bool padLoadInFlight() = 0; // a pad has a load pending or names a sound not cached yet
+    virtual bool anyPadBusy() = 0;      // a pad has a load pending or its busy bit set
+    virtual void cancelPendingStockKitLoad() = 0;
 };
 } // namespace ovra::project

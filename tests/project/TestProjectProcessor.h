@@ -1,6 +1,8 @@
 #pragma once
 
+#include "processor/SettingsStore.h"
 #include "project/IProjectProcessor.h"
+#include "project/ProjectDocument.h"
 #include "project/UnresolvedReceipts.h"
 #include "../support/ProjectModel.h"
 
@@ -117,16 +119,37 @@ struct TestProjectProcessor final : ovra::project::IProjectProcessor
     ovra::project::HeldOriginals getHeldOriginals() override { return originals; }
     void setHeldOriginals(const ovra::project::HeldOriginals& o) override { originals = ovra::project::HeldOriginals(o); }
 
-    std::shared_ptr<const ovra::project::UnresolvedReceipts> getUnresolvedReceipts() override { return unresolved; }
-    std::shared_ptr<const ovra::project::History> getHistory() override { return history; }
+    // With a document attached, the receipts and the history are the document's, as in the
+    // processor.
+    std::shared_ptr<const ovra::project::UnresolvedReceipts> getUnresolvedReceipts() override
+    {
+        return document != nullptr ? document->unresolvedReceipts() : unresolved;
+    }
+    std::shared_ptr<const ovra::project::History> getHistory() override
+    {
+        return document != nullptr ? document->history() : history;
+    }
     void adoptReadResults(std::shared_ptr<const ovra::project::UnresolvedReceipts> receipts,
                           std::set<juce::String> kept, std::shared_ptr<const ovra::project::History> h) override
     {
+        if (document != nullptr)
+        {
+            document->setUnresolvedReceipts(std::move(receipts), std::move(kept));
+            document->replaceHistory(std::move(h));
+            return;
+        }
         unresolved = std::move(receipts);
         keptReceipts = std::move(kept);
         history = std::move(h);
     }
     int countRestorableCheckpoints(const ovra::project::History&) override { return 0; }
+
+    ovra::SettingsStore& getSettingsStore() override { return settings; }
+    bool isStandaloneApplication() override { return standalone; }
+    bool isRenderingOffline() override { return renderingOffline; }
+    bool padLoadInFlight() override { return padLoading; }
+    bool anyPadBusy() override { return padBusy; }
+    void cancelPendingStockKitLoad() override { calls.push_back("cancelPendingStockKitLoad"); }
 
     ProjectModel model;
     std::vector<juce::String> calls;
@@ -149,4 +172,10 @@ struct TestProjectProcessor final : ovra::project::IProjectProcessor
     std::shared_ptr<const ovra::project::UnresolvedReceipts> unresolved;
     std::shared_ptr<const ovra::project::History> history;
     std::set<juce::String> keptReceipts;
+    ovra::project::ProjectDocument* document = nullptr;
+    ovra::SettingsStore settings;
+    bool standalone = true;
+    bool renderingOffline = false;
+    bool padLoading = false;
+    bool padBusy = false;
 };

@@ -1,0 +1,92 @@
+#include "project/IncomingProjectRouter.h"
+
+#include <juce_events/juce_events.h>
+
+namespace ovra
+{
+namespace
+{
+struct RouterState
+{
+    IncomingProjectRouter::Receiver receiver;
+    const void* receiverOwner = nullptr;
+    juce::String pendingFile;
+};
+
+RouterState& state()
+{
+    static RouterState routerState;
+    return routerState;
+}
+
+// True when `folder` lies inside the system's temporary folder (symbolic links resolved).
+bool liesInSystemTemp(const juce::File& folder)
+{
+    const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    const auto realTemp = temp.getLinkedTarget();
+    const auto parent = folder.getParentDirectory();
+    return parent == temp || parent == realTemp || folder.isAChildOf(temp) || folder.isAChildOf(realTemp);
+}
+} // namespace
+
+void IncomingProjectRouter::setIncomingFileCallback(Receiver receiver, const void* owner)
+{
+    auto& s = state();
+    s.receiver = std::move(receiver);
+    s.receiverOwner = owner;
+    if (!s.receiver || s.pendingFile.isEmpty())
+        return;
+    const auto path = s.pendingFile;
+    s.pendingFile = {};
+    juce::MessageManager::callAsync([path] {
+        const juce::File file(path);
+        if (state().receiver)
+            state().receiver(file);
+        else
+            discardIncomingCopy(file);
+    });
+}
+
+void IncomingProjectRouter::clearIncomingFileCallback(const void* owner)
+{
+    auto& s = state();
+    if (s.receiverOwner == owner)
+    {
+        s.receiver = nullptr;
+        s.receiverOwner = nullptr;
+    }
+}
+
+void IncomingProjectRouter::setPendingFile(const juce::File& file)
+{
+    state().pendingFile = file.getFullPathName();
+}
+
+juce::String IncomingProjectRouter::pendingFile()
+{
+    return state().pendingFile;
+}
+
+void IncomingProjectRouter::discardIncomingCopy(const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return;
+    const auto folder = file.getParentDirectory();
+    if (folder.getFileName().startsWith("ovra-incoming-"))
+    {
+        // Only a hand-over folder of our own in the temporary folder is removed as a whole.
+        if (!folder.isSymbolicLink() && liesInSystemTemp(folder))
+        {
+            folder.deleteRecursively(false);
+            return;
+        }
+    }
+    if (file.isDirectory())
+    {
+        if (file.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles) == 0)
+            file.deleteFile();
+        return;
+    }
+    file.deleteFile();
+}
+} // namespace ovra

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "engine/LoadResult.h"
+#include "engine/SampleAssignmentListener.h"
+#include "model/BankSwitchListener.h"
+#include "project/CheckpointCapture.h"
+#include "project/History.h"
+#include "project/ProjectBundle.h"
+#include "project/ProjectSerializer.h"
+#include "project/StateChunkCache.h"
+#include "project/UnresolvedReceipts.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace ovra
+{
+class SettingsStore;
+}
+
+namespace ovra::project
+{
+class IProjectProcessor;
+
+// One row of the checkpoint list, newest first.
+struct CheckpointRow
+{
+    int id = 0;
+    int number = 0;
+    juce::String label;
+    juce::String createdAt;
+    bool audioMissing = false;
+};
+
+// The one open project: which file it belongs to, whether it has unsaved changes, which
+// background job runs, and the history and store bookkeeping around the live content.
+// Every load, save and checkpoint goes through it. Message thread unless noted.
+class ProjectDocument
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void documentStateChanged() {}
+        virtual void loadFinished(const LoadResult& result) { (void)result; }
+        virtual void saveStarted() {}
+        virtual void saveFinished(const LoadResult& result) { (void)result; }
+        virtual void changesDiscarded() {}
+    };
+
+    // Ties one apply to finishLoad.
+    struct LoadScope
+    {
+        ProjectDocument* document = nullptr;
+        bool wasDirty = false;
+        bool applied = true;
+        LoadResult result = LoadResult::success();
+    };
+
+    using SaveCompletion = std::function<void(const LoadResult&)>;
+
+    explicit ProjectDocument(IProjectProcessor& processor);
+    ~ProjectDocument();
+
+    ProjectDocument(const ProjectDocument&) = delete;
+    ProjectDocument& operator=(const ProjectDocument&) = delete;
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    // State.
+    const juce::File& getFile() const { return mFile; }
+    bool isDirty() const { return mDirty; }
+    bool isSaving() const { return mSaving[0]; }
+    bool isAutosaving() const { return mSaving[1]; }
+    bool isExporting() const { return mExporting; }
+    bool isLoading() const { return mLoading; }
+    bool isRestoring() const { return mRestoring; }
+    int loadDone() const { return mLoadDone.load(std::memory_order_relaxed); }
+    int loadTotal() const { return mLoadTotal.load(std::memory_order_relaxed); }
+    float saveProgress() const { return mSaveProgress.load(std::memory_order_relaxed); }
+    uint64_t changeCounter() const { return mChangeCounter; }
+    const juce::String& untitledName() const { return mUntitledName; }
+    const juce::String& recordedModifiedAt() const { return mRecordedModifiedAt; }
+    const ProjectSerializer::ReadReport& readReport() const { return mReadReport; }
+    int applyDepth() const { return mApplyDepth.load(); }
+    StateChunkCache& stateChunkCache() { return mStateChunkCache; }
+
+    // The `metadata` name; empty when missing.
+    juce::String projectName() const;
+    // The sanitised file name without extension, or the untitled name.
+    juce::String fileStem() const;
+
+    void notifyDocumentStateChanged();
+    void notifyLoadFinished(const LoadResult& result);
+    void notifyChangesDiscarded();
+    void markExternalEdit();
+    void rememberProjectToReopen(const juce::File& file);
+    ProjectBundle captureQuietly();
+    juce::String snapshotBlockedReason() const;
+
+    // Receipts and history (any thread; never null).
+    std::shared_ptr<const UnresolvedReceipts> unresolvedReceipts() const;
+    void setUnresolvedReceipts(std::shared_ptr<const UnresolvedReceipts> receipts, std::set<juce::String> hashes);
+    std::set<juce::String> referencedStoreHashes() const;
+    void setEncodedStoreHashes(std::set<juce::String> hashes);
+    std::shared_ptr<const History> history() const;
+    void swapHistory(std::shared_ptr<const History>& other);
+    void replaceHistory(std::shared_ptr<const History> history);
+
+    // Opening and new projects.
+    LoadResult open(const juce::File& file);
+    LoadResult openNow(const juce::File& file);
+    LoadResult newProject(bool loadStockKit);
+    LoadResult recoverSnapshot(const juce::File& snapshot, const juce::File& projectFile);
+    void finishLoad(LoadScope& scope);
+    void adoptLoadedFile(const juce::File& file);
+
+    // Saving.
+    LoadResult saveTo(const juce::File& target);
+    LoadResult saveAs(const juce::File& target, const juce::String& name);
+    LoadResult saveCopyAs(const juce::File& target);
+    LoadResult beginSave(const juce::File& target, bool stampModifiedAt, SaveCompletion completion, bool isAutosave);
+    void setProjectName(const juce::String& name);
+
+    // Checkpoints.
+    std::optional<int> createCheckpoint(const juce::String& label, bool coalesceSameLabel);
+    std::optional<int> appendCheckpoint(const ProjectBundle& bundle, const juce::String& label,
+                                        bool coalesceSameLabel, int* status);
+    bool deleteCheckpoint(int id);
+    void clearHistory();
+    std::vector<CheckpointRow> listCheckpoints() const;
+    LoadResult restoreCheckpoint(int id);
+
+    // Export jobs of other parts of the program set this around their work.
+    void setExporting(bool exporting);
+
+    // Whether the file names one of the project file's hand-over copies.
+    static bool isIncomingCopy(const juce::File& file);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ProjectDocument)
+
+private:
+    class Observer;
+    class LoadJob;
+    class SaveJob;
+    friend class Observer;
+    friend class SaveJob;
+
+    // Calls `fn` on every listener present when the call reaches it; one removed meanwhile
+    // is skipped.
+    template <typename Fn>
+    void callListeners(Fn&& fn)
+    {
+        const auto present = mListeners;
+        for (auto* listener : present)
+            if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+                fn(*listener);
+    }
+
+    void countChange();
+    LoadScope beginApply(ProjectBundle& bundle, ProjectSerializer::ReadReport* report);
+    LoadResult loadRefusal(bool userSaveOnly) const;
+    void applyLoadedBundle(ProjectBundle& bundle, const juce::File& file);
+    LoadResult saveRefusal() const;
+    void sweepStaleTempsOnce();
+    LoadResult launchSaveJob(std::unique_ptr<ProjectBundle> bundle, const juce::File& target,
+                             const juce::String& stamp, SaveCompletion completion, bool isAutosave);
+    void finishSave(const LoadResult& result, const juce::String& stamp, const SaveCompletion& completion,
+                    bool isAutosave);
+    void installHistory(std::shared_ptr<const History> history);
+
+    IProjectProcessor& mProcessor;
+    std::unique_ptr<Observer> mObserver;
+    juce::File mFile;
+    juce::String mRecordedModifiedAt;
+    ProjectSerializer::ReadReport mReadReport;
+    bool mDirty = false;
+    int mInternalEditDepth = 0;
+    std::atomic<int> mApplyDepth{0};
+    StateChunkCache mStateChunkCache;
+    bool mHostStateReuse = false;
+    mutable std::recursive_mutex mReceiptsMutex;
+    std::shared_ptr<const UnresolvedReceipts> mUnresolvedReceipts;
+    std::shared_ptr<const std::set<juce::String>> mLoadedStoreHashes;
+    std::shared_ptr<const std::set<juce::String>> mEncodedStoreHashes;
+    mutable std::recursive_mutex mHistoryMutex;
+    std::shared_ptr<const History> mHistory;
+    PadBlobCache mCheckpointBlobs;
+    bool mRestoring = false;
+    uint64_t mChangeCounter = 0;
+    bool mSaving[2] = {false, false};
+    bool mExporting = false;
+    bool mLoading = false;
+    std::atomic<float> mSaveProgress{0.0f};
+    std::atomic<int> mLoadDone{0};
+    std::atomic<int> mLoadTotal{0};
+    bool mStaleTempSwept = false;
+    juce::String mUntitledName;
+    std::vector<Listener*> mListeners;
+    std::unique_ptr<juce::ThreadPool> mPool;
+};
+
+// The project to open at start-up: the last opened one when the setting asks for it and
+// the file still exists (a stale path is cleared); else an empty file.
+juce::File lastProjectToReopen(SettingsStore& settings);
+} // namespace ovra::project

@@ -1,0 +1,260 @@
+#include "project/ProjectDocument.h"
+
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
+#include "processor/SettingsStore.h"
+#include "project/ContainerReader.h"
+#include "project/FileNames.h"
+#include "project/IProjectProcessor.h"
+#include "project/ProjectFolders.h"
+
+namespace ovra::project
+{
+// Reads a project file into a bundle of its own on the document's pool thread and posts
+// the outcome back to the message thread.
+class ProjectDocument::LoadJob final : public juce::ThreadPoolJob
+{
+public:
+    LoadJob(const juce::File& file, ProjectDocument& document)
+        : juce::ThreadPoolJob("ovra project load")
+        , mFile(file)
+        , mDocument(&document)
+        , mDone(&document.mLoadDone)
+        , mTotal(&document.mLoadTotal)
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        auto bundle = std::make_shared<ProjectBundle>();
+        auto* done = mDone;
+        auto* total = mTotal;
+        const ReadProgress progress = [done, total](int itemsDone, int itemsTotal) {
+            done->store(itemsDone, std::memory_order_relaxed);
+            total->store(itemsTotal, std::memory_order_relaxed);
+        };
+        LoadResult result;
+        readContainerFile(result, mFile, *bundle, nullptr, progress);
+
+        auto document = mDocument;
+        const auto file = mFile;
+        if (result.ok)
+            juce::MessageManager::callAsync([document, bundle, file] {
+                if (auto* d = document.get())
+                {
+                    d->mLoading = false;
+                    d->applyLoadedBundle(*bundle, file);
+                }
+            });
+        else
+            juce::MessageManager::callAsync([document, result] {
+                if (auto* d = document.get())
+                {
+                    d->mLoading = false;
+                    d->notifyLoadFinished(result);
+                    d->notifyDocumentStateChanged();
+                }
+            });
+        return jobHasFinished;
+    }
+
+private:
+    juce::File mFile;
+    juce::WeakReference<ProjectDocument> mDocument;
+    std::atomic<int>* mDone;
+    std::atomic<int>* mTotal;
+};
+
+LoadResult ProjectDocument::loadRefusal(bool userSaveOnly) const
+{
+    if (mExporting)
+        return LoadResult::failure("Export in progress");
+    if (mSaving[0] || (!userSaveOnly && mSaving[1]))
+        return LoadResult::failure("A save is in progress");
+    if (mLoading)
+        return LoadResult::failure("A load is in progress");
+    return LoadResult::success();
+}
+
+ProjectDocument::LoadScope ProjectDocument::beginApply(ProjectBundle& bundle, ProjectSerializer::ReadReport* report)
+{
+    LoadScope scope{this, mDirty, true, LoadResult::success()};
+    ++mInternalEditDepth;
+    ++mApplyDepth;
+    scope.result = ProjectSerializer::read(bundle, mProcessor, report, true);
+    if (!scope.result.ok)
+        scope.applied = false;
+    return scope;
+}
+
+void ProjectDocument::finishLoad(LoadScope& scope)
+{
+    --mApplyDepth;
+    mStateChunkCache.noteLoadFinished();
+    mHostStateReuse = false;
+    --mInternalEditDepth;
+    if (scope.applied)
+    {
+        mDirty = false;
+        if (scope.wasDirty)
+            notifyDocumentStateChanged();
+    }
+    else if (!mDirty)
+    {
+        mDirty = true;
+        ++mChangeCounter;
+        notifyDocumentStateChanged();
+    }
+    notifyLoadFinished(scope.result);
+}
+
+void ProjectDocument::adoptLoadedFile(const juce::File& file)
+{
+    const bool incoming = isIncomingCopy(file);
+    if (incoming)
+    {
+        mFile = juce::File();
+        mUntitledName = makeUntitledName();
+    }
+    else
+    {
+        mFile = file;
+    }
+
+    auto metadata = mProcessor.getProjectState().getChildWithName(ids::metadata);
+    if (file.getFullPathName().isNotEmpty() && metadata.isValid() && metadata.getProperty(ids::name).toString().isEmpty())
+    {
+        ++mInternalEditDepth;
+        metadata.setProperty(ids::name, sanitiseFileName(file.getFileNameWithoutExtension()), nullptr);
+        --mInternalEditDepth;
+    }
+    mRecordedModifiedAt = metadata.isValid() ? metadata.getProperty(ids::modifiedAt).toString() : juce::String();
+    mDirty = false;
+    rememberProjectToReopen(mFile);
+    notifyDocumentStateChanged();
+}
+
+void ProjectDocument::applyLoadedBundle(ProjectBundle& bundle, const juce::File& file)
+{
+    auto scope = beginApply(bundle, &mReadReport);
+    if (scope.applied)
+    {
+        finishLoad(scope);
+        adoptLoadedFile(file);
+    }
+    else
+    {
+        notifyDocumentStateChanged();
+        finishLoad(scope);
+    }
+}
+
+LoadResult ProjectDocument::open(const juce::File& file)
+{
+    if (auto refusal = loadRefusal(false); !refusal.ok)
+        return refusal;
+    mLoading = true;
+    mLoadDone.store(0, std::memory_order_relaxed);
+    mLoadTotal.store(0, std::memory_order_relaxed);
+    notifyDocumentStateChanged();
+    mPool->addJob(new LoadJob(file, *this), true);
+    return LoadResult::success();
+}
+
+LoadResult ProjectDocument::openNow(const juce::File& file)
+{
+    if (auto refusal = loadRefusal(false); !refusal.ok)
+        return refusal;
+    ProjectBundle bundle;
+    LoadResult read;
+    readContainerFile(read, file, bundle, nullptr, {});
+    if (!read.ok)
+        return read;
+    auto scope = beginApply(bundle, &mReadReport);
+    if (!scope.applied)
+    {
+        finishLoad(scope);
+        return scope.result;
+    }
+    finishLoad(scope);
+    adoptLoadedFile(file);
+    return LoadResult::success();
+}
+
+LoadResult ProjectDocument::newProject(bool loadStockKit)
+{
+    if (auto refusal = loadRefusal(true); !refusal.ok)
+        return refusal;
+    ProjectBundle bundle;
+    bundle.state = juce::ValueTree(ids::projectState);
+    auto scope = beginApply(bundle, &mReadReport);
+    scope.applied = true;
+    scope.result = LoadResult::success();
+    finishLoad(scope);
+
+    mFile = juce::File();
+    mRecordedModifiedAt = {};
+    mDirty = false;
+    mUntitledName = makeUntitledName();
+
+    if (mProcessor.holdsProjectSettings())
+    {
+        mProcessor.setHoldsProjectSettings(false);
+        ++mInternalEditDepth;
+        auto& root = mProcessor.getProjectState();
+        root.removeChild(root.getChildWithName(ids::settings), nullptr);
+        --mInternalEditDepth;
+    }
+    notifyDocumentStateChanged();
+
+    if (loadStockKit && static_cast<bool>(mProcessor.getSettingsStore().get(ids::loadStockSamplesOnStartup)))
+    {
+        ++mInternalEditDepth;
+        mProcessor.getEngine().loadStockSamples();
+        --mInternalEditDepth;
+    }
+    if (mProcessor.isStandaloneApplication())
+        mProcessor.getSettingsStore().set(ids::lastOpenedProject, juce::String());
+    return LoadResult::success();
+}
+
+LoadResult ProjectDocument::recoverSnapshot(const juce::File& snapshot, const juce::File& projectFile)
+{
+    if (auto refusal = loadRefusal(false); !refusal.ok)
+        return refusal;
+    ProjectBundle bundle;
+    LoadResult read;
+    readContainerFile(read, snapshot, bundle, nullptr, {});
+    if (!read.ok)
+        return read;
+    auto scope = beginApply(bundle, &mReadReport);
+    if (!scope.applied)
+    {
+        finishLoad(scope);
+        return scope.result;
+    }
+    finishLoad(scope);
+    mFile = projectFile;
+    const auto metadata = mProcessor.getProjectState().getChildWithName(ids::metadata);
+    mRecordedModifiedAt = metadata.isValid() ? metadata.getProperty(ids::modifiedAt).toString() : juce::String();
+    countChange();
+    notifyDocumentStateChanged();
+    return LoadResult::success();
+}
+
+juce::File lastProjectToReopen(SettingsStore& settings)
+{
+    if (!static_cast<bool>(settings.get(ids::reopenLastProjectOnLaunch)))
+        return {};
+    const auto path = settings.get(ids::lastOpenedProject).toString();
+    if (path.isEmpty())
+        return {};
+    const auto file = juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+    if (!file.existsAsFile())
+    {
+        settings.set(ids::lastOpenedProject, juce::String());
+        return {};
+    }
+    return file;
+}
+} // namespace ovra::project

@@ -1,0 +1,237 @@
+#include "project/ProjectDocument.h"
+
+#include "model/Identifiers.h"
+#include "project/ContainerWriter.h"
+#include "project/FileNames.h"
+#include "project/IProjectProcessor.h"
+#include "project/ProjectFolders.h"
+
+namespace ovra::project
+{
+namespace
+{
+// A target named like a staging file would be taken by the next sweep of stale staging files.
+bool isStagingShapedTarget(const juce::File& target)
+{
+    return looksLikeStagingStem(target.getFileNameWithoutExtension());
+}
+
+juce::String nowStamp()
+{
+    return juce::Time::getCurrentTime().toISO8601(true);
+}
+} // namespace
+
+// Writes a captured bundle into the target on the document's pool thread and posts the
+// outcome back to the message thread.
+class ProjectDocument::SaveJob final : public juce::ThreadPoolJob
+{
+public:
+    SaveJob(std::unique_ptr<ProjectBundle> bundle, const juce::File& target, std::atomic<float>* progress,
+            const juce::String& stamp, ProjectDocument& document, SaveCompletion completion, bool isAutosave)
+        : juce::ThreadPoolJob("ovra project save")
+        , mBundle(std::move(bundle))
+        , mTarget(target)
+        , mProgress(progress)
+        , mStamp(stamp)
+        , mDocument(&document)
+        , mCompletion(std::move(completion))
+        , mIsAutosave(isAutosave)
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        const auto written = writeContainerToFile(*mBundle, mTarget, mProgress, this, true);
+        mBundle.reset();
+        const LoadResult result{written.ok, written.error};
+        juce::MessageManager::callAsync([document = mDocument, result, completion = mCompletion,
+                                         stamp = mStamp, isAutosave = mIsAutosave] {
+            if (auto* d = document.get())
+                d->finishSave(result, stamp, completion, isAutosave);
+        });
+        return jobHasFinished;
+    }
+
+private:
+    std::unique_ptr<ProjectBundle> mBundle;
+    juce::File mTarget;
+    std::atomic<float>* mProgress;
+    juce::String mStamp;
+    juce::WeakReference<ProjectDocument> mDocument;
+    SaveCompletion mCompletion;
+    bool mIsAutosave;
+};
+
+LoadResult ProjectDocument::saveRefusal() const
+{
+    if (mExporting)
+        return LoadResult::failure("Export in progress");
+    if (mSaving[0] || mSaving[1])
+        return LoadResult::failure("A save is already in progress");
+    if (mLoading)
+        return LoadResult::failure("A load is in progress");
+    return LoadResult::success();
+}
+
+void ProjectDocument::sweepStaleTempsOnce()
+{
+    if (!mStaleTempSwept)
+    {
+        mStaleTempSwept = true;
+        deleteStaleTempFiles(projectsFolder(), 600.0);
+    }
+}
+
+void ProjectDocument::setProjectName(const juce::String& name)
+{
+    auto metadata = mProcessor.getProjectState().getChildWithName(ids::metadata);
+    if (!metadata.isValid())
+        return;
+    ++mInternalEditDepth;
+    metadata.setProperty(ids::name, name, nullptr);
+    --mInternalEditDepth;
+}
+
+LoadResult ProjectDocument::beginSave(const juce::File& target, bool stampModifiedAt, SaveCompletion completion,
+                                      bool isAutosave)
+{
+    if (auto refusal = saveRefusal(); !refusal.ok)
+        return refusal;
+    if (target.getFullPathName().isEmpty())
+        return LoadResult::failure("No file");
+    if (isStagingShapedTarget(target))
+        return LoadResult::failure("Choose a new name");
+    sweepStaleTempsOnce();
+
+    juce::String stamp;
+    ++mInternalEditDepth;
+    if (stampModifiedAt)
+    {
+        stamp = nowStamp();
+        auto metadata = mProcessor.getProjectState().getChildWithName(ids::metadata);
+        if (metadata.isValid())
+            metadata.setProperty(ids::modifiedAt, stamp, nullptr);
+    }
+    auto bundle = std::make_unique<ProjectBundle>(ProjectSerializer::capture(mProcessor));
+    --mInternalEditDepth;
+
+    bundle->copyPadAudio();
+    return launchSaveJob(std::move(bundle), target, stamp, std::move(completion), isAutosave);
+}
+
+LoadResult ProjectDocument::launchSaveJob(std::unique_ptr<ProjectBundle> bundle, const juce::File& target,
+                                          const juce::String& stamp, SaveCompletion completion, bool isAutosave)
+{
+    auto* job = new SaveJob(std::move(bundle), target, &mSaveProgress, stamp, *this, std::move(completion),
+                            isAutosave);
+    mSaveProgress.store(0.0f, std::memory_order_relaxed);
+    mSaving[isAutosave ? 1 : 0] = true;
+    if (!isAutosave)
+    {
+        callListeners([](Listener& l) { l.saveStarted(); });
+        notifyDocumentStateChanged();
+    }
+    mPool->addJob(job, true);
+    return LoadResult::success();
+}
+
+void ProjectDocument::finishSave(const LoadResult& result, const juce::String& stamp,
+                                 const SaveCompletion& completion, bool isAutosave)
+{
+    mSaving[isAutosave ? 1 : 0] = false;
+    if (result.ok && stamp.isNotEmpty())
+        mRecordedModifiedAt = stamp;
+    if (completion)
+        completion(result);
+    if (!isAutosave)
+        notifyDocumentStateChanged();
+}
+
+LoadResult ProjectDocument::saveTo(const juce::File& target)
+{
+    const auto counterAtStart = mChangeCounter;
+    juce::WeakReference<ProjectDocument> self(this);
+    return beginSave(
+        target, true,
+        [self, counterAtStart](const LoadResult& result) {
+            auto* d = self.get();
+            if (d == nullptr)
+                return;
+            if (result.ok)
+            {
+                if (d->mChangeCounter == counterAtStart)
+                    d->mDirty = false;
+                d->rememberProjectToReopen(d->mFile);
+            }
+            d->callListeners([&result](Listener& l) { l.saveFinished(result); });
+        },
+        false);
+}
+
+LoadResult ProjectDocument::saveAs(const juce::File& target, const juce::String& name)
+{
+    if (auto refusal = saveRefusal(); !refusal.ok)
+        return refusal;
+    const auto cleanName = sanitiseFileName(name);
+    if (cleanName.isEmpty())
+        return LoadResult::failure("Name required");
+    if (target.getFullPathName().isEmpty())
+        return LoadResult::failure("No file");
+
+    const auto oldFile = mFile;
+    const auto oldName = projectName();
+    setProjectName(cleanName);
+    mFile = target;
+    notifyDocumentStateChanged();
+
+    auto result = saveTo(target);
+    if (!result.ok)
+    {
+        setProjectName(oldName);
+        mFile = oldFile;
+        notifyDocumentStateChanged();
+    }
+    return result;
+}
+
+LoadResult ProjectDocument::saveCopyAs(const juce::File& target)
+{
+    if (auto refusal = saveRefusal(); !refusal.ok)
+        return refusal;
+    if (target.getFullPathName().isEmpty())
+        return LoadResult::failure("No file");
+    // File names are compared as the platform compares them (letter case counts here).
+    if ((mFile != juce::File() && target == mFile) || isStagingShapedTarget(target))
+        return LoadResult::failure("Choose a new name");
+    const auto copyName = sanitiseFileName(target.getFileNameWithoutExtension());
+    if (copyName.isEmpty())
+        return LoadResult::failure("Name required");
+    sweepStaleTempsOnce();
+
+    auto bundle = std::make_unique<ProjectBundle>(captureQuietly());
+    const auto stamp = nowStamp();
+    if (bundle->state.isValid())
+    {
+        bundle->state = bundle->state.createCopy();
+        auto metadata = bundle->state.getChildWithName(ids::metadata);
+        if (metadata.isValid())
+        {
+            metadata.setProperty(ids::name, copyName, nullptr);
+            metadata.setProperty(ids::modifiedAt, stamp, nullptr);
+        }
+    }
+    bundle->name = copyName;
+    bundle->modifiedAt = stamp;
+    bundle->copyPadAudio();
+
+    juce::WeakReference<ProjectDocument> self(this);
+    return launchSaveJob(
+        std::move(bundle), target, {},
+        [self](const LoadResult& result) {
+            if (auto* d = self.get())
+                d->callListeners([&result](Listener& l) { l.saveFinished(result); });
+        },
+        false);
+}
+} // namespace ovra::project

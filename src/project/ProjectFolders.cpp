@@ -1,0 +1,202 @@
+#include "project/ProjectFolders.h"
+
+#include "platform/SettingsFolder.h"
+#include "project/FileNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <mutex>
+
+namespace ovra::project
+{
+namespace
+{
+std::mutex& rootMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+juce::String& rootOverride()
+{
+    static juce::String value;
+    return value;
+}
+
+void sortNewestFirst(juce::Array<juce::File>& files)
+{
+    std::stable_sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
+        const auto ta = a.getLastModificationTime().toMilliseconds();
+        const auto tb = b.getLastModificationTime().toMilliseconds();
+        if (ta != tb)
+            return ta > tb;
+        return a.getFileName().compareIgnoreCase(b.getFileName()) < 0;
+    });
+}
+
+bool isStaleAt(const juce::File& file, juce::int64 limit)
+{
+    const auto modified = file.getLastModificationTime().toMilliseconds();
+    return modified <= 0 || modified <= limit;
+}
+
+juce::int64 limitFor(double maxAgeSeconds)
+{
+    return juce::Time::currentTimeMillis() - static_cast<juce::int64>(maxAgeSeconds * 1000.0);
+}
+} // namespace
+
+void setDocumentsRootFromSetting(const juce::var& value)
+{
+    const auto text = value.toString();
+    juce::String resolved;
+    if (text.startsWith("~") || text.startsWith("/"))
+        resolved = juce::File(text).getFullPathName(); // resolves "~" and makes it absolute
+    const std::lock_guard lock(rootMutex());
+    rootOverride() = resolved;
+}
+
+juce::File documentsRoot()
+{
+    juce::String path;
+    {
+        const std::lock_guard lock(rootMutex());
+        path = rootOverride();
+    }
+    if (path.isNotEmpty())
+        return juce::File(path);
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+}
+
+juce::File projectsFolder() { return documentsRoot().getChildFile("Ovra").getChildFile("Projects"); }
+juce::File exportsFolder() { return documentsRoot().getChildFile("Ovra").getChildFile("Exports"); }
+
+juce::File exportSubfolder(const juce::File& root, ExportKind kind)
+{
+    switch (kind)
+    {
+    case exportKindPads: return root.getChildFile("Pads");
+    case exportKindBeats: return root.getChildFile("Beats");
+    case exportKindStems: return root.getChildFile("Stems");
+    case exportKindSp12: return root.getChildFile("SP-1200").getChildFile("SP12");
+    case exportKindHfe: return root.getChildFile("SP-1200").getChildFile("HFE");
+    default: return root;
+    }
+}
+
+juce::File exportFolderFor(ExportKind kind) { return exportSubfolder(exportsFolder(), kind); }
+juce::File autosaveFolder() { return platform::settingsFolder().getChildFile("autosave"); }
+juce::File backgroundsFolder() { return platform::settingsFolder().getChildFile("Backgrounds"); }
+juce::File texturesFolder() { return platform::settingsFolder().getChildFile("Textures"); }
+
+juce::Array<juce::File> projectSearchFolders() { return {projectsFolder()}; }
+
+juce::File ensureFolder(const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return {};
+    if (folder.isDirectory())
+        return folder;
+    if (folder.exists() || !folder.createDirectory().wasOk() || !folder.isDirectory())
+        return {};
+    return folder;
+}
+
+juce::String makeUntitledName()
+{
+    return "untitled-" + juce::Uuid().toString().toLowerCase().removeCharacters("-");
+}
+
+bool isUntitledName(const juce::String& fileName)
+{
+    if (!fileName.endsWith(".ovra"))
+        return false;
+    const auto stem = fileName.dropLastCharacters(5);
+    if (!stem.startsWith("untitled-"))
+        return false;
+    const auto digits = stem.substring(9);
+    return digits.length() == 32 && digits.containsOnly("0123456789abcdef");
+}
+
+juce::Array<juce::File> listProjectFiles(const juce::File& folder)
+{
+    juce::Array<juce::File> result;
+    if (!folder.isDirectory())
+        return result;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.ovra"))
+        if (file.getFileName().endsWith(".ovra") && !isStagingTempFile(file.getFileName()))
+            result.add(file);
+    sortNewestFirst(result);
+    return result;
+}
+
+juce::Array<juce::File> listSavedProjects()
+{
+    juce::Array<juce::File> result;
+    for (const auto& folder : projectSearchFolders())
+        result.addArray(listProjectFiles(folder));
+    sortNewestFirst(result);
+    return result;
+}
+
+bool isFolderAccessDenied(const juce::File& path)
+{
+    auto current = path;
+    while (current.getFullPathName().isNotEmpty() && current.getParentDirectory() != current)
+    {
+        if (DIR* dir = ::opendir(current.getFullPathName().toRawUTF8()))
+        {
+            ::closedir(dir);
+            return false;
+        }
+        if (errno == EPERM || errno == EACCES)
+            return true;
+        if (errno != ENOENT)
+            return false;
+        current = current.getParentDirectory();
+    }
+    return false;
+}
+
+int deleteStaleTempFiles(const juce::File& folder, double maxAgeSeconds)
+{
+    if (!folder.isDirectory())
+        return 0;
+    const auto limit = limitFor(maxAgeSeconds);
+    int deleted = 0;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*_temp*"))
+        if (isStagingTempFile(file.getFileName()) && isStaleAt(file, limit) && file.deleteFile())
+            ++deleted;
+    return deleted;
+}
+
+int deleteStaleExportTempFiles(const juce::File& folder, double maxAgeSeconds)
+{
+    int deleted = deleteStaleTempFiles(folder, maxAgeSeconds);
+    if (folder.isDirectory())
+        for (const auto& sub : folder.findChildFiles(juce::File::findDirectories, false, "*-stems*"))
+            deleted += deleteStaleTempFiles(sub, maxAgeSeconds);
+    return deleted;
+}
+
+int deleteStaleSaveFolders(const juce::File& tempRoot, double maxAgeSeconds)
+{
+    if (!tempRoot.isDirectory())
+        return 0;
+    const auto limit = limitFor(maxAgeSeconds);
+    int deleted = 0;
+    for (const auto& folder : tempRoot.findChildFiles(juce::File::findDirectories, false, "ovra-save-*"))
+        if (!folder.isSymbolicLink() && isStaleAt(folder, limit) && folder.deleteRecursively(false))
+            ++deleted;
+    return deleted;
+}
+
+void sweepStaleStagingAtStartup()
+{
+    constexpr double maxAge = 600.0;
+    deleteStaleTempFiles(projectsFolder(), maxAge);
+    deleteStaleTempFiles(autosaveFolder(), maxAge);
+    deleteStaleSaveFolders(juce::File::getSpecialLocation(juce::File::tempDirectory), maxAge);
+}
+} // namespace ovra::project

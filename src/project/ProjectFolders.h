@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ovra::project
+{
+// Export kinds and their sub-folders below the exports folder.
+using ExportKind = int;
+inline constexpr ExportKind exportKindPads = 0;
+inline constexpr ExportKind exportKindBeats = 1;
+inline constexpr ExportKind exportKindStems = 2;
+inline constexpr ExportKind exportKindSp12 = 3;
+inline constexpr ExportKind exportKindHfe = 4;
+
+// The applier of the setting `ovraFolderLocation`: a text beginning with "~" or "/" becomes
+// the documents root, anything else clears the override.
+void setDocumentsRootFromSetting(const juce::var& value);
+
+juce::File documentsRoot();
+juce::File projectsFolder();
+juce::File exportsFolder();
+juce::File exportSubfolder(const juce::File& root, ExportKind kind);
+juce::File exportFolderFor(ExportKind kind);
+juce::File autosaveFolder();
+juce::File backgroundsFolder();
+juce::File texturesFolder();
+juce::Array<juce::File> projectSearchFolders();
+
+// `folder` when it exists or could be created, else an empty file.
+juce::File ensureFolder(const juce::File& folder);
+
+// "untitled-" + 32 lower-case hex digits of a fresh random UUID.
+juce::String makeUntitledName();
+// True only for "untitled-" + 32 lower-case hex digits + ".ovra".
+bool isUntitledName(const juce::String& fileName);
+
+// Project files directly in `folder` (staging files left out), newest first, equal times
+// in file name order.
+juce::Array<juce::File> listProjectFiles(const juce::File& folder);
+juce::Array<juce::File> listSavedProjects();
+
+// True when the path, or its nearest existing ancestor, refuses to be opened (EPERM, EACCES).
+bool isFolderAccessDenied(const juce::File& path);
+
+// Deletes staging files directly in `folder` whose modification time is at least
+// `maxAgeSeconds` old (or unreadable). Returns how many were deleted.
+int deleteStaleTempFiles(const juce::File& folder, double maxAgeSeconds);
+// The same on `folder` and its direct "*-stems*" sub-folders.
+int deleteStaleExportTempFiles(const juce::File& folder, double maxAgeSeconds);
+// The private staging folders ("ovra-save-*") a killed save left in `tempRoot` that are at
+// least `maxAgeSeconds` old. Returns how many were deleted.
+int deleteStaleSaveFolders(const juce::File& tempRoot, double maxAgeSeconds);
+
+// The start-up sweep: staging files in the projects and autosave folders and staging
+// folders in the system's temporary folder, all at least 600 s old.
+void sweepStaleStagingAtStartup();
+} // namespace ovra::project

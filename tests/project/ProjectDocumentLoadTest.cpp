@@ -1,0 +1,184 @@
+#include "DocumentTestFixture.h"
+
+using namespace ovra;
+using namespace ovra::project;
+
+namespace
+{
+juce::ValueTree padZero(TestProjectProcessor& p)
+{
+    return p.model.padTree(0);
+}
+} // namespace
+
+TEST_F(DocumentTest, OpenLoadsOnThePoolAndAdoptsTheFile)
+{
+    const auto file = temp.file("Saved.ovra");
+    processor.giveSound(0, "kick", 300);
+    setName("Saved");
+    ASSERT_TRUE(saveNow(file).ok);
+    setName("Changed");
+    ASSERT_TRUE(document->isDirty());
+
+    listener.events.clear();
+    ASSERT_TRUE(document->open(file).ok);
+    EXPECT_TRUE(document->isLoading());
+    EXPECT_EQ(document->open(file).error, "A load is in progress");
+    EXPECT_EQ(document->saveTo(file).error, "A load is in progress");
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(document->projectName(), "Saved");
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_EQ(document->getFile(), file);
+    EXPECT_EQ(document->loadDone(), document->loadTotal());
+    // dirty before: finishLoad announces the clean state, then loadFinished, then the adoption
+    const std::vector<std::string> expected = {"state", "state", "loaded", "state"};
+    EXPECT_EQ(listener.events, expected);
+    EXPECT_EQ(processor.settings.get(ids::lastOpenedProject).toString(), file.getFullPathName());
+
+    // clean before: loadFinished (old file still shown), then the adoption
+    listener.events.clear();
+    ASSERT_TRUE(document->open(file).ok);
+    ASSERT_TRUE(waitForLoad());
+    const std::vector<std::string> clean = {"state", "loaded", "state"};
+    EXPECT_EQ(listener.events, clean);
+}
+
+TEST_F(DocumentTest, OpenOfAnUnreadableFileChangesNothing)
+{
+    const auto bad = temp.file("bad.ovra");
+    ASSERT_TRUE(bad.replaceWithText("not a zip"));
+    for (const bool dirty : {false, true})
+    {
+        SCOPED_TRACE(dirty);
+        if (dirty)
+            padZero(processor).setProperty(ids::pitch, 5.0, nullptr);
+        listener.events.clear();
+        ASSERT_TRUE(document->open(bad).ok);
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(listener.count("loadFailed"), 1);
+        EXPECT_FALSE(listener.lastLoad.error.isEmpty());
+        EXPECT_EQ(document->isDirty(), dirty);
+        EXPECT_EQ(document->getFile(), juce::File());
+    }
+    const auto missing = document->openNow(temp.file("missing.ovra"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.error.startsWith("File not found: ")) << missing.error;
+}
+
+TEST_F(DocumentTest, IncomingCopyStaysUntitledAndTakesItsName)
+{
+    const auto folder = temp.file("ovra-incoming-1234");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto copy = folder.getChildFile("Shared Beat.ovra");
+    setName("");
+    ASSERT_TRUE(saveNow(copy).ok);
+    processor.settings.set(ids::lastOpenedProject, "/previous.ovra");
+    const auto oldUntitled = document->untitledName();
+    ASSERT_TRUE(document->openNow(copy).ok);
+    EXPECT_EQ(document->getFile(), juce::File());
+    EXPECT_NE(document->untitledName(), oldUntitled);
+    EXPECT_TRUE(isUntitledName(document->untitledName() + ".ovra"));
+    EXPECT_EQ(document->projectName(), "Shared Beat");
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_EQ(processor.settings.get(ids::lastOpenedProject).toString(), "/previous.ovra");
+
+    // a set name is kept
+    setName("Kept");
+    const auto named = temp.file("Other.ovra");
+    ASSERT_TRUE(saveNow(named).ok);
+    ASSERT_TRUE(document->openNow(named).ok);
+    EXPECT_EQ(document->projectName(), "Kept");
+}
+
+TEST_F(DocumentTest, NewProjectIsUntitledAndClean)
+{
+    const auto file = temp.file("Beat.ovra");
+    ASSERT_TRUE(document->saveAs(file, "Beat").ok);
+    ASSERT_TRUE(waitForSave());
+    padZero(processor).setProperty(ids::pitch, 5.0, nullptr);
+    processor.projectSettings = true;
+    processor.model.root.appendChild(juce::ValueTree(ids::settings), nullptr);
+    const auto oldUntitled = document->untitledName();
+
+    ASSERT_TRUE(document->newProject(false).ok);
+    EXPECT_EQ(document->getFile(), juce::File());
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_NE(document->untitledName(), oldUntitled);
+    EXPECT_FALSE(processor.projectSettings);
+    EXPECT_FALSE(processor.model.root.getChildWithName(ids::settings).isValid());
+    EXPECT_EQ(processor.settings.get(ids::lastOpenedProject).toString(), "");
+    EXPECT_EQ(document->recordedModifiedAt(), "");
+}
+
+TEST_F(DocumentTest, RecoveredSnapshotIsDirtyAndBelongsToItsProject)
+{
+    const auto snapshot = temp.file("snap.ovra");
+    setName("Recovered");
+    ASSERT_TRUE(saveNow(snapshot).ok);
+    ASSERT_TRUE(document->newProject(false).ok);
+    processor.settings.set(ids::lastOpenedProject, "/kept.ovra");
+    const auto untitled = document->untitledName();
+
+    const auto project = temp.file("Recovered.ovra");
+    ASSERT_TRUE(document->recoverSnapshot(snapshot, project).ok);
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_EQ(document->getFile(), project);
+    EXPECT_EQ(document->projectName(), "Recovered");
+    EXPECT_EQ(document->untitledName(), untitled);
+    EXPECT_EQ(processor.settings.get(ids::lastOpenedProject).toString(), "/kept.ovra");
+    EXPECT_FALSE(document->recoverSnapshot(temp.file("none.ovra"), {}).ok);
+}
+
+TEST(LastProjectToReopen, FollowsTheSettings)
+{
+    ovra::test::TempFolder temp;
+    const auto existing = temp.file("p.ovra");
+    ASSERT_TRUE(existing.replaceWithText("x"));
+    struct Case
+    {
+        bool reopen;
+        juce::String stored;
+        juce::File expected;
+        juce::String storedAfter;
+    };
+    const std::vector<Case> cases = {
+        {false, existing.getFullPathName(), {}, existing.getFullPathName()},
+        {true, "", {}, ""},
+        {true, temp.file("gone.ovra").getFullPathName(), {}, ""},
+        {true, temp.path().getFullPathName(), {}, ""},
+        {true, existing.getFullPathName(), existing, existing.getFullPathName()},
+    };
+    for (const auto& c : cases)
+    {
+        ovra::SettingsStore settings;
+        settings.set(ids::reopenLastProjectOnLaunch, c.reopen);
+        settings.set(ids::lastOpenedProject, c.stored);
+        EXPECT_EQ(lastProjectToReopen(settings), c.expected) << c.stored;
+        EXPECT_EQ(settings.get(ids::lastOpenedProject).toString(), c.storedAfter);
+    }
+}
+
+TEST_F(DocumentTest, NewProjectLoadsTheStockKitOnlyWhenAskedAndAllowed)
+{
+    const auto firstSample = [this] { return processor.model.padTree(0).getProperty(ids::sampleId).toString(); };
+    struct Case
+    {
+        bool ask;
+        bool allowed;
+        bool loads;
+    };
+    for (const auto& c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}})
+    {
+        SCOPED_TRACE(juce::String(c.ask ? "asked" : "not asked") + (c.allowed ? ", allowed" : ", not allowed"));
+        processor.settings.set(ids::loadStockSamplesOnStartup, c.allowed);
+        ASSERT_TRUE(document->newProject(c.ask).ok);
+        EXPECT_EQ(firstSample().isNotEmpty(), c.loads);
+        EXPECT_FALSE(document->isDirty()) << "the kit is loaded inside the document's own edit";
+    }
+    // The same sample assignments made outside the document count as an edit.
+    ASSERT_TRUE(document->newProject(false).ok);
+    const auto before = document->changeCounter();
+    EXPECT_GT(processor.model.engine.loadStockSamples(), 0);
+    EXPECT_GT(document->changeCounter(), before);
+    EXPECT_TRUE(document->isDirty());
+}

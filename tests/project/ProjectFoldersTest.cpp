@@ -1,0 +1,202 @@
+#include "project/FileNames.h"
+#include "project/ProjectFolders.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace ovra::project;
+
+namespace
+{
+void setAge(const juce::File& file, double seconds)
+{
+    const auto when = juce::Time(juce::Time::currentTimeMillis() - static_cast<juce::int64>(seconds * 1000.0));
+    ASSERT_TRUE(file.setLastModificationTime(when));
+}
+
+struct RootReset
+{
+    ~RootReset() { setDocumentsRootFromSetting(juce::String()); }
+};
+} // namespace
+
+TEST(ProjectFolders, DocumentsRootFollowsTheSetting)
+{
+    RootReset reset;
+    ovra::test::TempFolder temp;
+    const auto home = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    setDocumentsRootFromSetting(temp.path().getFullPathName());
+    EXPECT_EQ(projectsFolder(), temp.path().getChildFile("Ovra/Projects"));
+    EXPECT_EQ(exportFolderFor(exportKindSp12), temp.path().getChildFile("Ovra/Exports/SP-1200/SP12"));
+    EXPECT_EQ(exportFolderFor(exportKindHfe), temp.path().getChildFile("Ovra/Exports/SP-1200/HFE"));
+    EXPECT_EQ(exportFolderFor(exportKindPads), temp.path().getChildFile("Ovra/Exports/Pads"));
+    EXPECT_EQ(exportFolderFor(9), temp.path().getChildFile("Ovra/Exports"));
+    setDocumentsRootFromSetting("~/Somewhere");
+    EXPECT_EQ(documentsRoot(), juce::File("~/Somewhere"));
+    setDocumentsRootFromSetting("Music/Projects");
+    EXPECT_EQ(projectsFolder(), home.getChildFile("Ovra/Projects"));
+}
+
+TEST(ProjectFolders, SettingsFoldersSitBesideTheSettingsFile)
+{
+    ovra::test::TempFolder temp;
+    ovra::test::ScopedEnvironment env("OVRA_SETTINGS_DIR", temp.path().getFullPathName().toRawUTF8());
+    EXPECT_EQ(autosaveFolder(), temp.file("autosave"));
+    EXPECT_EQ(backgroundsFolder(), temp.file("Backgrounds"));
+    EXPECT_EQ(texturesFolder(), temp.file("Textures"));
+    EXPECT_EQ(ensureFolder(temp.file("a/b")), temp.file("a/b"));
+    EXPECT_TRUE(temp.file("a/b").isDirectory());
+    ASSERT_TRUE(temp.file("plain").replaceWithText("x"));
+    EXPECT_EQ(ensureFolder(temp.file("plain")), juce::File());
+    EXPECT_EQ(ensureFolder(juce::File()), juce::File());
+}
+
+TEST(ProjectFolders, SanitisedNames)
+{
+    const std::vector<std::pair<juce::String, juce::String>> cases = {
+        {"  My//Beat..  ", "MyBeat"},
+        {"nul.mix", "nul.mix_"},
+        {juce::CharPointer_UTF8("Caf\xc3\xa9 B\xc3\xb6se"), "Caf Bse"},
+        {" . .. ?*", ""},
+        {"lpt1", "lpt1_"},
+        {"COM10", "COM10"},
+        {"a  b   c", "a b c"},
+        {juce::String::repeatedString("x", 45), juce::String::repeatedString("x", 40)},
+        {"AUX." + juce::String::repeatedString("y", 36), "AUX." + juce::String::repeatedString("y", 35) + "_"},
+        {"Drum_temp1", "Drum_temp1_"},
+        {"Drum_tempab12", "Drum_tempab12_"},
+        {"Drum_template", "Drum_template"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(sanitiseFileName(in), out) << in;
+}
+
+TEST(ProjectFolders, NameShapes)
+{
+    const juce::String hex32 = "0123456789abcdef0123456789abcdef";
+    EXPECT_TRUE(isUntitledName("untitled-" + hex32 + ".ovra"));
+    EXPECT_FALSE(isUntitledName("untitled-" + hex32.toUpperCase() + ".ovra"));
+    EXPECT_FALSE(isUntitledName("untitled-" + hex32.dropLastCharacters(1) + ".ovra"));
+    EXPECT_FALSE(isUntitledName("untitled-" + hex32 + "0.ovra"));
+    EXPECT_FALSE(isUntitledName("untitled-" + hex32 + ".OVRA"));
+    EXPECT_TRUE(isUntitledName(makeUntitledName() + ".ovra"));
+
+    for (const auto* yes : {"Beat_temp1a2b.ovra", "kick_tempff.wav"})
+        EXPECT_TRUE(isStagingTempFile(yes)) << yes;
+    for (const auto* no : {"_temp12.ovra", "Beat_temp.ovra", "Beat_temp123456789.ovra", "Beat_tempXYZ.ovra",
+                           "Beat_temp12.txt", "Beat.ovra"})
+        EXPECT_FALSE(isStagingTempFile(no)) << no;
+}
+
+TEST(ProjectFolders, StaleStagingSweep)
+{
+    ovra::test::TempFolder temp;
+    const auto kept = temp.file("Beat_temp1.ovra");
+    const auto gone = temp.file("Beat_temp2.ovra");
+    const auto wav = temp.file("kick_tempff.wav");
+    const auto user = temp.file("Beat.ovra");
+    const auto template_ = temp.file("Beat_template.ovra");
+    const auto userNamed = temp.file(sanitiseFileName("Drum_temp1") + ".ovra");
+    for (const auto& f : {kept, gone, wav, user, template_, userNamed})
+        ASSERT_TRUE(f.replaceWithText("x"));
+    setAge(kept, 599);
+    for (const auto& f : {gone, wav, user, template_, userNamed})
+        setAge(f, 600);
+    EXPECT_EQ(deleteStaleTempFiles(temp.path(), 600.0), 2);
+    EXPECT_TRUE(kept.exists());
+    EXPECT_FALSE(gone.exists());
+    EXPECT_FALSE(wav.exists());
+    EXPECT_TRUE(user.exists());
+    EXPECT_TRUE(template_.exists());
+    EXPECT_TRUE(userNamed.exists()) << "a user's project named \"Drum_temp1\" survives the sweep";
+    EXPECT_EQ(deleteStaleTempFiles(temp.file("missing"), 600.0), 0);
+
+    const auto stems = temp.file("Beat-stems-1");
+    ASSERT_TRUE(stems.createDirectory());
+    const auto inStems = stems.getChildFile("bass_temp3.wav");
+    ASSERT_TRUE(inStems.replaceWithText("x"));
+    setAge(inStems, 700);
+    EXPECT_EQ(deleteStaleExportTempFiles(temp.path(), 600.0), 1);
+    EXPECT_FALSE(inStems.exists());
+}
+
+TEST(ProjectFolders, StaleSaveFoldersOfKilledSaves)
+{
+    ovra::test::TempFolder temp;
+    const auto old = temp.file("ovra-save-old");
+    const auto young = temp.file("ovra-save-young");
+    const auto other = temp.file("other-save");
+    for (const auto& f : {old, young, other})
+    {
+        ASSERT_TRUE(f.createDirectory());
+        ASSERT_TRUE(f.getChildFile("pad.wav").replaceWithText("x"));
+    }
+    setAge(old, 601);
+    setAge(young, 10);
+    setAge(other, 6000);
+    EXPECT_EQ(deleteStaleSaveFolders(temp.path(), 600.0), 1);
+    EXPECT_FALSE(old.exists());
+    EXPECT_TRUE(young.exists());
+    EXPECT_TRUE(other.exists());
+}
+
+TEST(ProjectFolders, StartUpSweepCoversProjectsAutosaveAndTemporaryFolders)
+{
+    RootReset reset;
+    ovra::test::TempFolder temp;
+    ovra::test::ScopedEnvironment settings("OVRA_SETTINGS_DIR", temp.file("settings").getFullPathName().toRawUTF8());
+    ovra::test::ScopedEnvironment tmp("TMPDIR", temp.file("tmp").getFullPathName().toRawUTF8());
+    setDocumentsRootFromSetting(temp.file("docs").getFullPathName());
+    const auto inProjects = projectsFolder().getChildFile("Beat_temp1.ovra");
+    const auto inAutosave = autosaveFolder().getChildFile("untitled-0123456789abcdef0123456789abcdef_temp2.ovra");
+    const auto saveFolder = temp.file("tmp").getChildFile("ovra-save-1");
+    const auto fresh = autosaveFolder().getChildFile("Kit_temp3.ovra");
+    ASSERT_TRUE(saveFolder.createDirectory());
+    for (const auto& f : {inProjects, inAutosave, fresh})
+        ASSERT_TRUE(f.create());
+    for (const auto& f : {inProjects, inAutosave, saveFolder})
+        setAge(f, 600);
+    sweepStaleStagingAtStartup();
+    EXPECT_FALSE(inProjects.exists());
+    EXPECT_FALSE(inAutosave.exists());
+    EXPECT_FALSE(saveFolder.exists());
+    EXPECT_TRUE(fresh.exists());
+}
+
+TEST(ProjectFolders, ListingIsNewestFirstThenByName)
+{
+    ovra::test::TempFolder temp;
+    EXPECT_TRUE(listProjectFiles(temp.file("missing")).isEmpty());
+    const auto b = temp.file("b.ovra");
+    const auto a = temp.file("A.ovra");
+    const auto newest = temp.file("c.ovra");
+    const auto staging = temp.file("c_temp1.ovra");
+    for (const auto& f : {a, b, newest, staging})
+        ASSERT_TRUE(f.replaceWithText("x"));
+    const juce::Time same(juce::Time::currentTimeMillis() - 100000);
+    ASSERT_TRUE(a.setLastModificationTime(same));
+    ASSERT_TRUE(b.setLastModificationTime(same));
+    const auto list = listProjectFiles(temp.path());
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0], newest);
+    EXPECT_EQ(list[1], a);
+    EXPECT_EQ(list[2], b);
+}
+
+TEST(ProjectFolders, AccessDeniedIsJudgedByTheNearestExistingAncestor)
+{
+    ovra::test::TempFolder temp;
+    EXPECT_FALSE(isFolderAccessDenied(juce::File()));
+    EXPECT_FALSE(isFolderAccessDenied(juce::File("/")));
+    EXPECT_FALSE(isFolderAccessDenied(temp.file("not/yet/there")));
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    const auto locked = temp.file("locked");
+    ASSERT_TRUE(locked.createDirectory());
+    ::chmod(locked.getFullPathName().toRawUTF8(), 0);
+    EXPECT_TRUE(isFolderAccessDenied(locked.getChildFile("sub")));
+    ::chmod(locked.getFullPathName().toRawUTF8(), 0755);
+}
