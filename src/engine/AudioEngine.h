@@ -185,6 +185,14 @@ public:
     // stores it. When the stored value changed, listeners get an asynchronous change
     // message and the document-change callback runs.
     void setMasterOutputGain(float gain) override;
+    void notifyExternalEdit() override
+    {
+        if (onExternalEdit)
+            onExternalEdit();
+    }
+    // Called on the message thread after a change to the project that no edit runs through
+    // (the live master gain); the open document installs it to count the change.
+    std::function<void()> onExternalEdit;
 
     // Installed by whoever tracks unsaved changes of the document; empty by default.
     void setDocumentChangeCallback(std::function<void()> callback);

@@ -20,5 +20,8 @@ public:
     virtual bool isTransportExternal() const noexcept = 0;
     // The engine's own transport stops and goes back to the start.
     virtual void stopInternalTransportAtStart() noexcept = 0;
+    // Tells whoever keeps the document that the project changed outside the edit history
+    // (a new live master gain).
+    virtual void notifyExternalEdit() {}
 };
 } // namespace ovra

@@ -49,7 +49,12 @@ void MasterStrip::setParam(StripField field, float value)
     if (field == StripField::fader)
     {
         if (mEngine != nullptr)
+        {
+            const float before = mEngine->getMasterOutputGain();
             mEngine->setMasterOutputGain(stored);
+            if (mEngine->getMasterOutputGain() != before)
+                mEngine->notifyExternalEdit();
+        }
         return;
     }
 

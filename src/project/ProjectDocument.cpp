@@ -46,10 +46,17 @@ public:
         mTree.addListener(this);
         mDocument.mProcessor.getPadManager().addBankSwitchListener(this);
         mDocument.mProcessor.getEngine().addDocumentObserver(this);
+        mDocument.mProcessor.getEngine().onExternalEdit =
+            [document = juce::WeakReference<ProjectDocument>(&mDocument)]
+        {
+            if (document != nullptr)
+                document->markExternalEdit();
+        };
     }
 
     void detach()
     {
+        mDocument.mProcessor.getEngine().onExternalEdit = nullptr;
         mDocument.mProcessor.getEngine().removeDocumentObserver(this);
         mDocument.mProcessor.getPadManager().removeBankSwitchListener(this);
         if (mTree.isValid())

@@ -104,6 +104,15 @@ TEST_F(DocumentTest, ExternalEditsCountOutsideInternalEdits)
     EXPECT_EQ(document->changeCounter(), 1u);
 }
 
+TEST_F(DocumentTest, ANewLiveMasterGainCountsAsAnExternalEdit)
+{
+    auto& master = processor.getMasterStrip();
+    master.setParam(ovra::StripField::fader, 0.5f);
+    EXPECT_EQ(document->changeCounter(), 1u);
+    master.setParam(ovra::StripField::fader, 0.5f);
+    EXPECT_EQ(document->changeCounter(), 1u) << "the same gain again is no change";
+}
+
 TEST_F(DocumentTest, AccessorsNeverReturnNull)
 {
     const auto receipts = document->unresolvedReceipts();
