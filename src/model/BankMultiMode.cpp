@@ -2,7 +2,10 @@
 
 #include "model/Identifiers.h"
 #include "model/MultiPitchScales.h"
+#include "model/PadFields.h"
 #include "model/PadPlayModes.h"
+
+#include <array>
 
 namespace ovra
 {
@@ -13,26 +16,98 @@ bool isTurntableBaseRpm(int rpm)
     return rpm == 33 || rpm == 45 || rpm == 78;
 }
 
-// An instance entry holding the source pad's own values.
-MultiModeSnapshot::Instance instanceFromSource(const PadParameters& source)
+using Instance = MultiModeSnapshot::Instance;
+
+// How an instance's pad field is written back to an instance pad.
+enum class InstanceWrite
 {
-    using F = PadMirrorField;
+    tree,        // straight into the tree, as it stands
+    treeClamped, // into the tree, limited to low..high
+    setter,      // through the pad's integer setter (channel and the modes)
+};
+
+// The pad fields a multi-mode instance carries and the snapshot member that holds each (the
+// audio thread reads the members by name). The turntable's base speed and pitch are not pad
+// table fields and are copied on their own.
+struct InstanceField
+{
+    const juce::Identifier* property;
+    float Instance::*number = nullptr;
+    int32_t Instance::*integer = nullptr;
+    InstanceWrite write = InstanceWrite::tree;
+    float low = 0.0f;
+    float high = 0.0f;
+    void (PadParameters::*setInteger)(int) = nullptr;
+};
+
+InstanceField numberField(const juce::Identifier& property, float Instance::*member)
+{
+    return {&property, member, nullptr, InstanceWrite::tree, 0.0f, 0.0f, nullptr};
+}
+
+InstanceField clampedField(const juce::Identifier& property, float Instance::*member, float low, float high)
+{
+    return {&property, member, nullptr, InstanceWrite::treeClamped, low, high, nullptr};
+}
+
+InstanceField setterField(const juce::Identifier& property, int32_t Instance::*member,
+                          void (PadParameters::*setter)(int))
+{
+    return {&property, nullptr, member, InstanceWrite::setter, 0.0f, 0.0f, setter};
+}
+
+// In the order the cache writes them.
+const std::array<InstanceField, 12>& instanceFields()
+{
+    using P = PadParameters;
+    static const std::array<InstanceField, 12> fields{
+        numberField(ids::pitch, &Instance::pitch),
+        numberField(ids::volume, &Instance::volume),
+        numberField(ids::pan, &Instance::pan),
+        numberField(ids::startPoint, &Instance::startPoint),
+        numberField(ids::endPoint, &Instance::endPoint),
+        numberField(ids::loopPoint, &Instance::loopPoint),
+        setterField(ids::channelAssignment, &Instance::channelAssignment, &P::setChannelAssignment),
+        setterField(ids::audioMode, &Instance::audioMode, &P::setAudioMode),
+        setterField(ids::triggerMode, &Instance::triggerMode, &P::setTriggerMode),
+        setterField(ids::pitchMode, &Instance::pitchMode, &P::setPitchMode),
+        clampedField(ids::finePitchCents, &Instance::finePitchCents, -100.0f, 100.0f),
+        clampedField(ids::turntableCleanPitch, &Instance::turntableCleanPitch, -120.0f, 120.0f),
+    };
+    return fields;
+}
+
+// The pad table's field (for its mirror slot) of every instance field, looked up once.
+const std::array<const PadField*, 12>& instancePadFields()
+{
+    static const auto fields = [] {
+        std::array<const PadField*, 12> found{};
+        for (std::size_t i = 0; i < found.size(); ++i)
+        {
+            found[i] = findPadField(*instanceFields()[i].property);
+            jassert(found[i] != nullptr && found[i]->isMirrored());
+        }
+        return found;
+    }();
+    return fields;
+}
+
+// An instance entry holding the source pad's own values.
+Instance instanceFromSource(const PadParameters& source)
+{
     const auto& m = source.mirror();
-    MultiModeSnapshot::Instance entry;
-    entry.pitch = m.getFloat(F::pitch);
-    entry.volume = m.getFloat(F::volume);
-    entry.pan = m.getFloat(F::pan);
-    entry.startPoint = m.getFloat(F::startPoint);
-    entry.endPoint = m.getFloat(F::endPoint);
-    entry.loopPoint = m.getFloat(F::loopPoint);
-    entry.turntableCleanPitch = m.getFloat(F::turntableCleanPitch);
+    Instance entry;
+    for (std::size_t i = 0; i < instanceFields().size(); ++i)
+    {
+        const auto& member = instanceFields()[i];
+        const auto slot = instancePadFields()[i]->mirror;
+        if (member.number != nullptr)
+            entry.*member.number = m.getFloat(slot);
+        else
+            entry.*member.integer = m.getInt(slot);
+    }
     entry.turntableBaseRpm = source.getTurntableBaseRpm();
     entry.turntablePitch = source.getTurntablePitch();
-    entry.channelAssignment = m.getInt(F::channelAssignment);
-    entry.audioMode = m.getInt(F::audioMode);
-    entry.triggerMode = m.getInt(F::triggerMode);
-    entry.pitchMode = m.getInt(F::pitchMode);
-    entry.finePitchCents = m.getFloat(F::finePitchCents);
     return entry;
 }
 
@@ -58,18 +133,13 @@ int readInt(const juce::ValueTree& tree, const juce::Identifier& property, int a
 juce::ValueTree makeCachedInstance(const MultiModeSnapshot::Instance& entry)
 {
     juce::ValueTree tree(ids::multiInstance);
-    tree.setProperty(ids::pitch, static_cast<double>(entry.pitch), nullptr);
-    tree.setProperty(ids::volume, static_cast<double>(entry.volume), nullptr);
-    tree.setProperty(ids::pan, static_cast<double>(entry.pan), nullptr);
-    tree.setProperty(ids::startPoint, static_cast<double>(entry.startPoint), nullptr);
-    tree.setProperty(ids::endPoint, static_cast<double>(entry.endPoint), nullptr);
-    tree.setProperty(ids::loopPoint, static_cast<double>(entry.loopPoint), nullptr);
-    tree.setProperty(ids::channelAssignment, entry.channelAssignment, nullptr);
-    tree.setProperty(ids::audioMode, entry.audioMode, nullptr);
-    tree.setProperty(ids::triggerMode, entry.triggerMode, nullptr);
-    tree.setProperty(ids::pitchMode, entry.pitchMode, nullptr);
-    tree.setProperty(ids::finePitchCents, static_cast<double>(entry.finePitchCents), nullptr);
-    tree.setProperty(ids::turntableCleanPitch, static_cast<double>(entry.turntableCleanPitch), nullptr);
+    for (const auto& member : instanceFields())
+    {
+        if (member.number != nullptr)
+            tree.setProperty(*member.property, static_cast<double>(entry.*member.number), nullptr);
+        else
+            tree.setProperty(*member.property, entry.*member.integer, nullptr);
+    }
     tree.setProperty(ids::turntableBaseRpm, entry.turntableBaseRpm, nullptr);
     tree.setProperty(ids::turntablePitch, static_cast<double>(entry.turntablePitch), nullptr);
     return tree;
@@ -77,20 +147,15 @@ juce::ValueTree makeCachedInstance(const MultiModeSnapshot::Instance& entry)
 
 MultiModeSnapshot::Instance readCachedInstance(const juce::ValueTree& tree)
 {
-    const MultiModeSnapshot::Instance d;
-    MultiModeSnapshot::Instance entry;
-    entry.pitch = readFloat(tree, ids::pitch, d.pitch);
-    entry.volume = readFloat(tree, ids::volume, d.volume);
-    entry.pan = readFloat(tree, ids::pan, d.pan);
-    entry.startPoint = readFloat(tree, ids::startPoint, d.startPoint);
-    entry.endPoint = readFloat(tree, ids::endPoint, d.endPoint);
-    entry.loopPoint = readFloat(tree, ids::loopPoint, d.loopPoint);
-    entry.channelAssignment = readInt(tree, ids::channelAssignment, d.channelAssignment);
-    entry.audioMode = readInt(tree, ids::audioMode, d.audioMode);
-    entry.triggerMode = readInt(tree, ids::triggerMode, d.triggerMode);
-    entry.pitchMode = readInt(tree, ids::pitchMode, d.pitchMode);
-    entry.finePitchCents = readFloat(tree, ids::finePitchCents, d.finePitchCents);
-    entry.turntableCleanPitch = readFloat(tree, ids::turntableCleanPitch, d.turntableCleanPitch);
+    const Instance d;
+    Instance entry;
+    for (const auto& member : instanceFields())
+    {
+        if (member.number != nullptr)
+            entry.*member.number = readFloat(tree, *member.property, d.*member.number);
+        else
+            entry.*member.integer = readInt(tree, *member.property, d.*member.integer);
+    }
     entry.turntableBaseRpm = readInt(tree, ids::turntableBaseRpm, d.turntableBaseRpm);
     entry.turntablePitch = readFloat(tree, ids::turntablePitch, d.turntablePitch);
     return entry;
@@ -319,24 +384,27 @@ void BankMultiMode::applySnapshot(const MultiModeSnapshot& snapshot)
         const auto& entry = snapshot.instances[static_cast<std::size_t>(k)];
         const PadParameters::ScopedMirrorBatch batch(*target);
         auto tree = target->getTree();
-        tree.setProperty(ids::pitch, static_cast<double>(entry.pitch), nullptr);
-        tree.setProperty(ids::volume, static_cast<double>(entry.volume), nullptr);
-        tree.setProperty(ids::pan, static_cast<double>(entry.pan), nullptr);
-        tree.setProperty(ids::startPoint, static_cast<double>(entry.startPoint), nullptr);
-        tree.setProperty(ids::endPoint, static_cast<double>(entry.endPoint), nullptr);
-        tree.setProperty(ids::loopPoint, static_cast<double>(entry.loopPoint), nullptr);
-        tree.setProperty(ids::turntableCleanPitch,
-                         static_cast<double>(juce::jlimit(-120.0f, 120.0f, entry.turntableCleanPitch)), nullptr);
+        for (const auto& member : instanceFields())
+        {
+            switch (member.write)
+            {
+            case InstanceWrite::tree:
+                tree.setProperty(*member.property, static_cast<double>(entry.*member.number), nullptr);
+                break;
+            case InstanceWrite::treeClamped:
+                tree.setProperty(*member.property,
+                                 static_cast<double>(juce::jlimit(member.low, member.high, entry.*member.number)),
+                                 nullptr);
+                break;
+            case InstanceWrite::setter:
+                (target->*member.setInteger)(entry.*member.integer);
+                break;
+            }
+        }
         if (isTurntableBaseRpm(entry.turntableBaseRpm))
             tree.setProperty(ids::turntableBaseRpm, entry.turntableBaseRpm, nullptr);
         tree.setProperty(ids::turntablePitch,
                          static_cast<double>(juce::jlimit(-32.0f, 32.0f, entry.turntablePitch)), nullptr);
-        target->setChannelAssignment(entry.channelAssignment);
-        target->setAudioMode(entry.audioMode);
-        target->setTriggerMode(entry.triggerMode);
-        target->setPitchMode(entry.pitchMode);
-        tree.setProperty(ids::finePitchCents,
-                         static_cast<double>(juce::jlimit(-100.0f, 100.0f, entry.finePitchCents)), nullptr);
     }
 
     attachSourcePad(static_cast<uint32_t>(snapshot.sourcePad));

@@ -2,10 +2,12 @@
 
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
+#include "model/PadFields.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace ovra
@@ -16,43 +18,98 @@ std::size_t textBytes(const juce::String& text)
 {
     return text.getNumBytesAsUTF8() + 1;
 }
+
+using PadState = ExportCommand::PadState;
+
+// The pad fields an export copies: the state's member that holds each and the pad's setter
+// that writes it back. Captured from the mirror, written back in the pad field table's order.
+struct ExportedField
+{
+    const juce::Identifier* property;
+    float PadState::*number = nullptr;
+    int32_t PadState::*integer = nullptr;
+    void (PadParameters::*setNumber)(float) = nullptr;
+    void (PadParameters::*setInteger)(int) = nullptr;
+};
+
+ExportedField numberField(const juce::Identifier& property, float PadState::*member,
+                          void (PadParameters::*setter)(float))
+{
+    return {&property, member, nullptr, setter, nullptr};
+}
+
+ExportedField integerField(const juce::Identifier& property, int32_t PadState::*member,
+                           void (PadParameters::*setter)(int))
+{
+    return {&property, nullptr, member, nullptr, setter};
+}
+
+const std::array<ExportedField, 23>& exportedFields()
+{
+    using P = PadParameters;
+    static const std::array<ExportedField, 23> fields{
+        numberField(ids::startPoint, &PadState::startPoint, &P::setStartPoint),
+        numberField(ids::endPoint, &PadState::endPoint, &P::setEndPoint),
+        integerField(ids::coarseStartFader, &PadState::coarseStartFader, &P::setCoarseStartFader),
+        integerField(ids::fineStartFader, &PadState::fineStartFader, &P::setFineStartFader),
+        integerField(ids::coarseEndFader, &PadState::coarseEndFader, &P::setCoarseEndFader),
+        integerField(ids::fineEndFader, &PadState::fineEndFader, &P::setFineEndFader),
+        integerField(ids::loopFader, &PadState::loopFader, &P::setLoopFader),
+        integerField(ids::fineLoopFader, &PadState::fineLoopFader, &P::setFineLoopFader),
+        numberField(ids::volume, &PadState::volume, &P::setVolume),
+        numberField(ids::pan, &PadState::pan, &P::setPan),
+        numberField(ids::pitch, &PadState::pitch, &P::setPitch),
+        numberField(ids::finePitchCents, &PadState::finePitch, &P::setFinePitchCents),
+        numberField(ids::filterCutoff, &PadState::cutoff, &P::setFilterCutoff),
+        numberField(ids::filterResonance, &PadState::resonance, &P::setFilterResonance),
+        integerField(ids::attackTime, &PadState::attack, &P::setAttackTime),
+        integerField(ids::decayTime, &PadState::decay, &P::setDecayTime),
+        integerField(ids::sustainLevel, &PadState::sustain, &P::setSustainLevel),
+        integerField(ids::releaseTime, &PadState::release, &P::setReleaseTime),
+        integerField(ids::channelAssignment, &PadState::channel, &P::setChannelAssignment),
+        integerField(ids::mixGroup, &PadState::group, &P::setMixGroup),
+        integerField(ids::audioMode, &PadState::audioMode, &P::setAudioMode),
+        integerField(ids::triggerMode, &PadState::triggerMode, &P::setTriggerMode),
+        integerField(ids::pitchMode, &PadState::pitchMode, &P::setPitchMode),
+    };
+    return fields;
+}
+
+const ExportedField* findExportedField(const juce::Identifier& property)
+{
+    for (const auto& exported : exportedFields())
+        if (*exported.property == property)
+            return &exported;
+    return nullptr;
+}
+
+// Calls visit(field, exported) for every exported pad field, in the pad field table's order.
+template <typename Visit>
+void forEachExportedField(Visit&& visit)
+{
+    for (const auto& field : padFields())
+        if (const auto* exported = findExportedField(*field.property))
+            visit(field, *exported);
+}
 } // namespace
 
 ExportCommand::PadState::PadState(const PadParameters& pad, int index)
     : padIndex(index)
 {
-    using F = PadMirrorField;
     const auto& mirror = pad.mirror();
 
     // The tree holds the id whole; the audio thread's block holds at most 1023 bytes and
     // would give an empty (or, worse, a cut) id for a longer one.
     sampleId = pad.getSampleId();
     name = pad.getPadName();
-    startPoint = mirror.getFloat(F::startPoint);
-    endPoint = mirror.getFloat(F::endPoint);
-    coarseStartFader = mirror.getInt(F::coarseStartFader);
-    fineStartFader = mirror.getInt(F::fineStartFader);
-    coarseEndFader = mirror.getInt(F::coarseEndFader);
-    fineEndFader = mirror.getInt(F::fineEndFader);
-    loopFader = mirror.getInt(F::loopFader);
-    fineLoopFader = mirror.getInt(F::fineLoopFader);
     regions = pad.getRegions();
     cuePoints = pad.getCuePoints();
-    volume = mirror.getFloat(F::volume);
-    pan = mirror.getFloat(F::pan);
-    pitch = mirror.getFloat(F::pitch);
-    finePitch = mirror.getFloat(F::finePitchCents);
-    cutoff = mirror.getFloat(F::filterCutoff);
-    resonance = mirror.getFloat(F::filterResonance);
-    attack = mirror.getInt(F::attackTime);
-    decay = mirror.getInt(F::decayTime);
-    sustain = mirror.getInt(F::sustainLevel);
-    release = mirror.getInt(F::releaseTime);
-    channel = mirror.getInt(F::channelAssignment);
-    group = mirror.getInt(F::mixGroup);
-    audioMode = mirror.getInt(F::audioMode);
-    triggerMode = mirror.getInt(F::triggerMode);
-    pitchMode = mirror.getInt(F::pitchMode);
+    forEachExportedField([&](const PadField& field, const ExportedField& exported) {
+        if (exported.number != nullptr)
+            this->*exported.number = mirror.getFloat(field.mirror);
+        else
+            this->*exported.integer = mirror.getInt(field.mirror);
+    });
     tempo = pad.getPadBpm();
     tempoManual = pad.isPadBpmManual();
     key = pad.getPadKey();
@@ -101,35 +158,15 @@ void ExportCommand::applyState(const PadState& state)
     if (state.name.isNotEmpty())
         pad.setPadName(state.name);
 
-    pad.setStartPoint(state.startPoint);
-    pad.setEndPoint(state.endPoint);
-    pad.setCoarseStartFader(state.coarseStartFader);
-    pad.setFineStartFader(state.fineStartFader);
-    pad.setCoarseEndFader(state.coarseEndFader);
-    pad.setFineEndFader(state.fineEndFader);
-    pad.setLoopFader(state.loopFader);
-    pad.setFineLoopFader(state.fineLoopFader);
-
     pad.replaceRegions(state.regions);
     pad.replaceCuePoints(state.cuePoints);
 
-    pad.setVolume(state.volume);
-    pad.setPan(state.pan);
-    pad.setPitch(state.pitch);
-    pad.setFinePitchCents(state.finePitch);
-    pad.setFilterCutoff(state.cutoff);
-    pad.setFilterResonance(state.resonance);
-    pad.setAttackTime(state.attack);
-    pad.setDecayTime(state.decay);
-    pad.setSustainLevel(state.sustain);
-    pad.setReleaseTime(state.release);
-
-    pad.setChannelAssignment(state.channel);
-    pad.setMixGroup(state.group);
-
-    pad.setAudioMode(state.audioMode);
-    pad.setTriggerMode(state.triggerMode);
-    pad.setPitchMode(state.pitchMode);
+    forEachExportedField([&](const PadField&, const ExportedField& exported) {
+        if (exported.number != nullptr)
+            (pad.*exported.setNumber)(state.*exported.number);
+        else
+            (pad.*exported.setInteger)(state.*exported.integer);
+    });
 
     if (state.tempo > 0.0)
     {

@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineJobs.h"
+#include "support/EngineTestRig.h"
 #include "support/LockCounter.h"
 #include "support/MediaTestFiles.h"
 #include "support/MessagePump.h"
@@ -20,8 +21,7 @@ namespace
 {
 namespace ids = ovra::ids;
 
-constexpr double engineRate = 26040.0;
-constexpr int blockSize = 512;
+constexpr double engineRate = ovra::test::EngineTestRig::defaultRate;
 
 using ovra::test::waitUntil;
 
@@ -30,10 +30,9 @@ void settle(ovra::AudioEngine& engine)
     ASSERT_TRUE(ovra::test::settleEngineJobs(engine));
 }
 
-struct PreviewAndAudition : ::testing::Test
+struct PreviewAndAudition : ovra::test::EngineTestRig
 {
-    PreviewAndAudition() { engine->prepareToPlay(engineRate, blockSize); }
-    ~PreviewAndAudition() override { settle(*engine); }
+    ~PreviewAndAudition() override { settle(engine); }
 
     juce::File writeWav(const juce::String& name, double seconds, double rate = 44100.0)
     {
@@ -48,7 +47,7 @@ struct PreviewAndAudition : ::testing::Test
     float previewBlock()
     {
         view.clear();
-        engine->renderPreviewStep(view.getArrayOfWritePointers(), 2, blockSize, false);
+        engine.renderPreviewStep(view.getArrayOfWritePointers(), 2, blockSize, false);
         return view.getMagnitude(0, blockSize);
     }
 
@@ -60,7 +59,7 @@ struct PreviewAndAudition : ::testing::Test
         {
             if (previewBlock() > 0.0f)
                 ++sounding;
-            if (!engine->isPreviewPlaying())
+            if (!engine.isPreviewPlaying())
                 break;
         }
         return sounding;
@@ -70,8 +69,8 @@ struct PreviewAndAudition : ::testing::Test
     void renderBlock()
     {
         out.clear();
-        engine->renderBlock(out, midi);
-        engine->renderPreviewStep(out.getArrayOfWritePointers(), 2, blockSize, false);
+        engine.renderBlock(out, midi);
+        engine.renderPreviewStep(out.getArrayOfWritePointers(), 2, blockSize, false);
     }
 
     // The sound played by the newest active voice of the pad, or null.
@@ -79,7 +78,7 @@ struct PreviewAndAudition : ::testing::Test
     {
         const juce::AudioBuffer<float>* sound = nullptr;
         uint64_t newest = 0;
-        auto& renderer = engine->getRenderer();
+        auto& renderer = engine.getRenderer();
         for (int slot = 0; slot < ovra::PadRenderer::numVoices; ++slot)
             if (renderer.voice(slot).isActive() && renderer.voice(slot).getPad() == pad &&
                 renderer.getStartStamp(slot) >= newest)
@@ -94,19 +93,14 @@ struct PreviewAndAudition : ::testing::Test
     {
         int count = 0;
         for (int slot = 0; slot < ovra::PadRenderer::numVoices; ++slot)
-            if (engine->getRenderer().voice(slot).isActive() &&
-                engine->getRenderer().voice(slot).getPad() == pad)
+            if (engine.getRenderer().voice(slot).isActive() &&
+                engine.getRenderer().voice(slot).getPad() == pad)
                 ++count;
         return count;
     }
 
     ovra::test::TempFolder folder;
-    juce::ValueTree root{ids::projectState};
-    ovra::PadManager pads{root};
-    std::unique_ptr<ovra::AudioEngine> engine = std::make_unique<ovra::AudioEngine>(pads);
     juce::AudioBuffer<float> view{2, blockSize};
-    juce::AudioBuffer<float> out{2, blockSize};
-    juce::MidiBuffer midi;
 };
 
 struct AuditionOutcome
@@ -132,11 +126,11 @@ TEST_F(PreviewAndAudition, LongFilesAreDecodedAgainWhole)
     for (const auto& [seconds, extraDecodes] : cases)
     {
         const auto file = writeWav("file-" + juce::String(seconds) + ".wav", seconds);
-        engine->previewFile(file);
-        settle(*engine);
+        engine.previewFile(file);
+        settle(engine);
         expectedGeneration += extraDecodes;
-        EXPECT_EQ(engine->previewBufferGeneration(), expectedGeneration) << seconds << " s";
-        engine->stopPreview();
+        EXPECT_EQ(engine.previewBufferGeneration(), expectedGeneration) << seconds << " s";
+        engine.stopPreview();
         previewBlock();
     }
 }
@@ -144,35 +138,35 @@ TEST_F(PreviewAndAudition, LongFilesAreDecodedAgainWhole)
 TEST_F(PreviewAndAudition, APlayingPreviewTakesTheWholeSoundWithoutARestart)
 {
     const auto file = writeWav("long.wav", 20.0);
-    engine->previewFile(file);
+    engine.previewFile(file);
     ASSERT_TRUE(waitUntil(
         [&]
         {
             previewBlock();
-            return engine->previewStartCount() == 1;
+            return engine.previewStartCount() == 1;
         }));
-    EXPECT_EQ(engine->previewBufferGeneration(), 0) << "the voice started on the first seconds";
+    EXPECT_EQ(engine.previewBufferGeneration(), 0) << "the voice started on the first seconds";
 
     // No blocks meanwhile: however long the whole file takes to decode, the voice is still in
     // its first seconds when the whole sound arrives.
-    ASSERT_TRUE(waitUntil([&] { return engine->previewBufferGeneration() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return engine.previewBufferGeneration() == 1; }));
     for (int block = 0; block < 20; ++block)
         previewBlock();
-    EXPECT_EQ(engine->previewStartCount(), 1);
-    EXPECT_TRUE(engine->isPreviewPlaying());
+    EXPECT_EQ(engine.previewStartCount(), 1);
+    EXPECT_TRUE(engine.isPreviewPlaying());
 }
 
 TEST_F(PreviewAndAudition, OnlyTheLaterOfTwoQuickPreviewsIsHeard)
 {
     const auto first = writeWav("three-seconds.wav", 3.0);
     const auto second = writeWav("one-second.wav", 1.0);
-    engine->previewFile(first);
-    engine->previewFile(second);
-    settle(*engine);
+    engine.previewFile(first);
+    engine.previewFile(second);
+    settle(engine);
 
     const int sounding = blocksUntilSilent();
     const int oneSecond = static_cast<int>(engineRate / blockSize);
-    EXPECT_EQ(engine->previewStartCount(), 1);
+    EXPECT_EQ(engine.previewStartCount(), 1);
     EXPECT_GE(sounding, oneSecond - 2);
     EXPECT_LE(sounding, oneSecond + 2) << "the three-second file never played";
 }
@@ -181,21 +175,21 @@ TEST_F(PreviewAndAudition, StoppingEndsThePreviewAndDropsPendingDecodes)
 {
     const auto file = writeWav("tone.wav", 3.0);
 
-    engine->previewFile(file);
-    engine->stopPreview();
-    settle(*engine);
+    engine.previewFile(file);
+    engine.stopPreview();
+    settle(engine);
     for (int block = 0; block < 10; ++block)
         EXPECT_EQ(previewBlock(), 0.0f);
-    EXPECT_EQ(engine->previewStartCount(), 0);
-    EXPECT_FALSE(engine->isPreviewPlaying());
+    EXPECT_EQ(engine.previewStartCount(), 0);
+    EXPECT_FALSE(engine.isPreviewPlaying());
 
-    engine->previewFile(file);
-    settle(*engine);
+    engine.previewFile(file);
+    settle(engine);
     EXPECT_GT(previewBlock(), 0.0f);
-    EXPECT_TRUE(engine->isPreviewPlaying());
-    engine->stopPreview();
+    EXPECT_TRUE(engine.isPreviewPlaying());
+    engine.stopPreview();
     previewBlock(); // the voice fades out within the block
-    EXPECT_FALSE(engine->isPreviewPlaying());
+    EXPECT_FALSE(engine.isPreviewPlaying());
     EXPECT_EQ(previewBlock(), 0.0f);
 }
 
@@ -203,34 +197,34 @@ TEST_F(PreviewAndAudition, NothingToPreviewStartsNothing)
 {
     for (const auto& file : {folder.file("absent.wav"), folder.path(), juce::File()})
     {
-        engine->previewFile(file);
-        EXPECT_EQ(engine->getJobPool()->getNumJobs(), 0);
+        engine.previewFile(file);
+        EXPECT_EQ(engine.getJobPool()->getNumJobs(), 0);
     }
-    settle(*engine);
+    settle(engine);
     EXPECT_EQ(previewBlock(), 0.0f);
-    EXPECT_EQ(engine->previewStartCount(), 0);
+    EXPECT_EQ(engine.previewStartCount(), 0);
 }
 
 TEST_F(PreviewAndAudition, ThePreviewGainScalesWhatIsAdded)
 {
     const auto file = writeWav("tone.wav", 1.0);
-    engine->setPreviewGain(2.0f);
-    EXPECT_EQ(engine->getPreviewGain(), 1.0f);
-    engine->setPreviewGain(-1.0f);
-    EXPECT_EQ(engine->getPreviewGain(), 0.0f);
+    engine.setPreviewGain(2.0f);
+    EXPECT_EQ(engine.getPreviewGain(), 1.0f);
+    engine.setPreviewGain(-1.0f);
+    EXPECT_EQ(engine.getPreviewGain(), 0.0f);
 
     // The first block of the same preview at two gains, added to a view holding 1.0, and
     // once more into a view marked clear (written, not added to).
     const auto firstBlock = [&](float gain, bool viewClear)
     {
-        engine->setPreviewGain(gain);
-        engine->previewFile(file);
-        settle(*engine);
+        engine.setPreviewGain(gain);
+        engine.previewFile(file);
+        settle(engine);
         juce::AudioBuffer<float> block(2, blockSize);
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill(block.getWritePointer(ch), 1.0f, blockSize);
-        engine->renderPreviewStep(block.getArrayOfWritePointers(), 2, blockSize, viewClear);
-        engine->stopPreview();
+        engine.renderPreviewStep(block.getArrayOfWritePointers(), 2, blockSize, viewClear);
+        engine.stopPreview();
         blocksUntilSilent();
         return block;
     };
@@ -248,14 +242,14 @@ TEST_F(PreviewAndAudition, ThePreviewGainScalesWhatIsAdded)
 TEST_F(PreviewAndAudition, ThePreviewStepAllocatesNothingAndTakesNoLock)
 {
     const auto file = writeWav("tone.wav", 30.0);
-    engine->previewFile(file);
-    settle(*engine);
-    engine->loadSampleFile(0, writeWav("pad.wav", 2.0));
-    engine->triggerPad(0, 1.0f);
+    engine.previewFile(file);
+    settle(engine);
+    engine.loadSampleFile(0, writeWav("pad.wav", 2.0));
+    engine.triggerPad(0, 1.0f);
     renderBlock();
     AuditionOutcome outcome;
-    engine->auditionSampleOnPad(0, writeWav("audition.wav", 1.0), 5, outcome.completion());
-    settle(*engine);
+    engine.auditionSampleOnPad(0, writeWav("audition.wav", 1.0), 5, outcome.completion());
+    settle(engine);
     ASSERT_TRUE(outcome.last);
 
     int64_t allocations = 0;
@@ -264,7 +258,7 @@ TEST_F(PreviewAndAudition, ThePreviewStepAllocatesNothingAndTakesNoLock)
     for (int block = 0; block < 300; ++block)
     {
         if (block % 50 == 0)
-            engine->triggerPad(0, 1.0f);
+            engine.triggerPad(0, 1.0f);
         {
             ovra::test::AllocationCounter allocationCounter;
             ovra::test::LockCounter lockCounter;
@@ -278,29 +272,29 @@ TEST_F(PreviewAndAudition, ThePreviewStepAllocatesNothingAndTakesNoLock)
     {
         EXPECT_EQ(locks, 0);
     }
-    EXPECT_TRUE(engine->isPreviewPlaying());
+    EXPECT_TRUE(engine.isPreviewPlaying());
 }
 
 //==============================================================================
 TEST_F(PreviewAndAudition, AnAuditionTakesOverThePadUntilItStops)
 {
-    ASSERT_TRUE(engine->loadSampleFile(0, writeWav("own.wav", 3.0)).ok);
-    const auto* own = engine->getSampleCache().getBuffer(folder.file("own.wav").getFullPathName());
-    engine->triggerPad(0, 1.0f);
+    ASSERT_TRUE(engine.loadSampleFile(0, writeWav("own.wav", 3.0)).ok);
+    const auto* own = engine.getSampleCache().getBuffer(folder.file("own.wav").getFullPathName());
+    engine.triggerPad(0, 1.0f);
     renderBlock();
     ASSERT_EQ(soundOf(0), own);
 
     AuditionOutcome outcome;
-    engine->auditionSampleOnPad(0, writeWav("candidate.wav", 1.0), 77, outcome.completion());
+    engine.auditionSampleOnPad(0, writeWav("candidate.wav", 1.0), 77, outcome.completion());
     EXPECT_EQ(outcome.calls, 0);
-    EXPECT_EQ(engine->auditionPad(), 0);
-    EXPECT_EQ(engine->auditionToken(), 77);
-    EXPECT_FALSE(engine->isAuditioning()) << "not before the sound is there";
-    settle(*engine);
+    EXPECT_EQ(engine.auditionPad(), 0);
+    EXPECT_EQ(engine.auditionToken(), 77);
+    EXPECT_FALSE(engine.isAuditioning()) << "not before the sound is there";
+    settle(engine);
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.last);
-    EXPECT_TRUE(engine->isAuditioning());
-    const auto* record = engine->getAuditionSlot().live();
+    EXPECT_TRUE(engine.isAuditioning());
+    const auto* record = engine.getAuditionSlot().live();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->pad, 0);
     EXPECT_EQ(record->token, 77);
@@ -310,16 +304,16 @@ TEST_F(PreviewAndAudition, AnAuditionTakesOverThePadUntilItStops)
     renderBlock();
     EXPECT_EQ(activeVoicesOf(0), 0);
 
-    engine->triggerPad(0, 1.0f);
+    engine.triggerPad(0, 1.0f);
     renderBlock();
     EXPECT_EQ(soundOf(0), record->buffer);
 
-    engine->stopAudition();
-    EXPECT_FALSE(engine->isAuditioning());
-    EXPECT_EQ(engine->auditionPad(), -1);
-    EXPECT_EQ(engine->auditionToken(), -1);
-    EXPECT_EQ(engine->getAuditionSlot().live(), nullptr);
-    engine->triggerPad(0, 1.0f);
+    engine.stopAudition();
+    EXPECT_FALSE(engine.isAuditioning());
+    EXPECT_EQ(engine.auditionPad(), -1);
+    EXPECT_EQ(engine.auditionToken(), -1);
+    EXPECT_EQ(engine.getAuditionSlot().live(), nullptr);
+    engine.triggerPad(0, 1.0f);
     renderBlock();
     EXPECT_EQ(soundOf(0), own);
 }
@@ -332,12 +326,12 @@ TEST_F(PreviewAndAudition, ABankInAMultiModeAuditionsOnItsSourcePad)
     ASSERT_NE(bank->getActiveMode(), 0);
 
     AuditionOutcome outcome;
-    engine->auditionSampleOnPad(9, writeWav("candidate.wav", 0.5), 3, outcome.completion());
-    EXPECT_EQ(engine->auditionPad(), 10);
-    settle(*engine);
+    engine.auditionSampleOnPad(9, writeWav("candidate.wav", 0.5), 3, outcome.completion());
+    EXPECT_EQ(engine.auditionPad(), 10);
+    settle(engine);
     EXPECT_TRUE(outcome.last);
-    EXPECT_EQ(engine->auditionPad(), 10);
-    EXPECT_EQ(engine->getAuditionSlot().live()->pad, 10);
+    EXPECT_EQ(engine.auditionPad(), 10);
+    EXPECT_EQ(engine.getAuditionSlot().live()->pad, 10);
 }
 
 TEST_F(PreviewAndAudition, AuditionsThatCannotBeHadCompleteWithFalse)
@@ -360,15 +354,15 @@ TEST_F(PreviewAndAudition, AuditionsThatCannotBeHadCompleteWithFalse)
     for (const auto& c : cases)
     {
         AuditionOutcome outcome;
-        engine->auditionSampleOnPad(c.pad, c.file, 9, outcome.completion());
+        engine.auditionSampleOnPad(c.pad, c.file, 9, outcome.completion());
         EXPECT_EQ(outcome.calls, c.atOnce ? 1 : 0) << c.file.getFileName();
-        settle(*engine);
+        settle(engine);
         EXPECT_EQ(outcome.calls, 1) << c.file.getFileName();
         EXPECT_FALSE(outcome.last);
-        EXPECT_FALSE(engine->isAuditioning());
-        EXPECT_EQ(engine->auditionPad(), -1);
-        EXPECT_EQ(engine->auditionToken(), -1);
-        EXPECT_EQ(engine->getAuditionSlot().live(), nullptr);
+        EXPECT_FALSE(engine.isAuditioning());
+        EXPECT_EQ(engine.auditionPad(), -1);
+        EXPECT_EQ(engine.auditionToken(), -1);
+        EXPECT_EQ(engine.getAuditionSlot().live(), nullptr);
     }
 }
 
@@ -377,23 +371,23 @@ TEST_F(PreviewAndAudition, ALaterAuditionOrAStopWins)
     const auto a = writeWav("a.wav", 2.0);
     const auto b = writeWav("b.wav", 0.5);
     AuditionOutcome first, second, stopped;
-    engine->auditionSampleOnPad(4, a, 1, first.completion());
-    engine->auditionSampleOnPad(5, b, 2, second.completion());
-    settle(*engine);
+    engine.auditionSampleOnPad(4, a, 1, first.completion());
+    engine.auditionSampleOnPad(5, b, 2, second.completion());
+    settle(engine);
     EXPECT_EQ(first.calls, 1);
     EXPECT_FALSE(first.last);
     EXPECT_EQ(second.calls, 1);
     EXPECT_TRUE(second.last);
-    EXPECT_EQ(engine->auditionPad(), 5);
-    EXPECT_EQ(engine->auditionToken(), 2);
+    EXPECT_EQ(engine.auditionPad(), 5);
+    EXPECT_EQ(engine.auditionToken(), 2);
 
-    engine->auditionSampleOnPad(6, a, 3, stopped.completion());
-    engine->stopAudition();
-    settle(*engine);
+    engine.auditionSampleOnPad(6, a, 3, stopped.completion());
+    engine.stopAudition();
+    settle(engine);
     EXPECT_EQ(stopped.calls, 1);
     EXPECT_FALSE(stopped.last);
-    EXPECT_FALSE(engine->isAuditioning());
-    EXPECT_EQ(engine->getAuditionSlot().live(), nullptr);
+    EXPECT_FALSE(engine.isAuditioning());
+    EXPECT_EQ(engine.getAuditionSlot().live(), nullptr);
 }
 
 TEST_F(PreviewAndAudition, LoadingOntoTheAuditionedPadEndsTheAudition)
@@ -402,52 +396,52 @@ TEST_F(PreviewAndAudition, LoadingOntoTheAuditionedPadEndsTheAudition)
     const auto chosen = writeWav("chosen.wav", 0.5);
 
     AuditionOutcome installed;
-    engine->auditionSampleOnPad(2, candidate, 1, installed.completion());
-    settle(*engine);
-    ASSERT_TRUE(engine->isAuditioning());
-    EXPECT_TRUE(engine->loadSampleFile(2, chosen).ok);
-    EXPECT_FALSE(engine->isAuditioning());
+    engine.auditionSampleOnPad(2, candidate, 1, installed.completion());
+    settle(engine);
+    ASSERT_TRUE(engine.isAuditioning());
+    EXPECT_TRUE(engine.loadSampleFile(2, chosen).ok);
+    EXPECT_FALSE(engine.isAuditioning());
 
     // An audition still decoding does not land on the pad's new sound either.
     AuditionOutcome pending;
-    engine->auditionSampleOnPad(2, candidate, 2, pending.completion());
-    engine->assignSampleToPadAsync(2, chosen, {});
-    settle(*engine);
+    engine.auditionSampleOnPad(2, candidate, 2, pending.completion());
+    engine.assignSampleToPadAsync(2, chosen, {});
+    settle(engine);
     EXPECT_EQ(pending.calls, 1);
     EXPECT_FALSE(pending.last);
-    EXPECT_FALSE(engine->isAuditioning());
-    EXPECT_EQ(engine->getAuditionSlot().live(), nullptr);
+    EXPECT_FALSE(engine.isAuditioning());
+    EXPECT_EQ(engine.getAuditionSlot().live(), nullptr);
 
     // Another pad's audition is left alone.
     AuditionOutcome elsewhere;
-    engine->auditionSampleOnPad(3, candidate, 3, elsewhere.completion());
-    engine->assignSampleToPadAsync(2, chosen, {});
-    settle(*engine);
+    engine.auditionSampleOnPad(3, candidate, 3, elsewhere.completion());
+    engine.assignSampleToPadAsync(2, chosen, {});
+    settle(engine);
     EXPECT_TRUE(elsewhere.last);
-    EXPECT_EQ(engine->auditionPad(), 3);
+    EXPECT_EQ(engine.auditionPad(), 3);
 }
 
 TEST_F(PreviewAndAudition, ReleaseAndPrepareEndPreviewAndAudition)
 {
     const auto file = writeWav("tone.wav", 3.0);
-    const std::function<void()> resets[] = {[&] { engine->releaseResources(); },
-                                            [&] { engine->prepareToPlay(engineRate, blockSize); }};
+    const std::function<void()> resets[] = {[&] { engine.releaseResources(); },
+                                            [&] { engine.prepareToPlay(engineRate, blockSize); }};
     for (const auto& reset : resets)
     {
         AuditionOutcome outcome;
-        engine->auditionSampleOnPad(1, file, 4, outcome.completion());
-        engine->previewFile(file);
-        settle(*engine);
-        ASSERT_TRUE(engine->isAuditioning());
+        engine.auditionSampleOnPad(1, file, 4, outcome.completion());
+        engine.previewFile(file);
+        settle(engine);
+        ASSERT_TRUE(engine.isAuditioning());
         previewBlock();
-        ASSERT_TRUE(engine->isPreviewPlaying());
+        ASSERT_TRUE(engine.isPreviewPlaying());
 
         reset();
-        EXPECT_FALSE(engine->isAuditioning());
-        EXPECT_EQ(engine->auditionPad(), -1);
-        EXPECT_EQ(engine->getAuditionSlot().live(), nullptr);
-        EXPECT_FALSE(engine->isPreviewPlaying());
-        engine->prepareToPlay(engineRate, blockSize);
+        EXPECT_FALSE(engine.isAuditioning());
+        EXPECT_EQ(engine.auditionPad(), -1);
+        EXPECT_EQ(engine.getAuditionSlot().live(), nullptr);
+        EXPECT_FALSE(engine.isPreviewPlaying());
+        engine.prepareToPlay(engineRate, blockSize);
         EXPECT_EQ(previewBlock(), 0.0f) << "nothing is left to start";
     }
 }
@@ -479,13 +473,13 @@ TEST_F(PreviewAndAudition, DecodesForCommitRespectTheLimits)
     for (const auto& c : cases)
     {
         std::optional<std::pair<std::unique_ptr<juce::AudioBuffer<float>>, double>> result;
-        engine->decodeFileForCommitAsync(
+        engine.decodeFileForCommitAsync(
             c.file,
             [&](std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate)
             { result.emplace(std::move(buffer), rate); },
             c.maxSeconds, c.conform);
         EXPECT_FALSE(result.has_value());
-        settle(*engine);
+        settle(engine);
         ASSERT_TRUE(result.has_value()) << c.file.getFileName();
         if (!c.frames)
         {

@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "platform/SettingsFolder.h"
+#include "support/EngineTestRig.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -11,12 +12,7 @@ namespace ids = ovra::ids;
 
 namespace
 {
-struct EngineSettingsApplier : ::testing::Test
-{
-    juce::ValueTree root{ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-};
+using EngineSettingsApplier = ovra::test::EngineTestRig;
 } // namespace
 
 TEST_F(EngineSettingsApplier, ConditioningSettingsReachTheCacheAndMakeItsEntriesStale)

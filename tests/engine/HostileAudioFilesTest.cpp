@@ -8,8 +8,8 @@
 #include "engine/MemoryAudioDecoder.h"
 #include "engine/SampleCache.h"
 #include "library/MediaDecoder.h"
-#include "model/Identifiers.h"
 #include "support/EngineJobs.h"
+#include "support/EngineTestRig.h"
 #include "support/HostileAudioFiles.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MediaTestFiles.h"
@@ -31,7 +31,6 @@
 
 namespace
 {
-namespace ids = ovra::ids;
 using ovra::test::craftAiff;
 using ovra::test::craftWav;
 
@@ -135,11 +134,10 @@ std::optional<Result> answer(std::function<Result()> call)
     return std::move(state->result);
 }
 
-struct HostileAudioFiles : ::testing::TestWithParam<Case>
+struct HostileAudioFiles : ovra::test::EngineTestRig, ::testing::WithParamInterface<Case>
 {
     HostileAudioFiles()
     {
-        engine->prepareToPlay(26040.0, 512);
         const auto& c = GetParam();
         file = folder.file(c.fileName);
         bytes = c.bytes();
@@ -157,7 +155,7 @@ struct HostileAudioFiles : ::testing::TestWithParam<Case>
 
     ~HostileAudioFiles() override
     {
-        EXPECT_TRUE(ovra::test::settleEngineJobs(*engine));
+        EXPECT_TRUE(ovra::test::settleEngineJobs(engine));
         // Nothing is sized by what the headers claim (2.6 GB for the 600 s claim, before).
         EXPECT_LT(peakResidentBytes() - peakBefore, int64_t{256} << 20);
     }
@@ -192,9 +190,6 @@ struct HostileAudioFiles : ::testing::TestWithParam<Case>
     }
 
     ovra::test::TempFolder folder;
-    juce::ValueTree root{ids::projectState};
-    ovra::PadManager pads{root};
-    std::unique_ptr<ovra::AudioEngine> engine = std::make_unique<ovra::AudioEngine>(pads);
     juce::File file;
     juce::MemoryBlock bytes;
     int64_t peakBefore = 0;
@@ -215,12 +210,12 @@ TEST_P(HostileAudioFiles, TheFileDecoderAndTheSampleCacheAnswer)
     ASSERT_TRUE(preview.has_value()) << "decodeAudioFile (start only) hung";
     expectAnswer("decodeAudioFile (start only)", preview->buffer != nullptr, preview->error);
 
-    auto& cache = engine->getSampleCache();
+    auto& cache = engine.getSampleCache();
     auto loaded = answer<ovra::SampleCache::Result>([&] { return cache.loadFile(file); });
     ASSERT_TRUE(loaded.has_value()) << "SampleCache::loadFile hung";
     expectAnswer("SampleCache::loadFile", loaded->ok, loaded->error);
 
-    auto onPad = answer<ovra::LoadResult>([&] { return engine->loadSampleFile(3, file); });
+    auto onPad = answer<ovra::LoadResult>([&] { return engine.loadSampleFile(3, file); });
     ASSERT_TRUE(onPad.has_value()) << "loadSampleFile hung";
     expectAnswer("loadSampleFile", onPad->ok, onPad->error);
 }
@@ -230,7 +225,7 @@ TEST_P(HostileAudioFiles, TheMemoryDecoderAndTheUrlRoadAnswer)
     if (GetParam().sparseLength > 0)
         GTEST_SKIP() << "a URL body is capped far below a gigabyte";
 
-    auto& formats = engine->getSampleCache().getFormatManager();
+    auto& formats = engine.getSampleCache().getFormatManager();
     struct Decoded
     {
         juce::String error;
@@ -259,7 +254,7 @@ TEST_P(HostileAudioFiles, TheMemoryDecoderAndTheUrlRoadAnswer)
     server.serve("/" + file.getFileName(), response);
 
     std::optional<ovra::LoadResult> result;
-    engine->assignSampleToPadAsync(5, server.url("/" + file.getFileName()),
+    engine.assignSampleToPadAsync(5, server.url("/" + file.getFileName()),
                                    [&](ovra::LoadResult r) { result = std::move(r); });
     ASSERT_TRUE(ovra::test::waitUntil([&] { return result.has_value(); }));
     if (GetParam().readable || bytes.getSize() > 0)
@@ -275,7 +270,7 @@ TEST_P(HostileAudioFiles, TheMemoryDecoderAndTheUrlRoadAnswer)
 TEST_P(HostileAudioFiles, AsynchronousAssignmentAndFileSamplingAnswer)
 {
     std::optional<ovra::LoadResult> assigned;
-    engine->assignSampleToPadAsync(2, file, [&](ovra::LoadResult r) { assigned = std::move(r); });
+    engine.assignSampleToPadAsync(2, file, [&](ovra::LoadResult r) { assigned = std::move(r); });
     ASSERT_TRUE(ovra::test::waitUntil([&] { return assigned.has_value(); })) << "assignment never answered";
     expectAnswer("assignSampleToPadAsync", assigned->ok, assigned->error);
     if (!assigned->ok)
@@ -283,9 +278,9 @@ TEST_P(HostileAudioFiles, AsynchronousAssignmentAndFileSamplingAnswer)
         EXPECT_FALSE(assigned->error.containsIgnoreCase("URL")) << "a local file's error speaks of a URL";
     }
 
-    ASSERT_TRUE(engine->beginFileSampling(false));
+    ASSERT_TRUE(engine.beginFileSampling(false));
     std::optional<std::pair<bool, juce::String>> sampled;
-    engine->startFileSamplingFromFileAsync(
+    engine.startFileSamplingFromFileAsync(
         file, [&](bool ok, const juce::String& message) { sampled.emplace(ok, message); }, 1.0);
     ASSERT_TRUE(ovra::test::waitUntil([&] { return sampled.has_value(); })) << "file sampling never answered";
     expectAnswer("file sampling", sampled->first, sampled->second);
@@ -293,7 +288,7 @@ TEST_P(HostileAudioFiles, AsynchronousAssignmentAndFileSamplingAnswer)
     {
         EXPECT_FALSE(sampled->second.containsIgnoreCase("URL")) << "a local file's error speaks of a URL";
     }
-    engine->endFileSampling();
+    engine.endFileSampling();
 }
 
 TEST_P(HostileAudioFiles, TheClickReaderAndTheCustomClickWriterAnswer)

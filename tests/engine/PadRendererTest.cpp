@@ -3,7 +3,7 @@
 #include "model/Identifiers.h"
 #include "model/SongSteps.h"
 #include "support/EffectSlotTrees.h"
-#include "support/ScriptedMidiIntents.h"
+#include "support/EngineTestRig.h"
 #include "support/TestSynthInstance.h"
 
 #include <gtest/gtest.h>
@@ -13,28 +13,14 @@
 
 namespace
 {
-constexpr double engineRate = 26040.0;
+constexpr double engineRate = ovra::test::EngineTestRig::defaultRate;
 constexpr int blockSize = 512;
 
-struct PadBuses : ::testing::Test
+// These checks read the pad and group buses themselves; the rig keeps the machine's output
+// stage out of them.
+struct PadBuses : ovra::test::EngineTestRig
 {
-    PadBuses()
-    {
-        engine.prepareToPlay(engineRate, blockSize);
-        // These checks read the pad and group buses themselves, so the machine's output
-        // stage stays out of them (it only runs at 12 bits).
-        engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
-        engine.setMidiIntentSource(&intents);
-        rows.fill(ovra::ChannelStrip::neutralValues);
-    }
-
-    void giveConstantSound(int pad, const juce::String& id, float value, int samples = 26040)
-    {
-        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, samples);
-        juce::FloatVectorOperations::fill(sound->getWritePointer(0), value, samples);
-        ASSERT_TRUE(engine.getSampleCache().insertProcessed(id, sound, engineRate).ok);
-        pads.padParameters(pad).resetSampleInfo(id);
-    }
+    PadBuses() { rows.fill(ovra::ChannelStrip::neutralValues); }
 
     // Pads 0 and 1 in groups 1 and 2; group 2 alone on outputs 2-3.
     void splitTwoGroups()
@@ -97,11 +83,6 @@ struct PadBuses : ::testing::Test
         return -1;
     }
 
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-    ovra::test::ScriptedMidiIntents intents;
-    juce::MidiBuffer midi;
     ovra::PadRenderer::StripRows rows{};
     juce::ValueTree steps{ovra::ids::steps};
     juce::ValueTree mixes{ovra::ids::mixes};

@@ -2,17 +2,13 @@
 
 #include "dsp/StockKit.h"
 #include "model/Identifiers.h"
+#include "support/EngineTestRig.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct StockKitLoading : ::testing::Test
-{
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-};
+using StockKitLoading = ovra::test::EngineTestRig;
 } // namespace
 
 TEST_F(StockKitLoading, EmptyPadsReceiveTheKitAndClearingTakesItOff)

@@ -3,6 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineTestRig.h"
 #include "support/RecordingMidiOutputPort.h"
 
 #include <gtest/gtest.h>
@@ -390,29 +391,16 @@ TEST_F(Deck, RenderAllocatesNothing)
 //==============================================================================
 // The deck inside the engine: cached sounds, pad parameters and the pad voices.
 
-struct EngineDeck : ::testing::Test
+struct EngineDeck : ovra::test::EngineTestRig
 {
-    EngineDeck()
-    {
-        engine.prepareToPlay(rate, blockSize);
-        engine.applyEngineSetting(ovra::ids::engineBitDepth, 16);
-        auto sound = std::make_unique<juce::AudioBuffer<float>>(1, 26040 * 4);
-        juce::FloatVectorOperations::fill(sound->getWritePointer(0), 0.25f, sound->getNumSamples());
-        EXPECT_TRUE(engine.getSampleCache().insertProcessed("test:deck", sound, rate).ok);
-        pads.padParameters(2).resetSampleInfo("test:deck");
-    }
+    EngineDeck() { giveConstantSound(2, "test:deck", 0.25f, 26040 * 4); }
 
+    // Renders whole blocks of the prepared size.
     void render(int blocks = 1)
     {
         for (int b = 0; b < blocks; ++b)
-            engine.renderBlock(out, midi);
+            EngineTestRig::render();
     }
-
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> out{2, blockSize};
 };
 
 TEST_F(EngineDeck, TheDeckTakesThePadFromItsVoicesAndPlaysItsCachedSound)

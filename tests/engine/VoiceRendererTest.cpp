@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineTestRig.h"
 #include "support/LockCounter.h"
 
 #include <gtest/gtest.h>
@@ -1289,29 +1290,29 @@ TEST(VoiceRendererAudioThread, RendersWithoutAllocatingOrLocking)
 //==============================================================================
 // In the engine
 
-// A pad voice started by the engine follows the pad's turntable pitch while it sounds.
-TEST(VoiceRendererInTheEngine, PadVoiceFollowsTheTurntablePitch)
+struct VoiceRendererInTheEngine : ovra::test::EngineTestRig
 {
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::PadManager pads{root};
-    ovra::AudioEngine engine{pads};
-    engine.prepareToPlay(26040.0, 256);
-    auto sound = std::make_unique<juce::AudioBuffer<float>>(constant(26040 * 2, 0.5f));
-    ASSERT_TRUE(engine.getSampleCache().insertProcessed("test:deck", sound, 26040.0).ok);
-    auto& pad = pads.padParameters(0);
-    pad.resetSampleInfo("test:deck");
+    VoiceRendererInTheEngine()
+        : EngineTestRig(defaultRate, 256)
+    {
+    }
+};
 
-    juce::AudioBuffer<float> out(2, 256);
-    juce::MidiBuffer midi;
+// A pad voice started by the engine follows the pad's turntable pitch while it sounds.
+TEST_F(VoiceRendererInTheEngine, PadVoiceFollowsTheTurntablePitch)
+{
+    giveConstantSound(0, "test:deck", 0.5f, 26040 * 2);
+    auto& pad = pads.padParameters(0);
+
     engine.getPadCommands().triggerPad(0, 1.0f);
-    engine.renderBlock(out, midi);
+    render();
     const auto& v = engine.getRenderer().voice(0);
     ASSERT_TRUE(v.isActive());
     EXPECT_EQ(v.getTurntableRatio(), 1.0);
 
     pad.getTree().setProperty(ovra::ids::turntableCleanPitch, 12.0, nullptr);
     const auto before = v.getReportedPosition();
-    engine.renderBlock(out, midi);
+    render();
     EXPECT_EQ(v.getTurntableRatio(), 2.0);
     EXPECT_EQ(v.getReportedPosition() - before, 512);
 }
