@@ -28,17 +28,11 @@ constexpr double prototypeRealPole = -0.3428218885;
 constexpr double prototypeGain = 0.00017307819815865;
 } // namespace
 
-void AntiAliasLowPass::reset()
+void processBiquadCascade(AntiAliasLowPass::Biquad* sections, std::size_t count, float* samples, int numSamples)
 {
-    for (auto& s : sections)
-        s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
-    last.x1 = last.y1 = 0.0f;
-}
-
-void AntiAliasLowPass::processBlock(float* samples, int numSamples)
-{
-    for (auto& s : sections)
+    for (std::size_t k = 0; k < count; ++k)
     {
+        auto& s = sections[k];
         const float b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
         float x1 = s.x1, x2 = s.x2, y1 = s.y1, y2 = s.y2;
         for (int n = 0; n < numSamples; ++n)
@@ -56,6 +50,18 @@ void AntiAliasLowPass::processBlock(float* samples, int numSamples)
         s.y1 = y1;
         s.y2 = y2;
     }
+}
+
+void AntiAliasLowPass::reset()
+{
+    for (auto& s : sections)
+        s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
+    last.x1 = last.y1 = 0.0f;
+}
+
+void AntiAliasLowPass::processBlock(float* samples, int numSamples)
+{
+    processBiquadCascade(sections.data(), sections.size(), samples, numSamples);
 
     const float b0 = last.b0, a1 = last.a1;
     float x1 = last.x1, y1 = last.y1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace ovra
 {
@@ -48,6 +49,10 @@ struct AntiAliasLowPass
     // processSample, sample for sample, but friendlier to the processor).
     void processBlock(float* samples, int numSamples);
 };
+
+// Runs `count` second-order sections over a block in place, one section over the whole
+// block after the other, direct form I; each section's history carries over to the next block.
+void processBiquadCascade(AntiAliasLowPass::Biquad* sections, std::size_t count, float* samples, int numSamples);
 
 // Designs the filter for the cutoff at the rate by the bilinear transform with the cutoff
 // pre-warped, and clears its history. The cutoff is limited to 20 Hz .. 0.99 of half the rate;

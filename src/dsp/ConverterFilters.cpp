@@ -37,25 +37,7 @@ void ButterworthLowPass8::reset()
 
 void ButterworthLowPass8::processBlock(float* samples, int numSamples)
 {
-    for (auto& s : sections)
-    {
-        const float b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
-        float x1 = s.x1, x2 = s.x2, y1 = s.y1, y2 = s.y2;
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const float x = samples[n];
-            const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            samples[n] = y;
-        }
-        s.x1 = x1;
-        s.x2 = x2;
-        s.y1 = y1;
-        s.y2 = y2;
-    }
+    processBiquadCascade(sections.data(), sections.size(), samples, numSamples);
 }
 
 void designButterworthLowPass8(ButterworthLowPass8& filter, double cutoffHz, double sampleRate)

@@ -48,29 +48,22 @@ SongEditViewModel::~SongEditViewModel()
 
 void SongEditViewModel::setEditHistory(EditHistory* history)
 {
-    if (history == mEditHistory)
-        return;
-    if (mEditHistory != nullptr)
-        mEditHistory->removeChangeListener(this);
-    mEditHistory = history;
-    if (mEditHistory != nullptr)
-        mEditHistory->addChangeListener(this);
+    songview::followEditHistory(mEditHistory, history, *this);
 }
 
 void SongEditViewModel::removeListener(Listener* listener)
 {
-    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+    songview::removeListenerFrom(mListeners, listener);
 }
 
 void SongEditViewModel::notify()
 {
-    for (auto* listener : mListeners)
-        listener->songEditorChanged();
+    songview::notifyListeners(mListeners, &Listener::songEditorChanged);
 }
 
 int SongEditViewModel::activeSong() const
 {
-    return songState != nullptr ? songState->getActiveSong() : 0;
+    return songview::activeSongOf(songState);
 }
 
 int SongEditViewModel::stepCount() const
@@ -362,19 +355,26 @@ void SongEditViewModel::confirmMix()
     notify();
 }
 
+bool SongEditViewModel::mayOpenPrompt(bool promptOpen)
+{
+    if (promptOpen)
+    {
+        closePrompts();
+        notify();
+        return false;
+    }
+    if (!stepHasSegment(selectedStep))
+        return false;
+    clearNotices();
+    return true;
+}
+
 void SongEditViewModel::toggleRepeatPrompt()
 {
     if (!active)
         return;
-    if (repeatPromptOpen)
-    {
-        closePrompts();
-        notify();
+    if (!mayOpenPrompt(repeatPromptOpen))
         return;
-    }
-    if (!stepHasSegment(selectedStep))
-        return;
-    clearNotices();
     tempoPromptOpen = false;
     const int r = selectedRepeatCount();
     repeatValue = std::max(r, 2);
@@ -393,15 +393,8 @@ void SongEditViewModel::toggleTempoPrompt()
         notify();
         return;
     }
-    if (tempoPromptOpen)
-    {
-        closePrompts();
-        notify();
+    if (!mayOpenPrompt(tempoPromptOpen))
         return;
-    }
-    if (!stepHasSegment(selectedStep))
-        return;
-    clearNotices();
     repeatPromptOpen = false;
     tempoValue = static_cast<int32_t>(
         tempoRangeForMode(machineModeOn() ? 1 : 0).clamp(std::round(selectedStepTempo())));
@@ -413,15 +406,8 @@ void SongEditViewModel::toggleMixPrompt()
 {
     if (!active)
         return;
-    if (mixPromptOpen)
-    {
-        closePrompts();
-        notify();
+    if (!mayOpenPrompt(mixPromptOpen))
         return;
-    }
-    if (!stepHasSegment(selectedStep))
-        return;
-    clearNotices();
     repeatPromptOpen = false;
     tempoPromptOpen = false;
     mixChoice = selectedMixChoice();

@@ -111,6 +111,9 @@ private:
     double projectTempo() const;
     bool machineModeOn() const;
     void clearNotices();
+    // The shared start of a prompt key: an open prompt closes (false); otherwise whether the
+    // selected step may open one (clearing the notices when it may).
+    bool mayOpenPrompt(bool promptOpen);
 
     EditHistory* mEditHistory = nullptr;
     std::vector<Listener*> mListeners;

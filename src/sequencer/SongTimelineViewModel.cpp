@@ -16,29 +16,22 @@ SongTimelineViewModel::~SongTimelineViewModel()
 
 void SongTimelineViewModel::setEditHistory(EditHistory* history)
 {
-    if (history == mEditHistory)
-        return;
-    if (mEditHistory != nullptr)
-        mEditHistory->removeChangeListener(this);
-    mEditHistory = history;
-    if (mEditHistory != nullptr)
-        mEditHistory->addChangeListener(this);
+    songview::followEditHistory(mEditHistory, history, *this);
 }
 
 void SongTimelineViewModel::removeListener(Listener* listener)
 {
-    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+    songview::removeListenerFrom(mListeners, listener);
 }
 
 void SongTimelineViewModel::notify()
 {
-    for (auto* listener : mListeners)
-        listener->songChanged();
+    songview::notifyListeners(mListeners, &Listener::songChanged);
 }
 
 int SongTimelineViewModel::activeSong() const
 {
-    return songState != nullptr ? songState->getActiveSong() : 0;
+    return songview::activeSongOf(songState);
 }
 
 void SongTimelineViewModel::selectStep(int stepId)

@@ -37,29 +37,22 @@ SongTrackerViewModel::~SongTrackerViewModel()
 
 void SongTrackerViewModel::setEditHistory(EditHistory* history)
 {
-    if (history == mEditHistory)
-        return;
-    if (mEditHistory != nullptr)
-        mEditHistory->removeChangeListener(this);
-    mEditHistory = history;
-    if (mEditHistory != nullptr)
-        mEditHistory->addChangeListener(this);
+    songview::followEditHistory(mEditHistory, history, *this);
 }
 
 void SongTrackerViewModel::removeListener(Listener* listener)
 {
-    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+    songview::removeListenerFrom(mListeners, listener);
 }
 
 void SongTrackerViewModel::notify()
 {
-    for (auto* listener : mListeners)
-        listener->songChanged();
+    songview::notifyListeners(mListeners, &Listener::songChanged);
 }
 
 int SongTrackerViewModel::activeSongIndex() const
 {
-    return songState != nullptr ? songState->getActiveSong() : 0;
+    return songview::activeSongOf(songState);
 }
 
 int SongTrackerViewModel::selectedStepIndex() const

@@ -1,9 +1,11 @@
 #include "sequencer/SongViewRules.h"
 
+#include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MixPool.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
+#include "model/SongState.h"
 #include "model/TreeValues.h"
 #include "model/MachineMode.h"
 
@@ -30,6 +32,22 @@ bool segmentExists(const SequencerState* sequencer, int index)
     return sequencer != nullptr && index >= 0 && index <= 99 && sequencer->hasSegment(index);
 }
 } // namespace
+
+void followEditHistory(EditHistory*& current, EditHistory* next, juce::ChangeListener& owner)
+{
+    if (next == current)
+        return;
+    if (current != nullptr)
+        current->removeChangeListener(&owner);
+    current = next;
+    if (current != nullptr)
+        current->addChangeListener(&owner);
+}
+
+int activeSongOf(const SongState* songState)
+{
+    return songState != nullptr ? songState->getActiveSong() : 0;
+}
 
 int mixIdAt(const MixPool* mixPool, int n)
 {

@@ -3,20 +3,47 @@
 #include "sequencer/SequenceEvent.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace ovra
 {
+class EditHistory;
 class MixPool;
 class SequencerState;
+class SongState;
 
-// The rules the song timeline and the song tracker share: how a step is shown and which
-// values an edit may write. Message thread only.
+// The rules the song timeline, the song tracker and the song step editor share: how a step
+// is shown, which values an edit may write, and how a view model follows its edit history
+// and tells its listeners. Message thread only.
 namespace songview
 {
+// Moves `owner` from the change listeners of `current` to those of `next` and makes `next`
+// current; nothing happens when both are the same.
+void followEditHistory(EditHistory*& current, EditHistory* next, juce::ChangeListener& owner);
+
+// The song the song state has active; 0 without a song state.
+int activeSongOf(const SongState* songState);
+
+// Takes every entry of `listener` out of the list.
+template <typename ListenerType>
+void removeListenerFrom(std::vector<ListenerType*>& listeners, ListenerType* listener)
+{
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+// Calls `callback` on every listener, in the order they were added.
+template <typename ListenerType>
+void notifyListeners(const std::vector<ListenerType*>& listeners, void (ListenerType::*callback)())
+{
+    for (auto* listener : listeners)
+        (listener->*callback)();
+}
+
 // The row both views draw for one step.
 struct StepRow
 {

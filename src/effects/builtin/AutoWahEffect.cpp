@@ -2,6 +2,7 @@
 
 #include "effects/EffectType.h"
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/LfoRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ bool AutoWahEffect::isParameterEnabled(int index) const
     const bool envelope = isEnvelopeMode(getValueById("mode"));
     switch (index)
     {
-        case rateParam: return !envelope && effectmath::choiceIndex(getValueById("sync"), 5) <= 0;
+        case rateParam: return !envelope && effectmath::freeRateInUse(getValueById("sync"), 5);
         case sensitivityParam: return envelope;
         case syncParam: return !envelope;
         default: return true;
@@ -91,15 +92,7 @@ void AutoWahEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
     const bool envelope = isEnvelopeMode(getValue(modeParam));
     const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
 
-    float lfoRate = rate >= 0.001f ? rate : 0.001f;
-    if (!std::isfinite(lfoRate))
-        lfoRate = 0.001f;
-    if (sync > 0 && transport != nullptr)
-    {
-        const auto synced = static_cast<float>(transport->bpm / double(effectmath::tempoDivisors[sync - 1]));
-        if (synced > 0.0f && synced < 1000.0f)
-            lfoRate = synced;
-    }
+    const float lfoRate = effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport);
     const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
     const float gain = sensitivity < 0.0f ? 0.0f : std::min(sensitivity * 0.01f, 1.0f) * 30.0f;

@@ -2,6 +2,7 @@
 
 #include "effects/EffectType.h"
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/LfoRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ bool PhaserEffect::isParameterEnabled(int index) const
 {
     if (index != rateParam)
         return true;
-    return effectmath::choiceIndex(getValueById("sync"), 5) <= 0;
+    return effectmath::freeRateInUse(getValueById("sync"), 5);
 }
 
 void PhaserEffect::prepare(double sampleRate, int maxBlockSize)
@@ -53,15 +54,7 @@ void PhaserEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     const int stages = 2 * effectmath::choiceIndex(getValue(stagesParam), 3) + 2;
     const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
 
-    float lfoRate = rate >= 0.001f ? rate : 0.001f;
-    if (!std::isfinite(lfoRate))
-        lfoRate = 0.001f;
-    if (sync > 0 && transport != nullptr)
-    {
-        const auto synced = static_cast<float>(transport->bpm / double(effectmath::tempoDivisors[sync - 1]));
-        if (synced > 0.0f && synced < 1000.0f)
-            lfoRate = synced;
-    }
+    const float lfoRate = effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport);
     const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
     const float g = std::clamp(feedback * 0.01f, 0.0f, 0.95f);
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);

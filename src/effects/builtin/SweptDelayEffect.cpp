@@ -1,6 +1,7 @@
 #include "effects/builtin/SweptDelayEffect.h"
 
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/LfoRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ bool SweptDelayEffect::isParameterEnabled(int index) const
 {
     if (index != rateParam)
         return true;
-    return effectmath::choiceIndex(getValueById("sync"), 5) <= 0;
+    return effectmath::freeRateInUse(getValueById("sync"), 5);
 }
 
 void SweptDelayEffect::prepare(double sampleRate, int maxBlockSize)
@@ -61,15 +62,7 @@ void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     const float feedback = smoother(feedbackParam).skip(n);
     const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
 
-    float lfoRate = rate >= 0.001f ? rate : 0.001f;
-    if (!std::isfinite(lfoRate))
-        lfoRate = 0.001f;
-    if (sync > 0 && transport != nullptr)
-    {
-        const auto synced = static_cast<float>(transport->bpm / double(effectmath::tempoDivisors[sync - 1]));
-        if (synced > 0.0f && synced < 1000.0f)
-            lfoRate = synced;
-    }
+    const float lfoRate = effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport);
     const auto increment = static_cast<float>(lfoRate / mRate);
     if (!std::isfinite(mPhase))
         mPhase = 0.0f;

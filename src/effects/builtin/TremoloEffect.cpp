@@ -2,6 +2,7 @@
 
 #include "effects/EffectType.h"
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/LfoRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ bool TremoloEffect::isParameterEnabled(int index) const
 {
     if (index != rateParam)
         return true;
-    return effectmath::choiceIndex(getValueById("sync"), 9) <= 0;
+    return effectmath::freeRateInUse(getValueById("sync"), 9);
 }
 
 void TremoloEffect::prepare(double sampleRate, int maxBlockSize)
@@ -75,13 +76,7 @@ void TremoloEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
     mShape = effectmath::choiceIndex(getValue(shapeParam), 2);
     const int sync = effectmath::choiceIndex(getValue(syncParam), 9);
 
-    float lfoRate = std::max(rate, 0.001f);
-    if (sync > 0 && transport != nullptr)
-    {
-        const auto synced = static_cast<float>(transport->bpm / double(effectmath::tempoDivisors[sync - 1]));
-        if (synced > 0.0f && synced < 1000.0f)
-            lfoRate = synced;
-    }
+    const float lfoRate = effectmath::syncedLfoRate(std::max(rate, 0.001f), sync, transport);
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
     const float offset = stereo < 0.0f ? 0.0f : std::min(stereo * 0.01f, 1.0f) * 0.5f;
     const float increment = static_cast<float>(lfoRate / mRate);
