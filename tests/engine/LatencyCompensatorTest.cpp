@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -44,22 +45,37 @@ std::vector<float> runImpulse(ovra::LatencyCompensator& lc, int pad, const std::
 }
 } // namespace
 
-TEST(LatencyCompensator, PadsOfAGroupLineUpWithTheSlowestPad)
+// A pad of a group is delayed to line up with the slowest pad of that group, up to 8192 samples;
+// an impulse through it comes out exactly that late whatever the block sizes.
+TEST(LatencyCompensator, PadsOfAGroupLineUpWithTheSlowestPadUpToTheLimit)
 {
-    ovra::LatencyCompensator lc;
-    lc.prepare(512, 48000.0);
-    Latencies l;
-    l.pads[0] = 100;
-    l.padGroups[0] = 1;
-    l.padGroups[1] = 1;
-    l.compute(lc);
-    EXPECT_EQ(lc.padDelay(0), 0);
-    EXPECT_EQ(lc.padDelay(1), 100);
-    EXPECT_TRUE(lc.isActive());
+    const struct
+    {
+        const char* name;
+        int blockSize, slowestLatency, group, expectedDelay;
+        std::vector<int> blocks;
+    } cases[] = {
+        {"line up with the slowest pad", 512, 100, 1, 100, ovra::test::randomSplits(2048, 300, 11)},
+        {"limited to 8192", 256, 9000, 4, 8192, std::vector<int>(40, 256)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ovra::LatencyCompensator lc;
+        lc.prepare(c.blockSize, 48000.0);
+        Latencies l;
+        l.pads[0] = c.slowestLatency;
+        l.padGroups[0] = c.group;
+        l.padGroups[1] = c.group;
+        l.compute(lc);
+        EXPECT_EQ(lc.padDelay(0), 0);
+        EXPECT_EQ(lc.padDelay(1), c.expectedDelay);
+        EXPECT_TRUE(lc.isActive());
 
-    const auto out = runImpulse(lc, 1, ovra::test::randomSplits(2048, 300, 11));
-    EXPECT_EQ(ovra::test::firstNonZero(out.data(), int(out.size())), 100);
-    EXPECT_FLOAT_EQ(out[100], 1.0f);
+        const auto out = runImpulse(lc, 1, c.blocks);
+        EXPECT_EQ(ovra::test::firstNonZero(out.data(), int(out.size())), c.expectedDelay);
+        EXPECT_FLOAT_EQ(out[size_t(c.expectedDelay)], 1.0f);
+    }
 }
 
 TEST(LatencyCompensator, GroupsLineUpWithTheSlowestGroupPath)
@@ -76,21 +92,6 @@ TEST(LatencyCompensator, GroupsLineUpWithTheSlowestGroupPath)
     EXPECT_EQ(lc.groupDelay(3), 0); // no pad maps to it
     EXPECT_EQ(lc.groupDelay(0), 0);
     EXPECT_EQ(lc.groupDelay(33), 0);
-}
-
-TEST(LatencyCompensator, DelaysAreLimitedTo8192)
-{
-    ovra::LatencyCompensator lc;
-    lc.prepare(256, 48000.0);
-    Latencies l;
-    l.pads[0] = 9000;
-    l.padGroups[0] = 4;
-    l.padGroups[1] = 4;
-    l.compute(lc);
-    EXPECT_EQ(lc.padDelay(1), 8192);
-
-    const auto out = runImpulse(lc, 1, std::vector<int>(40, 256));
-    EXPECT_EQ(ovra::test::firstNonZero(out.data(), int(out.size())), 8192);
 }
 
 TEST(LatencyCompensator, AChangedDelayStartsFromSilence)
@@ -200,7 +201,7 @@ TEST(LatencyCompensator, DelayedStreamEqualsTheInputShiftedForAnyBlockSplit)
         l.padGroups[0] = 1;
         l.padGroups[1] = 1;
         l.compute(lc);
-        const int delay = lc.padDelay(1);
+        const int delay = l.pads[0]; // pad 1 lines up with the slowest pad of its group
 
         juce::AudioBuffer<float> input(2, 10000);
         ovra::test::fillNoise(input, seed, 1.0f);

@@ -606,39 +606,34 @@ TEST(VoiceRendererConverter, RealTableAtHalfScale)
     EXPECT_EQ(render(v, 4).getSample(0, 2), 0.5f);
 }
 
+// Each audio mode's left and right values, with a stereo sound and, for "monoR", a mono sound,
+// whose right value is its only channel.
 TEST(VoiceRendererAudioMode, ChannelsPerMode)
 {
+    const auto stereoSound = constant(100, 0.25f, 0.75f);
+    const auto monoSound = constant(100, 0.3f);
     const struct
     {
         int mode;
+        bool monoSoundPlays;
         float left, right;
-    } cases[] = {{0, 0.25f, 0.75f}, {1, 0.5f, 0.5f}, {2, 0.25f, 0.25f}, {3, 0.75f, 0.75f}};
-    const auto sound = constant(100, 0.25f, 0.75f);
+    } cases[] = {{0, false, 0.25f, 0.75f},
+                 {1, false, 0.5f, 0.5f},
+                 {2, false, 0.25f, 0.25f},
+                 {3, false, 0.75f, 0.75f},
+                 {3, true, 0.3f, 0.3f}};
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.monoSoundPlays ? "mono sound" : "stereo sound");
         Voice v;
         v.prepare(unitRate);
         Voice::PlaybackSettings playback;
         playback.audioMode = c.mode;
-        startVoice(v, sound, 0.0f, unitRate, playback);
+        startVoice(v, c.monoSoundPlays ? monoSound : stereoSound, 0.0f, unitRate, playback);
         const auto out = render(v, 4);
         EXPECT_EQ(out.getSample(0, 2), c.left * 0.70710677f) << c.mode;
         EXPECT_EQ(out.getSample(1, 2), c.right * 0.70710677f) << c.mode;
     }
-}
-
-// "monoR" with a mono sound: the right value of a mono sound is its only channel.
-TEST(VoiceRendererAudioMode, MonoRightOfAMonoSoundCarriesTheSound)
-{
-    const auto sound = constant(100, 0.3f);
-    Voice v;
-    v.prepare(unitRate);
-    Voice::PlaybackSettings playback;
-    playback.audioMode = 3;
-    startVoice(v, sound, 0.0f, unitRate, playback);
-    const auto out = render(v, 4);
-    EXPECT_EQ(out.getSample(0, 2), 0.3f * 0.70710677f);
-    EXPECT_EQ(out.getSample(1, 2), 0.3f * 0.70710677f);
 }
 
 // A mono output takes only the left value, with the left gain.
