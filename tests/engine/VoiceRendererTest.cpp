@@ -296,34 +296,30 @@ TEST(VoiceRendererStart, LoopLimitAndFadeStart)
 //==============================================================================
 // Reading
 
-TEST(VoiceRendererRead, MachineModeAtUnityReadsTheNearestSample)
+// The machine mode reads the nearest sample, never an interpolation: at unity every sample,
+// at half speed (-12 semitones, 64/128) positions 0, 0.5, 1, 1.5 ... with halves away from zero.
+TEST(VoiceRendererRead, MachineModeReadsTheNearestSampleWithHalvesAwayFromZero)
 {
     const auto sound = ramp(1000);
-    Voice v;
-    v.prepare(unitRate);
-    startVoice(v, sound, 0.0f, unitRate, hardLeft());
-    const auto out = render(v, 64);
-    for (int i = 1; i < 64; ++i)
+    const struct
     {
-        EXPECT_EQ(out.getSample(0, i), sound.getSample(0, i)) << i;
-        EXPECT_NEAR(out.getSample(1, i), 0.0f, 1e-7f) << i;
-    }
-}
-
-// Half speed in the machine mode (-12 semitones, 64/128): positions 0, 0.5, 1, 1.5 ...
-// read the nearest sample with halves away from zero, never an interpolation.
-TEST(VoiceRendererRead, MachineModeRoundsHalfPositionsAwayFromZero)
-{
-    const auto sound = ramp(1000);
-    Voice v;
-    v.prepare(unitRate);
-    startVoice(v, sound, -12.0f, unitRate, hardLeft());
-    ASSERT_EQ(v.getBaseStep(), 0.5);
-    const auto out = render(v, 64);
-    for (int i = 1; i < 64; ++i)
+        float pitch;
+        double step;
+    } cases[] = {{0.0f, 1.0}, {-12.0f, 0.5}};
+    for (const auto& c : cases)
     {
-        const int index = static_cast<int>(roundHalfAway(i * 0.5));
-        EXPECT_EQ(out.getSample(0, i), sound.getSample(0, index)) << i;
+        SCOPED_TRACE(c.pitch);
+        Voice v;
+        v.prepare(unitRate);
+        startVoice(v, sound, c.pitch, unitRate, hardLeft());
+        ASSERT_EQ(v.getBaseStep(), c.step);
+        const auto out = render(v, 64);
+        for (int i = 1; i < 64; ++i)
+        {
+            const int index = static_cast<int>(roundHalfAway(i * c.step));
+            EXPECT_EQ(out.getSample(0, i), sound.getSample(0, index)) << i;
+            EXPECT_NEAR(out.getSample(1, i), 0.0f, 1e-7f) << i;
+        }
     }
 }
 
