@@ -43,35 +43,22 @@ void SongTimelineViewModel::selectStep(int stepId)
 
 int SongTimelineViewModel::selectedStepIndex() const
 {
-    if (songState == nullptr || selectedStepId == 0)
-        return -1;
-    return songState->song(activeSong()).indexOfStep(selectedStepId);
+    return songview::stepIndexOf(songState, activeSong(), selectedStepId);
 }
 
 int SongTimelineViewModel::stepCount() const
 {
-    return songState != nullptr ? songState->song(activeSong()).getNumSteps() : 0;
+    return songview::stepCountOf(songState, activeSong());
 }
 
 bool SongTimelineViewModel::readSelectedStep(SongStep& step) const
 {
-    const int index = selectedStepIndex();
-    if (index < 0)
-        return false;
-    step = songState->song(activeSong()).stepAt(index);
-    return true;
+    return songview::readStepAt(songState, activeSong(), selectedStepIndex(), step);
 }
 
 std::vector<SongTimelineViewModel::Row> SongTimelineViewModel::buildRows() const
 {
-    std::vector<Row> rows;
-    if (songState == nullptr)
-        return rows;
-    const double tempo = songview::tempoOf(projectTempo);
-    auto& song = songState->song(activeSong());
-    for (int i = 0; i < song.getNumSteps(); ++i)
-        rows.push_back(songview::buildRow(song.stepAt(i), sequencerState, mixPool, tempo));
-    return rows;
+    return songview::buildRows(songState, activeSong(), sequencerState, mixPool, songview::tempoOf(projectTempo));
 }
 
 void SongTimelineViewModel::updateStep(const SongStep& step, const juce::String& undoName)

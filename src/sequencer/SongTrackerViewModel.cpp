@@ -57,35 +57,24 @@ int SongTrackerViewModel::activeSongIndex() const
 
 int SongTrackerViewModel::selectedStepIndex() const
 {
-    if (songState == nullptr || selectedStepId == 0 || pastEnd)
+    if (pastEnd)
         return -1;
-    return songState->song(activeSongIndex()).indexOfStep(selectedStepId);
+    return songview::stepIndexOf(songState, activeSongIndex(), selectedStepId);
 }
 
 int SongTrackerViewModel::stepCount() const
 {
-    return songState != nullptr ? songState->song(activeSongIndex()).getNumSteps() : 0;
+    return songview::stepCountOf(songState, activeSongIndex());
 }
 
 bool SongTrackerViewModel::readSelectedStep(SongStep& step) const
 {
-    const int index = selectedStepIndex();
-    if (index < 0)
-        return false;
-    step = songState->song(activeSongIndex()).stepAt(index);
-    return true;
+    return songview::readStepAt(songState, activeSongIndex(), selectedStepIndex(), step);
 }
 
 std::vector<SongTrackerViewModel::Row> SongTrackerViewModel::buildRows() const
 {
-    std::vector<Row> rows;
-    if (songState == nullptr)
-        return rows;
-    const double tempo = songview::tempoOf(projectTempo);
-    auto& song = songState->song(activeSongIndex());
-    for (int i = 0; i < song.getNumSteps(); ++i)
-        rows.push_back(songview::buildRow(song.stepAt(i), sequencerState, mixPool, tempo));
-    return rows;
+    return songview::buildRows(songState, activeSongIndex(), sequencerState, mixPool, songview::tempoOf(projectTempo));
 }
 
 double SongTrackerViewModel::effectiveSwing(const SongStep& step) const

@@ -87,6 +87,38 @@ double effectiveSwing(const SongStep& step, const SequencerState* sequencer)
     return 50.0;
 }
 
+int stepIndexOf(SongState* songState, int song, int32_t stepId)
+{
+    if (songState == nullptr || stepId == 0)
+        return -1;
+    return songState->song(song).indexOfStep(stepId);
+}
+
+int stepCountOf(SongState* songState, int song)
+{
+    return songState != nullptr ? songState->song(song).getNumSteps() : 0;
+}
+
+bool readStepAt(SongState* songState, int song, int index, SongStep& step)
+{
+    if (songState == nullptr || index < 0)
+        return false;
+    step = songState->song(song).stepAt(index);
+    return true;
+}
+
+std::vector<StepRow> buildRows(SongState* songState, int song, SequencerState* sequencer, const MixPool* mixPool,
+                               double defaultTempo)
+{
+    std::vector<StepRow> rows;
+    if (songState == nullptr)
+        return rows;
+    auto& steps = songState->song(song);
+    for (int i = 0; i < steps.getNumSteps(); ++i)
+        rows.push_back(buildRow(steps.stepAt(i), sequencer, mixPool, defaultTempo));
+    return rows;
+}
+
 StepRow buildRow(const SongStep& step, SequencerState* sequencer, const MixPool* mixPool, double defaultTempo)
 {
     StepRow row;

@@ -67,6 +67,15 @@ struct StepRow
 
 StepRow buildRow(const SongStep& step, SequencerState* sequencer, const MixPool* mixPool, double defaultTempo);
 
+// Both views read the active song of a song state (which may be missing) the same way:
+// the position of a step id (-1 without a song state, for id 0 or an unknown id), the number
+// of steps, the step at a position (false for a negative one) and the rows of every step.
+int stepIndexOf(SongState* songState, int song, int32_t stepId);
+int stepCountOf(SongState* songState, int song);
+bool readStepAt(SongState* songState, int song, int index, SongStep& step);
+std::vector<StepRow> buildRows(SongState* songState, int song, SequencerState* sequencer, const MixPool* mixPool,
+                               double defaultTempo);
+
 // The indices 0..99 of the segments that exist and hold events, ascending.
 std::vector<int> nonEmptySegments(const SequencerState* sequencer);
 

@@ -1,7 +1,7 @@
 #include "sequencer/SongTimelineViewModel.h"
 
 #include "support/MessagePump.h"
-#include "support/SequencerProject.h"
+#include "support/SongViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,37 +9,12 @@ using namespace ovra;
 
 namespace
 {
-struct Timeline : ::testing::Test, SongTimelineViewModel::Listener
+struct Timeline : test::SongViewFixture<SongTimelineViewModel>
 {
-    test::SequencerProject project;
-    SongTimelineViewModel model;
-    int changes = 0;
-    int machineMode = 0;
-
-    Timeline()
-    {
-        model.songState = &project.songs;
-        model.sequencerState = &project.sequencer;
-        model.mixPool = &project.mixes;
-        model.setEditHistory(&project.history);
-        model.projectTempo = [] { return 90.0; };
-        model.machineMode = [this] { return machineMode; };
-        model.addListener(this);
-    }
-
-    void songChanged() override { ++changes; }
-
     void fill(std::initializer_list<int> segments)
     {
         for (int s : segments)
             project.addEvent(s, 0, 0);
-    }
-
-    SongStep selected()
-    {
-        SongStep step;
-        EXPECT_TRUE(model.readSelectedStep(step));
-        return step;
     }
 };
 } // namespace

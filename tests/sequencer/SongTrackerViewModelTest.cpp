@@ -1,7 +1,7 @@
 #include "sequencer/SongTrackerViewModel.h"
 
 #include "support/MessagePump.h"
-#include "support/SequencerProject.h"
+#include "support/SongViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,33 +9,12 @@ using namespace ovra;
 
 namespace
 {
-struct Tracker : ::testing::Test, SongTrackerViewModel::Listener
+struct Tracker : test::SongViewFixture<SongTrackerViewModel>
 {
-    test::SequencerProject project;
-    SongTrackerViewModel model;
-    int changes = 0;
-    int machineMode = 0;
-
     Tracker()
     {
-        model.songState = &project.songs;
-        model.sequencerState = &project.sequencer;
-        model.mixPool = &project.mixes;
-        model.setEditHistory(&project.history);
-        model.projectTempo = [] { return 90.0; };
-        model.machineMode = [this] { return machineMode; };
-        model.addListener(this);
         for (int s : {2, 5, 9})
             project.addEvent(s, 0, 0);
-    }
-
-    void songChanged() override { ++changes; }
-
-    SongStep selected()
-    {
-        SongStep step;
-        EXPECT_TRUE(model.readSelectedStep(step));
-        return step;
     }
 
     void type(const char* text)
