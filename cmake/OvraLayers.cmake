@@ -3,7 +3,8 @@
 #   ovra_add_layer(<name> FOLDERS <folder>... [USES <layer>... ] [GUI])
 #
 # makes the static library ovra_<name> from every .cpp and .h in the folders of src/, linked
-# to the layers it uses. A layer may include headers of its own folders and of the layers it
+# to the layers it uses. A folder may be nested ("processor/settings"): declared before the
+# layer of its parent folder, it is a layer of its own and its files leave the parent's. A layer may include headers of its own folders and of the layers it
 # uses (and, through them, of theirs); JUCE's GUI modules only when GUI is given. A build step
 # checks every file of the layer against that before the layer compiles, so a wrong-way
 # include fails the build.
@@ -13,6 +14,7 @@ set(OVRA_LAYER_CHECK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OvraLayerCheck.cmake)
 function(ovra_add_layer name)
     cmake_parse_arguments(LAYER "GUI" "" "FOLDERS;USES" ${ARGN})
     set(target ovra_${name})
+    get_property(claimed GLOBAL PROPERTY OVRA_LAYERED_FOLDERS)
     set_property(GLOBAL APPEND PROPERTY OVRA_LAYERED_FOLDERS ${LAYER_FOLDERS})
 
     set(sources)
@@ -20,6 +22,12 @@ function(ovra_add_layer name)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS
             ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
             ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
+        # Nested folders that are layers of their own stay out of this one.
+        foreach(nested IN LISTS claimed)
+            if(nested MATCHES "^${folder}/")
+                list(FILTER found EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${nested}/")
+            endif()
+        endforeach()
         list(APPEND sources ${found})
     endforeach()
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/app/Main.cpp)

@@ -1,5 +1,5 @@
 #include "model/Identifiers.h"
-#include "processor/SettingsStore.h"
+#include "processor/settings/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 

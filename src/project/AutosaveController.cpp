@@ -1,7 +1,7 @@
 #include "project/AutosaveController.h"
 
 #include "model/Identifiers.h"
-#include "processor/SettingsStore.h"
+#include "processor/settings/SettingsStore.h"
 #include "project/AtomicReplace.h"
 #include "project/FileNames.h"
 #include "project/ProjectFolders.h"

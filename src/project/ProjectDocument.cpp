@@ -3,7 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
-#include "processor/SettingsStore.h"
+#include "processor/settings/SettingsStore.h"
 #include "project/FileNames.h"
 #include "project/ProjectFolders.h"
 #include "project/IProjectProcessor.h"

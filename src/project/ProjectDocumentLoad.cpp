@@ -2,7 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
-#include "processor/SettingsStore.h"
+#include "processor/settings/SettingsStore.h"
 #include "project/ContainerReader.h"
 #include "project/FileNames.h"
 #include "project/IProjectProcessor.h"

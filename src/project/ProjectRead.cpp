@@ -21,7 +21,7 @@
 #include "model/SongState.h"
 #include "model/TreeEnsure.h"
 #include "model/TreeValues.h"
-#include "processor/OutputRouting.h"
+#include "processor/settings/OutputRouting.h"
 
 #include <cmath>
 #include <set>

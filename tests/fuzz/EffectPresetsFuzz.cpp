@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the machine settings file into the effect preset store, lists and
 // finds what it holds, then saves one preset, as the program does on the first preset edit.
-#include "processor/EffectPresetStore.h"
+#include "processor/settings/EffectPresetStore.h"
 
 #include <juce_events/juce_events.h>
 

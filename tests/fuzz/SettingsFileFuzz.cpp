@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the machine settings file, then writes a key back, as the program
 // does at start-up and on the first change.
 #include "model/Identifiers.h"
-#include "processor/SettingsStore.h"
+#include "processor/settings/SettingsStore.h"
 
 #include <juce_events/juce_events.h>
 

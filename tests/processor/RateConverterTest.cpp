@@ -1,4 +1,4 @@
-#include "processor/RateConverter.h"
+#include "processor/conversion/RateConverter.h"
 
 #include <gtest/gtest.h>
 

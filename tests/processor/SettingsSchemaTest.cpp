@@ -1,4 +1,4 @@
-#include "processor/SettingsSchema.h"
+#include "processor/settings/SettingsSchema.h"
 
 #include "model/Identifiers.h"
 

@@ -1,4 +1,4 @@
-#include "processor/SettingsStore.h"
+#include "processor/settings/SettingsStore.h"
 
 #include "model/Identifiers.h"
 #include "support/ScopedEnvironment.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SettingsStore.h"
+#include "processor/settings/SettingsStore.h"
 #include "project/IProjectProcessor.h"
 #include "project/ProjectDocument.h"
 #include "project/UnresolvedReceipts.h"

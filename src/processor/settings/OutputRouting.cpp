@@ -1,4 +1,4 @@
-#include "processor/OutputRouting.h"
+#include "processor/settings/OutputRouting.h"
 
 #include "model/Identifiers.h"
 #include "model/TreeEnsure.h"

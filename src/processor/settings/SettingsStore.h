@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SettingsSchema.h"
+#include "processor/settings/SettingsSchema.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,4 +1,4 @@
-#include "processor/SettingsFileSalvage.h"
+#include "processor/settings/SettingsFileSalvage.h"
 
 namespace ovra
 {

@@ -1,8 +1,8 @@
-#include "processor/SettingsStore.h"
+#include "processor/settings/SettingsStore.h"
 
 #include "model/Identifiers.h"
 #include "platform/SettingsFolder.h"
-#include "processor/SettingsFileSalvage.h"
+#include "processor/settings/SettingsFileSalvage.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "processor/EffectPresetStore.h"
+#include "processor/settings/EffectPresetStore.h"
 
 #include "effects/EffectType.h"
 #include "platform/SettingsFolder.h"
-#include "processor/SettingsStore.h"
+#include "processor/settings/SettingsStore.h"
 
 #include <cstdio>
 #include <iostream>
