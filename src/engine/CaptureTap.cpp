@@ -30,6 +30,15 @@ void CaptureTap::abort() noexcept
     }
 }
 
+void CaptureTap::clearCounters() noexcept
+{
+    mRead.store(0, std::memory_order_release);
+    mWrite.store(0, std::memory_order_release);
+    mCaptured.store(0, std::memory_order_relaxed);
+    mDropped.store(0, std::memory_order_relaxed);
+    mAborted.store(false, std::memory_order_relaxed);
+}
+
 int CaptureTap::used() const noexcept
 {
     const int n = mWrite.load(std::memory_order_acquire) - mRead.load(std::memory_order_acquire);
@@ -42,12 +51,14 @@ void CaptureTap::writeBlock(const float* const* channels, int numChannels, int n
     int32_t state = mState.load(std::memory_order_acquire);
     if (state == armed && playing)
     {
+        // A reset (cancel) since the load wins: the block is then not written.
+        if (!mState.compare_exchange_strong(state, capturing, std::memory_order_acq_rel))
+            return;
         state = capturing;
-        mState.store(capturing, std::memory_order_release);
     }
     else if (state == capturing && !playing)
     {
-        mState.store(finished, std::memory_order_release);
+        mState.compare_exchange_strong(state, finished, std::memory_order_acq_rel);
         return;
     }
     if (state != capturing || n <= 0)

@@ -10,9 +10,12 @@ namespace ovra
 // single-consumer ring that the render fills while a capture runs and the capture thread
 // drains into a file.
 //
-// States: 0 idle, 1 armed (set by the capture thread), 2 capturing (the first playing
-// block), 3 finished (the first stopped block after it); the capture thread resets to 0.
-// Audio thread: writeBlock. Capture thread: arm, read, reset. Message thread: allocate.
+// States: 0 idle, 1 armed (set when a capture starts), 2 capturing (the first playing block),
+// 3 finished (the first stopped block after it); a cancel or the end of the capture resets
+// to 0. The render moves 1 to 2 and 2 to 3 only from the state it read, so a reset made
+// meanwhile is never overwritten.
+// Audio thread: writeBlock. Capture thread: read. Message thread: allocate, clearCounters,
+// arm, reset.
 class CaptureTap
 {
 public:
@@ -41,7 +44,10 @@ public:
     void writeBlock(const float* const* channels, int numChannels, int n, bool playing,
                     bool invert = false) noexcept;
 
-    // Capture thread.
+    // Message thread, before arming: no capture runs. The read and write positions and the
+    // captured and dropped counts go back to 0 and the aborted mark is cleared.
+    void clearCounters() noexcept;
+
     void arm() noexcept { mState.store(armed, std::memory_order_release); }
     void reset() noexcept { mState.store(idle, std::memory_order_release); }
     int read(float* left, float* right, int maxFrames) noexcept;

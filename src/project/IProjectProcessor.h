@@ -26,6 +26,7 @@ class SongState;
 namespace ovra::project
 {
 class History;
+class IOfflineRenderHost;
 
 // The SP-1200 images a project was imported from, with the flag that travels with them.
 struct HeldOriginals
@@ -139,5 +140,9 @@ public:
     virtual bool padLoadInFlight() = 0; // a pad has a load pending or names a sound not cached yet
     virtual bool anyPadBusy() = 0;      // a pad has a load pending or its busy bit set
     virtual void cancelPendingStockKitLoad() = 0;
+
+    // The processor's side of offline renders and real-time capture; null where there is
+    // none (the exports then find the audio not ready).
+    virtual IOfflineRenderHost* getOfflineRenderHost() { return nullptr; }
 };
 } // namespace ovra::project

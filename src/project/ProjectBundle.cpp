@@ -2,6 +2,8 @@
 
 #include "model/Identifiers.h"
 
+#include <algorithm>
+
 namespace ovra::project
 {
 namespace
@@ -48,8 +50,9 @@ juce::String sampleSourceKey(const PadAudioEntry& entry)
 
 juce::String padLabel(int padIndex)
 {
-    const auto index = juce::jlimit(0, 31, padIndex);
-    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + index / 8)) + juce::String(index % 8 + 1);
+    const auto index = std::max(0, padIndex);
+    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + std::min(index / 8, 3)))
+           + juce::String(index % 8 + 1);
 }
 
 juce::String newerFormatMessage(int minReaderVersion)

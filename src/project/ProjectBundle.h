@@ -111,7 +111,8 @@ struct ProjectBundle
 juce::String padKey(int bank, int pad);
 juce::String sampleSourceKey(const PadAudioEntry& entry);
 
-// "A1" .. "D8" for pads 0..31 (bank letter for index / 8, position 1..8 for index % 8).
+// "A1" .. "D8" for pads 0..31 (bank letter for index / 8, position 1..8 for index % 8). Indexes
+// past 31 keep bank D with their position; a negative index gives "A1".
 juce::String padLabel(int padIndex);
 
 // The refusal for a file that needs a newer reader.

@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "processor/settings/SettingsStore.h"
+#include "project/CaptureSession.h"
 #include "project/FileNames.h"
 #include "project/ProjectFolders.h"
 #include "project/IProjectProcessor.h"
@@ -136,6 +137,7 @@ ProjectDocument::~ProjectDocument()
 {
     mObserver->detach();
     masterReference.clear(); // results posted by running jobs now find the document gone
+    mCapture.reset();         // its writer thread stops and its unfinished file goes
     mPool->removeAllJobs(true, 60000);
     mPool.reset();
 }

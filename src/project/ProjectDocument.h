@@ -4,12 +4,15 @@
 #include "engine/SampleAssignmentListener.h"
 #include "model/BankSwitchListener.h"
 #include "project/CheckpointCapture.h"
+#include "project/ExportResult.h"
 #include "project/History.h"
 #include "project/ProjectBundle.h"
 #include "project/ProjectSerializer.h"
+#include "project/RenderRequest.h"
 #include "project/StateChunkCache.h"
 #include "project/UnresolvedReceipts.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
@@ -30,7 +33,10 @@ class SettingsStore;
 
 namespace ovra::project
 {
+class CaptureSession;
+struct CaptureResult;
 class IProjectProcessor;
+class IOfflineRenderHost;
 
 // One row of the checkpoint list, newest first.
 struct CheckpointRow
@@ -57,6 +63,12 @@ public:
         virtual void saveStarted() {}
         virtual void saveFinished(const LoadResult& result) { (void)result; }
         virtual void changesDiscarded() {}
+        virtual void exportStarted(const juce::String& jobName, const juce::String& detail)
+        {
+            (void)jobName;
+            (void)detail;
+        }
+        virtual void exportFinished(const ExportResult& result) { (void)result; }
     };
 
     // Ties one apply to finishLoad.
@@ -146,6 +158,24 @@ public:
     // Export jobs of other parts of the program set this around their work.
     void setExporting(bool exporting);
 
+    // Exports. Each verb answers at once; the outcome of a queued export or a capture arrives
+    // through exportFinished.
+    float exportProgress() const { return mExportProgress.load(std::memory_order_relaxed); }
+    LoadResult exportBlockedReason() const;
+    LoadResult startExport(RenderRequest request, const juce::String& jobName, const juce::String& detail,
+                           std::unique_ptr<juce::AudioBuffer<float>> readyBuffer, double readySampleRate,
+                           const juce::File& archive, const juce::File& stemFolder);
+    LoadResult exportPad(int pad, const juce::File& target);
+    LoadResult exportPadToExportsFolder(int pad);
+    LoadResult exportStems(const juce::File& archive);
+    juce::String defaultStemsArchiveName() const;
+    // "Record Beat": a real-time capture, or an offline render when the setting says so.
+    LoadResult startCapture(const juce::File& target);
+    // Stops the running capture or asks the running render to stop.
+    void cancelExport();
+    // The capture session while one runs (null otherwise).
+    CaptureSession* captureSession() const { return mCapture.get(); }
+
     // Whether the file names one of the project file's hand-over copies.
     static bool isIncomingCopy(const juce::File& file);
 
@@ -155,8 +185,10 @@ private:
     class Observer;
     class LoadJob;
     class SaveJob;
+    class ExportJob;
     friend class Observer;
     friend class SaveJob;
+    friend class ExportJob;
 
     // Calls `fn` on every listener present when the call reaches it; one removed meanwhile
     // is skipped.
@@ -180,6 +212,11 @@ private:
     void finishSave(const LoadResult& result, const juce::String& stamp, const SaveCompletion& completion,
                     bool isAutosave);
     void installHistory(std::shared_ptr<const History> history);
+    ExportResult writeExportOutputs(ExportJob& job, const std::function<bool()>& isCancelled);
+    void finishExport(const ExportResult& result);
+    void finishCapture(const CaptureResult& result);
+    int countGroupsRoutedOutOfMix(IOfflineRenderHost& host) const;
+    bool padInUse(int pad) const;
 
     IProjectProcessor& mProcessor;
     std::unique_ptr<Observer> mObserver;
@@ -206,6 +243,8 @@ private:
     std::atomic<float> mSaveProgress{0.0f};
     std::atomic<int> mLoadDone{0};
     std::atomic<int> mLoadTotal{0};
+    std::atomic<float> mExportProgress{0.0f};
+    std::unique_ptr<CaptureSession> mCapture;
     bool mStaleTempSwept = false;
     juce::String mUntitledName;
     std::vector<Listener*> mListeners;

@@ -15,7 +15,7 @@
 // The processor side of capture and read for tests: the real project model and engine of
 // ProjectModel, with the steps of the processor's other parts (effects, hosted instruments,
 // host slots, output stage, prepare) recorded in order or kept as plain values.
-struct TestProjectProcessor final : ovra::project::IProjectProcessor
+struct TestProjectProcessor : ovra::project::IProjectProcessor
 {
     explicit TestProjectProcessor(double engineRate = 26040.0)
     {

@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,8 @@ public:
 
     double ratio() const { return mRatio; }
     int waitingSamples() const { return mWaiting; }
+    // Input samples the queue can still take.
+    int freeInputSamples() const { return std::max(0, mQueue.getNumSamples() - mWaiting); }
     int channels() const { return mChannels; }
     bool isDownsampling() const { return mDownsampling; }
 

@@ -18,6 +18,11 @@ public:
     // The parent's first `channelRouting` child, appended when missing.
     static juce::ValueTree findChannelRouting(juce::ValueTree& parent);
 
+    // The first output channel (0-based) and the width (1 mono, 2 stereo) of group channel
+    // 0..31 in the root's `channelRouting`; the fallback when the channel has no entry.
+    static int outputBusOf(const juce::ValueTree& root, int channelIndex, int fallback);
+    static int outputWidthOf(const juce::ValueTree& root, int channelIndex, int fallback);
+
     const juce::ValueTree& getChannelRoutingTree() const noexcept { return mChannelRouting; }
 
 private:

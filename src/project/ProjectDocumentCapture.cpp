@@ -1,0 +1,84 @@
+#include "project/ProjectDocument.h"
+
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
+#include "processor/settings/SettingsStore.h"
+#include "project/CaptureSession.h"
+#include "project/IOfflineRenderHost.h"
+#include "project/IProjectProcessor.h"
+
+namespace ovra::project
+{
+LoadResult ProjectDocument::startCapture(const juce::File& target)
+{
+    if (auto refusal = exportBlockedReason(); !refusal.ok)
+        return refusal;
+    if (target.getFullPathName().isEmpty())
+        return LoadResult::failure("No file");
+    const auto detail = target.getFileNameWithoutExtension();
+    auto& settings = mProcessor.getSettingsStore();
+    if (!static_cast<bool>(settings.get(ids::exportRealtimeCapture)))
+    {
+        RenderRequest request;
+        request.kind = 0;
+        request.target = target;
+        return startExport(std::move(request), "Record Beat", detail, nullptr, 0.0, {}, {});
+    }
+
+    auto& engine = mProcessor.getEngine();
+    if (engine.getInternalTransport().playing.load() || engine.isLastBlockPlaying())
+        return LoadResult::failure("Stop playback first");
+    auto* host = mProcessor.getOfflineRenderHost();
+    if (host == nullptr || host->getPreparedBlockSize() < 1 || !(mProcessor.getLastPreparedRate() > 0.0))
+        return LoadResult::failure("Audio not ready");
+
+    auto& tap = engine.getCaptureTap();
+    tap.clearCounters();
+    tap.arm();
+
+    CaptureSettings capture;
+    capture.tap = &tap;
+    capture.target = target;
+    capture.outputRate = static_cast<int>(settings.get(ids::exportSampleRate)) == 48000 ? 48000.0 : 44100.0;
+    capture.bitDepth = static_cast<int>(settings.get(ids::exportBitDepth)) == 16 ? 16 : 24;
+    capture.engineRate = static_cast<double>(static_cast<int>(engine.getEngineRate()));
+    capture.converterMode = host->getConverterMode();
+    capture.completion = [document = juce::WeakReference<ProjectDocument>(this)](CaptureResult result)
+    {
+        if (auto* d = document.get())
+            d->finishCapture(result);
+    };
+
+    mExportProgress.store(0.0f, std::memory_order_relaxed);
+    mExporting = true;
+    callListeners([&detail](Listener& l) { l.exportStarted("Record Beat", detail); });
+    notifyDocumentStateChanged();
+
+    mCapture.reset();
+    mCapture = std::make_unique<CaptureSession>(std::move(capture));
+    mCapture->startThread();
+    return LoadResult::success();
+}
+
+void ProjectDocument::finishCapture(const CaptureResult& result)
+{
+    mProcessor.getEngine().getCaptureTap().reset();
+    mExporting = false;
+    mCapture.reset();
+
+    ExportResult exported;
+    exported.ok = result.ok;
+    exported.error = result.message;
+    exported.jobName = "Record Beat";
+    exported.detail = juce::File(result.filePath).getFileNameWithoutExtension();
+    if (result.filePath.isNotEmpty())
+        exported.files.add(result.filePath);
+    exported.warnings = result.warnings;
+    if (result.ok && result.clippedSamples > 0)
+        exported.warnings.add("Clipped!");
+    exported.clippedSamples = result.clippedSamples;
+    exported.cancelled = result.cancelled;
+    callListeners([&exported](Listener& l) { l.exportFinished(exported); });
+    notifyDocumentStateChanged();
+}
+} // namespace ovra::project

@@ -1,0 +1,193 @@
+#include "ExportTestFixture.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/CaptureTap.h"
+#include "project/CaptureSession.h"
+
+#include <cmath>
+#include <optional>
+
+// "Record Beat" in real time: the live callback thread renders the engine at real-time pace
+// while the capture's writer thread drains the tap into the file.
+
+namespace
+{
+int stagingFilesIn(const juce::File& folder)
+{
+    return folder.findChildFiles(juce::File::findFiles, true, "*_temp*").size();
+}
+} // namespace
+
+TEST_F(ExportTest, ACaptureIsRefusedWhilePlayingAndLeavesTheTapIdle)
+{
+    processor.play();
+    EXPECT_EQ(document->startCapture(temp.file("docs/Beat.wav")).error, "Stop playback first");
+    EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::idle);
+    processor.stop();
+    EXPECT_EQ(document->startCapture(juce::File()).error, "No file");
+    EXPECT_TRUE(listener.started.empty());
+}
+
+TEST_F(ExportTest, PlayingRecordsTheCapturedFramesAtTheExportRate)
+{
+    giveConstantSound(0, "test:kick", 0.5f, 20000);
+    makeSegment(1, 1, {{0, 0}});
+    processor.publishSequence();
+    setSetting(ovra::ids::exportSampleRate, 48000);
+    processor.startCallback();
+
+    const auto target = temp.file("docs/Beat.wav");
+    ASSERT_TRUE(document->startCapture(target).ok);
+    EXPECT_EQ(listener.started, std::vector<juce::String>{"Record Beat|Beat"});
+    EXPECT_TRUE(document->isExporting());
+    EXPECT_EQ(document->startCapture(target).error, "Export in progress");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::armed) << "waits for play";
+
+    processor.play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    processor.stop();
+    const auto result = waitForExport();
+    processor.stopCallback();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.jobName, "Record Beat");
+    EXPECT_EQ(result.detail, "Beat");
+    EXPECT_EQ(result.files, juce::StringArray(target.getFullPathName()));
+    EXPECT_TRUE(result.warnings.isEmpty());
+    EXPECT_FALSE(document->isExporting());
+    EXPECT_EQ(document->captureSession(), nullptr);
+
+    const auto captured = processor.model.engine.getCaptureTap().getCapturedFrames();
+    EXPECT_GT(captured, 5000u);
+    const auto wav = decodeWav(target);
+    ASSERT_TRUE(wav.ok);
+    EXPECT_EQ(wav.sampleRate, 48000.0);
+    EXPECT_EQ(wav.audio.getNumSamples(), static_cast<int>(std::floor(captured * 48000.0 / 26040.0)));
+    EXPECT_GT(wav.audio.getMagnitude(0, 0, 4000), 0.05f) << "the first hit, latency removed";
+    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+}
+
+TEST_F(ExportTest, CancellingAnArmedCaptureKeepsNoFile)
+{
+    processor.startCallback();
+    const auto target = temp.file("docs/Never.wav");
+    ASSERT_TRUE(document->startCapture(target).ok);
+    document->cancelExport();
+    EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::idle);
+    processor.play(); // a cancelled tap does not start recording when play follows
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::idle);
+    const auto result = waitForExport();
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.error, "Export cancelled");
+    EXPECT_TRUE(result.files.isEmpty());
+    EXPECT_FALSE(target.exists());
+    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+}
+
+TEST_F(ExportTest, PreparingTheEngineWhileRecordingAbortsTheCapture)
+{
+    processor.startCallback();
+    ASSERT_TRUE(document->startCapture(temp.file("docs/Aborted.wav")).ok);
+    processor.play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    processor.stopCallback();
+    processor.model.engine.prepareToPlay(26040.0, 512);
+    const auto result = waitForExport();
+    EXPECT_EQ(result.error, "Capture aborted");
+    EXPECT_EQ(result.warnings, juce::StringArray("Capture aborted"));
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(temp.file("docs/Aborted.wav").exists());
+    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+}
+
+// The writer thread on a tap of its own, filled before it starts.
+struct CaptureSessionTest : ExportTest
+{
+    ovra::project::CaptureResult runSession(ovra::CaptureTap& tap, const juce::File& target, double outputRate)
+    {
+        std::optional<ovra::project::CaptureResult> delivered;
+        ovra::project::CaptureSettings settings;
+        settings.tap = &tap;
+        settings.target = target;
+        settings.outputRate = outputRate;
+        settings.engineRate = 26040.0;
+        settings.completion = [&delivered](ovra::project::CaptureResult r) { delivered = std::move(r); };
+        ovra::project::CaptureSession session(std::move(settings));
+        session.startThread();
+        EXPECT_TRUE(pumpUntil([&] { return delivered.has_value(); }, 10));
+        return delivered.value_or(ovra::project::CaptureResult{});
+    }
+
+    static void writeBlocks(ovra::CaptureTap& tap, int blocks, int n, bool playing, float value = 0.25f)
+    {
+        juce::AudioBuffer<float> block(2, std::max(n, 1));
+        block.clear();
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill(block.getWritePointer(c), value, n);
+        for (int b = 0; b < blocks; ++b)
+            tap.writeBlock(block.getArrayOfReadPointers(), 2, n, playing);
+    }
+};
+
+TEST_F(CaptureSessionTest, AFullRingDropsBlocksAndTheFileSaysSo)
+{
+    ovra::CaptureTap tap;
+    tap.prepare(4096);
+    tap.clearCounters();
+    tap.arm();
+    writeBlocks(tap, 10, 512, true); // the ring takes 7 blocks of 512, the rest is dropped
+    writeBlocks(tap, 1, 512, false);
+    ASSERT_EQ(tap.getState(), ovra::CaptureTap::finished);
+    EXPECT_EQ(tap.getDroppedFrames(), 3u * 512u);
+
+    const auto target = temp.file("docs/Dropped.wav");
+    const auto result = runSession(tap, target, 26040.0);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.warnings, juce::StringArray("Dropped audio"));
+    const auto wav = decodeWav(target);
+    EXPECT_EQ(wav.audio.getNumSamples(), 7 * 512) << "equal rates: exactly the captured frames";
+    EXPECT_NEAR(wav.audio.getSample(1, 100), 0.25f, 1.0e-6f);
+}
+
+TEST_F(CaptureSessionTest, ARecordingWithNoFramesCapturesNothing)
+{
+    ovra::CaptureTap tap;
+    tap.prepare(4096);
+    tap.clearCounters();
+    tap.arm();
+    writeBlocks(tap, 1, 0, true);
+    writeBlocks(tap, 1, 0, false);
+    const auto target = temp.file("docs/Empty.wav");
+    const auto result = runSession(tap, target, 48000.0);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.message, "Nothing captured");
+    EXPECT_FALSE(target.exists());
+}
+
+TEST_F(CaptureSessionTest, ArmingAgainStartsFromAnEmptyRingAndZeroCounters)
+{
+    ovra::CaptureTap tap;
+    tap.prepare(4096);
+    tap.arm();
+    writeBlocks(tap, 10, 512, true);
+    writeBlocks(tap, 1, 512, false);
+    ASSERT_GT(tap.getDroppedFrames(), 0u);
+
+    tap.clearCounters();
+    tap.arm();
+    EXPECT_EQ(tap.getCapturedFrames(), 0u);
+    EXPECT_EQ(tap.getDroppedFrames(), 0u);
+    EXPECT_FALSE(tap.wasAborted());
+    writeBlocks(tap, 2, 512, true, 0.5f);
+    writeBlocks(tap, 1, 512, false);
+    const auto target = temp.file("docs/Second.wav");
+    const auto result = runSession(tap, target, 26040.0);
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.warnings.isEmpty()) << "the first take's drops are forgotten";
+    const auto wav = decodeWav(target);
+    ASSERT_EQ(wav.audio.getNumSamples(), 1024) << "nothing of the first take is left in the ring";
+    EXPECT_NEAR(wav.audio.getSample(0, 0), 0.5f, 1.0e-6f);
+}

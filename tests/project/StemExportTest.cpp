@@ -1,0 +1,156 @@
+#include "ExportTestFixture.h"
+
+#include "project/StemsArchive.h"
+
+// Stems: one render gives the master and one file per group or pad, packed into a ZIP.
+
+namespace
+{
+struct OpenedArchive
+{
+    juce::StringArray names;
+    std::vector<DecodedWav> files;
+};
+
+OpenedArchive openArchive(const juce::File& zip, const juce::File& unpackInto)
+{
+    OpenedArchive opened;
+    juce::ZipFile archive(zip);
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        const auto* entry = archive.getEntry(i);
+        opened.names.add(entry->filename);
+        const auto out = unpackInto.getChildFile("entry" + juce::String(i) + ".wav");
+        std::unique_ptr<juce::InputStream> in(archive.createStreamForEntry(i));
+        juce::FileOutputStream os(out);
+        if (in != nullptr && os.openedOk())
+            os.writeFromInputStream(*in, -1);
+        os.flush();
+        opened.files.push_back(decodeWav(out));
+    }
+    return opened;
+}
+
+int stemsFoldersIn(const juce::File& folder)
+{
+    return folder.findChildFiles(juce::File::findDirectories, false, "ovra-stems-*").size();
+}
+} // namespace
+
+struct StemExport : ExportTest
+{
+    StemExport()
+    {
+        giveConstantSound(0, "test:kick", 0.5f, 3000);
+        giveConstantSound(9, "test:snare", 0.25f, 3000);
+        giveConstantSound(12, "test:unsequenced", 0.25f, 3000);
+        processor.model.padTree(0).setProperty(ovra::ids::mixGroup, 3, nullptr);
+        processor.model.padTree(9).setProperty(ovra::ids::mixGroup, 7, nullptr);
+        processor.model.padTree(0).setProperty(ovra::ids::padName, "Kick", nullptr);
+        processor.model.groups.setName(7, "Drums");
+        makeSegment(1, 1, {{0, 0}, {9, 1920}, {5, 960}}); // pad 5 has no sound
+        setSetting(ovra::ids::exportSampleRate, 48000);
+    }
+};
+
+TEST_F(StemExport, PerGroupStemsAndTheMasterArriveInOneArchive)
+{
+    processor.model.padTree(5).setProperty(ovra::ids::mixGroup, 12, nullptr);
+    const auto archive = temp.file("docs/X-stems.zip");
+    ASSERT_TRUE(document->exportStems(archive).ok);
+    EXPECT_EQ(stemsFoldersIn(temp.file("tmp")), 1) << "staged in the temporary folder";
+    const auto result = waitForExport();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.jobName, "Export Stems");
+    EXPECT_EQ(result.detail, "X-stems");
+    EXPECT_EQ(result.stemCount, 2);
+    EXPECT_EQ(result.files, juce::StringArray(archive.getFullPathName()));
+    EXPECT_EQ(stemsFoldersIn(temp.file("tmp")), 0) << "the staging folder is gone";
+
+    const auto opened = openArchive(archive, temp.file("tmp"));
+    EXPECT_EQ(opened.names, juce::StringArray({"X-stems/master.wav", "X-stems/03-Group 3.wav", "X-stems/07-Drums.wav"}));
+    ASSERT_EQ(opened.files.size(), 3u);
+    for (const auto& wav : opened.files)
+    {
+        ASSERT_TRUE(wav.ok);
+        EXPECT_EQ(wav.sampleRate, 48000.0);
+        EXPECT_EQ(wav.audio.getNumSamples(), 96000) << "every file has the segment's length";
+    }
+    // Group 3 holds the kick at the start, group 7 the snare half a bar in (48000 frames).
+    const auto& group3 = opened.files[1].audio;
+    const auto& group7 = opened.files[2].audio;
+    EXPECT_GT(group3.getMagnitude(0, 0, 2000), 0.05f);
+    EXPECT_LT(group3.getMagnitude(0, 47000, 4000), 1.0e-4f);
+    EXPECT_LT(group7.getMagnitude(0, 0, 2000), 1.0e-4f);
+    EXPECT_GT(group7.getMagnitude(0, 48000, 2000), 0.02f);
+    EXPECT_GT(opened.files[0].audio.getMagnitude(0, 48000, 2000), 0.02f) << "the master holds both";
+}
+
+TEST_F(StemExport, PerPadStemsAreNamedAfterNumberLabelAndName)
+{
+    setSetting(ovra::ids::stemsExportMode, 1);
+    const auto archive = temp.file("docs/Pads.zip");
+    ASSERT_TRUE(document->exportStems(archive).ok);
+    const auto result = waitForExport();
+    ASSERT_TRUE(result.ok) << result.error;
+    const auto opened = openArchive(archive, temp.file("tmp"));
+    EXPECT_EQ(opened.names, juce::StringArray({"Pads/master.wav", "Pads/01-A1-Kick.wav", "Pads/10-B2.wav"}));
+    for (const auto& wav : opened.files)
+        EXPECT_EQ(wav.audio.getNumSamples(), 96000);
+}
+
+TEST_F(StemExport, ACancelledStemExportLeavesNoArchiveAndNoStaging)
+{
+    const auto archive = temp.file("docs/Cancel.zip");
+    ASSERT_TRUE(document->exportStems(archive).ok);
+    document->cancelExport();
+    const auto result = waitForExport();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.files.isEmpty());
+    EXPECT_FALSE(archive.exists());
+    EXPECT_EQ(stemsFoldersIn(temp.file("tmp")), 0);
+    EXPECT_EQ(temp.file("docs").findChildFiles(juce::File::findFiles, true, "*_temp*").size(), 0);
+}
+
+TEST_F(StemExport, NothingSequencedWithASoundGivesNothingToExport)
+{
+    makeSegment(2, 1, {{5, 0}, {12, 0}}); // 12 has a sound but its group is 1 by default
+    processor.model.padTree(12).setProperty(ovra::ids::mixGroup, 40, nullptr);
+    EXPECT_EQ(document->exportStems(temp.file("docs/none.zip")).error, "Nothing to export");
+    EXPECT_EQ(stemsFoldersIn(temp.file("tmp")), 0);
+    EXPECT_EQ(document->exportStems(juce::File()).error, "No file");
+    EXPECT_TRUE(listener.started.empty());
+    EXPECT_EQ(document->defaultStemsArchiveName(), "Untitled-stems");
+}
+
+TEST(StemsArchive, FilesThatWouldReachTheZipSizeLimitAreRefusedAndTheArchiveKept)
+{
+    ovra::test::TempFolder temp;
+    juce::StringArray files;
+    for (const auto* name : {"master.wav", "01-Group 1.wav"})
+    {
+        const auto f = temp.file(name);
+        ASSERT_TRUE(f.replaceWithText(juce::String::repeatedString("0123456789", 1000)));
+        files.add(f.getFullPathName());
+    }
+    const auto archive = temp.file("out/Song-stems.zip");
+    ASSERT_TRUE(archive.getParentDirectory().createDirectory());
+    ASSERT_TRUE(archive.replaceWithText("the previous archive"));
+
+    // 2 x 10000 bytes, 2 x (30 + 46) header bytes, the names twice, 22 bytes of end record.
+    const uint64_t size = ovra::project::uncompressedZipSize(files, "Song-stems");
+    const uint64_t names = juce::String("Song-stems/master.wav").length() + juce::String("Song-stems/01-Group 1.wav").length();
+    EXPECT_EQ(size, 20000u + 2u * 76u + 2u * names + 22u);
+
+    juce::String error;
+    EXPECT_FALSE(ovra::project::writeStemsArchive(archive, files, error, size));
+    EXPECT_EQ(error, "Could not write Song-stems.zip");
+    EXPECT_EQ(archive.loadFileAsString(), "the previous archive");
+    EXPECT_EQ(archive.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1);
+
+    ASSERT_TRUE(ovra::project::writeStemsArchive(archive, files, error, size + 1)) << error;
+    juce::ZipFile zip(archive);
+    ASSERT_EQ(zip.getNumEntries(), 2);
+    EXPECT_EQ(zip.getEntry(0)->filename, "Song-stems/master.wav");
+    EXPECT_EQ(zip.getEntry(0)->uncompressedSize, 10000);
+}
