@@ -148,6 +148,9 @@ TEST_F(ExportTest, TheGateRefusesWhileAnotherJobOrTheRecorderRuns)
     EXPECT_EQ(document->exportBlockedReason().error, "Stop recording first");
     EXPECT_EQ(document->exportStems(temp.file("s.zip")).error, "Stop recording first");
     processor.recording = false;
+    processor.model.engine.getLiveSampler().setArmed(true);
+    EXPECT_EQ(document->exportPadToExportsFolder(0).error, "Stop sampling first");
+    processor.model.engine.getLiveSampler().setArmed(false);
 
     ASSERT_TRUE(document->startCapture(temp.file("docs/one.wav")).ok);
     EXPECT_EQ(document->startCapture(temp.file("docs/two.wav")).error, "Export in progress");
