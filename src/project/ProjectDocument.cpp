@@ -137,7 +137,11 @@ ProjectDocument::~ProjectDocument()
 {
     mObserver->detach();
     masterReference.clear(); // results posted by running jobs now find the document gone
-    mCapture.reset();         // its writer thread stops and its unfinished file goes
+    if (mCapture != nullptr)
+    {
+        mProcessor.getEngine().getCaptureTap().reset();
+        mCapture.reset(); // its writer thread stops and its unfinished file goes
+    }
     mPool->removeAllJobs(true, 60000);
     mPool.reset();
 }

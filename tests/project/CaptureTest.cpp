@@ -102,6 +102,23 @@ TEST_F(ExportTest, PreparingTheEngineWhileRecordingAbortsTheCapture)
     EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
 }
 
+TEST_F(ExportTest, ClosingTheDocumentWhileRecordingKeepsNoFileAndTellsNobody)
+{
+    processor.startCallback();
+    const auto target = temp.file("docs/Closed.wav");
+    ASSERT_TRUE(document->startCapture(target).ok);
+    processor.play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    document->removeListener(&listener);
+    document.reset();
+    processor.document = nullptr;
+    ovra::test::deliverQueuedMessages();
+    EXPECT_TRUE(listener.finished.empty());
+    EXPECT_FALSE(target.exists());
+    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+    EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::idle);
+}
+
 // The writer thread on a tap of its own, filled before it starts.
 struct CaptureSessionTest : ExportTest
 {
