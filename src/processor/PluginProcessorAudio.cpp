@@ -205,7 +205,9 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     for (int ch = viewChannels; ch < numChannels; ++ch)
         juce::FloatVectorOperations::clear(channels[ch], total);
     mChunkOffset = 0;
-    midi.swapWith(mCollectedMidi);
+    // Copied rather than swapped, so that the collecting buffer keeps its prepared room.
+    midi.clear();
+    midi.addEvents(mCollectedMidi, 0, -1, 0);
 }
 
 void PluginProcessor::renderChunk(float* const* channels, int numChannels, int numSamples,
@@ -223,7 +225,7 @@ void PluginProcessor::renderChunk(float* const* channels, int numChannels, int n
     } const lock{mRenderLock, mRenderLock.tryEnter()};
     BlockMidiWriter writer(midi, mPluginBufferPort);
 
-    if (!lock.held || isSuspended())
+    if (!lock.held || isSuspended() || mDeviceSampleRate <= 0.0)
     {
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::clear(channels[ch], numSamples);
