@@ -40,7 +40,7 @@ public:
 
     // Values that size a render.
     virtual double getProjectBpm() = 0;   // 90 when unset
-    virtual int getPreparedBlockSize() = 0; // below 1 before the first prepare
+    virtual int getPreparedBlockSize() const = 0; // below 1 before the first prepare
     virtual bool isSongMode() = 0;
     virtual int getConverterMode() = 0;   // the mode of the processor's own rate converter
     // The active device's output channels once reported, else the processor's own count.

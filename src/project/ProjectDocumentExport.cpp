@@ -182,7 +182,11 @@ bool ProjectDocument::padInUse(int pad) const
 int ProjectDocument::countGroupsRoutedOutOfMix(IOfflineRenderHost& host) const
 {
     const int outputs = host.getOutputChannelCount();
-    const auto& root = mProcessor.getProjectState();
+    auto& root = mProcessor.getProjectState();
+    // Without a routing node every group plays on the main pair (and none is made here).
+    if (!root.getChildWithName(ids::channelRouting).isValid())
+        return 0;
+    const OutputRouting routing(root);
     int count = 0;
     for (int g = MixerGroups::firstGroup; g <= MixerGroups::lastGroup; ++g)
     {
@@ -195,8 +199,8 @@ int ProjectDocument::countGroupsRoutedOutOfMix(IOfflineRenderHost& host) const
             }
         if (!used)
             continue;
-        const int bus = OutputRouting::outputBusOf(root, g - 1, 0);
-        const int width = OutputRouting::outputWidthOf(root, g - 1, 2);
+        const int bus = routing.outputBusOf(g - 1, 0);
+        const int width = routing.outputWidthOf(g - 1, 2);
         if (outputs >= 1 && bus >= 2 && bus + (width == 1 ? 1 : 2) <= outputs)
             ++count;
     }

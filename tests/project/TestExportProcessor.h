@@ -59,7 +59,7 @@ struct TestExportProcessor final : TestProjectProcessor, ovra::project::IOffline
     void requestExportCancel() override { cancelFlag = true; }
     void flushMidiInputs() override { ++midiFlushes; }
     double getProjectBpm() override { return bpm; }
-    int getPreparedBlockSize() override { return preparedBlockSize; }
+    int getPreparedBlockSize() const override { return preparedBlockSize; }
     bool isSongMode() override { return songMode; }
     int getConverterMode() override { return converterMode; }
     int getOutputChannelCount() override { return outputChannels; }

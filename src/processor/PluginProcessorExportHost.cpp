@@ -1,0 +1,29 @@
+#include "processor/PluginProcessor.h"
+
+#include "engine/AudioEngine.h"
+
+namespace ovra
+{
+// The end of an offline render, render lock held: the live output's converter starts afresh
+// and the offline-render mark goes.
+void PluginProcessor::leaveOfflineRender()
+{
+    mOutputConverter.reset();
+}
+
+// After the render lock was released: the callback plays live again.
+void PluginProcessor::clearRenderingFlag()
+{
+    mOfflineRendering.store(false);
+    suspendProcessing(false);
+}
+
+// The processor has no MIDI device router whose queues could hold input gathered during a
+// render; the callback's own MIDI is not read while it is silent.
+void PluginProcessor::flushMidiInputs() {}
+
+bool PluginProcessor::isTurntableEngaged()
+{
+    return mEngine->getTurntableDeck().isMixerOn();
+}
+} // namespace ovra
