@@ -99,6 +99,23 @@ TEST_F(StemExport, PerPadStemsAreNamedAfterNumberLabelAndName)
         EXPECT_EQ(wav.audio.getNumSamples(), 96000);
 }
 
+TEST_F(StemExport, EventsOnABankInAMultiModeExportItsSourcePad)
+{
+    setSetting(ovra::ids::stemsExportMode, 1);
+    processor.model.activateMultiMode(1, 2); // bank B plays level instances of its source pad
+    auto multi = processor.model.pads.bankMultiMode(1)->getMultiModeTree();
+    multi.setProperty(ovra::ids::multiSourcePad, 1, nullptr); // B2, pad 9
+    makeSegment(3, 1, {{0, 0}, {13, 960}}); // B6 plays an instance of B2
+    const auto archive = temp.file("docs/Multi.zip");
+    ASSERT_TRUE(document->exportStems(archive).ok);
+    const auto result = waitForExport();
+    ASSERT_TRUE(result.ok) << result.error;
+    juce::ZipFile zip(archive);
+    ASSERT_EQ(zip.getNumEntries(), 3);
+    EXPECT_EQ(zip.getEntry(1)->filename, "Multi/01-A1-Kick.wav");
+    EXPECT_EQ(zip.getEntry(2)->filename, "Multi/10-B2.wav");
+}
+
 TEST_F(StemExport, ACancelledStemExportLeavesNoArchiveAndNoStaging)
 {
     const auto archive = temp.file("docs/Cancel.zip");
