@@ -45,7 +45,9 @@ void CaptureSession::writeConverted(int inputFrames, int outputFrames)
 bool CaptureSession::drainStep()
 {
     auto& tap = *mSettings.tap;
-    const int chunk = mConverting ? 2048 : workFrames;
+    // Take from the ring only what the converter can queue: at low engine rates its queue is
+    // shorter than a chunk, and frames read but not fed would be lost.
+    const int chunk = mConverting ? std::min(2048, mConverter.freeInputSamples()) : workFrames;
     const int n = tap.read(mInput.getWritePointer(0), mInput.getWritePointer(1), chunk);
     if (n <= 0)
         return false;
@@ -54,7 +56,7 @@ bool CaptureSession::drainStep()
         writeFrames(mInput, 0, n);
         return true;
     }
-    const int k = std::min(n, mConverter.freeInputSamples());
+    const int k = n;
     const auto m = static_cast<int64_t>(std::floor((mConverter.waitingSamples() + k)
                                                    / std::max(mConverter.ratio(), 1e-9)));
     const int c = m <= 0 ? 0 : static_cast<int>(std::min<int64_t>(workFrames, m - 1));

@@ -122,14 +122,15 @@ TEST_F(ExportTest, ClosingTheDocumentWhileRecordingKeepsNoFileAndTellsNobody)
 // The writer thread on a tap of its own, filled before it starts.
 struct CaptureSessionTest : ExportTest
 {
-    ovra::project::CaptureResult runSession(ovra::CaptureTap& tap, const juce::File& target, double outputRate)
+    ovra::project::CaptureResult runSession(ovra::CaptureTap& tap, const juce::File& target, double outputRate,
+                                            double engineRate = 26040.0)
     {
         std::optional<ovra::project::CaptureResult> delivered;
         ovra::project::CaptureSettings settings;
         settings.tap = &tap;
         settings.target = target;
         settings.outputRate = outputRate;
-        settings.engineRate = 26040.0;
+        settings.engineRate = engineRate;
         settings.completion = [&delivered](ovra::project::CaptureResult r) { delivered = std::move(r); };
         ovra::project::CaptureSession session(std::move(settings));
         session.startThread();
@@ -166,6 +167,25 @@ TEST_F(CaptureSessionTest, AFullRingDropsBlocksAndTheFileSaysSo)
     const auto wav = decodeWav(target);
     EXPECT_EQ(wav.audio.getNumSamples(), 7 * 512) << "equal rates: exactly the captured frames";
     EXPECT_NEAR(wav.audio.getSample(1, 100), 0.25f, 1.0e-6f);
+}
+
+TEST_F(CaptureSessionTest, ALowEngineRateLosesNoFramesInTheConverter)
+{
+    ovra::CaptureTap tap;
+    tap.prepare(65536);
+    tap.clearCounters();
+    tap.arm();
+    writeBlocks(tap, 20, 2048, true); // 40960 frames of 0.25 at 8000 Hz
+    writeBlocks(tap, 1, 2048, false);
+    const auto target = temp.file("docs/Low.wav");
+    const auto result = runSession(tap, target, 48000.0, 8000.0);
+    ASSERT_TRUE(result.ok) << result.message;
+    const auto wav = decodeWav(target);
+    ASSERT_EQ(wav.audio.getNumSamples(), 40960 * 6);
+    // The take is one steady level to its end; frames dropped inside would leave the end of
+    // the file to the silence that pads the converter's flush.
+    for (const int at : {1000, 120000, 230000, 240000})
+        EXPECT_NEAR(wav.audio.getSample(0, at), 0.25f, 0.01f) << at;
 }
 
 TEST_F(CaptureSessionTest, ARecordingWithNoFramesCapturesNothing)
