@@ -16,14 +16,17 @@ juce::String entryName(const juce::String& folderName, const juce::File& file)
 }
 } // namespace
 
-uint64_t uncompressedZipSize(const juce::StringArray& files, const juce::String& folderName)
+uint64_t zipSizeBound(const juce::StringArray& files, const juce::String& folderName)
 {
     uint64_t total = endRecordBytes;
     for (const auto& path : files)
     {
         const juce::File file(path);
         const auto nameBytes = static_cast<uint64_t>(entryName(folderName, file).getNumBytesAsUTF8());
-        total += static_cast<uint64_t>(std::max<int64_t>(0, file.getSize()));
+        const auto size = static_cast<uint64_t>(std::max<int64_t>(0, file.getSize()));
+        // Deflate never shrinks noise: the stored bytes can exceed the file's by its block
+        // overhead (the deflater's own bound).
+        total += size + (size >> 12) + (size >> 14) + (size >> 25) + 13;
         total += localHeaderBytes + centralHeaderBytes + 2 * nameBytes;
     }
     return total;
@@ -34,7 +37,7 @@ bool writeStemsArchive(const juce::File& archive, const juce::StringArray& files
 {
     const auto folderName = archive.getFileNameWithoutExtension();
     error = "Could not write " + archive.getFileName();
-    if (uncompressedZipSize(files, folderName) >= sizeLimit)
+    if (zipSizeBound(files, folderName) >= sizeLimit)
         return false;
 
     juce::ZipFile::Builder builder;

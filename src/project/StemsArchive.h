@@ -10,9 +10,10 @@ namespace ovra::project
 // headers reach this many bytes cannot be written correctly.
 inline constexpr uint64_t zipSizeLimit = uint64_t{1} << 32;
 
-// The bytes an archive of these files would take if nothing compressed: each file's size, its
-// local and central headers with its entry name twice, and the end record.
-uint64_t uncompressedZipSize(const juce::StringArray& files, const juce::String& folderName);
+// The most bytes an archive of these files can take: each file's size with the deflater's
+// worst-case growth, its local and central headers with its entry name twice, and the end
+// record.
+uint64_t zipSizeBound(const juce::StringArray& files, const juce::String& folderName);
 
 // Packs the files (deflate level 6) under "<archive name without extension>/<file name>"
 // into a staging sibling of the archive, which then replaces it. Fails with "Could not write "

@@ -154,10 +154,11 @@ TEST(StemsArchive, FilesThatWouldReachTheZipSizeLimitAreRefusedAndTheArchiveKept
     ASSERT_TRUE(archive.getParentDirectory().createDirectory());
     ASSERT_TRUE(archive.replaceWithText("the previous archive"));
 
-    // 2 x 10000 bytes, 2 x (30 + 46) header bytes, the names twice, 22 bytes of end record.
-    const uint64_t size = ovra::project::uncompressedZipSize(files, "Song-stems");
+    // 2 x 10000 bytes with the deflater's growth bound (2 + 0 + 0 + 13 bytes each), 2 x (30 + 46)
+    // header bytes, the names twice, 22 bytes of end record.
+    const uint64_t size = ovra::project::zipSizeBound(files, "Song-stems");
     const uint64_t names = juce::String("Song-stems/master.wav").length() + juce::String("Song-stems/01-Group 1.wav").length();
-    EXPECT_EQ(size, 20000u + 2u * 76u + 2u * names + 22u);
+    EXPECT_EQ(size, 2u * (10000u + 15u) + 2u * 76u + 2u * names + 22u);
 
     juce::String error;
     EXPECT_FALSE(ovra::project::writeStemsArchive(archive, files, error, size));
