@@ -123,7 +123,6 @@ struct Render
         {
             const auto& source = sourceOf(*output);
             const bool usable = source.getNumChannels() >= 2 && source.getNumSamples() >= n;
-            juce::AudioBuffer<float> converted;
             int frames = n;
             const juce::AudioBuffer<float>* out = nullptr;
             juce::AudioBuffer<float> direct;
