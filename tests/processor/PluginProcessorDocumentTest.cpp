@@ -95,3 +95,27 @@ TEST(PluginProcessorDocument, AFileThatIsNotAProjectLeavesTheOpenProjectAsItWas)
     EXPECT_DOUBLE_EQ(processor.getProjectBpm(), 101.0);
     EXPECT_EQ(processor.getMixerGroups().displayName(2), "Keys");
 }
+
+// The pad manager hands the bank records a load replaces to the engine's retirer: they stay
+// alive for renders that may still read them and are freed by housekeeping.
+TEST(PluginProcessorDocument, BankRecordsALoadReplacesAreFreedByHousekeepingNotAtOnce)
+{
+    ovra::test::TempFolder folder;
+    const auto file = folder.file("Kit.ovra");
+    {
+        PluginProcessor source;
+        ASSERT_TRUE(source.getProjectDocument().saveTo(file).ok);
+        ASSERT_TRUE(waitForSave(source.getProjectDocument()));
+    }
+    PluginProcessor target;
+    target.prepareToPlay(26040.0, 256);
+    const auto later = static_cast<uint64_t>(juce::Time::getMillisecondCounterHiRes()) + 60000;
+    target.getEngine().runHousekeeping(later); // nothing of the construction left waiting
+
+    ASSERT_TRUE(target.getProjectDocument().openNow(file).ok);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    target.processBlock(buffer, midi);
+    EXPECT_GE(target.getEngine().runHousekeeping(later + 1000), 4) << "the four replaced banks";
+    EXPECT_EQ(target.getEngine().runHousekeeping(later + 2000), 0);
+}
