@@ -98,7 +98,10 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     mRenderChannels.assign(static_cast<size_t>(channels), nullptr);
     for (int ch = 0; ch < channels; ++ch)
         mRenderChannels[static_cast<size_t>(ch)] = mRenderBuffer.getWritePointer(ch);
-    mChunkChannels.assign(static_cast<size_t>(std::max(channels, getTotalNumOutputChannels())), nullptr);
+    // Grown only: the chunk loop fills it before every use.
+    if (const auto needed = static_cast<size_t>(std::max(channels, getTotalNumOutputChannels()));
+        mChunkChannels.size() < needed)
+        mChunkChannels.assign(needed, nullptr);
 
     mEngineMidi.ensureSize(midiBufferBytes);
     mChunkMidi.ensureSize(midiBufferBytes);
@@ -355,6 +358,16 @@ bool PluginProcessor::applyPendingPrepareNow()
     mRenderLock.exit();
     suspendProcessing(false);
     return true;
+}
+
+void PluginProcessor::setRestoringState(bool restoring)
+{
+    mRestoringState = restoring;
+    if (!restoring && mPendingLatency.has_value())
+    {
+        setLatencySamples(*mPendingLatency);
+        mPendingLatency.reset();
+    }
 }
 
 void PluginProcessor::beginOfflineRender()

@@ -378,3 +378,16 @@ TEST(PluginProcessorAudio, ABlockBeforeAnyPrepareIsSilent)
     processor.processBlock(buffer, midi);
     EXPECT_EQ(ovra::test::peakOf(buffer, 1), 0.0f);
 }
+
+TEST(PluginProcessorAudio, ALatencyChangeDuringAStateRestoreReachesTheHostWhenTheRestoreEnds)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay(machineRate, 256);
+    ASSERT_EQ(processor.getLatencySamples(), 0);
+
+    processor.setRestoringState(true);
+    processor.prepareToPlay(48000.0, 256);
+    EXPECT_EQ(processor.getLatencySamples(), 0) << "held back while the restore runs";
+    processor.setRestoringState(false);
+    EXPECT_GT(processor.getLatencySamples(), 0);
+}
