@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
+
+#include <sys/resource.h>
 
 using ovra::project::ExportWavWriter;
 
@@ -170,4 +173,37 @@ TEST(ExportWavWriter, WritesLongBuffersInBlocksAndReplacesTheTargetOnlyAtTheEnd)
         EXPECT_EQ(left[static_cast<size_t>(i)], i);
         EXPECT_EQ(right[static_cast<size_t>(i)], -i);
     }
+}
+
+TEST(ExportWavWriter, AWriteThatFailsOnAFullFileNeverReplacesTheTarget)
+{
+    ovra::test::TempFolder temp;
+    const auto target = temp.file("Beat.wav");
+    ASSERT_TRUE(target.replaceWithText("the old take"));
+
+    // The process may write no file past 64 KiB while the take is written: the disk is full.
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 65536;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    ExportWavWriter writer;
+    const auto opened = writer.open(target, 24, 2, 48000.0);
+    juce::AudioBuffer<float> take(2, 100000);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill(take.getWritePointer(c), 0.1f, take.getNumSamples());
+    const bool wrote = opened.ok && writer.write(take, 0, take.getNumSamples());
+    const auto finished = writer.finish();
+
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(opened.ok);
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(finished.ok);
+    EXPECT_EQ(finished.error, "Could not write Beat.wav");
+    EXPECT_EQ(target.loadFileAsString(), "the old take");
+    EXPECT_EQ(stagingFilesIn(temp.path()), 0);
 }
