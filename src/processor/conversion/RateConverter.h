@@ -53,6 +53,8 @@ public:
 
     double ratio() const { return mRatio; }
     int waitingSamples() const { return mWaiting; }
+    // Input samples the queue holds at most (waiting ones included).
+    int queueCapacity() const { return mQueue.getNumSamples(); }
     int channels() const { return mChannels; }
     bool isDownsampling() const { return mDownsampling; }
 
