@@ -19,6 +19,8 @@
 #include "processor/settings/OutputRouting.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/AutosaveController.h"
+#include "project/HostContainerWriter.h"
+#include "project/HostState.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectMetadata.h"
 #include "project/TurntableState.h"
@@ -120,8 +122,12 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
         mEngine->setMidiClockTransport(mMidiClockTransport.get());
     }
 
+    wireSettingsBindings();
+
     mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager);
     mInstrumentController = std::make_unique<InstrumentController>(*mPadManager);
+
+    createSamplingInput();
 
     startTimer(100);
 
@@ -133,11 +139,13 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     }
     mAutosave = std::make_unique<project::AutosaveController>(*mProjectDocument, *mSettingsStore);
     mAutosave->start();
+    createHostState();
 }
 
 PluginProcessor::~PluginProcessor()
 {
     waitForOfflineRenderToEnd();
+    closeSamplingInput();
     stopTimer();
 
     if (mEngine != nullptr)
