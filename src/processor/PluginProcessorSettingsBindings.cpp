@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/AudioEngine.h"
+#include "midi/PluginBufferMidiOutputPort.h"
 #include "processor/SettingsBindings.h"
 
 namespace ovra
@@ -23,7 +24,9 @@ void PluginProcessor::wireSettingsBindings()
     };
     hooks.publishSequence = [this] { publishSequence(); };
 
-    ovra::wireSettingsBindings(*mSettingsStore, {*mEngine, *mPadManager, *mSequencerState, mMidiClockSender.get(),
-                                                 mMidiClockTransport.get(), std::move(hooks)});
+    ovra::wireSettingsBindings(*mSettingsStore,
+                               {*mEngine, *mPadManager, *mSequencerState, mMidiClockSender.get(),
+                                mMidiClockTransport.get(), std::move(hooks),
+                                mPluginBufferPort != nullptr ? &mPluginBufferPort->padNoteMapping : nullptr});
 }
 } // namespace ovra

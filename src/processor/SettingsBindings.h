@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 namespace ovra
@@ -26,8 +27,8 @@ struct SettingsBindingHooks
     std::function<void()> publishSequence;
 };
 
-// The objects the bindings drive. The clock sender and the MIDI clock transport may be
-// absent; a key bound to an absent object is not bound (midiClockSyncSource is bound anyway).
+// The objects the bindings drive. The clock sender, the MIDI clock transport and the pad note
+// numbering may be absent; a key bound to an absent object is not bound (midiClockSyncSource is bound anyway).
 struct SettingsBindingTargets
 {
     AudioEngine& engine;
@@ -36,6 +37,9 @@ struct SettingsBindingTargets
     MidiClockSender* clockSender = nullptr;
     MidiClockTransportSource* clockTransport = nullptr;
     SettingsBindingHooks processor;
+    // The MIDI output port's pad note numbering (1 absolute, 0 relative to the bank); absent
+    // when the port has none.
+    std::atomic<int>* padNoteMapping = nullptr;
 };
 
 // Binds every machine setting that drives a live component to a getter that reports what the

@@ -58,6 +58,16 @@ void wireMidiAndSequencerSettingsBindings(SettingsStore& store, const SettingsBi
         [&pads] { return juce::var(pads.getMidiTriggerMode() == 1 ? "absolute" : "bankRelative"); },
         [&pads](const juce::var& value) { pads.setMidiTriggerMode(value.toString() == "absolute" ? 1 : 0); }, true);
 
+    if (auto* mapping = targets.padNoteMapping)
+        store.bind(
+            ids::midiOutputPadMapping,
+            [mapping] { return juce::var(mapping->load() == 1 ? "absolute" : "bankRelative"); },
+            [mapping](const juce::var& value) {
+                // Anything but the bank-relative word numbers the pads absolutely.
+                mapping->store(value.toString() == "bankRelative" ? 0 : 1);
+            },
+            true);
+
     if (auto* sender = targets.clockSender)
         store.bind(
             ids::midiClockSendEnabled, [sender] { return juce::var(sender->isEnabled()); },

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace ovra
@@ -164,6 +165,37 @@ TEST_F(PluginProcessorHostStateTest, DamagedChunksLeaveTheProjectUntouchedWithTh
         EXPECT_FALSE(listener.results[0].error.contains("Update Ovra"));
     }
     test::writeFuzzSeed("ProcessorState", cases[2].bytes.getData(), cases[2].bytes.getSize());
+}
+
+// A listener that fails while it is told about the load.
+struct ThrowingListener : project::ProjectDocument::Listener
+{
+    void loadFinished(const LoadResult&) override
+    {
+        ++calls;
+        throw std::runtime_error("listener failed");
+    }
+    int calls = 0;
+};
+
+TEST_F(PluginProcessorHostStateTest, NothingThrownDuringARestoreReachesTheHost)
+{
+    const auto chunk = stateOf(source);
+    ThrowingListener throwing;
+    target.getProjectDocument().addListener(&throwing);
+    EXPECT_NO_THROW(target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize())));
+    target.getProjectDocument().removeListener(&throwing);
+
+    EXPECT_GE(throwing.calls, 1);
+    const auto notice = target.takePendingProjectNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->contains("listener failed")) << *notice;
+    // The other listeners heard of the failure.
+    ASSERT_FALSE(listener.results.empty());
+    EXPECT_FALSE(listener.results.back().ok);
+
+    // The processor still answers the host.
+    EXPECT_GT(stateOf(target).getSize(), 4u);
 }
 
 TEST_F(PluginProcessorHostStateTest, ALateSaveAnswersWithTheLastChunkAndNeverCapturesOffTheMessageThread)

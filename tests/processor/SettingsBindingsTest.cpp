@@ -51,7 +51,7 @@ protected:
         hooks.machineModeConformed = [this](int pads) { conformedPads = pads; };
         hooks.publishSequence = [this] { ++publishes; };
         wireSettingsBindings(*store, {engine, pads, sequencer, &clockSender,
-                                      withClockTransport ? &clockTransport : nullptr, hooks});
+                                      withClockTransport ? &clockTransport : nullptr, hooks, &padNoteMapping});
     }
 
     // The value the settings file holds for the key.
@@ -75,6 +75,7 @@ protected:
     AudioEngine engine{pads};
     MidiClockSender clockSender;
     MidiClockTransportSource clockTransport;
+    std::atomic<int> padNoteMapping{1};
     std::unique_ptr<SettingsStore> store;
 
     int mainOutputChannel = 0;
@@ -130,6 +131,10 @@ TEST_F(SettingsBindingsTest, SetClampsAndTheFileHoldsWhatIsLive)
         {ids::midiTriggerMode, "Absolute", "bankRelative"},
         {ids::midiClockSyncSource, "External", "internal"},
         {ids::midiClockSendEnabled, true, true},
+        {ids::midiOutputPadMapping, "bankRelative", "bankRelative"},
+        {ids::midiOutputPadMapping, "ABSOLUTE", "absolute"},
+        {ids::midiOutputPadMapping, "bankRelative", "bankRelative"},
+        {ids::midiOutputPadMapping, "", "absolute"},
         {ids::metronomeSound, "sine", "sine"},
     };
     for (const auto& c : cases)
@@ -144,6 +149,7 @@ TEST_F(SettingsBindingsTest, SetClampsAndTheFileHoldsWhatIsLive)
     EXPECT_EQ(sequencerNode()[ids::ppqResolution], juce::var(960));
     EXPECT_EQ(mainOutputChannel, 3);
     EXPECT_TRUE(clockSender.isEnabled());
+    EXPECT_EQ(padNoteMapping.load(), 1);
 }
 
 TEST_F(SettingsBindingsTest, MachineRateChangesTheEngineAtOnceAndAsksForAReprepare)
