@@ -5,6 +5,7 @@
 #include "model/PadManager.h"
 #include "platform/SettingsFolder.h"
 #include "processor/settings/SettingsStore.h"
+#include "project/ProjectDocument.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -74,6 +75,25 @@ TEST_F(PluginProcessorServicesTest, AProjectsOwnSettingsAreLaidOverAndTakenBack)
     EXPECT_EQ(p.getEngine().getEngineSettings().machineRate, 26040);
     // The file never saw the project's value.
     EXPECT_TRUE(SettingsStore(platform::settingsFile()).settingsTree()[ids::sp1200SampleRate].isVoid());
+}
+
+TEST_F(PluginProcessorServicesTest, AProjectKeepingItsSettingsIsSavedWithTheMachinesValues)
+{
+    auto& p = make();
+    p.getSettingsStore().set(ids::sp1200SampleRate, 30000);
+
+    auto withoutSettings = p.getProjectDocument().captureQuietly();
+    EXPECT_FALSE(withoutSettings.state.getChildWithName(ids::settings).isValid());
+
+    p.setHoldsProjectSettings(true);
+    const auto bundle = p.getProjectDocument().captureQuietly();
+    const auto engineSection = bundle.state.getChildWithName(ids::settings).getChildWithName(ids::engine);
+    ASSERT_TRUE(engineSection.isValid());
+    EXPECT_EQ(engineSection[ids::sp1200SampleRate], juce::var(30000));
+    EXPECT_EQ(engineSection[ids::outputStageEnabled], juce::var(true));
+    EXPECT_TRUE(bundle.embedSettings);
+    // The live project is not rewritten by a save.
+    EXPECT_FALSE(p.getProjectState().getChildWithName(ids::settings).isValid());
 }
 
 TEST_F(PluginProcessorServicesTest, OnlyALoadingPadWhoseSoundIsNotCachedIsInFlight)
