@@ -19,6 +19,8 @@
 #include "processor/settings/OutputRouting.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/AutosaveController.h"
+#include "project/HostContainerWriter.h"
+#include "project/HostState.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectMetadata.h"
 #include "project/TurntableState.h"
@@ -120,6 +122,8 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
         mEngine->setMidiClockTransport(mMidiClockTransport.get());
     }
 
+    wireSettingsBindings();
+
     mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager);
     rebindAllChains();
     // The instrument controller keeps the pads' instrument trees; the engine's instrument host
@@ -133,6 +137,8 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
         });
     rebuildAllPadInstruments();
 
+    createSamplingInput();
+
     startTimer(100);
 
     mProjectDocument = std::make_unique<project::ProjectDocument>(*this);
@@ -143,6 +149,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     }
     mAutosave = std::make_unique<project::AutosaveController>(*mProjectDocument, *mSettingsStore);
     mAutosave->start();
+    createHostState();
 }
 
 PluginProcessor::~PluginProcessor()
@@ -151,6 +158,7 @@ PluginProcessor::~PluginProcessor()
     // between members, so that none of them reaches a member already freed. The members go
     // in reverse order of declaration.
     waitForOfflineRenderToEnd();
+    closeSamplingInput();
     stopTimer();
     mEngine->setMidiIntentSource(nullptr);
     mMidiClockSender->sendStopNow();

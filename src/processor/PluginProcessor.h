@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/AudioInputManager.h"
+#include "engine/LoadResult.h"
 #include "model/EditHistory.h"
+#include "processor/LiveInputHandOver.h"
+#include "processor/MacroSlotMapping.h"
+#include "processor/ProjectOutputStageOverride.h"
 #include "processor/conversion/RateConverter.h"
 #include "project/IOfflineRenderHost.h"
 #include "project/IProjectProcessor.h"
@@ -38,7 +43,10 @@ class SongState;
 namespace project
 {
 class AutosaveController;
+class HostContainerWriter;
+class HostState;
 class ProjectDocument;
+struct ProjectBundle;
 } // namespace project
 
 // The one object that owns the whole machine: the project tree and its models, the machine
@@ -302,6 +310,54 @@ public:
 
     class SongRecompileTrigger;
 
+    //==============================================================================
+    // Host state: the whole project as the plug-in host's state chunk
+    // (PluginProcessorHostState.cpp). Either operation may be called from any thread.
+
+    // The body of a restore once the chunk was read: applies the bundle as a load, composes
+    // the notice and keeps a container chunk as the cached host chunk. Message thread, or the
+    // calling thread when there is no message thread at all.
+    LoadResult applyRestoredBundle(project::ProjectBundle& bundle, const void* data, int size,
+                                   bool callerIsMessageThread, bool hostThreadWaits);
+    // The notice for the user that the last restore or load left; empty once taken.
+    std::optional<juce::String> takePendingProjectNotice();
+    void setPendingProjectNotice(const juce::String& notice);
+
+    //==============================================================================
+    // Machine settings bindings (PluginProcessorSettingsBindings.cpp).
+
+    // Binds every setting that drives the engine, the pads, the sequencer, the MIDI objects or
+    // the processor; called once by the constructor.
+    void wireSettingsBindings();
+
+    //==============================================================================
+    // Live sampling input (PluginProcessorLiveInput.cpp). Message thread.
+
+    // The device manager the sampling input opens; the program leaves it to the platform's
+    // device types, tests install their own before constructing the processor.
+    static void setSamplingDeviceManagerFactory(AudioInputManager::DeviceManagerFactory factory);
+    bool openSamplingInputDevice();
+    bool cycleSamplingInputDevice(int direction);
+    void prepareLiveInputConverter();
+    bool isSamplingInputOpen() const noexcept { return mSamplingInputOpen; }
+    // Null in a plug-in build.
+    AudioInputManager* getSamplingInput() const noexcept { return mSamplingInput.get(); }
+    LiveInputHandOver& getLiveInputHandOver() noexcept { return mLiveInput; }
+
+    //==============================================================================
+    // Macro slots and small services (PluginProcessorMacros.cpp). Message thread.
+
+    // Checks a batch of Macro slot changes and performs it as one undoable step; false when
+    // refused or when nothing would change. There is no host slot table yet, so every batch
+    // is refused.
+    bool mapMacroTargets(std::vector<MacroSlotChange>& changes, int kind);
+    // The lower machine face's record button; empty functions uninstall them.
+    void setFaceCallbacks(std::function<void()> recordToggle, std::function<bool()> recordQuery);
+
+    //==============================================================================
+    // The project's own settings (PluginProcessorProjectSettings.cpp).
+    ProjectOutputStageOverride& getOutputStageOverride() noexcept { return mOutputStageOverride; }
+
 private:
     class BlockMidiWriter;
 
@@ -373,5 +429,33 @@ private:
     juce::String mApcLedColour{"green"};
 
     static EditorFactory& editorFactory();
+
+    //==============================================================================
+    // Project settings: the machine's output stage comes back when this is destroyed, before
+    // the engine goes.
+    ProjectOutputStageOverride mOutputStageOverride;
+    bool mHoldsProjectSettings = false;
+
+    //==============================================================================
+    // Live sampling input.
+    static AudioInputManager::DeviceManagerFactory& samplingDeviceManagerFactory();
+    void createSamplingInput();
+    void closeSamplingInput();
+    // Render, under the render lock: hands the input that arrived to the live sampler.
+    void deliverLiveInput() noexcept;
+    LiveInputHandOver mLiveInput;
+    std::unique_ptr<AudioInputManager> mSamplingInput;
+    bool mSamplingInputOpen = false;
+
+    //==============================================================================
+    // Host state.
+    void createHostState();
+    // Tells the document's listeners on the message thread, now or later.
+    void notifyLoadFinishedOnMessageThread(const LoadResult& result);
+    juce::SpinLock mNoticeLock;
+    std::unique_ptr<project::HostContainerWriter> mHostContainerWriter;
+    std::unique_ptr<project::HostState> mHostState;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(PluginProcessor)
 };
 } // namespace ovra

@@ -81,6 +81,8 @@ void PluginProcessor::takeRenderLockSpinning()
 void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     waitForOfflineRenderToEnd();
+    // Live input that arrives while the audio path is prepared again is dropped (and counted).
+    mLiveInput.pause();
 
     mDeviceSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
     mPreparedBlockSize = maximumExpectedSamplesPerBlock >= 2 ? maximumExpectedSamplesPerBlock : 1;
@@ -122,6 +124,8 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     pushOutputRoutingToEngine();
     mEngine->republishAllChains();
     refreshSongMixChains();
+    prepareLiveInputConverter();
+    mLiveInput.resume();
 
     if (!mFirstPrepareDone)
     {
@@ -134,6 +138,7 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
 void PluginProcessor::releaseResources()
 {
     waitForOfflineRenderToEnd();
+    mLiveInput.pause();
     mEngine->releaseResources();
     if (mMidiClockSender != nullptr)
         mMidiClockSender->sendStopNow();
@@ -242,6 +247,7 @@ void PluginProcessor::renderChunk(float* const* channels, int numChannels, int n
     writer.ratio = mEngineSampleRate > 0.0 ? mDeviceSampleRate / mEngineSampleRate : 1.0;
     writer.latency = direct ? 0 : mOutputConverter.latencySamples();
 
+    deliverLiveInput();
     chooseTransport();
 
     if (direct)
@@ -380,6 +386,7 @@ void PluginProcessor::beginOfflineRender()
     mEngine->stopAudition();
     mEngine->resetEffectChains(true);
     mEngine->setOfflineRender(true);
+    mLiveInput.pause();
     mOfflineRendering.store(true);
     mRenderLock.exit();
 }
@@ -391,6 +398,7 @@ void PluginProcessor::endOfflineRender()
     mEngine->resetEffectChains(false);
     mEngine->setOfflineRender(false);
     mOutputConverter.reset();
+    mLiveInput.resume();
     mOfflineRendering.store(false);
     mRenderLock.exit();
     suspendProcessing(false);

@@ -124,15 +124,18 @@ int PluginProcessor::countRestorableCheckpoints(const project::History& history)
     return count;
 }
 
+// A pad still loading whose sound is not in the sample cache yet. A pad that names a sound
+// the cache lacks but is not loading (its audio went missing) is not in flight: it never
+// arrives, and waiting for it would refuse every save.
 bool PluginProcessor::padLoadInFlight()
 {
     auto& cache = mEngine->getSampleCache();
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto& parameters = mPadManager->padParameters(pad);
-        if (parameters.isLoading())
-            return true;
-        const auto id = parameters.getTree().getProperty(ids::sampleId).toString();
+        if (!parameters.isLoading())
+            continue;
+        const auto id = parameters.getSampleId();
         if (id.isNotEmpty() && cache.getBuffer(id) == nullptr)
             return true;
     }

@@ -1,16 +1,263 @@
 #include "processor/PluginProcessor.h"
 
+#include "model/Identifiers.h"
+#include "platform/MessageThreadHandoff.h"
+#include "project/ContainerReader.h"
+#include "project/HostContainerWriter.h"
+#include "project/HostState.h"
+#include "project/ProjectBundle.h"
+#include "project/ProjectDocument.h"
+#include "project/ReadReport.h"
+
+#include <exception>
+#include <iostream>
+
 namespace ovra
 {
-// Saving and restoring the processor's state for a plug-in host comes with the host-state
-// work; until then a host receives an empty chunk and a chunk it hands back is ignored.
-
-void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
+namespace
 {
-    destData.reset();
+using util::MessageThreadHandoff;
+
+const juce::String updateHint = "\nUpdate Ovra to open it.";
+
+void logLine(const juce::String& text)
+{
+    std::cerr << "[Ovra:Project] " << text << std::endl;
 }
 
-void PluginProcessor::setStateInformation(const void*, int)
+juce::String describeException(const std::exception_ptr& error)
 {
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const std::exception& e)
+    {
+        return juce::String::fromUTF8(e.what());
+    }
+    catch (...)
+    {
+    }
+    return "unknown error";
+}
+
+bool startsLikeAZipArchive(const void* data, int size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return data != nullptr && size >= 4 && bytes[0] == 0x50 && bytes[1] == 0x4B && bytes[2] == 0x03 && bytes[3] == 0x04;
+}
+
+// The notice a successful restore leaves for the user; empty when there is nothing to say.
+juce::String restoreNotice(const project::ProjectBundle& bundle, const project::ProjectReadReport& report)
+{
+    const auto summary = project::describeMissingAudio(report);
+    const auto newer = "\"" + bundle.name
+                       + "\" was saved by a newer Ovra. Newer features were kept in the file but not applied by this "
+                         "build. Saving keeps them.";
+    if (summary.isNotEmpty())
+        return report.newerFormat ? summary + " " + newer : summary;
+    if (report.newerFormat)
+        return newer;
+    if (report.updated)
+        return "Project updated from format v" + juce::String(report.formatVersion) + ".";
+    return {};
+}
+} // namespace
+
+void PluginProcessor::createHostState()
+{
+    mHostContainerWriter = std::make_unique<project::HostContainerWriter>();
+    project::HostState::Environment environment;
+    environment.captureBundle = [this] { return mProjectDocument->captureQuietly(); };
+    environment.isOfflineRender = [this] { return mOfflineRendering.load(); };
+    environment.applyDepth = [this] { return mProjectDocument->applyDepth(); };
+    mHostState = std::make_unique<project::HostState>(std::move(environment), *mHostContainerWriter,
+                                                      &mProjectDocument->stateChunkCache());
+}
+
+std::optional<juce::String> PluginProcessor::takePendingProjectNotice()
+{
+    const juce::SpinLock::ScopedLockType lock(mNoticeLock);
+    auto notice = std::move(mPendingProjectNotice);
+    mPendingProjectNotice.reset();
+    return notice;
+}
+
+void PluginProcessor::setPendingProjectNotice(const juce::String& notice)
+{
+    const juce::SpinLock::ScopedLockType lock(mNoticeLock);
+    mPendingProjectNotice = notice;
+}
+
+void PluginProcessor::notifyLoadFinishedOnMessageThread(const LoadResult& result)
+{
+    if (MessageThreadHandoff::callerIsMessageThread() || !MessageThreadHandoff::messageThreadExists())
+    {
+        mProjectDocument->notifyLoadFinished(result);
+        return;
+    }
+    juce::MessageManager::callAsync([weak = juce::WeakReference<PluginProcessor>(this), result] {
+        if (auto* processor = weak.get())
+            processor->mProjectDocument->notifyLoadFinished(result);
+    });
+}
+
+//==============================================================================
+void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    // Nothing escapes to the host: a failure hands out the last chunk written on the message
+    // thread, or an empty one. The host never receives a partly written container.
+    destData.reset();
+    try
+    {
+        juce::MemoryBlock written;
+        LoadResult result = LoadResult::failure("not written");
+        const int status = MessageThreadHandoff::run([&] { result = mHostState->encodeHostState(written, 0); });
+
+        if (status == MessageThreadHandoff::timedOut || status == MessageThreadHandoff::notPosted)
+        {
+            // The live tree belongs to the message thread; only without one at all may this
+            // thread capture it. Otherwise the host gets the last chunk.
+            if (!MessageThreadHandoff::messageThreadExists())
+                result = mHostState->writeToMemory(written);
+            else
+                result = LoadResult::failure("the message thread did not answer");
+        }
+
+        if (result.ok)
+        {
+            destData = std::move(written);
+            return;
+        }
+    }
+    catch (...)
+    {
+        logLine("Saving the host state failed: " + describeException(std::current_exception()));
+    }
+
+    try
+    {
+        if (const auto last = mProjectDocument->stateChunkCache().getLastChunk())
+            destData.replaceAll(last->getData(), last->getSize());
+    }
+    catch (...)
+    {
+        destData.reset();
+    }
+}
+
+void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    try
+    {
+        waitForOfflineRenderToEnd();
+        const int size = std::max(sizeInBytes, 0);
+
+        project::ProjectBundle bundle;
+        if (auto xml = size > 0 && data != nullptr ? getXmlFromBinary(data, size) : nullptr)
+        {
+            // An older chunk: the bare project state tree. Any other document is not ours.
+            if (!xml->hasTagName(ids::projectState.toString()))
+                return;
+            bundle = project::bundleFromBareState(juce::ValueTree::fromXml(*xml));
+        }
+        else
+        {
+            LoadResult report;
+            bool needsNewerReader = false;
+            project::readContainerFromMemory(report, data, static_cast<size_t>(size), bundle, nullptr, {},
+                                             &needsNewerReader);
+            if (!report.ok)
+            {
+                setPendingProjectNotice(report.error + (needsNewerReader ? updateHint : juce::String()));
+                notifyLoadFinishedOnMessageThread(report);
+                return;
+            }
+        }
+
+        const bool callerIsMessageThread = MessageThreadHandoff::callerIsMessageThread();
+        mPendingLatency.reset();
+        const int status = MessageThreadHandoff::run(
+            [&] { applyRestoredBundle(bundle, data, size, callerIsMessageThread, !callerIsMessageThread); });
+
+        if (status == MessageThreadHandoff::ranOnMessageThread)
+        {
+            if (mPendingLatency.has_value())
+            {
+                setLatencySamples(*mPendingLatency);
+                mPendingLatency.reset();
+            }
+        }
+        else if (status == MessageThreadHandoff::timedOut || status == MessageThreadHandoff::notPosted)
+        {
+            if (!MessageThreadHandoff::messageThreadExists())
+            {
+                applyRestoredBundle(bundle, data, size, false, false);
+                return;
+            }
+            // The live tree is the message thread's: the restore waits there for its turn, and
+            // is dropped when the processor is gone by then.
+            auto pending = std::make_shared<project::ProjectBundle>(std::move(bundle));
+            auto bytes = std::make_shared<juce::MemoryBlock>(data, static_cast<size_t>(size));
+            juce::MessageManager::callAsync([weak = juce::WeakReference<PluginProcessor>(this), pending, bytes] {
+                auto* processor = weak.get();
+                if (processor == nullptr)
+                    return;
+                try
+                {
+                    processor->applyRestoredBundle(*pending, bytes->getData(), static_cast<int>(bytes->getSize()),
+                                                   true, false);
+                }
+                catch (...)
+                {
+                    logLine("Restoring the host state failed: " + describeException(std::current_exception()));
+                }
+            });
+        }
+    }
+    catch (...)
+    {
+        const auto failure = LoadResult::failure("The project could not be restored: "
+                                                 + describeException(std::current_exception()));
+        logLine(failure.error);
+        try
+        {
+            setPendingProjectNotice(failure.error);
+            notifyLoadFinishedOnMessageThread(failure);
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+LoadResult PluginProcessor::applyRestoredBundle(project::ProjectBundle& bundle, const void* data, int size,
+                                                bool callerIsMessageThread, bool hostThreadWaits)
+{
+    waitForOfflineRenderToEnd();
+
+    mRestoringState = hostThreadWaits;
+    const auto result = mProjectDocument->applyHostBundle(
+        bundle, callerIsMessageThread, [this, &bundle](const LoadResult& read, const project::ProjectReadReport& report) {
+            mRestoringState = false;
+            if (!read.ok)
+            {
+                const bool newer = bundle.minReaderVersion > project::readerFormatVersion;
+                setPendingProjectNotice(read.error + (newer ? updateHint : juce::String()));
+                return;
+            }
+            mStockKitRequested.store(false);
+            if (const auto notice = restoreNotice(bundle, report); notice.isNotEmpty())
+                setPendingProjectNotice(notice);
+        });
+    mRestoringState = false;
+
+    if (result.ok && startsLikeAZipArchive(data, size))
+    {
+        auto& cache = mProjectDocument->stateChunkCache();
+        cache.rememberChunk(std::make_shared<const juce::MemoryBlock>(data, static_cast<size_t>(size)),
+                            cache.getGeneration());
+    }
+    return result;
 }
 } // namespace ovra

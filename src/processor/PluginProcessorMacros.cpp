@@ -29,6 +29,21 @@ void PluginProcessor::syncHostSlotsFromTargets(bool)
 {
 }
 
+bool PluginProcessor::mapMacroTargets(std::vector<MacroSlotChange>& changes, int kind)
+{
+    // The host slot table belongs to the host automation work; without it no Macro can be
+    // mapped (planMacroMapping holds the checks the table will be asked through).
+    (void)changes;
+    (void)kind;
+    return false;
+}
+
+void PluginProcessor::setFaceCallbacks(std::function<void()> recordToggle, std::function<bool()> recordQuery)
+{
+    faceRecordToggle = std::move(recordToggle);
+    faceRecordQuery = std::move(recordQuery);
+}
+
 // The live recorder, the internal transport and every pad voice stop.
 void PluginProcessor::stopAllPads()
 {

@@ -5,9 +5,9 @@
 
 namespace ovra
 {
-// A project's own output-stage settings laid over the machine's come with the project
-// settings work; until then the engine's own value is the effective one, no override is
-// ever active, and no project-scoped settings or hardware originals are held.
+// A project that carries its own settings lays its engine and metronome values over the
+// machine's while it is open; the machine's come back when the next project is read and when
+// the processor goes. The settings file is never changed by this.
 
 bool PluginProcessor::getEffectiveOutputStageEnabled()
 {
@@ -21,19 +21,22 @@ void PluginProcessor::setOutputStageEnabled(bool enabled)
 
 void PluginProcessor::restoreMachineOutputStage()
 {
+    mOutputStageOverride.restore();
 }
 
-void PluginProcessor::applyProjectOutputStageOverride(const juce::ValueTree&)
+void PluginProcessor::applyProjectOutputStageOverride(const juce::ValueTree& projectSettings)
 {
+    mOutputStageOverride.apply(projectSettings, *mEngine);
 }
 
 bool PluginProcessor::holdsProjectSettings()
 {
-    return false;
+    return mHoldsProjectSettings;
 }
 
-void PluginProcessor::setHoldsProjectSettings(bool)
+void PluginProcessor::setHoldsProjectSettings(bool holds)
 {
+    mHoldsProjectSettings = holds;
 }
 
 project::HeldOriginals PluginProcessor::getHeldOriginals()

@@ -181,8 +181,10 @@ void readContainerFile(LoadResult& result, const juce::File& file, ProjectBundle
 }
 
 void readContainerFromMemory(LoadResult& result, const void* data, size_t size, ProjectBundle& out,
-                             const juce::File* sampleStore, const ReadProgress& onProgress)
+                             const juce::File* sampleStore, const ReadProgress& onProgress, bool* needsNewerReader)
 {
+    if (needsNewerReader != nullptr)
+        *needsNewerReader = false;
     if (data == nullptr || size == 0)
     {
         result = LoadResult::failure("Not an Ovra project (empty data)");
@@ -197,11 +199,11 @@ void readContainerFromMemory(LoadResult& result, const void* data, size_t size, 
     juce::MemoryInputStream in(data, size, false);
     juce::ZipFile zip(in);
     ZipReadBudget budget(static_cast<int64_t>(size));
-    readContainer(result, zip, budget, out, sampleStore, onProgress);
+    readContainer(result, zip, budget, out, sampleStore, onProgress, needsNewerReader);
 }
 
 void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget, ProjectBundle& out,
-                   const juce::File* sampleStore, const ReadProgress& onProgress)
+                   const juce::File* sampleStore, const ReadProgress& onProgress, bool* needsNewerReader)
 {
     if (zip.getNumEntries() == 0)
     {
@@ -232,7 +234,7 @@ void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget
     parseManifestJson(parsed,
                       juce::String::fromUTF8(static_cast<const char*>(manifestBytes.getData()),
                                              static_cast<int>(manifestBytes.getSize())),
-                      bundle, &sizes);
+                      bundle, &sizes, needsNewerReader);
     if (!parsed.ok)
     {
         result = parsed;

@@ -21,10 +21,13 @@ void readContainerFile(LoadResult& result, const juce::File& file, ProjectBundle
                        const juce::File* sampleStore, const ReadProgress& onProgress);
 
 // The same for a container in memory; the caller keeps the bytes alive during the call.
+// `needsNewerReader` (may be null) tells a refusal because a newer build wrote the container
+// from every other failure.
 void readContainerFromMemory(LoadResult& result, const void* data, size_t size, ProjectBundle& out,
-                             const juce::File* sampleStore, const ReadProgress& onProgress);
+                             const juce::File* sampleStore, const ReadProgress& onProgress,
+                             bool* needsNewerReader = nullptr);
 
 // The common body. Every entry read is charged to `budget`.
 void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget, ProjectBundle& out,
-                   const juce::File* sampleStore, const ReadProgress& onProgress);
+                   const juce::File* sampleStore, const ReadProgress& onProgress, bool* needsNewerReader = nullptr);
 } // namespace ovra::project

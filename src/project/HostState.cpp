@@ -12,15 +12,15 @@ void copyInto(juce::MemoryBlock& out, const juce::MemoryBlock& bytes)
 }
 } // namespace
 
-HostState::HostState(Environment environment, IHostContainerWriter& writer)
-    : mEnvironment(std::move(environment)), mWriter(writer)
+HostState::HostState(Environment environment, IHostContainerWriter& writer, StateChunkCache* sharedCache)
+    : mEnvironment(std::move(environment)), mWriter(writer), mCache(sharedCache != nullptr ? *sharedCache : mOwnCache)
 {
 }
 
 bool HostState::onMessageThread()
 {
     auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager != nullptr && manager->isThisTheMessageThread();
+    return manager == nullptr || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager();
 }
 
 LoadResult HostState::lastChunkOrFailure(juce::MemoryBlock& out) const

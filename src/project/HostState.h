@@ -38,7 +38,9 @@ public:
     static constexpr int32_t storeRetryMs = 60000;
     static inline const juce::String offThreadMessage = "Host state is only captured on the message thread";
 
-    HostState(Environment environment, IHostContainerWriter& writer);
+    // `sharedCache` (may be null) is the document's cache, so that a load the document finishes
+    // also forgets the last chunk; without it the host state keeps a cache of its own.
+    HostState(Environment environment, IHostContainerWriter& writer, StateChunkCache* sharedCache = nullptr);
 
     // The cached encode; `mode` 1 asks for pad audio in the shared sample store.
     LoadResult encodeHostState(juce::MemoryBlock& out, int mode);
@@ -52,12 +54,15 @@ public:
     bool isStoreFallbackActive() const noexcept { return mStoreFallbackFlag.load(); }
 
 private:
+    // The message thread, or a thread holding its lock, or any thread when there is no
+    // message manager at all (then nothing else can touch the live tree).
     static bool onMessageThread();
     LoadResult lastChunkOrFailure(juce::MemoryBlock& out) const;
 
     Environment mEnvironment;
     IHostContainerWriter& mWriter;
-    StateChunkCache mCache;
+    StateChunkCache mOwnCache;
+    StateChunkCache& mCache;
     uint32_t mStoreFallbackTime = 0;
     std::atomic<bool> mStoreFallbackFlag{false};
     mutable std::mutex mReceiptsMutex;

@@ -8,6 +8,7 @@
 #include "model/EditTags.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
+#include "processor/settings/ProjectSettings.h"
 
 namespace ovra::project
 {
@@ -174,6 +175,15 @@ ProjectBundle ProjectSerializer::capture(IProjectProcessor& processor)
     const auto unresolved = processor.getUnresolvedReceipts();
     ProjectBundle bundle;
     bundle.state = processor.getProjectState().createCopy();
+    // A project that keeps its own settings is saved with the machine's current values of
+    // every setting a project carries (written into the copy: the live tree stays as it is).
+    if (processor.holdsProjectSettings())
+    {
+        ProjectSettings::writeFromMachine(bundle.state, processor.getSettingsStore());
+        auto settings = bundle.state.getChildWithName(ids::settings);
+        if (const auto general = settings.getChildWithName(ids::general); general.isValid())
+            settings.removeChild(general, nullptr);
+    }
     auto originals = processor.getHeldOriginals();
     bundle.sp12Original = std::move(originals.sp12Original);
     bundle.originalsFlag = originals.originalsFlag;

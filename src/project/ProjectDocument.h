@@ -144,6 +144,13 @@ public:
     LoadResult newProject(bool loadStockKit);
     LoadResult recoverSnapshot(const juce::File& snapshot, const juce::File& projectFile);
     void finishLoad(LoadScope& scope);
+    // Makes a bundle that a plug-in host handed back the open project, as a load: the load
+    // counters are raised while it applies, its read report becomes the document's, and the
+    // load finishes as usual (clean after success, dirty after failure, cached host chunk
+    // dropped, listeners told). `afterRead` (may be empty) runs between the read and the end
+    // of the load. notifyHost is passed to the read.
+    LoadResult applyHostBundle(ProjectBundle& bundle, bool notifyHost,
+                               const std::function<void(const LoadResult&, const ProjectSerializer::ReadReport&)>& afterRead);
     void adoptLoadedFile(const juce::File& file);
 
     // Saving.
@@ -209,7 +216,7 @@ private:
     }
 
     void countChange();
-    LoadScope beginApply(ProjectBundle& bundle, ProjectSerializer::ReadReport* report);
+    LoadScope beginApply(ProjectBundle& bundle, ProjectSerializer::ReadReport* report, bool notifyHost = true);
     LoadResult loadRefusal(bool userSaveOnly) const;
     void applyLoadedBundle(ProjectBundle& bundle, const juce::File& file);
     LoadResult saveRefusal() const;

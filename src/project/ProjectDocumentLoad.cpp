@@ -8,6 +8,8 @@
 #include "project/IProjectProcessor.h"
 #include "project/ProjectFolders.h"
 
+#include <exception>
+
 namespace ovra::project
 {
 // Reads a project file into a bundle of its own on the document's pool thread and posts
@@ -76,15 +78,47 @@ LoadResult ProjectDocument::loadRefusal(bool userSaveOnly) const
     return LoadResult::success();
 }
 
-ProjectDocument::LoadScope ProjectDocument::beginApply(ProjectBundle& bundle, ProjectSerializer::ReadReport* report)
+ProjectDocument::LoadScope ProjectDocument::beginApply(ProjectBundle& bundle, ProjectSerializer::ReadReport* report,
+                                                      bool notifyHost)
 {
     LoadScope scope{this, mDirty, true, LoadResult::success()};
     ++mInternalEditDepth;
     ++mApplyDepth;
-    scope.result = ProjectSerializer::read(bundle, mProcessor, report, true);
+    scope.result = ProjectSerializer::read(bundle, mProcessor, report, notifyHost);
     if (!scope.result.ok)
         scope.applied = false;
     return scope;
+}
+
+LoadResult ProjectDocument::applyHostBundle(
+    ProjectBundle& bundle, bool notifyHost,
+    const std::function<void(const LoadResult&, const ProjectSerializer::ReadReport&)>& afterRead)
+{
+    ProjectSerializer::ReadReport report;
+    LoadScope scope{this, mDirty, true, LoadResult::success()};
+    ++mInternalEditDepth;
+    ++mApplyDepth;
+    // A host's chunk is outside bytes: whatever the read throws ends the load as a failure.
+    try
+    {
+        scope.result = ProjectSerializer::read(bundle, mProcessor, &report, notifyHost);
+    }
+    catch (const std::exception& e)
+    {
+        scope.result = LoadResult::failure("The project could not be read: " + juce::String::fromUTF8(e.what()));
+    }
+    catch (...)
+    {
+        scope.result = LoadResult::failure("The project could not be read");
+    }
+    scope.applied = scope.result.ok;
+    if (scope.applied)
+        mReadReport = report;
+    if (afterRead)
+        afterRead(scope.result, report);
+    const auto result = scope.result;
+    finishLoad(scope);
+    return result;
 }
 
 void ProjectDocument::finishLoad(LoadScope& scope)

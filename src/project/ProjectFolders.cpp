@@ -49,12 +49,18 @@ juce::int64 limitFor(double maxAgeSeconds)
 
 void setDocumentsRootFromSetting(const juce::var& value)
 {
-    const auto text = value.toString();
+    const auto text = value.toString().trim();
     juce::String resolved;
     if (text.startsWith("~") || text.startsWith("/"))
         resolved = juce::File(text).getFullPathName(); // resolves "~" and makes it absolute
     const std::lock_guard lock(rootMutex());
     rootOverride() = resolved;
+}
+
+juce::String documentsRootOverride()
+{
+    const std::lock_guard lock(rootMutex());
+    return rootOverride();
 }
 
 juce::File documentsRoot()

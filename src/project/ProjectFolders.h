@@ -12,9 +12,11 @@ inline constexpr ExportKind exportKindStems = 2;
 inline constexpr ExportKind exportKindSp12 = 3;
 inline constexpr ExportKind exportKindHfe = 4;
 
-// The applier of the setting `ovraFolderLocation`: a text beginning with "~" or "/" becomes
-// the documents root, anything else clears the override.
+// The applier of the setting `ovraFolderLocation`: a text that, trimmed, begins with "~" or
+// "/" becomes the documents root (as a full path), anything else clears the override.
 void setDocumentsRootFromSetting(const juce::var& value);
+// The user-chosen documents root as a full path; empty when there is none.
+juce::String documentsRootOverride();
 
 juce::File documentsRoot();
 juce::File projectsFolder();

@@ -169,8 +169,10 @@ juce::var buildManifestJson(const ProjectBundle& bundle, const ReceiptSizes* siz
 }
 
 void parseManifestJson(LoadResult& result, const juce::String& text, ProjectBundle& bundle,
-                       ReceiptSizes* sizes)
+                       ReceiptSizes* sizes, bool* needsNewerReader)
 {
+    if (needsNewerReader != nullptr)
+        *needsNewerReader = false;
     juce::var root;
     const auto parsed = parseJsonText(text, root);
     if (parsed.failed())
@@ -198,6 +200,8 @@ void parseManifestJson(LoadResult& result, const juce::String& text, ProjectBund
     }
     if (minReaderVersion > readerFormatVersion)
     {
+        if (needsNewerReader != nullptr)
+            *needsNewerReader = true;
         result = LoadResult::failure(newerFormatMessage(minReaderVersion));
         return;
     }

@@ -27,6 +27,8 @@ juce::var buildManifestJson(const ProjectBundle& bundle, const ReceiptSizes* siz
 // Checks manifest text and, on success, replaces the bundle's manifest values, state tree
 // and pad entries. On failure the result says why and the bundle is untouched. Problems
 // inside one pad only mark that pad missing (or drop it) and never fail the whole.
+// `needsNewerReader` (may be null) is set when the manifest was refused because it asks for a
+// newer reader than this build, and cleared otherwise.
 void parseManifestJson(LoadResult& result, const juce::String& text, ProjectBundle& bundle,
-                       ReceiptSizes* sizes = nullptr);
+                       ReceiptSizes* sizes = nullptr, bool* needsNewerReader = nullptr);
 } // namespace ovra::project

@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace ovra
 {
 namespace
@@ -252,6 +255,54 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsMemoryAndIsRetried)
     store.set(ids::uiScale, 2.0);
     EXPECT_EQ(store.get(ids::uiScale), juce::var(2.0));
     file.deleteRecursively();
+    store.set(ids::padColor, "ff000000");
+    EXPECT_EQ(fileTree(file)[ids::padColor], juce::var("ff000000"));
+}
+
+// Caps the size of every file this process writes, as a full disk or a quota does: a write
+// across the cap is cut short, the next one fails.
+class ScopedFileSizeCap
+{
+public:
+    explicit ScopedFileSizeCap(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &mPrevious);
+        mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit capped = mPrevious;
+        capped.rlim_cur = bytes;
+        mActive = setrlimit(RLIMIT_FSIZE, &capped) == 0;
+    }
+    ~ScopedFileSizeCap()
+    {
+        setrlimit(RLIMIT_FSIZE, &mPrevious);
+        std::signal(SIGXFSZ, mPreviousHandler);
+    }
+    bool active() const { return mActive; }
+
+private:
+    rlimit mPrevious{};
+    void (*mPreviousHandler)(int) = nullptr;
+    bool mActive = false;
+};
+
+TEST_F(SettingsStoreTest, CutShortWriteLeavesTheLastWholeFile)
+{
+    SettingsStore store(file);
+    store.set(ids::theme, "light");
+    const auto before = file.loadFileAsString();
+    ASSERT_TRUE(before.contains("theme=\"light\""));
+
+    {
+        const ScopedFileSizeCap cap(static_cast<rlim_t>(before.length() / 2));
+        ASSERT_TRUE(cap.active());
+        store.set(ids::uiScale, 2.0);
+    }
+
+    // The file is the last one written whole, and no half-written sibling is left behind.
+    EXPECT_EQ(file.loadFileAsString(), before);
+    EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1);
+    EXPECT_EQ(store.get(ids::uiScale), juce::var(2.0));
+
     store.set(ids::padColor, "ff000000");
     EXPECT_EQ(fileTree(file)[ids::padColor], juce::var("ff000000"));
 }

@@ -59,6 +59,8 @@ public:
 
     double ratio() const { return mRatio; }
     int waitingSamples() const { return mWaiting; }
+    // Input samples the queue holds at most (waiting ones included).
+    int queueCapacity() const { return mQueue.getNumSamples(); }
     // Input samples the queue can still take.
     int freeInputSamples() const { return std::max(0, mQueue.getNumSamples() - mWaiting); }
     int channels() const { return mChannels; }

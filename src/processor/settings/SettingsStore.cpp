@@ -1,6 +1,7 @@
 #include "processor/settings/SettingsStore.h"
 
 #include "model/Identifiers.h"
+#include "platform/AtomicFileWrite.h"
 #include "platform/SettingsFolder.h"
 #include "processor/settings/SettingsFileSalvage.h"
 
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <iostream>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ovra
 {
@@ -33,16 +32,22 @@ bool isProjectScoped(const juce::Identifier& key)
     return descriptor != nullptr && descriptor->projectScoped;
 }
 
-// The framework writes a temporary file, syncs it and renames it over the settings file; the
-// rename itself lasts only once the folder is synced too.
-void syncFolder(const juce::File& folder)
+// The properties file's own XML form: a PROPERTIES element with one VALUE per key, whose
+// value is either an XML child (when the text parses as XML) or the `val` attribute.
+juce::String propertiesFileText(juce::PropertiesFile& properties)
 {
-    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0)
+    juce::XmlElement doc("PROPERTIES");
+    const auto& all = properties.getAllProperties();
+    for (int i = 0; i < all.size(); ++i)
     {
-        ::fsync(fd);
-        ::close(fd);
+        auto* element = doc.createNewChildElement("VALUE");
+        element->setAttribute("name", all.getAllKeys()[i]);
+        if (auto child = juce::parseXML(all.getAllValues()[i]))
+            element->addChildElement(child.release());
+        else
+            element->setAttribute("val", all.getAllValues()[i]);
     }
+    return doc.toString();
 }
 
 bool isWholeInt64Text(const juce::String& text)
@@ -195,10 +200,14 @@ void SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile
     const juce::ScopedLock fileLock(properties->getLock());
     if (!properties->needsToBeSaved())
         return;
-    if (properties->save())
-        syncFolder(mFile.getParentDirectory());
+    // The framework's own save does not notice a short write and would rename a cut file over
+    // the settings; every byte is checked here and the old file stays until the new one is whole.
+    const auto text = propertiesFileText(*properties).toStdString();
+    juce::String error;
+    if (platform::writeFileAtomically(mFile, text.data(), text.size(), &error))
+        properties->setNeedsToBeSaved(false);
     else
-        logLine("Could not save the settings file " + mFile.getFullPathName());
+        logLine("Could not save the settings file " + mFile.getFullPathName() + " (" + error + ")");
 }
 
 juce::ValueTree SettingsStore::readFileTree(juce::PropertiesFile& properties)

@@ -1,0 +1,32 @@
+#include "processor/PluginProcessor.h"
+
+#include "engine/AudioEngine.h"
+#include "midi/PluginBufferMidiOutputPort.h"
+#include "processor/SettingsBindings.h"
+
+namespace ovra
+{
+// Everything a binding touches exists once the engine, the MIDI port, the clock sender and the
+// MIDI clock transport do; the effects controller and what follows it do not yet.
+void PluginProcessor::wireSettingsBindings()
+{
+    SettingsBindingHooks hooks;
+    hooks.mainOutputChannel = [this] { return getMainOutputChannel(); };
+    hooks.setMainOutputChannel = [this](int channel) { setMainOutputChannel(channel); };
+    hooks.preparedEngineRate = [this] { return getEngineSampleRate(); };
+    hooks.requestReprepare = [this] { requestReprepare(); };
+    hooks.followsExternalClock = [this] { return isFollowingExternalClock(); };
+    hooks.setFollowExternalClock = [this](bool follow) { setFollowExternalClock(follow); };
+    hooks.conformProjectToMachineMode = [this] { return conformProjectToMachineMode(true); };
+    hooks.machineModeConformed = [this](int pads) {
+        if (onMachineModeConformed)
+            onMachineModeConformed(pads);
+    };
+    hooks.publishSequence = [this] { publishSequence(); };
+
+    ovra::wireSettingsBindings(*mSettingsStore,
+                               {*mEngine, *mPadManager, *mSequencerState, mMidiClockSender.get(),
+                                mMidiClockTransport.get(), std::move(hooks),
+                                mPluginBufferPort != nullptr ? &mPluginBufferPort->padNoteMapping : nullptr});
+}
+} // namespace ovra

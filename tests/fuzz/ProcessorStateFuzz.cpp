@@ -1,0 +1,38 @@
+// Arbitrary bytes as the state chunk a plug-in host hands back to the processor: the binary
+// XML form, the project container or neither. Whatever the chunk, the restore ends, the load
+// counters come back down, and the project can be saved again.
+#include "FuzzSupport.h"
+
+#include "platform/SettingsFolder.h"
+#include "processor/PluginProcessor.h"
+#include "project/ProjectDocument.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ovra::fuzz::initialise();
+    static const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    static ovra::PluginProcessor* processor = [] {
+        // Never the user's own settings.
+        const auto folder = juce::File::createTempFile("ovra-processor-state-fuzz");
+        folder.createDirectory();
+        ::setenv(ovra::platform::settingsFolderOverrideVariable, folder.getFullPathName().toRawUTF8(), 1);
+        return new ovra::PluginProcessor(); // lives for the whole run
+    }();
+
+    processor->setStateInformation(data, static_cast<int>(size));
+    (void)processor->takePendingProjectNotice();
+    if (processor->getProjectDocument().applyDepth() != 0)
+        __builtin_trap();
+
+    juce::MemoryBlock saved;
+    processor->getStateInformation(saved);
+    if (saved.getSize() < 4)
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,228 @@
+#include "processor/PluginProcessor.h"
+
+#include "model/Identifiers.h"
+#include "engine/AudioEngine.h"
+#include "model/PadManager.h"
+#include "project/ProjectContainer.h"
+#include "project/ProjectDocument.h"
+#include "support/FuzzSeeds.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+namespace ovra
+{
+namespace
+{
+// What the document's listeners heard.
+struct LoadListener : project::ProjectDocument::Listener
+{
+    void loadFinished(const LoadResult& result) override { results.push_back(result); }
+    std::vector<LoadResult> results;
+};
+
+// Runs `work` on another thread (a host's) while this, the message thread, is busy for
+// longer than the hand-off waits: it handles no message until the work has returned.
+void runWhileMessageThreadIsBusy(const std::function<void()>& work)
+{
+    std::thread host(work);
+    host.join();
+}
+
+class PluginProcessorHostStateTest : public testing::Test
+{
+protected:
+    PluginProcessorHostStateTest()
+    {
+        source.setProjectBpm(123.0);
+        source.getPadManager().padParameters(3).getTree().setProperty(ids::padName, "Snare", nullptr);
+        source.getEngine().getTurntableDeck().setDeckPad(2);
+        target.getProjectDocument().addListener(&listener);
+    }
+    ~PluginProcessorHostStateTest() override
+    {
+        target.getProjectDocument().removeListener(&listener);
+        test::deliverQueuedMessages();
+    }
+
+    static juce::MemoryBlock stateOf(PluginProcessor& processor)
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation(chunk);
+        return chunk;
+    }
+
+    juce::String targetTreeText() { return target.getProjectState().toXmlString(); }
+
+    PluginProcessor source;
+    PluginProcessor target;
+    LoadListener listener;
+};
+
+// The same container with its manifest asking for a newer reader than this build.
+juce::MemoryBlock withNewerManifest(const juce::MemoryBlock& chunk)
+{
+    juce::MemoryInputStream in(chunk, false);
+    juce::ZipFile zip(in);
+    juce::ZipFile::Builder builder;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry(i);
+        std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(i));
+        juce::MemoryBlock bytes;
+        stream->readIntoMemoryBlock(bytes);
+        if (entry->filename == project::container::manifestEntry)
+        {
+            auto text = bytes.toString();
+            text = text.replace("\"minReaderVersion\": 4", "\"minReaderVersion\": 99")
+                       .replace("\"minReaderVersion\":4", "\"minReaderVersion\":99");
+            bytes = juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8());
+        }
+        builder.addEntry(new juce::MemoryInputStream(bytes, true), 0, entry->filename, entry->fileTime);
+    }
+    juce::MemoryOutputStream out;
+    builder.writeToStream(out, nullptr);
+    return out.getMemoryBlock();
+}
+
+TEST_F(PluginProcessorHostStateTest, ARestoredChunkSavesAsTheSameProject)
+{
+    const auto chunk = stateOf(source);
+    ASSERT_GT(chunk.getSize(), 4u);
+    test::writeFuzzSeed("ProcessorState", chunk.getData(), chunk.getSize());
+
+    target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    ASSERT_EQ(listener.results.size(), 1u);
+    EXPECT_TRUE(listener.results[0].ok) << listener.results[0].error;
+    EXPECT_DOUBLE_EQ(target.getProjectBpm(), 123.0);
+    EXPECT_EQ(target.getPadManager().padParameters(3).getTree()[ids::padName], juce::var("Snare"));
+    EXPECT_FALSE(target.getProjectDocument().isDirty());
+
+    // Saved again, the restored project is the chunk it came from.
+    EXPECT_EQ(target.getTurntablePad(), 2);
+    EXPECT_EQ(stateOf(target), chunk);
+}
+
+TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWithAForeignRootChangesNothing)
+{
+    const auto before = targetTreeText();
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary(juce::XmlElement("pluginPresets"), chunk);
+    test::writeFuzzSeed("ProcessorState", chunk.getData(), chunk.getSize());
+
+    target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_EQ(targetTreeText(), before);
+    EXPECT_TRUE(listener.results.empty());
+    EXPECT_FALSE(target.takePendingProjectNotice().has_value());
+}
+
+TEST_F(PluginProcessorHostStateTest, ABinaryXmlProjectStateIsRestored)
+{
+    auto state = source.getProjectState().createCopy();
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary(*state.createXml(), chunk);
+    target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    ASSERT_EQ(listener.results.size(), 1u);
+    EXPECT_TRUE(listener.results[0].ok) << listener.results[0].error;
+    EXPECT_DOUBLE_EQ(target.getProjectBpm(), 123.0);
+    // Only a container is kept as the cached chunk.
+    EXPECT_EQ(target.getProjectDocument().stateChunkCache().getLastChunk(), nullptr);
+}
+
+TEST_F(PluginProcessorHostStateTest, DamagedChunksLeaveTheProjectUntouchedWithTheReadersMessage)
+{
+    const auto chunk = stateOf(source);
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"truncated", juce::MemoryBlock(chunk.getData(), chunk.getSize() / 2), false},
+        {"empty", juce::MemoryBlock(), false},
+        {"newer", withNewerManifest(chunk), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        listener.results.clear();
+        const auto before = targetTreeText();
+        target.setStateInformation(c.bytes.getData(), static_cast<int>(c.bytes.getSize()));
+
+        EXPECT_EQ(targetTreeText(), before);
+        ASSERT_EQ(listener.results.size(), 1u);
+        EXPECT_FALSE(listener.results[0].ok);
+        const auto notice = target.takePendingProjectNotice();
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_TRUE(notice->startsWith(listener.results[0].error));
+        // Only a container written by a newer build asks for an update.
+        EXPECT_EQ(notice->endsWith("\nUpdate Ovra to open it."), c.newer) << *notice;
+        EXPECT_FALSE(listener.results[0].error.contains("Update Ovra"));
+    }
+    test::writeFuzzSeed("ProcessorState", cases[2].bytes.getData(), cases[2].bytes.getSize());
+}
+
+// A listener that fails while it is told about the load.
+struct ThrowingListener : project::ProjectDocument::Listener
+{
+    void loadFinished(const LoadResult&) override
+    {
+        ++calls;
+        throw std::runtime_error("listener failed");
+    }
+    int calls = 0;
+};
+
+TEST_F(PluginProcessorHostStateTest, NothingThrownDuringARestoreReachesTheHost)
+{
+    const auto chunk = stateOf(source);
+    ThrowingListener throwing;
+    target.getProjectDocument().addListener(&throwing);
+    EXPECT_NO_THROW(target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize())));
+    target.getProjectDocument().removeListener(&throwing);
+
+    EXPECT_GE(throwing.calls, 1);
+    const auto notice = target.takePendingProjectNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->contains("listener failed")) << *notice;
+    // The other listeners heard of the failure.
+    ASSERT_FALSE(listener.results.empty());
+    EXPECT_FALSE(listener.results.back().ok);
+
+    // The processor still answers the host.
+    EXPECT_GT(stateOf(target).getSize(), 4u);
+}
+
+TEST_F(PluginProcessorHostStateTest, ALateSaveAnswersWithTheLastChunkAndNeverCapturesOffTheMessageThread)
+{
+    const auto saved = stateOf(source);
+    source.setProjectBpm(140.0); // changed after the last save; the host thread must not read it
+
+    juce::MemoryBlock late;
+    runWhileMessageThreadIsBusy([&] { source.getStateInformation(late); });
+    EXPECT_EQ(late, saved);
+    test::deliverQueuedMessages();
+}
+
+TEST_F(PluginProcessorHostStateTest, ALateRestoreWaitsForTheMessageThread)
+{
+    const auto chunk = stateOf(source);
+    const auto before = targetTreeText();
+
+    runWhileMessageThreadIsBusy([&] { target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize())); });
+    // The host thread did not touch the live tree.
+    EXPECT_EQ(targetTreeText(), before);
+    EXPECT_TRUE(listener.results.empty());
+
+    test::deliverQueuedMessages();
+    ASSERT_EQ(listener.results.size(), 1u);
+    EXPECT_TRUE(listener.results[0].ok);
+    EXPECT_DOUBLE_EQ(target.getProjectBpm(), 123.0);
+}
+} // namespace
+} // namespace ovra
