@@ -4,6 +4,7 @@
 #include "engine/SampleAssignmentListener.h"
 #include "model/BankSwitchListener.h"
 #include "project/CheckpointCapture.h"
+#include "project/ExportResult.h"
 #include "project/History.h"
 #include "project/ProjectBundle.h"
 #include "project/ProjectSerializer.h"
@@ -30,6 +31,7 @@ class SettingsStore;
 
 namespace ovra::project
 {
+class IDiskInterchange;
 class IProjectProcessor;
 
 // One row of the checkpoint list, newest first.
@@ -57,6 +59,12 @@ public:
         virtual void saveStarted() {}
         virtual void saveFinished(const LoadResult& result) { (void)result; }
         virtual void changesDiscarded() {}
+        virtual void exportStarted(const juce::String& jobName, const juce::String& detail)
+        {
+            (void)jobName;
+            (void)detail;
+        }
+        virtual void exportFinished(const ExportResult& result) { (void)result; }
     };
 
     // Ties one apply to finishLoad.
@@ -146,6 +154,24 @@ public:
     // Export jobs of other parts of the program set this around their work.
     void setExporting(bool exporting);
 
+    // Exports. Every export verb asks the gate first; each one ends in finishExport.
+    LoadResult exportBlockedReason() const;
+    void finishExport(const ExportResult& result);
+    float exportProgress() const { return mExportProgress.load(std::memory_order_relaxed); }
+
+    // The machine's disk formats (set by the processor; the disk verbs fail without them).
+    void setDiskInterchange(IDiskInterchange* disks) { mDisks = disks; }
+    // Write the project as a .sp12 memory image or an HFE floppy image, at once.
+    LoadResult exportSp12(const juce::File& target);
+    LoadResult exportHfe(const juce::File& target);
+    // The number of conversion notes an export would give; writes and tells nothing.
+    int planSp12Export();
+
+    // Imports: the project of an earlier generation, or a .sp12 / HFE disk, becomes the running
+    // project, untitled and with unsaved changes. `notes` receives the conversion notes.
+    LoadResult importLegacy(const juce::File& file, juce::StringArray* notes);
+    LoadResult importSamplerFile(const juce::File& file, juce::StringArray* notes);
+
     // Whether the file names one of the project file's hand-over copies.
     static bool isIncomingCopy(const juce::File& file);
 
@@ -180,6 +206,10 @@ private:
     void finishSave(const LoadResult& result, const juce::String& stamp, const SaveCompletion& completion,
                     bool isAutosave);
     void installHistory(std::shared_ptr<const History> history);
+    LoadResult exportDiskImage(const juce::File& target, bool hfe);
+    bool notModeOne();
+    LoadResult applyImportedBundle(ProjectBundle& bundle, const juce::File& file, const juce::StringArray& collected,
+                                   juce::StringArray* notes);
 
     IProjectProcessor& mProcessor;
     std::unique_ptr<Observer> mObserver;
@@ -204,6 +234,8 @@ private:
     bool mExporting = false;
     bool mLoading = false;
     std::atomic<float> mSaveProgress{0.0f};
+    std::atomic<float> mExportProgress{0.0f};
+    IDiskInterchange* mDisks = nullptr;
     std::atomic<int> mLoadDone{0};
     std::atomic<int> mLoadTotal{0};
     bool mStaleTempSwept = false;
