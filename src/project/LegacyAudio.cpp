@@ -2,6 +2,7 @@
 
 #include "dsp/VoiceEnvelope.h"
 #include "model/Identifiers.h"
+#include "project/PadWavCheck.h"
 #include "project/ZipEntryRead.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -30,7 +31,7 @@ std::unique_ptr<AudioBufferF> decodeLegacyWav(juce::ZipFile& zip, int entryIndex
     LoadResult read;
     auto bytes = std::make_unique<juce::MemoryBlock>();
     readZipEntry(read, zip, entryIndex, *bytes, budget);
-    if (!read.ok || bytes->getSize() == 0)
+    if (!read.ok || bytes->getSize() == 0 || !wavChunksFitTheBytes(*bytes))
         return nullptr;
 
     const auto entryBytes = static_cast<int64_t>(bytes->getSize());

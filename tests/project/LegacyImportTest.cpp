@@ -333,6 +333,9 @@ TEST(LegacyImport, DamagedArchivesAreRefusedWithAClearMessage)
 // before anything is allocated for it; the rest of the project still imports.
 TEST(LegacyImport, WavEntriesThatClaimMoreThanTheyHoldAreSkippedWithANote)
 {
+    // A sampler chunk after the audio that claims nearly 4 GiB.
+    auto hugeChunk = makeLegacyWav({1, 100, 44100});
+    hugeChunk.append("smpl\xf0\xff\xff\xff\0\0\0\0", 12);
     struct Case
     {
         const char* what;
@@ -345,6 +348,7 @@ TEST(LegacyImport, WavEntriesThatClaimMoreThanTheyHoldAreSkippedWithANote)
         {"over 600 s at its rate", makeLegacyWav({1, 4801, 8, 8})},
         {"no frames", makeLegacyWav({1, 0, 44100})},
         {"not a WAV", jsonBytes("RIFF but not really")},
+        {"a chunk larger than the entry", hugeChunk},
     };
     const auto config = ovra::test::thirdGenerationConfig(R"([{"end": 10}, {"end": 10}])", "[]");
     for (const auto& c : cases)
