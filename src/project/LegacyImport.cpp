@@ -36,7 +36,7 @@ LegacyGeneration classify(const juce::var& config)
 int findEntryExactly(const juce::ZipFile& zip, const juce::String& name)
 {
     for (int i = 0; i < zip.getNumEntries(); ++i)
-        if (zip.getEntry(i)->filename == name)
+        if (legacyEntryName(zip, i) == name)
             return i;
     return -1;
 }

@@ -144,7 +144,7 @@ LoadResult importSecondGeneration(const juce::var& config, juce::ZipFile& zip, P
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         int slot = 0;
-        if (!parseSecondGenerationEntry(zip.getEntry(i)->filename, slot))
+        if (!parseSecondGenerationEntry(legacyEntryName(zip, i), slot))
             continue;
         double rate = 0.0;
         auto buffer = decodeLegacyWav(zip, i, rate, budget);

@@ -50,7 +50,7 @@ void decodeThirdGenerationAudio(juce::ZipFile& zip, LegacyAudioTable& table, juc
     {
         int slot = 0;
         juce::String label;
-        if (!parseThirdGenerationEntry(zip.getEntry(i)->filename, slot, label))
+        if (!parseThirdGenerationEntry(legacyEntryName(zip, i), slot, label))
             continue;
         auto& target = table[static_cast<size_t>(slot)];
         double rate = 0.0;

@@ -7,8 +7,9 @@ namespace ovra::project
 {
 bool legacyHas(const juce::var& object, const char* name)
 {
+    // An empty name can be no member (and makes no identifier).
     const auto* dynamic = object.getDynamicObject();
-    return dynamic != nullptr && dynamic->hasProperty(juce::Identifier(name));
+    return dynamic != nullptr && name != nullptr && name[0] != 0 && dynamic->hasProperty(juce::Identifier(name));
 }
 
 juce::var legacyVar(const juce::var& object, const char* name)

@@ -226,13 +226,15 @@ TEST(LegacyImport, SecondGenerationArchiveBecomesABundle)
     for (int i = 0; i < 4; ++i)
         static_cast<int16_t*>(kick.getData())[22 + i] = static_cast<int16_t>(i * 1000);
 
-    auto imported = importArchive({{"config.json", jsonBytes(config), 6},
-                                   {"kit/Pad-A1.wav", kick, 0},
-                                   {"kit/Pad-a2.wav", makeLegacyWav({2, 40, 32000}), 0},
-                                   {"Pad-A3.wav", makeLegacyWav({1, 40, 32000}), 0},
-                                   {"kit/Pad-B10.wav", makeLegacyWav({1, 40, 32000}), 0},
-                                   {"kit/Pad-D8.wav", makeLegacyWav({1, 0, 32000}), 0}},
-                                  "second-generation.ovra");
+    auto archive = makeZip({{"config.json", jsonBytes(config), 6},
+                            {"kit/Pad-A1.wav", kick, 0},
+                            {"kit/Pad-a2.wav", makeLegacyWav({2, 40, 32000}), 0},
+                            {"Pad-A3.wav", makeLegacyWav({1, 40, 32000}), 0},
+                            {"kit/Pad-B10.wav", makeLegacyWav({1, 40, 32000}), 0},
+                            {"kit/Pad-D8.wav", makeLegacyWav({1, 0, 32000}), 0}});
+    ovra::test::writeFuzzSeed("LegacyImport", "second-generation.ovra", archive);
+    Imported imported;
+    imported.result = importLegacyData(archive, imported.bundle, &imported.notes);
     ASSERT_TRUE(imported.result.ok) << imported.result.error;
     const auto& bundle = imported.bundle;
     EXPECT_EQ(bundle.name, "Old Tape");
@@ -412,6 +414,7 @@ TEST(LegacyImport, ValueReadersTakeDefaultsOnlyForMissingMembers)
     EXPECT_EQ(legacyAtoi("99999999999999"), std::numeric_limits<int>::max());
     EXPECT_EQ(legacyAtoi("x1"), 0);
     EXPECT_EQ(legacyString(object, "n", "d"), "");
+    EXPECT_EQ(legacyString(object, "", "d"), "d");
 }
 
 TEST(LegacyImport, PadValueMappingsFollowTheirTables)
