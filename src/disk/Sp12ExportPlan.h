@@ -1,6 +1,7 @@
 #pragma once
 
 #include "disk/Sp12Image.h"
+#include "project/Sp12ExportReport.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -12,15 +13,6 @@
 namespace ovra::project
 {
 struct ProjectBundle;
-
-struct Sp12ExportReport
-{
-    juce::StringArray errors;     // reasons the image cannot be written; the first is shown
-    juce::StringArray lcdPrompts; // one short display line per error
-    juce::StringArray notes;      // what was dropped, rounded or rebuilt
-    int noteCount = 0;
-    juce::String detail;          // empty, or one sentence explaining a prompt
-};
 
 struct Sp12ExportPlan
 {

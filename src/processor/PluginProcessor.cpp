@@ -142,6 +142,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     startTimer(100);
 
     mProjectDocument = std::make_unique<project::ProjectDocument>(*this);
+    mProjectDocument->setDiskInterchange(&mDiskInterchange);
     if (mProjectDocument->isDirty())
     {
         mProjectDocument->clearModified();

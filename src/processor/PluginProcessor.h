@@ -1,5 +1,6 @@
 #pragma once
 
+#include "disk/DiskInterchange.h"
 #include "engine/AudioInputManager.h"
 #include "engine/LoadResult.h"
 #include "model/EditHistory.h"
@@ -413,6 +414,8 @@ private:
     std::atomic<bool> mFollowExternalClock{false};
     std::atomic<bool> mSongModeOn{false};
     std::unique_ptr<AudioEngine> mEngine;
+    // The machine's disk formats, lent to the document for its disk imports and exports.
+    project::DiskInterchange mDiskInterchange;
     std::unique_ptr<project::ProjectDocument> mProjectDocument;
     std::unique_ptr<project::AutosaveController> mAutosave;
     std::optional<juce::String> mPendingProjectNotice;

@@ -26,12 +26,9 @@ bool isAllocatedChunk(const uint8_t* type)
             return true;
     return false;
 }
+} // namespace
 
-// A RIFF WAVE file none of whose metadata chunks claims more bytes than the file holds, so
-// the WAV reader never allocates for sizes that are not backed by data. (The data chunk's
-// size is checked against the frame count separately; a chunk of another kind that runs
-// past the end ends the walk, as it ends the reader's.)
-bool chunksFitTheBytes(const juce::MemoryBlock& wav)
+bool wavChunksFitTheBytes(const juce::MemoryBlock& wav)
 {
     const auto* bytes = static_cast<const uint8_t*>(wav.getData());
     const uint64_t size = wav.getSize();
@@ -48,7 +45,6 @@ bool chunksFitTheBytes(const juce::MemoryBlock& wav)
     }
     return true;
 }
-} // namespace
 
 bool verifyPadWav(const juce::MemoryBlock& wav, uint32_t crc32, int64_t lengthSamples,
                   int gainShift, std::unique_ptr<juce::AudioBuffer<float>>& out,
@@ -61,7 +57,7 @@ bool verifyPadWav(const juce::MemoryBlock& wav, uint32_t crc32, int64_t lengthSa
         return false;
     }
 
-    if (!chunksFitTheBytes(wav))
+    if (!wavChunksFitTheBytes(wav))
     {
         error = "not a readable WAV";
         return false;

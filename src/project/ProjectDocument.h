@@ -35,6 +35,7 @@ namespace ovra::project
 {
 class CaptureSession;
 struct CaptureResult;
+class IDiskInterchange;
 class IProjectProcessor;
 class IOfflineRenderHost;
 
@@ -190,6 +191,19 @@ public:
     // The capture session while one runs (null otherwise).
     CaptureSession* captureSession() const { return mCapture.get(); }
 
+    // The machine's disk formats (set by the processor; the disk verbs fail without them).
+    void setDiskInterchange(IDiskInterchange* disks) { mDisks = disks; }
+    // Write the project as a .sp12 memory image or an HFE floppy image, at once.
+    LoadResult exportSp12(const juce::File& target);
+    LoadResult exportHfe(const juce::File& target);
+    // The number of conversion notes an export would give; writes and tells nothing.
+    int planSp12Export();
+
+    // Imports: the project of an earlier generation, or a .sp12 / HFE disk, becomes the running
+    // project, untitled and with unsaved changes. `notes` receives the conversion notes.
+    LoadResult importLegacy(const juce::File& file, juce::StringArray* notes);
+    LoadResult importSamplerFile(const juce::File& file, juce::StringArray* notes);
+
     // Whether the file names one of the project file's hand-over copies.
     static bool isIncomingCopy(const juce::File& file);
 
@@ -231,6 +245,10 @@ private:
     void finishCapture(const CaptureResult& result);
     int countGroupsRoutedOutOfMix(IOfflineRenderHost& host) const;
     bool padInUse(int pad) const;
+    LoadResult exportDiskImage(const juce::File& target, bool hfe);
+    bool notModeOne();
+    LoadResult applyImportedBundle(ProjectBundle& bundle, const juce::File& file, const juce::StringArray& collected,
+                                   juce::StringArray* notes);
 
     IProjectProcessor& mProcessor;
     std::unique_ptr<Observer> mObserver;
@@ -255,6 +273,7 @@ private:
     bool mExporting = false;
     bool mLoading = false;
     std::atomic<float> mSaveProgress{0.0f};
+    IDiskInterchange* mDisks = nullptr;
     std::atomic<int> mLoadDone{0};
     std::atomic<int> mLoadTotal{0};
     std::atomic<float> mExportProgress{0.0f};

@@ -35,8 +35,9 @@ bool ZipReadBudget::take(int64_t bytes)
 }
 
 void readZipEntry(LoadResult& result, juce::ZipFile& zip, int index, juce::MemoryBlock& out,
-                  ZipReadBudget* budget)
+                  ZipReadBudget* budget, int64_t limit)
 {
+    const int64_t maxBytes = limit < 0 ? container::maxEntryBytes : std::min(limit, container::maxEntryBytes);
     out.reset();
     const auto* entry = zip.getEntry(index);
     if (entry == nullptr)
@@ -45,7 +46,7 @@ void readZipEntry(LoadResult& result, juce::ZipFile& zip, int index, juce::Memor
         return;
     }
     const int64_t declared = entry->uncompressedSize;
-    if (declared > container::maxEntryBytes)
+    if (declared > maxBytes)
     {
         result = LoadResult::failure("zip entry too large");
         return;
@@ -66,7 +67,7 @@ void readZipEntry(LoadResult& result, juce::ZipFile& zip, int index, juce::Memor
         if (got <= 0)
             break;
         const int64_t needed = used + got;
-        if (needed > container::maxEntryBytes)
+        if (needed > maxBytes)
         {
             out.reset();
             result = LoadResult::failure("zip entry too large");

@@ -25,9 +25,10 @@ private:
 
 // Reads one entry whole. The buffer grows as data actually arrives (never beyond the
 // declared size while the data stays within it), 64 KiB at a time. Fails with
-// "zip entry too large" when the declared size or the data passes 1 GiB,
+// "zip entry too large" when the declared size or the data passes `limit` (1 GiB unless
+// given),
 // "could not open zip entry", or "zip data exceeds the container limit" when the
 // budget runs out. A stream that ends early is not an error here.
 void readZipEntry(LoadResult& result, juce::ZipFile& zip, int index, juce::MemoryBlock& out,
-                  ZipReadBudget* budget = nullptr);
+                  ZipReadBudget* budget = nullptr, int64_t limit = -1);
 } // namespace ovra::project

@@ -119,3 +119,23 @@ TEST(PluginProcessorDocument, BankRecordsALoadReplacesAreFreedByHousekeepingNotA
     EXPECT_GE(target.getEngine().runHousekeeping(later + 1000), 4) << "the four replaced banks";
     EXPECT_EQ(target.getEngine().runHousekeeping(later + 2000), 0);
 }
+
+// The processor lends its document the machine's disk formats: a disk written from one
+// processor's project comes back into another as a project.
+TEST(PluginProcessorDocument, ADiskWrittenByOneProcessorImportsIntoAnother)
+{
+    ovra::test::TempFolder folder;
+    const auto disk = folder.file("Beat.sp12");
+    {
+        PluginProcessor source;
+        const auto written = source.getProjectDocument().exportSp12(disk);
+        ASSERT_TRUE(written.ok) << written.error;
+    }
+    ASSERT_EQ(disk.getSize(), 824546);
+
+    PluginProcessor target;
+    juce::StringArray notes;
+    const auto imported = target.getProjectDocument().importSamplerFile(disk, &notes);
+    ASSERT_TRUE(imported.ok) << imported.error;
+    EXPECT_TRUE(target.getProjectDocument().isDirty());
+}
