@@ -38,8 +38,6 @@ struct EngineMaster : ovra::test::EngineTestRig
             engine.applyEngineSetting(key, on);
     }
 
-    void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
-
     // Reads everything the capture holds.
     std::vector<float> captured(int channel)
     {

@@ -89,16 +89,6 @@ struct PreviewAndAudition : ovra::test::EngineTestRig
         return sound;
     }
 
-    int activeVoicesOf(int pad)
-    {
-        int count = 0;
-        for (int slot = 0; slot < ovra::PadRenderer::numVoices; ++slot)
-            if (engine.getRenderer().voice(slot).isActive() &&
-                engine.getRenderer().voice(slot).getPad() == pad)
-                ++count;
-        return count;
-    }
-
     ovra::test::TempFolder folder;
     juce::AudioBuffer<float> view{2, blockSize};
 };
