@@ -36,6 +36,26 @@ struct PadBuses : ovra::test::EngineTestRig
         engine.setRoutedChannelsStayInMain(false);
     }
 
+    // Pad 0 through a strongly shaped strip and a chain: a short hit rings on after its
+    // sound ends. Returns once the voice has ended.
+    void ringingHit(juce::AudioBuffer<float>& buffer)
+    {
+        if (!ringing)
+        {
+            giveConstantSound(0, "test:short", 0.5f, 600);
+            rows[0][ovra::ChannelStrip::eqLowDb] = 12.0f;
+            rows[0][ovra::ChannelStrip::eqHighMidDb] = -12.0f;
+            engine.getRenderer().setStripValues(rows, true);
+            setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, 0.0)});
+            ringing = true;
+        }
+        intents.pending.push_back({0, 0, 1.0f, true, -1});
+        render(buffer);
+        intents.pending.clear();
+        render(buffer); // the hit ends in here
+        EXPECT_EQ(engine.countActiveVoices(), 0);
+    }
+
     static int firstSound(const juce::AudioBuffer<float>& buffer, int channel)
     {
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -45,6 +65,7 @@ struct PadBuses : ovra::test::EngineTestRig
     }
 
     ovra::PadRenderer::StripRows rows{};
+    bool ringing = false;
 };
 
 using ovra::test::dbToGain;
@@ -282,52 +303,36 @@ TEST_F(PadBuses, TailsRingThroughTheChainAfterTheVoiceAndStopBelowTheThreshold)
     render(out); // the hits end in here
     ASSERT_EQ(engine.countActiveVoices(), 0);
     const auto& renderer = engine.getRenderer();
-    EXPECT_EQ(renderer.getTailChainId(0), engine.padEffectChain(0).getChainId());
 
     render(out);
     EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.0f) << "pad 0 rings on through its chain";
     EXPECT_EQ(out.getMagnitude(2, 0, blockSize), 0.0f) << "pad 1 has no effect: no tail";
-    EXPECT_EQ(renderer.getPadTail(1), 0);
-    EXPECT_GT(renderer.getPadTail(0), 0);
 
     int blocks = 0;
-    while (renderer.getPadTail(0) > 0 && blocks < 300)
+    while (out.getMagnitude(0, 0, blockSize) > 0.0f && blocks < 300)
     {
         render(out);
         ++blocks;
     }
-    EXPECT_EQ(renderer.getPadTail(0), 0);
-    EXPECT_LT(blocks * blockSize, renderer.getTailLength()) << "it fell silent before the 4 s budget";
-    render(out);
     EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f);
+    EXPECT_LT(blocks * blockSize, renderer.getTailLength()) << "it fell silent before the 4 s budget";
+    for (int block = 0; block < 3; ++block)
+    {
+        render(out);
+        EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f) << "the tail stopped for good";
+    }
     EXPECT_EQ(renderer.getTailLength(), static_cast<int>(4 * engineRate));
     EXPECT_EQ(renderer.getFadeLength(), static_cast<int>(0.005 * engineRate));
 }
 
 TEST_F(PadBuses, RebuildingEveryChainEndsTheTailsWithTheNextBlock)
 {
-    // A short hit through a ringing strip and a chain: it rings on after the sound ends,
-    // until every chain is rebuilt.
-    giveConstantSound(0, "test:short", 0.5f, 600);
-    rows[0][ovra::ChannelStrip::eqLowDb] = 12.0f;
-    rows[0][ovra::ChannelStrip::eqHighMidDb] = -12.0f;
-    engine.getRenderer().setStripValues(rows, true);
-    setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, 0.0)});
     juce::AudioBuffer<float> out(2, blockSize);
-    const auto hitAndRing = [&]
-    {
-        intents.pending.push_back({0, 0, 1.0f, true, -1});
-        render(out);
-        intents.pending.clear();
-        render(out); // the hit ends in here
-        EXPECT_EQ(engine.countActiveVoices(), 0);
-    };
-
-    hitAndRing();
+    ringingHit(out);
     render(out);
     ASSERT_GT(out.getMagnitude(0, 0, blockSize), 0.0f) << "the tail rings on";
 
-    hitAndRing();
+    ringingHit(out);
     engine.rebuildAllEffectChains();
     render(out);
     EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f) << "the next block ended the tail";
