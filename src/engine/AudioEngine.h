@@ -256,7 +256,6 @@ public:
     int32_t heldCount(int pad) const override;
     int32_t liveTriggerCount(int pad) const override;
     int getLastTriggeredPad() const noexcept { return mActivityCounts.lastTriggeredPad(); }
-    int32_t getTriggerSerial() const noexcept { return mActivityCounts.triggerSerial(); }
 
     // True when the last block played from the host's transport or a MIDI clock rather
     // than the engine's own clock. Written by the render, read on the message thread.
@@ -287,7 +286,6 @@ public:
     const PadRenderer& getRenderer() const noexcept { return mRenderer; }
     SampleCache& getSampleCache() noexcept { return mSampleCache; }
     SequencerEngine& getSequencerEngine() noexcept { return mSequencer; }
-    const RenderCounters& getRenderCounters() const noexcept { return mRenderCounters; }
     std::weak_ptr<int> getLivenessToken() const { return mLiveness; }
     std::shared_ptr<juce::ThreadPool> getJobPool() const { return mJobPool; }
 
@@ -346,9 +344,6 @@ public:
         mMidiClockTransport = transport;
     }
     MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport; }
-    // Pads (bit p) that had a sounding voice at the end of the last block, as the MIDI output
-    // was told; 0 without an output port.
-    uint32_t getSoundingPadMask() const noexcept { return mSoundingMask.load(std::memory_order_relaxed); }
 
     // While on, an offline render drives the engine: no MIDI in or out, no clock, no pad
     // commands, no turntable deck and no preview.
@@ -438,7 +433,6 @@ public:
     // Re-conditions the sample cache for a new engine rate in the background; a later
     // request supersedes an earlier one (message thread).
     void scheduleCacheReresample(double rate);
-    int32_t getReresampleGeneration() const noexcept { return mReresampleGeneration.load(); }
 
     // Output-stage settings (message thread). Turning a voicing block on from off clears its
     // 32 filter pairs first.

@@ -86,8 +86,6 @@ public:
     void collectRetired() { mRetired.collectAndFree(); }
     // Prepare: drops the hold time of retired sources (freeing what is free unless keep).
     void expireRetired(bool keep) { mRetired.expire(keep); }
-    int countRetiredDue(uint64_t nowMs) const { return mRetired.countDue(nowMs); }
-    int collectRetiredDue(uint64_t nowMs) { return static_cast<int>(mRetired.collect(nowMs).size()); }
     RetireList& getRetireList() noexcept { return mRetired; }
 
 private:

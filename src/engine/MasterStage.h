@@ -67,7 +67,6 @@ public:
     // Settings (message thread).
     // The master strip's six values and its gain, applied at once (no ramp) by the next block.
     void setMasterValues(const ChannelStrip::Values& values) noexcept;
-    uint64_t getMasterStamp() const noexcept { return mMasterStamp.load(std::memory_order_acquire); }
 
     // The output-stage switches and the engine bit depth. A voicing block that is switched on
     // from off has its 32 pairs cleared before the switch is stored; when it was switched off
@@ -151,7 +150,6 @@ public:
     PeakMeter& preVolumeMeter() noexcept { return mPreVolume; }
     PeakMeter& postVolumeMeter() noexcept { return mPostVolume; }
     float getLoad() const noexcept { return mLoad.load(std::memory_order_relaxed); }
-    uint32_t getBusMask() const noexcept { return mBusMask.load(std::memory_order_relaxed); }
     int getHoldLength() const noexcept { return mHoldLength; }
     int getHoldCounter(int pair) const noexcept { return mHolds[static_cast<size_t>(pair)]; }
     const OutputShaper& shaper(int pair) const noexcept { return mShapers[static_cast<size_t>(pair)]; }

@@ -108,10 +108,6 @@ public:
     // Asks the next span to clear tails, tail chain ids and strip-in-use flags (what a chain
     // rebuild does once the chains are rebuilt).
     void requestChainRebuild() noexcept { mChainRebuildRequest.store(true, std::memory_order_release); }
-    bool isChainRebuildPending() const noexcept
-    {
-        return mChainRebuildRequest.load(std::memory_order_acquire);
-    }
 
     // Entry g (1..32): first output channel in bits 16..31, channel count in bits 0..15.
     // Entry 0 mirrors entry 1. One atomic store per entry.
@@ -129,7 +125,6 @@ public:
     void setStripValues(const StripRows& rows, bool jump) noexcept;
     // Makes the strips take the current values again at once (a new odd stamp).
     void restampStripValues() noexcept;
-    uint64_t getStripStamp() const noexcept { return mStripStamp.load(std::memory_order_acquire); }
 
     void setStripOrderCompressorFirst(bool on) noexcept
     {

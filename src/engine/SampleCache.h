@@ -100,7 +100,6 @@ public:
     void setTargetRate(double rate) noexcept { mTargetRate.store(rate, std::memory_order_relaxed); }
     double getTargetRate() const noexcept { return mTargetRate.load(std::memory_order_relaxed); }
     void advanceSettingsGeneration() noexcept { ++mSettingsGeneration; }
-    int getSettingsGeneration() const noexcept { return mSettingsGeneration; }
     void setInUseTestFactory(InUseTestFactory factory) { mInUseTestFactory = std::move(factory); }
 
     // The conditioning state; anyone who runs it holds the conditioning mutex meanwhile.

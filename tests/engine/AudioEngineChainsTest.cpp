@@ -20,26 +20,8 @@ namespace ids = ovra::ids;
 constexpr double engineRate = 26040.0;
 constexpr int blockSize = 512;
 
-// The shared engine rig, with a helper for chain trees.
-struct EngineChains : ovra::test::EngineTestRig
-{
-    static void setChain(ovra::EffectChain& chain, std::initializer_list<juce::ValueTree> slots)
-    {
-        juce::ValueTree tree(ids::effectChain);
-        for (const auto& slot : slots)
-            tree.appendChild(slot, nullptr);
-        chain.setTree(tree);
-        chain.rebuildFromTree();
-    }
-
-    using EngineTestRig::render;
-    void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
-};
-
-float dbToGain(float db)
-{
-    return std::pow(10.0f, db / 20.0f);
-}
+using EngineChains = ovra::test::EngineTestRig;
+using ovra::test::dbToGain;
 } // namespace
 
 TEST_F(EngineChains, TheDocumentContextReachesEveryChainTheEngineOwns)
@@ -75,22 +57,14 @@ TEST_F(EngineChains, PrepareHandsTheSidechainKeysToEveryChain)
     EXPECT_TRUE(engine.masterEffectChain().isPrepared());
     EXPECT_EQ(engine.padEffectChain(0).getBlockSize(), blockSize);
 
-    juce::ValueTree mixes(ids::mixes);
-    juce::ValueTree mix(ids::mix);
-    mix.setProperty(ids::mixId, 1, nullptr);
-    juce::ValueTree fx(ids::mixFx);
-    fx.setProperty(ids::fxTarget, "master", nullptr);
-    fx.appendChild(ovra::test::makeGainSlot(1, 0.0), nullptr);
-    mix.appendChild(fx, nullptr);
-    mixes.appendChild(mix, nullptr);
-    juce::ValueTree steps(ids::steps);
-    juce::ValueTree step(ids::step);
-    ovra::StepRecord record;
-    record.mixRef = 1;
-    ovra::SongSteps::writeStep(step, record);
-    steps.appendChild(step, nullptr);
-    engine.getChainRegistry().rebuild(steps, mixes, blockSize, engineRate);
-    const auto* overlay = engine.getChainRegistry().findOverlay(1);
+    const auto* overlay = buildOverlay(1,
+                                       [](juce::ValueTree& mix)
+                                       {
+                                           juce::ValueTree fx(ids::mixFx);
+                                           fx.setProperty(ids::fxTarget, "master", nullptr);
+                                           fx.appendChild(ovra::test::makeGainSlot(1, 0.0), nullptr);
+                                           mix.appendChild(fx, nullptr);
+                                       });
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->getMasterChain()->getSidechainBus(), &keys);
 }
@@ -98,41 +72,39 @@ TEST_F(EngineChains, PrepareHandsTheSidechainKeysToEveryChain)
 TEST_F(EngineChains, HousekeepingFreesReplacedEffectsOnceDue)
 {
     setChain(engine.padEffectChain(2), {ovra::test::makeGainSlot(1, 0.0)});
-    auto* old = engine.padEffectChain(2).findEffect(1);
+    housekeepLater();
     const uint64_t retiredAt = ovra::RetireList::nowMs();
     setChain(engine.padEffectChain(2), {ovra::test::makeGainSlot(2, 0.0)});
-    ASSERT_TRUE(engine.padEffectChain(2).isRetired(old));
 
-    juce::AudioBuffer<float> out(2, blockSize);
     render(out);
-    engine.runHousekeeping(retiredAt + 1000);
-    EXPECT_TRUE(engine.padEffectChain(2).isRetired(old)) << "not before 4000 ms";
-    engine.runHousekeeping(retiredAt + 5000);
-    EXPECT_FALSE(engine.padEffectChain(2).isRetired(old));
+    EXPECT_EQ(engine.runHousekeeping(retiredAt + 1000), 0) << "not before 4000 ms";
+    EXPECT_EQ(engine.runHousekeeping(retiredAt + 5000), 1) << "the replaced effect";
+    EXPECT_EQ(housekeepLater(), 0);
 }
 
 TEST_F(EngineChains, ReleaseFreesWhatTheChainsRetired)
 {
-    setChain(engine.masterEffectChain(), {ovra::test::makeGainSlot(1, 0.0)});
-    setChain(engine.masterEffectChain(), {ovra::test::makeGainSlot(2, 0.0)});
-    setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(3, 0.0)});
-    setChain(engine.padEffectChain(0), {});
-    EXPECT_EQ(engine.masterEffectChain().getNumRetired(), 1);
-    EXPECT_EQ(engine.padEffectChain(0).getNumRetired(), 1);
+    const auto replaceEffects = [this]
+    {
+        setChain(engine.masterEffectChain(), {ovra::test::makeGainSlot(1, 0.0)});
+        setChain(engine.masterEffectChain(), {ovra::test::makeGainSlot(2, 0.0)});
+        setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(3, 0.0)});
+        setChain(engine.padEffectChain(0), {});
+    };
+    housekeepLater();
+    replaceEffects();
+    ASSERT_EQ(housekeepLater(), 2) << "housekeeping frees what release did not";
+
+    replaceEffects();
     engine.releaseResources();
-    EXPECT_EQ(engine.masterEffectChain().getNumRetired(), 0);
-    EXPECT_EQ(engine.padEffectChain(0).getNumRetired(), 0);
+    EXPECT_EQ(housekeepLater(), 0) << "release freed both at once";
 }
 
 TEST_F(EngineChains, AHardResetSnapsEffectsAndTheStripsTakeTheirValuesAtOnce)
 {
     giveConstantSound(0, "test:dc", 0.5f);
-    intents.pending.push_back({0, 0, 1.0f, true, -1});
     juce::AudioBuffer<float> out(2, blockSize);
-    render(out);
-    intents.pending.clear();
-    render(out);
-    const float plain = out.getSample(0, blockSize - 1);
+    const float plain = steadyLevel(out);
 
     setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, 0.0)});
     render(out);
@@ -147,24 +119,41 @@ TEST_F(EngineChains, AHardResetSnapsEffectsAndTheStripsTakeTheirValuesAtOnce)
     EXPECT_NEAR(out.getSample(0, blockSize - 1), plain * 0.5f * dbToGain(-6.0f), 1.0e-5f);
 }
 
-TEST_F(EngineChains, RepublishingReachesOnlyChainsWithAnEnabledEffect)
+// A chain whose new slot list could not be published (every list of its pool still
+// unacknowledged by the render) keeps playing the old one until it publishes again.
+TEST_F(EngineChains, RepublishingMakesTheCurrentSlotsOfEveryChainHeard)
 {
-    setChain(engine.padEffectChain(4), {ovra::test::makeGainSlot(1, 0.0)});
-    auto bypassed = ovra::test::makeGainSlot(2, 0.0);
-    bypassed.setProperty(ids::bypass, true, nullptr);
-    setChain(engine.groupEffectChain(5), {bypassed});
-    setChain(engine.masterEffectChain(), {ovra::test::makeGainSlot(3, 0.0)});
-    const int pad = engine.padEffectChain(4).getPublishedList()->generation;
-    const int group = engine.groupEffectChain(5).getPublishedList()->generation;
-    const int master = engine.masterEffectChain().getPublishedList()->generation;
-    const uint64_t stamp = engine.getRenderer().getStripStamp();
+    giveConstantSound(4, "test:dc", 0.5f);
+    juce::AudioBuffer<float> level(2, blockSize);
+    const float plain = steadyLevel(level, 4);
+    ASSERT_GT(plain, 0.0f);
 
+    const auto withoutPublishing = [](ovra::EffectChain& chain, int64_t id)
+    {
+        for (int i = 0; i < 40; ++i)
+            setChain(chain, {ovra::test::makeGainSlot(id, 0.0), ovra::test::makeGainSlot(id + 1 + i % 2, 0.0)});
+        setChain(chain, {ovra::test::makeGainSlot(id, 0.0), ovra::test::makeGainSlot(id + 3, -6.0)});
+    };
+    setChain(engine.padEffectChain(4), {ovra::test::makeGainSlot(10, 0.0)});
+    setChain(engine.masterEffectChain(), {ovra::test::makeGainSlot(20, 0.0)});
+    render(level);
+    withoutPublishing(engine.padEffectChain(4), 10);
+    withoutPublishing(engine.masterEffectChain(), 20);
+    render(level);
+    render(level);
+    ASSERT_NEAR(level.getSample(0, blockSize - 1), plain, 1.0e-5f) << "still the last published lists";
+
+    // The strips glide unless told otherwise; after republishing they take their values at once.
+    ovra::PadRenderer::StripRows rows;
+    rows.fill(ovra::ChannelStrip::neutralValues);
+    rows[4][ovra::ChannelStrip::faderGain] = 0.5f;
+    engine.getRenderer().setStripValues(rows, false);
     engine.republishAllChains();
-    EXPECT_EQ(engine.padEffectChain(4).getPublishedList()->generation, pad + 1);
-    EXPECT_EQ(engine.groupEffectChain(5).getPublishedList()->generation, group);
-    EXPECT_EQ(engine.masterEffectChain().getPublishedList()->generation, master + 1);
-    EXPECT_NE(engine.getRenderer().getStripStamp(), stamp);
-    EXPECT_EQ(engine.getRenderer().getStripStamp() % 2, 1u) << "an odd stamp: applied at once";
+    render(level);
+    EXPECT_NEAR(level.getSample(0, 0) / plain, 0.5f, 1.0e-3f) << "the strip at once";
+    render(level); // the new effects ramp in over their first block
+    EXPECT_NEAR(level.getSample(0, blockSize - 1) / plain, 0.5f * dbToGain(-12.0f), 1.0e-4f)
+        << "the pad's and the master's -6 dB effects";
 }
 
 // Every pad, group and the master running real effects, mixed wet and dry, over ten
@@ -199,29 +188,22 @@ TEST_F(EngineChains, LongRendersThroughEffectChainsNeitherAllocateNorLock)
     engine.masterEffectChain().setTree(fullChain(1));
     engine.masterEffectChain().rebuildFromTree();
 
-    juce::ValueTree mixes(ids::mixes);
-    juce::ValueTree mix(ids::mix);
-    mix.setProperty(ids::mixId, 1, nullptr);
-    for (int pad = 0; pad < 32; pad += 2)
-    {
-        juce::ValueTree fx(ids::mixFx);
-        fx.setProperty(ids::fxTarget, "pad", nullptr);
-        fx.setProperty(ids::index, pad, nullptr);
-        fx.appendChild(ovra::test::makeGainSlot(50000 + pad, -6.0, 0.7), nullptr);
-        mix.appendChild(fx, nullptr);
-    }
-    mixes.appendChild(mix, nullptr);
-    juce::ValueTree steps(ids::steps);
-    juce::ValueTree step(ids::step);
-    ovra::StepRecord record;
-    record.mixRef = 1;
-    ovra::SongSteps::writeStep(step, record);
-    steps.appendChild(step, nullptr);
-    engine.getChainRegistry().rebuild(steps, mixes, blockSize, engineRate);
-    const auto* overlay = engine.getChainRegistry().findOverlay(1);
+    const auto* overlay = buildOverlay(1,
+                                       [](juce::ValueTree& mix)
+                                       {
+                                           for (int pad = 0; pad < 32; pad += 2)
+                                           {
+                                               juce::ValueTree fx(ids::mixFx);
+                                               fx.setProperty(ids::fxTarget, "pad", nullptr);
+                                               fx.setProperty(ids::index, pad, nullptr);
+                                               fx.appendChild(ovra::test::makeGainSlot(50000 + pad, -6.0, 0.7),
+                                                              nullptr);
+                                               mix.appendChild(fx, nullptr);
+                                           }
+                                       });
     ASSERT_NE(overlay, nullptr);
 
-    juce::AudioBuffer<float> out(64, blockSize);
+    juce::AudioBuffer<float> wide(64, blockSize);
     const int blocks = static_cast<int>(10.0 * engineRate / blockSize);
     int64_t allocations = 0;
     int64_t locks = 0;
@@ -234,16 +216,11 @@ TEST_F(EngineChains, LongRendersThroughEffectChainsNeitherAllocateNorLock)
         ovra::test::LockCounter lockCounter;
         if (block % 7 == 3)
         {
-            out.clear();
-            auto& renderer = engine.getRenderer();
-            renderer.beginBlock({});
-            renderer.renderSpan(out.getArrayOfWritePointers(), 64, 0, 200, true,
-                                engine.getChainRegistry().findOverlay(1));
-            renderer.renderSpan(out.getArrayOfWritePointers(), 64, 200, blockSize - 200, true, overlay);
+            renderSpans(wide, true, overlay, {200});
         }
         else
         {
-            render(out);
+            render(wide);
         }
         allocations += allocationCounter.count();
         locks += lockCounter.count();
@@ -253,5 +230,5 @@ TEST_F(EngineChains, LongRendersThroughEffectChainsNeitherAllocateNorLock)
     {
         EXPECT_EQ(locks, 0);
     }
-    EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.0f);
+    EXPECT_GT(wide.getMagnitude(0, 0, blockSize), 0.0f);
 }

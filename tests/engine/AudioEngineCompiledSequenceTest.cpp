@@ -16,8 +16,7 @@ struct CompiledSequence : ovra::test::EngineTestRig
 
     CompiledSequence()
     {
-        for (int pad = 0; pad < 8; ++pad)
-            giveConstantSound(pad, "test:" + juce::String(pad), 0.5f, 26040);
+        giveConstantSounds(8);
         render(64);
         port.padEvents.clear();
     }
@@ -33,22 +32,6 @@ struct CompiledSequence : ovra::test::EngineTestRig
     {
         sequencer().publishSong(project.songs.song(song), project.sequencer, project.mixes.getMixesTree(), 960,
                                 120.0);
-    }
-
-    int activeSlotOfPad(int pad) const
-    {
-        for (int slot = 0; slot < 32; ++slot)
-            if (engine.getRenderer().voice(slot).isActive() && engine.getRenderer().voice(slot).getPad() == pad)
-                return slot;
-        return -1;
-    }
-
-    int padNotes(int pad, bool noteOn) const
-    {
-        int count = 0;
-        for (const auto& e : port.padEvents)
-            count += (e.pad == pad && e.noteOn == noteOn) ? 1 : 0;
-        return count;
     }
 };
 } // namespace

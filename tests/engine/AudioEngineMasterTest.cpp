@@ -38,8 +38,6 @@ struct EngineMaster : ovra::test::EngineTestRig
             engine.applyEngineSetting(key, on);
     }
 
-    void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
-
     // Reads everything the capture holds.
     std::vector<float> captured(int channel)
     {
@@ -230,7 +228,7 @@ TEST_F(EngineMaster, InputMonitorIsMixedIntoTheMainPairUnlessSwitchedOff)
     EXPECT_EQ(out.getMagnitude(0, blockSize), 0.0f) << "input that arrived while off is not replayed";
 }
 
-TEST_F(EngineMaster, ExtraOutputPairsAreShapedWhileTheirBusIsActive)
+TEST_F(EngineMaster, ExtraOutputPairsAreShapedWhileTheirBusIsActiveAndComeBackFromRest)
 {
     giveConstantSound(0, "test:dc", 0.5f, 2000);
     std::array<std::pair<int, int>, 33> assignments;
@@ -239,19 +237,28 @@ TEST_F(EngineMaster, ExtraOutputPairsAreShapedWhileTheirBusIsActive)
     engine.setOutputAssignments(assignments);
     engine.setRoutedChannelsStayInMain(false);
 
-    engine.getPadCommands().triggerPad(0, 1.0f);
     juce::AudioBuffer<float> out(8, blockSize);
-    render(out);
-    auto& master = engine.getMasterStage();
-    EXPECT_EQ(master.getBusMask(), 0b101u);
-    EXPECT_LT(out.getSample(4, blockSize - 1), 0.0f) << "the stage runs on the pair (and inverts it)";
-    EXPECT_EQ(out.getSample(0, blockSize - 1), 0.0f);
+    const auto hit = [&]
+    {
+        engine.getPadCommands().triggerPad(0, 1.0f);
+        render(out);
+        return juce::AudioBuffer<float>(out);
+    };
+    const auto first = hit();
+    EXPECT_LT(first.getSample(4, blockSize - 1), 0.0f) << "the stage runs on the pair (and inverts it)";
+    EXPECT_EQ(first.getSample(0, blockSize - 1), 0.0f);
 
-    // The sound ends; a quarter of a second later the pair drops out.
+    // The sound ends; a quarter of a second later the pair drops out: silent, and the next
+    // hit finds its stage at rest.
     const int quarter = static_cast<int>(std::ceil(engineRate * 0.25));
     for (int done = 0; done < 2000 + quarter + 2 * blockSize; done += blockSize)
         render(out);
-    EXPECT_EQ(master.getBusMask(), 0b1u);
+    EXPECT_EQ(out.getMagnitude(4, 0, blockSize), 0.0f);
+    EXPECT_EQ(out.getMagnitude(5, 0, blockSize), 0.0f);
+    const auto second = hit();
+    for (int ch : {4, 5})
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ(second.getSample(ch, i), first.getSample(ch, i)) << "channel " << ch << ", sample " << i;
 }
 
 TEST_F(EngineMaster, ReleaseHookAndLoadMeterAreThereForTheViews)
@@ -402,7 +409,6 @@ TEST_F(EngineMaster, AChainResetBringsTheMasterSideToRestAtTheNextBlock)
     EXPECT_EQ(deck.getGate(), 1.0f) << "the gate jumped to the mixer's switch";
     EXPECT_EQ(master.preVolumeMeter().leftPeak.load(), 0.0f);
     EXPECT_EQ(master.postVolumeMeter().leftPeak.load(), 0.0f);
-    EXPECT_EQ(master.getBusMask(), 1u);
 
     deck.setMixerOn(false);
     render(shortBlock);

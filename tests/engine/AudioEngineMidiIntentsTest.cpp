@@ -17,8 +17,7 @@ struct MidiIntents : EngineTestRig
     MidiIntents()
         : EngineTestRig(26040.0, longBlock)
     {
-        for (int pad = 0; pad < 12; ++pad)
-            giveConstantSound(pad, "test:" + juce::String(pad));
+        giveConstantSounds(12);
     }
 
     // Offsets of the pad's note-ons on the MIDI output, block start added.
@@ -116,7 +115,6 @@ TEST_F(MidiIntents, PadNotesTakeTheirVelocityOnlyWhenAskedTo)
     EXPECT_EQ(engine.liveTriggerCount(1), 1);
     EXPECT_EQ(engine.heldCount(1), 1);
     EXPECT_EQ(engine.getLastTriggeredPad(), 1);
-    EXPECT_EQ(engine.getTriggerSerial(), 2);
 }
 
 TEST_F(MidiIntents, ANoteOffReleasesGateVoicesAndSendsTheOutputNoteOff)

@@ -10,8 +10,7 @@ struct PadCommands : ovra::test::EngineTestRig
 {
     PadCommands()
     {
-        for (int pad = 0; pad < 12; ++pad)
-            giveConstantSound(pad, "test:" + juce::String(pad));
+        giveConstantSounds(12);
     }
 };
 } // namespace

@@ -107,12 +107,12 @@ TEST_F(EnginePrepare, ARateChangeOfMoreThanOneHertzReconditionsTheCache)
 {
     cacheSound("test:a");
     engine.prepareToPlay(machineRate, 512);
-    const int32_t first = engine.getReresampleGeneration();
+    engine.runHousekeeping(later());
 
     engine.prepareToPlay(machineRate, 1024);
     engine.prepareToPlay(machineRate + 1.0, 512);
     settle();
-    EXPECT_EQ(engine.getReresampleGeneration(), first) << "within 1 Hz: nothing to do";
+    EXPECT_EQ(engine.runHousekeeping(later()), 0) << "within 1 Hz: nothing was reconditioned";
     EXPECT_EQ(engine.getSampleCache().getRate("test:a").value_or(0.0), machineRate);
 
     engine.prepareToPlay(44100.0, 512);
@@ -126,18 +126,16 @@ TEST_F(EnginePrepare, TwoQuickRateChangesLeaveOnlyTheSecondResult)
 {
     cacheSound("test:a", 26040);
     engine.prepareToPlay(machineRate, 512);
-    auto& retired = engine.getSampleCache().getRetireList();
     const auto rateOf = [&] { return engine.getSampleCache().getRate("test:a").value_or(0.0); };
 
-    // What one re-conditioning leaves on the cache's retire list.
-    int before = retired.size();
+    // What one re-conditioning leaves for housekeeping to free.
+    engine.runHousekeeping(later());
     engine.prepareToPlay(32000.0, 512);
     pumpUntil([&] { return rateOf() == 32000.0; });
     settle();
-    const int perResult = retired.size() - before;
+    const int perResult = engine.runHousekeeping(later());
     ASSERT_GT(perResult, 0);
 
-    before = retired.size();
     engine.prepareToPlay(44100.0, 512);
     engine.prepareToPlay(48000.0, 512);
     bool sawFirst = false;
@@ -152,7 +150,7 @@ TEST_F(EnginePrepare, TwoQuickRateChangesLeaveOnlyTheSecondResult)
     EXPECT_EQ(rateOf(), 48000.0);
     EXPECT_NEAR(engine.getSampleCache().getBuffer("test:a")->getNumSamples(), 48000.0, 2.0)
         << "resampled once, from the sound at 32000 Hz";
-    EXPECT_EQ(retired.size() - before, perResult) << "the first request's result never reached the cache";
+    EXPECT_EQ(engine.runHousekeeping(later()), perResult) << "the first request's result never reached the cache";
 }
 
 TEST_F(EnginePrepare, AReresampleAfterTheEngineIsGoneIsDropped)
@@ -179,14 +177,10 @@ TEST_F(EnginePrepare, HousekeepingCountsFirstAndCallsTheReleaseHookOnlyWhenItFre
     cacheSound("test:a");
     cacheSound("test:b");
     engine.getSampleCache().evictWithPrefix("test:", {});
-    auto& retired = engine.getSampleCache().getRetireList();
-    const int waiting = retired.size();
-    ASSERT_GE(waiting, 2) << "both buffers, and the cache's replaced id tables";
     EXPECT_EQ(engine.runHousekeeping(ovra::RetireList::nowMs()), 0) << "not due yet";
     EXPECT_EQ(hookCalls, 0);
-    EXPECT_EQ(engine.runHousekeeping(later()), waiting);
+    EXPECT_GE(engine.runHousekeeping(later()), 2) << "both buffers, and the cache's replaced id tables";
     EXPECT_EQ(hookCalls, 1);
-    EXPECT_EQ(retired.size(), 0);
     EXPECT_EQ(engine.runHousekeeping(later()), 0);
     EXPECT_EQ(hookCalls, 1);
 }
@@ -194,11 +188,13 @@ TEST_F(EnginePrepare, HousekeepingCountsFirstAndCallsTheReleaseHookOnlyWhenItFre
 TEST_F(EnginePrepare, PrepareAndReleaseOffTheMessageThreadFreeNothing)
 {
     engine.prepareToPlay(machineRate, 512);
+    // What evicting one cached sound leaves for housekeeping to free.
     cacheSound("test:a");
     engine.getSampleCache().evictWithPrefix("test:", {});
-    auto& retired = engine.getSampleCache().getRetireList();
-    const int waiting = retired.size();
+    const int waiting = engine.runHousekeeping(later());
     ASSERT_GT(waiting, 0);
+    cacheSound("test:a");
+    engine.getSampleCache().evictWithPrefix("test:", {});
 
     // The file-sampling list is expired by prepare: give it a source to retire.
     juce::TemporaryFile wav(".wav");
@@ -229,11 +225,9 @@ TEST_F(EnginePrepare, PrepareAndReleaseOffTheMessageThreadFreeNothing)
         });
     other.join();
     EXPECT_EQ(hookCalls, 0) << "release calls the hook only on the message thread";
-    EXPECT_EQ(engine.getFileSampler().countRetiredDue(ovra::RetireList::nowMs()), 1)
-        << "expired, so due at once, but kept";
-    EXPECT_EQ(retired.size(), waiting);
 
-    // The next housekeeping pass frees the expired source at once; the cache's buffer when due.
+    // Nothing was freed off the message thread: the next housekeeping pass frees the
+    // expired source at once, the cache's buffer when due.
     EXPECT_EQ(engine.runHousekeeping(ovra::RetireList::nowMs()), 1);
     EXPECT_EQ(engine.runHousekeeping(later()), waiting);
     EXPECT_EQ(hookCalls, 2);

@@ -73,30 +73,17 @@ struct PreviewAndAudition : ovra::test::EngineTestRig
         engine.renderPreviewStep(out.getArrayOfWritePointers(), 2, blockSize, false);
     }
 
-    // The sound played by the newest active voice of the pad, or null.
-    const juce::AudioBuffer<float>* soundOf(int pad)
+    // Presses the pad and renders until its voices have ended: how long the hit sounded.
+    double secondsOfAHit(int pad)
     {
-        const juce::AudioBuffer<float>* sound = nullptr;
-        uint64_t newest = 0;
-        auto& renderer = engine.getRenderer();
-        for (int slot = 0; slot < ovra::PadRenderer::numVoices; ++slot)
-            if (renderer.voice(slot).isActive() && renderer.voice(slot).getPad() == pad &&
-                renderer.getStartStamp(slot) >= newest)
-            {
-                newest = renderer.getStartStamp(slot);
-                sound = renderer.voice(slot).getSound();
-            }
-        return sound;
-    }
-
-    int activeVoicesOf(int pad)
-    {
-        int count = 0;
-        for (int slot = 0; slot < ovra::PadRenderer::numVoices; ++slot)
-            if (engine.getRenderer().voice(slot).isActive() &&
-                engine.getRenderer().voice(slot).getPad() == pad)
-                ++count;
-        return count;
+        engine.triggerPad(pad, 1.0f);
+        int blocks = 0;
+        do
+        {
+            renderBlock();
+            ++blocks;
+        } while (activeVoicesOf(pad) > 0 && blocks < 2000);
+        return blocks * blockSize / engineRate;
     }
 
     ovra::test::TempFolder folder;
@@ -279,10 +266,10 @@ TEST_F(PreviewAndAudition, ThePreviewStepAllocatesNothingAndTakesNoLock)
 TEST_F(PreviewAndAudition, AnAuditionTakesOverThePadUntilItStops)
 {
     ASSERT_TRUE(engine.loadSampleFile(0, writeWav("own.wav", 3.0)).ok);
-    const auto* own = engine.getSampleCache().getBuffer(folder.file("own.wav").getFullPathName());
+    const double own = secondsOfAHit(0);
+    ASSERT_NEAR(own, 3.0, 0.05) << "the pad's own three seconds";
     engine.triggerPad(0, 1.0f);
     renderBlock();
-    ASSERT_EQ(soundOf(0), own);
 
     AuditionOutcome outcome;
     engine.auditionSampleOnPad(0, writeWav("candidate.wav", 1.0), 77, outcome.completion());
@@ -304,18 +291,14 @@ TEST_F(PreviewAndAudition, AnAuditionTakesOverThePadUntilItStops)
     renderBlock();
     EXPECT_EQ(activeVoicesOf(0), 0);
 
-    engine.triggerPad(0, 1.0f);
-    renderBlock();
-    EXPECT_EQ(soundOf(0), record->buffer);
+    EXPECT_NEAR(secondsOfAHit(0), 1.0, 0.05) << "a hit plays the candidate's one second";
 
     engine.stopAudition();
     EXPECT_FALSE(engine.isAuditioning());
     EXPECT_EQ(engine.auditionPad(), -1);
     EXPECT_EQ(engine.auditionToken(), -1);
     EXPECT_EQ(engine.getAuditionSlot().live(), nullptr);
-    engine.triggerPad(0, 1.0f);
-    renderBlock();
-    EXPECT_EQ(soundOf(0), own);
+    EXPECT_EQ(secondsOfAHit(0), own) << "the pad's own sound again";
 }
 
 TEST_F(PreviewAndAudition, ABankInAMultiModeAuditionsOnItsSourcePad)

@@ -28,13 +28,8 @@ constexpr double engineRate = 26040.0;
 constexpr int blockSize = 512;
 constexpr double pi = 3.14159265358979323846;
 
-// The shared engine rig (26040 Hz, 512-sample blocks, 16-bit output stage), rendering into
-// buffers the tests make.
-struct EngineRender : ovra::test::EngineTestRig
-{
-    using EngineTestRig::render;
-    void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
-};
+// The shared engine rig (26040 Hz, 512-sample blocks, 16-bit output stage).
+using EngineRender = ovra::test::EngineTestRig;
 
 float gateRise(int k, int ramp)
 {
@@ -185,41 +180,28 @@ TEST_F(EngineRender, DamagedRegionFractionsPlayTheWholeSound)
     EXPECT_FALSE(v.getRegion().loopOn);
 }
 
-TEST_F(EngineRender, ChainRebuildIsCarriedOutByTheNextBlock)
-{
-    engine.rebuildAllEffectChains();
-    EXPECT_TRUE(engine.getRenderer().isChainRebuildPending());
-    juce::AudioBuffer<float> out(2, 64);
-    render(out);
-    EXPECT_FALSE(engine.getRenderer().isChainRebuildPending());
-}
-
-TEST_F(EngineRender, RenderCountersBracketEveryBlock)
-{
-    juce::AudioBuffer<float> out(2, 100);
-    render(out);
-    render(out);
-    EXPECT_EQ(engine.getRenderCounters().entries.load(), 2u);
-    EXPECT_EQ(engine.getRenderCounters().exits.load(), 2u);
-}
-
 TEST_F(EngineRender, ReplacedSampleStaysAliveWhileAVoicePlaysIt)
 {
     giveConstantSound(0, "test:dc", 0.5f);
     engine.getPadCommands().triggerPad(0, 1.0f);
     juce::AudioBuffer<float> out(2, blockSize);
     render(out);
-    const auto* playing = engine.getRenderer().voice(0).getSound();
-    ASSERT_NE(playing, nullptr);
+    render(out);
+    const float playing = out.getSample(0, blockSize - 1);
+    ASSERT_GT(playing, 0.0f);
 
     engine.getSampleCache().advanceSettingsGeneration();
     giveConstantSound(1, "test:dc", 0.25f);
     // Long after the retention time, the buffer is still in use: housekeeping keeps it.
-    engine.runHousekeeping(ovra::RetireList::nowMs() + 60000);
+    housekeepLater();
     render(out);
-    EXPECT_EQ(engine.getRenderer().voice(0).getSound(), playing);
-    EXPECT_FLOAT_EQ(playing->getSample(0, 5), 0.5f);
-    EXPECT_GT(engine.getSampleCache().getRetireList().size(), 0);
+    EXPECT_EQ(out.getSample(0, blockSize - 1), playing) << "the voice plays the sound it started";
+
+    engine.getPadCommands().cutPad(0);
+    render(out);
+    render(out);
+    ASSERT_EQ(engine.countActiveVoices(), 0);
+    EXPECT_EQ(housekeepLater(), 1) << "the replaced sound, held until now";
 }
 
 // The worst case the engine must carry: 32 voices read in the clean mode at +48
@@ -390,22 +372,37 @@ struct MidiPositionLog : ovra::MidiIntentSource
     std::vector<std::pair<int, std::vector<int>>> blocks;
 };
 
-using BlockRender = ovra::test::EngineTestRig;
+// The shared engine rig, with a check that the last block ended: what is retired after it
+// is freed by housekeeping (a block that entered but never left holds everything back).
+struct BlockRender : ovra::test::EngineTestRig
+{
+    BlockRender() { setChain(engine.padEffectChain(9), {ovra::test::makeGainSlot(next++, 0.0)}); }
+
+    ::testing::AssertionResult blocksEnded()
+    {
+        housekeepLater();
+        setChain(engine.padEffectChain(9), {ovra::test::makeGainSlot(next++, 0.0)});
+        const int freed = housekeepLater();
+        if (freed == 1)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "housekeeping freed " << freed << " of 1";
+    }
+    int64_t next = 1;
+};
 } // namespace
 
-TEST_F(BlockRender, ABlockWithoutSamplesStillCountsAsARender)
+TEST_F(BlockRender, EveryBlockEndsEvenWithoutSamplesOrWhenItsInsideThrows)
 {
+    ASSERT_TRUE(blocksEnded());
     render(0);
-    EXPECT_EQ(engine.getRenderCounters().entries.load(), 1u);
-    EXPECT_EQ(engine.getRenderCounters().exits.load(), 1u);
-}
+    EXPECT_TRUE(blocksEnded()) << "a block without samples";
+    render(1200);
+    EXPECT_TRUE(blocksEnded()) << "a long block rendered in pieces";
 
-TEST_F(BlockRender, AnExceptionInsideABlockStillEndsIt)
-{
     BrokenTransport broken;
     engine.setCurrentTransport(&broken);
     render(64);
-    EXPECT_EQ(engine.getRenderCounters().entries.load(), engine.getRenderCounters().exits.load());
+    EXPECT_TRUE(blocksEnded()) << "a block whose transport throws";
     engine.setCurrentTransport(nullptr);
     giveConstantSound(0, "test:dc");
     engine.triggerPad(0, 1.0f);
@@ -425,7 +422,6 @@ TEST_F(BlockRender, LongBlocksHandEachPieceItsOwnMidi)
     EXPECT_EQ(log.blocks[0], (std::pair<int, std::vector<int>>{512, {10}}));
     EXPECT_EQ(log.blocks[1], (std::pair<int, std::vector<int>>{512, {88}}));
     EXPECT_EQ(log.blocks[2], (std::pair<int, std::vector<int>>{176, {76}}));
-    EXPECT_EQ(engine.getRenderCounters().exits.load(), 3u);
     ASSERT_EQ(log.snapshots.size(), 3u);
     EXPECT_EQ(log.snapshots[0].ticksPerQuarter, 960);
     EXPECT_EQ(log.snapshots[0].sampleRate, engine.getEngineRate());
@@ -436,19 +432,24 @@ TEST_F(BlockRender, PadsThatFallSilentSendTheirNoteOffAtTheBlockEnd)
     giveConstantSound(3, "test:short", 0.5f, 100);
     engine.triggerPad(3, 1.0f);
     render(64);
-    EXPECT_EQ(engine.getSoundingPadMask(), 1u << 3);
+    EXPECT_EQ(padEvents(true).size(), 1u);
     EXPECT_TRUE(padEvents(false).empty());
     render(512); // the 100-sample sound ends
-    EXPECT_EQ(engine.getSoundingPadMask(), 0u);
     const auto off = padEvents(false);
     ASSERT_EQ(off.size(), 1u);
     EXPECT_EQ(off[0].pad, 3);
     EXPECT_EQ(off[0].sampleOffset, 0);
+    render(512);
+    EXPECT_EQ(padEvents(false).size(), 1u) << "one note-off";
 
+    // A pad that sounded while no port was attached sends no note-off to the next port.
+    port.padEvents.clear();
     engine.setMidiOutputPort(nullptr);
     engine.triggerPad(3, 1.0f);
     render(64);
-    EXPECT_EQ(engine.getSoundingPadMask(), 0u) << "without a port the mask stays empty";
+    engine.setMidiOutputPort(&port);
+    render(512);
+    EXPECT_TRUE(port.padEvents.empty());
 }
 
 TEST_F(BlockRender, OfflineBlocksSendNoMidiAndReadNone)
@@ -622,5 +623,5 @@ TEST_F(BlockRender, InstrumentsCanBeReplacedWhileTheRenderRuns)
     }
     audio.join();
     EXPECT_GT(replaced, 1);
-    EXPECT_EQ(engine.getRenderCounters().entries.load(), engine.getRenderCounters().exits.load());
+    EXPECT_TRUE(blocksEnded());
 }

@@ -112,11 +112,7 @@ TEST_F(AudioEngineResample, FailuresBeforeTheJobAreReportedFromInsideTheCall)
         c.target->resamplePadAsync(c.pad, {}, {}); // an empty completion stays silent
     }
     for (int pad = 0; pad < AudioEngine::numPads; ++pad)
-    {
-        EXPECT_EQ(engine.getResampleGeneration(pad), 0) << pad;
-        EXPECT_EQ(unprepared.getResampleGeneration(pad), 0) << pad;
         EXPECT_FALSE(isLoading(pad)) << pad;
-    }
     settle();
     EXPECT_EQ(outcomes.size(), 1u);
 }
@@ -137,7 +133,6 @@ TEST_F(AudioEngineResample, APadWithoutActiveEffectsGetsItsDryVoiceAtTheEngineRa
     config.sevenBitPitch = false; // the engine's own setting (on) wins
     engine.resamplePadAsync(0, config, record(0));
     EXPECT_TRUE(isLoading(0));
-    EXPECT_EQ(engine.getResampleGeneration(0), 1);
     EXPECT_TRUE(outcomes.empty());
 
     settle();
@@ -168,7 +163,6 @@ TEST_F(AudioEngineResample, OnlyTheNewestOfTwoQuickResamplesFinishes)
     putSample(7, noise(1, 40000), engineRate);
     engine.resamplePadAsync(7, {}, record(1));
     engine.resamplePadAsync(7, {}, record(2));
-    EXPECT_EQ(engine.getResampleGeneration(7), 2);
     EXPECT_TRUE(isLoading(7));
 
     settle();

@@ -32,18 +32,8 @@ struct SequencerTriggers : ovra::test::EngineTestRig
 {
     SequencerTriggers()
     {
-        for (int pad = 0; pad < 8; ++pad)
-            giveConstantSound(pad, "test:" + juce::String(pad), 0.5f, 1000);
+        giveConstantSounds(8, 0.5f, 1000);
         render(64);
-    }
-
-    int activeSlotOfPad(int pad) const
-    {
-        for (int slot = 0; slot < 32; ++slot)
-            if (engine.getRenderer().voice(slot).isActive() &&
-                engine.getRenderer().voice(slot).getPad() == pad)
-                return slot;
-        return -1;
     }
 };
 } // namespace

@@ -21,14 +21,6 @@ void multiPitch(ovra::PadManager& pads, int sourcePad)
     ASSERT_EQ(multi->getActiveMode(), 1);
     ASSERT_NE(multi->instance(0), nullptr);
 }
-
-int activeSlotOfPad(const ovra::AudioEngine& engine, int pad)
-{
-    for (int slot = 0; slot < 32; ++slot)
-        if (engine.getRenderer().voice(slot).isActive() && engine.getRenderer().voice(slot).getPad() == pad)
-            return slot;
-    return -1;
-}
 } // namespace
 
 using VoiceStart = Rig;
@@ -58,11 +50,11 @@ TEST_F(VoiceStart, WithEverySlotBusyTheOldestVoiceIsReplacedAtOnce)
     ASSERT_EQ(engine.countActiveVoices(), 32);
     // Pad 0 moves to a choke group of its own: its new hit chokes nothing, it steals a slot.
     pads.padParameters(0).setChannelAssignment(40);
-    const uint64_t before = engine.getRenderer().getStartStamp(0);
     engine.triggerPad(0, 1.0f);
     render(16);
     EXPECT_EQ(engine.countActiveVoices(), 32);
-    EXPECT_GT(engine.getRenderer().getStartStamp(0), before) << "slot 0 held the oldest voice";
+    for (int pad = 0; pad < 32; ++pad)
+        EXPECT_EQ(activeVoicesOf(pad), 1) << "only pad 0's old voice was replaced: pad " << pad;
     EXPECT_EQ(engine.getRenderer().voice(0).getChannelAssignment(), 40);
     EXPECT_EQ(engine.allocateVoice(), 1) << "the next oldest";
 }
@@ -83,7 +75,7 @@ TEST_F(VoiceStart, MultiPitchPlaysTheSourceSoundWithTheInstancesValues)
 
     engine.triggerPad(3, 1.0f);
     render(64);
-    const int slot = activeSlotOfPad(engine, 3);
+    const int slot = activeSlotOfPad(3);
     ASSERT_GE(slot, 0);
     const auto& v = engine.getRenderer().voice(slot);
     EXPECT_EQ(v.getParameterPad(), 2);

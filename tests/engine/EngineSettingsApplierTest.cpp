@@ -12,16 +12,21 @@ namespace ids = ovra::ids;
 
 namespace
 {
-using EngineSettingsApplier = ovra::test::EngineTestRig;
+// The shared engine rig, with a fresh cache entry to see conditioning settings make stale.
+struct EngineSettingsApplier : ovra::test::EngineTestRig
+{
+    void storeFreshEntry()
+    {
+        auto buffer = std::make_unique<juce::AudioBuffer<float>>(1, 16);
+        buffer->clear();
+        ASSERT_TRUE(engine.getSampleCache().insertProcessed("a", buffer, 26040.0).ok);
+        ASSERT_TRUE(engine.getSampleCache().isCurrent("a"));
+    }
+};
 } // namespace
 
 TEST_F(EngineSettingsApplier, ConditioningSettingsReachTheCacheAndMakeItsEntriesStale)
 {
-    auto buffer = std::make_unique<juce::AudioBuffer<float>>(1, 16);
-    buffer->clear();
-    ASSERT_TRUE(engine.getSampleCache().insertProcessed("a", buffer, 26040.0).ok);
-    ASSERT_TRUE(engine.getSampleCache().isCurrent("a"));
-
     const struct
     {
         juce::Identifier key;
@@ -32,14 +37,12 @@ TEST_F(EngineSettingsApplier, ConditioningSettingsReachTheCacheAndMakeItsEntries
         {ids::inputSlewEnabled, false},
         {ids::sp1200SampleRate, 30000},
     };
-    int generation = engine.getSampleCache().getSettingsGeneration();
     for (const auto& c : cases)
     {
+        storeFreshEntry();
         EXPECT_TRUE(engine.applyEngineSetting(c.key, c.value).known) << c.key.toString();
-        EXPECT_GT(engine.getSampleCache().getSettingsGeneration(), generation) << c.key.toString();
-        generation = engine.getSampleCache().getSettingsGeneration();
+        EXPECT_FALSE(engine.getSampleCache().isCurrent("a")) << c.key.toString();
     }
-    EXPECT_FALSE(engine.getSampleCache().isCurrent("a"));
     const auto s = engine.getSampleCache().getConditioner().settings();
     EXPECT_EQ(s.bitDepth, 8);
     EXPECT_FALSE(s.dcRemoval);
@@ -75,11 +78,11 @@ TEST_F(EngineSettingsApplier, InputStageSwitchesReachTheLiveSamplerToo)
     };
     for (const auto& c : cases)
     {
-        const int generation = engine.getSampleCache().getSettingsGeneration();
+        storeFreshEntry();
         const bool before = c.read(engine.getLiveSampler().getInputStageSwitches());
         engine.applyEngineSetting(c.key, !before);
         EXPECT_EQ(c.read(engine.getLiveSampler().getInputStageSwitches()), !before) << c.key.toString();
-        EXPECT_GT(engine.getSampleCache().getSettingsGeneration(), generation) << c.key.toString();
+        EXPECT_FALSE(engine.getSampleCache().isCurrent("a")) << c.key.toString();
     }
     // The conversion switches beyond the first six are the import path's alone.
     const auto live = engine.getLiveSampler().getInputStageSwitches();

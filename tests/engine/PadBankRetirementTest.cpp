@@ -17,8 +17,7 @@ struct PadBankRetirement : EngineTestRig
 {
     PadBankRetirement()
     {
-        for (int pad = 0; pad < ovra::numPads; ++pad)
-            giveConstantSound(pad, "bank-test:" + juce::String(pad), 0.25f, 4 * 26040);
+        giveConstantSounds(ovra::numPads, 0.25f, 4 * 26040, "bank-test:");
     }
 
     void soundEveryPad()
@@ -26,18 +25,6 @@ struct PadBankRetirement : EngineTestRig
         for (int pad = 0; pad < ovra::numPads; ++pad)
             engine.triggerPad(pad, 1.0f);
         render(16);
-    }
-
-    // Housekeeping an hour from now: only renders and in-use tests still hold anything.
-    int housekeepLater() { return engine.runHousekeeping(ovra::Retirer::nowMs() + 3'600'000); }
-
-    bool outputIsFinite() const
-    {
-        for (int ch = 0; ch < out.getNumChannels(); ++ch)
-            for (int i = 0; i < out.getNumSamples(); ++i)
-                if (!std::isfinite(out.getSample(ch, i)))
-                    return false;
-        return true;
     }
 };
 } // namespace
@@ -121,7 +108,7 @@ TEST_F(PadBankRetirement, ThousandRebuildsWhileThirtyTwoVoicesSound)
         render(16);
         if (i % 10 == 0)
             housekeepLater();
-        ASSERT_TRUE(outputIsFinite()) << i;
+        ASSERT_TRUE(isFinite(out)) << i;
     }
     EXPECT_EQ(engine.countActiveVoices(), ovra::numPads);
 

@@ -28,7 +28,6 @@ TEST_F(PadPressPath, PressAndReleaseKeepTheActivityCounts)
     EXPECT_EQ(activity.liveTriggerCount(4), 1);
     EXPECT_EQ(activity.heldCount(4), 1);
     EXPECT_EQ(engine.getLastTriggeredPad(), 4);
-    EXPECT_EQ(engine.getTriggerSerial(), 1);
     EXPECT_EQ(engine.getPadCommands().waiting(), 1);
 
     trigger.releasePressedPad(4);

@@ -36,43 +36,24 @@ struct PadBuses : ovra::test::EngineTestRig
         engine.setRoutedChannelsStayInMain(false);
     }
 
-    void render(juce::AudioBuffer<float>& buffer) { engine.renderBlock(buffer, midi); }
-
-    // Gives the pad's running chain one slot per tree (the way the effects controller does).
-    void setPadChain(int pad, std::initializer_list<juce::ValueTree> slots)
+    // Pad 0 through a strongly shaped strip and a chain: a short hit rings on after its
+    // sound ends. Returns once the voice has ended.
+    void ringingHit(juce::AudioBuffer<float>& buffer)
     {
-        juce::ValueTree tree(ovra::ids::effectChain);
-        for (const auto& slot : slots)
-            tree.appendChild(slot, nullptr);
-        auto& chain = engine.padEffectChain(pad);
-        chain.setTree(tree);
-        chain.rebuildFromTree();
-    }
-
-    // One block rendered straight through the renderer, as a mix block or not.
-    void renderSpans(juce::AudioBuffer<float>& out, bool mixBlock, const ovra::MixOverlay* mix)
-    {
-        out.clear();
-        auto& renderer = engine.getRenderer();
-        renderer.beginBlock({});
-        renderer.renderSpan(out.getArrayOfWritePointers(), out.getNumChannels(), 0, out.getNumSamples(),
-                            mixBlock, mix);
-    }
-
-    // A stored mix named by a song step, built by the engine's chain registry.
-    const ovra::MixOverlay* buildOverlay(int mixId, const std::function<void(juce::ValueTree&)>& fill)
-    {
-        juce::ValueTree mix(ovra::ids::mix);
-        mix.setProperty(ovra::ids::mixId, mixId, nullptr);
-        fill(mix);
-        mixes.appendChild(mix, nullptr);
-        ovra::StepRecord record;
-        record.mixRef = mixId;
-        juce::ValueTree step(ovra::ids::step);
-        ovra::SongSteps::writeStep(step, record);
-        steps.appendChild(step, nullptr);
-        engine.getChainRegistry().rebuild(steps, mixes, blockSize, engineRate);
-        return engine.getChainRegistry().findOverlay(mixId);
+        if (!ringing)
+        {
+            giveConstantSound(0, "test:short", 0.5f, 600);
+            rows[0][ovra::ChannelStrip::eqLowDb] = 12.0f;
+            rows[0][ovra::ChannelStrip::eqHighMidDb] = -12.0f;
+            engine.getRenderer().setStripValues(rows, true);
+            setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, 0.0)});
+            ringing = true;
+        }
+        intents.pending.push_back({0, 0, 1.0f, true, -1});
+        render(buffer);
+        intents.pending.clear();
+        render(buffer); // the hit ends in here
+        EXPECT_EQ(engine.countActiveVoices(), 0);
     }
 
     static int firstSound(const juce::AudioBuffer<float>& buffer, int channel)
@@ -84,9 +65,10 @@ struct PadBuses : ovra::test::EngineTestRig
     }
 
     ovra::PadRenderer::StripRows rows{};
-    juce::ValueTree steps{ovra::ids::steps};
-    juce::ValueTree mixes{ovra::ids::mixes};
+    bool ringing = false;
 };
+
+using ovra::test::dbToGain;
 
 juce::ValueTree padFx(int pad, juce::ValueTree slot)
 {
@@ -103,11 +85,6 @@ juce::ValueTree padFader(int pad, double fader)
     entry.setProperty(ovra::ids::index, pad, nullptr);
     entry.setProperty(ovra::ids::stripFader, fader, nullptr);
     return entry;
-}
-
-float dbToGain(float db)
-{
-    return std::pow(10.0f, db / 20.0f);
 }
 
 // Keeps what the renderer hands a stem export.
@@ -291,7 +268,7 @@ TEST_F(PadBuses, APadsChainShapesOnlyThatPad)
     const float plainPad0 = out.getSample(0, blockSize - 1);
     const float plainPad1 = out.getSample(2, blockSize - 1);
 
-    setPadChain(0, {ovra::test::makeGainSlot(1, -6.0)});
+    setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, -6.0)});
     render(out); // the new gain ramps in over its first block
     render(out);
     EXPECT_NEAR(out.getSample(0, blockSize - 1), plainPad0 * dbToGain(-6.0f), 1.0e-5f);
@@ -316,7 +293,7 @@ TEST_F(PadBuses, TailsRingThroughTheChainAfterTheVoiceAndStopBelowTheThreshold)
         rows[static_cast<size_t>(pad)][ovra::ChannelStrip::eqHighMidDb] = -12.0f;
     }
     engine.getRenderer().setStripValues(rows, true);
-    setPadChain(0, {ovra::test::makeGainSlot(1, 0.0)});
+    setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, 0.0)});
 
     intents.pending.push_back({0, 0, 1.0f, true, -1});
     intents.pending.push_back({0, 1, 1.0f, true, -1});
@@ -326,57 +303,51 @@ TEST_F(PadBuses, TailsRingThroughTheChainAfterTheVoiceAndStopBelowTheThreshold)
     render(out); // the hits end in here
     ASSERT_EQ(engine.countActiveVoices(), 0);
     const auto& renderer = engine.getRenderer();
-    EXPECT_EQ(renderer.getTailChainId(0), engine.padEffectChain(0).getChainId());
 
     render(out);
     EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.0f) << "pad 0 rings on through its chain";
     EXPECT_EQ(out.getMagnitude(2, 0, blockSize), 0.0f) << "pad 1 has no effect: no tail";
-    EXPECT_EQ(renderer.getPadTail(1), 0);
-    EXPECT_GT(renderer.getPadTail(0), 0);
 
     int blocks = 0;
-    while (renderer.getPadTail(0) > 0 && blocks < 300)
+    while (out.getMagnitude(0, 0, blockSize) > 0.0f && blocks < 300)
     {
         render(out);
         ++blocks;
     }
-    EXPECT_EQ(renderer.getPadTail(0), 0);
-    EXPECT_LT(blocks * blockSize, renderer.getTailLength()) << "it fell silent before the 4 s budget";
-    render(out);
     EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f);
+    EXPECT_LT(blocks * blockSize, renderer.getTailLength()) << "it fell silent before the 4 s budget";
+    for (int block = 0; block < 3; ++block)
+    {
+        render(out);
+        EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f) << "the tail stopped for good";
+    }
     EXPECT_EQ(renderer.getTailLength(), static_cast<int>(4 * engineRate));
     EXPECT_EQ(renderer.getFadeLength(), static_cast<int>(0.005 * engineRate));
 }
 
-TEST_F(PadBuses, RebuildingEveryChainEndsTheTails)
+TEST_F(PadBuses, RebuildingEveryChainEndsTheTailsWithTheNextBlock)
 {
-    giveConstantSound(0, "test:short", 0.5f, 300);
-    setPadChain(0, {ovra::test::makeGainSlot(1, 0.0)});
-    intents.pending.push_back({0, 0, 1.0f, true, -1});
     juce::AudioBuffer<float> out(2, blockSize);
+    ringingHit(out);
     render(out);
-    EXPECT_GT(engine.getRenderer().getPadTail(0), 0);
+    ASSERT_GT(out.getMagnitude(0, 0, blockSize), 0.0f) << "the tail rings on";
+
+    ringingHit(out);
     engine.rebuildAllEffectChains();
-    EXPECT_TRUE(engine.getRenderer().isChainRebuildPending());
-    intents.pending.clear();
     render(out);
-    EXPECT_FALSE(engine.getRenderer().isChainRebuildPending());
-    EXPECT_EQ(engine.getRenderer().getPadTail(0), 0);
-    EXPECT_EQ(engine.getRenderer().getTailChainId(0), 0u);
+    EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f) << "the next block ended the tail";
+    render(out);
+    EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f);
 }
 
 TEST_F(PadBuses, AMixBlockRendersWithTheMixsChainsAndStrips)
 {
     giveConstantSound(0, "test:dc", 0.5f);
-    intents.pending.push_back({0, 0, 1.0f, true, -1});
     juce::AudioBuffer<float> out(2, blockSize);
-    render(out);
-    intents.pending.clear();
-    render(out);
-    const float plain = out.getSample(0, blockSize - 1);
+    const float plain = steadyLevel(out);
     ASSERT_GT(plain, 0.0f);
 
-    setPadChain(0, {ovra::test::makeGainSlot(1, -20.0)});
+    setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, -20.0)});
     const auto* withChain =
         buildOverlay(3, [](juce::ValueTree& mix)
                      { mix.appendChild(padFx(0, ovra::test::makeGainSlot(7, -6.0)), nullptr); });
@@ -398,12 +369,8 @@ TEST_F(PadBuses, AMixBlockRendersWithTheMixsChainsAndStrips)
 TEST_F(PadBuses, EnteringLeavingOrSwitchingMixesJumpsTheStrips)
 {
     giveConstantSound(0, "test:dc", 0.5f);
-    intents.pending.push_back({0, 0, 1.0f, true, -1});
     juce::AudioBuffer<float> out(2, blockSize);
-    render(out);
-    intents.pending.clear();
-    render(out);
-    const float plain = out.getSample(0, blockSize - 1);
+    const float plain = steadyLevel(out);
 
     // The live table glides towards 0.25, but the mix takes over at once.
     rows[0][ovra::ChannelStrip::faderGain] = 0.25f;
@@ -433,7 +400,7 @@ TEST_F(PadBuses, ATailEndsWhenThePadRendersThroughAnotherChain)
         buildOverlay(4, [](juce::ValueTree& mix)
                      { mix.appendChild(padFx(0, ovra::test::makeGainSlot(7, 0.0)), nullptr); });
     ASSERT_NE(overlay, nullptr);
-    setPadChain(0, {ovra::test::makeGainSlot(1, 0.0)});
+    setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, 0.0)});
     intents.pending.push_back({0, 0, 1.0f, true, -1});
     juce::AudioBuffer<float> out(2, blockSize);
     render(out);
