@@ -90,23 +90,35 @@ TEST(PluginProcessorHousekeeping, AReprepareBeforeAnyPrepareWaits)
     EXPECT_FALSE(processor.applyPendingPrepareNow());
 }
 
-TEST(PluginProcessorHousekeeping, MixerEditsGlideAndStructuralChangesJump)
+// What the mixer holds reaches the sound: a group's fader edit pushed as a glide and a
+// structural push (a mix recalled, a project loaded) both end at the level the model holds.
+TEST(PluginProcessorHousekeeping, MixerEditsReachTheSoundWhetherGlidedOrJumped)
 {
     PluginProcessor processor;
-    auto& renderer = processor.getEngine().getRenderer();
-    processor.getMixerGroups().setStripParam(3, ovra::StripField::gain, 6.0f);
+    processor.getPadManager().padParameters(0).getTree().setProperty(ids::mixGroup, 3, nullptr);
+    processor.prepareToPlay(26040.0, 512); // the machine rate: no conversion in the way
+    ovra::test::giveConstantSound(processor, 0, "sound:steady", 0.5f, 26040 * 4);
 
-    processor.pushMixStateToEngine(false);
-    const auto glide = renderer.getStripStamp();
-    EXPECT_EQ(glide % 2, 0u);
-    processor.pushMixStateToEngine(false);
-    EXPECT_EQ(renderer.getStripStamp() % 2, 0u);
-    EXPECT_GT(renderer.getStripStamp(), glide);
+    juce::AudioBuffer<float> out(2, 512);
+    juce::MidiBuffer midi;
+    processor.getEngine().triggerPad(0, 1.0f);
+    for (int block = 0; block < 3; ++block) // past the attack fade
+        processor.processBlock(out, midi);
+    const float plain = out.getSample(0, 511);
+    ASSERT_GT(plain, 0.01f);
 
-    const auto masterStamp = processor.getEngine().getMasterStage().getMasterStamp();
+    processor.getMixerGroups().setStripParam(3, ovra::StripField::fader, 0.5f);
+    processor.pushMixStateToEngine(false);
+    for (int block = 0; block < 4; ++block)
+        processor.processBlock(out, midi);
+    const float lowered = out.getSample(0, 511);
+    EXPECT_LT(lowered, plain * 0.8f);
+    EXPECT_GT(lowered, 0.01f);
+
+    processor.getMixerGroups().setStripParam(3, ovra::StripField::fader, 1.0f);
     processor.pushMixStateToEngine(true);
-    EXPECT_EQ(renderer.getStripStamp() % 2, 1u);
-    EXPECT_NE(processor.getEngine().getMasterStage().getMasterStamp(), masterStamp);
+    processor.processBlock(out, midi);
+    EXPECT_NEAR(out.getSample(0, 511), plain, plain * 0.001f);
 }
 
 TEST(PluginProcessorHousekeeping, TempoChangesInSongModeRecompileOnceAfterTheEvent)
