@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace
 {
@@ -38,7 +40,11 @@ struct Rig
     explicit Rig(double rate)
     {
         engine.prepareToPlay(rate, blockSize);
+        // Conditioning logs one line per sound.
+        std::ostringstream discardedLog;
+        auto* oldLog = std::cerr.rdbuf(discardedLog.rdbuf());
         engine.loadStockSamples();
+        std::cerr.rdbuf(oldLog);
     }
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
