@@ -54,10 +54,15 @@ int CaptureBuffer::appendWhileRecording(const float* const* channels, int numCha
     if (toCopy <= 0)
         return 0;
 
-    const int copiedChannels = std::min(numChannels, channelCount);
-    for (int ch = 0; ch < copiedChannels; ++ch)
-        if (channels[ch] != nullptr)
+    // Every channel of the appended span is written: the buffer is not cleared beforehand,
+    // so a channel without input gets silence here.
+    for (int ch = 0; ch < channelCount; ++ch)
+    {
+        if (ch < numChannels && channels[ch] != nullptr)
             buffer.copyFrom(ch, start, channels[ch], toCopy);
+        else
+            juce::FloatVectorOperations::clear(buffer.getWritePointer(ch, start), toCopy);
+    }
 
     recordedLength.store(start + toCopy);
     return toCopy;

@@ -42,8 +42,9 @@ struct CaptureBuffer
     juce::AudioBuffer<float> takeRecorded() const;
 
     // Copies up to the capture's channel count of the given channels behind the recorded part,
-    // never beyond the capacity, and returns the number of samples appended. Audio thread, real
-    // time safe; does nothing unless prepared and recording.
+    // never beyond the capacity, and returns the number of samples appended; a capture channel
+    // without a given channel (or with a null one) records silence. Audio thread, real time
+    // safe; does nothing unless prepared and recording.
     int appendWhileRecording(const float* const* channels, int numChannels, int numSamples);
 };
 
