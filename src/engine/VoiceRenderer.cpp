@@ -111,6 +111,15 @@ inline void addScaled(float* out, const float* values, int n, float gain, float 
         out[k] += values[k] * gain * pan;
 }
 
+// out[k] += values[k] * gains[k] * pan where loud[k], in that order of operations.
+inline void addScaledLoud(float* out, const float* values, const float* gains, const bool* loud, int n,
+                          float pan) noexcept
+{
+    for (int k = 0; k < n; ++k)
+        if (loud[k])
+            out[k] += values[k] * gains[k] * pan;
+}
+
 // values[k] = source[first + k * step].
 inline void gather(const float* __restrict source, int64_t first, int64_t step, float* __restrict values,
                    int n) noexcept
@@ -519,7 +528,7 @@ void VoiceRenderer::readFrame(double tune, float& left, float& right) noexcept
 
 int VoiceRenderer::steadyRunLength(int remaining, int64_t step, double endLimit) const noexcept
 {
-    if (mGateState != gateOpen || mEnvelopeBypass || mJumpGain != 1.0 || !mEnvelope.isSettled())
+    if (mGateState != gateOpen || mEnvelopeBypass || mJumpGain != 1.0)
         return 0;
     // Before the loop fade's first pass the fade is 1.
     if (mRegion.loopOn && mLoopsDone + 1 > mLoopFadeStart)
@@ -544,17 +553,26 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
                                     bool converter) noexcept
 {
     const auto first = static_cast<int64_t>(mReadPosition);
-    const float envelope = mEnvelope.value();
-    mEnvelope.skipSettled(length);
     mReadPosition = static_cast<double>(first + static_cast<int64_t>(length) * step);
 
-    // The gain the sample-by-sample path computes, with the gate and the loop fade at 1.
+    // The gain the sample-by-sample path computes, with the gate and the loop fade at 1:
+    // one for the run while the envelope holds, else one per sample (the envelope moves on
+    // exactly as there, and quiet samples add nothing).
     const float gate = 1.0f;
     const float loopFade = 1.0f;
-    const float a = gate * envelope * mVelocity * loopFade;
-    if (!(static_cast<double>(a) >= 0.0001))
-        return;
-    const float g = a * volume * static_cast<float>(mJumpGain);
+    const bool settled = mEnvelope.isSettled();
+    float g = 0.0f;
+    if (settled)
+    {
+        const float envelope = mEnvelope.value();
+        mEnvelope.skipSettled(length);
+        const float a = gate * envelope * mVelocity * loopFade;
+        if (!(static_cast<double>(a) >= 0.0001))
+            return;
+        g = a * volume * static_cast<float>(mJumpGain);
+    }
+    float gains[steadyStage];
+    bool loud[steadyStage];
 
     const bool monoSound = mSound->getNumChannels() < 2;
     const float* soundLeft = mSound->getReadPointer(0);
@@ -567,6 +585,21 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
         const int64_t index = first + static_cast<int64_t>(done) * step;
         float* at = outLeft + start + done;
         float* atRight = outRight != nullptr ? outRight + start + done : nullptr;
+
+        if (!settled)
+        {
+            bool anyLoud = false;
+            for (int k = 0; k < n; ++k)
+            {
+                const float envelope = mEnvelope.next();
+                const float a = gate * envelope * mVelocity * loopFade;
+                loud[k] = static_cast<double>(a) >= 0.0001;
+                gains[k] = a * volume * static_cast<float>(mJumpGain);
+                anyLoud = anyLoud || loud[k];
+            }
+            if (!anyLoud)
+                continue;
+        }
 
         gather(soundLeft, index, step, left, n);
         if (converter)
@@ -603,9 +636,18 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
                 break;
         }
 
-        addScaled(at, left, n, g, leftGain);
-        if (atRight != nullptr)
-            addScaled(atRight, same ? left : right, n, g, rightGain);
+        if (settled)
+        {
+            addScaled(at, left, n, g, leftGain);
+            if (atRight != nullptr)
+                addScaled(atRight, same ? left : right, n, g, rightGain);
+        }
+        else
+        {
+            addScaledLoud(at, left, gains, loud, n, leftGain);
+            if (atRight != nullptr)
+                addScaledLoud(atRight, same ? left : right, gains, loud, n, rightGain);
+        }
     }
 }
 

@@ -242,12 +242,13 @@ private:
     void advanceDeck(double increment, double revolution, double wrapLength) noexcept;
     void readFrame(double tune, float& left, float& right) noexcept;
     // The steady run: how many of the next samples (at most remaining) the voice plays with
-    // nothing to decide per sample - gate open, envelope settled, no loop fade, filters
+    // nothing to decide per sample but the envelope - gate open, no loop fade, filters
     // passing through, an integer read position and step, and the region's end beyond the
     // run. 0 when the voice is not steady now.
     int steadyRunLength(int remaining, int64_t step, double endLimit) const noexcept;
     // Plays a steady run of the given length into out[start, start + length): the same
-    // samples the sample-by-sample path gives, the control work done once for the run.
+    // samples the sample-by-sample path gives, the control work done once for the run (and
+    // the gain once too while the envelope holds).
     void renderSteadyRun(float* outLeft, float* outRight, int start, int length, int64_t step, float volume,
                          float leftGain, float rightGain, int32_t audioMode, bool converter) noexcept;
     static void panGains(float pan, float& leftGain, float& rightGain) noexcept;
