@@ -533,8 +533,11 @@ int VoiceRenderer::steadyRunLength(int remaining, int64_t step, double endLimit)
     // Before the loop fade's first pass the fade is 1.
     if (mRegion.loopOn && mLoopsDone + 1 > mLoopFadeStart)
         return 0;
+    // The filters see only the samples loud enough to read: with a filter on, every sample
+    // of the run must be, so the envelope has to hold at an audible level.
     if (!mFilter.passesThrough() || !mMultiFilter.passesThrough())
-        return 0;
+        if (!mEnvelope.isSettled() || !(static_cast<double>(mEnvelope.value() * mVelocity) >= 0.0001))
+            return 0;
     // Every index of the run lies inside the sound, so the read needs no clamp.
     const double position = mReadPosition;
     if (!(position >= 0.0) || !(position < endLimit) || endLimit > mSound->getNumSamples() - 1)
@@ -573,6 +576,7 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
     }
     float gains[steadyStage];
     bool loud[steadyStage];
+    const bool filtered = !mFilter.passesThrough() || !mMultiFilter.passesThrough();
 
     const bool monoSound = mSound->getNumChannels() < 2;
     const float* soundLeft = mSound->getReadPointer(0);
@@ -634,6 +638,24 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
             }
             default:
                 break;
+        }
+
+        // The voice filter, each channel's resonant low-pass and the multi-mode filter, each
+        // with its own state per side.
+        if (filtered)
+        {
+            if (same)
+                std::copy(left, left + n, right);
+            same = false;
+            mFilter.ssm2044().processBlock(left, right, n);
+            auto& lowPassLeft = mFilter.chebyshev(0);
+            auto& lowPassRight = mFilter.chebyshev(1);
+            for (int k = 0; k < n; ++k)
+            {
+                left[k] = lowPassLeft.processSample(left[k]);
+                right[k] = lowPassRight.processSample(right[k]);
+            }
+            mMultiFilter.processBlock(left, right, n);
         }
 
         if (settled)

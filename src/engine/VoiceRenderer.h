@@ -243,8 +243,9 @@ private:
     void readFrame(double tune, float& left, float& right) noexcept;
     // The steady run: how many of the next samples (at most remaining) the voice plays with
     // nothing to decide per sample but the envelope - gate open, no loop fade, filters
-    // passing through, an integer read position and step, and the region's end beyond the
-    // run. 0 when the voice is not steady now.
+    // passing through (or the envelope holding at an audible level), an integer read
+    // position and step, and the region's end beyond the run. 0 when the voice is not steady
+    // now.
     int steadyRunLength(int remaining, int64_t step, double endLimit) const noexcept;
     // Plays a steady run of the given length into out[start, start + length): the same
     // samples the sample-by-sample path gives, the control work done once for the run (and
