@@ -20,10 +20,12 @@ void CaptureBuffer::prepare(int channels, double rate, double seconds)
         newCapacity = static_cast<int32_t>(
             std::min(requested, static_cast<double>(std::numeric_limits<int32_t>::max() / 2)));
 
-    // Reserved, not cleared: a minute of audio is tens of megabytes, and touching it all
-    // here would cost more than the rest of the engine's prepare.
+    // Cleared once: a new allocation comes zeroed from the system (a minute of audio is tens
+    // of megabytes, which are not touched here), a kept one is cleared.
     if (newCapacity != capacity || newChannels != channelCount)
-        buffer.setSize(newChannels, newCapacity, false, false, false);
+        buffer.setSize(newChannels, newCapacity, false, true, false);
+    else
+        buffer.clear();
     capacity = newCapacity;
     channelCount = newChannels;
 

@@ -33,8 +33,8 @@ struct CaptureBuffer
     bool prepared = false;
 
     // Sizes the buffer for seconds at the rate with 1 or 2 channels (re-allocating only when
-    // capacity or channel count change) and returns to idle with nothing recorded. The samples
-    // are not cleared: only the recorded part is ever read, and it is written first.
+    // capacity or channel count change), clears it (once: a new allocation comes zeroed) and
+    // returns to idle with nothing recorded.
     void prepare(int channels, double rate, double seconds);
 
     // A new buffer with the recorded part: channelCount x recordedLength samples, or an empty

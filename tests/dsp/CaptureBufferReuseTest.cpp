@@ -1,5 +1,5 @@
-// A capture buffer prepared again keeps its memory without clearing it: what an earlier take
-// left there must never show through in a new take.
+// A capture buffer prepared again keeps its memory: what an earlier take left there must
+// never show through in a new take, whichever channels the new input has.
 #include "dsp/CaptureBuffer.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ TEST(CaptureBufferReuse, ChannelsWithoutInputRecordSilenceOverAnEarlierTake)
     const float* both[] = {loud.data(), loud.data()};
     record(capture, both, 2, 1000);
 
-    // The same size again: the memory is kept. A mono input, then a null channel.
+    // The same size again (the memory is kept): a mono input, then a null channel.
     capture.prepare(2, 1000.0, 1.0);
     std::vector<float> quiet(600, 0.125f);
     const float* mono[] = {quiet.data()};
