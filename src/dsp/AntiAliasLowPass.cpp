@@ -28,28 +28,70 @@ constexpr double prototypeRealPole = -0.3428218885;
 constexpr double prototypeGain = 0.00017307819815865;
 } // namespace
 
+namespace
+{
+void runSection(AntiAliasLowPass::Biquad& s, float* samples, int numSamples)
+{
+    const float b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
+    float x1 = s.x1, x2 = s.x2, y1 = s.y1, y2 = s.y2;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float x = samples[n];
+        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        samples[n] = y;
+    }
+    s.x1 = x1;
+    s.x2 = x2;
+    s.y1 = y1;
+    s.y2 = y2;
+}
+
+// Two sections in one pass: each sample goes through the first and then the second with the
+// same arithmetic as two passes, but the second section's recurrence runs alongside the
+// first's instead of after it.
+void runSectionPair(AntiAliasLowPass::Biquad& s, AntiAliasLowPass::Biquad& t, float* samples, int numSamples)
+{
+    const float sb0 = s.b0, sb1 = s.b1, sb2 = s.b2, sa1 = s.a1, sa2 = s.a2;
+    const float tb0 = t.b0, tb1 = t.b1, tb2 = t.b2, ta1 = t.a1, ta2 = t.a2;
+    float sx1 = s.x1, sx2 = s.x2, sy1 = s.y1, sy2 = s.y2;
+    float tx1 = t.x1, tx2 = t.x2, ty1 = t.y1, ty2 = t.y2;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float x = samples[n];
+        const float y = sb0 * x + sb1 * sx1 + sb2 * sx2 - sa1 * sy1 - sa2 * sy2;
+        sx2 = sx1;
+        sx1 = x;
+        sy2 = sy1;
+        sy1 = y;
+        const float z = tb0 * y + tb1 * tx1 + tb2 * tx2 - ta1 * ty1 - ta2 * ty2;
+        tx2 = tx1;
+        tx1 = y;
+        ty2 = ty1;
+        ty1 = z;
+        samples[n] = z;
+    }
+    s.x1 = sx1;
+    s.x2 = sx2;
+    s.y1 = sy1;
+    s.y2 = sy2;
+    t.x1 = tx1;
+    t.x2 = tx2;
+    t.y1 = ty1;
+    t.y2 = ty2;
+}
+} // namespace
+
 void processBiquadCascade(AntiAliasLowPass::Biquad* sections, std::size_t count, float* samples, int numSamples)
 {
-    for (std::size_t k = 0; k < count; ++k)
-    {
-        auto& s = sections[k];
-        const float b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
-        float x1 = s.x1, x2 = s.x2, y1 = s.y1, y2 = s.y2;
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const float x = samples[n];
-            const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            samples[n] = y;
-        }
-        s.x1 = x1;
-        s.x2 = x2;
-        s.y1 = y1;
-        s.y2 = y2;
-    }
+    std::size_t k = 0;
+    for (; k + 2 <= count; k += 2)
+        runSectionPair(sections[k], sections[k + 1], samples, numSamples);
+    for (; k < count; ++k)
+        runSection(sections[k], samples, numSamples);
 }
 
 void AntiAliasLowPass::reset()

@@ -20,11 +20,14 @@ void CaptureBuffer::prepare(int channels, double rate, double seconds)
         newCapacity = static_cast<int32_t>(
             std::min(requested, static_cast<double>(std::numeric_limits<int32_t>::max() / 2)));
 
+    // Cleared once: a new allocation comes zeroed from the system (a minute of audio is tens
+    // of megabytes, which are not touched here), a kept one is cleared.
     if (newCapacity != capacity || newChannels != channelCount)
         buffer.setSize(newChannels, newCapacity, false, true, false);
+    else
+        buffer.clear();
     capacity = newCapacity;
     channelCount = newChannels;
-    buffer.clear();
 
     recordedLength.store(0);
     state.store(idle);
@@ -53,10 +56,15 @@ int CaptureBuffer::appendWhileRecording(const float* const* channels, int numCha
     if (toCopy <= 0)
         return 0;
 
-    const int copiedChannels = std::min(numChannels, channelCount);
-    for (int ch = 0; ch < copiedChannels; ++ch)
-        if (channels[ch] != nullptr)
+    // Every channel of the appended span is written: the buffer is not cleared beforehand,
+    // so a channel without input gets silence here.
+    for (int ch = 0; ch < channelCount; ++ch)
+    {
+        if (ch < numChannels && channels[ch] != nullptr)
             buffer.copyFrom(ch, start, channels[ch], toCopy);
+        else
+            juce::FloatVectorOperations::clear(buffer.getWritePointer(ch, start), toCopy);
+    }
 
     recordedLength.store(start + toCopy);
     return toCopy;

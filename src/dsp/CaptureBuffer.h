@@ -33,7 +33,8 @@ struct CaptureBuffer
     bool prepared = false;
 
     // Sizes the buffer for seconds at the rate with 1 or 2 channels (re-allocating only when
-    // capacity or channel count change), clears it and returns to idle with nothing recorded.
+    // capacity or channel count change), clears it (once: a new allocation comes zeroed) and
+    // returns to idle with nothing recorded.
     void prepare(int channels, double rate, double seconds);
 
     // A new buffer with the recorded part: channelCount x recordedLength samples, or an empty
@@ -41,8 +42,9 @@ struct CaptureBuffer
     juce::AudioBuffer<float> takeRecorded() const;
 
     // Copies up to the capture's channel count of the given channels behind the recorded part,
-    // never beyond the capacity, and returns the number of samples appended. Audio thread, real
-    // time safe; does nothing unless prepared and recording.
+    // never beyond the capacity, and returns the number of samples appended; a capture channel
+    // without a given channel (or with a null one) records silence. Audio thread, real time
+    // safe; does nothing unless prepared and recording.
     int appendWhileRecording(const float* const* channels, int numChannels, int numSamples);
 };
 

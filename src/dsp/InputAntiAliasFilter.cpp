@@ -96,9 +96,22 @@ void InputAntiAliasFilter::process(juce::AudioBuffer<float>& buffer)
     {
         // Section by section over the whole channel: the same arithmetic, sample for sample,
         // as passing each sample through all six in turn.
+        // Neighbouring second-order sections run in pairs.
         float* samples = buffer.getWritePointer(ch);
-        for (auto& section : mChannels[static_cast<size_t>(ch)])
-            section.run(samples, numSamples);
+        auto& sections = mChannels[static_cast<size_t>(ch)];
+        for (size_t k = 0; k < sections.size();)
+        {
+            if (k + 1 < sections.size() && sections[k].order == 2 && sections[k + 1].order == 2)
+            {
+                TransposedIirSection::runPair(sections[k], sections[k + 1], samples, numSamples);
+                k += 2;
+            }
+            else
+            {
+                sections[k].run(samples, numSamples);
+                ++k;
+            }
+        }
     }
 }
 

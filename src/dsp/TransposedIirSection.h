@@ -34,6 +34,33 @@ struct TransposedIirSection
         s2 = 0.0f;
     }
 
+    // Two second-order sections in one pass forwards through memory: each sample goes through
+    // first and then second with the arithmetic of two passes of run, but the second
+    // section's recurrence runs alongside the first's instead of after it.
+    static void runPair(TransposedIirSection& first, TransposedIirSection& second, float* samples,
+                        int numSamples)
+    {
+        const float fb0 = first.c[0], fb1 = first.c[1], fb2 = first.c[2], fa1 = first.c[3], fa2 = first.c[4];
+        const float sb0 = second.c[0], sb1 = second.c[1], sb2 = second.c[2], sa1 = second.c[3],
+                    sa2 = second.c[4];
+        float f1 = first.s1, f2 = first.s2, g1 = second.s1, g2 = second.s2;
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const float x = samples[n];
+            const float y = (fb0 * x) + f1;
+            f1 = (fb1 * x) - (fa1 * y) + f2;
+            f2 = (fb2 * x) - (fa2 * y);
+            const float z = (sb0 * y) + g1;
+            g1 = (sb1 * y) - (sa1 * z) + g2;
+            g2 = (sb2 * y) - (sa2 * z);
+            samples[n] = z;
+        }
+        first.s1 = f1;
+        first.s2 = f2;
+        second.s1 = g1;
+        second.s2 = g2;
+    }
+
     // Filters samples in place, forwards (step 1) or backwards (step -1) through memory.
     void run(float* samples, int numSamples, int step = 1)
     {

@@ -1,5 +1,7 @@
 #include "dsp/VoiceEnvelope.h"
 
+#include "dsp/RoundHalfAway.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -144,10 +146,30 @@ float VoiceEnvelope::next()
 
     float v = mLevel;
     if (mZipperSteps)
-        v = std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f;
+        v = roundHalfAway(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f;
 
     mValue = mValue + (v - mValue) * 0.05f;
     return mValue;
+}
+
+bool VoiceEnvelope::isSettled() const
+{
+    // A tick in these stages leaves the level as it is.
+    const bool holding = (mStage == Stage::decay && mDecayMs >= holdingDecayMs && mLevel == 1.0f) ||
+                         (mStage == Stage::sustain && mLevel == mSustain);
+    if (!holding)
+        return false;
+    float v = mLevel;
+    if (mZipperSteps)
+        v = roundHalfAway(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f;
+    return mValue + (v - mValue) * 0.05f == mValue;
+}
+
+void VoiceEnvelope::skipSettled(int numSamples)
+{
+    // The counter stays below the tick length: each sample adds one and a tick wraps it to 0.
+    if (numSamples > 0)
+        mTickCounter = static_cast<int32_t>((static_cast<int64_t>(mTickCounter) + numSamples) % mSamplesPerTick);
 }
 
 void VoiceEnvelope::release()

@@ -40,6 +40,14 @@ public:
     float next();
     void release();
 
+    // Whether next() would return value() unchanged for every sample to come until the
+    // stage or the zipper setting changes: a holding decay at full level or a sustain at
+    // its level, with the smoothing at its fixed point.
+    bool isSettled() const;
+    // The same as numSamples calls of next() on a settled envelope: only the control tick
+    // counter moves.
+    void skipSettled(int numSamples);
+
     void setZipperSteps(bool quantiseTo255Steps) { mZipperSteps = quantiseTo255Steps; }
 
     Stage stage() const { return mStage; }

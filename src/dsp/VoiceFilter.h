@@ -33,6 +33,12 @@ public:
         outR = mChebyshev[1].processSample(outR);
     }
 
+    // Every stage off: process leaves the samples as they are and keeps no state.
+    bool passesThrough() const
+    {
+        return mSsm.isBypassed() && !mChebyshev[0].isEnabled() && !mChebyshev[1].isEnabled();
+    }
+
     Ssm2044Filter& ssm2044() { return mSsm; }
     ChebyshevStage& chebyshev(int channel) { return mChebyshev[channel == 0 ? 0 : 1]; }
 

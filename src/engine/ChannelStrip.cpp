@@ -87,15 +87,16 @@ void ChannelStrip::snapParams(const Values& values) noexcept
     mFader.snap(mRawValues[faderGain]);
 }
 
-void ChannelStrip::applyFader(float* const* channels, int numChannels, int numSamples) noexcept
+bool ChannelStrip::applyFader(float* const* channels, int numChannels, int numSamples) noexcept
 {
     if (numSamples < 1 || isNeutral())
-        return;
+        return false;
     const float gain = mFader.advance(numSamples);
     if (gain == 1.0f)
-        return;
+        return false;
     for (int ch = 0; ch < numChannels; ++ch)
         juce::FloatVectorOperations::multiply(channels[ch], gain, numSamples);
+    return numChannels > 0;
 }
 
 bool ChannelStrip::isNeutral() const noexcept

@@ -64,7 +64,8 @@ public:
     float advanceFader(int numSamples) noexcept { return mFader.advance(numSamples); }
     // Moves the fader by numSamples and scales the span by its new value (nothing for a
     // neutral strip, whose fader sits at unity). channels point at the span's first sample.
-    void applyFader(float* const* channels, int numChannels, int numSamples) noexcept;
+    // Returns whether the samples changed (false at unity).
+    bool applyFader(float* const* channels, int numChannels, int numSamples) noexcept;
 
     bool isNeutral() const noexcept;
 

@@ -20,6 +20,9 @@ PadRenderer::PadRenderer()
     mSpanStartGain.fill(1.0f);
     mSpanEndGain.fill(1.0f);
     mTailGroup.fill(1);
+    for (int code = -2048; code < 2048; ++code)
+        mConverterLevels[static_cast<size_t>(code + 2048)] =
+            VoiceRenderer::convertedLevel(mConverter.errorTable().data(), code);
 }
 
 //==============================================================================
@@ -399,7 +402,7 @@ void PadRenderer::updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept
     mLatency.computeDelays(padLatency.data(), groupLatency.data(), padGroups.data(), numPads, numGroups);
 }
 
-void PadRenderer::processStrip(int stripIndex, juce::AudioBuffer<float>& bus, int n) noexcept
+bool PadRenderer::processStrip(int stripIndex, juce::AudioBuffer<float>& bus, int n) noexcept
 {
     const auto index = static_cast<size_t>(stripIndex);
     auto& strip = mStrips[index];
@@ -407,8 +410,10 @@ void PadRenderer::processStrip(int stripIndex, juce::AudioBuffer<float>& bus, in
     if (!mStripInUse[index])
         strip.reset();
     mStripUsedNow[index] = true;
-    if (!strip.isNeutral())
-        strip.process(bus, n, mCompressorFirst.load(std::memory_order_relaxed));
+    if (strip.isNeutral())
+        return false;
+    strip.process(bus, n, mCompressorFirst.load(std::memory_order_relaxed));
+    return true;
 }
 
 float* PadRenderer::groupChannel(int group, int side) noexcept
@@ -430,8 +435,10 @@ void PadRenderer::finishPad(int pad, int group, juce::AudioBuffer<float>& bus, f
                             int start, int n) noexcept
 {
     const auto index = static_cast<size_t>(pad);
-    mMeters[static_cast<size_t>(padPreFaderMeter(pad))].update(channels, 2, n, 0, n);
-    mStrips[index].applyFader(channels, 2, n);
+    // One scan serves both meters while fader and mute ramp leave the samples as they are.
+    const auto preFader = PeakMeter::measure(channels, 2, n, 0, n);
+    mMeters[static_cast<size_t>(padPreFaderMeter(pad))].raise(preFader);
+    bool changed = mStrips[index].applyFader(channels, 2, n);
 
     const float g0 = mSpanStartGain[index];
     const float g1 = mSpanEndGain[index];
@@ -441,15 +448,22 @@ void PadRenderer::finishPad(int pad, int group, juce::AudioBuffer<float>& bus, f
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < n; ++i)
                 channels[c][i] *= g0 + static_cast<float>(i) * step;
+        changed = true;
     }
-    mMeters[static_cast<size_t>(padMeter(pad))].update(channels, 2, n, 0, n);
+    const auto afterFader = changed ? PeakMeter::measure(channels, 2, n, 0, n) : preFader;
+    mMeters[static_cast<size_t>(padMeter(pad))].raise(afterFader);
 
+    const bool delayed = mLatency.padDelay(pad) > 0;
     mLatency.delayPad(pad, bus, 0, n);
 
     if (auto* sink = mStemSink.load(std::memory_order_acquire))
         sink->writePadStem(pad, bus, start, n);
 
     useGroup(group, n);
+    const auto slot = static_cast<size_t>(group - 1);
+    const int count = ++mGroupPadCount[slot];
+    mGroupTakesPadPeaks[slot] = count == 1 && !delayed;
+    mGroupPadPeaks[slot] = afterFader;
     if (n > 0 && !bus.hasBeenCleared())
     {
         juce::FloatVectorOperations::add(groupChannel(group, 0), bus.getReadPointer(0), n);
@@ -466,13 +480,24 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
     if (mSidechainBus != nullptr && n > 0)
         mSidechainBus->addKey(SidechainKeyBus::groupChannel(group), channels[0], channels[1], start, n);
 
-    processStrip(numPads + group - 1, bus, n);
+    // A group that holds one pad's samples unchanged (a neutral strip, no effect before or
+    // after its chain ran) has that pad's peaks.
+    const bool stripChanged = processStrip(numPads + group - 1, bus, n);
+    bool chainIdle = true;
     if (auto* chain = groupChainFor(group, mixBlock, mix))
+    {
+        chainIdle = !chain->hasActiveSlots();
         chain->process(bus, n, start, &mTransport);
+        chainIdle = chainIdle && !chain->hasActiveSlots();
+    }
 
-    mMeters[static_cast<size_t>(groupPreFaderMeter(group))].update(channels, 2, n, 0, n);
-    mStrips[static_cast<size_t>(numPads + group - 1)].applyFader(channels, 2, n);
-    mMeters[static_cast<size_t>(groupMeter(group))].update(channels, 2, n, 0, n);
+    const auto slot = static_cast<size_t>(group - 1);
+    const bool samePeaks = mGroupTakesPadPeaks[slot] && !stripChanged && chainIdle;
+    const auto preFader = samePeaks ? mGroupPadPeaks[slot] : PeakMeter::measure(channels, 2, n, 0, n);
+    mMeters[static_cast<size_t>(groupPreFaderMeter(group))].raise(preFader);
+    const bool faded = mStrips[static_cast<size_t>(numPads + group - 1)].applyFader(channels, 2, n);
+    mMeters[static_cast<size_t>(groupMeter(group))].raise(faded ? PeakMeter::measure(channels, 2, n, 0, n)
+                                                                 : preFader);
 
     mLatency.delayGroup(group, bus, 0, n);
 
@@ -547,6 +572,8 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
     // and latencies come first.
     refreshStrips(mixBlock, mix);
     mGroupsUsed = 0;
+    mGroupPadCount.fill(0);
+    mGroupTakesPadPeaks.fill(false);
     mInstruments.flushPendingNoteOffs(n);
     advanceMuteRamps(numSamples);
     updateLatencies(mixBlock, mix);
@@ -555,26 +582,43 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
     float* padChannels[2] = {mPadBus.getWritePointer(0), mPadBus.getWritePointer(1)};
     std::array<bool, numPads> sounded{};
 
+    // The sounding voices of each pad, in slot order.
+    std::array<uint32_t, numPads> padVoices{};
+    for (int slot = 0; slot < numVoices; ++slot)
+    {
+        const auto& v = mVoices[static_cast<size_t>(slot)];
+        if (!v.isActive())
+            continue;
+        const int pad = padOfVoice(v);
+        if (pad >= 0 && pad < numPads)
+            padVoices[static_cast<size_t>(pad)] |= 1u << slot;
+    }
+
     // Pads that sound.
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto index = static_cast<size_t>(pad);
+        const uint32_t slots = padVoices[index];
+        auto* instrument = mInstruments.liveInstrument(pad);
+        const bool played = instrument != nullptr && instrument->isLoaded();
+        // Nothing sounds on this pad: its bus stays as it is, its effect tail may ring below.
+        if (slots == 0 && !played)
+            continue;
+
         juce::AudioBuffer<float> bus(padChannels, 2, n);
         bus.clear();
 
         // The pad's voices.
         int group = 0;
-        bool voiced = false;
-        for (auto& v : mVoices)
+        const bool voiced = slots != 0;
+        for (uint32_t rest = slots; rest != 0; rest &= rest - 1)
         {
-            if (!v.isActive() || padOfVoice(v) != pad)
-                continue;
+            auto& v = mVoices[static_cast<size_t>(__builtin_ctz(rest))];
             group = std::clamp(v.getMixGroup(), 1, numGroups);
-            v.setConverter(mConverter.errorTable().data(), mConverterStageOn);
+            v.setConverter(mConverter.errorTable().data(), mConverterStageOn, mConverterLevels.data());
             v.setEnvelopeZipper(mEnvelopeStepsOn);
             v.setLiveTurntablePitch(true);
             v.renderVoice(padChannels, 2, 0, n);
-            voiced = true;
         }
         if (voiced)
             bus.setNotClear();
@@ -582,18 +626,12 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         // The pad's own samples wait for its hosted instrument's latency,
         // so both line up; the instrument's output joins the pad bus here. Without a voice
         // the pad sounds in the group of its routing word.
-        auto* instrument = mInstruments.liveInstrument(pad);
-        const bool played = instrument != nullptr && instrument->isLoaded();
         if (played)
         {
             renderInstrument(pad, *instrument, bus, n);
             if (!voiced)
                 group = std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1, numGroups);
         }
-
-        // Nothing sounds on this pad: its effect tail may still ring below.
-        if (!voiced && !played)
-            continue;
         sounded[index] = true;
 
         // Sidechain key: the raw mono sum.

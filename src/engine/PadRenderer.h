@@ -210,7 +210,8 @@ private:
     EffectChain* padChainFor(int pad, bool mixBlock, const MixOverlay* mix) noexcept;
     EffectChain* groupChainFor(int group, bool mixBlock, const MixOverlay* mix) noexcept;
     void updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept;
-    void processStrip(int stripIndex, juce::AudioBuffer<float>& bus, int n) noexcept;
+    // Returns whether the strip changed the samples (false for a neutral strip).
+    bool processStrip(int stripIndex, juce::AudioBuffer<float>& bus, int n) noexcept;
     // Steps after the pad's chain: meters, fader, mute ramp, latency line, stem, group bus.
     void finishPad(int pad, int group, juce::AudioBuffer<float>& bus, float* const* channels, int start,
                    int n) noexcept;
@@ -231,6 +232,8 @@ private:
     bool mSevenBitPitch = true;
     int mLoopLimit = 7;
     ConverterModel mConverter;
+    // The converter stage's output level of every code, worked out once from mConverter.
+    std::array<float, ConverterModel::numCodes> mConverterLevels{};
     bool mConverterStageOn = false;
     bool mEnvelopeStepsOn = false;
     std::atomic<bool> mStayInMain{true};
@@ -272,6 +275,12 @@ private:
     juce::AudioBuffer<float> mPadBus;     // 2 x block size
     juce::AudioBuffer<float> mGroupBuses; // 64 x block size: group g on channels 2g - 2, 2g - 1
     uint32_t mGroupsUsed = 0;             // this span
+    // Per group in this span: how many pads it received, and the after-fader peaks of the
+    // first when its samples reached the group bus unchanged (no latency line) - then a
+    // group that changes nothing meters the same peaks without scanning its bus again.
+    std::array<int, numGroups> mGroupPadCount{};
+    std::array<bool, numGroups> mGroupTakesPadPeaks{};
+    std::array<PeakMeter::Span, numGroups> mGroupPadPeaks{};
     std::array<int, numPads> mPadTail{};
     std::array<int, numPads> mTailGroup{};
     std::array<uint64_t, numPads> mTailChainId{};

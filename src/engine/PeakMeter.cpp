@@ -147,30 +147,41 @@ void PeakMeter::update(const juce::AudioBuffer<float>& buffer, int firstSample, 
 void PeakMeter::update(const float* const* channels, int numChannels, int bufferLength, int firstSample,
                        int numSamples) noexcept
 {
+    raise(measure(channels, numChannels, bufferLength, firstSample, numSamples));
+}
+
+PeakMeter::Span PeakMeter::measure(const float* const* channels, int numChannels, int bufferLength,
+                                   int firstSample, int numSamples) noexcept
+{
+    Span span;
     if (firstSample < 0 || numSamples < 1 || numChannels < 1 || bufferLength < 1 ||
         firstSample >= bufferLength)
-        return;
+        return span;
     const int n = std::min(numSamples, bufferLength - firstSample);
 
-    float left = 0.0f;
-    float right = 0.0f;
-    float mono = 0.0f;
     if (numChannels == 1)
     {
-        left = right = mono = sane(singleChannelPeak(channels[0] + firstSample, n));
+        span.left = span.right = span.mono = sane(singleChannelPeak(channels[0] + firstSample, n));
     }
     else
     {
         const auto peaks = stereoPeaks(channels[0] + firstSample, channels[1] + firstSample, n);
-        left = sane(peaks.left);
-        right = sane(peaks.right);
-        mono = sane(peaks.mid);
+        span.left = sane(peaks.left);
+        span.right = sane(peaks.right);
+        span.mono = sane(peaks.mid);
     }
+    span.measured = true;
+    return span;
+}
 
-    raiseTo(leftPeak, left);
-    raiseTo(rightPeak, right);
-    raiseTo(monoPeak, mono);
-    if (left >= 1.0f || right >= 1.0f)
+void PeakMeter::raise(const Span& span) noexcept
+{
+    if (!span.measured)
+        return;
+    raiseTo(leftPeak, span.left);
+    raiseTo(rightPeak, span.right);
+    raiseTo(monoPeak, span.mono);
+    if (span.left >= 1.0f || span.right >= 1.0f)
         clip.store(true, std::memory_order_relaxed);
 }
 

@@ -24,6 +24,20 @@ struct PeakMeter
     void update(const float* const* channels, int numChannels, int bufferLength, int firstSample,
                 int numSamples) noexcept;
 
+    // The peaks of a span as update takes them (not finite or absurd peaks already 0), so
+    // that one scan can raise several meters that see the same samples.
+    struct Span
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+        float mono = 0.0f;
+        bool measured = false; // false: the span was empty and raises nothing
+    };
+    static Span measure(const float* const* channels, int numChannels, int bufferLength, int firstSample,
+                        int numSamples) noexcept;
+    // Audio thread: the same as the update that measured the span.
+    void raise(const Span& span) noexcept;
+
     // Message thread.
     void clear() noexcept;
 

@@ -25,6 +25,9 @@ public:
     // Clears the filter state (a voice returning to rest); targets and smoothing stay.
     void clearState() noexcept;
 
+    // Off and faded out: process and processBlock leave the samples as they are.
+    bool passesThrough() const noexcept { return !mEnabled && mWet <= 0.0f; }
+
     bool isEnabled() const noexcept { return mEnabled; }
     int getMode() const noexcept { return mMode; }
     float getWet() const noexcept { return mWet; }

@@ -1,9 +1,14 @@
 #include "engine/VoiceRenderer.h"
 
+#include "dsp/RoundHalfAway.h"
 #include "model/PadParameters.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ovra
 {
@@ -16,11 +21,6 @@ float fractionOr(float value, float fallback) noexcept
     if (!std::isfinite(value))
         value = fallback;
     return std::clamp(value, 0.0f, 1.0f);
-}
-
-double roundHalfAway(double x) noexcept
-{
-    return std::round(x);
 }
 
 double fractionalPart(double x) noexcept
@@ -37,19 +37,103 @@ float roundToNearestEven(float x) noexcept
     return shifted - shifter;
 }
 
-// The converter stage: clamp to -1..1 (NaN gives 0), round to a 16-bit code, shift to the
-// 12-bit code c and add that code's error from the table, in code steps.
-inline float convert(const float* table, float value) noexcept
+// The 12-bit code of the converter stage: clamp to -1..1 (NaN gives 0), round to a 16-bit
+// code and keep its top 12 bits.
+inline int converterCode(float value) noexcept
 {
     const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
     int code = static_cast<int>(roundToNearestEven(clamped * 32768.0f));
     code = std::clamp(code, -32768, 32767);
-    const int c = code >> 4;
-    return (static_cast<float>(c) + table[c + 2048]) / 2048.0f;
+    return code >> 4;
+}
+
+// The converter stage: the 12-bit code c plus that code's error from the table, in code steps.
+inline float convert(const float* table, float value) noexcept
+{
+    return VoiceRenderer::convertedLevel(table, converterCode(value));
 }
 
 // Crossfade step of a deck jump: 48 samples down, 48 back up.
 constexpr double jumpStep = 1.0 / 48.0;
+
+// Samples a steady run stages at a time.
+constexpr int steadyStage = 256;
+
+// values[k] through the converter stage, in place: the codes four at a time (the same
+// clamp, rounding and shift as converterCode), then each code's level, from levels when
+// given (levels[c + 2048] == convertedLevel(table, c)), else from the table.
+inline void convertAll(const float* table, const float* levels, float* values, int n) noexcept
+{
+    int codes[steadyStage];
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 low = _mm_set1_ps(-1.0f);
+    const __m128 high = _mm_set1_ps(1.0f);
+    const __m128 scale = _mm_set1_ps(32768.0f);
+    const __m128 shifter = _mm_set1_ps(12582912.0f);
+    const __m128i top = _mm_set1_epi32(32767);
+    for (; k + 4 <= n; k += 4)
+    {
+        __m128 v = _mm_loadu_ps(values + k);
+        v = _mm_and_ps(v, _mm_cmpord_ps(v, v)); // NaN gives 0
+        v = _mm_min_ps(_mm_max_ps(v, low), high);
+        v = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(v, scale), shifter), shifter);
+        __m128i code = _mm_cvttps_epi32(v);
+        // Only +1.0 rounds above the top code: the comparison's -1 takes it back to 32767.
+        code = _mm_add_epi32(code, _mm_cmpgt_epi32(code, top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_srai_epi32(code, 4));
+    }
+#endif
+    for (; k < n; ++k)
+        codes[k] = converterCode(values[k]);
+    if (levels != nullptr)
+        for (k = 0; k < n; ++k)
+            values[k] = levels[codes[k] + 2048];
+    else
+        for (k = 0; k < n; ++k)
+            values[k] = VoiceRenderer::convertedLevel(table, codes[k]);
+}
+
+// out[k] += values[k] * gain * pan, in that order of operations.
+inline void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 g = _mm_set1_ps(gain);
+    const __m128 p = _mm_set1_ps(pan);
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128 scaled = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(values + k), g), p);
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm_loadu_ps(out + k), scaled));
+    }
+#endif
+    for (; k < n; ++k)
+        out[k] += values[k] * gain * pan;
+}
+
+// out[k] += values[k] * gains[k] * pan where loud[k], in that order of operations.
+inline void addScaledLoud(float* out, const float* values, const float* gains, const bool* loud, int n,
+                          float pan) noexcept
+{
+    for (int k = 0; k < n; ++k)
+        if (loud[k])
+            out[k] += values[k] * gains[k] * pan;
+}
+
+// values[k] = source[first + k * step].
+inline void gather(const float* __restrict source, int64_t first, int64_t step, float* __restrict values,
+                   int n) noexcept
+{
+    if (step == 1)
+    {
+        const float* from = source + first;
+        for (int k = 0; k < n; ++k)
+            values[k] = from[k];
+        return;
+    }
+    for (int k = 0; k < n; ++k)
+        values[k] = source[first + k * step];
+}
 
 } // namespace
 
@@ -361,6 +445,11 @@ bool VoiceRenderer::continueOn(const juce::AudioBuffer<float>* longer) noexcept
 
 float VoiceRenderer::nextGateGain() noexcept
 {
+    if (mGateState == gateOpen)
+    {
+        mGateGain = 1.0f;
+        return 1.0f;
+    }
     const float t = std::clamp(static_cast<float>(mGateCounter) / static_cast<float>(mGateRamp), 0.0f, 1.0f);
     switch (mGateState)
     {
@@ -423,8 +512,9 @@ void VoiceRenderer::readFrame(double tune, float& left, float& right) noexcept
         return;
     }
 
-    const double q = mRegion.startIndex +
-                     static_cast<double>(std::llround((mReadPosition - mRegion.startIndex) / tune)) * tune;
+    const double q =
+        mRegion.startIndex +
+        static_cast<double>(roundHalfAwayToInteger((mReadPosition - mRegion.startIndex) / tune)) * tune;
     const double base = std::floor(q);
     const double fraction = q - base;
     const double lastIndex = static_cast<double>(n - 1);
@@ -434,6 +524,153 @@ void VoiceRenderer::readFrame(double tune, float& left, float& right) noexcept
     const float* r = mSound->getReadPointer(rightChannel);
     left = static_cast<float>(l[i0] + (l[i1] - l[i0]) * fraction);
     right = static_cast<float>(r[i0] + (r[i1] - r[i0]) * fraction);
+}
+
+int VoiceRenderer::steadyRunLength(int remaining, int64_t step, double endLimit) const noexcept
+{
+    if (mGateState != gateOpen || mEnvelopeBypass || mJumpGain != 1.0)
+        return 0;
+    // Before the loop fade's first pass the fade is 1.
+    if (mRegion.loopOn && mLoopsDone + 1 > mLoopFadeStart)
+        return 0;
+    // The filters see only the samples loud enough to read: with a filter on, every sample
+    // of the run must be, so the envelope has to hold at an audible level.
+    if (!mFilter.passesThrough() || !mMultiFilter.passesThrough())
+        if (!mEnvelope.isSettled() || !(static_cast<double>(mEnvelope.value() * mVelocity) >= 0.0001))
+            return 0;
+    // Every index of the run lies inside the sound, so the read needs no clamp.
+    const double position = mReadPosition;
+    if (!(position >= 0.0) || !(position < endLimit) || endLimit > mSound->getNumSamples() - 1)
+        return 0;
+    const auto whole = static_cast<int64_t>(position);
+    if (static_cast<double>(whole) != position)
+        return 0;
+    // Positions whole + k * step for k < run all stay below the end.
+    const int64_t room = static_cast<int64_t>(endLimit) - whole;
+    const int64_t run = (room + step - 1) / step;
+    return static_cast<int>(std::min<int64_t>(remaining, run));
+}
+
+void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, int length, int64_t step,
+                                    float volume, float leftGain, float rightGain, int32_t audioMode,
+                                    bool converter) noexcept
+{
+    const auto first = static_cast<int64_t>(mReadPosition);
+    mReadPosition = static_cast<double>(first + static_cast<int64_t>(length) * step);
+
+    // The gain the sample-by-sample path computes, with the gate and the loop fade at 1:
+    // one for the run while the envelope holds, else one per sample (the envelope moves on
+    // exactly as there, and quiet samples add nothing).
+    const float gate = 1.0f;
+    const float loopFade = 1.0f;
+    const bool settled = mEnvelope.isSettled();
+    float g = 0.0f;
+    if (settled)
+    {
+        const float envelope = mEnvelope.value();
+        mEnvelope.skipSettled(length);
+        const float a = gate * envelope * mVelocity * loopFade;
+        if (!(static_cast<double>(a) >= 0.0001))
+            return;
+        g = a * volume * static_cast<float>(mJumpGain);
+    }
+    float gains[steadyStage];
+    bool loud[steadyStage];
+    const bool filtered = !mFilter.passesThrough() || !mMultiFilter.passesThrough();
+
+    const bool monoSound = mSound->getNumChannels() < 2;
+    const float* soundLeft = mSound->getReadPointer(0);
+    const float* soundRight = monoSound ? soundLeft : mSound->getReadPointer(1);
+    float left[steadyStage];
+    float right[steadyStage];
+    for (int done = 0; done < length; done += steadyStage)
+    {
+        const int n = std::min(steadyStage, length - done);
+        const int64_t index = first + static_cast<int64_t>(done) * step;
+        float* at = outLeft + start + done;
+        float* atRight = outRight != nullptr ? outRight + start + done : nullptr;
+
+        if (!settled)
+        {
+            bool anyLoud = false;
+            for (int k = 0; k < n; ++k)
+            {
+                const float envelope = mEnvelope.next();
+                const float a = gate * envelope * mVelocity * loopFade;
+                loud[k] = static_cast<double>(a) >= 0.0001;
+                gains[k] = a * volume * static_cast<float>(mJumpGain);
+                anyLoud = anyLoud || loud[k];
+            }
+            if (!anyLoud)
+                continue;
+        }
+
+        gather(soundLeft, index, step, left, n);
+        if (converter)
+            convertAll(mConverterTable, mConverterLevels, left, n);
+
+        // A mono sound has the same sample on both sides: it is read and converted once, and
+        // every audio mode leaves it on both.
+        bool same = monoSound;
+        if (!monoSound)
+        {
+            gather(soundRight, index, step, right, n);
+            if (converter)
+                convertAll(mConverterTable, mConverterLevels, right, n);
+        }
+        switch (audioMode)
+        {
+            case 3:
+                if (!monoSound)
+                    std::copy(right, right + n, left);
+                same = true;
+                break;
+            case 2:
+                same = true;
+                break;
+            case 1:
+            {
+                const float* r = monoSound ? left : right;
+                for (int k = 0; k < n; ++k)
+                    left[k] = (left[k] + r[k]) * 0.5f;
+                same = true;
+                break;
+            }
+            default:
+                break;
+        }
+
+        // The voice filter, each channel's resonant low-pass and the multi-mode filter, each
+        // with its own state per side.
+        if (filtered)
+        {
+            if (same)
+                std::copy(left, left + n, right);
+            same = false;
+            mFilter.ssm2044().processBlock(left, right, n);
+            auto& lowPassLeft = mFilter.chebyshev(0);
+            auto& lowPassRight = mFilter.chebyshev(1);
+            for (int k = 0; k < n; ++k)
+            {
+                left[k] = lowPassLeft.processSample(left[k]);
+                right[k] = lowPassRight.processSample(right[k]);
+            }
+            mMultiFilter.processBlock(left, right, n);
+        }
+
+        if (settled)
+        {
+            addScaled(at, left, n, g, leftGain);
+            if (atRight != nullptr)
+                addScaled(atRight, same ? left : right, n, g, rightGain);
+        }
+        else
+        {
+            addScaledLoud(at, left, gains, loud, n, leftGain);
+            if (atRight != nullptr)
+                addScaledLoud(atRight, same ? left : right, gains, loud, n, rightGain);
+        }
+    }
 }
 
 void VoiceRenderer::stepJump(double revolution) noexcept
@@ -555,6 +792,7 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
         readTogether ? std::max(regionLow, std::min(mRegion.endIndex, soundLength) - 1) : 0;
 
     const double endLimit = static_cast<double>(mRegion.endIndex - 1);
+    const bool monoRead = !clean && soundChannels == 1;
     const bool converter = mConverterOn && mConverterTable != nullptr;
     float* outLeft = channels[0];
     float* outRight = numChannels > 1 ? channels[1] : nullptr;
@@ -570,11 +808,25 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
     float readGain[chunkLength];
     int readOffset[chunkLength];
 
+    // A machine-mode voice at a whole step of at least 1 may play steady runs.
+    const bool wholeStep = increment >= 1.0 && increment <= 65536.0 &&
+                           static_cast<double>(static_cast<int64_t>(increment)) == increment;
+    const bool steadyPossible = !clean && tune == 1.0 && wholeStep && soundLength > 0 && soundChannels > 0;
+    const auto step = wholeStep ? static_cast<int64_t>(increment) : int64_t{1};
+
     const int endSample = startSample + numSamples;
     int i = startSample;
     bool ended = false;
     while (i < endSample && !ended)
     {
+        if (steadyPossible)
+            if (const int run = steadyRunLength(endSample - i, step, endLimit); run > 0)
+            {
+                renderSteadyRun(outLeft, outRight, i, run, step, volume, leftGain, rightGain, audioMode, converter);
+                i += run;
+                continue;
+            }
+
         int pending = 0;
         for (; i < endSample && pending < chunkLength; ++i)
         {
@@ -671,7 +923,8 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             if (converter)
             {
                 left = convert(mConverterTable, left);
-                right = convert(mConverterTable, right);
+                // A mono sound read in the machine mode has the same sample on both sides.
+                right = monoRead ? left : convert(mConverterTable, right);
             }
             switch (audioMode)
             {
@@ -719,12 +972,12 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
         return;
     }
 
-    mReportedPosition.store(std::llround(mReadPosition), std::memory_order_relaxed);
+    mReportedPosition.store(roundHalfAwayToInteger(mReadPosition), std::memory_order_relaxed);
     if (deck && revolution > 0.0)
     {
         mRevolutionFraction = static_cast<float>(
             fractionalPart((mReadPosition - mRegion.startIndex) / revolution + mRevolutionPhase));
-        mRevolutionLength = std::llround(revolution * mTurntableRatio * mFineRatio);
+        mRevolutionLength = roundHalfAwayToInteger(revolution * mTurntableRatio * mFineRatio);
     }
     else
     {

@@ -178,11 +178,19 @@ public:
     // from the live parameters (otherwise a voice with live parameters plays without it).
     void setLiveTurntablePitch(bool on) noexcept { mLiveTurntablePitch = on; }
 
-    // Set by the renderer before every span.
-    void setConverter(const float* table, bool enabled) noexcept
+    // Set by the renderer before every span: the converter's error table (4096 codes) and,
+    // optionally, the output level of every code worked out from it once
+    // (convertedLevel(code) below), which saves a step per sample.
+    void setConverter(const float* table, bool enabled, const float* levels = nullptr) noexcept
     {
         mConverterTable = table;
+        mConverterLevels = levels;
         mConverterOn = enabled;
+    }
+    // The converter stage's output for a 12-bit code (-2048..2047) and its table.
+    static float convertedLevel(const float* table, int code) noexcept
+    {
+        return (static_cast<float>(code) + table[code + 2048]) / 2048.0f;
     }
     void setEnvelopeZipper(bool on) noexcept { mEnvelope.setZipperSteps(on); }
     void setLoopLimit(int32_t limit) noexcept;
@@ -233,6 +241,17 @@ private:
     void stepJump(double revolution) noexcept;
     void advanceDeck(double increment, double revolution, double wrapLength) noexcept;
     void readFrame(double tune, float& left, float& right) noexcept;
+    // The steady run: how many of the next samples (at most remaining) the voice plays with
+    // nothing to decide per sample but the envelope - gate open, no loop fade, filters
+    // passing through (or the envelope holding at an audible level), an integer read
+    // position and step, and the region's end beyond the run. 0 when the voice is not steady
+    // now.
+    int steadyRunLength(int remaining, int64_t step, double endLimit) const noexcept;
+    // Plays a steady run of the given length into out[start, start + length): the same
+    // samples the sample-by-sample path gives, the control work done once for the run (and
+    // the gain once too while the envelope holds).
+    void renderSteadyRun(float* outLeft, float* outRight, int start, int length, int64_t step, float volume,
+                         float leftGain, float rightGain, int32_t audioMode, bool converter) noexcept;
     static void panGains(float pan, float& leftGain, float& rightGain) noexcept;
 
     const juce::AudioBuffer<float>* mSound = nullptr;
@@ -282,6 +301,7 @@ private:
     VoiceEnvelope mEnvelope;
     bool mConverterOn = false;
     const float* mConverterTable = nullptr;
+    const float* mConverterLevels = nullptr;
     VoiceFilter mFilter;
     float mRawCutoff = 500.0f;
     float mRawResonance = 3.2f;
