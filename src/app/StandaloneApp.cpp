@@ -6,8 +6,7 @@ void StandaloneApp::initialise(const juce::String&)
 {
     std::cerr << "StandaloneApp: starting " << getApplicationName() << " " << getApplicationVersion()
               << std::endl;
-    mMainWindow = std::make_unique<StandaloneWindow>(getApplicationName());
-    mMainWindow->onCloseRequested = [this] { systemRequestedQuit(); };
+    mMainWindow = std::make_unique<StandaloneWindow>(StandaloneWindow::Parts{}, nullptr);
 }
 
 void StandaloneApp::shutdown()

@@ -60,6 +60,31 @@ bool MachineAssets::isLoaded()
     return shared.loaded;
 }
 
+namespace
+{
+juce::Font sansFont(const char* style, float height)
+{
+    static std::mutex mutex;
+    static juce::Typeface::Ptr bold;
+    static juce::Typeface::Ptr regular;
+    const std::lock_guard lock(mutex);
+    auto& typeface = juce::String(style) == "Bold" ? bold : regular;
+    if (typeface == nullptr)
+        typeface = juce::Typeface::createSystemTypefaceFor(juce::Font("Arial", style, 12.0f));
+    return juce::Font(typeface).withHeight(juce::jlimit(0.1f, 10000.0f, height));
+}
+} // namespace
+
+juce::Font MachineAssets::boldFont(float height)
+{
+    return sansFont("Bold", height);
+}
+
+juce::Font MachineAssets::regularFont(float height)
+{
+    return sansFont("Regular", height);
+}
+
 const juce::Image& MachineAssets::machineBackground()
 {
     return assets().machineBackground;
