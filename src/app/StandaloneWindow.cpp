@@ -253,7 +253,7 @@ void StandaloneWindow::startQuitWait(std::function<bool()> stillBusy, std::funct
             whenDone();
             return;
         }
-        if (juce::Time::getMillisecondCounter() - *started < (juce::uint32) quitPatienceMs)
+        if (juce::Time::getMillisecondCounter() - *started < (juce::uint32) self->mQuitPatienceMs)
             return;
         // A save or export that does not end must not hold the quit for ever.
         *asking = true;

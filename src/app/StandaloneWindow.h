@@ -133,6 +133,9 @@ public:
     bool isWaitingToQuit() const;
     juce::Component* menuBar() const { return getMenuBarComponent(); }
 
+    // How long a quit waits for a save or export before it asks (tests shorten it).
+    void setQuitPatienceMs(int milliseconds) { mQuitPatienceMs = milliseconds; }
+
     // The main view's view code for a View menu index.
     static int viewCodeForMenuIndex(int index);
 
@@ -170,6 +173,7 @@ private:
     Parts mParts;
     std::unique_ptr<ovra::ShellDialogs> mDialogs;
     juce::KeyPressMappingSet* mShortcutKeys = nullptr;
+    int mQuitPatienceMs = quitPatienceMs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StandaloneWindow)
 };
