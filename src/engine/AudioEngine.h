@@ -121,6 +121,21 @@ public:
     // The exit steps (render-exit count, MIDI note-offs of pads that fell silent) run
     // whatever happens inside; nothing leaves it by exception.
     void renderBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
+    // The same into raw channels of numSamples each (cleared first): a caller with many
+    // channels needs no buffer object for its view.
+    void renderBlock(float* const* channels, int numChannels, int numSamples, const juce::MidiBuffer& midi) noexcept;
+
+    // Output pairs (bit k: channels 2k and 2k + 1) that carried sound in the last block: the
+    // main pair always, and every pair a group was routed to (audio thread, after a render).
+    uint32_t getOutputPairMask() const noexcept
+    {
+        const uint64_t channels = mRenderer.getBusBits();
+        uint32_t pairs = 1;
+        for (int k = 0; k < 32; ++k)
+            if ((channels >> (2 * k)) & 3u)
+                pairs |= uint32_t{1} << k;
+        return pairs;
+    }
 
     // The transport the next block follows (audio thread, before renderBlock); null gives
     // the internal transport.
@@ -169,6 +184,7 @@ public:
 
     // The machine mode (0: the workstation; others: the emulated machines).
     void setMachineMode(int mode) noexcept { mMachineMode.store(mode, std::memory_order_relaxed); }
+    int getMachineMode() const noexcept { return mMachineMode.load(std::memory_order_relaxed); }
 
     //==============================================================================
     // Output routing (message thread; the render sees each entry old or new).
@@ -249,6 +265,8 @@ public:
     // the message thread.
     double getLastBlockPosition() const noexcept { return mLastBlockPosition.load(std::memory_order_acquire); }
     bool isLastBlockPlaying() const noexcept { return mLastBlockPlaying.load(std::memory_order_acquire); }
+    // The tempo of the last block's transport snapshot, for the message thread.
+    double getLastBlockTempo() const noexcept { return mLastBlockTempo.load(std::memory_order_acquire); }
     // The internal transport stops and goes back to the start (the sequencer clear).
     void stopInternalTransportAtStart() noexcept override
     {
@@ -654,6 +672,7 @@ private:
         juce::MidiBuffer buffer;
     };
 
+    void renderChannels(float* const* channels, int numChannels, int total, const juce::MidiBuffer& midi) noexcept;
     void renderOneBlock(float* const* outputs, int numOutputs, int numSamples,
                         const juce::MidiBuffer& midi) noexcept;
     // Steps 2 to 26 of a block; may throw only what allocation throws.
@@ -691,6 +710,7 @@ private:
     bool mPreviousBlockPlaying = false;
     std::atomic<double> mLastBlockPosition{0.0};
     std::atomic<bool> mLastBlockPlaying{false};
+    std::atomic<double> mLastBlockTempo{0.0};
     CurrentBlock mBlock;
     int mRepeatIndex = 0; // the next repeat hit of the block's merge
     ReservedMidiBuffer mPieceMidi;

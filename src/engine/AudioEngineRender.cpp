@@ -39,11 +39,26 @@ AudioEngine::RenderScope::~RenderScope()
 
 void AudioEngine::renderBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
-    const threads::ScopedAudioThread audioThread;
-    const int total = buffer.getNumSamples();
-    const int numOutputs = std::min(buffer.getNumChannels(), PadRenderer::maxOutputs);
     // Cleared once (unless already marked clear); every piece adds into it.
     buffer.clear();
+    renderChannels(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), midi);
+}
+
+void AudioEngine::renderBlock(float* const* channels, int numChannels, int numSamples,
+                              const juce::MidiBuffer& midi) noexcept
+{
+    if (channels == nullptr)
+        numChannels = 0;
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::clear(channels[ch], std::max(0, numSamples));
+    renderChannels(channels, numChannels, std::max(0, numSamples), midi);
+}
+
+void AudioEngine::renderChannels(float* const* channels, int numChannels, int total,
+                                 const juce::MidiBuffer& midi) noexcept
+{
+    const threads::ScopedAudioThread audioThread;
+    const int numOutputs = std::min(numChannels, PadRenderer::maxOutputs);
 
     const int pieceSize = mBlockSize.load(std::memory_order_acquire);
     if (pieceSize <= 0)
@@ -55,7 +70,7 @@ void AudioEngine::renderBlock(juce::AudioBuffer<float>& buffer, const juce::Midi
     if (total <= pieceSize)
     {
         for (int ch = 0; ch < numOutputs; ++ch)
-            mOutputPointers[static_cast<size_t>(ch)] = buffer.getWritePointer(ch);
+            mOutputPointers[static_cast<size_t>(ch)] = channels[ch];
         renderOneBlock(mOutputPointers.data(), numOutputs, total, midi);
     }
     else
@@ -66,7 +81,7 @@ void AudioEngine::renderBlock(juce::AudioBuffer<float>& buffer, const juce::Midi
         {
             const int n = std::min(pieceSize, total - done);
             for (int ch = 0; ch < numOutputs; ++ch)
-                mOutputPointers[static_cast<size_t>(ch)] = buffer.getWritePointer(ch, done);
+                mOutputPointers[static_cast<size_t>(ch)] = channels[ch] + done;
             auto& pieceMidi = mPieceMidi.buffer;
             pieceMidi.clear();
             for (auto it = midi.findNextSamplePosition(done); it != midi.cend(); ++it)
@@ -282,6 +297,7 @@ void AudioEngine::handlePlayingEdge(const TransportPosition& position, bool exte
     mBlockTransport.isPlaying = position.isPlaying;
     mLastBlockPosition.store(position.ppqPosition, std::memory_order_release);
     mLastBlockPlaying.store(position.isPlaying, std::memory_order_release);
+    mLastBlockTempo.store(position.bpm, std::memory_order_release);
     if (mPreviousBlockPlaying && !position.isPlaying)
     {
         // The transport stopped: nothing stays lit by it, and instruments stop sounding.

@@ -23,6 +23,15 @@ void MidiClockSender::send(int32_t offset, uint8_t status, uint8_t data1, uint8_
         mPort->send(offset, status, data1, data2, false);
 }
 
+bool MidiClockSender::sendStopNow() noexcept
+{
+    if (!mRunning)
+        return false;
+    send(0, stopStatus);
+    mRunning = false;
+    return true;
+}
+
 void MidiClockSender::startOrContinueAt(double quarters) noexcept
 {
     if (quarters <= 0.0)

@@ -34,6 +34,10 @@ public:
 
     void emit(const TransportPosition& position, int numSamples, double sampleRate) noexcept override;
 
+    // While no block renders (release, shut-down): sends Stop at once when the clock runs and
+    // marks it stopped. Returns whether a Stop was sent.
+    bool sendStopNow() noexcept;
+
 private:
     void startOrContinueAt(double quarters) noexcept;
     void send(int32_t offset, uint8_t status, uint8_t data1 = 0, uint8_t data2 = 0) noexcept;

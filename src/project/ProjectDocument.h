@@ -103,6 +103,13 @@ public:
     juce::String fileStem() const;
 
     void notifyDocumentStateChanged();
+    // The owner's own start-up values are not the user's edits: the document counts as
+    // unmodified.
+    void clearModified() { mDirty = false; }
+    // Changes the program makes to the project between these calls (tempo following, the
+    // stock kit) do not mark the document modified. Calls nest.
+    void beginQuietChange() { ++mInternalEditDepth; }
+    void endQuietChange() { --mInternalEditDepth; }
     void notifyLoadFinished(const LoadResult& result);
     void notifyChangesDiscarded();
     void markExternalEdit();

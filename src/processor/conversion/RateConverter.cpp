@@ -85,13 +85,21 @@ void RateConverter::reset()
 void RateConverter::process(const float* const* input, int inputChannels, int inputSamples,
                             juce::AudioBuffer<float>& output, int outputSamples, std::uint64_t channelMask)
 {
+    process(input, inputChannels, inputSamples, output.getArrayOfWritePointers(), output.getNumChannels(),
+            output.getNumSamples(), outputSamples, channelMask);
+}
+
+void RateConverter::process(const float* const* input, int inputChannels, int inputSamples,
+                            float* const* output, int outputChannels, int outputCapacity, int outputSamples,
+                            std::uint64_t channelMask)
+{
     const int queueLength = mQueue.getNumSamples();
     const int accepted = input != nullptr && inputChannels > 0
                              ? std::min(std::max(0, queueLength - mWaiting), std::max(0, inputSamples))
                              : 0;
-    const int n = std::min({mQueue.getNumChannels(), output.getNumChannels(), mChannels});
+    const int n = output != nullptr ? std::min({mQueue.getNumChannels(), outputChannels, mChannels}) : 0;
     // The queue holds enough for the prepared block size; never interpolate past it.
-    outputSamples = std::clamp(outputSamples, 0, std::min(mBlockSize, output.getNumSamples()));
+    outputSamples = std::clamp(outputSamples, 0, std::min(mBlockSize, outputCapacity));
     const bool hold = usesHeldSinc();
 
     if (hold && mSilentChannels != 0 && n >= 2)
@@ -120,7 +128,7 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         if (hold && j >= 1 && j <= 63 && (channelMask & (std::uint64_t{1} << j)) == 0)
         {
             mSilentChannels |= std::uint64_t{1} << j;
-            output.clear(j, 0, outputSamples);
+            juce::FloatVectorOperations::clear(output[j], outputSamples);
             continue;
         }
 
@@ -133,7 +141,7 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
                 mAntiAliasFilters[index].processBlock(queue + mWaiting, accepted);
         }
 
-        float* out = output.getWritePointer(j);
+        float* out = output[j];
         if (hold)
         {
             consumed = resampleHeldSinc(mHoldStates[index], mKernelTable.data(), queue, available, out,

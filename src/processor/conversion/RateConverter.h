@@ -44,6 +44,11 @@ public:
     // when its bit returns it continues from channel 0's position with an empty history.
     void process(const float* const* input, int inputChannels, int inputSamples, juce::AudioBuffer<float>& output,
                  int outputSamples, std::uint64_t channelMask = ~std::uint64_t{0});
+    // The same into raw channels (outputChannels pointers, each with room for outputCapacity
+    // samples): no buffer object has to be made for a view of many channels.
+    void process(const float* const* input, int inputChannels, int inputSamples, float* const* output,
+                 int outputChannels, int outputCapacity, int outputSamples,
+                 std::uint64_t channelMask = ~std::uint64_t{0});
 
     // Clears all history and the queue.
     void reset();

@@ -1,0 +1,190 @@
+#include "processor/PluginProcessor.h"
+
+#include "effects/EffectsController.h"
+#include "engine/AudioEngine.h"
+#include "hosting/InstrumentController.h"
+#include "midi/MidiClockSender.h"
+#include "midi/MidiClockTransportSource.h"
+#include "midi/PluginBufferMidiOutputPort.h"
+#include "model/HostParams.h"
+#include "model/Identifiers.h"
+#include "model/MasterStrip.h"
+#include "model/MixPool.h"
+#include "model/MixerGroups.h"
+#include "model/PadManager.h"
+#include "model/SequencerState.h"
+#include "model/SongState.h"
+#include "processor/PluginProcessorSongRecompileTrigger.h"
+#include "processor/Recorder.h"
+#include "processor/settings/OutputRouting.h"
+#include "processor/settings/SettingsStore.h"
+#include "project/AutosaveController.h"
+#include "project/ProjectDocument.h"
+#include "project/ProjectMetadata.h"
+#include "project/TurntableState.h"
+
+#include <thread>
+
+namespace ovra
+{
+namespace
+{
+constexpr int numOutputBuses = 32;
+
+std::unique_ptr<SettingsStore> makeSettingsStore(const juce::PropertiesFile::Options* options)
+{
+    if (options != nullptr)
+        return std::make_unique<SettingsStore>(options->getDefaultFile());
+    return std::make_unique<SettingsStore>();
+}
+} // namespace
+
+juce::String outputPairLabel(int pair)
+{
+    return "Out " + juce::String(2 * pair + 1) + "-" + juce::String(2 * pair + 2);
+}
+
+// Bus 0 is the main pair; buses 1..31 are "Out 3-4" .. "Out 63-64", enabled by default only
+// under a VST3 host.
+juce::AudioProcessor::BusesProperties PluginProcessor::makeBusLayout()
+{
+    const bool enableAuxiliary =
+        juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_VST3;
+    auto buses = BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true);
+    for (int n = 1; n < numOutputBuses; ++n)
+        buses = buses.withOutput(outputPairLabel(n), juce::AudioChannelSet::stereo(), enableAuxiliary);
+    return buses;
+}
+
+PluginProcessor::EditorFactory& PluginProcessor::editorFactory()
+{
+    static EditorFactory factory;
+    return factory;
+}
+
+void PluginProcessor::setEditorFactory(EditorFactory factory)
+{
+    editorFactory() = std::move(factory);
+}
+
+PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOptions)
+    : juce::AudioProcessor(makeBusLayout())
+    , mProjectState(ids::projectState)
+{
+    mPadManager = std::make_unique<PadManager>(mProjectState);
+    mSequencerState = std::make_unique<SequencerState>(mProjectState);
+    mSequencerState->ensure();
+    mSongState = std::make_unique<SongState>(mProjectState);
+    mSongState->ensure();
+    mStoredMixes = std::make_unique<MixPool>(mProjectState);
+    mStoredMixes->ensure();
+    mMixerGroups = std::make_unique<MixerGroups>(mProjectState);
+    mMixerGroups->ensure();
+    mMasterStrip = std::make_unique<MasterStrip>(mProjectState);
+    mMasterStrip->ensure();
+    mMasterStrip->ensureDefaults();
+    mSettingsStore = makeSettingsStore(settingsOptions);
+    mOutputRouting = std::make_unique<OutputRouting>(mProjectState);
+
+    mEngine = std::make_unique<AudioEngine>(*mPadManager);
+    mEngine->republishAllChains();
+
+    mSongRecompileTrigger = std::make_unique<SongRecompileTrigger>(*this);
+    mRecorder = std::make_unique<Recorder>(*mSequencerState, mEditHistory, *mEngine, [this] { publishSequence(); });
+    mRecorder->remainingNoteCapacity = [this] { return mRemainingNoteCapacity.load(); };
+    mRecorder->noteLimitActive = [this] { return getSp1200Mode(); };
+
+    project::ensureMetadata(mProjectState);
+    project::ensureTurntableState(mProjectState);
+    HostParams::ensure(mProjectState);
+
+    applyProjectTempoToEngine();
+    mMasterStrip->setEngine(mEngine.get());
+    pushMixStateToEngine(true);
+    mEngine->applyMetronomeSettings(mSequencerState->getRecorderTree());
+
+    // The MIDI output: the plug-in host's buffer. The standalone build's device port comes
+    // with the MIDI device code.
+    if (!isStandalone())
+    {
+        auto port = std::make_unique<PluginBufferMidiOutputPort>();
+        mPluginBufferPort = port.get();
+        mMidiOutputPort = std::move(port);
+    }
+    mEngine->setMidiOutputPort(mMidiOutputPort.get());
+    mMidiClockSender = std::make_unique<MidiClockSender>(mMidiOutputPort.get());
+    mEngine->setMidiClockSender(mMidiClockSender.get());
+    if (isStandalone())
+    {
+        mMidiClockTransport = std::make_unique<MidiClockTransportSource>();
+        mEngine->setMidiClockTransport(mMidiClockTransport.get());
+    }
+
+    mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager);
+    mInstrumentController = std::make_unique<InstrumentController>(*mPadManager);
+
+    startTimer(100);
+
+    mProjectDocument = std::make_unique<project::ProjectDocument>(*this);
+    if (mProjectDocument->isDirty())
+    {
+        mProjectDocument->clearModified();
+        mProjectDocument->notifyDocumentStateChanged();
+    }
+    mAutosave = std::make_unique<project::AutosaveController>(*mProjectDocument, *mSettingsStore);
+    mAutosave->start();
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    waitForOfflineRenderToEnd();
+    stopTimer();
+
+    if (mEngine != nullptr)
+        mEngine->setMidiIntentSource(nullptr);
+    if (mMidiClockSender != nullptr && mMidiClockSender->isRunning() && mMidiOutputPort != nullptr)
+        mMidiClockSender->sendStopNow();
+    if (mMidiOutputPort != nullptr && mPluginBufferPort != nullptr)
+        mPluginBufferPort->sendAllNotesOff();
+    if (mEngine != nullptr)
+    {
+        mEngine->setMidiOutputPort(nullptr);
+        mEngine->setMidiClockSender(nullptr);
+        mEngine->setMidiClockTransport(nullptr);
+    }
+    mPluginBufferPort = nullptr;
+}
+
+bool PluginProcessor::isStandalone() const noexcept
+{
+    return wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+const juce::String PluginProcessor::getName() const
+{
+    return "Ovra";
+}
+
+bool PluginProcessor::hasEditor() const
+{
+    return static_cast<bool>(editorFactory());
+}
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    if (auto& factory = editorFactory())
+        return factory(*this);
+    return nullptr;
+}
+
+MidiOutputPort* PluginProcessor::getMidiOutputPort() const noexcept
+{
+    return mMidiOutputPort.get();
+}
+
+int PluginProcessor::outputChannelCount() const noexcept
+{
+    const int device = mDeviceOutputChannels.load();
+    return device >= 0 ? device : getTotalNumOutputChannels();
+}
+} // namespace ovra

@@ -1,0 +1,354 @@
+#pragma once
+
+#include "model/EditHistory.h"
+#include "processor/conversion/RateConverter.h"
+#include "project/IProjectProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ovra
+{
+// The name of output pair n (0..31): "Out 1-2", "Out 3-4" .. "Out 63-64".
+juce::String outputPairLabel(int pair);
+
+class AudioEngine;
+class EffectsController;
+class InstrumentController;
+class MasterStrip;
+class MidiClockSender;
+class MidiClockTransportSource;
+class MidiOutputPort;
+class MixPool;
+class MixerGroups;
+class OutputRouting;
+class PadManager;
+class PluginBufferMidiOutputPort;
+class Recorder;
+class SequencerState;
+class SettingsStore;
+class SongState;
+
+namespace project
+{
+class AutosaveController;
+class ProjectDocument;
+} // namespace project
+
+// The one object that owns the whole machine: the project tree and its models, the machine
+// settings, the edit history, the engine with its sequencer, the live recorder, the MIDI
+// output objects, the effects and instrument controllers, and the project document with its
+// autosave. It answers the framework's prepare, process and release calls at the device
+// rate while the engine runs at the machine rate, and routes the engine's output pairs to
+// up to 64 outputs.
+//
+// Members are built in declaration order and freed in reverse; the destructor first
+// silences the audio thread and the MIDI output and undoes the wiring between members.
+// Views hold the processor by reference only.
+//
+// Threads: construction, destruction, prepare, release, the timer and every setter run on
+// the message thread. processBlock runs on the audio thread: it takes no lock it could wait
+// on (one try of the render lock per chunk), allocates nothing and never waits.
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::Timer,
+                        public juce::ChangeListener,
+                        public project::IProjectProcessor
+{
+public:
+    // The editor comes from the user-interface layer, which installs this factory at start-up;
+    // without it the processor has no editor.
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(PluginProcessor&)>;
+    static void setEditorFactory(EditorFactory factory);
+
+    // Null options open the machine settings file; other options name another settings file.
+    explicit PluginProcessor(const juce::PropertiesFile::Options* settingsOptions = nullptr);
+    ~PluginProcessor() override;
+
+    PluginProcessor(const PluginProcessor&) = delete;
+    PluginProcessor& operator=(const PluginProcessor&) = delete;
+
+    //==============================================================================
+    // The framework's audio-processor contract.
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    const juce::String getName() const override;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // Housekeeping (message thread).
+    void timerCallback() override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    //==============================================================================
+    // The owned parts (message thread unless a part says otherwise).
+    AudioEngine& getEngine() override { return *mEngine; }
+    PadManager& getPadManager() override { return *mPadManager; }
+    SettingsStore& getSettingsStore() override { return *mSettingsStore; }
+    EditHistory& getEditHistory() override { return mEditHistory; }
+    juce::ValueTree& getProjectState() override { return mProjectState; }
+    SequencerState& getSequencerState() override { return *mSequencerState; }
+    SongState& getSongState() override { return *mSongState; }
+    MixPool& getStoredMixes() override { return *mStoredMixes; }
+    MixerGroups& getMixerGroups() override { return *mMixerGroups; }
+    MasterStrip& getMasterStrip() override { return *mMasterStrip; }
+    OutputRouting& getOutputRouting() { return *mOutputRouting; }
+    Recorder& getRecorder() { return *mRecorder; }
+    EffectsController& getEffectsController() { return *mEffectsController; }
+    InstrumentController& getInstrumentController() { return *mInstrumentController; }
+    project::ProjectDocument& getProjectDocument() { return *mProjectDocument; }
+    project::AutosaveController& getAutosave() { return *mAutosave; }
+    // The MIDI output the engine writes (a plug-in host's buffer); null while none exists.
+    MidiOutputPort* getMidiOutputPort() const noexcept;
+    PluginBufferMidiOutputPort* getPluginBufferPort() const noexcept { return mPluginBufferPort; }
+    MidiClockSender& getMidiClockSender() { return *mMidiClockSender; }
+    // The transport that follows incoming MIDI clock; null in a plug-in build.
+    MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport.get(); }
+
+    // True when the framework's wrapper is the standalone application.
+    bool isStandalone() const noexcept;
+
+    //==============================================================================
+    // Audio callback state as the message thread sees it.
+    double getDeviceSampleRate() const noexcept { return mDeviceSampleRate; }
+    int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
+    double getEngineSampleRate() const noexcept { return mEngineSampleRate; }
+    double getHostTempo() const noexcept { return mHostTempo.load(std::memory_order_relaxed); }
+    // Written by the standalone multi-output player when the device starts; -1 uses the total
+    // of the output buses.
+    void setDeviceOutputChannelCount(int channels) noexcept { mDeviceOutputChannels.store(channels); }
+    int getDeviceOutputChannelCount() const noexcept { return mDeviceOutputChannels.load(); }
+    // The number of output channels the callback serves.
+    int outputChannelCount() const noexcept;
+    // The MIDI clock sync source is external (its settings applier writes it).
+    void setFollowExternalClock(bool follow) noexcept { mFollowExternalClock.store(follow); }
+    bool isFollowingExternalClock() const noexcept { return mFollowExternalClock.load(); }
+    // The output pair that carries the main mix (its settings applier writes it).
+    void setMainOutputChannel(int channel);
+    int getMainOutputChannel() const noexcept { return mMainOutputChannel; }
+
+    // Output routing. Output-bus numbers count the processor's outputs, channels 0 and 1
+    // always the main pair. In the standalone application with the main pair on device
+    // channels m and m + 1 (m even, m + 1 below the output count), device channels 0 and 1
+    // take bus numbers m and m + 1; every other channel keeps its number.
+    struct OutputChoice
+    {
+        int bus = 0;
+        int width = 2;
+        juce::String name;
+    };
+    // The first device channel of the main pair (0 in a plug-in).
+    int mainPairDeviceChannel() const;
+    // The output bus that the device channel plays, and the reverse (the same swap).
+    int outputBusOfDeviceChannel(int deviceChannel) const;
+    // The group numbers 1..32 that at least one pad is assigned to, ascending.
+    std::vector<int> groupChannelList() const;
+    // The outputs a group can be sent to: the main pair, the other pairs, then every channel.
+    std::vector<OutputChoice> outputChannelPairNames() const;
+
+    // A change of the engine rate asks for a re-prepare, done by the next timer tick.
+    void requestReprepare() override { mPreparePending.store(true); }
+    bool isReprepareRequested() const noexcept { return mPreparePending.load(); }
+    // Message thread: re-prepares at the device rate when one was requested; false when
+    // nothing was done.
+    bool applyPendingPrepareNow();
+    void applyPendingPrepare() override { applyPendingPrepareNow(); }
+    double getLastPreparedRate() override { return mDeviceSampleRate; }
+
+    // Offline render: the message thread hands the engine to an export, which holds the
+    // render lock while it drives the engine and ends with endOfflineRender.
+    void beginOfflineRender();
+    void endOfflineRender();
+    bool isRenderingOffline() override { return mOfflineRendering.load(); }
+    bool isOfflineRenderAbortRequested() const noexcept { return mOfflineRenderAbort.load(); }
+    juce::SpinLock& getRenderLock() noexcept { return mRenderLock; }
+
+    //==============================================================================
+    // Model pushes (message thread).
+    void pushMixStateToEngine(bool applyImmediately) override;
+    void applyProjectTempoToEngine() override;
+    void pushOutputRoutingToEngine() override;
+    void publishSequence() override;
+    void applyActiveSegmentTimeSignature() override;
+    // Rebuilds (song mode) or resets the chains of the stored mixes the active song names.
+    void refreshSongMixChains();
+    // The machine face's song-mode switch: publishing plays the active song while it is on.
+    void setSongModeOn(bool on) noexcept { mSongModeOn.store(on); }
+    bool isSongModeOn() const noexcept { return mSongModeOn.load(); }
+
+    // Project tempo and machine mode.
+    double getProjectBpm();
+    void setProjectBpm(double bpm);
+    int getSp1200Mode() override;
+    // Rewrites the open project to the machine's limits (tempo, grid, swing, step overrides,
+    // pad decay and, when asked, the pad filter stages); returns how many pads had their
+    // decay reset.
+    int conformProjectToMachineMode(bool refreshPadFilters);
+    void conformProjectToMachineMode() override { conformProjectToMachineMode(false); }
+    // Every pad's filter stage from its output channel.
+    void applyPadFilterTypes();
+    // Machine samples a new sound on the pad may still use: -1 when no machine mode is on,
+    // 2147483647 when the kit cannot be measured yet.
+    int sp1200RegionAllowanceSpSamples(int pad);
+
+    //==============================================================================
+    // Hooks of the front panel and the machine targets.
+    void setPlaying(bool want);
+    bool isPlaying();
+    void setRecordArmed(bool want);
+    bool isRecordArmed();
+    int swingIndex();
+    void setSwingIndex(int index);
+    // Every pad falls silent (the machine face's run/stop override).
+    void stopAllPads();
+    // The hits that still fit in the machine's sequence memory (written by the main view).
+    void setRemainingNoteCapacity(int capacity) noexcept { mRemainingNoteCapacity.store(capacity); }
+    int getRemainingNoteCapacity() const noexcept { return mRemainingNoteCapacity.load(); }
+
+    // Installed by the machine face after construction; each may stay empty.
+    std::function<void()> faceRecordToggle;
+    std::function<bool()> faceRecordQuery;
+    std::function<bool()> faceRunStopOverride;
+    std::function<void()> faceSwingChanged;
+    // Called after a machine-mode change conformed the project (with the new mode).
+    std::function<void(int)> onMachineModeConformed;
+
+    //==============================================================================
+    // project::IProjectProcessor: what the document asks of the rest of the processor.
+    bool getEffectiveOutputStageEnabled() override;
+    void setOutputStageEnabled(bool enabled) override;
+    float getMasterMixGain() override;
+    void setMasterMixGain(float gain) override;
+    int getEngineRate() override;
+    int getTurntablePad() override;
+    void restoreMachineOutputStage() override;
+    void applyProjectOutputStageOverride(const juce::ValueTree& projectSettings) override;
+    void stopLiveSampling() override;
+    bool isRecorderRecording() override;
+    void stopRecorder() override;
+    void advanceSampleCacheGeneration() override;
+    void captureHostedStates() override;
+    void detachAllChains() override;
+    bool hasInstrumentController() override { return mInstrumentController != nullptr; }
+    void dropPadInstrument(int pad) override;
+    void rebindAllChains() override;
+    void rebuildAllPadInstruments() override;
+    void raiseNextEffectInstanceId(int64_t atLeast) override;
+    void beginStateRestore() override;
+    void endStateRestore() override;
+    std::array<float, HostSlotMappingSnapshot::slotCount> macroMapSnapshot() override;
+    void setMacroMap(const HostSlotMappingSnapshot& map) override;
+    void syncHostSlotsFromTargets(bool notifyHost) override;
+    void applyTurntableToEngine(const project::TurntableMixerValues& values) override;
+    bool holdsProjectSettings() override;
+    void setHoldsProjectSettings(bool holds) override;
+    project::HeldOriginals getHeldOriginals() override;
+    void setHeldOriginals(const project::HeldOriginals& originals) override;
+    std::shared_ptr<const project::UnresolvedReceipts> getUnresolvedReceipts() override;
+    std::shared_ptr<const project::History> getHistory() override;
+    void adoptReadResults(std::shared_ptr<const project::UnresolvedReceipts> receipts,
+                          std::set<juce::String> keptReceipts,
+                          std::shared_ptr<const project::History> history) override;
+    int countRestorableCheckpoints(const project::History& history) override;
+    bool isStandaloneApplication() override { return isStandalone(); }
+    bool padLoadInFlight() override;
+    bool anyPadBusy() override;
+    void cancelPendingStockKitLoad() override { mStockKitRequested.store(false); }
+
+    class SongRecompileTrigger;
+
+private:
+    class BlockMidiWriter;
+
+    // The main pair and 31 further stereo output buses.
+    static BusesProperties makeBusLayout();
+
+    void renderChunk(float* const* channels, int numChannels, int numSamples, juce::MidiBuffer& midi) noexcept;
+    void chooseTransport() noexcept;
+    void waitForOfflineRenderToEnd();
+    void takeRenderLockSpinning();
+    void followTempo();
+
+    // Declaration order is construction order (the destructor frees in reverse).
+    std::atomic<double> mHostTempo{0.0};
+    std::atomic<int> mDeviceOutputChannels{-1};
+    juce::ValueTree mProjectState;
+    std::unique_ptr<PadManager> mPadManager;
+    std::unique_ptr<SequencerState> mSequencerState;
+    std::unique_ptr<SongState> mSongState;
+    std::unique_ptr<MixPool> mStoredMixes;
+    std::unique_ptr<MixerGroups> mMixerGroups;
+    std::unique_ptr<MasterStrip> mMasterStrip;
+    std::unique_ptr<SettingsStore> mSettingsStore;
+    std::unique_ptr<OutputRouting> mOutputRouting;
+    int mMainOutputChannel = 0;
+
+    // Audio callback state.
+    double mDeviceSampleRate = 0.0;
+    int mPreparedBlockSize = 0;
+    double mEngineSampleRate = 26040.0;
+    RateConverter mOutputConverter;
+    juce::AudioBuffer<float> mRenderBuffer;
+    // Channel pointer arrays for the chunk views, sized at prepare (views of many channels
+    // would otherwise allocate on the audio thread).
+    std::vector<float*> mChunkChannels;
+    std::vector<float*> mRenderChannels;
+    juce::MidiBuffer mEngineMidi;
+    juce::MidiBuffer mChunkMidi;
+    juce::MidiBuffer mCollectedMidi;
+    int mChunkOffset = 0;
+    juce::SpinLock mRenderLock;
+    std::atomic<bool> mPreparePending{false};
+    std::atomic<bool> mOfflineRendering{false};
+    std::atomic<bool> mOfflineRenderAbort{false};
+    bool mRestoringState = false;
+    std::optional<int> mPendingLatency;
+
+    EditHistory mEditHistory;
+    std::unique_ptr<MidiOutputPort> mMidiOutputPort;
+    PluginBufferMidiOutputPort* mPluginBufferPort = nullptr;
+    std::unique_ptr<MidiClockSender> mMidiClockSender;
+    std::unique_ptr<MidiClockTransportSource> mMidiClockTransport;
+    std::atomic<bool> mFollowExternalClock{false};
+    std::atomic<bool> mSongModeOn{false};
+    std::unique_ptr<AudioEngine> mEngine;
+    std::unique_ptr<project::ProjectDocument> mProjectDocument;
+    std::unique_ptr<project::AutosaveController> mAutosave;
+    std::optional<juce::String> mPendingProjectNotice;
+    std::unique_ptr<SongRecompileTrigger> mSongRecompileTrigger;
+    std::unique_ptr<Recorder> mRecorder;
+    std::unique_ptr<EffectsController> mEffectsController;
+    std::unique_ptr<InstrumentController> mInstrumentController;
+    // The effect instance ids a read project has used (new effects number above them).
+    int64_t mNextEffectInstanceId = 0;
+    std::atomic<int> mRemainingNoteCapacity{2147483647};
+    bool mFirstPrepareDone = false;
+    std::atomic<bool> mStockKitRequested{false};
+    // The default of the control surface's LED colour setting; nothing reads it yet.
+    juce::String mApcLedColour{"green"};
+
+    static EditorFactory& editorFactory();
+};
+} // namespace ovra

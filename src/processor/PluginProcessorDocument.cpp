@@ -1,0 +1,155 @@
+#include "processor/PluginProcessor.h"
+
+#include "engine/AudioEngine.h"
+#include "hosting/InstrumentController.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "processor/Recorder.h"
+#include "project/History.h"
+#include "project/ProjectDocument.h"
+
+namespace ovra
+{
+// What the project document asks of the processor while it captures or applies a project.
+
+float PluginProcessor::getMasterMixGain()
+{
+    return mEngine->getMasterOutputGain();
+}
+
+void PluginProcessor::setMasterMixGain(float gain)
+{
+    mEngine->setMasterOutputGain(gain);
+}
+
+int PluginProcessor::getEngineRate()
+{
+    const double prepared = mEngine->getEngineRate();
+    return prepared > 0.0 ? static_cast<int>(prepared) : static_cast<int>(mEngine->getEngineSettings().machineRate);
+}
+
+int PluginProcessor::getTurntablePad()
+{
+    return mEngine->getTurntableDeck().getDeckPad();
+}
+
+void PluginProcessor::applyTurntableToEngine(const project::TurntableMixerValues& values)
+{
+    auto& deck = mEngine->getTurntableDeck();
+    deck.setDeckPad(values.selectedPad);
+    deck.setCrossfader(values.crossfaderPosition);
+    deck.setCrossfaderCurve(values.crossfaderCurve);
+    deck.setCrossfaderReverse(values.crossfaderHamster);
+    deck.setUpfader(0, values.upfaderCh1);
+    deck.setUpfader(1, values.upfaderCh2);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int band = 0; band < 3; ++band)
+            deck.setEq(channel, band, values.eq[static_cast<size_t>(channel * 3 + band)]);
+    deck.setMixerOn(values.engaged);
+}
+
+bool PluginProcessor::isRecorderRecording()
+{
+    return mRecorder->isRecording();
+}
+
+void PluginProcessor::stopRecorder()
+{
+    mRecorder->stop();
+}
+
+void PluginProcessor::advanceSampleCacheGeneration()
+{
+    mEngine->getSampleCache().advanceSettingsGeneration();
+}
+
+// Built-in effects keep every value in the project tree, and no hosted plug-in state lives
+// outside it: there is nothing to copy into the tree before a capture.
+void PluginProcessor::captureHostedStates()
+{
+}
+
+// The running chains hold no reference into the project tree; the chains are built again
+// from the new trees by rebindAllChains.
+void PluginProcessor::detachAllChains()
+{
+}
+
+void PluginProcessor::dropPadInstrument(int pad)
+{
+    mInstrumentController->applyInstrument(pad, juce::ValueTree());
+}
+
+void PluginProcessor::rebindAllChains()
+{
+    mEngine->rebuildAllEffectChains();
+    mEngine->republishAllChains();
+}
+
+void PluginProcessor::rebuildAllPadInstruments()
+{
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const auto instrument = mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument);
+        if (instrument.isValid())
+            mInstrumentController->applyInstrument(pad, instrument);
+    }
+}
+
+void PluginProcessor::raiseNextEffectInstanceId(int64_t atLeast)
+{
+    mNextEffectInstanceId = std::max(mNextEffectInstanceId, atLeast);
+}
+
+std::shared_ptr<const project::UnresolvedReceipts> PluginProcessor::getUnresolvedReceipts()
+{
+    return mProjectDocument->unresolvedReceipts();
+}
+
+std::shared_ptr<const project::History> PluginProcessor::getHistory()
+{
+    return mProjectDocument->history();
+}
+
+void PluginProcessor::adoptReadResults(std::shared_ptr<const project::UnresolvedReceipts> receipts,
+                                       std::set<juce::String> keptReceipts,
+                                       std::shared_ptr<const project::History> history)
+{
+    mProjectDocument->setUnresolvedReceipts(std::move(receipts), std::move(keptReceipts));
+    mProjectDocument->replaceHistory(std::move(history));
+}
+
+int PluginProcessor::countRestorableCheckpoints(const project::History& history)
+{
+    int count = 0;
+    for (const auto& checkpoint : history.checkpoints)
+        if (checkpoint != nullptr && history.blobsAvailableFor(*checkpoint))
+            ++count;
+    return count;
+}
+
+bool PluginProcessor::padLoadInFlight()
+{
+    auto& cache = mEngine->getSampleCache();
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const auto& parameters = mPadManager->padParameters(pad);
+        if (parameters.isLoading())
+            return true;
+        const auto id = parameters.getTree().getProperty(ids::sampleId).toString();
+        if (id.isNotEmpty() && cache.getBuffer(id) == nullptr)
+            return true;
+    }
+    return false;
+}
+
+bool PluginProcessor::anyPadBusy()
+{
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        if (mPadManager->padParameters(pad).isLoading())
+            return true;
+    }
+    return false;
+}
+} // namespace ovra

@@ -1,0 +1,152 @@
+#include "processor/PluginProcessor.h"
+
+#include "effects/EffectsController.h"
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
+#include "model/MachineMode.h"
+#include "model/MasterStrip.h"
+#include "model/MixerGroups.h"
+#include "model/PadManager.h"
+#include "model/SequencerState.h"
+#include "model/SongState.h"
+#include "model/StripField.h"
+#include "project/ProjectDocument.h"
+#include "sequencer/ActiveSegmentTimeSignature.h"
+#include "sequencer/ProjectSequencingLookups.h"
+#include "sequencer/SequencePublisher.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ovra
+{
+namespace
+{
+constexpr double defaultBpm = 90.0;
+
+// Equal within a relative step of the larger magnitude (or the smallest normal double);
+// values that are not finite are equal only when they compare equal.
+bool temposEqual(double a, double b) noexcept
+{
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return a == b;
+    const double difference = std::abs(a - b);
+    return difference <= std::numeric_limits<double>::min() ||
+           difference <= std::numeric_limits<double>::epsilon() * std::max(std::abs(a), std::abs(b));
+}
+} // namespace
+
+void PluginProcessor::timerCallback()
+{
+    mEngine->runHousekeeping(static_cast<uint64_t>(juce::Time::getMillisecondCounterHiRes()));
+    mEngine->getChainRegistry().rebuildDirty();
+    followTempo();
+    applyPendingPrepareNow();
+
+    if (mStockKitRequested.exchange(false))
+    {
+        mProjectDocument->beginQuietChange();
+        mEngine->loadStockSamples();
+        mProjectDocument->endQuietChange();
+    }
+}
+
+void PluginProcessor::followTempo()
+{
+    double followed = 0.0;
+    if (mEngine->isTransportExternal())
+        followed = mEngine->getLastBlockTempo();
+    else if (!isStandalone() && mEngine->getInternalTransport().playing.load())
+        followed = mHostTempo.load(std::memory_order_relaxed);
+    else
+        return;
+    if (!(followed > 0.0))
+        return;
+
+    const double compared = freeTempoRange.clamp(followed);
+    if (temposEqual(getProjectBpm(), compared))
+        return;
+    mProjectDocument->beginQuietChange();
+    setProjectBpm(followed);
+    mProjectDocument->endQuietChange();
+}
+
+void PluginProcessor::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    // The plug-in list this listens to comes with the plug-in settings; no other broadcaster
+    // is registered.
+}
+
+void PluginProcessor::pushMixStateToEngine(bool applyImmediately)
+{
+    AudioEngine::PadRenderer::StripRows rows;
+    rows.fill(ChannelStrip::neutralValues);
+
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const auto& tree = mPadManager->padParameters(pad).getTree();
+        auto& row = rows[static_cast<size_t>(pad)];
+        row[0] = 0.0f;
+        for (int field = 1; field < stripFieldCount; ++field)
+        {
+            const auto f = static_cast<StripField>(field);
+            row[static_cast<size_t>(field)] =
+                static_cast<float>(tree.getProperty(stripFieldProperty(f), stripFieldDefault(f)));
+        }
+    }
+    for (int group = MixerGroups::firstGroup; group <= MixerGroups::lastGroup; ++group)
+    {
+        auto& row = rows[static_cast<size_t>(AudioEngine::PadRenderer::groupRow(group))];
+        for (int field = 0; field < stripFieldCount; ++field)
+            row[static_cast<size_t>(field)] = mMixerGroups->getStripParam(group, static_cast<StripField>(field));
+    }
+    ChannelStrip::Values master = ChannelStrip::neutralValues;
+    for (int field = 0; field < stripFieldCount - 1; ++field)
+        master[static_cast<size_t>(field)] = mMasterStrip->getParam(static_cast<StripField>(field));
+    master[static_cast<size_t>(stripFieldCount - 1)] =
+        mMasterStrip->getEngine() != nullptr ? mEngine->getMasterOutputGain() : 1.0f;
+    rows[static_cast<size_t>(AudioEngine::PadRenderer::masterRow)] = master;
+
+    mEngine->getRenderer().setStripValues(rows, applyImmediately);
+    mEngine->getMasterStage().setMasterValues(master);
+}
+
+void PluginProcessor::applyProjectTempoToEngine()
+{
+    const auto metadata = mProjectState.getChildWithName(ids::metadata);
+    double bpm = metadata.isValid() ? static_cast<double>(metadata.getProperty(ids::bpm, defaultBpm)) : defaultBpm;
+    if (!(bpm > 0.0))
+        bpm = defaultBpm;
+    mEngine->getInternalTransport().bpm.store(bpm);
+}
+
+void PluginProcessor::publishSequence()
+{
+    SequencePublishContext context;
+    context.engine = &mEngine->getSequencerEngine();
+    context.sequencer = mSequencerState.get();
+    context.songs = mSongState.get();
+    context.root = mProjectState;
+    context.songModeOn = mSongModeOn.load();
+    context.refreshSongMixChains = [this] { refreshSongMixChains(); };
+    ovra::publishSequence(context);
+}
+
+void PluginProcessor::refreshSongMixChains()
+{
+    auto& registry = mEngine->getChainRegistry();
+    const auto& songs = mSongState->getSongsTree();
+    if (mSongModeOn.load() && songs.getNumChildren() > 0 && mSongState->songHasSteps(mSongState->getActiveSong()))
+    {
+        registry.rebuild(activeSongTree(*mSongState), mProjectState.getChildWithName(ids::mixes),
+                         mEngine->getBlockSize(), mEngine->getEngineRate());
+        return;
+    }
+    registry.reset();
+}
+
+void PluginProcessor::applyActiveSegmentTimeSignature()
+{
+    ovra::applyActiveSegmentTimeSignature(mSequencerState->getSequencerTree(), mEngine->getInternalTransport());
+}
+} // namespace ovra
