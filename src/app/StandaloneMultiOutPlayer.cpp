@@ -1,5 +1,7 @@
 #include "app/StandaloneMultiOutPlayer.h"
 
+#include "processor/PluginProcessor.h"
+
 #include <cstring>
 
 namespace ovra
@@ -11,11 +13,20 @@ constexpr size_t midiBytesReserved = 4096;
 } // namespace
 
 StandaloneMultiOutPlayer::StandaloneMultiOutPlayer(juce::AudioProcessor& processor,
-                                                   std::atomic<int>& mainOutputChannel,
-                                                   std::atomic<int>& deviceOutputCount)
-    : mProcessor(processor), mMainOutputChannel(mainOutputChannel), mDeviceOutputCount(deviceOutputCount)
+                                                   std::function<int()> mainOutputChannel,
+                                                   std::function<void(int)> setDeviceOutputCount)
+    : mProcessor(processor)
+    , mMainOutputChannel(std::move(mainOutputChannel))
+    , mSetDeviceOutputCount(std::move(setDeviceOutputCount))
 {
     mMidi.ensureSize(midiBytesReserved);
+}
+
+StandaloneMultiOutPlayer::StandaloneMultiOutPlayer(PluginProcessor& processor)
+    : StandaloneMultiOutPlayer(
+          processor, [&processor] { return processor.getMainOutputChannel(); },
+          [&processor](int count) { processor.setDeviceOutputChannelCount(count); })
+{
 }
 
 StandaloneMultiOutPlayer::~StandaloneMultiOutPlayer() = default;
@@ -43,7 +54,7 @@ void StandaloneMultiOutPlayer::audioDeviceIOCallbackWithContext(const float* con
                                                                 const juce::AudioIODeviceCallbackContext&)
 {
     const int n = juce::jlimit(0, maxOutputs, numOutputChannels);
-    int m = mMainOutputChannel.load(std::memory_order_relaxed);
+    int m = mMainOutputChannel();
     if (m < 0 || (m % 2) != 0 || m + 1 >= n)
         m = 0;
 
@@ -82,7 +93,7 @@ void StandaloneMultiOutPlayer::audioDeviceAboutToStart(juce::AudioIODevice* devi
     const int outputs = juce::jmin(maxOutputs, device->getActiveOutputChannels().countNumberOfSetBits());
 
     prepareViews(outputs, blockSize);
-    mDeviceOutputCount.store(outputs);
+    mSetDeviceOutputCount(outputs);
     mProcessor.setRateAndBufferSizeDetails(rate, blockSize);
     mProcessor.prepareToPlay(rate, blockSize);
 }

@@ -4,14 +4,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <mutex>
 
-class PluginProcessor;
-
 namespace ovra
 {
+class PluginProcessor;
+
 // The audio device callback of the standalone program: runs the processor once per device
 // block on up to 64 device outputs at once. The processor always writes its main pair to its
 // channels 0 and 1; the player swaps that pair with the device outputs chosen as main output,
@@ -26,10 +27,12 @@ class StandaloneMultiOutPlayer : public juce::AudioIODeviceCallback
 public:
     static constexpr int maxOutputs = 64;
 
-    // `mainOutputChannel` is read once per block; `deviceOutputCount` is written before
-    // each prepare. Both belong to the processor and outlive the player.
-    StandaloneMultiOutPlayer(juce::AudioProcessor& processor, std::atomic<int>& mainOutputChannel,
-                             std::atomic<int>& deviceOutputCount);
+    // `mainOutputChannel` is asked once per block (on the audio thread: it must neither lock
+    // nor allocate); `setDeviceOutputCount` is told the active outputs before each prepare.
+    StandaloneMultiOutPlayer(juce::AudioProcessor& processor, std::function<int()> mainOutputChannel,
+                             std::function<void(int)> setDeviceOutputCount);
+    // The program's processor: its main output channel and device output count.
+    explicit StandaloneMultiOutPlayer(PluginProcessor& processor);
     ~StandaloneMultiOutPlayer() override;
 
     void audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
@@ -50,8 +53,8 @@ private:
     void rebuildView(int channels, int samples);
 
     juce::AudioProcessor& mProcessor;
-    std::atomic<int>& mMainOutputChannel;
-    std::atomic<int>& mDeviceOutputCount;
+    std::function<int()> mMainOutputChannel;
+    std::function<void(int)> mSetDeviceOutputCount;
 
     std::mutex mStartStopMutex;
     // Audio thread (and the start, while no block runs).

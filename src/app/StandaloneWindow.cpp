@@ -3,6 +3,7 @@
 #include "app/AboutPanel.h"
 #include "app/WindowSettings.h"
 #include "model/EditHistory.h"
+#include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -46,6 +47,13 @@ StandaloneWindow::StandaloneWindow(juce::StandalonePluginHolder* holder, juce::P
               {
                   parts.deviceManager = &holder->deviceManager;
                   parts.processor = holder->processor.get();
+                  if (auto* processor = dynamic_cast<ovra::PluginProcessor*>(parts.processor))
+                  {
+                      parts.editHistory = &processor->getEditHistory();
+                      parts.document = &processor->getProjectDocument();
+                      parts.autosave = &processor->getAutosave();
+                      parts.projectState = [processor] { return processor->getProjectState(); };
+                  }
               }
               return parts;
           }(),

@@ -126,6 +126,9 @@ public:
     // Ends the program; the framework's quit unless replaced (tests count the calls).
     std::function<void()> quitApplication;
 
+    // The message boxes and file dialogs the window and the start-up prompts use.
+    ovra::ShellDialogs& dialogs() { return *mDialogs; }
+
     // State, for the application object and tests.
     AppMenuBarModel& menuModel() { return mMenuModel; }
     DiscardFlowState discardFlowState() const { return mDiscardFlowState; }

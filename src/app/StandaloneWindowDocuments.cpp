@@ -8,6 +8,8 @@
 #include "project/LegacyProjects.h"
 #include "project/ProjectFolders.h"
 
+#include <iostream>
+
 namespace
 {
 using Verb = ovra::project::UnsavedChangesFlow::Verb;
@@ -85,6 +87,7 @@ void StandaloneWindow::confirmDiscardThen(Verb verb, const juce::String& verbTex
     if (mDocument->isDirty())
     {
         mDiscardFlowState = DiscardFlowState::Prompting;
+        std::cerr << "[Ovra:Window] unsaved changes: asking before " << verbText << std::endl;
         const auto name = projectName().isEmpty() ? juce::String("Untitled") : projectName();
         juce::Component::SafePointer<StandaloneWindow> self(this);
         mDialogs->ask(Icon::question, "Unsaved changes",

@@ -65,7 +65,8 @@ struct Rig
     SignatureProcessor processor;
     std::atomic<int> mainOutput{0};
     std::atomic<int> outputCount{-1};
-    ovra::StandaloneMultiOutPlayer player{processor, mainOutput, outputCount};
+    ovra::StandaloneMultiOutPlayer player{processor, [this] { return mainOutput.load(); },
+                                          [this](int count) { outputCount.store(count); }};
 };
 
 // Runs one block on `outputs` device outputs (each prefilled with the marker) and returns what
