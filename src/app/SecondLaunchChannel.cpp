@@ -1,5 +1,7 @@
 #include "app/SecondLaunchChannel.h"
 
+#include "platform/SettingsFolder.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cerrno>
@@ -56,7 +58,9 @@ juce::File SecondLaunchChannel::socketPath()
         folder.createDirectory();
         ::chmod(folder.getFullPathName().toRawUTF8(), 0700);
     }
-    return folder.getChildFile("ovra-instance.sock");
+    // Programs that share a settings folder are one installation: one socket per folder.
+    const auto settings = platform::settingsFolder().getFullPathName();
+    return folder.getChildFile("ovra-" + juce::String::toHexString(settings.hashCode64()) + ".sock");
 }
 
 SecondLaunchChannel::SecondLaunchChannel(std::function<void(const juce::String&)> onCommandLine)

@@ -11,6 +11,7 @@ namespace ovra
 // Hands the command line of a second launch to the running application through a socket that
 // only this user can reach ($XDG_RUNTIME_DIR, else a private folder in the temporary folder).
 // The running application listens; a second launch sends its command line and ends.
+// Programs with different settings folders (tests, portable set-ups) do not meet.
 class SecondLaunchChannel
 {
 public:

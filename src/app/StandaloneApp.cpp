@@ -76,6 +76,7 @@ StandaloneApp::StandaloneApp() = default;
 
 StandaloneApp::~StandaloneApp()
 {
+    mAlive.reset();
     shutdown();
 }
 
@@ -182,12 +183,18 @@ void StandaloneApp::initialise(const juce::String& commandLine)
 
         ovra::StartupPrompts::Context context;
         context.window = mMainWindow.get();
-        context.settings = [this]() -> ovra::SettingsStore* {
-            auto* live = programProcessor(mHolder.get());
+        const std::weak_ptr<bool> alive = mAlive;
+        context.settings = [this, alive]() -> ovra::SettingsStore* {
+            auto* live = alive.expired() ? nullptr : programProcessor(mHolder.get());
             return live != nullptr ? &live->getSettingsStore() : nullptr;
         };
-        context.markReadyForDocuments = [this] { markReadyForDocuments(); };
-        context.takePendingDocument = [this] { return takePendingDocument(); };
+        context.markReadyForDocuments = [this, alive] {
+            if (!alive.expired())
+                markReadyForDocuments();
+        };
+        context.takePendingDocument = [this, alive] {
+            return alive.expired() ? juce::String() : takePendingDocument();
+        };
         ovra::StartupPrompts::start(context, snapshot);
     }
     else

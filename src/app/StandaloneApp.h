@@ -69,6 +69,8 @@ private:
     std::unique_ptr<QuitSignalWatcher> mQuitSignals;
     std::unique_ptr<ovra::SecondLaunchChannel> mSecondLaunch;
     bool mShutDown = false;
+    // Posted start-up steps hold a weak share of this and stop once the application is gone.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 // The application factory that main installs.
