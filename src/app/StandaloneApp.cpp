@@ -3,6 +3,7 @@
 #include "app/CommandLineDocument.h"
 #include "app/SecondLaunchChannel.h"
 #include "app/StartupPrompts.h"
+#include "app/WindowSettings.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
@@ -117,7 +118,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
 
     // 3. The user settings file; no processor state is restored from it.
     mUserSettings = std::make_unique<juce::PropertiesFile>(ovra::platform::settingsFile(), ovra::settingsFileOptions());
-    mUserSettings->removeValue("filterState");
+    ovra::changeSettingsFileLocked(*mUserSettings, [](juce::PropertiesFile& file) { file.removeValue("filterState"); });
 
     // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.
     juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
@@ -243,10 +244,27 @@ void StandaloneApp::shutdown()
         mHolder.reset();
     }
 
-    // 5. The settings file; pending changes are written as it closes.
+    // 5. The settings file. The machine settings store wrote the same file meanwhile: only the
+    // holder's own keys are laid over what the file holds now, never this copy's stale rest.
     if (mUserSettings != nullptr)
     {
-        mUserSettings->saveIfNeeded();
+        if (mUserSettings->needsToBeSaved())
+        {
+            juce::StringPairArray holderKeys;
+            for (const char* key : {"audioSetup", "shouldMuteInput"})
+                if (mUserSettings->containsKey(key))
+                    holderKeys.set(key, mUserSettings->getValue(key));
+            ovra::changeSettingsFileLocked(*mUserSettings, [&holderKeys](juce::PropertiesFile& file) {
+                for (const char* key : {"audioSetup", "shouldMuteInput"})
+                {
+                    if (holderKeys.containsKey(key))
+                        file.setValue(key, holderKeys[key]);
+                    else
+                        file.removeValue(key);
+                }
+            });
+        }
+        mUserSettings->setNeedsToBeSaved(false);
         mUserSettings.reset();
     }
     mScannerChild.reset();

@@ -2,7 +2,10 @@
 // (the device manager finds none, or the test's JACK server when one is named).
 #include "app/StandaloneApp.h"
 
+#include "model/Identifiers.h"
 #include "platform/SettingsFolder.h"
+#include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
 #include "support/MessagePump.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -71,5 +74,28 @@ TEST(StandaloneApp, ASecondLaunchOpensItsDocumentOnlyOnceReady)
     app.reset();
     ovra::test::deliverQueuedMessages();
     folder.deleteRecursively();
+}
+} // namespace
+
+namespace
+{
+// The machine settings store and the application's copy of the settings file write the same
+// file: closing the copy at shut-down must not put back what the file held at start-up.
+TEST(StandaloneApp, ShutDownKeepsMachineSettingsChangedWhileRunning)
+{
+    ovra::platform::settingsFile().deleteFile(); // the holder's keys are new: its copy must save
+    auto app = std::make_unique<StandaloneApp>();
+    app->initialise({});
+    auto* processor = dynamic_cast<ovra::PluginProcessor*>(app->holder()->processor.get());
+    ASSERT_NE(processor, nullptr);
+    processor->getSettingsStore().set(ovra::ids::updateDismissedVersion, "9.9.9");
+    app->shutdown();
+    app.reset();
+    ovra::test::deliverQueuedMessages();
+
+    ovra::SettingsStore reread(ovra::platform::settingsFile());
+    reread.load();
+    EXPECT_EQ(reread.get(ovra::ids::updateDismissedVersion).toString(), "9.9.9");
+    EXPECT_TRUE(reopenSettings()->containsKey("shouldMuteInput"));
 }
 } // namespace
