@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <cerrno>
 #include <sys/wait.h>
 
 namespace
@@ -64,7 +65,8 @@ juce::MemoryBlock request(const std::string& format, const std::string& file)
     return juce::MemoryBlock(bytes.data(), bytes.size());
 }
 
-// Reaps the child and returns its exit status, or -1 when it did not end within `seconds`.
+// Reaps the child (a child of this process, or one it is about to adopt) and returns its exit
+// status, or -1 when it did not end within `seconds`.
 int exitStatusOf(pid_t pid, double seconds)
 {
     const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
@@ -74,8 +76,8 @@ int exitStatusOf(pid_t pid, double seconds)
         const auto done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (done < 0)
-            return -2;
+        if (done < 0 && errno != ECHILD)
+            return -2; // ECHILD: not adopted yet
         juce::Thread::sleep(5);
     }
     return -1;
@@ -134,5 +136,37 @@ TEST(PluginScannerChild, APluginThatCrashesEndsTheChildWithStatusSeventyAndLeave
     EXPECT_FALSE(child.coordinator.next(1).has_value()); // no reply came
     EXPECT_EQ(marker.loadFileAsString(), OVRA_CRASHING_VST3);
     marker.deleteFile();
+}
+} // namespace
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+namespace
+{
+// The coordinator dies without a word: its scanner child, adopted by this test (a child
+// subreaper), ends with status 0 within a second.
+TEST(PluginScannerChild, AKilledCoordinatorEndsTheChildWithStatusZeroWithinASecond)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    juce::ChildProcess coordinator;
+    ASSERT_TRUE(coordinator.start(juce::StringArray{OVRA_SCAN_COORDINATOR, OVRA_PROGRAM}, juce::ChildProcess::wantStdOut));
+
+    // The coordinator prints the child's process id once the child has connected.
+    std::string line;
+    const auto until = juce::Time::getMillisecondCounter() + 20000;
+    char c = 0;
+    while (juce::Time::getMillisecondCounter() < until && coordinator.readProcessOutput(&c, 1) == 1 && c != '\n')
+        line.push_back(c);
+    const auto childPid = (pid_t) std::atoll(line.c_str());
+    ASSERT_GT(childPid, 0) << line;
+
+    const auto killedAt = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE(coordinator.kill());
+    const int status = exitStatusOf(childPid, 5.0);
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - killedAt) / 1000.0;
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(seconds, 1.0);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 } // namespace
