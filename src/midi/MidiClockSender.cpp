@@ -27,7 +27,8 @@ bool MidiClockSender::sendStopNow() noexcept
 {
     if (!mRunning)
         return false;
-    send(0, stopStatus);
+    if (mPort != nullptr)
+        mPort->sendUntimed(stopStatus, 0, 0);
     mRunning = false;
     return true;
 }

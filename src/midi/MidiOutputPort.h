@@ -20,5 +20,13 @@ public:
     // port's own pad notes and for clock. Returns false when the message was refused.
     virtual bool send(int32_t sampleOffset, uint8_t status, uint8_t data1, uint8_t data2,
                       bool forwarded) noexcept = 0;
+
+    // A message outside any block position, sent as soon as possible (while no block renders,
+    // for instance the Stop of a clock that is shut down). The default places it at the start
+    // of the current block.
+    virtual bool sendUntimed(uint8_t status, uint8_t data1, uint8_t data2) noexcept
+    {
+        return send(0, status, data1, data2, false);
+    }
 };
 } // namespace ovra

@@ -47,7 +47,7 @@ public:
     void flushPendingNoteOffs(int32_t numSamples) noexcept override;
     bool send(int32_t sampleOffset, uint8_t status, uint8_t data1, uint8_t data2, bool forwarded) noexcept override;
     // Any thread: a message for the start of the next block.
-    bool sendUntimed(uint8_t status, uint8_t data1, uint8_t data2) noexcept;
+    bool sendUntimed(uint8_t status, uint8_t data1, uint8_t data2) noexcept override;
 
     // Message thread, no block rendering: the held notes are forgotten.
     void prepare(int maxBlockSize, double sampleRate);

@@ -121,7 +121,17 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     }
 
     mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager);
+    rebindAllChains();
+    // The instrument controller keeps the pads' instrument trees; the engine's instrument host
+    // builds what they name.
     mInstrumentController = std::make_unique<InstrumentController>(*mPadManager);
+    mInstrumentController->setRebuildCallback(
+        [this](int pad)
+        {
+            mEngine->getInstrumentHost().rebuildPad(
+                pad, mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument));
+        });
+    rebuildAllPadInstruments();
 
     startTimer(100);
 
@@ -137,21 +147,19 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
 
 PluginProcessor::~PluginProcessor()
 {
+    // Silence first: no offline render, no timer, no MIDI left hanging; then undo the wiring
+    // between members, so that none of them reaches a member already freed. The members go
+    // in reverse order of declaration.
     waitForOfflineRenderToEnd();
     stopTimer();
-
-    if (mEngine != nullptr)
-        mEngine->setMidiIntentSource(nullptr);
-    if (mMidiClockSender != nullptr && mMidiClockSender->isRunning() && mMidiOutputPort != nullptr)
-        mMidiClockSender->sendStopNow();
-    if (mMidiOutputPort != nullptr && mPluginBufferPort != nullptr)
+    mEngine->setMidiIntentSource(nullptr);
+    mMidiClockSender->sendStopNow();
+    if (mPluginBufferPort != nullptr)
         mPluginBufferPort->sendAllNotesOff();
-    if (mEngine != nullptr)
-    {
-        mEngine->setMidiOutputPort(nullptr);
-        mEngine->setMidiClockSender(nullptr);
-        mEngine->setMidiClockTransport(nullptr);
-    }
+    mEngine->setMidiOutputPort(nullptr);
+    mEngine->setMidiClockSender(nullptr);
+    mEngine->setMidiClockTransport(nullptr);
+    mSettingsStore->eraseBinding(ids::midiOutputDevice);
     mPluginBufferPort = nullptr;
 }
 

@@ -177,8 +177,13 @@ public:
     void applyPendingPrepare() override { applyPendingPrepareNow(); }
     double getLastPreparedRate() override { return mDeviceSampleRate; }
 
+    // A host state restore runs (message thread): a prepare meanwhile holds its latency
+    // back, and the end of the restore reports it to the host.
+    void setRestoringState(bool restoring);
+    bool isRestoringState() const noexcept { return mRestoringState; }
+
     // Offline render: the message thread hands the engine to an export, which holds the
-    // render lock while it drives the engine and ends with endOfflineRender.
+    // render lock while it drives the engine, lets go of it and ends with endOfflineRender.
     void beginOfflineRender();
     void endOfflineRender();
     bool isRenderingOffline() override { return mOfflineRendering.load(); }

@@ -98,7 +98,10 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     mRenderChannels.assign(static_cast<size_t>(channels), nullptr);
     for (int ch = 0; ch < channels; ++ch)
         mRenderChannels[static_cast<size_t>(ch)] = mRenderBuffer.getWritePointer(ch);
-    mChunkChannels.assign(static_cast<size_t>(std::max(channels, getTotalNumOutputChannels())), nullptr);
+    // Grown only: the chunk loop fills it before every use.
+    if (const auto needed = static_cast<size_t>(std::max(channels, getTotalNumOutputChannels()));
+        mChunkChannels.size() < needed)
+        mChunkChannels.assign(needed, nullptr);
 
     mEngineMidi.ensureSize(midiBufferBytes);
     mChunkMidi.ensureSize(midiBufferBytes);
@@ -205,7 +208,9 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     for (int ch = viewChannels; ch < numChannels; ++ch)
         juce::FloatVectorOperations::clear(channels[ch], total);
     mChunkOffset = 0;
-    midi.swapWith(mCollectedMidi);
+    // Copied rather than swapped, so that the collecting buffer keeps its prepared room.
+    midi.clear();
+    midi.addEvents(mCollectedMidi, 0, -1, 0);
 }
 
 void PluginProcessor::renderChunk(float* const* channels, int numChannels, int numSamples,
@@ -223,7 +228,7 @@ void PluginProcessor::renderChunk(float* const* channels, int numChannels, int n
     } const lock{mRenderLock, mRenderLock.tryEnter()};
     BlockMidiWriter writer(midi, mPluginBufferPort);
 
-    if (!lock.held || isSuspended())
+    if (!lock.held || isSuspended() || mDeviceSampleRate <= 0.0)
     {
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::clear(channels[ch], numSamples);
@@ -353,6 +358,16 @@ bool PluginProcessor::applyPendingPrepareNow()
     mRenderLock.exit();
     suspendProcessing(false);
     return true;
+}
+
+void PluginProcessor::setRestoringState(bool restoring)
+{
+    mRestoringState = restoring;
+    if (!restoring && mPendingLatency.has_value())
+    {
+        setLatencySamples(*mPendingLatency);
+        mPendingLatency.reset();
+    }
 }
 
 void PluginProcessor::beginOfflineRender()

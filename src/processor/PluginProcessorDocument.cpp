@@ -1,7 +1,6 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/AudioEngine.h"
-#include "hosting/InstrumentController.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "processor/Recorder.h"
@@ -77,7 +76,7 @@ void PluginProcessor::detachAllChains()
 
 void PluginProcessor::dropPadInstrument(int pad)
 {
-    mInstrumentController->applyInstrument(pad, juce::ValueTree());
+    mEngine->getInstrumentHost().rebuildPad(pad, juce::ValueTree());
 }
 
 void PluginProcessor::rebindAllChains()
@@ -88,12 +87,9 @@ void PluginProcessor::rebindAllChains()
 
 void PluginProcessor::rebuildAllPadInstruments()
 {
+    auto& host = mEngine->getInstrumentHost();
     for (int pad = 0; pad < numPads; ++pad)
-    {
-        const auto instrument = mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument);
-        if (instrument.isValid())
-            mInstrumentController->applyInstrument(pad, instrument);
-    }
+        host.rebuildPad(pad, mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument));
 }
 
 void PluginProcessor::raiseNextEffectInstanceId(int64_t atLeast)

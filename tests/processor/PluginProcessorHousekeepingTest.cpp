@@ -1,0 +1,167 @@
+#include "processor/PluginProcessor.h"
+
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
+#include "model/MixerGroups.h"
+#include "processor/settings/SettingsStore.h"
+#include "project/ProjectDocument.h"
+#include "support/MessagePump.h"
+#include "support/TreeChangeCounter.h"
+
+#include "ProcessorTestRig.h"
+
+#include <gtest/gtest.h>
+
+using ovra::PluginProcessor;
+namespace ids = ovra::ids;
+
+namespace
+{
+struct HostAt : juce::AudioPlayHead
+{
+    explicit HostAt(double bpm)
+    {
+        info.setBpm(bpm);
+        info.setPpqPosition(0.0);
+        info.setIsPlaying(true);
+    }
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+
+// One block played from the host's transport at its tempo.
+void renderFromHost(PluginProcessor& processor, HostAt& host)
+{
+    processor.setPlayHead(&host);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    processor.setPlayHead(nullptr);
+}
+} // namespace
+
+TEST(PluginProcessorHousekeeping, AnExternalTempoBecomesTheProjectTempoWithoutModifyingTheDocument)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay(26040.0, 256);
+    processor.setProjectBpm(90.0);
+    processor.getProjectDocument().clearModified();
+    HostAt host(120.0);
+    renderFromHost(processor, host);
+    ASSERT_TRUE(processor.getEngine().isTransportExternal());
+
+    processor.timerCallback();
+    EXPECT_DOUBLE_EQ(processor.getProjectBpm(), 120.0);
+    EXPECT_FALSE(processor.getProjectDocument().isDirty());
+}
+
+TEST(PluginProcessorHousekeeping, AFollowedTempoIsComparedWithinTheFreeRange)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay(26040.0, 256);
+    processor.setProjectBpm(400.0);
+    HostAt host(500.0);
+    renderFromHost(processor, host);
+
+    TreeChangeCounter changes(processor.getProjectState().getChildWithName(ids::metadata));
+    processor.timerCallback();
+    EXPECT_EQ(changes.changes(), 0) << "500 compares as 400: nothing to write";
+    EXPECT_DOUBLE_EQ(processor.getProjectBpm(), 400.0);
+}
+
+TEST(PluginProcessorHousekeeping, TheTimerAppliesARequestedReprepareAtTheNewMachineRate)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    processor.getEngine().applyEngineSetting(ids::sp1200SampleRate, 44100);
+    processor.requestReprepare();
+
+    processor.timerCallback();
+    EXPECT_FALSE(processor.isReprepareRequested());
+    EXPECT_DOUBLE_EQ(processor.getEngine().getEngineRate(), 44100.0);
+    EXPECT_DOUBLE_EQ(processor.getDeviceSampleRate(), 48000.0);
+    EXPECT_EQ(processor.getPreparedBlockSize(), 512);
+}
+
+TEST(PluginProcessorHousekeeping, AReprepareBeforeAnyPrepareWaits)
+{
+    PluginProcessor processor;
+    processor.requestReprepare();
+    EXPECT_FALSE(processor.applyPendingPrepareNow());
+}
+
+TEST(PluginProcessorHousekeeping, MixerEditsGlideAndStructuralChangesJump)
+{
+    PluginProcessor processor;
+    auto& renderer = processor.getEngine().getRenderer();
+    processor.getMixerGroups().setStripParam(3, ovra::StripField::gain, 6.0f);
+
+    processor.pushMixStateToEngine(false);
+    const auto glide = renderer.getStripStamp();
+    EXPECT_EQ(glide % 2, 0u);
+    processor.pushMixStateToEngine(false);
+    EXPECT_EQ(renderer.getStripStamp() % 2, 0u);
+    EXPECT_GT(renderer.getStripStamp(), glide);
+
+    const auto masterStamp = processor.getEngine().getMasterStage().getMasterStamp();
+    processor.pushMixStateToEngine(true);
+    EXPECT_EQ(renderer.getStripStamp() % 2, 1u);
+    EXPECT_NE(processor.getEngine().getMasterStage().getMasterStamp(), masterStamp);
+}
+
+TEST(PluginProcessorHousekeeping, TempoChangesInSongModeRecompileOnceAfterTheEvent)
+{
+    PluginProcessor processor;
+    const auto published = [&processor] { return processor.getEngine().getSequencerEngine().getPublishCount(); };
+
+    processor.setProjectBpm(100.0);
+    ovra::test::deliverQueuedMessages();
+    const int before = published();
+    EXPECT_EQ(published(), before) << "not in song mode";
+
+    processor.setSongModeOn(true);
+    processor.setProjectBpm(110.0);
+    processor.setProjectBpm(120.0);
+    EXPECT_EQ(published(), before) << "not inside the setter";
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(published(), before + 1);
+
+    processor.setProjectBpm(120.0);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(published(), before + 1) << "the same tempo recompiles nothing";
+}
+
+TEST(PluginProcessorHousekeeping, TheFirstPrepareLoadsTheStockKitWhenTheSettingAsksAndNoLoadCancelledIt)
+{
+    struct Case
+    {
+        bool setting;
+        bool cancelled;
+        bool loaded;
+    };
+    for (const auto& c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}})
+    {
+        SCOPED_TRACE(juce::String(static_cast<int>(c.setting)) + " " + juce::String(static_cast<int>(c.cancelled)));
+        PluginProcessor processor;
+        processor.getSettingsStore().set(ids::loadStockSamplesOnStartup, c.setting);
+        processor.prepareToPlay(44100.0, 512);
+        if (c.cancelled)
+            processor.cancelPendingStockKitLoad();
+        processor.timerCallback();
+
+        int stockPads = 0;
+        for (int pad = 0; pad < ovra::numPads; ++pad)
+            stockPads += processor.getPadManager().padParameters(pad).getSampleId().isNotEmpty() ? 1 : 0;
+        EXPECT_EQ(stockPads > 0, c.loaded);
+        EXPECT_FALSE(processor.getProjectDocument().isDirty());
+
+        // Only the first prepare looks at the setting.
+        processor.getEngine().clearStockSamples();
+        processor.prepareToPlay(44100.0, 512);
+        processor.timerCallback();
+        int again = 0;
+        for (int pad = 0; pad < ovra::numPads; ++pad)
+            again += processor.getPadManager().padParameters(pad).getSampleId().isNotEmpty() ? 1 : 0;
+        EXPECT_EQ(again, 0);
+    }
+}
