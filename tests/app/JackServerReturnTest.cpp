@@ -31,8 +31,16 @@ public:
                      (char*) nullptr);
             ::_exit(127);
         }
-        juce::Thread::sleep(800);
-        return mPid > 0 && ::waitpid(mPid, nullptr, WNOHANG) == 0;
+        // Serving once a client can list its ports (a loaded machine may take a while).
+        std::unique_ptr<juce::AudioIODeviceType> jack(juce::AudioIODeviceType::createAudioIODeviceType_JACK());
+        for (int attempt = 0; attempt < 100 && mPid > 0 && ::waitpid(mPid, nullptr, WNOHANG) == 0; ++attempt)
+        {
+            jack->scanForDevices();
+            if (!jack->getDeviceNames(false).isEmpty())
+                return true;
+            juce::Thread::sleep(100);
+        }
+        return false;
     }
 
     void stop(int signalNumber)
@@ -78,8 +86,7 @@ bool pumpUntil(const std::function<bool()>& done, int milliseconds)
 
 TEST(JackServerReturn, AudioResumesWithinFiveSecondsAfterTheServerComesBack)
 {
-    if (juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().isEmpty()
-        || juce::File("/usr/bin/jackd").existsAsFile() == false)
+    if (!juce::File("/usr/bin/jackd").existsAsFile())
         GTEST_SKIP() << "jackd is not installed";
 
     const auto name = "ovratest" + juce::String(::getpid());

@@ -62,16 +62,11 @@ bool MachineAssets::isLoaded()
 
 namespace
 {
+// The framework keeps each typeface in its own cache once it has been made, and falls back to
+// its default sans-serif face where the machine's face is not installed.
 juce::Font sansFont(const char* style, float height)
 {
-    static std::mutex mutex;
-    static juce::Typeface::Ptr bold;
-    static juce::Typeface::Ptr regular;
-    const std::lock_guard lock(mutex);
-    auto& typeface = juce::String(style) == "Bold" ? bold : regular;
-    if (typeface == nullptr)
-        typeface = juce::Typeface::createSystemTypefaceFor(juce::Font("Arial", style, 12.0f));
-    return juce::Font(typeface).withHeight(juce::jlimit(0.1f, 10000.0f, height));
+    return juce::Font("Arial", style, juce::jlimit(0.1f, 10000.0f, height));
 }
 } // namespace
 

@@ -22,8 +22,7 @@ public:
     // The texture laid over the machine's faceplate.
     static const juce::Image& backgroundTexture();
 
-    // The machine's sans faces ("Arial" bold and regular) at a height in pixels; each typeface
-    // is made on first use and kept.
+    // The machine's sans faces ("Arial" bold and regular) at a height in pixels.
     static juce::Font boldFont(float height);
     static juce::Font regularFont(float height);
 
