@@ -251,4 +251,30 @@ TEST_F(StandaloneWindowTest, ASpTwelveOrHfeFileThatIsNoImageIsReported)
     EXPECT_EQ(dialogs->last()->title, "Could not import project");
     EXPECT_EQ(dialogs->last()->text, "Not an SP-1200 image (wrong size)");
 }
+// A file of the memory image's size goes to the SP-1200 import, unless it is a ZIP archive:
+// a project container of that size is loaded (and reported) as a project.
+TEST_F(StandaloneWindowTest, AZipArchiveOfTheMemoryImageSizeIsNeverTakenForAnImage)
+{
+    constexpr size_t imageBytes = 824546;
+    juce::MemoryBlock bytes(imageBytes, true);
+    const auto zipLike = temp.file("Looks.ovra");
+    bytes[0] = 'P';
+    bytes[1] = 'K';
+    bytes[2] = 3;
+    bytes[3] = 4;
+    ASSERT_TRUE(zipLike.replaceWithData(bytes.getData(), bytes.getSize()));
+    const auto image = temp.file("Memory.ovra");
+    bytes[0] = 0;
+    ASSERT_TRUE(image.replaceWithData(bytes.getData(), bytes.getSize()));
+
+    int continued = 0;
+    window->loadAndReport(image, [&] { ++continued; });
+    EXPECT_EQ(continued, 1);
+    EXPECT_TRUE(dialogs->shown.empty()); // handed to the disk import, not opened as a project
+
+    window->loadAndReport(zipLike, [&] { ++continued; });
+    EXPECT_EQ(continued, 2);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Could not open project");
+}
 } // namespace
