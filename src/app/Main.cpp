@@ -1,3 +1,7 @@
 #include "app/StandaloneApp.h"
 
-START_JUCE_APPLICATION(StandaloneApp)
+int main(int argc, char* argv[])
+{
+    juce::JUCEApplicationBase::createInstance = &standaloneAppFactory;
+    return juce::JUCEApplicationBase::main(argc, (const char**) argv);
+}

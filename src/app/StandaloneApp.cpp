@@ -1,26 +1,301 @@
 #include "app/StandaloneApp.h"
 
+#include "app/CommandLineDocument.h"
+#include "app/SecondLaunchChannel.h"
+#include "app/StartupPrompts.h"
+#include "app/WindowSettings.h"
+#include "platform/SettingsFolder.h"
+#include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
+#include "project/AutosaveController.h"
+#include "project/ProjectFolders.h"
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <atomic>
+#include <csignal>
 #include <iostream>
 
-void StandaloneApp::initialise(const juce::String&)
+// The framework's holder makes the processor through this factory.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    std::cerr << "StandaloneApp: starting " << getApplicationName() << " " << getApplicationVersion()
-              << std::endl;
-    mMainWindow = std::make_unique<StandaloneWindow>(getApplicationName());
-    mMainWindow->onCloseRequested = [this] { systemRequestedQuit(); };
+    return new ovra::PluginProcessor();
+}
+
+namespace
+{
+constexpr double staleStagingSeconds = 600.0;
+constexpr double staleSnapshotSeconds = 604800.0;
+constexpr int outputChannels = 64;
+
+void logLine(const juce::String& text)
+{
+    std::cerr << "StandaloneApp: " << text << std::endl;
+}
+
+std::atomic<bool> gQuitSignalled{false};
+
+extern "C" void noteQuitSignal(int)
+{
+    gQuitSignalled.store(true);
+}
+
+ovra::PluginProcessor* programProcessor(juce::StandalonePluginHolder* holder)
+{
+    return holder != nullptr ? dynamic_cast<ovra::PluginProcessor*>(holder->processor.get()) : nullptr;
+}
+} // namespace
+
+// SIGTERM and SIGINT ask the application to quit, as a system quit request does; the signal
+// only sets a flag, which the message thread looks at.
+class StandaloneApp::QuitSignalWatcher : private juce::Timer
+{
+public:
+    explicit QuitSignalWatcher(StandaloneApp& app) : mApp(app)
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = noteQuitSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+        startTimer(50);
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (gQuitSignalled.exchange(false))
+            mApp.systemRequestedQuit();
+    }
+
+    StandaloneApp& mApp;
+};
+
+StandaloneApp::StandaloneApp() = default;
+
+StandaloneApp::~StandaloneApp()
+{
+    mAlive.reset();
+    shutdown();
+}
+
+bool StandaloneApp::moreThanOneInstanceAllowed()
+{
+    return getCommandLineParameters().contains(ovra::pluginScanWorkerId);
+}
+
+void StandaloneApp::initialise(const juce::String& commandLine)
+{
+    // 1. A scanner child does nothing else. Its fatal-signal handlers stay in any case.
+    auto scanner = std::make_unique<ovra::PluginScannerSubprocess>();
+    if (scanner->initialiseFromCommandLine(commandLine, ovra::pluginScanWorkerId))
+    {
+        mScannerChild = std::move(scanner);
+        return;
+    }
+    scanner.reset();
+
+    // A second launch hands its command line to the running application and ends.
+    if (!moreThanOneInstanceAllowed())
+    {
+        if (ovra::SecondLaunchChannel::sendToRunningInstance(commandLine))
+        {
+            logLine("handed the command line to the running instance");
+            mShutDown = true;
+            setApplicationReturnValue(0);
+            quit();
+            return;
+        }
+        mSecondLaunch = std::make_unique<ovra::SecondLaunchChannel>(
+            [this](const juce::String& line) { anotherInstanceStarted(line); });
+        mSecondLaunch->listen();
+    }
+
+    // 2. A document named on the command line waits for the start-up prompts.
+    mPendingDocument = ovra::documentFromCommandLine(commandLine);
+
+    // 3. The user settings file; no processor state is restored from it.
+    mUserSettings = std::make_unique<juce::PropertiesFile>(ovra::platform::settingsFile(), ovra::settingsFileOptions());
+    ovra::changeSettingsFileLocked(*mUserSettings, [](juce::PropertiesFile& file) { file.removeValue("filterState"); });
+
+    // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.
+    juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
+    channels.add({0, (short) outputChannels});
+    mHolder = std::make_unique<juce::StandalonePluginHolder>(mUserSettings.get(), false, juce::String(), nullptr,
+                                                             channels, false);
+    auto* processor = programProcessor(mHolder.get());
+    auto& deviceManager = mHolder->deviceManager;
+
+    // 5. No audio input.
+    auto setup = deviceManager.getAudioDeviceSetup();
+    if (setup.inputDeviceName.isNotEmpty())
+    {
+        setup.inputDeviceName = {};
+        setup.useDefaultInputChannels = false;
+        setup.inputChannels.clear();
+        const auto error = deviceManager.setAudioDeviceSetup(setup, true);
+        if (error.isNotEmpty())
+            logLine("failed to clear holder input device: " + error);
+        if (processor != nullptr)
+            processor->getSettingsStore().save();
+    }
+
+    if (processor != nullptr)
+    {
+        // 6. The output-device follower.
+        mFollower = std::make_unique<ovra::OutputDeviceFollower>(deviceManager, processor->getSettingsStore());
+
+        // 7. MIDI input is the program's own, not the framework's.
+        bool disabledAny = false;
+        for (const auto& device : juce::MidiInput::getAvailableDevices())
+        {
+            if (!deviceManager.isMidiInputDeviceEnabled(device.identifier))
+                continue;
+            deviceManager.setMidiInputDeviceEnabled(device.identifier, false);
+            logLine("cleared persisted MIDI input enablement for " + device.name
+                    + " (18-1: MidiDeviceManager owns ingest)");
+            disabledAny = true;
+        }
+        if (disabledAny)
+            processor->getSettingsStore().save();
+
+        // 8. The multi-output player takes over from the holder's own, which stays registered
+        // without a processor and plays silence.
+        mPlayer = std::make_unique<ovra::StandaloneMultiOutPlayer>(*processor);
+        mHolder->player.setProcessor(nullptr);
+        deviceManager.removeMidiInputDeviceCallback({}, &mHolder->player);
+        deviceManager.addAudioCallback(mPlayer.get());
+    }
+
+    // 9. The main window.
+    mMainWindow = std::make_unique<StandaloneWindow>(mHolder.get(), mUserSettings.get());
+
+    // 10. Staging files left by saves that did not finish.
+    ovra::project::deleteStaleTempFiles(ovra::project::projectsFolder(), staleStagingSeconds);
+
+    // 11. The start-up prompts.
+    if (processor != nullptr)
+    {
+        const auto snapshot = ovra::project::AutosaveController::findRecoverableSnapshots(
+            ovra::project::autosaveFolder(), ovra::project::projectsFolder());
+        ovra::project::AutosaveController::pruneStaleSnapshots(ovra::project::autosaveFolder(), staleSnapshotSeconds);
+
+        ovra::StartupPrompts::Context context;
+        context.window = mMainWindow.get();
+        const std::weak_ptr<bool> alive = mAlive;
+        context.settings = [this, alive]() -> ovra::SettingsStore* {
+            auto* live = alive.expired() ? nullptr : programProcessor(mHolder.get());
+            return live != nullptr ? &live->getSettingsStore() : nullptr;
+        };
+        context.markReadyForDocuments = [this, alive] {
+            if (!alive.expired())
+                markReadyForDocuments();
+        };
+        context.takePendingDocument = [this, alive] {
+            return alive.expired() ? juce::String() : takePendingDocument();
+        };
+        ovra::StartupPrompts::start(context, snapshot);
+    }
+    else
+    {
+        mReadyForDocuments = true;
+        const auto pending = takePendingDocument();
+        if (pending.isNotEmpty())
+            mMainWindow->openDocumentFromOS(juce::File(pending));
+    }
+
+    mQuitSignals = std::make_unique<QuitSignalWatcher>(*this);
 }
 
 void StandaloneApp::shutdown()
 {
-    mMainWindow.reset();
-    std::cerr << "StandaloneApp: shut down" << std::endl;
+    if (mShutDown)
+        return;
+    mShutDown = true;
+    mQuitSignals.reset();
+    mSecondLaunch.reset();
+
+    // 1. The window stores its bounds and goes, with the editor.
+    if (mMainWindow != nullptr)
+    {
+        mMainWindow->saveBounds();
+        mMainWindow.reset();
+    }
+
+    // 2. The player leaves the device before it is deleted.
+    auto* processor = programProcessor(mHolder.get());
+    if (mPlayer != nullptr)
+    {
+        if (mHolder != nullptr)
+            mHolder->deviceManager.removeAudioCallback(mPlayer.get());
+        mPlayer.reset();
+    }
+
+    // 3. The follower.
+    mFollower.reset();
+
+    // 4. The holder, with the processor; it writes the audio setup into the settings file.
+    if (mHolder != nullptr)
+    {
+        if (processor != nullptr)
+            processor->getSettingsStore().save();
+        mHolder.reset();
+    }
+
+    // 5. The settings file. The machine settings store wrote the same file meanwhile: only the
+    // holder's own keys are laid over what the file holds now, never this copy's stale rest.
+    if (mUserSettings != nullptr)
+    {
+        if (mUserSettings->needsToBeSaved())
+        {
+            juce::StringPairArray holderKeys;
+            for (const char* key : {"audioSetup", "shouldMuteInput"})
+                if (mUserSettings->containsKey(key))
+                    holderKeys.set(key, mUserSettings->getValue(key));
+            ovra::changeSettingsFileLocked(*mUserSettings, [&holderKeys](juce::PropertiesFile& file) {
+                for (const char* key : {"audioSetup", "shouldMuteInput"})
+                {
+                    if (holderKeys.containsKey(key))
+                        file.setValue(key, holderKeys[key]);
+                    else
+                        file.removeValue(key);
+                }
+            });
+        }
+        mUserSettings->setNeedsToBeSaved(false);
+        mUserSettings.reset();
+    }
+    mScannerChild.reset();
 }
 
 void StandaloneApp::systemRequestedQuit()
 {
-    quit();
+    logLine("quit requested");
+    if (mMainWindow != nullptr)
+        mMainWindow->requestQuit();
+    else
+        quit();
 }
 
-void StandaloneApp::anotherInstanceStarted(const juce::String&)
+void StandaloneApp::anotherInstanceStarted(const juce::String& commandLine)
 {
+    if (mMainWindow == nullptr)
+        return;
+    if (mMainWindow->isMinimised())
+        mMainWindow->setMinimised(false);
+    mMainWindow->toFront(true);
+    const auto document = ovra::documentFromCommandLine(commandLine);
+    if (document.isEmpty())
+        return;
+    if (mReadyForDocuments)
+        mMainWindow->openDocumentFromOS(juce::File(document));
+    else
+        mPendingDocument = document;
+}
+
+juce::JUCEApplicationBase* standaloneAppFactory()
+{
+    return new StandaloneApp();
 }

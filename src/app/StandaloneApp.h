@@ -1,27 +1,77 @@
 #pragma once
 
+#include "app/OutputDeviceFollower.h"
+#include "app/PluginScannerSubprocess.h"
+#include "app/StandaloneMultiOutPlayer.h"
 #include "app/StandaloneWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
-// The desktop application object: created by the framework's application main,
-// it owns the main window and quits when the window is closed.
+namespace juce
+{
+class StandalonePluginHolder;
+}
+
+namespace ovra
+{
+class SecondLaunchChannel;
+}
+
+// The desktop application object. It decides whether the process is the main application or
+// a plug-in scanner child, creates the shell's long-lived objects in a fixed order (the
+// framework's standalone holder with the processor and the audio device, the multi-output
+// player, the output-device follower, the main window), starts the start-up prompts, and
+// takes everything down again in a fixed order. Message thread only.
 class StandaloneApp : public juce::JUCEApplication
 {
 public:
-    StandaloneApp() = default;
+    StandaloneApp();
+    // Runs the ordered shut-down when shutdown() did not (a failed start-up).
+    ~StandaloneApp() override;
 
     const juce::String getApplicationName() override { return "Ovra"; }
     const juce::String getApplicationVersion() override { return "3.0.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
+    bool moreThanOneInstanceAllowed() override;
 
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void systemRequestedQuit() override;
     void anotherInstanceStarted(const juce::String& commandLine) override;
 
+    // For the start-up prompts.
+    void markReadyForDocuments() { mReadyForDocuments = true; }
+    juce::String takePendingDocument() { return std::exchange(mPendingDocument, {}); }
+
+    // The shell's objects, for the settings view and tests (each may be null).
+    juce::StandalonePluginHolder* holder() const { return mHolder.get(); }
+    StandaloneWindow* mainWindow() const { return mMainWindow.get(); }
+    ovra::StandaloneMultiOutPlayer* multiOutPlayer() const { return mPlayer.get(); }
+    juce::PropertiesFile* userSettings() const { return mUserSettings.get(); }
+    bool isScannerChild() const { return mScannerChild != nullptr; }
+    bool isReadyForDocuments() const { return mReadyForDocuments; }
+    const juce::String& pendingDocument() const { return mPendingDocument; }
+
 private:
+    class QuitSignalWatcher;
+
+    // The user settings file (the machine settings file). Declared first so that it dies
+    // last: the holder writes the audio setup into it when it goes.
+    std::unique_ptr<juce::PropertiesFile> mUserSettings;
+    juce::String mPendingDocument;
+    bool mReadyForDocuments = false;
+    std::unique_ptr<ovra::PluginScannerSubprocess> mScannerChild;
+    std::unique_ptr<juce::StandalonePluginHolder> mHolder;
+    std::unique_ptr<ovra::StandaloneMultiOutPlayer> mPlayer;
+    std::unique_ptr<ovra::OutputDeviceFollower> mFollower;
     std::unique_ptr<StandaloneWindow> mMainWindow;
+    std::unique_ptr<QuitSignalWatcher> mQuitSignals;
+    std::unique_ptr<ovra::SecondLaunchChannel> mSecondLaunch;
+    bool mShutDown = false;
+    // Posted start-up steps hold a weak share of this and stop once the application is gone.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
+
+// The application factory that main installs.
+juce::JUCEApplicationBase* standaloneAppFactory();

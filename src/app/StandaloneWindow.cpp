@@ -1,30 +1,396 @@
 #include "app/StandaloneWindow.h"
 
+#include "app/AboutPanel.h"
+#include "app/WindowSettings.h"
+#include "model/EditHistory.h"
+#include "processor/PluginProcessor.h"
+#include "project/ProjectFolders.h"
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <iostream>
+
 namespace
 {
-class EmptyContent : public juce::Component
-{
-public:
-    EmptyContent() { setSize(1280, 800); }
+constexpr juce::uint32 windowBackground = 0xFF000000;
+constexpr int shellMenuBarHeight = 24;
+constexpr const char* applicationVersion = "3.0.0";
 
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff1e1e1e)); }
-};
+void logLine(const juce::String& text)
+{
+    std::cerr << "[Ovra:Window] " << text << std::endl;
+}
 } // namespace
 
-StandaloneWindow::StandaloneWindow(const juce::String& title)
-    : juce::DocumentWindow(title, juce::Colour(0xff1e1e1e), juce::DocumentWindow::allButtons)
+// A timer that runs a function; the function checks its window through a safe pointer.
+class StandaloneWindow::LambdaTimer : public juce::Timer
 {
-    setUsingNativeTitleBar(false);
+public:
+    explicit LambdaTimer(std::function<void()> tick) : mTick(std::move(tick)) {}
+    ~LambdaTimer() override { stopTimer(); }
+    void timerCallback() override
+    {
+        if (mTick)
+            mTick();
+    }
+
+private:
+    std::function<void()> mTick;
+};
+
+StandaloneWindow::StandaloneWindow(juce::StandalonePluginHolder* holder, juce::PropertiesFile* settings)
+    : StandaloneWindow(
+          [holder] {
+              Parts parts;
+              parts.holder = holder;
+              if (holder != nullptr)
+              {
+                  parts.deviceManager = &holder->deviceManager;
+                  parts.processor = holder->processor.get();
+                  if (auto* processor = dynamic_cast<ovra::PluginProcessor*>(parts.processor))
+                  {
+                      parts.editHistory = &processor->getEditHistory();
+                      parts.document = &processor->getProjectDocument();
+                      parts.autosave = &processor->getAutosave();
+                      parts.projectState = [processor] { return processor->getProjectState(); };
+                  }
+              }
+              return parts;
+          }(),
+          settings)
+{
+}
+
+StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ShellDialogs> dialogs)
+    : juce::DocumentWindow("Ovra", juce::Colour(windowBackground), juce::DocumentWindow::allButtons, true)
+    , mHolder(parts.holder)
+    , mSettings(settings)
+    , mParts(std::move(parts))
+    , mDialogs(dialogs != nullptr ? std::move(dialogs) : ovra::ShellDialogs::makeNative())
+{
+    quitApplication = [] { juce::JUCEApplicationBase::quit(); };
+
+    setUsingNativeTitleBar(true);
     setResizable(true, false);
-    setContentOwned(new EmptyContent(), true);
-    centreWithSize(getWidth(), getHeight());
+    setResizeLimits(ovra::minWindowWidth, ovra::minWindowHeight, ovra::maxWindowWidth, ovra::maxWindowHeight);
+    mMenuModel.addListener(this);
+
+    if (mParts.document != nullptr)
+    {
+        mEditHistory = mParts.editHistory;
+        if (mEditHistory != nullptr)
+        {
+            mMenuModel.mUndoStateProvider = [history = mEditHistory] {
+                auto& undo = history->getUndoManager();
+                AppMenuBarModel::UndoState state;
+                state.canUndo = undo.canUndo();
+                state.canRedo = undo.canRedo();
+                state.undoName = undo.getUndoDescription();
+                state.redoName = undo.getRedoDescription();
+                state.undoNames = undo.getUndoDescriptions();
+                state.redoNames = undo.getRedoDescriptions();
+                return state;
+            };
+            mEditHistory->addChangeListener(this);
+        }
+        mDocument = mParts.document;
+        mMenuModel.mProjectStateProvider = [this] {
+            return AppMenuBarModel::ProjectMenuState{projectName(), mDocument->getFile().getFullPathName().isEmpty(),
+                                                     mDocument->isSaving() || mDocument->isExporting()};
+        };
+        mDocument->addListener(this);
+        updateTitle();
+    }
+
+    mMenuModel.mRecentProjectsProvider = [this] { return ovra::recentProjectCandidates(mSettings); };
+    mMenuModel.mDocumentsAccessDeniedProvider = [] {
+        return ovra::project::isFolderAccessDenied(ovra::project::projectsFolder());
+    };
+    mMenuModel.mRegisterShortcuts = true;
+    // The menu bar sits in the window; its shortcuts are key mappings of the window.
+    setMenuBar(&mMenuModel, shellMenuBarHeight);
+    mShortcutKeys = mMenuModel.registerShortcutsNow();
+    if (mShortcutKeys != nullptr)
+        addKeyListener(mShortcutKeys);
+
+    if (mParts.processor != nullptr)
+    {
+        if (auto* editor = mParts.processor->createEditorIfNeeded())
+        {
+            mEditor = editor;
+            setContentOwned(editor, true);
+        }
+    }
+    if (mEditor == nullptr)
+    {
+        auto* empty = new juce::Component();
+        empty->setSize(ovra::defaultWindowWidth, ovra::defaultWindowHeight);
+        setContentOwned(empty, true);
+    }
+
+    restoreBounds();
     setVisible(true);
 }
 
-StandaloneWindow::~StandaloneWindow() = default;
+StandaloneWindow::~StandaloneWindow()
+{
+    if (mEditHistory != nullptr)
+        mEditHistory->removeChangeListener(this);
+    if (mDocument != nullptr)
+        mDocument->removeListener(this);
+    saveBounds();
+    if (mShortcutKeys != nullptr)
+        removeKeyListener(mShortcutKeys);
+    setMenuBar(nullptr);
+    mMenuModel.removeListener(this);
+    clearContentComponent();
+    mQuitTimer.reset();
+}
 
+juce::String StandaloneWindow::projectName() const
+{
+    if (!mParts.projectState)
+        return {};
+    return mParts.projectState().getChildWithName("metadata").getProperty("name").toString();
+}
+
+//==============================================================================
 void StandaloneWindow::closeButtonPressed()
 {
-    if (onCloseRequested)
-        onCloseRequested();
+    saveBounds();
+    requestQuit();
+}
+
+bool StandaloneWindow::keyPressed(const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::F11Key && !modifiers.isShiftDown() && !modifiers.isCtrlDown()
+        && !modifiers.isAltDown() && !modifiers.isCommandDown())
+    {
+        toggleFullscreen();
+        return true;
+    }
+    return false;
+}
+
+void StandaloneWindow::toggleFullscreen()
+{
+    mFullscreen = !mFullscreen;
+    if (auto* peer = getPeer())
+        peer->setFullScreen(mFullscreen);
+}
+
+void StandaloneWindow::updateTitle()
+{
+    if (mDocument == nullptr)
+        return;
+    setName(makeWindowTitle(projectName(), mDocument->isDirty()));
+}
+
+void StandaloneWindow::restoreBounds()
+{
+    const auto displaysArea = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
+    const auto placement = ovra::restoredWindowPlacement(mSettings, displaysArea);
+    if (placement.centred)
+        centreWithSize(placement.bounds.getWidth(), placement.bounds.getHeight());
+    else
+        setBounds(placement.bounds);
+    if (placement.fullscreen)
+        toggleFullscreen();
+}
+
+void StandaloneWindow::saveBounds()
+{
+    if (mSettings == nullptr)
+        return;
+    ovra::storeWindowPlacement(*mSettings, getBounds(), mFullscreen);
+}
+
+void StandaloneWindow::showAudioSettings(juce::StandalonePluginHolder* holder)
+{
+    if (holder == nullptr)
+        return;
+    int inputs = 0;
+    if (auto* processor = holder->processor.get())
+    {
+        if (!holder->channelConfiguration.isEmpty())
+            inputs = holder->channelConfiguration.getReference(0).numIns;
+        else if (processor->getBusCount(true) > 0)
+            inputs = processor->getMainBusNumInputChannels();
+    }
+    auto* selector = new juce::AudioDeviceSelectorComponent(holder->deviceManager, inputs, inputs, 2, 64, false, false,
+                                                            true, true);
+    selector->setSize(500, 550);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned(selector);
+    options.dialogTitle = "Audio/MIDI Settings";
+    options.dialogBackgroundColour = juce::Colour(0xFF555555);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.launchAsync();
+}
+
+void StandaloneWindow::showAbout()
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned(new AboutPanel(applicationVersion));
+    options.dialogTitle = "About Ovra";
+    options.dialogBackgroundColour = juce::Colour(0xFF1E1E1E);
+    options.componentToCentreAround = this;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.launchAsync();
+}
+
+//==============================================================================
+// Quit sequence.
+void StandaloneWindow::startQuitWait(std::function<bool()> stillBusy, std::function<void()> whenDone)
+{
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    auto started = std::make_shared<juce::uint32>(juce::Time::getMillisecondCounter());
+    auto asking = std::make_shared<bool>(false);
+    mQuitTimer = std::make_unique<LambdaTimer>([self, stillBusy, whenDone, started, asking] {
+        if (self == nullptr || *asking)
+            return;
+        if (!stillBusy())
+        {
+            self->mQuitTimer->stopTimer();
+            whenDone();
+            return;
+        }
+        if (juce::Time::getMillisecondCounter() - *started < (juce::uint32) self->mQuitPatienceMs)
+            return;
+        // A save or export that does not end must not hold the quit for ever.
+        *asking = true;
+        self->mDialogs->ask(ovra::ShellDialogs::Icon::question, "Still working",
+                            "Ovra is still finishing a save or an export.", {"Keep Waiting", "Quit Anyway"}, self,
+                            [self, started, asking](int choice) {
+                                *asking = false;
+                                *started = juce::Time::getMillisecondCounter();
+                                if (self != nullptr && choice == 1)
+                                {
+                                    self->mQuitTimer->stopTimer();
+                                    logLine("quitting without waiting for the running save or export");
+                                    self->quitApplication();
+                                }
+                            });
+    });
+    mQuitTimer->startTimer(quitPollMs);
+}
+
+bool StandaloneWindow::isWaitingToQuit() const
+{
+    return mQuitTimer != nullptr && mQuitTimer->isTimerRunning();
+}
+
+void StandaloneWindow::requestQuit()
+{
+    if (mQuitting)
+        return;
+    if (mDocument != nullptr && mDocument->isExporting())
+    {
+        juce::Component::SafePointer<StandaloneWindow> self(this);
+        startQuitWait([self] { return self != nullptr && self->mDocument->isExporting(); },
+                      [self] {
+                          juce::MessageManager::callAsync([self] {
+                              if (self != nullptr)
+                                  self->requestQuit();
+                          });
+                      });
+        return;
+    }
+    mQuitting = true;
+    confirmDiscardThen(ovra::project::UnsavedChangesFlow::Quit, "quitting", [this] { finishQuit(); });
+}
+
+void StandaloneWindow::finishQuit()
+{
+    if (mDocument == nullptr)
+    {
+        quitApplication();
+        return;
+    }
+    if (mDocument->isSaving() || mDocument->isExporting())
+    {
+        juce::Component::SafePointer<StandaloneWindow> self(this);
+        startQuitWait(
+            [self] { return self != nullptr && (self->mDocument->isSaving() || self->mDocument->isExporting()); },
+            [self] {
+                if (self != nullptr)
+                    self->quitApplication();
+            });
+        return;
+    }
+    quitApplication();
+}
+
+//==============================================================================
+// Menu commands of this window.
+void StandaloneWindow::audioSettingsRequested()
+{
+    showAudioSettings(mHolder);
+}
+
+void StandaloneWindow::documentsAccessRequested()
+{
+    // There is no privacy panel here: show the folder the program could not read.
+    auto folder = ovra::project::projectsFolder();
+    while (!folder.isDirectory() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+    folder.startAsProcess();
+}
+
+void StandaloneWindow::aboutRequested()
+{
+    showAbout();
+}
+
+// The manual, news, undo and redo, Load Sample, views and settings act on the editor's main
+// view; without one there is nothing to act on.
+void StandaloneWindow::userManualRequested() {}
+void StandaloneWindow::newsRequested() {}
+void StandaloneWindow::undoRequested() {}
+void StandaloneWindow::redoRequested() {}
+void StandaloneWindow::undoStepsRequested(int) {}
+void StandaloneWindow::redoStepsRequested(int) {}
+void StandaloneWindow::loadSampleRequested() {}
+void StandaloneWindow::viewRequested(int) {}
+void StandaloneWindow::settingsRequested() {}
+
+void StandaloneWindow::toggleFullscreenRequested()
+{
+    toggleFullscreen();
+}
+
+int StandaloneWindow::viewCodeForMenuIndex(int index)
+{
+    static constexpr int codes[] = {0, 1, 9, 2, 3, 7, 4, 5, 8, 6};
+    return index >= 1 && index <= 9 ? codes[index] : 0;
+}
+
+void StandaloneWindow::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    mMenuModel.menuItemsChanged();
+}
+
+void StandaloneWindow::documentStateChanged()
+{
+    recordRecentProject();
+    mMenuModel.menuItemsChanged();
+    updateTitle();
+}
+
+void StandaloneWindow::recordRecentProject()
+{
+    if (mDocument == nullptr)
+        return;
+    const auto path = mDocument->getFile().getFullPathName();
+    if (path.isEmpty() || path == mLastRecentPath)
+        return;
+    mLastRecentPath = path;
+    if (mSettings != nullptr)
+        ovra::storeRecentProject(*mSettings, path);
 }

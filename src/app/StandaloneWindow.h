@@ -1,22 +1,182 @@
 #pragma once
 
+#include "app/AppMenuBarModel.h"
+#include "app/ShellDialogs.h"
+#include "project/ProjectDocument.h"
+#include "project/UnsavedChangesFlow.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
-// The program's one desktop window. For now it shows an empty content area; the
-// processor's editor becomes its content once the application shell is complete.
-class StandaloneWindow : public juce::DocumentWindow
+namespace juce
+{
+class StandalonePluginHolder;
+}
+
+namespace ovra
+{
+class EditHistory;
+namespace project
+{
+class AutosaveController;
+}
+} // namespace ovra
+
+// The program's one desktop window. Its content is the processor's editor under the menu
+// bar. Around it the window does what only a desktop program does: it owns the menus and
+// answers their commands, keeps its title in step with the project, remembers its bounds and
+// the recent projects, runs the verbs that open, create, save and import documents, and owns
+// the quit sequence, which waits for running saves and exports and asks about unsaved
+// changes before the program ends. Message thread only.
+class StandaloneWindow : public juce::DocumentWindow,
+                         public AppMenuBarModel::Listener,
+                         public juce::ChangeListener,
+                         public ovra::project::ProjectDocument::Listener
 {
 public:
-    explicit StandaloneWindow(const juce::String& title);
+    // What the window works with; each may be null.
+    struct Parts
+    {
+        juce::StandalonePluginHolder* holder = nullptr;
+        juce::AudioDeviceManager* deviceManager = nullptr;
+        juce::AudioProcessor* processor = nullptr;
+        ovra::EditHistory* editHistory = nullptr;
+        ovra::project::ProjectDocument* document = nullptr;
+        ovra::project::AutosaveController* autosave = nullptr;
+        // The project tree, for the project's name.
+        std::function<juce::ValueTree()> projectState;
+    };
+
+    enum class DiscardFlowState
+    {
+        Idle,
+        Prompting,
+        AwaitingSave
+    };
+
+    static constexpr int quitPollMs = 50;
+    // A quit that has waited this long for a save or export asks whether to keep waiting.
+    static constexpr int quitPatienceMs = 10000;
+
+    StandaloneWindow(juce::StandalonePluginHolder* holder, juce::PropertiesFile* settings);
+    StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ShellDialogs> dialogs = nullptr);
     ~StandaloneWindow() override;
 
-    // Called when the user asks to close the window (close button or window manager).
-    std::function<void()> onCloseRequested;
-
+    // Window behaviour.
     void closeButtonPressed() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    void requestQuit();
+    void saveBounds();
+    void restoreBounds();
+    void updateTitle();
+    void toggleFullscreen();
+    bool isFullscreenOn() const { return mFullscreen; }
+    static void showAudioSettings(juce::StandalonePluginHolder* holder);
+    void showAbout();
+
+    // Documents.
+    void confirmDiscardThen(ovra::project::UnsavedChangesFlow::Verb verb, const juce::String& verbText,
+                            std::function<void()> continuation);
+    void openDocumentFromOS(const juce::File& file);
+    void loadAndReport(const juce::File& file, std::function<void()> continuation);
+    void importLegacyWithContinuation(std::function<void()> continuation);
+    void recoverAndReport(const juce::File& snapshot, const juce::File& projectFile, const juce::String& displayName,
+                          std::function<void()> continuation);
+    void saveAsToFile(const juce::File& file, const juce::String& name);
+
+    // AppMenuBarModel::Listener
+    void audioSettingsRequested() override;
+    void saveProjectRequested() override;
+    void saveProjectAsRequested() override;
+    void newProjectRequested() override;
+    void openProjectRequested() override;
+    void openRecentProjectRequested(const juce::File& file) override;
+    void newSp1200ProjectRequested(int mode) override;
+    void importLegacyProjectRequested() override;
+    void importSp12ProjectRequested() override;
+    void exportMixdownRequested() override;
+    void exportStemsRequested() override;
+    void exportPadRequested() override;
+    void exportSp12Requested() override;
+    void exportHfeRequested() override;
+    void documentsAccessRequested() override;
+    void aboutRequested() override;
+    void userManualRequested() override;
+    void newsRequested() override;
+    void undoRequested() override;
+    void redoRequested() override;
+    void undoStepsRequested(int count) override;
+    void redoStepsRequested(int count) override;
+    void loadSampleRequested() override;
+    void toggleFullscreenRequested() override;
+    void viewRequested(int view) override;
+    void settingsRequested() override;
+
+    // juce::ChangeListener (the edit history changed).
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    // ProjectDocument::Listener
+    void documentStateChanged() override;
+    void saveFinished(const ovra::LoadResult& result) override;
+
+    // Ends the program; the framework's quit unless replaced (tests count the calls).
+    std::function<void()> quitApplication;
+
+    // The message boxes and file dialogs the window and the start-up prompts use.
+    ovra::ShellDialogs& dialogs() { return *mDialogs; }
+
+    // State, for the application object and tests.
+    AppMenuBarModel& menuModel() { return mMenuModel; }
+    DiscardFlowState discardFlowState() const { return mDiscardFlowState; }
+    bool isQuitting() const { return mQuitting; }
+    bool isWaitingToQuit() const;
+    juce::Component* menuBar() const { return getMenuBarComponent(); }
+
+    // How long a quit waits for a save or export before it asks (tests shorten it).
+    void setQuitPatienceMs(int milliseconds) { mQuitPatienceMs = milliseconds; }
+
+    // The main view's view code for a View menu index.
+    static int viewCodeForMenuIndex(int index);
 
 private:
+    class LambdaTimer;
+
+    juce::String projectName() const;
+    bool hasProgramProcessor() const { return mDocument != nullptr; }
+    void finishQuit();
+    void startQuitWait(std::function<bool()> stillBusy, std::function<void()> whenDone);
+    void launchOpenChooser();
+    void launchImportChooser(std::function<void()> continuation);
+    void importLegacyFileThen(const juce::File& file, std::function<void()> continuation);
+    void launchImportSp12Chooser(std::function<void()> continuation);
+    void abandonWaitingRequest();
+    void embedSettings();
+    void recordRecentProject();
+    void warn(const juce::String& title, const juce::String& text);
+    juce::File chooserFolder() const;
+
+    juce::StandalonePluginHolder* mHolder = nullptr;
+    juce::PropertiesFile* mSettings = nullptr;
+    AppMenuBarModel mMenuModel;
+    juce::AudioProcessorEditor* mEditor = nullptr;
+    ovra::EditHistory* mEditHistory = nullptr;
+    ovra::project::ProjectDocument* mDocument = nullptr;
+    bool mFullscreen = false;
+    DiscardFlowState mDiscardFlowState = DiscardFlowState::Idle;
+    ovra::project::UnsavedChangesFlow::Verb mPendingVerb = ovra::project::UnsavedChangesFlow::Open;
+    std::function<void()> mPendingContinuation;
+    bool mQuitting = false;
+    std::unique_ptr<LambdaTimer> mQuitTimer;
+    juce::String mLastRecentPath;
+
+    Parts mParts;
+    std::unique_ptr<ovra::ShellDialogs> mDialogs;
+    juce::KeyPressMappingSet* mShortcutKeys = nullptr;
+    int mQuitPatienceMs = quitPatienceMs;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StandaloneWindow)
 };

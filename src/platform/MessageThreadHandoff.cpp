@@ -3,116 +3,175 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <mutex>
 
 namespace ovra::util
 {
 namespace
 {
-enum JobState
+std::atomic<int> gConsecutiveTimeOuts{0};
+std::atomic<bool> gPingInFlight{false};
+
+// A one-shot flag that a waiter can wait on, with or without a deadline.
+class ManualResetEvent
+{
+public:
+    void signal()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mSignalled = true;
+        }
+        mCondition.notify_all();
+    }
+
+    bool waitFor(int milliseconds)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mCondition.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return mSignalled; });
+    }
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mCondition.wait(lock, [this] { return mSignalled; });
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mCondition;
+    bool mSignalled = false;
+};
+
+enum Status
 {
     pending = 0,
     running = 1,
-    withdrawn = 2,
+    done = 2,
+    abandoned = 3
 };
 
-struct PostedJob
+struct State
 {
-    std::function<void()> job;
-    std::atomic<int> state{pending};
-    juce::WaitableEvent started;
-    juce::WaitableEvent finished;
-    std::exception_ptr error;
+    std::atomic<int> status{pending};
+    ManualResetEvent started;
+    ManualResetEvent finished;
+    // The caller's function: only touched while the caller waits for `finished`.
+    const std::function<void()>* function = nullptr;
+    bool threw = false;
 };
 
-std::atomic<int> consecutiveTimeOuts{0};
-std::atomic<bool> probePosted{false};
-
-// Any message the message thread handles shows it is alive again.
-void noteMessageThreadAlive()
+void logThrow(const char* what)
 {
-    consecutiveTimeOuts.store(0);
+    std::cerr << "[Ovra:Handoff] the function ended by throwing: " << what << std::endl;
 }
 
-bool isUnresponsive()
+// Calls `fn`, keeping any exception on this side. True when it returned normally.
+bool callKeepingExceptions(const std::function<void()>& fn)
 {
-    return consecutiveTimeOuts.load() >= MessageThreadHandoff::timeOutsBeforeUnresponsive;
+    try
+    {
+        fn();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        logThrow(e.what());
+    }
+    catch (...)
+    {
+        logThrow("unknown exception");
+    }
+    return false;
 }
 
-// While unresponsive, one cheap message asks whether the message thread lives again.
-void postProbe()
+void runPostedJob(const std::shared_ptr<State>& state)
 {
-    if (probePosted.exchange(true))
-        return;
-    if (!juce::MessageManager::callAsync([] {
-            probePosted.store(false);
-            noteMessageThreadAlive();
-        }))
-        probePosted.store(false);
+    int expected = pending;
+    if (!state->status.compare_exchange_strong(expected, running))
+        return; // the caller gave up on it
+    state->started.signal();
+    struct Finish
+    {
+        State& s;
+        ~Finish()
+        {
+            s.status.store(done);
+            s.finished.signal();
+        }
+    } finish{*state};
+    state->threw = !callKeepingExceptions(*state->function);
 }
+
 } // namespace
+
+bool MessageThreadHandoff::callerIsMessageThread()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr)
+        return false;
+    return manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager();
+}
 
 bool MessageThreadHandoff::messageThreadExists()
 {
     return juce::MessageManager::getInstanceWithoutCreating() != nullptr;
 }
 
-bool MessageThreadHandoff::callerIsMessageThread()
+bool postLivenessPing()
 {
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager != nullptr && (manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager());
+    return juce::MessageManager::callAsync([] {
+        gConsecutiveTimeOuts.store(0);
+        gPingInFlight.store(false);
+    });
 }
 
-int MessageThreadHandoff::run(const std::function<void()>& job, int timeoutMs)
+int MessageThreadHandoff::consecutiveTimeOuts()
 {
-    if (callerIsMessageThread())
+    return gConsecutiveTimeOuts.load();
+}
+
+MessageThreadHandoff::Result MessageThreadHandoff::run(const std::function<void()>& fn)
+{
+    if (!fn)
     {
-        job();
-        return ranInline;
-    }
-    if (!messageThreadExists())
-        return notPosted;
-    if (isUnresponsive())
-    {
-        postProbe();
-        return notPosted;
+        jassertfalse; // nothing to run is a caller's mistake
+        return notRun;
     }
 
-    auto posted = std::make_shared<PostedJob>();
-    posted->job = job;
-    const bool queued = juce::MessageManager::callAsync([posted] {
-        noteMessageThreadAlive();
-        int expected = pending;
-        if (!posted->state.compare_exchange_strong(expected, running))
-            return; // withdrawn by its caller
-        posted->started.signal();
-        try
-        {
-            posted->job();
-        }
-        catch (...)
-        {
-            posted->error = std::current_exception();
-        }
-        posted->finished.signal();
-    });
-    if (!queued)
-        return notPosted;
+    if (MessageThreadHandoff::callerIsMessageThread())
+        return callKeepingExceptions(fn) ? ranInline : threw;
 
-    if (!posted->started.wait(static_cast<double>(timeoutMs)))
+    if (gConsecutiveTimeOuts.load() >= timeOutsBeforeUnresponsive)
+    {
+        bool expected = false;
+        if (gPingInFlight.compare_exchange_strong(expected, true) && !postLivenessPing())
+            gPingInFlight.store(false);
+        return notRun;
+    }
+
+    auto state = std::make_shared<State>();
+    state->function = &fn;
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || !juce::MessageManager::callAsync([state] { runPostedJob(state); }))
+        return notRun;
+
+    if (!state->started.waitFor(startDeadlineMs))
     {
         int expected = pending;
-        if (posted->state.compare_exchange_strong(expected, withdrawn))
+        if (state->status.compare_exchange_strong(expected, abandoned))
         {
-            consecutiveTimeOuts.fetch_add(1);
+            gConsecutiveTimeOuts.fetch_add(1);
             return timedOut;
         }
-        // It began just as the wait ended.
     }
-    posted->finished.wait(-1.0);
-    if (posted->error != nullptr)
-        std::rethrow_exception(posted->error);
-    return ranOnMessageThread;
+
+    state->finished.wait();
+    gConsecutiveTimeOuts.store(0);
+    return state->threw ? threw : ranOnMessageThread;
 }
 } // namespace ovra::util

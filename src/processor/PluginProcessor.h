@@ -158,7 +158,7 @@ public:
     bool isFollowingExternalClock() const noexcept { return mFollowExternalClock.load(); }
     // The output pair that carries the main mix (its settings applier writes it).
     void setMainOutputChannel(int channel);
-    int getMainOutputChannel() const noexcept { return mMainOutputChannel; }
+    int getMainOutputChannel() const noexcept { return mMainOutputChannel.load(std::memory_order_relaxed); }
 
     // Output routing. Output-bus numbers count the processor's outputs, channels 0 and 1
     // always the main pair. In the standalone application with the main pair on device
@@ -383,7 +383,8 @@ private:
     std::unique_ptr<MasterStrip> mMasterStrip;
     std::unique_ptr<SettingsStore> mSettingsStore;
     std::unique_ptr<OutputRouting> mOutputRouting;
-    int mMainOutputChannel = 0;
+    // Read by the standalone player on the audio thread once per block.
+    std::atomic<int> mMainOutputChannel{0};
 
     // Audio callback state.
     double mDeviceSampleRate = 0.0;

@@ -114,7 +114,7 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
         LoadResult result = LoadResult::failure("not written");
         const int status = MessageThreadHandoff::run([&] { result = mHostState->encodeHostState(written, 0); });
 
-        if (status == MessageThreadHandoff::timedOut || status == MessageThreadHandoff::notPosted)
+        if (status == MessageThreadHandoff::timedOut || status == MessageThreadHandoff::notRun)
         {
             // The live tree belongs to the message thread; only without one at all may this
             // thread capture it. Otherwise the host gets the last chunk.
@@ -177,9 +177,21 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
 
         const bool callerIsMessageThread = MessageThreadHandoff::callerIsMessageThread();
         mPendingLatency.reset();
-        const int status = MessageThreadHandoff::run(
-            [&] { applyRestoredBundle(bundle, data, size, callerIsMessageThread, !callerIsMessageThread); });
+        // What the restore throws is carried back here, so the outer handler reports it.
+        std::exception_ptr thrown;
+        const int status = MessageThreadHandoff::run([&] {
+            try
+            {
+                applyRestoredBundle(bundle, data, size, callerIsMessageThread, !callerIsMessageThread);
+            }
+            catch (...)
+            {
+                thrown = std::current_exception();
+            }
+        });
 
+        if (thrown != nullptr)
+            std::rethrow_exception(thrown);
         if (status == MessageThreadHandoff::ranOnMessageThread)
         {
             if (mPendingLatency.has_value())
@@ -188,7 +200,7 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
                 mPendingLatency.reset();
             }
         }
-        else if (status == MessageThreadHandoff::timedOut || status == MessageThreadHandoff::notPosted)
+        else if (status == MessageThreadHandoff::timedOut || status == MessageThreadHandoff::notRun)
         {
             if (!MessageThreadHandoff::messageThreadExists())
             {

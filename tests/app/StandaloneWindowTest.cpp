@@ -1,21 +1,280 @@
-// The main window appears on the desktop and goes away cleanly when closed.
 #include "app/StandaloneWindow.h"
+
+#include "app/WindowSettings.h"
+#include "processor/settings/SettingsStore.h"
+#include "project/DocumentTestFixture.h"
+#include "ScriptedShellDialogs.h"
 
 #include <gtest/gtest.h>
 
-TEST(StandaloneWindow, OpensOnTheDesktopAndClosesOnRequest)
+namespace
 {
-    auto window = std::make_unique<StandaloneWindow>("Ovra");
+using Log = ovra::test::ScriptedShellDialogs::Log;
+
+// A window over a real project document in a temporary folder, with scripted dialogs and a
+// counted quit.
+struct StandaloneWindowTest : DocumentTest
+{
+    StandaloneWindowTest()
+    {
+        settings = std::make_unique<juce::PropertiesFile>(temp.file("settings/daw-Ovra.settings"),
+                                                          ovra::settingsFileOptions());
+        StandaloneWindow::Parts parts;
+        parts.document = document.get();
+        parts.editHistory = &processor.model.history;
+        parts.projectState = [this] { return processor.model.root; };
+        window = std::make_unique<StandaloneWindow>(parts, settings.get(),
+                                                    std::make_unique<ovra::test::ScriptedShellDialogs>(dialogs));
+        window->quitApplication = [this] { ++quits; };
+    }
+
+    ~StandaloneWindowTest() override
+    {
+        window.reset();
+        ovra::test::deliverQueuedMessages();
+    }
+
+    // Delivers messages for a while (the quit polls run on timers).
+    void pumpFor(int milliseconds)
+    {
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < until)
+        {
+            ovra::test::deliverQueuedMessages();
+            juce::Thread::sleep(2);
+        }
+    }
+
+    void makeDirty()
+    {
+        document->markExternalEdit();
+        ASSERT_TRUE(document->isDirty());
+    }
+
+    std::shared_ptr<Log> dialogs = std::make_shared<Log>();
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<StandaloneWindow> window;
+    int quits = 0;
+};
+
+TEST_F(StandaloneWindowTest, ShowsTheMenuBarAndTheProjectInItsTitle)
+{
     EXPECT_TRUE(window->isOnDesktop());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_GT(window->getWidth(), 0);
-    EXPECT_GT(window->getHeight(), 0);
+    ASSERT_NE(window->menuBar(), nullptr);
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_EQ(window->menuModel().getMenuBarNames(), juce::StringArray({"File", "Edit", "View", "Options", "Help"}));
+    EXPECT_EQ(window->getName(), "Untitled - Ovra");
 
-    int closeRequests = 0;
-    window->onCloseRequested = [&] { ++closeRequests; };
-    window->closeButtonPressed();
-    EXPECT_EQ(closeRequests, 1);
-
-    window.reset();
-    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0);
+    setName("Beat Tape");
+    makeDirty();
+    EXPECT_EQ(window->getName(), "Beat Tape* - Ovra");
+    EXPECT_EQ(window->getWidth() >= ovra::minWindowWidth, true);
 }
+
+TEST_F(StandaloneWindowTest, F11TogglesFullScreenAndShiftF11IsLeftAlone)
+{
+    EXPECT_TRUE(window->keyPressed(juce::KeyPress(juce::KeyPress::F11Key)));
+    EXPECT_TRUE(window->isFullscreenOn());
+    EXPECT_TRUE(window->keyPressed(juce::KeyPress(juce::KeyPress::F11Key)));
+    EXPECT_FALSE(window->isFullscreenOn());
+    EXPECT_FALSE(window->keyPressed(juce::KeyPress(juce::KeyPress::F11Key, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE(window->isFullscreenOn());
+}
+
+TEST_F(StandaloneWindowTest, ACleanProjectQuitsAtOnceAndStoresTheBounds)
+{
+    window->setBounds(30, 40, 900, 700);
+    window->closeButtonPressed();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(dialogs->shown.empty());
+    settings->reload();
+    EXPECT_EQ(settings->getIntValue("windowWidth"), 900);
+}
+
+TEST_F(StandaloneWindowTest, UnsavedChangesAskOnceAndCancelLetsALaterQuitThrough)
+{
+    makeDirty();
+    window->requestQuit();
+    window->requestQuit(); // ignored while the question is open
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Unsaved changes");
+    EXPECT_EQ(dialogs->last()->text, "Save changes to \"Untitled\" before quitting?");
+    EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"Save", "Don't Save", "Cancel"}));
+
+    dialogs->answer(2);
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(window->isQuitting());
+
+    window->requestQuit();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    dialogs->answer(1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(listener.count("discarded"), 1);
+}
+
+// "Save" in the question while the document refuses to save (a load runs): the quit must not
+// stay stuck waiting for a save that never started.
+TEST_F(StandaloneWindowTest, ASaveTheDocumentRefusesReportsAndLetsTheNextQuitThrough)
+{
+    const auto file = temp.file("Saved.ovra");
+    ASSERT_TRUE(document->saveAs(file, "Saved").ok);
+    ASSERT_TRUE(waitForSave());
+    ASSERT_EQ(document->getFile(), file);
+    makeDirty();
+
+    window->requestQuit();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    ASSERT_TRUE(document->open(file).ok); // a load is now in progress
+    dialogs->answer(0);
+
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->last()->title, "Could not save project");
+    EXPECT_EQ(dialogs->last()->text, "A load is in progress");
+    EXPECT_EQ(window->discardFlowState(), StandaloneWindow::DiscardFlowState::Idle);
+    EXPECT_FALSE(window->isQuitting());
+    ASSERT_TRUE(waitForLoad());
+
+    window->requestQuit();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(StandaloneWindowTest, SaveChosenInTheQuestionQuitsAfterTheSaveFinished)
+{
+    const auto file = temp.file("Saved.ovra");
+    ASSERT_TRUE(document->saveAs(file, "Saved").ok);
+    ASSERT_TRUE(waitForSave());
+    ASSERT_EQ(document->getFile(), file);
+    makeDirty();
+    window->requestQuit();
+    dialogs->answer(0);
+    EXPECT_EQ(window->discardFlowState(), StandaloneWindow::DiscardFlowState::AwaitingSave);
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(waitForSave());
+    pumpFor(200);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(document->isDirty());
+}
+
+// A quit waiting for an export that does not end asks whether to keep waiting.
+TEST_F(StandaloneWindowTest, AQuitWaitingForAnExportOffersToStopWaiting)
+{
+    window->setQuitPatienceMs(150);
+    document->setExporting(true);
+    window->requestQuit();
+    EXPECT_TRUE(window->isWaitingToQuit());
+    pumpFor(400);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"Keep Waiting", "Quit Anyway"}));
+    dialogs->answer(0);
+    pumpFor(100);
+    EXPECT_EQ(quits, 0);
+
+    document->setExporting(false);
+    pumpFor(200);
+    EXPECT_EQ(quits, 1); // the export ended: the quit went on by itself
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+}
+
+TEST_F(StandaloneWindowTest, QuitAnywayEndsAWaitThatNeverEnds)
+{
+    window->setQuitPatienceMs(100);
+    document->setExporting(true);
+    window->requestQuit();
+    pumpFor(300);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    dialogs->answer(1);
+    EXPECT_EQ(quits, 1);
+    document->setExporting(false);
+}
+
+TEST_F(StandaloneWindowTest, NewProjectDuringAnExportIsRefusedWithTheVerb)
+{
+    document->setExporting(true);
+    window->newProjectRequested();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Export in progress");
+    EXPECT_EQ(dialogs->last()->text, "Wait for the export to finish before creating a new project.");
+    document->setExporting(false);
+}
+
+// The dialog asked about "beat.wav"; the project goes to "beat.ovra", which exists: ask again.
+TEST_F(StandaloneWindowTest, SaveAsAsksAgainWhenTheAdjustedNameExists)
+{
+    const auto existing = temp.file("beat.ovra");
+    existing.replaceWithText("keep me");
+    window->saveProjectAsRequested();
+    ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs->fileRequests[0].title, "Save Project");
+    EXPECT_EQ(dialogs->fileRequests[0].initial.getFileName(), "Untitled.ovra");
+    dialogs->choose(temp.file("beat.wav"));
+
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"Replace", "Cancel"}));
+    dialogs->answer(1);
+    EXPECT_EQ(existing.loadFileAsString(), "keep me");
+    EXPECT_FALSE(document->isSaving());
+
+    window->saveProjectAsRequested();
+    dialogs->choose(temp.file("fresh"));
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(document->getFile(), temp.file("fresh.ovra"));
+    EXPECT_EQ(document->projectName(), "fresh");
+}
+
+TEST_F(StandaloneWindowTest, SavingRecordsTheProjectInTheRecentList)
+{
+    window->saveProjectAsRequested();
+    dialogs->choose(temp.file("Song.ovra"));
+    ASSERT_TRUE(waitForSave());
+    pumpFor(50);
+    settings->reload();
+    EXPECT_EQ(settings->getValue("recentProjects"), temp.file("Song.ovra").getFullPathName());
+    EXPECT_EQ(window->getName(), "Song - Ovra");
+}
+
+TEST_F(StandaloneWindowTest, ViewMenuIndicesMapToTheMainViewsCodes)
+{
+    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(2), 9);
+    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(9), 6);
+    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(0), 0);
+    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(12), 0);
+}
+
+TEST_F(StandaloneWindowTest, ASpTwelveOrHfeFileThatIsNoImageIsReported)
+{
+    const auto fake = temp.file("disk.hfe");
+    fake.replaceWithText("not a floppy");
+    int continued = 0;
+    window->loadAndReport(fake, [&] { ++continued; });
+    EXPECT_EQ(continued, 1);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Could not import project");
+    EXPECT_EQ(dialogs->last()->text, "Not an SP-1200 image (wrong size)");
+}
+// A file of the memory image's size goes to the SP-1200 import, unless it is a ZIP archive:
+// a project container of that size is loaded (and reported) as a project.
+TEST_F(StandaloneWindowTest, AZipArchiveOfTheMemoryImageSizeIsNeverTakenForAnImage)
+{
+    constexpr size_t imageBytes = 824546;
+    juce::MemoryBlock bytes(imageBytes, true);
+    const auto zipLike = temp.file("Looks.ovra");
+    bytes[0] = 'P';
+    bytes[1] = 'K';
+    bytes[2] = 3;
+    bytes[3] = 4;
+    ASSERT_TRUE(zipLike.replaceWithData(bytes.getData(), bytes.getSize()));
+    const auto image = temp.file("Memory.ovra");
+    bytes[0] = 0;
+    ASSERT_TRUE(image.replaceWithData(bytes.getData(), bytes.getSize()));
+
+    int continued = 0;
+    window->loadAndReport(image, [&] { ++continued; });
+    EXPECT_EQ(continued, 1);
+    EXPECT_TRUE(dialogs->shown.empty()); // handed to the disk import, not opened as a project
+
+    window->loadAndReport(zipLike, [&] { ++continued; });
+    EXPECT_EQ(continued, 2);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Could not open project");
+}
+} // namespace

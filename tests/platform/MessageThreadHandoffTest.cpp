@@ -2,82 +2,106 @@
 
 #include "support/MessagePump.h"
 
+#include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
-namespace ovra
-{
 namespace
 {
-using util::MessageThreadHandoff;
+using ovra::util::MessageThreadHandoff;
+using Clock = std::chrono::steady_clock;
 
-// Runs `job` through the hand-off from another thread while this (the message) thread either
-// handles messages or stays busy; returns the status.
-int runFromWorker(const std::function<void()>& job, bool pump, int timeoutMs, std::exception_ptr* error = nullptr)
+// The test thread is the message thread: it delivers messages until the worker's call ends.
+MessageThreadHandoff::Result runFromWorkerWhilePumping(const std::function<void()>& fn)
 {
-    std::atomic<int> status{-1};
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        try
-        {
-            status = MessageThreadHandoff::run(job, timeoutMs);
-        }
-        catch (...)
-        {
-            if (error != nullptr)
-                *error = std::current_exception();
-        }
-        done = true;
-    });
-    while (!done.load())
-    {
-        if (pump)
-            test::deliverQueuedMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    worker.join();
-    return status.load();
+    auto future = std::async(std::launch::async, [&fn] { return MessageThreadHandoff::run(fn); });
+    while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        ovra::test::deliverQueuedMessages();
+    return future.get();
 }
 
-TEST(MessageThreadHandoffTest, RunsInlineOnTheMessageThreadAndWaitsOtherwise)
+// Returns the handoff to normal after a test that left it counting time-outs.
+void resetToResponsive()
+{
+    for (int i = 0; i < 5 && MessageThreadHandoff::consecutiveTimeOuts() != 0; ++i)
+    {
+        ovra::util::postLivenessPing();
+        ovra::test::deliverQueuedMessages();
+    }
+}
+
+TEST(MessageThreadHandoff, OnTheMessageThreadRunsInlineAndLeavesTheCountAlone)
 {
     bool ran = false;
     EXPECT_EQ(MessageThreadHandoff::run([&] { ran = true; }), MessageThreadHandoff::ranInline);
     EXPECT_TRUE(ran);
-
-    std::atomic<bool> onMessageThread{false};
-    EXPECT_EQ(runFromWorker([&] { onMessageThread = juce::MessageManager::existsAndIsCurrentThread(); }, true, 2000),
-              MessageThreadHandoff::ranOnMessageThread);
-    EXPECT_TRUE(onMessageThread.load());
-
-    std::exception_ptr error;
-    runFromWorker([] { throw std::runtime_error("job failed"); }, true, 2000, &error);
-    EXPECT_NE(error, nullptr);
+    EXPECT_EQ(MessageThreadHandoff::consecutiveTimeOuts(), 0);
 }
 
-TEST(MessageThreadHandoffTest, ABusyMessageThreadWithdrawsTheJobAndIsThenSkippedUntilItAnswersAgain)
+TEST(MessageThreadHandoff, FromAWorkerRunsOnTheMessageThreadAndWaitsForTheEnd)
+{
+    std::atomic<bool> onMessageThread{false};
+    std::atomic<bool> finished{false};
+    const auto result = runFromWorkerWhilePumping([&] {
+        onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        finished = true;
+    });
+    EXPECT_EQ(result, MessageThreadHandoff::ranOnMessageThread);
+    EXPECT_TRUE(onMessageThread.load());
+    EXPECT_TRUE(finished.load());
+    EXPECT_EQ(MessageThreadHandoff::consecutiveTimeOuts(), 0);
+}
+
+TEST(MessageThreadHandoff, AThrowingFunctionIsReportedAndTheCallerGoesOn)
+{
+    const auto result = runFromWorkerWhilePumping([] { throw std::runtime_error("broken"); });
+    EXPECT_EQ(result, MessageThreadHandoff::threw);
+    EXPECT_EQ(MessageThreadHandoff::run([] { throw 7; }), MessageThreadHandoff::threw);
+}
+
+// The message thread stays blocked (this test thread does not deliver): three calls wait out
+// the deadline, later ones give up at once, abandoned work never runs, and one ping brings
+// the handoff back.
+TEST(MessageThreadHandoff, ABlockedMessageThreadTimesOutThreeTimesThenIsSkippedUntilThePing)
 {
     std::atomic<int> runs{0};
-    const auto job = [&] { ++runs; };
-    for (int i = 0; i < MessageThreadHandoff::timeOutsBeforeUnresponsive; ++i)
-        EXPECT_EQ(runFromWorker(job, false, 20), MessageThreadHandoff::timedOut);
+    std::vector<MessageThreadHandoff::Result> results;
+    std::vector<double> seconds;
+    std::thread worker([&] {
+        for (int call = 0; call < 5; ++call)
+        {
+            const auto start = Clock::now();
+            results.push_back(MessageThreadHandoff::run([&] { ++runs; }));
+            seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+    });
+    worker.join();
 
-    // Unresponsive: the next caller does not wait at all.
-    const auto start = juce::Time::getMillisecondCounter();
-    EXPECT_EQ(runFromWorker(job, false, 20000), MessageThreadHandoff::notPosted);
-    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 5000u);
+    ASSERT_EQ(results.size(), 5u);
+    for (int call = 0; call < 3; ++call)
+    {
+        EXPECT_EQ(results[(size_t) call], MessageThreadHandoff::timedOut) << call;
+        EXPECT_GE(seconds[(size_t) call], 1.9) << call;
+    }
+    for (int call = 3; call < 5; ++call)
+    {
+        EXPECT_EQ(results[(size_t) call], MessageThreadHandoff::notRun) << call;
+        EXPECT_LT(seconds[(size_t) call], 0.5) << call;
+    }
 
-    // The message thread handles its queue again: withdrawn jobs never run, and the next
-    // job is handed over as usual.
-    test::deliverQueuedMessages();
+    // The message thread catches up: the abandoned jobs do nothing; the one ping resets.
+    ovra::test::deliverQueuedMessages();
     EXPECT_EQ(runs.load(), 0);
-    EXPECT_EQ(runFromWorker(job, true, 2000), MessageThreadHandoff::ranOnMessageThread);
+    EXPECT_EQ(MessageThreadHandoff::consecutiveTimeOuts(), 0);
+
+    EXPECT_EQ(runFromWorkerWhilePumping([&] { ++runs; }), MessageThreadHandoff::ranOnMessageThread);
     EXPECT_EQ(runs.load(), 1);
+    resetToResponsive();
 }
 } // namespace
-} // namespace ovra

@@ -25,6 +25,13 @@ bool isDamagedAudioHint(const juce::String& fileName)
     return false;
 }
 
+// The framework's JACK device asserts when its server goes away; tests that kill their JACK
+// server meet this on purpose.
+bool isJackServerGoneHint(const juce::String& fileName)
+{
+    return fileName.startsWith("juce_linux_JackAudio.cpp:549");
+}
+
 // Test builds keep jassert on (OVRA_ENABLE_ASSERTIONS) and log every failed one through
 // juce::Logger. This logger passes each line on to stderr and turns a failed assertion into
 // a test failure; outside a running test (static set-up or tear-down) it aborts, so that
@@ -37,7 +44,8 @@ protected:
     {
         std::cerr << message << std::endl;
         static const juce::String prefix("JUCE Assertion failure in ");
-        if (!message.startsWith(prefix) || isDamagedAudioHint(message.substring(prefix.length())))
+        if (!message.startsWith(prefix) || isDamagedAudioHint(message.substring(prefix.length()))
+            || isJackServerGoneHint(message.substring(prefix.length())))
             return;
         if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
         {

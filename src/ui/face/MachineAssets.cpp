@@ -60,6 +60,26 @@ bool MachineAssets::isLoaded()
     return shared.loaded;
 }
 
+namespace
+{
+// The framework keeps each typeface in its own cache once it has been made, and falls back to
+// its default sans-serif face where the machine's face is not installed.
+juce::Font sansFont(const char* style, float height)
+{
+    return juce::Font("Arial", style, juce::jlimit(0.1f, 10000.0f, height));
+}
+} // namespace
+
+juce::Font MachineAssets::boldFont(float height)
+{
+    return sansFont("Bold", height);
+}
+
+juce::Font MachineAssets::regularFont(float height)
+{
+    return sansFont("Regular", height);
+}
+
 const juce::Image& MachineAssets::machineBackground()
 {
     return assets().machineBackground;

@@ -22,6 +22,10 @@ public:
     // The texture laid over the machine's faceplate.
     static const juce::Image& backgroundTexture();
 
+    // The machine's sans faces ("Arial" bold and regular) at a height in pixels.
+    static juce::Font boldFont(float height);
+    static juce::Font regularFont(float height);
+
     // Decodes an embedded image resource by name; no image when there is none.
     static juce::Image decodeEmbedded(const char* resourceName);
 };

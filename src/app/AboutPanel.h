@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/face/MachineLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+// The content of the "About Ovra" dialog: word-mark, tagline, version, description, credit
+// line, the framework version and one OK button that closes the dialog.
+class AboutPanel : public juce::Component
+{
+public:
+    static constexpr int panelWidth = 460;
+    static constexpr int panelHeight = 520;
+
+    explicit AboutPanel(juce::String version);
+    ~AboutPanel() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // "Built with JUCE " and the framework's version number.
+    static juce::String frameworkLine();
+
+    // The three runs of the word-mark: x, top and width of each, as painted.
+    struct WordMarkRun
+    {
+        juce::String text;
+        float x = 0;
+        float y = 0;
+        float width = 0;
+    };
+    std::array<WordMarkRun, 3> wordMarkRuns() const;
+
+    juce::TextButton& okButton() { return mOkButton; }
+
+private:
+    ovra::MachineLookAndFeel mLookAndFeel;
+    juce::String mVersion;
+    juce::TextButton mOkButton{"OK"};
+};

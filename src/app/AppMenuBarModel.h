@@ -1,0 +1,155 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+// The application's menus: names, items with texts, ids, shortcuts and enabled states, and
+// what each item does when chosen. It knows nothing of windows, documents or processors: it
+// asks its owner's provider functions for the state it shows each time a menu is built, and
+// reports a chosen item by calling one operation on every registered listener.
+//
+// The standalone window holds one with shortcut registration on; the plug-in editor builds
+// one in plug-in mode for its own menu. Message thread only.
+class AppMenuBarModel : public juce::MenuBarModel
+{
+public:
+    struct UndoState
+    {
+        bool canUndo = false;
+        bool canRedo = false;
+        juce::String undoName;
+        juce::String redoName;
+        juce::StringArray undoNames; // newest first
+        juce::StringArray redoNames; // next first
+    };
+
+    struct ProjectMenuState
+    {
+        juce::String projectName;
+        bool untitled = true;
+        bool busy = false; // an explicit save or an export is running
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void audioSettingsRequested() {}
+        virtual void saveProjectRequested() {}
+        virtual void saveProjectAsRequested() {}
+        virtual void newProjectRequested() {}
+        virtual void openProjectRequested() {}
+        virtual void openRecentProjectRequested(const juce::File& file) { juce::ignoreUnused(file); }
+        virtual void newSp1200ProjectRequested(int mode) { juce::ignoreUnused(mode); }
+        virtual void importLegacyProjectRequested() {}
+        virtual void importSp12ProjectRequested() {}
+        virtual void exportMixdownRequested() {}
+        virtual void exportStemsRequested() {}
+        virtual void exportPadRequested() {}
+        virtual void exportSp12Requested() {}
+        virtual void exportHfeRequested() {}
+        virtual void documentsAccessRequested() {}
+        virtual void aboutRequested() {}
+        virtual void userManualRequested() {}
+        virtual void newsRequested() {}
+        virtual void undoRequested() {}
+        virtual void redoRequested() {}
+        virtual void undoStepsRequested(int count) { juce::ignoreUnused(count); }
+        virtual void redoStepsRequested(int count) { juce::ignoreUnused(count); }
+        virtual void loadSampleRequested() {}
+        virtual void toggleFullscreenRequested() {}
+        virtual void viewRequested(int view) { juce::ignoreUnused(view); }
+        virtual void settingsRequested() {}
+    };
+
+    enum ItemId
+    {
+        audioDeviceSetupId = 4097,
+        undoId = 4101,
+        redoId = 4102,
+        aboutId = 4103,
+        newProjectId = 4104,
+        openProjectId = 4105,
+        saveId = 4106,
+        saveAsId = 4107,
+        loadSampleId = 4108,
+        toggleFullscreenId = 4109,
+        settingsId = 4110,
+        noRecentProjectsId = 4111,
+        currentEditId = 4112,
+        noEditsId = 4113,
+        importLegacyId = 4114,
+        exportMixdownId = 4115,
+        exportStemsId = 4116,
+        exportPadId = 4117,
+        importSp12Id = 4118,
+        exportSp12Id = 4119,
+        exportHfeId = 4120,
+        allowDocumentsAccessId = 4121,
+        documentsNoticeId = 4122,
+        newSp1200OriginalId = 4123,
+        newSp1200ReissueId = 4124,
+        userManualId = 4125,
+        newsId = 4126,
+        firstViewId = 4352,
+        firstRecentId = 4608,
+        firstUndoStepId = 8192,
+        firstRedoStepId = 8448
+    };
+
+    static constexpr int maxRecentShown = 10;
+    static constexpr int maxHistoryShown = 10;
+    static constexpr int viewCount = 10;
+
+    AppMenuBarModel();
+    ~AppMenuBarModel() override;
+
+    // Providers; each may be empty (then the defaults of the records above hold).
+    std::function<UndoState()> mUndoStateProvider;
+    std::function<ProjectMenuState()> mProjectStateProvider;
+    std::function<juce::Array<juce::File>()> mRecentProjectsProvider;
+    std::function<bool()> mDocumentsAccessDeniedProvider;
+
+    // Shown inside a plug-in host: no full-screen or audio device item, fewer shortcut texts.
+    bool mPluginMode = false;
+    // Items with a shortcut register it in the model's command manager, so the key chooses them.
+    bool mRegisterShortcuts = false;
+
+    void addListener(Listener* listener) { mListeners.add(listener); }
+    void removeListener(Listener* listener) { mListeners.remove(listener); }
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
+
+    // Builds every menu once so that every shortcut is registered before a menu is opened;
+    // returns the key mappings for the window to listen to (null without registration).
+    juce::KeyPressMappingSet* registerShortcutsNow();
+
+    // The command manager (null until a shortcut was registered).
+    juce::ApplicationCommandManager* commandManager() const { return mCommandManager.get(); }
+
+private:
+    class KeyCommandTarget;
+
+    void addShortcutItem(juce::PopupMenu& menu, int id, const juce::String& text, const juce::String& shortcutText,
+                         const juce::KeyPress& key, bool enabled);
+    juce::PopupMenu buildFileMenu();
+    juce::PopupMenu buildEditMenu();
+    juce::PopupMenu buildViewMenu();
+    juce::PopupMenu buildOptionsMenu();
+    juce::PopupMenu buildHelpMenu();
+    juce::String shortcutText(const juce::String& keys) const;
+
+    std::unique_ptr<juce::ApplicationCommandManager> mCommandManager;
+    std::unique_ptr<KeyCommandTarget> mKeyCommandTarget;
+    juce::ListenerList<Listener> mListeners;
+    juce::Array<juce::File> mShownRecentProjects;
+
+    JUCE_DECLARE_NON_COPYABLE(AppMenuBarModel)
+};
+
+// The window title: the name ("Untitled" when empty), "*" with unsaved changes, " - Ovra".
+juce::String makeWindowTitle(const juce::String& projectName, bool unsavedChanges);

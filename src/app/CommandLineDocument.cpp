@@ -1,0 +1,40 @@
+#include "app/CommandLineDocument.h"
+
+#include <sys/stat.h>
+
+namespace ovra
+{
+bool isRegularFile(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+juce::String documentFromCommandLine(const juce::String& commandLine)
+{
+    juce::StringArray tokens;
+    tokens.addTokens(commandLine, " \n\r\t", "\"");
+    for (auto token : tokens)
+    {
+        token = token.trim();
+        if (token.startsWithChar('"') || token.startsWithChar('\''))
+        {
+            const auto quote = token[0];
+            token = token.substring(1);
+            if (token.endsWithChar(quote))
+                token = token.dropLastCharacters(1);
+        }
+        if (!token.startsWithChar('/') && !token.startsWithChar('~'))
+            continue;
+        if (token.startsWithChar('~'))
+            token = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName() + token.substring(1);
+        const juce::File file(token);
+        const auto extension = file.getFileExtension().toLowerCase();
+        if ((extension == ".ovra" || extension == ".sp12" || extension == ".hfe") && isRegularFile(file))
+            return file.getFullPathName();
+    }
+    return {};
+}
+} // namespace ovra

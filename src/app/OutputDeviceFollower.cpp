@@ -1,0 +1,135 @@
+#include "app/OutputDeviceFollower.h"
+
+#include "model/Identifiers.h"
+#include "processor/settings/SettingsStore.h"
+
+namespace ovra
+{
+DefaultOutputListener::DefaultOutputListener(juce::AudioDeviceManager& deviceManager, std::function<void()> onChange)
+    : mDeviceManager(deviceManager), mOnChange(std::move(onChange))
+{
+    startTimer(rescanIntervalMs);
+}
+
+DefaultOutputListener::~DefaultOutputListener()
+{
+    remove();
+}
+
+void DefaultOutputListener::remove()
+{
+    stopTimer();
+    mAlive->store(false);
+}
+
+void DefaultOutputListener::timerCallback()
+{
+    if (auto* type = mDeviceManager.getCurrentDeviceTypeObject())
+        type->scanForDevices();
+    // Posted, as a system notification would be: it may arrive after removal.
+    juce::MessageManager::callAsync([alive = mAlive, this] {
+        if (alive->load() && mOnChange)
+            mOnChange();
+    });
+}
+
+OutputDeviceFollower::OutputDeviceFollower(juce::AudioDeviceManager& deviceManager, SettingsStore& settings)
+    : mDeviceManager(deviceManager), mSettings(settings)
+{
+    mDeviceManager.addChangeListener(this);
+    mDefaultOutputListener = std::make_unique<DefaultOutputListener>(mDeviceManager, [this] { sync(); });
+    sync();
+}
+
+OutputDeviceFollower::~OutputDeviceFollower()
+{
+    mDefaultOutputListener->remove();
+    mDefaultOutputListener.reset();
+    mDeviceManager.removeChangeListener(this);
+}
+
+void OutputDeviceFollower::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    sync();
+}
+
+OutputDeviceFollower::DeviceState OutputDeviceFollower::readDeviceState(juce::AudioDeviceManager& deviceManager)
+{
+    DeviceState state;
+    const auto& types = deviceManager.getAvailableDeviceTypes();
+    if (types.isEmpty())
+        return state;
+    juce::AudioIODeviceType* type = types.getFirst();
+    for (auto* candidate : types)
+        if (candidate->getTypeName() == deviceManager.getCurrentAudioDeviceType())
+            type = candidate;
+
+    state.outputs = type->getDeviceNames(false);
+    const int defaultIndex = type->getDefaultDeviceIndex(false);
+    if (juce::isPositiveAndBelow(defaultIndex, state.outputs.size()))
+        state.defaultOutput = state.outputs[defaultIndex];
+
+    // A device that is not running (its server went away) counts as none.
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device != nullptr && device->isOpen() && device->isPlaying())
+        state.current = deviceManager.getAudioDeviceSetup().outputDeviceName;
+    return state;
+}
+
+void OutputDeviceFollower::remember(const DeviceState& state)
+{
+    mKnownOutputs = state.outputs;
+    mLastDefault = state.defaultOutput;
+    mLastCurrent = state.current;
+}
+
+void OutputDeviceFollower::sync()
+{
+    if (mApplying)
+        return;
+
+    const auto look = readDeviceState(mDeviceManager);
+    const auto selected = mSettings.get(ids::selectedOutputDevice).toString();
+    const bool sameList = look.outputs == mKnownOutputs;
+
+    enum class Action
+    {
+        none,
+        storeCurrent,
+        applyTarget
+    } action = Action::none;
+
+    const auto target = selected.isNotEmpty() ? selected : look.defaultOutput;
+    if (sameList && look.current != mLastCurrent && look.current.isNotEmpty() && look.current != mLastApplied
+        && look.current != selected && (selected.isNotEmpty() || look.current != look.defaultOutput))
+    {
+        action = Action::storeCurrent;
+    }
+    else if (target.isNotEmpty() && target != look.current && look.outputs.contains(target)
+             && !(target == mLastApplied && sameList))
+    {
+        action = Action::applyTarget;
+    }
+
+    remember(look);
+
+    if (action == Action::storeCurrent)
+    {
+        mSettings.set(ids::selectedOutputDevice, look.current);
+    }
+    else if (action == Action::applyTarget)
+    {
+        mLastApplied = target;
+        const bool wasApplying = std::exchange(mApplying, true);
+        // A stopped device with the same setup would otherwise be taken as already open.
+        if (auto* device = mDeviceManager.getCurrentAudioDevice(); device != nullptr && !device->isPlaying())
+            mDeviceManager.closeAudioDevice();
+        auto setup = mDeviceManager.getAudioDeviceSetup();
+        setup.outputDeviceName = target;
+        setup.useDefaultOutputChannels = true;
+        mDeviceManager.setAudioDeviceSetup(setup, true); // a failure shows in the next look
+        mApplying = wasApplying;
+        remember(readDeviceState(mDeviceManager));
+    }
+}
+} // namespace ovra

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <functional>
+#include <memory>
+
+namespace ovra
+{
+class SettingsStore;
+
+// Calls a function on the message thread whenever the system's default output may have
+// changed. Linux has no notification for that: the listener rescans the current device type
+// every two seconds (which also notices a sound server that went away or came back) and
+// calls the function after each scan. Calls that arrive after removal find the shared alive
+// flag false and do nothing.
+class DefaultOutputListener : private juce::Timer
+{
+public:
+    static constexpr int rescanIntervalMs = 2000;
+
+    DefaultOutputListener(juce::AudioDeviceManager& deviceManager, std::function<void()> onChange);
+    ~DefaultOutputListener() override;
+
+    // Unregisters: later notifications do nothing.
+    void remove();
+
+private:
+    void timerCallback() override;
+
+    juce::AudioDeviceManager& mDeviceManager;
+    std::function<void()> mOnChange;
+    std::shared_ptr<std::atomic<bool>> mAlive = std::make_shared<std::atomic<bool>>(true);
+};
+
+// Keeps the output device of the device manager, the setting `selectedOutputDevice` and the
+// system default output in step: with no device chosen the program follows the default; a
+// chosen device is returned to whenever it is listed again; a device the user picks in the
+// audio settings is remembered, except that picking the default while following it keeps
+// following. A device that is not running counts as none, so a sound server that comes back
+// is opened again. Message thread only: devices are only ever reopened from here.
+class OutputDeviceFollower : public juce::ChangeListener
+{
+public:
+    struct DeviceState
+    {
+        juce::StringArray outputs;
+        juce::String defaultOutput;
+        juce::String current;
+    };
+
+    OutputDeviceFollower(juce::AudioDeviceManager& deviceManager, SettingsStore& settings);
+    ~OutputDeviceFollower() override;
+
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void sync();
+
+    static DeviceState readDeviceState(juce::AudioDeviceManager& deviceManager);
+
+private:
+    void remember(const DeviceState& state);
+
+    juce::AudioDeviceManager& mDeviceManager;
+    SettingsStore& mSettings;
+    juce::StringArray mKnownOutputs;
+    juce::String mLastDefault;
+    juce::String mLastCurrent;
+    juce::String mLastApplied;
+    bool mApplying = false;
+    std::unique_ptr<DefaultOutputListener> mDefaultOutputListener;
+
+    JUCE_DECLARE_NON_COPYABLE(OutputDeviceFollower)
+};
+} // namespace ovra

@@ -1,0 +1,167 @@
+#include "app/SecondLaunchChannel.h"
+
+#include "platform/SettingsFolder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace ovra
+{
+namespace
+{
+bool fillAddress(sockaddr_un& address)
+{
+    const auto path = SecondLaunchChannel::socketPath().getFullPathName().toStdString();
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+int connectToListener()
+{
+    sockaddr_un address{};
+    if (!fillAddress(address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+juce::File SecondLaunchChannel::socketPath()
+{
+    const auto runtime = juce::SystemStats::getEnvironmentVariable("XDG_RUNTIME_DIR", {});
+    juce::File folder;
+    if (runtime.startsWithChar('/') && juce::File(runtime).isDirectory())
+    {
+        folder = juce::File(runtime);
+    }
+    else
+    {
+        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getChildFile("ovra-" + juce::String((int) ::getuid()));
+        folder.createDirectory();
+        ::chmod(folder.getFullPathName().toRawUTF8(), 0700);
+    }
+    // Programs that share a settings folder are one installation: one socket per folder.
+    const auto settings = platform::settingsFolder().getFullPathName();
+    return folder.getChildFile("ovra-" + juce::String::toHexString(settings.hashCode64()) + ".sock");
+}
+
+SecondLaunchChannel::SecondLaunchChannel(std::function<void(const juce::String&)> onCommandLine)
+    : mOnCommandLine(std::move(onCommandLine))
+{
+}
+
+SecondLaunchChannel::~SecondLaunchChannel()
+{
+    mAlive->store(false);
+    mStopping = true;
+    if (mThread.joinable())
+        mThread.join();
+    if (mSocket >= 0)
+    {
+        ::close(mSocket);
+        ::unlink(socketPath().getFullPathName().toRawUTF8());
+    }
+}
+
+bool SecondLaunchChannel::listen()
+{
+    if (const int other = connectToListener(); other >= 0)
+    {
+        ::close(other);
+        return false; // a running instance owns the socket
+    }
+    sockaddr_un address{};
+    if (!fillAddress(address))
+        return false;
+    ::unlink(address.sun_path); // left by a program that did not end in order
+    mSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (mSocket < 0)
+        return false;
+    const auto oldMask = ::umask(0077);
+    const bool bound = ::bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::umask(oldMask);
+    if (!bound || ::listen(mSocket, 4) != 0)
+    {
+        ::close(mSocket);
+        mSocket = -1;
+        return false;
+    }
+    mThread = std::thread([this] { serve(); });
+    return true;
+}
+
+void SecondLaunchChannel::serve()
+{
+    while (!mStopping)
+    {
+        pollfd waiting{mSocket, POLLIN, 0};
+        if (::poll(&waiting, 1, 100) <= 0)
+            continue;
+        const int client = ::accept4(mSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        // Only this user's own launches are listened to.
+        ucred peer{};
+        socklen_t length = sizeof(peer);
+        const bool sameUser = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+        std::string text;
+        char chunk[4096];
+        while (sameUser && text.size() < maxCommandLineBytes)
+        {
+            pollfd readable{client, POLLIN, 0};
+            if (::poll(&readable, 1, 1000) <= 0)
+                break;
+            const auto got = ::read(client, chunk, sizeof(chunk));
+            if (got <= 0)
+                break;
+            text.append(chunk, (size_t) got);
+        }
+        ::close(client);
+        if (!sameUser || text.empty())
+            continue;
+        text.resize(std::min(text.size(), maxCommandLineBytes));
+        auto commandLine = juce::String::fromUTF8(text.data(), (int) text.size());
+        juce::MessageManager::callAsync([alive = mAlive, this, commandLine] {
+            if (alive->load() && mOnCommandLine)
+                mOnCommandLine(commandLine);
+        });
+    }
+}
+
+bool SecondLaunchChannel::sendToRunningInstance(const juce::String& commandLine)
+{
+    const int fd = connectToListener();
+    if (fd < 0)
+        return false;
+    // Even an empty command line brings the running window to the front.
+    const auto text = (commandLine.isEmpty() ? juce::String(" ") : commandLine).toStdString();
+    size_t sent = 0;
+    while (sent < text.size())
+    {
+        const auto wrote = ::write(fd, text.data() + sent, text.size() - sent);
+        if (wrote <= 0)
+            break;
+        sent += (size_t) wrote;
+    }
+    ::close(fd);
+    return sent == text.size();
+}
+} // namespace ovra

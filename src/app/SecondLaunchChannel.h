@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace ovra
+{
+// Hands the command line of a second launch to the running application through a socket that
+// only this user can reach ($XDG_RUNTIME_DIR, else a private folder in the temporary folder).
+// The running application listens; a second launch sends its command line and ends.
+// Programs with different settings folders (tests, portable set-ups) do not meet.
+class SecondLaunchChannel
+{
+public:
+    // Command lines longer than this are cut.
+    static constexpr size_t maxCommandLineBytes = 65536;
+
+    explicit SecondLaunchChannel(std::function<void(const juce::String&)> onCommandLine);
+    ~SecondLaunchChannel();
+
+    // Starts listening; false when another instance listens already or the socket cannot be made.
+    bool listen();
+
+    // True when a running instance took the command line.
+    static bool sendToRunningInstance(const juce::String& commandLine);
+
+    // The socket's path for this user.
+    static juce::File socketPath();
+
+private:
+    void serve();
+
+    std::function<void(const juce::String&)> mOnCommandLine;
+    int mSocket = -1;
+    std::atomic<bool> mStopping{false};
+    std::thread mThread;
+    std::shared_ptr<std::atomic<bool>> mAlive = std::make_shared<std::atomic<bool>>(true);
+};
+} // namespace ovra

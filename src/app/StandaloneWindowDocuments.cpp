@@ -1,0 +1,415 @@
+// The window's document verbs: the unsaved-changes flow, new, open, save, imports, loading a
+// chosen file and restoring an autosave snapshot.
+#include "app/StandaloneWindow.h"
+
+#include "disk/Sp12Import.h"
+#include "project/AutosaveController.h"
+#include "project/FileNames.h"
+#include "project/LegacyImport.h"
+#include "project/ProjectFolders.h"
+
+#include <iostream>
+
+namespace
+{
+using Verb = ovra::project::UnsavedChangesFlow::Verb;
+using Icon = ovra::ShellDialogs::Icon;
+
+constexpr juce::int64 sp12MemoryImageBytes = 824546;
+constexpr juce::int64 hfeImageBytes = 2540544;
+constexpr const char* projectPatterns = "*.ovra;*.sp12;*.hfe";
+
+void run(const std::function<void()>& continuation)
+{
+    if (continuation)
+        continuation();
+}
+
+bool startsWithZipSignature(const juce::File& file)
+{
+    juce::FileInputStream in(file);
+    char magic[4] = {};
+    return in.openedOk() && in.read(magic, 4) == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3
+           && magic[3] == 4;
+}
+
+// A memory image by its size, or an HFE floppy image by its header. A ZIP archive (a project
+// container that happens to have the image's size) is never taken for a memory image.
+bool passesSp12ImageTest(const juce::File& file)
+{
+    if (file.existsAsFile() && file.getSize() == sp12MemoryImageBytes && !startsWithZipSignature(file))
+        return true;
+    return ovra::project::isHfeImageFile(file);
+}
+} // namespace
+
+void StandaloneWindow::warn(const juce::String& title, const juce::String& text)
+{
+    mDialogs->showMessage(Icon::warning, title, text, this, {});
+}
+
+juce::File StandaloneWindow::chooserFolder() const
+{
+    auto folder = ovra::project::ensureFolder(ovra::project::projectsFolder());
+    return folder.getFullPathName().isEmpty() ? juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                                              : folder;
+}
+
+//==============================================================================
+void StandaloneWindow::confirmDiscardThen(Verb verb, const juce::String& verbText, std::function<void()> continuation)
+{
+    if (mDocument == nullptr)
+    {
+        run(continuation);
+        return;
+    }
+    if (verb != Verb::Quit && mDocument->isExporting())
+    {
+        mDialogs->showMessage(Icon::info, "Export in progress",
+                              "Wait for the export to finish before " + verbText + ".", this, {});
+        return;
+    }
+    if (mDiscardFlowState != DiscardFlowState::Idle)
+    {
+        if (mDiscardFlowState == DiscardFlowState::AwaitingSave && verb != mPendingVerb)
+        {
+            mPendingVerb = verb;
+            mPendingContinuation = std::move(continuation);
+            if (verb != Verb::Quit)
+                mQuitting = false;
+            return;
+        }
+        mQuitting = false;
+        return;
+    }
+    mPendingVerb = verb;
+
+    if (mDocument->isDirty())
+    {
+        mDiscardFlowState = DiscardFlowState::Prompting;
+        std::cerr << "[Ovra:Window] unsaved changes: asking before " << verbText << std::endl;
+        const auto name = projectName().isEmpty() ? juce::String("Untitled") : projectName();
+        juce::Component::SafePointer<StandaloneWindow> self(this);
+        mDialogs->ask(Icon::question, "Unsaved changes",
+                      "Save changes to \"" + name + "\" before " + verbText + "?", {"Save", "Don't Save", "Cancel"},
+                      this, [self, continuation = std::move(continuation)](int choice) mutable {
+                          if (self == nullptr)
+                              return;
+                          if (self->mDiscardFlowState != DiscardFlowState::Prompting)
+                          {
+                              self->mQuitting = false;
+                              return;
+                          }
+                          if (choice == 0)
+                          {
+                              self->mDiscardFlowState = DiscardFlowState::AwaitingSave;
+                              self->mPendingContinuation = std::move(continuation);
+                              self->saveProjectRequested();
+                              return;
+                          }
+                          self->mDiscardFlowState = DiscardFlowState::Idle;
+                          if (choice == 1)
+                          {
+                              self->mDocument->notifyChangesDiscarded();
+                              run(continuation);
+                              return;
+                          }
+                          self->mQuitting = false;
+                      });
+        return;
+    }
+
+    if (verb == Verb::Quit && mDocument->isSaving())
+    {
+        mDiscardFlowState = DiscardFlowState::AwaitingSave;
+        mPendingContinuation = std::move(continuation);
+        return;
+    }
+    run(continuation);
+}
+
+void StandaloneWindow::saveFinished(const ovra::LoadResult& result)
+{
+    if (!mPendingContinuation)
+        return;
+    if (mDiscardFlowState == DiscardFlowState::AwaitingSave && result.ok)
+    {
+        mDiscardFlowState = DiscardFlowState::Idle;
+        auto continuation = std::move(mPendingContinuation);
+        mPendingContinuation = nullptr;
+        run(continuation);
+        return;
+    }
+    if (mDiscardFlowState == DiscardFlowState::AwaitingSave)
+        mDiscardFlowState = DiscardFlowState::Idle;
+    mPendingContinuation = nullptr;
+    mQuitting = false;
+}
+
+void StandaloneWindow::abandonWaitingRequest()
+{
+    if (!mPendingContinuation)
+        return;
+    mDiscardFlowState = DiscardFlowState::Idle;
+    mPendingContinuation = nullptr;
+    mQuitting = false;
+}
+
+//==============================================================================
+void StandaloneWindow::newProjectRequested()
+{
+    confirmDiscardThen(Verb::NewProject, "creating a new project", [this] {
+        if (mDocument != nullptr)
+            mDocument->newProject(true);
+    });
+}
+
+void StandaloneWindow::newSp1200ProjectRequested(int)
+{
+    // The pads' machine assignment is the main view's; without it nothing happens.
+    confirmDiscardThen(Verb::NewProject, "creating a new project", [] {});
+}
+
+void StandaloneWindow::openProjectRequested()
+{
+    confirmDiscardThen(Verb::Open, "opening a project", [this] { launchOpenChooser(); });
+}
+
+void StandaloneWindow::launchOpenChooser()
+{
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    mDialogs->chooseFile({"Open Project", chooserFolder(), projectPatterns, false, false},
+                         [self](const juce::File& file) {
+                             if (self == nullptr)
+                                 return;
+                             if (file.getFullPathName().isNotEmpty())
+                                 self->loadAndReport(file, {});
+                         });
+}
+
+void StandaloneWindow::openRecentProjectRequested(const juce::File& file)
+{
+    openDocumentFromOS(file);
+}
+
+void StandaloneWindow::openDocumentFromOS(const juce::File& file)
+{
+    confirmDiscardThen(Verb::Open, "opening a project", [this, file] { loadAndReport(file, {}); });
+}
+
+//==============================================================================
+void StandaloneWindow::embedSettings()
+{
+    // The settings travel with the project once the processor's embed flag exists here.
+}
+
+void StandaloneWindow::saveProjectRequested()
+{
+    if (mDocument == nullptr || mDocument->isSaving())
+        return;
+    if (mDocument->getFile().getFullPathName().isEmpty())
+    {
+        saveProjectAsRequested();
+        return;
+    }
+    embedSettings();
+    const auto result = mDocument->saveTo(mDocument->getFile());
+    // A refused save (an autosave runs, a load or export is busy) would leave a waiting quit
+    // or verb stuck for ever: say so and let the request go.
+    if (!result.ok && mPendingContinuation)
+    {
+        warn("Could not save project", result.error);
+        abandonWaitingRequest();
+    }
+}
+
+void StandaloneWindow::saveProjectAsRequested()
+{
+    if (mDocument == nullptr || mDocument->isSaving())
+        return;
+    auto proposed = mDocument->getFile();
+    if (proposed.getFullPathName().isEmpty())
+    {
+        const auto name = projectName().isEmpty() ? juce::String("Untitled") : projectName();
+        proposed = chooserFolder().getChildFile(name + ".ovra");
+    }
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    mDialogs->chooseFile({"Save Project", proposed, projectPatterns, true, true}, [self](const juce::File& chosen) {
+        if (self == nullptr || self->mDocument == nullptr)
+            return;
+        if (chosen.getFullPathName().isEmpty())
+        {
+            self->abandonWaitingRequest();
+            return;
+        }
+        const auto extension = chosen.getFileExtension().toLowerCase();
+        if (extension == ".sp12" || extension == ".hfe")
+        {
+            self->abandonWaitingRequest();
+            self->mDialogs->showMessage(Icon::warning, "Could not export",
+                                        "Saving as an SP-1200 disk is not available in this build.", self, {});
+            return;
+        }
+        const auto file = chosen.withFileExtension(".ovra");
+        const auto name = ovra::project::sanitiseFileName(file.getFileNameWithoutExtension());
+        if (name.isEmpty())
+        {
+            self->warn("Name required", "Please choose a project name.");
+            self->abandonWaitingRequest();
+            return;
+        }
+        self->embedSettings();
+        if (file != chosen && file.exists())
+        {
+            // The dialog's overwrite question was about the name as chosen, not this file.
+            self->mDialogs->ask(Icon::warning, "Replace project?",
+                                "\"" + file.getFileName() + "\" already exists. Replace it?", {"Replace", "Cancel"},
+                                self, [self, file, name](int choice) {
+                                    if (self == nullptr)
+                                        return;
+                                    if (choice == 0)
+                                        self->saveAsToFile(file, name);
+                                    else
+                                        self->abandonWaitingRequest();
+                                });
+            return;
+        }
+        self->saveAsToFile(file, name);
+    });
+}
+
+void StandaloneWindow::saveAsToFile(const juce::File& file, const juce::String& name)
+{
+    if (mDocument == nullptr)
+        return;
+    const auto result = mDocument->saveAs(file, name);
+    if (!result.ok)
+    {
+        warn("Could not save project", result.error);
+        abandonWaitingRequest();
+    }
+}
+
+//==============================================================================
+void StandaloneWindow::loadAndReport(const juce::File& file, std::function<void()> continuation)
+{
+    if (mDocument == nullptr)
+    {
+        run(continuation);
+        return;
+    }
+    if (ovra::project::isLegacyProjectFile(file))
+    {
+        importLegacyFileThen(file, std::move(continuation));
+        return;
+    }
+    if (passesSp12ImageTest(file))
+    {
+        run(continuation); // disk images are imported by the main view
+        return;
+    }
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension == ".sp12" || extension == ".hfe")
+    {
+        const bool badHeader = extension == ".hfe" && file.getSize() == hfeImageBytes;
+        mDialogs->showMessage(Icon::warning, "Could not import project",
+                              badHeader ? "Not an SP-1200 image (bad HFE header)" : "Not an SP-1200 image (wrong size)",
+                              this, {});
+        run(continuation);
+        return;
+    }
+    const auto result = mDocument->openNow(file);
+    if (!result.ok)
+    {
+        warn("Could not open project", result.error);
+        run(continuation);
+        return;
+    }
+    const auto& report = mDocument->readReport();
+    if (report.newerFormat)
+    {
+        mDialogs->showMessage(Icon::info, "Newer project format",
+                              "\"" + file.getFileNameWithoutExtension() + "\" was saved by Ovra "
+                                  + report.appVersion
+                                  + ". Features from that newer version were kept in the file but not applied by "
+                                    "this build. Saving keeps them.",
+                              this, std::move(continuation));
+        return;
+    }
+    run(continuation);
+}
+
+void StandaloneWindow::importLegacyProjectRequested()
+{
+    importLegacyWithContinuation({});
+}
+
+void StandaloneWindow::importLegacyWithContinuation(std::function<void()> continuation)
+{
+    confirmDiscardThen(Verb::Open, "importing a project",
+                       [this, continuation = std::move(continuation)] { launchImportChooser(continuation); });
+}
+
+void StandaloneWindow::launchImportChooser(std::function<void()> continuation)
+{
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    mDialogs->chooseFile({"Import Legacy Project", chooserFolder(), "*.ovra", false, false},
+                         [self, continuation](const juce::File& file) {
+                             if (self != nullptr && file.getFullPathName().isNotEmpty())
+                             {
+                                 self->importLegacyFileThen(file, continuation);
+                                 return;
+                             }
+                             run(continuation);
+                         });
+}
+
+void StandaloneWindow::importLegacyFileThen(const juce::File&, std::function<void()> continuation)
+{
+    if (mDocument != nullptr)
+        warn("Could not import project", "Importing legacy projects is not available in this build.");
+    run(continuation);
+}
+
+void StandaloneWindow::importSp12ProjectRequested()
+{
+    confirmDiscardThen(Verb::Open, "importing an SP-1200 disk", [this] { launchImportSp12Chooser({}); });
+}
+
+void StandaloneWindow::launchImportSp12Chooser(std::function<void()> continuation)
+{
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    // The import itself belongs to the main view; without it only the continuation runs.
+    mDialogs->chooseFile({"Import SP-1200 Disk", chooserFolder(), "*.sp12;*.hfe", false, false},
+                         [continuation](const juce::File&) { run(continuation); });
+}
+
+void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::File& projectFile,
+                                        const juce::String&, std::function<void()> continuation)
+{
+    if (mDocument == nullptr)
+    {
+        run(continuation);
+        return;
+    }
+    const auto result = mDocument->recoverSnapshot(snapshot, projectFile);
+    if (result.ok)
+    {
+        if (mParts.autosave != nullptr)
+            mParts.autosave->adoptRecoveredSnapshot(snapshot);
+        ovra::project::AutosaveController::writeOwnerFile(snapshot, projectFile);
+    }
+    else
+    {
+        warn("Could not recover project", result.error);
+    }
+    run(continuation);
+}
+
+//==============================================================================
+// Export verbs: the export jobs are not part of this build yet.
+void StandaloneWindow::exportMixdownRequested() {}
+void StandaloneWindow::exportStemsRequested() {}
+void StandaloneWindow::exportPadRequested() {}
+void StandaloneWindow::exportSp12Requested() {}
+void StandaloneWindow::exportHfeRequested() {}

@@ -1,0 +1,162 @@
+#include "app/StartupPrompts.h"
+
+#include "model/Identifiers.h"
+#include "processor/settings/SettingsStore.h"
+#include "project/LegacyImport.h"
+#include "project/ProjectDocument.h"
+#include "project/ProjectFolders.h"
+
+namespace ovra
+{
+namespace
+{
+using Icon = ShellDialogs::Icon;
+
+void post(std::function<void()> step)
+{
+    juce::MessageManager::callAsync(std::move(step));
+}
+} // namespace
+
+bool StartupPrompts::targetsAlive(const Context& context)
+{
+    return context.settings() != nullptr && context.window != nullptr;
+}
+
+juce::String StartupPrompts::legacyQuestionText(int count)
+{
+    return juce::String(count)
+           + (count == 1 ? " legacy project found.\nImport it?" : " legacy projects found.\nImport one?");
+}
+
+void StartupPrompts::start(Context context, std::optional<project::RecoverableSnapshot> snapshot)
+{
+    if (snapshot.has_value())
+        post([context, found = *snapshot] { recoverStep(context, found); });
+    else
+        reopenStep(context);
+}
+
+void StartupPrompts::recoverStep(Context context, project::RecoverableSnapshot snapshot)
+{
+    if (!targetsAlive(context))
+        return;
+    context.window->dialogs().ask(
+        Icon::question, "Recover unsaved project", "Recover unsaved project \"" + snapshot.displayName + "\"?",
+        {"Recover", "Discard", "Later"}, context.window, [context, snapshot](int choice) {
+            if (context.window == nullptr)
+                return;
+            if (choice == 0)
+            {
+                context.window->recoverAndReport(snapshot.snapshot, snapshot.projectFile, snapshot.displayName,
+                                                 [context] { afterRecovery(context); });
+                return;
+            }
+            if (choice == 1)
+                project::AutosaveController::deleteSnapshotIfUnused(snapshot.snapshot);
+            reopenStep(context);
+        });
+}
+
+void StartupPrompts::afterRecovery(Context context)
+{
+    context.markReadyForDocuments();
+    const auto pending = context.takePendingDocument();
+    if (pending.isNotEmpty())
+    {
+        if (context.window != nullptr)
+            context.window->openDocumentFromOS(juce::File(pending));
+        return;
+    }
+    scanOfferStep(context);
+}
+
+void StartupPrompts::reopenStep(Context context)
+{
+    auto* settings = context.settings();
+    if (settings == nullptr)
+        return;
+    const auto candidate = project::lastProjectToReopen(*settings);
+    post([context, candidate] { reopenQuestionStep(context, candidate); });
+}
+
+void StartupPrompts::reopenQuestionStep(Context context, juce::File candidate)
+{
+    if (!targetsAlive(context))
+        return;
+    const auto loadThenLegacy = [context](const juce::File& file) {
+        if (context.window != nullptr)
+            context.window->loadAndReport(file, [context] { legacyStep(context); });
+    };
+
+    const auto pendingNow = context.takePendingDocument();
+    if (candidate.getFullPathName().isEmpty() || pendingNow.isNotEmpty())
+    {
+        context.markReadyForDocuments();
+        if (pendingNow.isNotEmpty())
+            loadThenLegacy(juce::File(pendingNow));
+        else
+            legacyStep(context);
+        return;
+    }
+
+    context.window->dialogs().ask(Icon::question, "Reopen last project?",
+                                  "Reopen \"" + candidate.getFileNameWithoutExtension() + "\"?", {"Yes", "No"},
+                                  context.window, [context, candidate, loadThenLegacy](int choice) {
+                                      if (context.window == nullptr)
+                                          return;
+                                      context.markReadyForDocuments();
+                                      const auto pending = context.takePendingDocument();
+                                      if (pending.isNotEmpty())
+                                          loadThenLegacy(juce::File(pending));
+                                      else if (choice == 0)
+                                          loadThenLegacy(candidate);
+                                      else
+                                          legacyStep(context);
+                                  });
+}
+
+void StartupPrompts::legacyStep(Context context)
+{
+    auto* settings = context.settings();
+    if (settings == nullptr)
+        return;
+    if ((bool) settings->get(ids::legacyScanDone))
+    {
+        scanOfferStep(context);
+        return;
+    }
+    const int count = project::findLegacyProjects(project::projectsFolder()).size();
+    if (count == 0)
+    {
+        settings->set(ids::legacyScanDone, true);
+        scanOfferStep(context);
+        return;
+    }
+    post([context, count] { legacyQuestionStep(context, count); });
+}
+
+void StartupPrompts::legacyQuestionStep(Context context, int count)
+{
+    if (!targetsAlive(context))
+        return;
+    context.window->dialogs().ask(Icon::question, "Import legacy projects?", legacyQuestionText(count), {"Yes", "No"},
+                                  context.window, [context](int choice) {
+                                      if (auto* settings = context.settings())
+                                          settings->set(ids::legacyScanDone, true);
+                                      if (choice == 0 && context.window != nullptr)
+                                      {
+                                          context.window->importLegacyWithContinuation(
+                                              [context] { scanOfferStep(context); });
+                                          return;
+                                      }
+                                      scanOfferStep(context);
+                                  });
+}
+
+void StartupPrompts::scanOfferStep(Context)
+{
+    // The first-run plug-in scan offer belongs to the scan controller, which this build does
+    // not have yet: the chain ends here.
+}
+} // namespace ovra

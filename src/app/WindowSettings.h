@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+// What the main window keeps in the user settings file between runs: its bounds, whether it
+// was full screen, and the recently opened projects. Message thread only.
+namespace ovra
+{
+namespace windowKeys
+{
+inline constexpr const char* x = "windowX";
+inline constexpr const char* y = "windowY";
+inline constexpr const char* width = "windowWidth";
+inline constexpr const char* height = "windowHeight";
+inline constexpr const char* fullscreen = "windowFullscreen";
+inline constexpr const char* recentProjects = "recentProjects";
+} // namespace windowKeys
+
+inline constexpr int defaultWindowWidth = 894;
+inline constexpr int defaultWindowHeight = 671;
+inline constexpr int minWindowWidth = 560;
+inline constexpr int minWindowHeight = 420;
+inline constexpr int maxWindowWidth = 2234;
+inline constexpr int maxWindowHeight = 1678;
+inline constexpr int maxRecentProjects = 10;
+// How long a settings write waits for the shared locks before it is skipped.
+inline constexpr int settingsLockWaitMs = 2000;
+
+// Where the window goes at start-up.
+struct RestoredWindowPlacement
+{
+    bool centred = true;
+    juce::Rectangle<int> bounds{0, 0, defaultWindowWidth, defaultWindowHeight}; // size only when centred
+    bool fullscreen = false;
+};
+
+// Reads the stored placement (a null file gives the defaults). `displaysArea` is the smallest
+// rectangle holding the user areas of all displays; a stored rectangle that does not overlap
+// it is centred with its (clamped) size.
+RestoredWindowPlacement restoredWindowPlacement(const juce::PropertiesFile* settings,
+                                                juce::Rectangle<int> displaysArea);
+
+// Runs `change` on the freshly reloaded file under the process-wide settings section and the
+// inter-process settings lock, then saves the file if it changed. Waits at most
+// settingsLockWaitMs for the locks: when they stay taken the write is skipped, one line is
+// logged and false is returned.
+bool changeSettingsFileLocked(juce::PropertiesFile& settings, const std::function<void(juce::PropertiesFile&)>& change);
+
+// Stores the window's bounds and full-screen state (skipped as above when the locks stay taken).
+bool storeWindowPlacement(juce::PropertiesFile& settings, juce::Rectangle<int> bounds, bool fullscreen);
+
+// Puts `path` at the head of the stored recent-projects list.
+bool storeRecentProject(juce::PropertiesFile& settings, const juce::String& path);
+
+// The lines of `text`, each trimmed, empty ones dropped.
+juce::StringArray splitNonEmptyLines(const juce::String& text);
+
+// `newPath` first, then the old lines (as written) that name other existing files, at most
+// maxRecentProjects in all. An empty `newPath` leaves the list as it was.
+juce::StringArray updatedRecentList(const juce::StringArray& oldLines, const juce::String& newPath);
+
+// The existing files named by lines that begin with "~" or "/", without repeats, then the
+// extra files not yet among them (their existence is not tested).
+juce::Array<juce::File> existingFilesOf(const juce::StringArray& lines, const juce::Array<juce::File>& extraFiles);
+
+// What Open Recent offers: the stored recent entries, then the saved projects of the projects
+// folder that are not among them. Reads the file in memory, without locks.
+juce::Array<juce::File> recentProjectCandidates(const juce::PropertiesFile* settings);
+} // namespace ovra

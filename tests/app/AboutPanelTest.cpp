@@ -1,0 +1,61 @@
+#include "app/AboutPanel.h"
+
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(AboutPanel, NamesTheFrameworkInUseAndKeepsItsSize)
+{
+    AboutPanel panel("3.0.0");
+    EXPECT_EQ(panel.getWidth(), 460);
+    EXPECT_EQ(panel.getHeight(), 520);
+    EXPECT_EQ(AboutPanel::frameworkLine(), "Built with JUCE 7.0.5");
+    EXPECT_EQ(panel.okButton().getBounds(), juce::Rectangle<int>(182, 466, 96, 30));
+    EXPECT_EQ(panel.okButton().getButtonText(), "OK");
+
+    // The panel paints at its size and at a smaller one without trouble.
+    juce::Image image(juce::Image::ARGB, 460, 520, true);
+    juce::Graphics g(image);
+    panel.paintEntireComponent(g, false);
+    EXPECT_EQ(image.getPixelAt(2, 2), juce::Colour(0xFF1E1E1E));
+    panel.setSize(300, 200);
+    panel.paintEntireComponent(g, false);
+}
+
+TEST(AboutPanel, TheWordMarkRunsTouchAndTheMiddleStandsSixLower)
+{
+    AboutPanel panel("3.0.0");
+    const auto runs = panel.wordMarkRuns();
+    EXPECT_EQ(runs[0].text, "O");
+    EXPECT_EQ(runs[1].text, "vr");
+    EXPECT_EQ(runs[2].text, "a");
+    EXPECT_FLOAT_EQ(runs[1].x, runs[0].x + runs[0].width);
+    EXPECT_FLOAT_EQ(runs[2].x, runs[1].x + runs[1].width);
+    EXPECT_FLOAT_EQ(runs[1].y - runs[0].y, 6.0f);
+    const float total = runs[0].width + runs[1].width + runs[2].width;
+    EXPECT_NEAR(runs[0].x, 24.0f + (412.0f - total) / 2.0f, 0.01f);
+}
+
+TEST(AboutPanel, OkClosesTheDialogAndTheDialogDeletesThePanel)
+{
+    juce::DialogWindow::LaunchOptions options;
+    auto* panel = new AboutPanel("3.0.0");
+    juce::Component::SafePointer<AboutPanel> watch(panel);
+    options.content.setOwned(panel);
+    options.dialogTitle = "About Ovra";
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    auto* dialog = options.launchAsync();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isResizable());
+    panel->okButton().triggerClick();
+    for (int i = 0; i < 50 && watch != nullptr; ++i)
+    {
+        ovra::test::deliverQueuedMessages();
+        juce::Thread::sleep(5);
+    }
+    EXPECT_EQ(watch, nullptr);
+}
+} // namespace

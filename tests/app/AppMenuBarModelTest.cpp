@@ -1,0 +1,285 @@
+#include "app/AppMenuBarModel.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// One line per listener call, e.g. "viewRequested 9".
+class RecordingListener : public AppMenuBarModel::Listener
+{
+public:
+    juce::StringArray calls;
+
+    void audioSettingsRequested() override { calls.add("audioSettings"); }
+    void saveProjectRequested() override { calls.add("save"); }
+    void newProjectRequested() override { calls.add("newProject"); }
+    void openRecentProjectRequested(const juce::File& file) override { calls.add("openRecent " + file.getFileName()); }
+    void newSp1200ProjectRequested(int mode) override { calls.add("newSp1200 " + juce::String(mode)); }
+    void undoStepsRequested(int count) override { calls.add("undoSteps " + juce::String(count)); }
+    void redoStepsRequested(int count) override { calls.add("redoSteps " + juce::String(count)); }
+    void viewRequested(int view) override { calls.add("view " + juce::String(view)); }
+    void toggleFullscreenRequested() override { calls.add("fullscreen"); }
+    void aboutRequested() override { calls.add("about"); }
+};
+
+struct ShownItem
+{
+    int id = 0;
+    juce::String text;
+    bool enabled = false;
+    bool separator = false;
+    juce::String shortcut;
+};
+
+std::vector<ShownItem> itemsOf(const juce::PopupMenu& menu)
+{
+    std::vector<ShownItem> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.push_back({item.itemID, item.text, item.isEnabled, item.isSeparator, item.shortcutKeyDescription});
+    }
+    return items;
+}
+
+const juce::PopupMenu* subMenuOf(const juce::PopupMenu& menu, const juce::String& name)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().text == name)
+            return it.getItem().subMenu.get();
+    return nullptr;
+}
+
+juce::StringArray textsOf(const std::vector<ShownItem>& items)
+{
+    juce::StringArray texts;
+    for (const auto& item : items)
+        texts.add(item.separator ? juce::String("---") : item.text);
+    return texts;
+}
+
+const ShownItem* findItem(const std::vector<ShownItem>& items, int id)
+{
+    for (const auto& item : items)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+juce::StringArray names(int count, const juce::String& prefix)
+{
+    juce::StringArray result;
+    for (int i = 0; i < count; ++i)
+        result.add(prefix + juce::String(i));
+    return result;
+}
+
+TEST(AppMenuBarModel, HasTheFiveMenusInOrder)
+{
+    AppMenuBarModel model;
+    EXPECT_EQ(model.getMenuBarNames(), juce::StringArray({"File", "Edit", "View", "Options", "Help"}));
+    EXPECT_EQ(itemsOf(model.getMenuForIndex(5, {})).size(), 0u);
+}
+
+TEST(AppMenuBarModel, OpenRecentShowsTenEntriesAndIgnoresStaleIds)
+{
+    ovra::test::TempFolder temp;
+    juce::Array<juce::File> candidates;
+    for (int i = 0; i < 15; ++i)
+        candidates.add(temp.file("p" + juce::String(i) + ".ovra"));
+
+    AppMenuBarModel model;
+    RecordingListener listener;
+    model.addListener(&listener);
+    model.mRecentProjectsProvider = [&] { return candidates; };
+
+    const auto file = model.getMenuForIndex(0, "File");
+    const auto recent = itemsOf(*subMenuOf(file, "Open Recent"));
+    ASSERT_EQ(recent.size(), 10u);
+    EXPECT_EQ(recent.front().text, "p0.ovra");
+    EXPECT_EQ(recent.back().id, AppMenuBarModel::firstRecentId + 9);
+
+    model.menuItemSelected(AppMenuBarModel::firstRecentId + 2, 0);
+    model.menuItemSelected(AppMenuBarModel::firstRecentId + 10, 0); // beyond what is shown
+    // The list shrinks after the menu was built: the old id no longer leads anywhere.
+    candidates.resize(1);
+    model.getMenuForIndex(0, "File");
+    model.menuItemSelected(AppMenuBarModel::firstRecentId + 2, 0);
+    EXPECT_EQ(listener.calls, juce::StringArray({"openRecent p2.ovra"}));
+    model.removeListener(&listener);
+}
+
+TEST(AppMenuBarModel, OpenRecentNoticesForEachAccessAndListState)
+{
+    struct Case
+    {
+        int entries;
+        bool denied;
+        juce::StringArray expected;
+    };
+    const Case cases[] = {
+        {0, false, {"No Recent Projects"}},
+        {0, true, {"Ovra can't read your Documents folder", "Allow Access to Documents..."}},
+        {1, true, {"a.ovra", "---", "Ovra can't read your Documents folder", "Allow Access to Documents..."}},
+        {1, false, {"a.ovra"}},
+    };
+    for (const auto& c : cases)
+    {
+        AppMenuBarModel model;
+        model.mRecentProjectsProvider = [&] {
+            juce::Array<juce::File> files;
+            if (c.entries > 0)
+                files.add(juce::File("/tmp/a.ovra"));
+            return files;
+        };
+        model.mDocumentsAccessDeniedProvider = [&] { return c.denied; };
+        const auto file = model.getMenuForIndex(0, "File");
+        EXPECT_EQ(textsOf(itemsOf(*subMenuOf(file, "Open Recent"))), c.expected) << c.entries << c.denied;
+    }
+}
+
+TEST(AppMenuBarModel, ABusyDocumentDisablesFileItemsButOpenRecentAndLoadSample)
+{
+    AppMenuBarModel model;
+    model.mProjectStateProvider = [] { return AppMenuBarModel::ProjectMenuState{"Beat", false, true}; };
+    model.mRecentProjectsProvider = [] { return juce::Array<juce::File>{juce::File("/tmp/a.ovra")}; };
+    const auto menu = model.getMenuForIndex(0, "File");
+    for (const auto& item : itemsOf(menu))
+    {
+        if (item.separator)
+            continue;
+        const bool stays = item.text == "Open Recent" || item.id == AppMenuBarModel::loadSampleId;
+        EXPECT_EQ(item.enabled, stays) << item.text;
+    }
+    EXPECT_TRUE(itemsOf(*subMenuOf(menu, "Open Recent")).front().enabled);
+}
+
+TEST(AppMenuBarModel, SaveItemNamesTheProjectOnlyOnceItHasAFile)
+{
+    struct Case
+    {
+        juce::String name;
+        bool untitled;
+        juce::String expected;
+    };
+    const Case cases[] = {{"Beat Tape", true, "Save Project"},
+                          {"Beat Tape", false, "Save \"Beat Tape\""},
+                          {"", false, "Save Project"}};
+    for (const auto& c : cases)
+    {
+        AppMenuBarModel model;
+        model.mProjectStateProvider = [&] { return AppMenuBarModel::ProjectMenuState{c.name, c.untitled, false}; };
+        const auto items = itemsOf(model.getMenuForIndex(0, "File"));
+        ASSERT_NE(findItem(items, AppMenuBarModel::saveId), nullptr);
+        EXPECT_EQ(findItem(items, AppMenuBarModel::saveId)->text, c.expected);
+    }
+}
+
+TEST(AppMenuBarModel, HistoryListsTheTenNewestOldestFirstAndChoosingUndoesThatMany)
+{
+    AppMenuBarModel model;
+    RecordingListener listener;
+    model.addListener(&listener);
+    model.mUndoStateProvider = [] {
+        AppMenuBarModel::UndoState state;
+        state.canUndo = true;
+        state.undoName = "Edit 0";
+        state.undoNames = names(12, "Edit ");
+        state.redoNames = {"Redo 0"};
+        return state;
+    };
+    const auto edit = model.getMenuForIndex(1, "Edit");
+    const auto editItems = itemsOf(edit);
+    EXPECT_EQ(editItems[0].text, "Undo Edit 0");
+    EXPECT_TRUE(editItems[0].enabled);
+    EXPECT_EQ(editItems[1].text, "Redo");
+    EXPECT_FALSE(editItems[1].enabled);
+
+    const auto history = itemsOf(*subMenuOf(edit, "History"));
+    ASSERT_EQ(history.size(), 12u);
+    EXPECT_EQ(history[0].text, "Edit 9");
+    EXPECT_EQ(history[0].id, AppMenuBarModel::firstUndoStepId + 9);
+    EXPECT_EQ(history[9].text, "Edit 0");
+    EXPECT_EQ(history[10].text, "- Current -");
+    EXPECT_FALSE(history[10].enabled);
+    EXPECT_EQ(history[11].text, "Redo 0");
+
+    model.menuItemSelected(AppMenuBarModel::firstUndoStepId + 4, 1);
+    model.menuItemSelected(AppMenuBarModel::firstRedoStepId, 1);
+    EXPECT_EQ(listener.calls, juce::StringArray({"undoSteps 5", "redoSteps 1"}));
+    model.removeListener(&listener);
+
+    AppMenuBarModel empty;
+    EXPECT_EQ(textsOf(itemsOf(*subMenuOf(empty.getMenuForIndex(1, "Edit"), "History"))),
+              juce::StringArray({"No Edits"}));
+}
+
+TEST(AppMenuBarModel, ViewItemsCarryTheirIndexAndLetter)
+{
+    AppMenuBarModel model;
+    RecordingListener listener;
+    model.addListener(&listener);
+    const auto items = itemsOf(model.getMenuForIndex(2, "View"));
+    ASSERT_EQ(items.size(), 12u);
+    EXPECT_EQ(items[0].text, "Toggle Fullscreen");
+    EXPECT_EQ(items[0].shortcut, "F11");
+    EXPECT_EQ(items[2].text, "Sample Library");
+    EXPECT_EQ(items[2].id, AppMenuBarModel::firstViewId + 8);
+    EXPECT_EQ(items[2].shortcut, "Ctrl+L");
+    EXPECT_EQ(items[11].text, "Turntable");
+    EXPECT_EQ(items[11].shortcut, "Ctrl+D");
+    model.menuItemSelected(AppMenuBarModel::firstViewId + 2, 2);
+    model.menuItemSelected(AppMenuBarModel::newSp1200ReissueId, 0);
+    model.menuItemSelected(12345, 0);
+    EXPECT_EQ(listener.calls, juce::StringArray({"view 2", "newSp1200 2"}));
+    model.removeListener(&listener);
+}
+
+TEST(AppMenuBarModel, PluginModeDropsWindowItemsAndShortcuts)
+{
+    AppMenuBarModel model;
+    model.mPluginMode = true;
+    model.mRegisterShortcuts = true;
+    const auto view = itemsOf(model.getMenuForIndex(2, "View"));
+    ASSERT_EQ(view.size(), 10u);
+    for (const auto& item : view)
+        EXPECT_EQ(item.shortcut, item.text == "Drum Grid" ? "Ctrl+G" : "") << item.text;
+    const auto file = itemsOf(model.getMenuForIndex(0, "File"));
+    EXPECT_EQ(findItem(file, AppMenuBarModel::newProjectId)->shortcut, "");
+    EXPECT_EQ(findItem(itemsOf(model.getMenuForIndex(1, "Edit")), AppMenuBarModel::undoId)->shortcut, "Ctrl+Z");
+    EXPECT_EQ(textsOf(itemsOf(model.getMenuForIndex(3, "Options"))), juce::StringArray({"Settings..."}));
+    EXPECT_EQ(model.commandManager(), nullptr);
+}
+
+TEST(AppMenuBarModel, ShortcutsRegisterOnceAndTheKeyChoosesTheItem)
+{
+    AppMenuBarModel model;
+    RecordingListener listener;
+    model.addListener(&listener);
+    model.mRegisterShortcuts = true;
+    auto* mappings = model.registerShortcutsNow();
+    model.registerShortcutsNow();
+    ASSERT_NE(mappings, nullptr);
+    auto* manager = model.commandManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->getCommandForID(AppMenuBarModel::newProjectId), nullptr);
+    EXPECT_EQ(manager->getCommandForID(AppMenuBarModel::newProjectId)->shortName, "Menu 1008");
+    EXPECT_EQ(manager->getNumCommands(), 17); // New, Open, Save, Save As, Undo, Redo, F11, ten views
+
+    const juce::KeyPress ctrlN('N', juce::ModifierKeys::commandModifier, 0);
+    EXPECT_EQ(mappings->findCommandForKeyPress(ctrlN), AppMenuBarModel::newProjectId);
+    EXPECT_TRUE(manager->invokeDirectly(AppMenuBarModel::newProjectId, false));
+    EXPECT_EQ(mappings->findCommandForKeyPress(juce::KeyPress(juce::KeyPress::F11Key)),
+              AppMenuBarModel::toggleFullscreenId);
+    EXPECT_EQ(listener.calls, juce::StringArray({"newProject"}));
+    model.removeListener(&listener);
+}
+
+TEST(AppMenuBarModel, WindowTitleNamesTheProjectAndItsChanges)
+{
+    EXPECT_EQ(makeWindowTitle("Beat Tape", true), "Beat Tape* - Ovra");
+    EXPECT_EQ(makeWindowTitle("", false), "Untitled - Ovra");
+}
+} // namespace

@@ -1,0 +1,58 @@
+#include "app/CommandLineDocument.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+TEST(CommandLineDocument, FindsTheFirstAcceptableAbsoluteDocument)
+{
+    ovra::test::TempFolder temp;
+    temp.file("Beat.OVRA").replaceWithText("x");
+    temp.file("with blank.sp12").replaceWithText("x");
+    temp.file("disk.hfe").replaceWithText("x");
+    temp.file("loop.wav").replaceWithText("x");
+    temp.file("folder.ovra").createDirectory();
+    temp.file("noext_ovra").replaceWithText("x");
+    ::mkfifo(temp.file("pipe.ovra").getFullPathName().toRawUTF8(), 0600);
+    const auto path = [&](const char* name) { return temp.file(name).getFullPathName(); };
+
+    struct Case
+    {
+        juce::String commandLine;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        {"--device 3 " + path("Beat.OVRA"), path("Beat.OVRA")},
+        {"\"" + path("with blank.sp12") + "\"", path("with blank.sp12")},
+        {"'" + path("disk.hfe") + "'", path("disk.hfe")},
+        {"Beat.OVRA", ""},
+        {path("folder.ovra"), ""},
+        {path("missing.ovra"), ""},
+        {path("loop.wav"), ""},
+        {path("noext_ovra"), ""},
+        {path("pipe.ovra"), ""},
+        {path("disk.hfe") + "\t" + path("Beat.OVRA"), path("disk.hfe")},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ovra::documentFromCommandLine(c.commandLine), c.expected) << c.commandLine;
+}
+
+TEST(CommandLineDocument, ATildeStandsForTheHomeFolder)
+{
+    ovra::test::TempFolder temp;
+    const auto home = temp.path().getChildFile("home");
+    home.createDirectory();
+    home.getChildFile("song.ovra").replaceWithText("x");
+    const char* oldHome = std::getenv("HOME");
+    const std::string saved = oldHome != nullptr ? oldHome : "";
+    ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto found = ovra::documentFromCommandLine("~/song.ovra");
+    ::setenv("HOME", saved.c_str(), 1);
+    EXPECT_EQ(found, home.getChildFile("song.ovra").getFullPathName());
+}
+} // namespace

@@ -1,0 +1,122 @@
+// A JACK server that dies while the program plays and comes back: the output is opened again
+// from the message thread and the audio resumes. Uses the JACK dummy back end (no sound card).
+#include "app/OutputDeviceFollower.h"
+
+#include "processor/settings/SettingsStore.h"
+#include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+
+namespace
+{
+// A jackd with the dummy back end and 64 playback ports, stopped by its process id.
+class DummyJackServer
+{
+public:
+    explicit DummyJackServer(const juce::String& name) : mName(name) {}
+    ~DummyJackServer() { stop(SIGTERM); }
+
+    bool start()
+    {
+        mPid = ::fork();
+        if (mPid == 0)
+        {
+            const auto name = mName.toStdString();
+            ::execlp("jackd", "jackd", "-n", name.c_str(), "--no-realtime", "-d", "dummy", "-P", "64", "-C", "0",
+                     (char*) nullptr);
+            ::_exit(127);
+        }
+        // Serving once a client can list its ports (a loaded machine may take a while).
+        std::unique_ptr<juce::AudioIODeviceType> jack(juce::AudioIODeviceType::createAudioIODeviceType_JACK());
+        for (int attempt = 0; attempt < 100 && mPid > 0 && ::waitpid(mPid, nullptr, WNOHANG) == 0; ++attempt)
+        {
+            jack->scanForDevices();
+            if (!jack->getDeviceNames(false).isEmpty())
+                return true;
+            juce::Thread::sleep(100);
+        }
+        return false;
+    }
+
+    void stop(int signalNumber)
+    {
+        if (mPid <= 0)
+            return;
+        ::kill(mPid, signalNumber);
+        ::waitpid(mPid, nullptr, 0);
+        mPid = -1;
+    }
+
+private:
+    juce::String mName;
+    pid_t mPid = -1;
+};
+
+struct CountingCallback : juce::AudioIODeviceCallback
+{
+    std::atomic<int> blocks{0};
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs, int samples,
+                                          const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int c = 0; c < numOutputs; ++c)
+            juce::FloatVectorOperations::clear(outputs[c], samples);
+        ++blocks;
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+};
+
+bool pumpUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() > until)
+            return false;
+        ovra::test::deliverQueuedMessages();
+        juce::Thread::sleep(10);
+    }
+    return true;
+}
+
+TEST(JackServerReturn, AudioResumesWithinFiveSecondsAfterTheServerComesBack)
+{
+    if (!juce::File("/usr/bin/jackd").existsAsFile())
+        GTEST_SKIP() << "jackd is not installed";
+
+    const auto name = "ovratest" + juce::String(::getpid());
+    ovra::test::ScopedEnvironment server("JACK_DEFAULT_SERVER", name.toRawUTF8());
+    ovra::test::ScopedEnvironment noAutostart("JACK_NO_START_SERVER", "1");
+    DummyJackServer jack(name);
+    ASSERT_TRUE(jack.start());
+
+    ovra::test::TempFolder temp;
+    ovra::SettingsStore settings(temp.file("daw-Ovra.settings"));
+    settings.load();
+    juce::AudioDeviceManager manager;
+    manager.addAudioDeviceType(std::unique_ptr<juce::AudioIODeviceType>(
+        juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
+    ASSERT_TRUE(manager.initialise(0, 64, nullptr, true).isEmpty());
+    CountingCallback callback;
+    manager.addAudioCallback(&callback);
+    {
+        ovra::OutputDeviceFollower follower(manager, settings);
+        ASSERT_TRUE(pumpUntil([&] { return callback.blocks.load() > 10; }, 5000));
+
+        jack.stop(SIGKILL);
+        pumpUntil([] { return false; }, 2000);
+        ASSERT_TRUE(jack.start());
+        const int before = callback.blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return callback.blocks.load() > before + 10; }, 5000));
+        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ(manager.getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 64);
+    }
+    manager.removeAudioCallback(&callback);
+    manager.closeAudioDevice();
+}
+} // namespace

@@ -1,0 +1,143 @@
+#include "app/StartupPrompts.h"
+
+#include "model/Identifiers.h"
+#include "processor/settings/SettingsStore.h"
+#include "project/DocumentTestFixture.h"
+#include "ScriptedShellDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Log = ovra::test::ScriptedShellDialogs::Log;
+
+struct StartupPromptsTest : DocumentTest
+{
+    StartupPromptsTest()
+    {
+        StandaloneWindow::Parts parts;
+        parts.document = document.get();
+        parts.editHistory = &processor.model.history;
+        parts.projectState = [this] { return processor.model.root; };
+        window = std::make_unique<StandaloneWindow>(parts, nullptr,
+                                                    std::make_unique<ovra::test::ScriptedShellDialogs>(dialogs));
+        settings().set(ovra::ids::legacyScanDone, true);
+        settings().set(ovra::ids::reopenLastProjectOnLaunch, false);
+    }
+
+    ~StartupPromptsTest() override
+    {
+        window.reset();
+        ovra::test::deliverQueuedMessages();
+    }
+
+    ovra::SettingsStore& settings() { return processor.settings; }
+
+    ovra::StartupPrompts::Context context()
+    {
+        ovra::StartupPrompts::Context c;
+        c.window = window.get();
+        c.settings = [this] { return &settings(); };
+        c.markReadyForDocuments = [this] { ++readyMarks; };
+        c.takePendingDocument = [this] { return std::exchange(pending, {}); };
+        return c;
+    }
+
+    // A saved project file in the temporary folder.
+    juce::File savedProject(const juce::String& name)
+    {
+        const auto file = temp.file(name + ".ovra");
+        EXPECT_TRUE(document->saveAs(file, name).ok);
+        EXPECT_TRUE(waitForSave());
+        return file;
+    }
+
+    std::shared_ptr<Log> dialogs = std::make_shared<Log>();
+    std::unique_ptr<StandaloneWindow> window;
+    int readyMarks = 0;
+    juce::String pending;
+};
+
+TEST_F(StartupPromptsTest, NothingToAskMakesTheApplicationReadyAfterThePostedStep)
+{
+    ovra::StartupPrompts::start(context(), std::nullopt);
+    EXPECT_EQ(readyMarks, 0);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(readyMarks, 1);
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(StartupPromptsTest, ADocumentFromTheCommandLineWinsOverTheLastProject)
+{
+    const auto last = savedProject("Last");
+    const auto wanted = savedProject("Wanted");
+    settings().set(ovra::ids::reopenLastProjectOnLaunch, true);
+    settings().set(ovra::ids::lastOpenedProject, last.getFullPathName());
+    pending = wanted.getFullPathName();
+
+    ovra::StartupPrompts::start(context(), std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(readyMarks, 1);
+    EXPECT_EQ(document->getFile(), wanted);
+}
+
+TEST_F(StartupPromptsTest, ADocumentParkedWhileTheReopenQuestionIsOpenIsLoadedWhateverTheAnswer)
+{
+    const auto last = savedProject("Last");
+    const auto second = savedProject("Second");
+    settings().set(ovra::ids::reopenLastProjectOnLaunch, true);
+    settings().set(ovra::ids::lastOpenedProject, last.getFullPathName());
+
+    ovra::StartupPrompts::start(context(), std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Reopen last project?");
+    EXPECT_EQ(dialogs->last()->text, "Reopen \"Last\"?");
+
+    pending = second.getFullPathName(); // a second launch meanwhile
+    dialogs->answer(1);
+    EXPECT_EQ(document->getFile(), second);
+    EXPECT_EQ(readyMarks, 1);
+}
+
+TEST_F(StartupPromptsTest, LegacyProjectsAreOfferedOnceAndNoIsRemembered)
+{
+    settings().set(ovra::ids::legacyScanDone, false);
+    auto folder = ovra::project::projectsFolder();
+    ASSERT_TRUE(folder.createDirectory());
+    {
+        juce::ZipFile::Builder builder;
+        juce::MemoryBlock config("{}", 2);
+        builder.addEntry(new juce::MemoryInputStream(config, true), 9, "config.json", juce::Time::getCurrentTime());
+        juce::FileOutputStream out(folder.getChildFile("Old.ovra"));
+        ASSERT_TRUE(builder.writeToStream(out, nullptr));
+    }
+
+    ovra::StartupPrompts::start(context(), std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Import legacy projects?");
+    EXPECT_EQ(dialogs->last()->text, "1 legacy project found.\nImport it?");
+    dialogs->answer(1);
+    EXPECT_TRUE((bool) settings().get(ovra::ids::legacyScanDone));
+    EXPECT_EQ(ovra::StartupPrompts::legacyQuestionText(3), "3 legacy projects found.\nImport one?");
+}
+
+TEST_F(StartupPromptsTest, RecoveryIsOfferedUnderItsDisplayNameAndLaterGoesOnToReopen)
+{
+    ovra::project::RecoverableSnapshot snapshot;
+    snapshot.snapshot = temp.file("autosave/untitled.ovra");
+    snapshot.untitled = true;
+    snapshot.displayName = "Untitled";
+    ovra::StartupPrompts::start(context(), snapshot);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Recover unsaved project");
+    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Untitled\"?");
+    EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"Recover", "Discard", "Later"}));
+    dialogs->answer(2);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(readyMarks, 1);
+}
+} // namespace

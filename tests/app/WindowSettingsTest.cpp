@@ -1,0 +1,165 @@
+#include "app/WindowSettings.h"
+
+#include "processor/settings/SettingsStore.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using ovra::test::TempFolder;
+
+std::unique_ptr<juce::PropertiesFile> settingsIn(const TempFolder& temp)
+{
+    auto options = ovra::settingsFileOptions();
+    return std::make_unique<juce::PropertiesFile>(temp.file("daw-Ovra.settings"), options);
+}
+
+juce::File touch(const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText("x");
+    return file;
+}
+
+TEST(WindowSettings, RestoredPlacementFollowsTheStoredKeys)
+{
+    const juce::Rectangle<int> display(0, 0, 1920, 1080);
+    struct Case
+    {
+        const char* what;
+        std::map<juce::String, juce::var> stored;
+        bool centred;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] = {
+        {"first start", {}, true, {0, 0, 894, 671}},
+        {"sizes clamped", {{"windowX", 10}, {"windowY", 20}, {"windowWidth", 300}, {"windowHeight", 5000}}, false,
+         {10, 20, 560, 1678}},
+        {"only both -1 centre", {{"windowX", -1}, {"windowY", 200}, {"windowWidth", 900}, {"windowHeight", 700}},
+         false, {-1, 200, 900, 700}},
+        {"off every display", {{"windowX", 5000}, {"windowY", 5000}, {"windowWidth", 1000}, {"windowHeight", 800}},
+         true, {0, 0, 1000, 800}},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder temp;
+        auto settings = settingsIn(temp);
+        for (const auto& [key, value] : c.stored)
+            settings->setValue(key, value);
+        const auto placement = ovra::restoredWindowPlacement(settings.get(), display);
+        EXPECT_EQ(placement.centred, c.centred) << c.what;
+        EXPECT_EQ(placement.bounds, c.bounds) << c.what;
+        EXPECT_FALSE(placement.fullscreen) << c.what;
+    }
+    const auto none = ovra::restoredWindowPlacement(nullptr, display);
+    EXPECT_TRUE(none.centred);
+    EXPECT_EQ(none.bounds.getWidth(), 894);
+}
+
+TEST(WindowSettings, StoredPlacementSurvivesOtherWritersAndComesBack)
+{
+    TempFolder temp;
+    auto settings = settingsIn(temp);
+    // Another writer stores a value after this file was read: the window's write keeps it.
+    {
+        auto other = settingsIn(temp);
+        other->setValue("machineSettings", "kept");
+        other->saveIfNeeded();
+    }
+    ASSERT_TRUE(ovra::storeWindowPlacement(*settings, {40, 50, 1200, 800}, true));
+
+    auto reread = settingsIn(temp);
+    EXPECT_EQ(reread->getValue("machineSettings"), "kept");
+    const auto placement = ovra::restoredWindowPlacement(reread.get(), {0, 0, 1920, 1080});
+    EXPECT_FALSE(placement.centred);
+    EXPECT_EQ(placement.bounds, juce::Rectangle<int>(40, 50, 1200, 800));
+    EXPECT_TRUE(placement.fullscreen);
+}
+
+// The write waits at most two seconds for the shared settings lock, then skips and says so.
+TEST(WindowSettings, AWriteGivesUpWhenTheSettingsLockStaysTaken)
+{
+    TempFolder temp;
+    auto settings = settingsIn(temp);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        const juce::ScopedLock lock(ovra::settingsFileMutex());
+        holding = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    while (!holding)
+        std::this_thread::yield();
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ovra::storeWindowPlacement(*settings, {1, 2, 900, 700}, false));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    release = true;
+    holder.join();
+    EXPECT_GE(waited, 1.9);
+    EXPECT_LT(waited, 4.0);
+    EXPECT_FALSE(settingsIn(temp)->containsKey("windowX"));
+
+    EXPECT_TRUE(ovra::storeWindowPlacement(*settings, {1, 2, 900, 700}, false));
+    EXPECT_EQ(settingsIn(temp)->getIntValue("windowX"), 1);
+}
+
+TEST(WindowSettings, RecentListPutsTheNewPathFirstAndDropsGoneOrSurplusEntries)
+{
+    TempFolder temp;
+    juce::StringArray old;
+    for (int i = 0; i < 12; ++i)
+        old.add(touch(temp.file("p" + juce::String(i) + ".ovra")).getFullPathName());
+    temp.file("p3.ovra").deleteFile();
+    temp.file("p4.ovra").deleteFile();
+    temp.file("p4.ovra").createDirectory(); // became a folder
+
+    const auto head = old[5];
+    const auto list = ovra::updatedRecentList(old, head);
+    ASSERT_EQ(list.size(), 10);
+    EXPECT_EQ(list[0], head);
+    EXPECT_FALSE(list.contains(old[3]));
+    EXPECT_FALSE(list.contains(old[4]));
+    EXPECT_EQ(list.indexOf(head, false, 1), -1); // never twice
+    EXPECT_EQ(list[9], old[11]);
+
+    EXPECT_EQ(ovra::updatedRecentList(old, {}), old);
+    EXPECT_EQ(ovra::splitNonEmptyLines("  /a \n\n\r\n /b"), juce::StringArray({"/a", "/b"}));
+}
+
+TEST(WindowSettings, OpenRecentCandidatesAreRecentEntriesThenOtherSavedProjects)
+{
+    TempFolder temp;
+    const auto a = touch(temp.file("a.ovra"));
+    const auto b = touch(temp.file("b.ovra"));
+    const auto saved1 = touch(temp.file("projects/s1.ovra"));
+    const auto saved2 = touch(temp.file("projects/s2.ovra"));
+    const juce::StringArray lines{a.getFullPathName(), "relative.ovra", temp.file("gone.ovra").getFullPathName(),
+                                  b.getFullPathName(), a.getFullPathName(), saved1.getFullPathName()};
+
+    const auto files = ovra::existingFilesOf(lines, {saved1, saved2, temp.file("unchecked.ovra")});
+    ASSERT_EQ(files.size(), 5);
+    EXPECT_EQ(files[0], a);
+    EXPECT_EQ(files[1], b);
+    EXPECT_EQ(files[2], saved1);
+    EXPECT_EQ(files[3], saved2);
+    EXPECT_EQ(files[4], temp.file("unchecked.ovra"));
+}
+
+TEST(WindowSettings, RecordingAProjectStoresItAtTheHead)
+{
+    TempFolder temp;
+    auto settings = settingsIn(temp);
+    const auto a = touch(temp.file("a.ovra"));
+    const auto b = touch(temp.file("b.ovra"));
+    ASSERT_TRUE(ovra::storeRecentProject(*settings, a.getFullPathName()));
+    ASSERT_TRUE(ovra::storeRecentProject(*settings, b.getFullPathName()));
+    ASSERT_TRUE(ovra::storeRecentProject(*settings, a.getFullPathName()));
+    EXPECT_EQ(settingsIn(temp)->getValue("recentProjects"), a.getFullPathName() + "\n" + b.getFullPathName());
+}
+} // namespace
