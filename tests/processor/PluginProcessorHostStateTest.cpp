@@ -107,6 +107,32 @@ TEST_F(PluginProcessorHostStateTest, ARestoredChunkSavesAsTheSameProject)
     EXPECT_EQ(stateOf(target), chunk);
 }
 
+// A processor whose turntable deck has no pad yet saves the turntable's default pad, so
+// saving and opening keeps the selected turntable pad and saves the same chunk again.
+TEST(PluginProcessorHostStateRoundTrip, AProcessorWithoutADeckPadKeepsItsTurntablePad)
+{
+    PluginProcessor fresh;
+    ASSERT_EQ(fresh.getEngine().getTurntableDeck().getDeckPad(), -1);
+    const int before = fresh.getTurntablePad();
+    EXPECT_EQ(before, 0);
+    juce::MemoryBlock chunk;
+    fresh.getStateInformation(chunk);
+
+    PluginProcessor reopened;
+    LoadListener listener;
+    reopened.getProjectDocument().addListener(&listener);
+    reopened.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    reopened.getProjectDocument().removeListener(&listener);
+    ASSERT_EQ(listener.results.size(), 1u);
+    EXPECT_TRUE(listener.results[0].ok) << listener.results[0].error;
+    EXPECT_EQ(reopened.getTurntablePad(), before);
+
+    juce::MemoryBlock again;
+    reopened.getStateInformation(again);
+    EXPECT_EQ(again, chunk);
+    test::deliverQueuedMessages();
+}
+
 TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWithAForeignRootChangesNothing)
 {
     const auto before = targetTreeText();
