@@ -146,6 +146,32 @@ TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWithAForeignRootChangesNothi
     EXPECT_FALSE(target.takePendingProjectNotice().has_value());
 }
 
+// The binary XML form whose text is not UTF-8 (bytes as a fuzzer found them): the framework's
+// parser would read past the end of the text. The chunk is refused and nothing changes.
+TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWhoseTextIsNotUtf8IsRefused)
+{
+    const auto before = targetTreeText();
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plug";
+    juce::MemoryOutputStream text;
+    text << head;
+    for (int i = 0; i < 36; ++i)
+        text.writeByte(static_cast<char>(0xc9));
+    text << "inPresets/>";
+    text.writeByte(0);
+    juce::MemoryBlock chunk;
+    {
+        juce::MemoryOutputStream out(chunk, false);
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(text.getDataSize()));
+        out.write(text.getData(), text.getDataSize());
+    }
+
+    target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_EQ(targetTreeText(), before);
+    ASSERT_EQ(listener.results.size(), 1u);
+    EXPECT_FALSE(listener.results[0].ok);
+}
+
 TEST_F(PluginProcessorHostStateTest, ABinaryXmlProjectStateIsRestored)
 {
     auto state = source.getProjectState().createCopy();
