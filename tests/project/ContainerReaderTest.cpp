@@ -4,6 +4,7 @@
 #include "project/ProjectTestBundles.h"
 #include "project/StateJson.h"
 #include "project/ZipTestArchives.h"
+#include "support/FuzzSeeds.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ juce::MemoryBlock savedProject(int pads = 3)
     bundle.pads[0].base = std::move(base);
     juce::MemoryBlock out;
     EXPECT_TRUE(writeContainerToMemory(bundle, out).ok);
+    test::writeFuzzSeed("ContainerReader", "saved-" + juce::String(pads) + "-pads.ovra", out);
     return out;
 }
 
