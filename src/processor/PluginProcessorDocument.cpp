@@ -3,9 +3,11 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
+#include "model/PadNumbering.h"
 #include "processor/Recorder.h"
 #include "project/History.h"
 #include "project/ProjectDocument.h"
+#include "project/TurntableState.h"
 
 namespace ovra
 {
@@ -27,9 +29,12 @@ int PluginProcessor::getEngineRate()
     return prepared > 0.0 ? static_cast<int>(prepared) : static_cast<int>(mEngine->getEngineSettings().machineRate);
 }
 
+// The project keeps a pad 0..31 for the turntable. Until the deck has been given a pad
+// (-1), the turntable's default pad stands in, so saving and opening keeps the same pad.
 int PluginProcessor::getTurntablePad()
 {
-    return mEngine->getTurntableDeck().getDeckPad();
+    const int deckPad = mEngine->getTurntableDeck().getDeckPad();
+    return isValidPadNumber(deckPad) ? deckPad : project::turntableDefaults::selectedPad;
 }
 
 void PluginProcessor::applyTurntableToEngine(const project::TurntableMixerValues& values)

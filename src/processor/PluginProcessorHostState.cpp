@@ -9,6 +9,7 @@
 #include "project/ProjectDocument.h"
 #include "project/ReadReport.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -45,6 +46,24 @@ bool startsLikeAZipArchive(const void* data, int size)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
     return data != nullptr && size >= 4 && bytes[0] == 0x50 && bytes[1] == 0x4B && bytes[2] == 0x03 && bytes[3] == 0x04;
+}
+
+// The bare project state of an older chunk (the framework's binary XML form), or nothing. The
+// text is parsed only when it is valid UTF-8: the framework takes the bytes as they are, and
+// its parser then steps over the end of a broken sequence and reads past the text.
+std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size)
+{
+    constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+    if (data == nullptr || size <= 8)
+        return nullptr;
+    const auto* bytes = static_cast<const char*>(data);
+    if (juce::ByteOrder::littleEndianInt(bytes) != binaryXmlMagic)
+        return nullptr;
+    const auto declared = juce::ByteOrder::littleEndianInt(bytes + 4);
+    const int length = static_cast<int>(std::min<juce::uint32>(declared, static_cast<juce::uint32>(size - 8)));
+    if (length <= 0 || !juce::CharPointer_UTF8::isValidString(bytes + 8, length))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary(data, size);
 }
 
 // The notice a successful restore leaves for the user; empty when there is nothing to say.
@@ -154,7 +173,7 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
         const int size = std::max(sizeInBytes, 0);
 
         project::ProjectBundle bundle;
-        if (auto xml = size > 0 && data != nullptr ? getXmlFromBinary(data, size) : nullptr)
+        if (auto xml = size > 0 && data != nullptr ? xmlFromStateChunk(data, size) : nullptr)
         {
             // An older chunk: the bare project state tree. Any other document is not ours.
             if (!xml->hasTagName(ids::projectState.toString()))

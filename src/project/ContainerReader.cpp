@@ -47,7 +47,7 @@ bool resolvePadEntries(ReadContext& context, const juce::String& entryName, cons
                        std::shared_ptr<AudioBufferF>& ownedAudio, juce::String& error, bool& receiptProblem)
 {
     receiptProblem = false;
-    const int index = context.zip.getIndexOfFileName(entryName);
+    const int index = findZipEntry(context.zip, entryName);
     std::unique_ptr<AudioBufferF> decoded;
 
     if (index >= 0)
@@ -102,7 +102,7 @@ bool resolvePadEntries(ReadContext& context, const juce::String& entryName, cons
 
 void readAttachment(ReadContext& context, const char* name, juce::MemoryBlock& out, int64_t requiredBytes)
 {
-    const int index = context.zip.getIndexOfFileName(name);
+    const int index = findZipEntry(context.zip, name);
     if (index < 0)
         return;
     juce::MemoryBlock bytes;
@@ -140,7 +140,7 @@ void readHistory(ReadContext& context, int indexEntry, ProjectBundle& bundle)
             blob.wav = live->second;
             continue;
         }
-        const int entry = context.zip.getIndexOfFileName(container::historyBlobEntry(hash));
+        const int entry = findZipEntry(context.zip, container::historyBlobEntry(hash));
         if (entry >= 0 && context.zip.getEntry(entry)->uncompressedSize == blob.bytes)
         {
             juce::MemoryBlock bytes;
@@ -210,10 +210,10 @@ void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget
         result = LoadResult::failure("Not an Ovra project (empty or unreadable container)");
         return;
     }
-    const int manifestIndex = zip.getIndexOfFileName(container::manifestEntry);
+    const int manifestIndex = findZipEntry(zip, container::manifestEntry);
     if (manifestIndex < 0)
     {
-        result = LoadResult::failure(zip.getIndexOfFileName(container::legacyProjectMarker) >= 0
+        result = LoadResult::failure(findZipEntry(zip, container::legacyProjectMarker) >= 0
                                          ? "Legacy web-Ovra file\nUse Import Legacy"
                                          : "Not an Ovra project\n(no project.json)");
         return;
@@ -242,7 +242,7 @@ void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget
     }
 
     ReadContext context{zip, budget, sampleStore, false, {}};
-    const int historyIndex = zip.getIndexOfFileName(container::historyIndexEntry);
+    const int historyIndex = findZipEntry(zip, container::historyIndexEntry);
     context.hasHistory = historyIndex >= 0;
 
     int total = 0;

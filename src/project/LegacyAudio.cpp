@@ -8,7 +8,6 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace ovra::project
@@ -57,19 +56,6 @@ std::unique_ptr<AudioBufferF> decodeLegacyWav(juce::ZipFile& zip, int entryIndex
         return nullptr;
     sampleRate = rate;
     return buffer;
-}
-
-juce::String legacyEntryName(const juce::ZipFile& zip, int entryIndex)
-{
-    const auto* entry = zip.getEntry(entryIndex);
-    if (entry == nullptr)
-        return {};
-    const char* raw = entry->filename.toRawUTF8();
-    const auto bytes = std::strlen(raw);
-    if (bytes > static_cast<size_t>(std::numeric_limits<int>::max())
-        || !juce::CharPointer_UTF8::isValidString(raw, static_cast<int>(bytes)))
-        return {};
-    return entry->filename;
 }
 
 juce::String undecodableNote(int slot)

@@ -40,10 +40,6 @@ using LegacyAudioTable = std::array<LegacyAudioSlot, 32>;
 std::unique_ptr<AudioBufferF> decodeLegacyWav(juce::ZipFile& zip, int entryIndex, double& sampleRate,
                                               ZipReadBudget* budget);
 
-// The name of an archive entry, or empty text when its bytes are not valid UTF-8 (the
-// framework keeps such names as they are, and text operations on them read past their end).
-juce::String legacyEntryName(const juce::ZipFile& zip, int entryIndex);
-
 // The note for a sound that did not decode, as "Pad A3 WAV undecodable - skipped".
 juce::String undecodableNote(int slot);
 

@@ -32,15 +32,6 @@ LegacyGeneration classify(const juce::var& config)
     return LegacyGeneration::unrecognised;
 }
 
-// The index of the entry whose whole name is `name` (letter case counts), or -1.
-int findEntryExactly(const juce::ZipFile& zip, const juce::String& name)
-{
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-        if (legacyEntryName(zip, i) == name)
-            return i;
-    return -1;
-}
-
 // Parses "config.json"; false for bytes that are not UTF-8 JSON text whose top value is an object.
 bool parseConfig(const juce::MemoryBlock& bytes, juce::var& config)
 {
@@ -63,7 +54,7 @@ bool isLegacyProjectFile(const juce::File& file)
     juce::ZipFile zip(file);
     if (zip.getNumEntries() == 0)
         return false;
-    return findEntryExactly(zip, configEntryName) >= 0 && findEntryExactly(zip, container::manifestEntry) < 0;
+    return findZipEntry(zip, configEntryName) >= 0 && findZipEntry(zip, container::manifestEntry) < 0;
 }
 
 juce::Array<juce::File> findLegacyProjects(const juce::File& folder)
@@ -98,7 +89,7 @@ LoadResult importLegacyData(const juce::MemoryBlock& bytes, ProjectBundle& bundl
     juce::ZipFile zip(stream);
     if (zip.getNumEntries() == 0)
         return LoadResult::failure("Not a legacy project\n(empty container)");
-    const int configIndex = findEntryExactly(zip, configEntryName);
+    const int configIndex = findZipEntry(zip, configEntryName);
     if (configIndex < 0)
         return LoadResult::failure("Not a legacy project\n(no config.json)");
 

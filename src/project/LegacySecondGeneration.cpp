@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "project/LegacyValues.h"
+#include "project/ZipEntryRead.h"
 
 #include <algorithm>
 
@@ -144,7 +145,7 @@ LoadResult importSecondGeneration(const juce::var& config, juce::ZipFile& zip, P
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         int slot = 0;
-        if (!parseSecondGenerationEntry(legacyEntryName(zip, i), slot))
+        if (!parseSecondGenerationEntry(zipEntryName(zip, i), slot))
             continue;
         double rate = 0.0;
         auto buffer = decodeLegacyWav(zip, i, rate, budget);

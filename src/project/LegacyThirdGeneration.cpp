@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "project/LegacyValues.h"
+#include "project/ZipEntryRead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ void decodeThirdGenerationAudio(juce::ZipFile& zip, LegacyAudioTable& table, juc
     {
         int slot = 0;
         juce::String label;
-        if (!parseThirdGenerationEntry(legacyEntryName(zip, i), slot, label))
+        if (!parseThirdGenerationEntry(zipEntryName(zip, i), slot, label))
             continue;
         auto& target = table[static_cast<size_t>(slot)];
         double rate = 0.0;

@@ -3,6 +3,8 @@
 #include "project/ProjectContainer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace ovra::project
@@ -92,5 +94,27 @@ void readZipEntry(LoadResult& result, juce::ZipFile& zip, int index, juce::Memor
     }
     out.setSize(static_cast<size_t>(used));
     result = LoadResult::success();
+}
+juce::String zipEntryName(const juce::ZipFile& zip, int index)
+{
+    const auto* entry = zip.getEntry(index);
+    if (entry == nullptr)
+        return {};
+    const char* raw = entry->filename.toRawUTF8();
+    const auto bytes = std::strlen(raw);
+    if (bytes > static_cast<size_t>(std::numeric_limits<int>::max())
+        || !juce::CharPointer_UTF8::isValidString(raw, static_cast<int>(bytes)))
+        return {};
+    return entry->filename;
+}
+
+int findZipEntry(const juce::ZipFile& zip, const juce::String& name)
+{
+    if (name.isEmpty())
+        return -1;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        if (zipEntryName(zip, i) == name)
+            return i;
+    return -1;
 }
 } // namespace ovra::project

@@ -31,4 +31,13 @@ private:
 // budget runs out. A stream that ends early is not an error here.
 void readZipEntry(LoadResult& result, juce::ZipFile& zip, int index, juce::MemoryBlock& out,
                   ZipReadBudget* budget = nullptr, int64_t limit = -1);
+
+// The name of an archive entry, or empty text when its bytes are not valid UTF-8 (the
+// framework keeps such names as they are, and text operations on them read past their end;
+// even a comparison takes a stray byte for the end of the name).
+juce::String zipEntryName(const juce::ZipFile& zip, int index);
+
+// The index of the first entry whose whole name is `name` (letter case counts), or -1. An
+// entry whose name is not valid UTF-8 matches nothing.
+int findZipEntry(const juce::ZipFile& zip, const juce::String& name);
 } // namespace ovra::project

@@ -9,7 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
+    // Never destroyed: torn down at exit it would delete the framework's shut-down objects
+    // after their own static list is gone.
+    static const auto* juceRuntime = new juce::ScopedJuceInitialiser_GUI();
+    (void)juceRuntime;
     static const juce::File folder = juce::File::createTempFile("ovra-presets-fuzz");
     folder.createDirectory();
     const auto file = folder.getChildFile("daw-Ovra.settings");

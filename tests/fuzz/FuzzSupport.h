@@ -21,10 +21,12 @@ class AbortingAssertionLogger final : public juce::Logger
 protected:
     void logMessage(const juce::String& message) override
     {
-        static const juce::String prefix("JUCE Assertion failure in ");
+        // A plain literal: the framework also asserts while static objects are torn down at
+        // exit, after a static text of this logger would already be gone.
+        constexpr const char* prefix = "JUCE Assertion failure in ";
         if (!message.startsWith(prefix))
             return;
-        if (message.substring(prefix.length()).startsWith("juce_"))
+        if (message.substring(static_cast<int>(std::strlen(prefix))).startsWith("juce_"))
             return;
         std::fprintf(stderr, "%s\n", message.toRawUTF8());
         std::abort();

@@ -16,7 +16,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ovra::fuzz::initialise();
-    static const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    // Never destroyed: torn down at exit it would delete the framework's shut-down objects
+    // after their own static list is gone.
+    static const auto* juceRuntime = new juce::ScopedJuceInitialiser_GUI();
+    (void)juceRuntime;
     static ovra::PluginProcessor* processor = [] {
         // Never the user's own settings.
         const auto folder = juce::File::createTempFile("ovra-processor-state-fuzz");

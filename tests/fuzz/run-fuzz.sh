@@ -20,7 +20,7 @@ build_dir="$root/build/fuzz"
 export OVRA_FUZZ_SEEDS="${OVRA_FUZZ_SEEDS:-$build_dir/seeds}"
 
 # The tests whose real files become seeds (a ctest name pattern).
-seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport'
+seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport|ContainerReader'
 
 targets=()
 for source in "$root"/tests/fuzz/*Fuzz.cpp; do

@@ -107,6 +107,32 @@ TEST_F(PluginProcessorHostStateTest, ARestoredChunkSavesAsTheSameProject)
     EXPECT_EQ(stateOf(target), chunk);
 }
 
+// A processor whose turntable deck has no pad yet saves the turntable's default pad, so
+// saving and opening keeps the selected turntable pad and saves the same chunk again.
+TEST(PluginProcessorHostStateRoundTrip, AProcessorWithoutADeckPadKeepsItsTurntablePad)
+{
+    PluginProcessor fresh;
+    ASSERT_EQ(fresh.getEngine().getTurntableDeck().getDeckPad(), -1);
+    const int before = fresh.getTurntablePad();
+    EXPECT_EQ(before, 0);
+    juce::MemoryBlock chunk;
+    fresh.getStateInformation(chunk);
+
+    PluginProcessor reopened;
+    LoadListener listener;
+    reopened.getProjectDocument().addListener(&listener);
+    reopened.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    reopened.getProjectDocument().removeListener(&listener);
+    ASSERT_EQ(listener.results.size(), 1u);
+    EXPECT_TRUE(listener.results[0].ok) << listener.results[0].error;
+    EXPECT_EQ(reopened.getTurntablePad(), before);
+
+    juce::MemoryBlock again;
+    reopened.getStateInformation(again);
+    EXPECT_EQ(again, chunk);
+    test::deliverQueuedMessages();
+}
+
 TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWithAForeignRootChangesNothing)
 {
     const auto before = targetTreeText();
@@ -118,6 +144,32 @@ TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWithAForeignRootChangesNothi
     EXPECT_EQ(targetTreeText(), before);
     EXPECT_TRUE(listener.results.empty());
     EXPECT_FALSE(target.takePendingProjectNotice().has_value());
+}
+
+// The binary XML form whose text is not UTF-8 (bytes as a fuzzer found them): the framework's
+// parser would read past the end of the text. The chunk is refused and nothing changes.
+TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWhoseTextIsNotUtf8IsRefused)
+{
+    const auto before = targetTreeText();
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plug";
+    juce::MemoryOutputStream text;
+    text << head;
+    for (int i = 0; i < 36; ++i)
+        text.writeByte(static_cast<char>(0xc9));
+    text << "inPresets/>";
+    text.writeByte(0);
+    juce::MemoryBlock chunk;
+    {
+        juce::MemoryOutputStream out(chunk, false);
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(text.getDataSize()));
+        out.write(text.getData(), text.getDataSize());
+    }
+
+    target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_EQ(targetTreeText(), before);
+    ASSERT_EQ(listener.results.size(), 1u);
+    EXPECT_FALSE(listener.results[0].ok);
 }
 
 TEST_F(PluginProcessorHostStateTest, ABinaryXmlProjectStateIsRestored)

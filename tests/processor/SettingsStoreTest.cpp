@@ -256,7 +256,11 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsMemoryAndIsRetried)
     EXPECT_EQ(store.get(ids::uiScale), juce::var(2.0));
     file.deleteRecursively();
     store.set(ids::padColor, "ff000000");
-    EXPECT_EQ(fileTree(file)[ids::padColor], juce::var("ff000000"));
+    // The next successful save writes the value whose own save failed, and memory keeps it.
+    const auto written = fileTree(file);
+    EXPECT_EQ(written[ids::padColor], juce::var("ff000000"));
+    EXPECT_EQ(written[ids::uiScale], juce::var(2.0));
+    EXPECT_EQ(store.get(ids::uiScale), juce::var(2.0));
 }
 
 // Caps the size of every file this process writes, as a full disk or a quota does: a write
@@ -304,7 +308,11 @@ TEST_F(SettingsStoreTest, CutShortWriteLeavesTheLastWholeFile)
     EXPECT_EQ(store.get(ids::uiScale), juce::var(2.0));
 
     store.set(ids::padColor, "ff000000");
-    EXPECT_EQ(fileTree(file)[ids::padColor], juce::var("ff000000"));
+    const auto written = fileTree(file);
+    EXPECT_EQ(written[ids::padColor], juce::var("ff000000"));
+    EXPECT_EQ(written[ids::uiScale], juce::var(2.0));
+    EXPECT_EQ(written[ids::theme], juce::var("light"));
+    EXPECT_EQ(store.get(ids::uiScale), juce::var(2.0));
 }
 
 // Two processes writing the same file: each keeps the other's keys.

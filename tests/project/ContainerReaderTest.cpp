@@ -4,6 +4,7 @@
 #include "project/ProjectTestBundles.h"
 #include "project/StateJson.h"
 #include "project/ZipTestArchives.h"
+#include "support/FuzzSeeds.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ juce::MemoryBlock savedProject(int pads = 3)
     bundle.pads[0].base = std::move(base);
     juce::MemoryBlock out;
     EXPECT_TRUE(writeContainerToMemory(bundle, out).ok);
+    test::writeFuzzSeed("ContainerReader", "saved-" + juce::String(pads) + "-pads.ovra", out);
     return out;
 }
 
@@ -140,6 +142,44 @@ TEST(ContainerReader, RefusalsHaveExactMessagesAndLeaveTheBundleAlone)
     readContainerFile(result, text, bundle, nullptr, {});
     EXPECT_EQ(result.error, "Not an Ovra project (empty or unreadable container)");
     EXPECT_EQ(bundle.name, "untouched");
+}
+
+// An entry whose name is not UTF-8 names nothing, however it begins: "project.json"
+// followed by a stray byte is no manifest, and a pad entry spelled so is missing.
+TEST(ContainerReader, EntryNamesThatAreNotUtf8MatchNothing)
+{
+    const auto project = savedProject();
+    const auto padName = padEntryName(0, 1);
+    const auto renamed = [&](const juce::String& target) {
+        auto bytes = rebuilt(project, [&](juce::String& name, juce::MemoryBlock&, bool&) {
+            if (name == target)
+                name << "~";
+        });
+        test::setLastNameByte(bytes, target + "~", 0x80);
+        return bytes;
+    };
+
+    const test::ScopedRawZipNames rawNames;
+    {
+        const auto bytes = renamed("project.json");
+        auto bundle = sentinel();
+        LoadResult result;
+        readContainerFromMemory(result, bytes.getData(), bytes.getSize(), bundle, nullptr, {});
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, "Not an Ovra project\n(no project.json)");
+        EXPECT_EQ(bundle.name, "untouched");
+    }
+    {
+        const auto bytes = renamed(padName);
+        ProjectBundle bundle;
+        LoadResult result;
+        readContainerFromMemory(result, bytes.getData(), bytes.getSize(), bundle, nullptr, {});
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_GE(bundle.pads.size(), 2u);
+        EXPECT_FALSE(bundle.pads[0].missing);
+        EXPECT_TRUE(bundle.pads[1].missing);
+        EXPECT_EQ(bundle.pads[1].missingReason, "entry '" + padName + "' missing");
+    }
 }
 
 // Damage to one pad's audio never fails the load: only that pad is missing, with a reason.

@@ -62,4 +62,43 @@ inline juce::MemoryBlock bytesOf(const juce::String& text)
 {
     return juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
+
+// Sets the last byte of the entry name `name` to `last` wherever the archive spells it out
+// (local header and central directory), so that a name can hold bytes that are not UTF-8.
+inline void setLastNameByte(juce::MemoryBlock& zip, const juce::String& name, uint8_t last)
+{
+    const auto length = static_cast<size_t>(name.getNumBytesAsUTF8());
+    auto* data = static_cast<uint8_t*>(zip.getData());
+    for (size_t i = 0; length > 0 && i + length <= zip.getSize(); ++i)
+        if (std::memcmp(data + i, name.toRawUTF8(), length) == 0)
+            data[i + length - 1] = last;
+}
+
+// While it lives, the framework's own complaint that an archive holds a name which is not
+// UTF-8 is not taken for a failed test; every other log line goes on to the test logger.
+class ScopedRawZipNames final : public juce::Logger
+{
+public:
+    ScopedRawZipNames()
+        : mPrevious(juce::Logger::getCurrentLogger())
+    {
+        juce::Logger::setCurrentLogger(this);
+    }
+    ~ScopedRawZipNames() override { juce::Logger::setCurrentLogger(mPrevious); }
+
+    ScopedRawZipNames(const ScopedRawZipNames&) = delete;
+    ScopedRawZipNames& operator=(const ScopedRawZipNames&) = delete;
+
+protected:
+    void logMessage(const juce::String& message) override
+    {
+        if (message.startsWith("JUCE Assertion failure in juce_String.cpp"))
+            return;
+        if (mPrevious != nullptr)
+            mPrevious->writeToLog(message);
+    }
+
+private:
+    juce::Logger* mPrevious = nullptr;
+};
 } // namespace ovra::test

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace ovra::test
 {
@@ -18,9 +20,10 @@ inline void writeFuzzSeed(const juce::String& name, const void* data, size_t siz
     const auto folder = juce::File(juce::String::fromUTF8(root)).getChildFile(name);
     if (!folder.createDirectory())
         return;
-    const auto hash = juce::String::toHexString(juce::String::fromUTF8(static_cast<const char*>(data),
-                                                                       static_cast<int>(size)).hashCode64());
-    folder.getChildFile("seed-" + hash).replaceWithData(data, size);
+    // The name comes from every byte: binary seeds are no text (read as text they would end at
+    // their first zero byte, and bytes that are not UTF-8 upset the framework's text reader).
+    const auto hash = std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), size));
+    folder.getChildFile("seed-" + juce::String::toHexString(static_cast<juce::int64>(hash))).replaceWithData(data, size);
 }
 
 inline void writeFuzzSeed(const juce::String& name, const std::string& bytes)

@@ -182,11 +182,11 @@ void SettingsStore::salvageIfDamaged(juce::PropertiesFile& properties)
     properties.setNeedsToBeSaved(true);
 }
 
-void SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile&)>& change)
+bool SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile&)>& change)
 {
     auto* properties = propertiesFile();
     if (properties == nullptr)
-        return;
+        return false;
 
     const juce::ScopedLock processWide(settingsFileMutex());
     const juce::InterProcessLock::ScopedLockType otherProcesses(settingsFileLock());
@@ -199,15 +199,18 @@ void SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile
 
     const juce::ScopedLock fileLock(properties->getLock());
     if (!properties->needsToBeSaved())
-        return;
+        return true;
     // The framework's own save does not notice a short write and would rename a cut file over
     // the settings; every byte is checked here and the old file stays until the new one is whole.
     const auto text = propertiesFileText(*properties).toStdString();
     juce::String error;
     if (platform::writeFileAtomically(mFile, text.data(), text.size(), &error))
+    {
         properties->setNeedsToBeSaved(false);
-    else
-        logLine("Could not save the settings file " + mFile.getFullPathName() + " (" + error + ")");
+        return true;
+    }
+    logLine("Could not save the settings file " + mFile.getFullPathName() + " (" + error + ")");
+    return false;
 }
 
 juce::ValueTree SettingsStore::readFileTree(juce::PropertiesFile& properties)
@@ -251,6 +254,16 @@ void SettingsStore::writeDeferredKeys(juce::ValueTree& base) const
     }
 }
 
+void SettingsStore::writeUnsavedKeys(juce::ValueTree& base) const
+{
+    for (const auto& name : mUnsavedKeys)
+    {
+        const juce::Identifier key(name);
+        if (mSettingsTree.hasProperty(key))
+            base.setProperty(key, mSettingsTree.getProperty(key), nullptr);
+    }
+}
+
 void SettingsStore::adopt(const juce::ValueTree& tree)
 {
     mSettingsTree = tree;
@@ -275,12 +288,14 @@ void SettingsStore::load()
     salvageIfDamaged(*properties);
     if (properties->getValue(machineSettingsKey).isEmpty())
         return;
-    adopt(readFileTree(*properties));
+    auto tree = readFileTree(*properties);
+    writeUnsavedKeys(tree);
+    adopt(tree);
 }
 
 void SettingsStore::save()
 {
-    withLockedFile([this](juce::PropertiesFile& properties) {
+    const bool saved = withLockedFile([this](juce::PropertiesFile& properties) {
         auto base = readFileTree(properties);
         for (int i = 0; i < mSettingsTree.getNumProperties(); ++i)
         {
@@ -290,19 +305,28 @@ void SettingsStore::save()
         adopt(base);
         writeTree(properties, base);
     });
+    if (saved)
+        mUnsavedKeys.clear();
 }
 
 void SettingsStore::persistKey(const juce::Identifier& key)
 {
-    withLockedFile([this, &key](juce::PropertiesFile& properties) {
+    // Until a write succeeds the key's value lives only here: every later write lays it over
+    // the file again, so a failed save never loses it.
+    if (!isProjectScoped(key))
+        mUnsavedKeys.insert(key.toString());
+    const bool saved = withLockedFile([this, &key](juce::PropertiesFile& properties) {
         auto base = readFileTree(properties);
         stripProjectScopedKeys(base);
         if (mSettingsTree.hasProperty(key))
             base.setProperty(key, mSettingsTree.getProperty(key), nullptr);
+        writeUnsavedKeys(base);
         writeDeferredKeys(base);
         adopt(base);
         writeTree(properties, base);
     });
+    if (saved)
+        mUnsavedKeys.clear();
 }
 
 juce::var SettingsStore::get(const juce::Identifier& key) const
@@ -356,15 +380,20 @@ void SettingsStore::bind(const juce::Identifier& key, Getter getter, Applier app
         }
         mSettingsTree.removeProperty(key, nullptr);
 
-        withLockedFile([this, &key](juce::PropertiesFile& properties) {
+        bool wroteUnsaved = false;
+        const bool saved = withLockedFile([this, &key, &wroteUnsaved](juce::PropertiesFile& properties) {
             auto base = readFileTree(properties);
             const bool fileHeldKey = base.hasProperty(key);
             stripProjectScopedKeys(base);
+            writeUnsavedKeys(base);
             writeDeferredKeys(base);
             adopt(base);
-            if (fileHeldKey)
+            wroteUnsaved = !mUnsavedKeys.empty();
+            if (fileHeldKey || wroteUnsaved)
                 writeTree(properties, base);
         });
+        if (saved && wroteUnsaved)
+            mUnsavedKeys.clear();
         return;
     }
 

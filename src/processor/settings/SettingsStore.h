@@ -91,13 +91,16 @@ private:
     };
 
     juce::PropertiesFile* propertiesFile();
-    // Runs `change` on the freshly reloaded file under both locks, then writes the file.
-    void withLockedFile(const std::function<void(juce::PropertiesFile&)>& change);
+    // Runs `change` on the freshly reloaded file under both locks, then writes the file. True
+    // when the file holds the change afterwards (written, or nothing needed writing).
+    bool withLockedFile(const std::function<void(juce::PropertiesFile&)>& change);
     // Keeps what a damaged file still holds and sets its text aside.
     void salvageIfDamaged(juce::PropertiesFile& properties);
     juce::ValueTree readFileTree(juce::PropertiesFile& properties);
     void writeTree(juce::PropertiesFile& properties, const juce::ValueTree& tree);
     void writeDeferredKeys(juce::ValueTree& base) const;
+    // Lays the values of the keys whose write has not succeeded yet over `base`.
+    void writeUnsavedKeys(juce::ValueTree& base) const;
     void keepUnreadableText(const juce::String& text, const juce::String& what);
     void adopt(const juce::ValueTree& tree);
 
@@ -106,6 +109,8 @@ private:
     juce::ValueTree mSettingsTree;
     std::map<juce::Identifier, Binding, IdentifierByText> mBindings;
     std::set<juce::String> mDeferredKeys;
+    // Keys this store set whose value has not reached the file yet (their save failed).
+    std::set<juce::String> mUnsavedKeys;
     juce::String mLastKeptText;
     juce::String mSalvagedMachineSettings;
 };
