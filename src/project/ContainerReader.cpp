@@ -1,4 +1,5 @@
 #include "project/ContainerReader.h"
+#include "project/Utf8Text.h"
 
 #include "project/ContentHash.h"
 #include "project/History.h"
@@ -123,9 +124,8 @@ void readHistory(ReadContext& context, int indexEntry, ProjectBundle& bundle)
         return;
     }
     juce::String error;
-    auto history = History::readIndex(
-        juce::String::fromUTF8(static_cast<const char*>(indexBytes.getData()), static_cast<int>(indexBytes.getSize())),
-        error);
+    const auto indexText = utf8TextFromBytes(indexBytes.getData(), indexBytes.getSize());
+    auto history = indexText.has_value() ? History::readIndex(*indexText, error) : nullptr;
     if (history == nullptr)
     {
         bundle.historyDropped = true;
@@ -231,9 +231,8 @@ void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget
     ProjectBundle bundle;
     ReceiptSizes sizes;
     LoadResult parsed;
-    parseManifestJson(parsed,
-                      juce::String::fromUTF8(static_cast<const char*>(manifestBytes.getData()),
-                                             static_cast<int>(manifestBytes.getSize())),
+    // Bytes that are not UTF-8 text are refused like any text that is not a manifest.
+    parseManifestJson(parsed, utf8TextFromBytes(manifestBytes.getData(), manifestBytes.getSize()).value_or(juce::String()),
                       bundle, &sizes, needsNewerReader);
     if (!parsed.ok)
     {

@@ -1,4 +1,5 @@
 #include "project/LegacyImport.h"
+#include "project/Utf8Text.h"
 
 #include "model/Identifiers.h"
 #include "project/LegacyConversion.h"
@@ -35,13 +36,8 @@ LegacyGeneration classify(const juce::var& config)
 // Parses "config.json"; false for bytes that are not UTF-8 JSON text whose top value is an object.
 bool parseConfig(const juce::MemoryBlock& bytes, juce::var& config)
 {
-    const auto* data = static_cast<const char*>(bytes.getData());
-    const auto size = bytes.getSize();
-    if (size > 0
-        && (std::memchr(data, 0, size) != nullptr || !juce::CharPointer_UTF8::isValidString(data, static_cast<int>(size))))
-        return false;
-    const auto text = size > 0 ? juce::String::fromUTF8(data, static_cast<int>(size)) : juce::String();
-    if (parseJsonText(text, config).failed())
+    const auto text = utf8TextFromBytes(bytes.getData(), bytes.getSize());
+    if (!text.has_value() || parseJsonText(*text, config).failed())
         return false;
     return config.getDynamicObject() != nullptr;
 }

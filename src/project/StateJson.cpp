@@ -1,4 +1,5 @@
 #include "project/StateJson.h"
+#include "project/Utf8Text.h"
 
 #include "project/Base64.h"
 
@@ -540,15 +541,13 @@ juce::ValueTree stateTreeFromJson(const juce::String& text, juce::String* error)
 }
 juce::ValueTree stateTreeFromJsonBytes(const void* data, size_t size, juce::String* error)
 {
-    const auto* bytes = static_cast<const char*>(data);
-    const bool valid = size < static_cast<size_t>(std::numeric_limits<int>::max()) && std::memchr(bytes, 0, size) == nullptr
-                       && juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size));
-    if (!valid)
+    const auto text = utf8TextFromBytes(data, size);
+    if (!text.has_value())
     {
         if (error != nullptr)
             *error = encodingMessage;
         return {};
     }
-    return stateTreeFromJson(juce::String::fromUTF8(bytes, static_cast<int>(size)), error);
+    return stateTreeFromJson(*text, error);
 }
 } // namespace ovra::project

@@ -1,3 +1,4 @@
+#include "project/ProjectContainer.h"
 #include "project/ContainerReader.h"
 #include "project/ContainerWriter.h"
 #include "project/PadAudioEntries.h"
@@ -179,6 +180,46 @@ TEST(ContainerReader, EntryNamesThatAreNotUtf8MatchNothing)
         EXPECT_FALSE(bundle.pads[0].missing);
         EXPECT_TRUE(bundle.pads[1].missing);
         EXPECT_EQ(bundle.pads[1].missingReason, "entry '" + padName + "' missing");
+    }
+}
+
+// A manifest or history index whose bytes are not UTF-8 text is refused or dropped like any
+// damaged text, before the framework's text and JSON code sees it.
+TEST(ContainerReader, ManifestAndHistoryBytesThatAreNotUtf8AreRefused)
+{
+    const auto project = savedProject();
+    const auto damaged = [&](const juce::String& target) {
+        return rebuilt(project, [&](juce::String& name, juce::MemoryBlock& data, bool&) {
+            if (name == target && data.getSize() > 2)
+                static_cast<uint8_t*>(data.getData())[1] = 0xC3; // a lead byte followed by ASCII
+        });
+    };
+    {
+        const auto bytes = damaged("project.json");
+        auto bundle = sentinel();
+        LoadResult result;
+        readContainerFromMemory(result, bytes.getData(), bytes.getSize(), bundle, nullptr, {});
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(bundle.name, "untouched");
+    }
+    {
+        std::vector<ZipItem> items;
+        juce::MemoryInputStream in(project, false);
+        juce::ZipFile zip(in);
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(i));
+            juce::MemoryBlock entry;
+            stream->readIntoMemoryBlock(entry);
+            items.push_back({zip.getEntry(i)->filename, entry, 0});
+        }
+        items.push_back({"history/index.json", juce::MemoryBlock("{\"\xC3x\": 1}", 11), 0});
+        const auto bytes = makeZip(items);
+        ProjectBundle bundle;
+        LoadResult result;
+        readContainerFromMemory(result, bytes.getData(), bytes.getSize(), bundle, nullptr, {});
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(bundle.historyDropped);
     }
 }
 
