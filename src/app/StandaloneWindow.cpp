@@ -52,6 +52,7 @@ StandaloneWindow::StandaloneWindow(juce::StandalonePluginHolder* holder, juce::P
                       parts.editHistory = &processor->getEditHistory();
                       parts.document = &processor->getProjectDocument();
                       parts.autosave = &processor->getAutosave();
+                      parts.pads = &processor->getPadManager();
                       parts.projectState = [processor] { return processor->getProjectState(); };
                   }
               }
@@ -292,6 +293,7 @@ void StandaloneWindow::requestQuit()
         return;
     if (mDocument != nullptr && mDocument->isExporting())
     {
+        askExportToStop();
         juce::Component::SafePointer<StandaloneWindow> self(this);
         startQuitWait([self] { return self != nullptr && self->mDocument->isExporting(); },
                       [self] {
@@ -306,6 +308,13 @@ void StandaloneWindow::requestQuit()
     confirmDiscardThen(ovra::project::UnsavedChangesFlow::Quit, "quitting", [this] { finishQuit(); });
 }
 
+// A capture is stopped, an offline render asked to stop; the quit then waits for its end.
+void StandaloneWindow::askExportToStop()
+{
+    logLine("quitting: stopping the running export");
+    mDocument->cancelExport();
+}
+
 void StandaloneWindow::finishQuit()
 {
     if (mDocument == nullptr)
@@ -313,6 +322,8 @@ void StandaloneWindow::finishQuit()
         quitApplication();
         return;
     }
+    if (mDocument->isExporting())
+        askExportToStop();
     if (mDocument->isSaving() || mDocument->isExporting())
     {
         juce::Component::SafePointer<StandaloneWindow> self(this);

@@ -19,6 +19,7 @@ class StandalonePluginHolder;
 namespace ovra
 {
 class EditHistory;
+class PadManager;
 namespace project
 {
 class AutosaveController;
@@ -28,9 +29,9 @@ class AutosaveController;
 // The program's one desktop window. Its content is the processor's editor under the menu
 // bar. Around it the window does what only a desktop program does: it owns the menus and
 // answers their commands, keeps its title in step with the project, remembers its bounds and
-// the recent projects, runs the verbs that open, create, save and import documents, and owns
-// the quit sequence, which waits for running saves and exports and asks about unsaved
-// changes before the program ends. Message thread only.
+// the recent projects, runs the verbs that open, create, save, import and export documents,
+// and owns the quit sequence, which stops a running export, waits for running saves and
+// exports and asks about unsaved changes before the program ends. Message thread only.
 class StandaloneWindow : public juce::DocumentWindow,
                          public AppMenuBarModel::Listener,
                          public juce::ChangeListener,
@@ -46,6 +47,8 @@ public:
         ovra::EditHistory* editHistory = nullptr;
         ovra::project::ProjectDocument* document = nullptr;
         ovra::project::AutosaveController* autosave = nullptr;
+        // The pads, for the pad export.
+        ovra::PadManager* pads = nullptr;
         // The project tree, for the project's name.
         std::function<juce::ValueTree()> projectState;
     };
@@ -144,6 +147,7 @@ public:
 
 private:
     class LambdaTimer;
+    struct ExportCommand;
 
     juce::String projectName() const;
     bool hasProgramProcessor() const { return mDocument != nullptr; }
@@ -153,6 +157,13 @@ private:
     void launchImportChooser(std::function<void()> continuation);
     void importLegacyFileThen(const juce::File& file, std::function<void()> continuation);
     void launchImportSp12Chooser(std::function<void()> continuation);
+    void importDiskImageThen(const juce::File& file, std::function<void()> continuation);
+    bool canStartExport() const;
+    juce::String exportProjectName() const;
+    void launchExport(ExportCommand command);
+    void confirmReplaceThen(const juce::String& title, const juce::File& file, std::function<void()> replace,
+                            std::function<void()> keep);
+    void askExportToStop();
     void abandonWaitingRequest();
     void embedSettings();
     void recordRecentProject();

@@ -1,11 +1,13 @@
-// The window's document verbs: the unsaved-changes flow, new, open, save, imports, loading a
-// chosen file and restoring an autosave snapshot.
+// The window's document verbs: the unsaved-changes flow, new, open, save, imports, exports,
+// loading a chosen file and restoring an autosave snapshot.
 #include "app/StandaloneWindow.h"
 
 #include "disk/Sp12Import.h"
+#include "model/PadManager.h"
 #include "project/AutosaveController.h"
 #include "project/FileNames.h"
 #include "project/LegacyImport.h"
+#include "project/ProjectBundle.h"
 #include "project/ProjectFolders.h"
 
 #include <iostream>
@@ -46,6 +48,20 @@ bool passesSp12ImageTest(const juce::File& file)
 void StandaloneWindow::warn(const juce::String& title, const juce::String& text)
 {
     mDialogs->showMessage(Icon::warning, title, text, this, {});
+}
+
+// Asks before `file` is replaced: the dialog's own question was about another name.
+void StandaloneWindow::confirmReplaceThen(const juce::String& title, const juce::File& file,
+                                          std::function<void()> replace, std::function<void()> keep)
+{
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    mDialogs->ask(Icon::warning, title, "\"" + file.getFileName() + "\" already exists. Replace it?",
+                  {"Replace", "Cancel"}, this,
+                  [self, replace = std::move(replace), keep = std::move(keep)](int choice) {
+                      if (self == nullptr)
+                          return;
+                      run(choice == 0 ? replace : keep);
+                  });
 }
 
 juce::File StandaloneWindow::chooserFolder() const
@@ -245,9 +261,12 @@ void StandaloneWindow::saveProjectAsRequested()
         const auto extension = chosen.getFileExtension().toLowerCase();
         if (extension == ".sp12" || extension == ".hfe")
         {
+            // A disk image is written as chosen; the project keeps its own file and name.
             self->abandonWaitingRequest();
-            self->mDialogs->showMessage(Icon::warning, "Could not export",
-                                        "Saving as an SP-1200 disk is not available in this build.", self, {});
+            const auto result = extension == ".hfe" ? self->mDocument->exportHfe(chosen)
+                                                    : self->mDocument->exportSp12(chosen);
+            if (!result.ok)
+                self->warn("Could not export", result.error);
             return;
         }
         const auto file = chosen.withFileExtension(".ovra");
@@ -261,17 +280,16 @@ void StandaloneWindow::saveProjectAsRequested()
         self->embedSettings();
         if (file != chosen && file.exists())
         {
-            // The dialog's overwrite question was about the name as chosen, not this file.
-            self->mDialogs->ask(Icon::warning, "Replace project?",
-                                "\"" + file.getFileName() + "\" already exists. Replace it?", {"Replace", "Cancel"},
-                                self, [self, file, name](int choice) {
-                                    if (self == nullptr)
-                                        return;
-                                    if (choice == 0)
-                                        self->saveAsToFile(file, name);
-                                    else
-                                        self->abandonWaitingRequest();
-                                });
+            self->confirmReplaceThen(
+                "Replace project?", file,
+                [self, file, name] {
+                    if (self != nullptr)
+                        self->saveAsToFile(file, name);
+                },
+                [self] {
+                    if (self != nullptr)
+                        self->abandonWaitingRequest();
+                });
             return;
         }
         self->saveAsToFile(file, name);
@@ -305,7 +323,7 @@ void StandaloneWindow::loadAndReport(const juce::File& file, std::function<void(
     }
     if (passesSp12ImageTest(file))
     {
-        run(continuation); // disk images are imported by the main view
+        importDiskImageThen(file, std::move(continuation));
         return;
     }
     const auto extension = file.getFileExtension().toLowerCase();
@@ -364,10 +382,28 @@ void StandaloneWindow::launchImportChooser(std::function<void()> continuation)
                          });
 }
 
-void StandaloneWindow::importLegacyFileThen(const juce::File&, std::function<void()> continuation)
+void StandaloneWindow::importLegacyFileThen(const juce::File& file, std::function<void()> continuation)
 {
     if (mDocument != nullptr)
-        warn("Could not import project", "Importing legacy projects is not available in this build.");
+    {
+        juce::StringArray notes;
+        const auto result = mDocument->importLegacy(file, &notes);
+        if (!result.ok)
+            warn("Could not import project", result.error);
+    }
+    run(continuation);
+}
+
+// The image becomes the running project, untitled and with unsaved changes.
+void StandaloneWindow::importDiskImageThen(const juce::File& file, std::function<void()> continuation)
+{
+    if (mDocument != nullptr)
+    {
+        juce::StringArray notes;
+        const auto result = mDocument->importSamplerFile(file, &notes);
+        if (!result.ok)
+            warn("Could not import project", result.error.replace("\n", " "));
+    }
     run(continuation);
 }
 
@@ -379,9 +415,15 @@ void StandaloneWindow::importSp12ProjectRequested()
 void StandaloneWindow::launchImportSp12Chooser(std::function<void()> continuation)
 {
     juce::Component::SafePointer<StandaloneWindow> self(this);
-    // The import itself belongs to the main view; without it only the continuation runs.
     mDialogs->chooseFile({"Import SP-1200 Disk", chooserFolder(), "*.sp12;*.hfe", false, false},
-                         [continuation](const juce::File&) { run(continuation); });
+                         [self, continuation](const juce::File& file) {
+                             if (self != nullptr && file.getFullPathName().isNotEmpty())
+                             {
+                                 self->importDiskImageThen(file, continuation);
+                                 return;
+                             }
+                             run(continuation);
+                         });
 }
 
 void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::File& projectFile,
@@ -407,9 +449,114 @@ void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::
 }
 
 //==============================================================================
-// Export verbs: the export jobs are not part of this build yet.
-void StandaloneWindow::exportMixdownRequested() {}
-void StandaloneWindow::exportStemsRequested() {}
-void StandaloneWindow::exportPadRequested() {}
-void StandaloneWindow::exportSp12Requested() {}
-void StandaloneWindow::exportHfeRequested() {}
+// Export verbs. Each proposes a file in its kind's export folder, enforces its extension and
+// hands the chosen file to the document, which renders and writes it and tells its listeners
+// about progress and success; the window only reports a refusal.
+struct StandaloneWindow::ExportCommand
+{
+    ovra::project::ExportKind kind = ovra::project::exportKindBeats;
+    juce::String title;
+    juce::String extension; // without the dot
+    juce::String name;      // the proposed file name without extension
+    std::function<ovra::LoadResult(ovra::project::ProjectDocument&, const juce::File&)> write;
+};
+
+bool StandaloneWindow::canStartExport() const
+{
+    return mDocument != nullptr && !mDocument->isExporting() && !mDocument->isSaving();
+}
+
+juce::String StandaloneWindow::exportProjectName() const
+{
+    const auto name = ovra::project::sanitiseFileName(projectName());
+    return name.isEmpty() ? juce::String("Untitled") : name;
+}
+
+void StandaloneWindow::launchExport(ExportCommand command)
+{
+    auto folder = ovra::project::ensureFolder(ovra::project::exportFolderFor(command.kind));
+    if (folder.getFullPathName().isEmpty())
+        folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    const auto initial = folder.getChildFile(command.name + "." + command.extension);
+
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    const ovra::ShellDialogs::FileRequest request{command.title, initial, "*." + command.extension, true, true};
+    mDialogs->chooseFile(request, [self, command = std::move(command)](const juce::File& chosen) {
+        if (self == nullptr || self->mDocument == nullptr || chosen.getFullPathName().isEmpty())
+            return;
+        const auto file = chosen.hasFileExtension(command.extension) ? chosen
+                                                                     : chosen.withFileExtension(command.extension);
+        auto write = [self, writer = command.write, file] {
+            if (self == nullptr || self->mDocument == nullptr)
+                return;
+            const auto result = writer(*self->mDocument, file);
+            if (!result.ok)
+                self->warn("Could not export", result.error);
+        };
+        if (file != chosen && file.exists())
+            self->confirmReplaceThen("Replace file?", file, std::move(write), {});
+        else
+            write();
+    });
+}
+
+void StandaloneWindow::exportMixdownRequested()
+{
+    if (!canStartExport())
+        return;
+    launchExport({ovra::project::exportKindBeats, "Export Mixdown", "wav", exportProjectName(),
+                  [](ovra::project::ProjectDocument& document, const juce::File& file) {
+                      return document.startCapture(file);
+                  }});
+}
+
+void StandaloneWindow::exportStemsRequested()
+{
+    if (!canStartExport())
+        return;
+    launchExport({ovra::project::exportKindStems, "Export Stems", "zip", mDocument->defaultStemsArchiveName(),
+                  [](ovra::project::ProjectDocument& document, const juce::File& file) {
+                      return document.exportStems(file);
+                  }});
+}
+
+void StandaloneWindow::exportPadRequested()
+{
+    if (!canStartExport() || mParts.pads == nullptr)
+        return;
+    // The pad selected now is the one exported, whatever is selected when the dialog closes.
+    const int pad = mParts.pads->getSelectedPad();
+    const auto& parameters = mParts.pads->padParameters(pad);
+    if (parameters.sampleIdSnapshot().isEmpty())
+    {
+        mDialogs->showMessage(Icon::info, "Could not export", "No sample on pad", this, {});
+        return;
+    }
+    auto name = ovra::project::sanitiseFileName(parameters.getPadName());
+    if (name.isEmpty())
+        name = ovra::project::padLabel(pad);
+    launchExport({ovra::project::exportKindPads, "Export Pad", "wav", name,
+                  [pad](ovra::project::ProjectDocument& document, const juce::File& file) {
+                      return document.exportPad(pad, file);
+                  }});
+}
+
+void StandaloneWindow::exportSp12Requested()
+{
+    if (!canStartExport())
+        return;
+    launchExport({ovra::project::exportKindSp12, "Save as SP1200 Disk (.sp12)", "sp12", exportProjectName(),
+                  [](ovra::project::ProjectDocument& document, const juce::File& file) {
+                      return document.exportSp12(file);
+                  }});
+}
+
+void StandaloneWindow::exportHfeRequested()
+{
+    if (!canStartExport())
+        return;
+    launchExport({ovra::project::exportKindHfe, "Save as SP1200 Disk (.HFE)", "hfe", exportProjectName(),
+                  [](ovra::project::ProjectDocument& document, const juce::File& file) {
+                      return document.exportHfe(file);
+                  }});
+}

@@ -270,11 +270,14 @@ TEST_F(StandaloneWindowTest, AZipArchiveOfTheMemoryImageSizeIsNeverTakenForAnIma
     int continued = 0;
     window->loadAndReport(image, [&] { ++continued; });
     EXPECT_EQ(continued, 1);
-    EXPECT_TRUE(dialogs->shown.empty()); // handed to the disk import, not opened as a project
+    // Handed to the disk import (this document has no disk formats), not opened as a project.
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Could not import project");
+    EXPECT_EQ(dialogs->last()->text, "Unrecognized sampler file format");
 
     window->loadAndReport(zipLike, [&] { ++continued; });
     EXPECT_EQ(continued, 2);
-    ASSERT_EQ(dialogs->shown.size(), 1u);
+    ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->last()->title, "Could not open project");
 }
 } // namespace
