@@ -5,6 +5,7 @@
 #include "disk/Sp12Image.h"
 #include "disk/Sp12SequenceImport.h"
 #include "disk/Sp12Slots.h"
+#include "model/EmptyPadsTree.h"
 #include "model/Identifiers.h"
 
 #include <algorithm>
@@ -178,21 +179,7 @@ DiskResult importSp12Image(const juce::MemoryBlock& payload, ProjectBundle& bund
     metadata.setProperty(ids::createdAt, juce::Time::getCurrentTime().toISO8601(true), nullptr);
     state.appendChild(metadata, nullptr);
 
-    juce::ValueTree pads(ids::pads);
-    pads.setProperty(ids::activeBank, 0, nullptr);
-    pads.setProperty(ids::midiTriggerMode, "bankRelative", nullptr);
-    for (int b = 0; b < 4; ++b)
-    {
-        juce::ValueTree bank(ids::bank);
-        bank.setProperty(ids::bankIndex, b, nullptr);
-        for (int p = 0; p < 8; ++p)
-        {
-            juce::ValueTree pad(ids::pad);
-            pad.setProperty(ids::index, p, nullptr);
-            bank.appendChild(pad, nullptr);
-        }
-        pads.appendChild(bank, nullptr);
-    }
+    auto pads = makeEmptyPadsTree();
     for (const auto& sound : image.sounds)
         importSound(sound, pads, result, notes);
     if (image.globalDefaultDecay != 31)

@@ -63,26 +63,6 @@ juce::String undecodableNote(int slot)
     return "Pad " + padLabel(slot) + " WAV undecodable - skipped";
 }
 
-juce::ValueTree makeLegacyPadsTree()
-{
-    juce::ValueTree pads(ids::pads);
-    pads.setProperty(ids::activeBank, 0, nullptr);
-    pads.setProperty(ids::midiTriggerMode, "bankRelative", nullptr);
-    for (int b = 0; b < 4; ++b)
-    {
-        juce::ValueTree bank(ids::bank);
-        bank.setProperty(ids::bankIndex, b, nullptr);
-        for (int p = 0; p < 8; ++p)
-        {
-            juce::ValueTree pad(ids::pad);
-            pad.setProperty(ids::index, p, nullptr);
-            bank.appendChild(pad, nullptr);
-        }
-        pads.appendChild(bank, nullptr);
-    }
-    return pads;
-}
-
 PadAudioEntry makeLegacyPadAudioEntry(int slot, LegacyAudioSlot& audio, const juce::String& sourceName)
 {
     PadAudioEntry entry;

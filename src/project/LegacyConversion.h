@@ -43,8 +43,6 @@ std::unique_ptr<AudioBufferF> decodeLegacyWav(juce::ZipFile& zip, int entryIndex
 // The note for a sound that did not decode, as "Pad A3 WAV undecodable - skipped".
 juce::String undecodableNote(int slot);
 
-// `pads` with four banks of eight pads and nothing else.
-juce::ValueTree makeLegacyPadsTree();
 
 // The pad audio entry of an imported pad; the slot's buffer is moved into it.
 PadAudioEntry makeLegacyPadAudioEntry(int slot, LegacyAudioSlot& audio, const juce::String& sourceName);

@@ -1,5 +1,6 @@
 #include "project/LegacyConversion.h"
 
+#include "model/EmptyPadsTree.h"
 #include "model/Identifiers.h"
 #include "project/LegacyValues.h"
 #include "project/ZipEntryRead.h"
@@ -167,7 +168,7 @@ LoadResult importSecondGeneration(const juce::var& config, juce::ZipFile& zip, P
     metadata.setProperty(ids::createdAt, juce::Time::getCurrentTime().toISO8601(true), nullptr);
     state.appendChild(metadata, nullptr);
 
-    auto padsTree = makeLegacyPadsTree();
+    auto padsTree = makeEmptyPadsTree();
     const auto* padArray = pads.getArray();
     for (int i = 0; i < 32; ++i)
     {

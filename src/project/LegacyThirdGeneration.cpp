@@ -1,5 +1,6 @@
 #include "project/LegacyConversion.h"
 
+#include "model/EmptyPadsTree.h"
 #include "model/Identifiers.h"
 #include "project/LegacyValues.h"
 #include "project/ZipEntryRead.h"
@@ -291,7 +292,7 @@ LoadResult import3rdGen(const juce::var& config, juce::ZipFile& zip, ProjectBund
     metadata.setProperty(ids::createdAt, juce::Time::getCurrentTime().toISO8601(true), nullptr);
     state.appendChild(metadata, nullptr);
 
-    auto padsTree = makeLegacyPadsTree();
+    auto padsTree = makeEmptyPadsTree();
     std::array<int, 32> padLength{};
     int64_t nextInstanceId = 1;
     if (const auto* padArray = pads.getArray())

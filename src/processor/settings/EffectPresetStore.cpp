@@ -2,13 +2,10 @@
 
 #include "effects/EffectType.h"
 #include "platform/SettingsFolder.h"
+#include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsStore.h"
 
-#include <cstdio>
 #include <iostream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ovra
 {
@@ -30,69 +27,6 @@ const juce::Identifier sidechainSourceKey("sidechainSource");
 void logLine(const juce::String& text)
 {
     std::cerr << "[Ovra:Presets] " << text << '\n';
-}
-
-void syncFolder(const juce::File& folder)
-{
-    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// The text the framework writes for a properties file (XML values as child elements).
-juce::String propertiesFileText(juce::PropertiesFile& properties)
-{
-    juce::XmlElement doc("PROPERTIES");
-    const auto& all = properties.getAllProperties();
-    for (int i = 0; i < all.size(); ++i)
-    {
-        auto* element = doc.createNewChildElement("VALUE");
-        element->setAttribute("name", all.getAllKeys()[i]);
-        if (auto child = juce::parseXML(all.getAllValues()[i]))
-            element->addChildElement(child.release());
-        else
-            element->setAttribute("val", all.getAllValues()[i]);
-    }
-    return doc.toString();
-}
-
-// Writes the whole text to a sibling, syncs it and renames it over the file, then syncs the
-// folder. Every byte is checked: a short write (a full disk, a size limit) fails and leaves
-// the old file as it was.
-bool replaceFileAtomically(const juce::File& file, const juce::String& text)
-{
-    const auto temp = file.getSiblingFile(file.getFileName() + ".presets-write");
-    const auto path = temp.getFullPathName();
-    const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const char* data = text.toRawUTF8();
-    size_t left = text.getNumBytesAsUTF8();
-    bool ok = true;
-    while (left > 0)
-    {
-        const auto written = ::write(fd, data, left);
-        if (written <= 0)
-        {
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(path.toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
-    if (!ok)
-    {
-        temp.deleteFile();
-        return false;
-    }
-    syncFolder(file.getParentDirectory());
-    return true;
 }
 
 bool isNamed(const juce::ValueTree& node, const juce::Identifier& type, const juce::String& name)
@@ -222,11 +156,13 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
         properties->setValue(presetsKey, juce::String());
 
     const juce::ScopedLock fileLock(properties->getLock());
-    const bool written = replaceFileAtomically(mFile, propertiesFileText(*properties));
+    juce::String error;
+    const bool written = writePropertiesFileAtomically(*properties, mFile, &error);
     properties->setNeedsToBeSaved(false);
     if (!written)
     {
-        logLine("Could not save the settings file " + mFile.getFullPathName() + "; the presets are unchanged");
+        logLine("Could not save the settings file " + mFile.getFullPathName() + " (" + error
+                + "); the presets are unchanged");
         return false;
     }
     mPresets = tree;

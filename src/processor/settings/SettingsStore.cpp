@@ -1,8 +1,8 @@
 #include "processor/settings/SettingsStore.h"
 
 #include "model/Identifiers.h"
-#include "platform/AtomicFileWrite.h"
 #include "platform/SettingsFolder.h"
+#include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsFileSalvage.h"
 
 #include <charconv>
@@ -32,23 +32,6 @@ bool isProjectScoped(const juce::Identifier& key)
     return descriptor != nullptr && descriptor->projectScoped;
 }
 
-// The properties file's own XML form: a PROPERTIES element with one VALUE per key, whose
-// value is either an XML child (when the text parses as XML) or the `val` attribute.
-juce::String propertiesFileText(juce::PropertiesFile& properties)
-{
-    juce::XmlElement doc("PROPERTIES");
-    const auto& all = properties.getAllProperties();
-    for (int i = 0; i < all.size(); ++i)
-    {
-        auto* element = doc.createNewChildElement("VALUE");
-        element->setAttribute("name", all.getAllKeys()[i]);
-        if (auto child = juce::parseXML(all.getAllValues()[i]))
-            element->addChildElement(child.release());
-        else
-            element->setAttribute("val", all.getAllValues()[i]);
-    }
-    return doc.toString();
-}
 
 bool isWholeInt64Text(const juce::String& text)
 {
@@ -202,9 +185,8 @@ bool SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile
         return true;
     // The framework's own save does not notice a short write and would rename a cut file over
     // the settings; every byte is checked here and the old file stays until the new one is whole.
-    const auto text = propertiesFileText(*properties).toStdString();
     juce::String error;
-    if (platform::writeFileAtomically(mFile, text.data(), text.size(), &error))
+    if (writePropertiesFileAtomically(*properties, mFile, &error))
     {
         properties->setNeedsToBeSaved(false);
         return true;
