@@ -69,7 +69,7 @@ void HostSlots::setSlotValue(int index, float value, bool notifyHost)
         return;
     // During a restore the host hears of the value when the restore ends.
     if (mRestoring || !notifyHost)
-        *parameter = clamped;
+        static_cast<juce::AudioProcessorParameter*>(parameter)->setValue(clamped); // 0..1: already normalised
     else
         parameter->setValueNotifyingHost(clamped);
 }

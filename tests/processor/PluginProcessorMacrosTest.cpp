@@ -117,3 +117,32 @@ TEST_F(PluginProcessorMacrosTest, ClearKeepsTheValueAndDefaultTakesWellFormedTar
     EXPECT_TRUE(map(14, "app", "swing", 3, 0.5f));
     EXPECT_EQ(processor.getEditHistory().getUndoManager().getUndoDescription(), "Reset Macros");
 }
+
+namespace
+{
+struct ParameterChangeLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        changes.emplace_back(index, value);
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::vector<std::pair<int, float>> changes;
+};
+} // namespace
+
+TEST_F(PluginProcessorMacrosTest, TheHostHearsOfValuesARestoreChangedWhenItEnds)
+{
+    ParameterChangeLog log;
+    processor.addListener(&log);
+    auto table = slots().macroMap();
+    table.entries[4].lastValue = 0.125f;
+    processor.beginStateRestore();
+    processor.setMacroMap(table);
+    EXPECT_TRUE(log.changes.empty()) << "nothing reaches the host while the restore runs";
+    processor.endStateRestore();
+    processor.removeListener(&log);
+    ASSERT_EQ(log.changes.size(), 1u);
+    EXPECT_EQ(log.changes[0], (std::pair<int, float>{4, 0.125f}));
+    EXPECT_FALSE(slots().changedWhileRestoring(5));
+}
