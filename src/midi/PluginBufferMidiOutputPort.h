@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/MidiOutputPort.h"
+#include "midi/PadNotePort.h"
 #include "realtime/SpscRing.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -23,12 +23,11 @@ namespace ovra
 // Threads: onPadEvent, flushPendingNoteOffs, send, renderBlock and drainInto run on the
 // audio thread; sendAllNotesOff, prepare and reset on the message thread while no block
 // renders.
-class PluginBufferMidiOutputPort final : public MidiOutputPort
+class PluginBufferMidiOutputPort final : public PadNotePort
 {
 public:
     static constexpr int queueCapacity = 256;
     static constexpr int carryCapacity = 512;
-    static constexpr int heldNotesPerPad = 8;
 
     struct Message
     {
@@ -40,10 +39,6 @@ public:
 
     PluginBufferMidiOutputPort() = default;
 
-    // 1 numbers pad notes absolutely (all 32 pads), 0 relative to the pad's bank.
-    std::atomic<int> padNoteMapping{1};
-
-    void onPadEvent(const PadNoteEvent& event) noexcept override;
     void flushPendingNoteOffs(int32_t numSamples) noexcept override;
     bool send(int32_t sampleOffset, uint8_t status, uint8_t data1, uint8_t data2, bool forwarded) noexcept override;
     // Any thread: a message for the start of the next block.
@@ -52,8 +47,6 @@ public:
     // Message thread, no block rendering: the held notes are forgotten.
     void prepare(int maxBlockSize, double sampleRate);
     void reset();
-    // Note-off for every held pad note, then All Notes Off on each channel that held one.
-    void sendAllNotesOff() noexcept;
 
     // Audio thread, after the engine's block: writes the messages due in the block into out.
     // Messages the engine queued at engine-sample offsets land at llround(offset x ratio) +
@@ -64,16 +57,8 @@ public:
     void drainInto(juce::MidiBuffer& out) noexcept;
 
     int32_t droppedMessages() const noexcept { return mDropped.load(std::memory_order_relaxed); }
-    int heldNoteCount() const noexcept;
 
 private:
-    struct HeldNote
-    {
-        int32_t note = -1;
-        int32_t tag = 0;
-        bool active = false;
-    };
-
     void writeOrCarry(juce::MidiBuffer& out, const Message& message, int64_t position, int numSamples) noexcept;
 
     std::array<Message, queueCapacity> mQueue{};
@@ -82,7 +67,6 @@ private:
     int mCarriedCount = 0;
     std::array<Message, carryCapacity> mNextCarried{};
     SpscRing<Message, queueCapacity> mImmediate;
-    std::array<std::array<HeldNote, heldNotesPerPad>, 32> mHeld{};
     std::atomic<int32_t> mDropped{0};
 };
 } // namespace ovra

@@ -1,5 +1,7 @@
 #include "processor/MacroSlotMapping.h"
 
+#include "controls/HostSlots.h"
+
 #include <set>
 
 namespace ovra
@@ -29,9 +31,7 @@ juce::String macroMapUndoName(int kind)
 
 bool isWellFormedMacroTarget(const juce::String& scope, const juce::String& id)
 {
-    if (scope.isEmpty() || id.isEmpty())
-        return false;
-    return scope != "app" || id == "swing";
+    return HostSlots::isMacroCandidate(scope, id);
 }
 
 std::vector<MacroSlotChange> planMacroMapping(const MacroSlotTable& slots, std::vector<MacroSlotChange>& changes,

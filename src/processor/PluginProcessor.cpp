@@ -1,11 +1,14 @@
 #include "processor/PluginProcessor.h"
 
+#include "controls/HostSlots.h"
 #include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/InstrumentController.h"
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
+#include "midi/MidiRouter.h"
 #include "midi/PluginBufferMidiOutputPort.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
 #include "model/MasterStrip.h"
@@ -14,6 +17,7 @@
 #include "model/PadManager.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
+#include "processor/PluginProcessorMidiMappingPusher.h"
 #include "processor/PluginProcessorSongRecompileTrigger.h"
 #include "processor/Recorder.h"
 #include "processor/settings/OutputRouting.h"
@@ -105,12 +109,22 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     pushMixStateToEngine(true);
     mEngine->applyMetronomeSettings(mSequencerState->getRecorderTree());
 
-    // The MIDI output: the plug-in host's buffer. The standalone build's device port comes
-    // with the MIDI device code.
+    // The MIDI input: the router plays pads from incoming notes, by the pad tree's note map.
+    mMidiRouter = std::make_unique<MidiRouter>();
+    mEngine->setMidiIntentSource(mMidiRouter.get());
+    mMidiMappingPusher = std::make_unique<MidiMappingPusher>(*this);
+
+    // The MIDI output: the plug-in host's buffer, or a hardware device in the application.
     if (!isStandalone())
     {
         auto port = std::make_unique<PluginBufferMidiOutputPort>();
         mPluginBufferPort = port.get();
+        mMidiOutputPort = std::move(port);
+    }
+    else
+    {
+        auto port = std::make_unique<StandaloneDeviceMidiOutputPort>();
+        mDevicePort = port.get();
         mMidiOutputPort = std::move(port);
     }
     mEngine->setMidiOutputPort(mMidiOutputPort.get());
@@ -120,6 +134,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     {
         mMidiClockTransport = std::make_unique<MidiClockTransportSource>();
         mEngine->setMidiClockTransport(mMidiClockTransport.get());
+        mMidiRouter->setClockSink(mMidiClockTransport.get());
     }
 
     wireSettingsBindings();
@@ -136,6 +151,10 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
                 pad, mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument));
         });
     rebuildAllPadInstruments();
+
+    // The host's Macro parameters, pointed at what the project's slot table names.
+    mHostSlots = std::make_unique<HostSlots>(mControlRegistry, *this);
+    mHostSlots->setMacroMap(HostParams::readSlots(mProjectState.getChildWithName(ids::hostParams)));
 
     createSamplingInput();
 
@@ -165,11 +184,16 @@ PluginProcessor::~PluginProcessor()
     mMidiClockSender->sendStopNow();
     if (mPluginBufferPort != nullptr)
         mPluginBufferPort->sendAllNotesOff();
+    if (mDevicePort != nullptr)
+        mDevicePort->sendAllNotesOff();
     mEngine->setMidiOutputPort(nullptr);
     mEngine->setMidiClockSender(nullptr);
     mEngine->setMidiClockTransport(nullptr);
+    mMidiRouter->setClockSink(nullptr);
+    mMidiRouter->setRenderCounters(nullptr);
     mSettingsStore->eraseBinding(ids::midiOutputDevice);
     mPluginBufferPort = nullptr;
+    mDevicePort = nullptr;
 }
 
 bool PluginProcessor::isStandalone() const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ControlRegistry.h"
 #include "disk/DiskInterchange.h"
 #include "engine/AudioInputManager.h"
 #include "engine/LoadResult.h"
@@ -26,11 +27,13 @@ juce::String outputPairLabel(int pair);
 
 class AudioEngine;
 class EffectsController;
+class HostSlots;
 class InstrumentController;
 class MasterStrip;
 class MidiClockSender;
 class MidiClockTransportSource;
 class MidiOutputPort;
+class MidiRouter;
 class MixPool;
 class MixerGroups;
 class OutputRouting;
@@ -40,6 +43,7 @@ class Recorder;
 class SequencerState;
 class SettingsStore;
 class SongState;
+class StandaloneDeviceMidiOutputPort;
 
 namespace project
 {
@@ -134,7 +138,15 @@ public:
     // The MIDI output the engine writes (a plug-in host's buffer); null while none exists.
     MidiOutputPort* getMidiOutputPort() const noexcept;
     PluginBufferMidiOutputPort* getPluginBufferPort() const noexcept { return mPluginBufferPort; }
+    // The hardware MIDI output of the standalone application; null in a plug-in.
+    StandaloneDeviceMidiOutputPort* getDeviceMidiOutputPort() const noexcept { return mDevicePort; }
     MidiClockSender& getMidiClockSender() { return *mMidiClockSender; }
+    // The control targets that MIDI bindings and host automation drive.
+    ControlRegistry& getControlRegistry() noexcept { return mControlRegistry; }
+    // The host's 64 Macro parameters and what they drive.
+    HostSlots* getHostSlots() const noexcept { return mHostSlots.get(); }
+    // The hub of the MIDI input, the engine's source of pad intents.
+    MidiRouter& getMidiRouter() { return *mMidiRouter; }
     // The transport that follows incoming MIDI clock; null in a plug-in build.
     MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport.get(); }
 
@@ -310,6 +322,9 @@ public:
     void cancelPendingStockKitLoad() override { mStockKitRequested.store(false); }
 
     class SongRecompileTrigger;
+    // Copies the pad tree's MIDI trigger mode and active bank into the router.
+    class MidiMappingPusher;
+    MidiMappingPusher& getMidiMappingPusher() { return *mMidiMappingPusher; }
 
     //==============================================================================
     // Host state: the whole project as the plug-in host's state chunk
@@ -349,8 +364,7 @@ public:
     // Macro slots and small services (PluginProcessorMacros.cpp). Message thread.
 
     // Checks a batch of Macro slot changes and performs it as one undoable step; false when
-    // refused or when nothing would change. There is no host slot table yet, so every batch
-    // is refused.
+    // refused or when nothing would change.
     bool mapMacroTargets(std::vector<MacroSlotChange>& changes, int kind);
     // The lower machine face's record button; empty functions uninstall them.
     void setFaceCallbacks(std::function<void()> recordToggle, std::function<bool()> recordQuery);
@@ -408,8 +422,12 @@ private:
     std::optional<int> mPendingLatency;
 
     EditHistory mEditHistory;
+    ControlRegistry mControlRegistry;
+    std::unique_ptr<MidiRouter> mMidiRouter;
+    std::unique_ptr<MidiMappingPusher> mMidiMappingPusher;
     std::unique_ptr<MidiOutputPort> mMidiOutputPort;
     PluginBufferMidiOutputPort* mPluginBufferPort = nullptr;
+    StandaloneDeviceMidiOutputPort* mDevicePort = nullptr;
     std::unique_ptr<MidiClockSender> mMidiClockSender;
     std::unique_ptr<MidiClockTransportSource> mMidiClockTransport;
     std::atomic<bool> mFollowExternalClock{false};
@@ -424,6 +442,7 @@ private:
     std::unique_ptr<Recorder> mRecorder;
     std::unique_ptr<EffectsController> mEffectsController;
     std::unique_ptr<InstrumentController> mInstrumentController;
+    std::unique_ptr<HostSlots> mHostSlots;
     // The effect instance ids a read project has used (new effects number above them).
     int64_t mNextEffectInstanceId = 0;
     std::atomic<int> mRemainingNoteCapacity{2147483647};

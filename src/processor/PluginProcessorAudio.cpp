@@ -2,10 +2,13 @@
 
 #include "engine/AudioEngine.h"
 #include "midi/MidiClockSender.h"
+#include "midi/MidiRouter.h"
 #include "midi/PluginBufferMidiOutputPort.h"
-#include "model/MachineMode.h"
-#include "processor/settings/SettingsStore.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "model/Identifiers.h"
+#include "model/MachineMode.h"
+#include "processor/PluginProcessorMidiMappingPusher.h"
+#include "processor/settings/SettingsStore.h"
 
 #include <cmath>
 #include <thread>
@@ -109,10 +112,17 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     mChunkMidi.ensureSize(midiBufferBytes);
     mCollectedMidi.ensureSize(midiBufferBytes);
 
+    mMidiRouter->prepare(mPreparedBlockSize, mDeviceSampleRate);
+    mMidiMappingPusher->push();
     if (mPluginBufferPort != nullptr)
     {
         mPluginBufferPort->sendAllNotesOff();
         mPluginBufferPort->prepare(engineBlockSize, mEngineSampleRate);
+    }
+    if (mDevicePort != nullptr)
+    {
+        mDevicePort->sendAllNotesOff();
+        mDevicePort->prepare(engineBlockSize, mEngineSampleRate);
     }
 
     const int latency = mOutputConverter.latencySamples();
@@ -146,6 +156,11 @@ void PluginProcessor::releaseResources()
     {
         mPluginBufferPort->sendAllNotesOff();
         mPluginBufferPort->reset();
+    }
+    if (mDevicePort != nullptr)
+    {
+        mDevicePort->sendAllNotesOff();
+        mDevicePort->reset();
     }
 }
 

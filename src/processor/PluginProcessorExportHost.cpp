@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/AudioEngine.h"
+#include "midi/MidiRouter.h"
 
 namespace ovra
 {
@@ -20,7 +21,10 @@ void PluginProcessor::clearRenderingFlag()
 
 // The processor has no MIDI device router whose queues could hold input gathered during a
 // render; the callback's own MIDI is not read while it is silent.
-void PluginProcessor::flushMidiInputs() {}
+void PluginProcessor::flushMidiInputs()
+{
+    mMidiRouter->flushInputs();
+}
 
 bool PluginProcessor::isTurntableEngaged()
 {

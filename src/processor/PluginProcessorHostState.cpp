@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "controls/HostSlots.h"
 #include "model/Identifiers.h"
 #include "platform/MessageThreadHandoff.h"
 #include "project/ContainerReader.h"
@@ -81,6 +82,28 @@ juce::String restoreNotice(const project::ProjectBundle& bundle, const project::
         return "Project updated from format v" + juce::String(report.formatVersion) + ".";
     return {};
 }
+// Raises the host slots' host-state call counter for the length of a host state call, so
+// that the slots keep changed names to themselves meanwhile.
+class HostStateCallScope
+{
+public:
+    explicit HostStateCallScope(HostSlots* slots)
+        : mSlots(slots)
+    {
+        if (mSlots != nullptr)
+            mSlots->hostStateCallCount.fetch_add(1);
+    }
+    ~HostStateCallScope()
+    {
+        if (mSlots != nullptr)
+            mSlots->hostStateCallCount.fetch_sub(1);
+    }
+    HostStateCallScope(const HostStateCallScope&) = delete;
+    HostStateCallScope& operator=(const HostStateCallScope&) = delete;
+
+private:
+    HostSlots* mSlots;
+};
 } // namespace
 
 void PluginProcessor::createHostState()
@@ -126,6 +149,7 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     // Nothing escapes to the host: a failure hands out the last chunk written on the message
     // thread, or an empty one. The host never receives a partly written container.
+    const HostStateCallScope callScope(mHostSlots.get());
     destData.reset();
     try
     {
@@ -167,6 +191,7 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    const HostStateCallScope callScope(mHostSlots.get());
     try
     {
         waitForOfflineRenderToEnd();

@@ -2,6 +2,7 @@
 
 #include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
+#include "midi/MidiRouter.h"
 #include "model/Identifiers.h"
 #include "model/MachineMode.h"
 #include "model/MasterStrip.h"
@@ -40,6 +41,7 @@ void PluginProcessor::timerCallback()
 {
     mEngine->runHousekeeping(static_cast<uint64_t>(juce::Time::getMillisecondCounterHiRes()));
     mEngine->getChainRegistry().rebuildDirty();
+    mMidiRouter->releaseRetiredTables();
     followTempo();
     applyPendingPrepareNow();
 

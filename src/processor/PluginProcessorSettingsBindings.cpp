@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "midi/PluginBufferMidiOutputPort.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "processor/SettingsBindings.h"
 
 namespace ovra
@@ -24,9 +25,13 @@ void PluginProcessor::wireSettingsBindings()
     };
     hooks.publishSequence = [this] { publishSequence(); };
 
+    std::atomic<int>* padNoteMapping = nullptr;
+    if (mPluginBufferPort != nullptr)
+        padNoteMapping = &mPluginBufferPort->padNoteMapping;
+    else if (mDevicePort != nullptr)
+        padNoteMapping = &mDevicePort->padNoteMapping;
     ovra::wireSettingsBindings(*mSettingsStore,
                                {*mEngine, *mPadManager, *mSequencerState, mMidiClockSender.get(),
-                                mMidiClockTransport.get(), std::move(hooks),
-                                mPluginBufferPort != nullptr ? &mPluginBufferPort->padNoteMapping : nullptr});
+                                mMidiClockTransport.get(), std::move(hooks), padNoteMapping, mDevicePort});
 }
 } // namespace ovra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_audio_devices/juce_audio_devices.h>
+
 #include <atomic>
 #include <functional>
 
@@ -10,6 +12,7 @@ class MidiClockSender;
 class MidiClockTransportSource;
 class PadManager;
 class SequencerState;
+class StandaloneDeviceMidiOutputPort;
 class SettingsStore;
 
 // What the settings bindings need of the processor itself. Each function reads or writes the
@@ -40,6 +43,8 @@ struct SettingsBindingTargets
     // The MIDI output port's pad note numbering (1 absolute, 0 relative to the bank); absent
     // when the port has none.
     std::atomic<int>* padNoteMapping = nullptr;
+    // The hardware MIDI output of the standalone application; absent in a plug-in.
+    StandaloneDeviceMidiOutputPort* devicePort = nullptr;
 };
 
 // Binds every machine setting that drives a live component to a getter that reports what the
@@ -51,4 +56,10 @@ void wireSettingsBindings(SettingsStore& store, const SettingsBindingTargets& ta
 // sequencer and folder keys.
 void wireEngineSettingsBindings(SettingsStore& store, const SettingsBindingTargets& targets);
 void wireMidiAndSequencerSettingsBindings(SettingsStore& store, const SettingsBindingTargets& targets);
+
+// At start-up: a stored MIDI output device that is also present as a MIDI input of the same
+// name is forgotten (set to the empty text) instead of being opened again. The device lists
+// are the platform's at the time of the call.
+void forgetLoopedBackMidiOutputDevice(SettingsStore& store, const juce::Array<juce::MidiDeviceInfo>& outputs,
+                                      const juce::Array<juce::MidiDeviceInfo>& inputs);
 } // namespace ovra

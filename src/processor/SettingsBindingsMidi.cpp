@@ -3,6 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/SequencerState.h"
@@ -46,6 +47,26 @@ void bindRecorderChoice(SettingsStore& store, AudioEngine& engine, SequencerStat
 }
 } // namespace
 
+void forgetLoopedBackMidiOutputDevice(SettingsStore& store, const juce::Array<juce::MidiDeviceInfo>& outputs,
+                                      const juce::Array<juce::MidiDeviceInfo>& inputs)
+{
+    const auto stored = store.get(ids::midiOutputDevice).toString();
+    if (stored.isEmpty())
+        return;
+    juce::String name;
+    for (const auto& output : outputs)
+        if (output.identifier == stored)
+            name = output.name;
+    if (name.isEmpty())
+        return;
+    for (const auto& input : inputs)
+        if (input.name == name)
+        {
+            store.set(ids::midiOutputDevice, juce::String());
+            return;
+        }
+}
+
 void wireMidiAndSequencerSettingsBindings(SettingsStore& store, const SettingsBindingTargets& targets)
 {
     auto& engine = targets.engine;
@@ -67,6 +88,24 @@ void wireMidiAndSequencerSettingsBindings(SettingsStore& store, const SettingsBi
                 mapping->store(value.toString() == "bankRelative" ? 0 : 1);
             },
             true);
+
+    if (auto* port = targets.devicePort)
+    {
+        forgetLoopedBackMidiOutputDevice(store, juce::MidiOutput::getAvailableDevices(),
+                                         juce::MidiInput::getAvailableDevices());
+        // Not reconciled: a stored device that cannot be opened now stays stored for the next
+        // start; a later choice that cannot be opened is stored as the empty text.
+        store.bind(
+            ids::midiOutputDevice, [port] { return juce::var(port->deviceIdentifier); },
+            [port](const juce::var& value) {
+                const auto identifier = value.toString();
+                if (identifier.isEmpty())
+                    port->close();
+                else
+                    port->openDevice(identifier);
+            },
+            false);
+    }
 
     if (auto* sender = targets.clockSender)
         store.bind(

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/AudioEngine.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "platform/SettingsFolder.h"
@@ -8,6 +9,8 @@
 #include "project/ProjectDocument.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+
+#include "ProcessorTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +139,29 @@ TEST_F(PluginProcessorServicesTest, TheFacesRecordButtonDecidesWhileInstalled)
     EXPECT_FALSE(p.mapMacroTargets(changes, static_cast<int>(MacroMapKind::Map)));
 }
 } // namespace
+TEST_F(PluginProcessorServicesTest, TheApplicationsMidiOutputDeviceIsBoundAndAMissingOneIsHarmless)
+{
+    storeSettings({{ids::midiOutputDevice, "no-such-midi-device"}});
+    {
+        PluginProcessor plugin;
+        EXPECT_EQ(plugin.getDeviceMidiOutputPort(), nullptr) << "a plug-in writes the host's buffer";
+    }
+    const test::ScopedWrapperType wrapper(juce::AudioProcessor::wrapperType_Standalone);
+    auto& standalone = make();
+    auto* port = standalone.getDeviceMidiOutputPort();
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(standalone.getMidiOutputPort(), port);
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_EQ(SettingsStore(platform::settingsFile()).get(ids::midiOutputDevice), juce::var("no-such-midi-device"))
+        << "the file keeps the device for the next start";
+
+    // Playing with no device open sends nothing and keeps nothing.
+    standalone.prepareToPlay(26040.0, 256);
+    juce::AudioBuffer<float> buffer(standalone.getTotalNumOutputChannels(), 256);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<uint8_t>(100)), 0);
+    standalone.processBlock(buffer, midi);
+    EXPECT_EQ(port->droppedMessages(), 0);
+    processor.reset();
+}
 } // namespace ovra

@@ -3,6 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/SequencerState.h"
@@ -34,7 +35,7 @@ protected:
             writer.set(key, value);
     }
 
-    void wire(bool withClockTransport = true)
+    void wire(bool withClockTransport = true, StandaloneDeviceMidiOutputPort* devicePort = nullptr)
     {
         store = std::make_unique<SettingsStore>(file);
         SettingsBindingHooks hooks;
@@ -51,7 +52,8 @@ protected:
         hooks.machineModeConformed = [this](int pads) { conformedPads = pads; };
         hooks.publishSequence = [this] { ++publishes; };
         wireSettingsBindings(*store, {engine, pads, sequencer, &clockSender,
-                                      withClockTransport ? &clockTransport : nullptr, hooks, &padNoteMapping});
+                                      withClockTransport ? &clockTransport : nullptr, hooks, &padNoteMapping,
+                                      devicePort});
     }
 
     // The value the settings file holds for the key.
@@ -242,4 +244,44 @@ TEST_F(SettingsBindingsTest, FolderLocationIsTrimmedMadeFullOrCleared)
     EXPECT_EQ(store->get(ids::ovraFolderLocation).toString(), "");
 }
 } // namespace
+TEST_F(SettingsBindingsTest, AStoredOutputDeviceThatCannotOpenStaysStoredButANewOneIsNot)
+{
+    StandaloneDeviceMidiOutputPort port;
+    storeInFile({{ids::midiOutputDevice, "no-such-midi-device"}});
+    wire(true, &port);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(store->get(ids::midiOutputDevice), juce::var(juce::String())) << "no device is open";
+    EXPECT_EQ(inFile(ids::midiOutputDevice), juce::var("no-such-midi-device"))
+        << "kept for the next start, where the device may be back";
+
+    store->set(ids::midiOutputDevice, "another-missing-device");
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(store->get(ids::midiOutputDevice), juce::var(juce::String()));
+    EXPECT_EQ(inFile(ids::midiOutputDevice), juce::var(juce::String()));
+    store->eraseBinding(ids::midiOutputDevice);
+}
+
+TEST_F(SettingsBindingsTest, AnOutputDeviceThatIsAlsoAnInputOfTheSameNameIsForgottenAtStart)
+{
+    juce::Array<juce::MidiDeviceInfo> outputs;
+    outputs.add(juce::MidiDeviceInfo("Synth", "out-1"));
+    outputs.add(juce::MidiDeviceInfo("Drums", "out-2"));
+    outputs.add(juce::MidiDeviceInfo("Synth B", "out-2"));
+    juce::Array<juce::MidiDeviceInfo> inputs;
+    inputs.add(juce::MidiDeviceInfo("Synth", "in-1"));
+    inputs.add(juce::MidiDeviceInfo("Drums", "in-2"));
+    struct Case
+    {
+        const char* stored;
+        const char* after;
+    };
+    for (const auto& c : {Case{"out-1", ""}, Case{"out-2", "out-2"}, Case{"out-3", "out-3"}, Case{"", ""}})
+    {
+        SettingsStore settings(file);
+        settings.set(ids::midiOutputDevice, juce::String(c.stored));
+        forgetLoopedBackMidiOutputDevice(settings, outputs, inputs);
+        EXPECT_EQ(settings.get(ids::midiOutputDevice).toString(), c.after)
+            << c.stored << " (out-2's last entry, Synth B, has no input of its name)";
+    }
+}
 } // namespace ovra
