@@ -6,29 +6,36 @@ namespace ovra
 {
 void DryPathDelay::prepare()
 {
-    if (mLine.getNumChannels() != maxChannels || mLine.getNumSamples() != maxDelay)
-        mLine.setSize(maxChannels, maxDelay);
-    mLine.clear();
+    if (mLine == nullptr)
+    {
+        mLine.calloc(static_cast<size_t>(maxChannels * maxDelay));
+        mHolding = false;
+        return;
+    }
+    clear();
 }
 
 void DryPathDelay::clear() noexcept
 {
-    if (mLine.getNumSamples() > 0)
-        mLine.clear();
+    if (!mHolding || mLine == nullptr)
+        return;
+    juce::FloatVectorOperations::clear(mLine.get(), maxChannels * maxDelay);
+    mHolding = false;
 }
 
 void DryPathDelay::process(const juce::AudioBuffer<float>& input, int numChannels, int numSamples,
                            int latency, float* const* dryOut, float* scratch) noexcept
 {
     const int delay = std::min(latency, maxDelay);
-    const int channels = std::min({numChannels, maxChannels, input.getNumChannels(), mLine.getNumChannels()});
+    const int channels = mLine == nullptr ? 0 : std::min({numChannels, maxChannels, input.getNumChannels()});
     const int n = std::max(0, std::min(numSamples, input.getNumSamples()));
     if (delay <= 0 || channels <= 0 || scratch == nullptr)
         return;
 
+    mHolding = true;
     for (int c = 0; c < channels; ++c)
     {
-        float* line = mLine.getWritePointer(c);
+        float* line = lineOf(c);
         juce::FloatVectorOperations::copy(scratch, line, delay);
         if (n > 0)
             juce::FloatVectorOperations::copy(scratch + delay, input.getReadPointer(c), n);

@@ -8,6 +8,10 @@ namespace ovra
 // delayed by the effect's latency (at most 2048 samples) so that the wet/dry mix lines up.
 // The line keeps the last samples of every block it sees, whatever the mix.
 //
+// A chain has a line for each of its 16 positions, but few effects report latency: the line
+// is allocated zeroed once and cleared only after it has held a signal, so a line that is
+// never used is never touched.
+//
 // prepare allocates (message thread, render stopped); process and clear run on the audio
 // thread without allocating.
 class DryPathDelay
@@ -16,6 +20,7 @@ public:
     static constexpr int maxDelay = 2048;
     static constexpr int maxChannels = 2;
 
+    // Allocates the line (zeroed) the first time; later calls clear it.
     void prepare();
     void clear() noexcept;
 
@@ -27,6 +32,9 @@ public:
                  float* const* dryOut, float* scratch) noexcept;
 
 private:
-    juce::AudioBuffer<float> mLine;
+    float* lineOf(int channel) noexcept { return mLine.get() + channel * maxDelay; }
+
+    juce::HeapBlock<float> mLine; // maxChannels lines of maxDelay samples
+    bool mHolding = false;        // the line may hold something other than silence
 };
 } // namespace ovra

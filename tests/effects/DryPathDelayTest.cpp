@@ -64,3 +64,32 @@ TEST(DryPathDelay, TheLineFollowsTheSignalWhenNoDryCopyIsWanted)
     ASSERT_EQ(lastBlock.size(), static_cast<size_t>(blockSize));
     EXPECT_EQ(lastBlock[0], static_cast<float>(4 * blockSize - 100));
 }
+
+TEST(DryPathDelay, ClearAndASecondPrepareForgetWhatTheLineHeld)
+{
+    const int blockSize = 64;
+    std::vector<float> scratch(static_cast<size_t>(blockSize + ovra::DryPathDelay::maxDelay));
+    juce::AudioBuffer<float> loud(2, blockSize);
+    juce::AudioBuffer<float> silent(2, blockSize);
+    juce::AudioBuffer<float> dry(2, blockSize);
+    loud.clear();
+    silent.clear();
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill(loud.getWritePointer(c), 0.5f, blockSize);
+    float* dryChannels[2] = {dry.getWritePointer(0), dry.getWritePointer(1)};
+
+    for (const bool prepareAgain : {false, true})
+    {
+        ovra::DryPathDelay delay;
+        delay.prepare();
+        delay.process(loud, 2, blockSize, 10, dryChannels, scratch.data());
+        EXPECT_EQ(dry.getSample(0, 9), 0.0f);
+        EXPECT_EQ(dry.getSample(1, 10), 0.5f);
+        if (prepareAgain)
+            delay.prepare();
+        else
+            delay.clear();
+        delay.process(silent, 2, blockSize, 10, dryChannels, scratch.data());
+        EXPECT_EQ(dry.getMagnitude(0, blockSize), 0.0f) << (prepareAgain ? "prepare" : "clear");
+    }
+}
