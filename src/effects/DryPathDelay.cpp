@@ -4,11 +4,11 @@
 
 namespace ovra
 {
-void DryPathDelay::prepare()
+void DryPathDelay::prepare(float* zeroedStorage) noexcept
 {
-    if (mLine == nullptr)
+    if (zeroedStorage != mLine)
     {
-        mLine.calloc(static_cast<size_t>(maxChannels * maxDelay));
+        mLine = zeroedStorage;
         mHolding = false;
         return;
     }
@@ -19,7 +19,7 @@ void DryPathDelay::clear() noexcept
 {
     if (!mHolding || mLine == nullptr)
         return;
-    juce::FloatVectorOperations::clear(mLine.get(), maxChannels * maxDelay);
+    juce::FloatVectorOperations::clear(mLine, storageSize);
     mHolding = false;
 }
 

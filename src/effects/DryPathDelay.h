@@ -8,20 +8,24 @@ namespace ovra
 // delayed by the effect's latency (at most 2048 samples) so that the wet/dry mix lines up.
 // The line keeps the last samples of every block it sees, whatever the mix.
 //
-// A chain has a line for each of its 16 positions, but few effects report latency: the line
-// is allocated zeroed once and cleared only after it has held a signal, so a line that is
-// never used is never touched.
+// A chain has a line for each of its 16 positions, but few effects report latency: the
+// owner hands every line zeroed memory once (one allocation for all its lines, which the
+// system gives as untouched zero pages) and a line is cleared only after it has held a
+// signal, so a line that is never used is never touched.
 //
-// prepare allocates (message thread, render stopped); process and clear run on the audio
-// thread without allocating.
+// prepare runs on the message thread with the render stopped; process and clear run on the
+// audio thread.
 class DryPathDelay
 {
 public:
     static constexpr int maxDelay = 2048;
     static constexpr int maxChannels = 2;
+    // Floats of memory a line needs.
+    static constexpr int storageSize = maxChannels * maxDelay;
 
-    // Allocates the line (zeroed) the first time; later calls clear it.
-    void prepare();
+    // Takes storageSize floats of zeroed memory that outlive the line (the same memory again
+    // leaves what it holds as it is), and clears the line.
+    void prepare(float* zeroedStorage) noexcept;
     void clear() noexcept;
 
     // For channels 0..numChannels-1 (at most 2) of the input's first numSamples samples:
@@ -32,9 +36,9 @@ public:
                  float* const* dryOut, float* scratch) noexcept;
 
 private:
-    float* lineOf(int channel) noexcept { return mLine.get() + channel * maxDelay; }
+    float* lineOf(int channel) noexcept { return mLine + channel * maxDelay; }
 
-    juce::HeapBlock<float> mLine; // maxChannels lines of maxDelay samples
-    bool mHolding = false;        // the line may hold something other than silence
+    float* mLine = nullptr; // maxChannels lines of maxDelay samples
+    bool mHolding = false;  // the line may hold something other than silence
 };
 } // namespace ovra

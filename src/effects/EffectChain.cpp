@@ -123,8 +123,11 @@ void EffectChain::prepare(int blockSize, double sampleRate)
     mDryBuffer.clear();
     // The scratch is written before it is read.
     mDelayScratch.setSize(2, b + maxDryDelay, false, false, true);
-    for (auto& line : mDryDelays)
-        line.prepare();
+    constexpr auto lineSize = static_cast<size_t>(DryPathDelay::storageSize);
+    if (mDryDelayStorage == nullptr)
+        mDryDelayStorage.calloc(mDryDelays.size() * lineSize);
+    for (size_t i = 0; i < mDryDelays.size(); ++i)
+        mDryDelays[i].prepare(mDryDelayStorage.get() + i * lineSize);
 
     for (auto& slot : mSlots)
         if (slot.effect != nullptr)

@@ -221,6 +221,7 @@ private:
     juce::AudioBuffer<float> mDryBuffer;
     juce::AudioBuffer<float> mDelayScratch;
     std::array<DryPathDelay, numSlots> mDryDelays;
+    juce::HeapBlock<float> mDryDelayStorage; // the lines' memory, allocated zeroed once
     double mSampleRate = 44100.0;
     int32_t mBlockSize = 0;
     bool mPrepared = false;

@@ -9,8 +9,9 @@ namespace
 // Runs a ramp 0, 1, 2, ... through the delay in blocks and returns the dry output.
 std::vector<float> delayRamp(int latency, int blocks, int blockSize, bool wantDry = true)
 {
+    std::vector<float> storage(static_cast<size_t>(ovra::DryPathDelay::storageSize), 0.0f);
     ovra::DryPathDelay delay;
-    delay.prepare();
+    delay.prepare(storage.data());
     std::vector<float> scratch(static_cast<size_t>(blockSize + ovra::DryPathDelay::maxDelay));
     juce::AudioBuffer<float> input(2, blockSize);
     juce::AudioBuffer<float> dry(2, blockSize);
@@ -65,7 +66,7 @@ TEST(DryPathDelay, TheLineFollowsTheSignalWhenNoDryCopyIsWanted)
     EXPECT_EQ(lastBlock[0], static_cast<float>(4 * blockSize - 100));
 }
 
-TEST(DryPathDelay, ClearAndASecondPrepareForgetWhatTheLineHeld)
+TEST(DryPathDelay, ClearAndASecondPrepareOnTheSameMemoryForgetWhatTheLineHeld)
 {
     const int blockSize = 64;
     std::vector<float> scratch(static_cast<size_t>(blockSize + ovra::DryPathDelay::maxDelay));
@@ -80,13 +81,14 @@ TEST(DryPathDelay, ClearAndASecondPrepareForgetWhatTheLineHeld)
 
     for (const bool prepareAgain : {false, true})
     {
+        std::vector<float> storage(static_cast<size_t>(ovra::DryPathDelay::storageSize), 0.0f);
         ovra::DryPathDelay delay;
-        delay.prepare();
+        delay.prepare(storage.data());
         delay.process(loud, 2, blockSize, 10, dryChannels, scratch.data());
         EXPECT_EQ(dry.getSample(0, 9), 0.0f);
         EXPECT_EQ(dry.getSample(1, 10), 0.5f);
         if (prepareAgain)
-            delay.prepare();
+            delay.prepare(storage.data());
         else
             delay.clear();
         delay.process(silent, 2, blockSize, 10, dryChannels, scratch.data());
