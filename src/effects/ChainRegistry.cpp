@@ -287,7 +287,7 @@ void ChainRegistry::attachEngine(const RenderCounters* counters)
     mRetired.setCounters(counters);
 }
 
-void ChainRegistry::setSidechainTable(const SidechainKeyBus* table)
+void ChainRegistry::setSidechainTable(SidechainKeyBus* table)
 {
     const std::lock_guard<std::mutex> lock(mMutex);
     if (table == mSidechainTable)

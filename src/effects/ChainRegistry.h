@@ -54,7 +54,7 @@ public:
     // The engine's render counters: stamped on retired maps and handed to every chain built.
     void attachEngine(const RenderCounters* counters);
     // The sidechain keys every chain built reads.
-    void setSidechainTable(const SidechainKeyBus* table);
+    void setSidechainTable(SidechainKeyBus* table);
     // What hosted plug-in effects of the chains need to load.
     void setDocumentContext(const DocumentContext& context);
 
@@ -87,7 +87,7 @@ private:
     template <typename Function>
     void forEachChainLocked(Function&& function);
 
-    const SidechainKeyBus* mSidechainTable = nullptr;
+    SidechainKeyBus* mSidechainTable = nullptr;
     Retirer mRetired;
     PublishedSnapshot<OverlayMap> mMaps{mRetired};
     const RenderCounters* mChainCounters = nullptr;

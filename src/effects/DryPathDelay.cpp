@@ -4,31 +4,38 @@
 
 namespace ovra
 {
-void DryPathDelay::prepare()
+void DryPathDelay::prepare(float* zeroedStorage) noexcept
 {
-    if (mLine.getNumChannels() != maxChannels || mLine.getNumSamples() != maxDelay)
-        mLine.setSize(maxChannels, maxDelay);
-    mLine.clear();
+    if (zeroedStorage != mLine)
+    {
+        mLine = zeroedStorage;
+        mHolding = false;
+        return;
+    }
+    clear();
 }
 
 void DryPathDelay::clear() noexcept
 {
-    if (mLine.getNumSamples() > 0)
-        mLine.clear();
+    if (!mHolding || mLine == nullptr)
+        return;
+    juce::FloatVectorOperations::clear(mLine, storageSize);
+    mHolding = false;
 }
 
 void DryPathDelay::process(const juce::AudioBuffer<float>& input, int numChannels, int numSamples,
                            int latency, float* const* dryOut, float* scratch) noexcept
 {
     const int delay = std::min(latency, maxDelay);
-    const int channels = std::min({numChannels, maxChannels, input.getNumChannels(), mLine.getNumChannels()});
+    const int channels = mLine == nullptr ? 0 : std::min({numChannels, maxChannels, input.getNumChannels()});
     const int n = std::max(0, std::min(numSamples, input.getNumSamples()));
     if (delay <= 0 || channels <= 0 || scratch == nullptr)
         return;
 
+    mHolding = true;
     for (int c = 0; c < channels; ++c)
     {
-        float* line = mLine.getWritePointer(c);
+        float* line = lineOf(c);
         juce::FloatVectorOperations::copy(scratch, line, delay);
         if (n > 0)
             juce::FloatVectorOperations::copy(scratch + delay, input.getReadPointer(c), n);

@@ -58,6 +58,45 @@ EffectChain::~EffectChain()
 {
     // Nothing may still render through the chain: the published list goes first.
     mPublished.store(nullptr, std::memory_order_release);
+    unsubscribeKeys(mSubscribedKeys);
+}
+
+void EffectChain::setSidechainBus(SidechainKeyBus* bus) noexcept
+{
+    if (bus == mSidechainBus)
+        return;
+    unsubscribeKeys(mSubscribedKeys);
+    mSidechainBus = bus;
+    subscribeKeys(mSubscribedKeys);
+}
+
+uint64_t EffectChain::keysReadBy(const SlotList& list) noexcept
+{
+    uint64_t keys = 0;
+    for (int i = 0; i < list.count; ++i)
+    {
+        const auto& entry = list.entries[static_cast<size_t>(i)];
+        if (entry.effect != nullptr && entry.sidechainSource >= 0 && entry.sidechainSource < 64 &&
+            entry.effect->usesSidechain())
+            keys |= uint64_t{1} << entry.sidechainSource;
+    }
+    return keys;
+}
+
+void EffectChain::subscribeKeys(uint64_t keys) noexcept
+{
+    if (mSidechainBus == nullptr)
+        return;
+    for (uint64_t rest = keys; rest != 0; rest &= rest - 1)
+        mSidechainBus->subscribe(__builtin_ctzll(rest));
+}
+
+void EffectChain::unsubscribeKeys(uint64_t keys) noexcept
+{
+    if (mSidechainBus == nullptr)
+        return;
+    for (uint64_t rest = keys; rest != 0; rest &= rest - 1)
+        mSidechainBus->unsubscribe(__builtin_ctzll(rest));
 }
 
 int EffectChain::parseChainId(const juce::String& text)
@@ -82,10 +121,13 @@ void EffectChain::prepare(int blockSize, double sampleRate)
     // setSize keeps the allocation when it is large enough.
     mDryBuffer.setSize(2, b, false, false, true);
     mDryBuffer.clear();
+    // The scratch is written before it is read.
     mDelayScratch.setSize(2, b + maxDryDelay, false, false, true);
-    mDelayScratch.clear();
-    for (auto& line : mDryDelays)
-        line.prepare();
+    constexpr auto lineSize = static_cast<size_t>(DryPathDelay::storageSize);
+    if (mDryDelayStorage == nullptr)
+        mDryDelayStorage.calloc(mDryDelays.size() * lineSize);
+    for (size_t i = 0; i < mDryDelays.size(); ++i)
+        mDryDelays[i].prepare(mDryDelayStorage.get() + i * lineSize);
 
     for (auto& slot : mSlots)
         if (slot.effect != nullptr)
@@ -266,7 +308,14 @@ bool EffectChain::publishActiveSlots()
     list->count = count;
     ++mPublishCounter;
     list->generation = mPublishCounter;
+
+    // The new list's keys are wanted before it can be read; the old list's keys stay wanted
+    // until it is replaced, so a source both lists read is never dropped in between.
+    const uint64_t keys = keysReadBy(*list);
+    subscribeKeys(keys & ~mSubscribedKeys);
     mPublished.store(list, std::memory_order_release);
+    unsubscribeKeys(mSubscribedKeys & ~keys);
+    mSubscribedKeys = keys;
     return true;
 }
 

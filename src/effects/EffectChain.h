@@ -88,7 +88,9 @@ public:
     void setHostedReadyCallback(std::function<void()> callback) { mOnHostedReady = std::move(callback); }
 
     // The sidechain keys the chain's effects may read; null runs without sidechain input.
-    void setSidechainBus(const SidechainKeyBus* bus) noexcept { mSidechainBus = bus; }
+    // The published effects' sources stay subscribed on the bus (moved over when the bus
+    // changes), so the bus must outlive the chain.
+    void setSidechainBus(SidechainKeyBus* bus) noexcept;
     const SidechainKeyBus* getSidechainBus() const noexcept { return mSidechainBus; }
 
     // Copied into every hosted effect the chain creates or keeps.
@@ -197,9 +199,16 @@ private:
     void retireEffect(std::unique_ptr<Effect> effect, bool publicationFailed, int32_t counterAtRetirement);
     void attachHosted(Effect& effect);
     void clearDryDelays() noexcept;
+    // The key channels (bit per channel) the list reads.
+    static uint64_t keysReadBy(const SlotList& list) noexcept;
+
+    // The bus's subscriptions of this chain: raise and lower the channels' counts.
+    void subscribeKeys(uint64_t keys) noexcept;
+    void unsubscribeKeys(uint64_t keys) noexcept;
 
     std::function<void()> mOnHostedReady;
-    const SidechainKeyBus* mSidechainBus = nullptr;
+    SidechainKeyBus* mSidechainBus = nullptr;
+    uint64_t mSubscribedKeys = 0; // the channels the published list reads
     DocumentContext mDocumentContext;
     juce::ValueTree mTree;
     std::array<EffectSlot, numSlots> mSlots;
@@ -212,6 +221,7 @@ private:
     juce::AudioBuffer<float> mDryBuffer;
     juce::AudioBuffer<float> mDelayScratch;
     std::array<DryPathDelay, numSlots> mDryDelays;
+    juce::HeapBlock<float> mDryDelayStorage; // the lines' memory, allocated zeroed once
     double mSampleRate = 44100.0;
     int32_t mBlockSize = 0;
     bool mPrepared = false;

@@ -575,6 +575,8 @@ private:
 
     static std::shared_ptr<juce::ThreadPool> obtainJobPool();
 
+    // First, so that it outlives every effect chain (they hold subscriptions on it).
+    SidechainKeyBus mSidechainKeys;
     PadCommandQueue mPadCommands;
     NoteRepeatSlots mNoteRepeat;
     std::atomic<float> mMasterOutputGain{1.0f};
@@ -721,7 +723,6 @@ private:
     // registry.
     void wireEffectChains();
     ChainRegistry mChainRegistry;
-    SidechainKeyBus mSidechainKeys;
     //==============================================================================
     // Prepare/release/housekeeping, master and output stage, turntable, live and file sampling.
     // Audio thread: the second half of a block (master strip and chain, metronome, preview, output

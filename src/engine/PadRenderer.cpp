@@ -477,7 +477,7 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
     float* channels[2] = {groupChannel(group, 0), groupChannel(group, 1)};
     juce::AudioBuffer<float> bus(channels, 2, n);
 
-    if (mSidechainBus != nullptr && n > 0)
+    if (mSidechainBus != nullptr && n > 0 && mSidechainBus->isSubscribed(SidechainKeyBus::groupChannel(group)))
         mSidechainBus->addKey(SidechainKeyBus::groupChannel(group), channels[0], channels[1], start, n);
 
     // A group that holds one pad's samples unchanged (a neutral strip, no effect before or
@@ -634,8 +634,9 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         }
         sounded[index] = true;
 
-        // Sidechain key: the raw mono sum.
-        if (mSidechainBus != nullptr && !bus.hasBeenCleared())
+        // Sidechain key: the raw mono sum, when some chain reads it.
+        if (mSidechainBus != nullptr && !bus.hasBeenCleared() &&
+            mSidechainBus->isSubscribed(SidechainKeyBus::padChannel(pad)))
             mSidechainBus->addKey(SidechainKeyBus::padChannel(pad), padChannels[0], padChannels[1],
                                   startSample, n);
 

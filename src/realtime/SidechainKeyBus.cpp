@@ -20,6 +20,18 @@ void SidechainKeyBus::prepare(int blockSize)
     mEnabled.store(true, std::memory_order_release);
 }
 
+void SidechainKeyBus::subscribe(int channel) noexcept
+{
+    if (channel >= 0 && channel < numChannels)
+        mSubscribers[static_cast<size_t>(channel)].fetch_add(1, std::memory_order_relaxed);
+}
+
+void SidechainKeyBus::unsubscribe(int channel) noexcept
+{
+    if (channel >= 0 && channel < numChannels)
+        mSubscribers[static_cast<size_t>(channel)].fetch_sub(1, std::memory_order_relaxed);
+}
+
 void SidechainKeyBus::beginBlock() noexcept
 {
     if (!isEnabled())

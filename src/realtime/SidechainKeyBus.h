@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace ovra
 {
@@ -12,8 +13,12 @@ namespace ovra
 // group's (group g on channel 31 + g) into the buffer of the current block while effect
 // chains read the other one, so a chain keyed by a pad or group hears it one block late.
 //
-// prepare runs on the message thread with the render stopped; everything else runs on the
-// audio thread without locking or allocating.
+// Keys cost a pass over every sounding pad and group each span, so only channels somebody
+// reads are written: an effect list that reads a channel subscribes to it while it is
+// published, and the renderer asks isSubscribed before it writes a key.
+//
+// prepare runs on the message thread with the render stopped; subscribe and unsubscribe on
+// any thread; everything else runs on the audio thread without locking or allocating.
 class SidechainKeyBus
 {
 public:
@@ -39,6 +44,17 @@ public:
     // Clears both buffers (a reset of every chain): done at once, so call it only where the
     // render does not run, or from the audio thread.
     void clearBoth() noexcept;
+
+    // Any thread: one more (or one fewer) reader of the channel's key; channels outside
+    // 0..63 are ignored. Every subscribe is matched by one unsubscribe.
+    void subscribe(int channel) noexcept;
+    void unsubscribe(int channel) noexcept;
+    // Audio thread: whether any reader wants the channel's key.
+    bool isSubscribed(int channel) const noexcept
+    {
+        return channel >= 0 && channel < numChannels &&
+               mSubscribers[static_cast<size_t>(channel)].load(std::memory_order_relaxed) > 0;
+    }
 
     bool isEnabled() const noexcept { return mEnabled.load(std::memory_order_acquire); }
     int getLength() const noexcept { return mLength; }
@@ -68,5 +84,6 @@ private:
     int mLength = 1;
     std::atomic<bool> mEnabled{false};
     std::atomic<bool> mClearRequest{false};
+    std::array<std::atomic<int32_t>, numChannels> mSubscribers{};
 };
 } // namespace ovra

@@ -9,8 +9,9 @@ namespace
 // Runs a ramp 0, 1, 2, ... through the delay in blocks and returns the dry output.
 std::vector<float> delayRamp(int latency, int blocks, int blockSize, bool wantDry = true)
 {
+    std::vector<float> storage(static_cast<size_t>(ovra::DryPathDelay::storageSize), 0.0f);
     ovra::DryPathDelay delay;
-    delay.prepare();
+    delay.prepare(storage.data());
     std::vector<float> scratch(static_cast<size_t>(blockSize + ovra::DryPathDelay::maxDelay));
     juce::AudioBuffer<float> input(2, blockSize);
     juce::AudioBuffer<float> dry(2, blockSize);
@@ -63,4 +64,34 @@ TEST(DryPathDelay, TheLineFollowsTheSignalWhenNoDryCopyIsWanted)
     const auto lastBlock = delayRamp(100, 5, blockSize, false);
     ASSERT_EQ(lastBlock.size(), static_cast<size_t>(blockSize));
     EXPECT_EQ(lastBlock[0], static_cast<float>(4 * blockSize - 100));
+}
+
+TEST(DryPathDelay, ClearAndASecondPrepareOnTheSameMemoryForgetWhatTheLineHeld)
+{
+    const int blockSize = 64;
+    std::vector<float> scratch(static_cast<size_t>(blockSize + ovra::DryPathDelay::maxDelay));
+    juce::AudioBuffer<float> loud(2, blockSize);
+    juce::AudioBuffer<float> silent(2, blockSize);
+    juce::AudioBuffer<float> dry(2, blockSize);
+    loud.clear();
+    silent.clear();
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill(loud.getWritePointer(c), 0.5f, blockSize);
+    float* dryChannels[2] = {dry.getWritePointer(0), dry.getWritePointer(1)};
+
+    for (const bool prepareAgain : {false, true})
+    {
+        std::vector<float> storage(static_cast<size_t>(ovra::DryPathDelay::storageSize), 0.0f);
+        ovra::DryPathDelay delay;
+        delay.prepare(storage.data());
+        delay.process(loud, 2, blockSize, 10, dryChannels, scratch.data());
+        EXPECT_EQ(dry.getSample(0, 9), 0.0f);
+        EXPECT_EQ(dry.getSample(1, 10), 0.5f);
+        if (prepareAgain)
+            delay.prepare(storage.data());
+        else
+            delay.clear();
+        delay.process(silent, 2, blockSize, 10, dryChannels, scratch.data());
+        EXPECT_EQ(dry.getMagnitude(0, blockSize), 0.0f) << (prepareAgain ? "prepare" : "clear");
+    }
 }

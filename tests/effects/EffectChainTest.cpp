@@ -366,6 +366,61 @@ TEST(EffectChainSidechain, AGroupSourceReadsItsKeyChannelOfTheReadableBuffer)
 
 // Edits on the message thread while the audio thread renders: every replaced effect is
 // freed as soon as the rules allow, and the render never meets a freed one.
+TEST(EffectChainSidechain, APublishedKeyedEffectSubscribesItsSourceUntilItLeaves)
+{
+    ovra::SidechainKeyBus bus;
+    bus.prepare(blockSize);
+    auto keyed = [](int64_t id, const char* source, bool bypass = false)
+    {
+        auto slot = makeSlot("ducker", id, -1, 1.0, bypass);
+        slot.setProperty(ids::sidechainSource, source, nullptr);
+        return slot;
+    };
+    juce::ValueTree tree{ids::effectChain};
+    auto rebuild = [&tree](ovra::EffectChain& chain, std::initializer_list<juce::ValueTree> slots)
+    {
+        tree.removeAllChildren(nullptr);
+        for (const auto& slot : slots)
+            tree.appendChild(slot, nullptr);
+        chain.rebuildFromTree();
+    };
+    {
+        ovra::EffectChain chain;
+        chain.setTree(tree);
+        chain.prepare(blockSize, rate);
+        rebuild(chain, {keyed(1, "pad:2")});
+        EXPECT_FALSE(bus.isSubscribed(2)) << "no bus yet";
+        chain.setSidechainBus(&bus);
+        EXPECT_TRUE(bus.isSubscribed(2)) << "moved to the bus";
+
+        // A second chain on the same source keeps it wanted when the first one leaves.
+        ovra::EffectChain other;
+        other.setSidechainBus(&bus);
+        juce::ValueTree otherTree{ids::effectChain};
+        otherTree.appendChild(keyed(7, "pad:2"), nullptr);
+        other.setTree(otherTree);
+        other.prepare(blockSize, rate);
+
+        rebuild(chain, {keyed(1, "channel:5")});
+        EXPECT_TRUE(bus.isSubscribed(2)) << "the other chain still reads pad 2";
+        EXPECT_TRUE(bus.isSubscribed(36));
+        other.setSidechainBus(nullptr);
+        EXPECT_FALSE(bus.isSubscribed(2));
+
+        rebuild(chain, {keyed(1, "channel:5", true)});
+        EXPECT_FALSE(bus.isSubscribed(36)) << "a bypassed effect reads nothing";
+        rebuild(chain, {keyed(1, "channel:5"), keyed(2, "pad:9"), makeGainSlot(3, -6.0)});
+        EXPECT_TRUE(bus.isSubscribed(36));
+        EXPECT_TRUE(bus.isSubscribed(9));
+        auto gain = makeGainSlot(4, -6.0);
+        gain.setProperty(ids::sidechainSource, "pad:11", nullptr);
+        rebuild(chain, {keyed(1, "channel:5"), keyed(2, "pad:9"), gain});
+        EXPECT_FALSE(bus.isSubscribed(11)) << "an effect without a key input does not subscribe";
+    }
+    for (int channel = 0; channel < ovra::SidechainKeyBus::numChannels; ++channel)
+        EXPECT_FALSE(bus.isSubscribed(channel)) << "a destroyed chain leaves channel " << channel;
+}
+
 TEST(EffectChainConcurrency, EditsWhileRenderingNeverFreeAnEffectInUse)
 {
     ovra::RenderCounters counters;

@@ -234,18 +234,24 @@ TEST_F(PadBuses, PadsOfOneGroupAreLinedUpWithItsSlowestPad)
     EXPECT_GE(firstSound(out, 0), 64);
 }
 
-TEST_F(PadBuses, SidechainKeysCarryAPadsMonoSumOneBlockLater)
+TEST_F(PadBuses, SidechainKeysCarryASubscribedPadsMonoSumOneBlockLater)
 {
     giveConstantSound(3, "test:dc", 0.25f);
+    giveConstantSound(4, "test:dc", 0.25f);
     pads.padParameters(3).setMixGroup(1);
+    pads.padParameters(4).setMixGroup(2);
+    auto& keys = engine.getSidechainKeyBus();
+    keys.subscribe(3);
+    keys.subscribe(31 + 1);
     intents.pending.push_back({0, 3, 1.0f, true, -1});
+    intents.pending.push_back({0, 4, 1.0f, true, -1});
     juce::AudioBuffer<float> out(2, blockSize);
     render(out);
-    const auto& keys = engine.getSidechainKeyBus();
     const auto& written = keys.getWritten();
     ASSERT_EQ(written.getNumChannels(), 64);
     EXPECT_GT(written.getSample(3, blockSize - 1), 0.0f);
-    EXPECT_EQ(written.getMagnitude(4, 0, blockSize), 0.0f);
+    EXPECT_EQ(written.getMagnitude(4, 0, blockSize), 0.0f) << "pad 4 sounds, but nobody reads its key";
+    EXPECT_EQ(written.getMagnitude(31 + 2, 0, blockSize), 0.0f) << "nor group 2's";
     EXPECT_GT(written.getSample(31 + 1, blockSize - 1), 0.0f) << "group 1's key";
     const float key = written.getSample(3, blockSize - 1);
     EXPECT_EQ(keys.getReadable().getMagnitude(3, 0, blockSize), 0.0f) << "not readable in its own block";
@@ -256,6 +262,8 @@ TEST_F(PadBuses, SidechainKeysCarryAPadsMonoSumOneBlockLater)
     const float* heard = keys.readKey(3, 0, blockSize);
     ASSERT_NE(heard, nullptr);
     EXPECT_EQ(heard[blockSize - 1], key);
+    keys.unsubscribe(3);
+    keys.unsubscribe(31 + 1);
 }
 
 TEST_F(PadBuses, APadsChainShapesOnlyThatPad)

@@ -57,3 +57,21 @@ TEST(SidechainKeyBus, AClearRequestEmptiesBothBuffersAtTheNextBlock)
     bus.beginBlock();
     EXPECT_EQ(bus.readKey(0, 0, 8)[0], 0.0f);
 }
+
+TEST(SidechainKeyBus, AChannelIsSubscribedWhileAnyReaderHoldsIt)
+{
+    ovra::SidechainKeyBus bus;
+    EXPECT_FALSE(bus.isSubscribed(5));
+    bus.subscribe(5);
+    bus.subscribe(5);
+    bus.subscribe(6);
+    bus.unsubscribe(5);
+    EXPECT_TRUE(bus.isSubscribed(5)) << "one reader is left";
+    bus.unsubscribe(5);
+    EXPECT_FALSE(bus.isSubscribed(5));
+    EXPECT_TRUE(bus.isSubscribed(6));
+    bus.subscribe(64);
+    bus.subscribe(-1);
+    EXPECT_FALSE(bus.isSubscribed(64));
+    EXPECT_FALSE(bus.isSubscribed(-1));
+}
