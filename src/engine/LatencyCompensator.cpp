@@ -12,13 +12,13 @@ void LatencyCompensator::prepare(int blockSize, double sampleRate)
     mScratch.setSize(2, mBlockSize + maxDelay);
     mScratch.setNotClear();
     mScratch.clear();
-    for (auto* lines : {&mPadLines, &mGroupLines, &mInstrumentLines})
-        for (auto& line : *lines)
-        {
-            line.setSize(2, maxDelay);
-            line.setNotClear();
-            line.clear();
-        }
+    if (mLineStorage == nullptr)
+    {
+        mLineStorage.calloc(static_cast<size_t>(numLines) * lineSize);
+        mLineHolding.fill(false);
+    }
+    for (int line = 0; line < numLines; ++line)
+        clearLine(line);
     mPadDelays.fill(0);
     mGroupDelays.fill(0);
     mAppliedPadDelays.fill(0);
@@ -94,7 +94,7 @@ void LatencyCompensator::delayPad(int pad, juce::AudioBuffer<float>& buffer, int
     if (!validIndex(pad))
         return;
     const auto i = static_cast<size_t>(pad);
-    delayStep(mPadLines[i], mAppliedPadDelays[i], mPadDelays[i], buffer, startSample, numSamples);
+    delayStep(pad, mAppliedPadDelays[i], mPadDelays[i], buffer, startSample, numSamples);
 }
 
 void LatencyCompensator::delayGroup(int group, juce::AudioBuffer<float>& buffer, int startSample,
@@ -103,7 +103,8 @@ void LatencyCompensator::delayGroup(int group, juce::AudioBuffer<float>& buffer,
     if (!validIndex(group - 1))
         return;
     const auto i = static_cast<size_t>(group - 1);
-    delayStep(mGroupLines[i], mAppliedGroupDelays[i], mGroupDelays[i], buffer, startSample, numSamples);
+    delayStep(firstGroupLine + group - 1, mAppliedGroupDelays[i], mGroupDelays[i], buffer, startSample,
+              numSamples);
 }
 
 void LatencyCompensator::delayRow(int pad, int amount, juce::AudioBuffer<float>& buffer, int startSample,
@@ -112,25 +113,35 @@ void LatencyCompensator::delayRow(int pad, int amount, juce::AudioBuffer<float>&
     if (!validIndex(pad))
         return;
     const auto i = static_cast<size_t>(pad);
-    delayStep(mInstrumentLines[i], mAppliedInstrumentDelays[i], amount, buffer, startSample, numSamples);
+    delayStep(firstInstrumentLine + pad, mAppliedInstrumentDelays[i], amount, buffer, startSample,
+              numSamples);
 }
 
-void LatencyCompensator::delayStep(juce::AudioBuffer<float>& line, int& applied, int requested,
-                                   juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+void LatencyCompensator::clearLine(int line) noexcept
+{
+    const auto i = static_cast<size_t>(line);
+    if (!mLineHolding[i] || mLineStorage == nullptr)
+        return;
+    juce::FloatVectorOperations::clear(lineChannel(line, 0), static_cast<int>(lineSize));
+    mLineHolding[i] = false;
+}
+
+void LatencyCompensator::delayStep(int line, int& applied, int requested, juce::AudioBuffer<float>& buffer,
+                                   int startSample, int numSamples) noexcept
 {
     const int amount = std::clamp(requested, 0, maxDelay);
     if (amount != applied)
     {
         // A changed delay starts from silence rather than from samples aligned for the
-        // old amount. clear() only touches a line that is not already flagged silent.
-        line.clear();
+        // old amount. Only a line that may hold a signal is cleared.
+        clearLine(line);
         applied = amount;
     }
 
     const int room = mScratch.getNumSamples() - amount;
     if (numSamples <= 0 || requested <= 0 || room <= 0 || buffer.getNumChannels() < 1)
         return;
-    if (line.getNumSamples() < amount || startSample < 0 || startSample >= buffer.getNumSamples())
+    if (mLineStorage == nullptr || startSample < 0 || startSample >= buffer.getNumSamples())
         return;
 
     const int m = std::min({numSamples, room, buffer.getNumSamples() - startSample});
@@ -138,12 +149,13 @@ void LatencyCompensator::delayStep(juce::AudioBuffer<float>& line, int& applied,
     for (int ch = 0; ch < channels; ++ch)
     {
         float* scratch = mScratch.getWritePointer(ch);
-        float* delayLine = line.getWritePointer(ch);
+        float* delayLine = lineChannel(line, ch);
         float* io = buffer.getWritePointer(ch, startSample);
         juce::FloatVectorOperations::copy(scratch, delayLine, amount);
         juce::FloatVectorOperations::copy(scratch + amount, io, m);
         juce::FloatVectorOperations::copy(io, scratch, m);
         juce::FloatVectorOperations::copy(delayLine, scratch + m, amount);
     }
+    mLineHolding[static_cast<size_t>(line)] = true;
 }
 } // namespace ovra

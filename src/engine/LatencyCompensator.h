@@ -12,8 +12,11 @@ namespace ovra
 // are delayed to match the group's slowest pad, and the groups to match the slowest
 // group path (group chain plus its slowest pad). A third set of lines aligns each pad's
 // own voices with its hosted instrument's output.
-// prepare() allocates (message thread, render stopped); everything else runs on the
-// audio thread without allocating.
+// The 96 lines (2 x 8192 samples each) share one block of memory allocated zeroed once,
+// which the system gives as untouched zero pages; a line is cleared only after it has held
+// a signal, so lines that are never used are never touched.
+// prepare() allocates the first time (message thread, render stopped); everything else
+// runs on the audio thread without allocating.
 class LatencyCompensator
 {
 public:
@@ -54,9 +57,22 @@ public:
     int blockSize() const noexcept { return mBlockSize; }
 
 private:
+    static constexpr int numChannels = 2;
+    // Lines in the shared block: the pads', then the groups', then the instrument rows'.
+    static constexpr int firstGroupLine = numPads;
+    static constexpr int firstInstrumentLine = numPads + numGroups;
+    static constexpr int numLines = numPads + numGroups + numPads;
+    static constexpr size_t lineSize = static_cast<size_t>(numChannels * maxDelay);
+
     static bool validIndex(int i) noexcept { return isValidPadNumber(i); }
-    void delayStep(juce::AudioBuffer<float>& line, int& applied, int requested,
-                   juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+    float* lineChannel(int line, int channel) noexcept
+    {
+        return mLineStorage.get() + static_cast<size_t>(line) * lineSize +
+               static_cast<size_t>(channel * maxDelay);
+    }
+    void clearLine(int line) noexcept;
+    void delayStep(int line, int& applied, int requested, juce::AudioBuffer<float>& buffer, int startSample,
+                   int numSamples) noexcept;
 
     double mSampleRate = 44100.0;
     int mBlockSize = 1;
@@ -66,9 +82,8 @@ private:
     std::array<int, numGroups> mAppliedGroupDelays{};
     std::array<int, numPads> mPadGroupMap{};
     bool mActive = false;
-    std::array<juce::AudioBuffer<float>, numPads> mPadLines;
-    std::array<juce::AudioBuffer<float>, numGroups> mGroupLines;
-    std::array<juce::AudioBuffer<float>, numPads> mInstrumentLines;
+    juce::HeapBlock<float> mLineStorage;       // every line's memory, allocated zeroed once
+    std::array<bool, numLines> mLineHolding{}; // the line may hold something other than silence
     std::array<int, numPads> mAppliedInstrumentDelays{};
     juce::AudioBuffer<float> mScratch;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace
@@ -120,6 +121,67 @@ TEST(LatencyCompensator, AChangedDelayStartsFromSilence)
         EXPECT_EQ(ones.getSample(0, i), 0.0f) << i;
     for (int i = 32; i < 64; ++i)
         EXPECT_EQ(ones.getSample(0, i), 1.0f) << i;
+}
+
+// Every kind of line holds a full line of signal, then the compensator is prepared again and
+// given the same delay: what comes out first is silence, not the old signal.
+TEST(LatencyCompensator, ASecondPrepareForgetsWhatEveryLineHeld)
+{
+    constexpr int delay = 100;
+    constexpr int blockSize = 64;
+    const struct
+    {
+        const char* name;
+        std::function<void(ovra::LatencyCompensator&, juce::AudioBuffer<float>&)> run;
+    } cases[] = {
+        {"pad line",
+         [](ovra::LatencyCompensator& lc, juce::AudioBuffer<float>& b)
+         {
+             Latencies l;
+             l.pads[0] = delay;
+             l.padGroups[0] = 1;
+             l.padGroups[1] = 1;
+             l.compute(lc);
+             lc.delayPad(1, b, 0, b.getNumSamples());
+         }},
+        {"group line",
+         [](ovra::LatencyCompensator& lc, juce::AudioBuffer<float>& b)
+         {
+             Latencies l;
+             l.padGroups[0] = 1;
+             l.padGroups[1] = 2;
+             l.groups[1] = delay;
+             l.compute(lc);
+             lc.delayGroup(1, b, 0, b.getNumSamples());
+         }},
+        {"instrument row line", [](ovra::LatencyCompensator& lc, juce::AudioBuffer<float>& b)
+         { lc.delayRow(3, delay, b, 0, b.getNumSamples()); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ovra::LatencyCompensator lc;
+        lc.prepare(blockSize, 48000.0);
+        juce::AudioBuffer<float> b(2, blockSize);
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill(b.getWritePointer(ch), 1.0f, blockSize);
+            c.run(lc, b);
+        }
+        ASSERT_EQ(b.getSample(0, blockSize - 1), 1.0f); // the line is full of signal
+
+        lc.prepare(blockSize, 48000.0);
+        std::vector<float> out;
+        for (int block = 0; block < 2; ++block)
+        {
+            b.clear();
+            c.run(lc, b);
+            for (int ch = 0; ch < 2; ++ch)
+                out.insert(out.end(), b.getReadPointer(ch), b.getReadPointer(ch) + blockSize);
+        }
+        EXPECT_EQ(ovra::test::firstNonZero(out.data(), int(out.size())), -1);
+    }
 }
 
 TEST(LatencyCompensator, OnlyTheFirstTwoChannelsAreDelayed)
