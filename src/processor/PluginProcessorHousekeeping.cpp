@@ -47,9 +47,17 @@ void PluginProcessor::timerCallback()
 
     if (mStockKitRequested.exchange(false))
     {
+        // The kit is not an edit: neither its load nor the assignment notices it posts to the
+        // message thread mark the document modified. The quiet scope ends with a message
+        // posted after those notices, so it ends after they are delivered.
         mProjectDocument->beginQuietChange();
         mEngine->loadStockSamples();
-        mProjectDocument->endQuietChange();
+        const bool posted = juce::MessageManager::callAsync([weak = juce::WeakReference<PluginProcessor>(this)] {
+            if (auto* processor = weak.get())
+                processor->mProjectDocument->endQuietChange();
+        });
+        if (!posted)
+            mProjectDocument->endQuietChange();
     }
 }
 

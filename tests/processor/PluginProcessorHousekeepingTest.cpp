@@ -166,6 +166,14 @@ TEST(PluginProcessorHousekeeping, TheFirstPrepareLoadsTheStockKitWhenTheSettingA
             stockPads += processor.getPadManager().padParameters(pad).getSampleId().isNotEmpty() ? 1 : 0;
         EXPECT_EQ(stockPads > 0, c.loaded);
         EXPECT_FALSE(processor.getProjectDocument().isDirty());
+        // Nor does anything the load sets off afterwards (conditioning, notices on the
+        // message thread): a fresh start has nothing to save.
+        for (int round = 0; round < 5; ++round)
+        {
+            ovra::test::deliverQueuedMessages();
+            processor.timerCallback();
+        }
+        EXPECT_FALSE(processor.getProjectDocument().isDirty());
 
         // Only the first prepare looks at the setting.
         processor.getEngine().clearStockSamples();
