@@ -213,7 +213,8 @@ TEST(ContainerReader, ManifestAndHistoryBytesThatAreNotUtf8AreRefused)
             stream->readIntoMemoryBlock(entry);
             items.push_back({zip.getEntry(i)->filename, entry, 0});
         }
-        items.push_back({"history/index.json", juce::MemoryBlock("{\"\xC3x\": 1}", 11), 0});
+        const char index[] = "{\"\xC3x\": 1}"; // a lead byte followed by ASCII
+        items.push_back({"history/index.json", juce::MemoryBlock(index, sizeof(index) - 1), 0});
         const auto bytes = makeZip(items);
         ProjectBundle bundle;
         LoadResult result;
