@@ -159,13 +159,8 @@ void SongTimelineViewModel::moveSelectedStep(int targetIndex)
     const int current = selectedStepIndex();
     if (targetIndex == current)
         return;
-    auto move = std::make_unique<SongMoveStepCommand>();
-    move->state = songState;
-    move->song = activeSong();
-    move->stepId = step.stepId;
-    move->fromIndex = current;
-    move->toIndex = targetIndex < 0 ? 0 : std::min(targetIndex, stepCount() - 1);
-    mEditHistory->perform(move.release(), -1, "Reorder Step");
+    songview::performStepMove(*mEditHistory, songState, activeSong(), step.stepId, current,
+                              targetIndex < 0 ? 0 : std::min(targetIndex, stepCount() - 1));
     notify();
 }
 
@@ -174,7 +169,7 @@ void SongTimelineViewModel::setRepeat(int count)
     SongStep step;
     if (!readSelectedStep(step))
         return;
-    step.repeatCount = count <= 0 ? 1 : std::min(count, 99);
+    step.repeatCount = songview::clampedRepeatCount(count);
     updateStep(step, "Set Repeat");
 }
 

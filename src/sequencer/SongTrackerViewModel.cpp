@@ -405,13 +405,7 @@ void SongTrackerViewModel::moveSelectedStep(int delta)
     const int to = from + delta;
     if (to < 0 || to > stepCount() - 1)
         return;
-    auto move = std::make_unique<SongMoveStepCommand>();
-    move->state = songState;
-    move->song = activeSongIndex();
-    move->stepId = step.stepId;
-    move->fromIndex = from;
-    move->toIndex = to;
-    mEditHistory->perform(move.release(), -1, "Reorder Step");
+    songview::performStepMove(*mEditHistory, songState, activeSongIndex(), step.stepId, from, to);
     notify();
 }
 
@@ -420,7 +414,7 @@ void SongTrackerViewModel::setRepeatCell(int count)
     SongStep step;
     if (!readSelectedStep(step))
         return;
-    step.repeatCount = count <= 0 ? 1 : std::min(count, 99);
+    step.repeatCount = songview::clampedRepeatCount(count);
     updateStep(step, "Set Repeat");
 }
 

@@ -8,9 +8,11 @@
 #include "model/SongState.h"
 #include "model/TreeValues.h"
 #include "model/MachineMode.h"
+#include "sequencer/SongStepCommands.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace ovra::songview
 {
@@ -246,5 +248,21 @@ void applyStepSwing(SongStep& step, double percent, bool machineMode)
     if (machineMode)
         v = machineSwingValues[static_cast<size_t>(nearestSwingIndex(v))];
     step.swingOverride = v;
+}
+
+int clampedRepeatCount(int count)
+{
+    return count <= 0 ? 1 : std::min(count, 99);
+}
+
+void performStepMove(EditHistory& history, SongState* songState, int song, int32_t stepId, int from, int to)
+{
+    auto move = std::make_unique<SongMoveStepCommand>();
+    move->state = songState;
+    move->song = song;
+    move->stepId = stepId;
+    move->fromIndex = from;
+    move->toIndex = to;
+    history.perform(move.release(), -1, "Reorder Step");
 }
 } // namespace ovra::songview

@@ -114,5 +114,11 @@ void applyStepSwing(SongStep& step, double percent, bool machineMode);
 
 // The index of the machine swing value nearest to a percentage, ties to the lower.
 int nearestSwingIndex(double percent);
+
+// A step's repeat count as the views write it: 1..99, anything below 1 gives 1.
+int clampedRepeatCount(int count);
+
+// Moves the step from one index to another as one undoable "Reorder Step".
+void performStepMove(EditHistory& history, SongState* songState, int song, int32_t stepId, int from, int to);
 } // namespace songview
 } // namespace ovra
