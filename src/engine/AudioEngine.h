@@ -158,10 +158,9 @@ public:
     void readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
                             VoiceRenderer::FilterSettings& filter,
                             VoiceRenderer::PlaybackSettings& playback) const noexcept;
-    void setupVoice(int pad, const juce::AudioBuffer<float>* sound,
-                    const VoiceRenderer::EnvelopeSteps& envelope, const VoiceRenderer::FilterSettings& filter,
-                    const VoiceRenderer::PlaybackSettings& playback, float velocity, float pitch,
-                    double soundRate, const PadParameters* liveParameters, bool fixedParameters,
+    void setupVoice(int pad, const SampleCache::Lookup& sound, const VoiceRenderer::EnvelopeSteps& envelope,
+                    const VoiceRenderer::FilterSettings& filter, const VoiceRenderer::PlaybackSettings& playback,
+                    float velocity, float pitch, const PadParameters* liveParameters, bool fixedParameters,
                     int parameterPad) noexcept;
     void chokeGroup(int group, int exceptPad) noexcept;
     // Every voice of the pad in gate mode releases; one-shot voices play on.

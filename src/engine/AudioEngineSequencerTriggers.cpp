@@ -140,8 +140,7 @@ void AudioEngine::applySequencerTrigger(const SequencerTrigger& trigger) noexcep
                            : pitch;
     const float total = (std::isfinite(base) ? base : 0.0f) +
                         (std::isfinite(trigger.pitchOffset) ? trigger.pitchOffset : 0.0f);
-    setupVoice(pad, found.buffer, envelope, filter, playback, trigger.velocity,
-               std::clamp(total, -39.0f, 48.0f), found.rate, trigger.hasMix ? nullptr : &params,
-               trigger.hasMix, -1);
+    setupVoice(pad, found, envelope, filter, playback, trigger.velocity, std::clamp(total, -39.0f, 48.0f),
+               trigger.hasMix ? nullptr : &params, trigger.hasMix, -1);
 }
 } // namespace ovra

@@ -240,18 +240,17 @@ void AudioEngine::startSampleVoice(int pad, const BankMultiMode* multi, float ve
     }
 
     const PadParameters* live = instance != nullptr ? instance : &mPadManager.padParameters(pad);
-    setupVoice(pad, found.buffer, envelope, filter, playback, velocity, pitch, found.rate, live, false,
+    setupVoice(pad, found, envelope, filter, playback, velocity, pitch, live, false,
                instance != nullptr ? soundPad : -1);
 }
 
-void AudioEngine::setupVoice(int pad, const juce::AudioBuffer<float>* sound,
+void AudioEngine::setupVoice(int pad, const SampleCache::Lookup& sound,
                              const VoiceRenderer::EnvelopeSteps& envelope,
                              const VoiceRenderer::FilterSettings& filter,
                              const VoiceRenderer::PlaybackSettings& playback, float velocity, float pitch,
-                             double soundRate, const PadParameters* liveParameters, bool fixedParameters,
-                             int parameterPad) noexcept
+                             const PadParameters* liveParameters, bool fixedParameters, int parameterPad) noexcept
 {
-    if (sound == nullptr)
+    if (sound.buffer == nullptr)
         return;
     // The group falls silent, the pad's own earlier voices included (they fade over the gate).
     chokeGroup(playback.channelAssignment, -1);
@@ -260,18 +259,19 @@ void AudioEngine::setupVoice(int pad, const juce::AudioBuffer<float>* sound,
     auto& v = mRenderer.voice(slot);
     v.reset();
     v.setLoopLimit(std::clamp(mRenderer.getLoopLimit(), 1, 16));
-    v.start({.sound = sound,
+    v.start({.sound = sound.buffer,
              .envelope = envelope,
              .filter = filter,
              .playback = playback,
              .velocity = velocity,
              .pitch = pitch,
-             .soundRate = soundRate,
+             .soundRate = sound.rate,
              .pad = pad,
              .liveParameters = liveParameters,
              .fixedParameters = fixedParameters,
              .parameterPad = parameterPad,
-             .sevenBitPitch = mRenderer.getSevenBitPitch()});
+             .sevenBitPitch = mRenderer.getSevenBitPitch(),
+             .convertedSound = sound.converted});
     mRenderer.markStarted(slot);
 }
 

@@ -2,6 +2,7 @@
 
 #include "dsp/SampleRateConversion.h"
 #include "realtime/SampleRateRange.h"
+#include "engine/ConverterStage.h"
 #include "engine/FileAudioDecoder.h"
 #include "model/PadSampleIdBlock.h"
 
@@ -71,7 +72,7 @@ SampleCache::Lookup SampleCache::find(const char* utf8Id) const noexcept
                                [](const PublishedEntry& e, uint64_t value) { return e.hash < value; });
     for (; it != entries.end() && it->hash == h; ++it)
         if (std::strcmp(it->id.c_str(), utf8Id) == 0)
-            return {it->buffer, it->rate};
+            return {it->buffer, it->rate, it->converted};
     return {};
 }
 
@@ -88,6 +89,7 @@ void SampleCache::publish()
             e.id = PadSampleIdBlock::overlongKey(e.id.data(), e.id.size()).data();
         e.hash = hashId(e.id.c_str());
         e.buffer = entry.buffer.get();
+        e.converted = entry.converted.get();
         e.rate = entry.rate;
         next->entries.push_back(std::move(e));
     }
@@ -98,28 +100,41 @@ void SampleCache::publish()
     mPublished.publish(std::move(next));
 }
 
-void SampleCache::retireBuffer(std::unique_ptr<Buffer>& buffer)
+void SampleCache::retireBuffer(std::unique_ptr<Buffer>& buffer, std::unique_ptr<Buffer>& converted)
 {
     if (buffer == nullptr)
         return;
     RetireList::InUseTest test;
     if (mInUseTestFactory)
         test = mInUseTestFactory(buffer.get());
+    // A voice reading the twin also holds the sound itself, so the sound's test covers both.
+    if (converted != nullptr)
+        mRetired.retire(converted, test);
     mRetired.retire(buffer, std::move(test));
+}
+
+void SampleCache::replaceSound(Entry& entry, std::unique_ptr<Buffer>& buffer, std::unique_ptr<Buffer>& previous,
+                               std::unique_ptr<Buffer>& previousConverted)
+{
+    previous = std::move(entry.buffer);
+    previousConverted = std::move(entry.converted);
+    entry.converted = buffer != nullptr ? converterstage::makeConvertedTwin(*buffer) : nullptr;
+    entry.buffer = std::move(buffer);
 }
 
 void SampleCache::store(const juce::String& id, std::unique_ptr<Buffer>& buffer, double rate)
 {
     auto& entry = mEntries[id];
-    std::unique_ptr<Buffer> previous = std::move(entry.buffer);
-    entry.buffer = std::move(buffer);
+    std::unique_ptr<Buffer> previous;
+    std::unique_ptr<Buffer> previousConverted;
+    replaceSound(entry, buffer, previous, previousConverted);
     entry.rate = rate;
     entry.generation = mSettingsGeneration;
     entry.version = ++mLastVersion;
     // Publish first, so that the table the audio thread reads no longer names the old
     // buffer by the time it is retired.
     publish();
-    retireBuffer(previous);
+    retireBuffer(previous, previousConverted);
 }
 
 SampleCache::Result SampleCache::loadFile(const juce::File& file)
@@ -268,11 +283,12 @@ void SampleCache::reconditionEntry(const juce::String& id, std::unique_ptr<Buffe
     if (recorded >= rate - 0.5 && recorded <= rate + 0.5)
         return;
 
-    std::unique_ptr<Buffer> previous = std::move(it->second.buffer);
-    it->second.buffer = std::move(buffer);
+    std::unique_ptr<Buffer> previous;
+    std::unique_ptr<Buffer> previousConverted;
+    replaceSound(it->second, buffer, previous, previousConverted);
     it->second.rate = rate;
     publish();
-    retireBuffer(previous);
+    retireBuffer(previous, previousConverted);
 }
 
 int SampleCache::evictWithPrefix(const juce::String& prefix,
@@ -285,16 +301,16 @@ int SampleCache::evictWithPrefix(const juce::String& prefix,
     if (doomed.empty())
         return 0;
 
-    std::vector<std::unique_ptr<Buffer>> removed;
+    std::vector<std::pair<std::unique_ptr<Buffer>, std::unique_ptr<Buffer>>> removed;
     for (const auto& id : doomed)
     {
         auto it = mEntries.find(id);
-        removed.push_back(std::move(it->second.buffer));
+        removed.emplace_back(std::move(it->second.buffer), std::move(it->second.converted));
         mEntries.erase(it);
     }
     publish();
-    for (auto& buffer : removed)
-        retireBuffer(buffer);
+    for (auto& [buffer, converted] : removed)
+        retireBuffer(buffer, converted);
     return static_cast<int>(doomed.size());
 }
 

@@ -60,11 +60,13 @@ public:
         double rate = 0.0;
     };
 
-    // What the audio thread gets back from find().
+    // What the audio thread gets back from find(): the sound, its rate and, for sounds not
+    // too long, its converted twin (every sample through the voice's converter stage).
     struct Lookup
     {
         const Buffer* buffer = nullptr;
         double rate = 0.0;
+        const Buffer* converted = nullptr;
     };
 
     explicit SampleCache(const RenderCounters* counters = nullptr);
@@ -116,6 +118,7 @@ private:
     struct Entry
     {
         std::unique_ptr<Buffer> buffer;
+        std::unique_ptr<Buffer> converted;
         double rate = 0.0;
         int generation = 0;
         uint64_t version = 0;
@@ -126,6 +129,7 @@ private:
         uint64_t hash = 0;
         std::string id;
         const Buffer* buffer = nullptr;
+        const Buffer* converted = nullptr;
         double rate = 0.0;
     };
 
@@ -136,7 +140,11 @@ private:
     };
 
     void store(const juce::String& id, std::unique_ptr<Buffer>& buffer, double rate);
-    void retireBuffer(std::unique_ptr<Buffer>& buffer);
+    // Retires a sound and its twin together: the twin lives as long as any voice plays the sound.
+    void retireBuffer(std::unique_ptr<Buffer>& buffer, std::unique_ptr<Buffer>& converted);
+    // Puts a new sound into the entry (its twin made here) and hands back the ones it replaces.
+    static void replaceSound(Entry& entry, std::unique_ptr<Buffer>& buffer, std::unique_ptr<Buffer>& previous,
+                             std::unique_ptr<Buffer>& previousConverted);
     void publish();
 
     juce::AudioFormatManager mFormats;

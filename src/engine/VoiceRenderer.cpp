@@ -1,6 +1,7 @@
 #include "engine/VoiceRenderer.h"
 
 #include "dsp/RoundHalfAway.h"
+#include "engine/ConverterStage.h"
 #include "model/PadParameters.h"
 
 #include <algorithm>
@@ -28,71 +29,19 @@ double fractionalPart(double x) noexcept
     return x - std::floor(x);
 }
 
-// Round to nearest, ties to even, for |x| < 2^22: adding and removing 1.5 * 2^23 leaves
-// the float rounded in the default rounding mode.
-float roundToNearestEven(float x) noexcept
-{
-    constexpr float shifter = 12582912.0f;
-    const float shifted = x + shifter;
-    return shifted - shifter;
-}
-
-// The 12-bit code of the converter stage: clamp to -1..1 (NaN gives 0), round to a 16-bit
-// code and keep its top 12 bits.
-inline int converterCode(float value) noexcept
-{
-    const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
-    int code = static_cast<int>(roundToNearestEven(clamped * 32768.0f));
-    code = std::clamp(code, -32768, 32767);
-    return code >> 4;
-}
-
 // The converter stage: the 12-bit code c plus that code's error from the table, in code steps.
 inline float convert(const float* table, float value) noexcept
 {
-    return VoiceRenderer::convertedLevel(table, converterCode(value));
+    return converterstage::level(table, converterstage::code(value));
 }
 
 // Crossfade step of a deck jump: 48 samples down, 48 back up.
 constexpr double jumpStep = 1.0 / 48.0;
 
 // Samples a steady run stages at a time.
-constexpr int steadyStage = 256;
+constexpr int steadyStage = converterstage::maxRun;
 
-// values[k] through the converter stage, in place: the codes four at a time (the same
-// clamp, rounding and shift as converterCode), then each code's level, from levels when
-// given (levels[c + 2048] == convertedLevel(table, c)), else from the table.
-inline void convertAll(const float* table, const float* levels, float* values, int n) noexcept
-{
-    int codes[steadyStage];
-    int k = 0;
-#if defined(__SSE2__)
-    const __m128 low = _mm_set1_ps(-1.0f);
-    const __m128 high = _mm_set1_ps(1.0f);
-    const __m128 scale = _mm_set1_ps(32768.0f);
-    const __m128 shifter = _mm_set1_ps(12582912.0f);
-    const __m128i top = _mm_set1_epi32(32767);
-    for (; k + 4 <= n; k += 4)
-    {
-        __m128 v = _mm_loadu_ps(values + k);
-        v = _mm_and_ps(v, _mm_cmpord_ps(v, v)); // NaN gives 0
-        v = _mm_min_ps(_mm_max_ps(v, low), high);
-        v = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(v, scale), shifter), shifter);
-        __m128i code = _mm_cvttps_epi32(v);
-        // Only +1.0 rounds above the top code: the comparison's -1 takes it back to 32767.
-        code = _mm_add_epi32(code, _mm_cmpgt_epi32(code, top));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_srai_epi32(code, 4));
-    }
-#endif
-    for (; k < n; ++k)
-        codes[k] = converterCode(values[k]);
-    if (levels != nullptr)
-        for (k = 0; k < n; ++k)
-            values[k] = levels[codes[k] + 2048];
-    else
-        for (k = 0; k < n; ++k)
-            values[k] = VoiceRenderer::convertedLevel(table, codes[k]);
-}
+using converterstage::convertAll;
 
 // out[k] += values[k] * gain * pan, in that order of operations.
 inline void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept
@@ -198,6 +147,7 @@ void VoiceRenderer::prepare(double sampleRate)
 void VoiceRenderer::clearToIdle() noexcept
 {
     mSound = nullptr;
+    mConvertedSound = nullptr;
     mSecondSound.store(nullptr, std::memory_order_release);
     mReadPosition = 0.0;
     mBaseStep = 1.0;
@@ -287,6 +237,12 @@ void VoiceRenderer::start(const StartSettings& settings) noexcept
     const int32_t parameterPad = settings.parameterPad;
     const bool sevenBitPitch = settings.sevenBitPitch;
     mSound = sound;
+    // A twin that does not match the sound frame for frame is not used.
+    const auto* twin = settings.convertedSound;
+    mConvertedSound = twin != nullptr && sound != nullptr && twin->getNumSamples() == sound->getNumSamples() &&
+                              twin->getNumChannels() == sound->getNumChannels()
+                          ? twin
+                          : nullptr;
     mSecondSound.store(sound, std::memory_order_release);
     mLiveParameters.store(liveParameters, std::memory_order_release);
     mFixedParameters = fixedParameters;
@@ -438,6 +394,7 @@ bool VoiceRenderer::continueOn(const juce::AudioBuffer<float>* longer) noexcept
     if (length <= mRegion.endIndex || longer->getNumChannels() <= 0)
         return false;
     mSound = longer;
+    mConvertedSound = nullptr;
     mSecondSound.store(longer, std::memory_order_release);
     mRegion.endIndex = length;
     return true;
@@ -578,9 +535,17 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
     bool loud[steadyStage];
     const bool filtered = !mFilter.passesThrough() || !mMultiFilter.passesThrough();
 
-    const bool monoSound = mSound->getNumChannels() < 2;
-    const float* soundLeft = mSound->getReadPointer(0);
-    const float* soundRight = monoSound ? soundLeft : mSound->getReadPointer(1);
+    // A sound with a converted twin is read from the twin: the same samples as converting
+    // what the sound holds at the same indices.
+    const bool fromTwin = converter && mConvertedSound != nullptr;
+    const bool convertHere = converter && !fromTwin;
+    const auto& source = fromTwin ? *mConvertedSound : *mSound;
+    const bool monoSound = source.getNumChannels() < 2;
+    const float* soundLeft = source.getReadPointer(0);
+    const float* soundRight = monoSound ? soundLeft : source.getReadPointer(1);
+    // At a step of 1 with nothing to change in place, the sound is mixed straight from where
+    // it lies.
+    const bool direct = step == 1 && !convertHere && !filtered;
     float left[steadyStage];
     float right[steadyStage];
     for (int done = 0; done < length; done += steadyStage)
@@ -605,37 +570,44 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
                 continue;
         }
 
-        gather(soundLeft, index, step, left, n);
-        if (converter)
-            convertAll(mConverterTable, mConverterLevels, left, n);
-
         // A mono sound has the same sample on both sides: it is read and converted once, and
         // every audio mode leaves it on both.
-        bool same = monoSound;
-        if (!monoSound)
+        const float* l = left;
+        const float* r = left;
+        if (direct)
         {
-            gather(soundRight, index, step, right, n);
-            if (converter)
-                convertAll(mConverterTable, mConverterLevels, right, n);
+            l = soundLeft + index;
+            r = soundRight + index;
         }
+        else
+        {
+            gather(soundLeft, index, step, left, n);
+            if (convertHere)
+                convertAll(mConverterTable, mConverterLevels, left, n);
+            if (!monoSound)
+            {
+                gather(soundRight, index, step, right, n);
+                if (convertHere)
+                    convertAll(mConverterTable, mConverterLevels, right, n);
+                r = right;
+            }
+        }
+        bool same = monoSound;
         switch (audioMode)
         {
             case 3:
-                if (!monoSound)
-                    std::copy(right, right + n, left);
+                l = r;
                 same = true;
                 break;
             case 2:
                 same = true;
                 break;
             case 1:
-            {
-                const float* r = monoSound ? left : right;
                 for (int k = 0; k < n; ++k)
-                    left[k] = (left[k] + r[k]) * 0.5f;
+                    left[k] = (l[k] + r[k]) * 0.5f;
+                l = left;
                 same = true;
                 break;
-            }
             default:
                 break;
         }
@@ -644,8 +616,14 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
         // with its own state per side.
         if (filtered)
         {
+            if (l != left)
+                std::copy(l, l + n, left);
             if (same)
                 std::copy(left, left + n, right);
+            else if (r != right)
+                std::copy(r, r + n, right);
+            l = left;
+            r = right;
             same = false;
             mFilter.ssm2044().processBlock(left, right, n);
             auto& lowPassLeft = mFilter.chebyshev(0);
@@ -660,15 +638,15 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
 
         if (settled)
         {
-            addScaled(at, left, n, g, leftGain);
+            addScaled(at, l, n, g, leftGain);
             if (atRight != nullptr)
-                addScaled(atRight, same ? left : right, n, g, rightGain);
+                addScaled(atRight, same ? l : r, n, g, rightGain);
         }
         else
         {
-            addScaledLoud(at, left, gains, loud, n, leftGain);
+            addScaledLoud(at, l, gains, loud, n, leftGain);
             if (atRight != nullptr)
-                addScaledLoud(atRight, same ? left : right, gains, loud, n, rightGain);
+                addScaledLoud(atRight, same ? l : r, gains, loud, n, rightGain);
         }
     }
 }

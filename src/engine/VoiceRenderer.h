@@ -2,6 +2,7 @@
 
 #include "dsp/VoiceEnvelope.h"
 #include "dsp/VoiceFilter.h"
+#include "engine/ConverterStage.h"
 #include "engine/SincReadKernel.h"
 #include "engine/VoiceMultiFilter.h"
 
@@ -90,6 +91,9 @@ public:
         bool fixedParameters = false;
         int32_t parameterPad = -1;
         bool sevenBitPitch = true;
+        // The sound through the converter stage, sample for sample (see ConverterStage.h);
+        // optional.
+        const juce::AudioBuffer<float>* convertedSound = nullptr;
     };
 
     enum GateState : int32_t
@@ -190,7 +194,7 @@ public:
     // The converter stage's output for a 12-bit code (-2048..2047) and its table.
     static float convertedLevel(const float* table, int code) noexcept
     {
-        return (static_cast<float>(code) + table[code + 2048]) / 2048.0f;
+        return converterstage::level(table, code);
     }
     void setEnvelopeZipper(bool on) noexcept { mEnvelope.setZipperSteps(on); }
     void setLoopLimit(int32_t limit) noexcept;
@@ -255,6 +259,7 @@ private:
     static void panGains(float pan, float& leftGain, float& rightGain) noexcept;
 
     const juce::AudioBuffer<float>* mSound = nullptr;
+    const juce::AudioBuffer<float>* mConvertedSound = nullptr;
     // The same sound, for readers on other threads; set and cleared with mSound.
     std::atomic<const juce::AudioBuffer<float>*> mSecondSound{nullptr};
     double mReadPosition = 0.0;

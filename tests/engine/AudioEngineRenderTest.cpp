@@ -201,7 +201,7 @@ TEST_F(EngineRender, ReplacedSampleStaysAliveWhileAVoicePlaysIt)
     render(out);
     render(out);
     ASSERT_EQ(engine.countActiveVoices(), 0);
-    EXPECT_EQ(housekeepLater(), 1) << "the replaced sound, held until now";
+    EXPECT_EQ(housekeepLater(), 2) << "the replaced sound and its converted twin, held until now";
 }
 
 // The worst case the engine must carry: 32 voices read in the clean mode at +48

@@ -1,5 +1,7 @@
 #include "engine/SampleCache.h"
 
+#include "engine/ConverterStage.h"
+
 #include "support/AllocationCounter.h"
 #include "support/MediaTestFiles.h"
 #include "support/TempFolder.h"
@@ -61,8 +63,52 @@ TEST(SampleCache, CurrentIdKeepsItsBufferStaleIdIsReplacedAndOldBufferRetired)
     EXPECT_EQ(second, nullptr);
     EXPECT_TRUE(cache.isCurrent("a"));
     EXPECT_NE(cache.find("a").buffer, firstRaw);
-    // The old buffer and the old id table are retired, not freed.
-    EXPECT_EQ(cache.getRetireList().size(), retiredBefore + 2);
+    // The old buffer, its converted twin and the old id table are retired, not freed.
+    EXPECT_EQ(cache.getRetireList().size(), retiredBefore + 3);
+}
+
+TEST(SampleCache, ASoundComesWithItsConvertedTwinRetiredAlongWithIt)
+{
+    ovra::SampleCache cache;
+    auto sound = makeBuffer(2, 1000, 0.3f);
+    sound->setSample(1, 5, -2.0f);
+    ASSERT_TRUE(cache.insertProcessed("a", sound, 26040.0).ok);
+    const auto found = cache.find("a");
+    ASSERT_NE(found.converted, nullptr);
+    ASSERT_NE(found.converted, found.buffer);
+    ASSERT_EQ(found.converted->getNumChannels(), 2);
+    ASSERT_EQ(found.converted->getNumSamples(), 1000);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1000; i += 7)
+        {
+            float expected = found.buffer->getSample(ch, i);
+            ovra::converterstage::convertAll(nullptr, ovra::converterstage::modelLevels().data(), &expected, 1);
+            EXPECT_EQ(found.converted->getSample(ch, i), expected) << ch << "/" << i;
+        }
+
+    // Replaced: the old sound, its twin and the old id table are retired, not freed.
+    cache.advanceSettingsGeneration();
+    const int retiredBefore = cache.getRetireList().size();
+    auto next = makeBuffer(1, 10, 0.1f);
+    ASSERT_TRUE(cache.insertProcessed("a", next, 26040.0).ok);
+    EXPECT_EQ(cache.getRetireList().size(), retiredBefore + 3);
+    ASSERT_NE(cache.find("a").converted, nullptr);
+    EXPECT_EQ(cache.find("a").converted->getNumSamples(), 10);
+
+    // Evicted: the same.
+    const int beforeEviction = cache.getRetireList().size();
+    EXPECT_EQ(cache.evictWithPrefix("a", {}), 1);
+    EXPECT_EQ(cache.getRetireList().size(), beforeEviction + 3);
+}
+
+TEST(SampleCache, AVeryLongSoundHasNoTwin)
+{
+    ovra::SampleCache cache;
+    auto sound = makeBuffer(1, ovra::converterstage::maxTwinFrames + 1, 0.3f);
+    ASSERT_TRUE(cache.insertProcessed("long", sound, 26040.0).ok);
+    const auto found = cache.find("long");
+    ASSERT_NE(found.buffer, nullptr);
+    EXPECT_EQ(found.converted, nullptr);
 }
 
 TEST(SampleCache, RefusalsLeaveTheCacheUnchanged)

@@ -2,8 +2,11 @@
 // awkward inputs: NaN, infinities, values beyond full scale, exactly +1 and -1 (the top code
 // clamps), -0.0 and exact halves of the 16-bit grid (which round to even). Each output
 // sample must be the stage's level for that input times the voice's gain and pan, with the
-// code worked out here independently (lrint rounds to nearest even).
+// code worked out here independently (lrint rounds to nearest even). A voice given the
+// sound's converted twin reads the twin instead and must give the same; a twin that does not
+// match the sound is ignored.
 #include "dsp/ConverterModel.h"
+#include "engine/ConverterStage.h"
 #include "engine/VoiceRenderer.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,11 +48,19 @@ std::vector<float> awkwardValues()
     return values;
 }
 
+enum class Twin
+{
+    none,
+    made,
+    wrongLength,
+};
+
 struct ConverterCase
 {
     const char* name;
     int channels;
     bool sharedLevels;
+    Twin twin = Twin::none;
 };
 
 void PrintTo(const ConverterCase& c, std::ostream* os)
@@ -83,6 +95,20 @@ TEST_P(VoiceConverterStage, EveryInputGivesItsLevelTimesGainAndPan)
             sound.setSample(1, lead + static_cast<int>(i), values[values.size() - 1 - i]);
     }
 
+    std::unique_ptr<juce::AudioBuffer<float>> twin;
+    if (param.twin == Twin::made)
+        twin = converterstage::makeConvertedTwin(sound);
+    else if (param.twin == Twin::wrongLength)
+    {
+        twin = std::make_unique<juce::AudioBuffer<float>>(param.channels, length + 1);
+        for (int ch = 0; ch < param.channels; ++ch)
+            juce::FloatVectorOperations::fill(twin->getWritePointer(ch), 0.5f, length + 1);
+    }
+    if (param.twin != Twin::none)
+    {
+        ASSERT_NE(twin, nullptr);
+    }
+
     VoiceRenderer voice;
     voice.prepare(44100.0);
     VoiceRenderer::PlaybackSettings playback;
@@ -99,7 +125,8 @@ TEST_P(VoiceConverterStage, EveryInputGivesItsLevelTimesGainAndPan)
                  .liveParameters = nullptr,
                  .fixedParameters = true,
                  .parameterPad = -1,
-                 .sevenBitPitch = true});
+                 .sevenBitPitch = true,
+                 .convertedSound = twin.get()});
     voice.setConverter(table, true, param.sharedLevels ? levels.data() : nullptr);
 
     juce::AudioBuffer<float> out(2, length);
@@ -130,6 +157,9 @@ const ConverterCase converterCases[] = {
     {"stereoSharedLevels", 2, true},
     {"monoOwnTable", 1, false},
     {"monoSharedLevels", 1, true},
+    {"stereoTwin", 2, true, Twin::made},
+    {"monoTwin", 1, true, Twin::made},
+    {"stereoWrongTwinIgnored", 2, true, Twin::wrongLength},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sounds, VoiceConverterStage, ::testing::ValuesIn(converterCases),

@@ -2,6 +2,7 @@
 
 #include "dsp/ConverterModel.h"
 #include "engine/AudioEngine.h"
+#include "engine/ConverterStage.h"
 #include "engine/SincReadKernel.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
@@ -1194,6 +1195,46 @@ TEST(VoiceRendererContinue, PlaysOnPastTheOldEnd)
     EXPECT_EQ(after.getSample(0, 0), 0.75f);
     EXPECT_EQ(after.getSample(0, 120), 0.75f);
     EXPECT_EQ(v.getReportedPosition(), 200);
+}
+
+// The converted twin belongs to the sound the voice started on: once the voice plays on
+// a longer sound it converts that sound's samples itself.
+TEST(VoiceRendererContinue, ALongerSoundIsNotReadThroughTheShorterSoundsTwin)
+{
+    const auto shortSound = constant(100, 0.25f);
+    const auto longSound = constant(300, 0.75f);
+    namespace converterstage = ovra::converterstage;
+    const auto twin = converterstage::makeConvertedTwin(shortSound);
+    ASSERT_NE(twin, nullptr);
+    const float* levels = converterstage::modelLevels().data();
+    float shortLevel = 0.25f;
+    float longLevel = 0.75f;
+    converterstage::convertAll(nullptr, levels, &shortLevel, 1);
+    converterstage::convertAll(nullptr, levels, &longLevel, 1);
+
+    Voice v;
+    v.prepare(unitRate);
+    v.start({.sound = &shortSound,
+             .envelope = {},
+             .filter = {},
+             .playback = hardLeft(),
+             .velocity = 1.0f,
+             .pitch = 0.0f,
+             .soundRate = unitRate,
+             .pad = 0,
+             .liveParameters = nullptr,
+             .fixedParameters = false,
+             .parameterPad = -1,
+             .sevenBitPitch = true,
+             .convertedSound = twin.get()});
+    const ovra::ConverterModel model;
+    v.setConverter(model.errorTable().data(), true, levels);
+    const auto before = render(v, 50);
+    EXPECT_EQ(before.getSample(0, 10), shortLevel);
+    ASSERT_TRUE(v.continueOn(&longSound));
+    const auto after = render(v, 150);
+    EXPECT_EQ(after.getSample(0, 0), longLevel);
+    EXPECT_EQ(after.getSample(0, 120), longLevel);
 }
 
 //==============================================================================
