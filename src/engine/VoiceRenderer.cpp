@@ -60,12 +60,25 @@ inline void addScaled(float* out, const float* values, int n, float gain, float 
         out[k] += values[k] * gain * pan;
 }
 
-// out[k] += values[k] * gains[k] * pan where loud[k], in that order of operations.
-inline void addScaledLoud(float* out, const float* values, const float* gains, const bool* loud, int n,
+// out[k] += values[k] * gains[k] * pan where loud[k] (all bits set; else 0), in that order
+// of operations; elsewhere out[k] keeps its bits (a -0.0 stays -0.0).
+inline void addScaledLoud(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
                           float pan) noexcept
 {
-    for (int k = 0; k < n; ++k)
-        if (loud[k])
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 p = _mm_set1_ps(pan);
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128 before = _mm_loadu_ps(out + k);
+        const __m128 sum =
+            _mm_add_ps(before, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(values + k), _mm_loadu_ps(gains + k)), p));
+        const __m128 mask = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(loud + k)));
+        _mm_storeu_ps(out + k, _mm_or_ps(_mm_and_ps(mask, sum), _mm_andnot_ps(mask, before)));
+    }
+#endif
+    for (; k < n; ++k)
+        if (loud[k] != 0)
             out[k] += values[k] * gains[k] * pan;
 }
 
@@ -485,15 +498,19 @@ void VoiceRenderer::readFrame(double tune, float& left, float& right) noexcept
 
 int VoiceRenderer::steadyRunLength(int remaining, int64_t step, double endLimit) const noexcept
 {
-    if (mGateState != gateOpen || mEnvelopeBypass || mJumpGain != 1.0)
+    // The click gate may be open or moving: a fading gate's gain is worked out sample by
+    // sample, as on the general path.
+    const bool gateMoving = mGateState == gateFadingIn || mGateState == gateFadingOut;
+    if ((mGateState != gateOpen && !gateMoving) || mEnvelopeBypass || mJumpGain != 1.0)
         return 0;
     // Before the loop fade's first pass the fade is 1.
     if (mRegion.loopOn && mLoopsDone + 1 > mLoopFadeStart)
         return 0;
     // The filters see only the samples loud enough to read: with a filter on, every sample
-    // of the run must be, so the envelope has to hold at an audible level.
+    // of the run must be, so the envelope has to hold at an audible level with the gate open.
     if (!mFilter.passesThrough() || !mMultiFilter.passesThrough())
-        if (!mEnvelope.isSettled() || !(static_cast<double>(mEnvelope.value() * mVelocity) >= 0.0001))
+        if (gateMoving || !mEnvelope.isSettled() ||
+            !(static_cast<double>(mEnvelope.value() * mVelocity) >= 0.0001))
             return 0;
     // Every index of the run lies inside the sound, so the read needs no clamp.
     const double position = mReadPosition;
@@ -504,7 +521,11 @@ int VoiceRenderer::steadyRunLength(int remaining, int64_t step, double endLimit)
         return 0;
     // Positions whole + k * step for k < run all stay below the end.
     const int64_t room = static_cast<int64_t>(endLimit) - whole;
-    const int64_t run = (room + step - 1) / step;
+    int64_t run = (room + step - 1) / step;
+    // A closing gate ends the voice after its last fading sample; the general path sees it
+    // closed and ends the voice there.
+    if (mGateState == gateFadingOut)
+        run = std::min<int64_t>(run, std::max(1, mGateRamp - mGateCounter));
     return static_cast<int>(std::min<int64_t>(remaining, run));
 }
 
@@ -515,15 +536,15 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
     const auto first = static_cast<int64_t>(mReadPosition);
     mReadPosition = static_cast<double>(first + static_cast<int64_t>(length) * step);
 
-    // The gain the sample-by-sample path computes, with the gate and the loop fade at 1:
-    // one for the run while the envelope holds, else one per sample (the envelope moves on
-    // exactly as there, and quiet samples add nothing).
-    const float gate = 1.0f;
+    // The gain the sample-by-sample path computes, with the loop fade at 1: one for the run
+    // while the gate is open and the envelope holds, else one per sample (the envelope and
+    // the gate move on exactly as there, and quiet samples add nothing).
     const float loopFade = 1.0f;
-    const bool settled = mEnvelope.isSettled();
+    const bool settled = mGateState == gateOpen && mEnvelope.isSettled();
     float g = 0.0f;
     if (settled)
     {
+        const float gate = 1.0f;
         const float envelope = mEnvelope.value();
         mEnvelope.skipSettled(length);
         const float a = gate * envelope * mVelocity * loopFade;
@@ -532,7 +553,7 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
         g = a * volume * static_cast<float>(mJumpGain);
     }
     float gains[steadyStage];
-    bool loud[steadyStage];
+    uint32_t loud[steadyStage];
     const bool filtered = !mFilter.passesThrough() || !mMultiFilter.passesThrough();
 
     // A sound with a converted twin is read from the twin: the same samples as converting
@@ -561,10 +582,12 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
             for (int k = 0; k < n; ++k)
             {
                 const float envelope = mEnvelope.next();
+                const float gate = mGateState == gateOpen ? 1.0f : nextGateGain();
                 const float a = gate * envelope * mVelocity * loopFade;
-                loud[k] = static_cast<double>(a) >= 0.0001;
+                const bool audible = static_cast<double>(a) >= 0.0001;
+                loud[k] = audible ? ~0u : 0u;
                 gains[k] = a * volume * static_cast<float>(mJumpGain);
-                anyLoud = anyLoud || loud[k];
+                anyLoud = anyLoud || audible;
             }
             if (!anyLoud)
                 continue;
