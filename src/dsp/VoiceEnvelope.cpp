@@ -152,6 +152,39 @@ float VoiceEnvelope::next()
     return mValue;
 }
 
+void VoiceEnvelope::nextMany(float* out, int n)
+{
+    int k = 0;
+    while (k < n)
+    {
+        if (mStage == Stage::idle)
+        {
+            std::fill(out + k, out + n, 0.0f);
+            return;
+        }
+        // Calls of next() before the one that ticks: they leave the level alone.
+        const int32_t quiet = mSamplesPerTick - 1 - mTickCounter;
+        if (quiet <= 0)
+        {
+            out[k++] = next();
+            continue;
+        }
+        const int m = std::min(n - k, static_cast<int>(quiet));
+        float v = mLevel;
+        if (mZipperSteps)
+            v = roundHalfAway(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f;
+        float value = mValue;
+        for (int j = 0; j < m; ++j)
+        {
+            value = value + (v - value) * 0.05f;
+            out[k + j] = value;
+        }
+        mValue = value;
+        mTickCounter += m;
+        k += m;
+    }
+}
+
 bool VoiceEnvelope::isSettled() const
 {
     // A tick in these stages leaves the level as it is.

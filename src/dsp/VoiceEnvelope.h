@@ -38,6 +38,9 @@ public:
     void setTimes(int attackIndex, int decayIndex, int sustainIndex, int releaseIndex, float regionSeconds);
 
     float next();
+    // The same as n calls of next(), their results in out[0 .. n): between control ticks
+    // only the smoothing runs per sample.
+    void nextMany(float* out, int n);
     void release();
 
     // Whether next() would return value() unchanged for every sample to come until the

@@ -579,9 +579,11 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
         if (!settled)
         {
             bool anyLoud = false;
+            float envelopes[steadyStage];
+            mEnvelope.nextMany(envelopes, n);
             for (int k = 0; k < n; ++k)
             {
-                const float envelope = mEnvelope.next();
+                const float envelope = envelopes[k];
                 const float gate = mGateState == gateOpen ? 1.0f : nextGateGain();
                 const float a = gate * envelope * mVelocity * loopFade;
                 const bool audible = static_cast<double>(a) >= 0.0001;

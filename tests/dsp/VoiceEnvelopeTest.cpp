@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace ovra
 {
@@ -137,6 +139,63 @@ TEST(VoiceEnvelopeTest, LongRegionsStretchTheDecay)
     const double ratio = static_cast<double>(samplesToSustain(5.0f)) / samplesToSustain(1.0f);
     EXPECT_NEAR(ratio, 2.0, 0.1);
 }
+
+// nextMany gives next()'s results bit for bit, whatever the stage, rate, zipper setting and
+// block length, with a release in the middle.
+struct ManyCase
+{
+    double rate;
+    int attack, decay, sustain, release;
+    bool zipper;
+    int block;
+};
+
+class VoiceEnvelopeMany : public ::testing::TestWithParam<ManyCase>
+{
+};
+
+TEST_P(VoiceEnvelopeMany, GivesWhatNextGivesBitForBit)
+{
+    const auto& c = GetParam();
+    VoiceEnvelope one;
+    VoiceEnvelope many;
+    for (auto* env : {&one, &many})
+    {
+        env->prepare(c.rate);
+        env->setZipperSteps(c.zipper);
+        env->setTimes(c.attack, c.decay, c.sustain, c.release, 1.0f);
+    }
+    const int total = static_cast<int>(c.rate * 1.5);
+    const int releaseAt = total / 2;
+    std::vector<float> expected(static_cast<size_t>(total));
+    std::vector<float> got(static_cast<size_t>(total));
+    for (int i = 0; i < total; ++i)
+    {
+        if (i == releaseAt)
+            one.release();
+        expected[static_cast<size_t>(i)] = one.next();
+    }
+    for (int i = 0; i < total;)
+    {
+        if (i == releaseAt)
+            many.release();
+        const int end = i < releaseAt ? releaseAt : total;
+        const int n = std::min(c.block, end - i);
+        many.nextMany(got.data() + i, n);
+        i += n;
+    }
+    EXPECT_EQ(std::memcmp(expected.data(), got.data(), expected.size() * sizeof(float)), 0);
+    EXPECT_EQ(one.stage(), many.stage());
+    EXPECT_EQ(one.value(), many.value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VoiceEnvelopeMany,
+                         ::testing::Values(ManyCase{26040.0, 5, 10, 12, 5, false, 256},
+                                           ManyCase{26040.0, 5, 10, 12, 5, true, 7},
+                                           ManyCase{44100.0, 0, 31, 0, 8, true, 256},
+                                           ManyCase{48000.0, 12, 4, 31, 0, false, 1},
+                                           ManyCase{44100.0, 3, 6, 0, 20, true, 103},
+                                           ManyCase{100.0, 2, 3, 10, 3, true, 5}));
 
 } // namespace
 } // namespace ovra
