@@ -5,6 +5,7 @@
 #include "model/PadParameters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -754,14 +755,22 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             const float v = set.getFloat(PadMirrorField::volume);
             volume = std::isfinite(v) ? v : mVolume;
             audioMode = set.getInt(PadMirrorField::audioMode);
-            panGains(set.getFloat(PadMirrorField::pan), leftGain, rightGain);
+            // The gains and ratios are worked out again only when their inputs change.
+            const float pan = set.getFloat(PadMirrorField::pan);
+            if (std::bit_cast<uint32_t>(pan) != mLivePan.input)
+            {
+                panGains(pan, mLivePan.left, mLivePan.right);
+                mLivePan.input = std::bit_cast<uint32_t>(pan);
+            }
+            leftGain = mLivePan.left;
+            rightGain = mLivePan.right;
             const float tt = set.getFloat(PadMirrorField::turntableCleanPitch);
             mTurntablePitch =
                 (mLiveTurntablePitch && std::isfinite(tt)) ? std::clamp(tt, -120.0f, 120.0f) : 0.0f;
-            mTurntableRatio = std::exp2(mTurntablePitch / 12.0);
+            mTurntableRatio = mTurntableRatioCache.ratio(mTurntablePitch / 12.0);
             const float fine = set.getFloat(PadMirrorField::finePitchCents);
             mFinePitch = std::isfinite(fine) ? std::clamp(fine, -100.0f, 100.0f) : 0.0f;
-            mFineRatio = std::exp2(mFinePitch / 1200.0);
+            mFineRatio = mFineRatioCache.ratio(mFinePitch / 1200.0);
         }
     }
 

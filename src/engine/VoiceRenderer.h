@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace ovra
@@ -291,6 +292,32 @@ private:
     std::atomic<int64_t> mReportedPosition{-1};
     float mRevolutionFraction = -1.0f;
     int64_t mRevolutionLength = -1;
+
+    // The live pan's gains and the live pitch ratios, kept with the input they were made from.
+    struct PanCache
+    {
+        // A NaN pattern to start with; a NaN pan plays centred, which is what these hold.
+        uint32_t input = 0xffffffffu;
+        float left = 0.70710677f;
+        float right = 0.70710677f;
+    };
+    struct RatioCache
+    {
+        double exponent = 0.0;
+        double value = 1.0;
+        double ratio(double x) noexcept
+        {
+            if (!(x == exponent))
+            {
+                exponent = x;
+                value = std::exp2(x);
+            }
+            return value;
+        }
+    };
+    PanCache mLivePan;
+    RatioCache mTurntableRatioCache;
+    RatioCache mFineRatioCache;
 
     float mVolume = 1.0f;
     float mLeftGain = 0.70710677f;
