@@ -85,26 +85,32 @@ inline __m128 notFinite(__m128 v) noexcept
     return _mm_cmpnle_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::max()));
 }
 
-struct FilterLanes
+inline float lane(__m128 v, int index) noexcept
+{
+    alignas(16) float values[4];
+    _mm_store_ps(values, v);
+    return values[index];
+}
+
+// A voicing filter's coefficients, lane by lane.
+struct FilterDesign
 {
     __m128 b0, b1, b2, a1, a2;
-    __m128 s1, s2;
 
-    void load(const FilterPair& pair) noexcept
+    explicit FilterDesign(const FilterPair* pair) noexcept
     {
-        const auto& l = pair.left;
-        const auto& r = pair.right;
+        const Biquad none;
+        const auto& l = pair != nullptr ? pair->left : none;
+        const auto& r = pair != nullptr ? pair->right : none;
         b0 = lanesOf(l.c.b0, r.c.b0);
         b1 = lanesOf(l.c.b1, r.c.b1);
         b2 = lanesOf(l.c.b2, r.c.b2);
         a1 = lanesOf(l.c.a1, r.c.a1);
         a2 = lanesOf(l.c.a2, r.c.a2);
-        s1 = lanesOf(l.s1, r.s1);
-        s2 = lanesOf(l.s2, r.s2);
     }
 
     // Biquad::processSample in each lane.
-    __m128 step(__m128 x) noexcept
+    __m128 step(__m128 x, __m128& s1, __m128& s2) const noexcept
     {
         const __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), s1);
         s1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(b1, x), _mm_mul_ps(a1, y)), s2);
@@ -113,159 +119,141 @@ struct FilterLanes
     }
 };
 
-inline float lane(__m128 v, int index) noexcept
+// Everything of the stage that stays the same through a block.
+struct StageDesign
 {
-    alignas(16) float values[4];
-    _mm_store_ps(values, v);
-    return values[index];
+    const OutputShaper& shaper;
+    const FilterPair* lowMidPair;
+    const FilterPair* presencePair;
+    __m128 limit;
+    __m128 negativeLimit;
+    __m128 upperKnee;
+    __m128 negativeLowerKnee;
+    FilterDesign lowMid;
+    FilterDesign presence;
+
+    StageDesign(const OutputShaper& s, const FilterPair* lowMidFilters, const FilterPair* presenceFilters) noexcept
+        : shaper(s)
+        , lowMidPair(lowMidFilters)
+        , presencePair(presenceFilters)
+        , limit(lanesOf(s.slewLimit, s.slewLimit))
+        , negativeLimit(lanesOf(-s.slewLimit, -s.slewLimit))
+        , upperKnee(_mm_set1_ps(s.level - s.knee - s.kneeOffset))
+        , negativeLowerKnee(_mm_set1_ps(-(s.level - s.knee)))
+        , lowMid(lowMidFilters)
+        , presence(presenceFilters)
+    {
+    }
+};
+
+// The stage's state, lane by lane.
+struct StageLanes
+{
+    __m128 previous;
+    __m128 lowMidS1, lowMidS2;
+    __m128 presenceS1, presenceS2;
+};
+
+Biquad filterOf(const Biquad& design, __m128 s1, __m128 s2, int index) noexcept
+{
+    Biquad filter = design;
+    filter.s1 = lane(s1, index);
+    filter.s2 = lane(s2, index);
+    return filter;
 }
 
+// One sample through the scalar steps, lane by lane, from the state before it (replaced by
+// the state after it).
 template <bool Saturation, bool Slew, bool LowMid, bool Presence>
-class PairKernel
+[[gnu::noinline, gnu::cold]] __m128 stepOneByOne(const StageDesign& design, __m128 x, StageLanes& state) noexcept
 {
-public:
-    PairKernel(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence) noexcept
-        : mShaper(shaper)
-        , mLowMidPair(lowMid)
-        , mPresencePair(presence)
+    float out[2];
+    float previous[2];
+    Biquad lowMid[2];
+    Biquad presence[2];
+    for (int index = 0; index < 2; ++index)
     {
-        mPrevious = lanesOf(shaper.previousLeft, shaper.previousRight);
-        mLimit = lanesOf(shaper.slewLimit, shaper.slewLimit);
-        mNegativeLimit = lanesOf(-shaper.slewLimit, -shaper.slewLimit);
-        const float upperKnee = shaper.level - shaper.knee - shaper.kneeOffset;
-        const float lowerKnee = shaper.level - shaper.knee;
-        mUpperKnee = _mm_set1_ps(upperKnee);
-        mNegativeLowerKnee = _mm_set1_ps(-lowerKnee);
-        if constexpr (LowMid)
-            mLowMid.load(*lowMid);
-        if constexpr (Presence)
-            mPresence.load(*presence);
-    }
-
-    // One sample of both channels (lanes 0 and 1).
-    __m128 step(__m128 x) noexcept
-    {
-        const __m128 previous = mPrevious;
-        const __m128 lowMidS1 = mLowMid.s1;
-        const __m128 lowMidS2 = mLowMid.s2;
-        const __m128 presenceS1 = mPresence.s1;
-        const __m128 presenceS2 = mPresence.s2;
-
-        __m128 y = _mm_mul_ps(x, _mm_set1_ps(8.0f));
-        __m128 slow = notFinite(y);
-        if constexpr (Slew)
-        {
-            // std::clamp(d, -limit, limit) is min(max(d, -limit), limit) with std::max(a, b) =
-            // a < b ? b : a and std::min(a, b) = b < a ? b : a; _mm_max_ps(a, b) = a > b ? a : b.
-            const __m128 d = _mm_min_ps(mLimit, _mm_max_ps(mNegativeLimit, _mm_sub_ps(y, previous)));
-            y = _mm_add_ps(previous, d);
-        }
-        mPrevious = y;
-        if constexpr (Saturation)
-            slow = _mm_or_ps(slow, _mm_or_ps(_mm_cmpgt_ps(y, mUpperKnee), _mm_cmplt_ps(y, mNegativeLowerKnee)));
-        __m128 out = _mm_mul_ps(y, _mm_set1_ps(0.125f));
-        // A finite shaper output is a finite filter input; only the filters' outputs need a look.
+        previous[index] = lane(state.previous, index);
+        float value = design.shaper.shapeSample(lane(x, index), previous[index], Saturation, Slew);
         if constexpr (LowMid)
         {
-            out = mLowMid.step(out);
-            slow = _mm_or_ps(slow, notFinite(out));
+            const auto& filter = index == 0 ? design.lowMidPair->left : design.lowMidPair->right;
+            lowMid[index] = filterOf(filter, state.lowMidS1, state.lowMidS2, index);
+            value = filterVoicingSample(lowMid[index], value);
         }
         if constexpr (Presence)
         {
-            out = mPresence.step(out);
-            slow = _mm_or_ps(slow, notFinite(out));
+            const auto& filter = index == 0 ? design.presencePair->left : design.presencePair->right;
+            presence[index] = filterOf(filter, state.presenceS1, state.presenceS2, index);
+            value = filterVoicingSample(presence[index], value);
         }
-        if ((_mm_movemask_ps(slow) & 3) != 0) [[unlikely]]
-            return stepOneByOne(x, previous, lowMidS1, lowMidS2, presenceS1, presenceS2);
-        return out;
+        out[index] = value;
     }
-
-    void storeState() noexcept
+    state.previous = lanesOf(previous[0], previous[1]);
+    if constexpr (LowMid)
     {
-        mShaper.previousLeft = lane(mPrevious, 0);
-        mShaper.previousRight = lane(mPrevious, 1);
-        if constexpr (LowMid)
-            storeFilter(mLowMid, *mLowMidPair);
-        if constexpr (Presence)
-            storeFilter(mPresence, *mPresencePair);
+        state.lowMidS1 = lanesOf(lowMid[0].s1, lowMid[1].s1);
+        state.lowMidS2 = lanesOf(lowMid[0].s2, lowMid[1].s2);
     }
-
-private:
-    static void storeFilter(const FilterLanes& lanes, FilterPair& pair) noexcept
+    if constexpr (Presence)
     {
-        pair.left.s1 = lane(lanes.s1, 0);
-        pair.left.s2 = lane(lanes.s2, 0);
-        pair.right.s1 = lane(lanes.s1, 1);
-        pair.right.s2 = lane(lanes.s2, 1);
+        state.presenceS1 = lanesOf(presence[0].s1, presence[1].s1);
+        state.presenceS2 = lanesOf(presence[0].s2, presence[1].s2);
     }
+    return lanesOf(out[0], out[1]);
+}
 
-    static Biquad filterOf(const Biquad& design, __m128 s1, __m128 s2, int index) noexcept
+// One sample of both channels (lanes 0 and 1).
+template <bool Saturation, bool Slew, bool LowMid, bool Presence>
+[[gnu::always_inline]] inline __m128 stepLanes(const StageDesign& design, StageLanes& state, __m128 x) noexcept
+{
+    const StageLanes before = state;
+
+    __m128 y = _mm_mul_ps(x, _mm_set1_ps(8.0f));
+    __m128 slow = _mm_setzero_ps();
+    if constexpr (Slew)
     {
-        Biquad filter = design;
-        filter.s1 = lane(s1, index);
-        filter.s2 = lane(s2, index);
-        return filter;
+        // The slew limit would turn an infinite y into a finite one: y needs its own look.
+        slow = notFinite(y);
+        // std::clamp(d, -limit, limit) is min(max(d, -limit), limit) with std::max(a, b) =
+        // a < b ? b : a and std::min(a, b) = b < a ? b : a; _mm_max_ps(a, b) is a > b ? a : b.
+        const __m128 d =
+            _mm_min_ps(design.limit, _mm_max_ps(design.negativeLimit, _mm_sub_ps(y, state.previous)));
+        y = _mm_add_ps(state.previous, d);
     }
-
-    // The sample again from the state before it, through the scalar steps, lane by lane.
-    [[gnu::noinline, gnu::cold]] __m128 stepOneByOne(__m128 x, __m128 previous, __m128 lowMidS1,
-                                                     __m128 lowMidS2, __m128 presenceS1,
-                                                     __m128 presenceS2) noexcept
+    state.previous = y;
+    if constexpr (Saturation)
+        slow = _mm_or_ps(slow, _mm_or_ps(_mm_cmpgt_ps(y, design.upperKnee), _mm_cmplt_ps(y, design.negativeLowerKnee)));
+    __m128 out = _mm_mul_ps(y, _mm_set1_ps(0.125f));
+    if constexpr (LowMid)
+        out = design.lowMid.step(out, state.lowMidS1, state.lowMidS2);
+    if constexpr (Presence)
+        out = design.presence.step(out, state.presenceS1, state.presenceS2);
+    // Past the slew limit, a value that is not finite anywhere in a lane carries through to
+    // the lane's output: y x 0.125 keeps it, and a filter's b0 x + s1 is not finite for an x
+    // that is not (b0 of 0 gives NaN). So the last output tells whether any later step met one.
+    slow = _mm_or_ps(slow, notFinite(out));
+    if ((_mm_movemask_ps(slow) & 3) != 0) [[unlikely]]
     {
-        float out[2];
-        float shaperState[2];
-        Biquad lowMidFilters[2];
-        Biquad presenceFilters[2];
-        for (int index = 0; index < 2; ++index)
-        {
-            shaperState[index] = lane(previous, index);
-            float value = mShaper.shapeSample(lane(x, index), shaperState[index], Saturation, Slew);
-            if constexpr (LowMid)
-            {
-                lowMidFilters[index] =
-                    filterOf(index == 0 ? mLowMidPair->left : mLowMidPair->right, lowMidS1, lowMidS2, index);
-                value = filterVoicingSample(lowMidFilters[index], value);
-            }
-            if constexpr (Presence)
-            {
-                presenceFilters[index] =
-                    filterOf(index == 0 ? mPresencePair->left : mPresencePair->right, presenceS1, presenceS2,
-                             index);
-                value = filterVoicingSample(presenceFilters[index], value);
-            }
-            out[index] = value;
-        }
-        mPrevious = lanesOf(shaperState[0], shaperState[1]);
-        if constexpr (LowMid)
-        {
-            mLowMid.s1 = lanesOf(lowMidFilters[0].s1, lowMidFilters[1].s1);
-            mLowMid.s2 = lanesOf(lowMidFilters[0].s2, lowMidFilters[1].s2);
-        }
-        if constexpr (Presence)
-        {
-            mPresence.s1 = lanesOf(presenceFilters[0].s1, presenceFilters[1].s1);
-            mPresence.s2 = lanesOf(presenceFilters[0].s2, presenceFilters[1].s2);
-        }
-        return lanesOf(out[0], out[1]);
+        StageLanes redo = before;
+        out = stepOneByOne<Saturation, Slew, LowMid, Presence>(design, x, redo);
+        state = redo;
     }
-
-    OutputShaper& mShaper;
-    FilterPair* mLowMidPair;
-    FilterPair* mPresencePair;
-    __m128 mPrevious;
-    __m128 mLimit;
-    __m128 mNegativeLimit;
-    __m128 mUpperKnee;
-    __m128 mNegativeLowerKnee;
-    FilterLanes mLowMid{};
-    FilterLanes mPresence{};
-};
+    return out;
+}
 
 template <bool Saturation, bool Slew, bool LowMid, bool Presence>
 void runPairVector(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left, float* right,
                    int numSamples) noexcept
 {
-    PairKernel<Saturation, Slew, LowMid, Presence> kernel(shaper, lowMid, presence);
+    const StageDesign design(shaper, lowMid, presence);
+    StageLanes state;
+    state.previous = lanesOf(shaper.previousLeft, shaper.previousRight);
+    state.lowMidS1 = LowMid ? lanesOf(lowMid->left.s1, lowMid->right.s1) : _mm_setzero_ps();
+    state.lowMidS2 = LowMid ? lanesOf(lowMid->left.s2, lowMid->right.s2) : _mm_setzero_ps();
+    state.presenceS1 = Presence ? lanesOf(presence->left.s1, presence->right.s1) : _mm_setzero_ps();
+    state.presenceS2 = Presence ? lanesOf(presence->left.s2, presence->right.s2) : _mm_setzero_ps();
+
     const __m128 zero = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= numSamples; i += 4)
@@ -274,10 +262,10 @@ void runPairVector(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presenc
         const __m128 r = _mm_loadu_ps(right + i);
         const __m128 low = _mm_unpacklo_ps(l, r);  // l0 r0 l1 r1
         const __m128 high = _mm_unpackhi_ps(l, r); // l2 r2 l3 r3
-        const __m128 y0 = kernel.step(_mm_movelh_ps(low, zero));
-        const __m128 y1 = kernel.step(_mm_movehl_ps(zero, low));
-        const __m128 y2 = kernel.step(_mm_movelh_ps(high, zero));
-        const __m128 y3 = kernel.step(_mm_movehl_ps(zero, high));
+        const __m128 y0 = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, _mm_movelh_ps(low, zero));
+        const __m128 y1 = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, _mm_movehl_ps(zero, low));
+        const __m128 y2 = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, _mm_movelh_ps(high, zero));
+        const __m128 y3 = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, _mm_movehl_ps(zero, high));
         const __m128 first = _mm_movelh_ps(y0, y1);  // y0l y0r y1l y1r
         const __m128 second = _mm_movelh_ps(y2, y3); // y2l y2r y3l y3r
         _mm_storeu_ps(left + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
@@ -285,11 +273,27 @@ void runPairVector(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presenc
     }
     for (; i < numSamples; ++i)
     {
-        const __m128 y = kernel.step(lanesOf(left[i], right[i]));
+        const __m128 y = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, lanesOf(left[i], right[i]));
         left[i] = lane(y, 0);
         right[i] = lane(y, 1);
     }
-    kernel.storeState();
+
+    shaper.previousLeft = lane(state.previous, 0);
+    shaper.previousRight = lane(state.previous, 1);
+    if constexpr (LowMid)
+    {
+        lowMid->left.s1 = lane(state.lowMidS1, 0);
+        lowMid->left.s2 = lane(state.lowMidS2, 0);
+        lowMid->right.s1 = lane(state.lowMidS1, 1);
+        lowMid->right.s2 = lane(state.lowMidS2, 1);
+    }
+    if constexpr (Presence)
+    {
+        presence->left.s1 = lane(state.presenceS1, 0);
+        presence->left.s2 = lane(state.presenceS2, 0);
+        presence->right.s1 = lane(state.presenceS1, 1);
+        presence->right.s2 = lane(state.presenceS2, 1);
+    }
 }
 
 using PairRunner = void (*)(OutputShaper&, FilterPair*, FilterPair*, float*, float*, int) noexcept;
