@@ -7,6 +7,9 @@
 // plainMixFloor/plainQuartersFloor read the same conditioned sounds at the same onsets and
 // add them with one gain into a stereo buffer: the floor no voice path can beat.
 //
+// idleMinute runs the same engine for 60 s with no hits at all: the fixed cost of every block
+// (output stage, voicing filters, meters, mixing) that any pattern pays on top of its voices.
+//
 // enginePrepare measures prepareToPlay of a fresh engine at 48 kHz (64 effect chains).
 #include "dsp/StockKit.h"
 #include "engine/AudioEngine.h"
@@ -161,6 +164,26 @@ void plainQuartersFloor(benchmark::State& state)
     mixFloor(state, light);
 }
 
+void idleMinute(benchmark::State& state)
+{
+    const double rate = static_cast<double>(state.range(0));
+    Rig rig(rate);
+    juce::AudioBuffer<float> out(2, blockSize);
+    juce::MidiBuffer midi;
+    const int total = static_cast<int>(patternSeconds * rate);
+    for (auto _ : state)
+    {
+        for (int at = 0; at < total; at += blockSize)
+        {
+            out.setSize(2, std::min(blockSize, total - at), false, false, true);
+            rig.engine.renderBlock(out, midi);
+            benchmark::DoNotOptimize(out.getReadPointer(0));
+        }
+    }
+    state.counters["audioPerCpu"] = benchmark::Counter(static_cast<double>(state.iterations()) * patternSeconds,
+                                                       benchmark::Counter::kIsRate);
+}
+
 void enginePrepare(benchmark::State& state)
 {
     for (auto _ : state)
@@ -206,5 +229,6 @@ BENCHMARK(denseSixteenths)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond
 BENCHMARK(plainMixFloor)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(lightQuarters)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(plainQuartersFloor)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(idleMinute)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(enginePrepare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(engineFirstBlock)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

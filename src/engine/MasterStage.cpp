@@ -1,6 +1,7 @@
 #include "engine/MasterStage.h"
 
 #include "engine/ClickSounds.h"
+#include "engine/OutputPairStage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -272,11 +273,9 @@ void MasterStage::processPair(int pair, float* left, float* right, int n, const 
     if (pair < 0 || pair >= numOutputPairs || !stage.runs)
         return;
     const auto p = static_cast<size_t>(pair);
-    mShapers[p].process(left, right, n, stage.saturation, stage.slew);
-    if (stage.lowMid)
-        processFilterPair(mVoicing.lowMid[p], left, right, n);
-    if (stage.presence)
-        processFilterPair(mVoicing.presenceDip[p], left, right, n);
+    runOutputPairStage(mShapers[p], stage.lowMid ? &mVoicing.lowMid[p] : nullptr,
+                       stage.presence ? &mVoicing.presenceDip[p] : nullptr, left, right, n, stage.saturation,
+                       stage.slew);
 }
 
 uint32_t MasterStage::updateBusActivity(uint64_t busBits, int n, const StageSwitches& stage) noexcept

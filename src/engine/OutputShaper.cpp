@@ -1,7 +1,6 @@
 #include "engine/OutputShaper.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ovra
 {
@@ -35,29 +34,7 @@ void OutputShaper::process(float* left, float* right, int numSamples, bool satur
 void OutputShaper::processChannel(float* samples, float& previous, int numSamples, bool saturation,
                                   bool slew) const noexcept
 {
-    const float upperKnee = level - knee - kneeOffset; // 13.15
-    const float lowerKnee = level - knee;              // 13.5
     for (int i = 0; i < numSamples; ++i)
-    {
-        float y = samples[i] * 8.0f;
-        if (!std::isfinite(y))
-        {
-            previous = 0.0f;
-            samples[i] = 0.0f;
-            continue;
-        }
-        if (slew)
-            y = previous + std::clamp(y - previous, -slewLimit, slewLimit);
-        previous = y;
-
-        if (saturation)
-        {
-            if (y > upperKnee)
-                y = upperKnee + 1.0f - std::exp(-(y - upperKnee));
-            else if (y < -lowerKnee)
-                y = -lowerKnee - (1.0f - std::exp(y + lowerKnee));
-        }
-        samples[i] = y * 0.125f;
-    }
+        samples[i] = shapeSample(samples[i], previous, saturation, slew);
 }
 } // namespace ovra

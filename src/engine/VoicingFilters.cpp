@@ -2,8 +2,6 @@
 
 #include "engine/BiquadDesign.h"
 
-#include <cmath>
-
 namespace ovra
 {
 namespace
@@ -25,23 +23,7 @@ void assign(FilterPair& pair, const BiquadCoefficients& c) noexcept
 void runChannel(Biquad& filter, float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = samples[i];
-        if (!std::isfinite(x))
-        {
-            filter.clearState();
-            samples[i] = 0.0f;
-            continue;
-        }
-        const float y = filter.processSample(x);
-        if (!std::isfinite(y))
-        {
-            filter.clearState();
-            samples[i] = 0.0f;
-            continue;
-        }
-        samples[i] = y;
-    }
+        samples[i] = filterVoicingSample(filter, samples[i]);
 }
 } // namespace
 

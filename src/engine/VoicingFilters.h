@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cmath>
 
 namespace ovra
 {
@@ -30,6 +31,23 @@ void resetFilterPair(FilterPair& pair) noexcept;
 // so one bad sample cannot latch the output into silence or noise. right may be null.
 void processFilterPair(FilterPair& pair, float* left, float* right, int numSamples) noexcept;
 void processFilterPair(FilterPair& pair, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+// One sample of one channel through one filter, exactly as processFilterPair takes it.
+inline float filterVoicingSample(Biquad& filter, float x) noexcept
+{
+    if (!std::isfinite(x))
+    {
+        filter.clearState();
+        return 0.0f;
+    }
+    const float y = filter.processSample(x);
+    if (!std::isfinite(y))
+    {
+        filter.clearState();
+        return 0.0f;
+    }
+    return y;
+}
 
 // The output stage's two voicing filter blocks: pair 0 serves the main output pair,
 // pairs 1..31 the extra output pairs. Every filter starts as the identity.

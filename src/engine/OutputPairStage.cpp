@@ -1,0 +1,347 @@
+#include "engine/OutputPairStage.h"
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ovra
+{
+namespace
+{
+uint32_t bitsOf(float value) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// True when every sample is +0.0 (a -0.0 or anything else answers false).
+bool allPositiveZero(const float* samples, int numSamples) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        uint64_t words[4];
+        std::memcpy(words, samples + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0)
+            return false;
+    }
+    for (; i < numSamples; ++i)
+        if (bitsOf(samples[i]) != 0)
+            return false;
+    return true;
+}
+
+// A channel of the shaper at rest: state +0.0, and one +0.0 input gives +0.0 and keeps it.
+bool shaperChannelAtRest(const OutputShaper& shaper, float previous, bool saturation, bool slew) noexcept
+{
+    if (bitsOf(previous) != 0)
+        return false;
+    float state = previous;
+    const float out = shaper.shapeSample(0.0f, state, saturation, slew);
+    return bitsOf(out) == 0 && bitsOf(state) == 0;
+}
+
+// A filter at rest: both states +0.0, and one +0.0 input gives +0.0 and keeps them.
+bool filterAtRest(const Biquad& filter) noexcept
+{
+    if (bitsOf(filter.s1) != 0 || bitsOf(filter.s2) != 0)
+        return false;
+    Biquad copy = filter;
+    const float out = filterVoicingSample(copy, 0.0f);
+    return bitsOf(out) == 0 && bitsOf(copy.s1) == 0 && bitsOf(copy.s2) == 0;
+}
+
+bool stageAtRest(const OutputShaper& shaper, const FilterPair* lowMid, const FilterPair* presence, bool right,
+                 bool saturation, bool slew) noexcept
+{
+    if (!shaperChannelAtRest(shaper, shaper.previousLeft, saturation, slew))
+        return false;
+    if (right && !shaperChannelAtRest(shaper, shaper.previousRight, saturation, slew))
+        return false;
+    for (const FilterPair* pair : {lowMid, presence})
+        if (pair != nullptr && (!filterAtRest(pair->left) || (right && !filterAtRest(pair->right))))
+            return false;
+    return true;
+}
+
+#if defined(__SSE2__)
+// Lane 0 holds the left channel, lane 1 the right; lanes 2 and 3 hold +0.0 throughout (zero
+// inputs, states and coefficients), so they never meet a slow value.
+inline __m128 lanesOf(float left, float right) noexcept
+{
+    return _mm_setr_ps(left, right, 0.0f, 0.0f);
+}
+
+// All ones where a lane is not finite (NaN or infinite).
+inline __m128 notFinite(__m128 v) noexcept
+{
+    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    return _mm_cmpnle_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::max()));
+}
+
+inline float lane(__m128 v, int index) noexcept
+{
+    alignas(16) float values[4];
+    _mm_store_ps(values, v);
+    return values[index];
+}
+
+// A voicing filter's coefficients, lane by lane.
+struct FilterDesign
+{
+    __m128 b0, b1, b2, a1, a2;
+
+    explicit FilterDesign(const FilterPair* pair) noexcept
+    {
+        const Biquad none;
+        const auto& l = pair != nullptr ? pair->left : none;
+        const auto& r = pair != nullptr ? pair->right : none;
+        b0 = lanesOf(l.c.b0, r.c.b0);
+        b1 = lanesOf(l.c.b1, r.c.b1);
+        b2 = lanesOf(l.c.b2, r.c.b2);
+        a1 = lanesOf(l.c.a1, r.c.a1);
+        a2 = lanesOf(l.c.a2, r.c.a2);
+    }
+
+    // Biquad::processSample in each lane.
+    __m128 step(__m128 x, __m128& s1, __m128& s2) const noexcept
+    {
+        const __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), s1);
+        s1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(b1, x), _mm_mul_ps(a1, y)), s2);
+        s2 = _mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, y));
+        return y;
+    }
+};
+
+// Everything of the stage that stays the same through a block.
+struct StageDesign
+{
+    const OutputShaper& shaper;
+    const FilterPair* lowMidPair;
+    const FilterPair* presencePair;
+    __m128 limit;
+    __m128 negativeLimit;
+    __m128 upperKnee;
+    __m128 negativeLowerKnee;
+    FilterDesign lowMid;
+    FilterDesign presence;
+
+    StageDesign(const OutputShaper& s, const FilterPair* lowMidFilters, const FilterPair* presenceFilters) noexcept
+        : shaper(s)
+        , lowMidPair(lowMidFilters)
+        , presencePair(presenceFilters)
+        , limit(lanesOf(s.slewLimit, s.slewLimit))
+        , negativeLimit(lanesOf(-s.slewLimit, -s.slewLimit))
+        , upperKnee(_mm_set1_ps(s.level - s.knee - s.kneeOffset))
+        , negativeLowerKnee(_mm_set1_ps(-(s.level - s.knee)))
+        , lowMid(lowMidFilters)
+        , presence(presenceFilters)
+    {
+    }
+};
+
+// The stage's state, lane by lane.
+struct StageLanes
+{
+    __m128 previous;
+    __m128 lowMidS1, lowMidS2;
+    __m128 presenceS1, presenceS2;
+};
+
+Biquad filterOf(const Biquad& design, __m128 s1, __m128 s2, int index) noexcept
+{
+    Biquad filter = design;
+    filter.s1 = lane(s1, index);
+    filter.s2 = lane(s2, index);
+    return filter;
+}
+
+// One sample through the scalar steps, lane by lane, from the state before it (replaced by
+// the state after it).
+template <bool Saturation, bool Slew, bool LowMid, bool Presence>
+[[gnu::noinline, gnu::cold]] __m128 stepOneByOne(const StageDesign& design, __m128 x, StageLanes& state) noexcept
+{
+    float out[2];
+    float previous[2];
+    Biquad lowMid[2];
+    Biquad presence[2];
+    for (int index = 0; index < 2; ++index)
+    {
+        previous[index] = lane(state.previous, index);
+        float value = design.shaper.shapeSample(lane(x, index), previous[index], Saturation, Slew);
+        if constexpr (LowMid)
+        {
+            const auto& filter = index == 0 ? design.lowMidPair->left : design.lowMidPair->right;
+            lowMid[index] = filterOf(filter, state.lowMidS1, state.lowMidS2, index);
+            value = filterVoicingSample(lowMid[index], value);
+        }
+        if constexpr (Presence)
+        {
+            const auto& filter = index == 0 ? design.presencePair->left : design.presencePair->right;
+            presence[index] = filterOf(filter, state.presenceS1, state.presenceS2, index);
+            value = filterVoicingSample(presence[index], value);
+        }
+        out[index] = value;
+    }
+    state.previous = lanesOf(previous[0], previous[1]);
+    if constexpr (LowMid)
+    {
+        state.lowMidS1 = lanesOf(lowMid[0].s1, lowMid[1].s1);
+        state.lowMidS2 = lanesOf(lowMid[0].s2, lowMid[1].s2);
+    }
+    if constexpr (Presence)
+    {
+        state.presenceS1 = lanesOf(presence[0].s1, presence[1].s1);
+        state.presenceS2 = lanesOf(presence[0].s2, presence[1].s2);
+    }
+    return lanesOf(out[0], out[1]);
+}
+
+// One sample of both channels (lanes 0 and 1).
+template <bool Saturation, bool Slew, bool LowMid, bool Presence>
+[[gnu::always_inline]] inline __m128 stepLanes(const StageDesign& design, StageLanes& state, __m128 x) noexcept
+{
+    const StageLanes before = state;
+
+    __m128 y = _mm_mul_ps(x, _mm_set1_ps(8.0f));
+    __m128 slow = _mm_setzero_ps();
+    if constexpr (Slew)
+    {
+        // The slew limit would turn an infinite y into a finite one: y needs its own look.
+        slow = notFinite(y);
+        // std::clamp(d, -limit, limit) is min(max(d, -limit), limit) with std::max(a, b) =
+        // a < b ? b : a and std::min(a, b) = b < a ? b : a; _mm_max_ps(a, b) is a > b ? a : b.
+        const __m128 d =
+            _mm_min_ps(design.limit, _mm_max_ps(design.negativeLimit, _mm_sub_ps(y, state.previous)));
+        y = _mm_add_ps(state.previous, d);
+    }
+    state.previous = y;
+    if constexpr (Saturation)
+        slow = _mm_or_ps(slow, _mm_or_ps(_mm_cmpgt_ps(y, design.upperKnee), _mm_cmplt_ps(y, design.negativeLowerKnee)));
+    __m128 out = _mm_mul_ps(y, _mm_set1_ps(0.125f));
+    if constexpr (LowMid)
+        out = design.lowMid.step(out, state.lowMidS1, state.lowMidS2);
+    if constexpr (Presence)
+        out = design.presence.step(out, state.presenceS1, state.presenceS2);
+    // Past the slew limit, a value that is not finite anywhere in a lane carries through to
+    // the lane's output: y x 0.125 keeps it, and a filter's b0 x + s1 is not finite for an x
+    // that is not (b0 of 0 gives NaN). So the last output tells whether any later step met one.
+    slow = _mm_or_ps(slow, notFinite(out));
+    if ((_mm_movemask_ps(slow) & 3) != 0) [[unlikely]]
+    {
+        StageLanes redo = before;
+        out = stepOneByOne<Saturation, Slew, LowMid, Presence>(design, x, redo);
+        state = redo;
+    }
+    return out;
+}
+
+template <bool Saturation, bool Slew, bool LowMid, bool Presence>
+void runPairVector(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left, float* right,
+                   int numSamples) noexcept
+{
+    const StageDesign design(shaper, lowMid, presence);
+    StageLanes state;
+    state.previous = lanesOf(shaper.previousLeft, shaper.previousRight);
+    state.lowMidS1 = LowMid ? lanesOf(lowMid->left.s1, lowMid->right.s1) : _mm_setzero_ps();
+    state.lowMidS2 = LowMid ? lanesOf(lowMid->left.s2, lowMid->right.s2) : _mm_setzero_ps();
+    state.presenceS1 = Presence ? lanesOf(presence->left.s1, presence->right.s1) : _mm_setzero_ps();
+    state.presenceS2 = Presence ? lanesOf(presence->left.s2, presence->right.s2) : _mm_setzero_ps();
+
+    const __m128 zero = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps(left + i);
+        const __m128 r = _mm_loadu_ps(right + i);
+        const __m128 low = _mm_unpacklo_ps(l, r);  // l0 r0 l1 r1
+        const __m128 high = _mm_unpackhi_ps(l, r); // l2 r2 l3 r3
+        const __m128 y0 = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, _mm_movelh_ps(low, zero));
+        const __m128 y1 = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, _mm_movehl_ps(zero, low));
+        const __m128 y2 = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, _mm_movelh_ps(high, zero));
+        const __m128 y3 = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, _mm_movehl_ps(zero, high));
+        const __m128 first = _mm_movelh_ps(y0, y1);  // y0l y0r y1l y1r
+        const __m128 second = _mm_movelh_ps(y2, y3); // y2l y2r y3l y3r
+        _mm_storeu_ps(left + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(right + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; i < numSamples; ++i)
+    {
+        const __m128 y = stepLanes<Saturation, Slew, LowMid, Presence>(design, state, lanesOf(left[i], right[i]));
+        left[i] = lane(y, 0);
+        right[i] = lane(y, 1);
+    }
+
+    shaper.previousLeft = lane(state.previous, 0);
+    shaper.previousRight = lane(state.previous, 1);
+    if constexpr (LowMid)
+    {
+        lowMid->left.s1 = lane(state.lowMidS1, 0);
+        lowMid->left.s2 = lane(state.lowMidS2, 0);
+        lowMid->right.s1 = lane(state.lowMidS1, 1);
+        lowMid->right.s2 = lane(state.lowMidS2, 1);
+    }
+    if constexpr (Presence)
+    {
+        presence->left.s1 = lane(state.presenceS1, 0);
+        presence->left.s2 = lane(state.presenceS2, 0);
+        presence->right.s1 = lane(state.presenceS1, 1);
+        presence->right.s2 = lane(state.presenceS2, 1);
+    }
+}
+
+using PairRunner = void (*)(OutputShaper&, FilterPair*, FilterPair*, float*, float*, int) noexcept;
+
+template <int Switches>
+constexpr PairRunner runnerFor() noexcept
+{
+    return &runPairVector<(Switches & 1) != 0, (Switches & 2) != 0, (Switches & 4) != 0, (Switches & 8) != 0>;
+}
+
+constexpr PairRunner pairRunners[16] = {
+    runnerFor<0>(),  runnerFor<1>(),  runnerFor<2>(),  runnerFor<3>(),  runnerFor<4>(),  runnerFor<5>(),
+    runnerFor<6>(),  runnerFor<7>(),  runnerFor<8>(),  runnerFor<9>(),  runnerFor<10>(), runnerFor<11>(),
+    runnerFor<12>(), runnerFor<13>(), runnerFor<14>(), runnerFor<15>(),
+};
+#endif
+} // namespace
+
+void runOutputPairStageScalar(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
+                              float* right, int numSamples, bool saturation, bool slew) noexcept
+{
+    shaper.process(left, right, numSamples, saturation, slew);
+    if (lowMid != nullptr)
+        processFilterPair(*lowMid, left, right, numSamples);
+    if (presence != nullptr)
+        processFilterPair(*presence, left, right, numSamples);
+}
+
+void runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
+                        float* right, int numSamples, bool saturation, bool slew) noexcept
+{
+    if (numSamples <= 0 || left == nullptr)
+    {
+        runOutputPairStageScalar(shaper, lowMid, presence, left, right, numSamples, saturation, slew);
+        return;
+    }
+    if (allPositiveZero(left, numSamples) && (right == nullptr || allPositiveZero(right, numSamples)) &&
+        stageAtRest(shaper, lowMid, presence, right != nullptr, saturation, slew))
+        return;
+#if defined(__SSE2__)
+    if (right != nullptr && right != left)
+    {
+        const int switches = (saturation ? 1 : 0) | (slew ? 2 : 0) | (lowMid != nullptr ? 4 : 0) |
+                             (presence != nullptr ? 8 : 0);
+        pairRunners[switches](shaper, lowMid, presence, left, right, numSamples);
+        return;
+    }
+#endif
+    runOutputPairStageScalar(shaper, lowMid, presence, left, right, numSamples, saturation, slew);
+}
+} // namespace ovra
