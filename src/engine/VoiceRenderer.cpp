@@ -83,6 +83,55 @@ inline void addScaledLoud(float* out, const float* values, const float* gains, c
             out[k] += values[k] * gains[k] * pan;
 }
 
+// The smallest float whose value as a double is at least 0.0001: (double) a >= 0.0001
+// exactly when a >= this.
+const float audibleFloor = []
+{
+    float f = static_cast<float>(0.0001);
+    if (static_cast<double>(f) < 0.0001)
+        f = std::nextafter(f, 1.0f);
+    while (static_cast<double>(std::nextafter(f, 0.0f)) >= 0.0001)
+        f = std::nextafter(f, 0.0f);
+    return f;
+}();
+
+// For each sample the general path's gain a = gate * envelope * velocity * loopFade, whether
+// it is audible ((double) a >= 0.0001: loud[k] all bits set, else 0) and its output gain
+// a * volume * jump; four at a time, each lane the same operations in the same order.
+// Returns whether any sample is audible.
+inline bool audibleGains(const float* gates, const float* envelopes, float velocity, float loopFade, float volume,
+                         float jump, float* gains, uint32_t* loud, int n) noexcept
+{
+    int k = 0;
+    bool any = false;
+#if defined(__SSE2__)
+    const __m128 v = _mm_set1_ps(velocity);
+    const __m128 f = _mm_set1_ps(loopFade);
+    const __m128 vol = _mm_set1_ps(volume);
+    const __m128 j = _mm_set1_ps(jump);
+    const __m128 floor = _mm_set1_ps(audibleFloor);
+    __m128 anyMask = _mm_setzero_ps();
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128 a = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(gates + k), _mm_loadu_ps(envelopes + k)), v), f);
+        const __m128 audible = _mm_cmpge_ps(a, floor);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(loud + k), _mm_castps_si128(audible));
+        _mm_storeu_ps(gains + k, _mm_mul_ps(_mm_mul_ps(a, vol), j));
+        anyMask = _mm_or_ps(anyMask, audible);
+    }
+    any = _mm_movemask_ps(anyMask) != 0;
+#endif
+    for (; k < n; ++k)
+    {
+        const float a = gates[k] * envelopes[k] * velocity * loopFade;
+        const bool audible = static_cast<double>(a) >= 0.0001;
+        loud[k] = audible ? ~0u : 0u;
+        gains[k] = a * volume * jump;
+        any = any || audible;
+    }
+    return any;
+}
+
 // values[k] = source[first + k * step].
 inline void gather(const float* __restrict source, int64_t first, int64_t step, float* __restrict values,
                    int n) noexcept
@@ -579,20 +628,16 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
 
         if (!settled)
         {
-            bool anyLoud = false;
             float envelopes[steadyStage];
+            float gates[steadyStage];
             mEnvelope.nextMany(envelopes, n);
-            for (int k = 0; k < n; ++k)
-            {
-                const float envelope = envelopes[k];
-                const float gate = mGateState == gateOpen ? 1.0f : nextGateGain();
-                const float a = gate * envelope * mVelocity * loopFade;
-                const bool audible = static_cast<double>(a) >= 0.0001;
-                loud[k] = audible ? ~0u : 0u;
-                gains[k] = a * volume * static_cast<float>(mJumpGain);
-                anyLoud = anyLoud || audible;
-            }
-            if (!anyLoud)
+            if (mGateState == gateOpen)
+                std::fill(gates, gates + n, 1.0f);
+            else
+                for (int k = 0; k < n; ++k)
+                    gates[k] = mGateState == gateOpen ? 1.0f : nextGateGain();
+            if (!audibleGains(gates, envelopes, mVelocity, loopFade, volume,
+                              static_cast<float>(mJumpGain), gains, loud, n))
                 continue;
         }
 
