@@ -948,13 +948,7 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
         // in order), then each channel's resonant low-pass, the multi-mode filter and the
         // output.
         mFilter.ssm2044().processBlock(readLeft, readRight, pending);
-        auto& lowPassLeft = mFilter.chebyshev(0);
-        auto& lowPassRight = mFilter.chebyshev(1);
-        for (int k = 0; k < pending; ++k)
-        {
-            readLeft[k] = lowPassLeft.processSample(readLeft[k]);
-            readRight[k] = lowPassRight.processSample(readRight[k]);
-        }
+        ChebyshevStage::processPair(mFilter.chebyshev(0), mFilter.chebyshev(1), readLeft, readRight, pending);
         mMultiFilter.processBlock(readLeft, readRight, pending);
         for (int k = 0; k < pending; ++k)
         {
