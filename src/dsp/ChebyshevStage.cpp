@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovra
 {
 
@@ -14,7 +18,92 @@ constexpr std::array<std::array<ChebyshevStage::AnalogueSection, 2>, ChebyshevSt
     {{{12985.6, 0.8758, 7930.9, 0.6312}, {6526.4, 0.4681, 39973.6, 0.2}}},
     {{{5707.5, 0.3, 5357.5, 0.3627}, {12946.9, 0.637, 39842.9, 0.2131}}},
 }};
+
+#if defined(__SSE2__)
+// One section of each channel in lanes 0 (left) and 1 (right) of a vector, with each
+// channel's own coefficients.
+struct SectionPair
+{
+    __m128 b0, b1, b2, a1, a2;
+    __m128 x1, x2, y1, y2;
+
+    SectionPair(const ChebyshevStage::Section& l, const ChebyshevStage::Section& r)
+        : b0(_mm_setr_ps(l.b0, r.b0, 0.0f, 0.0f)),
+          b1(_mm_setr_ps(l.b1, r.b1, 0.0f, 0.0f)),
+          b2(_mm_setr_ps(l.b2, r.b2, 0.0f, 0.0f)),
+          a1(_mm_setr_ps(l.a1, r.a1, 0.0f, 0.0f)),
+          a2(_mm_setr_ps(l.a2, r.a2, 0.0f, 0.0f)),
+          x1(_mm_setr_ps(l.x1, r.x1, 0.0f, 0.0f)),
+          x2(_mm_setr_ps(l.x2, r.x2, 0.0f, 0.0f)),
+          y1(_mm_setr_ps(l.y1, r.y1, 0.0f, 0.0f)),
+          y2(_mm_setr_ps(l.y2, r.y2, 0.0f, 0.0f))
+    {
+    }
+
+    // The section per lane: the same products and sums in the same order, and a lane whose
+    // output is not finite is cleared and gives 0.
+    __m128 run(__m128 x) noexcept
+    {
+        __m128 y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                       _mm_mul_ps(a1, y1)),
+            _mm_mul_ps(a2, y2));
+        // y - y is 0 exactly when y is finite.
+        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(y, y), _mm_setzero_ps());
+        y = _mm_and_ps(y, finite);
+        x2 = _mm_and_ps(x1, finite);
+        x1 = _mm_and_ps(x, finite);
+        y2 = _mm_and_ps(y1, finite);
+        y1 = y;
+        return y;
+    }
+
+    void store(ChebyshevStage::Section& l, ChebyshevStage::Section& r) const noexcept
+    {
+        alignas(16) float v[4][4];
+        _mm_store_ps(v[0], x1);
+        _mm_store_ps(v[1], x2);
+        _mm_store_ps(v[2], y1);
+        _mm_store_ps(v[3], y2);
+        l.x1 = v[0][0];
+        r.x1 = v[0][1];
+        l.x2 = v[1][0];
+        r.x2 = v[1][1];
+        l.y1 = v[2][0];
+        r.y1 = v[2][1];
+        l.y2 = v[3][0];
+        r.y2 = v[3][1];
+    }
+};
+#endif
 } // namespace
+
+void ChebyshevStage::processPair(ChebyshevStage& left, ChebyshevStage& right, float* leftSamples,
+                                 float* rightSamples, int numSamples)
+{
+#if defined(__SSE2__)
+    if (left.mEnabled && right.mEnabled)
+    {
+        SectionPair first(left.mSections[0], right.mSections[0]);
+        SectionPair second(left.mSections[1], right.mSections[1]);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(leftSamples + i), _mm_load_ss(rightSamples + i));
+            const __m128 y = second.run(first.run(x));
+            _mm_store_ss(leftSamples + i, y);
+            _mm_store_ss(rightSamples + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        }
+        first.store(left.mSections[0], right.mSections[0]);
+        second.store(left.mSections[1], right.mSections[1]);
+        return;
+    }
+#endif
+    for (int i = 0; i < numSamples; ++i)
+    {
+        leftSamples[i] = left.processSample(leftSamples[i]);
+        rightSamples[i] = right.processSample(rightSamples[i]);
+    }
+}
 
 const std::array<std::array<ChebyshevStage::AnalogueSection, 2>, ChebyshevStage::numPresets>&
 ChebyshevStage::presetTable()

@@ -50,6 +50,11 @@ public:
         return runSection(mSections[1], runSection(mSections[0], x));
     }
 
+    // left.processSample and right.processSample on each sample of the two channels, in
+    // place; with both stages enabled the two channels run side by side.
+    static void processPair(ChebyshevStage& left, ChebyshevStage& right, float* leftSamples,
+                            float* rightSamples, int numSamples);
+
     bool isEnabled() const { return mEnabled; }
     int32_t preset() const { return mPreset; }
     double brightness() const { return mBrightness; }

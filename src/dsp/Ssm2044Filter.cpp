@@ -3,8 +3,66 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovra
 {
+
+#if defined(__SSE2__)
+namespace
+{
+// One section of each channel in lanes 0 (left) and 1 (right) of a vector.
+struct PairState
+{
+    __m128 x1, x2, y1, y2;
+
+    PairState(const Ssm2044Filter::Section& left, const Ssm2044Filter::Section& right)
+        : x1(_mm_setr_ps(left.x1, right.x1, 0.0f, 0.0f)),
+          x2(_mm_setr_ps(left.x2, right.x2, 0.0f, 0.0f)),
+          y1(_mm_setr_ps(left.y1, right.y1, 0.0f, 0.0f)),
+          y2(_mm_setr_ps(left.y2, right.y2, 0.0f, 0.0f))
+    {
+    }
+
+    // runSection per lane: the same products and sums in the same order, and a lane whose
+    // output is not finite is cleared and gives 0.
+    __m128 run(__m128 c0, __m128 c1, __m128 c2, __m128 c3, __m128 c4, __m128 x) noexcept
+    {
+        __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, x1)),
+                                                    _mm_mul_ps(c2, x2)),
+                                         _mm_mul_ps(c3, y1)),
+                              _mm_mul_ps(c4, y2));
+        // y - y is 0 exactly when y is finite.
+        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(y, y), _mm_setzero_ps());
+        y = _mm_and_ps(y, finite);
+        x2 = _mm_and_ps(x1, finite);
+        x1 = _mm_and_ps(x, finite);
+        y2 = _mm_and_ps(y1, finite);
+        y1 = y;
+        return y;
+    }
+
+    void store(Ssm2044Filter::Section& left, Ssm2044Filter::Section& right) const noexcept
+    {
+        alignas(16) float v[4][4];
+        _mm_store_ps(v[0], x1);
+        _mm_store_ps(v[1], x2);
+        _mm_store_ps(v[2], y1);
+        _mm_store_ps(v[3], y2);
+        left.x1 = v[0][0];
+        right.x1 = v[0][1];
+        left.x2 = v[1][0];
+        right.x2 = v[1][1];
+        left.y1 = v[2][0];
+        right.y1 = v[2][1];
+        left.y2 = v[3][0];
+        right.y2 = v[3][1];
+    }
+};
+} // namespace
+#endif
 
 void Ssm2044Filter::prepare(float sampleRate)
 {
@@ -141,15 +199,42 @@ void Ssm2044Filter::processBlock(float* left, float* right, int numSamples)
             advanceEnvelope();
             coefficients[static_cast<size_t>(i)] = mSections[0].c;
         }
-        for (int i = 0; i < n; ++i)
-        {
-            const auto& c = coefficients[static_cast<size_t>(i)];
-            float& l = left[start + i];
-            float& r = right[start + i];
-            l = outputGain * runSection(mSections[1], c, runSection(mSections[0], c, l));
-            r = outputGain * runSection(mSections[3], c, runSection(mSections[2], c, r));
-        }
+        runSections(coefficients.data(), left + start, right + start, n);
     }
+}
+
+void Ssm2044Filter::runSections(const std::array<float, 5>* coefficients, float* left, float* right, int n)
+{
+#if defined(__SSE2__)
+    // The two channels side by side in one vector, lane 0 left (sections A, B), lane 1 right
+    // (C, D): each lane does exactly what runSection does, in the same order.
+    PairState first(mSections[0], mSections[2]);
+    PairState second(mSections[1], mSections[3]);
+    const __m128 gain = _mm_set1_ps(outputGain);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& c = coefficients[i];
+        const __m128 c0 = _mm_set1_ps(c[0]);
+        const __m128 c1 = _mm_set1_ps(c[1]);
+        const __m128 c2 = _mm_set1_ps(c[2]);
+        const __m128 c3 = _mm_set1_ps(c[3]);
+        const __m128 c4 = _mm_set1_ps(c[4]);
+        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i));
+        const __m128 y = second.run(c0, c1, c2, c3, c4, first.run(c0, c1, c2, c3, c4, x));
+        const __m128 out = _mm_mul_ps(gain, y);
+        _mm_store_ss(left + i, out);
+        _mm_store_ss(right + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    first.store(mSections[0], mSections[2]);
+    second.store(mSections[1], mSections[3]);
+#else
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& c = coefficients[i];
+        left[i] = outputGain * runSection(mSections[1], c, runSection(mSections[0], c, left[i]));
+        right[i] = outputGain * runSection(mSections[3], c, runSection(mSections[2], c, right[i]));
+    }
+#endif
 }
 
 } // namespace ovra

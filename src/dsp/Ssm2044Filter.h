@@ -68,6 +68,8 @@ private:
     static float runSection(Section& s, float x) { return runSection(s, s.c, x); }
     // One sample of the filter envelope; the coefficients follow the modulated cutoff.
     void advanceEnvelope();
+    // The four sections over n samples in place, sample i with coefficients[i].
+    void runSections(const std::array<float, 5>* coefficients, float* left, float* right, int n);
 
     std::array<Section, 4> mSections{}; // A, B left; C, D right
     float mSampleRate = 44100.0f;

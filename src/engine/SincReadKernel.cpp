@@ -1,6 +1,7 @@
 #include "engine/SincReadKernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -80,6 +81,7 @@ const bool cpuHasWideVectors = []
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 }();
+std::atomic<bool> wideVectorsOn{cpuHasWideVectors};
 
 __attribute__((target("avx2"))) double finishWide(__m256d sum) noexcept
 {
@@ -102,13 +104,84 @@ __attribute__((target("avx2"))) void weightedSumsWide(const double* w, const flo
     sumLeft = finishWide(left);
     sumRight = finishWide(right);
 }
+
+// The sum of w[0 .. padded) in the order of the two-lane sum: lanes 0 and 1 hold the two
+// running sums of taps 4j and 4j + 1, lanes 2 and 3 those of taps 4j + 2 and 4j + 3.
+__attribute__((target("avx2"))) double weightTotalWide(const double* w, int padded) noexcept
+{
+    __m256d sum = _mm256_setzero_pd();
+    for (int k = 0; k < padded; k += 4)
+        sum = _mm256_add_pd(sum, _mm256_loadu_pd(w + k));
+    return finishWide(sum);
+}
+
+// Eight taps per step of the fill, two four-tap groups at once: the first vector holds the
+// first two taps of both groups, the second the last two (the tables are kept in that
+// order), so one four-lane division serves both groups exactly as two two-lane divisions
+// would. Writes weights[0 .. (count + 7) & ~7).
+// tables: the tap index, cos and sin of pi k s, cos and sin of pi k s / 3, each
+// SincReadKernel::wideTaps long, one after the other.
+__attribute__((target("avx2"))) void fillWeightsWide(const double* tables, double d0, int count,
+                                                     const double* sines, double denominatorScale,
+                                                     double* weights) noexcept
+{
+    constexpr int n = SincReadKernel::wideTaps;
+    const double* tapIndex = tables;
+    const double* cos1 = tables + n;
+    const double* sin1 = tables + 2 * n;
+    const double* cos3 = tables + 3 * n;
+    const double* sin3 = tables + 4 * n;
+    const __m256d sa = _mm256_set1_pd(sines[0]);
+    const __m256d ca = _mm256_set1_pd(sines[1]);
+    const __m256d sa3 = _mm256_set1_pd(sines[2]);
+    const __m256d ca3 = _mm256_set1_pd(sines[3]);
+    const __m256d firstDistance = _mm256_set1_pd(d0);
+    const __m256d scale = _mm256_set1_pd(denominatorScale);
+    const __m256d smallest = _mm256_set1_pd(1.0e-200);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const int blocks = (count + 7) & ~7;
+    for (int k = 0; k < blocks; k += 8)
+    {
+        const __m256d distanceX = _mm256_add_pd(firstDistance, _mm256_load_pd(tapIndex + k));
+        const __m256d distanceY = _mm256_add_pd(firstDistance, _mm256_load_pd(tapIndex + k + 4));
+        const __m256d numeratorX =
+            _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(sa, _mm256_load_pd(cos1 + k)),
+                                        _mm256_mul_pd(ca, _mm256_load_pd(sin1 + k))),
+                          _mm256_add_pd(_mm256_mul_pd(sa3, _mm256_load_pd(cos3 + k)),
+                                        _mm256_mul_pd(ca3, _mm256_load_pd(sin3 + k))));
+        const __m256d numeratorY =
+            _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(sa, _mm256_load_pd(cos1 + k + 4)),
+                                        _mm256_mul_pd(ca, _mm256_load_pd(sin1 + k + 4))),
+                          _mm256_add_pd(_mm256_mul_pd(sa3, _mm256_load_pd(cos3 + k + 4)),
+                                        _mm256_mul_pd(ca3, _mm256_load_pd(sin3 + k + 4))));
+        const __m256d denominatorX =
+            _mm256_max_pd(_mm256_mul_pd(_mm256_mul_pd(distanceX, distanceX), scale), smallest);
+        const __m256d denominatorY =
+            _mm256_max_pd(_mm256_mul_pd(_mm256_mul_pd(distanceY, distanceY), scale), smallest);
+        const __m256d inverse = _mm256_div_pd(one, _mm256_mul_pd(denominatorX, denominatorY));
+        const __m256d weightX = _mm256_mul_pd(numeratorX, _mm256_mul_pd(denominatorY, inverse));
+        const __m256d weightY = _mm256_mul_pd(numeratorY, _mm256_mul_pd(denominatorX, inverse));
+        _mm256_storeu_pd(weights + k, _mm256_permute2f128_pd(weightX, weightY, 0x20));
+        _mm256_storeu_pd(weights + k + 4, _mm256_permute2f128_pd(weightX, weightY, 0x31));
+    }
+}
 #else
 constexpr bool cpuHasWideVectors = false;
+std::atomic<bool> wideVectorsOn{false};
 
 void weightedSumsWide(const double*, const float*, const float*, int, double& sumLeft,
                       double& sumRight) noexcept
 {
     sumLeft = sumRight = 0.0;
+}
+
+double weightTotalWide(const double*, int) noexcept
+{
+    return 0.0;
+}
+
+void fillWeightsWide(const double*, double, int, const double*, double, double*) noexcept
+{
 }
 #endif
 
@@ -204,6 +277,16 @@ inline Double2 atLeast(Double2 v, double floor) noexcept
 }
 } // namespace
 
+bool SincReadKernel::hasWideVectors() noexcept
+{
+    return cpuHasWideVectors;
+}
+
+void SincReadKernel::setWideVectorsEnabled(bool enabled) noexcept
+{
+    wideVectorsOn.store(enabled && cpuHasWideVectors, std::memory_order_relaxed);
+}
+
 SincReadKernel::SincReadKernel() noexcept
 {
     for (int k = 0; k < paddedTaps; ++k)
@@ -240,12 +323,23 @@ void SincReadKernel::rebuildTables() noexcept
     const double cd1 = std::cos(step1), sd1 = std::sin(step1);
     const double cd3 = std::cos(step3), sd3 = std::sin(step3);
     double c1 = 1.0, s1 = 0.0, c3 = 1.0, s3 = 0.0;
-    for (int k = 0; k < paddedTaps; ++k)
+    for (int k = 0; k < wideTaps; ++k)
     {
-        mCos1[k] = c1;
-        mSin1[k] = s1;
-        mCos3[k] = c3;
-        mSin3[k] = s3;
+        if (k < paddedTaps)
+        {
+            mCos1[k] = c1;
+            mSin1[k] = s1;
+            mCos3[k] = c3;
+            mSin3[k] = s3;
+        }
+        // Within eight taps, 2 and 3 trade places with 4 and 5.
+        constexpr int place[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+        const int at = (k & ~7) + place[k & 7];
+        mWideTables[0][at] = static_cast<double>(k);
+        mWideTables[1][at] = c1;
+        mWideTables[2][at] = s1;
+        mWideTables[3][at] = c3;
+        mWideTables[4][at] = s3;
         const double n1 = c1 * cd1 - s1 * sd1;
         s1 = s1 * cd1 + c1 * sd1;
         c1 = n1;
@@ -292,7 +386,20 @@ int SincReadKernel::computeWeights(double position, double* weights, int& firstT
 
 void SincReadKernel::fillWeights(double d0, int count, const double* sines, double* weights) const noexcept
 {
-    const double x0 = d0 * mScale;
+    if (wideVectorsOn.load(std::memory_order_relaxed))
+    {
+        // The wide fill writes whole eight-tap steps: straight into the kernel's own weights,
+        // through a buffer of that size into anyone else's.
+        alignas(32) double buffer[wideTaps];
+        double* to = weights == mWeights ? weights : buffer;
+        fillWeightsWide(&mWideTables[0][0], d0, count, sines, mScale * mScale * piSquaredOverThree, to);
+        for (int k = count; k < wideTaps; ++k)
+            to[k] = 0.0;
+        finishWeights(d0, count, to);
+        if (to != weights)
+            std::memcpy(weights, to, sizeof(double) * static_cast<size_t>((count + 3) & ~3));
+        return;
+    }
     const double sin1 = sines[0], cos1 = sines[1], sin3 = sines[2], cos3 = sines[3];
     const Double2 sa = splat(sin1);
     const Double2 ca = splat(cos1);
@@ -323,7 +430,12 @@ void SincReadKernel::fillWeights(double d0, int count, const double* sines, doub
     }
     for (int k = count; k < padded; ++k)
         weights[k] = 0.0;
+    finishWeights(d0, count, weights);
+}
 
+void SincReadKernel::finishWeights(double d0, int count, double* weights) const noexcept
+{
+    const double x0 = d0 * mScale;
     // Only the outermost taps can reach |x| = 3, where the kernel stops.
     if (std::abs(x0) >= 3.0)
         weights[0] = 0.0;
@@ -363,14 +475,19 @@ void SincReadKernel::takeWeights(const TapSpan& span, const double* sines) noexc
 {
     fillWeights(span.firstDistance, span.count, sines, mWeights);
     const int padded = (span.count + 3) & ~3;
-    Double2 sumA = splat(0.0), sumB = splat(0.0);
-    for (int k = 0; k < padded; k += 4)
+    if (wideVectorsOn.load(std::memory_order_relaxed))
+        mWeightTotal = weightTotalWide(mWeights, padded);
+    else
     {
-        sumA += load2(mWeights + k);
-        sumB += load2(mWeights + k + 2);
+        Double2 sumA = splat(0.0), sumB = splat(0.0);
+        for (int k = 0; k < padded; k += 4)
+        {
+            sumA += load2(mWeights + k);
+            sumB += load2(mWeights + k + 2);
+        }
+        const Double2 sum = sumA + sumB;
+        mWeightTotal = sum[0] + sum[1];
     }
-    const Double2 sum = sumA + sumB;
-    mWeightTotal = sum[0] + sum[1];
     mWeightInverse = mWeightTotal != 0.0 ? 1.0 / mWeightTotal : 0.0;
     mWeightDistance = span.firstDistance;
     mWeightScale = mScale;
@@ -462,7 +579,7 @@ void SincReadKernel::accumulate(const float* left, const float* right, int lo, i
     }
 
     const double* w = mWeights;
-    if (cpuHasWideVectors)
+    if (wideVectorsOn.load(std::memory_order_relaxed))
     {
         double sumLeft = 0.0;
         double sumRight = 0.0;

@@ -20,6 +20,7 @@ public:
     static constexpr int maxTaps = 49;
     static constexpr int paddedTaps = 52; // maxTaps rounded up to whole vector steps
     static constexpr int maxBatch = 64;   // reads per readMany call
+    static constexpr int wideTaps = 56;   // paddedTaps rounded up to whole eight-tap steps
 
     SincReadKernel() noexcept;
 
@@ -53,6 +54,13 @@ public:
     // evaluation is held against. x = 0 gives 1, |x| >= 3 gives 0.
     static double exactWeight(double x) noexcept;
 
+    // Processors with four-lane double vectors (AVX2, without fused multiply-add) take a
+    // wider path through the weights and sums that gives the same bits as the two-lane path.
+    // Whether the processor has them, and (for comparing the two) whether reads use them:
+    // on by default where available; switching it on elsewhere has no effect.
+    static bool hasWideVectors() noexcept;
+    static void setWideVectorsEnabled(bool enabled) noexcept;
+
 private:
     struct TapSpan
     {
@@ -68,6 +76,8 @@ private:
     // The weights for count taps from the first tap's distance d0 and its sines; zero up to
     // the next multiple of four.
     void fillWeights(double d0, int count, const double* sines, double* weights) const noexcept;
+    // The outermost taps at the kernel's edge and the taps next to the position itself.
+    void finishWeights(double d0, int count, double* weights) const noexcept;
     bool needsWeights(const TapSpan& span) const noexcept;
     void takeWeights(const TapSpan& span, const double* sines) noexcept;
     void accumulate(const float* left, const float* right, int lo, int hi, const TapSpan& span,
@@ -82,9 +92,12 @@ private:
     alignas(16) double mSin1[paddedTaps];
     alignas(16) double mCos3[paddedTaps];
     alignas(16) double mSin3[paddedTaps];
+    // The same five tables over wideTaps taps for the wide path, each eight taps in the order
+    // 0, 1, 4, 5, 2, 3, 6, 7.
+    alignas(32) double mWideTables[5][wideTaps];
 
     // The last read's weights (zero past the count), their sum, and what they were made for.
-    alignas(16) double mWeights[paddedTaps] = {};
+    alignas(16) double mWeights[wideTaps] = {};
     int mWeightCount = 0;
     double mWeightTotal = 0.0;
     double mWeightInverse = 0.0; // 1 / total: the value is the weighted sum times this

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovra
 {
 namespace
@@ -160,7 +164,56 @@ void VoiceMultiFilter::processBlock(float* left, float* right, int numSamples) n
             break;
         process(left[i], right[i]);
     }
-    for (; i < numSamples; ++i)
+    if (i < numSamples)
+        filterSettled(left + i, right + i, numSamples - i);
+}
+
+void VoiceMultiFilter::filterSettled(float* left, float* right, int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    // The two channels side by side, lane 0 left and lane 1 right: each lane does exactly
+    // what filterPair does for its channel, in the same order.
+    const __m128 a1 = _mm_set1_ps(mA1);
+    const __m128 a2 = _mm_set1_ps(mA2);
+    const __m128 a3 = _mm_set1_ps(mA3);
+    const __m128 k = _mm_set1_ps(mK);
+    const __m128 w0 = _mm_set1_ps(mWeights[0]);
+    const __m128 w1 = _mm_set1_ps(mWeights[1]);
+    const __m128 w2 = _mm_set1_ps(mWeights[2]);
+    const __m128 wet = _mm_set1_ps(mWet);
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 tiny = _mm_set1_ps(1.0e-20f);
+    const __m128 noSign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    // flushTiny per lane: |v| < 1e-20 gives +0, anything else (NaN too) stays.
+    const auto flush = [&](__m128 v) { return _mm_andnot_ps(_mm_cmplt_ps(_mm_and_ps(v, noSign), tiny), v); };
+    __m128 s1 = _mm_setr_ps(mState[0][0], mState[1][0], 0.0f, 0.0f);
+    __m128 s2 = _mm_setr_ps(mState[0][1], mState[1][1], 0.0f, 0.0f);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i));
+        const __m128 d = _mm_sub_ps(x, s2);
+        const __m128 b = _mm_add_ps(_mm_mul_ps(a1, s1), _mm_mul_ps(a2, d));
+        const __m128 l = _mm_add_ps(_mm_add_ps(s2, _mm_mul_ps(a2, s1)), _mm_mul_ps(a3, d));
+        s1 = flush(_mm_sub_ps(_mm_mul_ps(two, b), s1));
+        s2 = flush(_mm_sub_ps(_mm_mul_ps(two, l), s2));
+        const __m128 highPass = _mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(k, b)), l);
+        const __m128 bandReject = _mm_add_ps(l, highPass);
+        const __m128 mix = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, l), _mm_mul_ps(w1, highPass)),
+                                      _mm_mul_ps(w2, bandReject));
+        const __m128 out = _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(mix, x), wet));
+        _mm_store_ss(left + i, out);
+        _mm_store_ss(right + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    alignas(16) float v[2][4];
+    _mm_store_ps(v[0], s1);
+    _mm_store_ps(v[1], s2);
+    mState[0][0] = v[0][0];
+    mState[1][0] = v[0][1];
+    mState[0][1] = v[1][0];
+    mState[1][1] = v[1][1];
+#else
+    for (int i = 0; i < numSamples; ++i)
         filterPair(left[i], right[i]);
+#endif
 }
 } // namespace ovra

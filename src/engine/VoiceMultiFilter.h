@@ -37,6 +37,8 @@ private:
     void design() noexcept;
     // The filter on one pair with the current coefficients, weights and wet amount.
     void filterPair(float& left, float& right) noexcept;
+    // filterPair on each pair of the two channels in turn, with nothing gliding.
+    void filterSettled(float* left, float* right, int numSamples) noexcept;
 
     double mRate = 44100.0;
     bool mEnabled = false;

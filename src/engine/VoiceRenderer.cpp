@@ -885,6 +885,32 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             }
 
         int pending = 0;
+        // A clean voice with its gate open, its envelope holding and no loop fade to come
+        // has the same gain for every sample until the region's end: its positions are
+        // queued without the per-sample control steps (each of which would change nothing).
+        if (readTogether && mGateState == gateOpen && !mEnvelopeBypass &&
+            (!mRegion.loopOn || mLoopsDone + 1 <= mLoopFadeStart) && mReadPosition < endLimit &&
+            mEnvelope.isSettled())
+        {
+            const float gate = 1.0f;
+            const float loopFade = 1.0f;
+            const float a = gate * mEnvelope.value() * mVelocity * loopFade;
+            const bool loud = static_cast<double>(a) >= 0.0001;
+            const float g = a * volume * static_cast<float>(mJumpGain);
+            const int first = i;
+            for (; i < endSample && pending < chunkLength && mReadPosition < endLimit; ++i)
+            {
+                if (loud)
+                {
+                    readPosition[pending] = mReadPosition;
+                    readGain[pending] = g;
+                    readOffset[pending] = i;
+                    ++pending;
+                }
+                mReadPosition += increment;
+            }
+            mEnvelope.skipSettled(i - first);
+        }
         for (; i < endSample && pending < chunkLength; ++i)
         {
             // End of the voice: the gate has closed, or the envelope ended without a gate.
@@ -1005,13 +1031,7 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
         // in order), then each channel's resonant low-pass, the multi-mode filter and the
         // output.
         mFilter.ssm2044().processBlock(readLeft, readRight, pending);
-        auto& lowPassLeft = mFilter.chebyshev(0);
-        auto& lowPassRight = mFilter.chebyshev(1);
-        for (int k = 0; k < pending; ++k)
-        {
-            readLeft[k] = lowPassLeft.processSample(readLeft[k]);
-            readRight[k] = lowPassRight.processSample(readRight[k]);
-        }
+        ChebyshevStage::processPair(mFilter.chebyshev(0), mFilter.chebyshev(1), readLeft, readRight, pending);
         mMultiFilter.processBlock(readLeft, readRight, pending);
         for (int k = 0; k < pending; ++k)
         {

@@ -2,8 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <vector>
+
+namespace
+{
+// Input the sections must survive: infinities, NaN, huge and tiny values and signed zeros on
+// either channel, each at its own moments, between ordinary samples.
+std::vector<float> hostileSignal(size_t length, size_t seed)
+{
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), 3.0e38f, -3.0e38f, 1.0e-40f, -0.0f,
+                              1.0e-25f, -1.0e-21f};
+    std::vector<float> signal(length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        signal[i] = 0.8f * std::sin(0.03f * static_cast<float>(i + seed)) - 0.1f;
+        if ((i * 7 + seed * 13) % 97 == 0)
+            signal[i] = specials[(i / 97 + seed) % std::size(specials)];
+    }
+    return signal;
+}
+} // namespace
 
 // A block through processBlock gives the same bits as the same samples one by one through
 // process, also while the filter envelope sweeps the cutoff and across parameter changes.
@@ -53,4 +77,30 @@ TEST(Ssm2044FilterBlock, BypassLeavesTheBlockAlone)
     filter.processBlock(left.data(), right.data(), 3);
     EXPECT_EQ(left, (std::vector<float>{0.5f, -0.25f, 1.0f}));
     EXPECT_EQ(right, (std::vector<float>{0.1f, 0.2f, 0.3f}));
+}
+
+// The two channels' sections run side by side in processBlock; with non-finite, huge and tiny
+// input each channel still gives exactly the bits of process, sample by sample.
+TEST(Ssm2044FilterBlock, MatchesSampleBySampleBitForBitOnHostileInput)
+{
+    for (const float envAmount : {0.0f, 100.0f})
+    {
+        ovra::Ssm2044Filter single, block;
+        for (auto* f : {&single, &block})
+        {
+            f->prepare(44100.0f);
+            f->startNote(false, 1200.0f, 15.0f, envAmount);
+        }
+        std::vector<float> left = hostileSignal(3000, 1), right = hostileSignal(3000, 4);
+        std::vector<float> expectedLeft(left.size()), expectedRight(right.size());
+        for (size_t i = 0; i < left.size(); ++i)
+            single.process(left[i], right[i], expectedLeft[i], expectedRight[i]);
+        for (size_t at = 0; at < left.size(); at += 100)
+            block.processBlock(left.data() + at, right.data() + at, 100);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ(std::bit_cast<uint32_t>(left[i]), std::bit_cast<uint32_t>(expectedLeft[i])) << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(right[i]), std::bit_cast<uint32_t>(expectedRight[i])) << i;
+        }
+    }
 }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace ovra
 {
@@ -155,4 +158,52 @@ TEST(VoiceFilterTest, RunsTheSsm2044FilterThenEachOutputStage)
 }
 
 } // namespace
+// processPair runs two enabled stages side by side: each channel gives exactly the bits of
+// its own stage sample by sample, also with non-finite, huge and tiny input, for every
+// preset, different brightness per side, and with one side switched off.
+TEST(ChebyshevStageTest, PairMatchesEachStageBitForBit)
+{
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), 3.0e38f, 1.0e-40f, -0.0f};
+    std::vector<float> leftInput(2000), rightInput(2000);
+    for (size_t i = 0; i < leftInput.size(); ++i)
+    {
+        leftInput[i] = 0.7f * std::sin(0.09f * static_cast<float>(i));
+        rightInput[i] = 0.5f * std::cos(0.4f * static_cast<float>(i));
+        if (i % 131 == 5)
+            leftInput[i] = specials[(i / 131) % std::size(specials)];
+        if (i % 149 == 70)
+            rightInput[i] = specials[(i / 149 + 3) % std::size(specials)];
+    }
+    for (int preset = 1; preset <= ChebyshevStage::numPresets; ++preset)
+        for (const int rightPreset : {preset, 0})
+        {
+            ChebyshevStage singleLeft, singleRight, pairLeft, pairRight;
+            for (auto* stage : {&singleLeft, &singleRight, &pairLeft, &pairRight})
+                stage->prepare(44100.0);
+            for (auto* stage : {&singleLeft, &pairLeft})
+            {
+                stage->setPreset(preset);
+                stage->setBrightness(0.8);
+            }
+            for (auto* stage : {&singleRight, &pairRight})
+            {
+                stage->setPreset(rightPreset);
+                stage->setBrightness(1.3);
+            }
+            std::vector<float> left = leftInput, right = rightInput;
+            for (size_t at = 0; at < left.size(); at += 64)
+                ChebyshevStage::processPair(pairLeft, pairRight, left.data() + at, right.data() + at,
+                                            static_cast<int>(std::min<size_t>(64, left.size() - at)));
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                ASSERT_EQ(std::bit_cast<uint32_t>(left[i]),
+                          std::bit_cast<uint32_t>(singleLeft.processSample(leftInput[i])))
+                    << preset << ", " << i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(right[i]),
+                          std::bit_cast<uint32_t>(singleRight.processSample(rightInput[i])))
+                    << preset << ", " << i;
+            }
+        }
+}
 } // namespace ovra

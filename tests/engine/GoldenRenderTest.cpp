@@ -116,6 +116,14 @@ const VoiceScene voiceScenes[] = {
     {"audioModeSum",             44100.0, 0.0,     2, 0.5f, false, 0.0f,  0.0f, 0.0f, 0,  false, plainEnvelope,  -1,    true,  false, 1, 0.0f, 2, 0xbd0a160c22c811e8ull},
     {"oneOutputChannel",         26040.0, 0.0,     2, 0.5f, false, 0.0f,  0.0f, 0.0f, 0,  false, plainEnvelope,  -1,    true,  false, 0, 0.0f, 1, 0x9a696c28b3a835d9ull},
     {"machineRate48000",         48000.0, 26040.0, 2, 0.5f, false, 0.0f,  0.0f, 0.0f, 0,  false, plainEnvelope,  -1,    true,  false, 0, 0.0f, 2, 0xd5279c440767da89ull},
+    // The clean read at large steps, where the kernel reaches its full 24 taps either side.
+    {"cleanFourOctavesUp",       26040.0, 0.0,     2, 6.0f, false, 48.0f, 0.0f, 0.0f, 1,  true,  plainEnvelope,  -1,    true,  true,  0, 0.0f, 2, 0xc6c225b5f0fc1c13ull},
+    {"cleanFourOctavesUp44100",  26040.0, 44100.0, 2, 6.0f, false, 48.0f, 0.0f, 0.0f, 1,  true,  plainEnvelope,  -1,    true,  true,  0, 0.0f, 2, 0x23a39d307c091e8aull},
+    {"cleanFourOctavesUpFine",   48000.0, 26040.0, 2, 6.0f, false, 48.0f, 37.0f, 0.0f, 1, true,  plainEnvelope,  -1,    true,  false, 0, -0.4f, 1, 0x609ae8bfffc34a4bull},
+    {"cleanThreeOctavesMono",    48000.0, 44100.0, 1, 4.0f, false, 36.0f, 0.0f, 0.0f, 1,  true,  shapedEnvelope, 5000,  true,  true,  1, 0.3f, 2, 0xb0c4891096767861ull},
+    {"cleanTwoOctavesLoopFade",  44100.0, 0.0,     2, 1.0f, false, 24.0f, 0.0f, 0.5f, 1,  true,  plainEnvelope,  -1,    true,  false, 0, 0.0f, 2, 0xbddde6afa4cba2a0ull},
+    {"cleanOctaveDownReleased",  26040.0, 0.0,     2, 0.5f, false, -12.0f, 0.0f, 0.0f, 1, false, shapedEnvelope, 8000,  true,  false, 3, 0.6f, 2, 0xe6e4d894affbe406ull},
+    {"cleanOctaveUpShortDecay",  44100.0, 0.0,     1, 1.0f, true,  12.0f, 0.0f, 0.0f, 1,  true,  shortDecay,     -1,    false, true,  2, -0.2f, 2, 0xf802d48ff5e51e96ull},
 };
 // clang-format on
 

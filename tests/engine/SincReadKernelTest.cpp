@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -220,6 +223,93 @@ TEST(SincReadKernel, RepeatedReadsAreBitIdentical)
             b.read(data.data(), data.data(), 0, 399, position, lb, rb);
             ASSERT_EQ(la, lb);
             ASSERT_EQ(ra, rb);
+        }
+    }
+}
+
+// The four-lane path gives the same bits as the two-lane path, for single reads and batches,
+// whole and fractional positions, stereo and mono, inside the region and at its edges.
+TEST(SincReadKernel, WidePathGivesTheSameBitsAsTheTwoLanePath)
+{
+    if (!ovra::SincReadKernel::hasWideVectors())
+        GTEST_SKIP() << "no four-lane double vectors on this processor";
+    constexpr int length = 4000;
+    std::vector<float> left(length), right(length);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (int i = 0; i < length; ++i)
+    {
+        left[static_cast<size_t>(i)] = 0.5f * std::sin(0.07f * i) + 0.4f * noise(random);
+        right[static_cast<size_t>(i)] = noise(random);
+    }
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    constexpr int batch = ovra::SincReadKernel::maxBatch;
+    for (double increment : increments)
+    {
+        // The weights themselves, bit for bit.
+        ovra::SincReadKernel kernel;
+        kernel.setIncrement(increment);
+        for (int trial = 0; trial < 400; ++trial)
+        {
+            double position = 100.0 + unit(random) * 50.0;
+            if (trial % 7 == 0)
+                position = std::round(position) + (trial % 2 == 0 ? 0.0 : 1.0e-9);
+            double wide[ovra::SincReadKernel::paddedTaps], narrow[ovra::SincReadKernel::paddedTaps];
+            int wideFirst = 0, narrowFirst = 0;
+            ovra::SincReadKernel::setWideVectorsEnabled(true);
+            const int wideCount = kernel.computeWeights(position, wide, wideFirst);
+            ovra::SincReadKernel::setWideVectorsEnabled(false);
+            const int narrowCount = kernel.computeWeights(position, narrow, narrowFirst);
+            ovra::SincReadKernel::setWideVectorsEnabled(true);
+            ASSERT_EQ(wideCount, narrowCount);
+            ASSERT_EQ(wideFirst, narrowFirst);
+            for (int k = 0; k < ((wideCount + 3) & ~3); ++k)
+                ASSERT_EQ(std::bit_cast<uint64_t>(wide[k]), std::bit_cast<uint64_t>(narrow[k]))
+                    << increment << " at " << position << ", tap " << k;
+        }
+
+        for (const auto& region : {std::pair{0, length - 1}, std::pair{1500, 1530}})
+        {
+            std::vector<double> positions(batch);
+            double position = region.first - 20.0 + unit(random) * 10.0;
+            for (auto& p : positions)
+            {
+                p = std::clamp(position, 30.0, length - 31.0);
+                // Now and then a whole position or one right next to a tap.
+                const double roll = unit(random);
+                if (roll < 0.1)
+                    p = std::round(p);
+                else if (roll < 0.2)
+                    p = std::round(p) + 1.0e-7;
+                position += std::abs(increment) > 0.0 ? std::abs(increment) : 0.37;
+            }
+            const float* rightChannels[] = {right.data(), nullptr};
+            for (const float* r : rightChannels)
+            {
+                float wide[2][batch], narrow[2][batch], single[2][batch];
+                ovra::SincReadKernel a, b, c;
+                a.setIncrement(increment);
+                b.setIncrement(increment);
+                c.setIncrement(increment);
+                ovra::SincReadKernel::setWideVectorsEnabled(true);
+                a.readMany(left.data(), r, region.first, region.second, positions.data(), batch, wide[0], wide[1]);
+                for (int j = 0; j < batch; ++j)
+                    c.read(left.data(), r, region.first, region.second, positions[static_cast<size_t>(j)],
+                           single[0][j], single[1][j]);
+                ovra::SincReadKernel::setWideVectorsEnabled(false);
+                b.readMany(left.data(), r, region.first, region.second, positions.data(), batch, narrow[0],
+                           narrow[1]);
+                ovra::SincReadKernel::setWideVectorsEnabled(true);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int j = 0; j < batch; ++j)
+                    {
+                        ASSERT_EQ(bits(wide[ch][j]), bits(narrow[ch][j]))
+                            << increment << " at " << positions[static_cast<size_t>(j)];
+                        ASSERT_EQ(bits(single[ch][j]), bits(narrow[ch][j]))
+                            << increment << " at " << positions[static_cast<size_t>(j)];
+                    }
+            }
         }
     }
 }

@@ -2,12 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace
 {
 constexpr double rate = 26040.0;
+
+// Input the sections must survive: infinities, NaN, huge and tiny values and signed zeros on
+// either channel, each at its own moments, between ordinary samples.
+std::vector<float> hostileSignal(size_t length, size_t seed)
+{
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), 3.0e38f, -3.0e38f, 1.0e-40f, -0.0f,
+                              1.0e-25f, -1.0e-21f};
+    std::vector<float> signal(length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        signal[i] = 0.8f * std::sin(0.03f * static_cast<float>(i + seed)) - 0.1f;
+        if ((i * 7 + seed * 13) % 97 == 0)
+            signal[i] = specials[(i / 97 + seed) % std::size(specials)];
+    }
+    return signal;
+}
 
 float settleOnDc(ovra::VoiceMultiFilter& filter, int samples)
 {
@@ -196,4 +217,42 @@ TEST(VoiceMultiFilter, BlockMatchesPairByPair)
         ASSERT_EQ(right[i], expectedRight[i]) << i;
     }
     EXPECT_EQ(block.getWet(), 0.0f);
+}
+
+// Once the glides have arrived the two channels run side by side in processBlock: with tiny,
+// huge and signed-zero input each channel gives exactly the bits of process; with infinite
+// and NaN input it gives NaN where process does (a NaN stays in this filter's state, and
+// which of two NaN operands an instruction passes on is the compiler's choice).
+TEST(VoiceMultiFilter, BlockMatchesPairByPairBitForBitOnHostileInput)
+{
+    for (const bool nonFinite : {false, true})
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            ovra::VoiceMultiFilter single, block;
+            for (auto* f : {&single, &block})
+            {
+                f->prepare(44100.0);
+                f->start(true, mode, 2500.0f, 4.0f);
+            }
+            std::vector<float> left = hostileSignal(3000, 2), right = hostileSignal(3000, 9);
+            if (!nonFinite)
+                for (auto* channel : {&left, &right})
+                    for (float& v : *channel)
+                        if (!std::isfinite(v) || std::abs(v) > 1.0e20f)
+                            v = std::signbit(v) ? -1.0e-30f : 1.0e-19f;
+            std::vector<float> expectedLeft = left, expectedRight = right;
+            for (size_t i = 0; i < left.size(); ++i)
+                single.process(expectedLeft[i], expectedRight[i]);
+            for (size_t at = 0; at < left.size(); at += 100)
+                block.processBlock(left.data() + at, right.data() + at, 100);
+            const auto same = [&](float a, float b) {
+                return (nonFinite && std::isnan(a) && std::isnan(b)) ||
+                       std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+            };
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                ASSERT_TRUE(same(left[i], expectedLeft[i])) << mode << ", " << i;
+                ASSERT_TRUE(same(right[i], expectedRight[i])) << mode << ", " << i;
+            }
+        }
 }
