@@ -83,6 +83,7 @@ struct ConditioningCase
     int samples;
     Change change;
     uint64_t expected;
+    float sourceGain = 1.0f; // above 1 drives the input stage into saturation and its rails
 };
 
 void keep(ConditioningSettings&) {}
@@ -142,6 +143,13 @@ const ConditioningCase cases[] = {
     {"target8000From96000",  2, 96000.0, 57603, [](ConditioningSettings& s) { s.targetRate = 8000.0; }, 0xf367a9590eadc89eull},
     {"target44100Same",      2, 44100.0, 26471, [](ConditioningSettings& s) { s.targetRate = 44100.0; }, 0x2f2599818430bb1dull},
     {"target22050From48000", 1, 48000.0, 28802, [](ConditioningSettings& s) { s.targetRate = 22050.0; }, 0xbbc0a616d47ea6f0ull},
+    // Sources far beyond full scale: saturation, the rails and the inversion latch at work.
+    {"overload",                 2, 44100.0, 26471, keep, 0x56794cfc22aa72e4ull, 14.0f},
+    {"overloadNoSaturation",     2, 44100.0, 26471, [](ConditioningSettings& s) { s.saturation = false; }, 0xd5b2b2003596c68dull, 14.0f},
+    {"overloadPhaseInversion",   2, 44100.0, 26471, [](ConditioningSettings& s) { s.phaseInversion = true; }, 0x228c0ca8aba8db9full, 14.0f},
+    {"overloadInversionMono",    1, 48000.0, 28802, [](ConditioningSettings& s) { s.phaseInversion = true; }, 0x25374c142596f7efull, 14.0f},
+    {"overloadNoSlewNoDroop",    2, 96000.0, 57603, [](ConditioningSettings& s) { s.slew = false; s.hfDroop = false; }, 0xf71f28317e09b5f0ull, 14.0f},
+    {"overloadThreeChannels",    3, 44100.0, 26471, [](ConditioningSettings& s) { s.phaseInversion = true; }, 0x7c1cbc288dacd208ull, 14.0f},
 };
 // clang-format on
 
@@ -158,6 +166,7 @@ TEST_P(GoldenConditioningTest, OutputMatchesTheRecordedHash)
     ImportConditioner conditioner;
     conditioner.setSettings(settings);
     auto source = makeSource(c.channels, c.samples);
+    source.applyGain(c.sourceGain);
 
     std::ostringstream discardedLog;
     auto* oldLog = std::cerr.rdbuf(discardedLog.rdbuf());
