@@ -3,10 +3,15 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace ovra
 {
@@ -99,13 +104,201 @@ void regularWeights(const float* table, float offset, float* weights)
         weights[numCrossings + t] = table[index] + (rightFrac * (table[index + 1] - table[index]));
     }
 }
+
+// The interpolator's walk for any offset as one weight per remembered sample: 0 for a tap it
+// leaves out, and 1 for a tap that lands exactly on the kernel centre, which it adds unweighted
+// (x times 1 is x unless subnormal products are flushed while subnormal inputs are not).
+// False when the 201st tap, which wraps around to the oldest sample, is used. Sums of these
+// weights equal the walk only where the input is finite: a left-out tap adds x times 0.
+bool walkWeights(const float* table, float offset, float* weights, bool& centreTap)
+{
+    const float floatCrossings = static_cast<float>(numCrossings);
+    float firstFrac = 0.0f;
+    float lastSincPosition = -1.0f;
+    int index = 0;
+    int sign = -1;
+    centreTap = false;
+
+    for (int i = -numCrossings; i <= numCrossings; ++i)
+    {
+        const float sincPosition = (1.0f - offset) + static_cast<float>(i);
+        if (i == -numCrossings || (sincPosition >= 0 && lastSincPosition < 0))
+        {
+            const float indexFloat = (sincPosition >= 0.f ? sincPosition : -sincPosition) * 100.0f;
+            const float indexFloored = std::floor(indexFloat);
+            index = static_cast<int>(indexFloored);
+            firstFrac = indexFloat - indexFloored;
+            sign = sincPosition < 0 ? -1 : 1;
+        }
+
+        float weight = 0.0f;
+        bool used = false;
+        if (sincPosition == 0.0f)
+        {
+            weight = 1.0f;
+            used = true;
+            centreTap = true;
+        }
+        else if (sincPosition < floatCrossings && sincPosition > -floatCrossings)
+        {
+            weight = table[index] + (firstFrac * (table[index + 1] - table[index]));
+            used = true;
+        }
+
+        if (i + numCrossings == memorySize)
+        {
+            if (used)
+                return false;
+        }
+        else
+        {
+            weights[i + numCrossings] = weight;
+        }
+
+        lastSincPosition = sincPosition;
+        index += 100 * sign;
+    }
+    return true;
+}
+
+// Whether x times 1 gives x for every x here: not when subnormal results are flushed to zero
+// while subnormal inputs are still read as they are.
+bool multiplyingByOneIsExact()
+{
+#if defined(__SSE__)
+    const unsigned csr = _mm_getcsr();
+    const bool flushResults = (csr & 0x8000u) != 0;
+    const bool zeroInputs = (csr & 0x0040u) != 0;
+    return !flushResults || zeroInputs;
+#else
+    return false;
+#endif
+}
+
+// One output by the four-lane layout's arithmetic on its own: the regular weights summed in
+// the interpolator's order, or the interpolator's walk itself.
+float singleValue(const float* table, const float* kernels, const float* history, float offset, int32_t kernel)
+{
+    if (!hasRegularWeights(offset))
+        return referenceValue(table, history, offset);
+    alignas(32) float own[memorySize];
+    const float* w = own;
+    if (kernel >= 0)
+        w = kernels + static_cast<size_t>(kernel) * memorySize;
+    else
+        regularWeights(table, offset, own);
+    float r = 0.0f;
+    for (int t = 0; t < memorySize; ++t)
+        r += history[t] * w[t];
+    return r;
+}
+
+constexpr int groupSize = WindowedSincResampler::groupSize;
+using Float8 = float __attribute__((vector_size(32)));
+
+// The eight sums of one weight block for one or two channels: lane l of a sum takes, input
+// sample after input sample, the product with its weight, exactly as a scalar sum would.
+template <bool TwoChannels>
+inline __attribute__((always_inline)) void blockSums(const float* weights, int rows, const float* first,
+                                                     const float* second, float* firstOut, float* secondOut)
+{
+    (void)second;
+    (void)secondOut;
+    Float8 a{};
+    Float8 b{};
+    for (int j = 0; j < rows; ++j)
+    {
+        Float8 w;
+        std::memcpy(&w, weights + static_cast<size_t>(j) * groupSize, sizeof w);
+        a = a + first[j] * w;
+        if constexpr (TwoChannels)
+            b = b + second[j] * w;
+    }
+    std::memcpy(firstOut, &a, sizeof a);
+    if constexpr (TwoChannels)
+        std::memcpy(secondOut, &b, sizeof b);
+}
+
+void blockSumsGeneric(const float* weights, int rows, const float* first, const float* second, float* firstOut,
+                      float* secondOut)
+{
+    if (second != nullptr)
+        blockSums<true>(weights, rows, first, second, firstOut, secondOut);
+    else
+        blockSums<false>(weights, rows, first, second, firstOut, secondOut);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Processors with eight-lane float vectors take each step of the eight sums in one
+// instruction: the same multiplications and additions per lane, so the same bits.
+const bool cpuHasWideVectors = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+__attribute__((target("avx2"))) void blockSumsWide(const float* weights, int rows, const float* first,
+                                                   const float* second, float* firstOut, float* secondOut)
+{
+    if (second != nullptr)
+        blockSums<true>(weights, rows, first, second, firstOut, secondOut);
+    else
+        blockSums<false>(weights, rows, first, second, firstOut, secondOut);
+}
+#else
+constexpr bool cpuHasWideVectors = false;
+
+void blockSumsWide(const float* weights, int rows, const float* first, const float* second, float* firstOut,
+                   float* secondOut)
+{
+    blockSumsGeneric(weights, rows, first, second, firstOut, secondOut);
+}
+#endif
+
+// True when every sample is a finite number (NaN and infinity have every exponent bit set).
+bool allFinite(const float* samples, size_t count)
+{
+    using Bits4 = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t exponent = 0x7f800000u;
+    Bits4 bad{};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Bits4 v;
+        std::memcpy(&v, samples + i, sizeof v);
+        bad |= (v & exponent) == exponent;
+    }
+    bool ok = (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+    for (; i < count; ++i)
+        ok = ok && std::isfinite(samples[i]);
+    return ok;
+}
+
+// Hash of a block's layout (its kernels and the read offsets of its outputs).
+struct LayoutHash
+{
+    size_t operator()(const std::array<int32_t, 2 * groupSize - 1>& key) const noexcept
+    {
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (int32_t v : key)
+            h = (h ^ static_cast<uint32_t>(v)) * 0xff51afd7ed558ccdull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
 } // namespace
 
-WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, int skipOutputs, int numOutputs)
+bool WindowedSincResampler::wideVectorsAvailable()
+{
+    return cpuHasWideVectors;
+}
+
+WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, int skipOutputs, int numOutputs,
+                                             int numChannels)
 {
     numInput = std::max(numInput, 0);
     numOutputs = std::max(numOutputs, 0);
     skipOutputs = std::max(skipOutputs, 0);
+    mNumChannels = std::max(numChannels, 1);
 
     // Walk the interpolator's read position exactly as it does: whole input samples are pushed
     // while the position is at least 1, and the fraction left is the output's offset.
@@ -129,13 +322,17 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
     // A rational rate ratio visits only a few hundred distinct offsets: their kernels are laid
     // out once and shared by every output (and every channel) that uses them.
     const float* table = frameworkSincTable();
+    // Offsets the interpolator walks irregularly (on or next to a kernel centre) get the
+    // weights of their walk, for the block sums only.
     std::unordered_map<uint32_t, int32_t> kernelOfOffset;
+    alignas(32) float walked[memorySize];
     for (auto& p : mPositions)
     {
-        if (!hasRegularWeights(p.offset))
-            continue;
+        // The weights depend on the offset only through 1 - offset: offsets that differ by
+        // less than that float's rounding share one kernel.
+        const float base = 1.0f - p.offset;
         uint32_t bits = 0;
-        std::memcpy(&bits, &p.offset, sizeof(bits));
+        std::memcpy(&bits, &base, sizeof(bits));
         const auto found = kernelOfOffset.find(bits);
         if (found != kernelOfOffset.end())
         {
@@ -144,27 +341,94 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
         }
         if (static_cast<int>(kernelOfOffset.size()) >= maxSharedKernels)
             continue;
+
+        bool centreTap = false;
+        const bool regular = hasRegularWeights(p.offset);
+        if (!regular && !walkWeights(table, p.offset, walked, centreTap))
+            continue;
         const auto row = static_cast<int32_t>(kernelOfOffset.size());
         kernelOfOffset.emplace(bits, row);
         mKernels.resize(static_cast<size_t>(row + 1) * memorySize);
-        regularWeights(table, p.offset, mKernels.data() + static_cast<size_t>(row) * memorySize);
+        mKernelHasCentreTap.push_back(centreTap);
+        float* weights = mKernels.data() + static_cast<size_t>(row) * memorySize;
+        if (regular)
+            regularWeights(table, p.offset, weights);
+        else
+            std::copy_n(walked, memorySize, weights);
         p.kernel = row;
     }
 
     // The stream the interpolator sees: silence in its memory, the input, then silence. With
     // that prefix, the oldest remembered sample after k pushes is element k of the stream.
-    mStream.assign(static_cast<size_t>(std::max(pushed, numInput)) + memorySize + 1, 0.0f);
+    mStreamLength = static_cast<size_t>(std::max(pushed, numInput)) + memorySize + 1;
+    mStream.assign(mStreamLength * static_cast<size_t>(mNumChannels), 0.0f);
+
+    layOutWeightBlocks();
 }
 
-void WindowedSincResampler::render(float* output) const
+void WindowedSincResampler::layOutWeightBlocks()
+{
+    const int numGroups = static_cast<int>(mPositions.size()) / groupSize;
+    mGroupBlock.assign(static_cast<size_t>(numGroups), noBlock);
+
+    // Blocks of equal layout (the same kernels at the same relative read positions) repeat
+    // with the rate ratio's period and are laid out once.
+    using Layout = std::array<int32_t, 2 * groupSize - 1>;
+    std::unordered_map<Layout, int32_t, LayoutHash> blockOfLayout;
+    for (int g = 0; g < numGroups; ++g)
+    {
+        const OutputPosition* p = mPositions.data() + static_cast<size_t>(g) * groupSize;
+        const int span = p[groupSize - 1].oldest - p[0].oldest;
+        if (span < 0 || span > maxGroupSpan)
+            continue;
+        Layout layout{};
+        bool shared = true;
+        bool centreTap = false;
+        for (int l = 0; l < groupSize; ++l)
+        {
+            shared = shared && p[l].kernel != ownKernel;
+            centreTap = centreTap || (p[l].kernel != ownKernel && mKernelHasCentreTap[static_cast<size_t>(p[l].kernel)]);
+            layout[static_cast<size_t>(l)] = p[l].kernel;
+            if (l > 0)
+                layout[static_cast<size_t>(groupSize + l - 1)] = p[l].oldest - p[0].oldest;
+        }
+        if (!shared)
+            continue;
+
+        const auto found = blockOfLayout.find(layout);
+        if (found != blockOfLayout.end())
+        {
+            mGroupBlock[static_cast<size_t>(g)] = found->second;
+            continue;
+        }
+
+        const int rows = memorySize + span;
+        const size_t start = mBlockWeights.size();
+        if (start + static_cast<size_t>(rows) * groupSize > maxBlockWeights)
+            continue;
+        mBlockWeights.resize(start + static_cast<size_t>(rows) * groupSize, 0.0f);
+        float* w = mBlockWeights.data() + start;
+        for (int l = 0; l < groupSize; ++l)
+        {
+            const float* kernel = mKernels.data() + static_cast<size_t>(p[l].kernel) * memorySize;
+            const int shift = p[l].oldest - p[0].oldest;
+            for (int t = 0; t < memorySize; ++t)
+                w[static_cast<size_t>(shift + t) * groupSize + static_cast<size_t>(l)] = kernel[t];
+        }
+        const auto id = static_cast<int32_t>(mBlocks.size());
+        mBlocks.push_back({start, rows, centreTap});
+        blockOfLayout.emplace(layout, id);
+        mGroupBlock[static_cast<size_t>(g)] = id;
+    }
+}
+
+void WindowedSincResampler::renderGeneral(const float* stream, float* output, int first, int last) const
 {
     const float* table = frameworkSincTable();
-    const float* stream = mStream.data();
-    const int numOutputs = static_cast<int>(mPositions.size());
     alignas(32) float weights[lanes][memorySize];
 
-    int o = 0;
-    for (; o + lanes <= numOutputs; o += lanes)
+    int o = first;
+    for (; o + lanes <= last; o += lanes)
     {
         bool regular = true;
         for (int l = 0; l < lanes; ++l)
@@ -175,7 +439,7 @@ void WindowedSincResampler::render(float* output) const
             for (int l = 0; l < lanes; ++l)
             {
                 const auto& p = mPositions[static_cast<size_t>(o + l)];
-                output[o + l] = referenceValue(table, stream + p.oldest, p.offset);
+                output[o + l] = singleValue(table, mKernels.data(), stream + p.oldest, p.offset, p.kernel);
             }
             continue;
         }
@@ -212,10 +476,69 @@ void WindowedSincResampler::render(float* output) const
         output[o + 3] = r3;
     }
 
-    for (; o < numOutputs; ++o)
+    for (; o < last; ++o)
     {
         const auto& p = mPositions[static_cast<size_t>(o)];
-        output[o] = referenceValue(table, stream + p.oldest, p.offset);
+        output[o] = singleValue(table, mKernels.data(), stream + p.oldest, p.offset, p.kernel);
+    }
+}
+
+void WindowedSincResampler::renderChannels(const float* const* streams, float* const* outputs, int count,
+                                           bool blocksUsable) const
+{
+    const int numOutputs = static_cast<int>(mPositions.size());
+    const int numGroups = static_cast<int>(mGroupBlock.size());
+    const bool wide = mAllowWide && cpuHasWideVectors;
+    const float* second = count > 1 ? streams[1] : nullptr;
+    const bool centreTapsExact = multiplyingByOneIsExact();
+
+    for (int g = 0; g < numGroups; ++g)
+    {
+        const int first = g * groupSize;
+        const int32_t block = mGroupBlock[static_cast<size_t>(g)];
+        if (!blocksUsable || block == noBlock ||
+            (mBlocks[static_cast<size_t>(block)].centreTap && !centreTapsExact))
+        {
+            for (int c = 0; c < count; ++c)
+                renderGeneral(streams[c], outputs[c], first, first + groupSize);
+            continue;
+        }
+
+        const auto& b = mBlocks[static_cast<size_t>(block)];
+        const int base = mPositions[static_cast<size_t>(first)].oldest;
+        const float* w = mBlockWeights.data() + b.start;
+        float* secondOut = count > 1 ? outputs[1] + first : nullptr;
+        if (wide)
+            blockSumsWide(w, b.rows, streams[0] + base, second != nullptr ? second + base : nullptr,
+                          outputs[0] + first, secondOut);
+        else
+            blockSumsGeneric(w, b.rows, streams[0] + base, second != nullptr ? second + base : nullptr,
+                             outputs[0] + first, secondOut);
+    }
+
+    for (int c = 0; c < count; ++c)
+        renderGeneral(streams[c], outputs[c], numGroups * groupSize, numOutputs);
+}
+
+void WindowedSincResampler::render(float* output) const
+{
+    const float* streams[1] = {streamOf(0)};
+    float* outputs[1] = {output};
+    renderChannels(streams, outputs, 1, allFinite(streams[0], mStreamLength));
+}
+
+void WindowedSincResampler::render(float* const* outputs) const
+{
+    // Channels two at a time; a pair with a NaN or an infinity takes the general path, as the
+    // block sums would carry it into neighbouring outputs that never read it.
+    for (int c = 0; c < mNumChannels; c += 2)
+    {
+        const int count = std::min(2, mNumChannels - c);
+        const float* streams[2] = {streamOf(c), count > 1 ? streamOf(c + 1) : nullptr};
+        bool finite = true;
+        for (int k = 0; k < count; ++k)
+            finite = finite && allFinite(streams[k], mStreamLength);
+        renderChannels(streams, outputs + c, count, finite);
     }
 }
 
