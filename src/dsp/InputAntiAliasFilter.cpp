@@ -92,6 +92,38 @@ void InputAntiAliasFilter::process(juce::AudioBuffer<float>& buffer)
         return;
     }
 
+    if (numChannels == 2)
+    {
+        // Both channels side by side, section by section (neighbouring second-order sections
+        // in pairs): the same arithmetic, sample for sample, as each channel on its own.
+        float* a = buffer.getWritePointer(0);
+        float* b = buffer.getWritePointer(1);
+        auto& first = mChannels[0];
+        auto& second = mChannels[1];
+        for (size_t k = 0; k < first.size();)
+        {
+            if (k + 1 < first.size() && first[k].order == 2 && first[k + 1].order == 2 && second[k].order == 2 &&
+                second[k + 1].order == 2)
+            {
+                TransposedIirSection::runPairTwoChannels(first[k], first[k + 1], second[k], second[k + 1], a, b,
+                                                         numSamples);
+                k += 2;
+            }
+            else if (first[k].order == second[k].order)
+            {
+                first[k].runTwoChannels(second[k], a, b, numSamples);
+                ++k;
+            }
+            else
+            {
+                first[k].run(a, numSamples);
+                second[k].run(b, numSamples);
+                ++k;
+            }
+        }
+        return;
+    }
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         // Section by section over the whole channel: the same arithmetic, sample for sample,

@@ -75,10 +75,20 @@ std::unique_ptr<juce::AudioBuffer<float>> downsampleToMachineRate(const juce::Au
 
         if (reducing)
         {
-            for (int ch = 0; ch < numChannels; ++ch)
+            // Fresh history for every channel; two channels at a time side by side.
+            for (int ch = 0; ch < numChannels; ch += 2)
             {
-                AntiAliasLowPass filter = designed; // fresh history for every channel
-                filter.processBlock(resampler.input(ch), n);
+                AntiAliasLowPass filter = designed;
+                if (ch + 1 < numChannels)
+                {
+                    AntiAliasLowPass other = designed;
+                    AntiAliasLowPass::processBlockPair(filter, other, resampler.input(ch), resampler.input(ch + 1),
+                                                       n);
+                }
+                else
+                {
+                    filter.processBlock(resampler.input(ch), n);
+                }
             }
         }
 

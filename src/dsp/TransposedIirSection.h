@@ -13,6 +13,10 @@ namespace ovra
 // the end of each block; this gives the per-sample results at block speed.
 struct TransposedIirSection
 {
+    // Two lanes, one per channel, for filtering two channels side by side.
+    using Lane2 = float __attribute__((vector_size(8)));
+    static Lane2 lanes(float first, float second) { return Lane2{first, second}; }
+
     std::array<float, 5> c{1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, (b2,) a1(, a2), a0 = 1
     int order = 2;
     float s1 = 0.0f;
@@ -59,6 +63,84 @@ struct TransposedIirSection
         first.s2 = f2;
         second.s1 = g1;
         second.s2 = g2;
+    }
+
+    // runPair for two channels at once, each with its own pair of sections (first and second
+    // for channel a, third and fourth for channel b): each lane of the two-lane vectors does
+    // exactly the arithmetic of runPair on its channel.
+    static void runPairTwoChannels(TransposedIirSection& first, TransposedIirSection& second,
+                                   TransposedIirSection& third, TransposedIirSection& fourth, float* a, float* b,
+                                   int numSamples)
+    {
+        const Lane2 fb0 = lanes(first.c[0], third.c[0]), fb1 = lanes(first.c[1], third.c[1]),
+                    fb2 = lanes(first.c[2], third.c[2]), fa1 = lanes(first.c[3], third.c[3]),
+                    fa2 = lanes(first.c[4], third.c[4]);
+        const Lane2 sb0 = lanes(second.c[0], fourth.c[0]), sb1 = lanes(second.c[1], fourth.c[1]),
+                    sb2 = lanes(second.c[2], fourth.c[2]), sa1 = lanes(second.c[3], fourth.c[3]),
+                    sa2 = lanes(second.c[4], fourth.c[4]);
+        Lane2 f1 = lanes(first.s1, third.s1), f2 = lanes(first.s2, third.s2);
+        Lane2 g1 = lanes(second.s1, fourth.s1), g2 = lanes(second.s2, fourth.s2);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const Lane2 x = lanes(a[n], b[n]);
+            const Lane2 y = (fb0 * x) + f1;
+            f1 = (fb1 * x) - (fa1 * y) + f2;
+            f2 = (fb2 * x) - (fa2 * y);
+            const Lane2 z = (sb0 * y) + g1;
+            g1 = (sb1 * y) - (sa1 * z) + g2;
+            g2 = (sb2 * y) - (sa2 * z);
+            a[n] = z[0];
+            b[n] = z[1];
+        }
+        first.s1 = f1[0];
+        first.s2 = f2[0];
+        third.s1 = f1[1];
+        third.s2 = f2[1];
+        second.s1 = g1[0];
+        second.s2 = g2[0];
+        fourth.s1 = g1[1];
+        fourth.s2 = g2[1];
+    }
+
+    // run for two channels at once, each with its own section (this one for channel a, other
+    // for channel b, of the same order): each lane does exactly the arithmetic of run.
+    void runTwoChannels(TransposedIirSection& other, float* a, float* b, int numSamples, int step = 1)
+    {
+        const int start = step > 0 ? 0 : numSamples - 1;
+        if (order == 2)
+        {
+            const Lane2 b0 = lanes(c[0], other.c[0]), b1 = lanes(c[1], other.c[1]), b2 = lanes(c[2], other.c[2]),
+                        a1 = lanes(c[3], other.c[3]), a2 = lanes(c[4], other.c[4]);
+            Lane2 l1 = lanes(s1, other.s1), l2 = lanes(s2, other.s2);
+            for (int n = 0, i = start; n < numSamples; ++n, i += step)
+            {
+                const Lane2 x = lanes(a[i], b[i]);
+                const Lane2 y = (b0 * x) + l1;
+                l1 = (b1 * x) - (a1 * y) + l2;
+                l2 = (b2 * x) - (a2 * y);
+                a[i] = y[0];
+                b[i] = y[1];
+            }
+            s1 = l1[0];
+            s2 = l2[0];
+            other.s1 = l1[1];
+            other.s2 = l2[1];
+        }
+        else
+        {
+            const Lane2 b0 = lanes(c[0], other.c[0]), b1 = lanes(c[1], other.c[1]), a1 = lanes(c[2], other.c[2]);
+            Lane2 l1 = lanes(s1, other.s1);
+            for (int n = 0, i = start; n < numSamples; ++n, i += step)
+            {
+                const Lane2 x = lanes(a[i], b[i]);
+                const Lane2 y = (b0 * x) + l1;
+                l1 = (b1 * x) - (a1 * y);
+                a[i] = y[0];
+                b[i] = y[1];
+            }
+            s1 = l1[0];
+            other.s1 = l1[1];
+        }
     }
 
     // Filters samples in place, forwards (step 1) or backwards (step -1) through memory.
