@@ -1,5 +1,7 @@
 #include "dsp/ConverterModel.h"
 
+#include "dsp/RoundHalfEven.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,16 +23,14 @@ inline float clampToFullScale(float x)
 inline int roundToSixteenBitCode(double scaled)
 {
     // Ties to even, as the converter's comparator chain resolves them.
-    const double rounded = std::nearbyint(scaled);
+    const double rounded = roundHalfEven(scaled);
     return static_cast<int>(std::clamp(rounded, -32768.0, 32767.0));
 }
 
+// For a value above 0.
 inline int highestSetBit(unsigned value)
 {
-    int bit = 0;
-    while ((value >>= 1) != 0)
-        ++bit;
-    return bit;
+    return 31 - __builtin_clz(value);
 }
 } // namespace
 
