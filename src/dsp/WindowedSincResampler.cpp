@@ -196,36 +196,74 @@ float singleValue(const float* table, const float* kernels, const float* history
 constexpr int groupSize = WindowedSincResampler::groupSize;
 using Float8 = float __attribute__((vector_size(32)));
 
-// The eight sums of one weight block for one or two channels: lane l of a sum takes, input
-// sample after input sample, the product with its weight, exactly as a scalar sum would.
+// One weight block to sum: its weights and rows, the first stream sample it reads and the
+// first output it writes.
+struct BlockJob
+{
+    const float* weights;
+    int rows;
+    int base;
+    int first;
+};
+constexpr int jobsAtOnce = 4;
+
+// The eight sums of up to four weight blocks for one or two channels: lane l of a sum takes,
+// input sample after input sample, the product with its weight, exactly as a scalar sum would.
+// The blocks' sums advance together so their additions overlap instead of waiting on each
+// other; each sum still sees its own terms in its own order.
 template <bool TwoChannels>
-inline __attribute__((always_inline)) void blockSums(const float* weights, int rows, const float* first,
+inline __attribute__((always_inline)) void blockSums(const BlockJob* jobs, int numJobs, const float* first,
                                                      const float* second, float* firstOut, float* secondOut)
 {
     (void)second;
     (void)secondOut;
-    Float8 a{};
-    Float8 b{};
-    for (int j = 0; j < rows; ++j)
+    Float8 a[jobsAtOnce] = {};
+    Float8 b[jobsAtOnce] = {};
+    const auto step = [&](int k, int j)
     {
+        const BlockJob& job = jobs[k];
         Float8 w;
-        std::memcpy(&w, weights + static_cast<size_t>(j) * groupSize, sizeof w);
-        a = a + first[j] * w;
+        std::memcpy(&w, job.weights + static_cast<size_t>(j) * groupSize, sizeof w);
+        a[k] = a[k] + first[job.base + j] * w;
         if constexpr (TwoChannels)
-            b = b + second[j] * w;
+            b[k] = b[k] + second[job.base + j] * w;
+    };
+
+    int common = jobs[0].rows;
+    for (int k = 1; k < numJobs; ++k)
+        common = std::min(common, jobs[k].rows);
+
+    if (numJobs == jobsAtOnce)
+    {
+        for (int j = 0; j < common; ++j)
+        {
+#pragma GCC unroll 4
+            for (int k = 0; k < jobsAtOnce; ++k)
+                step(k, j);
+        }
     }
-    std::memcpy(firstOut, &a, sizeof a);
-    if constexpr (TwoChannels)
-        std::memcpy(secondOut, &b, sizeof b);
+    else
+    {
+        common = 0;
+    }
+
+    for (int k = 0; k < numJobs; ++k)
+    {
+        for (int j = common; j < jobs[k].rows; ++j)
+            step(k, j);
+        std::memcpy(firstOut + jobs[k].first, &a[k], sizeof(Float8));
+        if constexpr (TwoChannels)
+            std::memcpy(secondOut + jobs[k].first, &b[k], sizeof(Float8));
+    }
 }
 
-void blockSumsGeneric(const float* weights, int rows, const float* first, const float* second, float* firstOut,
+void blockSumsGeneric(const BlockJob* jobs, int numJobs, const float* first, const float* second, float* firstOut,
                       float* secondOut)
 {
     if (second != nullptr)
-        blockSums<true>(weights, rows, first, second, firstOut, secondOut);
+        blockSums<true>(jobs, numJobs, first, second, firstOut, secondOut);
     else
-        blockSums<false>(weights, rows, first, second, firstOut, secondOut);
+        blockSums<false>(jobs, numJobs, first, second, firstOut, secondOut);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -237,21 +275,21 @@ const bool cpuHasWideVectors = []
     return __builtin_cpu_supports("avx2") != 0;
 }();
 
-__attribute__((target("avx2"))) void blockSumsWide(const float* weights, int rows, const float* first,
+__attribute__((target("avx2"))) void blockSumsWide(const BlockJob* jobs, int numJobs, const float* first,
                                                    const float* second, float* firstOut, float* secondOut)
 {
     if (second != nullptr)
-        blockSums<true>(weights, rows, first, second, firstOut, secondOut);
+        blockSums<true>(jobs, numJobs, first, second, firstOut, secondOut);
     else
-        blockSums<false>(weights, rows, first, second, firstOut, secondOut);
+        blockSums<false>(jobs, numJobs, first, second, firstOut, secondOut);
 }
 #else
 constexpr bool cpuHasWideVectors = false;
 
-void blockSumsWide(const float* weights, int rows, const float* first, const float* second, float* firstOut,
+void blockSumsWide(const BlockJob* jobs, int numJobs, const float* first, const float* second, float* firstOut,
                    float* secondOut)
 {
-    blockSumsGeneric(weights, rows, first, second, firstOut, secondOut);
+    blockSumsGeneric(jobs, numJobs, first, second, firstOut, secondOut);
 }
 #endif
 
@@ -492,6 +530,19 @@ void WindowedSincResampler::renderChannels(const float* const* streams, float* c
     const float* second = count > 1 ? streams[1] : nullptr;
     const bool centreTapsExact = multiplyingByOneIsExact();
 
+    BlockJob jobs[jobsAtOnce];
+    int numJobs = 0;
+    const auto sumJobs = [&]
+    {
+        if (numJobs == 0)
+            return;
+        if (wide)
+            blockSumsWide(jobs, numJobs, streams[0], second, outputs[0], count > 1 ? outputs[1] : nullptr);
+        else
+            blockSumsGeneric(jobs, numJobs, streams[0], second, outputs[0], count > 1 ? outputs[1] : nullptr);
+        numJobs = 0;
+    };
+
     for (int g = 0; g < numGroups; ++g)
     {
         const int first = g * groupSize;
@@ -505,16 +556,12 @@ void WindowedSincResampler::renderChannels(const float* const* streams, float* c
         }
 
         const auto& b = mBlocks[static_cast<size_t>(block)];
-        const int base = mPositions[static_cast<size_t>(first)].oldest;
-        const float* w = mBlockWeights.data() + b.start;
-        float* secondOut = count > 1 ? outputs[1] + first : nullptr;
-        if (wide)
-            blockSumsWide(w, b.rows, streams[0] + base, second != nullptr ? second + base : nullptr,
-                          outputs[0] + first, secondOut);
-        else
-            blockSumsGeneric(w, b.rows, streams[0] + base, second != nullptr ? second + base : nullptr,
-                             outputs[0] + first, secondOut);
+        jobs[numJobs++] = {mBlockWeights.data() + b.start, b.rows, mPositions[static_cast<size_t>(first)].oldest,
+                           first};
+        if (numJobs == jobsAtOnce)
+            sumJobs();
     }
+    sumJobs();
 
     for (int c = 0; c < count; ++c)
         renderGeneral(streams[c], outputs[c], numGroups * groupSize, numOutputs);
