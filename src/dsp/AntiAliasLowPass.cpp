@@ -92,38 +92,54 @@ inline Lane2 lanes(float first, float second)
     return Lane2{first, second};
 }
 
-// runSectionPair for two channels at once: lane 0 is the first channel with sections s and t,
-// lane 1 the second channel with sections u and v.
-void runSectionPairTwoChannels(AntiAliasLowPass::Biquad& s, AntiAliasLowPass::Biquad& t,
-                               AntiAliasLowPass::Biquad& u, AntiAliasLowPass::Biquad& v, float* first,
-                               float* second, int numSamples)
+// Count neighbouring sections over a block for two channels at once: lane 0 is the first
+// channel with its sections s, lane 1 the second channel with its sections t. Every sample
+// passes the count sections in one go, so their recurrences overlap; each lane does exactly
+// the arithmetic of its channel's sections one after the other.
+template <size_t Count>
+void runSectionsTwoChannels(AntiAliasLowPass::Biquad* s, AntiAliasLowPass::Biquad* t, float* first, float* second,
+                            int numSamples)
 {
-    const Lane2 sb0 = lanes(s.b0, u.b0), sb1 = lanes(s.b1, u.b1), sb2 = lanes(s.b2, u.b2),
-                sa1 = lanes(s.a1, u.a1), sa2 = lanes(s.a2, u.a2);
-    const Lane2 tb0 = lanes(t.b0, v.b0), tb1 = lanes(t.b1, v.b1), tb2 = lanes(t.b2, v.b2),
-                ta1 = lanes(t.a1, v.a1), ta2 = lanes(t.a2, v.a2);
-    Lane2 sx1 = lanes(s.x1, u.x1), sx2 = lanes(s.x2, u.x2), sy1 = lanes(s.y1, u.y1), sy2 = lanes(s.y2, u.y2);
-    Lane2 tx1 = lanes(t.x1, v.x1), tx2 = lanes(t.x2, v.x2), ty1 = lanes(t.y1, v.y1), ty2 = lanes(t.y2, v.y2);
+    Lane2 b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], x1[Count], x2[Count], y1[Count], y2[Count];
+    for (size_t k = 0; k < Count; ++k)
+    {
+        b0[k] = lanes(s[k].b0, t[k].b0);
+        b1[k] = lanes(s[k].b1, t[k].b1);
+        b2[k] = lanes(s[k].b2, t[k].b2);
+        a1[k] = lanes(s[k].a1, t[k].a1);
+        a2[k] = lanes(s[k].a2, t[k].a2);
+        x1[k] = lanes(s[k].x1, t[k].x1);
+        x2[k] = lanes(s[k].x2, t[k].x2);
+        y1[k] = lanes(s[k].y1, t[k].y1);
+        y2[k] = lanes(s[k].y2, t[k].y2);
+    }
     for (int n = 0; n < numSamples; ++n)
     {
-        const Lane2 x = lanes(first[n], second[n]);
-        const Lane2 y = sb0 * x + sb1 * sx1 + sb2 * sx2 - sa1 * sy1 - sa2 * sy2;
-        sx2 = sx1;
-        sx1 = x;
-        sy2 = sy1;
-        sy1 = y;
-        const Lane2 z = tb0 * y + tb1 * tx1 + tb2 * tx2 - ta1 * ty1 - ta2 * ty2;
-        tx2 = tx1;
-        tx1 = y;
-        ty2 = ty1;
-        ty1 = z;
-        first[n] = z[0];
-        second[n] = z[1];
+        Lane2 x = lanes(first[n], second[n]);
+#pragma GCC unroll 8
+        for (size_t k = 0; k < Count; ++k)
+        {
+            const Lane2 y = b0[k] * x + b1[k] * x1[k] + b2[k] * x2[k] - a1[k] * y1[k] - a2[k] * y2[k];
+            x2[k] = x1[k];
+            x1[k] = x;
+            y2[k] = y1[k];
+            y1[k] = y;
+            x = y;
+        }
+        first[n] = x[0];
+        second[n] = x[1];
     }
-    s.x1 = sx1[0], s.x2 = sx2[0], s.y1 = sy1[0], s.y2 = sy2[0];
-    u.x1 = sx1[1], u.x2 = sx2[1], u.y1 = sy1[1], u.y2 = sy2[1];
-    t.x1 = tx1[0], t.x2 = tx2[0], t.y1 = ty1[0], t.y2 = ty2[0];
-    v.x1 = tx1[1], v.x2 = tx2[1], v.y1 = ty1[1], v.y2 = ty2[1];
+    for (size_t k = 0; k < Count; ++k)
+    {
+        s[k].x1 = x1[k][0];
+        s[k].x2 = x2[k][0];
+        s[k].y1 = y1[k][0];
+        s[k].y2 = y2[k][0];
+        t[k].x1 = x1[k][1];
+        t[k].x2 = x2[k][1];
+        t[k].y1 = y1[k][1];
+        t[k].y2 = y2[k][1];
+    }
 }
 } // namespace
 
@@ -164,10 +180,11 @@ void AntiAliasLowPass::processBlock(float* samples, int numSamples)
 void AntiAliasLowPass::processBlockPair(AntiAliasLowPass& first, AntiAliasLowPass& second, float* firstSamples,
                                         float* secondSamples, int numSamples)
 {
-    static_assert(std::tuple_size<decltype(sections)>::value % 2 == 0);
-    for (size_t k = 0; k < first.sections.size(); k += 2)
-        runSectionPairTwoChannels(first.sections[k], first.sections[k + 1], second.sections[k],
-                                  second.sections[k + 1], firstSamples, secondSamples, numSamples);
+    constexpr size_t perPass = 3;
+    static_assert(std::tuple_size<decltype(sections)>::value % perPass == 0);
+    for (size_t k = 0; k < first.sections.size(); k += perPass)
+        runSectionsTwoChannels<perPass>(first.sections.data() + k, second.sections.data() + k, firstSamples,
+                                        secondSamples, numSamples);
 
     const Lane2 b0 = lanes(first.last.b0, second.last.b0), a1 = lanes(first.last.a1, second.last.a1);
     Lane2 x1 = lanes(first.last.x1, second.last.x1), y1 = lanes(first.last.y1, second.last.y1);

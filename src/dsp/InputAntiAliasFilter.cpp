@@ -100,26 +100,26 @@ void InputAntiAliasFilter::process(juce::AudioBuffer<float>& buffer)
         float* b = buffer.getWritePointer(1);
         auto& first = mChannels[0];
         auto& second = mChannels[1];
+        // Runs of up to three second-order sections in one pass each.
         for (size_t k = 0; k < first.size();)
         {
-            if (k + 1 < first.size() && first[k].order == 2 && first[k + 1].order == 2 && second[k].order == 2 &&
-                second[k + 1].order == 2)
-            {
-                TransposedIirSection::runPairTwoChannels(first[k], first[k + 1], second[k], second[k + 1], a, b,
-                                                         numSamples);
-                k += 2;
-            }
+            size_t run = 0;
+            while (k + run < first.size() && run < 3 && first[k + run].order == 2 && second[k + run].order == 2)
+                ++run;
+            if (run == 3)
+                TransposedIirSection::runChainTwoChannels<3>(&first[k], &second[k], a, b, numSamples);
+            else if (run == 2)
+                TransposedIirSection::runChainTwoChannels<2>(&first[k], &second[k], a, b, numSamples);
+            else if (run == 1)
+                TransposedIirSection::runChainTwoChannels<1>(&first[k], &second[k], a, b, numSamples);
             else if (first[k].order == second[k].order)
-            {
                 first[k].runTwoChannels(second[k], a, b, numSamples);
-                ++k;
-            }
             else
             {
                 first[k].run(a, numSamples);
                 second[k].run(b, numSamples);
-                ++k;
             }
+            k += std::max<size_t>(run, 1);
         }
         return;
     }

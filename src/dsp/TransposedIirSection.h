@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cstddef>
 
 namespace ovra
 {
@@ -65,41 +66,61 @@ struct TransposedIirSection
         second.s2 = g2;
     }
 
+    // Count neighbouring second-order sections over a block for two channels at once: lane 0
+    // is channel a through sections ofA, lane 1 channel b through sections ofB. Every sample
+    // passes the count sections in one go, so their recurrences overlap; each lane does
+    // exactly the arithmetic of run over its channel's sections one after the other.
+    template <size_t Count>
+    static void runChainTwoChannels(TransposedIirSection* ofA, TransposedIirSection* ofB, float* a, float* b,
+                                    int numSamples)
+    {
+        Lane2 b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], l1[Count], l2[Count];
+        for (size_t k = 0; k < Count; ++k)
+        {
+            b0[k] = lanes(ofA[k].c[0], ofB[k].c[0]);
+            b1[k] = lanes(ofA[k].c[1], ofB[k].c[1]);
+            b2[k] = lanes(ofA[k].c[2], ofB[k].c[2]);
+            a1[k] = lanes(ofA[k].c[3], ofB[k].c[3]);
+            a2[k] = lanes(ofA[k].c[4], ofB[k].c[4]);
+            l1[k] = lanes(ofA[k].s1, ofB[k].s1);
+            l2[k] = lanes(ofA[k].s2, ofB[k].s2);
+        }
+        for (int n = 0; n < numSamples; ++n)
+        {
+            Lane2 x = lanes(a[n], b[n]);
+#pragma GCC unroll 8
+            for (size_t k = 0; k < Count; ++k)
+            {
+                const Lane2 y = (b0[k] * x) + l1[k];
+                l1[k] = (b1[k] * x) - (a1[k] * y) + l2[k];
+                l2[k] = (b2[k] * x) - (a2[k] * y);
+                x = y;
+            }
+            a[n] = x[0];
+            b[n] = x[1];
+        }
+        for (size_t k = 0; k < Count; ++k)
+        {
+            ofA[k].s1 = l1[k][0];
+            ofA[k].s2 = l2[k][0];
+            ofB[k].s1 = l1[k][1];
+            ofB[k].s2 = l2[k][1];
+        }
+    }
+
     // runPair for two channels at once, each with its own pair of sections (first and second
-    // for channel a, third and fourth for channel b): each lane of the two-lane vectors does
-    // exactly the arithmetic of runPair on its channel.
+    // for channel a, third and fourth for channel b).
     static void runPairTwoChannels(TransposedIirSection& first, TransposedIirSection& second,
                                    TransposedIirSection& third, TransposedIirSection& fourth, float* a, float* b,
                                    int numSamples)
     {
-        const Lane2 fb0 = lanes(first.c[0], third.c[0]), fb1 = lanes(first.c[1], third.c[1]),
-                    fb2 = lanes(first.c[2], third.c[2]), fa1 = lanes(first.c[3], third.c[3]),
-                    fa2 = lanes(first.c[4], third.c[4]);
-        const Lane2 sb0 = lanes(second.c[0], fourth.c[0]), sb1 = lanes(second.c[1], fourth.c[1]),
-                    sb2 = lanes(second.c[2], fourth.c[2]), sa1 = lanes(second.c[3], fourth.c[3]),
-                    sa2 = lanes(second.c[4], fourth.c[4]);
-        Lane2 f1 = lanes(first.s1, third.s1), f2 = lanes(first.s2, third.s2);
-        Lane2 g1 = lanes(second.s1, fourth.s1), g2 = lanes(second.s2, fourth.s2);
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const Lane2 x = lanes(a[n], b[n]);
-            const Lane2 y = (fb0 * x) + f1;
-            f1 = (fb1 * x) - (fa1 * y) + f2;
-            f2 = (fb2 * x) - (fa2 * y);
-            const Lane2 z = (sb0 * y) + g1;
-            g1 = (sb1 * y) - (sa1 * z) + g2;
-            g2 = (sb2 * y) - (sa2 * z);
-            a[n] = z[0];
-            b[n] = z[1];
-        }
-        first.s1 = f1[0];
-        first.s2 = f2[0];
-        third.s1 = f1[1];
-        third.s2 = f2[1];
-        second.s1 = g1[0];
-        second.s2 = g2[0];
-        fourth.s1 = g1[1];
-        fourth.s2 = g2[1];
+        TransposedIirSection ofA[2] = {first, second};
+        TransposedIirSection ofB[2] = {third, fourth};
+        runChainTwoChannels<2>(ofA, ofB, a, b, numSamples);
+        first = ofA[0];
+        second = ofA[1];
+        third = ofB[0];
+        fourth = ofB[1];
     }
 
     // run for two channels at once, each with its own section (this one for channel a, other
