@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE__)
@@ -312,15 +311,64 @@ bool allFinite(const float* samples, size_t count)
     return ok;
 }
 
+// A fixed-size index from keys to rows: open addressing with linear probing, at most half full
+// (callers stop inserting at half the capacity). Far cheaper per lookup than a node-based map,
+// which matters at one lookup per output sample.
+template <typename Key, typename Hash>
+class RowIndex
+{
+public:
+    explicit RowIndex(size_t capacity)
+        : mKeys(capacity),
+          mRows(capacity, -1),
+          mMask(capacity - 1)
+    {
+    }
+
+    int32_t find(const Key& key, size_t& slot) const
+    {
+        slot = Hash{}(key) & mMask;
+        while (mRows[slot] >= 0)
+        {
+            if (mKeys[slot] == key)
+                return mRows[slot];
+            slot = (slot + 1) & mMask;
+        }
+        return -1;
+    }
+
+    // At the empty slot find() ended on.
+    void insert(size_t slot, const Key& key, int32_t row)
+    {
+        mKeys[slot] = key;
+        mRows[slot] = row;
+    }
+
+private:
+    std::vector<Key> mKeys;
+    std::vector<int32_t> mRows;
+    size_t mMask;
+};
+
+struct BitsHash
+{
+    size_t operator()(uint32_t bits) const noexcept
+    {
+        return static_cast<size_t>((static_cast<uint64_t>(bits) * 0x9e3779b97f4a7c15ull) >> 40);
+    }
+};
+
+using Layout = std::array<int32_t, 2 * groupSize - 1>;
+
 // Hash of a block's layout (its kernels and the read offsets of its outputs).
 struct LayoutHash
 {
-    size_t operator()(const std::array<int32_t, 2 * groupSize - 1>& key) const noexcept
+    size_t operator()(const Layout& key) const noexcept
     {
         uint64_t h = 0x9e3779b97f4a7c15ull;
         for (int32_t v : key)
             h = (h ^ static_cast<uint32_t>(v)) * 0xff51afd7ed558ccdull;
-        return static_cast<size_t>(h ^ (h >> 29));
+        return static_cast<size_t>(h >> 24);
     }
 };
 } // namespace
@@ -362,7 +410,9 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
     const float* table = frameworkSincTable();
     // Offsets the interpolator walks irregularly (on or next to a kernel centre) get the
     // weights of their walk, for the block sums only.
-    std::unordered_map<uint32_t, int32_t> kernelOfOffset;
+    static_assert((maxSharedKernels & (maxSharedKernels - 1)) == 0);
+    RowIndex<uint32_t, BitsHash> kernelOfBase(2 * maxSharedKernels);
+    int32_t numKernels = 0;
     alignas(32) float walked[memorySize];
     for (auto& p : mPositions)
     {
@@ -371,23 +421,24 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
         const float base = 1.0f - p.offset;
         uint32_t bits = 0;
         std::memcpy(&bits, &base, sizeof(bits));
-        const auto found = kernelOfOffset.find(bits);
-        if (found != kernelOfOffset.end())
+        size_t slot = 0;
+        const int32_t found = kernelOfBase.find(bits, slot);
+        if (found >= 0)
         {
-            p.kernel = found->second;
+            p.kernel = found;
             continue;
         }
-        if (static_cast<int>(kernelOfOffset.size()) >= maxSharedKernels)
+        if (numKernels >= maxSharedKernels)
             continue;
 
         bool centreTap = false;
         const bool regular = hasRegularWeights(p.offset);
         if (!regular && !walkWeights(table, p.offset, walked, centreTap))
             continue;
-        const auto row = static_cast<int32_t>(kernelOfOffset.size());
-        kernelOfOffset.emplace(bits, row);
+        const int32_t row = numKernels++;
+        kernelOfBase.insert(slot, bits, row);
         mKernels.resize(static_cast<size_t>(row + 1) * memorySize);
-        mKernelHasCentreTap.push_back(centreTap);
+        mKernelHasCentreTap.push_back(centreTap ? 1 : 0);
         float* weights = mKernels.data() + static_cast<size_t>(row) * memorySize;
         if (regular)
             regularWeights(table, p.offset, weights);
@@ -411,8 +462,9 @@ void WindowedSincResampler::layOutWeightBlocks()
 
     // Blocks of equal layout (the same kernels at the same relative read positions) repeat
     // with the rate ratio's period and are laid out once.
-    using Layout = std::array<int32_t, 2 * groupSize - 1>;
-    std::unordered_map<Layout, int32_t, LayoutHash> blockOfLayout;
+    constexpr size_t layoutSlots = 8192;
+    static_assert(2 * (maxBlockWeights / (memorySize * groupSize)) <= layoutSlots);
+    RowIndex<Layout, LayoutHash> blockOfLayout(layoutSlots);
     for (int g = 0; g < numGroups; ++g)
     {
         const OutputPosition* p = mPositions.data() + static_cast<size_t>(g) * groupSize;
@@ -433,10 +485,11 @@ void WindowedSincResampler::layOutWeightBlocks()
         if (!shared)
             continue;
 
-        const auto found = blockOfLayout.find(layout);
-        if (found != blockOfLayout.end())
+        size_t slot = 0;
+        const int32_t found = blockOfLayout.find(layout, slot);
+        if (found >= 0)
         {
-            mGroupBlock[static_cast<size_t>(g)] = found->second;
+            mGroupBlock[static_cast<size_t>(g)] = found;
             continue;
         }
 
@@ -455,7 +508,7 @@ void WindowedSincResampler::layOutWeightBlocks()
         }
         const auto id = static_cast<int32_t>(mBlocks.size());
         mBlocks.push_back({start, rows, centreTap});
-        blockOfLayout.emplace(layout, id);
+        blockOfLayout.insert(slot, layout, id);
         mGroupBlock[static_cast<size_t>(g)] = id;
     }
 }

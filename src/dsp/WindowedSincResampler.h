@@ -91,7 +91,7 @@ private:
 
     std::vector<OutputPosition> mPositions;
     std::vector<float> mKernels; // memorySize weights per distinct offset
-    std::vector<bool> mKernelHasCentreTap;
+    std::vector<uint8_t> mKernelHasCentreTap;
     std::vector<int32_t> mGroupBlock; // per group of eight outputs: its weight block, or noBlock
     std::vector<WeightBlock> mBlocks;
     std::vector<float> mBlockWeights;
