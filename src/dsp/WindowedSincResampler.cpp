@@ -413,6 +413,9 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
     static_assert((maxSharedKernels & (maxSharedKernels - 1)) == 0);
     RowIndex<uint32_t, BitsHash> kernelOfBase(2 * maxSharedKernels);
     int32_t numKernels = 0;
+    std::vector<int32_t> successor(maxSharedKernels, -1);
+    std::vector<uint32_t> kernelBits(maxSharedKernels, 0);
+    int32_t previousKernel = -1;
     alignas(32) float walked[memorySize];
     for (auto& p : mPositions)
     {
@@ -421,13 +424,25 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
         const float base = 1.0f - p.offset;
         uint32_t bits = 0;
         std::memcpy(&bits, &base, sizeof(bits));
+        // The kernel that followed the previous output's last time is nearly always the one.
+        const int32_t guess = previousKernel >= 0 ? successor[static_cast<size_t>(previousKernel)] : -1;
+        if (guess >= 0 && kernelBits[static_cast<size_t>(guess)] == bits)
+        {
+            p.kernel = guess;
+            previousKernel = guess;
+            continue;
+        }
         size_t slot = 0;
         const int32_t found = kernelOfBase.find(bits, slot);
         if (found >= 0)
         {
             p.kernel = found;
+            if (previousKernel >= 0)
+                successor[static_cast<size_t>(previousKernel)] = found;
+            previousKernel = found;
             continue;
         }
+        previousKernel = -1;
         if (numKernels >= maxSharedKernels)
             continue;
 
@@ -437,6 +452,7 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
             continue;
         const int32_t row = numKernels++;
         kernelOfBase.insert(slot, bits, row);
+        kernelBits[static_cast<size_t>(row)] = bits;
         mKernels.resize(static_cast<size_t>(row + 1) * memorySize);
         mKernelHasCentreTap.push_back(centreTap ? 1 : 0);
         float* weights = mKernels.data() + static_cast<size_t>(row) * memorySize;
@@ -449,8 +465,15 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
 
     // The stream the interpolator sees: silence in its memory, the input, then silence. With
     // that prefix, the oldest remembered sample after k pushes is element k of the stream.
+    // Only the silence is cleared: the caller writes every input sample.
     mStreamLength = static_cast<size_t>(std::max(pushed, numInput)) + memorySize + 1;
-    mStream.assign(mStreamLength * static_cast<size_t>(mNumChannels), 0.0f);
+    mStream.reset(new float[mStreamLength * static_cast<size_t>(mNumChannels)]);
+    for (int c = 0; c < mNumChannels; ++c)
+    {
+        float* stream = streamOf(c);
+        std::fill_n(stream, memorySize, 0.0f);
+        std::fill(stream + memorySize + numInput, stream + mStreamLength, 0.0f);
+    }
 
     layOutWeightBlocks();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ovra
@@ -32,7 +33,8 @@ class WindowedSincResampler
 public:
     WindowedSincResampler(int numInput, double speedRatio, int skipOutputs, int numOutputs, int numChannels = 1);
 
-    // Room for numInput samples of the channel; silence before and after it is kept.
+    // Room for numInput samples of the channel, all of which the caller writes; silence before
+    // and after it is kept.
     float* input(int channel = 0) { return streamOf(channel) + memorySize; }
 
     // Channel 0 into output.
@@ -79,10 +81,10 @@ private:
         bool centreTap; // holds a tap on a kernel centre (weight 1)
     };
 
-    float* streamOf(int channel) { return mStream.data() + static_cast<size_t>(channel) * mStreamLength; }
+    float* streamOf(int channel) { return mStream.get() + static_cast<size_t>(channel) * mStreamLength; }
     const float* streamOf(int channel) const
     {
-        return mStream.data() + static_cast<size_t>(channel) * mStreamLength;
+        return mStream.get() + static_cast<size_t>(channel) * mStreamLength;
     }
 
     void layOutWeightBlocks();
@@ -95,7 +97,7 @@ private:
     std::vector<int32_t> mGroupBlock; // per group of eight outputs: its weight block, or noBlock
     std::vector<WeightBlock> mBlocks;
     std::vector<float> mBlockWeights;
-    std::vector<float> mStream;
+    std::unique_ptr<float[]> mStream;
     size_t mStreamLength = 0;
     int mNumChannels = 1;
     bool mAllowWide = true;
