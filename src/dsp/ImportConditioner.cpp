@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <vector>
@@ -23,6 +25,26 @@ inline float sampleHoldCurve(float x)
 {
     const float s = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
     return s * 6e-5f + (x * 0.9992f + std::abs(x) * (x * 0.0012f));
+}
+
+// NaN and infinities (every exponent bit set) become +0; every other sample keeps its bits.
+// Four samples at a time as bit patterns, without a branch per sample.
+void silenceNonFinite(float* samples, int numSamples)
+{
+    using Bits4 = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t exponent = 0x7f800000u;
+    int n = 0;
+    for (; n + 4 <= numSamples; n += 4)
+    {
+        Bits4 v;
+        std::memcpy(&v, samples + n, sizeof v);
+        const Bits4 finite = (v & exponent) != exponent; // all ones where finite
+        v &= finite;
+        std::memcpy(samples + n, &v, sizeof v);
+    }
+    for (; n < numSamples; ++n)
+        if (!std::isfinite(samples[n]))
+            samples[n] = 0.0f;
 }
 
 juce::String rateText(double rate)
@@ -164,12 +186,7 @@ void ImportConditioner::runStages(juce::AudioBuffer<float>& buffer, double sourc
     // A decoder's stray NaN or infinity would spread through every filter below and silence
     // the whole channel; such samples become silence on their own.
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        float* samples = buffer.getWritePointer(ch);
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            if (!std::isfinite(samples[n]))
-                samples[n] = 0.0f;
-    }
+        silenceNonFinite(buffer.getWritePointer(ch), buffer.getNumSamples());
 
     if (s.dcRemoval)
         mDcFilter.process(buffer, sourceRate);
