@@ -109,6 +109,7 @@ const ConditioningCase cases[] = {
     {"stereo32000",          2, 32000.0, 19201, keep, 0xa21e934e9c90d690ull},
     {"threeChannels44100",   3, 44100.0, 26471, keep, 0x4cb62cc99a7d7e72ull},
     {"stereo44100Short",     2, 44100.0, 203,   keep, 0x85d436d94afacee9ull},
+    {"mono26040Long",        1, 26040.0, 1100000, keep, 0xf5eaa14199e1ed83ull},
     {"stereo44100Tiny",      2, 44100.0, 3,     keep, 0x48f642a3bac8946full},
     // Each stage switched on its own, stereo 44.1 kHz.
     {"noInputStage",         2, 44100.0, 26471, [](ConditioningSettings& s) { s.inputStage = false; }, 0xe51a826face6d090ull},
@@ -189,6 +190,45 @@ TEST_P(GoldenConditioningTest, OutputMatchesTheRecordedHash)
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenConditioningTest, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One conditioner used for run after run (longer, shorter, other rates, beyond what it keeps
+// between runs) gives exactly what a fresh conditioner gives for each run.
+TEST(GoldenConditioningSequence, RunsSharingOneConditionerMatchFreshOnes)
+{
+    struct Run
+    {
+        int channels;
+        double sourceRate;
+        int samples;
+        double targetRate;
+    };
+    const Run runs[] = {
+        {2, 44100.0, 9000, 26040.0},  {1, 26040.0, 30000, 26040.0},  {2, 48000.0, 4000, 26040.0},
+        {1, 26040.0, 1100000, 26040.0}, {1, 32000.0, 12000, 22050.0}, {2, 26040.0, 1050000, 26040.0},
+        {1, 44100.0, 20000, 26040.0},
+    };
+
+    std::ostringstream discardedLog;
+    auto* oldLog = std::cerr.rdbuf(discardedLog.rdbuf());
+    ImportConditioner shared;
+    for (const auto& run : runs)
+    {
+        ConditioningSettings settings;
+        settings.targetRate = run.targetRate;
+        shared.setSettings(settings);
+        ImportConditioner fresh;
+        fresh.setSettings(settings);
+
+        auto first = makeSource(run.channels, run.samples);
+        auto second = makeSource(run.channels, run.samples);
+        const auto fromShared = shared.condition(first, run.sourceRate);
+        const auto fromFresh = fresh.condition(second, run.sourceRate);
+        ASSERT_TRUE(fromShared.ok && fromFresh.ok);
+        EXPECT_EQ(hashChannels(*fromShared.buffer), hashChannels(*fromFresh.buffer))
+            << run.samples << " samples at " << run.sourceRate << " Hz to " << run.targetRate << " Hz";
+    }
+    std::cerr.rdbuf(oldLog);
+}
 
 } // namespace
 } // namespace ovra
