@@ -98,8 +98,15 @@ inline Lane2 lanes(float first, float second)
 // the arithmetic of its channel's sections one after the other.
 template <size_t Count>
 void runSectionsTwoChannels(AntiAliasLowPass::Biquad* s, AntiAliasLowPass::Biquad* t, float* first, float* second,
-                            int numSamples)
+                            int numSamples, AntiAliasLowPass::FirstOrder* lastOfFirst = nullptr,
+                            AntiAliasLowPass::FirstOrder* lastOfSecond = nullptr)
 {
+    // With lastOfFirst and lastOfSecond, the first-order section follows in the same pass.
+    const bool withLast = lastOfFirst != nullptr;
+    const Lane2 lastB0 = withLast ? lanes(lastOfFirst->b0, lastOfSecond->b0) : Lane2{};
+    const Lane2 lastA1 = withLast ? lanes(lastOfFirst->a1, lastOfSecond->a1) : Lane2{};
+    Lane2 lastX1 = withLast ? lanes(lastOfFirst->x1, lastOfSecond->x1) : Lane2{};
+    Lane2 lastY1 = withLast ? lanes(lastOfFirst->y1, lastOfSecond->y1) : Lane2{};
     Lane2 b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], x1[Count], x2[Count], y1[Count], y2[Count];
     for (size_t k = 0; k < Count; ++k)
     {
@@ -126,8 +133,22 @@ void runSectionsTwoChannels(AntiAliasLowPass::Biquad* s, AntiAliasLowPass::Biqua
             y1[k] = y;
             x = y;
         }
+        if (withLast)
+        {
+            const Lane2 y = lastB0 * (x + lastX1) - lastA1 * lastY1;
+            lastX1 = x;
+            lastY1 = y;
+            x = y;
+        }
         first[n] = x[0];
         second[n] = x[1];
+    }
+    if (withLast)
+    {
+        lastOfFirst->x1 = lastX1[0];
+        lastOfFirst->y1 = lastY1[0];
+        lastOfSecond->x1 = lastX1[1];
+        lastOfSecond->y1 = lastY1[1];
     }
     for (size_t k = 0; k < Count; ++k)
     {
@@ -181,26 +202,11 @@ void AntiAliasLowPass::processBlockPair(AntiAliasLowPass& first, AntiAliasLowPas
                                         float* secondSamples, int numSamples)
 {
     constexpr size_t perPass = 3;
-    static_assert(std::tuple_size<decltype(sections)>::value % perPass == 0);
-    for (size_t k = 0; k < first.sections.size(); k += perPass)
-        runSectionsTwoChannels<perPass>(first.sections.data() + k, second.sections.data() + k, firstSamples,
-                                        secondSamples, numSamples);
-
-    const Lane2 b0 = lanes(first.last.b0, second.last.b0), a1 = lanes(first.last.a1, second.last.a1);
-    Lane2 x1 = lanes(first.last.x1, second.last.x1), y1 = lanes(first.last.y1, second.last.y1);
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const Lane2 x = lanes(firstSamples[n], secondSamples[n]);
-        const Lane2 y = b0 * (x + x1) - a1 * y1;
-        x1 = x;
-        y1 = y;
-        firstSamples[n] = y[0];
-        secondSamples[n] = y[1];
-    }
-    first.last.x1 = x1[0];
-    first.last.y1 = y1[0];
-    second.last.x1 = x1[1];
-    second.last.y1 = y1[1];
+    static_assert(std::tuple_size<decltype(sections)>::value == 2 * perPass);
+    runSectionsTwoChannels<perPass>(first.sections.data(), second.sections.data(), firstSamples, secondSamples,
+                                    numSamples);
+    runSectionsTwoChannels<perPass>(first.sections.data() + perPass, second.sections.data() + perPass,
+                                    firstSamples, secondSamples, numSamples, &first.last, &second.last);
 }
 
 void designAntiAliasLowPass(AntiAliasLowPass& filter, double cutoffHz, double sampleRate)

@@ -106,8 +106,18 @@ void InputAntiAliasFilter::process(juce::AudioBuffer<float>& buffer)
             size_t run = 0;
             while (k + run < first.size() && run < 3 && first[k + run].order == 2 && second[k + run].order == 2)
                 ++run;
+            // A first-order section right after a pair joins the pair's pass.
+            const bool firstOrderNext = run == 2 && k + 2 < first.size() && first[k + 2].order == 1 &&
+                                        second[k + 2].order == 1;
             if (run == 3)
                 TransposedIirSection::runChainTwoChannels<3>(&first[k], &second[k], a, b, numSamples);
+            else if (firstOrderNext)
+            {
+                TransposedIirSection::runChainTwoChannels<2>(&first[k], &second[k], a, b, numSamples, &first[k + 2],
+                                                             &second[k + 2]);
+                k += 3;
+                continue;
+            }
             else if (run == 2)
                 TransposedIirSection::runChainTwoChannels<2>(&first[k], &second[k], a, b, numSamples);
             else if (run == 1)

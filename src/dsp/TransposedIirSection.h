@@ -70,10 +70,17 @@ struct TransposedIirSection
     // is channel a through sections ofA, lane 1 channel b through sections ofB. Every sample
     // passes the count sections in one go, so their recurrences overlap; each lane does
     // exactly the arithmetic of run over its channel's sections one after the other.
+    // With firstOrderA and firstOrderB, a first-order section follows in the same pass.
     template <size_t Count>
     static void runChainTwoChannels(TransposedIirSection* ofA, TransposedIirSection* ofB, float* a, float* b,
-                                    int numSamples)
+                                    int numSamples, TransposedIirSection* firstOrderA = nullptr,
+                                    TransposedIirSection* firstOrderB = nullptr)
     {
+        const bool withFirstOrder = firstOrderA != nullptr;
+        const Lane2 fb0 = withFirstOrder ? lanes(firstOrderA->c[0], firstOrderB->c[0]) : Lane2{};
+        const Lane2 fb1 = withFirstOrder ? lanes(firstOrderA->c[1], firstOrderB->c[1]) : Lane2{};
+        const Lane2 fa1 = withFirstOrder ? lanes(firstOrderA->c[2], firstOrderB->c[2]) : Lane2{};
+        Lane2 f1 = withFirstOrder ? lanes(firstOrderA->s1, firstOrderB->s1) : Lane2{};
         Lane2 b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], l1[Count], l2[Count];
         for (size_t k = 0; k < Count; ++k)
         {
@@ -96,8 +103,19 @@ struct TransposedIirSection
                 l2[k] = (b2[k] * x) - (a2[k] * y);
                 x = y;
             }
+            if (withFirstOrder)
+            {
+                const Lane2 y = (fb0 * x) + f1;
+                f1 = (fb1 * x) - (fa1 * y);
+                x = y;
+            }
             a[n] = x[0];
             b[n] = x[1];
+        }
+        if (withFirstOrder)
+        {
+            firstOrderA->s1 = f1[0];
+            firstOrderB->s1 = f1[1];
         }
         for (size_t k = 0; k < Count; ++k)
         {
