@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace ovra
 {
@@ -83,6 +84,84 @@ void runSectionPair(AntiAliasLowPass::Biquad& s, AntiAliasLowPass::Biquad& t, fl
     t.y1 = ty1;
     t.y2 = ty2;
 }
+// Two lanes, one per channel: each lane does exactly the scalar arithmetic of its channel.
+using Lane2 = float __attribute__((vector_size(8)));
+
+inline Lane2 lanes(float first, float second)
+{
+    return Lane2{first, second};
+}
+
+// Count neighbouring sections over a block for two channels at once: lane 0 is the first
+// channel with its sections s, lane 1 the second channel with its sections t. Every sample
+// passes the count sections in one go, so their recurrences overlap; each lane does exactly
+// the arithmetic of its channel's sections one after the other.
+template <size_t Count>
+void runSectionsTwoChannels(AntiAliasLowPass::Biquad* s, AntiAliasLowPass::Biquad* t, float* first, float* second,
+                            int numSamples, AntiAliasLowPass::FirstOrder* lastOfFirst = nullptr,
+                            AntiAliasLowPass::FirstOrder* lastOfSecond = nullptr)
+{
+    // With lastOfFirst and lastOfSecond, the first-order section follows in the same pass.
+    const bool withLast = lastOfFirst != nullptr;
+    const Lane2 lastB0 = withLast ? lanes(lastOfFirst->b0, lastOfSecond->b0) : Lane2{};
+    const Lane2 lastA1 = withLast ? lanes(lastOfFirst->a1, lastOfSecond->a1) : Lane2{};
+    Lane2 lastX1 = withLast ? lanes(lastOfFirst->x1, lastOfSecond->x1) : Lane2{};
+    Lane2 lastY1 = withLast ? lanes(lastOfFirst->y1, lastOfSecond->y1) : Lane2{};
+    Lane2 b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], x1[Count], x2[Count], y1[Count], y2[Count];
+    for (size_t k = 0; k < Count; ++k)
+    {
+        b0[k] = lanes(s[k].b0, t[k].b0);
+        b1[k] = lanes(s[k].b1, t[k].b1);
+        b2[k] = lanes(s[k].b2, t[k].b2);
+        a1[k] = lanes(s[k].a1, t[k].a1);
+        a2[k] = lanes(s[k].a2, t[k].a2);
+        x1[k] = lanes(s[k].x1, t[k].x1);
+        x2[k] = lanes(s[k].x2, t[k].x2);
+        y1[k] = lanes(s[k].y1, t[k].y1);
+        y2[k] = lanes(s[k].y2, t[k].y2);
+    }
+    for (int n = 0; n < numSamples; ++n)
+    {
+        Lane2 x = lanes(first[n], second[n]);
+#pragma GCC unroll 8
+        for (size_t k = 0; k < Count; ++k)
+        {
+            const Lane2 y = b0[k] * x + b1[k] * x1[k] + b2[k] * x2[k] - a1[k] * y1[k] - a2[k] * y2[k];
+            x2[k] = x1[k];
+            x1[k] = x;
+            y2[k] = y1[k];
+            y1[k] = y;
+            x = y;
+        }
+        if (withLast)
+        {
+            const Lane2 y = lastB0 * (x + lastX1) - lastA1 * lastY1;
+            lastX1 = x;
+            lastY1 = y;
+            x = y;
+        }
+        first[n] = x[0];
+        second[n] = x[1];
+    }
+    if (withLast)
+    {
+        lastOfFirst->x1 = lastX1[0];
+        lastOfFirst->y1 = lastY1[0];
+        lastOfSecond->x1 = lastX1[1];
+        lastOfSecond->y1 = lastY1[1];
+    }
+    for (size_t k = 0; k < Count; ++k)
+    {
+        s[k].x1 = x1[k][0];
+        s[k].x2 = x2[k][0];
+        s[k].y1 = y1[k][0];
+        s[k].y2 = y2[k][0];
+        t[k].x1 = x1[k][1];
+        t[k].x2 = x2[k][1];
+        t[k].y1 = y1[k][1];
+        t[k].y2 = y2[k][1];
+    }
+}
 } // namespace
 
 void processBiquadCascade(AntiAliasLowPass::Biquad* sections, std::size_t count, float* samples, int numSamples)
@@ -117,6 +196,17 @@ void AntiAliasLowPass::processBlock(float* samples, int numSamples)
     }
     last.x1 = x1;
     last.y1 = y1;
+}
+
+void AntiAliasLowPass::processBlockPair(AntiAliasLowPass& first, AntiAliasLowPass& second, float* firstSamples,
+                                        float* secondSamples, int numSamples)
+{
+    constexpr size_t perPass = 3;
+    static_assert(std::tuple_size<decltype(sections)>::value == 2 * perPass);
+    runSectionsTwoChannels<perPass>(first.sections.data(), second.sections.data(), firstSamples, secondSamples,
+                                    numSamples);
+    runSectionsTwoChannels<perPass>(first.sections.data() + perPass, second.sections.data() + perPass,
+                                    firstSamples, secondSamples, numSamples, &first.last, &second.last);
 }
 
 void designAntiAliasLowPass(AntiAliasLowPass& filter, double cutoffHz, double sampleRate)

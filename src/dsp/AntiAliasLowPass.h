@@ -48,6 +48,11 @@ struct AntiAliasLowPass
     // Filters in place, section by section over the whole block (the same arithmetic as
     // processSample, sample for sample, but friendlier to the processor).
     void processBlock(float* samples, int numSamples);
+
+    // Filters two channels in place, each through its own filter: exactly processBlock on
+    // each, with the two channels' arithmetic side by side in the lanes of one vector.
+    static void processBlockPair(AntiAliasLowPass& first, AntiAliasLowPass& second, float* firstSamples,
+                                 float* secondSamples, int numSamples);
 };
 
 // Runs `count` second-order sections over a block in place, one section over the whole

@@ -1,6 +1,10 @@
 #include "dsp/ConverterModel.h"
 
+#include "dsp/RoundHalfEven.h"
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace ovra
@@ -21,16 +25,14 @@ inline float clampToFullScale(float x)
 inline int roundToSixteenBitCode(double scaled)
 {
     // Ties to even, as the converter's comparator chain resolves them.
-    const double rounded = std::nearbyint(scaled);
+    const double rounded = roundHalfEven(scaled);
     return static_cast<int>(std::clamp(rounded, -32768.0, 32767.0));
 }
 
+// For a value above 0.
 inline int highestSetBit(unsigned value)
 {
-    int bit = 0;
-    while ((value >>= 1) != 0)
-        ++bit;
-    return bit;
+    return 31 - __builtin_clz(value);
 }
 } // namespace
 
@@ -127,15 +129,18 @@ void ConverterModel::quantizeChannelTo12Bits(float* samples, int numSamples, int
         {
             if (sw.carryGlitch)
             {
+                // Without a branch on the signal (which a processor cannot predict): the sum is
+                // formed always and kept only where a bit flipped; the sign is set by its bit.
                 const auto flipped = static_cast<unsigned>((code + 2048) ^ (previous + 2048));
-                if (flipped != 0)
-                {
-                    const int m = highestSetBit(flipped);
-                    float g = 0.6f * static_cast<float>(1 << m) / 2048.0f;
-                    if (code < previous)
-                        g = -g;
-                    glitch += g;
-                }
+                const int m = highestSetBit(flipped | 1u);
+                const float g = 0.6f * static_cast<float>(1 << m) / 2048.0f;
+                // The sign bit of code - previous (codes lie within 12 bits, so no overflow).
+                const uint32_t downwards = static_cast<uint32_t>(code - previous) & 0x80000000u;
+                const float signedG = std::bit_cast<float>(std::bit_cast<uint32_t>(g) ^ downwards);
+                const float sum = glitch + signedG;
+                const uint32_t keep = flipped != 0 ? ~0u : 0u;
+                glitch = std::bit_cast<float>((std::bit_cast<uint32_t>(sum) & keep) |
+                                              (std::bit_cast<uint32_t>(glitch) & ~keep));
             }
             if (sw.settling)
                 out += static_cast<float>(code - previous) * (1.0f / 4096.0f) * settlingPerStep *

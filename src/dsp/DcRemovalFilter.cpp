@@ -16,11 +16,26 @@ void DcRemovalFilter::process(juce::AudioBuffer<float>& buffer, double sampleRat
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto& filter = mFilters[static_cast<size_t>(ch)];
-        filter.setCoefficients(*coefficients);
-        float* samples = buffer.getWritePointer(ch);
+        mFilters[static_cast<size_t>(ch)].setCoefficients(*coefficients);
+        mFilters[static_cast<size_t>(ch)].reset();
+    }
 
-        filter.reset();
+    if (numChannels == 2)
+    {
+        // Both channels side by side: the same arithmetic, sample for sample, as one by one.
+        float* a = buffer.getWritePointer(0);
+        float* b = buffer.getWritePointer(1);
+        mFilters[0].runTwoChannels(mFilters[1], a, b, numSamples, 1);
+        mFilters[0].reset();
+        mFilters[1].reset();
+        mFilters[0].runTwoChannels(mFilters[1], a, b, numSamples, -1);
+        return;
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& filter = mFilters[static_cast<size_t>(ch)];
+        float* samples = buffer.getWritePointer(ch);
         filter.run(samples, numSamples, 1);
         filter.reset();
         filter.run(samples, numSamples, -1);

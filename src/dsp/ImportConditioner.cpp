@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <vector>
@@ -23,6 +25,26 @@ inline float sampleHoldCurve(float x)
 {
     const float s = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
     return s * 6e-5f + (x * 0.9992f + std::abs(x) * (x * 0.0012f));
+}
+
+// NaN and infinities (every exponent bit set) become +0; every other sample keeps its bits.
+// Four samples at a time as bit patterns, without a branch per sample.
+void silenceNonFinite(float* samples, int numSamples)
+{
+    using Bits4 = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t exponent = 0x7f800000u;
+    int n = 0;
+    for (; n + 4 <= numSamples; n += 4)
+    {
+        Bits4 v;
+        std::memcpy(&v, samples + n, sizeof v);
+        const Bits4 finite = (v & exponent) != exponent; // all ones where finite
+        v &= finite;
+        std::memcpy(samples + n, &v, sizeof v);
+    }
+    for (; n < numSamples; ++n)
+        if (!std::isfinite(samples[n]))
+            samples[n] = 0.0f;
 }
 
 juce::String rateText(double rate)
@@ -91,20 +113,88 @@ bool ImportConditioner::isLiveTake() const
     return mSettings.liveTake;
 }
 
+namespace
+{
+// The three clock-bleed tones of the machine rate: sine oscillators whose phases advance by a
+// fixed step and wrap at 2 pi, summed in a fixed order.
+struct ClockBleedTones
+{
+    std::array<float, 3> increments{};
+    std::array<bool, 3> enabled{};
+    // Recently seen phases with their sines per tone: a tone whose step divides the circle
+    // (the quarter-rate one) revisits the same few phases, and sin gives the same value for
+    // the same phase.
+    static constexpr size_t memoSize = 16;
+    std::array<std::array<uint32_t, memoSize>, 3> memoPhase{};
+    std::array<std::array<float, memoSize>, 3> memoSine{};
+    std::array<std::array<bool, memoSize>, 3> memoUsed{};
+
+    explicit ClockBleedTones(double rate)
+    {
+        const std::array<double, 3> frequencies{1150.0, rate * 0.25, rate * 0.499};
+        for (size_t k = 0; k < 3; ++k)
+        {
+            enabled[k] = frequencies[k] < rate * 0.5;
+            increments[k] = static_cast<float>(frequencies[k] / rate) * twoPi;
+        }
+    }
+
+    float sine(size_t k, float phase)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &phase, sizeof bits);
+        const size_t slot = (bits ^ (bits >> 9) ^ (bits >> 18)) & (memoSize - 1);
+        if (memoUsed[k][slot] && memoPhase[k][slot] == bits)
+            return memoSine[k][slot];
+        const float value = std::sin(phase);
+        memoUsed[k][slot] = true;
+        memoPhase[k][slot] = bits;
+        memoSine[k][slot] = value;
+        return value;
+    }
+
+    float next(std::array<float, 3>& phases)
+    {
+        float t = 0.0f;
+        for (size_t k = 0; k < 3; ++k)
+        {
+            if (!enabled[k])
+                continue;
+            t = sine(k, phases[k]) * toneAmplitudes[k] + t;
+            phases[k] += increments[k];
+            if (phases[k] >= twoPi)
+                phases[k] -= twoPi;
+        }
+        return t;
+    }
+};
+} // namespace
+
+const float* ImportConditioner::clockBleedTones(double rate, int numSamples, std::array<float, 3>& phasesAfter)
+{
+    // The tones depend on the rate alone, so runs at one rate share them: the sequence is kept
+    // (up to a bound) and only extended, with the phases where it ends.
+    if (!(mToneRate == rate))
+    {
+        mToneSums.clear();
+        mTonePhases = {};
+        mToneRate = rate;
+    }
+    const size_t wanted = std::min(static_cast<size_t>(std::max(numSamples, 0)), maxKeptToneSamples);
+    if (mToneSums.size() < wanted)
+    {
+        ClockBleedTones tones(rate);
+        mToneSums.reserve(wanted);
+        while (mToneSums.size() < wanted)
+            mToneSums.push_back(tones.next(mTonePhases));
+    }
+    phasesAfter = mTonePhases;
+    return mToneSums.data();
+}
+
 void ImportConditioner::addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out,
                                                    const ConditioningSettings& s)
 {
-    const double r = s.targetRate;
-    const std::array<double, 3> frequencies{1150.0, r * 0.25, r * 0.499};
-    std::array<float, 3> increments{};
-    std::array<float, 3> phases{};
-    std::array<bool, 3> enabled{};
-    for (size_t k = 0; k < 3; ++k)
-    {
-        enabled[k] = frequencies[k] < r * 0.5;
-        increments[k] = static_cast<float>(frequencies[k] / r) * twoPi;
-    }
-
     // Noise and tones restart for every run, so equal input gives equal output.
     uint64_t noisePosition = 0;
     const int numChannels = out.getNumChannels();
@@ -126,21 +216,23 @@ void ImportConditioner::addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out
         channels = largeChannelList.data();
     }
 
+    // The tones of the first samples come from the kept sequence; beyond it they continue
+    // from its end phases.
+    std::array<float, 3> phases{};
+    const float* kept = nullptr;
+    int numKept = 0;
+    if (s.clockBleed)
+    {
+        kept = clockBleedTones(s.targetRate, numSamples, phases);
+        numKept = static_cast<int>(std::min(mToneSums.size(), static_cast<size_t>(numSamples)));
+    }
+    ClockBleedTones tones(s.targetRate);
+
     for (int n = 0; n < numSamples; ++n)
     {
         float t = 0.0f;
         if (s.clockBleed)
-        {
-            for (size_t k = 0; k < 3; ++k)
-            {
-                if (!enabled[k])
-                    continue;
-                t = std::sin(phases[k]) * toneAmplitudes[k] + t;
-                phases[k] += increments[k];
-                if (phases[k] >= twoPi)
-                    phases[k] -= twoPi;
-            }
-        }
+            t = n < numKept ? kept[n] : tones.next(phases);
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -164,12 +256,7 @@ void ImportConditioner::runStages(juce::AudioBuffer<float>& buffer, double sourc
     // A decoder's stray NaN or infinity would spread through every filter below and silence
     // the whole channel; such samples become silence on their own.
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        float* samples = buffer.getWritePointer(ch);
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            if (!std::isfinite(samples[n]))
-                samples[n] = 0.0f;
-    }
+        silenceNonFinite(buffer.getWritePointer(ch), buffer.getNumSamples());
 
     if (s.dcRemoval)
         mDcFilter.process(buffer, sourceRate);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "dsp/ConverterModel.h"
 #include "dsp/DcRemovalFilter.h"
@@ -94,6 +95,11 @@ private:
     void runStages(juce::AudioBuffer<float>& buffer, double sourceRate, const ConditioningSettings& s,
                    ConditionedSample& result);
     void addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out, const ConditioningSettings& s);
+    const float* clockBleedTones(double rate, int numSamples, std::array<float, 3>& phasesAfter);
+
+    // The summed clock-bleed tones of the first samples at the last rate used (about 40 s at
+    // the machine rate at most), and the tones' phases where the sequence ends.
+    static constexpr size_t maxKeptToneSamples = size_t{1} << 20;
 
     mutable std::mutex mSettingsLock;
     ConditioningSettings mSettings;
@@ -104,6 +110,9 @@ private:
     InputAntiAliasFilter mInputFilter;
     ConverterModel mConverter;
     std::array<float, noiseTableSize> mNoiseTable{};
+    std::vector<float> mToneSums;
+    std::array<float, 3> mTonePhases{};
+    double mToneRate = 0.0;
 };
 
 // Conditions one decoded buffer for the machine: DC removal, the analogue input stage, a 15 kHz

@@ -92,6 +92,48 @@ void InputAntiAliasFilter::process(juce::AudioBuffer<float>& buffer)
         return;
     }
 
+    if (numChannels == 2)
+    {
+        // Both channels side by side, section by section (neighbouring second-order sections
+        // in pairs): the same arithmetic, sample for sample, as each channel on its own.
+        float* a = buffer.getWritePointer(0);
+        float* b = buffer.getWritePointer(1);
+        auto& first = mChannels[0];
+        auto& second = mChannels[1];
+        // Runs of up to three second-order sections in one pass each.
+        for (size_t k = 0; k < first.size();)
+        {
+            size_t run = 0;
+            while (k + run < first.size() && run < 3 && first[k + run].order == 2 && second[k + run].order == 2)
+                ++run;
+            // A first-order section right after a pair joins the pair's pass.
+            const bool firstOrderNext = run == 2 && k + 2 < first.size() && first[k + 2].order == 1 &&
+                                        second[k + 2].order == 1;
+            if (run == 3)
+                TransposedIirSection::runChainTwoChannels<3>(&first[k], &second[k], a, b, numSamples);
+            else if (firstOrderNext)
+            {
+                TransposedIirSection::runChainTwoChannels<2>(&first[k], &second[k], a, b, numSamples, &first[k + 2],
+                                                             &second[k + 2]);
+                k += 3;
+                continue;
+            }
+            else if (run == 2)
+                TransposedIirSection::runChainTwoChannels<2>(&first[k], &second[k], a, b, numSamples);
+            else if (run == 1)
+                TransposedIirSection::runChainTwoChannels<1>(&first[k], &second[k], a, b, numSamples);
+            else if (first[k].order == second[k].order)
+                first[k].runTwoChannels(second[k], a, b, numSamples);
+            else
+            {
+                first[k].run(a, numSamples);
+                second[k].run(b, numSamples);
+            }
+            k += std::max<size_t>(run, 1);
+        }
+        return;
+    }
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         // Section by section over the whole channel: the same arithmetic, sample for sample,

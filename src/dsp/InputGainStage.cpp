@@ -27,14 +27,39 @@ float InputGainStage::switchGain() const
     return 1.0f;
 }
 
-float InputGainStage::processSample(InputStageChannelState& state, const InputStageParams& params, float v,
-                                    float slewLimit, float noiseScale)
+namespace
+{
+// Which parts of the model run: read from the parameters per sample, or fixed when the block
+// is compiled, so the per-sample work holds no switch tests.
+struct SwitchesFromParams
+{
+    const InputStageParams& params;
+    bool phaseInversion() const { return params.phaseInversion; }
+    bool slew() const { return params.slew; }
+    bool droop() const { return params.droop; }
+    bool saturation() const { return params.saturation; }
+    bool noise() const { return params.noise; }
+};
+
+template <bool Slew, bool Droop, bool Saturation, bool Noise>
+struct FixedSwitches
+{
+    static constexpr bool phaseInversion() { return false; }
+    static constexpr bool slew() { return Slew; }
+    static constexpr bool droop() { return Droop; }
+    static constexpr bool saturation() { return Saturation; }
+    static constexpr bool noise() { return Noise; }
+};
+
+template <typename Switches>
+inline __attribute__((always_inline)) float modelSample(InputStageChannelState& state, const InputStageParams& params, float v, float slewLimit,
+                         float noiseScale, const Switches& on)
 {
     const float pinned = std::min(params.clamp, params.rail);
     bool skipToEnd = false;
     float out = 0.0f;
 
-    if (params.phaseInversion)
+    if (on.phaseInversion())
     {
         const float threshold = params.inversionBase - params.rail;
         if (v < threshold)
@@ -56,7 +81,7 @@ float InputGainStage::processSample(InputStageChannelState& state, const InputSt
 
     if (!skipToEnd)
     {
-        if (params.slew)
+        if (on.slew())
         {
             const float d = std::clamp(v - state.previous, -slewLimit, slewLimit);
             v = state.previous + d;
@@ -64,7 +89,7 @@ float InputGainStage::processSample(InputStageChannelState& state, const InputSt
         state.previous = v;
 
         float o = 0.0f;
-        if (params.droop)
+        if (on.droop())
         {
             state.hfLowPass = state.hfLowPass + (v - state.hfLowPass) * 0.5f;
             o = (v - state.hfLowPass) * params.droopMix;
@@ -73,7 +98,7 @@ float InputGainStage::processSample(InputStageChannelState& state, const InputSt
         // The high-frequency part is boosted before the saturation and taken off after it.
         v = v + o;
 
-        if (params.saturation)
+        if (on.saturation())
         {
             const float upperKnee = params.rail - params.knee1 - params.knee2;
             const float lowerKnee = params.rail - params.knee1;
@@ -87,7 +112,7 @@ float InputGainStage::processSample(InputStageChannelState& state, const InputSt
         v = v - o;
         v = std::clamp(v, -params.clamp, params.clamp);
 
-        if (params.noise)
+        if (on.noise())
         {
             state.seed = state.seed * 1103515245u + 12345u;
             const float w =
@@ -99,6 +124,95 @@ float InputGainStage::processSample(InputStageChannelState& state, const InputSt
     }
 
     return out;
+}
+
+// The model over one or two channels with the switches fixed; both channels advance together,
+// so their independent recurrences overlap.
+template <typename Switches>
+void runChannels(InputStageChannelState* states, float* const* samples, int numChannels, int numSamples,
+                 const InputStageParams& params, float k, float slewLimit, float gain, bool compensateLevel)
+{
+    const Switches on{};
+    if (numChannels == 2)
+    {
+        InputStageChannelState a = states[0];
+        InputStageChannelState b = states[1];
+        float* first = samples[0];
+        float* second = samples[1];
+        for (int n = 0; n < numSamples; ++n)
+        {
+            float y = modelSample(a, params, first[n] * k, slewLimit, gain, on);
+            float z = modelSample(b, params, second[n] * k, slewLimit, gain, on);
+            if (compensateLevel)
+            {
+                y = y / k;
+                z = z / k;
+            }
+            first[n] = y;
+            second[n] = z;
+        }
+        states[0] = a;
+        states[1] = b;
+        return;
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        InputStageChannelState state = states[ch];
+        float* channel = samples[ch];
+        for (int n = 0; n < numSamples; ++n)
+        {
+            float y = modelSample(state, params, channel[n] * k, slewLimit, gain, on);
+            if (compensateLevel)
+                y = y / k;
+            channel[n] = y;
+        }
+        states[ch] = state;
+    }
+}
+
+template <bool Slew, bool Droop, bool Saturation>
+void runWithNoiseSwitch(InputStageChannelState* states, float* const* samples, int numChannels, int numSamples,
+                        const InputStageParams& params, float k, float slewLimit, float gain, bool compensateLevel)
+{
+    if (params.noise)
+        runChannels<FixedSwitches<Slew, Droop, Saturation, true>>(states, samples, numChannels, numSamples, params,
+                                                                  k, slewLimit, gain, compensateLevel);
+    else
+        runChannels<FixedSwitches<Slew, Droop, Saturation, false>>(states, samples, numChannels, numSamples,
+                                                                   params, k, slewLimit, gain, compensateLevel);
+}
+
+template <bool Slew, bool Droop>
+void runWithSaturationSwitch(InputStageChannelState* states, float* const* samples, int numChannels,
+                             int numSamples, const InputStageParams& params, float k, float slewLimit, float gain,
+                             bool compensateLevel)
+{
+    if (params.saturation)
+        runWithNoiseSwitch<Slew, Droop, true>(states, samples, numChannels, numSamples, params, k, slewLimit, gain,
+                                              compensateLevel);
+    else
+        runWithNoiseSwitch<Slew, Droop, false>(states, samples, numChannels, numSamples, params, k, slewLimit,
+                                               gain, compensateLevel);
+}
+
+template <bool Slew>
+void runWithDroopSwitch(InputStageChannelState* states, float* const* samples, int numChannels, int numSamples,
+                        const InputStageParams& params, float k, float slewLimit, float gain, bool compensateLevel)
+{
+    if (params.droop)
+        runWithSaturationSwitch<Slew, true>(states, samples, numChannels, numSamples, params, k, slewLimit, gain,
+                                            compensateLevel);
+    else
+        runWithSaturationSwitch<Slew, false>(states, samples, numChannels, numSamples, params, k, slewLimit, gain,
+                                             compensateLevel);
+}
+} // namespace
+
+float InputGainStage::processSample(InputStageChannelState& state, const InputStageParams& params, float v,
+                                    float slewLimit, float noiseScale)
+{
+    return modelSample(state, params, v, slewLimit, noiseScale, SwitchesFromParams{params});
 }
 
 void InputGainStage::process(juce::AudioBuffer<float>& buffer)
@@ -123,18 +237,31 @@ void InputGainStage::process(juce::AudioBuffer<float>& buffer)
     params.droop = droop;
     params.phaseInversion = phaseInversion;
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    float* samples[2] = {buffer.getWritePointer(0), numChannels > 1 ? buffer.getWritePointer(1) : nullptr};
+    if (phaseInversion)
     {
-        auto& state = channels[static_cast<size_t>(ch)];
-        float* samples = buffer.getWritePointer(ch);
-        for (int n = 0; n < numSamples; ++n)
+        const SwitchesFromParams on{params};
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            float y = processSample(state, params, samples[n] * k, slewLimit, gain);
-            if (compensateLevel)
-                y = y / k;
-            samples[n] = y;
+            auto& state = channels[static_cast<size_t>(ch)];
+            float* channel = samples[ch];
+            for (int n = 0; n < numSamples; ++n)
+            {
+                float y = modelSample(state, params, channel[n] * k, slewLimit, gain, on);
+                if (compensateLevel)
+                    y = y / k;
+                channel[n] = y;
+            }
         }
+        return;
     }
+
+    if (slew)
+        runWithDroopSwitch<true>(channels.data(), samples, numChannels, numSamples, params, k, slewLimit, gain,
+                                 compensateLevel);
+    else
+        runWithDroopSwitch<false>(channels.data(), samples, numChannels, numSamples, params, k, slewLimit, gain,
+                                  compensateLevel);
 }
 
 } // namespace ovra

@@ -66,21 +66,34 @@ std::unique_ptr<juce::AudioBuffer<float>> downsampleToMachineRate(const juce::Au
         auto result = std::make_unique<juce::AudioBuffer<float>>(numChannels, outLength);
 
         // The windowed-sinc interpolator (fed the filtered channel followed by silence) with its
-        // latency of 100 input samples cut off, so the result lines up with the input.
-        WindowedSincResampler resampler(n, ratio, latency, outLength);
+        // latency of 100 input samples cut off, so the result lines up with the input. Every
+        // channel is filtered into its own work area first; the interpolator then reads the
+        // channels side by side with the same weights.
+        WindowedSincResampler resampler(n, ratio, latency, outLength, numChannels);
         for (int ch = 0; ch < numChannels; ++ch)
+            std::copy_n(buffer.getReadPointer(ch), n, resampler.input(ch));
+
+        if (reducing)
         {
-            float* work = resampler.input();
-            std::copy_n(buffer.getReadPointer(ch), n, work);
-
-            if (reducing)
+            // Fresh history for every channel; two channels at a time side by side.
+            for (int ch = 0; ch < numChannels; ch += 2)
             {
-                AntiAliasLowPass filter = designed; // fresh history for every channel
-                filter.processBlock(work, n);
+                AntiAliasLowPass filter = designed;
+                if (ch + 1 < numChannels)
+                {
+                    AntiAliasLowPass other = designed;
+                    AntiAliasLowPass::processBlockPair(filter, other, resampler.input(ch), resampler.input(ch + 1),
+                                                       n);
+                }
+                else
+                {
+                    filter.processBlock(resampler.input(ch), n);
+                }
             }
-
-            resampler.render(result->getWritePointer(ch));
         }
+
+        if (numChannels > 0)
+            resampler.render(result->getArrayOfWritePointers());
         return result;
     }
     catch (const std::bad_alloc&)

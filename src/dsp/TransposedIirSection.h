@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cstddef>
 
 namespace ovra
 {
@@ -13,6 +14,10 @@ namespace ovra
 // the end of each block; this gives the per-sample results at block speed.
 struct TransposedIirSection
 {
+    // Two lanes, one per channel, for filtering two channels side by side.
+    using Lane2 = float __attribute__((vector_size(8)));
+    static Lane2 lanes(float first, float second) { return Lane2{first, second}; }
+
     std::array<float, 5> c{1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, (b2,) a1(, a2), a0 = 1
     int order = 2;
     float s1 = 0.0f;
@@ -59,6 +64,122 @@ struct TransposedIirSection
         first.s2 = f2;
         second.s1 = g1;
         second.s2 = g2;
+    }
+
+    // Count neighbouring second-order sections over a block for two channels at once: lane 0
+    // is channel a through sections ofA, lane 1 channel b through sections ofB. Every sample
+    // passes the count sections in one go, so their recurrences overlap; each lane does
+    // exactly the arithmetic of run over its channel's sections one after the other.
+    // With firstOrderA and firstOrderB, a first-order section follows in the same pass.
+    template <size_t Count>
+    static void runChainTwoChannels(TransposedIirSection* ofA, TransposedIirSection* ofB, float* a, float* b,
+                                    int numSamples, TransposedIirSection* firstOrderA = nullptr,
+                                    TransposedIirSection* firstOrderB = nullptr)
+    {
+        const bool withFirstOrder = firstOrderA != nullptr;
+        const Lane2 fb0 = withFirstOrder ? lanes(firstOrderA->c[0], firstOrderB->c[0]) : Lane2{};
+        const Lane2 fb1 = withFirstOrder ? lanes(firstOrderA->c[1], firstOrderB->c[1]) : Lane2{};
+        const Lane2 fa1 = withFirstOrder ? lanes(firstOrderA->c[2], firstOrderB->c[2]) : Lane2{};
+        Lane2 f1 = withFirstOrder ? lanes(firstOrderA->s1, firstOrderB->s1) : Lane2{};
+        Lane2 b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], l1[Count], l2[Count];
+        for (size_t k = 0; k < Count; ++k)
+        {
+            b0[k] = lanes(ofA[k].c[0], ofB[k].c[0]);
+            b1[k] = lanes(ofA[k].c[1], ofB[k].c[1]);
+            b2[k] = lanes(ofA[k].c[2], ofB[k].c[2]);
+            a1[k] = lanes(ofA[k].c[3], ofB[k].c[3]);
+            a2[k] = lanes(ofA[k].c[4], ofB[k].c[4]);
+            l1[k] = lanes(ofA[k].s1, ofB[k].s1);
+            l2[k] = lanes(ofA[k].s2, ofB[k].s2);
+        }
+        for (int n = 0; n < numSamples; ++n)
+        {
+            Lane2 x = lanes(a[n], b[n]);
+#pragma GCC unroll 8
+            for (size_t k = 0; k < Count; ++k)
+            {
+                const Lane2 y = (b0[k] * x) + l1[k];
+                l1[k] = (b1[k] * x) - (a1[k] * y) + l2[k];
+                l2[k] = (b2[k] * x) - (a2[k] * y);
+                x = y;
+            }
+            if (withFirstOrder)
+            {
+                const Lane2 y = (fb0 * x) + f1;
+                f1 = (fb1 * x) - (fa1 * y);
+                x = y;
+            }
+            a[n] = x[0];
+            b[n] = x[1];
+        }
+        if (withFirstOrder)
+        {
+            firstOrderA->s1 = f1[0];
+            firstOrderB->s1 = f1[1];
+        }
+        for (size_t k = 0; k < Count; ++k)
+        {
+            ofA[k].s1 = l1[k][0];
+            ofA[k].s2 = l2[k][0];
+            ofB[k].s1 = l1[k][1];
+            ofB[k].s2 = l2[k][1];
+        }
+    }
+
+    // runPair for two channels at once, each with its own pair of sections (first and second
+    // for channel a, third and fourth for channel b).
+    static void runPairTwoChannels(TransposedIirSection& first, TransposedIirSection& second,
+                                   TransposedIirSection& third, TransposedIirSection& fourth, float* a, float* b,
+                                   int numSamples)
+    {
+        TransposedIirSection ofA[2] = {first, second};
+        TransposedIirSection ofB[2] = {third, fourth};
+        runChainTwoChannels<2>(ofA, ofB, a, b, numSamples);
+        first = ofA[0];
+        second = ofA[1];
+        third = ofB[0];
+        fourth = ofB[1];
+    }
+
+    // run for two channels at once, each with its own section (this one for channel a, other
+    // for channel b, of the same order): each lane does exactly the arithmetic of run.
+    void runTwoChannels(TransposedIirSection& other, float* a, float* b, int numSamples, int step = 1)
+    {
+        const int start = step > 0 ? 0 : numSamples - 1;
+        if (order == 2)
+        {
+            const Lane2 b0 = lanes(c[0], other.c[0]), b1 = lanes(c[1], other.c[1]), b2 = lanes(c[2], other.c[2]),
+                        a1 = lanes(c[3], other.c[3]), a2 = lanes(c[4], other.c[4]);
+            Lane2 l1 = lanes(s1, other.s1), l2 = lanes(s2, other.s2);
+            for (int n = 0, i = start; n < numSamples; ++n, i += step)
+            {
+                const Lane2 x = lanes(a[i], b[i]);
+                const Lane2 y = (b0 * x) + l1;
+                l1 = (b1 * x) - (a1 * y) + l2;
+                l2 = (b2 * x) - (a2 * y);
+                a[i] = y[0];
+                b[i] = y[1];
+            }
+            s1 = l1[0];
+            s2 = l2[0];
+            other.s1 = l1[1];
+            other.s2 = l2[1];
+        }
+        else
+        {
+            const Lane2 b0 = lanes(c[0], other.c[0]), b1 = lanes(c[1], other.c[1]), a1 = lanes(c[2], other.c[2]);
+            Lane2 l1 = lanes(s1, other.s1);
+            for (int n = 0, i = start; n < numSamples; ++n, i += step)
+            {
+                const Lane2 x = lanes(a[i], b[i]);
+                const Lane2 y = (b0 * x) + l1;
+                l1 = (b1 * x) - (a1 * y);
+                a[i] = y[0];
+                b[i] = y[1];
+            }
+            s1 = l1[0];
+            other.s1 = l1[1];
+        }
     }
 
     // Filters samples in place, forwards (step 1) or backwards (step -1) through memory.

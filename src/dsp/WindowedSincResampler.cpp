@@ -3,10 +3,14 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace ovra
 {
@@ -99,13 +103,288 @@ void regularWeights(const float* table, float offset, float* weights)
         weights[numCrossings + t] = table[index] + (rightFrac * (table[index + 1] - table[index]));
     }
 }
+
+// The interpolator's walk for any offset as one weight per remembered sample: 0 for a tap it
+// leaves out, and 1 for a tap that lands exactly on the kernel centre, which it adds unweighted
+// (x times 1 is x unless subnormal products are flushed while subnormal inputs are not).
+// False when the 201st tap, which wraps around to the oldest sample, is used. Sums of these
+// weights equal the walk only where the input is finite: a left-out tap adds x times 0.
+bool walkWeights(const float* table, float offset, float* weights, bool& centreTap)
+{
+    const float floatCrossings = static_cast<float>(numCrossings);
+    float firstFrac = 0.0f;
+    float lastSincPosition = -1.0f;
+    int index = 0;
+    int sign = -1;
+    centreTap = false;
+
+    for (int i = -numCrossings; i <= numCrossings; ++i)
+    {
+        const float sincPosition = (1.0f - offset) + static_cast<float>(i);
+        if (i == -numCrossings || (sincPosition >= 0 && lastSincPosition < 0))
+        {
+            const float indexFloat = (sincPosition >= 0.f ? sincPosition : -sincPosition) * 100.0f;
+            const float indexFloored = std::floor(indexFloat);
+            index = static_cast<int>(indexFloored);
+            firstFrac = indexFloat - indexFloored;
+            sign = sincPosition < 0 ? -1 : 1;
+        }
+
+        float weight = 0.0f;
+        bool used = false;
+        if (sincPosition == 0.0f)
+        {
+            weight = 1.0f;
+            used = true;
+            centreTap = true;
+        }
+        else if (sincPosition < floatCrossings && sincPosition > -floatCrossings)
+        {
+            weight = table[index] + (firstFrac * (table[index + 1] - table[index]));
+            used = true;
+        }
+
+        if (i + numCrossings == memorySize)
+        {
+            if (used)
+                return false;
+        }
+        else
+        {
+            weights[i + numCrossings] = weight;
+        }
+
+        lastSincPosition = sincPosition;
+        index += 100 * sign;
+    }
+    return true;
+}
+
+// Whether x times 1 gives x for every x here: not when subnormal results are flushed to zero
+// while subnormal inputs are still read as they are.
+bool multiplyingByOneIsExact()
+{
+#if defined(__SSE__)
+    const unsigned csr = _mm_getcsr();
+    const bool flushResults = (csr & 0x8000u) != 0;
+    const bool zeroInputs = (csr & 0x0040u) != 0;
+    return !flushResults || zeroInputs;
+#else
+    return false;
+#endif
+}
+
+// One output by the four-lane layout's arithmetic on its own: the regular weights summed in
+// the interpolator's order, or the interpolator's walk itself.
+float singleValue(const float* table, const float* kernels, const float* history, float offset, int32_t kernel)
+{
+    if (!hasRegularWeights(offset))
+        return referenceValue(table, history, offset);
+    alignas(32) float own[memorySize];
+    const float* w = own;
+    if (kernel >= 0)
+        w = kernels + static_cast<size_t>(kernel) * memorySize;
+    else
+        regularWeights(table, offset, own);
+    float r = 0.0f;
+    for (int t = 0; t < memorySize; ++t)
+        r += history[t] * w[t];
+    return r;
+}
+
+constexpr int groupSize = WindowedSincResampler::groupSize;
+using Float8 = float __attribute__((vector_size(32)));
+
+// One weight block to sum: its weights and rows, the first stream sample it reads and the
+// first output it writes.
+struct BlockJob
+{
+    const float* weights;
+    int rows;
+    int base;
+    int first;
+};
+constexpr int jobsAtOnce = 4;
+
+// The eight sums of up to four weight blocks for one or two channels: lane l of a sum takes,
+// input sample after input sample, the product with its weight, exactly as a scalar sum would.
+// The blocks' sums advance together so their additions overlap instead of waiting on each
+// other; each sum still sees its own terms in its own order.
+template <bool TwoChannels>
+inline __attribute__((always_inline)) void blockSums(const BlockJob* jobs, int numJobs, const float* first,
+                                                     const float* second, float* firstOut, float* secondOut)
+{
+    (void)second;
+    (void)secondOut;
+    Float8 a[jobsAtOnce] = {};
+    Float8 b[jobsAtOnce] = {};
+    const auto step = [&](int k, int j)
+    {
+        const BlockJob& job = jobs[k];
+        Float8 w;
+        std::memcpy(&w, job.weights + static_cast<size_t>(j) * groupSize, sizeof w);
+        a[k] = a[k] + first[job.base + j] * w;
+        if constexpr (TwoChannels)
+            b[k] = b[k] + second[job.base + j] * w;
+    };
+
+    int common = jobs[0].rows;
+    for (int k = 1; k < numJobs; ++k)
+        common = std::min(common, jobs[k].rows);
+
+    if (numJobs == jobsAtOnce)
+    {
+        for (int j = 0; j < common; ++j)
+        {
+#pragma GCC unroll 4
+            for (int k = 0; k < jobsAtOnce; ++k)
+                step(k, j);
+        }
+    }
+    else
+    {
+        common = 0;
+    }
+
+    for (int k = 0; k < numJobs; ++k)
+    {
+        for (int j = common; j < jobs[k].rows; ++j)
+            step(k, j);
+        std::memcpy(firstOut + jobs[k].first, &a[k], sizeof(Float8));
+        if constexpr (TwoChannels)
+            std::memcpy(secondOut + jobs[k].first, &b[k], sizeof(Float8));
+    }
+}
+
+void blockSumsGeneric(const BlockJob* jobs, int numJobs, const float* first, const float* second, float* firstOut,
+                      float* secondOut)
+{
+    if (second != nullptr)
+        blockSums<true>(jobs, numJobs, first, second, firstOut, secondOut);
+    else
+        blockSums<false>(jobs, numJobs, first, second, firstOut, secondOut);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Processors with eight-lane float vectors take each step of the eight sums in one
+// instruction: the same multiplications and additions per lane, so the same bits.
+const bool cpuHasWideVectors = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+__attribute__((target("avx2"))) void blockSumsWide(const BlockJob* jobs, int numJobs, const float* first,
+                                                   const float* second, float* firstOut, float* secondOut)
+{
+    if (second != nullptr)
+        blockSums<true>(jobs, numJobs, first, second, firstOut, secondOut);
+    else
+        blockSums<false>(jobs, numJobs, first, second, firstOut, secondOut);
+}
+#else
+constexpr bool cpuHasWideVectors = false;
+
+void blockSumsWide(const BlockJob* jobs, int numJobs, const float* first, const float* second, float* firstOut,
+                   float* secondOut)
+{
+    blockSumsGeneric(jobs, numJobs, first, second, firstOut, secondOut);
+}
+#endif
+
+// True when every sample is a finite number (NaN and infinity have every exponent bit set).
+bool allFinite(const float* samples, size_t count)
+{
+    using Bits4 = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t exponent = 0x7f800000u;
+    Bits4 bad{};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Bits4 v;
+        std::memcpy(&v, samples + i, sizeof v);
+        bad |= (v & exponent) == exponent;
+    }
+    bool ok = (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+    for (; i < count; ++i)
+        ok = ok && std::isfinite(samples[i]);
+    return ok;
+}
+
+// A fixed-size index from keys to rows: open addressing with linear probing, at most half full
+// (callers stop inserting at half the capacity). Far cheaper per lookup than a node-based map,
+// which matters at one lookup per output sample.
+template <typename Key, typename Hash>
+class RowIndex
+{
+public:
+    explicit RowIndex(size_t capacity)
+        : mKeys(capacity),
+          mRows(capacity, -1),
+          mMask(capacity - 1)
+    {
+    }
+
+    int32_t find(const Key& key, size_t& slot) const
+    {
+        slot = Hash{}(key) & mMask;
+        while (mRows[slot] >= 0)
+        {
+            if (mKeys[slot] == key)
+                return mRows[slot];
+            slot = (slot + 1) & mMask;
+        }
+        return -1;
+    }
+
+    // At the empty slot find() ended on.
+    void insert(size_t slot, const Key& key, int32_t row)
+    {
+        mKeys[slot] = key;
+        mRows[slot] = row;
+    }
+
+private:
+    std::vector<Key> mKeys;
+    std::vector<int32_t> mRows;
+    size_t mMask;
+};
+
+struct BitsHash
+{
+    size_t operator()(uint32_t bits) const noexcept
+    {
+        return static_cast<size_t>((static_cast<uint64_t>(bits) * 0x9e3779b97f4a7c15ull) >> 40);
+    }
+};
+
+using Layout = std::array<int32_t, 2 * groupSize - 1>;
+
+// Hash of a block's layout (its kernels and the read offsets of its outputs).
+struct LayoutHash
+{
+    size_t operator()(const Layout& key) const noexcept
+    {
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (int32_t v : key)
+            h = (h ^ static_cast<uint32_t>(v)) * 0xff51afd7ed558ccdull;
+        return static_cast<size_t>(h >> 24);
+    }
+};
 } // namespace
 
-WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, int skipOutputs, int numOutputs)
+bool WindowedSincResampler::wideVectorsAvailable()
+{
+    return cpuHasWideVectors;
+}
+
+WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, int skipOutputs, int numOutputs,
+                                             int numChannels)
 {
     numInput = std::max(numInput, 0);
     numOutputs = std::max(numOutputs, 0);
     skipOutputs = std::max(skipOutputs, 0);
+    mNumChannels = std::max(numChannels, 1);
 
     // Walk the interpolator's read position exactly as it does: whole input samples are pushed
     // while the position is at least 1, and the fraction left is the output's offset.
@@ -129,42 +408,141 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
     // A rational rate ratio visits only a few hundred distinct offsets: their kernels are laid
     // out once and shared by every output (and every channel) that uses them.
     const float* table = frameworkSincTable();
-    std::unordered_map<uint32_t, int32_t> kernelOfOffset;
+    // Offsets the interpolator walks irregularly (on or next to a kernel centre) get the
+    // weights of their walk, for the block sums only.
+    static_assert((maxSharedKernels & (maxSharedKernels - 1)) == 0);
+    RowIndex<uint32_t, BitsHash> kernelOfBase(2 * maxSharedKernels);
+    int32_t numKernels = 0;
+    std::vector<int32_t> successor(maxSharedKernels, -1);
+    std::vector<uint32_t> kernelBits(maxSharedKernels, 0);
+    int32_t previousKernel = -1;
+    alignas(32) float walked[memorySize];
     for (auto& p : mPositions)
     {
-        if (!hasRegularWeights(p.offset))
-            continue;
+        // The weights depend on the offset only through 1 - offset: offsets that differ by
+        // less than that float's rounding share one kernel.
+        const float base = 1.0f - p.offset;
         uint32_t bits = 0;
-        std::memcpy(&bits, &p.offset, sizeof(bits));
-        const auto found = kernelOfOffset.find(bits);
-        if (found != kernelOfOffset.end())
+        std::memcpy(&bits, &base, sizeof(bits));
+        // The kernel that followed the previous output's last time is nearly always the one.
+        const int32_t guess = previousKernel >= 0 ? successor[static_cast<size_t>(previousKernel)] : -1;
+        if (guess >= 0 && kernelBits[static_cast<size_t>(guess)] == bits)
         {
-            p.kernel = found->second;
+            p.kernel = guess;
+            previousKernel = guess;
             continue;
         }
-        if (static_cast<int>(kernelOfOffset.size()) >= maxSharedKernels)
+        size_t slot = 0;
+        const int32_t found = kernelOfBase.find(bits, slot);
+        if (found >= 0)
+        {
+            p.kernel = found;
+            if (previousKernel >= 0)
+                successor[static_cast<size_t>(previousKernel)] = found;
+            previousKernel = found;
             continue;
-        const auto row = static_cast<int32_t>(kernelOfOffset.size());
-        kernelOfOffset.emplace(bits, row);
+        }
+        previousKernel = -1;
+        if (numKernels >= maxSharedKernels)
+            continue;
+
+        bool centreTap = false;
+        const bool regular = hasRegularWeights(p.offset);
+        if (!regular && !walkWeights(table, p.offset, walked, centreTap))
+            continue;
+        const int32_t row = numKernels++;
+        kernelOfBase.insert(slot, bits, row);
+        kernelBits[static_cast<size_t>(row)] = bits;
         mKernels.resize(static_cast<size_t>(row + 1) * memorySize);
-        regularWeights(table, p.offset, mKernels.data() + static_cast<size_t>(row) * memorySize);
+        mKernelHasCentreTap.push_back(centreTap ? 1 : 0);
+        float* weights = mKernels.data() + static_cast<size_t>(row) * memorySize;
+        if (regular)
+            regularWeights(table, p.offset, weights);
+        else
+            std::copy_n(walked, memorySize, weights);
         p.kernel = row;
     }
 
     // The stream the interpolator sees: silence in its memory, the input, then silence. With
     // that prefix, the oldest remembered sample after k pushes is element k of the stream.
-    mStream.assign(static_cast<size_t>(std::max(pushed, numInput)) + memorySize + 1, 0.0f);
+    // Only the silence is cleared: the caller writes every input sample.
+    mStreamLength = static_cast<size_t>(std::max(pushed, numInput)) + memorySize + 1;
+    mStream.reset(new float[mStreamLength * static_cast<size_t>(mNumChannels)]);
+    for (int c = 0; c < mNumChannels; ++c)
+    {
+        float* stream = streamOf(c);
+        std::fill_n(stream, memorySize, 0.0f);
+        std::fill(stream + memorySize + numInput, stream + mStreamLength, 0.0f);
+    }
+
+    layOutWeightBlocks();
 }
 
-void WindowedSincResampler::render(float* output) const
+void WindowedSincResampler::layOutWeightBlocks()
+{
+    const int numGroups = static_cast<int>(mPositions.size()) / groupSize;
+    mGroupBlock.assign(static_cast<size_t>(numGroups), noBlock);
+
+    // Blocks of equal layout (the same kernels at the same relative read positions) repeat
+    // with the rate ratio's period and are laid out once.
+    constexpr size_t layoutSlots = 8192;
+    static_assert(2 * (maxBlockWeights / (memorySize * groupSize)) <= layoutSlots);
+    RowIndex<Layout, LayoutHash> blockOfLayout(layoutSlots);
+    for (int g = 0; g < numGroups; ++g)
+    {
+        const OutputPosition* p = mPositions.data() + static_cast<size_t>(g) * groupSize;
+        const int span = p[groupSize - 1].oldest - p[0].oldest;
+        if (span < 0 || span > maxGroupSpan)
+            continue;
+        Layout layout{};
+        bool shared = true;
+        bool centreTap = false;
+        for (int l = 0; l < groupSize; ++l)
+        {
+            shared = shared && p[l].kernel != ownKernel;
+            centreTap = centreTap || (p[l].kernel != ownKernel && mKernelHasCentreTap[static_cast<size_t>(p[l].kernel)]);
+            layout[static_cast<size_t>(l)] = p[l].kernel;
+            if (l > 0)
+                layout[static_cast<size_t>(groupSize + l - 1)] = p[l].oldest - p[0].oldest;
+        }
+        if (!shared)
+            continue;
+
+        size_t slot = 0;
+        const int32_t found = blockOfLayout.find(layout, slot);
+        if (found >= 0)
+        {
+            mGroupBlock[static_cast<size_t>(g)] = found;
+            continue;
+        }
+
+        const int rows = memorySize + span;
+        const size_t start = mBlockWeights.size();
+        if (start + static_cast<size_t>(rows) * groupSize > maxBlockWeights)
+            continue;
+        mBlockWeights.resize(start + static_cast<size_t>(rows) * groupSize, 0.0f);
+        float* w = mBlockWeights.data() + start;
+        for (int l = 0; l < groupSize; ++l)
+        {
+            const float* kernel = mKernels.data() + static_cast<size_t>(p[l].kernel) * memorySize;
+            const int shift = p[l].oldest - p[0].oldest;
+            for (int t = 0; t < memorySize; ++t)
+                w[static_cast<size_t>(shift + t) * groupSize + static_cast<size_t>(l)] = kernel[t];
+        }
+        const auto id = static_cast<int32_t>(mBlocks.size());
+        mBlocks.push_back({start, rows, centreTap});
+        blockOfLayout.insert(slot, layout, id);
+        mGroupBlock[static_cast<size_t>(g)] = id;
+    }
+}
+
+void WindowedSincResampler::renderGeneral(const float* stream, float* output, int first, int last) const
 {
     const float* table = frameworkSincTable();
-    const float* stream = mStream.data();
-    const int numOutputs = static_cast<int>(mPositions.size());
     alignas(32) float weights[lanes][memorySize];
 
-    int o = 0;
-    for (; o + lanes <= numOutputs; o += lanes)
+    int o = first;
+    for (; o + lanes <= last; o += lanes)
     {
         bool regular = true;
         for (int l = 0; l < lanes; ++l)
@@ -175,7 +553,7 @@ void WindowedSincResampler::render(float* output) const
             for (int l = 0; l < lanes; ++l)
             {
                 const auto& p = mPositions[static_cast<size_t>(o + l)];
-                output[o + l] = referenceValue(table, stream + p.oldest, p.offset);
+                output[o + l] = singleValue(table, mKernels.data(), stream + p.oldest, p.offset, p.kernel);
             }
             continue;
         }
@@ -212,10 +590,78 @@ void WindowedSincResampler::render(float* output) const
         output[o + 3] = r3;
     }
 
-    for (; o < numOutputs; ++o)
+    for (; o < last; ++o)
     {
         const auto& p = mPositions[static_cast<size_t>(o)];
-        output[o] = referenceValue(table, stream + p.oldest, p.offset);
+        output[o] = singleValue(table, mKernels.data(), stream + p.oldest, p.offset, p.kernel);
+    }
+}
+
+void WindowedSincResampler::renderChannels(const float* const* streams, float* const* outputs, int count,
+                                           bool blocksUsable) const
+{
+    const int numOutputs = static_cast<int>(mPositions.size());
+    const int numGroups = static_cast<int>(mGroupBlock.size());
+    const bool wide = mAllowWide && cpuHasWideVectors;
+    const float* second = count > 1 ? streams[1] : nullptr;
+    const bool centreTapsExact = multiplyingByOneIsExact();
+
+    BlockJob jobs[jobsAtOnce];
+    int numJobs = 0;
+    const auto sumJobs = [&]
+    {
+        if (numJobs == 0)
+            return;
+        if (wide)
+            blockSumsWide(jobs, numJobs, streams[0], second, outputs[0], count > 1 ? outputs[1] : nullptr);
+        else
+            blockSumsGeneric(jobs, numJobs, streams[0], second, outputs[0], count > 1 ? outputs[1] : nullptr);
+        numJobs = 0;
+    };
+
+    for (int g = 0; g < numGroups; ++g)
+    {
+        const int first = g * groupSize;
+        const int32_t block = mGroupBlock[static_cast<size_t>(g)];
+        if (!blocksUsable || block == noBlock ||
+            (mBlocks[static_cast<size_t>(block)].centreTap && !centreTapsExact))
+        {
+            for (int c = 0; c < count; ++c)
+                renderGeneral(streams[c], outputs[c], first, first + groupSize);
+            continue;
+        }
+
+        const auto& b = mBlocks[static_cast<size_t>(block)];
+        jobs[numJobs++] = {mBlockWeights.data() + b.start, b.rows, mPositions[static_cast<size_t>(first)].oldest,
+                           first};
+        if (numJobs == jobsAtOnce)
+            sumJobs();
+    }
+    sumJobs();
+
+    for (int c = 0; c < count; ++c)
+        renderGeneral(streams[c], outputs[c], numGroups * groupSize, numOutputs);
+}
+
+void WindowedSincResampler::render(float* output) const
+{
+    const float* streams[1] = {streamOf(0)};
+    float* outputs[1] = {output};
+    renderChannels(streams, outputs, 1, allFinite(streams[0], mStreamLength));
+}
+
+void WindowedSincResampler::render(float* const* outputs) const
+{
+    // Channels two at a time; a pair with a NaN or an infinity takes the general path, as the
+    // block sums would carry it into neighbouring outputs that never read it.
+    for (int c = 0; c < mNumChannels; c += 2)
+    {
+        const int count = std::min(2, mNumChannels - c);
+        const float* streams[2] = {streamOf(c), count > 1 ? streamOf(c + 1) : nullptr};
+        bool finite = true;
+        for (int k = 0; k < count; ++k)
+            finite = finite && allFinite(streams[k], mStreamLength);
+        renderChannels(streams, outputs + c, count, finite);
     }
 }
 

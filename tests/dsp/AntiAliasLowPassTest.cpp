@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace ovra
@@ -82,6 +84,36 @@ TEST(AntiAliasLowPassTest, BlockAndSampleProcessingAgreeExactly)
     for (auto& v : single)
         v = b.processSample(v);
     EXPECT_EQ(block, single);
+}
+
+TEST(AntiAliasLowPassTest, TwoChannelsSideBySideMatchEachChannelAlone)
+{
+    // Different designs per channel, carried over uneven blocks, with special values.
+    AntiAliasLowPass left, right;
+    designAntiAliasLowPass(left, 12000.0, 44100.0);
+    designAntiAliasLowPass(right, 0.492 * 26040.0, 96000.0);
+    AntiAliasLowPass pairLeft = left, pairRight = right;
+
+    std::vector<float> a(3001), b(3001);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        a[i] = std::sin(0.37f * static_cast<float>(i)) * 0.7f;
+        b[i] = std::sin(0.05f * static_cast<float>(i)) * 0.9f + (i % 7 == 0 ? 0.3f : 0.0f);
+    }
+    a[10] = -0.0f;
+    b[11] = 1.0e-41f;
+    b[2000] = 4.0f;
+    std::vector<float> expectedA = a, expectedB = b;
+    for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 1500}, std::pair{1500, 3001}})
+    {
+        left.processBlock(expectedA.data() + from, to - from);
+        right.processBlock(expectedB.data() + from, to - from);
+        AntiAliasLowPass::processBlockPair(pairLeft, pairRight, a.data() + from, b.data() + from, to - from);
+    }
+    EXPECT_EQ(0, std::memcmp(expectedA.data(), a.data(), a.size() * sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(expectedB.data(), b.data(), b.size() * sizeof(float)));
+    EXPECT_EQ(left.last.y1, pairLeft.last.y1);
+    EXPECT_EQ(right.sections[5].y2, pairRight.sections[5].y2);
 }
 
 } // namespace
