@@ -386,9 +386,65 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
     skipOutputs = std::max(skipOutputs, 0);
     mNumChannels = std::max(numChannels, 1);
 
+    // A rational rate ratio visits only a few hundred distinct offsets: their kernels are laid
+    // out once and shared by every output (and every channel) that uses them. Offsets the
+    // interpolator walks irregularly (on or next to a kernel centre) get the weights of their
+    // walk, for the block sums only.
+    const float* table = frameworkSincTable();
+    static_assert((maxSharedKernels & (maxSharedKernels - 1)) == 0);
+    RowIndex<uint32_t, BitsHash> kernelOfBase(2 * maxSharedKernels);
+    int32_t numKernels = 0;
+    std::vector<int32_t> successor(maxSharedKernels, -1);
+    std::vector<uint32_t> kernelBits(maxSharedKernels, 0);
+    int32_t previousKernel = -1;
+    alignas(32) float walked[memorySize];
+    const auto kernelFor = [&](float offset) -> int32_t
+    {
+        // The weights depend on the offset only through 1 - offset: offsets that differ by
+        // less than that float's rounding share one kernel.
+        const float base = 1.0f - offset;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &base, sizeof(bits));
+        // The kernel that followed the previous output's last time is nearly always the one.
+        const int32_t guess = previousKernel >= 0 ? successor[static_cast<size_t>(previousKernel)] : -1;
+        if (guess >= 0 && kernelBits[static_cast<size_t>(guess)] == bits)
+        {
+            previousKernel = guess;
+            return guess;
+        }
+        size_t slot = 0;
+        const int32_t found = kernelOfBase.find(bits, slot);
+        if (found >= 0)
+        {
+            if (previousKernel >= 0)
+                successor[static_cast<size_t>(previousKernel)] = found;
+            previousKernel = found;
+            return found;
+        }
+        previousKernel = -1;
+        if (numKernels >= maxSharedKernels)
+            return ownKernel;
+
+        bool centreTap = false;
+        const bool regular = hasRegularWeights(offset);
+        if (!regular && !walkWeights(table, offset, walked, centreTap))
+            return ownKernel;
+        const int32_t row = numKernels++;
+        kernelOfBase.insert(slot, bits, row);
+        kernelBits[static_cast<size_t>(row)] = bits;
+        mKernels.resize(static_cast<size_t>(row + 1) * memorySize);
+        mKernelHasCentreTap.push_back(centreTap ? 1 : 0);
+        float* weights = mKernels.data() + static_cast<size_t>(row) * memorySize;
+        if (regular)
+            regularWeights(table, offset, weights);
+        else
+            std::copy_n(walked, memorySize, weights);
+        return row;
+    };
+
     // Walk the interpolator's read position exactly as it does: whole input samples are pushed
     // while the position is at least 1, and the fraction left is the output's offset.
-    mPositions.resize(static_cast<size_t>(numOutputs));
+    mPositions.reserve(static_cast<size_t>(numOutputs));
     double position = 1.0;
     int pushed = 0;
     const int total = skipOutputs + numOutputs;
@@ -400,67 +456,11 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
             position -= 1.0;
         }
         if (o >= skipOutputs)
-            mPositions[static_cast<size_t>(o - skipOutputs)] = {pushed, static_cast<float>(position),
-                                                                ownKernel};
+        {
+            const auto offset = static_cast<float>(position);
+            mPositions.push_back({pushed, offset, kernelFor(offset)});
+        }
         position += speedRatio;
-    }
-
-    // A rational rate ratio visits only a few hundred distinct offsets: their kernels are laid
-    // out once and shared by every output (and every channel) that uses them.
-    const float* table = frameworkSincTable();
-    // Offsets the interpolator walks irregularly (on or next to a kernel centre) get the
-    // weights of their walk, for the block sums only.
-    static_assert((maxSharedKernels & (maxSharedKernels - 1)) == 0);
-    RowIndex<uint32_t, BitsHash> kernelOfBase(2 * maxSharedKernels);
-    int32_t numKernels = 0;
-    std::vector<int32_t> successor(maxSharedKernels, -1);
-    std::vector<uint32_t> kernelBits(maxSharedKernels, 0);
-    int32_t previousKernel = -1;
-    alignas(32) float walked[memorySize];
-    for (auto& p : mPositions)
-    {
-        // The weights depend on the offset only through 1 - offset: offsets that differ by
-        // less than that float's rounding share one kernel.
-        const float base = 1.0f - p.offset;
-        uint32_t bits = 0;
-        std::memcpy(&bits, &base, sizeof(bits));
-        // The kernel that followed the previous output's last time is nearly always the one.
-        const int32_t guess = previousKernel >= 0 ? successor[static_cast<size_t>(previousKernel)] : -1;
-        if (guess >= 0 && kernelBits[static_cast<size_t>(guess)] == bits)
-        {
-            p.kernel = guess;
-            previousKernel = guess;
-            continue;
-        }
-        size_t slot = 0;
-        const int32_t found = kernelOfBase.find(bits, slot);
-        if (found >= 0)
-        {
-            p.kernel = found;
-            if (previousKernel >= 0)
-                successor[static_cast<size_t>(previousKernel)] = found;
-            previousKernel = found;
-            continue;
-        }
-        previousKernel = -1;
-        if (numKernels >= maxSharedKernels)
-            continue;
-
-        bool centreTap = false;
-        const bool regular = hasRegularWeights(p.offset);
-        if (!regular && !walkWeights(table, p.offset, walked, centreTap))
-            continue;
-        const int32_t row = numKernels++;
-        kernelOfBase.insert(slot, bits, row);
-        kernelBits[static_cast<size_t>(row)] = bits;
-        mKernels.resize(static_cast<size_t>(row + 1) * memorySize);
-        mKernelHasCentreTap.push_back(centreTap ? 1 : 0);
-        float* weights = mKernels.data() + static_cast<size_t>(row) * memorySize;
-        if (regular)
-            regularWeights(table, p.offset, weights);
-        else
-            std::copy_n(walked, memorySize, weights);
-        p.kernel = row;
     }
 
     // The stream the interpolator sees: silence in its memory, the input, then silence. With
