@@ -488,38 +488,62 @@ void WindowedSincResampler::layOutWeightBlocks()
     constexpr size_t layoutSlots = 8192;
     static_assert(2 * (maxBlockWeights / (memorySize * groupSize)) <= layoutSlots);
     RowIndex<Layout, LayoutHash> blockOfLayout(layoutSlots);
+    std::vector<Layout> layouts;
+    std::vector<int32_t> nextBlock;
+    int32_t previousBlock = noBlock;
     for (int g = 0; g < numGroups; ++g)
     {
         const OutputPosition* p = mPositions.data() + static_cast<size_t>(g) * groupSize;
         const int span = p[groupSize - 1].oldest - p[0].oldest;
         if (span < 0 || span > maxGroupSpan)
+        {
+            previousBlock = noBlock;
             continue;
+        }
         Layout layout{};
         bool shared = true;
         bool centreTap = false;
         for (int l = 0; l < groupSize; ++l)
         {
             shared = shared && p[l].kernel != ownKernel;
-            centreTap = centreTap || (p[l].kernel != ownKernel && mKernelHasCentreTap[static_cast<size_t>(p[l].kernel)]);
+            centreTap =
+                centreTap || (p[l].kernel != ownKernel && mKernelHasCentreTap[static_cast<size_t>(p[l].kernel)] != 0);
             layout[static_cast<size_t>(l)] = p[l].kernel;
             if (l > 0)
                 layout[static_cast<size_t>(groupSize + l - 1)] = p[l].oldest - p[0].oldest;
         }
         if (!shared)
+        {
+            previousBlock = noBlock;
             continue;
+        }
 
+        // The block that followed the previous group's last time is nearly always the one.
+        const int32_t guess = previousBlock != noBlock ? nextBlock[static_cast<size_t>(previousBlock)] : noBlock;
+        if (guess != noBlock && layouts[static_cast<size_t>(guess)] == layout)
+        {
+            mGroupBlock[static_cast<size_t>(g)] = guess;
+            previousBlock = guess;
+            continue;
+        }
         size_t slot = 0;
         const int32_t found = blockOfLayout.find(layout, slot);
         if (found >= 0)
         {
             mGroupBlock[static_cast<size_t>(g)] = found;
+            if (previousBlock != noBlock)
+                nextBlock[static_cast<size_t>(previousBlock)] = found;
+            previousBlock = found;
             continue;
         }
 
         const int rows = memorySize + span;
         const size_t start = mBlockWeights.size();
         if (start + static_cast<size_t>(rows) * groupSize > maxBlockWeights)
+        {
+            previousBlock = noBlock;
             continue;
+        }
         mBlockWeights.resize(start + static_cast<size_t>(rows) * groupSize, 0.0f);
         float* w = mBlockWeights.data() + start;
         for (int l = 0; l < groupSize; ++l)
@@ -531,8 +555,13 @@ void WindowedSincResampler::layOutWeightBlocks()
         }
         const auto id = static_cast<int32_t>(mBlocks.size());
         mBlocks.push_back({start, rows, centreTap});
+        layouts.push_back(layout);
+        nextBlock.push_back(noBlock);
         blockOfLayout.insert(slot, layout, id);
         mGroupBlock[static_cast<size_t>(g)] = id;
+        if (previousBlock != noBlock)
+            nextBlock[static_cast<size_t>(previousBlock)] = id;
+        previousBlock = id;
     }
 }
 
