@@ -373,11 +373,6 @@ struct LayoutHash
 };
 } // namespace
 
-bool WindowedSincResampler::wideVectorsAvailable()
-{
-    return cpuHasWideVectors;
-}
-
 WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, int skipOutputs, int numOutputs,
                                              int numChannels)
 {
