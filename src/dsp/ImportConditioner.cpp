@@ -27,6 +27,32 @@ inline float sampleHoldCurve(float x)
     return s * 6e-5f + (x * 0.9992f + std::abs(x) * (x * 0.0012f));
 }
 
+// sampleHoldCurve four samples at a time: the sign and the magnitude taken by bit masks instead
+// of a branch per sample, the arithmetic per sample unchanged.
+void applySampleHoldCurve(float* samples, int numSamples)
+{
+    using Float4 = float __attribute__((vector_size(16)));
+    using Bits4 = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t plusOne = 0x3f800000u;  // 1.0f
+    constexpr uint32_t minusOne = 0xbf800000u; // -1.0f
+    constexpr uint32_t magnitude = 0x7fffffffu;
+    const Float4 zero{};
+    int n = 0;
+    for (; n + 4 <= numSamples; n += 4)
+    {
+        Float4 x;
+        std::memcpy(&x, samples + n, sizeof x);
+        const Bits4 above = reinterpret_cast<Bits4>(x > zero);
+        const Bits4 below = reinterpret_cast<Bits4>(x < zero);
+        const auto sign = reinterpret_cast<Float4>((above & plusOne) | (below & minusOne));
+        const auto absolute = reinterpret_cast<Float4>(reinterpret_cast<Bits4>(x) & magnitude);
+        const Float4 y = sign * 6e-5f + (x * 0.9992f + absolute * (x * 0.0012f));
+        std::memcpy(samples + n, &y, sizeof y);
+    }
+    for (; n < numSamples; ++n)
+        samples[n] = sampleHoldCurve(samples[n]);
+}
+
 // NaN and infinities (every exponent bit set) become +0; every other sample keeps its bits.
 // Four samples at a time as bit patterns, without a branch per sample.
 void silenceNonFinite(float* samples, int numSamples)
@@ -317,9 +343,7 @@ void ImportConditioner::runStages(juce::AudioBuffer<float>& buffer, double sourc
     {
         for (int ch = 0; ch < out->getNumChannels(); ++ch)
         {
-            float* samples = out->getWritePointer(ch);
-            for (int n = 0; n < out->getNumSamples(); ++n)
-                samples[n] = sampleHoldCurve(samples[n]);
+            applySampleHoldCurve(out->getWritePointer(ch), out->getNumSamples());
         }
     }
 
