@@ -3,8 +3,10 @@
 #include "dsp/RoundHalfEven.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <utility>
 #include <cmath>
 
 namespace ovra
@@ -94,40 +96,50 @@ float ConverterModel::truncateToBits(float x, int bits)
     return static_cast<float>(code & mask) / 32768.0f;
 }
 
-void ConverterModel::quantizeChannelTo12Bits(float* samples, int numSamples, int slot)
+namespace
 {
+// The 12-bit conversion of one channel with the converter's switches fixed when compiled (bit
+// 0 comparator dither, 1 code errors, 2 carry glitch, 3 settling), so the per-sample work holds
+// no switch tests. Returns the dither position after the channel.
+template <unsigned On>
+uint64_t convertChannelTo12Bits(float* samples, int numSamples, const float* errorTable, const float* ditherTable,
+                                uint64_t ditherPosition, int32_t& previousCode, float& glitchLevel)
+{
+    constexpr bool comparatorDither = (On & 1u) != 0;
+    constexpr bool dacInl = (On & 2u) != 0;
+    constexpr bool carryGlitch = (On & 4u) != 0;
+    constexpr bool settling = (On & 8u) != 0;
     constexpr float ditherSpread = 0.72f;
     constexpr float ditherMean = 0.32f;
     constexpr float settlingPerStep = -0.3f;
 
-    const auto s = static_cast<size_t>(slot);
-    const Switches sw = mSwitches;
-    int32_t previous = noCode;
+    int32_t previous = ConverterModel::noCode;
     float glitch = 0.0f;
 
     for (int n = 0; n < numSamples; ++n)
     {
         double d = static_cast<double>(clampToFullScale(samples[n])) * 32768.0;
 
-        if (sw.comparatorDither)
+        if constexpr (comparatorDither)
         {
-            const double dither = static_cast<double>(mDitherTable[mDitherPosition % ditherTableSize]) *
-                                      static_cast<double>(ditherSpread) +
-                                  static_cast<double>(ditherMean);
+            const double dither =
+                static_cast<double>(ditherTable[ditherPosition % ConverterModel::ditherTableSize]) *
+                    static_cast<double>(ditherSpread) +
+                static_cast<double>(ditherMean);
             d = d + dither;
-            ++mDitherPosition;
+            ++ditherPosition;
         }
 
         const int c16 = roundToSixteenBitCode(d);
         const int code = c16 >> 4;
         float out = static_cast<float>(c16 & ~15) / 32768.0f;
 
-        if (sw.dacInl)
-            out += mErrorTable[static_cast<size_t>(code + 2048)] / 2048.0f;
+        if constexpr (dacInl)
+            out += errorTable[static_cast<size_t>(code + 2048)] / 2048.0f;
 
-        if (previous != noCode)
+        if (previous != ConverterModel::noCode)
         {
-            if (sw.carryGlitch)
+            if constexpr (carryGlitch)
             {
                 // Without a branch on the signal (which a processor cannot predict): the sum is
                 // formed always and kept only where a bit flipped; the sign is set by its bit.
@@ -142,12 +154,12 @@ void ConverterModel::quantizeChannelTo12Bits(float* samples, int numSamples, int
                 glitch = std::bit_cast<float>((std::bit_cast<uint32_t>(sum) & keep) |
                                               (std::bit_cast<uint32_t>(glitch) & ~keep));
             }
-            if (sw.settling)
+            if constexpr (settling)
                 out += static_cast<float>(code - previous) * (1.0f / 4096.0f) * settlingPerStep *
                        (1.0f / 2048.0f);
         }
 
-        if (sw.carryGlitch)
+        if constexpr (carryGlitch)
         {
             out += glitch / 2048.0f;
             glitch = glitch * 0.45f;
@@ -157,8 +169,30 @@ void ConverterModel::quantizeChannelTo12Bits(float* samples, int numSamples, int
         previous = code;
     }
 
-    mPreviousCode[s] = previous;
-    mGlitchLevel[s] = glitch;
+    previousCode = previous;
+    glitchLevel = glitch;
+    return ditherPosition;
+}
+
+using ChannelConversion = uint64_t (*)(float*, int, const float*, const float*, uint64_t, int32_t&, float&);
+
+template <unsigned... On>
+constexpr std::array<ChannelConversion, sizeof...(On)> conversionsFor(std::integer_sequence<unsigned, On...>)
+{
+    return {&convertChannelTo12Bits<On>...};
+}
+
+constexpr auto channelConversions = conversionsFor(std::make_integer_sequence<unsigned, 16>{});
+} // namespace
+
+void ConverterModel::quantizeChannelTo12Bits(float* samples, int numSamples, int slot)
+{
+    const Switches sw = mSwitches;
+    const unsigned on = (sw.comparatorDither ? 1u : 0u) | (sw.dacInl ? 2u : 0u) | (sw.carryGlitch ? 4u : 0u) |
+                        (sw.settling ? 8u : 0u);
+    const auto s = static_cast<size_t>(slot);
+    mDitherPosition = channelConversions[on](samples, numSamples, mErrorTable.data(), mDitherTable.data(),
+                                             mDitherPosition, mPreviousCode[s], mGlitchLevel[s]);
 }
 
 void ConverterModel::quantize(juce::AudioBuffer<float>& buffer, int bits)

@@ -27,6 +27,32 @@ inline float sampleHoldCurve(float x)
     return s * 6e-5f + (x * 0.9992f + std::abs(x) * (x * 0.0012f));
 }
 
+// sampleHoldCurve four samples at a time: the sign and the magnitude taken by bit masks instead
+// of a branch per sample, the arithmetic per sample unchanged.
+void applySampleHoldCurve(float* samples, int numSamples)
+{
+    using Float4 = float __attribute__((vector_size(16)));
+    using Bits4 = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t plusOne = 0x3f800000u;  // 1.0f
+    constexpr uint32_t minusOne = 0xbf800000u; // -1.0f
+    constexpr uint32_t magnitude = 0x7fffffffu;
+    const Float4 zero{};
+    int n = 0;
+    for (; n + 4 <= numSamples; n += 4)
+    {
+        Float4 x;
+        std::memcpy(&x, samples + n, sizeof x);
+        const Bits4 above = reinterpret_cast<Bits4>(x > zero);
+        const Bits4 below = reinterpret_cast<Bits4>(x < zero);
+        const auto sign = reinterpret_cast<Float4>((above & plusOne) | (below & minusOne));
+        const auto absolute = reinterpret_cast<Float4>(reinterpret_cast<Bits4>(x) & magnitude);
+        const Float4 y = sign * 6e-5f + (x * 0.9992f + absolute * (x * 0.0012f));
+        std::memcpy(samples + n, &y, sizeof y);
+    }
+    for (; n < numSamples; ++n)
+        samples[n] = sampleHoldCurve(samples[n]);
+}
+
 // NaN and infinities (every exponent bit set) become +0; every other sample keeps its bits.
 // Four samples at a time as bit patterns, without a branch per sample.
 void silenceNonFinite(float* samples, int numSamples)
@@ -192,61 +218,85 @@ const float* ImportConditioner::clockBleedTones(double rate, int numSamples, std
     return mToneSums.data();
 }
 
+namespace
+{
+// Noise floor and tones added to samples from .. to of one channel and clamped (the tone of
+// sample n is tones[n - from]). The noise of
+// sample n of channel c is entry n x channels + c of the table (wrapping), as if the channels
+// were walked sample by sample; each sample's arithmetic is the same in any order.
+template <bool Noise, bool Tones>
+void addToChannel(float* x, int from, int to, const float* tones, const float* noiseTable, int channel,
+                  int numChannels)
+{
+    for (int n = from; n < to; ++n)
+    {
+        float t = 0.0f;
+        if constexpr (Tones)
+            t = tones[n - from];
+        float v = x[n];
+        if constexpr (Noise)
+        {
+            const uint64_t position =
+                static_cast<uint64_t>(n) * static_cast<uint64_t>(numChannels) + static_cast<uint64_t>(channel);
+            v = (noiseTable[position % ImportConditioner::noiseTableSize] * noiseFloorLevel + t) + v;
+        }
+        else
+        {
+            v = v + t;
+        }
+        x[n] = std::clamp(v, -1.0f, 1.0f);
+    }
+}
+} // namespace
+
 void ImportConditioner::addNoiseFloorAndClockBleed(juce::AudioBuffer<float>& out,
                                                    const ConditioningSettings& s)
 {
     // Noise and tones restart for every run, so equal input gives equal output.
-    uint64_t noisePosition = 0;
     const int numChannels = out.getNumChannels();
     const int numSamples = out.getNumSamples();
 
-    std::array<float*, 64> smallChannelList{};
-    std::vector<float*> largeChannelList;
-    float* const* channels = nullptr;
-    if (numChannels <= static_cast<int>(smallChannelList.size()))
-    {
-        for (int c = 0; c < numChannels; ++c)
-            smallChannelList[static_cast<size_t>(c)] = out.getWritePointer(c);
-        channels = smallChannelList.data();
-    }
-    else
-    {
-        for (int c = 0; c < numChannels; ++c)
-            largeChannelList.push_back(out.getWritePointer(c));
-        channels = largeChannelList.data();
-    }
-
     // The tones of the first samples come from the kept sequence; beyond it they continue
-    // from its end phases.
-    std::array<float, 3> phases{};
+    // from its end phases into a buffer of this run.
     const float* kept = nullptr;
     int numKept = 0;
+    std::vector<float> beyond;
     if (s.clockBleed)
     {
+        std::array<float, 3> phases{};
         kept = clockBleedTones(s.targetRate, numSamples, phases);
         numKept = static_cast<int>(std::min(mToneSums.size(), static_cast<size_t>(numSamples)));
-    }
-    ClockBleedTones tones(s.targetRate);
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        float t = 0.0f;
-        if (s.clockBleed)
-            t = n < numKept ? kept[n] : tones.next(phases);
-
-        for (int c = 0; c < numChannels; ++c)
+        if (numKept < numSamples)
         {
-            float x = channels[c][n];
-            if (s.noiseFloor)
-                x = (mNoiseTable[(noisePosition + static_cast<uint64_t>(c)) % noiseTableSize] *
-                         noiseFloorLevel +
-                     t) +
-                    x;
-            else
-                x = x + t;
-            channels[c][n] = std::clamp(x, -1.0f, 1.0f);
+            ClockBleedTones tones(s.targetRate);
+            beyond.resize(static_cast<size_t>(numSamples - numKept));
+            for (auto& t : beyond)
+                t = tones.next(phases);
         }
-        noisePosition += static_cast<uint64_t>(numChannels);
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* x = out.getWritePointer(c);
+        const float* noise = mNoiseTable.data();
+        if (!s.clockBleed)
+        {
+            if (s.noiseFloor)
+                addToChannel<true, false>(x, 0, numSamples, nullptr, noise, c, numChannels);
+            else
+                addToChannel<false, false>(x, 0, numSamples, nullptr, noise, c, numChannels);
+            continue;
+        }
+        if (s.noiseFloor)
+        {
+            addToChannel<true, true>(x, 0, numKept, kept, noise, c, numChannels);
+            addToChannel<true, true>(x, numKept, numSamples, beyond.data(), noise, c, numChannels);
+        }
+        else
+        {
+            addToChannel<false, true>(x, 0, numKept, kept, noise, c, numChannels);
+            addToChannel<false, true>(x, numKept, numSamples, beyond.data(), noise, c, numChannels);
+        }
     }
 }
 
@@ -293,9 +343,7 @@ void ImportConditioner::runStages(juce::AudioBuffer<float>& buffer, double sourc
     {
         for (int ch = 0; ch < out->getNumChannels(); ++ch)
         {
-            float* samples = out->getWritePointer(ch);
-            for (int n = 0; n < out->getNumSamples(); ++n)
-                samples[n] = sampleHoldCurve(samples[n]);
+            applySampleHoldCurve(out->getWritePointer(ch), out->getNumSamples());
         }
     }
 

@@ -94,13 +94,12 @@ void InputAntiAliasFilter::process(juce::AudioBuffer<float>& buffer)
 
     if (numChannels == 2)
     {
-        // Both channels side by side, section by section (neighbouring second-order sections
-        // in pairs): the same arithmetic, sample for sample, as each channel on its own.
+        // Both channels side by side, runs of up to three second-order sections in one pass
+        // each: the same arithmetic, sample for sample, as each channel on its own.
         float* a = buffer.getWritePointer(0);
         float* b = buffer.getWritePointer(1);
         auto& first = mChannels[0];
         auto& second = mChannels[1];
-        // Runs of up to three second-order sections in one pass each.
         for (size_t k = 0; k < first.size();)
         {
             size_t run = 0;

@@ -373,11 +373,6 @@ struct LayoutHash
 };
 } // namespace
 
-bool WindowedSincResampler::wideVectorsAvailable()
-{
-    return cpuHasWideVectors;
-}
-
 WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, int skipOutputs, int numOutputs,
                                              int numChannels)
 {
@@ -386,9 +381,65 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
     skipOutputs = std::max(skipOutputs, 0);
     mNumChannels = std::max(numChannels, 1);
 
+    // A rational rate ratio visits only a few hundred distinct offsets: their kernels are laid
+    // out once and shared by every output (and every channel) that uses them. Offsets the
+    // interpolator walks irregularly (on or next to a kernel centre) get the weights of their
+    // walk, for the block sums only.
+    const float* table = frameworkSincTable();
+    static_assert((maxSharedKernels & (maxSharedKernels - 1)) == 0);
+    RowIndex<uint32_t, BitsHash> kernelOfBase(2 * maxSharedKernels);
+    int32_t numKernels = 0;
+    std::vector<int32_t> successor(maxSharedKernels, -1);
+    std::vector<uint32_t> kernelBits(maxSharedKernels, 0);
+    int32_t previousKernel = -1;
+    alignas(32) float walked[memorySize];
+    const auto kernelFor = [&](float offset) -> int32_t
+    {
+        // The weights depend on the offset only through 1 - offset: offsets that differ by
+        // less than that float's rounding share one kernel.
+        const float base = 1.0f - offset;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &base, sizeof(bits));
+        // The kernel that followed the previous output's last time is nearly always the one.
+        const int32_t guess = previousKernel >= 0 ? successor[static_cast<size_t>(previousKernel)] : -1;
+        if (guess >= 0 && kernelBits[static_cast<size_t>(guess)] == bits)
+        {
+            previousKernel = guess;
+            return guess;
+        }
+        size_t slot = 0;
+        const int32_t found = kernelOfBase.find(bits, slot);
+        if (found >= 0)
+        {
+            if (previousKernel >= 0)
+                successor[static_cast<size_t>(previousKernel)] = found;
+            previousKernel = found;
+            return found;
+        }
+        previousKernel = -1;
+        if (numKernels >= maxSharedKernels)
+            return ownKernel;
+
+        bool centreTap = false;
+        const bool regular = hasRegularWeights(offset);
+        if (!regular && !walkWeights(table, offset, walked, centreTap))
+            return ownKernel;
+        const int32_t row = numKernels++;
+        kernelOfBase.insert(slot, bits, row);
+        kernelBits[static_cast<size_t>(row)] = bits;
+        mKernels.resize(static_cast<size_t>(row + 1) * memorySize);
+        mKernelHasCentreTap.push_back(centreTap ? 1 : 0);
+        float* weights = mKernels.data() + static_cast<size_t>(row) * memorySize;
+        if (regular)
+            regularWeights(table, offset, weights);
+        else
+            std::copy_n(walked, memorySize, weights);
+        return row;
+    };
+
     // Walk the interpolator's read position exactly as it does: whole input samples are pushed
     // while the position is at least 1, and the fraction left is the output's offset.
-    mPositions.resize(static_cast<size_t>(numOutputs));
+    mPositions.reserve(static_cast<size_t>(numOutputs));
     double position = 1.0;
     int pushed = 0;
     const int total = skipOutputs + numOutputs;
@@ -400,67 +451,11 @@ WindowedSincResampler::WindowedSincResampler(int numInput, double speedRatio, in
             position -= 1.0;
         }
         if (o >= skipOutputs)
-            mPositions[static_cast<size_t>(o - skipOutputs)] = {pushed, static_cast<float>(position),
-                                                                ownKernel};
+        {
+            const auto offset = static_cast<float>(position);
+            mPositions.push_back({pushed, offset, kernelFor(offset)});
+        }
         position += speedRatio;
-    }
-
-    // A rational rate ratio visits only a few hundred distinct offsets: their kernels are laid
-    // out once and shared by every output (and every channel) that uses them.
-    const float* table = frameworkSincTable();
-    // Offsets the interpolator walks irregularly (on or next to a kernel centre) get the
-    // weights of their walk, for the block sums only.
-    static_assert((maxSharedKernels & (maxSharedKernels - 1)) == 0);
-    RowIndex<uint32_t, BitsHash> kernelOfBase(2 * maxSharedKernels);
-    int32_t numKernels = 0;
-    std::vector<int32_t> successor(maxSharedKernels, -1);
-    std::vector<uint32_t> kernelBits(maxSharedKernels, 0);
-    int32_t previousKernel = -1;
-    alignas(32) float walked[memorySize];
-    for (auto& p : mPositions)
-    {
-        // The weights depend on the offset only through 1 - offset: offsets that differ by
-        // less than that float's rounding share one kernel.
-        const float base = 1.0f - p.offset;
-        uint32_t bits = 0;
-        std::memcpy(&bits, &base, sizeof(bits));
-        // The kernel that followed the previous output's last time is nearly always the one.
-        const int32_t guess = previousKernel >= 0 ? successor[static_cast<size_t>(previousKernel)] : -1;
-        if (guess >= 0 && kernelBits[static_cast<size_t>(guess)] == bits)
-        {
-            p.kernel = guess;
-            previousKernel = guess;
-            continue;
-        }
-        size_t slot = 0;
-        const int32_t found = kernelOfBase.find(bits, slot);
-        if (found >= 0)
-        {
-            p.kernel = found;
-            if (previousKernel >= 0)
-                successor[static_cast<size_t>(previousKernel)] = found;
-            previousKernel = found;
-            continue;
-        }
-        previousKernel = -1;
-        if (numKernels >= maxSharedKernels)
-            continue;
-
-        bool centreTap = false;
-        const bool regular = hasRegularWeights(p.offset);
-        if (!regular && !walkWeights(table, p.offset, walked, centreTap))
-            continue;
-        const int32_t row = numKernels++;
-        kernelOfBase.insert(slot, bits, row);
-        kernelBits[static_cast<size_t>(row)] = bits;
-        mKernels.resize(static_cast<size_t>(row + 1) * memorySize);
-        mKernelHasCentreTap.push_back(centreTap ? 1 : 0);
-        float* weights = mKernels.data() + static_cast<size_t>(row) * memorySize;
-        if (regular)
-            regularWeights(table, p.offset, weights);
-        else
-            std::copy_n(walked, memorySize, weights);
-        p.kernel = row;
     }
 
     // The stream the interpolator sees: silence in its memory, the input, then silence. With
@@ -488,38 +483,62 @@ void WindowedSincResampler::layOutWeightBlocks()
     constexpr size_t layoutSlots = 8192;
     static_assert(2 * (maxBlockWeights / (memorySize * groupSize)) <= layoutSlots);
     RowIndex<Layout, LayoutHash> blockOfLayout(layoutSlots);
+    std::vector<Layout> layouts;
+    std::vector<int32_t> nextBlock;
+    int32_t previousBlock = noBlock;
     for (int g = 0; g < numGroups; ++g)
     {
         const OutputPosition* p = mPositions.data() + static_cast<size_t>(g) * groupSize;
         const int span = p[groupSize - 1].oldest - p[0].oldest;
         if (span < 0 || span > maxGroupSpan)
+        {
+            previousBlock = noBlock;
             continue;
+        }
         Layout layout{};
         bool shared = true;
         bool centreTap = false;
         for (int l = 0; l < groupSize; ++l)
         {
             shared = shared && p[l].kernel != ownKernel;
-            centreTap = centreTap || (p[l].kernel != ownKernel && mKernelHasCentreTap[static_cast<size_t>(p[l].kernel)]);
+            centreTap =
+                centreTap || (p[l].kernel != ownKernel && mKernelHasCentreTap[static_cast<size_t>(p[l].kernel)] != 0);
             layout[static_cast<size_t>(l)] = p[l].kernel;
             if (l > 0)
                 layout[static_cast<size_t>(groupSize + l - 1)] = p[l].oldest - p[0].oldest;
         }
         if (!shared)
+        {
+            previousBlock = noBlock;
             continue;
+        }
 
+        // The block that followed the previous group's last time is nearly always the one.
+        const int32_t guess = previousBlock != noBlock ? nextBlock[static_cast<size_t>(previousBlock)] : noBlock;
+        if (guess != noBlock && layouts[static_cast<size_t>(guess)] == layout)
+        {
+            mGroupBlock[static_cast<size_t>(g)] = guess;
+            previousBlock = guess;
+            continue;
+        }
         size_t slot = 0;
         const int32_t found = blockOfLayout.find(layout, slot);
         if (found >= 0)
         {
             mGroupBlock[static_cast<size_t>(g)] = found;
+            if (previousBlock != noBlock)
+                nextBlock[static_cast<size_t>(previousBlock)] = found;
+            previousBlock = found;
             continue;
         }
 
         const int rows = memorySize + span;
         const size_t start = mBlockWeights.size();
         if (start + static_cast<size_t>(rows) * groupSize > maxBlockWeights)
+        {
+            previousBlock = noBlock;
             continue;
+        }
         mBlockWeights.resize(start + static_cast<size_t>(rows) * groupSize, 0.0f);
         float* w = mBlockWeights.data() + start;
         for (int l = 0; l < groupSize; ++l)
@@ -531,8 +550,13 @@ void WindowedSincResampler::layOutWeightBlocks()
         }
         const auto id = static_cast<int32_t>(mBlocks.size());
         mBlocks.push_back({start, rows, centreTap});
+        layouts.push_back(layout);
+        nextBlock.push_back(noBlock);
         blockOfLayout.insert(slot, layout, id);
         mGroupBlock[static_cast<size_t>(g)] = id;
+        if (previousBlock != noBlock)
+            nextBlock[static_cast<size_t>(previousBlock)] = id;
+        previousBlock = id;
     }
 }
 

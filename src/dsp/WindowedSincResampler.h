@@ -27,7 +27,8 @@ void interpolateWindowedSinc(const float* input, int numInput, double speedRatio
 // eight weights (zero where an output does not read it) and added to eight sums, two channels
 // at a time. Each sum gets exactly the products of the interpolator in its order; the extra
 // terms are zeros, which leave a sum that starts at +0 unchanged as long as the input is
-// finite (channels holding NaN or infinity take the general path).
+// finite (channels holding NaN or infinity take the general path). Outputs whose position lands
+// on a kernel centre, which the interpolator adds unweighted, get a weight of exactly 1 there.
 class WindowedSincResampler
 {
 public:
@@ -42,9 +43,6 @@ public:
 
     // Every channel into its output (outputs[c] for channel c).
     void render(float* const* outputs) const;
-
-    // Whether this processor takes the eight-wide sums in one instruction each.
-    static bool wideVectorsAvailable();
 
     // Lets the eight-wide sums use the processor's wide vectors when it has them (the default)
     // or keeps them on the generic path; both give the same bits.
