@@ -165,7 +165,15 @@ void Ssm2044Filter::advanceEnvelope()
     if (phaseOnEntry != 0)
         ++mEnvCounter;
 
-    const float modulated = mBaseCutoff * std::exp2(mEnvAmount / 100.0f * mEnvValue * 6.0f);
+    // The sweep's factor is worked out again only when its exponent changed (once the
+    // envelope has ended it stays the same).
+    const float exponent = mEnvAmount / 100.0f * mEnvValue * 6.0f;
+    if (!(exponent == mLastExponent))
+    {
+        mLastSweepFactor = std::exp2(exponent);
+        mLastExponent = exponent;
+    }
+    const float modulated = mBaseCutoff * mLastSweepFactor;
     const float cutoff = std::max(20.0f, std::min(0.45f * mSampleRate, modulated));
 
     if (cutoff != mLastCutoff || mResonance != mLastResonance)
