@@ -273,17 +273,25 @@ __attribute__((target("avx2"))) void sinCosTwoPairs(const double* angles, double
     const __m256d cosR = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(z, _mm256_set1_pd(0.5))),
                                        _mm256_mul_pd(_mm256_mul_pd(z, z), cosPoly));
 
-    alignas(32) double s[4], c[4], q[4];
-    _mm256_store_pd(s, sinR);
-    _mm256_store_pd(c, cosR);
-    _mm256_store_pd(q, quarters);
-    for (int lane = 0; lane < 4; ++lane)
-    {
-        const double turns[4] = {s[lane], c[lane], -s[lane], -c[lane]};
-        const auto quadrant = static_cast<long long>(q[lane]);
-        sines[2 * lane] = turns[quadrant & 3];
-        sines[2 * lane + 1] = turns[(quadrant + 1) & 3];
-    }
+    // sin(r + q pi / 2) is s, c, -s, -c for q = 0..3 and cos(r + q pi / 2) = sin(r + (q + 1) pi / 2):
+    // an odd quadrant swaps sine and cosine, and the sign flips where bit 1 of q (for the
+    // sine) or of q + 1 (for the cosine) is set. A sign flip is exact, as the negation is.
+    const __m128i quadrant = _mm256_cvttpd_epi32(quarters);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i two = _mm_set1_epi32(2);
+    const __m256d odd =
+        _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_and_si128(quadrant, one), one)));
+    const __m256d sineSign = _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm_and_si128(quadrant, two)), 62));
+    const __m256d cosineSign = _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm_and_si128(_mm_add_epi32(quadrant, one), two)), 62));
+    const __m256d sine = _mm256_xor_pd(_mm256_blendv_pd(sinR, cosR, odd), sineSign);
+    const __m256d cosine = _mm256_xor_pd(_mm256_blendv_pd(cosR, sinR, odd), cosineSign);
+    // Lanes a0, b0, a1, b1 into {sin a0, cos a0, sin b0, cos b0} and the same for the second read.
+    const __m256d low = _mm256_unpacklo_pd(sine, cosine);
+    const __m256d high = _mm256_unpackhi_pd(sine, cosine);
+    _mm256_storeu_pd(sines, _mm256_permute2f128_pd(low, high, 0x20));
+    _mm256_storeu_pd(sines + 4, _mm256_permute2f128_pd(low, high, 0x31));
 }
 #else
 constexpr bool cpuHasWideVectors = false;
