@@ -48,13 +48,21 @@ struct SectionPair
             _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
                        _mm_mul_ps(a1, y1)),
             _mm_mul_ps(a2, y2));
-        // y - y is 0 exactly when y is finite.
-        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(y, y), _mm_setzero_ps());
-        y = _mm_and_ps(y, finite);
-        x2 = _mm_and_ps(x1, finite);
-        x1 = _mm_and_ps(x, finite);
-        y2 = _mm_and_ps(y1, finite);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
         y1 = y;
+        // y - y is 0 exactly when y is finite. Rare, so a branch: the next sample need not
+        // wait for the test.
+        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(y, y), _mm_setzero_ps());
+        if (_mm_movemask_ps(finite) != 0xf) [[unlikely]]
+        {
+            y = _mm_and_ps(y, finite);
+            x2 = _mm_and_ps(x2, finite);
+            x1 = _mm_and_ps(x1, finite);
+            y2 = _mm_and_ps(y2, finite);
+            y1 = y;
+        }
         return y;
     }
 

@@ -34,13 +34,21 @@ struct PairState
                                                     _mm_mul_ps(c2, x2)),
                                          _mm_mul_ps(c3, y1)),
                               _mm_mul_ps(c4, y2));
-        // y - y is 0 exactly when y is finite.
-        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(y, y), _mm_setzero_ps());
-        y = _mm_and_ps(y, finite);
-        x2 = _mm_and_ps(x1, finite);
-        x1 = _mm_and_ps(x, finite);
-        y2 = _mm_and_ps(y1, finite);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
         y1 = y;
+        // y - y is 0 exactly when y is finite. Rare, so a branch: the next sample need not
+        // wait for the test.
+        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(y, y), _mm_setzero_ps());
+        if (_mm_movemask_ps(finite) != 0xf) [[unlikely]]
+        {
+            y = _mm_and_ps(y, finite);
+            x2 = _mm_and_ps(x2, finite);
+            x1 = _mm_and_ps(x1, finite);
+            y2 = _mm_and_ps(y2, finite);
+            y1 = y;
+        }
         return y;
     }
 
@@ -157,7 +165,15 @@ void Ssm2044Filter::advanceEnvelope()
     if (phaseOnEntry != 0)
         ++mEnvCounter;
 
-    const float modulated = mBaseCutoff * std::exp2(mEnvAmount / 100.0f * mEnvValue * 6.0f);
+    // The sweep's factor is worked out again only when its exponent changed (once the
+    // envelope has ended it stays the same).
+    const float exponent = mEnvAmount / 100.0f * mEnvValue * 6.0f;
+    if (!(exponent == mLastExponent))
+    {
+        mLastSweepFactor = std::exp2(exponent);
+        mLastExponent = exponent;
+    }
+    const float modulated = mBaseCutoff * mLastSweepFactor;
     const float cutoff = std::max(20.0f, std::min(0.45f * mSampleRate, modulated));
 
     if (cutoff != mLastCutoff || mResonance != mLastResonance)

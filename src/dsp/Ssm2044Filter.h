@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace ovra
 {
@@ -78,6 +79,8 @@ private:
     float mEnvAmount = 0.0f;
     float mLastCutoff = -1.0f;
     float mLastResonance = -1.0f;
+    float mLastExponent = std::numeric_limits<float>::quiet_NaN(); // of the last sweep factor
+    float mLastSweepFactor = 1.0f;
     bool mBypass = false;
     int32_t mEnvPhase = 0; // 0 off, 1 attack, 2 decay
     float mEnvValue = 0.0f;

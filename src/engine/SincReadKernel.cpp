@@ -165,6 +165,134 @@ __attribute__((target("avx2"))) void fillWeightsWide(const double* tables, doubl
         _mm256_storeu_pd(weights + k + 4, _mm256_permute2f128_pd(weightX, weightY, 0x31));
     }
 }
+
+// The totals of two kernels' weights, each exactly as weightTotalWide adds it; the two
+// chains of additions run side by side.
+__attribute__((target("avx2"))) void weightTotalsWide(const double* wa, int paddedA, const double* wb, int paddedB,
+                                                      double& totalA, double& totalB) noexcept
+{
+    __m256d sumA = _mm256_setzero_pd();
+    __m256d sumB = _mm256_setzero_pd();
+    const int common = std::min(paddedA, paddedB);
+    int k = 0;
+    for (; k < common; k += 4)
+    {
+        sumA = _mm256_add_pd(sumA, _mm256_loadu_pd(wa + k));
+        sumB = _mm256_add_pd(sumB, _mm256_loadu_pd(wb + k));
+    }
+    for (int a = k; a < paddedA; a += 4)
+        sumA = _mm256_add_pd(sumA, _mm256_loadu_pd(wa + a));
+    for (int b = k; b < paddedB; b += 4)
+        sumB = _mm256_add_pd(sumB, _mm256_loadu_pd(wb + b));
+    totalA = finishWide(sumA);
+    totalB = finishWide(sumB);
+}
+
+// The weighted sums of two reads, each exactly as weightedSumsWide forms it, side by side.
+// r may be null (a mono sound): then only the left sums are formed.
+__attribute__((target("avx2"))) void weightedSumsWidePair(const double* wa, const float* la, const float* ra,
+                                                          int paddedA, const double* wb, const float* lb,
+                                                          const float* rb, int paddedB, double* sums) noexcept
+{
+    __m256d leftA = _mm256_setzero_pd();
+    __m256d rightA = _mm256_setzero_pd();
+    __m256d leftB = _mm256_setzero_pd();
+    __m256d rightB = _mm256_setzero_pd();
+    const int common = std::min(paddedA, paddedB);
+    int k = 0;
+    if (ra != nullptr)
+        for (; k < common; k += 4)
+        {
+            const __m256d weightsA = _mm256_loadu_pd(wa + k);
+            const __m256d weightsB = _mm256_loadu_pd(wb + k);
+            leftA = _mm256_add_pd(leftA, _mm256_mul_pd(weightsA, _mm256_cvtps_pd(_mm_loadu_ps(la + k))));
+            leftB = _mm256_add_pd(leftB, _mm256_mul_pd(weightsB, _mm256_cvtps_pd(_mm_loadu_ps(lb + k))));
+            rightA = _mm256_add_pd(rightA, _mm256_mul_pd(weightsA, _mm256_cvtps_pd(_mm_loadu_ps(ra + k))));
+            rightB = _mm256_add_pd(rightB, _mm256_mul_pd(weightsB, _mm256_cvtps_pd(_mm_loadu_ps(rb + k))));
+        }
+    else
+        for (; k < common; k += 4)
+        {
+            leftA = _mm256_add_pd(leftA, _mm256_mul_pd(_mm256_loadu_pd(wa + k), _mm256_cvtps_pd(_mm_loadu_ps(la + k))));
+            leftB = _mm256_add_pd(leftB, _mm256_mul_pd(_mm256_loadu_pd(wb + k), _mm256_cvtps_pd(_mm_loadu_ps(lb + k))));
+        }
+    for (int a = k; a < paddedA; a += 4)
+    {
+        const __m256d weights = _mm256_loadu_pd(wa + a);
+        leftA = _mm256_add_pd(leftA, _mm256_mul_pd(weights, _mm256_cvtps_pd(_mm_loadu_ps(la + a))));
+        if (ra != nullptr)
+            rightA = _mm256_add_pd(rightA, _mm256_mul_pd(weights, _mm256_cvtps_pd(_mm_loadu_ps(ra + a))));
+    }
+    for (int b = k; b < paddedB; b += 4)
+    {
+        const __m256d weights = _mm256_loadu_pd(wb + b);
+        leftB = _mm256_add_pd(leftB, _mm256_mul_pd(weights, _mm256_cvtps_pd(_mm_loadu_ps(lb + b))));
+        if (rb != nullptr)
+            rightB = _mm256_add_pd(rightB, _mm256_mul_pd(weights, _mm256_cvtps_pd(_mm_loadu_ps(rb + b))));
+    }
+    sums[0] = finishWide(leftA);
+    sums[1] = finishWide(rightA);
+    sums[2] = finishWide(leftB);
+    sums[3] = finishWide(rightB);
+}
+
+// sinCosPair for two pairs of angles at once, lane by lane the same operations:
+// angles {a0, b0, a1, b1} give sines {sin a0, cos a0, sin b0, cos b0, sin a1, ...}.
+__attribute__((target("avx2"))) void sinCosTwoPairs(const double* angles, double* sines) noexcept
+{
+    constexpr double twoOverPi = 0.63661977236758134308;
+    constexpr double halfPiHigh = 1.57079632679489655800e+00;
+    constexpr double halfPiLow = 6.12323399573676603587e-17;
+    constexpr double roundingShift = 6755399441055744.0;
+
+    const __m256d angle = _mm256_loadu_pd(angles);
+    const __m256d quarters = _mm256_sub_pd(
+        _mm256_add_pd(_mm256_mul_pd(angle, _mm256_set1_pd(twoOverPi)), _mm256_set1_pd(roundingShift)), _mm256_set1_pd(roundingShift));
+    const __m256d r = _mm256_sub_pd(_mm256_sub_pd(angle, _mm256_mul_pd(quarters, _mm256_set1_pd(halfPiHigh))),
+                                    _mm256_mul_pd(quarters, _mm256_set1_pd(halfPiLow)));
+    const __m256d z = _mm256_mul_pd(r, r);
+
+    __m256d sinPoly = _mm256_set1_pd(1.0 / 355687428096000.0);
+    sinPoly = _mm256_sub_pd(_mm256_mul_pd(sinPoly, z), _mm256_set1_pd(1.0 / 1307674368000.0));
+    sinPoly = _mm256_add_pd(_mm256_mul_pd(sinPoly, z), _mm256_set1_pd(1.0 / 6227020800.0));
+    sinPoly = _mm256_sub_pd(_mm256_mul_pd(sinPoly, z), _mm256_set1_pd(1.0 / 39916800.0));
+    sinPoly = _mm256_add_pd(_mm256_mul_pd(sinPoly, z), _mm256_set1_pd(1.0 / 362880.0));
+    sinPoly = _mm256_sub_pd(_mm256_mul_pd(sinPoly, z), _mm256_set1_pd(1.0 / 5040.0));
+    sinPoly = _mm256_add_pd(_mm256_mul_pd(sinPoly, z), _mm256_set1_pd(1.0 / 120.0));
+    sinPoly = _mm256_sub_pd(_mm256_mul_pd(sinPoly, z), _mm256_set1_pd(1.0 / 6.0));
+    const __m256d sinR = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, z), sinPoly));
+
+    __m256d cosPoly = _mm256_set1_pd(-1.0 / 6402373705728000.0);
+    cosPoly = _mm256_add_pd(_mm256_mul_pd(cosPoly, z), _mm256_set1_pd(1.0 / 20922789888000.0));
+    cosPoly = _mm256_sub_pd(_mm256_mul_pd(cosPoly, z), _mm256_set1_pd(1.0 / 87178291200.0));
+    cosPoly = _mm256_add_pd(_mm256_mul_pd(cosPoly, z), _mm256_set1_pd(1.0 / 479001600.0));
+    cosPoly = _mm256_sub_pd(_mm256_mul_pd(cosPoly, z), _mm256_set1_pd(1.0 / 3628800.0));
+    cosPoly = _mm256_add_pd(_mm256_mul_pd(cosPoly, z), _mm256_set1_pd(1.0 / 40320.0));
+    cosPoly = _mm256_sub_pd(_mm256_mul_pd(cosPoly, z), _mm256_set1_pd(1.0 / 720.0));
+    cosPoly = _mm256_add_pd(_mm256_mul_pd(cosPoly, z), _mm256_set1_pd(1.0 / 24.0));
+    const __m256d cosR = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(z, _mm256_set1_pd(0.5))),
+                                       _mm256_mul_pd(_mm256_mul_pd(z, z), cosPoly));
+
+    // sin(r + q pi / 2) is s, c, -s, -c for q = 0..3 and cos(r + q pi / 2) = sin(r + (q + 1) pi / 2):
+    // an odd quadrant swaps sine and cosine, and the sign flips where bit 1 of q (for the
+    // sine) or of q + 1 (for the cosine) is set. A sign flip is exact, as the negation is.
+    const __m128i quadrant = _mm256_cvttpd_epi32(quarters);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i two = _mm_set1_epi32(2);
+    const __m256d odd =
+        _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_and_si128(quadrant, one), one)));
+    const __m256d sineSign = _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm_and_si128(quadrant, two)), 62));
+    const __m256d cosineSign = _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm_and_si128(_mm_add_epi32(quadrant, one), two)), 62));
+    const __m256d sine = _mm256_xor_pd(_mm256_blendv_pd(sinR, cosR, odd), sineSign);
+    const __m256d cosine = _mm256_xor_pd(_mm256_blendv_pd(cosR, sinR, odd), cosineSign);
+    // Lanes a0, b0, a1, b1 into {sin a0, cos a0, sin b0, cos b0} and the same for the second read.
+    const __m256d low = _mm256_unpacklo_pd(sine, cosine);
+    const __m256d high = _mm256_unpackhi_pd(sine, cosine);
+    _mm256_storeu_pd(sines, _mm256_permute2f128_pd(low, high, 0x20));
+    _mm256_storeu_pd(sines + 4, _mm256_permute2f128_pd(low, high, 0x31));
+}
 #else
 constexpr bool cpuHasWideVectors = false;
 std::atomic<bool> wideVectorsOn{false};
@@ -178,6 +306,21 @@ void weightedSumsWide(const double*, const float*, const float*, int, double& su
 double weightTotalWide(const double*, int) noexcept
 {
     return 0.0;
+}
+
+void sinCosTwoPairs(const double*, double*) noexcept
+{
+}
+
+void weightTotalsWide(const double*, int, const double*, int, double& totalA, double& totalB) noexcept
+{
+    totalA = totalB = 0.0;
+}
+
+void weightedSumsWidePair(const double*, const float*, const float*, int, const double*, const float*,
+                          const float*, int, double* sums) noexcept
+{
+    sums[0] = sums[1] = sums[2] = sums[3] = 0.0;
 }
 
 void fillWeightsWide(const double*, double, int, const double*, double, double*) noexcept
@@ -392,10 +535,7 @@ void SincReadKernel::fillWeights(double d0, int count, const double* sines, doub
         // through a buffer of that size into anyone else's.
         alignas(32) double buffer[wideTaps];
         double* to = weights == mWeights ? weights : buffer;
-        fillWeightsWide(&mWideTables[0][0], d0, count, sines, mScale * mScale * piSquaredOverThree, to);
-        for (int k = count; k < wideTaps; ++k)
-            to[k] = 0.0;
-        finishWeights(d0, count, to);
+        fillWideWeights(d0, count, sines, to);
         if (to != weights)
             std::memcpy(weights, to, sizeof(double) * static_cast<size_t>((count + 3) & ~3));
         return;
@@ -429,6 +569,14 @@ void SincReadKernel::fillWeights(double d0, int count, const double* sines, doub
         store2(weights + k + 2, numeratorB * (denominatorA * inverse));
     }
     for (int k = count; k < padded; ++k)
+        weights[k] = 0.0;
+    finishWeights(d0, count, weights);
+}
+
+void SincReadKernel::fillWideWeights(double d0, int count, const double* sines, double* weights) const noexcept
+{
+    fillWeightsWide(&mWideTables[0][0], d0, count, sines, mScale * mScale * piSquaredOverThree, weights);
+    for (int k = count; k < wideTaps; ++k)
         weights[k] = 0.0;
     finishWeights(d0, count, weights);
 }
@@ -525,6 +673,9 @@ void SincReadKernel::readMany(const float* left, const float* right, int lo, int
     double distance = mWeightDistance;
     double scale = mWeightScale;
     int taps = mWeightCount;
+    const bool wide = wideVectorsOn.load(std::memory_order_relaxed);
+    int freshReads[maxBatch];
+    int freshCount = 0;
     for (int j = 0; j < count; ++j)
     {
         valid[j] = tapSpan(positions[j], spans[j]);
@@ -532,17 +683,47 @@ void SincReadKernel::readMany(const float* left, const float* right, int lo, int
             valid[j] && (spans[j].firstDistance != distance || mScale != scale || spans[j].count != taps);
         if (fresh[j])
         {
-            firstTapSines(spans[j].firstDistance, sines[j]);
+            if (wide)
+                freshReads[freshCount++] = j;
+            else
+                firstTapSines(spans[j].firstDistance, sines[j]);
             distance = spans[j].firstDistance;
             scale = mScale;
             taps = spans[j].count;
         }
     }
+    // Wide path: the sines two reads at a time.
+    int f = 0;
+    for (; f + 2 <= freshCount; f += 2)
+    {
+        const int a = freshReads[f];
+        const int b = freshReads[f + 1];
+        const double xa = spans[a].firstDistance * mScale;
+        const double xb = spans[b].firstDistance * mScale;
+        const double angles[4] = {pi * xa, pi * xa / 3.0, pi * xb, pi * xb / 3.0};
+        double both[8];
+        sinCosTwoPairs(angles, both);
+        std::memcpy(sines[a], both, sizeof(double) * 4);
+        std::memcpy(sines[b], both + 4, sizeof(double) * 4);
+    }
+    if (f < freshCount)
+        firstTapSines(spans[freshReads[f]].firstDistance, sines[freshReads[f]]);
     for (int j = 0; j < count; ++j)
     {
         if (!valid[j])
         {
             outLeft[j] = outRight[j] = 0.0f;
+            continue;
+        }
+        // Two reads in a row that both need new weights go together: their chains of
+        // additions overlap.
+        if (wide && fresh[j] && j + 1 < count && fresh[j + 1])
+        {
+            double pairSines[8];
+            std::memcpy(pairSines, sines[j], sizeof(double) * 4);
+            std::memcpy(pairSines + 4, sines[j + 1], sizeof(double) * 4);
+            readPair(left, right, lo, hi, spans[j], spans[j + 1], pairSines, outLeft + j, outRight + j);
+            ++j;
             continue;
         }
         if (fresh[j])
@@ -551,21 +732,16 @@ void SincReadKernel::readMany(const float* left, const float* right, int lo, int
     }
 }
 
-void SincReadKernel::accumulate(const float* left, const float* right, int lo, int hi, const TapSpan& span,
-                                float& outLeft, float& outRight) const noexcept
+void SincReadKernel::tapSamples(const float* left, const float* right, int lo, int hi, const TapSpan& span,
+                                float* gatheredLeft, float* gatheredRight, const float*& l,
+                                const float*& r) noexcept
 {
-    outLeft = outRight = 0.0f;
-    if (mWeightTotal == 0.0)
-        return;
-    const int firstTap = span.firstTap;
-    const int padded = (span.count + 3) & ~3;
-
     // Taps inside lo..hi read the channel directly; otherwise the clamped samples are
     // gathered first.
-    alignas(16) float gatheredLeft[paddedTaps];
-    alignas(16) float gatheredRight[paddedTaps];
-    const float* l = left + firstTap;
-    const float* r = right != nullptr ? right + firstTap : nullptr;
+    const int firstTap = span.firstTap;
+    const int padded = (span.count + 3) & ~3;
+    l = left + firstTap;
+    r = right != nullptr ? right + firstTap : nullptr;
     if (firstTap < lo || firstTap + padded - 1 > hi)
     {
         for (int k = 0; k < padded; ++k)
@@ -577,6 +753,63 @@ void SincReadKernel::accumulate(const float* left, const float* right, int lo, i
         l = gatheredLeft;
         r = right != nullptr ? gatheredRight : nullptr;
     }
+}
+
+void SincReadKernel::readPair(const float* left, const float* right, int lo, int hi, const TapSpan& first,
+                              const TapSpan& second, const double* sines, float* outLeft, float* outRight) noexcept
+{
+    // The first read's weights in a buffer of their own, the second's where a lone read
+    // would leave them; then both totals and both weighted sums side by side.
+    alignas(32) double firstWeights[wideTaps];
+    fillWideWeights(first.firstDistance, first.count, sines, firstWeights);
+    fillWideWeights(second.firstDistance, second.count, sines + 4, mWeights);
+    const int firstPadded = (first.count + 3) & ~3;
+    const int secondPadded = (second.count + 3) & ~3;
+    double firstTotal = 0.0;
+    weightTotalsWide(firstWeights, firstPadded, mWeights, secondPadded, firstTotal, mWeightTotal);
+    const double firstInverse = firstTotal != 0.0 ? 1.0 / firstTotal : 0.0;
+    mWeightInverse = mWeightTotal != 0.0 ? 1.0 / mWeightTotal : 0.0;
+    mWeightDistance = second.firstDistance;
+    mWeightScale = mScale;
+    mWeightCount = second.count;
+
+    alignas(16) float gathered[4][paddedTaps];
+    const float* l1 = nullptr;
+    const float* r1 = nullptr;
+    const float* l2 = nullptr;
+    const float* r2 = nullptr;
+    tapSamples(left, right, lo, hi, first, gathered[0], gathered[1], l1, r1);
+    tapSamples(left, right, lo, hi, second, gathered[2], gathered[3], l2, r2);
+    double sums[4];
+    weightedSumsWidePair(firstWeights, l1, r1, firstPadded, mWeights, l2, r2, secondPadded, sums);
+    // As accumulate: 0 where the weights sum to 0, the left value on both sides for mono.
+    outLeft[0] = outRight[0] = 0.0f;
+    if (firstTotal != 0.0)
+    {
+        outLeft[0] = static_cast<float>(sums[0] * firstInverse);
+        outRight[0] = r1 == nullptr ? outLeft[0] : static_cast<float>(sums[1] * firstInverse);
+    }
+    outLeft[1] = outRight[1] = 0.0f;
+    if (mWeightTotal != 0.0)
+    {
+        outLeft[1] = static_cast<float>(sums[2] * mWeightInverse);
+        outRight[1] = r2 == nullptr ? outLeft[1] : static_cast<float>(sums[3] * mWeightInverse);
+    }
+}
+
+void SincReadKernel::accumulate(const float* left, const float* right, int lo, int hi, const TapSpan& span,
+                                float& outLeft, float& outRight) const noexcept
+{
+    outLeft = outRight = 0.0f;
+    if (mWeightTotal == 0.0)
+        return;
+    const int padded = (span.count + 3) & ~3;
+
+    alignas(16) float gatheredLeft[paddedTaps];
+    alignas(16) float gatheredRight[paddedTaps];
+    const float* l = nullptr;
+    const float* r = nullptr;
+    tapSamples(left, right, lo, hi, span, gatheredLeft, gatheredRight, l, r);
 
     const double* w = mWeights;
     if (wideVectorsOn.load(std::memory_order_relaxed))

@@ -29,6 +29,9 @@ public:
     void setIncrement(double increment) noexcept;
 
     double getScale() const noexcept { return mScale; }
+    // The weights the last read used (zero past their count) and their sum.
+    const double* getLastWeights() const noexcept { return mWeights; }
+    double getLastWeightTotal() const noexcept { return mWeightTotal; }
     double getRadius() const noexcept { return mRadius; }
 
     // Weights of the taps around position: fills weights[0 .. count) for the source indices
@@ -82,6 +85,16 @@ private:
     void takeWeights(const TapSpan& span, const double* sines) noexcept;
     void accumulate(const float* left, const float* right, int lo, int hi, const TapSpan& span,
                     float& outLeft, float& outRight) const noexcept;
+    // Wide path: the weights for count taps into weights[0 .. wideTaps), finished.
+    void fillWideWeights(double d0, int count, const double* sines, double* weights) const noexcept;
+    // The samples under the span's taps: straight from the channels, or clamped to lo..hi
+    // into the gathered arrays. r is null for a mono sound.
+    static void tapSamples(const float* left, const float* right, int lo, int hi, const TapSpan& span,
+                           float* gatheredLeft, float* gatheredRight, const float*& l, const float*& r) noexcept;
+    // Wide path: two consecutive reads that both need new weights (sines: four for each),
+    // with the same results as two reads in turn; the second's weights stay as the last.
+    void readPair(const float* left, const float* right, int lo, int hi, const TapSpan& first,
+                  const TapSpan& second, const double* sines, float* outLeft, float* outRight) noexcept;
 
     double mScale = 1.0;
     double mRadius = 3.0;

@@ -998,17 +998,20 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             mSinc.readMany(soundLeft, soundRight, regionLow, regionHigh, readPosition, pending, readLeft,
                            readRight);
 
-        // Converter stage and audio mode.
-        for (int k = 0; k < pending; ++k)
+        // Converter stage (the chunk at once) and audio mode.
+        if (converter)
+        {
+            convertAll(mConverterTable, mConverterLevels, readLeft, pending);
+            // A mono sound read in the machine mode has the same sample on both sides.
+            if (monoRead)
+                std::copy(readLeft, readLeft + pending, readRight);
+            else
+                convertAll(mConverterTable, mConverterLevels, readRight, pending);
+        }
+        for (int k = 0; k < pending && audioMode != 0; ++k)
         {
             float left = readLeft[k];
             float right = readRight[k];
-            if (converter)
-            {
-                left = convert(mConverterTable, left);
-                // A mono sound read in the machine mode has the same sample on both sides.
-                right = monoRead ? left : convert(mConverterTable, right);
-            }
             switch (audioMode)
             {
                 case 3:

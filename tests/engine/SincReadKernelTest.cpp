@@ -267,6 +267,27 @@ TEST(SincReadKernel, WidePathGivesTheSameBitsAsTheTwoLanePath)
             for (int k = 0; k < ((wideCount + 3) & ~3); ++k)
                 ASSERT_EQ(std::bit_cast<uint64_t>(wide[k]), std::bit_cast<uint64_t>(narrow[k]))
                     << increment << " at " << position << ", tap " << k;
+
+            // Two reads in a batch, both needing new weights, go together on the wide path:
+            // the second's weights and their sum are left exactly as the two-lane path leaves them.
+            const double pair[2] = {position, position + std::abs(increment) + 0.173};
+            float outLeft[2], outRight[2];
+            ovra::SincReadKernel wideKernel, narrowKernel;
+            wideKernel.setIncrement(increment);
+            narrowKernel.setIncrement(increment);
+            wideKernel.readMany(left.data(), right.data(), 0, length - 1, pair, 2, outLeft, outRight);
+            ovra::SincReadKernel::setWideVectorsEnabled(false);
+            narrowKernel.readMany(left.data(), right.data(), 0, length - 1, pair, 2, outLeft, outRight);
+            ovra::SincReadKernel::setWideVectorsEnabled(true);
+            ASSERT_EQ(std::bit_cast<uint64_t>(wideKernel.getLastWeightTotal()),
+                      std::bit_cast<uint64_t>(narrowKernel.getLastWeightTotal()));
+            double ignored[ovra::SincReadKernel::paddedTaps];
+            int firstTap = 0;
+            const int taps = narrowKernel.computeWeights(pair[1], ignored, firstTap);
+            for (int k = 0; k < ((taps + 3) & ~3); ++k)
+                ASSERT_EQ(std::bit_cast<uint64_t>(wideKernel.getLastWeights()[k]),
+                          std::bit_cast<uint64_t>(narrowKernel.getLastWeights()[k]))
+                    << increment << " at " << pair[1] << ", tap " << k;
         }
 
         for (const auto& region : {std::pair{0, length - 1}, std::pair{1500, 1530}})
