@@ -73,11 +73,7 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     mMaster.processExtraPairs(outputs, numOutputs, n, stage);
 
     const float volume = mMasterOutputGain.load(std::memory_order_relaxed);
-    mMaster.updatePreVolumeMeter(view, viewChannels, n);
-    if (volume != 1.0f)
-        for (int ch = 0; ch < viewChannels; ++ch)
-            juce::FloatVectorOperations::multiply(view[ch], volume, n);
-    mMaster.updatePostVolumeMeter(view, viewChannels, n);
+    mMaster.applyVolumeBetweenMeters(view, viewChannels, n, volume);
 
     mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert);
 

@@ -341,14 +341,18 @@ void MasterStage::resetOutputStage(const StageSwitches& stage) noexcept
     mBusMask.store(1u, std::memory_order_relaxed);
 }
 
-void MasterStage::updatePreVolumeMeter(const float* const* view, int viewChannels, int n) noexcept
+void MasterStage::applyVolumeBetweenMeters(float* const* view, int viewChannels, int n, float volume) noexcept
 {
-    mPreVolume.update(view, viewChannels, n, 0, n);
-}
-
-void MasterStage::updatePostVolumeMeter(const float* const* view, int viewChannels, int n) noexcept
-{
-    mPostVolume.update(view, viewChannels, n, 0, n);
+    const auto before = PeakMeter::measure(view, viewChannels, n, 0, n);
+    mPreVolume.raise(before);
+    if (volume == 1.0f)
+    {
+        mPostVolume.raise(before);
+        return;
+    }
+    for (int ch = 0; ch < viewChannels; ++ch)
+        juce::FloatVectorOperations::multiply(view[ch], volume, n);
+    mPostVolume.raise(PeakMeter::measure(view, viewChannels, n, 0, n));
 }
 
 void MasterStage::updateLoad(int n, double sampleRate, double elapsedMs) noexcept

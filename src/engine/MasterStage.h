@@ -134,8 +134,9 @@ public:
     // only the main pair active (a voicing block that is off is cleared when it is turned on).
     void resetOutputStage(const StageSwitches& stage) noexcept;
 
-    void updatePreVolumeMeter(const float* const* view, int viewChannels, int n) noexcept;
-    void updatePostVolumeMeter(const float* const* view, int viewChannels, int n) noexcept;
+    // The meters around the master volume and the volume between them: the view is scanned
+    // once when the volume is 1 and leaves the samples as they are.
+    void applyVolumeBetweenMeters(float* const* view, int viewChannels, int n, float volume) noexcept;
 
     // load := load x 0.9 + (elapsed / block time) x 0.1.
     void updateLoad(int n, double sampleRate, double elapsedMs) noexcept;
