@@ -24,6 +24,18 @@ uint32_t bitsOf(float value) noexcept
 bool allPositiveZero(const float* samples, int numSamples) noexcept
 {
     int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i + 4)));
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i + 8)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i + 12)));
+        const __m128i bits = _mm_or_si128(a, b);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) != 0xffff)
+            return false;
+    }
+#endif
     for (; i + 8 <= numSamples; i += 8)
     {
         uint64_t words[4];
@@ -322,26 +334,27 @@ void runOutputPairStageScalar(OutputShaper& shaper, FilterPair* lowMid, FilterPa
         processFilterPair(*presence, left, right, numSamples);
 }
 
-void runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
+bool runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
                         float* right, int numSamples, bool saturation, bool slew) noexcept
 {
     if (numSamples <= 0 || left == nullptr)
     {
         runOutputPairStageScalar(shaper, lowMid, presence, left, right, numSamples, saturation, slew);
-        return;
+        return false;
     }
     if (allPositiveZero(left, numSamples) && (right == nullptr || allPositiveZero(right, numSamples)) &&
         stageAtRest(shaper, lowMid, presence, right != nullptr, saturation, slew))
-        return;
+        return true;
 #if defined(__SSE2__)
     if (right != nullptr && right != left)
     {
         const int switches = (saturation ? 1 : 0) | (slew ? 2 : 0) | (lowMid != nullptr ? 4 : 0) |
                              (presence != nullptr ? 8 : 0);
         pairRunners[switches](shaper, lowMid, presence, left, right, numSamples);
-        return;
+        return false;
     }
 #endif
     runOutputPairStageScalar(shaper, lowMid, presence, left, right, numSamples, saturation, slew);
+    return false;
 }
 } // namespace ovra

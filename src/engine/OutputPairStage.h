@@ -15,10 +15,11 @@ namespace ovra
 // their latencies overlap. A sample that meets a knee or a value that is not finite is taken
 // by the scalar steps themselves. A block that is exactly +0.0 on both channels, met by a
 // stage at rest (a state that maps a +0.0 input to a +0.0 output and to itself), is left
-// as it is: the stage would give back the same block and the same state.
+// as it is: the stage would give back the same block and the same state. Returns true for
+// such a block (every sample of the channels is +0.0 and stays so), false otherwise.
 //
 // Audio thread; no allocation.
-void runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
+bool runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
                         float* right, int numSamples, bool saturation, bool slew) noexcept;
 
 // The same through the plain per-channel steps (the reference the vector pass matches bit

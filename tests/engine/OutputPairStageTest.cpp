@@ -195,8 +195,26 @@ TEST(OutputPairStage, OneChannelAndRingingSilenceAreComputed)
     EXPECT_NE(bitsOf(b[299]), 0u) << "the filters ring on after the impulse";
 
     std::vector<float> silence(64, 0.0f);
-    runOutputPairStage(fast.shaper, &fast.lowMid, &fast.presence, silence.data(), nullptr, 64, true, true);
+    EXPECT_FALSE(
+        runOutputPairStage(fast.shaper, &fast.lowMid, &fast.presence, silence.data(), nullptr, 64, true, true));
     EXPECT_NE(bitsOf(silence[0]), 0u) << "a ringing stage is not at rest";
+}
+
+// Only a block of exact +0.0 met by a stage at rest is reported silent.
+TEST(OutputPairStage, ReportsASilentBlockOnlyForExactZerosAtRest)
+{
+    Stage stage(48000.0);
+    std::vector<float> left(100, 0.0f);
+    std::vector<float> right(100, 0.0f);
+    EXPECT_TRUE(runOutputPairStage(stage.shaper, &stage.lowMid, &stage.presence, left.data(), right.data(), 100,
+                                   true, true));
+    right[99] = -0.0f;
+    EXPECT_FALSE(runOutputPairStage(stage.shaper, &stage.lowMid, &stage.presence, left.data(), right.data(), 100,
+                                    true, true));
+    EXPECT_EQ(bitsOf(right[99]), 0u) << "-0.0 comes out of the stage as +0.0";
+    left[3] = 1.0e-30f;
+    EXPECT_FALSE(runOutputPairStage(stage.shaper, &stage.lowMid, &stage.presence, left.data(), right.data(), 100,
+                                    true, true));
 }
 } // namespace
 } // namespace ovra
