@@ -141,8 +141,42 @@ TEST(PeakMeter, LongSpansFindThePeakAndTheBadValueAnywhere)
             spoilt.update(b, 0, length);
             EXPECT_FLOAT_EQ(spoilt.monoPeak, 0.0f) << channels << " channels, NaN at " << at;
             if (channels == 1)
+            {
                 EXPECT_FLOAT_EQ(spoilt.leftPeak, 0.0f);
+            }
             else
+            {
                 EXPECT_FLOAT_EQ(spoilt.rightPeak, 0.0f);
+                EXPECT_FLOAT_EQ(spoilt.leftPeak, 0.75f) << "a NaN on the right leaves the left peak";
+            }
         }
+}
+
+// Infinities of opposite sign on the two channels: each channel's peak is unusable, and so is
+// the mid (their sum is NaN); a finite channel beside an infinity keeps its peak.
+TEST(PeakMeter, InfinitiesSpoilTheirOwnSignalsOnly)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int at : {0, 5, 8, 9})
+    {
+        juce::AudioBuffer<float> b(2, 10);
+        for (int i = 0; i < 10; ++i)
+        {
+            b.setSample(0, i, 0.3f);
+            b.setSample(1, i, -0.1f);
+        }
+        b.setSample(0, at, inf);
+        ovra::PeakMeter one;
+        one.update(b, 0, 10);
+        EXPECT_FLOAT_EQ(one.leftPeak, 0.0f) << at;
+        EXPECT_FLOAT_EQ(one.rightPeak, 0.1f) << at;
+        EXPECT_FLOAT_EQ(one.monoPeak, 0.0f) << at;
+
+        b.setSample(1, at, -inf);
+        ovra::PeakMeter both;
+        both.update(b, 0, 10);
+        EXPECT_FLOAT_EQ(both.leftPeak, 0.0f) << at;
+        EXPECT_FLOAT_EQ(both.rightPeak, 0.0f) << at;
+        EXPECT_FLOAT_EQ(both.monoPeak, 0.0f) << at;
+    }
 }
