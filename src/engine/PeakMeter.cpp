@@ -137,10 +137,9 @@ SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
     if (n < 4)
         return stereoPeaksTracked(l, r, n);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 half = _mm_set1_ps(0.5f);
     __m128 topLeft = _mm_setzero_ps();
     __m128 topRight = _mm_setzero_ps();
-    __m128 topMid = _mm_setzero_ps();
+    __m128 topSum = _mm_setzero_ps();
     __m128 nan = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= n; i += 4)
@@ -151,14 +150,16 @@ SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
         nan = _mm_or_ps(nan, _mm_cmpunord_ps(sum, sum));
         topLeft = _mm_max_ps(topLeft, _mm_and_ps(a, absMask));
         topRight = _mm_max_ps(topRight, _mm_and_ps(b, absMask));
-        topMid = _mm_max_ps(topMid, _mm_and_ps(_mm_mul_ps(sum, half), absMask));
+        topSum = _mm_max_ps(topSum, _mm_and_ps(sum, absMask));
     }
     if (anyLane(nan))
         return stereoPeaksTracked(l, r, n);
     SpanPeaks peaks;
     peaks.left = horizontalMax(topLeft);
     peaks.right = horizontalMax(topRight);
-    peaks.mid = horizontalMax(topMid);
+    // Halving (rounded) never reverses an order, so the largest halved magnitude is the
+    // largest magnitude halved: one multiplication for the span instead of one per sample.
+    peaks.mid = horizontalMax(topSum) * 0.5f;
     bool badLeft = false;
     bool badRight = false;
     bool badMid = false;
