@@ -1,5 +1,6 @@
 #include "engine/OutputPairStage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -115,9 +116,16 @@ struct SilenceCycle
         return false;
     }
 
-    // The channel's samples and its state after them.
+    // The channel's samples (which hold +0.0 on the way in) and its state after them.
     const ChannelStage& play(float* samples, int numSamples) const noexcept
     {
+        if (silent())
+            return states[numSamples % period];
+        if (period == 1)
+        {
+            std::fill_n(samples, numSamples, outputs[0]);
+            return states[0];
+        }
         for (int i = 0, k = 0; i < numSamples; ++i)
         {
             samples[i] = outputs[k];
