@@ -9,6 +9,8 @@
 //
 // idleMinute runs the same engine for 60 s with no hits at all: the fixed cost of every block
 // (output stage, voicing filters, meters, mixing) that any pattern pays on top of its voices.
+// idleAfterHits does the same after the 16 pads were hit once and rang out (two seconds before
+// the measured minute): the output stage's filters no longer hold exact zeros.
 //
 // enginePrepare measures prepareToPlay of a fresh engine at 48 kHz (64 effect chains).
 #include "dsp/StockKit.h"
@@ -164,13 +166,20 @@ void plainQuartersFloor(benchmark::State& state)
     mixFloor(state, light);
 }
 
-void idleMinute(benchmark::State& state)
+void renderIdle(benchmark::State& state, bool afterHits)
 {
     const double rate = static_cast<double>(state.range(0));
     Rig rig(rate);
     juce::AudioBuffer<float> out(2, blockSize);
     juce::MidiBuffer midi;
     const int total = static_cast<int>(patternSeconds * rate);
+    if (afterHits)
+    {
+        for (int pad = 0; pad < dense.pads; ++pad)
+            rig.engine.getPadCommands().triggerPad(pad, 0.8f);
+        for (int at = 0; at < static_cast<int>(2.0 * rate); at += blockSize)
+            rig.engine.renderBlock(out, midi);
+    }
     for (auto _ : state)
     {
         for (int at = 0; at < total; at += blockSize)
@@ -182,6 +191,16 @@ void idleMinute(benchmark::State& state)
     }
     state.counters["audioPerCpu"] = benchmark::Counter(static_cast<double>(state.iterations()) * patternSeconds,
                                                        benchmark::Counter::kIsRate);
+}
+
+void idleMinute(benchmark::State& state)
+{
+    renderIdle(state, false);
+}
+
+void idleAfterHits(benchmark::State& state)
+{
+    renderIdle(state, true);
 }
 
 void enginePrepare(benchmark::State& state)
@@ -230,5 +249,6 @@ BENCHMARK(plainMixFloor)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond)-
 BENCHMARK(lightQuarters)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(plainQuartersFloor)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(idleMinute)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(idleAfterHits)->Arg(44100)->Arg(26040)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(enginePrepare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(engineFirstBlock)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -17,9 +17,7 @@ constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
 constexpr double seconds = 60.0;
 
-using StageRunner = void (*)(ovra::OutputShaper&, ovra::FilterPair*, ovra::FilterPair*, float*, float*, int, bool,
-                             bool) noexcept;
-
+template <typename StageRunner>
 void runStage(benchmark::State& state, StageRunner run)
 {
     ovra::OutputShaper shaper;
@@ -61,12 +59,12 @@ void runStage(benchmark::State& state, StageRunner run)
 
 void outputPairStage(benchmark::State& state)
 {
-    runStage(state, &ovra::runOutputPairStage);
+    runStage(state, [](auto&&... args) { ovra::runOutputPairStage(args...); });
 }
 
 void outputPairStageScalar(benchmark::State& state)
 {
-    runStage(state, &ovra::runOutputPairStageScalar);
+    runStage(state, [](auto&&... args) { ovra::runOutputPairStageScalar(args...); });
 }
 } // namespace
 

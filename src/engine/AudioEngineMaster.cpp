@@ -67,17 +67,14 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     if (!block.offline)
         renderPreviewStep(view, viewChannels, n, false);
 
+    bool mainPairSilent = false;
     if (stage.runs && viewChannels > 0)
-        mMaster.processPair(0, view[0], viewChannels > 1 ? view[1] : nullptr, n, stage);
+        mainPairSilent = mMaster.processPair(0, view[0], viewChannels > 1 ? view[1] : nullptr, n, stage);
     mMaster.updateBusActivity(mRenderer.getBusBits(), n, stage);
     mMaster.processExtraPairs(outputs, numOutputs, n, stage);
 
     const float volume = mMasterOutputGain.load(std::memory_order_relaxed);
-    mMaster.updatePreVolumeMeter(view, viewChannels, n);
-    if (volume != 1.0f)
-        for (int ch = 0; ch < viewChannels; ++ch)
-            juce::FloatVectorOperations::multiply(view[ch], volume, n);
-    mMaster.updatePostVolumeMeter(view, viewChannels, n);
+    mMaster.applyVolumeBetweenMeters(view, viewChannels, n, volume, mainPairSilent);
 
     mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert);
 

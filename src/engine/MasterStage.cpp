@@ -268,12 +268,12 @@ void MasterStage::addSeparateMetronome(float* const* view, int viewChannels, int
                                                      count);
 }
 
-void MasterStage::processPair(int pair, float* left, float* right, int n, const StageSwitches& stage) noexcept
+bool MasterStage::processPair(int pair, float* left, float* right, int n, const StageSwitches& stage) noexcept
 {
     if (pair < 0 || pair >= numOutputPairs || !stage.runs)
-        return;
+        return false;
     const auto p = static_cast<size_t>(pair);
-    runOutputPairStage(mShapers[p], stage.lowMid ? &mVoicing.lowMid[p] : nullptr,
+    return runOutputPairStage(mShapers[p], stage.lowMid ? &mVoicing.lowMid[p] : nullptr,
                        stage.presence ? &mVoicing.presenceDip[p] : nullptr, left, right, n, stage.saturation,
                        stage.slew);
 }
@@ -341,14 +341,21 @@ void MasterStage::resetOutputStage(const StageSwitches& stage) noexcept
     mBusMask.store(1u, std::memory_order_relaxed);
 }
 
-void MasterStage::updatePreVolumeMeter(const float* const* view, int viewChannels, int n) noexcept
+void MasterStage::applyVolumeBetweenMeters(float* const* view, int viewChannels, int n, float volume,
+                                           bool silent) noexcept
 {
-    mPreVolume.update(view, viewChannels, n, 0, n);
-}
-
-void MasterStage::updatePostVolumeMeter(const float* const* view, int viewChannels, int n) noexcept
-{
-    mPostVolume.update(view, viewChannels, n, 0, n);
+    if (silent && volume == 1.0f)
+        return;
+    const auto before = PeakMeter::measure(view, viewChannels, n, 0, n);
+    mPreVolume.raise(before);
+    if (volume == 1.0f)
+    {
+        mPostVolume.raise(before);
+        return;
+    }
+    for (int ch = 0; ch < viewChannels; ++ch)
+        juce::FloatVectorOperations::multiply(view[ch], volume, n);
+    mPostVolume.raise(PeakMeter::measure(view, viewChannels, n, 0, n));
 }
 
 void MasterStage::updateLoad(int n, double sampleRate, double elapsedMs) noexcept

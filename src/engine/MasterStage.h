@@ -123,8 +123,9 @@ public:
     // metronome step rendered into the view or the buffer is silent).
     void addSeparateMetronome(float* const* view, int viewChannels, int n, float gain) noexcept;
 
-    // Shaper and voicing filters of one output pair (0 = main) on its two channels.
-    void processPair(int pair, float* left, float* right, int n, const StageSwitches& stage) noexcept;
+    // Shaper and voicing filters of one output pair (0 = main) on its two channels. True when
+    // the stage ran and the channels are known to hold +0.0 only.
+    bool processPair(int pair, float* left, float* right, int n, const StageSwitches& stage) noexcept;
     // Marks the extra pairs the renderer fed this block (bit k of busBits: output channel k)
     // and holds each for 250 ms; pairs that fall out are cleared. Returns the new mask.
     uint32_t updateBusActivity(uint64_t busBits, int n, const StageSwitches& stage) noexcept;
@@ -134,8 +135,11 @@ public:
     // only the main pair active (a voicing block that is off is cleared when it is turned on).
     void resetOutputStage(const StageSwitches& stage) noexcept;
 
-    void updatePreVolumeMeter(const float* const* view, int viewChannels, int n) noexcept;
-    void updatePostVolumeMeter(const float* const* view, int viewChannels, int n) noexcept;
+    // The meters around the master volume and the volume between them: the view is scanned
+    // once when the volume is 1 and leaves the samples as they are, and not at all when it is
+    // also known to hold +0.0 only (silent: peaks of 0 raise nothing).
+    void applyVolumeBetweenMeters(float* const* view, int viewChannels, int n, float volume,
+                                  bool silent = false) noexcept;
 
     // load := load x 0.9 + (elapsed / block time) x 0.1.
     void updateLoad(int n, double sampleRate, double elapsedMs) noexcept;

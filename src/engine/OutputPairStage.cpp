@@ -1,9 +1,11 @@
 #include "engine/OutputPairStage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +26,18 @@ uint32_t bitsOf(float value) noexcept
 bool allPositiveZero(const float* samples, int numSamples) noexcept
 {
     int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i + 4)));
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i + 8)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i + 12)));
+        const __m128i bits = _mm_or_si128(a, b);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) != 0xffff)
+            return false;
+    }
+#endif
     for (; i + 8 <= numSamples; i += 8)
     {
         uint64_t words[4];
@@ -37,36 +51,141 @@ bool allPositiveZero(const float* samples, int numSamples) noexcept
     return true;
 }
 
-// A channel of the shaper at rest: state +0.0, and one +0.0 input gives +0.0 and keeps it.
-bool shaperChannelAtRest(const OutputShaper& shaper, float previous, bool saturation, bool slew) noexcept
+// One channel of the stage: the shaper's state and the channel's two filters.
+struct ChannelStage
 {
-    if (bitsOf(previous) != 0)
-        return false;
-    float state = previous;
-    const float out = shaper.shapeSample(0.0f, state, saturation, slew);
-    return bitsOf(out) == 0 && bitsOf(state) == 0;
+    float previous = 0.0f;
+    Biquad lowMid;
+    Biquad presence;
+
+    bool sameStateAs(const ChannelStage& other) const noexcept
+    {
+        return bitsOf(previous) == bitsOf(other.previous) && bitsOf(lowMid.s1) == bitsOf(other.lowMid.s1) &&
+               bitsOf(lowMid.s2) == bitsOf(other.lowMid.s2) && bitsOf(presence.s1) == bitsOf(other.presence.s1) &&
+               bitsOf(presence.s2) == bitsOf(other.presence.s2);
+    }
+};
+
+struct ChannelSwitches
+{
+    bool lowMid;
+    bool presence;
+    bool saturation;
+    bool slew;
+};
+
+// One +0.0 input sample through the scalar steps.
+float stepSilence(const OutputShaper& shaper, ChannelStage& channel, const ChannelSwitches& switches) noexcept
+{
+    float value = shaper.shapeSample(0.0f, channel.previous, switches.saturation, switches.slew);
+    if (switches.lowMid)
+        value = filterVoicingSample(channel.lowMid, value);
+    if (switches.presence)
+        value = filterVoicingSample(channel.presence, value);
+    return value;
 }
 
-// A filter at rest: both states +0.0, and one +0.0 input gives +0.0 and keeps them.
-bool filterAtRest(const Biquad& filter) noexcept
+// A channel fed +0.0 whose state comes back to exactly itself after `period` samples gives
+// the same outputs over and over with that period: every step is a function of the state
+// alone. A stage at rest (all +0.0) has period 1 and gives +0.0; filters that rang out into
+// the smallest subnormals often settle in a short cycle there instead of reaching +0.0, and
+// every step of such a cycle is slow arithmetic on subnormals.
+constexpr int longestCycle = 16;
+
+struct SilenceCycle
 {
-    if (bitsOf(filter.s1) != 0 || bitsOf(filter.s2) != 0)
+    int period = 0;
+    float outputs[longestCycle];
+    ChannelStage states[longestCycle]; // states[k]: after k samples
+
+    bool find(const OutputShaper& shaper, const ChannelStage& start, const ChannelSwitches& switches) noexcept
+    {
+        ChannelStage channel = start;
+        states[0] = start;
+        for (int k = 0; k < longestCycle; ++k)
+        {
+            outputs[k] = stepSilence(shaper, channel, switches);
+            if (channel.sameStateAs(start))
+            {
+                period = k + 1;
+                return true;
+            }
+            if (k + 1 < longestCycle)
+                states[k + 1] = channel;
+        }
         return false;
-    Biquad copy = filter;
-    const float out = filterVoicingSample(copy, 0.0f);
-    return bitsOf(out) == 0 && bitsOf(copy.s1) == 0 && bitsOf(copy.s2) == 0;
+    }
+
+    // The channel's samples (which hold +0.0 on the way in) and its state after them.
+    const ChannelStage& play(float* samples, int numSamples) const noexcept
+    {
+        if (silent())
+            return states[numSamples % period];
+        if (period == 1)
+        {
+            std::fill_n(samples, numSamples, outputs[0]);
+            return states[0];
+        }
+        for (int i = 0, k = 0; i < numSamples; ++i)
+        {
+            samples[i] = outputs[k];
+            k = k + 1 == period ? 0 : k + 1;
+        }
+        return states[numSamples % period];
+    }
+
+    bool silent() const noexcept
+    {
+        for (int k = 0; k < period; ++k)
+            if (bitsOf(outputs[k]) != 0)
+                return false;
+        return true;
+    }
+};
+
+ChannelStage channelOf(const OutputShaper& shaper, const FilterPair* lowMid, const FilterPair* presence,
+                       bool right) noexcept
+{
+    ChannelStage channel;
+    channel.previous = right ? shaper.previousRight : shaper.previousLeft;
+    if (lowMid != nullptr)
+        channel.lowMid = right ? lowMid->right : lowMid->left;
+    if (presence != nullptr)
+        channel.presence = right ? presence->right : presence->left;
+    return channel;
 }
 
-bool stageAtRest(const OutputShaper& shaper, const FilterPair* lowMid, const FilterPair* presence, bool right,
-                 bool saturation, bool slew) noexcept
+void storeChannel(const ChannelStage& channel, OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence,
+                  bool right) noexcept
 {
-    if (!shaperChannelAtRest(shaper, shaper.previousLeft, saturation, slew))
-        return false;
-    if (right && !shaperChannelAtRest(shaper, shaper.previousRight, saturation, slew))
-        return false;
-    for (const FilterPair* pair : {lowMid, presence})
-        if (pair != nullptr && (!filterAtRest(pair->left) || (right && !filterAtRest(pair->right))))
+    (right ? shaper.previousRight : shaper.previousLeft) = channel.previous;
+    for (auto [pair, filter] : {std::pair{lowMid, &channel.lowMid}, std::pair{presence, &channel.presence}})
+        if (pair != nullptr)
+        {
+            Biquad& target = right ? pair->right : pair->left;
+            target.s1 = filter->s1;
+            target.s2 = filter->s2;
+        }
+}
+
+// A block of +0.0 on every channel, met by channels in a silence cycle: played from the cycle.
+// Returns false (touching nothing) when a channel is in none; silent tells whether every
+// sample played is +0.0.
+bool playSilenceCycles(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left, float* right,
+                       int numSamples, bool saturation, bool slew, bool& silent) noexcept
+{
+    const ChannelSwitches switches{lowMid != nullptr, presence != nullptr, saturation, slew};
+    SilenceCycle cycles[2];
+    const int channels = right != nullptr ? 2 : 1;
+    for (int ch = 0; ch < channels; ++ch)
+        if (!cycles[ch].find(shaper, channelOf(shaper, lowMid, presence, ch == 1), switches))
             return false;
+    silent = true;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        storeChannel(cycles[ch].play(ch == 1 ? right : left, numSamples), shaper, lowMid, presence, ch == 1);
+        silent = silent && cycles[ch].silent();
+    }
     return true;
 }
 
@@ -322,26 +441,31 @@ void runOutputPairStageScalar(OutputShaper& shaper, FilterPair* lowMid, FilterPa
         processFilterPair(*presence, left, right, numSamples);
 }
 
-void runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
+bool runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
                         float* right, int numSamples, bool saturation, bool slew) noexcept
 {
     if (numSamples <= 0 || left == nullptr)
     {
         runOutputPairStageScalar(shaper, lowMid, presence, left, right, numSamples, saturation, slew);
-        return;
+        return false;
     }
-    if (allPositiveZero(left, numSamples) && (right == nullptr || allPositiveZero(right, numSamples)) &&
-        stageAtRest(shaper, lowMid, presence, right != nullptr, saturation, slew))
-        return;
+    if (right != left && allPositiveZero(left, numSamples) &&
+        (right == nullptr || allPositiveZero(right, numSamples)))
+    {
+        bool silent = false;
+        if (playSilenceCycles(shaper, lowMid, presence, left, right, numSamples, saturation, slew, silent))
+            return silent;
+    }
 #if defined(__SSE2__)
     if (right != nullptr && right != left)
     {
         const int switches = (saturation ? 1 : 0) | (slew ? 2 : 0) | (lowMid != nullptr ? 4 : 0) |
                              (presence != nullptr ? 8 : 0);
         pairRunners[switches](shaper, lowMid, presence, left, right, numSamples);
-        return;
+        return false;
     }
 #endif
     runOutputPairStageScalar(shaper, lowMid, presence, left, right, numSamples, saturation, slew);
+    return false;
 }
 } // namespace ovra

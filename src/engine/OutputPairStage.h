@@ -13,12 +13,14 @@ namespace ovra
 // The two channels run side by side in two vector lanes, each lane doing the scalar steps
 // in the scalar order, and the shaper's and both filters' recursions share the loop so that
 // their latencies overlap. A sample that meets a knee or a value that is not finite is taken
-// by the scalar steps themselves. A block that is exactly +0.0 on both channels, met by a
-// stage at rest (a state that maps a +0.0 input to a +0.0 output and to itself), is left
-// as it is: the stage would give back the same block and the same state.
+// by the scalar steps themselves. A block that is exactly +0.0 on every channel, met by
+// channels whose state comes back to itself within a few +0.0 samples (at rest, or rung out
+// into a short cycle of subnormals), is played from that cycle: the stage would give the
+// same samples and the same state. Returns true when the block is known to hold +0.0 only
+// afterwards (such a block at rest), false otherwise.
 //
 // Audio thread; no allocation.
-void runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
+bool runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,
                         float* right, int numSamples, bool saturation, bool slew) noexcept;
 
 // The same through the plain per-channel steps (the reference the vector pass matches bit

@@ -421,14 +421,13 @@ float* PadRenderer::groupChannel(int group, int side) noexcept
     return mGroupBuses.getWritePointer(2 * (group - 1) + side);
 }
 
-void PadRenderer::useGroup(int group, int n) noexcept
+bool PadRenderer::takeGroup(int group) noexcept
 {
     const uint32_t bit = 1u << (group - 1);
     if ((mGroupsUsed & bit) != 0)
-        return;
+        return false;
     mGroupsUsed |= bit;
-    juce::FloatVectorOperations::clear(groupChannel(group, 0), n);
-    juce::FloatVectorOperations::clear(groupChannel(group, 1), n);
+    return true;
 }
 
 void PadRenderer::finishPad(int pad, int group, juce::AudioBuffer<float>& bus, float* const* channels,
@@ -459,15 +458,27 @@ void PadRenderer::finishPad(int pad, int group, juce::AudioBuffer<float>& bus, f
     if (auto* sink = mStemSink.load(std::memory_order_acquire))
         sink->writePadStem(pad, bus, start, n);
 
-    useGroup(group, n);
+    const bool firstPad = takeGroup(group);
     const auto slot = static_cast<size_t>(group - 1);
     const int count = ++mGroupPadCount[slot];
     mGroupTakesPadPeaks[slot] = count == 1 && !delayed;
     mGroupPadPeaks[slot] = afterFader;
-    if (n > 0 && !bus.hasBeenCleared())
+    for (int side = 0; side < 2; ++side)
     {
-        juce::FloatVectorOperations::add(groupChannel(group, 0), bus.getReadPointer(0), n);
-        juce::FloatVectorOperations::add(groupChannel(group, 1), bus.getReadPointer(1), n);
+        float* sum = groupChannel(group, side);
+        if (n > 0 && !bus.hasBeenCleared())
+        {
+            // The first pad lands on the group bus as a cleared bus plus its samples would:
+            // +0.0 + x (a -0.0 becomes +0.0), in one pass.
+            if (firstPad)
+                juce::FloatVectorOperations::add(sum, bus.getReadPointer(side), 0.0f, n);
+            else
+                juce::FloatVectorOperations::add(sum, bus.getReadPointer(side), n);
+        }
+        else if (firstPad)
+        {
+            juce::FloatVectorOperations::clear(sum, n);
+        }
     }
 }
 

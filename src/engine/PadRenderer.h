@@ -220,7 +220,9 @@ private:
     void routeGroup(int group, const float* left, const float* right, float* const* outputs, int numOutputs,
                     int start, int n) noexcept;
     float* groupChannel(int group, int side) noexcept;
-    void useGroup(int group, int n) noexcept;
+    // Marks the group used in this span; true for its first pad (the group bus is not cleared:
+    // that pad's samples are written over it).
+    bool takeGroup(int group) noexcept;
     // The pad's loaded hosted instrument: the pad's bus is held back by the
     // instrument's latency and the instrument's span added into it.
     void renderInstrument(int pad, HostedInstrument& instrument, juce::AudioBuffer<float>& bus,

@@ -74,7 +74,7 @@ float singleChannelPeak(const float* x, int n) noexcept
     return bad ? std::numeric_limits<float>::quiet_NaN() : peak;
 }
 
-SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
+SpanPeaks stereoPeaksTracked(const float* l, const float* r, int n) noexcept
 {
     int i = 0;
     SpanPeaks peaks;
@@ -127,6 +127,61 @@ SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
     if (badMid)
         peaks.mid = nanValue;
     return peaks;
+}
+// The same peaks with one NaN look per step instead of three: a NaN in the left or the right
+// channel makes their sum NaN, so a span whose sums hold none has no NaN in any of the three
+// signals. A span whose sums do is measured again with a look at each signal.
+SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
+{
+#if defined(__SSE2__)
+    if (n < 4)
+        return stereoPeaksTracked(l, r, n);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 topLeft = _mm_setzero_ps();
+    __m128 topRight = _mm_setzero_ps();
+    __m128 topSum = _mm_setzero_ps();
+    __m128 nan = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 a = _mm_loadu_ps(l + i);
+        const __m128 b = _mm_loadu_ps(r + i);
+        const __m128 sum = _mm_add_ps(a, b);
+        nan = _mm_or_ps(nan, _mm_cmpunord_ps(sum, sum));
+        topLeft = _mm_max_ps(topLeft, _mm_and_ps(a, absMask));
+        topRight = _mm_max_ps(topRight, _mm_and_ps(b, absMask));
+        topSum = _mm_max_ps(topSum, _mm_and_ps(sum, absMask));
+    }
+    if (anyLane(nan))
+        return stereoPeaksTracked(l, r, n);
+    SpanPeaks peaks;
+    peaks.left = horizontalMax(topLeft);
+    peaks.right = horizontalMax(topRight);
+    // Halving (rounded) never reverses an order, so the largest halved magnitude is the
+    // largest magnitude halved: one multiplication for the span instead of one per sample.
+    peaks.mid = horizontalMax(topSum) * 0.5f;
+    bool badLeft = false;
+    bool badRight = false;
+    bool badMid = false;
+    peaks.left = scalarPeak(l, i, n, peaks.left, badLeft);
+    peaks.right = scalarPeak(r, i, n, peaks.right, badRight);
+    for (; i < n; ++i)
+    {
+        const float v = std::fabs((l[i] + r[i]) * 0.5f);
+        badMid = badMid || std::isnan(v);
+        peaks.mid = v > peaks.mid ? v : peaks.mid;
+    }
+    const float nanValue = std::numeric_limits<float>::quiet_NaN();
+    if (badLeft)
+        peaks.left = nanValue;
+    if (badRight)
+        peaks.right = nanValue;
+    if (badMid)
+        peaks.mid = nanValue;
+    return peaks;
+#else
+    return stereoPeaksTracked(l, r, n);
+#endif
 }
 } // namespace
 

@@ -206,8 +206,7 @@ TEST_F(Stage, BlockStepsAllocateNothing)
         stage.processPair(0, out.getWritePointer(0), out.getWritePointer(1), blockSize, switches);
         stage.updateBusActivity(b % 50 == 0 ? ~uint64_t{0} : 0, blockSize, switches);
         stage.processExtraPairs(out.getArrayOfWritePointers(), 64, blockSize, switches);
-        stage.updatePreVolumeMeter(out.getArrayOfReadPointers(), 2, blockSize);
-        stage.updatePostVolumeMeter(out.getArrayOfReadPointers(), 2, blockSize);
+        stage.applyVolumeBetweenMeters(out.getArrayOfWritePointers(), 2, blockSize, b % 3 == 0 ? 1.0f : 0.9f);
         stage.addSeparateMetronome(out.getArrayOfWritePointers(), 2, blockSize, 0.7f);
         stage.updateLoad(blockSize, rate, 1.0);
     }

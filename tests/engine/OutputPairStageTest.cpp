@@ -29,6 +29,7 @@ enum class Signal
     silenceAtRest, // exact +0.0 from the start: the stage stays at rest
     negativeZero,  // -0.0 throughout
     soundThenZero, // a burst, then +0.0 while the filters ring on
+    shortBurst,    // 64 samples, then +0.0: the filters ring out into a cycle of subnormals
 };
 
 struct StageCase
@@ -53,6 +54,10 @@ const StageCase stageCases[] = {
     {"silenceAtRest", Signal::silenceAtRest, 44100.0},
     {"negativeZero", Signal::negativeZero, 44100.0},
     {"soundThenZero", Signal::soundThenZero, 26040.0},
+    {"shortBurst26040", Signal::shortBurst, 26040.0},
+    {"shortBurst44100", Signal::shortBurst, 44100.0},
+    {"shortBurst48000", Signal::shortBurst, 48000.0},
+    {"shortBurst96000", Signal::shortBurst, 96000.0},
 };
 
 constexpr int totalSamples = 6000;
@@ -89,6 +94,8 @@ float sampleOf(Signal signal, int channel, int i, uint32_t& noise)
             return -0.0f;
         case Signal::soundThenZero:
             return i < 700 ? music : 0.0f;
+        case Signal::shortBurst:
+            return i < 64 ? music - 0.3f * static_cast<float>(channel) : 0.0f;
     }
     return 0.0f;
 }
@@ -172,6 +179,12 @@ TEST_P(OutputPairStageBits, OnePassMatchesThePlainStepsForEverySwitchCombination
             for (int i = 0; i < totalSamples; ++i)
                 ASSERT_EQ(bitsOf(plainOut[ch][static_cast<size_t>(i)]), bitsOf(fastOut[ch][static_cast<size_t>(i)]))
                     << c.name << ", switches " << switches << ", channel " << ch << ", sample " << i;
+        if (c.signal == Signal::shortBurst && lowMid)
+        {
+            // The case the cycles are for: the filters never reach +0.0 but ring on in subnormals.
+            const float s1 = fast.lowMid.left.s1;
+            EXPECT_TRUE(s1 != 0.0f && std::fabs(s1) < std::numeric_limits<float>::min()) << c.name << ": " << s1;
+        }
     }
 }
 
@@ -195,8 +208,26 @@ TEST(OutputPairStage, OneChannelAndRingingSilenceAreComputed)
     EXPECT_NE(bitsOf(b[299]), 0u) << "the filters ring on after the impulse";
 
     std::vector<float> silence(64, 0.0f);
-    runOutputPairStage(fast.shaper, &fast.lowMid, &fast.presence, silence.data(), nullptr, 64, true, true);
+    EXPECT_FALSE(
+        runOutputPairStage(fast.shaper, &fast.lowMid, &fast.presence, silence.data(), nullptr, 64, true, true));
     EXPECT_NE(bitsOf(silence[0]), 0u) << "a ringing stage is not at rest";
+}
+
+// Only a block of exact +0.0 met by a stage at rest is reported silent.
+TEST(OutputPairStage, ReportsASilentBlockOnlyForExactZerosAtRest)
+{
+    Stage stage(48000.0);
+    std::vector<float> left(100, 0.0f);
+    std::vector<float> right(100, 0.0f);
+    EXPECT_TRUE(runOutputPairStage(stage.shaper, &stage.lowMid, &stage.presence, left.data(), right.data(), 100,
+                                   true, true));
+    right[99] = -0.0f;
+    EXPECT_FALSE(runOutputPairStage(stage.shaper, &stage.lowMid, &stage.presence, left.data(), right.data(), 100,
+                                    true, true));
+    EXPECT_EQ(bitsOf(right[99]), 0u) << "-0.0 comes out of the stage as +0.0";
+    left[3] = 1.0e-30f;
+    EXPECT_FALSE(runOutputPairStage(stage.shaper, &stage.lowMid, &stage.presence, left.data(), right.data(), 100,
+                                    true, true));
 }
 } // namespace
 } // namespace ovra

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -141,8 +144,77 @@ TEST(PeakMeter, LongSpansFindThePeakAndTheBadValueAnywhere)
             spoilt.update(b, 0, length);
             EXPECT_FLOAT_EQ(spoilt.monoPeak, 0.0f) << channels << " channels, NaN at " << at;
             if (channels == 1)
+            {
                 EXPECT_FLOAT_EQ(spoilt.leftPeak, 0.0f);
+            }
             else
+            {
                 EXPECT_FLOAT_EQ(spoilt.rightPeak, 0.0f);
+                EXPECT_FLOAT_EQ(spoilt.leftPeak, 0.75f) << "a NaN on the right leaves the left peak";
+            }
+        }
+}
+
+// Infinities of opposite sign on the two channels: each channel's peak is unusable, and so is
+// the mid (their sum is NaN); a finite channel beside an infinity keeps its peak.
+TEST(PeakMeter, InfinitiesSpoilTheirOwnSignalsOnly)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int at : {0, 5, 8, 9})
+    {
+        juce::AudioBuffer<float> b(2, 10);
+        for (int i = 0; i < 10; ++i)
+        {
+            b.setSample(0, i, 0.3f);
+            b.setSample(1, i, -0.1f);
+        }
+        b.setSample(0, at, inf);
+        ovra::PeakMeter one;
+        one.update(b, 0, 10);
+        EXPECT_FLOAT_EQ(one.leftPeak, 0.0f) << at;
+        EXPECT_FLOAT_EQ(one.rightPeak, 0.1f) << at;
+        EXPECT_FLOAT_EQ(one.monoPeak, 0.0f) << at;
+
+        b.setSample(1, at, -inf);
+        ovra::PeakMeter both;
+        both.update(b, 0, 10);
+        EXPECT_FLOAT_EQ(both.leftPeak, 0.0f) << at;
+        EXPECT_FLOAT_EQ(both.rightPeak, 0.0f) << at;
+        EXPECT_FLOAT_EQ(both.monoPeak, 0.0f) << at;
+    }
+}
+
+// Spans of every length up to 67 with random samples, some of them so small that their halved
+// sum rounds: left, right and mid peaks exactly as a plain loop over the samples finds them.
+TEST(PeakMeter, StereoPeaksAreExactlyThoseOfAPlainLoop)
+{
+    uint32_t state = 4242u;
+    const auto next = [&]
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
+    };
+    for (int length = 1; length <= 67; ++length)
+        for (const float scale : {1.0f, 3.0e-39f, 1.0e-44f})
+        {
+            juce::AudioBuffer<float> b(2, length);
+            float left = 0.0f;
+            float right = 0.0f;
+            float mid = 0.0f;
+            for (int i = 0; i < length; ++i)
+            {
+                const float l = next() * scale;
+                const float r = next() * scale;
+                b.setSample(0, i, l);
+                b.setSample(1, i, r);
+                left = std::max(left, std::fabs(l));
+                right = std::max(right, std::fabs(r));
+                mid = std::max(mid, std::fabs((l + r) * 0.5f));
+            }
+            ovra::PeakMeter meter;
+            meter.update(b, 0, length);
+            EXPECT_EQ(meter.leftPeak.load(), left) << length << " " << scale;
+            EXPECT_EQ(meter.rightPeak.load(), right) << length << " " << scale;
+            EXPECT_EQ(meter.monoPeak.load(), mid) << length << " " << scale;
         }
 }
