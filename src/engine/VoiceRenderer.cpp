@@ -192,6 +192,14 @@ VoiceRenderer::VoiceRenderer()
     mFilter.prepare(44100.0);
     mFilter.ssm2044().setParameters(false, mRawCutoff, mRawResonance, mRawEnvelopeAmount);
     mMultiFilter.prepare(44100.0);
+    buildGateCosines();
+}
+
+void VoiceRenderer::buildGateCosines() noexcept
+{
+    // The fades' cosines, worked out here as nextGateGain would for each step of the ramp.
+    for (int c = 0; c < gateCosineSteps; ++c)
+        mGateCosine[static_cast<size_t>(c)] = gateCosine(c);
 }
 
 void VoiceRenderer::prepare(double sampleRate)
@@ -201,6 +209,7 @@ void VoiceRenderer::prepare(double sampleRate)
     mFilter.prepare(sampleRate);
     mMultiFilter.prepare(sampleRate);
     mGateRamp = std::max(1, static_cast<int>(sampleRate * 0.0015));
+    buildGateCosines();
     mGateState = gateIdle;
     mGateGain = 0.0f;
     mGateCounter = 0;
@@ -463,6 +472,12 @@ bool VoiceRenderer::continueOn(const juce::AudioBuffer<float>* longer) noexcept
     return true;
 }
 
+float VoiceRenderer::gateCosine(int counter) const noexcept
+{
+    const float t = std::clamp(static_cast<float>(counter) / static_cast<float>(mGateRamp), 0.0f, 1.0f);
+    return std::cos(static_cast<float>(pi) * t);
+}
+
 float VoiceRenderer::nextGateGain() noexcept
 {
     if (mGateState == gateOpen)
@@ -470,12 +485,14 @@ float VoiceRenderer::nextGateGain() noexcept
         mGateGain = 1.0f;
         return 1.0f;
     }
-    const float t = std::clamp(static_cast<float>(mGateCounter) / static_cast<float>(mGateRamp), 0.0f, 1.0f);
+    const float cosine = mGateCounter >= 0 && mGateCounter < gateCosineSteps
+                             ? mGateCosine[static_cast<size_t>(mGateCounter)]
+                             : gateCosine(mGateCounter);
     switch (mGateState)
     {
         case gateFadingIn:
         {
-            const float gain = (1.0f - std::cos(static_cast<float>(pi) * t)) * 0.5f;
+            const float gain = (1.0f - cosine) * 0.5f;
             mGateGain = gain;
             if (++mGateCounter >= mGateRamp)
             {
@@ -489,7 +506,7 @@ float VoiceRenderer::nextGateGain() noexcept
             return 1.0f;
         case gateFadingOut:
         {
-            const float gain = (1.0f + std::cos(static_cast<float>(pi) * t)) * 0.5f * mGateFadeStartGain;
+            const float gain = (1.0f + cosine) * 0.5f * mGateFadeStartGain;
             mGateGain = gain;
             if (++mGateCounter >= mGateRamp)
             {

@@ -8,6 +8,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -340,6 +341,12 @@ private:
     float mRawEnvelopeAmount = 100.0f;
     VoiceMultiFilter mMultiFilter;
     int32_t mResonantPreset = 0;
+
+    // cos(pi t) of the click gate's fades for the ramp's first steps (t = step / ramp).
+    static constexpr int gateCosineSteps = 320;
+    float gateCosine(int counter) const noexcept;
+    void buildGateCosines() noexcept;
+    std::array<float, gateCosineSteps> mGateCosine{};
 
     int32_t mGateState = gateIdle;
     float mGateGain = 0.0f;

@@ -457,6 +457,33 @@ TEST(VoiceRendererRender, ClickGateRisesAlongARaisedCosine)
         EXPECT_EQ(out.getSample(0, i), 1.0f) << i;
 }
 
+// The raised-cosine fades step by step, at rates whose ramp is short or long, and on a voice
+// never prepared (its ramp is the one for 44.1 kHz).
+TEST(VoiceRendererRender, ClickGateFadesFollowTheRaisedCosineAtEveryRate)
+{
+    const auto sound = constant(20000, 1.0f);
+    for (const double rate : {0.0, 26040.0, 96000.0, 384000.0})
+    {
+        Voice v;
+        if (rate > 0.0)
+            v.prepare(rate);
+        const int ramp = v.getGateRamp();
+        startVoice(v, sound, 0.0f, rate > 0.0 ? rate : 44100.0, hardLeft());
+        const auto in = render(v, ramp + 10);
+        v.fadeOut();
+        const auto out = render(v, ramp);
+        for (int i = 0; i < ramp; ++i)
+        {
+            const float t = std::clamp(static_cast<float>(i) / static_cast<float>(ramp), 0.0f, 1.0f);
+            const float c = std::cos(static_cast<float>(pi) * t);
+            // Samples quieter than -80 dB are not played.
+            const auto audible = [](float gain) { return static_cast<double>(gain) >= 0.0001 ? gain : 0.0f; };
+            EXPECT_EQ(in.getSample(0, i), audible((1.0f - c) * 0.5f)) << rate << "/" << i;
+            EXPECT_EQ(out.getSample(0, i), audible((1.0f + c) * 0.5f)) << rate << "/" << i;
+        }
+    }
+}
+
 // A gate that has just finished its fade-in is open at gain 1: a choke right then fades out
 // from 1, not from the last step of the fade-in.
 TEST(VoiceRendererRender, ChokeRightAfterTheFadeInStartsFromFullGain)
