@@ -1,11 +1,8 @@
 #include "dsp/ChebyshevStage.h"
+#include "dsp/SectionPairLanes.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ovra
 {
@@ -25,7 +22,7 @@ constexpr std::array<std::array<ChebyshevStage::AnalogueSection, 2>, ChebyshevSt
 struct SectionPair
 {
     __m128 b0, b1, b2, a1, a2;
-    __m128 x1, x2, y1, y2;
+    SectionPairLanes state;
 
     SectionPair(const ChebyshevStage::Section& l, const ChebyshevStage::Section& r)
         : b0(_mm_setr_ps(l.b0, r.b0, 0.0f, 0.0f)),
@@ -33,54 +30,24 @@ struct SectionPair
           b2(_mm_setr_ps(l.b2, r.b2, 0.0f, 0.0f)),
           a1(_mm_setr_ps(l.a1, r.a1, 0.0f, 0.0f)),
           a2(_mm_setr_ps(l.a2, r.a2, 0.0f, 0.0f)),
-          x1(_mm_setr_ps(l.x1, r.x1, 0.0f, 0.0f)),
-          x2(_mm_setr_ps(l.x2, r.x2, 0.0f, 0.0f)),
-          y1(_mm_setr_ps(l.y1, r.y1, 0.0f, 0.0f)),
-          y2(_mm_setr_ps(l.y2, r.y2, 0.0f, 0.0f))
+          state(l, r)
     {
     }
 
-    // The section per lane: the same products and sums in the same order, and a lane whose
-    // output is not finite is cleared and gives 0.
+    // The section per lane: the same products and sums in the same order.
     __m128 run(__m128 x) noexcept
     {
-        __m128 y = _mm_sub_ps(
-            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
-                       _mm_mul_ps(a1, y1)),
-            _mm_mul_ps(a2, y2));
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        // y - y is 0 exactly when y is finite. Rare, so a branch: the next sample need not
-        // wait for the test.
-        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(y, y), _mm_setzero_ps());
-        if (_mm_movemask_ps(finite) != 0xf) [[unlikely]]
-        {
-            y = _mm_and_ps(y, finite);
-            x2 = _mm_and_ps(x2, finite);
-            x1 = _mm_and_ps(x1, finite);
-            y2 = _mm_and_ps(y2, finite);
-            y1 = y;
-        }
-        return y;
+        const __m128 y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, state.x1)),
+                                  _mm_mul_ps(b2, state.x2)),
+                       _mm_mul_ps(a1, state.y1)),
+            _mm_mul_ps(a2, state.y2));
+        return state.advance(x, y);
     }
 
     void store(ChebyshevStage::Section& l, ChebyshevStage::Section& r) const noexcept
     {
-        alignas(16) float v[4][4];
-        _mm_store_ps(v[0], x1);
-        _mm_store_ps(v[1], x2);
-        _mm_store_ps(v[2], y1);
-        _mm_store_ps(v[3], y2);
-        l.x1 = v[0][0];
-        r.x1 = v[0][1];
-        l.x2 = v[1][0];
-        r.x2 = v[1][1];
-        l.y1 = v[2][0];
-        r.y1 = v[2][1];
-        l.y2 = v[3][0];
-        r.y2 = v[3][1];
+        state.store(l, r);
     }
 };
 #endif

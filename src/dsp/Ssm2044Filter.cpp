@@ -1,11 +1,8 @@
 #include "dsp/Ssm2044Filter.h"
+#include "dsp/SectionPairLanes.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ovra
 {
@@ -13,62 +10,16 @@ namespace ovra
 #if defined(__SSE2__)
 namespace
 {
-// One section of each channel in lanes 0 (left) and 1 (right) of a vector.
-struct PairState
+// runSection per lane: the same products and sums in the same order.
+inline __m128 runSectionPair(SectionPairLanes& state, __m128 c0, __m128 c1, __m128 c2, __m128 c3, __m128 c4,
+                             __m128 x) noexcept
 {
-    __m128 x1, x2, y1, y2;
-
-    PairState(const Ssm2044Filter::Section& left, const Ssm2044Filter::Section& right)
-        : x1(_mm_setr_ps(left.x1, right.x1, 0.0f, 0.0f)),
-          x2(_mm_setr_ps(left.x2, right.x2, 0.0f, 0.0f)),
-          y1(_mm_setr_ps(left.y1, right.y1, 0.0f, 0.0f)),
-          y2(_mm_setr_ps(left.y2, right.y2, 0.0f, 0.0f))
-    {
-    }
-
-    // runSection per lane: the same products and sums in the same order, and a lane whose
-    // output is not finite is cleared and gives 0.
-    __m128 run(__m128 c0, __m128 c1, __m128 c2, __m128 c3, __m128 c4, __m128 x) noexcept
-    {
-        __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, x1)),
-                                                    _mm_mul_ps(c2, x2)),
-                                         _mm_mul_ps(c3, y1)),
-                              _mm_mul_ps(c4, y2));
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        // y - y is 0 exactly when y is finite. Rare, so a branch: the next sample need not
-        // wait for the test.
-        const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(y, y), _mm_setzero_ps());
-        if (_mm_movemask_ps(finite) != 0xf) [[unlikely]]
-        {
-            y = _mm_and_ps(y, finite);
-            x2 = _mm_and_ps(x2, finite);
-            x1 = _mm_and_ps(x1, finite);
-            y2 = _mm_and_ps(y2, finite);
-            y1 = y;
-        }
-        return y;
-    }
-
-    void store(Ssm2044Filter::Section& left, Ssm2044Filter::Section& right) const noexcept
-    {
-        alignas(16) float v[4][4];
-        _mm_store_ps(v[0], x1);
-        _mm_store_ps(v[1], x2);
-        _mm_store_ps(v[2], y1);
-        _mm_store_ps(v[3], y2);
-        left.x1 = v[0][0];
-        right.x1 = v[0][1];
-        left.x2 = v[1][0];
-        right.x2 = v[1][1];
-        left.y1 = v[2][0];
-        right.y1 = v[2][1];
-        left.y2 = v[3][0];
-        right.y2 = v[3][1];
-    }
-};
+    const __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, state.x1)),
+                                                      _mm_mul_ps(c2, state.x2)),
+                                           _mm_mul_ps(c3, state.y1)),
+                                _mm_mul_ps(c4, state.y2));
+    return state.advance(x, y);
+}
 } // namespace
 #endif
 
@@ -224,8 +175,8 @@ void Ssm2044Filter::runSections(const std::array<float, 5>* coefficients, float*
 #if defined(__SSE2__)
     // The two channels side by side in one vector, lane 0 left (sections A, B), lane 1 right
     // (C, D): each lane does exactly what runSection does, in the same order.
-    PairState first(mSections[0], mSections[2]);
-    PairState second(mSections[1], mSections[3]);
+    SectionPairLanes first(mSections[0], mSections[2]);
+    SectionPairLanes second(mSections[1], mSections[3]);
     const __m128 gain = _mm_set1_ps(outputGain);
     for (int i = 0; i < n; ++i)
     {
@@ -236,7 +187,8 @@ void Ssm2044Filter::runSections(const std::array<float, 5>* coefficients, float*
         const __m128 c3 = _mm_set1_ps(c[3]);
         const __m128 c4 = _mm_set1_ps(c[4]);
         const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i));
-        const __m128 y = second.run(c0, c1, c2, c3, c4, first.run(c0, c1, c2, c3, c4, x));
+        const __m128 y =
+            runSectionPair(second, c0, c1, c2, c3, c4, runSectionPair(first, c0, c1, c2, c3, c4, x));
         const __m128 out = _mm_mul_ps(gain, y);
         _mm_store_ss(left + i, out);
         _mm_store_ss(right + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
