@@ -74,6 +74,28 @@ float singleChannelPeak(const float* x, int n) noexcept
     return bad ? std::numeric_limits<float>::quiet_NaN() : peak;
 }
 
+// The samples from i on, one by one, into peaks; then NaN for each signal that held one.
+SpanPeaks finishPeaks(const float* l, const float* r, int i, int n, SpanPeaks peaks, bool badLeft, bool badRight,
+                      bool badMid) noexcept
+{
+    peaks.left = scalarPeak(l, i, n, peaks.left, badLeft);
+    peaks.right = scalarPeak(r, i, n, peaks.right, badRight);
+    for (; i < n; ++i)
+    {
+        const float v = std::fabs((l[i] + r[i]) * 0.5f);
+        badMid = badMid || std::isnan(v);
+        peaks.mid = v > peaks.mid ? v : peaks.mid;
+    }
+    const float nanValue = std::numeric_limits<float>::quiet_NaN();
+    if (badLeft)
+        peaks.left = nanValue;
+    if (badRight)
+        peaks.right = nanValue;
+    if (badMid)
+        peaks.mid = nanValue;
+    return peaks;
+}
+
 SpanPeaks stereoPeaksTracked(const float* l, const float* r, int n) noexcept
 {
     int i = 0;
@@ -111,22 +133,7 @@ SpanPeaks stereoPeaksTracked(const float* l, const float* r, int n) noexcept
     badRight = anyLane(nanRight);
     badMid = anyLane(nanMid);
 #endif
-    peaks.left = scalarPeak(l, i, n, peaks.left, badLeft);
-    peaks.right = scalarPeak(r, i, n, peaks.right, badRight);
-    for (; i < n; ++i)
-    {
-        const float v = std::fabs((l[i] + r[i]) * 0.5f);
-        badMid = badMid || std::isnan(v);
-        peaks.mid = v > peaks.mid ? v : peaks.mid;
-    }
-    const float nanValue = std::numeric_limits<float>::quiet_NaN();
-    if (badLeft)
-        peaks.left = nanValue;
-    if (badRight)
-        peaks.right = nanValue;
-    if (badMid)
-        peaks.mid = nanValue;
-    return peaks;
+    return finishPeaks(l, r, i, n, peaks, badLeft, badRight, badMid);
 }
 // The same peaks with one NaN look per step instead of three: a NaN in the left or the right
 // channel makes their sum NaN, so a span whose sums hold none has no NaN in any of the three
@@ -163,22 +170,7 @@ SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
     bool badLeft = false;
     bool badRight = false;
     bool badMid = false;
-    peaks.left = scalarPeak(l, i, n, peaks.left, badLeft);
-    peaks.right = scalarPeak(r, i, n, peaks.right, badRight);
-    for (; i < n; ++i)
-    {
-        const float v = std::fabs((l[i] + r[i]) * 0.5f);
-        badMid = badMid || std::isnan(v);
-        peaks.mid = v > peaks.mid ? v : peaks.mid;
-    }
-    const float nanValue = std::numeric_limits<float>::quiet_NaN();
-    if (badLeft)
-        peaks.left = nanValue;
-    if (badRight)
-        peaks.right = nanValue;
-    if (badMid)
-        peaks.mid = nanValue;
-    return peaks;
+    return finishPeaks(l, r, i, n, peaks, badLeft, badRight, badMid);
 #else
     return stereoPeaksTracked(l, r, n);
 #endif
