@@ -6,10 +6,10 @@
 // rate), every setting that switches a stage on or off, other bit depths and target rates,
 // and sources holding silence, loud overloads, NaN, infinities, negative zero and subnormals.
 #include "dsp/ImportConditioner.h"
+#include "support/AudioHash.h"
 
 #include <gtest/gtest.h>
 
-#include <xxhash.h>
 
 #include <cmath>
 #include <cstdint>
@@ -61,17 +61,7 @@ juce::AudioBuffer<float> makeSource(int channels, int samples)
     return buffer;
 }
 
-uint64_t hashChannels(const juce::AudioBuffer<float>& buffer)
-{
-    XXH3_state_t* state = XXH3_createState();
-    XXH3_64bits_reset(state);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        XXH3_64bits_update(state, buffer.getReadPointer(ch),
-                           sizeof(float) * static_cast<size_t>(buffer.getNumSamples()));
-    const uint64_t hash = XXH3_64bits_digest(state);
-    XXH3_freeState(state);
-    return hash;
-}
+using test::hashChannels;
 
 using Change = std::function<void(ConditioningSettings&)>;
 

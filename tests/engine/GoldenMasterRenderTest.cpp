@@ -6,10 +6,10 @@
 // as it sounded before its speed work; any change to a single output bit fails here.
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
+#include "support/AudioHash.h"
 
 #include <gtest/gtest.h>
 
-#include <xxhash.h>
 
 #include <array>
 #include <cmath>
@@ -79,17 +79,7 @@ const MasterScene masterScenes[] = {
 };
 // clang-format on
 
-uint64_t hashChannels(const juce::AudioBuffer<float>& buffer)
-{
-    XXH3_state_t* state = XXH3_createState();
-    XXH3_64bits_reset(state);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        XXH3_64bits_update(state, buffer.getReadPointer(ch),
-                           sizeof(float) * static_cast<size_t>(buffer.getNumSamples()));
-    const uint64_t hash = XXH3_64bits_digest(state);
-    XXH3_freeState(state);
-    return hash;
-}
+using test::hashChannels;
 
 void applyScene(const MasterScene& scene, PadManager& pads, AudioEngine& engine)
 {

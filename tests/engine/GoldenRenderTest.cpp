@@ -8,10 +8,10 @@
 #include "engine/AudioEngine.h"
 #include "engine/VoiceRenderer.h"
 #include "model/Identifiers.h"
+#include "support/AudioHash.h"
 
 #include <gtest/gtest.h>
 
-#include <xxhash.h>
 
 #include <cmath>
 #include <cstdint>
@@ -44,17 +44,7 @@ std::unique_ptr<juce::AudioBuffer<float>> makeSound(int channels, int samples, b
     return sound;
 }
 
-uint64_t hashChannels(const juce::AudioBuffer<float>& buffer)
-{
-    XXH3_state_t* state = XXH3_createState();
-    XXH3_64bits_reset(state);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        XXH3_64bits_update(state, buffer.getReadPointer(ch),
-                           sizeof(float) * static_cast<size_t>(buffer.getNumSamples()));
-    const uint64_t hash = XXH3_64bits_digest(state);
-    XXH3_freeState(state);
-    return hash;
-}
+using test::hashChannels;
 
 struct VoiceScene
 {

@@ -4,11 +4,11 @@
 // bit fails here.
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
+#include "support/AudioHash.h"
 #include "support/EffectSlotTrees.h"
 
 #include <gtest/gtest.h>
 
-#include <xxhash.h>
 
 #include <cmath>
 #include <cstdint>
@@ -92,12 +92,7 @@ uint64_t renderKeyedPattern(bool keyed)
         at += n;
     }
 
-    XXH3_state_t* state = XXH3_createState();
-    XXH3_64bits_reset(state);
-    for (int ch = 0; ch < 2; ++ch)
-        XXH3_64bits_update(state, result.getReadPointer(ch), sizeof(float) * static_cast<size_t>(total));
-    const uint64_t hash = XXH3_64bits_digest(state);
-    XXH3_freeState(state);
+    const uint64_t hash = test::hashChannels(result);
     EXPECT_GT(result.getMagnitude(0, total), 0.05f) << "the pattern stays silent";
     return hash;
 }
