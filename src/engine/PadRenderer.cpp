@@ -431,7 +431,7 @@ bool PadRenderer::takeGroup(int group) noexcept
 }
 
 void PadRenderer::finishPad(int pad, int group, juce::AudioBuffer<float>& bus, float* const* channels,
-                            int start, int n) noexcept
+                            int start, int n, bool onGroupBus, bool reshaped) noexcept
 {
     const auto index = static_cast<size_t>(pad);
     // One scan serves both meters while fader and mute ramp leave the samples as they are.
@@ -463,6 +463,16 @@ void PadRenderer::finishPad(int pad, int group, juce::AudioBuffer<float>& bus, f
     const int count = ++mGroupPadCount[slot];
     mGroupTakesPadPeaks[slot] = count == 1 && !delayed;
     mGroupPadPeaks[slot] = afterFader;
+    if (onGroupBus)
+    {
+        // The pad played on the group bus. Its voices' sums, which start from +0.0, are never
+        // -0.0; a strip, an effect, the fader or the mute ramp may have left one, which the
+        // group's +0.0 start turns into +0.0.
+        if (reshaped || changed)
+            for (int side = 0; side < 2; ++side)
+                juce::FloatVectorOperations::add(channels[side], channels[side], 0.0f, n);
+        return;
+    }
     for (int side = 0; side < 2; ++side)
     {
         float* sum = groupChannel(group, side);
@@ -616,20 +626,31 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         if (slots == 0 && !played)
             continue;
 
-        juce::AudioBuffer<float> bus(padChannels, 2, n);
+        // The pad's group: that of its last voice in slot order.
+        int group = 0;
+        const bool voiced = slots != 0;
+        if (voiced)
+            group = std::clamp(mVoices[static_cast<size_t>(31 - __builtin_clz(slots))].getMixGroup(), 1, numGroups);
+
+        // The first pad of a group without a hosted instrument or a latency line plays straight
+        // on the group's bus: the group bus then holds what a cleared bus plus the pad's samples
+        // would (finishPad sees to a -0.0 the pad's steps may leave).
+        const bool onGroupBus = voiced && !played && (mGroupsUsed & (1u << (group - 1))) == 0 &&
+                                mLatency.padDelay(pad) == 0;
+        float* groupChannels[2] = {onGroupBus ? groupChannel(group, 0) : nullptr,
+                                   onGroupBus ? groupChannel(group, 1) : nullptr};
+        float* const* channels = onGroupBus ? groupChannels : padChannels;
+        juce::AudioBuffer<float> bus(channels, 2, n);
         bus.clear();
 
         // The pad's voices.
-        int group = 0;
-        const bool voiced = slots != 0;
         for (uint32_t rest = slots; rest != 0; rest &= rest - 1)
         {
             auto& v = mVoices[static_cast<size_t>(__builtin_ctz(rest))];
-            group = std::clamp(v.getMixGroup(), 1, numGroups);
             v.setConverter(mConverter.errorTable().data(), mConverterStageOn, mConverterLevels.data());
             v.setEnvelopeZipper(mEnvelopeStepsOn);
             v.setLiveTurntablePitch(true);
-            v.renderVoice(padChannels, 2, 0, n);
+            v.renderVoice(channels, 2, 0, n);
         }
         if (voiced)
             bus.setNotClear();
@@ -648,20 +669,23 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         // Sidechain key: the raw mono sum, when some chain reads it.
         if (mSidechainBus != nullptr && !bus.hasBeenCleared() &&
             mSidechainBus->isSubscribed(SidechainKeyBus::padChannel(pad)))
-            mSidechainBus->addKey(SidechainKeyBus::padChannel(pad), padChannels[0], padChannels[1],
-                                  startSample, n);
+            mSidechainBus->addKey(SidechainKeyBus::padChannel(pad), channels[0], channels[1], startSample, n);
 
         // Strip, chain, and the tail that follows the pad from now on.
-        processStrip(pad, bus, n);
+        bool reshaped = processStrip(pad, bus, n);
         auto* chain = padChainFor(pad, mixBlock, mix);
         if (chain != nullptr)
+        {
+            reshaped = reshaped || chain->hasActiveSlots();
             chain->process(bus, n, startSample, &mTransport);
+            reshaped = reshaped || chain->hasActiveSlots();
+        }
         mTailGroup[index] = group;
         mPadTail[index] = mTailLength;
         mTailChainId[index] = chain != nullptr ? chain->getChainId() : 0;
 
         // Meters, fader, mute ramp, latency line, stem sink and group bus.
-        finishPad(pad, group, bus, padChannels, startSample, n);
+        finishPad(pad, group, bus, channels, startSample, n, onGroupBus, reshaped);
     }
 
     // Effect tails of pads that fell silent.
@@ -687,7 +711,7 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         if (mPadTail[index] <= n && loudness >= tailSilence)
             EffectTail::fadeOut(padChannels, 2, n, mFadeLength);
 
-        finishPad(pad, std::clamp(mTailGroup[index], 1, numGroups), bus, padChannels, startSample, n);
+        finishPad(pad, std::clamp(mTailGroup[index], 1, numGroups), bus, padChannels, startSample, n, false, true);
 
         mPadTail[index] = std::max(0, mPadTail[index] - n);
         if (loudness < tailSilence)

@@ -213,8 +213,10 @@ private:
     // Returns whether the strip changed the samples (false for a neutral strip).
     bool processStrip(int stripIndex, juce::AudioBuffer<float>& bus, int n) noexcept;
     // Steps after the pad's chain: meters, fader, mute ramp, latency line, stem, group bus.
-    void finishPad(int pad, int group, juce::AudioBuffer<float>& bus, float* const* channels, int start,
-                   int n) noexcept;
+    // onGroupBus: the pad played on its group's bus, which it was the first to take in this
+    // span; reshaped: a strip or an effect may have changed its samples.
+    void finishPad(int pad, int group, juce::AudioBuffer<float>& bus, float* const* channels, int start, int n,
+                   bool onGroupBus, bool reshaped) noexcept;
     void renderGroup(int group, float* const* outputs, int numOutputs, bool mixBlock, const MixOverlay* mix,
                      int start, int n) noexcept;
     void routeGroup(int group, const float* left, const float* right, float* const* outputs, int numOutputs,

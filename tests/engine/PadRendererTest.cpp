@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -418,6 +419,30 @@ TEST_F(PadBuses, ATailEndsWhenThePadRendersThroughAnotherChain)
 
     renderSpans(out, true, overlay);
     EXPECT_EQ(renderer.getPadTail(0), 0) << "the mix's chain is another object";
+}
+
+// A pad that plays straight on its group's bus: a fader that takes a tiny negative sample to
+// -0.0 leaves +0.0 on the group bus, as a group bus that started cleared would hold.
+TEST_F(PadBuses, APadPlayingOnItsGroupBusLeavesNoNegativeZeroThere)
+{
+    giveConstantSound(0, "test:tiny", -std::numeric_limits<float>::denorm_min());
+    rows[0][ovra::ChannelStrip::faderGain] = 0.25f;
+    engine.getRenderer().setStripValues(rows, true);
+    RecordingStemSink sink;
+    engine.setStemSink(&sink);
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    juce::AudioBuffer<float> out(2, blockSize);
+    render(out);
+    intents.pending.clear();
+    render(out);
+    engine.setStemSink(nullptr);
+
+    ASSERT_FALSE(sink.pads.empty());
+    ASSERT_EQ(sink.pads.back().lastLeft, 0.0f);
+    ASSERT_TRUE(std::signbit(sink.pads.back().lastLeft)) << "the fader takes the pad's sample to -0.0";
+    ASSERT_FALSE(sink.groups.empty());
+    EXPECT_EQ(sink.groups.back().lastLeft, 0.0f);
+    EXPECT_FALSE(std::signbit(sink.groups.back().lastLeft));
 }
 
 TEST_F(PadBuses, TheStemSinkReceivesEverySoundingPadAndGroupPerSpan)
