@@ -1,4 +1,5 @@
 #include "dsp/WindowedSincResampler.h"
+#include "dsp/WideVectors.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -268,11 +269,7 @@ void blockSumsGeneric(const BlockJob* jobs, int numJobs, const float* first, con
 #if defined(__x86_64__) && defined(__GNUC__)
 // Processors with eight-lane float vectors take each step of the eight sums in one
 // instruction: the same multiplications and additions per lane, so the same bits.
-const bool cpuHasWideVectors = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool cpuHasWideVectors = widevectors::available();
 
 __attribute__((target("avx2"))) void blockSumsWide(const BlockJob* jobs, int numJobs, const float* first,
                                                    const float* second, float* firstOut, float* secondOut)

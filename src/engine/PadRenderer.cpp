@@ -1,6 +1,7 @@
 #include "engine/PadRenderer.h"
 
 #include "engine/EffectTail.h"
+#include "engine/MixLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -483,7 +484,7 @@ void PadRenderer::finishPad(int pad, int group, juce::AudioBuffer<float>& bus, f
             if (firstPad)
                 juce::FloatVectorOperations::add(sum, bus.getReadPointer(side), 0.0f, n);
             else
-                juce::FloatVectorOperations::add(sum, bus.getReadPointer(side), n);
+                mixloops::add(sum, bus.getReadPointer(side), n);
         }
         else if (firstPad)
         {
@@ -549,8 +550,8 @@ void PadRenderer::routeGroup(int group, const float* left, const float* right, f
     }
     else
     {
-        juce::FloatVectorOperations::add(outputs[first] + start, left, n);
-        juce::FloatVectorOperations::add(outputs[first + 1] + start, right, n);
+        mixloops::add(outputs[first] + start, left, n);
+        mixloops::add(outputs[first + 1] + start, right, n);
         if (first < 64)
             mBusBits |= uint64_t{1} << first;
         if (first + 1 < 64)
@@ -571,8 +572,8 @@ void PadRenderer::routeGroup(int group, const float* left, const float* right, f
         }
         else
         {
-            juce::FloatVectorOperations::add(outputs[0] + start, left, n);
-            juce::FloatVectorOperations::add(outputs[1] + start, right, n);
+            mixloops::add(outputs[0] + start, left, n);
+            mixloops::add(outputs[1] + start, right, n);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/SincReadKernel.h"
+#include "dsp/WideVectors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -76,11 +77,7 @@ inline double wholeAtOrBelow(double x) noexcept
 // Processors with four-lane double vectors take the weighted sums four taps at a time. Lane
 // k of the wide sum holds exactly what lane k of the two two-lane sums holds, and the lanes
 // are added up in the same order, so both paths give the same bits.
-const bool cpuHasWideVectors = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool cpuHasWideVectors = widevectors::available();
 std::atomic<bool> wideVectorsOn{cpuHasWideVectors};
 
 __attribute__((target("avx2"))) double finishWide(__m256d sum) noexcept

@@ -2,6 +2,7 @@
 
 #include "dsp/RoundHalfAway.h"
 #include "engine/ConverterStage.h"
+#include "engine/MixLoops.h"
 #include "model/PadParameters.h"
 
 #include <algorithm>
@@ -44,44 +45,7 @@ constexpr int steadyStage = converterstage::maxRun;
 
 using converterstage::convertAll;
 
-// out[k] += values[k] * gain * pan, in that order of operations.
-inline void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept
-{
-    int k = 0;
-#if defined(__SSE2__)
-    const __m128 g = _mm_set1_ps(gain);
-    const __m128 p = _mm_set1_ps(pan);
-    for (; k + 4 <= n; k += 4)
-    {
-        const __m128 scaled = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(values + k), g), p);
-        _mm_storeu_ps(out + k, _mm_add_ps(_mm_loadu_ps(out + k), scaled));
-    }
-#endif
-    for (; k < n; ++k)
-        out[k] += values[k] * gain * pan;
-}
-
-// out[k] += values[k] * gains[k] * pan where loud[k] (all bits set; else 0), in that order
-// of operations; elsewhere out[k] keeps its bits (a -0.0 stays -0.0).
-inline void addScaledLoud(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
-                          float pan) noexcept
-{
-    int k = 0;
-#if defined(__SSE2__)
-    const __m128 p = _mm_set1_ps(pan);
-    for (; k + 4 <= n; k += 4)
-    {
-        const __m128 before = _mm_loadu_ps(out + k);
-        const __m128 sum =
-            _mm_add_ps(before, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(values + k), _mm_loadu_ps(gains + k)), p));
-        const __m128 mask = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(loud + k)));
-        _mm_storeu_ps(out + k, _mm_or_ps(_mm_and_ps(mask, sum), _mm_andnot_ps(mask, before)));
-    }
-#endif
-    for (; k < n; ++k)
-        if (loud[k] != 0)
-            out[k] += values[k] * gains[k] * pan;
-}
+using mixloops::addScaled;
 
 // The smallest float whose value as a double is at least 0.0001: (double) a >= 0.0001
 // exactly when a >= this.
@@ -732,9 +696,9 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
         }
         else
         {
-            addScaledLoud(at, l, gains, loud, n, leftGain);
+            mixloops::addScaledWhere(at, l, gains, loud, n, leftGain);
             if (atRight != nullptr)
-                addScaledLoud(atRight, same ? l : r, gains, loud, n, rightGain);
+                mixloops::addScaledWhere(atRight, same ? l : r, gains, loud, n, rightGain);
         }
     }
 }

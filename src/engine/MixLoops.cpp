@@ -1,0 +1,157 @@
+#include "engine/MixLoops.h"
+
+#include "dsp/WideVectors.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define OVRA_MIX_WIDE 1
+#endif
+
+namespace ovra::mixloops
+{
+namespace narrow
+{
+void add(float* out, const float* in, int n) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= n; k += 4)
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm_loadu_ps(out + k), _mm_loadu_ps(in + k)));
+#endif
+    for (; k < n; ++k)
+        out[k] += in[k];
+}
+
+void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 g = _mm_set1_ps(gain);
+    const __m128 p = _mm_set1_ps(pan);
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128 scaled = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(values + k), g), p);
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm_loadu_ps(out + k), scaled));
+    }
+#endif
+    for (; k < n; ++k)
+        out[k] += values[k] * gain * pan;
+}
+
+void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
+                    float pan) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 p = _mm_set1_ps(pan);
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128 before = _mm_loadu_ps(out + k);
+        const __m128 sum =
+            _mm_add_ps(before, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(values + k), _mm_loadu_ps(gains + k)), p));
+        const __m128 mask = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(loud + k)));
+        _mm_storeu_ps(out + k, _mm_or_ps(_mm_and_ps(mask, sum), _mm_andnot_ps(mask, before)));
+    }
+#endif
+    for (; k < n; ++k)
+        if (loud[k] != 0)
+            out[k] += values[k] * gains[k] * pan;
+}
+} // namespace narrow
+
+namespace wide
+{
+#if OVRA_MIX_WIDE
+__attribute__((target("avx2"))) void add(float* out, const float* in, int n) noexcept
+{
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+        _mm256_storeu_ps(out + k, _mm256_add_ps(_mm256_loadu_ps(out + k), _mm256_loadu_ps(in + k)));
+    for (; k < n; ++k)
+        out[k] += in[k];
+}
+
+__attribute__((target("avx2"))) void addScaled(float* out, const float* values, int n, float gain,
+                                               float pan) noexcept
+{
+    int k = 0;
+    const __m256 g = _mm256_set1_ps(gain);
+    const __m256 p = _mm256_set1_ps(pan);
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256 scaled = _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(values + k), g), p);
+        _mm256_storeu_ps(out + k, _mm256_add_ps(_mm256_loadu_ps(out + k), scaled));
+    }
+    for (; k < n; ++k)
+        out[k] += values[k] * gain * pan;
+}
+
+__attribute__((target("avx2"))) void addScaledWhere(float* out, const float* values, const float* gains,
+                                                    const uint32_t* loud, int n, float pan) noexcept
+{
+    int k = 0;
+    const __m256 p = _mm256_set1_ps(pan);
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256 before = _mm256_loadu_ps(out + k);
+        const __m256 sum = _mm256_add_ps(
+            before, _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(values + k), _mm256_loadu_ps(gains + k)), p));
+        const __m256 mask = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(loud + k)));
+        _mm256_storeu_ps(out + k, _mm256_blendv_ps(before, sum, mask));
+    }
+    for (; k < n; ++k)
+        if (loud[k] != 0)
+            out[k] += values[k] * gains[k] * pan;
+}
+#else
+void add(float* out, const float* in, int n) noexcept
+{
+    narrow::add(out, in, n);
+}
+
+void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept
+{
+    narrow::addScaled(out, values, n, gain, pan);
+}
+
+void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
+                    float pan) noexcept
+{
+    narrow::addScaledWhere(out, values, gains, loud, n, pan);
+}
+#endif
+} // namespace wide
+
+namespace
+{
+const bool useWide = widevectors::available();
+}
+
+void add(float* out, const float* in, int n) noexcept
+{
+    if (useWide)
+        wide::add(out, in, n);
+    else
+        narrow::add(out, in, n);
+}
+
+void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept
+{
+    if (useWide)
+        wide::addScaled(out, values, n, gain, pan);
+    else
+        narrow::addScaled(out, values, n, gain, pan);
+}
+
+void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
+                    float pan) noexcept
+{
+    if (useWide)
+        wide::addScaledWhere(out, values, gains, loud, n, pan);
+    else
+        narrow::addScaledWhere(out, values, gains, loud, n, pan);
+}
+} // namespace ovra::mixloops
