@@ -1,11 +1,16 @@
 #include "engine/PeakMeter.h"
 
+#include "dsp/WideVectors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace ovra
@@ -49,6 +54,43 @@ float horizontalMax(__m128 v) noexcept
 bool anyLane(__m128 mask) noexcept
 {
     return _mm_movemask_ps(mask) != 0;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OVRA_PEAK_WIDE 1
+const bool wideVectors = widevectors::available();
+
+// The stereo scan's running tops eight samples at a time, from sample 0 for as many whole
+// steps of eight as there are; done says how far it went. The largest of non-NaN magnitudes
+// is the same whichever lanes they pass through. Returns false at once when the left and
+// right sums hold a NaN.
+__attribute__((target("avx2"))) bool stereoTopsWide(const float* l, const float* r, int n, int& done,
+                                                    __m128& topLeft, __m128& topRight, __m128& topSum) noexcept
+{
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256 left = _mm256_setzero_ps();
+    __m256 right = _mm256_setzero_ps();
+    __m256 sums = _mm256_setzero_ps();
+    __m256 nan = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 a = _mm256_loadu_ps(l + i);
+        const __m256 b = _mm256_loadu_ps(r + i);
+        const __m256 sum = _mm256_add_ps(a, b);
+        nan = _mm256_or_ps(nan, _mm256_cmp_ps(sum, sum, _CMP_UNORD_Q));
+        left = _mm256_max_ps(left, _mm256_and_ps(a, absMask));
+        right = _mm256_max_ps(right, _mm256_and_ps(b, absMask));
+        sums = _mm256_max_ps(sums, _mm256_and_ps(sum, absMask));
+    }
+    if (_mm256_movemask_ps(nan) != 0)
+        return false;
+    topLeft = _mm_max_ps(_mm256_castps256_ps128(left), _mm256_extractf128_ps(left, 1));
+    topRight = _mm_max_ps(_mm256_castps256_ps128(right), _mm256_extractf128_ps(right, 1));
+    topSum = _mm_max_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
+    done = i;
+    return true;
 }
 #endif
 
@@ -149,6 +191,10 @@ SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
     __m128 topSum = _mm_setzero_ps();
     __m128 nan = _mm_setzero_ps();
     int i = 0;
+#if OVRA_PEAK_WIDE
+    if (wideVectors && !stereoTopsWide(l, r, n, i, topLeft, topRight, topSum))
+        return stereoPeaksTracked(l, r, n);
+#endif
     for (; i + 4 <= n; i += 4)
     {
         const __m128 a = _mm_loadu_ps(l + i);
