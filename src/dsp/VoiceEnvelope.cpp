@@ -3,7 +3,9 @@
 #include "dsp/RoundHalfAway.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace ovra
 {
@@ -176,7 +178,14 @@ void VoiceEnvelope::nextMany(float* out, int n)
         float value = mValue;
         for (int j = 0; j < m; ++j)
         {
-            value = value + (v - value) * 0.05f;
+            const float moved = value + (v - value) * 0.05f;
+            if (std::bit_cast<uint32_t>(moved) == std::bit_cast<uint32_t>(value))
+            {
+                // The smoothing has reached its fixed point: it stays there until the tick.
+                std::fill(out + k + j, out + k + m, value);
+                break;
+            }
+            value = moved;
             out[k + j] = value;
         }
         mValue = value;
