@@ -211,6 +211,7 @@ void VoiceRenderer::clearToIdle() noexcept
     mVolume = 1.0f;
     mLeftGain = mRightGain = 0.70710677f;
     mLiveParameters.store(nullptr, std::memory_order_release);
+    mLiveSetValid = false;
     mAudioMode = mTriggerMode = mChannelAssignment = mMixGroup = 0;
     mFixedParameters = false;
 
@@ -281,6 +282,7 @@ void VoiceRenderer::start(const StartSettings& settings) noexcept
                           : nullptr;
     mSecondSound.store(sound, std::memory_order_release);
     mLiveParameters.store(liveParameters, std::memory_order_release);
+    mLiveSetValid = false;
     mFixedParameters = fixedParameters;
     const int n = sound != nullptr ? sound->getNumSamples() : 0;
 
@@ -775,9 +777,17 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
     float rightGain = mRightGain;
     if (const auto* live = mLiveParameters.load(std::memory_order_relaxed); live != nullptr)
     {
-        PadMirrorSet set;
-        if (live->mirror().readSet(set))
+        // The set is read again only when the mirror has had a write since the last read.
+        const uint32_t sequence = live->mirror().getSetSequence();
+        bool current = mLiveSetValid && (sequence & 1u) == 0 && sequence == mLiveSet.sequence;
+        if (!current)
         {
+            current = live->mirror().readSet(mLiveSet);
+            mLiveSetValid = current;
+        }
+        if (current)
+        {
+            const PadMirrorSet& set = mLiveSet;
             const float v = set.getFloat(PadMirrorField::volume);
             volume = std::isfinite(v) ? v : mVolume;
             audioMode = set.getInt(PadMirrorField::audioMode);

@@ -5,6 +5,7 @@
 #include "engine/ConverterStage.h"
 #include "engine/SincReadKernel.h"
 #include "engine/VoiceMultiFilter.h"
+#include "model/PadMirrorSet.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -316,6 +317,9 @@ private:
             return value;
         }
     };
+    // The last set read from the live parameters' mirror, and whether it belongs to them.
+    PadMirrorSet mLiveSet;
+    bool mLiveSetValid = false;
     PanCache mLivePan;
     RatioCache mTurntableRatioCache;
     RatioCache mFineRatioCache;
