@@ -1,5 +1,7 @@
 #include "engine/VoiceMultiFilter.h"
 
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,22 +15,7 @@ namespace
 {
 constexpr double rate = 26040.0;
 
-// Input the sections must survive: infinities, NaN, huge and tiny values and signed zeros on
-// either channel, each at its own moments, between ordinary samples.
-std::vector<float> hostileSignal(size_t length, size_t seed)
-{
-    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), 3.0e38f, -3.0e38f, 1.0e-40f, -0.0f,
-                              1.0e-25f, -1.0e-21f};
-    std::vector<float> signal(length);
-    for (size_t i = 0; i < length; ++i)
-    {
-        signal[i] = 0.8f * std::sin(0.03f * static_cast<float>(i + seed)) - 0.1f;
-        if ((i * 7 + seed * 13) % 97 == 0)
-            signal[i] = specials[(i / 97 + seed) % std::size(specials)];
-    }
-    return signal;
-}
+using ovra::test::hostileSignal;
 
 float settleOnDc(ovra::VoiceMultiFilter& filter, int samples)
 {

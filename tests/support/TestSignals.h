@@ -3,7 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -33,6 +35,23 @@ inline void fillNoise(juce::AudioBuffer<float>& buffer, uint32_t seed, float amp
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             out[i] = dist(random);
     }
+}
+
+// A signal a filter must survive: infinities, NaN, huge and tiny values and signed zeros, each
+// at its own moments (seed shifts them), between ordinary samples.
+inline std::vector<float> hostileSignal(size_t length, size_t seed)
+{
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), 3.0e38f, -3.0e38f, 1.0e-40f, -0.0f,
+                              1.0e-25f, -1.0e-21f};
+    std::vector<float> signal(length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        signal[i] = 0.8f * std::sin(0.03f * static_cast<float>(i + seed)) - 0.1f;
+        if ((i * 7 + seed * 13) % 97 == 0)
+            signal[i] = specials[(i / 97 + seed) % std::size(specials)];
+    }
+    return signal;
 }
 
 inline float peakOf(const float* x, int n)
