@@ -67,7 +67,8 @@ Voice::PlaybackSettings hardLeft()
 
 void startVoice(Voice& v, const juce::AudioBuffer<float>& sound, float pitch, double soundRate,
                 const Voice::PlaybackSettings& playback = {}, const Voice::FilterSettings& filter = {},
-                const Voice::EnvelopeSteps& envelope = {}, bool sevenBit = true)
+                const Voice::EnvelopeSteps& envelope = {}, bool sevenBit = true,
+                const juce::AudioBuffer<float>* convertedSound = nullptr)
 {
     v.start({.sound = &sound,
              .envelope = envelope,
@@ -80,7 +81,8 @@ void startVoice(Voice& v, const juce::AudioBuffer<float>& sound, float pitch, do
              .liveParameters = nullptr,
              .fixedParameters = false,
              .parameterPad = -1,
-             .sevenBitPitch = sevenBit});
+             .sevenBitPitch = sevenBit,
+             .convertedSound = convertedSound});
 }
 
 juce::AudioBuffer<float> render(Voice& v, int samples, int channels = 2)
@@ -1241,19 +1243,7 @@ TEST(VoiceRendererContinue, ALongerSoundIsNotReadThroughTheShorterSoundsTwin)
 
     Voice v;
     v.prepare(unitRate);
-    v.start({.sound = &shortSound,
-             .envelope = {},
-             .filter = {},
-             .playback = hardLeft(),
-             .velocity = 1.0f,
-             .pitch = 0.0f,
-             .soundRate = unitRate,
-             .pad = 0,
-             .liveParameters = nullptr,
-             .fixedParameters = false,
-             .parameterPad = -1,
-             .sevenBitPitch = true,
-             .convertedSound = twin.get()});
+    startVoice(v, shortSound, 0.0f, unitRate, hardLeft(), {}, {}, true, twin.get());
     const ovra::ConverterModel model;
     v.setConverter(model.errorTable().data(), true, levels);
     const auto before = render(v, 50);
