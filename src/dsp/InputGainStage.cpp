@@ -126,6 +126,27 @@ inline __attribute__((always_inline)) float modelSample(InputStageChannelState& 
     return out;
 }
 
+// The model over each channel in turn.
+template <typename Switches>
+void runOneByOne(InputStageChannelState* states, float* const* samples, int numChannels, int numSamples,
+                 const InputStageParams& params, float k, float slewLimit, float gain, const Switches& on,
+                 bool compensateLevel)
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        InputStageChannelState state = states[ch];
+        float* channel = samples[ch];
+        for (int n = 0; n < numSamples; ++n)
+        {
+            float y = modelSample(state, params, channel[n] * k, slewLimit, gain, on);
+            if (compensateLevel)
+                y = y / k;
+            channel[n] = y;
+        }
+        states[ch] = state;
+    }
+}
+
 // The model over one or two channels with the switches fixed; both channels advance together,
 // so their independent recurrences overlap.
 template <typename Switches>
@@ -156,19 +177,7 @@ void runChannels(InputStageChannelState* states, float* const* samples, int numC
         return;
     }
 
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        InputStageChannelState state = states[ch];
-        float* channel = samples[ch];
-        for (int n = 0; n < numSamples; ++n)
-        {
-            float y = modelSample(state, params, channel[n] * k, slewLimit, gain, on);
-            if (compensateLevel)
-                y = y / k;
-            channel[n] = y;
-        }
-        states[ch] = state;
-    }
+    runOneByOne(states, samples, numChannels, numSamples, params, k, slewLimit, gain, on, compensateLevel);
 }
 
 template <bool Slew, bool Droop, bool Saturation>
@@ -241,18 +250,8 @@ void InputGainStage::process(juce::AudioBuffer<float>& buffer)
     if (phaseInversion)
     {
         const SwitchesFromParams on{params};
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto& state = channels[static_cast<size_t>(ch)];
-            float* channel = samples[ch];
-            for (int n = 0; n < numSamples; ++n)
-            {
-                float y = modelSample(state, params, channel[n] * k, slewLimit, gain, on);
-                if (compensateLevel)
-                    y = y / k;
-                channel[n] = y;
-            }
-        }
+        runOneByOne(channels.data(), samples, numChannels, numSamples, params, k, slewLimit, gain, on,
+                    compensateLevel);
         return;
     }
 
