@@ -2,6 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
+#include "support/ProcessorStubs.h"
 #include "support/TestOutputDeviceType.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace
 // Writes a signature into each of its channels: channel c carries c + 1, so that a test sees
 // which processor channel reached which device output. Counts overlapping prepares and
 // releases, which must never run at the same time.
-class SignatureProcessor : public juce::AudioProcessor
+class SignatureProcessor : public ovra::test::ProcessorStubs<>
 {
 public:
     std::atomic<int> lastChannelCount{-1};
@@ -35,18 +36,6 @@ public:
             juce::FloatVectorOperations::fill(buffer.getWritePointer(c), signature(c), buffer.getNumSamples());
         midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0); // dropped with the buffer
     }
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
 private:
     void busy(const char*, std::atomic<int>& counter)

@@ -2,6 +2,7 @@
 #include "controls/HostSlots.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
+#include "support/ProcessorStubs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +13,13 @@ using ovra::HostSlots;
 namespace
 {
 // An audio processor that only carries parameters.
-struct ParameterHolder : juce::AudioProcessor
+struct ParameterHolder : ovra::test::ProcessorStubs<>
 {
     const juce::String getName() const override { return "holder"; }
     void prepareToPlay(double, int) override {}
     void releaseResources() override {}
     void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };
 
 struct HostSlotsTest : testing::Test

@@ -18,7 +18,7 @@ TestSynthInstance::BusesProperties TestSynthInstance::busesFor(const Options& op
 }
 
 TestSynthInstance::TestSynthInstance(const Options& options)
-    : juce::AudioPluginInstance(busesFor(options))
+    : ProcessorStubs<juce::AudioPluginInstance>(busesFor(options))
     , mOptions(options)
 {
     received.reserve(4096);

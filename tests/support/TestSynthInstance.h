@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ProcessorStubs.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -18,7 +20,7 @@ namespace ovra::test
 // latency it reports (a plug-in that looks ahead), and it records
 // every MIDI message it receives (up to the capacity reserved at construction, so that the
 // audio thread never allocates) and every reset.
-class TestSynthInstance : public juce::AudioPluginInstance
+class TestSynthInstance : public ProcessorStubs<juce::AudioPluginInstance>
 {
 public:
     struct Options
@@ -70,16 +72,7 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioPluginInstance::processBlock;
     void reset() override;
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return mOptions.acceptsMidi; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
     void getStateInformation(juce::MemoryBlock& destination) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
