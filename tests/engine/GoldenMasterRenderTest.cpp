@@ -7,6 +7,7 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "support/AudioHash.h"
+#include "support/SixteenthsRender.h"
 
 #include <gtest/gtest.h>
 
@@ -123,35 +124,19 @@ uint64_t renderMasterScene(const MasterScene& scene)
     EXPECT_GE(engine.loadStockSamples(), 16);
     applyScene(scene, pads, engine);
 
-    const int total = static_cast<int>(scene.seconds * scene.rate);
-    juce::AudioBuffer<float> result(scene.outputs, total);
-    juce::AudioBuffer<float> out(scene.outputs, blockSize);
-    juce::MidiBuffer midi;
-    const double sixteenth = scene.rate * 0.125;
-    int nextHit = 0;
-    int hitIndex = 0;
-    int at = 0;
-    while (at < total)
+    const auto hit = [&](int hitIndex, int at)
     {
-        if (at == nextHit)
-        {
-            const double seconds = at / scene.rate;
-            const bool groupThreeHits = scene.routing == Routing::main || seconds < 1.0 || hitIndex == 16;
-            for (int pad = 0; pad < 16; ++pad)
-                if (pad / 4 != 2 || groupThreeHits)
-                    engine.getPadCommands().triggerPad(pad, 0.6f + 0.025f * static_cast<float>(pad));
-            ++hitIndex;
-            nextHit = static_cast<int>(std::floor(hitIndex * sixteenth));
-        }
-        // Uneven blocks move the span boundaries around.
-        const int wanted = hitIndex % 3 == 0 ? blockSize : 200 + 37 * (hitIndex % 7);
-        const int n = std::min({wanted, total - at, nextHit - at});
-        out.setSize(scene.outputs, n, false, false, true);
-        engine.renderBlock(out, midi);
-        for (int ch = 0; ch < scene.outputs; ++ch)
-            result.copyFrom(ch, at, out, ch, 0, n);
-        at += n;
-    }
+        const double seconds = at / scene.rate;
+        const bool groupThreeHits = scene.routing == Routing::main || seconds < 1.0 || hitIndex == 16;
+        for (int pad = 0; pad < 16; ++pad)
+            if (pad / 4 != 2 || groupThreeHits)
+                engine.getPadCommands().triggerPad(pad, 0.6f + 0.025f * static_cast<float>(pad));
+    };
+    // Uneven blocks move the span boundaries around.
+    const auto blockLength = [](int hits) { return hits % 3 == 0 ? blockSize : 200 + 37 * (hits % 7); };
+    const auto result =
+        test::renderSixteenths(engine, scene.rate, scene.seconds, scene.outputs, blockSize, hit, blockLength);
+    const int total = result.getNumSamples();
     EXPECT_GT(result.getMagnitude(0, 0, total), 0.05f) << scene.name << " stays silent";
     if (scene.routing != Routing::main)
     {

@@ -9,6 +9,7 @@
 #include "engine/VoiceRenderer.h"
 #include "model/Identifiers.h"
 #include "support/AudioHash.h"
+#include "support/SixteenthsRender.h"
 
 #include <gtest/gtest.h>
 
@@ -275,34 +276,19 @@ uint64_t renderPattern(const PatternScene& scene)
     if (scene.everyOption)
         giveEveryOption(pads, engine);
 
-    const int total = static_cast<int>(scene.seconds * scene.rate);
-    juce::AudioBuffer<float> result(2, total);
-    juce::AudioBuffer<float> out(2, blockSize);
-    juce::MidiBuffer midi;
-    const double sixteenth = scene.rate * 0.125;
-    int nextHit = 0;
-    int hitIndex = 0;
-    int at = 0;
-    while (at < total)
-    {
-        if (at == nextHit)
-        {
-            for (int pad = 0; pad < 16; ++pad)
-            {
-                // Gate pads let go half a step later (their release comes with the next hit).
-                engine.getPadCommands().releasePad(pad);
-                engine.getPadCommands().triggerPad(pad, 0.6f + 0.025f * static_cast<float>(pad));
-            }
-            ++hitIndex;
-            nextHit = static_cast<int>(std::floor(hitIndex * sixteenth));
-        }
-        const int n = std::min({blockSize, total - at, nextHit - at});
-        out.setSize(2, n, false, false, true);
-        engine.renderBlock(out, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            result.copyFrom(ch, at, out, ch, 0, n);
-        at += n;
-    }
+    const auto result = test::renderSixteenths(engine, scene.rate, scene.seconds, 2, blockSize,
+                                               [&engine](int, int)
+                                               {
+                                                   for (int pad = 0; pad < 16; ++pad)
+                                                   {
+                                                       // Gate pads let go half a step later (their
+                                                       // release comes with the next hit).
+                                                       engine.getPadCommands().releasePad(pad);
+                                                       engine.getPadCommands().triggerPad(
+                                                           pad, 0.6f + 0.025f * static_cast<float>(pad));
+                                                   }
+                                               });
+    const int total = result.getNumSamples();
     EXPECT_GT(result.getMagnitude(0, total), 0.05f) << scene.name << " stays silent";
     return hashChannels(result);
 }

@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 #include "support/AudioHash.h"
 #include "support/EffectSlotTrees.h"
+#include "support/SixteenthsRender.h"
 
 #include <gtest/gtest.h>
 
@@ -62,35 +63,23 @@ uint64_t renderKeyedPattern(bool keyed)
         keyTheChains(engine, -40.0);
 
     const int total = static_cast<int>(3.0 * rate);
-    juce::AudioBuffer<float> result(2, total);
-    juce::AudioBuffer<float> out(2, blockSize);
-    juce::MidiBuffer midi;
-    const double sixteenth = rate * 0.125;
-    int nextHit = 0;
-    int hitIndex = 0;
-    int at = 0;
     bool retuned = false;
-    while (at < total)
-    {
-        if (keyed && !retuned && at >= total / 2)
-        {
-            keyTheChains(engine, -35.0);
-            retuned = true;
-        }
-        if (at == nextHit)
+    const auto result = test::renderSixteenths(
+        engine, rate, 3.0, 2, blockSize,
+        [&engine](int, int)
         {
             for (int pad = 0; pad < 16; ++pad)
                 engine.getPadCommands().triggerPad(pad, 0.6f + 0.025f * static_cast<float>(pad));
-            ++hitIndex;
-            nextHit = static_cast<int>(std::floor(hitIndex * sixteenth));
-        }
-        const int n = std::min({blockSize, total - at, nextHit - at});
-        out.setSize(2, n, false, false, true);
-        engine.renderBlock(out, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            result.copyFrom(ch, at, out, ch, 0, n);
-        at += n;
-    }
+        },
+        {},
+        [&](int at)
+        {
+            if (keyed && !retuned && at >= total / 2)
+            {
+                keyTheChains(engine, -35.0);
+                retuned = true;
+            }
+        });
 
     const uint64_t hash = test::hashChannels(result);
     EXPECT_GT(result.getMagnitude(0, total), 0.05f) << "the pattern stays silent";
