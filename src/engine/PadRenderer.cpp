@@ -21,9 +21,6 @@ PadRenderer::PadRenderer()
     mSpanStartGain.fill(1.0f);
     mSpanEndGain.fill(1.0f);
     mTailGroup.fill(1);
-    for (int code = -2048; code < 2048; ++code)
-        mConverterLevels[static_cast<size_t>(code + 2048)] =
-            VoiceRenderer::convertedLevel(mConverter.errorTable().data(), code);
 }
 
 //==============================================================================
@@ -648,7 +645,7 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         for (uint32_t rest = slots; rest != 0; rest &= rest - 1)
         {
             auto& v = mVoices[static_cast<size_t>(__builtin_ctz(rest))];
-            v.setConverter(mConverter.errorTable().data(), mConverterStageOn, mConverterLevels.data());
+            v.setConverter(mConverter.errorTable().data(), mConverterStageOn, mConverterLevels);
             v.setEnvelopeZipper(mEnvelopeStepsOn);
             v.setLiveTurntablePitch(true);
             v.renderVoice(channels, 2, 0, n);

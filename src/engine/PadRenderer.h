@@ -13,6 +13,7 @@
 #include "realtime/RenderCounters.h"
 #include "realtime/RetirerSet.h"
 #include "realtime/SidechainKeyBus.h"
+#include "engine/ConverterStage.h"
 #include "engine/VoiceRenderer.h"
 #include "hosting/PadInstrumentHost.h"
 #include "engine/IStemSink.h"
@@ -236,8 +237,9 @@ private:
     bool mSevenBitPitch = true;
     int mLoopLimit = 7;
     ConverterModel mConverter;
-    // The converter stage's output level of every code, worked out once from mConverter.
-    std::array<float, ConverterModel::numCodes> mConverterLevels{};
+    // The converter stage's output level of every code, the one table the sample cache's
+    // converted twins are made with too (the same errors as mConverter's).
+    const float* mConverterLevels = converterstage::modelLevels().data();
     bool mConverterStageOn = false;
     bool mEnvelopeStepsOn = false;
     std::atomic<bool> mStayInMain{true};

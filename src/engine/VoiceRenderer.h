@@ -187,17 +187,12 @@ public:
 
     // Set by the renderer before every span: the converter's error table (4096 codes) and,
     // optionally, the output level of every code worked out from it once
-    // (convertedLevel(code) below), which saves a step per sample.
+    // (converterstage::level), which saves a step per sample.
     void setConverter(const float* table, bool enabled, const float* levels = nullptr) noexcept
     {
         mConverterTable = table;
         mConverterLevels = levels;
         mConverterOn = enabled;
-    }
-    // The converter stage's output for a 12-bit code (-2048..2047) and its table.
-    static float convertedLevel(const float* table, int code) noexcept
-    {
-        return converterstage::level(table, code);
     }
     void setEnvelopeZipper(bool on) noexcept { mEnvelope.setZipperSteps(on); }
     void setLoopLimit(int32_t limit) noexcept;

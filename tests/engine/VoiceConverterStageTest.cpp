@@ -79,7 +79,7 @@ TEST_P(VoiceConverterStage, EveryInputGivesItsLevelTimesGainAndPan)
     const float* table = model.errorTable().data();
     std::array<float, ConverterModel::numCodes> levels{};
     for (int c = -2048; c < 2048; ++c)
-        levels[static_cast<size_t>(c + 2048)] = VoiceRenderer::convertedLevel(table, c);
+        levels[static_cast<size_t>(c + 2048)] = converterstage::level(table, c);
 
     // The gate opens after its fade-in; the awkward values come after that, on both sides
     // (the right channel holds them in reverse order).
