@@ -5,31 +5,36 @@
 #                      warnings in Ovra's own code as errors
 #   test.sh --asan     AddressSanitizer + UndefinedBehaviorSanitizer build
 #   test.sh --tsan     ThreadSanitizer build
+#   test.sh --build-only   builds the flavour and runs no test
 # Any further arguments go to ctest (for example -R PadManager).
 # OVRA_BUILD_JOBS caps the parallel compile and test jobs (default: all cores).
+# OVRA_BUILD_DIR builds in another folder (default: build/<flavour>).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 flavour=test
-cmake_args=()
+# The header check is the same in every flavour: the plain one runs it.
+cmake_args=(-DOVRA_CHECK_HEADERS=ON)
 ctest_args=()
+build_only=0
 for arg in "$@"; do
     case "$arg" in
-        --asan) flavour=asan; cmake_args+=(-DOVRA_SANITIZE_ADDRESS=ON) ;;
-        --tsan) flavour=tsan; cmake_args+=(-DOVRA_SANITIZE_THREAD=ON) ;;
+        --asan) flavour=asan; cmake_args=(-DOVRA_CHECK_HEADERS=OFF -DOVRA_SANITIZE_ADDRESS=ON) ;;
+        --tsan) flavour=tsan; cmake_args=(-DOVRA_CHECK_HEADERS=OFF -DOVRA_SANITIZE_THREAD=ON) ;;
+        --build-only) build_only=1 ;;
         *) ctest_args+=("$arg") ;;
     esac
 done
 
 "$root/scripts/ensure-packages.sh"
 
-build_dir="$root/build/$flavour"
+build_dir="${OVRA_BUILD_DIR:-$root/build/$flavour}"
 # RelWithDebInfo keeps optimisation. Assertions need OVRA_ENABLE_ASSERTIONS: JUCE defines
-# NDEBUG for every build type but Debug. Every header must compile on its own.
+# NDEBUG for every build type but Debug.
 "$root/scripts/build.sh" "$build_dir" RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" \
-    -DOVRA_ENABLE_ASSERTIONS=ON -DOVRA_WARNINGS_AS_ERRORS=ON -DOVRA_CHECK_HEADERS=ON \
-    "${cmake_args[@]}"
+    -DOVRA_ENABLE_ASSERTIONS=ON -DOVRA_WARNINGS_AS_ERRORS=ON "${cmake_args[@]}"
+[ "$build_only" = 1 ] && exit 0
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
