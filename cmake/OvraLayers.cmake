@@ -74,26 +74,7 @@ function(ovra_add_layer name)
 
     if(cpp_sources)
         ovra_enable_warnings(${target})
-        # JUCE's headers are large: precompiled once (GUI modules only for GUI layers).
-        if(gui)
-            get_property(pch_owner GLOBAL PROPERTY OVRA_PCH_GUI_TARGET)
-            if(pch_owner)
-                target_precompile_headers(${target} REUSE_FROM ${pch_owner})
-            else()
-                target_precompile_headers(${target} PRIVATE
-                    $<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/src/OvraPrecompiledGui.h>)
-                set_property(GLOBAL PROPERTY OVRA_PCH_GUI_TARGET ${target})
-            endif()
-        else()
-            get_property(pch_owner GLOBAL PROPERTY OVRA_PCH_TARGET)
-            if(pch_owner)
-                target_precompile_headers(${target} REUSE_FROM ${pch_owner})
-            else()
-                target_precompile_headers(${target} PRIVATE
-                    $<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/src/OvraPrecompiled.h>)
-                set_property(GLOBAL PROPERTY OVRA_PCH_TARGET ${target})
-            endif()
-        endif()
+        ovra_enable_unity(${target} 8)
     endif()
 
     # The include check: runs again whenever a file of the layer changes.

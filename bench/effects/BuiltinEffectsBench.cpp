@@ -12,9 +12,9 @@
 
 namespace
 {
-constexpr int blockSize = 512;
-constexpr double rate = 48000.0;
-constexpr double blockSeconds = blockSize / rate;
+constexpr int builtinBlock = 512;
+constexpr double builtinRate = 48000.0;
+constexpr double blockSeconds = builtinBlock / builtinRate;
 
 const int fifteen[] = {1, 2, 3, 4, 5, 6, 7, 23, 24, 25, 26, 8, 9, 10, 11};
 
@@ -23,8 +23,8 @@ void fillSignal(juce::AudioBuffer<float>& buffer, int block)
     for (int ch = 0; ch < 2; ++ch)
     {
         float* out = buffer.getWritePointer(ch);
-        for (int i = 0; i < blockSize; ++i)
-            out[i] = 0.4f * std::sin(0.013f * float(block * blockSize + i) + float(ch));
+        for (int i = 0; i < builtinBlock; ++i)
+            out[i] = 0.4f * std::sin(0.013f * float(block * builtinBlock + i) + float(ch));
     }
 }
 
@@ -43,7 +43,7 @@ void moveParameters(ovra::Effect& effect, int block)
 template <typename Step>
 void runBlocks(benchmark::State& state, Step&& step)
 {
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::AudioBuffer<float> buffer(2, builtinBlock);
     int block = 0;
     double seconds = 0.0;
     for (auto _ : state)
@@ -65,14 +65,14 @@ void effectAlone(benchmark::State& state)
 {
     const auto type = static_cast<ovra::EffectType>(state.range(0));
     auto effect = ovra::createEffect(type);
-    effect->prepare(rate, blockSize);
-    std::vector<float> key(blockSize, 0.3f);
+    effect->prepare(builtinRate, builtinBlock);
+    std::vector<float> key(builtinBlock, 0.3f);
     state.SetLabel(ovra::effectIdFromType(static_cast<int>(type)).toStdString());
     runBlocks(state,
               [&](juce::AudioBuffer<float>& buffer, int block)
               {
                   moveParameters(*effect, block);
-                  effect->process(buffer, blockSize, nullptr, key.data());
+                  effect->process(buffer, builtinBlock, nullptr, key.data());
               });
 }
 
@@ -89,14 +89,14 @@ void chainOf(benchmark::State& state, const std::vector<int>& types)
     }
     ovra::EffectChain chain;
     chain.setTree(tree);
-    chain.prepare(blockSize, rate);
+    chain.prepare(builtinBlock, builtinRate);
     runBlocks(state,
               [&](juce::AudioBuffer<float>& buffer, int block)
               {
                   for (size_t k = 0; k < types.size() && k < 16; ++k)
                       if (auto* effect = chain.findEffect(static_cast<int64_t>(k + 1)))
                           moveParameters(*effect, block);
-                  chain.process(buffer, blockSize, 0, nullptr);
+                  chain.process(buffer, builtinBlock, 0, nullptr);
               });
 }
 } // namespace
@@ -134,7 +134,7 @@ static void allBuiltinEffectsBlock(benchmark::State& state)
             trees[c].appendChild(slot, nullptr);
         }
         chains[c].setTree(trees[c]);
-        chains[c].prepare(blockSize, rate);
+        chains[c].prepare(builtinBlock, builtinRate);
     }
     runBlocks(state,
               [&](juce::AudioBuffer<float>& buffer, int block)
@@ -144,7 +144,7 @@ static void allBuiltinEffectsBlock(benchmark::State& state)
                       for (int64_t id = 1; id <= 14; ++id)
                           if (auto* effect = chain.findEffect(id))
                               moveParameters(*effect, block);
-                      chain.process(buffer, blockSize, 0, nullptr);
+                      chain.process(buffer, builtinBlock, 0, nullptr);
                   }
               });
 }

@@ -18,8 +18,8 @@
 
 namespace
 {
-constexpr int blockSize = 512;
-constexpr double rate = 48000.0;
+constexpr int chainsBlock = 512;
+constexpr double chainsRate = 48000.0;
 
 juce::ValueTree slot(const char* type, int64_t id, double wetDry = 1.0)
 {
@@ -39,7 +39,7 @@ struct Scene
 {
     Scene()
     {
-        bus.prepare(blockSize);
+        bus.prepare(chainsBlock);
         for (auto& tree : padTrees)
             tree = juce::ValueTree(ovra::ids::effectChain);
         for (auto& tree : groupTrees)
@@ -65,14 +65,14 @@ struct Scene
         masterTree.appendChild(slot("overCompensator", 2), nullptr);
         masterTree.appendChild(slot("limiter", 3), nullptr);
         setUp(master, masterTree);
-        buffer.setSize(2, blockSize);
+        buffer.setSize(2, chainsBlock);
     }
 
     void setUp(ovra::EffectChain& chain, const juce::ValueTree& tree)
     {
         chain.setSidechainBus(&bus);
         chain.setTree(tree);
-        chain.prepare(blockSize, rate);
+        chain.prepare(chainsBlock, chainsRate);
     }
 
     void fill(int block, int source)
@@ -80,8 +80,8 @@ struct Scene
         for (int ch = 0; ch < 2; ++ch)
         {
             float* out = buffer.getWritePointer(ch);
-            for (int i = 0; i < blockSize; ++i)
-                out[i] = 0.3f * std::sin(0.02f * float(block * blockSize + i) * float(1 + source % 5));
+            for (int i = 0; i < chainsBlock; ++i)
+                out[i] = 0.3f * std::sin(0.02f * float(block * chainsBlock + i) * float(1 + source % 5));
         }
     }
 
@@ -94,16 +94,16 @@ struct Scene
             filter->setValue(ovra::FilterEffect::cutoffParam,
                              1000.0f + 800.0f * std::sin(0.1f * float(block) + float(pad)));
             fill(block, pad);
-            pads[size_t(pad)].process(buffer, blockSize, 0, nullptr);
-            bus.addKey(pad, buffer.getReadPointer(0), buffer.getReadPointer(1), 0, blockSize);
+            pads[size_t(pad)].process(buffer, chainsBlock, 0, nullptr);
+            bus.addKey(pad, buffer.getReadPointer(0), buffer.getReadPointer(1), 0, chainsBlock);
         }
         for (auto& group : groups)
         {
             fill(block, 3);
-            group.process(buffer, blockSize, 0, nullptr);
+            group.process(buffer, chainsBlock, 0, nullptr);
         }
         fill(block, 1);
-        master.process(buffer, blockSize, 0, nullptr);
+        master.process(buffer, chainsBlock, 0, nullptr);
         bus.endBlock();
     }
 
@@ -129,6 +129,6 @@ static void worstCaseEffectChainsBlock(benchmark::State& state)
         benchmark::DoNotOptimize(scene->buffer.getReadPointer(0));
     }
     state.counters["budget_share"] =
-        seconds / double(std::max<int64_t>(state.iterations(), 1)) / (blockSize / rate);
+        seconds / double(std::max<int64_t>(state.iterations(), 1)) / (chainsBlock / chainsRate);
 }
 BENCHMARK(worstCaseEffectChainsBlock)->Unit(benchmark::kMicrosecond);

@@ -28,7 +28,7 @@
 
 namespace
 {
-constexpr int blockSize = 512;
+constexpr int patternBlock = 512;
 constexpr double patternSeconds = 60.0;
 
 struct Pattern
@@ -44,7 +44,7 @@ struct Rig
 {
     explicit Rig(double rate)
     {
-        engine.prepareToPlay(rate, blockSize);
+        engine.prepareToPlay(rate, patternBlock);
         // Conditioning logs one line per sound.
         std::ostringstream discardedLog;
         auto* oldLog = std::cerr.rdbuf(discardedLog.rdbuf());
@@ -69,7 +69,7 @@ void renderPattern(benchmark::State& state, const Pattern& pattern)
     const double rate = static_cast<double>(state.range(0));
     Rig rig(rate);
     auto& engine = rig.engine;
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, patternBlock);
     juce::MidiBuffer midi;
     const int total = static_cast<int>(patternSeconds * rate);
     const double step = rate * pattern.stepSeconds;
@@ -88,7 +88,7 @@ void renderPattern(benchmark::State& state, const Pattern& pattern)
                 ++hitIndex;
                 nextHit = static_cast<int>(std::floor(hitIndex * step));
             }
-            const int n = std::min({blockSize, total - at, nextHit - at});
+            const int n = std::min({patternBlock, total - at, nextHit - at});
             out.setSize(2, n, false, false, true);
             engine.renderBlock(out, midi);
             voiceSamples += static_cast<double>(engine.countActiveVoices()) * n;
@@ -108,7 +108,7 @@ void mixFloor(benchmark::State& state, const Pattern& pattern)
         sounds[static_cast<size_t>(pad)] = rig.engine.getSampleCache().getBuffer(
             ovra::stockSampleId(ovra::stockKitTable()[static_cast<size_t>(pad)].fileName));
 
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, patternBlock);
     const int total = static_cast<int>(patternSeconds * rate);
     const double step = rate * pattern.stepSeconds;
     double voiceSamples = 0.0;
@@ -127,7 +127,7 @@ void mixFloor(benchmark::State& state, const Pattern& pattern)
                 ++hitIndex;
                 nextHit = static_cast<int>(std::floor(hitIndex * step));
             }
-            const int n = std::min({blockSize, total - at, nextHit - at});
+            const int n = std::min({patternBlock, total - at, nextHit - at});
             out.clear(0, n);
             for (int pad = 0; pad < pattern.pads; ++pad)
             {
@@ -170,21 +170,21 @@ void renderIdle(benchmark::State& state, bool afterHits)
 {
     const double rate = static_cast<double>(state.range(0));
     Rig rig(rate);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, patternBlock);
     juce::MidiBuffer midi;
     const int total = static_cast<int>(patternSeconds * rate);
     if (afterHits)
     {
         for (int pad = 0; pad < dense.pads; ++pad)
             rig.engine.getPadCommands().triggerPad(pad, 0.8f);
-        for (int at = 0; at < static_cast<int>(2.0 * rate); at += blockSize)
+        for (int at = 0; at < static_cast<int>(2.0 * rate); at += patternBlock)
             rig.engine.renderBlock(out, midi);
     }
     for (auto _ : state)
     {
-        for (int at = 0; at < total; at += blockSize)
+        for (int at = 0; at < total; at += patternBlock)
         {
-            out.setSize(2, std::min(blockSize, total - at), false, false, true);
+            out.setSize(2, std::min(patternBlock, total - at), false, false, true);
             rig.engine.renderBlock(out, midi);
             benchmark::DoNotOptimize(out.getReadPointer(0));
         }
@@ -212,7 +212,7 @@ void enginePrepare(benchmark::State& state)
         auto pads = std::make_unique<ovra::PadManager>(*root);
         auto engine = std::make_unique<ovra::AudioEngine>(*pads);
         state.ResumeTiming();
-        engine->prepareToPlay(48000.0, blockSize);
+        engine->prepareToPlay(48000.0, patternBlock);
         benchmark::DoNotOptimize(engine.get());
         state.PauseTiming();
         engine.reset();
@@ -225,14 +225,14 @@ void enginePrepare(benchmark::State& state)
 // A fresh engine to its first rendered block: construction, prepare and one block.
 void engineFirstBlock(benchmark::State& state)
 {
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, patternBlock);
     juce::MidiBuffer midi;
     for (auto _ : state)
     {
         auto root = std::make_unique<juce::ValueTree>(ovra::ids::projectState);
         auto pads = std::make_unique<ovra::PadManager>(*root);
         auto engine = std::make_unique<ovra::AudioEngine>(*pads);
-        engine->prepareToPlay(48000.0, blockSize);
+        engine->prepareToPlay(48000.0, patternBlock);
         engine->renderBlock(out, midi);
         benchmark::DoNotOptimize(out.getReadPointer(0));
         state.PauseTiming();

@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr int kRate = 44100;
-constexpr int kSeconds = 60;
+constexpr int kSourceRate = 44100;
+constexpr int kSourceSeconds = 60;
 constexpr double kMachineRate = 26040.0;
 
 class AssignmentBenchFiles
@@ -33,13 +33,13 @@ private:
         : mFolder(juce::File::createTempFile("ovra-assign-bench"))
     {
         mFolder.createDirectory();
-        const auto audio = ovra::test::makeSines(2, kRate * kSeconds, kRate);
+        const auto audio = ovra::test::makeSines(2, kSourceRate * kSourceSeconds, kSourceRate);
         mFiles["wav"] = mFolder.getChildFile("minute.wav");
         mFiles["flac"] = mFolder.getChildFile("minute.flac");
         mFiles["mp3"] = mFolder.getChildFile("minute.mp3");
-        ovra::test::writeWithJuce(mFiles["wav"], "wav", audio, kRate);
-        ovra::test::writeWithJuce(mFiles["flac"], "flac", audio, kRate);
-        ovra::test::encodeWithFfmpeg(mFiles["mp3"], "mp3", "libmp3lame", audio, kRate);
+        ovra::test::writeWithJuce(mFiles["wav"], "wav", audio, kSourceRate);
+        ovra::test::writeWithJuce(mFiles["flac"], "flac", audio, kSourceRate);
+        ovra::test::encodeWithFfmpeg(mFiles["mp3"], "mp3", "libmp3lame", audio, kSourceRate);
     }
 
     ~AssignmentBenchFiles() { mFolder.deleteRecursively(); }
@@ -80,7 +80,7 @@ void decodeOnly(benchmark::State& state, const char* kind)
         }
         benchmark::DoNotOptimize(buffer->getReadPointer(0));
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRate * kSeconds);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSourceRate * kSourceSeconds);
 }
 
 void decodeAndCondition(benchmark::State& state, const char* kind)
@@ -117,7 +117,7 @@ void decodeAndCondition(benchmark::State& state, const char* kind)
     state.counters["decode_ms"] = 1000.0 * decodeSeconds / iterations;
     state.counters["condition_ms"] = 1000.0 * conditionSeconds / iterations;
     state.counters["condition_per_decode"] = decodeSeconds > 0.0 ? conditionSeconds / decodeSeconds : 0.0;
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRate * kSeconds);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSourceRate * kSourceSeconds);
 }
 } // namespace
 

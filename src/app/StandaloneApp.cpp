@@ -4,6 +4,7 @@
 #include "app/SecondLaunchChannel.h"
 #include "app/StartupPrompts.h"
 #include "app/WindowSettings.h"
+#include "platform/LogLine.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
@@ -14,7 +15,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <iostream>
 
 // The framework's holder makes the processor through this factory.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
@@ -27,11 +27,6 @@ namespace
 constexpr double staleStagingSeconds = 600.0;
 constexpr double staleSnapshotSeconds = 604800.0;
 constexpr int outputChannels = 64;
-
-void logLine(const juce::String& text)
-{
-    std::cerr << "StandaloneApp: " << text << std::endl;
-}
 
 std::atomic<bool> gQuitSignalled{false};
 
@@ -102,7 +97,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     {
         if (ovra::SecondLaunchChannel::sendToRunningInstance(commandLine))
         {
-            logLine("handed the command line to the running instance");
+            ovra::util::logLine("App", "handed the command line to the running instance");
             mShutDown = true;
             setApplicationReturnValue(0);
             quit();
@@ -137,7 +132,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         setup.inputChannels.clear();
         const auto error = deviceManager.setAudioDeviceSetup(setup, true);
         if (error.isNotEmpty())
-            logLine("failed to clear holder input device: " + error);
+            ovra::util::logLine("App", "failed to clear holder input device: " + error);
         if (processor != nullptr)
             processor->getSettingsStore().save();
     }
@@ -154,8 +149,8 @@ void StandaloneApp::initialise(const juce::String& commandLine)
             if (!deviceManager.isMidiInputDeviceEnabled(device.identifier))
                 continue;
             deviceManager.setMidiInputDeviceEnabled(device.identifier, false);
-            logLine("cleared persisted MIDI input enablement for " + device.name
-                    + " (18-1: MidiDeviceManager owns ingest)");
+            ovra::util::logLine("App", "cleared persisted MIDI input enablement for " + device.name +
+                                           " (18-1: MidiDeviceManager owns ingest)");
             disabledAny = true;
         }
         if (disabledAny)
@@ -272,7 +267,7 @@ void StandaloneApp::shutdown()
 
 void StandaloneApp::systemRequestedQuit()
 {
-    logLine("quit requested");
+    ovra::util::logLine("App", "quit requested");
     if (mMainWindow != nullptr)
         mMainWindow->requestQuit();
     else

@@ -3,12 +3,11 @@
 #include "app/AboutPanel.h"
 #include "app/WindowSettings.h"
 #include "model/EditHistory.h"
+#include "platform/LogLine.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
-#include <iostream>
 
 namespace
 {
@@ -16,10 +15,6 @@ constexpr juce::uint32 windowBackground = 0xFF000000;
 constexpr int shellMenuBarHeight = 24;
 constexpr const char* applicationVersion = "3.0.0";
 
-void logLine(const juce::String& text)
-{
-    std::cerr << "[Ovra:Window] " << text << std::endl;
-}
 } // namespace
 
 // A timer that runs a function; the function checks its window through a safe pointer.
@@ -274,7 +269,8 @@ void StandaloneWindow::startQuitWait(std::function<bool()> stillBusy, std::funct
                                 if (self != nullptr && choice == 1)
                                 {
                                     self->mQuitTimer->stopTimer();
-                                    logLine("quitting without waiting for the running save or export");
+                                    ovra::util::logLine(
+                                        "Window", "quitting without waiting for the running save or export");
                                     self->quitApplication();
                                 }
                             });
@@ -311,7 +307,7 @@ void StandaloneWindow::requestQuit()
 // A capture is stopped, an offline render asked to stop; the quit then waits for its end.
 void StandaloneWindow::askExportToStop()
 {
-    logLine("quitting: stopping the running export");
+    ovra::util::logLine("Window", "quitting: stopping the running export");
     mDocument->cancelExport();
 }
 

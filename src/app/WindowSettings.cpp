@@ -1,19 +1,13 @@
 #include "app/WindowSettings.h"
 
+#include "platform/LogLine.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
-
-#include <iostream>
 
 namespace ovra
 {
 namespace
 {
-void logLine(const juce::String& text)
-{
-    std::cerr << "[Ovra:Window] " << text << std::endl;
-}
-
 // Takes the process-wide section within the deadline (the framework's section has no timed wait).
 bool enterWithin(juce::CriticalSection& section, juce::uint32 deadline)
 {
@@ -55,7 +49,7 @@ bool changeSettingsFileLocked(juce::PropertiesFile& settings, const std::functio
     auto& section = settingsFileMutex();
     if (!enterWithin(section, deadline))
     {
-        logLine("the settings file stayed locked; window settings not written");
+        util::logLine("Window", "the settings file stayed locked; window settings not written");
         return false;
     }
     const int remaining = juce::jmax(0, (int) (deadline - juce::Time::getMillisecondCounter()));
@@ -63,7 +57,7 @@ bool changeSettingsFileLocked(juce::PropertiesFile& settings, const std::functio
     if (!processLock.enter(remaining))
     {
         section.exit();
-        logLine("another process kept the settings file locked; window settings not written");
+        util::logLine("Window", "another process kept the settings file locked; window settings not written");
         return false;
     }
 

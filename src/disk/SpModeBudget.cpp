@@ -16,7 +16,7 @@ namespace
 constexpr int32_t samplesPerSegment = 65'530;
 
 // The 2^(p / 12) factor of a pad's clean turntable pitch; 1 when absent, 0 or not finite.
-double cleanPitchFactor(const juce::ValueTree& pad)
+double turntablePitchFactor(const juce::ValueTree& pad)
 {
     const double p = readDouble(pad, ids::turntableCleanPitch, 0.0);
     if (p == 0.0 || !std::isfinite(p))
@@ -80,7 +80,8 @@ SpModeBudget::PadMeasure SpModeBudget::measurePad(const juce::ValueTree& pad, co
     if (length < 4)
         return {Kind::none, 0};
 
-    const double rate = (info.sampleRate > 0.0 ? info.sampleRate : sp12MachineRate) * cleanPitchFactor(pad);
+    const double rate =
+        (info.sampleRate > 0.0 ? info.sampleRate : sp12MachineRate) * turntablePitchFactor(pad);
     if (rate > 0.0 && std::abs(rate - sp12MachineRate) > 0.5)
         length = std::ceil(length * sp12MachineRate / rate);
     if (length < 4)

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace ovra
 {
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 template <typename Filter>
 int peakOfImpulseResponse(Filter copy, int length)
@@ -44,7 +44,7 @@ void designButterworthLowPass8(ButterworthLowPass8& filter, double cutoffHz, dou
 {
     // Twice each section's Q, in processing order.
     constexpr std::array<double, 4> twiceQ{1.01959116, 1.20268978, 1.79995244, 5.1258309};
-    const double w0 = 2.0 * pi * cutoffHz / sampleRate;
+    const double w0 = 2.0 * std::numbers::pi * cutoffHz / sampleRate;
     const double cosW = std::cos(w0);
     for (size_t k = 0; k < twiceQ.size(); ++k)
     {
@@ -62,7 +62,7 @@ void designButterworthLowPass8(ButterworthLowPass8& filter, double cutoffHz, dou
 
 void designOnePoleLowPass(OnePoleLowPass& filter, double sampleRate)
 {
-    const double t = std::tan(std::min(0.45 * sampleRate, 16000.0) * pi / sampleRate);
+    const double t = std::tan(std::min(0.45 * sampleRate, 16000.0) * std::numbers::pi / sampleRate);
     filter.p = static_cast<float>((1.0 - t) / (1.0 + t));
     filter.g = static_cast<float>((1.0 - filter.p) * 0.5);
     filter.reset();

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace ovra
 {
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr double kernelHalfWidth = 32.0;
 constexpr double stepsPerSample = 1024.0;
 constexpr double kaiserBeta = 10.0;
@@ -61,7 +61,8 @@ std::vector<float> buildHeldSincTable()
         const double window = besselI0(v) / kaiserNormaliser;
         const double y = passband * x;
         kernel[static_cast<size_t>(i)] =
-            std::abs(y) < 1e-12 ? window * passband : window * passband * std::sin(pi * y) / (pi * y);
+            std::abs(y) < 1e-12 ? window * passband
+                                : window * passband * std::sin(std::numbers::pi * y) / (std::numbers::pi * y);
     }
 
     std::vector<double> integral(heldSincTableSize, 0.0);

@@ -9,9 +9,9 @@ namespace ovra
 {
 namespace
 {
-constexpr double bandFrequencies[DeckChannelEq::numBands] = {4000.0, 1000.0, 120.0};
-constexpr float midQ = 0.9f;
-constexpr float designTolerance = 0.0001f;
+constexpr double deckBandFrequencies[DeckChannelEq::numBands] = {4000.0, 1000.0, 120.0};
+constexpr float deckMidQ = 0.9f;
+constexpr float deckDesignTolerance = 0.0001f;
 } // namespace
 
 float DeckChannelEq::knobToGainDb(float knob) noexcept
@@ -49,14 +49,14 @@ void DeckChannelEq::designBand(int band, float gainDb) noexcept
 {
     const double rate = mSampleRate > 0.0 ? mSampleRate : 44100.0;
     const float a = biquad::amplitudeForGainDb(gainDb);
-    const double f0 = bandFrequencies[band];
+    const double f0 = deckBandFrequencies[band];
     BiquadCoefficients c;
     if (band == high)
         c = biquad::highShelf(f0, rate, a, biquad::shelfSlopeOneQ);
     else if (band == low)
         c = biquad::lowShelf(f0, rate, a, biquad::shelfSlopeOneQ);
     else
-        c = biquad::peak(f0, rate, a, midQ);
+        c = biquad::peak(f0, rate, a, deckMidQ);
     mLeft[static_cast<size_t>(band)].c = c;
     mRight[static_cast<size_t>(band)].c = c;
     mDesignedGainDb[static_cast<size_t>(band)] = gainDb;
@@ -77,7 +77,7 @@ void DeckChannelEq::process(float* left, float* right, int numSamples) noexcept
     for (int band = 0; band < numBands; ++band)
     {
         const float g = knobToGainDb(mKnobs[static_cast<size_t>(band)].advance(numSamples));
-        if (std::fabs(g - mDesignedGainDb[static_cast<size_t>(band)]) > designTolerance)
+        if (std::fabs(g - mDesignedGainDb[static_cast<size_t>(band)]) > deckDesignTolerance)
             designBand(band, g);
     }
     // Band after band over the block equals sample after sample through the three bands.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace ovra
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr float minimumGain = 0.0001f;
 constexpr double longestRenderSeconds = 600.0;
 constexpr double sincLobes = 3.0;
@@ -47,10 +47,11 @@ int sincWindow(double position, double step, std::array<double, maxSincTaps>& we
     // sin(pi x) and sin(pi x / 3) advance by a fixed angle from one tap to the next: rotate
     // them instead of calling sin twice per tap.
     const double x0 = (static_cast<double>(firstTap) - position) * scale;
-    double s1 = std::sin(pi * x0), c1 = std::cos(pi * x0);
-    double s3 = std::sin(pi * x0 / sincLobes), c3 = std::cos(pi * x0 / sincLobes);
-    const double sd1 = std::sin(pi * scale), cd1 = std::cos(pi * scale);
-    const double sd3 = std::sin(pi * scale / sincLobes), cd3 = std::cos(pi * scale / sincLobes);
+    double s1 = std::sin(std::numbers::pi * x0), c1 = std::cos(std::numbers::pi * x0);
+    double s3 = std::sin(std::numbers::pi * x0 / sincLobes), c3 = std::cos(std::numbers::pi * x0 / sincLobes);
+    const double sd1 = std::sin(std::numbers::pi * scale), cd1 = std::cos(std::numbers::pi * scale);
+    const double sd3 = std::sin(std::numbers::pi * scale / sincLobes),
+                 cd3 = std::cos(std::numbers::pi * scale / sincLobes);
     for (int k = 0; k < count; ++k)
     {
         const double x = (static_cast<double>(firstTap + k) - position) * scale;
@@ -59,7 +60,8 @@ int sincWindow(double position, double step, std::array<double, maxSincTaps>& we
         else if (std::abs(x) >= sincLobes)
             weights[static_cast<size_t>(k)] = 0.0;
         else
-            weights[static_cast<size_t>(k)] = (s1 * s3) / (pi * x * pi * x / sincLobes);
+            weights[static_cast<size_t>(k)] =
+                (s1 * s3) / (std::numbers::pi * x * std::numbers::pi * x / sincLobes);
         const double n1 = s1 * cd1 + c1 * sd1;
         c1 = c1 * cd1 - s1 * sd1;
         s1 = n1;
@@ -166,7 +168,7 @@ float OfflineVoiceRender::DeclickRamp::next() noexcept
     {
         case fadingIn:
         {
-            const float gain = (1.0f - std::cos(static_cast<float>(pi) * t)) * 0.5f;
+            const float gain = (1.0f - std::cos(static_cast<float>(std::numbers::pi) * t)) * 0.5f;
             level = gain;
             if (++counter >= rampLength)
             {
@@ -180,7 +182,8 @@ float OfflineVoiceRender::DeclickRamp::next() noexcept
             return 1.0f;
         case fadingOut:
         {
-            const float gain = (1.0f + std::cos(static_cast<float>(pi) * t)) * 0.5f * fadeStartLevel;
+            const float gain =
+                (1.0f + std::cos(static_cast<float>(std::numbers::pi) * t)) * 0.5f * fadeStartLevel;
             level = gain;
             if (++counter >= rampLength)
             {
@@ -411,7 +414,7 @@ OfflineVoiceRender::Output OfflineVoiceRender::render(const juce::AudioBuffer<fl
         const int fade = static_cast<int>(std::min<int64_t>(fadeSamples, count));
         for (int k = 0; k < fade; ++k)
         {
-            const float g = static_cast<float>((1.0 + std::cos(pi * k / fade)) * 0.5);
+            const float g = static_cast<float>((1.0 + std::cos(std::numbers::pi * k / fade)) * 0.5);
             const size_t index = static_cast<size_t>(count - fade + k);
             left[index] *= g;
             if (stereo)

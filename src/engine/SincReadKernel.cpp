@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,8 +18,7 @@ namespace ovra
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double piSquaredOverThree = pi * pi / 3.0;
+constexpr double piSquaredOverThree = std::numbers::pi * std::numbers::pi / 3.0;
 
 // Below this |x| the angle-addition form of sin(pi x) loses relative precision; the Taylor
 // series of sinc(x) sinc(x / 3) is exact to double precision there.
@@ -352,7 +352,7 @@ inline Double2 absolute(Double2 v) noexcept
 // (1 - a/6 + a^2/120 - ...)(1 - a/54 + a^2/9720 - ...).
 inline double seriesWeight(double x) noexcept
 {
-    const double a = (pi * x) * (pi * x);
+    const double a = (std::numbers::pi * x) * (std::numbers::pi * x);
     constexpr double c1 = 1.0 / 6.0 + 1.0 / 54.0;
     constexpr double c2 = 1.0 / 120.0 + 1.0 / 9720.0 + 1.0 / 324.0;
     return 1.0 - a * (c1 - a * c2);
@@ -440,8 +440,8 @@ double SincReadKernel::exactWeight(double x) noexcept
         return 1.0;
     if (std::abs(x) >= 3.0)
         return 0.0;
-    const double a = pi * x;
-    const double b = pi * x / 3.0;
+    const double a = std::numbers::pi * x;
+    const double b = std::numbers::pi * x / 3.0;
     return (std::sin(a) / a) * (std::sin(b) / b);
 }
 
@@ -458,7 +458,7 @@ void SincReadKernel::rebuildTables() noexcept
 {
     // Rotations by pi s and pi s / 3, tap by tap; the error grows by about one rounding
     // per tap, far below what the weights need.
-    const double step1 = pi * mScale;
+    const double step1 = std::numbers::pi * mScale;
     const double step3 = step1 / 3.0;
     const double cd1 = std::cos(step1), sd1 = std::sin(step1);
     const double cd3 = std::cos(step3), sd3 = std::sin(step3);
@@ -508,7 +508,7 @@ bool SincReadKernel::tapSpan(double position, TapSpan& span) const noexcept
 void SincReadKernel::firstTapSines(double firstDistance, double* sines) const noexcept
 {
     const double x0 = firstDistance * mScale;
-    sinCosPair(pi * x0, pi * x0 / 3.0, sines[0], sines[1], sines[2], sines[3]);
+    sinCosPair(std::numbers::pi * x0, std::numbers::pi * x0 / 3.0, sines[0], sines[1], sines[2], sines[3]);
 }
 
 int SincReadKernel::computeWeights(double position, double* weights, int& firstTap) const noexcept
@@ -697,7 +697,8 @@ void SincReadKernel::readMany(const float* left, const float* right, int lo, int
         const int b = freshReads[f + 1];
         const double xa = spans[a].firstDistance * mScale;
         const double xb = spans[b].firstDistance * mScale;
-        const double angles[4] = {pi * xa, pi * xa / 3.0, pi * xb, pi * xb / 3.0};
+        const double angles[4] = {std::numbers::pi * xa, std::numbers::pi * xa / 3.0, std::numbers::pi * xb,
+                                  std::numbers::pi * xb / 3.0};
         double both[8];
         sinCosTwoPairs(angles, both);
         std::memcpy(sines[a], both, sizeof(double) * 4);

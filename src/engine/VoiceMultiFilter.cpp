@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,7 +12,6 @@ namespace ovra
 {
 namespace
 {
-constexpr float pi = 3.14159265358979323846f;
 
 float flushTiny(float x) noexcept
 {
@@ -70,7 +70,7 @@ void VoiceMultiFilter::start(bool enabled, int mode, float cutoffHz, float q) no
 
 void VoiceMultiFilter::design() noexcept
 {
-    const float g = std::tan(pi * std::exp2(mLog2Cutoff) / static_cast<float>(mRate));
+    const float g = std::tan(std::numbers::pi_v<float> * std::exp2(mLog2Cutoff) / static_cast<float>(mRate));
     mK = 1.0f / mSmoothedQ;
     mA1 = 1.0f / (1.0f + g * (g + mK));
     mA2 = g * mA1;

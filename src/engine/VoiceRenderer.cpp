@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,8 +18,6 @@ namespace ovra
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 float fractionOr(float value, float fallback) noexcept
 {
     if (!std::isfinite(value))
@@ -254,7 +253,7 @@ void VoiceRenderer::panGains(float pan, float& leftGain, float& rightGain) noexc
     if (!std::isfinite(pan))
         pan = 0.0f;
     pan = std::clamp(pan, -1.0f, 1.0f);
-    const double theta = (pan + 1.0) * 0.5 * (pi / 2.0);
+    const double theta = (pan + 1.0) * 0.5 * (std::numbers::pi / 2.0);
     leftGain = static_cast<float>(std::cos(theta));
     rightGain = static_cast<float>(std::sin(theta));
 }
@@ -441,7 +440,7 @@ bool VoiceRenderer::continueOn(const juce::AudioBuffer<float>* longer) noexcept
 float VoiceRenderer::gateCosine(int counter) const noexcept
 {
     const float t = std::clamp(static_cast<float>(counter) / static_cast<float>(mGateRamp), 0.0f, 1.0f);
-    return std::cos(static_cast<float>(pi) * t);
+    return std::cos(static_cast<float>(std::numbers::pi) * t);
 }
 
 float VoiceRenderer::nextGateGain() noexcept

@@ -1,5 +1,6 @@
 #include "midi/MidiClockSender.h"
 
+#include "midi/MidiClockSink.h"
 #include "midi/MidiOutputPort.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ constexpr uint8_t startStatus = 0xFA;
 constexpr uint8_t continueStatus = 0xFB;
 constexpr uint8_t stopStatus = 0xFC;
 constexpr uint8_t songPositionStatus = 0xF2;
-constexpr double clocksPerQuarter = 24.0;
 } // namespace
 
 void MidiClockSender::send(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) noexcept
@@ -46,7 +46,7 @@ void MidiClockSender::startOrContinueAt(double quarters) noexcept
     send(0, songPositionStatus, static_cast<uint8_t>(sixteenths & 0x7F),
          static_cast<uint8_t>((sixteenths >> 7) & 0x7F));
     send(0, continueStatus);
-    mNextTick = static_cast<int64_t>(std::ceil(clocksPerQuarter * quarters));
+    mNextTick = static_cast<int64_t>(std::ceil(midiClocksPerQuarter * quarters));
 }
 
 void MidiClockSender::emit(const TransportPosition& position, int numSamples, double sampleRate) noexcept
@@ -82,11 +82,11 @@ void MidiClockSender::emit(const TransportPosition& position, int numSamples, do
         mRunning = true;
     }
 
-    for (int sent = 0; sent < numSamples && static_cast<double>(mNextTick) / clocksPerQuarter < ppq + span;
-         ++sent)
+    for (int sent = 0;
+         sent < numSamples && static_cast<double>(mNextTick) / midiClocksPerQuarter < ppq + span; ++sent)
     {
         const double at =
-            std::round((static_cast<double>(mNextTick) / clocksPerQuarter - ppq) / quartersPerSample);
+            std::round((static_cast<double>(mNextTick) / midiClocksPerQuarter - ppq) / quartersPerSample);
         const auto offset = static_cast<int32_t>(std::clamp(at, 0.0, static_cast<double>(numSamples - 1)));
         send(offset, clockStatus);
         ++mNextTick;

@@ -4,6 +4,9 @@
 
 namespace ovra
 {
+// MIDI clock runs at 24 ticks per quarter note.
+inline constexpr double midiClocksPerQuarter = 24.0;
+
 // Receives the clock, song position, start, continue and stop messages of the MIDI input,
 // each with its sample offset in the current block. Audio thread.
 class MidiClockSink

@@ -7,7 +7,6 @@ namespace ovra
 {
 namespace
 {
-constexpr double clocksPerQuarter = 24.0;
 constexpr double maxRateTrim = 0.02;
 constexpr double jumpThresholdQuarters = 0.5;
 } // namespace
@@ -125,7 +124,7 @@ void MidiClockTransportSource::clockTick(int64_t sampleTime) noexcept
 
     if (mPlaying && mLocked)
     {
-        mClockPpq += 1.0 / clocksPerQuarter;
+        mClockPpq += 1.0 / midiClocksPerQuarter;
         const double drift = mPpqPosition - mClockPpq;
         if (std::abs(drift) > jumpThresholdQuarters)
         {

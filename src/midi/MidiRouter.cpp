@@ -1,15 +1,11 @@
 #include "midi/MidiRouter.h"
 
+#include "model/PadNumbering.h"
+
 #include <algorithm>
 
 namespace ovra
 {
-namespace
-{
-constexpr int padCount = 32;
-constexpr int padsPerBank = 8;
-} // namespace
-
 MidiRouter::MidiRouter()
 {
     mNoteMap.publish(std::make_unique<NoteMap>());
@@ -57,7 +53,7 @@ int MidiRouter::padForNote(const NoteMap& map, int note) const noexcept
 {
     const int index = note - firstPadNote;
     if (map.absolute)
-        return index >= 0 && index < padCount ? index : -1;
+        return index >= 0 && index < numPads ? index : -1;
     if (index < 0 || index >= padsPerBank)
         return -1;
     return index + padsPerBank * std::clamp(map.activeBank, 0, 3);

@@ -1,5 +1,7 @@
 #include "midi/PadNotePort.h"
 
+#include "model/PadNumbering.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,6 @@ namespace ovra
 namespace
 {
 constexpr int firstPadNote = 36;
-constexpr int padsPerBank = 8;
 } // namespace
 
 void PadNotePort::onPadEvent(const PadNoteEvent& event) noexcept

@@ -4,6 +4,7 @@
 #include "model/MultiPitchScales.h"
 #include "model/PadFields.h"
 #include "model/PadPlayModes.h"
+#include "model/TreeValues.h"
 
 #include <array>
 
@@ -123,11 +124,6 @@ MultiModeSnapshot snapshotFromSource(const PadParameters& source, int mode, int 
 float readFloat(const juce::ValueTree& tree, const juce::Identifier& property, float absent)
 {
     return static_cast<float>(static_cast<double>(tree.getProperty(property, static_cast<double>(absent))));
-}
-
-int readInt(const juce::ValueTree& tree, const juce::Identifier& property, int absent)
-{
-    return static_cast<int>(tree.getProperty(property, absent));
 }
 
 juce::ValueTree makeCachedInstance(const MultiModeSnapshot::Instance& entry)

@@ -1,6 +1,7 @@
 #include "model/MixerGroups.h"
 
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/TreeEnsure.h"
 #include "model/TreeValues.h"
 
@@ -10,9 +11,6 @@ namespace ovra
 {
 namespace
 {
-constexpr int banksInProject = 4;
-constexpr int padsPerBank = 8;
-
 bool hasAnyStripProperty(const juce::ValueTree& group)
 {
     for (int i = 0; i < stripFieldCount; ++i)
@@ -209,7 +207,7 @@ PadGroupTable MixerGroups::padGroupTable() const
             continue;
         const int bankNumber = readInt(bank, ids::bankIndex, banksBefore);
         ++banksBefore;
-        if (bankNumber < 0 || bankNumber >= banksInProject || !seenBanks.insert(bankNumber).second)
+        if (bankNumber < 0 || bankNumber >= numBanks || !seenBanks.insert(bankNumber).second)
             continue;
 
         for (int position = 0; position < padsPerBank; ++position)

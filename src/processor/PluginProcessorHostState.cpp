@@ -2,6 +2,7 @@
 
 #include "controls/HostSlots.h"
 #include "model/Identifiers.h"
+#include "platform/LogLine.h"
 #include "platform/MessageThreadHandoff.h"
 #include "project/ContainerReader.h"
 #include "project/HostContainerWriter.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 
 namespace ovra
 {
@@ -21,11 +21,6 @@ namespace
 using util::MessageThreadHandoff;
 
 const juce::String updateHint = "\nUpdate Ovra to open it.";
-
-void logLine(const juce::String& text)
-{
-    std::cerr << "[Ovra:Project] " << text << std::endl;
-}
 
 juce::String describeException(const std::exception_ptr& error)
 {
@@ -175,7 +170,8 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
     }
     catch (...)
     {
-        logLine("Saving the host state failed: " + describeException(std::current_exception()));
+        util::logLine("Project",
+                      "Saving the host state failed: " + describeException(std::current_exception()));
     }
 
     try
@@ -266,7 +262,8 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
                 }
                 catch (...)
                 {
-                    logLine("Restoring the host state failed: " + describeException(std::current_exception()));
+                    util::logLine("Project", "Restoring the host state failed: " +
+                                                 describeException(std::current_exception()));
                 }
             });
         }
@@ -275,7 +272,7 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
     {
         const auto failure = LoadResult::failure("The project could not be restored: "
                                                  + describeException(std::current_exception()));
-        logLine(failure.error);
+        util::logLine("Project", failure.error);
         try
         {
             setPendingProjectNotice(failure.error);

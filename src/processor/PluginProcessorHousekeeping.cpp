@@ -12,6 +12,7 @@
 #include "model/SongState.h"
 #include "model/StripField.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectMetadata.h"
 #include "sequencer/ActiveSegmentTimeSignature.h"
 #include "sequencer/ProjectSequencingLookups.h"
 #include "sequencer/SequencePublisher.h"
@@ -23,7 +24,6 @@ namespace ovra
 {
 namespace
 {
-constexpr double defaultBpm = 90.0;
 
 // Equal within a relative step of the larger magnitude (or the smallest normal double);
 // values that are not finite are equal only when they compare equal.
@@ -124,9 +124,11 @@ void PluginProcessor::pushMixStateToEngine(bool applyImmediately)
 void PluginProcessor::applyProjectTempoToEngine()
 {
     const auto metadata = mProjectState.getChildWithName(ids::metadata);
-    double bpm = metadata.isValid() ? static_cast<double>(metadata.getProperty(ids::bpm, defaultBpm)) : defaultBpm;
+    double bpm = metadata.isValid()
+                     ? static_cast<double>(metadata.getProperty(ids::bpm, project::defaultProjectBpm))
+                     : project::defaultProjectBpm;
     if (!(bpm > 0.0))
-        bpm = defaultBpm;
+        bpm = project::defaultProjectBpm;
     mEngine->getInternalTransport().bpm.store(bpm);
 }
 

@@ -8,6 +8,7 @@
 #include "model/PadManager.h"
 #include "model/SequencerState.h"
 #include "processor/PluginProcessorSongRecompileTrigger.h"
+#include "project/ProjectMetadata.h"
 #include "sequencer/ProjectSequencingLookups.h"
 
 #include <cmath>
@@ -17,7 +18,6 @@ namespace ovra
 {
 namespace
 {
-constexpr double defaultBpm = 90.0;
 constexpr int machineGridPpq = 24;
 constexpr int machineDecay = 31;
 constexpr int noLimit = std::numeric_limits<int>::max();
@@ -66,14 +66,14 @@ void PluginProcessor::setProjectBpm(double bpm)
     if (!std::isfinite(bpm))
         return;
     const double value = tempoRangeForMode(mEngine->getMachineMode()).clamp(bpm);
-    double old = defaultBpm;
+    double old = project::defaultProjectBpm;
     auto metadata = mProjectState.getChildWithName(ids::metadata);
     if (metadata.isValid())
     {
-        old = static_cast<double>(metadata.getProperty(ids::bpm, defaultBpm));
+        old = static_cast<double>(metadata.getProperty(ids::bpm, project::defaultProjectBpm));
         metadata.setProperty(ids::bpm, value, nullptr);
     }
-    mEngine->getInternalTransport().bpm.store(value > 0.0 ? value : defaultBpm);
+    mEngine->getInternalTransport().bpm.store(value > 0.0 ? value : project::defaultProjectBpm);
     if (mSongModeOn.load() && std::abs(value - old) > 1e-9)
         mSongRecompileTrigger->triggerAsyncUpdate();
 }

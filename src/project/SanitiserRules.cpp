@@ -11,11 +11,6 @@ namespace ovra::project::sanitise
 {
 namespace
 {
-juce::String index(int i)
-{
-    return "[" + juce::String(i) + "]";
-}
-
 constexpr int defaultTickLimit = 380159; // 99 bars of 4/4 at 960 ticks per quarter, less one
 
 // Checks a segment's time signature and returns the highest allowed event tick.

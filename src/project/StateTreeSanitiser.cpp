@@ -13,12 +13,12 @@ namespace sanitise
 namespace
 {
 const juce::String nonNumeric = "non-numeric or non-finite -> default";
+} // namespace
 
 juce::String index(int i)
 {
     return "[" + juce::String(i) + "]";
 }
-} // namespace
 
 juce::String formatReal(double value)
 {

@@ -29,6 +29,9 @@ void sanitiseEffectChain(juce::ValueTree& chain, const juce::String& chainPath, 
 
 // Real values as a default-formatted output stream writes them (6 significant digits).
 juce::String formatReal(double value);
+
+// The path step of a child by position: "[3]".
+juce::String index(int i);
 } // namespace sanitise
 
 // Walk steps for the sequencer, songs, mixes, groups, effects, turntable, metadata, host slots

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -106,6 +107,9 @@ public:
     int getPendingReleaseCount() const noexcept { return mPendingReleaseCount; }
 
 private:
+    // A tempo or rate the engine can divide by: finite, normal and above zero.
+    static bool isPositiveNormal(double value) noexcept { return std::isnormal(value) && value > 0.0; }
+
     struct PendingRelease
     {
         int32_t pad = 0;

@@ -53,11 +53,6 @@ void SequencerEngine::publishEmpty(int ticksPerQuarter)
 
 namespace
 {
-bool isPositiveNormal(double value)
-{
-    return std::isnormal(value) && value > 0.0;
-}
-
 MixSnapshot snapshotOfMix(const juce::ValueTree& mix, int mixId)
 {
     MixSnapshot snapshot;

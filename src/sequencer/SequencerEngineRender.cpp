@@ -9,11 +9,6 @@ namespace ovra
 
 namespace
 {
-bool isPositiveNormal(double value) noexcept
-{
-    return std::isnormal(value) && value > 0.0;
-}
-
 int clampOffset(double offset, int numSamples) noexcept
 {
     if (!(offset > 0.0))

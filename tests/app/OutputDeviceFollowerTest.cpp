@@ -19,10 +19,10 @@ const TestOutputDeviceSpec usb{"USB Interface", 8};
 
 // A device manager whose only type is the test type, opened on `initial`, and a settings store
 // in a temporary folder.
-struct Rig
+struct FollowerRig
 {
-    explicit Rig(std::vector<TestOutputDeviceSpec> devices, int defaultIndex, const juce::String& initial,
-                 const juce::String& selected = {})
+    explicit FollowerRig(std::vector<TestOutputDeviceSpec> devices, int defaultIndex,
+                         const juce::String& initial, const juce::String& selected = {})
         : type(new TestOutputDeviceType("Test", std::move(devices), defaultIndex))
         , settings(temp.file("daw-Ovra.settings"))
     {
@@ -59,7 +59,7 @@ struct Rig
 
 TEST(OutputDeviceFollower, WithNoChoiceFollowsTheSystemDefault)
 {
-    Rig rig({speakers, headphones}, 0, "Headphones");
+    FollowerRig rig({speakers, headphones}, 0, "Headphones");
     ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
     EXPECT_EQ(rig.current(), "Speakers"); // the first look goes to the default
     rig.changeDevices({speakers, headphones}, 1);
@@ -70,7 +70,7 @@ TEST(OutputDeviceFollower, WithNoChoiceFollowsTheSystemDefault)
 
 TEST(OutputDeviceFollower, RemembersAPickedDeviceUnlessItIsTheDefault)
 {
-    Rig rig({speakers, headphones, usb}, 0, "Speakers");
+    FollowerRig rig({speakers, headphones, usb}, 0, "Speakers");
     ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
     rig.pick("Speakers");
     EXPECT_EQ(rig.selected(), "");
@@ -81,7 +81,7 @@ TEST(OutputDeviceFollower, RemembersAPickedDeviceUnlessItIsTheDefault)
 
 TEST(OutputDeviceFollower, ReturnsToTheChosenDeviceWhenItIsPluggedInAgain)
 {
-    Rig rig({speakers, usb}, 0, "USB Interface", "USB Interface");
+    FollowerRig rig({speakers, usb}, 0, "USB Interface", "USB Interface");
     ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
     EXPECT_EQ(rig.current(), "USB Interface");
 
@@ -99,7 +99,7 @@ TEST(OutputDeviceFollower, ADeviceThatFailsToOpenIsNotRetriedWhileTheListStays)
 {
     auto broken = usb;
     broken.openError = "busy";
-    Rig rig({speakers, broken}, 0, "Speakers", "USB Interface");
+    FollowerRig rig({speakers, broken}, 0, "Speakers", "USB Interface");
     ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
     ovra::test::deliverQueuedMessages();
     const int opensAfterFirstTry = rig.type->record()->opens.load();
@@ -112,7 +112,7 @@ TEST(OutputDeviceFollower, ADeviceThatFailsToOpenIsNotRetriedWhileTheListStays)
 
 TEST(OutputDeviceFollower, NoDevicesMeansNoAction)
 {
-    Rig rig({}, 0, {});
+    FollowerRig rig({}, 0, {});
     ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
     follower.sync();
     EXPECT_EQ(rig.selected(), "");
@@ -123,7 +123,7 @@ TEST(OutputDeviceFollower, NoDevicesMeansNoAction)
 // thread, opens it again once it is listed, without storing anything.
 TEST(OutputDeviceFollower, ADeviceStoppedBehindItsBackIsOpenedAgain)
 {
-    Rig rig({speakers}, 0, "Speakers");
+    FollowerRig rig({speakers}, 0, "Speakers");
     ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
     juce::AudioSourcePlayer silence;
     rig.manager.addAudioCallback(&silence);

@@ -14,7 +14,7 @@ namespace
 {
 // Same value and same sign bit (round(-0.3) is -0.0), NaN for NaN.
 template <typename T>
-bool sameResult(T a, T b)
+bool sameAwayResult(T a, T b)
 {
     if (std::isnan(a) || std::isnan(b))
         return std::isnan(a) && std::isnan(b);
@@ -78,7 +78,7 @@ TEST(RoundHalfAway, DoubleMatchesTheLibraryRoundForEveryCase)
     int mismatches = 0;
     for (const double x : doubleCases())
     {
-        if (!sameResult(roundHalfAway(x), std::round(x)) && ++mismatches < 10)
+        if (!sameAwayResult(roundHalfAway(x), std::round(x)) && ++mismatches < 10)
         {
             ADD_FAILURE() << std::hexfloat << x << " gives " << roundHalfAway(x) << ", not " << std::round(x);
         }
@@ -104,7 +104,7 @@ TEST(RoundHalfAway, FloatMatchesTheLibraryRoundForEveryCase)
     int mismatches = 0;
     const auto check = [&](float x)
     {
-        if (!sameResult(roundHalfAway(x), std::round(x)) && ++mismatches < 10)
+        if (!sameAwayResult(roundHalfAway(x), std::round(x)) && ++mismatches < 10)
         {
             ADD_FAILURE() << std::hexfloat << x << " gives " << roundHalfAway(x) << ", not " << std::round(x);
         }

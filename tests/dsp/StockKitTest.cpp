@@ -3,6 +3,7 @@
 #include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <set>
 

@@ -11,8 +11,8 @@ namespace
 {
 using Options = ovra::TimeStretchEngine::Options;
 
-juce::AudioBuffer<float> sineBuffer(int channels, int length, double frequency, double rate,
-                                    float level = 0.5f)
+juce::AudioBuffer<float> phasedSineBuffer(int channels, int length, double frequency, double rate,
+                                          float level = 0.5f)
 {
     juce::AudioBuffer<float> buffer(channels, length);
     for (int c = 0; c < channels; ++c)
@@ -126,7 +126,7 @@ TEST(TimeStretchSizes, NormalisedWindowsSumToOneOverEveryPhase)
 
 TEST(TimeStretchEngine, RejectsUnusableInput)
 {
-    const auto stereo = sineBuffer(2, 1000, 440.0, 44100.0);
+    const auto stereo = phasedSineBuffer(2, 1000, 440.0, 44100.0);
     EXPECT_EQ(ovra::TimeStretchEngine::process(stereo, clean(200.0f), 0.0), nullptr);
     EXPECT_EQ(ovra::TimeStretchEngine::process(stereo, clean(200.0f), -1.0), nullptr);
     EXPECT_EQ(ovra::TimeStretchEngine::process(juce::AudioBuffer<float>(1, 1), clean(200.0f), 44100.0),
@@ -184,7 +184,7 @@ TEST(TimeStretchEngine, ResultLengths)
     };
     for (const Case& c : cases)
     {
-        const auto input = sineBuffer(2, c.inputLength, 330.0, 44100.0);
+        const auto input = phasedSineBuffer(2, c.inputLength, 330.0, 44100.0);
         Options options = clean(c.percent);
         options.algorithm = c.algorithm;
         const auto result = ovra::TimeStretchEngine::process(input, options, 44100.0);
@@ -228,7 +228,7 @@ TEST(TimeStretchEngine, CleanOfSilenceIsSilence)
 
 TEST(TimeStretchEngine, CleanInputShorterThanThePrerollStillGivesTheRequestedLength)
 {
-    const auto input = sineBuffer(1, 500, 440.0, 44100.0);
+    const auto input = phasedSineBuffer(1, 500, 440.0, 44100.0);
     const auto result = ovra::TimeStretchEngine::process(input, clean(300.0f), 44100.0);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getNumSamples(), 1500);
@@ -238,7 +238,7 @@ TEST(TimeStretchEngine, CleanKeepsASteadyToneAtItsLevelAndPitch)
 {
     const double rate = 44100.0;
     const double frequency = 441.0;
-    const auto input = sineBuffer(1, 44100, frequency, rate);
+    const auto input = phasedSineBuffer(1, 44100, frequency, rate);
     for (const float percent : {50.0f, 200.0f, 350.0f})
     {
         const auto result = ovra::TimeStretchEngine::process(input, clean(percent), rate);
@@ -276,7 +276,7 @@ TEST(TimeStretchEngine, CleanResultStaysFiniteAndWithinLimits)
 
 TEST(TimeStretchEngine, CleanSurvivesASingleBadSample)
 {
-    auto input = sineBuffer(1, 44100, 441.0, 44100.0);
+    auto input = phasedSineBuffer(1, 44100, 441.0, 44100.0);
     input.setSample(0, 1000, std::numeric_limits<float>::quiet_NaN());
     const auto result = ovra::TimeStretchEngine::process(input, clean(150.0f), 44100.0);
     ASSERT_NE(result, nullptr);
@@ -306,7 +306,7 @@ TEST(TimeStretchEngine, CleanKeepsEqualChannelsEqual)
 
 TEST(TimeStretchEngine, CyclesOutputIsTwelveBitWithSilentLastSample)
 {
-    const auto input = sineBuffer(2, 26040, 220.0, 26040.0, 0.9f);
+    const auto input = phasedSineBuffer(2, 26040, 220.0, 26040.0, 0.9f);
     for (const float percent : {50.0f, 200.0f, 73.4f})
     {
         const auto result = ovra::TimeStretchEngine::process(input, cycles(percent), 26040.0);
@@ -377,13 +377,13 @@ TEST(TimeStretchEngine, CycleGrainLayout)
         EXPECT_EQ(grain.step, c.step) << c.name;
         EXPECT_EQ(grain.fade, c.fade) << c.name;
     }
-    const auto tone = sineBuffer(1, 44100, 100.0, 44100.0);
+    const auto tone = phasedSineBuffer(1, 44100, 100.0, 44100.0);
     EXPECT_EQ(ovra::TimeStretchEngine::cycleGrain(tone, cycles(200.0f, 5.0f, true), 44100.0).step, 441);
 }
 
 TEST(TimeStretchPitchSearch, FindsTheFullPeriodOfASteadyTone)
 {
-    const auto tone = sineBuffer(1, 44100, 100.0, 44100.0);
+    const auto tone = phasedSineBuffer(1, 44100, 100.0, 44100.0);
     const auto cycle = ovra::TimeStretchEngine::findPitchCycle(tone, 44100.0);
     ASSERT_TRUE(cycle.has_value());
     EXPECT_EQ(*cycle, 441);

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr double kRate = 44100.0;
+constexpr double detectionRate = 44100.0;
 
 // Decaying noise hits at the given sample positions.
 juce::AudioBuffer<float> hits(const std::vector<int>& starts, int length, int channels = 1,
@@ -16,7 +16,7 @@ juce::AudioBuffer<float> hits(const std::vector<int>& starts, int length, int ch
     juce::AudioBuffer<float> buffer(channels, length);
     buffer.clear();
     std::mt19937 generator(42u);
-    const double decay = decayMs / 1000.0 * kRate;
+    const double decay = decayMs / 1000.0 * detectionRate;
     for (const int start : starts)
     {
         for (int i = 0; start + i < length && i < static_cast<int>(decay * 10.0); ++i)
@@ -51,10 +51,10 @@ TEST(TransientDetection, FourHitsQuarterSecondApart)
     for (const int channels : {1, 2})
     {
         const auto buffer = hits(starts, 52000, channels);
-        const auto regions = ovra::detectTransientRegions(buffer, {}, kRate);
+        const auto regions = ovra::detectTransientRegions(buffer, {}, detectionRate);
         ASSERT_EQ(regions.size(), 4u) << channels;
         for (size_t i = 0; i < 4; ++i)
-            EXPECT_NEAR(static_cast<double>(regions[i].start), starts[i], 0.002 * kRate) << i;
+            EXPECT_NEAR(static_cast<double>(regions[i].start), starts[i], 0.002 * detectionRate) << i;
         expectWellFormed(regions, buffer.getNumSamples());
     }
 }
@@ -68,10 +68,10 @@ TEST(TransientDetection, HitsAtSeveralSpacings)
     };
     for (const Case& c : {Case{50, 1}, Case{150, 2}, Case{400, 2}})
     {
-        const int spacing = static_cast<int>(c.spacingMs / 1000.0 * kRate);
+        const int spacing = static_cast<int>(c.spacingMs / 1000.0 * detectionRate);
         const auto buffer =
             hits({2000, 2000 + spacing}, 2000 + spacing + 30000, 1, c.spacingMs < 100 ? 30.0 : 10.0);
-        const auto regions = ovra::detectTransientRegions(buffer, {}, kRate);
+        const auto regions = ovra::detectTransientRegions(buffer, {}, detectionRate);
         EXPECT_EQ(regions.size(), c.expected) << c.spacingMs << " ms";
         expectWellFormed(regions, buffer.getNumSamples());
     }
@@ -80,7 +80,7 @@ TEST(TransientDetection, HitsAtSeveralSpacings)
 TEST(TransientDetection, HitAtTheVeryStartGetsARegionFromZero)
 {
     const auto buffer = hits({0}, 30000);
-    const auto regions = ovra::detectTransientRegions(buffer, {}, kRate);
+    const auto regions = ovra::detectTransientRegions(buffer, {}, detectionRate);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].start, 0);
     // The end is where the 10 ms envelope first falls below 3 % of its peak.
@@ -102,7 +102,7 @@ TEST(TransientDetection, HitAtTheVeryStartGetsARegionFromZero)
 TEST(TransientDetection, ShortSampleOnlyGetsTheStartOnset)
 {
     juce::AudioBuffer<float> shortHit = hits({0}, 900, 1, 2.0);
-    const auto regions = ovra::detectTransientRegions(shortHit, {}, kRate);
+    const auto regions = ovra::detectTransientRegions(shortHit, {}, detectionRate);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].start, 0);
 }
@@ -112,18 +112,18 @@ TEST(TransientDetection, DegenerateInputGivesNothing)
     juce::AudioBuffer<float> zeros(2, 10000);
     zeros.clear();
     const auto buffer = hits({1000}, 10000);
-    EXPECT_TRUE(ovra::detectTransientRegions(zeros, {}, kRate).empty());
+    EXPECT_TRUE(ovra::detectTransientRegions(zeros, {}, detectionRate).empty());
     EXPECT_TRUE(ovra::detectTransientRegions(buffer, {}, 0.0).empty());
-    EXPECT_TRUE(ovra::detectTransientRegions(juce::AudioBuffer<float>(0, 100), {}, kRate).empty());
-    EXPECT_TRUE(ovra::detectTransientRegions(juce::AudioBuffer<float>(1, 0), {}, kRate).empty());
+    EXPECT_TRUE(ovra::detectTransientRegions(juce::AudioBuffer<float>(0, 100), {}, detectionRate).empty());
+    EXPECT_TRUE(ovra::detectTransientRegions(juce::AudioBuffer<float>(1, 0), {}, detectionRate).empty());
 }
 
 TEST(TransientDetection, SteadyToneUsesTheSustainedThresholds)
 {
     juce::AudioBuffer<float> tone(1, 88200);
     for (int i = 0; i < tone.getNumSamples(); ++i)
-        tone.setSample(0, i, 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 220.0 * i / kRate)));
-    EXPECT_TRUE(ovra::detectTransientRegions(tone, {}, kRate).empty());
+        tone.setSample(0, i, 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 220.0 * i / detectionRate)));
+    EXPECT_TRUE(ovra::detectTransientRegions(tone, {}, detectionRate).empty());
 }
 
 TEST(TransientDetection, OddFrameSettingsAreClamped)
@@ -139,7 +139,7 @@ TEST(TransientDetection, OddFrameSettingsAreClamped)
         ovra::TransientSettings settings;
         settings.fftOrder = c.order;
         settings.hop = c.hop;
-        const auto regions = ovra::detectTransientRegions(buffer, settings, kRate);
+        const auto regions = ovra::detectTransientRegions(buffer, settings, detectionRate);
         expectWellFormed(regions, buffer.getNumSamples());
     }
 }
@@ -155,7 +155,7 @@ TEST(TransientDetection, RegionsNeverOverlapOnBusyMaterial)
         position += 2000 + static_cast<int>(generator() % 12000u);
     }
     const auto buffer = hits(starts, 210000, 2, 40.0);
-    const auto regions = ovra::detectTransientRegions(buffer, {}, kRate);
+    const auto regions = ovra::detectTransientRegions(buffer, {}, detectionRate);
     EXPECT_FALSE(regions.empty());
     expectWellFormed(regions, buffer.getNumSamples());
 }
@@ -164,7 +164,7 @@ TEST(TransientDetection, NonFiniteSamplesDoNotPoisonTheResult)
 {
     auto buffer = hits({4410, 4410 + 11025}, 30000);
     buffer.setSample(0, 20000, std::numeric_limits<float>::quiet_NaN());
-    const auto regions = ovra::detectTransientRegions(buffer, {}, kRate);
+    const auto regions = ovra::detectTransientRegions(buffer, {}, detectionRate);
     ASSERT_EQ(regions.size(), 2u);
     expectWellFormed(regions, buffer.getNumSamples());
 }

@@ -1,6 +1,7 @@
 #include "dsp/WindowedSincResampler.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>

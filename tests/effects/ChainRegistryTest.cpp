@@ -9,6 +9,7 @@
 #include "support/EffectSlotTrees.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <thread>
@@ -18,7 +19,7 @@ namespace
 namespace ids = ovra::ids;
 
 constexpr int maxBlock = 512;
-constexpr double rate = 26040.0;
+constexpr double registryRate = 26040.0;
 
 struct Registry : ::testing::Test
 {
@@ -72,7 +73,7 @@ struct Registry : ::testing::Test
         mix.appendChild(entry, nullptr);
     }
 
-    void rebuild(int block = maxBlock, double sampleRate = rate)
+    void rebuild(int block = maxBlock, double sampleRate = registryRate)
     {
         registry.rebuild(steps, mixes, block, sampleRate);
     }
@@ -135,7 +136,7 @@ TEST_F(Registry, AnUnchangedSongIsNotBuiltAgainButAnyChangeIs)
     const auto first = serials();
     ASSERT_EQ(first.size(), 1u);
     rebuild();
-    EXPECT_EQ(serials(), first) << "same song, mixes, rate and block size";
+    EXPECT_EQ(serials(), first) << "same song, mixes, registryRate and block size";
 
     setPad(mix, 0, ids::stripEqLow, 2.0);
     rebuild();
@@ -222,7 +223,7 @@ TEST_F(Registry, EffectEntriesBecomePreparedChainsWithTheSidechainTable)
     ASSERT_NE(pad, nullptr);
     EXPECT_TRUE(pad->isPrepared());
     EXPECT_EQ(pad->getBlockSize(), maxBlock);
-    EXPECT_EQ(pad->getSampleRate(), rate);
+    EXPECT_EQ(pad->getSampleRate(), registryRate);
     EXPECT_EQ(pad->getSidechainBus(), &keys);
     EXPECT_TRUE(pad->getTree().hasType(ids::effectChain));
     ASSERT_NE(pad->findEffect(1), nullptr);
@@ -266,7 +267,7 @@ TEST_F(Registry, StepsNamingMixesTwoAndFiveGetTheirMasterReverbAndGroupDelay)
     ASSERT_NE(five->findGroupChain(3), nullptr);
     auto* delay = dynamic_cast<ovra::DelayEffect*>(five->findGroupChain(3)->findEffect(51));
     ASSERT_NE(delay, nullptr);
-    EXPECT_EQ(delay->getLineLength(), static_cast<int>(std::ceil(2.012 * rate)) + 4);
+    EXPECT_EQ(delay->getLineLength(), static_cast<int>(std::ceil(2.012 * registryRate)) + 4);
     EXPECT_EQ(delay->getValue(ovra::DelayEffect::modeParam), 1.0f);
 }
 

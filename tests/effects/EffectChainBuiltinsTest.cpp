@@ -20,8 +20,8 @@ namespace
 {
 namespace ids = ovra::ids;
 
-constexpr int blockSize = 512;
-constexpr double rate = 48000.0;
+constexpr int builtinsBlock = 512;
+constexpr double builtinsRate = 48000.0;
 
 struct ChainWith
 {
@@ -31,10 +31,10 @@ struct ChainWith
         if (sidechainSource.isNotEmpty())
             slot.setProperty(ids::sidechainSource, sidechainSource, nullptr);
         tree.appendChild(slot, nullptr);
-        bus.prepare(blockSize);
+        bus.prepare(builtinsBlock);
         chain.setSidechainBus(&bus);
         chain.setTree(tree);
-        chain.prepare(blockSize, rate);
+        chain.prepare(builtinsBlock, builtinsRate);
     }
 
     // One block: the key (when given) goes to bus channel keyChannel first.
@@ -86,7 +86,7 @@ TEST(EffectChainBuiltins, LatencyEffectsAtHalfMixGiveOneImpulseAtTheReportedLate
         std::vector<float> out;
         for (int block = 0; block < 4; ++block)
         {
-            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::AudioBuffer<float> buffer(2, builtinsBlock);
             buffer.clear();
             if (block == 0)
             {
@@ -94,7 +94,7 @@ TEST(EffectChainBuiltins, LatencyEffectsAtHalfMixGiveOneImpulseAtTheReportedLate
                 buffer.setSample(1, 0, 0.5f);
             }
             c.process(buffer);
-            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + blockSize);
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + builtinsBlock);
         }
         int peakIndex = 0;
         for (int i = 0; i < static_cast<int>(out.size()); ++i)
@@ -108,21 +108,21 @@ TEST(EffectChainBuiltins, LatencyEffectsAtHalfMixGiveOneImpulseAtTheReportedLate
 
 TEST(EffectChainBuiltins, ADuckerKeyedByAGroupDucksAndWithoutAKeyPasses)
 {
-    std::vector<float> key(blockSize, 0.5f);
+    std::vector<float> key(builtinsBlock, 0.5f);
     for (const bool keyed : {true, false})
     {
         ChainWith c(11, 1.0, keyed ? "channel:5" : "");
-        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::AudioBuffer<float> buffer(2, builtinsBlock);
         for (int block = 0; block < 40; ++block)
         {
-            ovra::test::fillSine(buffer, 220.0, rate, 0.5f, int64_t(block) * blockSize);
+            ovra::test::fillSine(buffer, 220.0, builtinsRate, 0.5f, int64_t(block) * builtinsBlock);
             c.process(buffer, key.data(), ovra::SidechainKeyBus::groupChannel(5));
         }
         EXPECT_EQ(ovra::SidechainKeyBus::groupChannel(5), 36);
-        juce::AudioBuffer<float> input(2, blockSize);
-        ovra::test::fillSine(input, 220.0, rate, 0.5f, int64_t(39) * blockSize);
-        const double level = ovra::test::dbOf(ovra::test::rmsOf(buffer.getReadPointer(0), blockSize) /
-                                              ovra::test::rmsOf(input.getReadPointer(0), blockSize));
+        juce::AudioBuffer<float> input(2, builtinsBlock);
+        ovra::test::fillSine(input, 220.0, builtinsRate, 0.5f, int64_t(39) * builtinsBlock);
+        const double level = ovra::test::dbOf(ovra::test::rmsOf(buffer.getReadPointer(0), builtinsBlock) /
+                                              ovra::test::rmsOf(input.getReadPointer(0), builtinsBlock));
         if (keyed)
             EXPECT_LT(level, -15.0);
         else
@@ -132,49 +132,49 @@ TEST(EffectChainBuiltins, ADuckerKeyedByAGroupDucksAndWithoutAKeyPasses)
 
 TEST(EffectChainBuiltins, AGateKeyedByAPadOpensOnThatPadsSignal)
 {
-    std::vector<float> loudKey(blockSize, 0.5f), silentKey(blockSize, 0.0f);
+    std::vector<float> loudKey(builtinsBlock, 0.5f), silentKey(builtinsBlock, 0.0f);
     for (const bool keyOn : {true, false})
     {
         ChainWith c(10, 1.0, "pad:2");
-        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::AudioBuffer<float> buffer(2, builtinsBlock);
         for (int block = 0; block < 200; ++block)
         {
             for (int ch = 0; ch < 2; ++ch)
-                juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), 0.001f, blockSize);
+                juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), 0.001f, builtinsBlock);
             c.process(buffer, keyOn ? loudKey.data() : silentKey.data(), 2);
         }
-        EXPECT_NEAR(buffer.getSample(0, blockSize - 1), keyOn ? 0.001f : 0.0000001f, 1.0e-8f) << keyOn;
+        EXPECT_NEAR(buffer.getSample(0, builtinsBlock - 1), keyOn ? 0.001f : 0.0000001f, 1.0e-8f) << keyOn;
     }
 }
 
 TEST(EffectChainBuiltins, EveryTypeRunsTenSecondsOfMovingParametersWithoutAllocatingOrLocking)
 {
-    std::vector<float> key(blockSize);
+    std::vector<float> key(builtinsBlock);
     for (const int type : builtInTypes())
     {
         SCOPED_TRACE(type);
         ChainWith c(type, 0.5, "pad:3");
-        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::AudioBuffer<float> buffer(2, builtinsBlock);
         int64_t allocations = 0, locks = 0;
         bool finite = true;
-        const int blocks = static_cast<int>(10.0 * rate / blockSize);
+        const int blocks = static_cast<int>(10.0 * builtinsRate / builtinsBlock);
         {
             ovra::test::AllocationCounter allocationCounter;
             ovra::test::LockCounter lockCounter;
             for (int block = 0; block < blocks; ++block)
             {
                 moveParameters(c.effect(), block);
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < builtinsBlock; ++i)
                 {
-                    const float t = float(block * blockSize + i) / float(rate);
+                    const float t = float(block * builtinsBlock + i) / float(builtinsRate);
                     key[static_cast<size_t>(i)] = (block / 8) % 2 == 0 ? 0.6f : 0.0f;
                     const float s = 0.4f * std::sin(6.2831853f * 110.0f * t);
                     buffer.setSample(0, i, s);
                     buffer.setSample(1, i, -s);
                 }
                 c.process(buffer, key.data(), 3);
-                finite = finite && !ovra::containsNonFinite(buffer.getReadPointer(0), blockSize) &&
-                         !ovra::containsNonFinite(buffer.getReadPointer(1), blockSize);
+                finite = finite && !ovra::containsNonFinite(buffer.getReadPointer(0), builtinsBlock) &&
+                         !ovra::containsNonFinite(buffer.getReadPointer(1), builtinsBlock);
             }
             allocations = allocationCounter.count();
             locks = lockCounter.count();
@@ -197,10 +197,10 @@ TEST(EffectChainBuiltins, SamplesThatAreNotFiniteActAsZeroInAChainOfAnyType)
         SCOPED_TRACE(type);
         ChainWith poisoned(type, 0.7, "pad:0");
         ChainWith clean(type, 0.7, "pad:0");
-        std::vector<float> key(blockSize, 0.3f);
+        std::vector<float> key(builtinsBlock, 0.3f);
         for (int block = 0; block < 6; ++block)
         {
-            juce::AudioBuffer<float> a(2, blockSize), b(2, blockSize);
+            juce::AudioBuffer<float> a(2, builtinsBlock), b(2, builtinsBlock);
             ovra::test::fillNoise(a, static_cast<uint32_t>(block + 1), 0.5f);
             b.makeCopyOf(a);
             if (block == 1)
@@ -212,7 +212,7 @@ TEST(EffectChainBuiltins, SamplesThatAreNotFiniteActAsZeroInAChainOfAnyType)
             poisoned.process(a, key.data(), 0);
             clean.process(b, key.data(), 0);
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < builtinsBlock; ++i)
                     ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i)) << block << " " << ch << " " << i;
         }
     }
@@ -226,24 +226,24 @@ TEST(EffectChainBuiltins, AnyEffectAloneIsFiniteAgainFromTheNextBlock)
     {
         SCOPED_TRACE(type);
         auto effect = ovra::createEffect(static_cast<ovra::EffectType>(type));
-        effect->prepare(rate, blockSize);
+        effect->prepare(builtinsRate, builtinsBlock);
         // Loudest settings: every parameter at its maximum.
         for (int i = 0; i < effect->getParamCount(); ++i)
             effect->setValue(i, effect->getParameterTable()[static_cast<size_t>(i)].maxValue);
-        std::vector<float> key(blockSize, 0.3f);
-        juce::AudioBuffer<float> buffer(2, blockSize);
+        std::vector<float> key(builtinsBlock, 0.3f);
+        juce::AudioBuffer<float> buffer(2, builtinsBlock);
         ovra::test::fillNoise(buffer, 7, 0.5f);
         for (int k = 0; k < 4; ++k)
             buffer.setSample(k % 2, 11 + 50 * k, bad[k]);
         key[5] = bad[0];
-        effect->process(buffer, blockSize, nullptr, key.data());
+        effect->process(buffer, builtinsBlock, nullptr, key.data());
         for (int block = 0; block < 4; ++block)
         {
             ovra::test::fillNoise(buffer, static_cast<uint32_t>(20 + block), 0.5f);
             key[5] = 0.3f;
-            effect->process(buffer, blockSize, nullptr, key.data());
-            EXPECT_FALSE(ovra::containsNonFinite(buffer.getReadPointer(0), blockSize)) << block;
-            EXPECT_FALSE(ovra::containsNonFinite(buffer.getReadPointer(1), blockSize)) << block;
+            effect->process(buffer, builtinsBlock, nullptr, key.data());
+            EXPECT_FALSE(ovra::containsNonFinite(buffer.getReadPointer(0), builtinsBlock)) << block;
+            EXPECT_FALSE(ovra::containsNonFinite(buffer.getReadPointer(1), builtinsBlock)) << block;
         }
     }
 }
@@ -255,24 +255,24 @@ TEST(EffectChainBuiltins, TwoChannelEffectsLeaveFurtherChannelsAloneAndRunOnMono
     {
         SCOPED_TRACE(type);
         auto effect = ovra::createEffect(static_cast<ovra::EffectType>(type));
-        effect->prepare(rate, blockSize);
-        std::vector<float> key(blockSize, 0.4f);
+        effect->prepare(builtinsRate, builtinsBlock);
+        std::vector<float> key(builtinsBlock, 0.4f);
 
-        juce::AudioBuffer<float> wide(3, blockSize);
+        juce::AudioBuffer<float> wide(3, builtinsBlock);
         ovra::test::fillNoise(wide, 5, 0.9f);
         juce::AudioBuffer<float> input;
         input.makeCopyOf(wide);
         for (int block = 0; block < 4; ++block)
-            effect->process(wide, blockSize, nullptr, key.data());
-        for (int i = 0; i < blockSize; ++i)
+            effect->process(wide, builtinsBlock, nullptr, key.data());
+        for (int i = 0; i < builtinsBlock; ++i)
             ASSERT_EQ(wide.getSample(2, i), input.getSample(2, i)) << i;
 
-        juce::AudioBuffer<float> mono(1, blockSize);
+        juce::AudioBuffer<float> mono(1, builtinsBlock);
         for (int block = 0; block < 4; ++block)
         {
             ovra::test::fillNoise(mono, static_cast<uint32_t>(block), 0.9f);
-            effect->process(mono, blockSize, nullptr, key.data());
-            ASSERT_FALSE(ovra::containsNonFinite(mono.getReadPointer(0), blockSize));
+            effect->process(mono, builtinsBlock, nullptr, key.data());
+            ASSERT_FALSE(ovra::containsNonFinite(mono.getReadPointer(0), builtinsBlock));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "support/EffectSlotTrees.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cmath>
@@ -18,19 +19,19 @@ namespace ids = ovra::ids;
 using ovra::test::makeGainSlot;
 using ovra::test::makeSlot;
 
-constexpr int blockSize = 256;
-constexpr double rate = 48000.0;
+constexpr int chainBlock = 256;
+constexpr double chainRate = 48000.0;
 
 struct Chain : ::testing::Test
 {
     Chain()
     {
         chain.setTree(tree);
-        chain.prepare(blockSize, rate);
+        chain.prepare(chainBlock, chainRate);
     }
 
     // Processes a block of a constant stereo signal and returns the buffer.
-    juce::AudioBuffer<float> run(float left = 0.5f, float right = 0.25f, int n = blockSize)
+    juce::AudioBuffer<float> run(float left = 0.5f, float right = 0.25f, int n = chainBlock)
     {
         juce::AudioBuffer<float> buffer(2, n);
         juce::FloatVectorOperations::fill(buffer.getWritePointer(0), left, n);
@@ -128,7 +129,7 @@ TEST_F(Chain, WetDryMixesTheEffectWithItsInput)
         rebuildWith({makeGainSlot(1, -12.0, c.wet)});
         run(); // the gain's first block may still ramp from its prepared value
         const auto out = run(0.5f, 0.25f);
-        EXPECT_NEAR(out.getSample(0, blockSize - 1), 0.5f * c.expectedFactor, 1.0e-5f) << "wet " << c.wet;
+        EXPECT_NEAR(out.getSample(0, chainBlock - 1), 0.5f * c.expectedFactor, 1.0e-5f) << "wet " << c.wet;
         EXPECT_NEAR(out.getSample(1, 0), 0.25f * c.expectedFactor, 1.0e-5f) << "wet " << c.wet;
     }
 }
@@ -255,10 +256,10 @@ TEST_F(Chain, BeyondThePreparedBlockTheSignalPassesUntouched)
 {
     rebuildWith({makeGainSlot(1, -60.0)});
     run(); // past the gain's first ramp
-    const auto out = run(0.5f, 0.5f, blockSize + 50);
-    EXPECT_NEAR(out.getSample(0, blockSize - 1), 0.0005f, 1.0e-6f);
-    EXPECT_EQ(out.getSample(0, blockSize), 0.5f);
-    EXPECT_EQ(out.getSample(1, blockSize + 49), 0.5f);
+    const auto out = run(0.5f, 0.5f, chainBlock + 50);
+    EXPECT_NEAR(out.getSample(0, chainBlock - 1), 0.0005f, 1.0e-6f);
+    EXPECT_EQ(out.getSample(0, chainBlock), 0.5f);
+    EXPECT_EQ(out.getSample(1, chainBlock + 49), 0.5f);
 }
 
 TEST_F(Chain, ThePublicationAfter32WithoutAudioFailsUntilABlockRuns)
@@ -272,10 +273,10 @@ TEST_F(Chain, ThePublicationAfter32WithoutAudioFailsUntilABlockRuns)
     EXPECT_FALSE(fresh.publishActiveSlots());
     EXPECT_EQ(fresh.getPublishedList()->generation, 32);
 
-    fresh.prepare(blockSize, rate);
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    fresh.prepare(chainBlock, chainRate);
+    juce::AudioBuffer<float> buffer(2, chainBlock);
     buffer.clear();
-    fresh.process(buffer, blockSize, 0, nullptr);
+    fresh.process(buffer, chainBlock, 0, nullptr);
     EXPECT_TRUE(fresh.publishActiveSlots());
 }
 
@@ -369,7 +370,7 @@ TEST(EffectChainSidechain, AGroupSourceReadsItsKeyChannelOfTheReadableBuffer)
 TEST(EffectChainSidechain, APublishedKeyedEffectSubscribesItsSourceUntilItLeaves)
 {
     ovra::SidechainKeyBus bus;
-    bus.prepare(blockSize);
+    bus.prepare(chainBlock);
     auto keyed = [](int64_t id, const char* source, bool bypass = false)
     {
         auto slot = makeSlot("ducker", id, -1, 1.0, bypass);
@@ -387,7 +388,7 @@ TEST(EffectChainSidechain, APublishedKeyedEffectSubscribesItsSourceUntilItLeaves
     {
         ovra::EffectChain chain;
         chain.setTree(tree);
-        chain.prepare(blockSize, rate);
+        chain.prepare(chainBlock, chainRate);
         rebuild(chain, {keyed(1, "pad:2")});
         EXPECT_FALSE(bus.isSubscribed(2)) << "no bus yet";
         chain.setSidechainBus(&bus);
@@ -399,7 +400,7 @@ TEST(EffectChainSidechain, APublishedKeyedEffectSubscribesItsSourceUntilItLeaves
         juce::ValueTree otherTree{ids::effectChain};
         otherTree.appendChild(keyed(7, "pad:2"), nullptr);
         other.setTree(otherTree);
-        other.prepare(blockSize, rate);
+        other.prepare(chainBlock, chainRate);
 
         rebuild(chain, {keyed(1, "channel:5")});
         EXPECT_TRUE(bus.isSubscribed(2)) << "the other chain still reads pad 2";

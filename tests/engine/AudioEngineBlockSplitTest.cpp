@@ -14,7 +14,7 @@ namespace
 {
 namespace ids = ovra::ids;
 
-constexpr int totalSamples = 4096;
+constexpr int splitTotalSamples = 4096;
 
 // An engine at a device rate with a few pads sounding: a pitched sine through every voice
 // filter, a looped one, a panned one and one through a chain of effects.
@@ -22,9 +22,9 @@ struct SplitScene
 {
     explicit SplitScene(double rate)
     {
-        engine.prepareToPlay(rate, totalSamples);
+        engine.prepareToPlay(rate, splitTotalSamples);
         engine.applyEngineSetting(ids::engineBitDepth, 16);
-        auto sound = std::make_unique<juce::AudioBuffer<float>>(2, 2 * totalSamples);
+        auto sound = std::make_unique<juce::AudioBuffer<float>>(2, 2 * splitTotalSamples);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < sound->getNumSamples(); ++i)
                 sound->setSample(ch, i, static_cast<float>(0.4 * std::sin(i * 0.021 * (ch + 1))));
@@ -52,7 +52,7 @@ struct SplitScene
 juce::AudioBuffer<float> renderWhole(double rate)
 {
     SplitScene scene(rate);
-    juce::AudioBuffer<float> out(2, totalSamples);
+    juce::AudioBuffer<float> out(2, splitTotalSamples);
     scene.engine.renderBlock(out, {});
     return out;
 }
@@ -62,11 +62,11 @@ juce::AudioBuffer<float> renderWhole(double rate)
 juce::AudioBuffer<float> renderSplit(double rate, int blockSize, std::mt19937& random)
 {
     SplitScene scene(rate);
-    juce::AudioBuffer<float> out(2, totalSamples);
+    juce::AudioBuffer<float> out(2, splitTotalSamples);
     juce::MidiBuffer midi;
-    for (int start = 0; start < totalSamples;)
+    for (int start = 0; start < splitTotalSamples;)
     {
-        const int block = std::min(blockSize, totalSamples - start);
+        const int block = std::min(blockSize, splitTotalSamples - start);
         int done = 0;
         while (done < block)
         {
@@ -90,7 +90,7 @@ TEST(AudioEngineBlockSplit, EveryRateBlockSizeAndSplitEqualsOneWholeBlock)
     for (const double rate : {44100.0, 48000.0, 96000.0})
     {
         const auto whole = renderWhole(rate);
-        ASSERT_GT(whole.getMagnitude(0, 0, totalSamples), 0.01f);
+        ASSERT_GT(whole.getMagnitude(0, 0, splitTotalSamples), 0.01f);
         for (const int blockSize : {1, 17, 64, 512, 4096})
         {
             SCOPED_TRACE(juce::String(rate) + " Hz, blocks of " + juce::String(blockSize));
@@ -98,7 +98,7 @@ TEST(AudioEngineBlockSplit, EveryRateBlockSizeAndSplitEqualsOneWholeBlock)
             float worst = 0.0f;
             int firstDifference = -1;
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < totalSamples; ++i)
+                for (int i = 0; i < splitTotalSamples; ++i)
                 {
                     const float difference = std::abs(split.getSample(ch, i) - whole.getSample(ch, i));
                     if (difference > worst)

@@ -17,8 +17,8 @@ namespace
 {
 namespace ids = ovra::ids;
 
-constexpr double engineRate = 26040.0;
-constexpr int blockSize = 512;
+constexpr double chainsRate = 26040.0;
+constexpr int chainsBlock = 512;
 
 using EngineChains = ovra::test::EngineTestRig;
 using ovra::test::dbToGain;
@@ -50,12 +50,12 @@ TEST_F(EngineChains, PrepareHandsTheSidechainKeysToEveryChain)
 {
     auto& keys = engine.getSidechainKeyBus();
     EXPECT_TRUE(keys.isEnabled());
-    EXPECT_EQ(keys.getLength(), blockSize);
+    EXPECT_EQ(keys.getLength(), chainsBlock);
     EXPECT_EQ(engine.padEffectChain(7).getSidechainBus(), &keys);
     EXPECT_EQ(engine.groupEffectChain(32).getSidechainBus(), &keys);
     EXPECT_EQ(engine.masterEffectChain().getSidechainBus(), &keys);
     EXPECT_TRUE(engine.masterEffectChain().isPrepared());
-    EXPECT_EQ(engine.padEffectChain(0).getBlockSize(), blockSize);
+    EXPECT_EQ(engine.padEffectChain(0).getBlockSize(), chainsBlock);
 
     const auto* overlay = buildOverlay(1,
                                        [](juce::ValueTree& mix)
@@ -103,7 +103,7 @@ TEST_F(EngineChains, ReleaseFreesWhatTheChainsRetired)
 TEST_F(EngineChains, AHardResetSnapsEffectsAndTheStripsTakeTheirValuesAtOnce)
 {
     giveConstantSound(0, "test:dc", 0.5f);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, chainsBlock);
     const float plain = steadyLevel(out);
 
     setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, 0.0)});
@@ -116,7 +116,7 @@ TEST_F(EngineChains, AHardResetSnapsEffectsAndTheStripsTakeTheirValuesAtOnce)
     engine.resetEffectChains(true);
     render(out);
     EXPECT_NEAR(out.getSample(0, 0), plain * 0.5f * dbToGain(-6.0f), 1.0e-5f);
-    EXPECT_NEAR(out.getSample(0, blockSize - 1), plain * 0.5f * dbToGain(-6.0f), 1.0e-5f);
+    EXPECT_NEAR(out.getSample(0, chainsBlock - 1), plain * 0.5f * dbToGain(-6.0f), 1.0e-5f);
 }
 
 // A chain whose new slot list could not be published (every list of its pool still
@@ -124,7 +124,7 @@ TEST_F(EngineChains, AHardResetSnapsEffectsAndTheStripsTakeTheirValuesAtOnce)
 TEST_F(EngineChains, RepublishingMakesTheCurrentSlotsOfEveryChainHeard)
 {
     giveConstantSound(4, "test:dc", 0.5f);
-    juce::AudioBuffer<float> level(2, blockSize);
+    juce::AudioBuffer<float> level(2, chainsBlock);
     const float plain = steadyLevel(level, 4);
     ASSERT_GT(plain, 0.0f);
 
@@ -141,7 +141,7 @@ TEST_F(EngineChains, RepublishingMakesTheCurrentSlotsOfEveryChainHeard)
     withoutPublishing(engine.masterEffectChain(), 20);
     render(level);
     render(level);
-    ASSERT_NEAR(level.getSample(0, blockSize - 1), plain, 1.0e-5f) << "still the last published lists";
+    ASSERT_NEAR(level.getSample(0, chainsBlock - 1), plain, 1.0e-5f) << "still the last published lists";
 
     // The strips glide unless told otherwise; after republishing they take their values at once.
     ovra::PadRenderer::StripRows rows;
@@ -152,7 +152,7 @@ TEST_F(EngineChains, RepublishingMakesTheCurrentSlotsOfEveryChainHeard)
     render(level);
     EXPECT_NEAR(level.getSample(0, 0) / plain, 0.5f, 1.0e-3f) << "the strip at once";
     render(level); // the new effects ramp in over their first block
-    EXPECT_NEAR(level.getSample(0, blockSize - 1) / plain, 0.5f * dbToGain(-12.0f), 1.0e-4f)
+    EXPECT_NEAR(level.getSample(0, chainsBlock - 1) / plain, 0.5f * dbToGain(-12.0f), 1.0e-4f)
         << "the pad's and the master's -6 dB effects";
 }
 
@@ -203,8 +203,8 @@ TEST_F(EngineChains, LongRendersThroughEffectChainsNeitherAllocateNorLock)
                                        });
     ASSERT_NE(overlay, nullptr);
 
-    juce::AudioBuffer<float> wide(64, blockSize);
-    const int blocks = static_cast<int>(10.0 * engineRate / blockSize);
+    juce::AudioBuffer<float> wide(64, chainsBlock);
+    const int blocks = static_cast<int>(10.0 * chainsRate / chainsBlock);
     int64_t allocations = 0;
     int64_t locks = 0;
     for (int block = 0; block < blocks; ++block)
@@ -230,5 +230,5 @@ TEST_F(EngineChains, LongRendersThroughEffectChainsNeitherAllocateNorLock)
     {
         EXPECT_EQ(locks, 0);
     }
-    EXPECT_GT(wide.getMagnitude(0, 0, blockSize), 0.0f);
+    EXPECT_GT(wide.getMagnitude(0, 0, chainsBlock), 0.0f);
 }

@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr double engineRate = 26040.0;
-constexpr int blockSize = 512;
+constexpr double masterRate = 26040.0;
+constexpr int masterBlock = 512;
 
 // The shared engine rig at the machine's own 12 bits, with every output stage switch on and
 // no MIDI attached.
@@ -55,7 +55,7 @@ struct EngineMaster : ovra::test::EngineTestRig
 juce::AudioBuffer<float> steadyBlocks(EngineMaster& rig, int blocks = 3)
 {
     rig.engine.getPadCommands().triggerPad(0, 1.0f);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, masterBlock);
     for (int b = 0; b < blocks; ++b)
         rig.render(out);
     return out;
@@ -70,17 +70,17 @@ TEST_F(EngineMaster, OutputStageAndPolarityApplyOnlyAtTwelveBits)
     juce::ValueTree otherRoot{ovra::ids::projectState};
     ovra::PadManager otherPads{otherRoot};
     ovra::AudioEngine plain{otherPads};
-    plain.prepareToPlay(engineRate, blockSize);
+    plain.prepareToPlay(masterRate, masterBlock);
     plain.applyEngineSetting(ovra::ids::outputStageEnabled, false);
     auto sound = std::make_unique<juce::AudioBuffer<float>>(1, 26040 * 4);
     juce::FloatVectorOperations::fill(sound->getWritePointer(0), 0.25f, sound->getNumSamples());
-    ASSERT_TRUE(plain.getSampleCache().insertProcessed("test:dc", sound, engineRate).ok);
+    ASSERT_TRUE(plain.getSampleCache().insertProcessed("test:dc", sound, masterRate).ok);
     otherPads.padParameters(0).resetSampleInfo("test:dc");
     plain.getPadCommands().triggerPad(0, 1.0f);
-    juce::AudioBuffer<float> reference(2, blockSize);
+    juce::AudioBuffer<float> reference(2, masterBlock);
     for (int b = 0; b < 3; ++b)
         plain.renderBlock(reference, midi);
-    const float plainLevel = reference.getSample(0, blockSize - 1);
+    const float plainLevel = reference.getSample(0, masterBlock - 1);
     ASSERT_GT(plainLevel, 0.0f);
 
     for (const int depth : {16, 12})
@@ -88,10 +88,10 @@ TEST_F(EngineMaster, OutputStageAndPolarityApplyOnlyAtTwelveBits)
         engine.applyEngineSetting(ovra::ids::engineBitDepth, depth);
         engine.getPadCommands().cutPad(0);
         const auto out = steadyBlocks(*this);
-        const float level = out.getSample(0, blockSize - 1);
+        const float level = out.getSample(0, masterBlock - 1);
         if (depth == 16)
         {
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < masterBlock; ++i)
                 ASSERT_EQ(out.getSample(0, i), reference.getSample(0, i))
                     << "16 bits: untouched, sample " << i;
         }
@@ -110,7 +110,7 @@ TEST_F(EngineMaster, MetersSeeTheSignalOnBothSidesOfTheMasterVolume)
     giveConstantSound(0, "test:dc", 0.5f, 26040 * 4);
 
     const auto unity = steadyBlocks(*this);
-    const float level = unity.getSample(0, blockSize - 1);
+    const float level = unity.getSample(0, masterBlock - 1);
     auto& master = engine.getMasterStage();
     EXPECT_NEAR(master.preVolumeMeter().leftPeak.load(), level, 1e-6f);
     EXPECT_EQ(master.preVolumeMeter().leftPeak.load(), master.postVolumeMeter().leftPeak.load())
@@ -123,9 +123,9 @@ TEST_F(EngineMaster, MetersSeeTheSignalOnBothSidesOfTheMasterVolume)
     engine.setMasterOutputGain(0.5f);
     master.preVolumeMeter().clear();
     master.postVolumeMeter().clear();
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, masterBlock);
     render(out);
-    EXPECT_NEAR(out.getSample(0, blockSize - 1), level * 0.5f, 1e-6f);
+    EXPECT_NEAR(out.getSample(0, masterBlock - 1), level * 0.5f, 1e-6f);
     EXPECT_NEAR(master.preVolumeMeter().leftPeak.load(), level, 1e-6f);
     EXPECT_NEAR(master.postVolumeMeter().leftPeak.load(), level * 0.5f, 1e-6f);
     EXPECT_FALSE(master.postVolumeMeter().clip.load());
@@ -144,20 +144,20 @@ TEST_F(EngineMaster, CaptureArmedWhileStoppedWaitsForTheTransportAndEndsWhenItSt
     EXPECT_EQ(tap.getCapturedFrames(), 0u);
 
     transport.playing.store(true);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, masterBlock);
     render(out);
     EXPECT_EQ(tap.getState(), ovra::CaptureTap::capturing);
-    EXPECT_EQ(tap.getCapturedFrames(), static_cast<uint64_t>(blockSize));
+    EXPECT_EQ(tap.getCapturedFrames(), static_cast<uint64_t>(masterBlock));
     const auto left = captured(0);
-    ASSERT_EQ(left.size(), static_cast<size_t>(blockSize));
-    for (int i = 0; i < blockSize; ++i)
+    ASSERT_EQ(left.size(), static_cast<size_t>(masterBlock));
+    for (int i = 0; i < masterBlock; ++i)
         ASSERT_EQ(left[static_cast<size_t>(i)], out.getSample(0, i));
 
     transport.playing.store(false);
     render(out);
     EXPECT_EQ(tap.getState(), ovra::CaptureTap::finished);
     render(out);
-    EXPECT_EQ(tap.getCapturedFrames(), static_cast<uint64_t>(blockSize));
+    EXPECT_EQ(tap.getCapturedFrames(), static_cast<uint64_t>(masterBlock));
 }
 
 TEST_F(EngineMaster, MetronomeIsHeardButNotCaptured)
@@ -171,18 +171,18 @@ TEST_F(EngineMaster, MetronomeIsHeardButNotCaptured)
     engine.getInternalTransport().playing.store(true);
 
     // Without a capture the click goes straight into the output.
-    juce::AudioBuffer<float> direct(2, blockSize);
+    juce::AudioBuffer<float> direct(2, masterBlock);
     render(direct);
-    const float clickPeak = direct.getMagnitude(0, 0, blockSize);
+    const float clickPeak = direct.getMagnitude(0, 0, masterBlock);
     ASSERT_GT(clickPeak, 0.0f) << "the downbeat at position 0 clicks";
 
     engine.getInternalTransport().position.store(0.0);
     engine.getCaptureTap().arm();
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, masterBlock);
     render(out);
-    EXPECT_NEAR(out.getMagnitude(0, 0, blockSize), clickPeak, 1e-6f) << "heard at the master volume";
+    EXPECT_NEAR(out.getMagnitude(0, 0, masterBlock), clickPeak, 1e-6f) << "heard at the master volume";
     const auto left = captured(0);
-    ASSERT_EQ(left.size(), static_cast<size_t>(blockSize));
+    ASSERT_EQ(left.size(), static_cast<size_t>(masterBlock));
     for (const float x : left)
         ASSERT_EQ(x, 0.0f);
 }
@@ -193,10 +193,10 @@ TEST_F(EngineMaster, CaptureTakesTheOutputsPolarity)
     engine.getInternalTransport().playing.store(true);
     engine.getCaptureTap().arm();
     const auto out = steadyBlocks(*this, 1);
-    ASSERT_LT(out.getSample(0, blockSize - 1), 0.0f);
+    ASSERT_LT(out.getSample(0, masterBlock - 1), 0.0f);
     const auto right = captured(1);
-    ASSERT_EQ(right.size(), static_cast<size_t>(blockSize));
-    for (int i = 0; i < blockSize; ++i)
+    ASSERT_EQ(right.size(), static_cast<size_t>(masterBlock));
+    for (int i = 0; i < masterBlock; ++i)
         ASSERT_EQ(right[static_cast<size_t>(i)], out.getSample(1, i)) << i;
 }
 
@@ -209,7 +209,7 @@ TEST_F(EngineMaster, InputMonitorIsMixedIntoTheMainPairUnlessSwitchedOff)
     auto& ring = engine.getInputMonitorRing();
     ring.pushMonitorBlock(input, 300);
 
-    juce::AudioBuffer<float> out(4, blockSize);
+    juce::AudioBuffer<float> out(4, masterBlock);
     render(out);
     for (int i = 0; i < 300; ++i)
     {
@@ -222,10 +222,10 @@ TEST_F(EngineMaster, InputMonitorIsMixedIntoTheMainPairUnlessSwitchedOff)
     ring.pushMonitorBlock(input, 300);
     engine.setInputMonitoring(false);
     render(out);
-    EXPECT_EQ(out.getMagnitude(0, blockSize), 0.0f);
+    EXPECT_EQ(out.getMagnitude(0, masterBlock), 0.0f);
     engine.setInputMonitoring(true);
     render(out);
-    EXPECT_EQ(out.getMagnitude(0, blockSize), 0.0f) << "input that arrived while off is not replayed";
+    EXPECT_EQ(out.getMagnitude(0, masterBlock), 0.0f) << "input that arrived while off is not replayed";
 }
 
 TEST_F(EngineMaster, ExtraOutputPairsAreShapedWhileTheirBusIsActiveAndComeBackFromRest)
@@ -237,7 +237,7 @@ TEST_F(EngineMaster, ExtraOutputPairsAreShapedWhileTheirBusIsActiveAndComeBackFr
     engine.setOutputAssignments(assignments);
     engine.setRoutedChannelsStayInMain(false);
 
-    juce::AudioBuffer<float> out(8, blockSize);
+    juce::AudioBuffer<float> out(8, masterBlock);
     const auto hit = [&]
     {
         engine.getPadCommands().triggerPad(0, 1.0f);
@@ -245,19 +245,19 @@ TEST_F(EngineMaster, ExtraOutputPairsAreShapedWhileTheirBusIsActiveAndComeBackFr
         return juce::AudioBuffer<float>(out);
     };
     const auto first = hit();
-    EXPECT_LT(first.getSample(4, blockSize - 1), 0.0f) << "the stage runs on the pair (and inverts it)";
-    EXPECT_EQ(first.getSample(0, blockSize - 1), 0.0f);
+    EXPECT_LT(first.getSample(4, masterBlock - 1), 0.0f) << "the stage runs on the pair (and inverts it)";
+    EXPECT_EQ(first.getSample(0, masterBlock - 1), 0.0f);
 
     // The sound ends; a quarter of a second later the pair drops out: silent, and the next
     // hit finds its stage at rest.
-    const int quarter = static_cast<int>(std::ceil(engineRate * 0.25));
-    for (int done = 0; done < 2000 + quarter + 2 * blockSize; done += blockSize)
+    const int quarter = static_cast<int>(std::ceil(masterRate * 0.25));
+    for (int done = 0; done < 2000 + quarter + 2 * masterBlock; done += masterBlock)
         render(out);
-    EXPECT_EQ(out.getMagnitude(4, 0, blockSize), 0.0f);
-    EXPECT_EQ(out.getMagnitude(5, 0, blockSize), 0.0f);
+    EXPECT_EQ(out.getMagnitude(4, 0, masterBlock), 0.0f);
+    EXPECT_EQ(out.getMagnitude(5, 0, masterBlock), 0.0f);
     const auto second = hit();
     for (int ch : {4, 5})
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < masterBlock; ++i)
             ASSERT_EQ(second.getSample(ch, i), first.getSample(ch, i)) << "channel " << ch << ", sample " << i;
 }
 
@@ -297,15 +297,15 @@ TEST_F(EngineMaster, FullMasterSideNeitherAllocatesNorLocks)
     engine.setMasterOutputGain(0.8f);
     engine.getMasterStage().setMasterValues({3.0f, 2.0f, -3.0f, 4.0f, -2.0f, 0.7f, 0.8f});
 
-    juce::AudioBuffer<float> input(2, blockSize);
+    juce::AudioBuffer<float> input(2, masterBlock);
     input.clear();
     input.setSample(0, 10, 0.1f);
-    std::vector<float> left(static_cast<size_t>(blockSize)), right(left.size());
+    std::vector<float> left(static_cast<size_t>(masterBlock)), right(left.size());
 
-    juce::AudioBuffer<float> out(64, blockSize);
+    juce::AudioBuffer<float> out(64, masterBlock);
     int64_t allocations = 0;
     int64_t locks = 0;
-    const int blocks = static_cast<int>(5.0 * engineRate / blockSize);
+    const int blocks = static_cast<int>(5.0 * masterRate / masterBlock);
     for (int block = 0; block < blocks; ++block)
     {
         if (block % 40 == 0)
@@ -315,7 +315,7 @@ TEST_F(EngineMaster, FullMasterSideNeitherAllocatesNorLocks)
         deck.setEq(block % 2, block % 3, static_cast<float>((block % 7) / 7.0));
         deck.setUpfader(block % 2, static_cast<float>((block % 11) / 11.0));
         deck.setScratch(2.0f, block % 30 < 5);
-        engine.getInputMonitorRing().pushMonitorBlock(input, blockSize);
+        engine.getInputMonitorRing().pushMonitorBlock(input, masterBlock);
         {
             ovra::test::AllocationCounter allocationCounter;
             ovra::test::LockCounter lockCounter;
@@ -323,7 +323,7 @@ TEST_F(EngineMaster, FullMasterSideNeitherAllocatesNorLocks)
             allocations += allocationCounter.count();
             locks += lockCounter.count();
         }
-        engine.getCaptureTap().read(left.data(), right.data(), blockSize);
+        engine.getCaptureTap().read(left.data(), right.data(), masterBlock);
     }
     EXPECT_EQ(allocations, 0);
     if (ovra::test::LockCounter::supported())
@@ -333,7 +333,7 @@ TEST_F(EngineMaster, FullMasterSideNeitherAllocatesNorLocks)
     EXPECT_EQ(engine.getCaptureTap().getState(), ovra::CaptureTap::capturing);
     EXPECT_EQ(engine.getCaptureTap().getDroppedFrames(), 0u);
     EXPECT_EQ(deck.getDeckVoicePad(), 5);
-    EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.0f);
+    EXPECT_GT(out.getMagnitude(0, 0, masterBlock), 0.0f);
 }
 
 // The message thread writes the master side's inputs while the render runs on another
@@ -352,7 +352,7 @@ TEST_F(EngineMaster, InputsChangeSafelyWhileTheRenderRuns)
     std::thread audio(
         [&]
         {
-            juce::AudioBuffer<float> out(8, blockSize);
+            juce::AudioBuffer<float> out(8, masterBlock);
             juce::MidiBuffer none;
             while (!stop.load())
             {
@@ -392,10 +392,10 @@ TEST_F(EngineMaster, AChainResetBringsTheMasterSideToRestAtTheNextBlock)
     giveConstantSound(0, "test:dc", 0.5f, 26040 * 4);
     steadyBlocks(*this);
     engine.getPadCommands().cutPad(0);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, masterBlock);
     render(out);
     render(out);
-    ASSERT_LT(out.getMagnitude(0, blockSize), 1e-6f) << "silent now";
+    ASSERT_LT(out.getMagnitude(0, masterBlock), 1e-6f) << "silent now";
     auto& master = engine.getMasterStage();
     ASSERT_GT(master.postVolumeMeter().leftPeak.load(), 0.0f) << "the meters hold their peaks";
 
@@ -425,13 +425,13 @@ TEST_F(EngineMaster, MetronomeModeOneClicksWhileTheRecorderRecords)
     auto& transport = engine.getInternalTransport();
     transport.playing.store(true);
 
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, masterBlock);
     render(out);
-    EXPECT_EQ(out.getMagnitude(0, blockSize), 0.0f) << "not recording: no clicks";
+    EXPECT_EQ(out.getMagnitude(0, masterBlock), 0.0f) << "not recording: no clicks";
 
     transport.position.store(0.0);
     engine.setRecording(true);
     render(out);
-    EXPECT_GT(out.getMagnitude(0, blockSize), 0.0f);
+    EXPECT_GT(out.getMagnitude(0, masterBlock), 0.0f);
     engine.setRecording(false);
 }

@@ -21,18 +21,18 @@ namespace
 {
 namespace ids = ovra::ids;
 
-constexpr double engineRate = ovra::test::EngineTestRig::defaultRate;
+constexpr double previewEngineRate = ovra::test::EngineTestRig::defaultRate;
 
 using ovra::test::waitUntil;
 
-void settle(ovra::AudioEngine& engine)
+void settlePreview(ovra::AudioEngine& engine)
 {
     ASSERT_TRUE(ovra::test::settleEngineJobs(engine));
 }
 
 struct PreviewAndAudition : ovra::test::EngineTestRig
 {
-    ~PreviewAndAudition() override { settle(engine); }
+    ~PreviewAndAudition() override { settlePreview(engine); }
 
     juce::File writeWav(const juce::String& name, double seconds, double rate = 44100.0)
     {
@@ -83,7 +83,7 @@ struct PreviewAndAudition : ovra::test::EngineTestRig
             renderBlock();
             ++blocks;
         } while (activeVoicesOf(pad) > 0 && blocks < 2000);
-        return blocks * blockSize / engineRate;
+        return blocks * blockSize / previewEngineRate;
     }
 
     ovra::test::TempFolder folder;
@@ -114,7 +114,7 @@ TEST_F(PreviewAndAudition, LongFilesAreDecodedAgainWhole)
     {
         const auto file = writeWav("file-" + juce::String(seconds) + ".wav", seconds);
         engine.previewFile(file);
-        settle(engine);
+        settlePreview(engine);
         expectedGeneration += extraDecodes;
         EXPECT_EQ(engine.previewBufferGeneration(), expectedGeneration) << seconds << " s";
         engine.stopPreview();
@@ -149,10 +149,10 @@ TEST_F(PreviewAndAudition, OnlyTheLaterOfTwoQuickPreviewsIsHeard)
     const auto second = writeWav("one-second.wav", 1.0);
     engine.previewFile(first);
     engine.previewFile(second);
-    settle(engine);
+    settlePreview(engine);
 
     const int sounding = blocksUntilSilent();
-    const int oneSecond = static_cast<int>(engineRate / blockSize);
+    const int oneSecond = static_cast<int>(previewEngineRate / blockSize);
     EXPECT_EQ(engine.previewStartCount(), 1);
     EXPECT_GE(sounding, oneSecond - 2);
     EXPECT_LE(sounding, oneSecond + 2) << "the three-second file never played";
@@ -164,14 +164,14 @@ TEST_F(PreviewAndAudition, StoppingEndsThePreviewAndDropsPendingDecodes)
 
     engine.previewFile(file);
     engine.stopPreview();
-    settle(engine);
+    settlePreview(engine);
     for (int block = 0; block < 10; ++block)
         EXPECT_EQ(previewBlock(), 0.0f);
     EXPECT_EQ(engine.previewStartCount(), 0);
     EXPECT_FALSE(engine.isPreviewPlaying());
 
     engine.previewFile(file);
-    settle(engine);
+    settlePreview(engine);
     EXPECT_GT(previewBlock(), 0.0f);
     EXPECT_TRUE(engine.isPreviewPlaying());
     engine.stopPreview();
@@ -187,7 +187,7 @@ TEST_F(PreviewAndAudition, NothingToPreviewStartsNothing)
         engine.previewFile(file);
         EXPECT_EQ(engine.getJobPool()->getNumJobs(), 0);
     }
-    settle(engine);
+    settlePreview(engine);
     EXPECT_EQ(previewBlock(), 0.0f);
     EXPECT_EQ(engine.previewStartCount(), 0);
 }
@@ -206,7 +206,7 @@ TEST_F(PreviewAndAudition, ThePreviewGainScalesWhatIsAdded)
     {
         engine.setPreviewGain(gain);
         engine.previewFile(file);
-        settle(engine);
+        settlePreview(engine);
         juce::AudioBuffer<float> block(2, blockSize);
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill(block.getWritePointer(ch), 1.0f, blockSize);
@@ -230,13 +230,13 @@ TEST_F(PreviewAndAudition, ThePreviewStepAllocatesNothingAndTakesNoLock)
 {
     const auto file = writeWav("tone.wav", 30.0);
     engine.previewFile(file);
-    settle(engine);
+    settlePreview(engine);
     engine.loadSampleFile(0, writeWav("pad.wav", 2.0));
     engine.triggerPad(0, 1.0f);
     renderBlock();
     AuditionOutcome outcome;
     engine.auditionSampleOnPad(0, writeWav("audition.wav", 1.0), 5, outcome.completion());
-    settle(engine);
+    settlePreview(engine);
     ASSERT_TRUE(outcome.last);
 
     int64_t allocations = 0;
@@ -277,7 +277,7 @@ TEST_F(PreviewAndAudition, AnAuditionTakesOverThePadUntilItStops)
     EXPECT_EQ(engine.auditionPad(), 0);
     EXPECT_EQ(engine.auditionToken(), 77);
     EXPECT_FALSE(engine.isAuditioning()) << "not before the sound is there";
-    settle(engine);
+    settlePreview(engine);
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.last);
     EXPECT_TRUE(engine.isAuditioning());
@@ -311,7 +311,7 @@ TEST_F(PreviewAndAudition, ABankInAMultiModeAuditionsOnItsSourcePad)
     AuditionOutcome outcome;
     engine.auditionSampleOnPad(9, writeWav("candidate.wav", 0.5), 3, outcome.completion());
     EXPECT_EQ(engine.auditionPad(), 10);
-    settle(engine);
+    settlePreview(engine);
     EXPECT_TRUE(outcome.last);
     EXPECT_EQ(engine.auditionPad(), 10);
     EXPECT_EQ(engine.getAuditionSlot().live()->pad, 10);
@@ -339,7 +339,7 @@ TEST_F(PreviewAndAudition, AuditionsThatCannotBeHadCompleteWithFalse)
         AuditionOutcome outcome;
         engine.auditionSampleOnPad(c.pad, c.file, 9, outcome.completion());
         EXPECT_EQ(outcome.calls, c.atOnce ? 1 : 0) << c.file.getFileName();
-        settle(engine);
+        settlePreview(engine);
         EXPECT_EQ(outcome.calls, 1) << c.file.getFileName();
         EXPECT_FALSE(outcome.last);
         EXPECT_FALSE(engine.isAuditioning());
@@ -356,7 +356,7 @@ TEST_F(PreviewAndAudition, ALaterAuditionOrAStopWins)
     AuditionOutcome first, second, stopped;
     engine.auditionSampleOnPad(4, a, 1, first.completion());
     engine.auditionSampleOnPad(5, b, 2, second.completion());
-    settle(engine);
+    settlePreview(engine);
     EXPECT_EQ(first.calls, 1);
     EXPECT_FALSE(first.last);
     EXPECT_EQ(second.calls, 1);
@@ -366,7 +366,7 @@ TEST_F(PreviewAndAudition, ALaterAuditionOrAStopWins)
 
     engine.auditionSampleOnPad(6, a, 3, stopped.completion());
     engine.stopAudition();
-    settle(engine);
+    settlePreview(engine);
     EXPECT_EQ(stopped.calls, 1);
     EXPECT_FALSE(stopped.last);
     EXPECT_FALSE(engine.isAuditioning());
@@ -380,7 +380,7 @@ TEST_F(PreviewAndAudition, LoadingOntoTheAuditionedPadEndsTheAudition)
 
     AuditionOutcome installed;
     engine.auditionSampleOnPad(2, candidate, 1, installed.completion());
-    settle(engine);
+    settlePreview(engine);
     ASSERT_TRUE(engine.isAuditioning());
     EXPECT_TRUE(engine.loadSampleFile(2, chosen).ok);
     EXPECT_FALSE(engine.isAuditioning());
@@ -389,7 +389,7 @@ TEST_F(PreviewAndAudition, LoadingOntoTheAuditionedPadEndsTheAudition)
     AuditionOutcome pending;
     engine.auditionSampleOnPad(2, candidate, 2, pending.completion());
     engine.assignSampleToPadAsync(2, chosen, {});
-    settle(engine);
+    settlePreview(engine);
     EXPECT_EQ(pending.calls, 1);
     EXPECT_FALSE(pending.last);
     EXPECT_FALSE(engine.isAuditioning());
@@ -399,7 +399,7 @@ TEST_F(PreviewAndAudition, LoadingOntoTheAuditionedPadEndsTheAudition)
     AuditionOutcome elsewhere;
     engine.auditionSampleOnPad(3, candidate, 3, elsewhere.completion());
     engine.assignSampleToPadAsync(2, chosen, {});
-    settle(engine);
+    settlePreview(engine);
     EXPECT_TRUE(elsewhere.last);
     EXPECT_EQ(engine.auditionPad(), 3);
 }
@@ -408,13 +408,13 @@ TEST_F(PreviewAndAudition, ReleaseAndPrepareEndPreviewAndAudition)
 {
     const auto file = writeWav("tone.wav", 3.0);
     const std::function<void()> resets[] = {[&] { engine.releaseResources(); },
-                                            [&] { engine.prepareToPlay(engineRate, blockSize); }};
+                                            [&] { engine.prepareToPlay(previewEngineRate, blockSize); }};
     for (const auto& reset : resets)
     {
         AuditionOutcome outcome;
         engine.auditionSampleOnPad(1, file, 4, outcome.completion());
         engine.previewFile(file);
-        settle(engine);
+        settlePreview(engine);
         ASSERT_TRUE(engine.isAuditioning());
         previewBlock();
         ASSERT_TRUE(engine.isPreviewPlaying());
@@ -424,7 +424,7 @@ TEST_F(PreviewAndAudition, ReleaseAndPrepareEndPreviewAndAudition)
         EXPECT_EQ(engine.auditionPad(), -1);
         EXPECT_EQ(engine.getAuditionSlot().live(), nullptr);
         EXPECT_FALSE(engine.isPreviewPlaying());
-        engine.prepareToPlay(engineRate, blockSize);
+        engine.prepareToPlay(previewEngineRate, blockSize);
         EXPECT_EQ(previewBlock(), 0.0f) << "nothing is left to start";
     }
 }
@@ -449,9 +449,9 @@ TEST_F(PreviewAndAudition, DecodesForCommitRespectTheLimits)
         {declares601s, 0.0, true, std::nullopt},
         {declaresTooManyFrames, 0.0, false, std::nullopt},
         {folder.file("absent.wav"), 0.0, true, std::nullopt},
-        {good, 0.0, false, static_cast<int>(3 * engineRate)},
-        {good, 1.0, false, static_cast<int>(engineRate)},
-        {good, 0.0, true, static_cast<int>(3 * engineRate)},
+        {good, 0.0, false, static_cast<int>(3 * previewEngineRate)},
+        {good, 1.0, false, static_cast<int>(previewEngineRate)},
+        {good, 0.0, true, static_cast<int>(3 * previewEngineRate)},
     };
     for (const auto& c : cases)
     {
@@ -462,7 +462,7 @@ TEST_F(PreviewAndAudition, DecodesForCommitRespectTheLimits)
             { result.emplace(std::move(buffer), rate); },
             c.maxSeconds, c.conform);
         EXPECT_FALSE(result.has_value());
-        settle(engine);
+        settlePreview(engine);
         ASSERT_TRUE(result.has_value()) << c.file.getFileName();
         if (!c.frames)
         {
@@ -471,7 +471,7 @@ TEST_F(PreviewAndAudition, DecodesForCommitRespectTheLimits)
             continue;
         }
         ASSERT_NE(result->first, nullptr) << c.file.getFileName();
-        EXPECT_EQ(result->second, engineRate);
+        EXPECT_EQ(result->second, previewEngineRate);
         EXPECT_NEAR(result->first->getNumSamples(), *c.frames, 2)
             << c.file.getFileName() << " " << c.maxSeconds;
     }

@@ -18,22 +18,23 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace
 {
-constexpr double engineRate = 26040.0;
-constexpr int blockSize = 512;
-constexpr double pi = 3.14159265358979323846;
+constexpr double renderRate = 26040.0;
+constexpr int renderBlock = 512;
 
 // The shared engine rig (26040 Hz, 512-sample blocks, 16-bit output stage).
 using EngineRender = ovra::test::EngineTestRig;
 
 float gateRise(int k, int ramp)
 {
-    return static_cast<float>((1.0 - std::cos(pi * std::clamp(double(k) / ramp, 0.0, 1.0))) * 0.5);
+    return static_cast<float>((1.0 - std::cos(std::numbers::pi * std::clamp(double(k) / ramp, 0.0, 1.0))) *
+                              0.5);
 }
 } // namespace
 
@@ -43,10 +44,10 @@ TEST_F(EngineRender, TriggerStartsSoundingAtItsExactSampleWithTheRaisedCosineFad
     const int offset = 137;
     intents.pending.push_back({offset, 0, 1.0f, true, -1});
 
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, renderBlock);
     render(out);
 
-    const int ramp = static_cast<int>(engineRate * 0.0015);
+    const int ramp = static_cast<int>(renderRate * 0.0015);
     const float* left = out.getReadPointer(0);
     for (int i = 0; i < offset; ++i)
         ASSERT_EQ(left[i], 0.0f) << "sample " << i;
@@ -79,21 +80,22 @@ TEST_F(EngineRender, ChokeFadesTheEarlierVoiceOverTheGateRamp)
     const int chokeAt = 300;
     intents.pending.push_back({chokeAt, 1, 1.0f, true, -1});
 
-    juce::AudioBuffer<float> out(4, blockSize);
+    juce::AudioBuffer<float> out(4, renderBlock);
     render(out);
 
-    const int ramp = static_cast<int>(engineRate * 0.0015);
+    const int ramp = static_cast<int>(renderRate * 0.0015);
     const float* left = out.getReadPointer(0);
     const float steady = left[chokeAt - 1];
     ASSERT_GT(steady, 0.0f);
     for (int k = 0; k < ramp; ++k)
     {
-        const float expected = steady * static_cast<float>((1.0 + std::cos(pi * double(k) / ramp)) * 0.5);
+        const float expected =
+            steady * static_cast<float>((1.0 + std::cos(std::numbers::pi * double(k) / ramp)) * 0.5);
         EXPECT_NEAR(left[chokeAt + k], expected, 1.0e-5f) << "k " << k;
     }
-    for (int i = chokeAt + ramp; i < blockSize; ++i)
+    for (int i = chokeAt + ramp; i < renderBlock; ++i)
         ASSERT_EQ(left[i], 0.0f) << "sample " << i;
-    EXPECT_GT(out.getSample(2, blockSize - 1), 0.0f) << "the choking pad sounds on its own outputs";
+    EXPECT_GT(out.getSample(2, renderBlock - 1), 0.0f) << "the choking pad sounds on its own outputs";
     EXPECT_EQ(engine.countActiveVoices(), 1);
 }
 
@@ -128,12 +130,12 @@ TEST_F(EngineRender, GroupRoutingFollowsTheTableAndStayInMain)
         engine.setRoutedChannelsStayInMain(c.stayInMain);
         engine.getPadCommands().triggerPad(2, 1.0f);
 
-        juce::AudioBuffer<float> out(c.outputs, blockSize);
+        juce::AudioBuffer<float> out(c.outputs, renderBlock);
         render(out);
         for (int ch = 0; ch < c.outputs; ++ch)
         {
             const bool expected = std::find(c.sounding.begin(), c.sounding.end(), ch) != c.sounding.end();
-            const float peak = out.getMagnitude(ch, 0, blockSize);
+            const float peak = out.getMagnitude(ch, 0, renderBlock);
             EXPECT_EQ(peak > 0.0f, expected) << "route " << c.first << "/" << c.width << " stay "
                                              << c.stayInMain << " outputs " << c.outputs << " channel " << ch;
         }
@@ -152,9 +154,9 @@ TEST_F(EngineRender, MonoRouteCarriesTheAverageOfBothSides)
     engine.setOutputAssignments(routes);
     engine.getPadCommands().triggerPad(2, 1.0f);
 
-    juce::AudioBuffer<float> out(8, blockSize);
+    juce::AudioBuffer<float> out(8, renderBlock);
     render(out);
-    const int late = blockSize - 1;
+    const int late = renderBlock - 1;
     // Hard left: the group's left side carries everything, the right nothing.
     EXPECT_NEAR(out.getSample(4, late), out.getSample(0, late), 1.0e-6f);
     EXPECT_NEAR(out.getSample(0, late), out.getSample(1, late), 1.0e-6f);
@@ -170,7 +172,7 @@ TEST_F(EngineRender, DamagedRegionFractionsPlayTheWholeSound)
     tree.setProperty(ovra::ids::loopPoint, -3.0, nullptr);
     engine.getPadCommands().triggerPad(0, 1.0f);
 
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, renderBlock);
     render(out);
     EXPECT_EQ(engine.countActiveVoices(), 1);
     EXPECT_GT(out.getSample(0, 100), 0.0f);
@@ -184,10 +186,10 @@ TEST_F(EngineRender, ReplacedSampleStaysAliveWhileAVoicePlaysIt)
 {
     giveConstantSound(0, "test:dc", 0.5f);
     engine.getPadCommands().triggerPad(0, 1.0f);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, renderBlock);
     render(out);
     render(out);
-    const float playing = out.getSample(0, blockSize - 1);
+    const float playing = out.getSample(0, renderBlock - 1);
     ASSERT_GT(playing, 0.0f);
 
     engine.getSampleCache().advanceSettingsGeneration();
@@ -195,7 +197,7 @@ TEST_F(EngineRender, ReplacedSampleStaysAliveWhileAVoicePlaysIt)
     // Long after the retention time, the buffer is still in use: housekeeping keeps it.
     housekeepLater();
     render(out);
-    EXPECT_EQ(out.getSample(0, blockSize - 1), playing) << "the voice plays the sound it started";
+    EXPECT_EQ(out.getSample(0, renderBlock - 1), playing) << "the voice plays the sound it started";
 
     engine.getPadCommands().cutPad(0);
     render(out);
@@ -210,7 +212,7 @@ TEST_F(EngineRender, ReplacedSampleStaysAliveWhileAVoicePlaysIt)
 // seconds of blocks. The render must neither allocate nor lock.
 TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
 {
-    ovra::test::WorstCaseScene::build(engine, pads, engineRate);
+    ovra::test::WorstCaseScene::build(engine, pads, renderRate);
     ASSERT_TRUE(engine.padEffectChain(31).hasActiveSlots());
     ASSERT_TRUE(engine.groupEffectChain(32).hasActiveSlots());
     ASSERT_TRUE(engine.masterEffectChain().hasActiveSlots());
@@ -245,8 +247,8 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
     engine.setMasterOutputGain(0.7f);
     engine.getMasterStage().metronome().requestPreview(); // the click voice sounds too
 
-    juce::AudioBuffer<float> out(64, blockSize);
-    const int blocks = static_cast<int>(10.0 * engineRate / blockSize);
+    juce::AudioBuffer<float> out(64, renderBlock);
+    const int blocks = static_cast<int>(10.0 * renderRate / renderBlock);
     int64_t allocations = 0;
     int64_t locks = 0;
     int minVoices = 32;
@@ -288,7 +290,7 @@ TEST_F(EngineRender, WorstCaseRenderNeitherAllocatesNorLocks)
     EXPECT_GE(minVoices, 22) << "the load must stay at the worst case (30 pads play samples)";
     EXPECT_EQ(engine.getDroppedRecorderEvents(), 0);
     EXPECT_GT(engine.getInstrumentHost().getInstrument(31)->getOutputLevelDb(), -120.0f);
-    EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.0f);
+    EXPECT_GT(out.getMagnitude(0, 0, renderBlock), 0.0f);
 }
 
 TEST(LockCounterSelfCheck, CountsAMutexLock)
@@ -309,15 +311,15 @@ TEST_F(EngineRender, CaptureOfAViewWithoutChannelsWritesNothing)
 {
     engine.getInternalTransport().playing.store(true);
     engine.getCaptureTap().arm();
-    juce::AudioBuffer<float> none(0, blockSize);
+    juce::AudioBuffer<float> none(0, renderBlock);
     render(none);
     EXPECT_EQ(engine.getCaptureTap().getCapturedFrames(), 0u);
 
     giveConstantSound(0, "test:dc", 0.5f);
     engine.getPadCommands().triggerPad(0, 1.0f);
-    juce::AudioBuffer<float> mono(1, blockSize);
+    juce::AudioBuffer<float> mono(1, renderBlock);
     render(mono);
-    EXPECT_EQ(engine.getCaptureTap().getCapturedFrames(), static_cast<uint64_t>(blockSize));
+    EXPECT_EQ(engine.getCaptureTap().getCapturedFrames(), static_cast<uint64_t>(renderBlock));
     EXPECT_GT(engine.getInternalTransport().position.load(), 0.0) << "a playing internal transport moves on";
 }
 
@@ -337,7 +339,7 @@ TEST_F(EngineRender, AuditionPlaysItsWholeSoundInsteadOfThePadsRegion)
 
     juce::AudioBuffer<float> audition(1, 2000);
     juce::FloatVectorOperations::fill(audition.getWritePointer(0), 0.5f, 2000);
-    engine.getAuditionSlot().publish(0, &audition, 8, engineRate);
+    engine.getAuditionSlot().publish(0, &audition, 8, renderRate);
     engine.getPadCommands().triggerPad(0, 1.0f);
     render(out);
     const auto& v = engine.getRenderer().voice(1);

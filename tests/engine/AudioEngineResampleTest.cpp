@@ -17,7 +17,7 @@ namespace
 {
 using ovra::AudioEngine;
 
-struct Outcome
+struct ResampleOutcome
 {
     int tag = 0;
     int pad = -1;
@@ -70,10 +70,10 @@ struct AudioEngineResample : ovra::test::EngineTestRig
     }
     void settle() { settle(*engine.getJobPool()); }
 
-    std::vector<Outcome> outcomes;
+    std::vector<ResampleOutcome> outcomes;
 };
 
-juce::AudioBuffer<float> noise(int channels, int samples)
+juce::AudioBuffer<float> noiseBuffer(int channels, int samples)
 {
     juce::AudioBuffer<float> b(channels, samples);
     ovra::test::fillNoise(b, 7, 0.5f);
@@ -84,7 +84,7 @@ juce::AudioBuffer<float> noise(int channels, int samples)
 TEST_F(AudioEngineResample, FailuresBeforeTheJobAreReportedFromInsideTheCall)
 {
     AudioEngine unprepared(pads);
-    putSample(3, noise(1, 1000), engineRate);
+    putSample(3, noiseBuffer(1, 1000), engineRate);
     pads.padParameters(4).resetSampleInfo("never-cached");
 
     const struct
@@ -119,7 +119,7 @@ TEST_F(AudioEngineResample, FailuresBeforeTheJobAreReportedFromInsideTheCall)
 
 TEST_F(AudioEngineResample, APadWithoutActiveEffectsGetsItsDryVoiceAtTheEngineRate)
 {
-    const auto sound = noise(2, 13020); // half a second at the machine rate
+    const auto sound = noiseBuffer(2, 13020); // half a second at the machine rate
     putSample(0, sound, 26040.0);
     auto& pad = pads.padParameters(0);
     pad.setPitch(1.0f);
@@ -160,7 +160,7 @@ TEST_F(AudioEngineResample, APadWithoutActiveEffectsGetsItsDryVoiceAtTheEngineRa
 
 TEST_F(AudioEngineResample, OnlyTheNewestOfTwoQuickResamplesFinishes)
 {
-    putSample(7, noise(1, 40000), engineRate);
+    putSample(7, noiseBuffer(1, 40000), engineRate);
     engine.resamplePadAsync(7, {}, record(1));
     engine.resamplePadAsync(7, {}, record(2));
     EXPECT_TRUE(isLoading(7));
@@ -175,8 +175,8 @@ TEST_F(AudioEngineResample, OnlyTheNewestOfTwoQuickResamplesFinishes)
 
 TEST_F(AudioEngineResample, ReplacingTheSampleMeanwhileEndsLoadingWithoutAResult)
 {
-    putSample(2, noise(2, 40000), engineRate);
-    putSample(9, noise(1, 2000), engineRate);
+    putSample(2, noiseBuffer(2, 40000), engineRate);
+    putSample(9, noiseBuffer(1, 2000), engineRate);
     engine.resamplePadAsync(2, {}, record(0));
     pads.padParameters(2).resetSampleInfo("pad:9");
     EXPECT_TRUE(isLoading(2));
@@ -188,7 +188,7 @@ TEST_F(AudioEngineResample, ReplacingTheSampleMeanwhileEndsLoadingWithoutAResult
 
 TEST_F(AudioEngineResample, ARenderWithoutSamplesIsReportedAsEmpty)
 {
-    putSample(1, noise(1, 1000), engineRate);
+    putSample(1, noiseBuffer(1, 1000), engineRate);
     pads.padParameters(1).setStartPoint(0.5f);
     pads.padParameters(1).setEndPoint(0.5f);
     ovra::OfflineVoiceRender::RenderConfig noTail;
@@ -211,7 +211,7 @@ TEST_F(AudioEngineResample, AResultArrivingAfterTheEngineIsGoneIsDropped)
     auto other = std::make_unique<AudioEngine>(otherPads);
     other->prepareToPlay(engineRate, 512);
     // Thirty seconds of clean reads take the job a while.
-    putSample(*other, otherPads, 0, noise(2, 30 * 48000), engineRate);
+    putSample(*other, otherPads, 0, noiseBuffer(2, 30 * 48000), engineRate);
     otherPads.padParameters(0).setPitchMode(1);
     auto pool = other->getJobPool();
     other->resamplePadAsync(0, {}, record(0));
@@ -223,7 +223,7 @@ TEST_F(AudioEngineResample, AResultArrivingAfterTheEngineIsGoneIsDropped)
 
 TEST_F(AudioEngineResample, APadWithActiveEffectsGetsThemBakedIntoAPrivateCopyOfItsChain)
 {
-    const auto sound = noise(1, 20000);
+    const auto sound = noiseBuffer(1, 20000);
     putSample(5, sound, engineRate);
     juce::ValueTree chainTree("padChain");
     chainTree.appendChild(ovra::test::makeGainSlot(42, -6.0), nullptr);
@@ -265,7 +265,7 @@ TEST_F(AudioEngineResample, APadWithActiveEffectsGetsThemBakedIntoAPrivateCopyOf
 
 TEST_F(AudioEngineResample, ABakeOfAnOlderResampleIsDroppedToo)
 {
-    putSample(6, noise(2, 30000), engineRate);
+    putSample(6, noiseBuffer(2, 30000), engineRate);
     juce::ValueTree chainTree("padChain");
     chainTree.appendChild(ovra::test::makeGainSlot(8, 3.0), nullptr);
     engine.padEffectChain(6).setTree(chainTree);

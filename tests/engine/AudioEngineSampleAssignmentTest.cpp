@@ -23,23 +23,23 @@ namespace
 namespace ids = ovra::ids;
 using ovra::LoadResult;
 
-constexpr double engineRate = 26040.0;
+constexpr double assignmentRate = 26040.0;
 
 using ovra::test::waitUntil;
 
-void settle(ovra::AudioEngine& engine)
+void settleAssignments(ovra::AudioEngine& engine)
 {
     ASSERT_TRUE(ovra::test::settleEngineJobs(engine));
 }
 
-struct RecordingListener : ovra::SampleAssignmentListener
+struct RecordingAssignmentListener : ovra::SampleAssignmentListener
 {
     void sampleAssigned(int pad, const juce::String& sampleId) override { calls.emplace_back(pad, sampleId); }
     std::vector<std::pair<int, juce::String>> calls;
 };
 
 // What a completion received, and how often.
-struct Outcome
+struct AssignmentOutcome
 {
     int calls = 0;
     LoadResult last;
@@ -58,13 +58,13 @@ struct SampleAssignment : ::testing::Test
 {
     SampleAssignment()
     {
-        engine->prepareToPlay(engineRate, 512);
+        engine->prepareToPlay(assignmentRate, 512);
         engine->addDocumentObserver(&listener);
     }
 
     ~SampleAssignment() override
     {
-        settle(*engine);
+        settleAssignments(*engine);
         engine->removeDocumentObserver(&listener);
     }
 
@@ -132,7 +132,7 @@ struct SampleAssignment : ::testing::Test
     juce::ValueTree root{ids::projectState};
     ovra::PadManager pads{root};
     std::unique_ptr<ovra::AudioEngine> engine = std::make_unique<ovra::AudioEngine>(pads);
-    RecordingListener listener;
+    RecordingAssignmentListener listener;
 };
 } // namespace
 
@@ -141,7 +141,7 @@ TEST_F(SampleAssignment, AFileIsGivenToThePadAtOnceAndDecodedInTheBackground)
 {
     const auto file = writeWav("kick.wav");
     const auto path = file.getFullPathName();
-    Outcome outcome;
+    AssignmentOutcome outcome;
     engine->assignSampleToPadAsync(4, file, outcome.completion());
 
     EXPECT_EQ(outcome.calls, 0) << "never from within the call";
@@ -149,12 +149,12 @@ TEST_F(SampleAssignment, AFileIsGivenToThePadAtOnceAndDecodedInTheBackground)
     EXPECT_TRUE(pad(4).isLoading());
 
     ASSERT_TRUE(waitUntil([&] { return outcome.calls > 0; }));
-    settle(*engine);
+    settleAssignments(*engine);
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.last.ok) << outcome.last.error;
     EXPECT_FALSE(pad(4).isLoading());
     ASSERT_NE(engine->getSampleCache().getBuffer(path), nullptr);
-    EXPECT_EQ(engine->getSampleCache().getRate(path), std::optional<double>(engineRate));
+    EXPECT_EQ(engine->getSampleCache().getRate(path), std::optional<double>(assignmentRate));
     EXPECT_EQ(listener.calls, (std::vector<std::pair<int, juce::String>>{{4, path}}));
 }
 
@@ -166,7 +166,7 @@ TEST_F(SampleAssignment, ASoundStoredAtAnotherRateIsBroughtToTheEngineRate)
     engine->getSampleCache().setTargetRate(0.0);
     const auto file = writeWav("snare.wav");
     const auto path = file.getFullPathName();
-    Outcome outcome;
+    AssignmentOutcome outcome;
     engine->assignSampleToPadAsync(2, file, outcome.completion());
 
     ASSERT_TRUE(waitUntil([&] { return outcome.calls > 0; }));
@@ -174,7 +174,7 @@ TEST_F(SampleAssignment, ASoundStoredAtAnotherRateIsBroughtToTheEngineRate)
     ASSERT_TRUE(
         waitUntil([&] { return engine->getSampleCache().getRate(path) == std::optional<double>(48000.0); }))
         << "the cache entry stays at " << engine->getSampleCache().getRate(path).value_or(-1.0);
-    settle(*engine);
+    settleAssignments(*engine);
 }
 
 TEST_F(SampleAssignment, RequestsThatCannotStartReportInTheirOrderAndTouchNothing)
@@ -207,13 +207,13 @@ TEST_F(SampleAssignment, RequestsThatCannotStartReportInTheirOrderAndTouchNothin
 
     for (const auto& c : cases)
     {
-        Outcome outcome;
+        AssignmentOutcome outcome;
         if (c.file)
             engine->assignSampleToPadAsync(c.pad, *c.file, outcome.completion());
         else
             engine->assignSampleToPadAsync(c.pad, server.url("/never.wav"), outcome.completion());
         EXPECT_EQ(outcome.calls, 0) << c.expected;
-        settle(*engine);
+        settleAssignments(*engine);
         EXPECT_EQ(outcome.calls, 1) << c.expected;
         EXPECT_FALSE(outcome.last.ok);
         EXPECT_EQ(outcome.last.error, c.expected);
@@ -266,13 +266,13 @@ TEST_F(SampleAssignment, AFailedDropGivesThePadBackEverythingItHad)
     {
         describePad(3, "/old/dusty-kick.wav");
         listener.calls.clear();
-        Outcome outcome;
+        AssignmentOutcome outcome;
         c.assign(outcome.completion());
         EXPECT_EQ(pad(3).getSampleId(), c.sourceId);
         EXPECT_TRUE(pad(3).getPadName().isEmpty()) << "the new id starts without the old description";
 
         ASSERT_TRUE(waitUntil([&] { return outcome.calls > 0; })) << c.sourceId;
-        settle(*engine);
+        settleAssignments(*engine);
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_FALSE(outcome.last.ok);
         if (c.expected.isNotEmpty())
@@ -289,10 +289,10 @@ TEST_F(SampleAssignment, TwoQuickAssignmentsLeaveThePadWithTheSecond)
 {
     const auto first = writeWav("first.wav", 2.0);
     const auto second = writeWav("second.wav", 0.1);
-    Outcome firstOutcome, secondOutcome;
+    AssignmentOutcome firstOutcome, secondOutcome;
     engine->assignSampleToPadAsync(1, first, firstOutcome.completion());
     engine->assignSampleToPadAsync(1, second, secondOutcome.completion());
-    settle(*engine);
+    settleAssignments(*engine);
 
     EXPECT_EQ(firstOutcome.calls, 0) << "a superseded success is silent";
     EXPECT_EQ(secondOutcome.calls, 1);
@@ -308,10 +308,10 @@ TEST_F(SampleAssignment, ASupersededFailureOnlyReportsItself)
     const auto damaged = writeDamagedWav("damaged.wav");
     const auto good = writeWav("good.wav");
     describePad(1, "/old/dusty-kick.wav");
-    Outcome failing, succeeding;
+    AssignmentOutcome failing, succeeding;
     engine->assignSampleToPadAsync(1, damaged, failing.completion());
     engine->assignSampleToPadAsync(1, good, succeeding.completion());
-    settle(*engine);
+    settleAssignments(*engine);
 
     EXPECT_EQ(failing.calls, 1);
     EXPECT_FALSE(failing.last.ok);
@@ -324,10 +324,10 @@ TEST_F(SampleAssignment, ASupersededFailureOnlyReportsItself)
 TEST_F(SampleAssignment, ClearingDuringAnAssignmentWins)
 {
     const auto file = writeWav("long.wav", 3.0);
-    Outcome outcome;
+    AssignmentOutcome outcome;
     engine->assignSampleToPadAsync(0, file, outcome.completion());
     engine->clearPadSample(0);
-    settle(*engine);
+    settleAssignments(*engine);
 
     EXPECT_EQ(outcome.calls, 0);
     EXPECT_TRUE(pad(0).getSampleId().isEmpty());
@@ -352,7 +352,7 @@ TEST_F(SampleAssignment, DeleteDoesWhatClearDoes)
             engine->getPadCommands().drain([](const ovra::PadCommand&) {});
 
         operation(*engine, 7);
-        settle(*engine);
+        settleAssignments(*engine);
         EXPECT_TRUE(pad(7).getSampleId().isEmpty()) << name;
         EXPECT_TRUE(pad(7).getPadName().isEmpty()) << name;
         EXPECT_TRUE(pad(7).getCuePoints().empty()) << name;
@@ -375,9 +375,9 @@ TEST_F(SampleAssignment, AMediaContainerGoesToTheMediaDecoder)
     const auto movie = folder.file("clip.mov");
     ASSERT_TRUE(
         ovra::test::encodeWithFfmpeg(movie, "mov", "aac", ovra::test::makeSines(2, 22050, 44100.0), 44100));
-    Outcome outcome;
+    AssignmentOutcome outcome;
     engine->assignSampleToPadAsync(9, movie, outcome.completion());
-    settle(*engine);
+    settleAssignments(*engine);
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.last.ok) << outcome.last.error;
     EXPECT_NE(engine->getSampleCache().getBuffer(movie.getFullPathName()), nullptr);
@@ -386,14 +386,14 @@ TEST_F(SampleAssignment, AMediaContainerGoesToTheMediaDecoder)
 TEST_F(SampleAssignment, AnIdThatIsCachedAndCurrentKeepsItsBuffer)
 {
     const auto file = writeWav("kick.wav");
-    Outcome first, again;
+    AssignmentOutcome first, again;
     engine->assignSampleToPadAsync(2, file, first.completion());
-    settle(*engine);
+    settleAssignments(*engine);
     const auto* cached = engine->getSampleCache().getBuffer(file.getFullPathName());
     ASSERT_NE(cached, nullptr);
 
     engine->assignSampleToPadAsync(2, file, again.completion());
-    settle(*engine);
+    settleAssignments(*engine);
     EXPECT_EQ(again.calls, 1);
     EXPECT_TRUE(again.last.ok);
     EXPECT_EQ(engine->getSampleCache().getBuffer(file.getFullPathName()), cached);
@@ -459,7 +459,7 @@ TEST_F(SampleAssignment, LoadingAtOnceChecksThePadThenTheFile)
         EXPECT_FALSE(result.ok) << c.expected;
         EXPECT_EQ(result.error, c.expected);
     }
-    settle(*engine);
+    settleAssignments(*engine);
     EXPECT_TRUE(pad(1).getSampleId().isEmpty());
     EXPECT_TRUE(listener.calls.empty());
 
@@ -467,7 +467,7 @@ TEST_F(SampleAssignment, LoadingAtOnceChecksThePadThenTheFile)
     EXPECT_TRUE(loaded.ok) << loaded.error;
     EXPECT_EQ(pad(1).getSampleId(), good.getFullPathName());
     EXPECT_FALSE(pad(1).isLoading()) << "a load at once never marks the pad as loading";
-    settle(*engine);
+    settleAssignments(*engine);
     EXPECT_EQ(listener.calls, (std::vector<std::pair<int, juce::String>>{{1, good.getFullPathName()}}));
 }
 
@@ -531,11 +531,11 @@ TEST_F(SampleAssignment, UrlsAreFetchedAndDecoded)
     };
     for (const auto& c : cases)
     {
-        Outcome outcome;
+        AssignmentOutcome outcome;
         engine->assignSampleToPadAsync(12, c.url, outcome.completion());
         EXPECT_EQ(pad(12).getSampleId(), text(c.url));
         ASSERT_TRUE(waitUntil([&] { return outcome.calls > 0; })) << text(c.url);
-        settle(*engine);
+        settleAssignments(*engine);
         EXPECT_EQ(outcome.calls, 1);
         if (c.expected.isEmpty())
         {
@@ -557,37 +557,37 @@ TEST_F(SampleAssignment, UrlsAreFetchedAndDecoded)
 TEST_F(SampleAssignment, FileUrlsTakeTheFileRoad)
 {
     const auto file = writeWav("local kick.wav");
-    Outcome outcome;
+    AssignmentOutcome outcome;
     engine->assignSampleToPadAsync(8, juce::URL(file), outcome.completion());
     EXPECT_EQ(pad(8).getSampleId(), file.getFullPathName());
-    settle(*engine);
+    settleAssignments(*engine);
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.last.ok) << outcome.last.error;
     EXPECT_NE(engine->getSampleCache().getBuffer(file.getFullPathName()), nullptr);
 
-    Outcome missing;
+    AssignmentOutcome missing;
     engine->assignSampleToPadAsync(8, juce::URL(folder.file("gone.wav")), missing.completion());
-    settle(*engine);
+    settleAssignments(*engine);
     EXPECT_EQ(missing.last.error, "File does not exist: " + folder.file("gone.wav").getFullPathName());
 }
 
 //==============================================================================
 TEST_F(SampleAssignment, ListenersAreToldInOrderOnTheMessageThread)
 {
-    RecordingListener second;
+    RecordingAssignmentListener second;
     engine->addDocumentObserver(nullptr);
     engine->addDocumentObserver(&second);
     engine->addDocumentObserver(&second);
 
     engine->notifySampleAssignmentListeners(3, "a");
     EXPECT_TRUE(listener.calls.empty()) << "notices are posted";
-    settle(*engine);
+    settleAssignments(*engine);
     EXPECT_EQ(listener.calls, (std::vector<std::pair<int, juce::String>>{{3, "a"}}));
     EXPECT_EQ(second.calls.size(), 2u) << "added twice, told twice";
 
     engine->removeDocumentObserver(&second);
     engine->notifySampleAssignmentListeners(4, "b");
-    settle(*engine);
+    settleAssignments(*engine);
     EXPECT_EQ(second.calls.size(), 2u);
     EXPECT_EQ(listener.calls.size(), 2u);
 }
@@ -596,14 +596,14 @@ TEST_F(SampleAssignment, TheStockKitTellsTheListenersOfEveryPadItFills)
 {
     describePad(4, "/mine.wav");
     EXPECT_EQ(engine->loadStockSamples(), 31);
-    settle(*engine);
+    settleAssignments(*engine);
     ASSERT_EQ(listener.calls.size(), 31u);
     EXPECT_EQ(listener.calls.front(), std::make_pair(0, pad(0).getSampleId()));
     EXPECT_TRUE(listener.calls.front().second.startsWith("stock:"));
 
     listener.calls.clear();
     EXPECT_EQ(engine->clearStockSamples(), 31);
-    settle(*engine);
+    settleAssignments(*engine);
     EXPECT_EQ(listener.calls.size(), 31u);
     EXPECT_EQ(listener.calls.back(), std::make_pair(31, juce::String()));
     EXPECT_EQ(pad(4).getSampleId(), "/mine.wav");

@@ -141,19 +141,21 @@ ScriptedInputDeviceSpec device(const juce::String& name, int numInputs = 2)
 }
 
 // A manager whose device manager knows only the given scripted types.
-struct Rig
+struct InputRig
 {
-    explicit Rig(std::vector<std::pair<juce::String, std::vector<ScriptedInputDeviceSpec>>> types)
-        : manager([this, types] {
-            auto deviceManager = std::make_unique<juce::AudioDeviceManager>();
-            for (const auto& [name, devices] : types)
-            {
-                auto type = std::make_unique<ScriptedInputDeviceType>(name, devices);
-                scriptedTypes.push_back(type.get());
-                deviceManager->addAudioDeviceType(std::move(type));
-            }
-            return deviceManager;
-        })
+    explicit InputRig(std::vector<std::pair<juce::String, std::vector<ScriptedInputDeviceSpec>>> types)
+        : manager(
+              [this, types]
+              {
+                  auto deviceManager = std::make_unique<juce::AudioDeviceManager>();
+                  for (const auto& [name, devices] : types)
+                  {
+                      auto type = std::make_unique<ScriptedInputDeviceType>(name, devices);
+                      scriptedTypes.push_back(type.get());
+                      deviceManager->addAudioDeviceType(std::move(type));
+                  }
+                  return deviceManager;
+              })
     {
         manager.createDeviceManager();
         manager.setBlockCallback(recorder.callback());
@@ -273,8 +275,8 @@ TEST(AudioInputManager, CreatesItsDeviceManagerOnceWithNoDeviceOpen)
 
 TEST(AudioInputManager, ListsInputsOfEveryTypeInOrderEachNameOnce)
 {
-    Rig rig({{"First", {device("Desk In"), device("USB Mic")}},
-             {"Second", {device("USB Mic"), device("usb mic"), device("Rack In")}}});
+    InputRig rig({{"First", {device("Desk In"), device("USB Mic")}},
+                  {"Second", {device("USB Mic"), device("usb mic"), device("Rack In")}}});
 
     const auto names = rig.manager.listInputDevices();
 
@@ -285,7 +287,7 @@ TEST(AudioInputManager, ListsInputsOfEveryTypeInOrderEachNameOnce)
 
 TEST(AudioInputManager, OpensTheDefaultInputAndDeliversTheDevicesBlocks)
 {
-    Rig rig({{"Scripted", {device("Desk In"), device("USB Mic")}}});
+    InputRig rig({{"Scripted", {device("Desk In"), device("USB Mic")}}});
 
     const auto result = rig.openAndListen({}, -1, 0);
 
@@ -318,7 +320,7 @@ class AudioInputManagerChannels : public ::testing::TestWithParam<ChannelCase>
 TEST_P(AudioInputManagerChannels, DeliversTheSelectedDeviceChannels)
 {
     const auto& c = GetParam();
-    Rig rig({{"Scripted", {device("Interface", c.deviceInputs)}}});
+    InputRig rig({{"Scripted", {device("Interface", c.deviceInputs)}}});
 
     const auto result = rig.openAndListen("Interface", c.first, c.count);
 
@@ -338,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AudioInputManager, PreferredDeviceThatIsGoneOpensTheDefaultInput)
 {
-    Rig rig({{"Scripted", {device("Desk In"), device("USB Mic")}}});
+    InputRig rig({{"Scripted", {device("Desk In"), device("USB Mic")}}});
     rig.scriptedTypes[0]->setDevices({device("Desk In"), device("USB Mic")}, 1);
 
     const auto result = rig.manager.openInputDevice("Unplugged Interface", 0, 2);
@@ -349,7 +351,7 @@ TEST(AudioInputManager, PreferredDeviceThatIsGoneOpensTheDefaultInput)
 
 TEST(AudioInputManager, OpensADeviceOfAnotherType)
 {
-    Rig rig({{"First", {device("Desk In")}}, {"Second", {device("Rack In", 4)}}});
+    InputRig rig({{"First", {device("Desk In")}}, {"Second", {device("Rack In", 4)}}});
 
     const auto result = rig.openAndListen("Rack In", 2, 2);
 
@@ -362,7 +364,7 @@ TEST(AudioInputManager, OpensADeviceOfAnotherType)
 
 TEST(AudioInputManager, WithoutAnyInputDeviceNothingOpens)
 {
-    Rig rig({{"Scripted", std::vector<ScriptedInputDeviceSpec>{}}});
+    InputRig rig({{"Scripted", std::vector<ScriptedInputDeviceSpec>{}}});
 
     const auto result = rig.manager.openInputDevice({}, -1, 0);
 
@@ -375,7 +377,7 @@ TEST(AudioInputManager, DeviceThatFailsToOpenReportsItsError)
 {
     auto broken = device("Broken In");
     broken.openError = "Device is busy";
-    Rig rig({{"Scripted", {broken}}});
+    InputRig rig({{"Scripted", {broken}}});
 
     const auto result = rig.manager.openInputDevice("Broken In", 0, 1);
 
@@ -386,7 +388,7 @@ TEST(AudioInputManager, DeviceThatFailsToOpenReportsItsError)
 
 TEST(AudioInputManager, DeviceWithoutInputsOpensWithZeroActiveChannels)
 {
-    Rig rig({{"Scripted", {device("Output Only", 0)}}});
+    InputRig rig({{"Scripted", {device("Output Only", 0)}}});
 
     const auto result = rig.manager.openInputDevice("Output Only", -1, 0);
 
@@ -396,7 +398,7 @@ TEST(AudioInputManager, DeviceWithoutInputsOpensWithZeroActiveChannels)
 
 TEST(AudioInputManager, NoBlockArrivesOnceClosed)
 {
-    Rig rig({{"Scripted", {device("Desk In")}}});
+    InputRig rig({{"Scripted", {device("Desk In")}}});
     ASSERT_TRUE(rig.openAndListen("Desk In", 0, 2).ok);
     ASSERT_TRUE(rig.recorder.waitForBlocks(3));
 
@@ -414,7 +416,7 @@ TEST(AudioInputManager, NoBlockArrivesOnceClosed)
 
 TEST(AudioInputManager, ReopensAfterClosing)
 {
-    Rig rig({{"Scripted", {device("Desk In")}}});
+    InputRig rig({{"Scripted", {device("Desk In")}}});
     ASSERT_TRUE(rig.openAndListen("Desk In", 0, 2).ok);
     ASSERT_TRUE(rig.recorder.waitForBlocks(2));
     rig.manager.closeInputDevice();
@@ -428,7 +430,7 @@ TEST(AudioInputManager, ReopensAfterClosing)
 
 TEST(AudioInputManager, DeliversNothingUntilRegistered)
 {
-    Rig rig({{"Scripted", {device("Desk In")}}});
+    InputRig rig({{"Scripted", {device("Desk In")}}});
     ASSERT_TRUE(rig.manager.openInputDevice("Desk In", 0, 2).ok);
     ASSERT_NE(rig.manager.getDeviceManager()->getCurrentAudioDevice(), nullptr);
     juce::Thread::sleep(30);
@@ -444,7 +446,7 @@ TEST(AudioInputManager, DeliversNothingUntilRegistered)
 TEST(AudioInputManager, BlockCallbackCanBeReplacedWhileBlocksFlow)
 {
     BlockRecorder second; // outlives the rig, whose device may call it to the end
-    Rig rig({{"Scripted", {device("Desk In")}}});
+    InputRig rig({{"Scripted", {device("Desk In")}}});
     ASSERT_TRUE(rig.openAndListen("Desk In", 0, 2).ok);
     ASSERT_TRUE(rig.recorder.waitForBlocks(2));
 

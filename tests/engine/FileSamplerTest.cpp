@@ -21,16 +21,16 @@ namespace
 using ovra::FileSampler;
 using ovra::LiveSampler;
 
-struct Outcome
+struct SamplerOutcome
 {
     bool ok = false;
     juce::String message;
 };
 
 // Everything the engine would hand its file sampler, with a pool of its own.
-struct Rig
+struct SamplerRig
 {
-    explicit Rig(double engineRate = 44100.0)
+    explicit SamplerRig(double engineRate = 44100.0)
     {
         auto manager = std::make_shared<juce::AudioFormatManager>();
         manager->registerBasicFormats();
@@ -45,18 +45,18 @@ struct Rig
     }
 
     // Asks for the file and waits for its answer, delivering messages like the event loop.
-    Outcome load(const juce::File& file, double speed = 1.0)
+    SamplerOutcome load(const juce::File& file, double speed = 1.0)
     {
-        std::optional<Outcome> outcome;
+        std::optional<SamplerOutcome> outcome;
         files->startFileSamplingFromFileAsync(
             file,
             [&](bool ok, const juce::String& message) {
-                outcome = Outcome{ok, message};
+                outcome = SamplerOutcome{ok, message};
             },
             speed);
         EXPECT_FALSE(outcome.has_value()) << "the answer never comes from within the request";
         waitFor([&] { return outcome.has_value(); });
-        return outcome.value_or(Outcome{false, "no answer"});
+        return outcome.value_or(SamplerOutcome{false, "no answer"});
     }
 
     template <typename Done>
@@ -92,7 +92,7 @@ juce::File writeFloatWav(const ovra::test::TempFolder& folder, const juce::Strin
     return file;
 }
 
-juce::AudioBuffer<float> ramp(int channels, int length)
+juce::AudioBuffer<float> rampBuffer(int channels, int length)
 {
     juce::AudioBuffer<float> audio(channels, length);
     for (int ch = 0; ch < channels; ++ch)
@@ -125,7 +125,7 @@ class FileSpeedChangeLength : public ::testing::TestWithParam<SpeedCase>
 TEST_P(FileSpeedChangeLength, ResamplesByTheSpeedOrCopies)
 {
     const auto c = GetParam();
-    const auto source = ramp(2, 1000);
+    const auto source = rampBuffer(2, 1000);
     auto result = ovra::changeFileSpeed(source, c.sourceRate, c.speed, 44100.0);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getNumChannels(), 2);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileSpeedChangeLength,
 
 TEST(FileSpeedChange, NothingForUnusableRatesOrAnEmptySound)
 {
-    const auto source = ramp(1, 100);
+    const auto source = rampBuffer(1, 100);
     EXPECT_EQ(ovra::changeFileSpeed(source, 0.0, 1.0, 44100.0), nullptr);
     EXPECT_EQ(ovra::changeFileSpeed(source, 44100.0, 1.0, 0.0), nullptr);
     EXPECT_EQ(ovra::changeFileSpeed(juce::AudioBuffer<float>(), 44100.0, 1.0, 44100.0), nullptr);
@@ -294,8 +294,8 @@ TEST(MemoryAudioDecoder, UnknownBytesAreNotAudio)
 TEST(FileSampler, InstallsTheFileAndLoopsIt)
 {
     ovra::test::TempFolder folder;
-    const auto file = writeFloatWav(folder, "loop.wav", ramp(1, 1000), 44100.0);
-    Rig rig;
+    const auto file = writeFloatWav(folder, "loop.wav", rampBuffer(1, 1000), 44100.0);
+    SamplerRig rig;
     ASSERT_TRUE(rig.files->beginFileSampling(9, false));
     const auto outcome = rig.load(file);
     ASSERT_TRUE(outcome.ok) << outcome.message;
@@ -328,7 +328,7 @@ TEST(FileSampler, PlaysTheFileAtTheChangedSpeed)
 
     for (const double speed : {0.5, 1.0, 2.0})
     {
-        Rig rig;
+        SamplerRig rig;
         rig.files->beginFileSampling(0, false);
         ASSERT_TRUE(rig.load(file, speed).ok);
         rig.sampler.recordNow();
@@ -349,12 +349,12 @@ TEST(FileSampler, PlaysTheFileAtTheChangedSpeed)
 TEST(FileSampler, OnlyTheNewestRequestIsInstalled)
 {
     ovra::test::TempFolder folder;
-    const auto first = writeFloatWav(folder, "first.wav", ramp(2, 3000), 44100.0);
-    const auto second = writeFloatWav(folder, "second.wav", ramp(1, 2000), 44100.0);
-    Rig rig;
+    const auto first = writeFloatWav(folder, "first.wav", rampBuffer(2, 3000), 44100.0);
+    const auto second = writeFloatWav(folder, "second.wav", rampBuffer(1, 2000), 44100.0);
+    SamplerRig rig;
     rig.files->beginFileSampling(0, false);
 
-    std::vector<Outcome> outcomes(2);
+    std::vector<SamplerOutcome> outcomes(2);
     int answers = 0;
     rig.files->startFileSamplingFromFileAsync(
         first,
@@ -372,7 +372,7 @@ TEST(FileSampler, OnlyTheNewestRequestIsInstalled)
             ++answers;
         },
         1.0);
-    Rig::waitFor([&] { return answers == 2; });
+    SamplerRig::waitFor([&] { return answers == 2; });
 
     EXPECT_FALSE(outcomes[0].ok);
     EXPECT_EQ(outcomes[0].message, "Cancelled");
@@ -396,12 +396,12 @@ TEST_P(FileSamplerFailure, ReportsWhyAndKeepsTheCurrentSource)
 {
     const auto c = GetParam();
     ovra::test::TempFolder folder;
-    const auto good = writeFloatWav(folder, "good.wav", ramp(2, 500), 44100.0);
+    const auto good = writeFloatWav(folder, "good.wav", rampBuffer(2, 500), 44100.0);
     auto bad = folder.file(juce::String(c.fileName).isEmpty() ? "missing.wav" : c.fileName);
     if (juce::String(c.fileName).isNotEmpty())
         bad.replaceWithText(juce::String::repeatedString("not audio at all ", 500));
 
-    Rig rig;
+    SamplerRig rig;
     if (c.begin)
     {
         rig.files->beginFileSampling(0, false);
@@ -423,19 +423,19 @@ INSTANTIATE_TEST_SUITE_P(Failures, FileSamplerFailure,
 TEST(FileSampler, EndingStopsTheSourceDropsTheTakeAndCancelsRunningRequests)
 {
     ovra::test::TempFolder folder;
-    const auto file = writeFloatWav(folder, "a.wav", ramp(2, 4000), 44100.0);
-    Rig rig;
+    const auto file = writeFloatWav(folder, "a.wav", rampBuffer(2, 4000), 44100.0);
+    SamplerRig rig;
     rig.files->beginFileSampling(0, false);
     ASSERT_TRUE(rig.load(file).ok);
     rig.sampler.recordNow();
     rig.render(512);
     ASSERT_TRUE(rig.sampler.isRecording());
 
-    std::optional<Outcome> late;
+    std::optional<SamplerOutcome> late;
     rig.files->startFileSamplingFromFileAsync(
         file,
         [&](bool ok, const juce::String& m) {
-            late = Outcome{ok, m};
+            late = SamplerOutcome{ok, m};
         },
         1.0);
     rig.files->endFileSampling();
@@ -445,7 +445,7 @@ TEST(FileSampler, EndingStopsTheSourceDropsTheTakeAndCancelsRunningRequests)
     EXPECT_EQ(rig.sampler.getRecordedLength(), 0);
     EXPECT_EQ(rig.files->getRetireList().size(), 1);
 
-    Rig::waitFor([&] { return late.has_value(); });
+    SamplerRig::waitFor([&] { return late.has_value(); });
     ASSERT_TRUE(late.has_value());
     EXPECT_EQ(late->message, "Cancelled");
     EXPECT_FALSE(rig.files->hasFileSource());
@@ -454,8 +454,8 @@ TEST(FileSampler, EndingStopsTheSourceDropsTheTakeAndCancelsRunningRequests)
 TEST(FileSampler, EngineRateChangeAboveOneHertzEndsFileSampling)
 {
     ovra::test::TempFolder folder;
-    const auto file = writeFloatWav(folder, "a.wav", ramp(2, 4000), 44100.0);
-    Rig rig;
+    const auto file = writeFloatWav(folder, "a.wav", rampBuffer(2, 4000), 44100.0);
+    SamplerRig rig;
     rig.files->beginFileSampling(0, false);
     ASSERT_TRUE(rig.load(file).ok);
 
@@ -470,7 +470,7 @@ TEST(FileSampler, EngineRateChangeAboveOneHertzEndsFileSampling)
 
 TEST(FileSampler, RefusedWhileTheInputDeviceIsOpen)
 {
-    Rig rig;
+    SamplerRig rig;
     EXPECT_FALSE(rig.files->beginFileSampling(0, true));
     EXPECT_FALSE(rig.files->isActive());
     EXPECT_TRUE(rig.files->beginFileSampling(0, false));
@@ -483,9 +483,9 @@ TEST(FileSampler, RefusedWhileTheInputDeviceIsOpen)
 TEST(FileSampler, NewSourceIsNotPreparedWhileTheRenderIsInItsFileStep)
 {
     ovra::test::TempFolder folder;
-    const auto stereo = writeFloatWav(folder, "stereo.wav", ramp(2, 3000), 44100.0);
-    const auto mono = writeFloatWav(folder, "mono.wav", ramp(1, 3000), 44100.0);
-    Rig rig;
+    const auto stereo = writeFloatWav(folder, "stereo.wav", rampBuffer(2, 3000), 44100.0);
+    const auto mono = writeFloatWav(folder, "mono.wav", rampBuffer(1, 3000), 44100.0);
+    SamplerRig rig;
     rig.files->beginFileSampling(0, false);
     ASSERT_TRUE(rig.load(stereo).ok);
     ASSERT_EQ(rig.sampler.getChannelCount(), 2);
@@ -521,10 +521,10 @@ TEST(FileSampler, NewSourceIsNotPreparedWhileTheRenderIsInItsFileStep)
 TEST(FileSampler, ResultArrivingAfterItsOwnerIsGoneDoesNothing)
 {
     ovra::test::TempFolder folder;
-    const auto file = writeFloatWav(folder, "a.wav", ramp(2, 200000), 44100.0);
+    const auto file = writeFloatWav(folder, "a.wav", rampBuffer(2, 200000), 44100.0);
     bool called = false;
     {
-        Rig rig;
+        SamplerRig rig;
         rig.files->beginFileSampling(0, false);
         rig.files->startFileSamplingFromFileAsync(
             file, [&](bool, const juce::String&) { called = true; }, 1.3);
@@ -539,8 +539,8 @@ TEST(FileSampler, ResultArrivingAfterItsOwnerIsGoneDoesNothing)
 TEST(FileSampler, RenderStepAllocatesNothingOverLongRuns)
 {
     ovra::test::TempFolder folder;
-    const auto file = writeFloatWav(folder, "a.wav", ramp(2, 7777), 44100.0);
-    Rig rig;
+    const auto file = writeFloatWav(folder, "a.wav", rampBuffer(2, 7777), 44100.0);
+    SamplerRig rig;
     rig.files->beginFileSampling(0, false);
     ASSERT_TRUE(rig.load(file, 1.7).ok);
     rig.sampler.setThreshold(0.01f);

@@ -13,8 +13,8 @@
 
 namespace
 {
-constexpr double rate = 26040.0;
-constexpr int blockSize = 512;
+constexpr double stageRate = 26040.0;
+constexpr int stageBlock = 512;
 
 ovra::OutputStageSettings allOn()
 {
@@ -23,15 +23,15 @@ ovra::OutputStageSettings allOn()
     return s;
 }
 
-struct Stage : ::testing::Test
+struct MasterStageTest : ::testing::Test
 {
-    Stage()
+    MasterStageTest()
     {
         stage.prepareScratch(8192);
-        stage.prepareMetronome(rate);
-        stage.prepareOutputStage(rate);
-        stage.prepareBusActivity(rate);
-        stage.prepareStrip(rate);
+        stage.prepareMetronome(stageRate);
+        stage.prepareOutputStage(stageRate);
+        stage.prepareBusActivity(stageRate);
+        stage.prepareStrip(stageRate);
     }
 
     ovra::RenderCounters counters;
@@ -39,7 +39,7 @@ struct Stage : ::testing::Test
 };
 } // namespace
 
-TEST_F(Stage, OutputStageRunsOnlyWhenOnAtTwelveBitsAndInvertsOnlyThen)
+TEST_F(MasterStageTest, OutputStageRunsOnlyWhenOnAtTwelveBitsAndInvertsOnlyThen)
 {
     const struct
     {
@@ -60,7 +60,7 @@ TEST_F(Stage, OutputStageRunsOnlyWhenOnAtTwelveBitsAndInvertsOnlyThen)
     }
 }
 
-TEST_F(Stage, ExtraPairsStayActiveForAQuarterSecondAndStartFromRestWhenTheyComeBack)
+TEST_F(MasterStageTest, ExtraPairsStayActiveForAQuarterSecondAndStartFromRestWhenTheyComeBack)
 {
     stage.prepareBusActivity(1000.0); // hold of 250 samples
     ASSERT_EQ(stage.getHoldLength(), 250);
@@ -84,11 +84,11 @@ TEST_F(Stage, ExtraPairsStayActiveForAQuarterSecondAndStartFromRestWhenTheyComeB
     EXPECT_EQ(stage.getHoldCounter(3), 0);
 }
 
-TEST_F(Stage, ExtraPairsOnlyRunWhereTheOutputHasThem)
+TEST_F(MasterStageTest, ExtraPairsOnlyRunWhereTheOutputHasThem)
 {
     stage.setOutputStage(allOn(), 12);
     const auto switches = stage.readStage();
-    stage.updateBusActivity(~uint64_t{0}, blockSize, switches);
+    stage.updateBusActivity(~uint64_t{0}, stageBlock, switches);
 
     // Six outputs: pairs 1 and 2 are shaped, pair 3 does not exist.
     juce::AudioBuffer<float> out(6, 8);
@@ -108,7 +108,7 @@ TEST_F(Stage, ExtraPairsOnlyRunWhereTheOutputHasThem)
     EXPECT_EQ(out.getSample(2, 7), 2.0f);
 }
 
-TEST_F(Stage, StripSettingsAreSnappedOncePerChangeOfStampMixFlagOrMixGeneration)
+TEST_F(MasterStageTest, StripSettingsAreSnappedOncePerChangeOfStampMixFlagOrMixGeneration)
 {
     ovra::ChannelStrip::Values values{6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f};
     stage.setMasterValues(values);
@@ -133,7 +133,7 @@ TEST_F(Stage, StripSettingsAreSnappedOncePerChangeOfStampMixFlagOrMixGeneration)
     EXPECT_EQ(stage.strip().values(), ovra::ChannelStrip::neutralValues);
 }
 
-TEST_F(Stage, SeparateMetronomeIsAddedBackAtTheGain)
+TEST_F(MasterStageTest, SeparateMetronomeIsAddedBackAtTheGain)
 {
     ovra::MetronomeSettings settings;
     settings.mode = ovra::MetronomeSettings::whileSequencerRuns;
@@ -142,33 +142,33 @@ TEST_F(Stage, SeparateMetronomeIsAddedBackAtTheGain)
 
     ovra::MasterStage::MetronomeBlock block;
     block.position = {true, 0.0, 120.0, 4, 4};
-    block.sampleRate = rate;
-    juce::AudioBuffer<float> direct(2, blockSize);
+    block.sampleRate = stageRate;
+    juce::AudioBuffer<float> direct(2, stageBlock);
     direct.clear();
     {
         ovra::ScopedRenderPass pass(counters);
-        stage.renderMetronome(direct.getArrayOfWritePointers(), 2, blockSize, block);
+        stage.renderMetronome(direct.getArrayOfWritePointers(), 2, stageBlock, block);
     }
-    ASSERT_GT(direct.getMagnitude(0, 0, blockSize), 0.0f) << "the downbeat clicks";
+    ASSERT_GT(direct.getMagnitude(0, 0, stageBlock), 0.0f) << "the downbeat clicks";
 
     ovra::MasterStage other{&counters};
     other.prepareScratch(8192);
-    other.prepareMetronome(rate);
+    other.prepareMetronome(stageRate);
     other.setMetronome(settings);
     block.separate = true;
-    juce::AudioBuffer<float> view(2, blockSize);
+    juce::AudioBuffer<float> view(2, stageBlock);
     view.clear();
     {
         ovra::ScopedRenderPass pass(counters);
-        other.renderMetronome(view.getArrayOfWritePointers(), 2, blockSize, block);
-        EXPECT_EQ(view.getMagnitude(0, blockSize), 0.0f) << "nothing in the view yet";
-        other.addSeparateMetronome(view.getArrayOfWritePointers(), 2, blockSize, 0.5f);
+        other.renderMetronome(view.getArrayOfWritePointers(), 2, stageBlock, block);
+        EXPECT_EQ(view.getMagnitude(0, stageBlock), 0.0f) << "nothing in the view yet";
+        other.addSeparateMetronome(view.getArrayOfWritePointers(), 2, stageBlock, 0.5f);
     }
-    for (int i = 0; i < blockSize; ++i)
+    for (int i = 0; i < stageBlock; ++i)
         ASSERT_FLOAT_EQ(view.getSample(1, i), 0.5f * direct.getSample(1, i)) << i;
 }
 
-TEST_F(Stage, LoadMeterSmoothsTheShareOfTheBlockTime)
+TEST_F(MasterStageTest, LoadMeterSmoothsTheShareOfTheBlockTime)
 {
     // 512 samples at 51200 Hz: 10 ms per block.
     stage.updateLoad(512, 51200.0, 5.0);
@@ -180,18 +180,18 @@ TEST_F(Stage, LoadMeterSmoothsTheShareOfTheBlockTime)
     EXPECT_NEAR(stage.getLoad(), 0.095f, 1e-6f) << "empty blocks and unknown rates change nothing";
 }
 
-TEST_F(Stage, BlockStepsAllocateNothing)
+TEST_F(MasterStageTest, BlockStepsAllocateNothing)
 {
     stage.setOutputStage(allOn(), 12);
     ovra::MetronomeSettings settings;
     settings.mode = ovra::MetronomeSettings::whileSequencerRuns;
     stage.setMetronome(settings);
     stage.setMasterValues({3.0f, 2.0f, -3.0f, 4.0f, -2.0f, 0.7f, 0.8f});
-    juce::AudioBuffer<float> out(64, blockSize);
+    juce::AudioBuffer<float> out(64, stageBlock);
     out.clear();
     ovra::MasterStage::MetronomeBlock block;
     block.position = {true, 0.0, 120.0, 4, 4};
-    block.sampleRate = rate;
+    block.sampleRate = stageRate;
     block.separate = true;
 
     ovra::test::AllocationCounter allocations;
@@ -200,15 +200,16 @@ TEST_F(Stage, BlockStepsAllocateNothing)
         ovra::ScopedRenderPass pass(counters);
         block.position.positionQuarters = b * 0.5;
         stage.applyStripSettings(b % 100 == 0, nullptr, 0);
-        stage.processStrip(out.getArrayOfWritePointers(), 2, blockSize, b % 2 == 0);
-        stage.renderMetronome(out.getArrayOfWritePointers(), 2, blockSize, block);
+        stage.processStrip(out.getArrayOfWritePointers(), 2, stageBlock, b % 2 == 0);
+        stage.renderMetronome(out.getArrayOfWritePointers(), 2, stageBlock, block);
         const auto switches = stage.readStage();
-        stage.processPair(0, out.getWritePointer(0), out.getWritePointer(1), blockSize, switches);
-        stage.updateBusActivity(b % 50 == 0 ? ~uint64_t{0} : 0, blockSize, switches);
-        stage.processExtraPairs(out.getArrayOfWritePointers(), 64, blockSize, switches);
-        stage.applyVolumeBetweenMeters(out.getArrayOfWritePointers(), 2, blockSize, b % 3 == 0 ? 1.0f : 0.9f);
-        stage.addSeparateMetronome(out.getArrayOfWritePointers(), 2, blockSize, 0.7f);
-        stage.updateLoad(blockSize, rate, 1.0);
+        stage.processPair(0, out.getWritePointer(0), out.getWritePointer(1), stageBlock, switches);
+        stage.updateBusActivity(b % 50 == 0 ? ~uint64_t{0} : 0, stageBlock, switches);
+        stage.processExtraPairs(out.getArrayOfWritePointers(), 64, stageBlock, switches);
+        stage.applyVolumeBetweenMeters(out.getArrayOfWritePointers(), 2, stageBlock,
+                                       b % 3 == 0 ? 1.0f : 0.9f);
+        stage.addSeparateMetronome(out.getArrayOfWritePointers(), 2, stageBlock, 0.7f);
+        stage.updateLoad(stageBlock, stageRate, 1.0);
     }
     EXPECT_EQ(allocations.count(), 0);
 }
@@ -216,7 +217,7 @@ TEST_F(Stage, BlockStepsAllocateNothing)
 // A voicing block switched off and on again while one render is inside its block: that render
 // may still have seen the block on and be running its filters, so they are cleared only once
 // it has left.
-TEST_F(Stage, AVoicingBlockTurnedBackOnWaitsForTheRenderThatSawItOn)
+TEST_F(MasterStageTest, AVoicingBlockTurnedBackOnWaitsForTheRenderThatSawItOn)
 {
     auto settings = allOn();
     stage.setOutputStage(settings, 12);
@@ -255,7 +256,7 @@ TEST_F(Stage, AVoicingBlockTurnedBackOnWaitsForTheRenderThatSawItOn)
     EXPECT_TRUE(isClear());
 }
 
-TEST_F(Stage, AStoredMixDrivesTheMasterStripFromItsMasterRow)
+TEST_F(MasterStageTest, AStoredMixDrivesTheMasterStripFromItsMasterRow)
 {
     ovra::MixOverlay mix(41);
     std::array<ovra::StripValues, ovra::MixOverlay::numStrips> strips{};

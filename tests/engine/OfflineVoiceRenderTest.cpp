@@ -4,13 +4,13 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace
 {
 using Render = ovra::OfflineVoiceRender;
-constexpr double pi = 3.14159265358979323846;
 
-juce::AudioBuffer<float> constant(int channels, int samples, float value)
+juce::AudioBuffer<float> constantSound(int channels, int samples, float value)
 {
     juce::AudioBuffer<float> b(channels, samples);
     for (int ch = 0; ch < channels; ++ch)
@@ -43,12 +43,12 @@ int declickLength(double rate)
 
 float fadeInShape(int k, int length)
 {
-    return static_cast<float>((1.0 - std::cos(pi * k / length)) * 0.5);
+    return static_cast<float>((1.0 - std::cos(std::numbers::pi * k / length)) * 0.5);
 }
 
 float fadeOutShape(int k, int length)
 {
-    return static_cast<float>((1.0 + std::cos(pi * k / length)) * 0.5);
+    return static_cast<float>((1.0 + std::cos(std::numbers::pi * k / length)) * 0.5);
 }
 } // namespace
 
@@ -111,7 +111,7 @@ TEST(OfflineVoiceRender, EmptySourceOrNoRenderRateGivesNoSamples)
     EXPECT_EQ(noSamples.audio.getNumChannels(), 2);
     EXPECT_EQ(noSamples.audio.getNumSamples(), 0);
 
-    const auto noRate = renderWith(constant(1, 100, 0.5f), 48000.0, 0.0, mono);
+    const auto noRate = renderWith(constantSound(1, 100, 0.5f), 48000.0, 0.0, mono);
     EXPECT_EQ(noRate.audio.getNumChannels(), 1);
     EXPECT_EQ(noRate.audio.getNumSamples(), 0);
 }
@@ -120,7 +120,7 @@ TEST(OfflineVoiceRender, EveryRenderOpensWithTheDeclickFadeIn)
 {
     const double rate = 48000.0;
     const int ramp = declickLength(rate);
-    const auto out = renderWith(constant(1, 4000, 0.5f), rate, rate, {});
+    const auto out = renderWith(constantSound(1, 4000, 0.5f), rate, rate, {});
 
     ASSERT_EQ(out.audio.getNumChannels(), 2) << "a mono source in stereo mode gives two channels";
     ASSERT_GT(out.audio.getNumSamples(), ramp + 10);
@@ -169,7 +169,7 @@ TEST(OfflineVoiceRender, ARegionOfOneSampleGivesOneRampOfSilence)
         parameters.playback.startPoint = region.start;
         parameters.playback.endPoint = region.end;
         parameters.envelope.release = 20;
-        const auto out = renderWith(constant(2, 1000, 0.7f), rate, rate, parameters);
+        const auto out = renderWith(constantSound(2, 1000, 0.7f), rate, rate, parameters);
         ASSERT_EQ(out.audio.getNumSamples(), declickLength(rate)) << region.start << " " << region.end;
         EXPECT_EQ(out.audio.getMagnitude(0, out.audio.getNumSamples()), 0.0f);
     }
@@ -302,7 +302,7 @@ TEST(OfflineVoiceRender, CleanReadsUseTheWindowedSinc)
     Render::VoiceParameters clean;
     clean.pitch = 12.0f;
     clean.playback.pitchMode = 1;
-    const auto out = renderWith(constant(1, 3000, 0.25f), 26040.0, rate, clean);
+    const auto out = renderWith(constantSound(1, 3000, 0.25f), 26040.0, rate, clean);
     for (int i = declickLength(rate); i < 1000; ++i)
         ASSERT_NEAR(out.audio.getSample(0, i), 0.25f, 1e-5f) << i;
 }
@@ -315,7 +315,7 @@ TEST(OfflineVoiceRender, NoRenderIsLongerThanTenMinutes)
     parameters.playback.audioMode = 2;
     Render::RenderConfig config;
     config.fadeOutMs = 1000.0f; // 10 samples
-    const auto out = renderWith(constant(1, 10000, 0.5f), rate, rate, parameters, config);
+    const auto out = renderWith(constantSound(1, 10000, 0.5f), rate, rate, parameters, config);
 
     ASSERT_EQ(out.audio.getNumSamples(), 6000);
     EXPECT_FLOAT_EQ(out.audio.getSample(0, 5989), 0.5f);

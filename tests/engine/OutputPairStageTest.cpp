@@ -60,7 +60,7 @@ const StageCase stageCases[] = {
     {"shortBurst96000", Signal::shortBurst, 96000.0},
 };
 
-constexpr int totalSamples = 6000;
+constexpr int stageTotalSamples = 6000;
 
 float sampleOf(Signal signal, int channel, int i, uint32_t& noise)
 {
@@ -146,7 +146,7 @@ TEST_P(OutputPairStageBits, OnePassMatchesThePlainStepsForEverySwitchCombination
     std::vector<float> input[2];
     uint32_t noise = 777u;
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < totalSamples; ++i)
+        for (int i = 0; i < stageTotalSamples; ++i)
             input[ch].push_back(sampleOf(c.signal, ch, i, noise));
 
     const int blocks[] = {1, 3, 4, 7, 64, 5, 513, 2, 256, 9};
@@ -162,9 +162,9 @@ TEST_P(OutputPairStageBits, OnePassMatchesThePlainStepsForEverySwitchCombination
         std::vector<float> fastOut[2] = {input[0], input[1]};
 
         int at = 0;
-        for (size_t b = 0; at < totalSamples; ++b)
+        for (size_t b = 0; at < stageTotalSamples; ++b)
         {
-            const int n = std::min(blocks[b % std::size(blocks)], totalSamples - at);
+            const int n = std::min(blocks[b % std::size(blocks)], stageTotalSamples - at);
             runOutputPairStageScalar(plain.shaper, lowMid ? &plain.lowMid : nullptr,
                                      presence ? &plain.presence : nullptr, plainOut[0].data() + at,
                                      plainOut[1].data() + at, n, saturation, slew);
@@ -176,7 +176,7 @@ TEST_P(OutputPairStageBits, OnePassMatchesThePlainStepsForEverySwitchCombination
             at += n;
         }
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < totalSamples; ++i)
+            for (int i = 0; i < stageTotalSamples; ++i)
                 ASSERT_EQ(bitsOf(plainOut[ch][static_cast<size_t>(i)]), bitsOf(fastOut[ch][static_cast<size_t>(i)]))
                     << c.name << ", switches " << switches << ", channel " << ch << ", sample " << i;
         if (c.signal == Signal::shortBurst && lowMid)

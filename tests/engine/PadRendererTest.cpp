@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr double engineRate = ovra::test::EngineTestRig::defaultRate;
-constexpr int blockSize = 512;
+constexpr double padRendererRate = ovra::test::EngineTestRig::defaultRate;
+constexpr int padRendererBlock = 512;
 
 // These checks read the pad and group buses themselves; the rig keeps the machine's output
 // stage out of them.
@@ -116,9 +116,9 @@ TEST_F(PadBuses, PadStripGainAndFaderShowOnTheOutputAndItsMeters)
 {
     giveConstantSound(0, "test:dc", 0.25f);
     intents.pending.push_back({0, 0, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     render(out);
-    const float plain = out.getSample(0, blockSize - 1);
+    const float plain = out.getSample(0, padRendererBlock - 1);
     ASSERT_GT(plain, 0.0f);
     auto& renderer = engine.getRenderer();
     EXPECT_NEAR(renderer.meter(ovra::PadRenderer::padMeter(0)).leftPeak.load(), plain, 1.0e-6f);
@@ -140,7 +140,7 @@ TEST_F(PadBuses, PadStripGainAndFaderShowOnTheOutputAndItsMeters)
         renderer.meter(ovra::PadRenderer::padMeter(0)).clear();
         renderer.meter(ovra::PadRenderer::padPreFaderMeter(0)).clear();
         render(out);
-        const float shaped = out.getSample(0, blockSize - 1);
+        const float shaped = out.getSample(0, padRendererBlock - 1);
         EXPECT_NEAR(shaped / plain, c.expectedRatio, 1.0e-3f) << c.inputGainDb << " dB, fader " << c.fader;
         EXPECT_NEAR(renderer.meter(ovra::PadRenderer::padMeter(0)).leftPeak.load(), shaped, 1.0e-4f);
         EXPECT_NEAR(renderer.meter(ovra::PadRenderer::padPreFaderMeter(0)).leftPeak.load(), shaped / c.fader,
@@ -152,14 +152,15 @@ TEST_F(PadBuses, EqualiserBoostChangesThePadsSound)
 {
     giveConstantSound(0, "test:dc", 0.25f);
     intents.pending.push_back({0, 0, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     render(out);
-    const float plain = out.getSample(0, blockSize - 1);
+    const float plain = out.getSample(0, padRendererBlock - 1);
     rows[0][ovra::ChannelStrip::eqLowDb] = 12.0f;
     engine.getRenderer().setStripValues(rows, true);
     render(out);
     render(out);
-    EXPECT_GT(out.getSample(0, blockSize - 1), plain * 1.5f) << "a low shelf boost lifts a constant signal";
+    EXPECT_GT(out.getSample(0, padRendererBlock - 1), plain * 1.5f)
+        << "a low shelf boost lifts a constant signal";
 }
 
 TEST_F(PadBuses, GroupFaderAtZeroSilencesOnlyThatGroup)
@@ -169,11 +170,11 @@ TEST_F(PadBuses, GroupFaderAtZeroSilencesOnlyThatGroup)
     engine.getRenderer().setStripValues(rows, true);
     intents.pending.push_back({0, 0, 1.0f, true, -1});
     intents.pending.push_back({0, 1, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(4, blockSize);
+    juce::AudioBuffer<float> out(4, padRendererBlock);
     render(out);
-    EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.1f);
-    EXPECT_EQ(out.getMagnitude(2, 0, blockSize), 0.0f);
-    EXPECT_EQ(out.getMagnitude(3, 0, blockSize), 0.0f);
+    EXPECT_GT(out.getMagnitude(0, 0, padRendererBlock), 0.1f);
+    EXPECT_EQ(out.getMagnitude(2, 0, padRendererBlock), 0.0f);
+    EXPECT_EQ(out.getMagnitude(3, 0, padRendererBlock), 0.0f);
     auto& renderer = engine.getRenderer();
     EXPECT_GT(renderer.meter(ovra::PadRenderer::groupPreFaderMeter(2)).leftPeak.load(), 0.0f);
     EXPECT_EQ(renderer.meter(ovra::PadRenderer::groupMeter(2)).leftPeak.load(), 0.0f);
@@ -184,17 +185,17 @@ TEST_F(PadBuses, GlidingFaderReachesItsTargetAfterTheRamp)
 {
     giveConstantSound(0, "test:dc", 0.25f);
     intents.pending.push_back({0, 0, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     render(out);
-    const float plain = out.getSample(0, blockSize - 1);
+    const float plain = out.getSample(0, padRendererBlock - 1);
     rows[0][ovra::ChannelStrip::faderGain] = 0.5f;
     engine.getRenderer().setStripValues(rows, false);
     render(out);
-    const float midway = out.getSample(0, blockSize - 1);
+    const float midway = out.getSample(0, padRendererBlock - 1);
     EXPECT_LT(midway, plain);
     EXPECT_GT(midway, plain * 0.5f + 1.0e-4f) << "an even update glides instead of jumping";
     render(out);
-    EXPECT_NEAR(out.getSample(0, blockSize - 1), plain * 0.5f, 1.0e-5f);
+    EXPECT_NEAR(out.getSample(0, padRendererBlock - 1), plain * 0.5f, 1.0e-5f);
 }
 
 TEST_F(PadBuses, InstrumentLatencyIsMatchedByTheOtherGroup)
@@ -206,7 +207,7 @@ TEST_F(PadBuses, InstrumentLatencyIsMatchedByTheOtherGroup)
     ASSERT_NE(ovra::test::installTestInstrument(engine.getInstrumentHost(), 0, 60, slow), nullptr);
     intents.pending.push_back({0, 0, 1.0f, true, -1});
     intents.pending.push_back({0, 1, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(4, blockSize);
+    juce::AudioBuffer<float> out(4, padRendererBlock);
     render(out);
     const int early = firstSound(out, 0);
     const int other = firstSound(out, 2);
@@ -228,7 +229,7 @@ TEST_F(PadBuses, PadsOfOneGroupAreLinedUpWithItsSlowestPad)
     ASSERT_NE(ovra::test::installTestInstrument(engine.getInstrumentHost(), 0, 60, slow), nullptr);
     intents.pending.push_back({0, 1, 1.0f, true, -1});
     intents.pending.push_back({0, 0, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     render(out);
     EXPECT_EQ(engine.getRenderer().getLatencyCompensator().padDelay(1), 64);
     EXPECT_EQ(engine.getRenderer().getLatencyCompensator().padDelay(0), 0);
@@ -246,23 +247,24 @@ TEST_F(PadBuses, SidechainKeysCarryASubscribedPadsMonoSumOneBlockLater)
     keys.subscribe(31 + 1);
     intents.pending.push_back({0, 3, 1.0f, true, -1});
     intents.pending.push_back({0, 4, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     render(out);
     const auto& written = keys.getWritten();
     ASSERT_EQ(written.getNumChannels(), 64);
-    EXPECT_GT(written.getSample(3, blockSize - 1), 0.0f);
-    EXPECT_EQ(written.getMagnitude(4, 0, blockSize), 0.0f) << "pad 4 sounds, but nobody reads its key";
-    EXPECT_EQ(written.getMagnitude(31 + 2, 0, blockSize), 0.0f) << "nor group 2's";
-    EXPECT_GT(written.getSample(31 + 1, blockSize - 1), 0.0f) << "group 1's key";
-    const float key = written.getSample(3, blockSize - 1);
-    EXPECT_EQ(keys.getReadable().getMagnitude(3, 0, blockSize), 0.0f) << "not readable in its own block";
+    EXPECT_GT(written.getSample(3, padRendererBlock - 1), 0.0f);
+    EXPECT_EQ(written.getMagnitude(4, 0, padRendererBlock), 0.0f) << "pad 4 sounds, but nobody reads its key";
+    EXPECT_EQ(written.getMagnitude(31 + 2, 0, padRendererBlock), 0.0f) << "nor group 2's";
+    EXPECT_GT(written.getSample(31 + 1, padRendererBlock - 1), 0.0f) << "group 1's key";
+    const float key = written.getSample(3, padRendererBlock - 1);
+    EXPECT_EQ(keys.getReadable().getMagnitude(3, 0, padRendererBlock), 0.0f)
+        << "not readable in its own block";
 
     // The next block's chains read what this one wrote.
     intents.pending.clear();
     render(out);
-    const float* heard = keys.readKey(3, 0, blockSize);
+    const float* heard = keys.readKey(3, 0, padRendererBlock);
     ASSERT_NE(heard, nullptr);
-    EXPECT_EQ(heard[blockSize - 1], key);
+    EXPECT_EQ(heard[padRendererBlock - 1], key);
     keys.unsubscribe(3);
     keys.unsubscribe(31 + 1);
 }
@@ -272,16 +274,16 @@ TEST_F(PadBuses, APadsChainShapesOnlyThatPad)
     splitTwoGroups();
     intents.pending.push_back({0, 0, 1.0f, true, -1});
     intents.pending.push_back({0, 1, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(4, blockSize);
+    juce::AudioBuffer<float> out(4, padRendererBlock);
     render(out);
-    const float plainPad0 = out.getSample(0, blockSize - 1);
-    const float plainPad1 = out.getSample(2, blockSize - 1);
+    const float plainPad0 = out.getSample(0, padRendererBlock - 1);
+    const float plainPad1 = out.getSample(2, padRendererBlock - 1);
 
     setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, -6.0)});
     render(out); // the new gain ramps in over its first block
     render(out);
-    EXPECT_NEAR(out.getSample(0, blockSize - 1), plainPad0 * dbToGain(-6.0f), 1.0e-5f);
-    EXPECT_EQ(out.getSample(2, blockSize - 1), plainPad1);
+    EXPECT_NEAR(out.getSample(0, padRendererBlock - 1), plainPad0 * dbToGain(-6.0f), 1.0e-5f);
+    EXPECT_EQ(out.getSample(2, padRendererBlock - 1), plainPad1);
 }
 
 TEST_F(PadBuses, TailsRingThroughTheChainAfterTheVoiceAndStopBelowTheThreshold)
@@ -306,7 +308,7 @@ TEST_F(PadBuses, TailsRingThroughTheChainAfterTheVoiceAndStopBelowTheThreshold)
 
     intents.pending.push_back({0, 0, 1.0f, true, -1});
     intents.pending.push_back({0, 1, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(4, blockSize);
+    juce::AudioBuffer<float> out(4, padRendererBlock);
     render(out);
     intents.pending.clear();
     render(out); // the hits end in here
@@ -314,45 +316,45 @@ TEST_F(PadBuses, TailsRingThroughTheChainAfterTheVoiceAndStopBelowTheThreshold)
     const auto& renderer = engine.getRenderer();
 
     render(out);
-    EXPECT_GT(out.getMagnitude(0, 0, blockSize), 0.0f) << "pad 0 rings on through its chain";
-    EXPECT_EQ(out.getMagnitude(2, 0, blockSize), 0.0f) << "pad 1 has no effect: no tail";
+    EXPECT_GT(out.getMagnitude(0, 0, padRendererBlock), 0.0f) << "pad 0 rings on through its chain";
+    EXPECT_EQ(out.getMagnitude(2, 0, padRendererBlock), 0.0f) << "pad 1 has no effect: no tail";
 
     int blocks = 0;
-    while (out.getMagnitude(0, 0, blockSize) > 0.0f && blocks < 300)
+    while (out.getMagnitude(0, 0, padRendererBlock) > 0.0f && blocks < 300)
     {
         render(out);
         ++blocks;
     }
-    EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f);
-    EXPECT_LT(blocks * blockSize, renderer.getTailLength()) << "it fell silent before the 4 s budget";
+    EXPECT_EQ(out.getMagnitude(0, 0, padRendererBlock), 0.0f);
+    EXPECT_LT(blocks * padRendererBlock, renderer.getTailLength()) << "it fell silent before the 4 s budget";
     for (int block = 0; block < 3; ++block)
     {
         render(out);
-        EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f) << "the tail stopped for good";
+        EXPECT_EQ(out.getMagnitude(0, 0, padRendererBlock), 0.0f) << "the tail stopped for good";
     }
-    EXPECT_EQ(renderer.getTailLength(), static_cast<int>(4 * engineRate));
-    EXPECT_EQ(renderer.getFadeLength(), static_cast<int>(0.005 * engineRate));
+    EXPECT_EQ(renderer.getTailLength(), static_cast<int>(4 * padRendererRate));
+    EXPECT_EQ(renderer.getFadeLength(), static_cast<int>(0.005 * padRendererRate));
 }
 
 TEST_F(PadBuses, RebuildingEveryChainEndsTheTailsWithTheNextBlock)
 {
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     ringingHit(out);
     render(out);
-    ASSERT_GT(out.getMagnitude(0, 0, blockSize), 0.0f) << "the tail rings on";
+    ASSERT_GT(out.getMagnitude(0, 0, padRendererBlock), 0.0f) << "the tail rings on";
 
     ringingHit(out);
     engine.rebuildAllEffectChains();
     render(out);
-    EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f) << "the next block ended the tail";
+    EXPECT_EQ(out.getMagnitude(0, 0, padRendererBlock), 0.0f) << "the next block ended the tail";
     render(out);
-    EXPECT_EQ(out.getMagnitude(0, 0, blockSize), 0.0f);
+    EXPECT_EQ(out.getMagnitude(0, 0, padRendererBlock), 0.0f);
 }
 
 TEST_F(PadBuses, AMixBlockRendersWithTheMixsChainsAndStrips)
 {
     giveConstantSound(0, "test:dc", 0.5f);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     const float plain = steadyLevel(out);
     ASSERT_GT(plain, 0.0f);
 
@@ -364,21 +366,22 @@ TEST_F(PadBuses, AMixBlockRendersWithTheMixsChainsAndStrips)
     ASSERT_NE(withChain->findPadChain(0), nullptr);
     renderSpans(out, true, withChain);
     renderSpans(out, true, withChain);
-    EXPECT_NEAR(out.getSample(0, blockSize - 1), plain * dbToGain(-6.0f), 1.0e-5f)
+    EXPECT_NEAR(out.getSample(0, padRendererBlock - 1), plain * dbToGain(-6.0f), 1.0e-5f)
         << "the mix's own chain replaces the pad's";
 
     renderSpans(out, true, nullptr);
-    EXPECT_NEAR(out.getSample(0, blockSize - 1), plain, 1.0e-6f) << "a mix block without a record: no chain";
+    EXPECT_NEAR(out.getSample(0, padRendererBlock - 1), plain, 1.0e-6f)
+        << "a mix block without a record: no chain";
 
     renderSpans(out, false, nullptr);
     renderSpans(out, false, nullptr);
-    EXPECT_NEAR(out.getSample(0, blockSize - 1), plain * dbToGain(-20.0f), 1.0e-5f);
+    EXPECT_NEAR(out.getSample(0, padRendererBlock - 1), plain * dbToGain(-20.0f), 1.0e-5f);
 }
 
 TEST_F(PadBuses, EnteringLeavingOrSwitchingMixesJumpsTheStrips)
 {
     giveConstantSound(0, "test:dc", 0.5f);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     const float plain = steadyLevel(out);
 
     // The live table glides towards 0.25, but the mix takes over at once.
@@ -411,7 +414,7 @@ TEST_F(PadBuses, ATailEndsWhenThePadRendersThroughAnotherChain)
     ASSERT_NE(overlay, nullptr);
     setChain(engine.padEffectChain(0), {ovra::test::makeGainSlot(1, 0.0)});
     intents.pending.push_back({0, 0, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     render(out);
     const auto& renderer = engine.getRenderer();
     ASSERT_GT(renderer.getPadTail(0), 0);
@@ -431,7 +434,7 @@ TEST_F(PadBuses, APadPlayingOnItsGroupBusLeavesNoNegativeZeroThere)
     RecordingStemSink sink;
     engine.setStemSink(&sink);
     intents.pending.push_back({0, 0, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
     render(out);
     intents.pending.clear();
     render(out);
@@ -452,7 +455,7 @@ TEST_F(PadBuses, TheStemSinkReceivesEverySoundingPadAndGroupPerSpan)
     engine.setStemSink(&sink);
     intents.pending.push_back({100, 0, 1.0f, true, -1});
     intents.pending.push_back({100, 1, 1.0f, true, -1});
-    juce::AudioBuffer<float> out(4, blockSize);
+    juce::AudioBuffer<float> out(4, padRendererBlock);
     render(out);
     engine.setStemSink(nullptr);
 
@@ -460,13 +463,13 @@ TEST_F(PadBuses, TheStemSinkReceivesEverySoundingPadAndGroupPerSpan)
     EXPECT_EQ(sink.pads[0].index, 0);
     EXPECT_EQ(sink.pads[1].index, 1);
     EXPECT_EQ(sink.pads[0].start, 100);
-    EXPECT_EQ(sink.pads[0].frames, blockSize - 100);
+    EXPECT_EQ(sink.pads[0].frames, padRendererBlock - 100);
     ASSERT_EQ(sink.groups.size(), 2u);
     EXPECT_EQ(sink.groups[0].index, 1);
     EXPECT_EQ(sink.groups[1].index, 2);
     EXPECT_EQ(sink.groups[1].start, 100);
-    EXPECT_EQ(sink.groups[0].lastLeft, out.getSample(0, blockSize - 1));
-    EXPECT_EQ(sink.groups[1].lastLeft, out.getSample(2, blockSize - 1));
+    EXPECT_EQ(sink.groups[0].lastLeft, out.getSample(0, padRendererBlock - 1));
+    EXPECT_EQ(sink.groups[1].lastLeft, out.getSample(2, padRendererBlock - 1));
 
     render(out);
     EXPECT_EQ(sink.pads.size(), 2u) << "cleared: nothing more";

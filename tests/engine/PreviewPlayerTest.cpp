@@ -6,8 +6,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 256;
+constexpr double previewRate = 48000.0;
+constexpr int previewBlock = 256;
 
 std::unique_ptr<juce::AudioBuffer<float>> constantSound(float value, int samples)
 {
@@ -19,25 +19,25 @@ std::unique_ptr<juce::AudioBuffer<float>> constantSound(float value, int samples
 
 struct Preview : ::testing::Test
 {
-    Preview() { player.prepare(blockSize, rate, false); }
+    Preview() { player.prepare(previewBlock, previewRate, false); }
 
     float renderPeak()
     {
         out.clear();
-        player.renderStep(out.getArrayOfWritePointers(), 2, blockSize, false);
-        return out.getMagnitude(0, 0, blockSize);
+        player.renderStep(out.getArrayOfWritePointers(), 2, previewBlock, false);
+        return out.getMagnitude(0, 0, previewBlock);
     }
 
     ovra::RenderCounters counters;
     ovra::PreviewPlayer player{&counters};
-    juce::AudioBuffer<float> out{2, blockSize};
+    juce::AudioBuffer<float> out{2, previewBlock};
 };
 } // namespace
 
 TEST_F(Preview, APublishedSoundPlaysAtTheGainUntilStopped)
 {
     player.setGain(0.5f);
-    player.publish(true, constantSound(0.8f, 48000), rate);
+    player.publish(true, constantSound(0.8f, 48000), previewRate);
     EXPECT_GT(renderPeak(), 0.0f);
     EXPECT_TRUE(player.isPlaying());
     EXPECT_EQ(player.startCount(), 1);
@@ -54,9 +54,9 @@ TEST_F(Preview, APublishedSoundPlaysAtTheGainUntilStopped)
 
 TEST_F(Preview, TheWholeSoundReplacesTheFirstSecondsWithoutANewVoice)
 {
-    player.publish(true, constantSound(0.5f, 4800), rate);
+    player.publish(true, constantSound(0.5f, 4800), previewRate);
     renderPeak();
-    player.publish(false, constantSound(0.5f, 96000), rate);
+    player.publish(false, constantSound(0.5f, 96000), previewRate);
     EXPECT_EQ(player.bufferGeneration(), 1);
     // The first sound is 4800 samples long: the voice outlives it on the whole one.
     for (int i = 0; i < 40; ++i)
@@ -67,9 +67,9 @@ TEST_F(Preview, TheWholeSoundReplacesTheFirstSecondsWithoutANewVoice)
 
 TEST_F(Preview, ReplacedSoundsWaitUntilTheVoiceFallsSilent)
 {
-    player.publish(true, constantSound(0.5f, 96000), rate);
+    player.publish(true, constantSound(0.5f, 96000), previewRate);
     renderPeak();
-    player.publish(false, constantSound(0.5f, 96000), rate);
+    player.publish(false, constantSound(0.5f, 96000), previewRate);
     renderPeak();
     auto& retirer = player.retirer();
     EXPECT_EQ(retirer.freeDue(ovra::Retirer::nowMs() + 3'600'000), 0) << "the voice may still read it";

@@ -19,7 +19,7 @@ namespace ovra
 {
 namespace
 {
-constexpr int blockSize = 512;
+constexpr int sidechainBlock = 512;
 
 void setChain(EffectChain& chain, std::initializer_list<juce::ValueTree> slots)
 {
@@ -57,7 +57,7 @@ uint64_t renderKeyedPattern(bool keyed)
     PadManager pads{root};
     AudioEngine engine{pads};
     const double rate = 44100.0;
-    engine.prepareToPlay(rate, blockSize);
+    engine.prepareToPlay(rate, sidechainBlock);
     EXPECT_GE(engine.loadStockSamples(), 16);
     if (keyed)
         keyTheChains(engine, -40.0);
@@ -65,7 +65,7 @@ uint64_t renderKeyedPattern(bool keyed)
     const int total = static_cast<int>(3.0 * rate);
     bool retuned = false;
     const auto result = test::renderSixteenths(
-        engine, rate, 3.0, 2, blockSize,
+        engine, rate, 3.0, 2, sidechainBlock,
         [&engine](int, int)
         {
             for (int pad = 0; pad < 16; ++pad)

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 // The clean read written out straight from its definition: every tap from
 // ceil(position - radius) to floor(position + radius), weight sinc(x) sinc(x / 3) with
@@ -35,7 +35,8 @@ double referenceRead(const std::vector<float>& data, int lo, int hi, double posi
         else if (std::abs(x) >= 3.0)
             continue;
         else
-            w = std::sin(pi * x) / (pi * x) * (std::sin(pi * x / 3.0) / (pi * x / 3.0));
+            w = std::sin(std::numbers::pi * x) / (std::numbers::pi * x) *
+                (std::sin(std::numbers::pi * x / 3.0) / (std::numbers::pi * x / 3.0));
         if (w == 0.0)
             continue;
         sum += w * data[static_cast<size_t>(std::clamp<long long>(n, lo, hi))];
@@ -115,7 +116,9 @@ TEST(SincReadKernel, ExactWeightSkipsBeyondThreeAndIsOneAtZero)
     EXPECT_EQ(ovra::SincReadKernel::exactWeight(3.0), 0.0);
     EXPECT_EQ(ovra::SincReadKernel::exactWeight(-3.5), 0.0);
     EXPECT_NEAR(ovra::SincReadKernel::exactWeight(0.5),
-                std::sin(pi * 0.5) / (pi * 0.5) * std::sin(pi / 6.0) / (pi / 6.0), 1e-15);
+                std::sin(std::numbers::pi * 0.5) / (std::numbers::pi * 0.5) *
+                    std::sin(std::numbers::pi / 6.0) / (std::numbers::pi / 6.0),
+                1e-15);
 }
 
 // At a whole position and unit increment the outermost taps sit at |x| = 3 exactly and

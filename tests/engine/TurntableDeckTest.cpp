@@ -13,8 +13,8 @@
 
 namespace
 {
-constexpr double rate = 26040.0;
-constexpr int blockSize = 512;
+constexpr double deckRate = 26040.0;
+constexpr int deckBlock = 512;
 constexpr double halfPi = 1.5707963267948966;
 
 // The engine side of the deck for tests that drive the deck alone: one sound on one pad,
@@ -35,7 +35,7 @@ public:
         if (pad != mPad && pad != mOtherPad)
             return false;
         sound = &mSound;
-        soundRate = rate;
+        soundRate = deckRate;
         return true;
     }
     void readPadVoiceParams(int, float& pitch, ovra::VoiceRenderer::EnvelopeSteps&,
@@ -59,18 +59,18 @@ struct Deck : ::testing::Test
 {
     Deck()
     {
-        deck.prepareVoice(blockSize, rate);
-        deck.prepareMixer(rate, 8192);
+        deck.prepareVoice(deckBlock, deckRate);
+        deck.prepareMixer(deckRate, 8192);
     }
 
-    void render(juce::AudioBuffer<float>& out, int n = blockSize)
+    void render(juce::AudioBuffer<float>& out, int n = deckBlock)
     {
         deck.render(out.getArrayOfWritePointers(), out.getNumChannels(), n, host);
     }
 
     void renderBlocks(int blocks)
     {
-        juce::AudioBuffer<float> out(2, blockSize);
+        juce::AudioBuffer<float> out(2, deckBlock);
         for (int b = 0; b < blocks; ++b)
         {
             out.clear();
@@ -85,7 +85,7 @@ struct Deck : ::testing::Test
 
 TEST(TurntableDeckMath, PlatterSpeedFollowsMotorAndBrakeWithTheirTimeConstants)
 {
-    const double period = 1.0 / rate;
+    const double period = 1.0 / deckRate;
     const struct
     {
         bool motor;
@@ -167,7 +167,7 @@ TEST_F(Deck, MotorOffWithBrakeStopsThePlatterAndReleasesTheVoice)
         ++blocks;
         if (deck.getPlatterSpeed() > 0.005)
         {
-            EXPECT_FALSE(deck.isVoiceReleasing()) << "still engaged at rate " << deck.getPlatterSpeed();
+            EXPECT_FALSE(deck.isVoiceReleasing()) << "still engaged at deckRate " << deck.getPlatterSpeed();
         }
     }
     EXPECT_EQ(deck.getPlatterSpeed(), 0.0) << "snapped to rest";
@@ -214,7 +214,7 @@ TEST_F(Deck, WowModulatesTheRateAroundThePlatterSpeed)
     for (int b = 0; b < 200; ++b)
     {
         renderBlocks(1);
-        phase += 0.7 * blockSize / rate * 6.283185307179586;
+        phase += 0.7 * deckBlock / deckRate * 6.283185307179586;
         if (phase >= 6.283185307179586)
             phase -= 6.283185307179586;
         ASSERT_NEAR(deck.getExactDeckRate(), 1.0 + static_cast<double>(0.1f) * std::sin(phase), 1e-12) << b;
@@ -224,20 +224,20 @@ TEST_F(Deck, WowModulatesTheRateAroundThePlatterSpeed)
 TEST_F(Deck, APadChangeStartsTheNewPadOnlyAfterTheOldVoiceHasEnded)
 {
     OneSoundHost twoPads{3, 26040 * 4, 0.25f, 7};
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, deckBlock);
     deck.setDeckPad(3);
     deck.setMotorOn(true);
-    deck.render(out.getArrayOfWritePointers(), 2, blockSize, twoPads);
+    deck.render(out.getArrayOfWritePointers(), 2, deckBlock, twoPads);
     ASSERT_EQ(deck.getDeckVoicePad(), 3);
 
     deck.setDeckPad(7);
-    deck.render(out.getArrayOfWritePointers(), 2, blockSize, twoPads);
+    deck.render(out.getArrayOfWritePointers(), 2, deckBlock, twoPads);
     EXPECT_TRUE(deck.isVoiceReleasing());
     EXPECT_EQ(deck.getDeckVoicePad(), 3) << "the old voice is still the deck's";
     EXPECT_FALSE(deck.voice().isActive()) << "its 1.5 ms fade ended within the block";
     EXPECT_EQ(twoPads.lastTaken, 3);
 
-    deck.render(out.getArrayOfWritePointers(), 2, blockSize, twoPads);
+    deck.render(out.getArrayOfWritePointers(), 2, deckBlock, twoPads);
     EXPECT_EQ(deck.getDeckVoicePad(), 7) << "started in the first block after the old voice ended";
     EXPECT_EQ(twoPads.lastTaken, 7);
     EXPECT_FALSE(deck.isVoiceReleasing());
@@ -249,14 +249,14 @@ TEST_F(Deck, WithTheMixerOffTheDeckIsAddedToTheMachineAtUnity)
     deck.setMotorOn(true);
     deck.setUpfader(0, 0.0f);
     deck.setCrossfader(1.0f);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, deckBlock);
     for (int b = 0; b < 3; ++b)
     {
-        juce::FloatVectorOperations::fill(out.getWritePointer(0), 0.5f, blockSize);
-        juce::FloatVectorOperations::fill(out.getWritePointer(1), 0.5f, blockSize);
+        juce::FloatVectorOperations::fill(out.getWritePointer(0), 0.5f, deckBlock);
+        juce::FloatVectorOperations::fill(out.getWritePointer(1), 0.5f, deckBlock);
         render(out);
     }
-    const float deckLevel = out.getSample(0, blockSize - 1) - 0.5f;
+    const float deckLevel = out.getSample(0, deckBlock - 1) - 0.5f;
     EXPECT_GT(deckLevel, 0.0f) << "the upfader and crossfader do not act on a closed mixer";
 }
 
@@ -265,22 +265,22 @@ TEST_F(Deck, GateOpensOverTwelveMillisecondsAndTheFadersActThroughIt)
     // Machine signal only (no deck pad): with the mixer open its upfader scales it.
     deck.setUpfader(1, 0.5f);
     deck.setMixerOn(true);
-    const int gateLength = static_cast<int>(std::floor(0.012 * rate));
-    juce::AudioBuffer<float> out(1, blockSize);
-    juce::FloatVectorOperations::fill(out.getWritePointer(0), 1.0f, blockSize);
+    const int gateLength = static_cast<int>(std::floor(0.012 * deckRate));
+    juce::AudioBuffer<float> out(1, deckBlock);
+    juce::FloatVectorOperations::fill(out.getWritePointer(0), 1.0f, deckBlock);
     render(out);
     for (int i = 0; i < gateLength; ++i)
     {
         const float g = static_cast<float>(i + 1) / static_cast<float>(gateLength);
         // The upfader glides from its prepared value (1.0) to 0.5 over the block.
-        const float up = 1.0f + (0.5f - 1.0f) * static_cast<float>(i) / blockSize;
+        const float up = 1.0f + (0.5f - 1.0f) * static_cast<float>(i) / deckBlock;
         ASSERT_NEAR(out.getSample(0, i), up * g + (1.0f - g), 2e-4f) << i;
     }
     EXPECT_NEAR(deck.getGate(), 1.0f, 0.0f);
 
-    juce::FloatVectorOperations::fill(out.getWritePointer(0), 1.0f, blockSize);
+    juce::FloatVectorOperations::fill(out.getWritePointer(0), 1.0f, deckBlock);
     render(out);
-    for (int i = 0; i < blockSize; i += 37)
+    for (int i = 0; i < deckBlock; i += 37)
         ASSERT_NEAR(out.getSample(0, i), 0.5f, 2e-4f) << "flat EQ, upfader 0.5: " << i;
 }
 
@@ -296,13 +296,13 @@ TEST_F(Deck, ChunkedMixingGivesTheSameSamplesAsOneChunk)
         d->setCrossfaderCurve(0.0f);
         d->setEq(0, ovra::TurntableDeck::eqHigh, 0.8f);
         d->setEq(1, ovra::TurntableDeck::eqLow, 0.2f);
-        d->prepareVoice(blockSize, rate);
+        d->prepareVoice(deckBlock, deckRate);
     }
-    deck.prepareMixer(rate, 8192);
-    chunked.prepareMixer(rate, 100);
+    deck.prepareMixer(deckRate, 8192);
+    chunked.prepareMixer(deckRate, 100);
     EXPECT_EQ(chunked.getChunkCapacity(), 100);
 
-    juce::AudioBuffer<float> a(2, blockSize), b(2, blockSize);
+    juce::AudioBuffer<float> a(2, deckBlock), b(2, deckBlock);
     for (int block = 0; block < 8; ++block)
     {
         for (auto* d : {&deck, &chunked})
@@ -312,14 +312,14 @@ TEST_F(Deck, ChunkedMixingGivesTheSameSamplesAsOneChunk)
         }
         for (auto* buffer : {&a, &b})
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < deckBlock; ++i)
                     buffer->setSample(ch, i,
-                                      0.3f * std::sin(0.01f * static_cast<float>(i + block * blockSize) +
+                                      0.3f * std::sin(0.01f * static_cast<float>(i + block * deckBlock) +
                                                       static_cast<float>(ch)));
-        deck.render(a.getArrayOfWritePointers(), 2, blockSize, host);
-        chunked.render(b.getArrayOfWritePointers(), 2, blockSize, host);
+        deck.render(a.getArrayOfWritePointers(), 2, deckBlock, host);
+        chunked.render(b.getArrayOfWritePointers(), 2, deckBlock, host);
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < deckBlock; ++i)
                 ASSERT_NEAR(a.getSample(ch, i), b.getSample(ch, i), 1e-6f) << block << " " << ch << " " << i;
     }
 }
@@ -340,8 +340,8 @@ TEST_F(Deck, PrepareSnapsTheMixerToItsSettings)
     EXPECT_EQ(eq1.knobRamp(ovra::DeckChannelEq::low).current, 0.5f);
     EXPECT_EQ(eq1.knobRamp(ovra::DeckChannelEq::mid).current, 1.0f);
     EXPECT_EQ(eq0.designedGainDb(ovra::DeckChannelEq::high), 0.0f) << "designed flat until the first block";
-    EXPECT_EQ(deck.getSamplePeriod(), 1.0 / rate) << "the voice's prepare sets the period";
-    deck.prepareVoice(blockSize, 0.0);
+    EXPECT_EQ(deck.getSamplePeriod(), 1.0 / deckRate) << "the voice's prepare sets the period";
+    deck.prepareVoice(deckBlock, 0.0);
     EXPECT_EQ(deck.getSamplePeriod(), 1.0 / 44100.0);
 }
 
@@ -350,28 +350,28 @@ TEST_F(Deck, SeekIsServedOnceDiscardedWhileDisengagedAndLandsInsideTheSound)
     // A sound shorter than one platter revolution: the deck plays on past its end (into
     // silence) rather than wrapping, so where a seek landed stays visible.
     OneSoundHost shortSound{3, 1000};
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, deckBlock);
     deck.setDeckPad(3);
     deck.requestSeek(900);
-    deck.render(out.getArrayOfWritePointers(), 2, blockSize, shortSound); // disengaged: dropped
+    deck.render(out.getArrayOfWritePointers(), 2, deckBlock, shortSound); // disengaged: dropped
     deck.setMotorOn(true);
-    deck.render(out.getArrayOfWritePointers(), 2, blockSize, shortSound);
+    deck.render(out.getArrayOfWritePointers(), 2, deckBlock, shortSound);
     ASSERT_TRUE(deck.voice().isActive());
     if (!deck.voice().isDeckVoice())
         GTEST_SKIP() << "needs the voice's deck mode";
     EXPECT_LT(deck.voice().getReadPosition(), 900.0) << "the request made while disengaged was dropped";
 
     deck.requestSeek(int64_t{1} << 40);
-    deck.render(out.getArrayOfWritePointers(), 2, blockSize, shortSound);
+    deck.render(out.getArrayOfWritePointers(), 2, deckBlock, shortSound);
     EXPECT_GT(deck.voice().getReadPosition(), 999.0) << "landed on the last sample, 999";
-    EXPECT_LE(deck.voice().getReadPosition(), 999.0 + blockSize);
+    EXPECT_LE(deck.voice().getReadPosition(), 999.0 + deckBlock);
 }
 
 TEST_F(Deck, RenderAllocatesNothing)
 {
     deck.setDeckPad(3);
     deck.setMixerOn(true);
-    juce::AudioBuffer<float> out(2, blockSize);
+    juce::AudioBuffer<float> out(2, deckBlock);
     ovra::test::AllocationCounter allocations;
     for (int b = 0; b < 3000; ++b)
     {
@@ -424,7 +424,7 @@ TEST_F(EngineDeck, TheDeckTakesThePadFromItsVoicesAndPlaysItsCachedSound)
     EXPECT_EQ(deck.voice().getSound(), engine.getSampleCache().getBuffer("test:deck"));
     render(2);
     EXPECT_EQ(engine.countActiveVoices(), 0) << "the pad's own voice was released";
-    EXPECT_GT(out.getSample(0, blockSize - 1), 0.0f) << "the deck sounds";
+    EXPECT_GT(out.getSample(0, deckBlock - 1), 0.0f) << "the deck sounds";
 
     // While the deck plays a cached sound, a retired copy of it is not freed.
     auto guard = engine.makeSampleCacheLivenessGuard(deck.voice().getSound());
@@ -443,7 +443,7 @@ TEST_F(EngineDeck, APadWithoutACachedSoundLeavesTheDeckSilent)
     render(2);
     EXPECT_EQ(deck.getDeckVoicePad(), -1);
     EXPECT_FALSE(deck.voice().isActive());
-    EXPECT_EQ(out.getMagnitude(0, blockSize), 0.0f);
+    EXPECT_EQ(out.getMagnitude(0, deckBlock), 0.0f);
     deck.setDeckPad(40);
     render();
     EXPECT_EQ(deck.getDeckVoicePad(), -1);

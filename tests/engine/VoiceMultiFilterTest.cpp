@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr double rate = 26040.0;
+constexpr double filterRate = 26040.0;
 
 using ovra::test::hostileSignal;
 
@@ -34,7 +34,7 @@ float peakAt(ovra::VoiceMultiFilter& filter, double frequency)
     float peak = 0.0f;
     for (int i = 0; i < 8000; ++i)
     {
-        float left = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * frequency * i / rate));
+        float left = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * frequency * i / filterRate));
         float right = left;
         filter.process(left, right);
         if (i > 4000)
@@ -47,7 +47,7 @@ float peakAt(ovra::VoiceMultiFilter& filter, double frequency)
 TEST(VoiceMultiFilter, DisabledAtRestPassesThePairUntouched)
 {
     ovra::VoiceMultiFilter filter;
-    filter.prepare(rate);
+    filter.prepare(filterRate);
     filter.start(false, 0, 200.0f, 4.0f);
     for (const float value : {0.3f, -1.7f, 1.0e-30f, 123.0f})
     {
@@ -70,16 +70,16 @@ TEST(VoiceMultiFilter, ModesShapeTheResponse)
     for (const auto& c : cases)
     {
         ovra::VoiceMultiFilter filter;
-        filter.prepare(rate);
+        filter.prepare(filterRate);
         filter.start(true, c.mode, 500.0f, 0.707f);
         EXPECT_NEAR(settleOnDc(filter, 20000), c.dc, 1e-3f) << c.mode;
     }
     ovra::VoiceMultiFilter lowPass;
-    lowPass.prepare(rate);
+    lowPass.prepare(filterRate);
     lowPass.start(true, 0, 300.0f, 0.707f);
     EXPECT_LT(peakAt(lowPass, 5000.0), 0.01f);
     ovra::VoiceMultiFilter highPass;
-    highPass.prepare(rate);
+    highPass.prepare(filterRate);
     highPass.start(true, 1, 300.0f, 0.707f);
     EXPECT_NEAR(peakAt(highPass, 5000.0), 1.0f, 0.01f);
 }
@@ -89,7 +89,7 @@ TEST(VoiceMultiFilter, ModesShapeTheResponse)
 TEST(VoiceMultiFilter, SwitchingOffGlidesOutAndThenPassesThrough)
 {
     ovra::VoiceMultiFilter filter;
-    filter.prepare(rate);
+    filter.prepare(filterRate);
     filter.start(true, 1, 2000.0f, 1.0f);
     settleOnDc(filter, 1000);
     filter.setTargets(false, 1, 2000.0f, 1.0f);
@@ -104,8 +104,8 @@ TEST(VoiceMultiFilter, SwitchingOffGlidesOutAndThenPassesThrough)
         ++samples;
     }
     EXPECT_EQ(filter.getWet(), 0.0f);
-    EXPECT_GT(samples, static_cast<int>(0.005 * rate)); // several time constants
-    EXPECT_LT(samples, static_cast<int>(0.5 * rate));
+    EXPECT_GT(samples, static_cast<int>(0.005 * filterRate)); // several time constants
+    EXPECT_LT(samples, static_cast<int>(0.5 * filterRate));
     left = 0.25f;
     right = -0.5f;
     filter.process(left, right);
@@ -113,14 +113,14 @@ TEST(VoiceMultiFilter, SwitchingOffGlidesOutAndThenPassesThrough)
     EXPECT_EQ(right, -0.5f);
 }
 
-// A cutoff above 0.45 of the rate is designed at 0.45 of the rate: both filters agree.
+// A cutoff above 0.45 of the filterRate is designed at 0.45 of the rate: both filters agree.
 TEST(VoiceMultiFilter, CutoffIsHeldBelowTheRatesLimit)
 {
     ovra::VoiceMultiFilter high, limit;
-    high.prepare(rate);
-    limit.prepare(rate);
+    high.prepare(filterRate);
+    limit.prepare(filterRate);
     high.start(true, 0, 20000.0f, 2.0f);
-    limit.start(true, 0, static_cast<float>(0.45 * rate), 2.0f);
+    limit.start(true, 0, static_cast<float>(0.45 * filterRate), 2.0f);
     for (int i = 0; i < 500; ++i)
     {
         float a = std::sin(0.9f * i), b = std::cos(0.4f * i);
@@ -138,11 +138,11 @@ TEST(VoiceMultiFilter, FollowsTheStateVariableRecurrence)
 {
     constexpr float cutoff = 700.0f, q = 2.0f;
     ovra::VoiceMultiFilter filter;
-    filter.prepare(rate);
+    filter.prepare(filterRate);
     filter.start(true, 0, cutoff, q);
 
     const float g =
-        std::tan(3.14159265358979323846f * std::exp2(std::log2(cutoff)) / static_cast<float>(rate));
+        std::tan(3.14159265358979323846f * std::exp2(std::log2(cutoff)) / static_cast<float>(filterRate));
     const float k = 1.0f / q;
     const float a1 = 1.0f / (1.0f + g * (g + k));
     const float a2 = g * a1;
@@ -170,7 +170,7 @@ TEST(VoiceMultiFilter, BlockMatchesPairByPair)
     ovra::VoiceMultiFilter single, block;
     for (auto* f : {&single, &block})
     {
-        f->prepare(rate);
+        f->prepare(filterRate);
         f->start(true, 0, 300.0f, 1.5f);
     }
     std::vector<float> left(12000), right(12000);

@@ -16,11 +16,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
@@ -221,7 +221,8 @@ TEST(VoiceRendererPan, ConstantPowerLaw)
         {-1.0f, 1.0f, 0.0f},
         {0.0f, 0.70710677f, 0.70710677f},
         {1.0f, 0.0f, 1.0f},
-        {0.5f, static_cast<float>(std::cos(3.0 * pi / 8.0)), static_cast<float>(std::sin(3.0 * pi / 8.0))},
+        {0.5f, static_cast<float>(std::cos(3.0 * std::numbers::pi / 8.0)),
+         static_cast<float>(std::sin(3.0 * std::numbers::pi / 8.0))},
         {-7.0f, 1.0f, 0.0f},
         {notANumber, 0.70710677f, 0.70710677f},
     };
@@ -385,9 +386,10 @@ TEST(VoiceRendererRead, CleanReadMatchesTheWindowedSincKernel)
                     const double x = (n - position) * scale;
                     if (std::abs(x) >= 3.0)
                         continue;
-                    const double w =
-                        x == 0.0 ? 1.0
-                                 : std::sin(pi * x) / (pi * x) * std::sin(pi * x / 3.0) / (pi * x / 3.0);
+                    const double w = x == 0.0 ? 1.0
+                                              : std::sin(std::numbers::pi * x) / (std::numbers::pi * x) *
+                                                    std::sin(std::numbers::pi * x / 3.0) /
+                                                    (std::numbers::pi * x / 3.0);
                     sum += w * sound.getSample(0, std::clamp(n, 1000, 3999));
                     total += w;
                 }
@@ -449,7 +451,7 @@ TEST(VoiceRendererRender, ClickGateRisesAlongARaisedCosine)
     for (int i = 0; i < 39; ++i)
     {
         const float t = static_cast<float>(i) / 39.0f;
-        const float expected = (1.0f - std::cos(static_cast<float>(pi) * t)) * 0.5f;
+        const float expected = (1.0f - std::cos(static_cast<float>(std::numbers::pi) * t)) * 0.5f;
         if (expected >= 0.0001f)
             EXPECT_NEAR(out.getSample(0, i), expected, 1e-6f) << i;
         else
@@ -477,7 +479,7 @@ TEST(VoiceRendererRender, ClickGateFadesFollowTheRaisedCosineAtEveryRate)
         for (int i = 0; i < ramp; ++i)
         {
             const float t = std::clamp(static_cast<float>(i) / static_cast<float>(ramp), 0.0f, 1.0f);
-            const float c = std::cos(static_cast<float>(pi) * t);
+            const float c = std::cos(static_cast<float>(std::numbers::pi) * t);
             // Samples quieter than -80 dB are not played.
             const auto audible = [](float gain) { return static_cast<double>(gain) >= 0.0001 ? gain : 0.0f; };
             EXPECT_EQ(in.getSample(0, i), audible((1.0f - c) * 0.5f)) << rate << "/" << i;
@@ -503,7 +505,9 @@ TEST(VoiceRendererRender, ChokeRightAfterTheFadeInStartsFromFullGain)
     for (int i = 1; i < 39; ++i)
     {
         const float t = static_cast<float>(i) / 39.0f;
-        EXPECT_NEAR(out.getSample(0, i), (1.0f + std::cos(static_cast<float>(pi) * t)) * 0.5f, 1e-6f) << i;
+        EXPECT_NEAR(out.getSample(0, i), (1.0f + std::cos(static_cast<float>(std::numbers::pi) * t)) * 0.5f,
+                    1e-6f)
+            << i;
     }
     render(v, 1);
     EXPECT_FALSE(v.isActive());

@@ -12,19 +12,19 @@ namespace
 {
 using ovra::test::TestSynthInstance;
 
-constexpr int blockSize = 64;
+constexpr int hostBlock = 64;
 
 struct Host : ::testing::Test
 {
     Host()
     {
         host.attachRenderCounters(&counters);
-        host.prepare(blockSize, 48000.0);
+        host.prepare(hostBlock, 48000.0);
         buffer.clear();
     }
 
     // One block of the pad's instrument as the renderer plays it.
-    void renderBlock(int pad, int samples = blockSize)
+    void renderBlock(int pad, int samples = hostBlock)
     {
         counters.enterRender();
         host.flushPendingNoteOffs(samples);
@@ -35,7 +35,7 @@ struct Host : ::testing::Test
 
     ovra::RenderCounters counters;
     ovra::PadInstrumentHost host;
-    juce::AudioBuffer<float> buffer{2, blockSize};
+    juce::AudioBuffer<float> buffer{2, hostBlock};
 };
 } // namespace
 
@@ -146,9 +146,9 @@ TEST_F(Host, ATimedNoteEndsAtTheStartOfTheSecondBlockAfterIt)
 {
     auto* synth = ovra::test::installTestInstrument(host, 1);
     // Block 0: the note starts after the block's flush, as the render's events do.
-    host.flushPendingNoteOffs(blockSize);
-    host.noteOn(1, 60, 100, blockSize, false);
-    host.liveInstrument(1)->render(buffer, blockSize);
+    host.flushPendingNoteOffs(hostBlock);
+    host.noteOn(1, 60, 100, hostBlock, false);
+    host.liveInstrument(1)->render(buffer, hostBlock);
     renderBlock(1);
     EXPECT_TRUE(host.isNoteHeld(1, 60)) << "one block after: still sounding";
     EXPECT_TRUE(synth->withStatus(0x80).empty());

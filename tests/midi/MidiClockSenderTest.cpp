@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using Message = ovra::test::RecordingMidiOutputPort::Message;

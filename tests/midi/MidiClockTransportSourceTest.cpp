@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // Feeds clocks at a fixed spacing: one clock at the start of each block of that many samples.

@@ -12,7 +12,7 @@ namespace ids = ovra::ids;
 
 namespace
 {
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float stripNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
 struct MasterStripTest : ::testing::Test
@@ -80,7 +80,7 @@ TEST_F(MasterStripTest, StoredValuesAreSanitisedAndClamped)
         {StripField::gain, 30.0f, 24.0f},     {StripField::gain, -30.0f, -24.0f},
         {StripField::eqHigh, -20.0f, -12.0f}, {StripField::eqHighMid, 5.5f, 5.5f},
         {StripField::compressor, 2.0f, 1.0f}, {StripField::compressor, -1.0f, 0.0f},
-        {StripField::eqLow, infinity, 0.0f},  {StripField::eqLowMid, notANumber, 0.0f},
+        {StripField::eqLow, infinity, 0.0f},  {StripField::eqLowMid, stripNaN, 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -103,7 +103,7 @@ TEST_F(MasterStripTest, FaderIsTheEnginesMasterGain)
     {
         float value;
         float gain;
-    } cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {infinity, 1.0f}, {9.0f, 3.9810717f}, {notANumber, 1.0f}};
+    } cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {infinity, 1.0f}, {9.0f, 3.9810717f}, {stripNaN, 1.0f}};
     for (const auto& c : cases)
     {
         strip.setParam(StripField::fader, 0.25f);

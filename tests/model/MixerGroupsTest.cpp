@@ -11,7 +11,7 @@ namespace ids = ovra::ids;
 
 namespace
 {
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float groupsNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Four banks of eight pads, pad n in channel and group n + 1, as a new project has them.
 juce::ValueTree makeDefaultPads()
@@ -82,9 +82,9 @@ TEST_F(MixerGroupsTest, StripValuesAreClampedAndNonFiniteMeansDefault)
         bool stored;
         float read;
     } cases[] = {
-        {StripField::gain, 30.0f, true, 24.0f},      {StripField::eqHigh, -20.0f, true, -12.0f},
-        {StripField::compressor, 2.0f, true, 1.0f},  {StripField::fader, 9.0f, true, 3.9810717f},
-        {StripField::gain, notANumber, false, 0.0f}, {StripField::fader, notANumber, false, 1.0f},
+        {StripField::gain, 30.0f, true, 24.0f},     {StripField::eqHigh, -20.0f, true, -12.0f},
+        {StripField::compressor, 2.0f, true, 1.0f}, {StripField::fader, 9.0f, true, 3.9810717f},
+        {StripField::gain, groupsNaN, false, 0.0f}, {StripField::fader, groupsNaN, false, 1.0f},
     };
     for (const auto& c : cases)
     {

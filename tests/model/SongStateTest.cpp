@@ -8,7 +8,7 @@ namespace ids = ovra::ids;
 
 namespace
 {
-ovra::StepRecord stepWithId(int stepId)
+ovra::StepRecord songStepWithId(int stepId)
 {
     ovra::StepRecord record;
     record.stepId = stepId;
@@ -72,7 +72,7 @@ TEST_F(SongStateTest, AStoredSongWithoutStepsGetsThem)
 
 TEST_F(SongStateTest, SongHasStepsCreatesNothingAndDoesNotLimit)
 {
-    state.song(99).insertStep(0, stepWithId(1));
+    state.song(99).insertStep(0, songStepWithId(1));
     TreeChangeCounter counter(root);
     EXPECT_TRUE(state.songHasSteps(99));
     EXPECT_FALSE(state.songHasSteps(150));
@@ -83,8 +83,8 @@ TEST_F(SongStateTest, SongHasStepsCreatesNothingAndDoesNotLimit)
 
 TEST_F(SongStateTest, StepIdCounterFollowsTheStoredIds)
 {
-    state.song(0).insertStep(0, stepWithId(2));
-    state.song(5).insertStep(0, stepWithId(17));
+    state.song(0).insertStep(0, songStepWithId(2));
+    state.song(5).insertStep(0, songStepWithId(17));
     state.resetNextStepId();
     EXPECT_EQ(state.getNextStepId(), 18);
     EXPECT_EQ(state.takeNextStepId(), 18);
@@ -101,7 +101,7 @@ TEST_F(SongStateTest, StepIdCounterFollowsTheStoredIds)
 
 TEST_F(SongStateTest, ReattachAfterAClearStartsIdsAgain)
 {
-    state.song(1).insertStep(0, stepWithId(30));
+    state.song(1).insertStep(0, songStepWithId(30));
     state.resetNextStepId();
     EXPECT_EQ(state.getNextStepId(), 31);
 

@@ -9,7 +9,7 @@ namespace
 {
 constexpr auto int64Max = std::numeric_limits<int64_t>::max();
 constexpr auto int64Min = std::numeric_limits<int64_t>::min();
-constexpr auto intMax = std::numeric_limits<int>::max();
+constexpr auto intLimit = std::numeric_limits<int>::max();
 constexpr auto intMin = std::numeric_limits<int>::min();
 } // namespace
 
@@ -46,13 +46,13 @@ TEST(TreeValues, IntReadingNeverOverflows)
         {juce::var(true), 1},
         {juce::var(3.9), 3},
         {juce::var(-3.9), -3},
-        {juce::var(1.0e20), intMax},
+        {juce::var(1.0e20), intLimit},
         {juce::var(-1.0e20), intMin},
         {juce::var(std::numeric_limits<double>::quiet_NaN()), 0},
-        {juce::var(std::numeric_limits<double>::infinity()), intMax},
-        {juce::var(static_cast<juce::int64>(1) << 40), intMax},
+        {juce::var(std::numeric_limits<double>::infinity()), intLimit},
+        {juce::var(static_cast<juce::int64>(1) << 40), intLimit},
         {juce::var("12abc"), 12},
-        {juce::var("99999999999"), intMax},
+        {juce::var("99999999999"), intLimit},
         {juce::var(), 0},
     };
     for (const auto& c : cases)

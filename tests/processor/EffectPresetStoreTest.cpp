@@ -42,7 +42,7 @@ void setFileValue(const juce::File& file, const juce::String& key, const juce::S
 }
 
 // Copies a real settings file into $OVRA_FUZZ_SEEDS/EffectPresets/ when that is set.
-void writeFuzzSeed(const juce::File& settingsFile, const juce::String& seedName)
+void writePresetsSeed(const juce::File& settingsFile, const juce::String& seedName)
 {
     if (const char* seeds = std::getenv("OVRA_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')
     {
@@ -113,7 +113,7 @@ TEST_F(EffectPresetStoreTest, SavingANameTwiceKeepsOnePresetTheLastAndOtherKeysS
 
     EffectPresetStore reopened;
     EXPECT_TRUE(reopened.presetsTree().isEquivalentTo(store.presetsTree()));
-    writeFuzzSeed(file, "presets.settings");
+    writePresetsSeed(file, "presets.settings");
 }
 
 TEST_F(EffectPresetStoreTest, ChainPresetsKeepOnlyTheSlotContent)

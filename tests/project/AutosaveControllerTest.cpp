@@ -3,6 +3,7 @@
 #include "project/AutosaveController.h"
 #include "project/FileNames.h"
 #include "support/FuzzSeeds.h"
+#include "support/StagingFiles.h"
 
 #include <csignal>
 #include <spawn.h>
@@ -17,11 +18,6 @@ using namespace ovra::project;
 namespace
 {
 const juce::String hex32 = "0123456789abcdef0123456789abcdef";
-
-void setAge(const juce::File& file, juce::int64 ms)
-{
-    ASSERT_TRUE(file.setLastModificationTime(juce::Time(juce::Time::currentTimeMillis() - ms)));
-}
 
 void writeOwner(const juce::File& snapshot, const juce::String& text)
 {
@@ -220,13 +216,13 @@ TEST(AutosaveSnapshots, RecoveryUsesTheProjectNamedInTheOwnerFile)
     ASSERT_TRUE(projects.createDirectory());
     const auto snapshot = autosave.getChildFile("Beat--" + hex32 + ".ovra");
     ASSERT_TRUE(snapshot.replaceWithText("x"));
-    setAge(snapshot, 1000);
+    ovra::test::setAge(snapshot, juce::RelativeTime::milliseconds(1000));
 
     // Another project of the same name in the projects folder, older than the snapshot: the
     // name alone would take it, and the recovered document's next save would overwrite it.
     const auto unrelated = projects.getChildFile("Beat.ovra");
     ASSERT_TRUE(unrelated.replaceWithText("someone else's"));
-    setAge(unrelated, 5000);
+    ovra::test::setAge(unrelated, juce::RelativeTime::milliseconds(5000));
     const auto own = temp.file("elsewhere").getChildFile("Beat.ovra");
     writeOwner(snapshot, "pid=0\r\nproject=" + own.getFullPathName() + "\r\n");
 
@@ -284,12 +280,12 @@ TEST(AutosaveSnapshots, PruningKeepsTheNewestUntitledAndAllNamedOnes)
         const auto f = temp.file("untitled-" + name + ".ovra");
         ASSERT_TRUE(f.replaceWithText("x"));
         writeOwner(f, "pid=0\r\n");
-        setAge(f, week + 1000 * (i + 1));
+        ovra::test::setAge(f, juce::RelativeTime::milliseconds(week + 1000 * (i + 1)));
         untitled.add(f);
     }
     const auto named = temp.file("Beat--" + hex32 + ".ovra");
     ASSERT_TRUE(named.replaceWithText("x"));
-    setAge(named, 2 * week);
+    ovra::test::setAge(named, juce::RelativeTime::milliseconds(2 * week));
     EXPECT_EQ(AutosaveController::pruneStaleSnapshots(temp.path(), 604800.0), 4);
     EXPECT_TRUE(untitled[0].exists()) << "the newest is always kept";
     for (int i = 1; i < 5; ++i)

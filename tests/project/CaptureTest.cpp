@@ -3,6 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/CaptureTap.h"
 #include "project/CaptureSession.h"
+#include "support/StagingFiles.h"
 
 #include <cmath>
 #include <optional>
@@ -12,10 +13,6 @@
 
 namespace
 {
-int stagingFilesIn(const juce::File& folder)
-{
-    return folder.findChildFiles(juce::File::findFiles, true, "*_temp*").size();
-}
 } // namespace
 
 TEST_F(ExportTest, ACaptureIsRefusedWhilePlayingAndLeavesTheTapIdle)
@@ -64,7 +61,7 @@ TEST_F(ExportTest, PlayingRecordsTheCapturedFramesAtTheExportRate)
     EXPECT_EQ(wav.sampleRate, 48000.0);
     EXPECT_EQ(wav.audio.getNumSamples(), static_cast<int>(std::floor(captured * 48000.0 / 26040.0)));
     EXPECT_GT(wav.audio.getMagnitude(0, 0, 4000), 0.05f) << "the first hit, latency removed";
-    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0);
 }
 
 TEST_F(ExportTest, CancellingAnArmedCaptureKeepsNoFile)
@@ -83,7 +80,7 @@ TEST_F(ExportTest, CancellingAnArmedCaptureKeepsNoFile)
     EXPECT_EQ(result.error, "Export cancelled");
     EXPECT_TRUE(result.files.isEmpty());
     EXPECT_FALSE(target.exists());
-    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0);
 }
 
 TEST_F(ExportTest, PreparingTheEngineWhileRecordingAbortsTheCapture)
@@ -99,7 +96,7 @@ TEST_F(ExportTest, PreparingTheEngineWhileRecordingAbortsTheCapture)
     EXPECT_EQ(result.warnings, juce::StringArray("Capture aborted"));
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(temp.file("docs/Aborted.wav").exists());
-    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0);
 }
 
 TEST_F(ExportTest, ClosingTheDocumentWhileRecordingKeepsNoFileAndTellsNobody)
@@ -115,7 +112,7 @@ TEST_F(ExportTest, ClosingTheDocumentWhileRecordingKeepsNoFileAndTellsNobody)
     ovra::test::deliverQueuedMessages();
     EXPECT_TRUE(listener.finished.empty());
     EXPECT_FALSE(target.exists());
-    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0);
     EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::idle);
 }
 

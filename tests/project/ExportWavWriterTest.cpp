@@ -1,5 +1,6 @@
 #include "project/ExportWavWriter.h"
 
+#include "support/StagingFiles.h"
 #include "support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -34,13 +35,6 @@ std::vector<int> readIntegers(const juce::File& file, int channel, int& bits)
     return chosen;
 }
 
-int stagingFilesIn(const juce::File& folder)
-{
-    int count = 0;
-    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false))
-        count += f.getFileName().contains("_temp") ? 1 : 0;
-    return count;
-}
 } // namespace
 
 struct SampleCase
@@ -125,7 +119,7 @@ TEST(ExportWavWriter, RefusesBadRequestsWithTheirMessages)
     ExportWavWriter never;
     EXPECT_EQ(never.finish().error, juce::String("Export writer is not open"));
     EXPECT_FALSE(temp.file("a.wav").exists());
-    EXPECT_EQ(stagingFilesIn(temp.path()), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0);
 }
 
 TEST(ExportWavWriter, WritesLongBuffersInBlocksAndReplacesTheTargetOnlyAtTheEnd)
@@ -147,11 +141,11 @@ TEST(ExportWavWriter, WritesLongBuffersInBlocksAndReplacesTheTargetOnlyAtTheEnd)
         ASSERT_TRUE(writer.write(ramp, 0, 10000));
         EXPECT_EQ(writer.framesWritten(), 10000);
         EXPECT_EQ(target.loadFileAsString(), "the old take") << "the target waits for finish";
-        EXPECT_EQ(stagingFilesIn(temp.path()), 1);
+        EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 1);
         // destroyed unfinished: the old file stays byte for byte and the staging file goes
     }
     EXPECT_EQ(target.loadFileAsString(), "the old take");
-    EXPECT_EQ(stagingFilesIn(temp.path()), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0);
 
     ExportWavWriter writer;
     ASSERT_TRUE(writer.open(target, 16, 2, 48000.0).ok);
@@ -163,7 +157,7 @@ TEST(ExportWavWriter, WritesLongBuffersInBlocksAndReplacesTheTargetOnlyAtTheEnd)
     ASSERT_TRUE(writer.open(target, 16, 2, 48000.0).ok);
     ASSERT_TRUE(writer.write(ramp, 0, 10000));
     ASSERT_TRUE(writer.finish().ok);
-    EXPECT_EQ(stagingFilesIn(temp.path()), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0);
     int bits = 0;
     const auto left = readIntegers(target, 0, bits);
     const auto right = readIntegers(target, 1, bits);
@@ -205,5 +199,5 @@ TEST(ExportWavWriter, AWriteThatFailsOnAFullFileNeverReplacesTheTarget)
     EXPECT_FALSE(finished.ok);
     EXPECT_EQ(finished.error, "Could not write Beat.wav");
     EXPECT_EQ(target.loadFileAsString(), "the old take");
-    EXPECT_EQ(stagingFilesIn(temp.path()), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0);
 }

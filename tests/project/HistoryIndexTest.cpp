@@ -35,7 +35,7 @@ juce::String indexWith(const juce::String& checkpoints, const juce::String& blob
     return "{\"schemaVersion\":1,\"blobs\":[" + blobList + "],\"checkpoints\":[" + checkpoints + "]}";
 }
 
-std::shared_ptr<History> read(const juce::String& text)
+std::shared_ptr<History> readHistory(const juce::String& text)
 {
     juce::String error;
     auto history = History::readIndex(text, error);
@@ -48,7 +48,7 @@ TEST(HistoryIndex, WrittenTextIsExactAndReadsBackToTheSameText)
 {
     const auto text = indexWith(checkpointJson("3"), "{\"hash\":\"" + hashA + "\",\"bytes\":52044},{\"hash\":\"" + hashB
                                                          + "\",\"bytes\":10}");
-    const auto history = read(text);
+    const auto history = readHistory(text);
     ASSERT_EQ(history->checkpoints.size(), 1u);
     // The unreferenced blob is pruned; the rest is written back byte for byte.
     EXPECT_EQ(history->writeIndex(), indexWith(checkpointJson("3")));
@@ -86,7 +86,7 @@ TEST(HistoryIndex, WholeTextRefusals)
     EXPECT_TRUE(error.startsWith("index: "));
     EXPECT_EQ(History::readIndex(juce::String::repeatedString("[", 5000), error), nullptr);
 
-    const auto accepted = read("{\"schemaVersion\":1.5,\"blobs\":[],\"checkpoints\":[]}");
+    const auto accepted = readHistory("{\"schemaVersion\":1.5,\"blobs\":[],\"checkpoints\":[]}");
     EXPECT_EQ(accepted->nextId, 1);
 }
 
@@ -97,17 +97,18 @@ TEST(HistoryIndex, ElementsAreLeftOutOneByOne)
                                 + "," + checkpointJson("3.0") + "," + checkpointJson("\"3\"") + ","
                                 + checkpointJson("7").replace(stateJson(), "{\"type\":\"bad type\"}") + ","
                                 + checkpointJson("7") + "," + checkpointJson("3") + "," + checkpointJson("3"));
-    const auto history = read(text);
+    const auto history = readHistory(text);
     ASSERT_EQ(history->checkpoints.size(), 2u);
     EXPECT_EQ(history->checkpoints[0]->id, 7);
     EXPECT_EQ(history->checkpoints[1]->id, 3);
     EXPECT_EQ(history->nextId, 8);
 
     // Blobs: upper case, zero and too many bytes, duplicates.
-    const auto blobs = read(indexWith(checkpointJson("1"),
-                                      "{\"hash\":\"" + hashA.toUpperCase() + "\",\"bytes\":5},{\"hash\":\"" + hashA
-                                          + "\",\"bytes\":0},{\"hash\":\"" + hashA + "\",\"bytes\":1073741825},{\"hash\":\""
-                                          + hashA + "\",\"bytes\":1073741824},{\"hash\":\"" + hashA + "\",\"bytes\":9}"));
+    const auto blobs = readHistory(
+        indexWith(checkpointJson("1"),
+                  "{\"hash\":\"" + hashA.toUpperCase() + "\",\"bytes\":5},{\"hash\":\"" + hashA +
+                      "\",\"bytes\":0},{\"hash\":\"" + hashA + "\",\"bytes\":1073741825},{\"hash\":\"" +
+                      hashA + "\",\"bytes\":1073741824},{\"hash\":\"" + hashA + "\",\"bytes\":9}"));
     ASSERT_EQ(blobs->blobs.size(), 1u);
     EXPECT_EQ(blobs->blobs.begin()->second.bytes, 1073741824);
     EXPECT_EQ(blobs->blobs.begin()->second.wav, nullptr);
@@ -116,7 +117,7 @@ TEST(HistoryIndex, ElementsAreLeftOutOneByOne)
     juce::StringArray many;
     for (int i = 1; i <= 17; ++i)
         many.add(checkpointJson(juce::String(i)));
-    EXPECT_EQ(read(indexWith(many.joinIntoString(",")))->checkpoints.size(), 16u);
+    EXPECT_EQ(readHistory(indexWith(many.joinIntoString(",")))->checkpoints.size(), 16u);
 }
 
 TEST(HistoryIndex, MembersTakeTheirDefaults)
@@ -130,7 +131,7 @@ TEST(HistoryIndex, MembersTakeTheirDefaults)
           "\"receipt\":{\"hash\":\"0011\",\"bytes\":1},"
           "\"base\":{\"layers\":[{\"k\":\"rev\"}],\"receipt\":{\"hash\":\""
         + hashB + "\",\"bytes\":-4},\"blob\":\"" + hashB + "\"}}]}");
-    const auto history = read(text);
+    const auto history = readHistory(text);
     ASSERT_EQ(history->checkpoints.size(), 1u);
     const auto& c = *history->checkpoints[0];
     EXPECT_EQ(c.label, juce::String::repeatedString("x", 40));

@@ -4,18 +4,12 @@
 #include "model/SongSteps.h"
 #include "processor/settings/OutputRouting.h"
 #include "project/OfflineRender.h"
+#include "support/StagingFiles.h"
 
 // Mixdowns through the export job: the real engine plays the sequence offline into a file.
 
 namespace
 {
-int stagingFilesIn(const juce::File& folder)
-{
-    int count = 0;
-    for (const auto& f : folder.findChildFiles(juce::File::findFiles, true))
-        count += f.getFileName().contains("_temp") ? 1 : 0;
-    return count;
-}
 
 float peakOf(const juce::AudioBuffer<float>& audio, int start, int n)
 {
@@ -61,7 +55,7 @@ TEST_F(ExportTest, AOneBarSegmentRendersToTheExactLengthAtEachExportRate)
         EXPECT_GT(peakOf(wav.audio, 0, 2000), 0.05f) << "the hit at tick 0 opens the file (latency removed)";
         EXPECT_LT(peakOf(wav.audio, c.frames - 1000, 1000), 0.001f) << "the short hit ended long before";
     }
-    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0);
     EXPECT_EQ(listener.started.size(), 3u);
     EXPECT_EQ(listener.started.front(), "Record Beat|Beat");
     EXPECT_FALSE(processor.model.engine.isOfflineRender()) << "the engine is given back";
@@ -177,7 +171,7 @@ TEST_F(ExportTest, ACancelledRenderKeepsNoFileAndGivesTheEngineBack)
     EXPECT_EQ(result.error, "Export cancelled");
     EXPECT_TRUE(result.files.isEmpty());
     EXPECT_EQ(target.loadFileAsString(), "older");
-    EXPECT_EQ(stagingFilesIn(temp.file("docs")), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0);
     EXPECT_FALSE(processor.model.engine.isOfflineRender());
     EXPECT_FALSE(processor.rendering.load());
     EXPECT_GE(processor.midiFlushes, 1);

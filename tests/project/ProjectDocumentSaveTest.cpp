@@ -1,6 +1,7 @@
 #include "DocumentTestFixture.h"
 
 #include "project/ContainerReader.h"
+#include "support/StagingFiles.h"
 
 #include <utime.h>
 
@@ -19,12 +20,6 @@ juce::String savedName(const juce::File& file)
     return bundle.state.getChildWithName(ids::metadata).getProperty(ids::name).toString();
 }
 
-void setAge(const juce::File& file, int seconds)
-{
-    const auto when = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(seconds);
-    ASSERT_TRUE(file.setLastModificationTime(when));
-}
-
 juce::MemoryBlock bytesOf(const juce::File& file)
 {
     juce::MemoryBlock block;
@@ -32,14 +27,6 @@ juce::MemoryBlock bytesOf(const juce::File& file)
     return block;
 }
 
-int stagingFilesIn(const juce::File& folder)
-{
-    int count = 0;
-    for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, false))
-        if (f.getFileName().contains("_temp"))
-            ++count;
-    return count;
-}
 } // namespace
 
 TEST_F(DocumentTest, SaveWritesTheProjectAndCleansTheDocument)
@@ -58,7 +45,7 @@ TEST_F(DocumentTest, SaveWritesTheProjectAndCleansTheDocument)
     EXPECT_EQ(listener.events.back(), "state") << "listeners hear the final dirty flag after saveFinished";
     EXPECT_EQ(document->recordedModifiedAt(), metadata().getProperty(ids::modifiedAt).toString());
     EXPECT_EQ(processor.settings.get(ids::lastOpenedProject).toString(), "") << "saveTo does not set the file";
-    EXPECT_EQ(stagingFilesIn(temp.path()), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0);
 }
 
 TEST_F(DocumentTest, SaveAsGivesNameAndFileAndRemembersIt)
@@ -159,7 +146,7 @@ TEST_F(DocumentTest, FailedWriteKeepsThePreviousFileAndTheDocumentDirty)
     ASSERT_TRUE(waitForSave());
     EXPECT_EQ(listener.lastSave.error, "Could not replace Occupied.ovra");
     EXPECT_EQ(occupied.getChildFile("inside").loadFileAsString(), "keep");
-    EXPECT_EQ(stagingFilesIn(temp.path()), 0) << "no staging sibling is left behind";
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0) << "no staging sibling is left behind";
     EXPECT_TRUE(document->isDirty());
 }
 
@@ -173,7 +160,7 @@ TEST_F(DocumentTest, SaveOverAnOldFileReplacesItWhole)
     ASSERT_TRUE(saveNow(target).ok);
     EXPECT_NE(bytesOf(target), v1);
     EXPECT_EQ(savedName(target), "v2");
-    EXPECT_EQ(stagingFilesIn(temp.path()), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0);
 }
 
 TEST_F(DocumentTest, CopyLeavesTheDocumentAlone)
@@ -221,9 +208,9 @@ TEST_F(DocumentTest, FirstSaveSweepsStaleStagingFilesOnce)
     const auto user = projects.getChildFile("Beat_template.ovra");
     for (const auto& f : {old, young, user})
         ASSERT_TRUE(f.replaceWithText("x"));
-    setAge(old, 600);
-    setAge(young, 590);
-    setAge(user, 6000);
+    ovra::test::setAge(old, juce::RelativeTime::seconds(600));
+    ovra::test::setAge(young, juce::RelativeTime::seconds(590));
+    ovra::test::setAge(user, juce::RelativeTime::seconds(6000));
     ASSERT_TRUE(saveNow(temp.file("a.ovra")).ok);
     EXPECT_FALSE(old.exists());
     EXPECT_TRUE(young.exists());
@@ -231,7 +218,7 @@ TEST_F(DocumentTest, FirstSaveSweepsStaleStagingFilesOnce)
 
     const auto second = projects.getChildFile("Kit_tempff.ovra");
     ASSERT_TRUE(second.replaceWithText("x"));
-    setAge(second, 6000);
+    ovra::test::setAge(second, juce::RelativeTime::seconds(6000));
     ASSERT_TRUE(saveNow(temp.file("a.ovra")).ok);
     EXPECT_TRUE(second.exists()) << "only the first save of the document sweeps";
 }
@@ -256,6 +243,6 @@ TEST_F(DocumentTest, ASaveCancelledByClosingTheDocumentLeavesNothingBehind)
     {
         EXPECT_EQ(bytesOf(target), old);
     }
-    EXPECT_EQ(stagingFilesIn(temp.path()), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0);
     EXPECT_TRUE(temp.file("tmp").findChildFiles(juce::File::findDirectories, false, "ovra-save-*").isEmpty());
 }

@@ -1,6 +1,7 @@
-#include "project/FileNames.h"
 #include "project/ProjectFolders.h"
+#include "project/FileNames.h"
 #include "support/ScopedEnvironment.h"
+#include "support/StagingFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,6 @@ using namespace ovra::project;
 
 namespace
 {
-void setAge(const juce::File& file, double seconds)
-{
-    const auto when = juce::Time(juce::Time::currentTimeMillis() - static_cast<juce::int64>(seconds * 1000.0));
-    ASSERT_TRUE(file.setLastModificationTime(when));
-}
 
 struct RootReset
 {
@@ -102,9 +98,9 @@ TEST(ProjectFolders, StaleStagingSweep)
     const auto userNamed = temp.file(sanitiseFileName("Drum_temp1") + ".ovra");
     for (const auto& f : {kept, gone, wav, user, template_, userNamed})
         ASSERT_TRUE(f.replaceWithText("x"));
-    setAge(kept, 599);
+    ovra::test::setAge(kept, juce::RelativeTime::seconds(599));
     for (const auto& f : {gone, wav, user, template_, userNamed})
-        setAge(f, 600);
+        ovra::test::setAge(f, juce::RelativeTime::seconds(600));
     EXPECT_EQ(deleteStaleTempFiles(temp.path(), 600.0), 2);
     EXPECT_TRUE(kept.exists());
     EXPECT_FALSE(gone.exists());
@@ -118,7 +114,7 @@ TEST(ProjectFolders, StaleStagingSweep)
     ASSERT_TRUE(stems.createDirectory());
     const auto inStems = stems.getChildFile("bass_temp3.wav");
     ASSERT_TRUE(inStems.replaceWithText("x"));
-    setAge(inStems, 700);
+    ovra::test::setAge(inStems, juce::RelativeTime::seconds(700));
     EXPECT_EQ(deleteStaleExportTempFiles(temp.path(), 600.0), 1);
     EXPECT_FALSE(inStems.exists());
 }
@@ -134,9 +130,9 @@ TEST(ProjectFolders, StaleSaveFoldersOfKilledSaves)
         ASSERT_TRUE(f.createDirectory());
         ASSERT_TRUE(f.getChildFile("pad.wav").replaceWithText("x"));
     }
-    setAge(old, 601);
-    setAge(young, 10);
-    setAge(other, 6000);
+    ovra::test::setAge(old, juce::RelativeTime::seconds(601));
+    ovra::test::setAge(young, juce::RelativeTime::seconds(10));
+    ovra::test::setAge(other, juce::RelativeTime::seconds(6000));
     EXPECT_EQ(deleteStaleSaveFolders(temp.path(), 600.0), 1);
     EXPECT_FALSE(old.exists());
     EXPECT_TRUE(young.exists());
@@ -158,7 +154,7 @@ TEST(ProjectFolders, StartUpSweepCoversProjectsAutosaveAndTemporaryFolders)
     for (const auto& f : {inProjects, inAutosave, fresh})
         ASSERT_TRUE(f.create());
     for (const auto& f : {inProjects, inAutosave, saveFolder})
-        setAge(f, 600);
+        ovra::test::setAge(f, juce::RelativeTime::seconds(600));
     sweepStaleStagingAtStartup();
     EXPECT_FALSE(inProjects.exists());
     EXPECT_FALSE(inAutosave.exists());

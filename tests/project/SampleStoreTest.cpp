@@ -1,6 +1,7 @@
+#include "project/SampleStore.h"
 #include "project/ContentHash.h"
 #include "project/FileNames.h"
-#include "project/SampleStore.h"
+#include "support/StagingFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ juce::MemoryBlock wavBytes(int seed, size_t size = 64)
     for (size_t i = 0; i < size; ++i)
         p[i] = static_cast<uint8_t>(seed * 31 + static_cast<int>(i));
     return block;
-}
-
-int stagingFilesIn(const juce::File& folder)
-{
-    int count = 0;
-    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*"))
-        count += f.getFileName().contains("_temp") ? 1 : 0;
-    return count;
 }
 
 void setModifiedAgo(const juce::File& file, int64_t ms)
@@ -60,7 +53,7 @@ TEST_F(SampleStoreTest, PutThenVerifyRoundTripsAndRefusesBadInput)
     EXPECT_EQ(SampleStore::put({}, address, bytes).error, "store unavailable");
 
     ASSERT_TRUE(SampleStore::put(folder, address, bytes).ok);
-    EXPECT_EQ(stagingFilesIn(juce::File(folder)), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(juce::File(folder)), 0);
 
     juce::MemoryBlock out;
     ASSERT_TRUE(SampleStore::verify(folder, address, static_cast<int64_t>(bytes.getSize()), out).ok);
@@ -104,7 +97,7 @@ TEST_F(SampleStoreTest, AlteredEntryFailsVerifyAndIsRewrittenByPut)
     // A put with the wrong length on disk rewrites through a staging file and leaves none.
     ASSERT_TRUE(entry.replaceWithData("short", 5));
     ASSERT_TRUE(SampleStore::put(folder, address, bytes).ok);
-    EXPECT_EQ(stagingFilesIn(juce::File(folder)), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(juce::File(folder)), 0);
     ASSERT_TRUE(SampleStore::verify(folder, address, 64, out).ok);
     EXPECT_EQ(out, bytes);
 

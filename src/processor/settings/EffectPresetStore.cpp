@@ -1,11 +1,10 @@
 #include "processor/settings/EffectPresetStore.h"
 
 #include "effects/EffectType.h"
+#include "platform/LogLine.h"
 #include "platform/SettingsFolder.h"
 #include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsStore.h"
-
-#include <iostream>
 
 namespace ovra
 {
@@ -23,11 +22,6 @@ const juce::Identifier wetDryKey("wetDry");
 const juce::Identifier bypassKey("bypass");
 const juce::Identifier opaqueStateKey("opaqueState");
 const juce::Identifier sidechainSourceKey("sidechainSource");
-
-void logLine(const juce::String& text)
-{
-    std::cerr << "[Ovra:Presets] " << text << '\n';
-}
 
 bool isNamed(const juce::ValueTree& node, const juce::Identifier& type, const juce::String& name)
 {
@@ -100,7 +94,8 @@ juce::PropertiesFile* EffectPresetStore::propertiesFile()
     {
         if (!mFile.getParentDirectory().createDirectory())
         {
-            logLine("Could not create the settings folder " + mFile.getParentDirectory().getFullPathName());
+            util::logLine("Presets", "Could not create the settings folder " +
+                                         mFile.getParentDirectory().getFullPathName());
             return nullptr;
         }
         mProperties = std::make_unique<juce::PropertiesFile>(mFile, settingsFileOptions());
@@ -121,8 +116,9 @@ void EffectPresetStore::load()
     if (auto tree = parsePresets(text); tree.isValid())
         mPresets = tree;
     else
-        logLine("The effect presets in " + mFile.getFullPathName()
-                + " could not be read; starting without them (the text is kept under \"" + unreadableKey + "\")");
+        util::logLine("Presets", "The effect presets in " + mFile.getFullPathName() +
+                                     " could not be read; starting without them (the text is kept under \"" +
+                                     unreadableKey + "\")");
 }
 
 bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& change)
@@ -134,7 +130,7 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
     const juce::ScopedLock processWide(settingsFileMutex());
     const juce::InterProcessLock::ScopedLockType otherProcesses(settingsFileLock());
     if (!otherProcesses.isLocked())
-        logLine("Could not take the settings file lock; writing without it");
+        util::logLine("Presets", "Could not take the settings file lock; writing without it");
 
     properties->reload();
 
@@ -144,8 +140,9 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
     if (!tree.isValid())
     {
         properties->setValue(unreadableKey, storedText);
-        logLine("The effect presets in " + mFile.getFullPathName()
-                + " could not be read; their text was copied to \"" + unreadableKey + "\" before the next write");
+        util::logLine("Presets", "The effect presets in " + mFile.getFullPathName() +
+                                     " could not be read; their text was copied to \"" + unreadableKey +
+                                     "\" before the next write");
         tree = juce::ValueTree(effectPresetsType);
     }
     change(tree);
@@ -161,8 +158,8 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
     properties->setNeedsToBeSaved(false);
     if (!written)
     {
-        logLine("Could not save the settings file " + mFile.getFullPathName() + " (" + error
-                + "); the presets are unchanged");
+        util::logLine("Presets", "Could not save the settings file " + mFile.getFullPathName() + " (" +
+                                     error + "); the presets are unchanged");
         return false;
     }
     mPresets = tree;

@@ -1,6 +1,7 @@
 #include "processor/settings/SettingsStore.h"
 
 #include "model/Identifiers.h"
+#include "platform/LogLine.h"
 #include "platform/SettingsFolder.h"
 #include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsFileSalvage.h"
@@ -8,19 +9,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
-
 
 namespace ovra
 {
 
 namespace
 {
-void logLine(const juce::String& text)
-{
-    std::cerr << "[Ovra:Settings] " << text << '\n';
-}
-
 const SettingDescriptor* descriptorOf(const juce::Identifier& key)
 {
     return findSettingDescriptor(key);
@@ -119,7 +113,8 @@ juce::PropertiesFile* SettingsStore::propertiesFile()
     {
         if (!mFile.getParentDirectory().createDirectory())
         {
-            logLine("Could not create the settings folder " + mFile.getParentDirectory().getFullPathName());
+            util::logLine("Settings", "Could not create the settings folder " +
+                                          mFile.getParentDirectory().getFullPathName());
             return nullptr;
         }
         mProperties = std::make_unique<juce::PropertiesFile>(mFile, settingsFileOptions());
@@ -138,15 +133,17 @@ void SettingsStore::keepUnreadableText(const juce::String& text, const juce::Str
             side = side.getNonexistentSibling(false);
         if (!side.replaceWithText(text, false, false, nullptr))
         {
-            logLine("The " + what + " in " + mFile.getFullPathName()
-                    + " could not be read and could not be set aside; kept the readable values");
+            util::logLine("Settings",
+                          "The " + what + " in " + mFile.getFullPathName() +
+                              " could not be read and could not be set aside; kept the readable values");
             mLastKeptText = text;
             return;
         }
     }
     mLastKeptText = text;
-    logLine("The " + what + " in " + mFile.getFullPathName() + " could not be read; kept the readable values and set "
-            + "the text aside in " + side.getFullPathName());
+    util::logLine("Settings", "The " + what + " in " + mFile.getFullPathName() +
+                                  " could not be read; kept the readable values and set " +
+                                  "the text aside in " + side.getFullPathName());
 }
 
 void SettingsStore::salvageIfDamaged(juce::PropertiesFile& properties)
@@ -174,7 +171,7 @@ bool SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile
     const juce::ScopedLock processWide(settingsFileMutex());
     const juce::InterProcessLock::ScopedLockType otherProcesses(settingsFileLock());
     if (!otherProcesses.isLocked())
-        logLine("Could not take the settings file lock; writing without it");
+        util::logLine("Settings", "Could not take the settings file lock; writing without it");
 
     properties->reload();
     salvageIfDamaged(*properties);
@@ -191,7 +188,8 @@ bool SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile
         properties->setNeedsToBeSaved(false);
         return true;
     }
-    logLine("Could not save the settings file " + mFile.getFullPathName() + " (" + error + ")");
+    util::logLine("Settings",
+                  "Could not save the settings file " + mFile.getFullPathName() + " (" + error + ")");
     return false;
 }
 

@@ -10,7 +10,7 @@ using ovra::test::BuiltinEffectRig;
 
 namespace
 {
-double gainDbAt(BuiltinEffectRig& rig, double frequency)
+double filterGainDbAt(BuiltinEffectRig& rig, double frequency)
 {
     const auto in = rig.sine(frequency, 0.25f, 0.5);
     const auto out = rig.run(in);
@@ -22,9 +22,9 @@ double gainDbAt(BuiltinEffectRig& rig, double frequency)
 TEST(FilterEffect, LowPassIsThreeDecibelsDownAtItsCutoff)
 {
     BuiltinEffectRig rig(EffectType::filter);
-    EXPECT_NEAR(gainDbAt(rig, 1000.0), -3.01, 0.1);
-    EXPECT_NEAR(gainDbAt(rig, 100.0), 0.0, 0.1);
-    EXPECT_LT(gainDbAt(rig, 10000.0), -35.0);
+    EXPECT_NEAR(filterGainDbAt(rig, 1000.0), -3.01, 0.1);
+    EXPECT_NEAR(filterGainDbAt(rig, 100.0), 0.0, 0.1);
+    EXPECT_LT(filterGainDbAt(rig, 10000.0), -35.0);
 }
 
 TEST(FilterEffect, HighPassAndNotchFollowTheRoundedMode)
@@ -41,13 +41,13 @@ TEST(FilterEffect, HighPassAndNotchFollowTheRoundedMode)
         rig.set("mode", c.mode);
         SCOPED_TRACE(c.mode);
         if (c.cutoffDb < -100.0)
-            EXPECT_LT(gainDbAt(rig, 1000.0), -30.0) << "the notch removes its centre";
+            EXPECT_LT(filterGainDbAt(rig, 1000.0), -30.0) << "the notch removes its centre";
         else
-            EXPECT_NEAR(gainDbAt(rig, 1000.0), c.cutoffDb, 0.1);
+            EXPECT_NEAR(filterGainDbAt(rig, 1000.0), c.cutoffDb, 0.1);
         if (c.lowDb < -10.0)
-            EXPECT_LT(gainDbAt(rig, 100.0), c.lowDb);
+            EXPECT_LT(filterGainDbAt(rig, 100.0), c.lowDb);
         else
-            EXPECT_NEAR(gainDbAt(rig, 100.0), c.lowDb, 0.1);
+            EXPECT_NEAR(filterGainDbAt(rig, 100.0), c.lowDb, 0.1);
     }
 }
 

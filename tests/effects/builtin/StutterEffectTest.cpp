@@ -8,8 +8,8 @@ using ovra::EffectType;
 
 namespace
 {
-constexpr double rate = 44100.0;
-constexpr int blockSize = 441;
+constexpr double stutterRate = 44100.0;
+constexpr int stutterBlock = 441;
 
 std::vector<float> noise(size_t length, uint32_t seed)
 {
@@ -26,17 +26,17 @@ std::vector<float> noise(size_t length, uint32_t seed)
 std::vector<float> renderPlaying(ovra::Effect& effect, const std::vector<float>& in, double bpm)
 {
     std::vector<float> out(in.size());
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::AudioBuffer<float> buffer(2, stutterBlock);
     ovra::EffectTransportInfo transport;
     transport.bpm = bpm;
     transport.isPlaying = true;
-    for (size_t start = 0; start < in.size(); start += blockSize)
+    for (size_t start = 0; start < in.size(); start += stutterBlock)
     {
-        const int n = static_cast<int>(std::min<size_t>(blockSize, in.size() - start));
+        const int n = static_cast<int>(std::min<size_t>(stutterBlock, in.size() - start));
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < 2; ++c)
                 buffer.setSample(c, i, in[start + size_t(i)]);
-        transport.ppqPosition = double(start) * bpm / 60.0 / rate;
+        transport.ppqPosition = double(start) * bpm / 60.0 / stutterRate;
         effect.process(buffer, n, &transport, nullptr);
         for (int i = 0; i < n; ++i)
             out[start + size_t(i)] = buffer.getSample(0, i);
@@ -47,7 +47,7 @@ std::vector<float> renderPlaying(ovra::Effect& effect, const std::vector<float>&
 
 TEST(StutterEffect, OfEveryFiveSixteenthsTheFirstPassesAndFourRepeatIt)
 {
-    ovra::test::BuiltinEffectRig rig(EffectType::stutter, rate, blockSize);
+    ovra::test::BuiltinEffectRig rig(EffectType::stutter, stutterRate, stutterBlock);
     rig.set("repeats", 4.0f);
     rig.set("slice", 3.0f); // "1/16": 5512.5 samples at 120 bpm
     rig.set("smooth", 0.0f);
@@ -76,7 +76,7 @@ TEST(StutterEffect, OfEveryFiveSixteenthsTheFirstPassesAndFourRepeatIt)
 
 TEST(StutterEffect, SeededRendersAreIdenticalAfterResetAndClearEmptiesTheCapture)
 {
-    ovra::test::BuiltinEffectRig rig(EffectType::stutter, rate, blockSize);
+    ovra::test::BuiltinEffectRig rig(EffectType::stutter, stutterRate, stutterBlock);
     rig.set("seed", 42.0f);
     rig.set("repeats", 3.0f);
     EXPECT_FALSE(rig.effect->isParameterEnabled(ovra::StutterEffect::sliceParam));

@@ -1,0 +1,11 @@
+#include "platform/LogLine.h"
+
+#include <iostream>
+
+namespace ovra::util
+{
+void logLine(const char* area, const juce::String& text)
+{
+    std::cerr << "[Ovra:" << area << "] " << text << std::endl;
+}
+} // namespace ovra::util
