@@ -51,7 +51,15 @@ echo "flavour:       $flavour, $jobs jobs, compiler cache off"
 printf 'wall:          %.0f s\n' "$wall"
 printf 'cpu:           %.0f s (user %.0f + system %.0f)\n' "$cpu" "$user" "$sys"
 printf 'lines:         %d in src/ and tests/\n' "$lines"
-printf 'per 1k lines:  %.1f cpu s\n' "$(awk -v c="$cpu" -v l="$lines" 'BEGIN { print c * 1000 / l }')"
+per_k="$(awk -v c="$cpu" -v l="$lines" 'BEGIN { printf "%.1f", c * 1000 / l }')"
+if [ "$flavour" = test ]; then
+    # The budget the README's build notes set for the cold test build.
+    budget=25
+    verdict="$(awk -v p="$per_k" -v b="$budget" 'BEGIN { print (p <= b) ? "within" : "OVER" }')"
+    echo "per 1k lines:  $per_k cpu s ($verdict the budget of $budget)"
+else
+    echo "per 1k lines:  $per_k cpu s"
+fi
 echo "steps:         $(grep -vc '^#' "$build_dir/.ninja_log")"
 echo "slowest steps (wall s, output):"
 grep -v '^#' "$build_dir/.ninja_log" \
