@@ -1,5 +1,7 @@
 #include "app/CommandLineDocument.h"
 
+#include "platform/Utf8Text.h"
+
 #include <sys/stat.h>
 
 namespace ovra
@@ -14,8 +16,13 @@ bool isRegularFile(const juce::File& file)
 
 juce::String documentFromCommandLine(const juce::String& commandLine)
 {
+    // The framework builds the command line, and a second launch's message, from bytes it
+    // does not check: a line that is not UTF-8 text names no document.
+    const auto text = util::checkedText(commandLine);
+    if (!text.has_value())
+        return {};
     juce::StringArray tokens;
-    tokens.addTokens(commandLine, " \n\r\t", "\"");
+    tokens.addTokens(*text, " \n\r\t", "\"");
     for (auto token : tokens)
     {
         token = token.trim();

@@ -1,5 +1,7 @@
 #include "app/PluginScannerSubprocess.h"
 
+#include "platform/Utf8Text.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +72,8 @@ PluginScannerSubprocess::Request PluginScannerSubprocess::parseRequest(const juc
             break;
         const void* nul = std::memchr(bytes + start, 0, size - start);
         const size_t end = nul != nullptr ? (size_t) (static_cast<const char*>(nul) - bytes) : size;
-        *text = juce::String::fromUTF8(bytes + start, (int) (end - start));
+        // The coordinator's bytes: a field that is not UTF-8 text stays empty.
+        *text = util::utf8TextFromBytes(bytes + start, end - start).value_or(juce::String());
         start = end + 1;
     }
     return request;

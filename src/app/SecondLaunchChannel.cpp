@@ -1,6 +1,7 @@
 #include "app/SecondLaunchChannel.h"
 
 #include "platform/SettingsFolder.h"
+#include "platform/Utf8Text.h"
 
 #include <juce_events/juce_events.h>
 
@@ -137,13 +138,22 @@ void SecondLaunchChannel::serve()
         ::close(client);
         if (!sameUser || text.empty())
             continue;
-        text.resize(std::min(text.size(), maxCommandLineBytes));
-        auto commandLine = juce::String::fromUTF8(text.data(), (int) text.size());
-        juce::MessageManager::callAsync([alive = mAlive, this, commandLine] {
-            if (alive->load() && mOnCommandLine)
-                mOnCommandLine(commandLine);
-        });
+        auto checked = commandLineOf(text.data(), text.size());
+        if (!checked.has_value())
+            continue;
+        juce::MessageManager::callAsync(
+            [alive = mAlive, this, commandLine = std::move(*checked)]
+            {
+                if (alive->load() && mOnCommandLine)
+                    mOnCommandLine(commandLine);
+            });
     }
+}
+
+std::optional<juce::String> SecondLaunchChannel::commandLineOf(const void* bytes, size_t size)
+{
+    // Another process's bytes: a message that is not UTF-8 text is dropped.
+    return util::utf8TextFromBytes(bytes, std::min(size, maxCommandLineBytes));
 }
 
 bool SecondLaunchChannel::sendToRunningInstance(const juce::String& commandLine)

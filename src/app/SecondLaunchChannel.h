@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace ovra
@@ -29,6 +30,10 @@ public:
 
     // The socket's path for this user.
     static juce::File socketPath();
+
+    // The command line a second launch sent, from the bytes read off the socket: cut at
+    // maxCommandLineBytes; nothing when the bytes are not UTF-8 text.
+    static std::optional<juce::String> commandLineOf(const void* bytes, size_t size);
 
 private:
     void serve();

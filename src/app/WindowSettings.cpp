@@ -1,6 +1,7 @@
 #include "app/WindowSettings.h"
 
 #include "platform/LogLine.h"
+#include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 
@@ -63,14 +64,16 @@ bool changeSettingsFileLocked(juce::PropertiesFile& settings, const std::functio
 
     settings.reload();
     change(settings);
+    bool saved = true;
     {
         const juce::ScopedLock fileLock(settings.getLock());
-        settings.saveIfNeeded();
+        if (settings.needsToBeSaved())
+            saved = savePropertiesFile(settings, settings.getFile(), "Window");
     }
 
     processLock.exit();
     section.exit();
-    return true;
+    return saved;
 }
 
 bool storeWindowPlacement(juce::PropertiesFile& settings, juce::Rectangle<int> bounds, bool fullscreen)

@@ -44,9 +44,9 @@ RestoredWindowPlacement restoredWindowPlacement(const juce::PropertiesFile* sett
                                                 juce::Rectangle<int> displaysArea);
 
 // Runs `change` on the freshly reloaded file under the process-wide settings section and the
-// inter-process settings lock, then saves the file if it changed. Waits at most
-// settingsLockWaitMs for the locks: when they stay taken the write is skipped, one line is
-// logged and false is returned.
+// inter-process settings lock, then saves the file if it changed (savePropertiesFile: a failed
+// save keeps the old file). Waits at most settingsLockWaitMs for the locks: when they stay taken
+// the write is skipped, one line is logged and false is returned; false also when the save failed.
 bool changeSettingsFileLocked(juce::PropertiesFile& settings, const std::function<void(juce::PropertiesFile&)>& change);
 
 // Stores the window's bounds and full-screen state (skipped as above when the locks stay taken).

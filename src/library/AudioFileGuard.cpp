@@ -1,5 +1,6 @@
 #include "library/AudioFileGuard.h"
 
+#include "library/MaskedChunkStream.h"
 #include "realtime/SampleRateRange.h"
 
 #include <algorithm>
@@ -86,6 +87,22 @@ void noteChunkSize(const uint8_t* tag, int64_t body, int64_t size, AudioHeaderFa
         facts.oversizedMetadata = true;
 }
 
+// Chunks whose text the framework's readers turn into strings and parse without checking it.
+bool isTextChunk(const uint8_t* tag, AudioHeaderFacts::Kind kind)
+{
+    if (kind == AudioHeaderFacts::Kind::aiff)
+        return isTag(tag, "MARK") || isTag(tag, "COMT") || isTag(tag, "cate");
+    for (const char* name : {"iXML", "axml", "LIST", "bext", "Trkn"})
+        if (isTag(tag, name))
+            return true;
+    return false;
+}
+
+// WAVE_FORMAT_EXTENSIBLE: the format chunk goes on to the valid bits, the channel mask and the
+// sub-format.
+constexpr uint16_t waveFormatExtensible = 0xfffe;
+constexpr int64_t extensibleFormatBytes = 40;
+
 void setFrameBytes(AudioHeaderFacts& facts)
 {
     facts.frameBytes = facts.bitsPerSample > 0 && facts.bitsPerSample <= 64
@@ -106,6 +123,8 @@ void sniffWav(juce::InputStream& stream, int64_t start, bool rf64, AudioHeaderFa
         const int64_t size = littleU32(head.data() + 4);
         const int64_t body = position + 8;
         noteChunkSize(head.data(), body, size, facts);
+        if (isTextChunk(head.data(), facts.kind))
+            facts.textChunkTags.push_back(position);
 
         if (isTag(head.data(), "ds64") && size >= 28)
         {
@@ -113,15 +132,25 @@ void sniffWav(juce::InputStream& stream, int64_t start, bool rf64, AudioHeaderFa
             if (readAt(stream, body, ds64.data(), 16))
                 rf64DataBytes = static_cast<int64_t>(std::min<uint64_t>(littleU64(ds64.data() + 8), INT64_MAX / 2));
         }
-        else if (isTag(head.data(), "fmt ") && size >= 16)
+        else if (isTag(head.data(), "fmt "))
         {
-            std::array<uint8_t, 16> fmt{};
-            if (readAt(stream, body, fmt.data(), 16))
+            // The framework reads the 16 bytes of the basic fields whatever the chunk's size,
+            // and an extensible format's channel mask when the chunk says it is there, and
+            // builds the channel layout from what it read: a cut format chunk is refused.
+            std::array<uint8_t, extensibleFormatBytes> fmt{};
+            if (size < 16 || !readAt(stream, body, fmt.data(), 16))
+            {
+                facts.damagedFormat = true;
+            }
+            else
             {
                 facts.channels = littleU16(fmt.data() + 2);
                 facts.sampleRate = static_cast<double>(static_cast<int32_t>(littleU32(fmt.data() + 4)));
                 facts.bitsPerSample = littleU16(fmt.data() + 14);
                 setFrameBytes(facts);
+                if (littleU16(fmt.data()) == waveFormatExtensible && size >= extensibleFormatBytes &&
+                    !readAt(stream, body, fmt.data(), static_cast<int>(extensibleFormatBytes)))
+                    facts.damagedFormat = true;
             }
         }
         else if (isTag(head.data(), "data"))
@@ -145,11 +174,18 @@ void sniffAiff(juce::InputStream& stream, int64_t start, AudioHeaderFacts& facts
         const int64_t size = bigU32(head.data() + 4);
         const int64_t body = position + 8;
         noteChunkSize(head.data(), body, size, facts);
+        if (isTextChunk(head.data(), facts.kind))
+            facts.textChunkTags.push_back(position);
 
-        if (isTag(head.data(), "COMM") && size >= 18)
+        if (isTag(head.data(), "COMM"))
         {
+            // As with WAV's format chunk: the framework reads these fields whatever the size.
             std::array<uint8_t, 18> comm{};
-            if (readAt(stream, body, comm.data(), 18))
+            if (size < 18 || !readAt(stream, body, comm.data(), 18))
+            {
+                facts.damagedFormat = true;
+            }
+            else
             {
                 facts.channels = bigU16(comm.data());
                 facts.bitsPerSample = bigU16(comm.data() + 6);
@@ -256,7 +292,7 @@ juce::String checkAudioHeader(const AudioHeaderFacts& facts)
                + juce::String(kMaxAudioFileChannels) + " are supported";
     if (facts.bitsPerSample > 64 || facts.frameBytes > kMaxFrameBytes)
         return "Unsupported sample format";
-    if (facts.oversizedMetadata)
+    if (facts.oversizedMetadata || facts.damagedFormat)
         return "Damaged audio file header";
     if (facts.channels > 0)
         return rateProblem(facts.sampleRate);
@@ -283,6 +319,8 @@ CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
         return refuse(std::move(result), problem);
     if (result.facts.kind == AudioHeaderFacts::Kind::mp3)
         return result; // for the media decoder
+    if (!result.facts.textChunkTags.empty())
+        stream = std::make_unique<MaskedChunkStream>(std::move(stream), result.facts.textChunkTags);
 
     for (int index = 0; index < formats.getNumKnownFormats() && result.reader == nullptr; ++index)
     {
@@ -325,5 +363,13 @@ CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
     }
     result.frames = bound >= 0 ? std::min(result.declaredFrames, bound) : result.declaredFrames;
     return result;
+}
+
+CheckedReader openCheckedWavReader(const void* data, size_t size, int maxChannels)
+{
+    juce::AudioFormatManager wavOnly;
+    wavOnly.registerFormat(new juce::WavAudioFormat(), true);
+    return openCheckedReader(wavOnly, std::make_unique<juce::MemoryInputStream>(data, size, false),
+                             maxChannels);
 }
 } // namespace ovra

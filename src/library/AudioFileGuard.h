@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ovra
 {
@@ -14,7 +15,9 @@ namespace ovra
 // or a length the file does not hold. The guard reads the header of WAV and AIFF files itself,
 // refuses what no reader should see, and bounds the frames worth reading by the bytes the file
 // really holds. MP3 data never goes to the framework's MP3 reader: callers hand it to the
-// media decoder instead.
+// media decoder instead. The framework's readers turn the text of metadata chunks (iXML, axml,
+// LIST, bext, Trkn in WAV; MARK, COMT, cate in AIFF) into strings without checking that it is
+// UTF-8, and then parse it: Ovra reads no metadata, so the readers never see those chunks.
 
 // Most channels a file may declare; at most two of them are ever read.
 inline constexpr int kMaxAudioFileChannels = 64;
@@ -45,6 +48,11 @@ struct AudioHeaderFacts
     // A metadata chunk the framework readers allocate by its declared size claims more bytes
     // than the stream holds.
     bool oversizedMetadata = false;
+    // The format chunk (WAV "fmt ", AIFF "COMM") is shorter than the fields the framework reads
+    // from it, or the file ends inside them (a WAVE_FORMAT_EXTENSIBLE channel mask included).
+    bool damagedFormat = false;
+    // Where the tags of text chunks lie (see above); the readers see "JUNK" there instead.
+    std::vector<int64_t> textChunkTags;
 
     // Frames whose bytes are really in the stream (WAV and AIFF with a data chunk); -1 when
     // the header does not tell.
@@ -82,8 +90,13 @@ struct CheckedReader
 
 // Sniffs and checks the stream's header, then offers it to the formats in their registration
 // order (never to an MP3 format). A format the guard knows gets only a stream that starts with
-// its signature, so that no reader scans a large file of something else for a sync word. An opened reader owns the stream; its channel count and rate
-// are checked again as the reader sees them.
+// its signature, so that no reader scans a large file of something else for a sync word. An
+// opened reader owns the stream; its channel count and rate are checked again as the reader
+// sees them.
 CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
                                 std::unique_ptr<juce::InputStream> stream, int maxChannels);
+
+// The same for WAV bytes in memory (an entry of a project file), offered to the WAV format
+// alone. The bytes must outlive the reader.
+CheckedReader openCheckedWavReader(const void* data, size_t size, int maxChannels);
 } // namespace ovra

@@ -1,21 +1,35 @@
 #include "platform/SettingsFolder.h"
 
+#include "platform/Utf8Text.h"
+
 #include <cstdlib>
+#include <cstring>
 
 namespace ovra::platform
 {
+namespace
+{
+// An environment variable's text; empty when unset or not UTF-8 text.
+juce::String environmentText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? util::utf8TextFromBytes(value, std::strlen(value)).value_or(juce::String())
+                            : juce::String();
+}
+} // namespace
+
 juce::File settingsFolder()
 {
-    if (const char* overridden = std::getenv(settingsFolderOverrideVariable);
-        overridden != nullptr && *overridden != '\0')
-        return juce::File(juce::String::fromUTF8(overridden));
+    // The environment is outside input: a value that is not UTF-8 text is ignored.
+    if (const auto overridden = environmentText(settingsFolderOverrideVariable); overridden.isNotEmpty())
+        return juce::File(overridden);
 
 #if JUCE_LINUX || JUCE_BSD
     // The framework's per-user application data folder is the home folder itself here;
     // settings belong in $XDG_CONFIG_HOME (~/.config when unset) instead. A relative
     // XDG_CONFIG_HOME is invalid and ignored.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/')
-        return juce::File(juce::String::fromUTF8(config)).getChildFile("daw-Ovra");
+    if (const auto config = environmentText("XDG_CONFIG_HOME"); config.startsWithChar('/'))
+        return juce::File(config).getChildFile("daw-Ovra");
     return juce::File::getSpecialLocation(juce::File::userHomeDirectory)
         .getChildFile(".config")
         .getChildFile("daw-Ovra");

@@ -1,5 +1,7 @@
 #include "project/AutosaveController.h"
 
+#include "platform/Utf8Text.h"
+
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/AtomicReplace.h"
@@ -259,7 +261,17 @@ SnapshotOwner AutosaveController::readOwnerFile(const juce::File& snapshot)
     const auto file = ownerFileFor(snapshot);
     if (!file.existsAsFile() || file.getSize() > 65536)
         return {};
-    return parseOwnerText(file.loadFileAsString());
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return {};
+    return parseOwnerBytes(bytes.getData(), bytes.getSize());
+}
+
+SnapshotOwner AutosaveController::parseOwnerBytes(const void* data, size_t size)
+{
+    // Whatever process wrote the file last: bytes that are not text name no owner.
+    const auto text = util::utf8TextFromBytes(data, size);
+    return text.has_value() ? parseOwnerText(*text) : SnapshotOwner{};
 }
 
 SnapshotOwner AutosaveController::parseOwnerText(const juce::String& text)

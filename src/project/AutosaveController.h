@@ -95,6 +95,8 @@ public:
     static void deleteOwnerFile(const juce::File& snapshot);
     static void deleteSnapshotIfUnused(const juce::File& snapshot);
     static SnapshotOwner readOwnerFile(const juce::File& snapshot);
+    // The owner file's bytes: no owner unless they are UTF-8 text.
+    static SnapshotOwner parseOwnerBytes(const void* data, size_t size);
     // Lines in any order; unknown lines are ignored and a later line wins.
     static SnapshotOwner parseOwnerText(const juce::String& text);
 

@@ -1,5 +1,5 @@
 #include "project/ContainerReader.h"
-#include "project/Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 #include "project/ContentHash.h"
 #include "project/History.h"
@@ -124,7 +124,7 @@ void readHistory(ReadContext& context, int indexEntry, ProjectBundle& bundle)
         return;
     }
     juce::String error;
-    const auto indexText = utf8TextFromBytes(indexBytes.getData(), indexBytes.getSize());
+    const auto indexText = util::utf8TextFromBytes(indexBytes.getData(), indexBytes.getSize());
     auto history = indexText.has_value() ? History::readIndex(*indexText, error) : nullptr;
     if (history == nullptr)
     {
@@ -232,8 +232,10 @@ void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget
     ReceiptSizes sizes;
     LoadResult parsed;
     // Bytes that are not UTF-8 text are refused like any text that is not a manifest.
-    parseManifestJson(parsed, utf8TextFromBytes(manifestBytes.getData(), manifestBytes.getSize()).value_or(juce::String()),
-                      bundle, &sizes, needsNewerReader);
+    parseManifestJson(
+        parsed,
+        util::utf8TextFromBytes(manifestBytes.getData(), manifestBytes.getSize()).value_or(juce::String()),
+        bundle, &sizes, needsNewerReader);
     if (!parsed.ok)
     {
         result = parsed;

@@ -39,6 +39,8 @@ bool isStagingTempFile(const juce::String& fileName)
         extension = ".ovra";
     else if (fileName.endsWith(".wav"))
         extension = ".wav";
+    else if (fileName.endsWith(".owner"))
+        extension = ".owner"; // the owner file beside an autosave snapshot
     else
         return false;
     return looksLikeStagingStem(fileName.dropLastCharacters(extension.length()));

@@ -11,7 +11,8 @@ namespace ovra::project
 // the empty text, which callers treat as a missing name.
 juce::String sanitiseFileName(const juce::String& text);
 
-// True only for "<something>_temp<1 to 8 lower-case hex digits>.ovra" or ".wav".
+// True only for "<something>_temp<1 to 8 lower-case hex digits>" followed by ".ovra", ".wav" or
+// ".owner" (the staging sibling of an autosave owner file, "<snapshot>.ovra_temp<n>.owner").
 bool isStagingTempFile(const juce::String& fileName);
 
 // True when a file stem ends like a staging name: text, "_temp", 1 to 8 lower-case hex digits.

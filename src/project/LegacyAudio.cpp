@@ -1,6 +1,7 @@
 #include "project/LegacyConversion.h"
 
 #include "dsp/VoiceEnvelope.h"
+#include "library/AudioFileGuard.h"
 #include "model/Identifiers.h"
 #include "project/PadWavCheck.h"
 #include "project/ZipEntryRead.h"
@@ -35,11 +36,10 @@ std::unique_ptr<AudioBufferF> decodeLegacyWav(juce::ZipFile& zip, int entryIndex
         return nullptr;
 
     const auto entryBytes = static_cast<int64_t>(bytes->getSize());
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader(
-        format.createReaderFor(new juce::MemoryInputStream(*bytes, false), true));
-    if (reader == nullptr)
+    auto opened = openCheckedWavReader(bytes->getData(), bytes->getSize(), kMaxAudioFileChannels);
+    if (opened.status != CheckedReader::Status::opened)
         return nullptr;
+    const auto reader = std::move(opened.reader);
 
     const int64_t length = reader->lengthInSamples;
     const auto channels = static_cast<int64_t>(reader->numChannels);

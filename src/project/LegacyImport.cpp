@@ -1,5 +1,5 @@
 #include "project/LegacyImport.h"
-#include "project/Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 #include "model/Identifiers.h"
 #include "project/LegacyConversion.h"
@@ -36,7 +36,7 @@ LegacyGeneration classify(const juce::var& config)
 // Parses "config.json"; false for bytes that are not UTF-8 JSON text whose top value is an object.
 bool parseConfig(const juce::MemoryBlock& bytes, juce::var& config)
 {
-    const auto text = utf8TextFromBytes(bytes.getData(), bytes.getSize());
+    const auto text = util::utf8TextFromBytes(bytes.getData(), bytes.getSize());
     if (!text.has_value() || parseJsonText(*text, config).failed())
         return false;
     return config.getDynamicObject() != nullptr;

@@ -1,5 +1,6 @@
 #include "project/PadWavCheck.h"
 
+#include "library/AudioFileGuard.h"
 #include "project/PadAudioEntries.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -63,14 +64,15 @@ bool verifyPadWav(const juce::MemoryBlock& wav, uint32_t crc32, int64_t lengthSa
         return false;
     }
 
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(
-        new juce::MemoryInputStream(wav.getData(), wav.getSize(), false), true));
-    if (reader == nullptr)
+    // Through the sound file guard, as every other sound file: a damaged header never reaches
+    // the framework's reader, nor does the text of a metadata chunk.
+    auto opened = openCheckedWavReader(wav.getData(), wav.getSize(), kMaxAudioFileChannels);
+    if (opened.status != CheckedReader::Status::opened)
     {
         error = "not a readable WAV";
         return false;
     }
+    const auto reader = std::move(opened.reader);
 
     const int64_t frames = reader->lengthInSamples;
     const auto channels = static_cast<int64_t>(reader->numChannels);

@@ -1,5 +1,5 @@
 #include "project/StateJson.h"
-#include "project/Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 #include "project/Base64.h"
 
@@ -233,8 +233,9 @@ void writeUtf8(juce::OutputStream& out, uint32_t cp)
 }
 
 // Checks JSON text before the framework's parser sees it: objects and arrays nest no deeper
-// than the limit, and no number's integer digits exceed the 64-bit range (the parser would
-// overflow while reading them). Brackets and digits inside strings do not count.
+// than the limit, no number's integer digits exceed the 64-bit range and no exponent has more
+// than four digits (the parser would overflow an int while reading either). Brackets and
+// digits inside strings do not count.
 juce::Result checkJsonText(const juce::String& text)
 {
     static const char* const int64Max = "9223372036854775807";
@@ -274,7 +275,23 @@ juce::Result checkJsonText(const juce::String& text)
             p = end - 1;
             continue;
         }
-        const bool numberPart = c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+        if (inNumber && (c == 'e' || c == 'E'))
+        {
+            // The exponent's digits, past its sign and leading zeros.
+            const char* digits = p + 1;
+            if (*digits == '+' || *digits == '-')
+                ++digits;
+            while (*digits == '0')
+                ++digits;
+            const char* end = digits;
+            while (*end >= '0' && *end <= '9')
+                ++end;
+            if (end - digits > 4)
+                return juce::Result::fail(rangeMessage);
+            p = end - 1;
+            continue;
+        }
+        const bool numberPart = c == '.' || c == '+' || c == '-';
         if (!numberPart)
             inNumber = false;
         if (c == '"')
@@ -541,7 +558,7 @@ juce::ValueTree stateTreeFromJson(const juce::String& text, juce::String* error)
 }
 juce::ValueTree stateTreeFromJsonBytes(const void* data, size_t size, juce::String* error)
 {
-    const auto text = utf8TextFromBytes(data, size);
+    const auto text = util::utf8TextFromBytes(data, size);
     if (!text.has_value())
     {
         if (error != nullptr)

@@ -1,5 +1,6 @@
 #include "app/CommandLineDocument.h"
 
+#include "app/SecondLaunchChannel.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -54,5 +55,24 @@ TEST(CommandLineDocument, ATildeStandsForTheHomeFolder)
     const auto found = ovra::documentFromCommandLine("~/song.ovra");
     ::setenv("HOME", saved.c_str(), 1);
     EXPECT_EQ(found, home.getChildFile("song.ovra").getFullPathName());
+}
+
+// A second launch's message is another process's bytes: only UTF-8 text is taken as a command
+// line; anything else is dropped before the framework splits it into words (which reads past
+// the end of such bytes).
+TEST(CommandLineDocument, ASecondLaunchMessageThatIsNotTextIsDropped)
+{
+    ovra::test::TempFolder temp;
+    const auto project = temp.file("Beat.ovra");
+    ASSERT_TRUE(project.replaceWithText("x"));
+    const auto line = ("--open \"" + project.getFullPathName() + "\"").toStdString();
+
+    const auto sent = ovra::SecondLaunchChannel::commandLineOf(line.data(), line.size());
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(ovra::documentFromCommandLine(*sent), project.getFullPathName());
+
+    for (const std::string& bytes :
+         {std::string("\xfe\xff\xfd\xff"), line + "\xc3", line + std::string(1, '\0')})
+        EXPECT_FALSE(ovra::SecondLaunchChannel::commandLineOf(bytes.data(), bytes.size()).has_value());
 }
 } // namespace

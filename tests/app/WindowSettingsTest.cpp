@@ -1,6 +1,7 @@
 #include "app/WindowSettings.h"
 
 #include "processor/settings/SettingsStore.h"
+#include "support/ScopedFileSizeCap.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,37 @@ TEST(WindowSettings, StoredPlacementSurvivesOtherWritersAndComesBack)
     EXPECT_FALSE(placement.centred);
     EXPECT_EQ(placement.bounds, juce::Rectangle<int>(40, 50, 1200, 800));
     EXPECT_TRUE(placement.fullscreen);
+}
+
+// A save the disk cuts short keeps the whole old file, and says it failed; nothing saves the cut
+// values later behind the program's back.
+TEST(WindowSettings, ASaveOntoAFullDiskKeepsTheOldFile)
+{
+    TempFolder temp;
+    auto settings = settingsIn(temp);
+    ASSERT_TRUE(ovra::storeRecentProject(*settings, "/projects/First.ovra"));
+    const auto file = temp.file("daw-Ovra.settings");
+    juce::MemoryBlock before;
+    ASSERT_TRUE(file.loadFileAsData(before));
+
+    {
+        const ovra::test::ScopedFileSizeCap cap(static_cast<rlim_t>(before.getSize() / 2));
+        ASSERT_TRUE(cap.active());
+        EXPECT_FALSE(ovra::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
+    }
+    settings.reset(); // the framework would save a file with unsaved changes here
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE(file.loadFileAsData(after));
+    EXPECT_EQ(after, before) << "the old file, byte for byte";
+    EXPECT_EQ(temp.path().getNumberOfChildFiles(juce::File::findFiles), 1) << "no staging file left behind";
+
+    // With room again, the next write goes through.
+    settings = settingsIn(temp);
+    ASSERT_TRUE(ovra::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
+    auto reread = settingsIn(temp);
+    EXPECT_EQ(ovra::restoredWindowPlacement(reread.get(), {0, 0, 1920, 1080}).bounds,
+              juce::Rectangle<int>(40, 50, 1200, 800));
 }
 
 // The write waits at most two seconds for the shared settings lock, then skips and says so.

@@ -147,3 +147,90 @@ TEST(AudioFileGuard, RefusedAndUnrecognisedStreamsNeverReachAReader)
     opened = ovra::openCheckedReader(formats, nullptr, 2);
     EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
 }
+
+// The framework reads the fields of a WAV format chunk, and an extensible format's channel mask,
+// whether the file holds them or not, and builds its channel layout from what it read.
+TEST(AudioFileGuard, AFormatChunkCutShortIsRefused)
+{
+    using ovra::test::hostile::putLittle;
+    const auto header = [](uint32_t declaredFmtBytes, int presentFmtBytes, uint16_t format)
+    {
+        juce::MemoryOutputStream out;
+        out.write("RIFF", 4);
+        putLittle(out, 4 + 8 + declaredFmtBytes, 4);
+        out.write("WAVEfmt ", 8);
+        putLittle(out, declaredFmtBytes, 4);
+        juce::MemoryOutputStream fmt;
+        putLittle(fmt, format, 2);
+        putLittle(fmt, 2, 2);         // channels
+        putLittle(fmt, 44100, 4);     // rate
+        putLittle(fmt, 44100 * 4, 4); // bytes per second
+        putLittle(fmt, 4, 2);         // block align
+        putLittle(fmt, 16, 2);        // bits
+        putLittle(fmt, 22, 2);        // extension size
+        putLittle(fmt, 16, 2);        // valid bits
+        putLittle(fmt, 3, 4);         // channel mask: left and right
+        for (int i = 0; i < 16; ++i)  // sub-format
+            putLittle(fmt, 0, 1);
+        out.write(fmt.getData(), static_cast<size_t>(presentFmtBytes));
+        return out.getMemoryBlock();
+    };
+    // The fuzz run's file: an extensible format chunk cut after five bytes.
+    juce::MemoryBlock fuzzed;
+    ASSERT_TRUE(juce::File(OVRA_TEST_SOURCE_DIR
+                           "/fuzz/regressions/ClickSound/wav-fmt-chunk-cut-before-its-channel-mask")
+                    .loadFileAsData(fuzzed));
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        {"fuzz run", fuzzed},
+        {"basic fields cut", header(16, 10, 1)},
+        {"chunk says fewer than the basic fields", header(12, 12, 1)},
+        {"extensible, mask cut", header(40, 22, 0xfffe)},
+    };
+    BasicFormats formats;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ovra::checkAudioHeader(sniff(c.bytes)), "Damaged audio file header") << c.what;
+        const auto opened =
+            ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(c.bytes, false), 2);
+        EXPECT_EQ(opened.status, ovra::CheckedReader::Status::refused) << c.what;
+    }
+    EXPECT_EQ(ovra::checkAudioHeader(sniff(header(40, 40, 0xfffe))), "") << "a whole extensible header";
+}
+
+// Text chunks (iXML here, not UTF-8) never reach the framework's readers, which parse them
+// without checking: the sound itself still reads whole.
+TEST(AudioFileGuard, TextChunksAreHiddenFromTheReadersAndTheSoundReads)
+{
+    const auto plain = craftWav(1, 44100, 16, 200, 200);
+    juce::MemoryOutputStream out;
+    out.write(plain.getData(), 36); // RIFF, WAVE and the fmt chunk
+    for (const char* tag : {"iXML", "LIST", "axml"})
+    {
+        out.write(tag, 4);
+        out.writeInt(8);
+        out.write("<\xfe\xff\xfd\xff<\xc3\xa9", 8);
+    }
+    out.write(static_cast<const char*>(plain.getData()) + 36, plain.getSize() - 36);
+    const auto bytes = out.getMemoryBlock();
+    EXPECT_EQ(sniff(bytes).textChunkTags, (std::vector<int64_t>{36, 52, 68}));
+
+    BasicFormats formats;
+    auto opened =
+        ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(bytes, false), 2);
+    ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened) << opened.error;
+    EXPECT_EQ(opened.frames, 100);
+    EXPECT_TRUE(opened.reader->metadataValues.getAllKeys().isEmpty()) << "no metadata was read";
+
+    juce::AudioBuffer<float> read(1, 100);
+    ASSERT_TRUE(opened.reader->read(&read, 0, 100, 0, true, false));
+    auto expected =
+        ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(plain, false), 2);
+    juce::AudioBuffer<float> reference(1, 100);
+    ASSERT_TRUE(expected.reader->read(&reference, 0, 100, 0, true, false));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(read.getSample(0, i), reference.getSample(0, i)) << i;
+}

@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScopedFileSizeCap.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -263,32 +264,6 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsMemoryAndIsRetried)
     EXPECT_EQ(store.get(ids::uiScale), juce::var(2.0));
 }
 
-// Caps the size of every file this process writes, as a full disk or a quota does: a write
-// across the cap is cut short, the next one fails.
-class ScopedFileSizeCap
-{
-public:
-    explicit ScopedFileSizeCap(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &mPrevious);
-        mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit capped = mPrevious;
-        capped.rlim_cur = bytes;
-        mActive = setrlimit(RLIMIT_FSIZE, &capped) == 0;
-    }
-    ~ScopedFileSizeCap()
-    {
-        setrlimit(RLIMIT_FSIZE, &mPrevious);
-        std::signal(SIGXFSZ, mPreviousHandler);
-    }
-    bool active() const { return mActive; }
-
-private:
-    rlimit mPrevious{};
-    void (*mPreviousHandler)(int) = nullptr;
-    bool mActive = false;
-};
-
 TEST_F(SettingsStoreTest, CutShortWriteLeavesTheLastWholeFile)
 {
     SettingsStore store(file);
@@ -297,7 +272,7 @@ TEST_F(SettingsStoreTest, CutShortWriteLeavesTheLastWholeFile)
     ASSERT_TRUE(before.contains("theme=\"light\""));
 
     {
-        const ScopedFileSizeCap cap(static_cast<rlim_t>(before.length() / 2));
+        const test::ScopedFileSizeCap cap(static_cast<rlim_t>(before.length() / 2));
         ASSERT_TRUE(cap.active());
         store.set(ids::uiScale, 2.0);
     }

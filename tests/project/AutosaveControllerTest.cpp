@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,6 +194,22 @@ TEST(AutosaveSnapshots, OwnerFilesDecideWhetherASnapshotIsHeld)
     AutosaveController::ownerFileFor(snapshot).deleteFile();
     EXPECT_FALSE(AutosaveController::isSnapshotInUse(snapshot)) << "no owner file";
     EXPECT_FALSE(AutosaveController::isSnapshotInUse({}));
+}
+
+// Whatever process wrote the owner file last: bytes that are not UTF-8 text name no owner,
+// rather than reaching the framework's line splitting (which reads past the end of them).
+TEST(AutosaveSnapshots, AnOwnerFileThatIsNotTextNamesNoOwner)
+{
+    ovra::test::TempFolder temp;
+    const auto snapshot = temp.file("untitled-" + hex32 + ".ovra");
+    ASSERT_TRUE(snapshot.replaceWithText("x"));
+    const std::string bytes = "pid=" + std::to_string(::getpid()) + "\r\nproject=/x/\xfe\xff\xfd\xff";
+    ASSERT_TRUE(AutosaveController::ownerFileFor(snapshot).replaceWithData(bytes.data(), bytes.size()));
+
+    const auto owner = AutosaveController::readOwnerFile(snapshot);
+    EXPECT_EQ(owner.pid, 0);
+    EXPECT_TRUE(owner.projectPath.isEmpty());
+    EXPECT_FALSE(AutosaveController::isSnapshotInUse(snapshot));
 }
 
 TEST(AutosaveSnapshots, SnapshotNames)

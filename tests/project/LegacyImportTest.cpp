@@ -347,7 +347,8 @@ TEST(LegacyImport, WavEntriesThatClaimMoreThanTheyHoldAreSkippedWithANote)
         {"2^31 frames claimed", makeLegacyWav({1, 100, 44100, 8, 0.5f, int64_t(1) << 31})},
         {"more frames than the entry holds", makeLegacyWav({2, 100, 44100, 16, 0.5f, 1000000})},
         {"three channels", makeLegacyWav({3, 100, 44100})},
-        {"over 600 s at its rate", makeLegacyWav({1, 4801, 8, 8})},
+        {"over 600 s at its rate", makeLegacyWav({1, 600001, 1000, 8})},
+        {"a rate no sound has", makeLegacyWav({1, 4800, 8, 8})},
         {"no frames", makeLegacyWav({1, 0, 44100})},
         {"not a WAV", jsonBytes("RIFF but not really")},
         {"a chunk larger than the entry", hugeChunk},
@@ -358,7 +359,7 @@ TEST(LegacyImport, WavEntriesThatClaimMoreThanTheyHoldAreSkippedWithANote)
         SCOPED_TRACE(c.what);
         auto imported = importArchive({{"config.json", jsonBytes(config), 6},
                                        {"bank-A/pad-1-Bad.wav", c.wav, 0},
-                                       {"bank-A/pad-2-Good.wav", makeLegacyWav({1, 4800, 8, 8}), 0}},
+                                       {"bank-A/pad-2-Good.wav", makeLegacyWav({1, 4800, 1000, 8}), 0}},
                                       c.what);
         ASSERT_TRUE(imported.result.ok) << imported.result.error;
         EXPECT_EQ(imported.notes, juce::StringArray("Pad A1 WAV undecodable - skipped"));

@@ -158,4 +158,25 @@ TEST(PadWavCheck, ChunksMustFitTheFile)
     seed.append(wav.bytes.getData(), wav.bytes.getSize());
     test::writeFuzzSeed("PadWavFuzz", seed);
 }
+
+// A pad WAV with a text chunk that is not UTF-8 (iXML, as one a fuzz run made): the framework's
+// reader would parse it past its end; the sound file guard hides it, and the sound decodes.
+TEST(PadWavCheck, ATextChunkThatIsNotUtf8NeverReachesTheReader)
+{
+    const auto audio = ramp(1, 100, 1.0f);
+    const auto wav = encode(audio);
+    juce::MemoryBlock withText;
+    withText.append(wav.bytes.getData(), 12); // RIFF header
+    const uint8_t ixml[] = {'i', 'X', 'M', 'L', 8, 0, 0, 0, '<', 0xfe, 0xff, 0xfd, 0xff, '<', 0xc3, 0xa9};
+    withText.append(ixml, sizeof(ixml));
+    withText.append(static_cast<const char*>(wav.bytes.getData()) + 12, wav.bytes.getSize() - 12);
+    test::detail::putU32(withText, 4, static_cast<uint32_t>(withText.getSize() - 8)); // the RIFF size
+    const uint32_t crc = crc32Of(withText.getData(), withText.getSize());
+
+    std::unique_ptr<juce::AudioBuffer<float>> out;
+    juce::String error;
+    ASSERT_TRUE(verifyPadWav(withText, crc, 100, wav.gainShift, out, error)) << error;
+    for (int i = 0; i < 100; i += 9)
+        EXPECT_NEAR(out->getSample(0, i), audio.getSample(0, i), 1.0e-5f);
+}
 } // namespace ovra::project

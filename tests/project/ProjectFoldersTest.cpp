@@ -80,10 +80,10 @@ TEST(ProjectFolders, NameShapes)
     EXPECT_FALSE(isUntitledName("untitled-" + hex32 + ".OVRA"));
     EXPECT_TRUE(isUntitledName(makeUntitledName() + ".ovra"));
 
-    for (const auto* yes : {"Beat_temp1a2b.ovra", "kick_tempff.wav"})
+    for (const auto* yes : {"Beat_temp1a2b.ovra", "kick_tempff.wav", "Beat--0a1b.ovra_temp3.owner"})
         EXPECT_TRUE(isStagingTempFile(yes)) << yes;
     for (const auto* no : {"_temp12.ovra", "Beat_temp.ovra", "Beat_temp123456789.ovra", "Beat_tempXYZ.ovra",
-                           "Beat_temp12.txt", "Beat.ovra"})
+                           "Beat_temp12.txt", "Beat.ovra", "Beat--0a1b.ovra.owner", "Beat_temp12.ovra.owner"})
         EXPECT_FALSE(isStagingTempFile(no)) << no;
 }
 
@@ -96,15 +96,20 @@ TEST(ProjectFolders, StaleStagingSweep)
     const auto user = temp.file("Beat.ovra");
     const auto template_ = temp.file("Beat_template.ovra");
     const auto userNamed = temp.file(sanitiseFileName("Drum_temp1") + ".ovra");
-    for (const auto& f : {kept, gone, wav, user, template_, userNamed})
+    // An autosave owner file, and the staging sibling a heartbeat write killed midway leaves.
+    const auto owner = temp.file("Beat--0a1b.ovra.owner");
+    const auto ownerStaging = temp.file("Beat--0a1b.ovra_temp3.owner");
+    for (const auto& f : {kept, gone, wav, user, template_, userNamed, owner, ownerStaging})
         ASSERT_TRUE(f.replaceWithText("x"));
     ovra::test::setAge(kept, juce::RelativeTime::seconds(599));
-    for (const auto& f : {gone, wav, user, template_, userNamed})
+    for (const auto& f : {gone, wav, user, template_, userNamed, owner, ownerStaging})
         ovra::test::setAge(f, juce::RelativeTime::seconds(600));
-    EXPECT_EQ(deleteStaleTempFiles(temp.path(), 600.0), 2);
+    EXPECT_EQ(deleteStaleTempFiles(temp.path(), 600.0), 3);
     EXPECT_TRUE(kept.exists());
     EXPECT_FALSE(gone.exists());
     EXPECT_FALSE(wav.exists());
+    EXPECT_FALSE(ownerStaging.exists());
+    EXPECT_TRUE(owner.exists());
     EXPECT_TRUE(user.exists());
     EXPECT_TRUE(template_.exists());
     EXPECT_TRUE(userNamed.exists()) << "a user's project named \"Drum_temp1\" survives the sweep";

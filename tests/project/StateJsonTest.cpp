@@ -300,6 +300,12 @@ TEST(StateJson, NumbersBeyondTheIntegerRangeAndBadBytesAreRefused)
         {R"({"type":"x","props":{"a":123456789012345678901234567890.5}})", false},
         {R"({"type":"x","props":{"a":"123456789012345678901234567890"}})", true},
         {R"({"type":"x","props":{"a":1.5e300}})", true},
+        {R"({"type":"x","props":{"a":1E-0400}})", true},
+        {R"({"type":"x","props":{"a":2e+9999}})", true},
+        // The framework's reader would overflow an int on these exponents.
+        {R"({"type":"x","props":{"a":3333E3333333333}})", false},
+        {R"({"type":"x","props":{"a":[1,2e-12345]}})", false},
+        {R"({"type":"x","props":{"a":"3333E3333333333"}})", true},
     };
     for (const auto& c : cases)
     {

@@ -153,15 +153,8 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
         properties->setValue(presetsKey, juce::String());
 
     const juce::ScopedLock fileLock(properties->getLock());
-    juce::String error;
-    const bool written = writePropertiesFileAtomically(*properties, mFile, &error);
-    properties->setNeedsToBeSaved(false);
-    if (!written)
-    {
-        util::logLine("Presets", "Could not save the settings file " + mFile.getFullPathName() + " (" +
-                                     error + "); the presets are unchanged");
-        return false;
-    }
+    if (!savePropertiesFile(*properties, mFile, "Presets"))
+        return false; // the presets are unchanged
     mPresets = tree;
     return true;
 }

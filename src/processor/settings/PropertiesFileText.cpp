@@ -1,6 +1,9 @@
 #include "processor/settings/PropertiesFileText.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "platform/LogLine.h"
+
+#include <thread>
 
 namespace ovra
 {
@@ -20,9 +23,22 @@ juce::String propertiesFileText(juce::PropertiesFile& properties)
     return doc.toString();
 }
 
-bool writePropertiesFileAtomically(juce::PropertiesFile& properties, const juce::File& file, juce::String* error)
+bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file, const char* logArea)
 {
+    constexpr int attempts = 3;
     const auto text = propertiesFileText(properties).toStdString();
-    return platform::writeFileAtomically(file, text.data(), text.size(), error);
+    juce::String error;
+    bool saved = false;
+    for (int attempt = 0; attempt < attempts && !saved; ++attempt)
+    {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        saved = platform::writeFileAtomically(file, text.data(), text.size(), &error);
+    }
+    if (!saved)
+        util::logLine(logArea, "Could not save the settings file " + file.getFullPathName() + " (" + error +
+                                   "); the file keeps what it held");
+    properties.setNeedsToBeSaved(false);
+    return saved;
 }
 } // namespace ovra

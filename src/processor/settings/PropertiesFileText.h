@@ -8,7 +8,11 @@ namespace ovra
 // value is either an XML child (when the text parses as XML) or the `val` attribute.
 juce::String propertiesFileText(juce::PropertiesFile& properties);
 
-// Writes the properties file's text over `file` in one step (platform::writeFileAtomically):
-// a short write leaves the old file whole. `error` says why when it fails.
-bool writePropertiesFileAtomically(juce::PropertiesFile& properties, const juce::File& file, juce::String* error);
+// How every settings file is saved; the framework's own save is never used (it ignores a short
+// write and reports success, so a full disk would leave the file cut short). Writes the whole
+// text atomically, trying up to three times; when every try fails the old file stays as it was
+// and the reason is logged under `logArea`. Either way the properties count as saved after the
+// call, so that nothing saves them later without these checks. Call with the settings locks
+// held. True when the file was written.
+bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file, const char* logArea);
 } // namespace ovra

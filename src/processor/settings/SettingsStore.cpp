@@ -49,7 +49,9 @@ juce::PropertiesFile::Options settingsFileOptions()
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
     options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
+    // Never saved by the framework's timer (its save ignores a short write): every change is
+    // saved by savePropertiesFile under the settings locks.
+    options.millisecondsBeforeSaving = -1;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = &settingsFileLock();
     return options;
@@ -180,17 +182,9 @@ bool SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile
     const juce::ScopedLock fileLock(properties->getLock());
     if (!properties->needsToBeSaved())
         return true;
-    // The framework's own save does not notice a short write and would rename a cut file over
-    // the settings; every byte is checked here and the old file stays until the new one is whole.
-    juce::String error;
-    if (writePropertiesFileAtomically(*properties, mFile, &error))
-    {
-        properties->setNeedsToBeSaved(false);
-        return true;
-    }
-    util::logLine("Settings",
-                  "Could not save the settings file " + mFile.getFullPathName() + " (" + error + ")");
-    return false;
+    // A failed save keeps the old file; this store's tree still holds every value, and the next
+    // save writes them again.
+    return savePropertiesFile(*properties, mFile, "Settings");
 }
 
 juce::ValueTree SettingsStore::readFileTree(juce::PropertiesFile& properties)

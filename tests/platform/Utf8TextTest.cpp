@@ -1,0 +1,54 @@
+#include "platform/Utf8Text.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using ovra::util::utf8TextFromBytes;
+
+TEST(Utf8Text, OnlyWholeUtf8TextBecomesAString)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool text;
+    } cases[] = {
+        {"empty", "", true},
+        {"plain", "/home/me/Beat.ovra", true},
+        {"two- to four-byte sequences", "caf\xc3\xa9 \xe2\x99\xaa \xf0\x9f\x8e\xb9", true},
+        {"not a lead byte", "\xfe\xff\xfd\xff", false},
+        {"cut at the end", "caf\xc3", false},
+        {"continuation missing", "\xe2\x99x", false},
+        {"a zero byte inside", std::string("pid=1\0project", 13), false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = utf8TextFromBytes(c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(text.has_value(), c.text) << c.what;
+        if (c.text)
+        {
+            EXPECT_EQ(text->toStdString(), c.bytes) << c.what;
+        }
+    }
+}
+
+TEST(Utf8Text, FilesAndFrameworkStringsGoThroughTheSameCheck)
+{
+    ovra::test::TempFolder temp;
+    const auto good = temp.file("good.txt");
+    const auto bad = temp.file("bad.txt");
+    ASSERT_TRUE(good.replaceWithText(juce::String::fromUTF8("caf\xc3\xa9")));
+    ASSERT_TRUE(bad.replaceWithData("ok\xfe\xff", 4));
+    EXPECT_EQ(ovra::util::utf8TextOfFile(good),
+              std::optional<juce::String>(juce::String::fromUTF8("caf\xc3\xa9")));
+    EXPECT_FALSE(ovra::util::utf8TextOfFile(bad).has_value());
+    EXPECT_FALSE(ovra::util::utf8TextOfFile(temp.file("missing.txt")).has_value());
+
+    EXPECT_EQ(ovra::util::checkedText("/a b/Beat.ovra"), std::optional<juce::String>("/a b/Beat.ovra"));
+}
+} // namespace
