@@ -35,7 +35,9 @@ std::vector<float> awkwardSignal(int n, uint32_t seed)
 
 bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
 {
-    return std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    // Empty vectors may hold no storage at all, and memcmp must not see a null pointer.
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 TEST(MixLoops, WideAndNarrowFormsGiveTheSameBits)

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a custom metronome click: read as a click, and stored as the custom file.
-#include "engine/ClickSounds.h"
+#include "FuzzSupport.h"
 
-#include <unistd.h>
+#include "engine/ClickSounds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager->registerBasicFormats();
         return manager;
     }();
-    static const juce::File folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory)
-            .getChildFile("ovra-click-fuzz-" + juce::String(static_cast<int>(getpid())));
+    const auto& folder = ovra::fuzz::scratchFolder();
 
     ovra::ClickSound slot;
     if (ovra::clicks::readClickSound(*formats, std::make_unique<juce::MemoryInputStream>(data, size, false), slot)

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a sound file on disk, through the streamed file decode.
-#include "engine/FileAudioDecoder.h"
+#include "FuzzSupport.h"
 
-#include <unistd.h>
+#include "engine/FileAudioDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager->registerFormat(new juce::MP3AudioFormat(), false);
         return manager;
     }();
-    static const juce::File file =
-        juce::File::getSpecialLocation(juce::File::tempDirectory)
-            .getChildFile("ovra-decode-fuzz-" + juce::String(static_cast<int>(getpid())) + ".wav");
+    static const juce::File file = ovra::fuzz::scratchFolder().getChildFile("input.wav");
 
     if (!file.replaceWithData(data, size))
         return 0;

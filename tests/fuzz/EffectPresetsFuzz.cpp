@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as the machine settings file into the effect preset store, lists and
 // finds what it holds, then saves one preset, as the program does on the first preset edit.
+#include "FuzzSupport.h"
+
 #include "processor/settings/EffectPresetStore.h"
 
 #include <juce_events/juce_events.h>
@@ -13,9 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // after their own static list is gone.
     static const auto* juceRuntime = new juce::ScopedJuceInitialiser_GUI();
     (void)juceRuntime;
-    static const juce::File folder = juce::File::createTempFile("ovra-presets-fuzz");
-    folder.createDirectory();
-    const auto file = folder.getChildFile("daw-Ovra.settings");
+    const auto file = ovra::fuzz::scratchFolder().getChildFile("daw-Ovra.settings");
     if (!file.replaceWithData(data, size))
         return 0;
 

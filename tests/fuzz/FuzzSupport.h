@@ -82,17 +82,30 @@ inline const char* extensionFor(const uint8_t* data, size_t size)
     return ".wav";
 }
 
-// One file per fuzz process under the temporary folder, rewritten for every input.
+// A folder of this run's own under the temporary folder, for targets that read or write
+// files; deleted with everything in it when the run ends (not after a crash, which keeps the
+// files the failing input left for a look).
+inline const juce::File& scratchFolder()
+{
+    struct Folder
+    {
+        Folder()
+            : path(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getChildFile("ovra-fuzz-" + juce::String(juce::Time::currentTimeMillis()) + "-" +
+                                     juce::String(juce::Random::getSystemRandom().nextInt(1 << 30))))
+        {
+            path.createDirectory();
+        }
+        ~Folder() { path.deleteRecursively(); }
+        juce::File path;
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+// One file in the run's scratch folder, rewritten for every input.
 inline juce::File scratchFile(const char* extension)
 {
-    static const auto folder = []
-    {
-        auto f = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getChildFile("ovra-fuzz-" + juce::String(juce::Time::currentTimeMillis()) + "-"
-                                   + juce::String(juce::Random::getSystemRandom().nextInt()));
-        f.createDirectory();
-        return f;
-    }();
-    return folder.getChildFile(juce::String("input") + extension);
+    return scratchFolder().getChildFile(juce::String("input") + extension);
 }
 } // namespace ovra::fuzz

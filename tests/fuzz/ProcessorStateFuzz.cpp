@@ -20,13 +20,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // after their own static list is gone.
     static const auto* juceRuntime = new juce::ScopedJuceInitialiser_GUI();
     (void)juceRuntime;
+    // One processor for the whole run (making one takes far longer than an input), put back to
+    // the state it started with before every input, so that no input sees what an earlier one
+    // left in the project.
     static ovra::PluginProcessor* processor = [] {
         // Never the user's own settings.
-        const auto folder = juce::File::createTempFile("ovra-processor-state-fuzz");
-        folder.createDirectory();
-        ::setenv(ovra::platform::settingsFolderOverrideVariable, folder.getFullPathName().toRawUTF8(), 1);
+        ::setenv(ovra::platform::settingsFolderOverrideVariable,
+                 ovra::fuzz::scratchFolder().getFullPathName().toRawUTF8(), 1);
         return new ovra::PluginProcessor(); // lives for the whole run
     }();
+    static const juce::MemoryBlock startState = []
+    {
+        juce::MemoryBlock state;
+        processor->getStateInformation(state);
+        return state;
+    }();
+    processor->setStateInformation(startState.getData(), static_cast<int>(startState.getSize()));
+    (void)processor->takePendingProjectNotice();
 
     processor->setStateInformation(data, static_cast<int>(size));
     (void)processor->takePendingProjectNotice();

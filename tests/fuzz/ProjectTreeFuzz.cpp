@@ -26,8 +26,9 @@ namespace
 // billion properties or children keep it busy for minutes, a child count or binary value
 // size is allocated before anything is read, and nesting recurses without limit. Until the
 // project file has a bounded reader of its own, the data is walked first with the same
-// stream calls the framework's reader makes, refusing any count larger than the bytes left
-// and nesting deeper than kMaxDepth.
+// stream calls the framework's reader makes, refusing any count larger than the bytes left,
+// nesting deeper than kMaxDepth and anything the reader would take for corrupt data, so that
+// the work stays bounded by the bytes present.
 class BinaryTreeCheck
 {
 public:
@@ -58,7 +59,10 @@ private:
             return false;
         for (int i = 0; i < numProps; ++i)
         {
-            (void) mIn.readString();
+            // The framework's reader takes a nameless property for corrupt data and asserts on
+            // each: thousands of them, two bytes apiece, kept it busy for minutes.
+            if (mIn.readString().isEmpty())
+                return false;
             if (!value(depth))
                 return false;
         }

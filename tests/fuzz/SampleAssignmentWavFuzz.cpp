@@ -9,7 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ovra::fuzz::initialise();
-    static ovra::SampleCache cache; // its conditioner, as the engine uses it
+    // Its conditioner, as the engine uses it. Kept for the run: importDecoded stores nothing in
+    // the cache, and what the conditioner keeps between calls (the clock-bleed tones of a rate)
+    // depends on the rate alone, so no input sees anything of an earlier one.
+    static ovra::SampleCache cache;
     static const auto formats = []
     {
         auto manager = std::make_unique<juce::AudioFormatManager>();

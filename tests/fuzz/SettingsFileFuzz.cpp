@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as the machine settings file, then writes a key back, as the program
 // does at start-up and on the first change.
+#include "FuzzSupport.h"
+
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 
@@ -14,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // after their own static list is gone.
     static const auto* juceRuntime = new juce::ScopedJuceInitialiser_GUI();
     (void)juceRuntime;
-    static const juce::File folder = juce::File::createTempFile("ovra-settings-fuzz");
-    folder.createDirectory();
+    const auto& folder = ovra::fuzz::scratchFolder();
     const auto file = folder.getChildFile("daw-Ovra.settings");
-    folder.getChildFile("daw-Ovra.settings.unreadable").deleteFile();
+    // What an earlier input set aside is no part of this one.
+    for (const auto& left :
+         folder.findChildFiles(juce::File::findFiles, false, "daw-Ovra.settings.unreadable*"))
+        left.deleteFile();
     if (!file.replaceWithData(data, size))
         return 0;
 

@@ -6,8 +6,7 @@
 // The owner file beside an autosave snapshot comes from whatever process wrote it last.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size));
-    const auto owner = ovra::project::AutosaveController::parseOwnerText(text);
+    const auto owner = ovra::project::AutosaveController::parseOwnerBytes(data, size);
     (void)owner;
     return 0;
 }
