@@ -1,29 +1,64 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (tests/fuzz/*Fuzz.cpp) with clang and libFuzzer, AddressSanitizer
-# and UndefinedBehaviorSanitizer, in its own build folder (build/fuzz), and runs each for the
-# given time. Run by hand; not part of scripts/test.sh.
-#   tests/fuzz/run-fuzz.sh [target|all] [seconds per target]     (defaults: all, 60)
-#   tests/fuzz/run-fuzz.sh MediaDecode 300
+# and UndefinedBehaviorSanitizer, in its own build folder (build/fuzz), and runs them. Run by
+# hand; the test command only replays the committed inputs (see tests/fuzz/CMakeLists.txt).
+#   tests/fuzz/run-fuzz.sh [options] [target|all] [seconds per target]   (defaults: all, 60)
+#     --jobs N       run N targets at once (default 1)
+#     --minutes M    run each target M minutes (instead of the seconds argument)
+#     --runs N       stop a target after N executions, if that comes before its time
+#     --merge        afterwards fold what each run found into the committed corpus
+#                    (tests/fuzz/corpus/<Name>/), minimised by libFuzzer's -merge=1 into an
+#                    empty folder and kept within 500 files and 1 MB per target
+#   tests/fuzz/run-fuzz.sh --jobs 6 --minutes 30 --merge all
+#   tests/fuzz/run-fuzz.sh --jobs 6 --runs 1000000 --minutes 240 --merge all
+#
+# Each run starts from the committed corpus and regressions of its target, the seeds the tests
+# write from their real files, and what earlier runs on this machine found
+# (build/fuzz/corpus/<Name>/, where new inputs go). A fault leaves its input in
+# build/fuzz/artifacts/<Name>/ (rerun: build/fuzz/fuzz/<Name>Fuzz <file>); it becomes a
+# regression input as the README says. The summary at the end gives, per target: executions,
+# executions per second, coverage edges, committed corpus files and bytes before and after, and
+# faults.
 #
 # Seeds: first the tests that make real files for the readers run in the test build
 # (scripts/test.sh) with OVRA_FUZZ_SEEDS set, which makes them copy some of those files into
-# $OVRA_FUZZ_SEEDS/<Name>/ (tests/support/FuzzSeeds.h). Set OVRA_FUZZ_SKIP_SEEDS=1 to reuse
-# the seeds already there.
-# Each target keeps what it finds in build/fuzz/corpus/<Name>/ across runs; a crash leaves
-# its input in build/fuzz/artifacts/<Name>/ (rerun: build/fuzz/fuzz/<Name>Fuzz <file>).
-# OVRA_BUILD_JOBS caps the parallel compile and test jobs (default: all cores).
+# $OVRA_FUZZ_SEEDS/<Name>/ (tests/support/FuzzSeeds.h). Set OVRA_FUZZ_SKIP_SEEDS=1 to reuse the
+# seeds already there. OVRA_BUILD_JOBS caps the parallel compile jobs (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-which_target="${1:-all}"
-seconds="${2:-60}"
+fuzz_dir="$root/tests/fuzz"
 build_dir="$root/build/fuzz"
 export OVRA_FUZZ_SEEDS="${OVRA_FUZZ_SEEDS:-$build_dir/seeds}"
+
+jobs=1
+runs=-1
+seconds=""
+merge=0
+which_target=all
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --jobs) jobs="$2"; shift ;;
+        --minutes) seconds=$(( $2 * 60 )); shift ;;
+        --runs) runs="$2"; shift ;;
+        --merge) merge=1 ;;
+        -*) echo "unknown option $1" >&2; exit 2 ;;
+        *)
+            if [ "$which_target" = all ] && ! [[ "$1" =~ ^[0-9]+$ ]]; then which_target="$1"
+            else seconds="$1"; fi ;;
+    esac
+    shift
+done
+seconds="${seconds:-60}"
+
+# The size rule of a committed corpus.
+max_files=500
+max_bytes=$(( 1024 * 1024 ))
 
 # The tests whose real files become seeds (a ctest name pattern).
 seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport|ContainerReader'
 
 targets=()
-for source in "$root"/tests/fuzz/*Fuzz.cpp; do
+for source in "$fuzz_dir"/*Fuzz.cpp; do
     name="$(basename "$source" Fuzz.cpp)"
     if [ "$which_target" = all ] || [ "$which_target" = "$name" ] || [ "$which_target" = "${name}Fuzz" ]; then
         targets+=("$name")
@@ -49,23 +84,89 @@ fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+mkdir -p "$build_dir/logs" "$build_dir/stats"
+
+files_of() { find "$1" -maxdepth 1 -type f 2>/dev/null | wc -l; }
+bytes_of() { find "$1" -maxdepth 1 -type f -printf '%s\n' 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+# The coverage edges a folder of inputs reaches, by a run that only reads it.
+edges_of() {
+    local program="$1" folder="$2"
+    if [ "$(files_of "$folder")" -eq 0 ]; then echo 0; return; fi
+    { "$program" -runs=0 -rss_limit_mb=4096 -timeout=30 "$folder" 2>&1 || true; } \
+        | sed -n 's/.*INITED cov: \([0-9]*\).*/\1/p' | tail -1
+}
+
+# Keeps a minimised corpus within the size rule: the largest files go first.
+trim_to_rule() {
+    local folder="$1"
+    while [ "$(files_of "$folder")" -gt "$max_files" ] || [ "$(bytes_of "$folder")" -gt "$max_bytes" ]; do
+        rm -f "$(find "$folder" -maxdepth 1 -type f -printf '%s %p\n' | sort -n | tail -1 | cut -d' ' -f2-)"
+    done
+}
+
+run_one() {
+    local name="$1"
+    local program="$build_dir/fuzz/${name}Fuzz"
+    local work="$build_dir/corpus/$name" seeds="$OVRA_FUZZ_SEEDS/$name"
+    local artifacts="$build_dir/artifacts/$name" committed="$fuzz_dir/corpus/$name"
+    local regressions="$fuzz_dir/regressions/$name" log="$build_dir/logs/$name.log"
+    mkdir -p "$work" "$seeds" "$artifacts" "$committed" "$regressions"
+    local files_before bytes_before edges_before
+    files_before="$(files_of "$committed")"
+    bytes_before="$(bytes_of "$committed")"
+    edges_before="$(edges_of "$program" "$committed")"
+
+    local faults=0
+    # New inputs go to the first folder only; the others stay as they are.
+    if ! "$program" -max_total_time="$seconds" -runs="$runs" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+            -artifact_prefix="$artifacts/" "$work" "$committed" "$regressions" "$seeds" >"$log" 2>&1; then
+        faults=1
+    fi
+
+    if [ "$merge" = 1 ]; then
+        local merged="$build_dir/merged/$name"
+        rm -rf "$merged"
+        mkdir -p "$merged"
+        if "$program" -merge=1 -timeout=30 -rss_limit_mb=4096 "$merged" "$committed" "$work" >>"$log" 2>&1; then
+            trim_to_rule "$merged"
+            rm -f "$committed"/*
+            find "$merged" -maxdepth 1 -type f -exec cp {} "$committed"/ \;
+        fi
+    fi
+
+    local executions rate
+    executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "${executions:-0}" "${rate:-0}" \
+        "$edges_before" "$(edges_of "$program" "$committed")" "$files_before" "$(files_of "$committed")" \
+        "$bytes_before" "$(bytes_of "$committed")" "$faults" >"$build_dir/stats/$name.tsv"
+}
+
+echo "Running ${#targets[@]} fuzz targets, $seconds s each, $jobs at a time (logs in $build_dir/logs)"
+running=0
+for name in "${targets[@]}"; do
+    rm -f "$build_dir/stats/$name.tsv"
+    run_one "$name" &
+    running=$(( running + 1 ))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$(( running - 1 ))
+    fi
+done
+wait || true
 
 failed=()
+printf '\n%-22s %12s %8s %15s %13s %19s %5s\n' target executions exec/s "edges (corpus)" "corpus files" "corpus bytes" faults
 for name in "${targets[@]}"; do
-    corpus="$build_dir/corpus/$name"
-    seeds="$OVRA_FUZZ_SEEDS/$name"
-    artifacts="$build_dir/artifacts/$name"
-    mkdir -p "$corpus" "$seeds" "$artifacts"
-    echo "=== $name: $seconds s (seeds: $(find "$seeds" -type f | wc -l))"
-    # New inputs go to the first folder only; the seeds stay as the tests wrote them.
-    if ! "$build_dir/fuzz/${name}Fuzz" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-            -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds"; then
-        failed+=("$name")
-    fi
+    IFS=$'\t' read -r n executions rate edges_before edges_after files_before files_after bytes_before bytes_after faults \
+        <"$build_dir/stats/$name.tsv"
+    printf '%-22s %12s %8s %7s -> %-5s %5s -> %-5s %8s -> %-8s %5s\n' "$n" "$executions" "$rate" \
+        "$edges_before" "$edges_after" "$files_before" "$files_after" "$bytes_before" "$bytes_after" "$faults"
+    [ "$faults" != 0 ] && failed+=("$n")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
-    echo "Fuzz targets that found a fault: ${failed[*]} (inputs in $build_dir/artifacts/)" >&2
+    echo "Fuzz targets that found a fault: ${failed[*]} (inputs in $build_dir/artifacts/, logs in $build_dir/logs/)" >&2
     exit 1
 fi
 echo "All fuzz targets ran $seconds s without a fault."
