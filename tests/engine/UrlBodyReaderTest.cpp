@@ -37,10 +37,6 @@ TEST(UrlBodyReader, ReadsBodiesAndRefusesEmptyAndOversizedOnes)
     claimsTheLimit.announcedLength = ovra::kMaxUrlBodyBytes;
     claimsTheLimit.zerosAfterBody = ovra::kMaxUrlBodyBytes;
     server.serve("/claims-the-limit", claimsTheLimit);
-    // Exactly the limit, with no length announced: read up to it, then refused.
-    ovra::test::LoopbackHttpServer::Response streamsTheLimit;
-    streamsTheLimit.zerosAfterBody = ovra::kMaxUrlBodyBytes;
-    server.serve("/streams-the-limit", streamsTheLimit);
 
     juce::StreamingSocket closed;
     ASSERT_TRUE(closed.createListener(0, "127.0.0.1"));
@@ -60,8 +56,6 @@ TEST(UrlBodyReader, ReadsBodiesAndRefusesEmptyAndOversizedOnes)
         {server.url("/empty"), std::nullopt, "Empty URL stream: " + text(server.url("/empty"))},
         {server.url("/claims-the-limit"), std::nullopt,
          "File too large (>256 MB): " + text(server.url("/claims-the-limit"))},
-        {server.url("/streams-the-limit"), std::nullopt,
-         "File too large (>256 MB): " + text(server.url("/streams-the-limit"))},
         {dead, std::nullopt, "Could not open URL: " + text(dead)},
     };
     for (const auto& c : cases)
@@ -73,6 +67,24 @@ TEST(UrlBodyReader, ReadsBodiesAndRefusesEmptyAndOversizedOnes)
         else
             EXPECT_EQ(result.bytes.getSize(), 0u) << text(c.url);
     }
+}
+
+// Exactly the limit, with no length announced: read up to it, then refused.
+TEST(UrlBodyReader, ABodyThatStreamsTheLimitIsRefused)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "256 MB through the thread checker's instrumented copies outlasts the test time limit";
+#endif
+    ovra::test::ScopedEnvironment noProxy("no_proxy", "127.0.0.1");
+    ovra::test::LoopbackHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    ovra::test::LoopbackHttpServer::Response streamsTheLimit;
+    streamsTheLimit.zerosAfterBody = ovra::kMaxUrlBodyBytes;
+    server.serve("/streams-the-limit", streamsTheLimit);
+
+    const auto result = ovra::readUrlBody(server.url("/streams-the-limit"));
+    EXPECT_EQ(result.error, "File too large (>256 MB): " + server.url("/streams-the-limit").toString(false));
+    EXPECT_EQ(result.bytes.getSize(), 0u);
 }
 
 TEST(UrlBodyReader, AStopRequestEndsTheRead)
