@@ -1,7 +1,10 @@
 #include "app/StandaloneApp.h"
+#include "platform/ProgramArguments.h"
 
 int main(int argc, char* argv[])
 {
     juce::JUCEApplicationBase::createInstance = &standaloneAppFactory;
-    return juce::JUCEApplicationBase::main(argc, (const char**) argv);
+    // The framework reads the arguments as UTF-8 without checking them: only text gets through.
+    auto arguments = ovra::util::utf8ProgramArguments(argc, argv);
+    return juce::JUCEApplicationBase::main(static_cast<int>(arguments.size()), arguments.data());
 }

@@ -4,10 +4,13 @@
 #include "app/CommandLineDocument.h"
 #include "app/PluginScannerSubprocess.h"
 #include "app/SecondLaunchChannel.h"
+#include "platform/ProgramArguments.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,10 +18,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto request = ovra::PluginScannerSubprocess::parseRequest(message);
     (void) request.formatName.length();
     (void) request.fileOrIdentifier.length();
-    // The framework builds the command line from the program's arguments, each a zero-ended
-    // string of whatever bytes the caller passed, without checking them.
-    const std::string arguments(reinterpret_cast<const char*>(data), size);
-    ovra::documentFromCommandLine(juce::String(juce::CharPointer_UTF8(arguments.c_str())));
+    // The program's arguments: zero-ended strings of whatever bytes the caller passed, here the
+    // input cut at its zero bytes. Only those the program's entry lets through reach the
+    // framework, which builds the command line from them without checking them.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> pieces{"ovra"};
+    for (size_t start = 0; start <= bytes.size() && pieces.size() < 64;)
+    {
+        const auto end = std::min(bytes.find('\0', start), bytes.size());
+        pieces.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<const char*> argv;
+    for (const auto& piece : pieces)
+        argv.push_back(piece.c_str());
+    juce::String commandLine;
+    for (const auto* argument : ovra::util::utf8ProgramArguments(static_cast<int>(argv.size()), argv.data()))
+        commandLine << juce::String(juce::CharPointer_UTF8(argument)) << ' ';
+    ovra::documentFromCommandLine(commandLine.trim());
     if (const auto sent = ovra::SecondLaunchChannel::commandLineOf(data, size))
         ovra::documentFromCommandLine(*sent);
     return 0;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+namespace ovra::util
+{
+// The program's arguments as the framework may read them. The framework turns each argument
+// into text without checking it, and an argument that is not UTF-8 (a file name from an older
+// file system, a stray byte) makes it write past the text it allocated. So an argument that is
+// not UTF-8 text is left out here, with a line in the log, before the framework sees any of
+// them. The program's own path (the first argument) is kept when it is text and otherwise
+// replaced by the program's name. The pointers point into argv.
+std::vector<const char*> utf8ProgramArguments(int argc, const char* const* argv);
+} // namespace ovra::util
