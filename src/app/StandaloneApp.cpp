@@ -5,6 +5,7 @@
 #include "app/StartupPrompts.h"
 #include "app/WindowSettings.h"
 #include "platform/LogLine.h"
+#include "processor/settings/PropertiesFileText.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
@@ -112,7 +113,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     mPendingDocument = ovra::documentFromCommandLine(commandLine);
 
     // 3. The user settings file; no processor state is restored from it.
-    mUserSettings = std::make_unique<juce::PropertiesFile>(ovra::platform::settingsFile(), ovra::settingsFileOptions());
+    mUserSettings = ovra::openPropertiesFile(ovra::platform::settingsFile(), ovra::settingsFileOptions(), "App");
     ovra::changeSettingsFileLocked(*mUserSettings, [](juce::PropertiesFile& file) { file.removeValue("filterState"); });
 
     // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.

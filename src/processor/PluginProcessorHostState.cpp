@@ -4,6 +4,8 @@
 #include "model/Identifiers.h"
 #include "platform/LogLine.h"
 #include "platform/MessageThreadHandoff.h"
+#include "platform/Utf8Text.h"
+#include "platform/XmlText.h"
 #include "project/ContainerReader.h"
 #include "project/HostContainerWriter.h"
 #include "project/HostState.h"
@@ -12,6 +14,7 @@
 #include "project/ReadReport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace ovra
@@ -45,8 +48,9 @@ bool startsLikeAZipArchive(const void* data, int size)
 }
 
 // The bare project state of an older chunk (the framework's binary XML form), or nothing. The
-// text is parsed only when it is valid UTF-8: the framework takes the bytes as they are, and
-// its parser then steps over the end of a broken sequence and reads past the text.
+// text is parsed only when it is valid UTF-8 that the framework's parser can finish: it takes
+// the bytes as they are, steps over the end of a broken sequence and reads past the text, and
+// never returns from some texts (platform/XmlText.h).
 std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size)
 {
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
@@ -57,9 +61,13 @@ std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size)
         return nullptr;
     const auto declared = juce::ByteOrder::littleEndianInt(bytes + 4);
     const int length = static_cast<int>(std::min<juce::uint32>(declared, static_cast<juce::uint32>(size - 8)));
-    if (length <= 0 || !juce::CharPointer_UTF8::isValidString(bytes + 8, length))
+    // The text ends at its first zero byte, as the framework reads it.
+    const auto* end = static_cast<const char*>(std::memchr(bytes + 8, 0, static_cast<size_t>(std::max(length, 0))));
+    const auto textLength = end != nullptr ? end - (bytes + 8) : length;
+    if (textLength <= 0)
         return nullptr;
-    return juce::AudioProcessor::getXmlFromBinary(data, size);
+    const auto text = util::utf8TextFromBytes(bytes + 8, static_cast<size_t>(textLength));
+    return text ? util::parseXmlText(*text) : nullptr;
 }
 
 // The notice a successful restore leaves for the user; empty when there is nothing to say.

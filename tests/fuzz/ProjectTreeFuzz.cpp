@@ -13,6 +13,8 @@
 #include "model/PadSnapshot.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
+#include "platform/Utf8Text.h"
+#include "platform/XmlText.h"
 #include "project/ProjectMetadata.h"
 #include "project/TurntableState.h"
 
@@ -165,13 +167,12 @@ juce::ValueTree readTree(const uint8_t* data, size_t size)
 {
     if (size > 0 && data[0] == '<')
     {
-        // The framework's XML parser reads past the end of a string that ends inside a
-        // multi-byte sequence: text from outside is checked as UTF-8 first, as a loader must.
-        const auto* chars = reinterpret_cast<const char*>(data);
-        if (size > INT32_MAX || !juce::CharPointer_UTF8::isValidString(chars, static_cast<int>(size)))
+        // Through the doors every loader of outside XML uses: UTF-8 checked, and no text the
+        // framework's parser cannot finish.
+        const auto text = ovra::util::utf8TextFromBytes(data, size);
+        if (!text)
             return {};
-        const auto text = juce::String::fromUTF8(chars, static_cast<int>(size));
-        if (auto xml = juce::parseXML(text))
+        if (auto xml = ovra::util::parseXmlText(*text))
             return juce::ValueTree::fromXml(*xml);
         return {};
     }

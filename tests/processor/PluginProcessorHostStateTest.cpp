@@ -172,6 +172,26 @@ TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWhoseTextIsNotUtf8IsRefused)
     EXPECT_FALSE(listener.results[0].ok);
 }
 
+// A text on which the framework's XML parser would never return is refused at once.
+TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkTheParserCannotFinishIsRefused)
+{
+    const auto before = targetTreeText();
+    const juce::String text = "<?xml version=\"1.0\"?><projectState><?x?>text</projectState>";
+    juce::MemoryBlock chunk;
+    {
+        juce::MemoryOutputStream out(chunk, false);
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(text.getNumBytesAsUTF8()));
+        out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte(0);
+    }
+
+    target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_EQ(targetTreeText(), before);
+    ASSERT_EQ(listener.results.size(), 1u);
+    EXPECT_FALSE(listener.results[0].ok);
+}
+
 TEST_F(PluginProcessorHostStateTest, ABinaryXmlProjectStateIsRestored)
 {
     auto state = source.getProjectState().createCopy();

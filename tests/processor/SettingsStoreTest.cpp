@@ -237,6 +237,41 @@ TEST_F(SettingsStoreTest, DamagedSettingsKeepTheReadableValues)
     }
 }
 
+// Texts on which the framework's XML parser never returns: the start goes on from defaults
+// and the text is kept beside the file.
+TEST_F(SettingsStoreTest, TextTheXmlParserCannotFinishIsSetAside)
+{
+    const juce::String endless = "<settings theme=\"light\"><?x?>text</settings>";
+    for (const bool wholeFile : {false, true})
+    {
+        SCOPED_TRACE(wholeFile ? "the settings file" : "the machine settings");
+        file.getParentDirectory().deleteRecursively();
+        if (wholeFile)
+        {
+            ASSERT_TRUE(file.getParentDirectory().createDirectory());
+            ASSERT_TRUE(file.replaceWithText("<?xml version=\"1.0\"?>\n<PROPERTIES>" + endless + "</PROPERTIES>"));
+        }
+        else
+        {
+            // Written by hand: the framework's own save parses every value and would not return.
+            juce::XmlElement properties("PROPERTIES");
+            auto* value = properties.createNewChildElement("VALUE");
+            value->setAttribute("name", SettingsStore::machineSettingsKey);
+            value->setAttribute("val", endless);
+            ASSERT_TRUE(file.getParentDirectory().createDirectory());
+            ASSERT_TRUE(file.replaceWithText(properties.toString()));
+        }
+
+        SettingsStore store(file);
+        const auto aside = file.getSiblingFile("daw-Ovra.settings.unreadable");
+        ASSERT_TRUE(aside.existsAsFile());
+        EXPECT_TRUE(aside.loadFileAsString().contains("&lt;?x?&gt;text") || aside.loadFileAsString().contains("<?x?>text"));
+
+        store.set(ids::uiScale, 2.0);
+        EXPECT_DOUBLE_EQ(static_cast<double>(fileTree(file)[ids::uiScale]), 2.0);
+    }
+}
+
 TEST_F(SettingsStoreTest, ForeignXmlRootCountsAsEmpty)
 {
     writeMachineSettings(file, "<?xml version=\"1.0\"?><other theme=\"light\"/>");

@@ -3,6 +3,7 @@
 #include "effects/EffectType.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsFolder.h"
+#include "platform/XmlText.h"
 #include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsStore.h"
 
@@ -82,7 +83,7 @@ EffectPresetStore::~EffectPresetStore()
 
 juce::ValueTree EffectPresetStore::parsePresets(const juce::String& text)
 {
-    if (auto xml = juce::parseXML(text); xml != nullptr && xml->hasTagName(effectPresetsType.toString()))
+    if (auto xml = util::parseXmlText(text); xml != nullptr && xml->hasTagName(effectPresetsType.toString()))
         if (auto tree = juce::ValueTree::fromXml(*xml); tree.isValid())
             return tree;
     return {};
@@ -98,7 +99,7 @@ juce::PropertiesFile* EffectPresetStore::propertiesFile()
                                          mFile.getParentDirectory().getFullPathName());
             return nullptr;
         }
-        mProperties = std::make_unique<juce::PropertiesFile>(mFile, settingsFileOptions());
+        mProperties = openPropertiesFile(mFile, settingsFileOptions(), "Presets");
         mProperties->setNeedsToBeSaved(false);
     }
     return mProperties.get();

@@ -2,6 +2,8 @@
 
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
+#include "platform/Utf8Text.h"
+#include "platform/XmlText.h"
 
 #include <thread>
 
@@ -15,7 +17,7 @@ juce::String propertiesFileText(juce::PropertiesFile& properties)
     {
         auto* element = doc.createNewChildElement("VALUE");
         element->setAttribute("name", all.getAllKeys()[i]);
-        if (auto child = juce::parseXML(all.getAllValues()[i]))
+        if (auto child = util::parseXmlText(all.getAllValues()[i]))
             element->addChildElement(child.release());
         else
             element->setAttribute("val", all.getAllValues()[i]);
@@ -40,5 +42,34 @@ bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file
                                    "); the file keeps what it held");
     properties.setNeedsToBeSaved(false);
     return saved;
+}
+
+std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
+                                                         const juce::PropertiesFile::Options& options,
+                                                         const char* logArea)
+{
+    if (file.existsAsFile())
+    {
+        // Text that is not UTF-8 is left to the framework's reader, which refuses it safely.
+        const auto text = util::utf8TextOfFile(file);
+        if (text && !util::xmlTextIsSafeToParse(*text))
+        {
+            auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
+            if (aside.exists())
+                aside = aside.getNonexistentSibling(false);
+            if (file.moveFileTo(aside))
+                util::logLine(logArea, "The settings file " + file.getFullPathName() +
+                                           " could not be read; it was set aside in " + aside.getFullPathName() +
+                                           " and the settings start from their defaults");
+            else
+            {
+                util::logLine(logArea, "The settings file " + file.getFullPathName() +
+                                           " could not be read nor set aside; the settings start from their "
+                                           "defaults and the file is left as it is");
+                return std::make_unique<juce::PropertiesFile>(options);
+            }
+        }
+    }
+    return std::make_unique<juce::PropertiesFile>(file, options);
 }
 } // namespace ovra

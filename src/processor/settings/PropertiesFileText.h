@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+
 namespace ovra
 {
 // The properties file's own XML form: a PROPERTIES element with one VALUE per key, whose
@@ -15,4 +17,12 @@ juce::String propertiesFileText(juce::PropertiesFile& properties);
 // call, so that nothing saves them later without these checks. Call with the settings locks
 // held. True when the file was written.
 bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file, const char* logArea);
+
+// How every settings file is opened. The framework reads the file as it opens it, with an XML
+// parser that never returns from some damaged texts (see platform/XmlText.h): such a file is
+// moved aside first, to "<name>.unreadable" (or a free name next to it), and logged under
+// `logArea`, so the settings start empty and the old text is kept for the user.
+std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
+                                                         const juce::PropertiesFile::Options& options,
+                                                         const char* logArea);
 } // namespace ovra

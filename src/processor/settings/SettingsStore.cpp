@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsFolder.h"
+#include "platform/XmlText.h"
 #include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsFileSalvage.h"
 
@@ -119,7 +120,7 @@ juce::PropertiesFile* SettingsStore::propertiesFile()
                                           mFile.getParentDirectory().getFullPathName());
             return nullptr;
         }
-        mProperties = std::make_unique<juce::PropertiesFile>(mFile, settingsFileOptions());
+        mProperties = openPropertiesFile(mFile, settingsFileOptions(), "Settings");
     }
     return mProperties.get();
 }
@@ -193,7 +194,7 @@ juce::ValueTree SettingsStore::readFileTree(juce::PropertiesFile& properties)
     if (text.isEmpty())
         return juce::ValueTree(ids::settings);
 
-    if (auto xml = juce::parseXML(text); xml != nullptr && xml->hasTagName(ids::settings.toString()))
+    if (auto xml = util::parseXmlText(text); xml != nullptr && xml->hasTagName(ids::settings.toString()))
     {
         auto tree = juce::ValueTree::fromXml(*xml);
         if (tree.isValid())

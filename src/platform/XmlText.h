@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace ovra::util
+{
+// The framework's XML parser never returns from a processing instruction that is followed by
+// text inside an element ("<a><?x?>b</a>"): it skips the instruction, finds text, steps back to
+// read the text, meets the instruction again, and so on. None of our files has a processing
+// instruction after the leading declaration, so text that does is refused before the parser
+// sees it.
+bool xmlTextIsSafeToParse(const juce::String& text);
+
+// The framework's parse of the text, or null when it is refused above or does not parse.
+std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text);
+} // namespace ovra::util

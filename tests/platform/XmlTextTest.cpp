@@ -1,0 +1,36 @@
+#include "platform/XmlText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(XmlText, TextTheFrameworksParserCannotFinishIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        bool parses;
+    } cases[] = {
+        {"plain element", "<a x=\"1\"><b/></a>", true},
+        {"leading declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a><b/></a>", true},
+        {"declaration after white space", "\n  <?xml version=\"1.0\"?><a/>", true},
+        // Each of these once kept the parser going round for ever.
+        {"instruction before text in an element", "<a><?x?>b</a>", false},
+        {"a second declaration inside the document", "<?xml version=\"1.0\"?><a>t<?xml version=\"1.0\"?>b</a>", false},
+        {"an instruction with no end", "<a>x<?", false},
+        {"not XML at all", "plain text", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.what;
+}
+
+TEST(XmlText, WhatParsesIsTheFrameworksOwnReading)
+{
+    const auto xml = ovra::util::parseXmlText("<?xml version=\"1.0\"?>\n<settings theme=\"dark\"><pad index=\"3\"/></settings>");
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "settings");
+    EXPECT_EQ(xml->getStringAttribute("theme"), "dark");
+    EXPECT_EQ(xml->getChildByName("pad")->getIntAttribute("index"), 3);
+}
+} // namespace
