@@ -66,37 +66,32 @@ struct EditBench
     ovra::PadSampleServices services;
 };
 
-EditBench& editBench()
-{
-    static EditBench bench;
-    return bench;
-}
 } // namespace
 
 static void normalizeMinute(benchmark::State& state)
 {
-    auto& bench = editBench();
+    EditBench bench;
     bench.run(state, [&bench] { return ovra::normalizePadSample(bench.services, 0); });
 }
 BENCHMARK(normalizeMinute)->Unit(benchmark::kMillisecond);
 
 static void reverseMinute(benchmark::State& state)
 {
-    auto& bench = editBench();
+    EditBench bench;
     bench.run(state, [&bench] { return ovra::reversePadSample(bench.services, 0); });
 }
 BENCHMARK(reverseMinute)->Unit(benchmark::kMillisecond);
 
 static void inputGainMinute(benchmark::State& state)
 {
-    auto& bench = editBench();
+    EditBench bench;
     bench.run(state, [&bench] { return ovra::applySpInputGain(bench.services, 0, 12); });
 }
 BENCHMARK(inputGainMinute)->Unit(benchmark::kMillisecond);
 
 static void cleanStretchMinute(benchmark::State& state)
 {
-    auto& bench = editBench();
+    EditBench bench;
     ovra::TimeStretchEngine::Options options;
     options.percent = 150.0f;
     bench.run(state, [&bench, options] { return ovra::timestretchPadSample(bench.services, 0, options); });
@@ -105,7 +100,7 @@ BENCHMARK(cleanStretchMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void undoDerivedEdit(benchmark::State& state)
 {
-    auto& bench = editBench();
+    EditBench bench;
     bench.reset();
     ovra::normalizePadSample(bench.services, 0);
     for (auto _ : state)
@@ -136,3 +131,21 @@ static void timestretchDialogRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(timestretchDialogRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// What storing a finished minute costs the engine's cache (its converted twin included): the
+// part of every derived edit above that is not the edit's own arithmetic.
+static void storeDerivedMinute(benchmark::State& state)
+{
+    EditBench bench;
+    const auto* source = bench.engine.getSampleCache().getBuffer("bench:x");
+    int n = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::AudioBuffer<float> copy(*source);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            bench.engine.commitSample("bench:store" + juce::String(n++), std::move(copy), 26040.0));
+    }
+}
+BENCHMARK(storeDerivedMinute)->Unit(benchmark::kMillisecond);

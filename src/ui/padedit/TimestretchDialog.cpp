@@ -250,7 +250,8 @@ void TimestretchDialog::open(TimeStretchEngine::Options options, double sourceBp
     refreshLabels();
     setVisible(true);
     toFront(true);
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
     repaint();
 }
 
