@@ -492,6 +492,9 @@ public:
     // Also supersedes a running assignment and a pending resample of the pad.
     void clearPadSample(int pad) override;
     void deletePadSample(int pad) override;
+    // The pad's load generation: it moves on with every accepted asynchronous load and every
+    // clear of the pad (0 outside 0..31).
+    int32_t getPadLoadGeneration(int pad) const noexcept;
     LoadResult commitSample(const juce::String& sampleId, juce::AudioBuffer<float> buffer,
                             double rate) override;
 

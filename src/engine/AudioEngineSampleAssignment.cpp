@@ -50,6 +50,11 @@ void AudioEngine::deletePadSample(int pad)
     clearPadSample(pad);
 }
 
+int32_t AudioEngine::getPadLoadGeneration(int pad) const noexcept
+{
+    return mAssignment.loadGeneration(pad);
+}
+
 LoadResult AudioEngine::commitSample(const juce::String& sampleId, juce::AudioBuffer<float> buffer,
                                      double rate)
 {

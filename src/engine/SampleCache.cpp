@@ -234,6 +234,15 @@ SampleCache::Result SampleCache::insertProcessed(const juce::String& id, std::un
     return succeed();
 }
 
+SampleCache::Result SampleCache::replaceProcessed(const juce::String& id, std::unique_ptr<Buffer>& buffer,
+                                                  double rate)
+{
+    if (buffer == nullptr)
+        return fail("Null processed buffer");
+    store(id, buffer, rate);
+    return succeed();
+}
+
 SampleCache::Result SampleCache::insertBuffer(const juce::String& id, Buffer buffer, double rate)
 {
     if (buffer.getNumSamples() == 0)

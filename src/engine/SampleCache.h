@@ -80,6 +80,9 @@ public:
     Result importAndInsert(const juce::String& id, Buffer buffer, double rate);
     Result insertProcessed(const juce::String& id, std::unique_ptr<Buffer>& buffer, double rate);
     Result insertBuffer(const juce::String& id, Buffer buffer, double rate);
+    // Stores the finished sound under the id even when the id already holds a current one (a
+    // derived sound whose source changed); the sound it replaces is retired.
+    Result replaceProcessed(const juce::String& id, std::unique_ptr<Buffer>& buffer, double rate);
     Result storePadRender(Buffer buffer, int pad, double rate);
     std::vector<ReresampleEntry> reconditionAll(double rate) const;
     void reconditionEntry(const juce::String& id, std::unique_ptr<Buffer>& buffer, double rate);

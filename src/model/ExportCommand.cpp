@@ -158,7 +158,11 @@ void ExportCommand::applyState(const PadState& state)
     if (state.name.isNotEmpty())
         pad.setPadName(state.name);
 
-    pad.replaceRegions(state.regions);
+    // A pad without regions is not given an empty `regions` child.
+    if (state.regions.empty())
+        pad.clearRegions();
+    else
+        pad.replaceRegions(state.regions);
     pad.replaceCuePoints(state.cuePoints);
 
     forEachExportedField([&](const PadField&, const ExportedField& exported) {

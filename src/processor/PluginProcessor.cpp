@@ -17,6 +17,8 @@
 #include "model/PadManager.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
+#include "padedit/DerivedSampleLedger.h"
+#include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessorMidiMappingPusher.h"
 #include "processor/PluginProcessorSongRecompileTrigger.h"
 #include "processor/Recorder.h"
@@ -170,6 +172,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mAutosave = std::make_unique<project::AutosaveController>(*mProjectDocument, *mSettingsStore);
     mAutosave->start();
     createHostState();
+    createPadEditing();
 }
 
 PluginProcessor::~PluginProcessor()

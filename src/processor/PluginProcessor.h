@@ -26,6 +26,7 @@ namespace ovra
 juce::String outputPairLabel(int pair);
 
 class AudioEngine;
+class DerivedSampleLedger;
 class EffectsController;
 class HostSlots;
 class InstrumentController;
@@ -44,6 +45,7 @@ class SequencerState;
 class SettingsStore;
 class SongState;
 class StandaloneDeviceMidiOutputPort;
+class UndoableSampleLoader;
 
 namespace project
 {
@@ -135,6 +137,10 @@ public:
     InstrumentController& getInstrumentController() { return *mInstrumentController; }
     project::ProjectDocument& getProjectDocument() { return *mProjectDocument; }
     project::AutosaveController& getAutosave() { return *mAutosave; }
+    // The pads' sample loader as the user reaches it: loads and deletes as undo steps.
+    UndoableSampleLoader& getSampleLoader() { return *mSampleLoader; }
+    // Where the derived sounds in the engine's cache came from.
+    DerivedSampleLedger& getDerivedSamples() { return *mDerivedSamples; }
     // The MIDI output the engine writes (a plug-in host's buffer); null while none exists.
     MidiOutputPort* getMidiOutputPort() const noexcept;
     PluginBufferMidiOutputPort* getPluginBufferPort() const noexcept { return mPluginBufferPort; }
@@ -478,6 +484,12 @@ private:
     juce::SpinLock mNoticeLock;
     std::unique_ptr<project::HostContainerWriter> mHostContainerWriter;
     std::unique_ptr<project::HostState> mHostState;
+
+    //==============================================================================
+    // Pad editing (PluginProcessorPadEditing.cpp): freed first, before everything they use.
+    void createPadEditing();
+    std::unique_ptr<DerivedSampleLedger> mDerivedSamples;
+    std::unique_ptr<UndoableSampleLoader> mSampleLoader;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginProcessor)
 };

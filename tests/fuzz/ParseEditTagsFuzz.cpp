@@ -1,5 +1,8 @@
-// Fuzz target: the edit tag parser and writer.
+// Fuzz target: the edit tag parser and writer, the values read back from tags and the short
+// labels of sample ids.
 #include "model/EditTags.h"
+#include "padedit/SampleSourceLabels.h"
+#include "padedit/TimestretchTags.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,5 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ovra::project::tagsThroughLastStretch(tags);
     ovra::project::editsThroughLastStretch(tags);
     ovra::project::withResampleTag(tags);
+
+    // Values read back stay in their ranges, and the stretch read back writes a tag that parses.
+    const double percent = ovra::timestretchPercentOfTags(text);
+    if (!(percent >= 10.0 && percent <= 800.0))
+        std::abort();
+    const auto options = ovra::readTimestretchTag(text);
+    if (!(options.percent >= 10.0f && options.percent <= 800.0f && options.cycleMs >= 5.0f &&
+          options.cycleMs <= 50.0f))
+        std::abort();
+    const auto stretched = ovra::project::parseEditTags("x" + ovra::formatTimestretchTag(options));
+    if (stretched.steps.size() != 1 || stretched.steps[0].kind != ovra::project::EditStep::Kind::ts)
+        std::abort();
+    ovra::inputGainOfTags(tags);
+    ovra::sampleIdLabel(text);
     return 0;
 }
