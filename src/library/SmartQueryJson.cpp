@@ -12,6 +12,8 @@ namespace ovra::library
 {
 namespace
 {
+constexpr double kMaxStoredMagnitude = 1e300;
+
 const juce::Identifier kV{"v"};
 const juce::Identifier kKind{"kind"};
 const juce::Identifier kSeedId{"seedId"};
@@ -65,15 +67,23 @@ std::optional<double> leadingNumber(const juce::String& text)
 }
 
 // A stored value read as a number the way the framework's var converts it (a numeric text gives
-// its number, true 1, null, false and empty text 0), or nothing when that number is not finite.
+// its number, true 1, null, false and empty text 0), or nothing when that number is not finite
+// or out of any field's range.
 std::optional<double> numberOf(const juce::var& value)
 {
     double number = 0.0;
     if (value.isString())
-        return leadingNumber(value.toString());
-    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+    {
+        const auto parsed = leadingNumber(value.toString());
+        if (!parsed)
+            return std::nullopt;
+        number = *parsed;
+    }
+    else if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
         number = static_cast<double>(value);
-    if (!std::isfinite(number))
+    // Beyond this a value is no tempo, key or length, and its text of 15 significant digits might
+    // not even read back as a finite number.
+    if (!std::isfinite(number) || std::abs(number) > kMaxStoredMagnitude)
         return std::nullopt;
     return number;
 }
