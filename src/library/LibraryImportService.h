@@ -152,6 +152,8 @@ private:
     std::atomic<bool> mReconcileRequested{false};
     bool mThumbnailBacklogExhausted = false;
     std::set<int64_t> mFailedThumbnailIds;
+    // The rest of the last backlog query, oldest first; each is checked again before use.
+    std::deque<LibraryStore::SampleRef> mThumbnailBacklog;
     std::vector<int64_t> mChangedThumbnailIds;
     // What the last cancel clean-up of this pass of the loop dropped and deleted.
     int mPassCancelled = 0;

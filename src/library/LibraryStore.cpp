@@ -204,6 +204,9 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
     if (rc != SQLITE_OK)
         return classify(rc);
     sqlite3_busy_timeout(mReadDb, kBusyTimeoutMs);
+    // The browser's lists read rows all over a table whose rows carry their thumbnails: mapped
+    // pages spare a copy per page and a system call per read.
+    execSql(mReadDb, "PRAGMA mmap_size=268435456");
     mIsOpen = true;
     return OpenOutcome::opened;
 }

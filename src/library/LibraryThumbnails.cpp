@@ -17,7 +17,10 @@ constexpr int kBacklogQueryLimit = 64;
 bool LibraryImportService::processThumbnailUnit()
 {
     if (mThumbnailRescanRequested.exchange(false))
+    {
         mThumbnailBacklogExhausted = false;
+        mThumbnailBacklog.clear();
+    }
 
     std::optional<int64_t> nudged;
     {
@@ -38,6 +41,21 @@ bool LibraryImportService::processThumbnailUnit()
 
     if (mThumbnailBacklogExhausted)
         return false;
+    // The rows of one backlog query serve the next units (one thumbnail each), each checked
+    // again first; only when they are used up does the next query run, so that a long backlog
+    // is not searched from its start for every thumbnail.
+    while (!mThumbnailBacklog.empty())
+    {
+        const auto next = mThumbnailBacklog.front();
+        mThumbnailBacklog.pop_front();
+        if (mFailedThumbnailIds.count(next.id) != 0)
+            continue;
+        if (const auto row = mStore.getThumbnailCandidate(next.id))
+        {
+            renderThumbnails(row->id, row->path);
+            return true;
+        }
+    }
     const std::vector<int64_t> excluded(mFailedThumbnailIds.begin(), mFailedThumbnailIds.end());
     const auto rows = mStore.listThumbnailQueue(kBacklogQueryLimit, excluded);
     if (rows.empty())
@@ -47,6 +65,7 @@ bool LibraryImportService::processThumbnailUnit()
             mThumbnailBacklogExhausted = true;
         return false;
     }
+    mThumbnailBacklog.assign(rows.begin() + 1, rows.end());
     renderThumbnails(rows.front().id, rows.front().path);
     return true;
 }
