@@ -47,8 +47,9 @@ juce::StringArray collectAudioFiles(const juce::File& folder, bool recursive, in
         if (shouldCancel && shouldCancel())
             break;
         const auto file = entry.getFile();
-        // A name that is not UTF-8 text cannot be shown or stored: passed over like a hidden file.
-        if (!util::checkedText(file.getFullPathName()) || file.getFileName().startsWithChar('.'))
+        // A name the framework could not turn into text (its bytes are not UTF-8) no longer names
+        // the file: passed over like a hidden file, as is anything that is gone by now.
+        if (!util::checkedText(file.getFullPathName()) || !file.exists() || file.getFileName().startsWithChar('.'))
         {
             ++skipped;
             continue;

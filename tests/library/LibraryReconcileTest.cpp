@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 
 using namespace ovra;
@@ -167,6 +170,21 @@ TEST(LibraryFolderWalk, SkipsHiddenPackagedLinkedOutAndVideoFilesAndIgnoresTheRe
     EXPECT_EQ(files.size(), corpus.rows);
     for (const auto& path : files)
         EXPECT_FALSE(path.contains("/.") || path.contains(".vst3") || path.contains("/Linked/")) << path;
+
+    // A name whose bytes are not UTF-8 text is passed over and counted, never imported under a
+    // name that is not its own.
+    {
+        const auto raw =
+            corpus.root.getChildFile("Drums").getFullPathName().toStdString() + "/bad\xff name.wav";
+        const int fd = ::open(raw.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        int withBadName = -1;
+        const auto found = collectAudioFiles(corpus.root, true, withBadName, {});
+        EXPECT_EQ(withBadName, corpus.expectedSkipped + 1);
+        EXPECT_EQ(found.size(), corpus.rows);
+        ::unlink(raw.c_str());
+    }
 
     int shallowSkipped = -1;
     EXPECT_EQ(collectAudioFiles(corpus.root.getChildFile("Broken"), false, shallowSkipped, {}).size(), 4);
