@@ -192,6 +192,11 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         context.takePendingDocument = [this, alive] {
             return alive.expired() ? juce::String() : takePendingDocument();
         };
+        context.takeLibraryNotice = [this, alive]
+        {
+            auto* live = alive.expired() ? nullptr : programProcessor(mHolder.get());
+            return live != nullptr ? live->takeLibraryNotice() : juce::String();
+        };
         ovra::StartupPrompts::start(context, snapshot);
     }
     else

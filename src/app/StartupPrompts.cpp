@@ -31,6 +31,30 @@ juce::String StartupPrompts::legacyQuestionText(int count)
 
 void StartupPrompts::start(Context context, std::optional<project::RecoverableSnapshot> snapshot)
 {
+    const auto notice = context.takeLibraryNotice ? context.takeLibraryNotice() : juce::String();
+    if (notice.isNotEmpty())
+    {
+        post([context, snapshot, notice] { libraryNoticeStep(context, snapshot, notice); });
+        return;
+    }
+    startQuestions(context, snapshot);
+}
+
+void StartupPrompts::libraryNoticeStep(Context context, std::optional<project::RecoverableSnapshot> snapshot,
+                                       juce::String notice)
+{
+    if (!targetsAlive(context))
+        return;
+    context.window->dialogs().showMessage(Icon::warning, "Sample library", notice, context.window,
+                                          [context, snapshot]
+                                          {
+                                              if (context.window != nullptr)
+                                                  startQuestions(context, snapshot);
+                                          });
+}
+
+void StartupPrompts::startQuestions(Context context, std::optional<project::RecoverableSnapshot> snapshot)
+{
     if (snapshot.has_value())
         post([context, found = *snapshot] { recoverStep(context, found); });
     else

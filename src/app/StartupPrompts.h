@@ -27,15 +27,21 @@ public:
         std::function<SettingsStore*()> settings;
         std::function<void()> markReadyForDocuments;
         std::function<juce::String()> takePendingDocument;
+        // The sample library's notice about its opening, given once (may be empty: none).
+        std::function<juce::String()> takeLibraryNotice;
     };
 
-    // Starts the chain: the recovery question when a snapshot was found, else the reopen step.
+    // Starts the chain: the sample library's notice when it has one, then the recovery
+    // question when a snapshot was found, else the reopen step.
     static void start(Context context, std::optional<project::RecoverableSnapshot> snapshot);
 
     // The legacy question's text for `count` projects.
     static juce::String legacyQuestionText(int count);
 
 private:
+    static void libraryNoticeStep(Context context, std::optional<project::RecoverableSnapshot> snapshot,
+                                  juce::String notice);
+    static void startQuestions(Context context, std::optional<project::RecoverableSnapshot> snapshot);
     static void recoverStep(Context context, project::RecoverableSnapshot snapshot);
     static void afterRecovery(Context context);
     static void reopenStep(Context context);

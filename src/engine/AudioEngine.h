@@ -61,6 +61,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ovra
@@ -343,6 +344,12 @@ public:
         mMidiClockTransport = transport;
     }
     MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport; }
+
+    // The sample library's look-up of a sound's path by its content hash; set by the standalone
+    // application while its library is open, empty otherwise. Message thread only.
+    using LibraryLookupHook = std::function<std::optional<juce::String>(uint64_t contentHash)>;
+    void setLibraryLookupHook(LibraryLookupHook hook) { mLibraryLookupHook = std::move(hook); }
+    const LibraryLookupHook& getLibraryLookupHook() const noexcept { return mLibraryLookupHook; }
 
     // While on, an offline render drives the engine: no MIDI in or out, no clock, no pad
     // commands, no turntable deck and no preview.
@@ -700,6 +707,7 @@ private:
     MidiOutputPort* mMidiOutput = nullptr;
     MidiClockEmitter* mClockSender = nullptr;
     MidiClockTransportSource* mMidiClockTransport = nullptr;
+    LibraryLookupHook mLibraryLookupHook;
     std::atomic<uint32_t> mSoundingMask{0};
     std::atomic<bool> mOffline{false};
     PadEventRecorder mRecorder;

@@ -4,6 +4,8 @@
 #include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/InstrumentController.h"
+#include "library/LibraryImportService.h"
+#include "library/LibraryStore.h"
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
 #include "midi/MidiRouter.h"
@@ -158,6 +160,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mHostSlots = std::make_unique<HostSlots>(mControlRegistry, *this);
     mHostSlots->setMacroMap(HostParams::readSlots(mProjectState.getChildWithName(ids::hostParams)));
 
+    createSampleLibrary();
     createSamplingInput();
 
     startTimer(100);
@@ -184,6 +187,7 @@ PluginProcessor::~PluginProcessor()
     closeSamplingInput();
     stopTimer();
     mEngine->setMidiIntentSource(nullptr);
+    mEngine->setLibraryLookupHook({});
     mMidiClockSender->sendStopNow();
     if (mPluginBufferPort != nullptr)
         mPluginBufferPort->sendAllNotesOff();

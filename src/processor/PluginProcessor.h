@@ -47,6 +47,12 @@ class SongState;
 class StandaloneDeviceMidiOutputPort;
 class UndoableSampleLoader;
 
+namespace library
+{
+class LibraryImportService;
+class LibraryStore;
+} // namespace library
+
 namespace project
 {
 class AutosaveController;
@@ -155,6 +161,16 @@ public:
     MidiRouter& getMidiRouter() { return *mMidiRouter; }
     // The transport that follows incoming MIDI clock; null in a plug-in build.
     MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport.get(); }
+
+    // The sample library and its import thread; both null in a plug-in build.
+    library::LibraryStore* getLibraryStore() const noexcept { return mLibraryStore.get(); }
+    library::LibraryImportService* getLibraryImportService() const noexcept
+    {
+        return mLibraryImportService.get();
+    }
+    // What the user should hear about opening the library (a damaged file set aside, a library
+    // left closed), once: empty afterwards, and when there is nothing to say.
+    juce::String takeLibraryNotice();
 
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
@@ -449,6 +465,11 @@ private:
     std::unique_ptr<EffectsController> mEffectsController;
     std::unique_ptr<InstrumentController> mInstrumentController;
     std::unique_ptr<HostSlots> mHostSlots;
+    // The sample library (standalone only): the store, then its import thread, which goes first.
+    void createSampleLibrary();
+    std::unique_ptr<library::LibraryStore> mLibraryStore;
+    std::unique_ptr<library::LibraryImportService> mLibraryImportService;
+    bool mLibraryNoticeTaken = false;
     // The effect instance ids a read project has used (new effects number above them).
     int64_t mNextEffectInstanceId = 0;
     std::atomic<int> mRemainingNoteCapacity{2147483647};

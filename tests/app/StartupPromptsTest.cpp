@@ -141,3 +141,27 @@ TEST_F(StartupPromptsTest, RecoveryIsOfferedUnderItsDisplayNameAndLaterGoesOnToR
     EXPECT_EQ(readyMarks, 1);
 }
 } // namespace
+
+TEST_F(StartupPromptsTest, TheSampleLibrarysNoticeIsShownFirstAndOnceThenTheChainGoesOn)
+{
+    auto c = context();
+    int asked = 0;
+    c.takeLibraryNotice = [&asked]
+    {
+        return asked++ == 0
+                   ? juce::String("The sample library could not be read and was started afresh; the old "
+                                  "file was kept as library-damaged-20260101-120000.db.")
+                   : juce::String();
+    };
+    ovra::StartupPrompts::start(c, std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].title, "Sample library");
+    EXPECT_TRUE(dialogs->shown[0].text.contains("library-damaged-20260101-120000.db"));
+    EXPECT_EQ(readyMarks, 0) << "the questions wait for the notice";
+    dialogs->answer(0);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(readyMarks, 1);
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(asked, 1);
+}

@@ -39,7 +39,7 @@ inline juce::AudioBuffer<float> makeSines(int numChannels, int numFrames, double
     return audio;
 }
 
-// Writes audio with one of the framework's writers ("wav", "flac", "ogg").
+// Writes audio with one of the framework's writers ("wav", "aiff", "flac", "ogg").
 inline bool writeWithJuce(const juce::File& file, const juce::String& kind, const juce::AudioBuffer<float>& audio,
                           double sampleRate, int bitsPerSample = 16)
 {
@@ -47,6 +47,8 @@ inline bool writeWithJuce(const juce::File& file, const juce::String& kind, cons
     int quality = 0;
     if (kind == "wav")
         format = std::make_unique<juce::WavAudioFormat>();
+    else if (kind == "aiff")
+        format = std::make_unique<juce::AiffAudioFormat>();
     else if (kind == "flac")
         format = std::make_unique<juce::FlacAudioFormat>();
     else if (kind == "ogg")

@@ -1,0 +1,81 @@
+// The reconcile pass: rows marked present or missing as their files are found or not, and every
+// library root rescanned for sound files the library does not know yet.
+#include "library/LibraryImportService.h"
+
+#include "library/LibraryFolderWalk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ovra::library
+{
+namespace
+{
+// A row's file exists when its path can be accessed and is not a folder (a status that cannot
+// be read after access succeeded counts as existing).
+bool rowFileExists(const juce::String& path)
+{
+    if (path.isEmpty() || ::access(path.toRawUTF8(), F_OK) != 0)
+        return false;
+    struct stat info
+    {
+    };
+    return ::stat(path.toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode);
+}
+} // namespace
+
+void LibraryImportService::performReconcile()
+{
+    {
+        const juce::ScopedLock lock(mQueueLock);
+        beginJobLocked();
+    }
+    mThumbnailBacklogExhausted = false;
+
+    const auto cancelled = [this] { return mCancelRequested.load() || threadShouldExit(); };
+
+    for (const auto& row : mStore.listPresence())
+    {
+        if (cancelled())
+            return;
+        const bool exists = rowFileExists(row.path);
+        if ((row.present == 0) == exists)
+            mStore.setPresent(row.id, exists);
+    }
+
+    int skipped = 0;
+    std::vector<std::pair<int64_t, juce::String>> kept;
+    for (const auto& root : mStore.listRoots())
+    {
+        if (cancelled())
+            break;
+        const juce::File folder(root.path);
+        if (root.path.isEmpty() || !folder.isDirectory())
+            continue;
+        const auto rootName = folder.getFileName();
+        int rootSkipped = 0;
+        const auto files = collectAudioFiles(folder, true, rootSkipped, cancelled);
+        skipped += rootSkipped;
+        for (const auto& path : files)
+        {
+            if (cancelled())
+                break;
+            const auto id = mStore.insertSample(makeNewSample(juce::File(path), folder, rootName));
+            if (id > 0)
+                kept.emplace_back(id, path);
+            else if (id < 0)
+                ++mFailedCount;
+        }
+    }
+
+    // Also after a cancel: the rows inserted so far are then removed by the clean-up.
+    const juce::ScopedLock lock(mQueueLock);
+    mSkippedCount += skipped;
+    mTotalCount += static_cast<int>(kept.size());
+    for (const auto& [id, path] : kept)
+    {
+        mJobInsertedIds.push_back(id);
+        queueAnalysisLocked(id, path, false);
+    }
+}
+} // namespace ovra::library

@@ -1,0 +1,352 @@
+#include "library/LibraryStore.h"
+
+#include "library/DamagedLibraryFile.h"
+#include "library/SqliteStatement.h"
+#include "platform/LogLine.h"
+#include "platform/SettingsFolder.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace ovra::library
+{
+namespace
+{
+constexpr const char* kLogArea = "Library";
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr const char* kCreateSamplesTable = "CREATE TABLE IF NOT EXISTS samples ("
+                                            "id INTEGER PRIMARY KEY, "
+                                            "path TEXT NOT NULL UNIQUE, "
+                                            "name TEXT NOT NULL, "
+                                            "format TEXT, "
+                                            "file_size INTEGER, "
+                                            "mtime INTEGER, "
+                                            "created_at INTEGER, "
+                                            "hash INTEGER UNIQUE, "
+                                            "analysis_status TEXT NOT NULL DEFAULT 'pending', "
+                                            "duration_seconds REAL, "
+                                            "sample_rate INTEGER, "
+                                            "num_channels INTEGER, "
+                                            "bpm REAL, "
+                                            "key_pc INTEGER, "
+                                            "key_mode INTEGER, "
+                                            "tonal INTEGER, "
+                                            "key_confidence REAL, "
+                                            "centroid REAL, "
+                                            "energy REAL, "
+                                            "class TEXT, "
+                                            "class_confidence REAL, "
+                                            "favorite INTEGER NOT NULL DEFAULT 0, "
+                                            "tags TEXT, "
+                                            "present INTEGER NOT NULL DEFAULT 1, "
+                                            "waveform_blob BLOB)";
+
+constexpr const char* kCreateSampleIndexes =
+    "CREATE INDEX IF NOT EXISTS idx_samples_name_nocase ON samples(name COLLATE NOCASE);"
+    "CREATE INDEX IF NOT EXISTS idx_samples_created_at ON samples(created_at);"
+    "CREATE INDEX IF NOT EXISTS idx_samples_bpm ON samples(bpm);"
+    "CREATE INDEX IF NOT EXISTS idx_samples_key_pc ON samples(key_pc, key_mode);"
+    "CREATE INDEX IF NOT EXISTS idx_samples_duration ON samples(duration_seconds);"
+    "CREATE INDEX IF NOT EXISTS idx_samples_favorite ON samples(favorite);"
+    "CREATE INDEX IF NOT EXISTS idx_samples_class ON samples(class);";
+
+// The result codes that mean the file itself is damaged or not a database; busy, locked,
+// unreadable and full disks are not damage and never cost the user the file.
+bool isDamageCode(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs a pragma that answers one row and returns the step's result code; `text` gets column 0.
+int queryPragmaText(sqlite3* db, const char* sql, juce::String& text)
+{
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    if (rc == SQLITE_OK)
+    {
+        rc = sqlite3_step(raw);
+        if (rc == SQLITE_ROW)
+            text = SqliteRow(raw).columnText(0);
+    }
+    sqlite3_finalize(raw);
+    return rc;
+}
+} // namespace
+
+const char* const LibraryStore::kRecordColumns =
+    "id, path, name, format, file_size, mtime, created_at, hash, analysis_status, duration_seconds, "
+    "sample_rate, num_channels, bpm, key_pc, key_mode, tonal, key_confidence, centroid, energy, class, "
+    "favorite, tags, present, class_confidence";
+
+int64_t libraryNowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+LibraryStore::LibraryStore()
+{
+    open(platform::settingsFolder().getChildFile("library.db"));
+}
+
+LibraryStore::LibraryStore(const juce::File& databaseFile)
+{
+    open(databaseFile);
+}
+
+LibraryStore::~LibraryStore()
+{
+    closeConnections();
+    mDbPath = {};
+}
+
+void LibraryStore::closeConnections()
+{
+    sqlite3_close_v2(mReadDb);
+    mReadDb = nullptr;
+    sqlite3_close_v2(mWriteDb);
+    mWriteDb = nullptr;
+    mIsOpen = false;
+}
+
+void LibraryStore::open(const juce::File& databaseFile)
+{
+    auto outcome = ensureSchema(databaseFile);
+    if (outcome == OpenOutcome::damaged)
+    {
+        closeConnections();
+        const auto aside = moveDamagedLibraryAside(databaseFile, juce::Time::getCurrentTime());
+        if (!aside)
+        {
+            mOpenNotice =
+                "The sample library could not be read, and it could not be set aside to start a fresh "
+                "one; it was left as it is and the library stays closed.";
+            util::logLine(kLogArea,
+                          "damaged library could not be moved aside: " + databaseFile.getFullPathName());
+            return;
+        }
+        mOpenNotice =
+            "The sample library could not be read and was started afresh; the old file was kept as " +
+            aside->getFileName() + ".";
+        util::logLine(kLogArea, "damaged library moved aside to " + aside->getFullPathName());
+        outcome = ensureSchema(databaseFile);
+    }
+    if (outcome == OpenOutcome::opened)
+        return;
+    closeConnections();
+    if (outcome == OpenOutcome::newer)
+    {
+        mOpenNotice =
+            "The sample library was written by a newer version of Ovra; it was left untouched and the "
+            "library stays closed.";
+        util::logLine(kLogArea,
+                      "library written by a newer schema left closed: " + databaseFile.getFullPathName());
+    }
+    else if (mOpenNotice.isEmpty())
+    {
+        mOpenNotice =
+            "The sample library could not be opened; it was left as it is and the library stays closed.";
+        util::logLine(kLogArea, "library could not be opened: " + databaseFile.getFullPathName());
+    }
+}
+
+LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseFile)
+{
+    auto classify = [](int rc) { return isDamageCode(rc) ? OpenOutcome::damaged : OpenOutcome::unavailable; };
+
+    mDbPath = databaseFile.getFullPathName();
+    if (databaseFile.getParentDirectory().createDirectory().failed())
+        return OpenOutcome::unavailable;
+
+    int rc =
+        sqlite3_open_v2(mDbPath.toRawUTF8(), &mWriteDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        return classify(rc);
+    sqlite3_busy_timeout(mWriteDb, kBusyTimeoutMs);
+    // Until the file has passed its checks, closing must not fold a write-ahead log into it: a
+    // damaged library is set aside exactly as it was found.
+    sqlite3_db_config(mWriteDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    // The version first, before anything writes: a newer library stays byte for byte as it was.
+    juce::String text;
+    rc = queryPragmaText(mWriteDb, "PRAGMA user_version", text);
+    if (rc != SQLITE_ROW)
+        return classify(rc);
+    const int version = text.getIntValue();
+    if (version < 0 || version > kSchemaVersion)
+        return OpenOutcome::newer;
+
+    // Damaged pages show here, not when the file opens.
+    rc = queryPragmaText(mWriteDb, "PRAGMA quick_check", text);
+    if (rc != SQLITE_ROW)
+        return classify(rc);
+    if (text != "ok")
+        return OpenOutcome::damaged;
+    sqlite3_db_config(mWriteDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    rc = queryPragmaText(mWriteDb, "PRAGMA journal_mode=WAL", text);
+    if (rc != SQLITE_ROW)
+        return classify(rc);
+    if (!text.equalsIgnoreCase("wal"))
+        util::logLine(kLogArea, "the library runs without write-ahead log (journal mode " + text + ")");
+    // A commit is flushed at checkpoints, not at every commit; a killed process still leaves
+    // every committed transaction whole (a power cut may lose the last few).
+    execSql(mWriteDb, "PRAGMA synchronous=NORMAL");
+
+    if (!createOrUpgradeTables(version))
+        return OpenOutcome::unavailable;
+    createIndexesAndSideTables();
+
+    rc = sqlite3_open_v2(mDbPath.toRawUTF8(), &mReadDb, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        return classify(rc);
+    sqlite3_busy_timeout(mReadDb, kBusyTimeoutMs);
+    // The browser's lists read rows all over a table whose rows carry their thumbnails: mapped
+    // pages spare a copy per page and a system call per read.
+    execSql(mReadDb, "PRAGMA mmap_size=268435456");
+    mIsOpen = true;
+    return OpenOutcome::opened;
+}
+
+bool LibraryStore::createOrUpgradeTables(int version)
+{
+    if (version == kSchemaVersion)
+        return true;
+    if (!execSql(mWriteDb, "BEGIN"))
+        return false;
+
+    auto fail = [this]
+    {
+        execSql(mWriteDb, "ROLLBACK");
+        return false;
+    };
+
+    if (version == 0)
+    {
+        if (!execSql(mWriteDb, kCreateSamplesTable))
+            return fail();
+    }
+    else
+    {
+        if (version == 1)
+        {
+            if (!execSql(mWriteDb, "ALTER TABLE samples ADD COLUMN present INTEGER NOT NULL DEFAULT 1"))
+                return fail();
+            if (!execSql(mWriteDb,
+                         "DELETE FROM samples WHERE id NOT IN (SELECT MIN(id) FROM samples GROUP BY path)"))
+                return fail();
+            SqliteStatement exists(mWriteDb, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+            if (!exists.isValid())
+                return fail();
+            exists.bindText(1, "collection_members");
+            const int rc = exists.step();
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                return fail();
+            if (rc == SQLITE_ROW &&
+                !execSql(mWriteDb,
+                         "DELETE FROM collection_members WHERE sample_id NOT IN (SELECT id FROM samples)"))
+                return fail();
+            if (!execSql(mWriteDb,
+                         "CREATE UNIQUE INDEX IF NOT EXISTS idx_samples_path_unique ON samples(path)"))
+                return fail();
+        }
+        if (!execSql(mWriteDb, "ALTER TABLE samples ADD COLUMN class_confidence REAL"))
+            return fail();
+    }
+    const auto setVersion = "PRAGMA user_version=" + juce::String(kSchemaVersion);
+    if (!execSql(mWriteDb, setVersion.toRawUTF8()))
+        return fail();
+    if (!execSql(mWriteDb, "COMMIT"))
+        return fail();
+    return true;
+}
+
+void LibraryStore::createIndexesAndSideTables()
+{
+    execSql(mWriteDb, kCreateSampleIndexes);
+    if (execSql(mWriteDb,
+                "CREATE TABLE IF NOT EXISTS collections (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                "created_at INTEGER)") &&
+        execSql(mWriteDb,
+                "CREATE TABLE IF NOT EXISTS collection_members (collection_id INTEGER NOT NULL, "
+                "sample_id INTEGER NOT NULL, added_at INTEGER, PRIMARY KEY (collection_id, sample_id))") &&
+        execSql(mWriteDb, "CREATE INDEX IF NOT EXISTS idx_members_sample ON collection_members(sample_id)"))
+    {
+        execSql(mWriteDb,
+                "CREATE TABLE IF NOT EXISTS smart_collections (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                "query_json TEXT NOT NULL, created_at INTEGER)");
+    }
+    execSql(mWriteDb,
+            "CREATE TABLE IF NOT EXISTS library_roots (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, "
+            "added_at INTEGER)");
+}
+
+LibraryStore::WriteStatus LibraryStore::mapSingleRowStep(sqlite3* db, int rc)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return WriteStatus::Busy;
+    if (rc == SQLITE_DONE)
+        return sqlite3_changes(db) != 0 ? WriteStatus::Ok : WriteStatus::Failed;
+    return WriteStatus::Failed;
+}
+
+LibraryStore::WriteStatus LibraryStore::stepSingleRow(SqliteStatement& statement) const
+{
+    if (!statement.isValid())
+        return WriteStatus::Failed;
+    return mapSingleRowStep(mWriteDb, statement.step());
+}
+
+LibraryStore::WriteStatus LibraryStore::runUpdate(sqlite3* db, const char* sql,
+                                                  const std::function<void(sqlite3_stmt*)>& binder)
+{
+    if (!mIsOpen || db == nullptr)
+        return WriteStatus::Failed;
+    SqliteStatement statement(db, sql);
+    if (!statement.isValid())
+        return WriteStatus::Failed;
+    if (binder)
+        binder(statement.get());
+    return mapSingleRowStep(db, statement.step());
+}
+
+LibraryStore::Record LibraryStore::readRecord(sqlite3_stmt* statement)
+{
+    const SqliteRow row(statement);
+    Record r;
+    r.id = row.columnInt64(0);
+    r.path = row.columnText(1);
+    r.name = row.columnText(2);
+    r.format = row.columnText(3);
+    r.fileSize = row.columnInt64(4);
+    r.mtime = row.columnInt64(5);
+    r.createdAt = row.columnInt64(6);
+    r.hash = row.optionalInt64(7);
+    r.analysisStatus = row.columnText(8);
+    r.durationSeconds = row.optionalDouble(9);
+    r.sampleRate = row.optionalInt(10);
+    r.numChannels = row.optionalInt(11);
+    r.bpm = row.optionalDouble(12);
+    r.keyPc = row.optionalInt(13);
+    r.keyMode = row.optionalInt(14);
+    r.tonal = row.optionalInt(15);
+    r.keyConfidence = row.optionalDouble(16);
+    r.centroid = row.optionalDouble(17);
+    r.energy = row.optionalDouble(18);
+    r.sampleClass = row.optionalText(19);
+    r.favorite = row.columnInt(20);
+    r.tags = row.optionalText(21);
+    r.present = row.columnInt(22);
+    r.classConfidence = row.optionalDouble(23);
+    return r;
+}
+
+juce::String escapeLikePattern(const juce::String& text)
+{
+    return text.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
+}
+} // namespace ovra::library
