@@ -37,7 +37,7 @@ bool HostSlots::isMappableTarget(const juce::String& scope, const juce::String& 
 {
     if (!isMacroCandidate(scope, id))
         return false;
-    const auto* descriptor = mRegistry.resolve(ControlAddress{scope, id});
+    const auto* descriptor = mRegistry.find(ControlAddress::stable(scope, id));
     return descriptor != nullptr && descriptor->canBeDriven();
 }
 
@@ -52,7 +52,8 @@ bool HostSlots::applyMapping(int slot, const juce::String& scope, const juce::St
     entry.scope = scope;
     entry.id = id;
     entry.assigned = !unmapped;
-    entry.controlId = unmapped ? invalidControlAddressId : mRegistry.intern(ControlAddress{scope, id});
+    entry.controlId =
+        unmapped ? noControlAddressId : mRegistry.internAddress(ControlAddress::stable(scope, id));
     setSlotValue(slot - 1, value);
     return true;
 }
@@ -88,7 +89,7 @@ bool HostSlots::isLive(int slot) const
     const auto& entry = mSlots[static_cast<size_t>(slot - 1)];
     if (!entry.assigned)
         return false;
-    const auto* descriptor = mRegistry.resolve(entry.controlId);
+    const auto* descriptor = mRegistry.resolveId(entry.controlId);
     return descriptor != nullptr && descriptor->canBeDriven();
 }
 
@@ -133,8 +134,9 @@ void HostSlots::syncFromTargets(bool notifyHost)
     {
         if (!isLive(slot))
             continue;
-        const auto* descriptor = mRegistry.resolve(mSlots[static_cast<size_t>(slot - 1)].controlId);
-        setSlotValue(slot - 1, descriptor->getValue(), notifyHost);
+        const auto* descriptor = mRegistry.resolveId(mSlots[static_cast<size_t>(slot - 1)].controlId);
+        const auto getter = descriptor->getValue;
+        setSlotValue(slot - 1, getter(), notifyHost);
     }
 }
 

@@ -30,7 +30,7 @@ public:
         juce::String id;
         float value = 0.0f;
         bool assigned = false;
-        ControlAddressId controlId = invalidControlAddressId;
+        ControlAddressId controlId = noControlAddressId;
     };
 
     // Adds the 64 Macro parameters to the processor.

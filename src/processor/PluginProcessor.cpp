@@ -109,6 +109,9 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     pushMixStateToEngine(true);
     mEngine->applyMetronomeSettings(mSequencerState->getRecorderTree());
 
+    // The physical controls of an external surface come first among the control targets.
+    mControlRegistry.registerBuiltinControls();
+
     // The MIDI input: the router plays pads from incoming notes, by the pad tree's note map.
     mMidiRouter = std::make_unique<MidiRouter>();
     mEngine->setMidiIntentSource(mMidiRouter.get());

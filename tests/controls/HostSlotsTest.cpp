@@ -1,8 +1,9 @@
-#include "controls/HostSlotMappingCommand.h"
 #include "controls/HostSlots.h"
+#include "controls/HostSlotMappingCommand.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
 #include "support/ProcessorStubs.h"
+#include "support/TestControlTargets.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,11 @@ struct HostSlotsTest : testing::Test
 {
     HostSlotsTest()
     {
-        registry.registerControl({{"pad", "p1.volume"}, "Volume", [this] { return volume; },
-                                  [this](float v) { volume = v; }});
-        registry.registerControl({{"pad", "p1.label"}, "Label", [] { return 0.0f; }, {}});
-        registry.registerControl({{"app", "swing"}, "Swing", [] { return 0.5f; }, [](float) {}});
+        using ovra::test::testTarget;
+        registry.registerControl(ovra::test::testTargetOn(volume, "pad", "p1.volume", "Volume"));
+        registry.registerControl(testTarget("pad", "p1.label", "Label", [] { return 0.0f; }, {}));
+        registry.registerControl(testTarget(
+            "app", "swing", "Swing", [] { return 0.5f; }, [](float) {}));
     }
 
     float volume = 0.3f;
@@ -74,7 +76,7 @@ TEST_F(HostSlotsTest, AMappingSetsTheSlotAndItsParameter)
     EXPECT_TRUE(slots.applyMapping(3, "pad", "p1.volume", 0.8f));
     const auto slot = slots.macroSlot(3);
     EXPECT_TRUE(slot.assigned);
-    EXPECT_EQ(slot.controlId, registry.intern({"pad", "p1.volume"}));
+    EXPECT_EQ(slot.controlId, registry.internAddress(ovra::ControlAddress::stable("pad", "p1.volume")));
     EXPECT_TRUE(slots.isLive(3));
     EXPECT_FLOAT_EQ(slots.parameter(3)->getValue(), 0.8f);
 

@@ -3,6 +3,7 @@
 #include "controls/HostSlots.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
+#include "support/TestControlTargets.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,13 @@ struct PluginProcessorMacrosTest : testing::Test
     {
         auto& registry = processor.getControlRegistry();
         for (const char* id : {"p1.volume", "p2.volume"})
-            registry.registerControl({{"pad", id}, id, [this] { return target; }, [this](float v) { target = v; }});
-        registry.registerControl({{"pad", "p1.name"}, "Name", [] { return 0.0f; }, {}});
-        registry.registerControl({{"app", "swing"}, "Swing", [] { return 0.5f; }, [](float) {}});
-        registry.registerControl({{"app", "runStop"}, "Run", [] { return 0.0f; }, [](float) {}});
+            registry.registerControl(ovra::test::testTargetOn(target, "pad", id));
+        using ovra::test::testTarget;
+        registry.registerControl(testTarget("pad", "p1.name", "Name", [] { return 0.0f; }, {}));
+        registry.registerControl(testTarget(
+            "app", "swing", "Swing", [] { return 0.5f; }, [](float) {}));
+        registry.registerControl(testTarget(
+            "app", "runStop", "Run", [] { return 0.0f; }, [](float) {}));
     }
 
     ovra::HostSlots& slots() { return *processor.getHostSlots(); }
