@@ -143,7 +143,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     wireSettingsBindings();
 
     mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager);
-    rebindAllChains();
+    createControlTargets();
     // The instrument controller keeps the pads' instrument trees; the engine's instrument host
     // builds what they name.
     mInstrumentController = std::make_unique<InstrumentController>(*mPadManager);
@@ -154,10 +154,6 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
                 pad, mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument));
         });
     rebuildAllPadInstruments();
-
-    // The host's Macro parameters, pointed at what the project's slot table names.
-    mHostSlots = std::make_unique<HostSlots>(mControlRegistry, *this);
-    mHostSlots->setMacroMap(HostParams::readSlots(mProjectState.getChildWithName(ids::hostParams)));
 
     createSamplingInput();
 
