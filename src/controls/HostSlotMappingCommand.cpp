@@ -5,23 +5,37 @@
 namespace ovra
 {
 HostSlotMappingCommand::HostSlotMappingCommand(HostSlots& slots, juce::ValueTree projectRoot,
-                                               std::vector<MacroSlotChange> changes)
+                                               std::vector<HostSlotMappingChange> changes)
     : mSlots(slots)
     , mRoot(std::move(projectRoot))
     , mChanges(std::move(changes))
 {
 }
 
+// First to last.
+bool HostSlotMappingCommand::applyNew()
+{
+    bool ok = true;
+    for (const auto& c : mChanges)
+        ok = mSlots.applyMapping(c.slot, c.newScope, c.newId, c.newValue) && ok;
+    return ok;
+}
+
+// Last to first.
+bool HostSlotMappingCommand::applyOld()
+{
+    bool ok = true;
+    for (auto it = mChanges.rbegin(); it != mChanges.rend(); ++it)
+        ok = mSlots.applyMapping(it->slot, it->oldScope, it->oldId, it->oldValue) && ok;
+    return ok;
+}
+
 bool HostSlotMappingCommand::perform()
 {
-    for (size_t i = 0; i < mChanges.size(); ++i)
+    if (!applyNew())
     {
-        const auto& change = mChanges[i];
-        if (!mSlots.applyMapping(change.slot, change.newScope, change.newId, change.newValue))
-        {
-            restoreOld(i);
-            return false;
-        }
+        applyOld();
+        return false;
     }
     writeMap();
     return true;
@@ -29,18 +43,13 @@ bool HostSlotMappingCommand::perform()
 
 bool HostSlotMappingCommand::undo()
 {
-    restoreOld(mChanges.size());
+    if (!applyOld())
+    {
+        applyNew();
+        return false;
+    }
     writeMap();
     return true;
-}
-
-void HostSlotMappingCommand::restoreOld(size_t count)
-{
-    for (size_t i = count; i-- > 0;)
-    {
-        const auto& change = mChanges[i];
-        mSlots.applyMapping(change.slot, change.oldScope, change.oldId, change.oldValue);
-    }
 }
 
 void HostSlotMappingCommand::writeMap()
@@ -54,7 +63,8 @@ int HostSlotMappingCommand::getSizeInUnits()
     int size = static_cast<int>(sizeof(*this));
     for (const auto& change : mChanges)
         size += static_cast<int>(sizeof(change)) + (change.oldScope.length() + change.oldId.length() +
-                                                     change.newScope.length() + change.newId.length()) * 4;
+                                                    change.newScope.length() + change.newId.length()) *
+                                                       4;
     return size;
 }
 } // namespace ovra

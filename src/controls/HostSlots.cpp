@@ -1,170 +1,482 @@
 #include "controls/HostSlots.h"
 
+#include "model/HostParams.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace ovra
 {
 namespace
 {
-float clampedValue(float value)
+constexpr float unityMasterPosition = 64.0f / 127.0f;
+
+ControlAddress masterVolumeTarget()
 {
-    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+    return ControlAddress::stable("master", "stripFader");
+}
+
+ControlAddress swingTarget()
+{
+    return ControlAddress::stable("app", "swing");
+}
+
+float unitValue(float value)
+{
+    return std::clamp(value, 0.0f, 1.0f);
 }
 } // namespace
 
 HostSlots::HostSlots(ControlRegistry& registry, juce::AudioProcessor& processor)
     : mRegistry(registry)
 {
-    for (int slot = 1; slot <= macroSlotCount; ++slot)
+    const auto defaultPositionAt = [this](const ControlAddress& address, float fallback)
     {
-        auto parameter = std::make_unique<juce::AudioParameterFloat>(
-            juce::ParameterID("macro" + juce::String(slot), 1), "Macro " + juce::String(slot),
-            juce::NormalisableRange<float>(0.0f, 1.0f), 0.0f);
-        mParameters[static_cast<size_t>(slot - 1)] = parameter.get();
+        const auto* descriptor = mRegistry.find(address);
+        return descriptor != nullptr ? normalisedPositionOf(*descriptor, descriptor->defaultValue) : fallback;
+    };
+
+    mSlots[0].targetId = mRegistry.internAddress(masterVolumeTarget());
+    mSlots[1].targetId = mRegistry.internAddress(swingTarget());
+    mSlots[0].mapped = mSlots[1].mapped = true;
+
+    std::array<float, slotCount> defaults{};
+    defaults[0] = defaultPositionAt(masterVolumeTarget(), unityMasterPosition);
+    defaults[1] = defaultPositionAt(swingTarget(), 0.0f);
+    const auto defaultMap = HostParams::defaultSlotTable();
+    for (int macro = 1; macro <= macroCount; ++macro)
+    {
+        const auto& entry = defaultMap.entries[static_cast<size_t>(macro - 1)];
+        defaults[static_cast<size_t>(macro + 1)] =
+            defaultPositionAt(ControlAddress::stable(entry.instanceId, entry.paramKey), entry.lastValue);
+    }
+
+    for (int slot = 0; slot < slotCount; ++slot)
+    {
+        const auto kind = slot == 0   ? HostSlotKind::masterVolume
+                          : slot == 1 ? HostSlotKind::swing
+                                      : HostSlotKind::macro;
+        auto parameter = std::make_unique<HostSlotParameter>(hostSlotParameterId(slot), hostSlotName(slot),
+                                                             kind, defaults[static_cast<size_t>(slot)]);
+        auto& s = mSlots[static_cast<size_t>(slot)];
+        s.parameter = parameter.get();
+        s.currentValue = s.lastHostValue = parameter->getValue();
         processor.addParameter(parameter.release());
     }
 }
 
+//==============================================================================
 bool HostSlots::isMacroCandidate(const juce::String& scope, const juce::String& id)
 {
-    if (scope.isEmpty() || id.isEmpty())
-        return false;
-    return scope != "app" || id == "swing";
+    return scope.isNotEmpty() && id.isNotEmpty() && (scope != "app" || id == "swing");
 }
 
-bool HostSlots::isMappableTarget(const juce::String& scope, const juce::String& id) const
+bool HostSlots::canMapAddress(const ControlAddress& address) const
 {
-    if (!isMacroCandidate(scope, id))
+    if (address.kind != ControlAddressKind::stableIdentity || !isMacroCandidate(address.scope, address.id))
         return false;
-    const auto* descriptor = mRegistry.resolve(ControlAddress{scope, id});
+    const auto* descriptor = mRegistry.find(address);
     return descriptor != nullptr && descriptor->canBeDriven();
 }
 
-bool HostSlots::applyMapping(int slot, const juce::String& scope, const juce::String& id, float value)
+bool HostSlots::canMapTarget(const juce::String& scope, const juce::String& id) const
 {
-    if (slot < 1 || slot > macroSlotCount)
-        return false;
-    const bool unmapped = scope.isEmpty() && id.isEmpty();
-    if (!unmapped && !isMacroCandidate(scope, id))
-        return false;
-    auto& entry = mSlots[static_cast<size_t>(slot - 1)];
-    entry.scope = scope;
-    entry.id = id;
-    entry.assigned = !unmapped;
-    entry.controlId = unmapped ? invalidControlAddressId : mRegistry.intern(ControlAddress{scope, id});
-    setSlotValue(slot - 1, value);
-    return true;
+    return canMapAddress(ControlAddress::stable(scope, id));
 }
 
-void HostSlots::setSlotValue(int index, float value, bool notifyHost)
+juce::String HostSlots::addressText(int macro) const
 {
-    const float clamped = clampedValue(value);
-    auto& entry = mSlots[static_cast<size_t>(index)];
-    if (entry.value != clamped && mRestoring)
-        mChangedWhileRestoring[static_cast<size_t>(index)] = true;
-    entry.value = clamped;
-    auto* parameter = mParameters[static_cast<size_t>(index)];
-    if (parameter->get() == clamped)
-        return;
-    // During a restore the host hears of the value when the restore ends.
-    if (mRestoring || !notifyHost)
-        static_cast<juce::AudioProcessorParameter*>(parameter)->setValue(clamped); // 0..1: already normalised
-    else
-        parameter->setValueNotifyingHost(clamped);
-}
-
-HostSlots::MacroSlot HostSlots::macroSlot(int slot) const
-{
-    if (slot < 1 || slot > macroSlotCount)
+    if (macro < 1 || macro > macroCount || !mSlots[static_cast<size_t>(macro + 1)].mapped)
         return {};
-    return mSlots[static_cast<size_t>(slot - 1)];
+    const auto& m = mMacros[static_cast<size_t>(macro - 1)];
+    return m.scope + "/" + m.id;
+}
+
+juce::String HostSlots::macroScope(int macro) const
+{
+    return macro >= 1 && macro <= macroCount ? mMacros[static_cast<size_t>(macro - 1)].scope : juce::String();
+}
+
+juce::String HostSlots::macroId(int macro) const
+{
+    return macro >= 1 && macro <= macroCount ? mMacros[static_cast<size_t>(macro - 1)].id : juce::String();
+}
+
+float HostSlots::reportedValue(int macro) const
+{
+    return macro >= 1 && macro <= macroCount ? mMacros[static_cast<size_t>(macro - 1)].reportedValue : 0.0f;
+}
+
+bool HostSlots::isMapped(int slot) const
+{
+    return slot >= 0 && slot < slotCount && mSlots[static_cast<size_t>(slot)].mapped;
+}
+
+ControlAddressId HostSlots::targetId(int slot) const
+{
+    return slot >= 0 && slot < slotCount ? mSlots[static_cast<size_t>(slot)].targetId : noControlAddressId;
 }
 
 bool HostSlots::isLive(int slot) const
 {
-    if (slot < 1 || slot > macroSlotCount)
-        return false;
-    const auto& entry = mSlots[static_cast<size_t>(slot - 1)];
-    if (!entry.assigned)
-        return false;
-    const auto* descriptor = mRegistry.resolve(entry.controlId);
-    return descriptor != nullptr && descriptor->canBeDriven();
+    return slot >= 0 && slot < slotCount && mSlots[static_cast<size_t>(slot)].live;
 }
 
-void HostSlots::setMacroMap(const HostSlotMappingSnapshot& table)
+bool HostSlots::isUsable(int slot) const
 {
-    for (int slot = 1; slot <= macroSlotCount; ++slot)
+    return usableTarget(slot) != nullptr;
+}
+
+HostSlotParameter* HostSlots::parameter(int slot) const
+{
+    return slot >= 0 && slot < slotCount ? mSlots[static_cast<size_t>(slot)].parameter : nullptr;
+}
+
+bool HostSlots::isGestureOpen(int slot) const
+{
+    return slot >= 0 && slot < slotCount && mSlots[static_cast<size_t>(slot)].gestureOpen;
+}
+
+const ControlDescriptor* HostSlots::usableTarget(int slot) const
+{
+    if (slot < 0 || slot >= slotCount)
+        return nullptr;
+    const auto& s = mSlots[static_cast<size_t>(slot)];
+    if (!s.mapped || s.targetId < 1 || s.targetId > mRegistry.internedCount())
+        return nullptr;
+    const auto* descriptor = mRegistry.resolveId(s.targetId);
+    return descriptor != nullptr && descriptor->canBeDriven() ? descriptor : nullptr;
+}
+
+float HostSlots::positionOf(const ControlDescriptor& descriptor)
+{
+    // A copy: the getter may cause its own descriptor to be registered again.
+    const auto getter = descriptor.getValue;
+    return normalisedPositionOf(descriptor, getter());
+}
+
+void HostSlots::setReported(int macro, float value)
+{
+    auto& m = mMacros[static_cast<size_t>(macro - 1)];
+    if (m.reportedValue == value)
+        return;
+    m.reportedValue = value;
+    macroValuesVersion.fetch_add(1);
+}
+
+void HostSlots::writeParameter(Slot& slot, float value, bool tellHost)
+{
+    slot.parameter->value.store(value, std::memory_order_relaxed);
+    if (tellHost)
+        slot.parameter->sendValueChangedMessageToListeners(value);
+}
+
+double HostSlots::now() const
+{
+    if (clock)
+        return clock();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+//==============================================================================
+void HostSlots::setMacroMap(const HostSlotMappingSnapshot& map)
+{
+    const auto defaults = HostParams::defaultSlotTable();
+    for (int macro = 1; macro <= macroCount; ++macro)
     {
-        const auto& entry = table.entries[static_cast<size_t>(slot - 1)];
-        // A slot whose target is not a candidate stays unmapped but keeps its value.
-        if (!entry.isMapped() || !applyMapping(slot, entry.instanceId, entry.paramKey, entry.lastValue))
-            applyMapping(slot, {}, {}, entry.lastValue);
+        const auto& entry = map.entries[static_cast<size_t>(macro - 1)];
+        auto& s = mSlots[static_cast<size_t>(macro + 1)];
+        auto& m = mMacros[static_cast<size_t>(macro - 1)];
+        if (entry.instanceId.isNotEmpty() && entry.paramKey.isNotEmpty())
+        {
+            s.mapped = true;
+            s.targetId = mRegistry.internAddress(ControlAddress::stable(entry.instanceId, entry.paramKey));
+            m.scope = entry.instanceId;
+            m.id = entry.paramKey;
+        }
+        else
+        {
+            s.mapped = false;
+            s.targetId = noControlAddressId;
+            m.scope.clear();
+            m.id.clear();
+        }
+        // A value from outside that is not a number must not reach the host or the next save.
+        const float value = std::isfinite(entry.lastValue)
+                                ? entry.lastValue
+                                : defaults.entries[static_cast<size_t>(macro - 1)].lastValue;
+        m.macroValue = unitValue(value);
+        s.live = false;
     }
+    refreshSlotNames();
 }
 
 HostSlotMappingSnapshot HostSlots::macroMap() const
 {
-    HostSlotMappingSnapshot table;
-    for (size_t i = 0; i < mSlots.size(); ++i)
+    HostSlotMappingSnapshot map;
+    for (int macro = 1; macro <= macroCount; ++macro)
     {
-        auto& entry = table.entries[i];
-        if (mSlots[i].assigned)
-        {
-            entry.instanceId = mSlots[i].scope;
-            entry.paramKey = mSlots[i].id;
-        }
-        entry.lastValue = mSlots[i].value;
+        const auto& m = mMacros[static_cast<size_t>(macro - 1)];
+        map.entries[static_cast<size_t>(macro - 1)] = {m.scope, m.id, m.reportedValue};
     }
-    return table;
+    return map;
 }
 
-std::array<float, HostSlots::macroSlotCount> HostSlots::macroValues() const
+std::array<float, HostSlots::macroCount> HostSlots::macroValuesSnapshot() const
 {
-    std::array<float, macroSlotCount> values{};
-    for (size_t i = 0; i < mSlots.size(); ++i)
-        values[i] = mSlots[i].value;
+    std::array<float, macroCount> values{};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = mMacros[i].reportedValue;
     return values;
 }
 
-void HostSlots::syncFromTargets(bool notifyHost)
+bool HostSlots::applyMapping(int macro, const juce::String& scope, const juce::String& id,
+                             std::optional<float> value)
 {
-    for (int slot = 1; slot <= macroSlotCount; ++slot)
+    if (macro < 1 || macro > macroCount)
+        return false;
+    const bool map = scope.isNotEmpty() && id.isNotEmpty();
+    const bool unmap = scope.isEmpty() && id.isEmpty();
+    if (!map && !unmap)
+        return false;
+    if (map && !isMacroCandidate(scope, id))
+        return false;
+
+    const int slotIndex = macro + 1;
+    auto& s = mSlots[static_cast<size_t>(slotIndex)];
+    auto& m = mMacros[static_cast<size_t>(macro - 1)];
+    if (s.gestureOpen)
     {
-        if (!isLive(slot))
+        s.parameter->endChangeGesture();
+        s.gestureOpen = false;
+    }
+
+    const float previous = s.parameter->getValue();
+    s.mapped = map;
+    s.targetId = map ? mRegistry.internAddress(ControlAddress::stable(scope, id)) : noControlAddressId;
+    m.scope = map ? scope : juce::String();
+    m.id = map ? id : juce::String();
+    s.live = false;
+    s.parameter->changedByHost.store(false);
+
+    float v = 0.0f;
+    if (const auto* descriptor = map ? usableTarget(slotIndex) : nullptr)
+    {
+        v = positionOf(*descriptor);
+        s.live = true;
+    }
+    else
+    {
+        const bool given = value.has_value() && std::isfinite(*value);
+        v = unitValue(given ? *value : m.reportedValue);
+    }
+    m.macroValue = v;
+    s.lastHostValue = s.currentValue = v;
+    setReported(macro, v);
+    const bool tellHost = v != previous && juce::MessageManager::existsAndIsCurrentThread();
+    writeParameter(s, v, tellHost);
+
+    refreshSlotNames();
+    return true;
+}
+
+//==============================================================================
+void HostSlots::refreshSlotNames()
+{
+    bool changed = false;
+    for (int slot = 0; slot < slotCount; ++slot)
+    {
+        auto& s = mSlots[static_cast<size_t>(slot)];
+        s.liveAtNaming = s.live;
+        juce::String name = hostSlotName(slot);
+        if (isMacroSlot(slot))
+            if (const auto* descriptor = usableTarget(slot);
+                descriptor != nullptr && descriptor->label.isNotEmpty())
+                name = "M" + juce::String(slot - 1) + ": " + descriptor->label;
+        const auto shortName = name.startsWith("M") && name.containsChar(':')
+                                   ? name.upToFirstOccurrenceOf(":", false, false)
+                                   : name;
+        changed = s.parameter->setNames(name, shortName) || changed;
+    }
+    if (changed)
+        mInfoChanged = true;
+}
+
+void HostSlots::syncFromTargets(bool notifyNow)
+{
+    for (auto& s : mSlots)
+        s.notifyPending = false;
+
+    for (int slot = 0; slot < slotCount; ++slot)
+    {
+        auto& s = mSlots[static_cast<size_t>(slot)];
+        const float previous = s.parameter->getValue();
+        float v = 0.0f;
+        if (const auto* descriptor = usableTarget(slot))
+        {
+            v = positionOf(*descriptor);
+            s.live = true;
+        }
+        else
+        {
+            s.live = false;
+            v = isMacroSlot(slot) ? mMacros[static_cast<size_t>(slot - 2)].macroValue : previous;
+        }
+        s.currentValue = s.lastHostValue = v;
+        if (isMacroSlot(slot))
+            setReported(slot - 1, v);
+        const bool changed = v != previous;
+        writeParameter(s, v, changed && notifyNow);
+        if (changed && !notifyNow)
+            s.notifyPending = true;
+    }
+    refreshSlotNames();
+}
+
+void HostSlots::sendPendingNotifications()
+{
+    for (auto& s : mSlots)
+        if (std::exchange(s.notifyPending, false))
+            s.parameter->sendValueChangedMessageToListeners(s.parameter->getValue());
+}
+
+void HostSlots::applyPendingHostValues()
+{
+    for (int slot = 0; slot < slotCount; ++slot)
+    {
+        auto& s = mSlots[static_cast<size_t>(slot)];
+        if (!s.parameter->changedByHost.exchange(false))
             continue;
-        const auto* descriptor = mRegistry.resolve(mSlots[static_cast<size_t>(slot - 1)].controlId);
-        setSlotValue(slot - 1, descriptor->getValue(), notifyHost);
+        const float a = s.parameter->getValue();
+
+        if (isMacroSlot(slot) && !s.mapped)
+        {
+            setReported(slot - 1, a);
+            continue;
+        }
+        const auto* descriptor = usableTarget(slot);
+        if (descriptor == nullptr)
+        {
+            s.live = false;
+            continue;
+        }
+
+        // Copies: a setter may rebuild a view that registers this address again, replacing
+        // the descriptor while the setter runs.
+        const auto setter = descriptor->setValue;
+        const float l = s.lastHostValue;
+        switch (descriptor->kind)
+        {
+            case ControlKind::trigger:
+                if (l < 0.5f && a >= 0.5f)
+                    setter(descriptor->max);
+                break;
+            case ControlKind::momentary:
+                if (l < 0.5f && a >= 0.5f)
+                    setter(descriptor->max);
+                else if (l >= 0.5f && a < 0.5f)
+                    setter(descriptor->min);
+                break;
+            case ControlKind::toggle:
+                setter(a >= 0.5f ? descriptor->max : descriptor->min);
+                break;
+            case ControlKind::continuous:
+                setter(valueAtNormalisedPosition(*descriptor, a));
+                break;
+        }
+        s.lastHostValue = a;
+        // The setter may have replaced or removed the target: read it back afresh.
+        if (const auto* after = usableTarget(slot))
+        {
+            s.currentValue = positionOf(*after);
+            if (isMacroSlot(slot))
+                setReported(slot - 1, s.currentValue);
+            s.live = true;
+        }
+        else
+        {
+            s.live = false;
+        }
     }
 }
 
-juce::RangedAudioParameter* HostSlots::parameter(int slot) const
+void HostSlots::syncTargetsToHost()
 {
-    if (slot < 1 || slot > macroSlotCount)
-        return nullptr;
-    return mParameters[static_cast<size_t>(slot - 1)];
+    const double time = now();
+    for (int slot = 0; slot < slotCount; ++slot)
+    {
+        auto& s = mSlots[static_cast<size_t>(slot)];
+        const auto* descriptor = usableTarget(slot);
+        if (descriptor == nullptr)
+        {
+            s.live = false;
+            continue;
+        }
+        const float v = positionOf(*descriptor);
+        if (!s.live)
+        {
+            // The first sight of a target only adopts its value.
+            s.lastHostValue = s.currentValue = v;
+            if (isMacroSlot(slot))
+                setReported(slot - 1, v);
+            s.live = true;
+            continue;
+        }
+        if (std::abs(v - s.currentValue) <= sendThreshold)
+            continue;
+        if (!s.gestureOpen)
+        {
+            s.parameter->beginChangeGesture();
+            s.gestureOpen = true;
+        }
+        writeParameter(s, v, true);
+        s.currentValue = v;
+        if (isMacroSlot(slot))
+            setReported(slot - 1, v);
+        s.lastChangeTime = time;
+    }
+
+    const double later = now();
+    for (auto& s : mSlots)
+        if (s.gestureOpen && later - s.lastChangeTime >= gestureEndSeconds)
+        {
+            s.parameter->endChangeGesture();
+            s.gestureOpen = false;
+        }
+}
+
+bool HostSlots::runPeriodicSync()
+{
+    if (mRestoring)
+        return false;
+    applyPendingHostValues();
+    syncTargetsToHost();
+    if (std::any_of(mSlots.begin(), mSlots.end(), [](const Slot& s) { return s.live != s.liveAtNaming; }))
+        refreshSlotNames();
+    if (mInfoChanged && !mRestoring && stateIoDepth.load() <= 0)
+    {
+        mInfoChanged = false;
+        return true;
+    }
+    return false;
 }
 
 void HostSlots::beginStateRestore()
 {
     mRestoring = true;
+    for (auto& s : mSlots)
+        s.parameter->acceptingHostValues.store(false);
 }
 
 void HostSlots::endStateRestore()
 {
+    for (auto& s : mSlots)
+    {
+        s.parameter->changedByHost.store(false);
+        s.parameter->acceptingHostValues.store(true);
+    }
     mRestoring = false;
-}
-
-bool HostSlots::changedWhileRestoring(int slot) const
-{
-    return slot >= 1 && slot <= macroSlotCount && mChangedWhileRestoring[static_cast<size_t>(slot - 1)];
-}
-
-bool HostSlots::takeChangedWhileRestoring(int slot)
-{
-    if (!changedWhileRestoring(slot))
-        return false;
-    mChangedWhileRestoring[static_cast<size_t>(slot - 1)] = false;
-    return true;
 }
 } // namespace ovra

@@ -1,91 +1,155 @@
 #pragma once
 
 #include "controls/ControlRegistry.h"
+#include "controls/HostSlotParameter.h"
 #include "model/HostSlotMappingSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <optional>
 
 namespace ovra
 {
-// The host's 64 automatable "Macro" parameters and what each drives: a control target of the
-// registry (scope and id), the slot's value (0..1) and whether it is assigned. The slots are
-// added to the processor as its parameters when the table is made; the parameter of slot n
-// shows "Macro n".
+// The host's 66 automation slots: slot 0 drives the master volume (master/stripFader), slot 1
+// the swing (app/swing) and slots 2..65 are the Macros 1..64, each mapped to any eligible
+// control target of the registry or left unmapped. The table owns nothing but its state: the
+// 66 parameters it creates belong to the processor they are added to.
 //
-// While a host state restore runs, a slot whose value changes is marked, so that the end of
-// the restore can tell the host the values it missed.
+// Both ways are kept in step on the message thread: values the host wrote reach the targets
+// (applyPendingHostValues), targets that moved reach the host inside change gestures
+// (syncTargetsToHost). Slots are named after their targets ("M7: Pitch"). A state restore
+// holds host writes back.
 //
-// Message thread only, except the call counter and the parameters' own values.
+// Message thread only, except what the parameters themselves offer the host's threads and
+// stateIoDepth, which the host's state calls raise from any thread.
 class HostSlots
 {
 public:
-    static constexpr int macroSlotCount = HostSlotMappingSnapshot::slotCount;
+    static constexpr int slotCount = 66;
+    static constexpr int macroCount = HostSlotMappingSnapshot::slotCount;
+    static constexpr double gestureEndSeconds = 0.15;
+    static constexpr float sendThreshold = 0.000001f;
 
-    struct MacroSlot
-    {
-        juce::String scope;
-        juce::String id;
-        float value = 0.0f;
-        bool assigned = false;
-        ControlAddressId controlId = invalidControlAddressId;
-    };
-
-    // Adds the 64 Macro parameters to the processor.
+    // Creates the 66 parameters with their defaults (from the targets registered now) and
+    // adds them to the processor in slot order.
     HostSlots(ControlRegistry& registry, juce::AudioProcessor& processor);
 
     HostSlots(const HostSlots&) = delete;
     HostSlots& operator=(const HostSlots&) = delete;
 
-    // Scope and id non-empty, and the scope is not "app" unless the id is swing.
-    static bool isMacroCandidate(const juce::String& scope, const juce::String& id);
-    // A candidate with a registered control that can be read and written.
-    bool isMappableTarget(const juce::String& scope, const juce::String& id) const;
+    //==============================================================================
+    // The Macro map.
 
-    // Points slot 1..64 at a target (empty scope and id: unmapped) with a value (clamped to
-    // 0..1). False, changing nothing, for a slot out of range or a target that is not a
-    // candidate.
-    bool applyMapping(int slot, const juce::String& scope, const juce::String& id, float value);
-
-    // Slot n (1..64); the slot as it stands. Out of range gives an empty slot.
-    MacroSlot macroSlot(int slot) const;
-    // Assigned and its control resolves to a target that can be read and written.
-    bool isLive(int slot) const;
-
-    // The whole table, entry n - 1 for slot n (scope as instance id, id as parameter key).
-    void setMacroMap(const HostSlotMappingSnapshot& table);
+    // Maps every Macro as the map says (no eligibility test) with the entry's value; a value
+    // that is not finite takes the default map's value for that Macro. Renames the slots.
+    void setMacroMap(const HostSlotMappingSnapshot& map);
+    // The 64 Macros' targets and reported values, Macro 1 first.
     HostSlotMappingSnapshot macroMap() const;
-    // The 64 values in slot order.
-    std::array<float, macroSlotCount> macroValues() const;
+    // The 64 reported values, Macro 1 first.
+    std::array<float, macroCount> macroValuesSnapshot() const;
 
-    // Each live slot takes its target's current value; the host hears of the changes only
-    // when notifyHost is set.
-    void syncFromTargets(bool notifyHost);
+    // Maps Macro n (1..64) to (scope, id), or unmaps it when both are empty, taking the given
+    // value (else the reported one) when the target cannot be read. False for a Macro out of
+    // range, one empty text, or an "app" target other than swing.
+    bool applyMapping(int macro, const juce::String& scope, const juce::String& id,
+                      std::optional<float> value = std::nullopt);
 
-    // The slot's host parameter (slot 1..64); null out of range.
-    juce::RangedAudioParameter* parameter(int slot) const;
+    // Both texts non-empty, and in scope "app" only the swing.
+    static bool isMacroCandidate(const juce::String& scope, const juce::String& id);
+    // A stable candidate registered with both a setter and a getter.
+    bool canMapAddress(const ControlAddress& address) const;
+    bool canMapTarget(const juce::String& scope, const juce::String& id) const;
 
-    // A host state restore runs: value changes meanwhile are marked per slot.
+    // "scope/id" of a mapped Macro 1..64; empty otherwise.
+    juce::String addressText(int macro) const;
+    juce::String macroScope(int macro) const;
+    juce::String macroId(int macro) const;
+    float reportedValue(int macro) const;
+
+    //==============================================================================
+    // Slots 0..65.
+
+    bool isMapped(int slot) const;
+    ControlAddressId targetId(int slot) const;
+    // Live at the last synchronisation: the target resolved with a setter and a getter.
+    bool isLive(int slot) const;
+    // Mapped to a handle that resolves now to a target with a setter and a getter.
+    bool isUsable(int slot) const;
+    // The slot's parameter; null outside 0..65.
+    HostSlotParameter* parameter(int slot) const;
+    bool isGestureOpen(int slot) const;
+
+    //==============================================================================
+    // Synchronisation (message thread).
+
+    // Names each slot after its target; sets the info-changed flag when a name changed.
+    void refreshSlotNames();
+    // Every slot takes its target's value (or keeps its own); the host hears of changes now
+    // (notifyNow) or when sendPendingNotifications runs.
+    void syncFromTargets(bool notifyNow);
+    // Values the host wrote go to the targets.
+    void applyPendingHostValues();
+    // Targets that moved go to the host, inside gestures that end 0.15 s after the last change.
+    void syncTargetsToHost();
+    // The 16 ms tick: both ways, then renames; true when the host must now be told that
+    // parameter information changed (never while restoring or while a state call runs).
+    bool runPeriodicSync();
+    // Sends the value-changed messages that syncFromTargets deferred.
+    void sendPendingNotifications();
+
     void beginStateRestore();
     void endStateRestore();
-    bool isRestoringState() const noexcept { return mRestoring; }
-    bool changedWhileRestoring(int slot) const;
-    // Clears the mark of a slot; true when it was set.
-    bool takeChangedWhileRestoring(int slot);
+    bool isRestoring() const noexcept { return mRestoring; }
 
-    // Raised while the host's thread saves or restores state: the periodic sync then keeps
-    // parameter names to itself.
-    std::atomic<int> hostStateCallCount{0};
+    bool hasInfoChanged() const noexcept { return mInfoChanged; }
+    void clearInfoChanged() noexcept { mInfoChanged = false; }
+
+    // Raised whenever a Macro's reported value changes, for views that poll.
+    std::atomic<int> macroValuesVersion{0};
+    // Raised by the processor for the duration of each host state save and restore.
+    std::atomic<int> stateIoDepth{0};
+    // Seconds on a steady clock; tests install their own.
+    std::function<double()> clock;
 
 private:
-    void setSlotValue(int index, float value, bool notifyHost = true);
+    struct Slot
+    {
+        HostSlotParameter* parameter = nullptr;
+        ControlAddressId targetId = noControlAddressId;
+        bool mapped = false;
+        bool live = false;
+        float currentValue = 0.0f;
+        float lastHostValue = 0.0f;
+        bool notifyPending = false;
+        double lastChangeTime = 0.0;
+        bool gestureOpen = false;
+        bool liveAtNaming = false;
+    };
+
+    struct Macro
+    {
+        juce::String scope;
+        juce::String id;
+        float macroValue = 0.0f;
+        float reportedValue = 0.0f;
+    };
+
+    static bool isMacroSlot(int slot) noexcept { return slot >= 2 && slot < slotCount; }
+    // The slot's descriptor when it is usable; null otherwise.
+    const ControlDescriptor* usableTarget(int slot) const;
+    // The target's current value as a 0..1 position (its getter is called through a copy).
+    static float positionOf(const ControlDescriptor& descriptor);
+    void setReported(int macro, float value);
+    void writeParameter(Slot& slot, float value, bool tellHost);
+    double now() const;
 
     ControlRegistry& mRegistry;
-    std::array<MacroSlot, macroSlotCount> mSlots{};
-    std::array<juce::AudioParameterFloat*, macroSlotCount> mParameters{};
-    std::array<bool, macroSlotCount> mChangedWhileRestoring{};
+    std::array<Slot, slotCount> mSlots{};
+    std::array<Macro, macroCount> mMacros{};
     bool mRestoring = false;
+    bool mInfoChanged = false;
 };
 } // namespace ovra

@@ -26,10 +26,11 @@ bool hasAnySlot(const juce::ValueTree& hostParams)
     return false;
 }
 
-float repairedValue(double value)
+// A stored value clamped to 0..1; one that is not finite takes the default map's value.
+float repairedValue(double value, float defaultValue)
 {
     if (!std::isfinite(value))
-        return 0.0f;
+        return defaultValue;
     return static_cast<float>(juce::jlimit(0.0, 1.0, value));
 }
 } // namespace
@@ -61,6 +62,7 @@ void HostParams::ensure(juce::ValueTree& root)
 HostSlotMappingSnapshot HostParams::readSlots(const juce::ValueTree& hostParams)
 {
     HostSlotMappingSnapshot table;
+    const auto defaults = defaultSlotTable();
     std::array<bool, HostSlotMappingSnapshot::slotCount> seen{};
 
     for (const auto& child : hostParams)
@@ -75,7 +77,8 @@ HostSlotMappingSnapshot HostParams::readSlots(const juce::ValueTree& hostParams)
         auto& entry = table.entries[static_cast<size_t>(slot - 1)];
         entry.instanceId = child.getProperty(ids::instanceId).toString();
         entry.paramKey = child.getProperty(ids::paramKey).toString();
-        entry.lastValue = repairedValue(readDouble(child, ids::lastValue, 0.0));
+        entry.lastValue = repairedValue(readDouble(child, ids::lastValue, 0.0),
+                                        defaults.entries[static_cast<size_t>(slot - 1)].lastValue);
         if (entry.instanceId.isEmpty() || entry.paramKey.isEmpty())
         {
             entry.instanceId.clear();

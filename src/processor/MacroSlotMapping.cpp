@@ -6,25 +6,18 @@
 
 namespace ovra
 {
-MacroMapKind macroMapKindFrom(int kind) noexcept
+juce::String macroMapUndoName(MacroMapAction action)
 {
-    switch (kind)
+    switch (action)
     {
-    case 1: return MacroMapKind::Clear;
-    case 2: return MacroMapKind::Default;
-    case 3: return MacroMapKind::Reset;
-    default: return MacroMapKind::Map;
-    }
-}
-
-juce::String macroMapUndoName(int kind)
-{
-    switch (macroMapKindFrom(kind))
-    {
-    case MacroMapKind::Clear: return "Clear Macro";
-    case MacroMapKind::Default: return "Default Macro";
-    case MacroMapKind::Reset: return "Reset Macros";
-    case MacroMapKind::Map: break;
+        case MacroMapAction::clear:
+            return "Clear Macro";
+        case MacroMapAction::restoreDefault:
+            return "Default Macro";
+        case MacroMapAction::resetAll:
+            return "Reset Macros";
+        case MacroMapAction::map:
+            break;
     }
     return "Map Macro";
 }
@@ -34,12 +27,11 @@ bool isWellFormedMacroTarget(const juce::String& scope, const juce::String& id)
     return HostSlots::isMacroCandidate(scope, id);
 }
 
-std::vector<MacroSlotChange> planMacroMapping(const MacroSlotTable& slots, std::vector<MacroSlotChange>& changes,
-                                              int kind,
-                                              const std::function<bool(const juce::String&, const juce::String&)>&
-                                                  isMappable)
+std::vector<HostSlotMappingChange>
+planMacroMapping(const MacroSlotTable& slots, std::vector<HostSlotMappingChange>& changes,
+                 MacroMapAction action,
+                 const std::function<bool(const juce::String&, const juce::String&)>& isMappable)
 {
-    const auto mapKind = macroMapKindFrom(kind);
     if (changes.empty())
         return {};
 
@@ -50,9 +42,9 @@ std::vector<MacroSlotChange> planMacroMapping(const MacroSlotTable& slots, std::
             return {};
         if (change.newScope.isNotEmpty() || change.newId.isNotEmpty())
         {
-            const bool acceptable = mapKind == MacroMapKind::Map
-                                        ? isWellFormedMacroTarget(change.newScope, change.newId) && isMappable
-                                              && isMappable(change.newScope, change.newId)
+            const bool acceptable = action == MacroMapAction::map
+                                        ? isWellFormedMacroTarget(change.newScope, change.newId) &&
+                                              isMappable && isMappable(change.newScope, change.newId)
                                         : isWellFormedMacroTarget(change.newScope, change.newId);
             if (!acceptable)
                 return {};
@@ -61,12 +53,12 @@ std::vector<MacroSlotChange> planMacroMapping(const MacroSlotTable& slots, std::
         change.oldScope = before.scope;
         change.oldId = before.id;
         change.oldValue = before.value;
-        if (mapKind == MacroMapKind::Map || mapKind == MacroMapKind::Clear)
+        if (action == MacroMapAction::map || action == MacroMapAction::clear)
             change.newValue = change.oldValue;
     }
 
-    std::vector<MacroSlotChange> result;
-    if (mapKind == MacroMapKind::Map || mapKind == MacroMapKind::Default)
+    std::vector<HostSlotMappingChange> result;
+    if (action == MacroMapAction::map || action == MacroMapAction::restoreDefault)
     {
         for (const auto& change : changes)
         {

@@ -113,6 +113,9 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     pushMixStateToEngine(true);
     mEngine->applyMetronomeSettings(mSequencerState->getRecorderTree());
 
+    // The physical controls of an external surface come first among the control targets.
+    mControlRegistry.registerBuiltinControls();
+
     // The MIDI input: the router plays pads from incoming notes, by the pad tree's note map.
     mMidiRouter = std::make_unique<MidiRouter>();
     mEngine->setMidiIntentSource(mMidiRouter.get());
@@ -144,7 +147,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     wireSettingsBindings();
 
     mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager);
-    rebindAllChains();
+    createControlTargets();
     // The instrument controller keeps the pads' instrument trees; the engine's instrument host
     // builds what they name.
     mInstrumentController = std::make_unique<InstrumentController>(*mPadManager);
@@ -155,10 +158,6 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
                 pad, mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument));
         });
     rebuildAllPadInstruments();
-
-    // The host's Macro parameters, pointed at what the project's slot table names.
-    mHostSlots = std::make_unique<HostSlots>(mControlRegistry, *this);
-    mHostSlots->setMacroMap(HostParams::readSlots(mProjectState.getChildWithName(ids::hostParams)));
 
     createSampleLibrary();
     createSamplingInput();

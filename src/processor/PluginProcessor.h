@@ -5,6 +5,7 @@
 #include "engine/AudioInputManager.h"
 #include "engine/LoadResult.h"
 #include "model/EditHistory.h"
+#include "model/EffectChainTarget.h"
 #include "processor/LiveInputHandOver.h"
 #include "processor/MacroSlotMapping.h"
 #include "processor/ProjectOutputStageOverride.h"
@@ -27,6 +28,8 @@ juce::String outputPairLabel(int pair);
 
 class AudioEngine;
 class DerivedSampleLedger;
+class ControlSurfaceBinder;
+class EffectTargetRegistrar;
 class EffectsController;
 class HostSlots;
 class InstrumentController;
@@ -155,8 +158,10 @@ public:
     MidiClockSender& getMidiClockSender() { return *mMidiClockSender; }
     // The control targets that MIDI bindings and host automation drive.
     ControlRegistry& getControlRegistry() noexcept { return mControlRegistry; }
-    // The host's 64 Macro parameters and what they drive.
+    // The host's 66 automation slots (master volume, swing, 64 Macros) and what they drive.
     HostSlots* getHostSlots() const noexcept { return mHostSlots.get(); }
+    // Maps the physical controls of an external surface onto the machine's targets.
+    ControlSurfaceBinder& getControlSurfaceBinder() noexcept { return *mSurfaceBinder; }
     // The hub of the MIDI input, the engine's source of pad intents.
     MidiRouter& getMidiRouter() { return *mMidiRouter; }
     // The transport that follows incoming MIDI clock; null in a plug-in build.
@@ -385,9 +390,18 @@ public:
     //==============================================================================
     // Macro slots and small services (PluginProcessorMacros.cpp). Message thread.
 
-    // Checks a batch of Macro slot changes and performs it as one undoable step; false when
-    // refused or when nothing would change.
-    bool mapMacroTargets(std::vector<MacroSlotChange>& changes, int kind);
+    using MacroMapAction = ovra::MacroMapAction;
+
+    // Checks a batch of Macro changes and performs it as one undoable step named after the
+    // action; false when refused or when nothing would change.
+    bool mapMacroTargets(std::vector<HostSlotMappingChange> changes, MacroMapAction action);
+    // The host slots' 16 ms synchronisation: host values to targets, targets to the host, the
+    // slots' names; tells the host when parameter information changed. Skipped while a
+    // restore runs.
+    void runHostSlotSync();
+    // Starts learning Macro 1..64 by touching a control on screen; false when nothing can
+    // take the assignment (this build has no assign controller yet).
+    bool beginMacroAssign(int macro);
     // The lower machine face's record button; empty functions uninstall them.
     void setFaceCallbacks(std::function<void()> recordToggle, std::function<bool()> recordQuery);
 
@@ -464,12 +478,20 @@ private:
     std::unique_ptr<Recorder> mRecorder;
     std::unique_ptr<EffectsController> mEffectsController;
     std::unique_ptr<InstrumentController> mInstrumentController;
+    // Effect parameters as control targets; the running chains follow the chain trees.
+    class RunningChainBinder;
+    std::unique_ptr<RunningChainBinder> mRunningChainBinder;
+    std::unique_ptr<EffectTargetRegistrar> mEffectTargets;
     std::unique_ptr<HostSlots> mHostSlots;
     // The sample library (standalone only): the store, then its import thread, which goes first.
     void createSampleLibrary();
     std::unique_ptr<library::LibraryStore> mLibraryStore;
     std::unique_ptr<library::LibraryImportService> mLibraryImportService;
     bool mLibraryNoticeTaken = false;
+    std::unique_ptr<ControlSurfaceBinder> mSurfaceBinder;
+    void createControlTargets();
+    // Points the engine's chain of (target, index) at the controller's tree and rebuilds it.
+    void bindRunningChain(EffectChainTarget target, int index);
     // The effect instance ids a read project has used (new effects number above them).
     int64_t mNextEffectInstanceId = 0;
     std::atomic<int> mRemainingNoteCapacity{2147483647};

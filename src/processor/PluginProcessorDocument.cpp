@@ -1,5 +1,8 @@
 #include "processor/PluginProcessor.h"
 
+#include "controls/EffectTargetRegistrar.h"
+#include "effects/EffectChain.h"
+#include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
@@ -86,8 +89,22 @@ void PluginProcessor::dropPadInstrument(int pad)
 
 void PluginProcessor::rebindAllChains()
 {
+    // The running chains follow the chain trees the controller keeps.
+    if (mEffectsController != nullptr)
+    {
+        for (int pad = 0; pad < numPads; ++pad)
+            mEngine->padEffectChain(pad).setTree(
+                mEffectsController->findChainTree(EffectChainTarget::Pad, pad));
+        for (int group = EffectsController::firstGroup; group <= EffectsController::lastGroup; ++group)
+            mEngine->groupEffectChain(group).setTree(
+                mEffectsController->findChainTree(EffectChainTarget::Group, group));
+        mEngine->masterEffectChain().setTree(mEffectsController->findChainTree(EffectChainTarget::Master, 0));
+        mEngine->masterEffectChain().rebuildFromTree();
+    }
     mEngine->rebuildAllEffectChains();
     mEngine->republishAllChains();
+    if (mEffectTargets != nullptr)
+        mEffectTargets->registerAll();
 }
 
 void PluginProcessor::rebuildAllPadInstruments()

@@ -94,12 +94,12 @@ public:
         : mSlots(slots)
     {
         if (mSlots != nullptr)
-            mSlots->hostStateCallCount.fetch_add(1);
+            mSlots->stateIoDepth.fetch_add(1);
     }
     ~HostStateCallScope()
     {
         if (mSlots != nullptr)
-            mSlots->hostStateCallCount.fetch_sub(1);
+            mSlots->stateIoDepth.fetch_sub(1);
     }
     HostStateCallScope(const HostStateCallScope&) = delete;
     HostStateCallScope& operator=(const HostStateCallScope&) = delete;

@@ -18,18 +18,15 @@ void PluginProcessor::endStateRestore()
     if (mHostSlots == nullptr)
         return;
     mHostSlots->endStateRestore();
-    // The host hears now of the Macro values the restore changed.
-    for (int slot = 1; slot <= HostSlots::macroSlotCount; ++slot)
-        if (mHostSlots->takeChangedWhileRestoring(slot))
-            if (auto* parameter = mHostSlots->parameter(slot))
-                parameter->sendValueChangedMessageToListeners(parameter->getValue());
+    // The host hears now of the values the restore changed.
+    mHostSlots->sendPendingNotifications();
 }
 
 std::array<float, HostSlotMappingSnapshot::slotCount> PluginProcessor::macroMapSnapshot()
 {
     if (mHostSlots == nullptr)
         return {};
-    return mHostSlots->macroValues();
+    return mHostSlots->macroValuesSnapshot();
 }
 
 void PluginProcessor::setMacroMap(const HostSlotMappingSnapshot& map)
@@ -44,29 +41,28 @@ void PluginProcessor::syncHostSlotsFromTargets(bool notifyHost)
         mHostSlots->syncFromTargets(notifyHost);
 }
 
-bool PluginProcessor::mapMacroTargets(std::vector<MacroSlotChange>& changes, int kind)
+bool PluginProcessor::mapMacroTargets(std::vector<HostSlotMappingChange> changes, MacroMapAction action)
 {
     if (mHostSlots == nullptr || changes.empty())
         return false;
 
     MacroSlotTable slots;
-    for (int slot = 1; slot <= HostSlots::macroSlotCount; ++slot)
+    for (int macro = 1; macro <= HostSlots::macroCount; ++macro)
     {
-        const auto current = mHostSlots->macroSlot(slot);
-        auto& view = slots[static_cast<size_t>(slot - 1)];
-        view.scope = current.scope;
-        view.id = current.id;
-        view.value = current.value;
-        view.assigned = current.assigned;
-        view.live = mHostSlots->isLive(slot);
+        auto& view = slots[static_cast<size_t>(macro - 1)];
+        view.scope = mHostSlots->macroScope(macro);
+        view.id = mHostSlots->macroId(macro);
+        view.value = mHostSlots->reportedValue(macro);
+        view.assigned = mHostSlots->isMapped(macro + 1);
+        view.live = mHostSlots->isUsable(macro + 1);
     }
-    auto planned = planMacroMapping(slots, changes, kind,
+    auto planned = planMacroMapping(slots, changes, action,
                                     [this](const juce::String& scope, const juce::String& id)
-                                    { return mHostSlots->isMappableTarget(scope, id); });
+                                    { return mHostSlots->canMapTarget(scope, id); });
     if (planned.empty())
         return false;
-    return mEditHistory.perform(new HostSlotMappingCommand(*mHostSlots, mProjectState, std::move(planned)), -1,
-                                macroMapUndoName(kind));
+    return mEditHistory.perform(new HostSlotMappingCommand(*mHostSlots, mProjectState, std::move(planned)),
+                                -1, macroMapUndoName(action));
 }
 
 void PluginProcessor::setFaceCallbacks(std::function<void()> recordToggle, std::function<bool()> recordQuery)

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessorMidiMappingPusher.h"
 
+#include "controls/ControlSurfaceBinder.h"
 #include "midi/MidiRouter.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
@@ -46,6 +47,10 @@ void PluginProcessor::MidiMappingPusher::push()
     const bool absolute = tree.getProperty(ids::midiTriggerMode, "bankRelative").toString() == "absolute";
     const int bank = std::clamp(static_cast<int>(tree.getProperty(ids::activeBank, 0)), 0, 3);
     router->setNoteMap(absolute, bank);
+    // The surface's pad slots follow the same bank and mode (the binder exists once the
+    // control targets are built).
+    if (auto* binder = mOwner.mSurfaceBinder.get())
+        binder->setPadMapping(bank, absolute ? 1 : 0);
 }
 
 void PluginProcessor::MidiMappingPusher::valueTreePropertyChanged(juce::ValueTree& tree,

@@ -7,9 +7,9 @@
 
 namespace ovra
 {
-// Keeps the MIDI router's pad note map in step with the project's pad tree: the trigger mode
-// ("absolute" or bank-relative) and the active bank. It pushes them when either property
-// changes, after the pad trees were rebuilt (a project load) and when the processor prepares.
+// Keeps the MIDI router's pad note map and the surface binder's pad slots in step with the
+// project's pad tree: the trigger mode ("absolute" or bank-relative) and the active bank. It pushes them when
+// either property changes, after the pad trees were rebuilt (a project load) and when the processor prepares.
 // Message thread only.
 class PluginProcessor::MidiMappingPusher final : public juce::ValueTree::Listener, public BankSwitchListener
 {

@@ -1,5 +1,6 @@
 #include "effects/EffectsController.h"
 
+#include "effects/EffectType.h"
 #include "support/ProjectModel.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,42 @@ TEST(EffectsController, ApplyReplacesTheChainAndAnEmptyStateEmptiesIt)
                                                                   {EffectChainTarget::Pad, 2}};
     EXPECT_EQ(listener.applied, expected);
     model.effects.removeListener(&listener);
+}
+
+TEST(EffectsController, DescribesAnEffectByItsChainSlotAndName)
+{
+    ProjectModel model;
+    const auto slot = [](const char* type, int64_t id, int index)
+    {
+        juce::ValueTree s(ids::effectSlot);
+        s.setProperty(ids::effectType, type, nullptr);
+        s.setProperty(ids::effectInstanceId, static_cast<juce::int64>(id), nullptr);
+        s.setProperty(ids::slotIndex, index, nullptr);
+        return s;
+    };
+    juce::ValueTree pad(ids::effectChain);
+    pad.appendChild(slot("gain", 11, 0), nullptr);
+    pad.appendChild(slot("delay", 1234, 1), nullptr);
+    model.effects.applyChainState(EffectChainTarget::Pad, 4, pad);
+    juce::ValueTree group(ids::channelChain);
+    auto hosted = slot("hostedPlugin", 77, 3);
+    juce::ValueTree description(ids::hostedPlugin);
+    description.setProperty(ids::pluginName, "Spring Box", nullptr);
+    hosted.appendChild(description, nullptr);
+    group.appendChild(hosted, nullptr);
+    group.appendChild(slot("hostedPlugin", 78, 4), nullptr);
+    model.effects.applyChainState(EffectChainTarget::Group, 2, group);
+    juce::ValueTree master(ids::masterEffects);
+    master.appendChild(slot("limiter", 11, 5), nullptr);
+    model.effects.applyChainState(EffectChainTarget::Master, 0, master);
+
+    EXPECT_EQ(model.effects.describeAllChains(1234), "Pad 5 FX 2 " + ovra::effectMenuName(17));
+    EXPECT_EQ(model.effects.describeAllChains(11), "Master FX 6 " + ovra::effectMenuName(9))
+        << "master first";
+    EXPECT_EQ(model.effects.describeAllChains(77), "Group 2 FX 4 Spring Box");
+    EXPECT_EQ(model.effects.describeAllChains(78), "Group 2 FX 5 " + ovra::effectMenuName(22));
+    EXPECT_EQ(model.effects.describeAllChains(0), "");
+    EXPECT_EQ(model.effects.describeAllChains(5), "");
+    EXPECT_EQ(model.effects.instanceIdsOfChain(EffectChainTarget::Pad, 4), (std::vector<int64_t>{11, 1234}));
+    EXPECT_TRUE(model.effects.instanceIdsOfChain(EffectChainTarget::Pad, 5).empty());
 }

@@ -116,8 +116,9 @@ TEST(HostParams, ReadingRepairsValues)
     } cases[] = {
         {juce::var(1.7), 1.0f},
         {juce::var(-0.2), 0.0f},
-        {juce::var(std::numeric_limits<double>::quiet_NaN()), 0.0f},
-        {juce::var(std::numeric_limits<double>::infinity()), 0.0f},
+        // Not finite: the default map's value of slot 1 (the pitch at 64/127).
+        {juce::var(std::numeric_limits<double>::quiet_NaN()), 64.0f / 127.0f},
+        {juce::var(std::numeric_limits<double>::infinity()), 64.0f / 127.0f},
         {juce::var(0.4), 0.4f},
         {juce::var(), 0.0f},
     };

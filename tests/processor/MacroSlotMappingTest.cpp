@@ -24,17 +24,20 @@ protected:
         s = {scope, id, value, true, live};
     }
 
-    std::vector<MacroSlotChange> plan(std::vector<MacroSlotChange>& changes, int kind)
+    std::vector<HostSlotMappingChange> plan(std::vector<HostSlotMappingChange>& changes, int kind)
     {
-        return planMacroMapping(slots, changes, kind, [](const juce::String& scope, const juce::String& id) {
-            // Targets that can be read but not written are not mappable.
-            return !(scope == "meter" || id == "readOnly");
-        });
+        return planMacroMapping(slots, changes, static_cast<MacroMapAction>(kind),
+                                [](const juce::String& scope, const juce::String& id)
+                                {
+                                    // Targets that can be read but not written are not mappable.
+                                    return !(scope == "meter" || id == "readOnly");
+                                });
     }
 
-    static MacroSlotChange change(int slot, const juce::String& scope, const juce::String& id, float value = 0.0f)
+    static HostSlotMappingChange change(int slot, const juce::String& scope, const juce::String& id,
+                                        float value = 0.0f)
     {
-        MacroSlotChange c;
+        HostSlotMappingChange c;
         c.slot = slot;
         c.newScope = scope;
         c.newId = id;
@@ -47,8 +50,8 @@ protected:
 
 TEST_F(MacroSlotMappingTest, MappingATakenTargetFreesItsSlotFirst)
 {
-    std::vector<MacroSlotChange> changes{change(3, "pad:3", "tune")};
-    const auto result = plan(changes, static_cast<int>(MacroMapKind::Map));
+    std::vector<HostSlotMappingChange> changes{change(3, "pad:3", "tune")};
+    const auto result = plan(changes, 0);
     ASSERT_EQ(result.size(), 2u);
     EXPECT_EQ(result[0].slot, 7);
     EXPECT_EQ(result[0].oldScope, "pad:3");
@@ -57,7 +60,7 @@ TEST_F(MacroSlotMappingTest, MappingATakenTargetFreesItsSlotFirst)
     EXPECT_EQ(result[0].newValue, 0.25f);
     EXPECT_EQ(result[1].slot, 3);
     EXPECT_EQ(result[1].newId, "tune");
-    EXPECT_EQ(macroMapUndoName(static_cast<int>(MacroMapKind::Map)), "Map Macro");
+    EXPECT_EQ(macroMapUndoName(MacroMapAction::map), "Map Macro");
 }
 
 TEST_F(MacroSlotMappingTest, RefusedBatchesGiveNothingToPerform)
@@ -65,7 +68,7 @@ TEST_F(MacroSlotMappingTest, RefusedBatchesGiveNothingToPerform)
     struct Case
     {
         const char* what;
-        std::vector<MacroSlotChange> changes;
+        std::vector<HostSlotMappingChange> changes;
         int kind;
     };
     const Case cases[] = {
@@ -92,17 +95,17 @@ TEST_F(MacroSlotMappingTest, KindsDecideWhichTargetsAndValuesAreAccepted)
     // Default and Reset accept any well-formed target, even one a Macro cannot write.
     for (const int kind : {2, 3})
     {
-        auto changes = std::vector<MacroSlotChange>{change(4, "pad:1", "readOnly", 0.75f)};
+        auto changes = std::vector<HostSlotMappingChange>{change(4, "pad:1", "readOnly", 0.75f)};
         const auto result = plan(changes, kind);
         ASSERT_EQ(result.size(), 1u);
         EXPECT_EQ(result[0].newValue, 0.75f);
     }
     // The swing target is the one "app" target a Macro may drive.
-    auto swing = std::vector<MacroSlotChange>{change(4, "app", "swing")};
+    auto swing = std::vector<HostSlotMappingChange>{change(4, "app", "swing")};
     EXPECT_EQ(plan(swing, 0).size(), 1u);
 
     // Clearing keeps the slot's value, whatever the caller passed.
-    auto clear = std::vector<MacroSlotChange>{change(9, "", "", 0.9f)};
+    auto clear = std::vector<HostSlotMappingChange>{change(9, "", "", 0.9f)};
     const auto cleared = plan(clear, 1);
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_EQ(cleared[0].newValue, 0.5f);
@@ -111,22 +114,20 @@ TEST_F(MacroSlotMappingTest, KindsDecideWhichTargetsAndValuesAreAccepted)
     // Giving a slot that is not live its own target again counts when the value changes,
     // and a NaN never equals.
     assign(20, "pad:8", "decay", 0.1f, false);
-    auto same = std::vector<MacroSlotChange>{change(20, "pad:8", "decay", 0.1f)};
+    auto same = std::vector<HostSlotMappingChange>{change(20, "pad:8", "decay", 0.1f)};
     EXPECT_TRUE(plan(same, 2).empty());
-    auto other = std::vector<MacroSlotChange>{change(20, "pad:8", "decay", 0.3f)};
+    auto other = std::vector<HostSlotMappingChange>{change(20, "pad:8", "decay", 0.3f)};
     EXPECT_EQ(plan(other, 2).size(), 1u);
     assign(21, "pad:8", "level", std::numeric_limits<float>::quiet_NaN(), false);
-    auto nan = std::vector<MacroSlotChange>{change(21, "pad:8", "level", 0.0f)};
+    auto nan = std::vector<HostSlotMappingChange>{change(21, "pad:8", "level", 0.0f)};
     EXPECT_EQ(plan(nan, 0).size(), 1u);
 }
 
-TEST(MacroMapKindTest, UndoNamesAndUnknownKinds)
+TEST(MacroMapActionTest, UndoNames)
 {
-    EXPECT_EQ(macroMapUndoName(1), "Clear Macro");
-    EXPECT_EQ(macroMapUndoName(2), "Default Macro");
-    EXPECT_EQ(macroMapUndoName(3), "Reset Macros");
-    EXPECT_EQ(macroMapUndoName(17), "Map Macro");
-    EXPECT_EQ(macroMapKindFrom(-1), MacroMapKind::Map);
+    EXPECT_EQ(macroMapUndoName(MacroMapAction::clear), "Clear Macro");
+    EXPECT_EQ(macroMapUndoName(MacroMapAction::restoreDefault), "Default Macro");
+    EXPECT_EQ(macroMapUndoName(MacroMapAction::resetAll), "Reset Macros");
 }
 } // namespace
 } // namespace ovra

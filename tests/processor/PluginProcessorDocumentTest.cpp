@@ -20,24 +20,6 @@
 using ovra::PluginProcessor;
 namespace ids = ovra::ids;
 
-namespace
-{
-// Delivers messages until the document has no save running (at most ten seconds).
-bool waitForSave(ovra::project::ProjectDocument& document)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (document.isSaving())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        ovra::test::deliverQueuedMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ovra::test::deliverQueuedMessages();
-    return true;
-}
-} // namespace
-
 // The processor is what the project document captures from and applies to: a project saved
 // by one processor opens in another with its tempo, swing, mixer, routing and master level,
 // and the engine follows what was applied.
@@ -55,7 +37,7 @@ TEST(PluginProcessorDocument, AProjectSavedByOneProcessorOpensInAnother)
         source.getOutputRouting().setChannelOutput(3, 6, 1);
         source.setMasterMixGain(0.5f);
         ASSERT_TRUE(source.getProjectDocument().saveTo(file).ok);
-        ASSERT_TRUE(waitForSave(source.getProjectDocument()));
+        ASSERT_TRUE(ovra::test::waitForDocumentSave(source.getProjectDocument()));
         ASSERT_FALSE(source.getProjectDocument().isDirty());
     }
     ASSERT_TRUE(file.existsAsFile());
@@ -105,7 +87,7 @@ TEST(PluginProcessorDocument, BankRecordsALoadReplacesAreFreedByHousekeepingNotA
     {
         PluginProcessor source;
         ASSERT_TRUE(source.getProjectDocument().saveTo(file).ok);
-        ASSERT_TRUE(waitForSave(source.getProjectDocument()));
+        ASSERT_TRUE(ovra::test::waitForDocumentSave(source.getProjectDocument()));
     }
     PluginProcessor target;
     target.prepareToPlay(26040.0, 256);

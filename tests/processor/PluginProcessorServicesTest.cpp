@@ -134,9 +134,12 @@ TEST_F(PluginProcessorServicesTest, TheFacesRecordButtonDecidesWhileInstalled)
 
     p.setFaceCallbacks({}, {});
     EXPECT_FALSE(p.isRecordArmed());
-    // No host slot table yet: no Macro batch is performed.
-    std::vector<MacroSlotChange> changes{{1, {}, {}, "master", "gain", 0.0f, 0.0f}};
-    EXPECT_FALSE(p.mapMacroTargets(changes, static_cast<int>(MacroMapKind::Map)));
+    // A target that is not registered is refused: no Macro batch is performed.
+    HostSlotMappingChange change;
+    change.slot = 1;
+    change.newScope = "master";
+    change.newId = "gain";
+    EXPECT_FALSE(p.mapMacroTargets({change}, PluginProcessor::MacroMapAction::map));
 }
 } // namespace
 TEST_F(PluginProcessorServicesTest, TheApplicationsMidiOutputDeviceIsBoundAndAMissingOneIsHarmless)

@@ -4,15 +4,34 @@
 #include "midi/MidiIntentSource.h"
 #include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
+#include "project/ProjectDocument.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace ovra::test
 {
+// Delivers messages until the document has no save running (at most ten seconds).
+inline bool waitForDocumentSave(project::ProjectDocument& document)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (document.isSaving())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        deliverQueuedMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    deliverQueuedMessages();
+    return true;
+}
+
 // Makes the processors built while it lives believe they run under the given wrapper, the
 // way a plug-in wrapper or the application's standalone holder announces it before it
 // builds its processor.

@@ -141,9 +141,9 @@ TEST(SongModeActivator, ReportsSongModeOnlyForScreenModeChanges)
         manager.setMode(3);
         for (auto* listener : manager.listeners)
         {
-            listener->segmentChanged();
-            listener->songChanged();
-            listener->tempoChanged();
+            listener->segmentChanged(2);
+            listener->songChanged(1);
+            listener->tempoChanged(120.0);
         }
     }
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frontpanel/ScreenModeManager.h"
+#include "frontpanel/ScreenModeManager.h"
 
 #include <functional>
 
@@ -21,14 +21,14 @@ public:
     SongModeActivator(const SongModeActivator&) = delete;
     SongModeActivator& operator=(const SongModeActivator&) = delete;
 
-    void screenModeChanged(int mode) override
+    void modeChanged(int mode) override
     {
         if (mOnSongMode)
             mOnSongMode(mode == ScreenModeManager::songMode);
     }
-    void segmentChanged() override {}
-    void songChanged() override {}
-    void tempoChanged() override {}
+    void segmentChanged(int) override {}
+    void songChanged(int) override {}
+    void tempoChanged(double) override {}
 
 private:
     ScreenModeManager& mManager;

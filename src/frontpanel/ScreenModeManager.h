@@ -14,10 +14,10 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void screenModeChanged(int mode) = 0;
-        virtual void segmentChanged() = 0;
-        virtual void songChanged() = 0;
-        virtual void tempoChanged() = 0;
+        virtual void modeChanged(int mode) = 0;
+        virtual void segmentChanged(int segment) = 0;
+        virtual void songChanged(int song) = 0;
+        virtual void tempoChanged(double bpm) = 0;
     };
 
     int mode = 0;
@@ -30,7 +30,7 @@ public:
             return;
         mode = newMode;
         for (auto* listener : std::vector<Listener*>(listeners))
-            listener->screenModeChanged(mode);
+            listener->modeChanged(mode);
     }
 
     void addListener(Listener* listener) { listeners.push_back(listener); }

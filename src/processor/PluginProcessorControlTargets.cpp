@@ -1,0 +1,100 @@
+#include "processor/PluginProcessor.h"
+
+#include "controls/ControlSurfaceBinder.h"
+#include "controls/EffectTargetRegistrar.h"
+#include "controls/HostSlots.h"
+#include "effects/EffectChain.h"
+#include "effects/EffectsController.h"
+#include "engine/AudioEngine.h"
+#include "model/HostParams.h"
+#include "model/Identifiers.h"
+#include "model/MixerGroups.h"
+#include "model/PadManager.h"
+
+#include <algorithm>
+
+namespace ovra
+{
+// Rebuilds the engine's running chain whenever the controller replaced a chain's tree, before
+// the effect targets follow the change (it is the controller's first listener).
+class PluginProcessor::RunningChainBinder final : public EffectsController::ChainListener
+{
+public:
+    explicit RunningChainBinder(PluginProcessor& owner)
+        : mOwner(owner)
+    {
+    }
+
+    void chainApplied(EffectChainTarget target, int index) override
+    {
+        mOwner.bindRunningChain(target, index);
+    }
+
+private:
+    PluginProcessor& mOwner;
+};
+
+namespace
+{
+EffectChain& runningChain(AudioEngine& engine, EffectChainTarget target, int index)
+{
+    switch (target)
+    {
+        case EffectChainTarget::Pad:
+            return engine.padEffectChain(index);
+        case EffectChainTarget::Group:
+            return engine.groupEffectChain(index);
+        case EffectChainTarget::Master:
+            break;
+    }
+    return engine.masterEffectChain();
+}
+} // namespace
+
+void PluginProcessor::bindRunningChain(EffectChainTarget target, int index)
+{
+    auto& chain = runningChain(*mEngine, target, EffectsController::clampIndex(target, index));
+    chain.setTree(mEffectsController->findChainTree(target, index));
+    chain.rebuildFromTree();
+}
+
+// The control targets, in order: the effect parameters (after every chain was bound), the
+// host's automation slots with the project's Macro map, and the surface binder.
+void PluginProcessor::createControlTargets()
+{
+    mEffectsController->setRunningEffectFinder(
+        [this](EffectChainTarget target, int index, int64_t instanceId)
+        { return runningChain(*mEngine, target, index).findEffect(instanceId); });
+    mRunningChainBinder = std::make_unique<RunningChainBinder>(*this);
+    mEffectsController->addListener(mRunningChainBinder.get());
+    rebindAllChains();
+
+    mEffectTargets = std::make_unique<EffectTargetRegistrar>(*mEffectsController, mControlRegistry);
+    mEffectsController->addListener(mEffectTargets.get());
+    mEffectTargets->registerAll();
+
+    mHostSlots = std::make_unique<HostSlots>(mControlRegistry, *this);
+    mHostSlots->setMacroMap(HostParams::readSlots(mProjectState.getChildWithName(ids::hostParams)));
+    mHostSlots->syncFromTargets(false);
+    mHostSlots->clearInfoChanged();
+
+    mSurfaceBinder = std::make_unique<ControlSurfaceBinder>(mControlRegistry);
+    const auto& pads = mPadManager->getPadsTree();
+    mSurfaceBinder->setPadMapping(
+        std::clamp(static_cast<int>(pads.getProperty(ids::activeBank, 0)), 0, 3),
+        pads.getProperty(ids::midiTriggerMode, "bankRelative").toString() == "absolute" ? 1 : 0);
+    mSurfaceBinder->rebind();
+}
+
+void PluginProcessor::runHostSlotSync()
+{
+    if (mHostSlots != nullptr && mHostSlots->runPeriodicSync())
+        updateHostDisplay(ChangeDetails().withParameterInfoChanged(true));
+}
+
+bool PluginProcessor::beginMacroAssign(int macro)
+{
+    juce::ignoreUnused(macro);
+    return false;
+}
+} // namespace ovra

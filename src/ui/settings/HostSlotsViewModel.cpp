@@ -1,0 +1,169 @@
+#include "ui/settings/HostSlotsViewModel.h"
+
+#include "controls/HostSlots.h"
+#include "effects/EffectsController.h"
+#include "model/HostParams.h"
+#include "processor/PluginProcessor.h"
+#include "ui/settings/MacroTargetPickerBuilder.h"
+
+#include <algorithm>
+
+namespace ovra
+{
+HostSlotsViewModel::HostSlotsViewModel(PluginProcessor& processor)
+    : mProcessor(processor)
+    , mRows(buildRows())
+{
+}
+
+std::vector<HostSlotsViewModel::Row> HostSlotsViewModel::buildRows() const
+{
+    std::vector<Row> rows;
+    const auto* slots = mProcessor.getHostSlots();
+    if (slots == nullptr)
+        return rows;
+    const auto& registry = mProcessor.getControlRegistry();
+    const auto defaults = HostParams::defaultSlotTable();
+    rows.reserve(HostSlots::macroCount);
+    for (int macro = 1; macro <= HostSlots::macroCount; ++macro)
+    {
+        Row row;
+        row.slot = macro;
+        const int slot = macro + 1;
+        if (slots->isMapped(slot))
+        {
+            row.state = RowState::missing;
+            const auto id = slots->targetId(slot);
+            if (id >= 1 && id <= registry.internedCount())
+                if (const auto* d = registry.resolve(registry.addressForId(id));
+                    d != nullptr && d->canBeDriven())
+                {
+                    row.state = RowState::usable;
+                    row.targetLabel = d->label;
+                }
+        }
+        row.addressText = slots->addressText(macro);
+        const auto& entry = defaults.entries[static_cast<size_t>(macro - 1)];
+        row.isDefault =
+            slots->macroScope(macro) == entry.instanceId && slots->macroId(macro) == entry.paramKey;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void HostSlotsViewModel::addListener(Listener* listener)
+{
+    if (listener != nullptr && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+        mListeners.push_back(listener);
+}
+
+void HostSlotsViewModel::removeListener(Listener* listener)
+{
+    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+}
+
+void HostSlotsViewModel::refreshSlots()
+{
+    auto fresh = buildRows();
+    if (fresh == mRows)
+        return;
+    mRows = std::move(fresh);
+    const auto listeners = mListeners;
+    for (auto* listener : listeners)
+        if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+            listener->slotsChanged();
+}
+
+std::vector<MacroTargetPickerModel::Candidate> HostSlotsViewModel::pickerCandidates() const
+{
+    std::vector<MacroTargetPickerModel::Candidate> candidates;
+    const auto* slots = mProcessor.getHostSlots();
+    if (slots == nullptr)
+        return candidates;
+    for (const auto& descriptor : mProcessor.getControlRegistry().snapshot())
+    {
+        const auto& address = descriptor.address;
+        if (address.kind == ControlAddressKind::stableIdentity &&
+            slots->canMapTarget(address.scope, address.id))
+            candidates.push_back({address.scope, address.id, descriptor.label});
+    }
+    return candidates;
+}
+
+MacroTargetPickerModel
+HostSlotsViewModel::buildPickerModel(const std::vector<MacroTargetPickerModel::Candidate>& candidates,
+                                     const juce::String& query) const
+{
+    auto& effects = mProcessor.getEffectsController();
+    return buildMacroTargetPickerModel(
+        candidates, query, [&effects](int64_t instanceId) { return effects.describeAllChains(instanceId); });
+}
+
+bool HostSlotsViewModel::mapSlot(int slot, const juce::String& scope, const juce::String& id)
+{
+    if (slot < 1 || slot > HostSlots::macroCount || scope.isEmpty() || id.isEmpty())
+        return false;
+    HostSlotMappingChange change;
+    change.slot = slot;
+    change.newScope = scope;
+    change.newId = id;
+    const bool done = mProcessor.mapMacroTargets({change}, PluginProcessor::MacroMapAction::map);
+    refreshSlots();
+    return done;
+}
+
+bool HostSlotsViewModel::clearSlot(int slot)
+{
+    HostSlotMappingChange change;
+    change.slot = slot;
+    const bool done = mProcessor.mapMacroTargets({change}, PluginProcessor::MacroMapAction::clear);
+    refreshSlots();
+    return done;
+}
+
+bool HostSlotsViewModel::resetSlotToDefault(int slot)
+{
+    if (slot < 1 || slot > HostSlots::macroCount)
+        return false;
+    const auto defaults = HostParams::defaultSlotTable();
+    const auto& entry = defaults.entries[static_cast<size_t>(slot - 1)];
+    HostSlotMappingChange change;
+    change.slot = slot;
+    change.newScope = entry.instanceId;
+    change.newId = entry.paramKey;
+    change.newValue = entry.lastValue;
+    const bool done = mProcessor.mapMacroTargets({change}, PluginProcessor::MacroMapAction::restoreDefault);
+    refreshSlots();
+    return done;
+}
+
+bool HostSlotsViewModel::resetAllToDefault()
+{
+    const auto defaults = HostParams::defaultSlotTable();
+    std::vector<HostSlotMappingChange> changes;
+    for (int slot = 1; slot <= HostSlots::macroCount; ++slot)
+    {
+        const auto& entry = defaults.entries[static_cast<size_t>(slot - 1)];
+        HostSlotMappingChange change;
+        change.slot = slot;
+        change.newScope = entry.instanceId;
+        change.newId = entry.paramKey;
+        change.newValue = entry.lastValue;
+        changes.push_back(change);
+    }
+    const bool done =
+        mProcessor.mapMacroTargets(std::move(changes), PluginProcessor::MacroMapAction::resetAll);
+    refreshSlots();
+    return done;
+}
+
+void HostSlotsViewModel::learnSlot(int slot)
+{
+    if (slot < 1 || slot > HostSlots::macroCount)
+        return;
+    if (!mProcessor.beginMacroAssign(slot))
+        return;
+    if (onLearnStarted)
+        onLearnStarted();
+}
+} // namespace ovra

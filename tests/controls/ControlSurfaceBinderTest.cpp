@@ -1,0 +1,100 @@
+#include "controls/ControlSurfaceBinder.h"
+
+#include <gtest/gtest.h>
+
+using ovra::ControlAddress;
+using ovra::ControlFamily;
+using ovra::ControlRegistry;
+using ovra::ControlSurfaceBinder;
+
+namespace
+{
+struct MapChanges : ControlRegistry::Listener
+{
+    void controlRegistered(const ControlAddress&) override {}
+    void controlUnregistered(const ControlAddress&) override {}
+    void positionalTargetsChanged() override { ++count; }
+    int count = 0;
+};
+
+ControlAddress padSlot(int slot)
+{
+    return ControlAddress::positional(ControlFamily::pad, slot);
+}
+} // namespace
+
+TEST(ControlSurfaceBinder, PadsFollowTheBankUnlessAbsolute)
+{
+    ControlRegistry registry;
+    ControlSurfaceBinder binder(registry);
+    binder.rebind();
+
+    const struct
+    {
+        int bank;
+        int absolute;
+        int slot;
+        const char* target;
+        size_t pairs;
+    } cases[] = {
+        {2, 0, 3, "pad.19/pad", 51}, {2, 1, 3, "pad.3/pad", 51}, {0, 0, 7, "pad.7/pad", 51},
+        {3, 0, 0, "pad.24/pad", 51}, {4, 0, 3, "<invalid>", 43}, {4, 1, 5, "pad.5/pad", 51},
+    };
+    for (const auto& c : cases)
+    {
+        binder.setPadMapping(c.bank, c.absolute);
+        EXPECT_EQ(registry.stableTargetFor(padSlot(c.slot)).toString(), c.target)
+            << c.bank << "/" << c.absolute;
+        EXPECT_EQ(binder.positionalPairs().size(), c.pairs);
+    }
+
+    EXPECT_EQ(registry.stableTargetFor(ControlAddress::positional(ControlFamily::fader, 7)).toString(),
+              "app/fader7");
+    EXPECT_EQ(registry.stableTargetFor(ControlAddress::positional(ControlFamily::transport, 1)).toString(),
+              "app/runStop");
+    const std::pair<int, const char*> buttons[] = {
+        {0, "app/bank"},         {4, "app/menuSample"}, {8, "app/navEnter"},
+        {9, "app/numpad0"},      {18, "app/numpad9"},   {19, "app/mode"},
+        {20, "app/songSegment"}, {21, "app/prog1"},     {28, "app/prog8"}};
+    for (const auto& [slot, target] : buttons)
+        EXPECT_EQ(
+            registry.stableTargetFor(ControlAddress::positional(ControlFamily::button, slot)).toString(),
+            target);
+    EXPECT_EQ(registry.stableTargetFor(ControlAddress::positional(ControlFamily::knob, 2)).toString(),
+              "app/sampleGain");
+    EXPECT_EQ(registry.resolve(padSlot(0)), nullptr) << "an unregistered target resolves to nothing";
+}
+
+TEST(ControlSurfaceBinder, ModeChangesRebindWithoutNoticesAndAttachingTwiceListensOnce)
+{
+    ControlRegistry registry;
+    MapChanges changes;
+    registry.addListener(&changes);
+    PerformanceModeManager performance;
+    MenuNavigationManager menus;
+    ScreenModeManager screen;
+    performance.faderMode = 3;
+    {
+        ControlSurfaceBinder binder(registry);
+        binder.attach(&performance, &menus, &screen);
+        binder.attach(&performance, &menus, &screen);
+        EXPECT_EQ(performance.listeners.size(), 1u);
+        EXPECT_EQ(menus.listeners.size(), 1u);
+        EXPECT_EQ(screen.listeners.size(), 1u);
+        EXPECT_EQ(changes.count, 1) << "the first map only";
+
+        performance.setFaderMode(3);
+        performance.setFaderMode(5);
+        menus.setOpenMenu(MenuNavigationManager::diskMenu);
+        screen.setMode(1);
+        EXPECT_EQ(changes.count, 1) << "the map does not depend on the modes";
+
+        binder.setPadMapping(1, 0);
+        EXPECT_EQ(changes.count, 2);
+        binder.setPadMapping(1, 0);
+        EXPECT_EQ(changes.count, 2);
+    }
+    EXPECT_TRUE(performance.listeners.empty()) << "the binder leaves the managers when it goes";
+    EXPECT_TRUE(menus.listeners.empty());
+    EXPECT_TRUE(screen.listeners.empty());
+}

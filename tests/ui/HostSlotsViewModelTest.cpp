@@ -1,0 +1,147 @@
+#include "ui/settings/HostSlotsViewModel.h"
+
+#include "controls/HostSlots.h"
+#include "processor/PluginProcessor.h"
+#include "support/TestControlTargets.h"
+
+#include <gtest/gtest.h>
+
+using ovra::HostSlotsViewModel;
+using State = HostSlotsViewModel::RowState;
+
+namespace
+{
+struct CountingListener : HostSlotsViewModel::Listener
+{
+    void slotsChanged() override
+    {
+        ++count;
+        if (onChanged)
+            onChanged();
+    }
+    int count = 0;
+    std::function<void()> onChanged;
+};
+
+// A processor whose first pads' pitch targets are registered (the rest of the default map is
+// not: those Macros show as missing).
+struct HostSlotsViewModelTest : testing::Test
+{
+    HostSlotsViewModelTest()
+    {
+        for (int pad = 0; pad < 4; ++pad)
+            registerPitch(pad);
+        model = std::make_unique<HostSlotsViewModel>(processor);
+        model->addListener(&listener);
+    }
+
+    void registerPitch(int pad)
+    {
+        processor.getControlRegistry().registerControl(
+            ovra::test::testTargetOn(values[static_cast<size_t>(pad)], ovra::padScope(pad), "pitch",
+                                     "Pad " + juce::String(pad + 1) + " Pitch"));
+    }
+
+    const HostSlotsViewModel::Row& row(int macro) { return model->rows()[static_cast<size_t>(macro - 1)]; }
+
+    std::array<float, 8> values{};
+    ovra::PluginProcessor processor;
+    std::unique_ptr<HostSlotsViewModel> model;
+    CountingListener listener;
+};
+} // namespace
+
+TEST_F(HostSlotsViewModelTest, RowsShowUsableMissingAndUnmappedMacros)
+{
+    ASSERT_EQ(model->rows().size(), 64u);
+    EXPECT_EQ(row(1).slot, 1);
+    EXPECT_EQ(row(1).state, State::usable);
+    EXPECT_EQ(row(1).targetLabel, "Pad 1 Pitch");
+    EXPECT_EQ(row(1).addressText, "pad.0/pitch");
+    EXPECT_TRUE(row(1).isDefault);
+    EXPECT_EQ(row(6).state, State::missing);
+    EXPECT_EQ(row(6).targetLabel, "");
+    EXPECT_EQ(row(6).addressText, "pad.5/pitch");
+
+    // A missing target that registers becomes usable; listeners hear once.
+    registerPitch(5);
+    model->refreshSlots();
+    EXPECT_EQ(row(6).state, State::usable);
+    EXPECT_EQ(listener.count, 1);
+    model->refreshSlots();
+    EXPECT_EQ(listener.count, 1) << "nothing changed";
+
+    ASSERT_TRUE(model->clearSlot(2));
+    EXPECT_EQ(row(2).state, State::unmapped);
+    EXPECT_EQ(row(2).addressText, "");
+    EXPECT_FALSE(row(2).isDefault);
+    EXPECT_EQ(listener.count, 2);
+}
+
+TEST_F(HostSlotsViewModelTest, EditsAreUndoStepsAndRefusalsChangeNothing)
+{
+    auto& undo = processor.getEditHistory().getUndoManager();
+    ASSERT_TRUE(model->mapSlot(7, "pad.2", "pitch"));
+    EXPECT_EQ(undo.getUndoDescription(), "Map Macro");
+    EXPECT_EQ(row(7).addressText, "pad.2/pitch");
+    EXPECT_EQ(row(3).state, State::unmapped) << "the target moved from Macro 3";
+
+    ASSERT_TRUE(model->resetSlotToDefault(7));
+    EXPECT_EQ(undo.getUndoDescription(), "Default Macro");
+    EXPECT_TRUE(row(7).isDefault);
+    ASSERT_TRUE(model->resetAllToDefault());
+    EXPECT_EQ(undo.getUndoDescription(), "Reset Macros");
+    EXPECT_EQ(row(3).addressText, "pad.2/pitch");
+
+    // A slot whose target is its default but whose value differs is still the default.
+    processor.getHostSlots()->applyMapping(1, "pad.0", "pitch", 0.9f);
+    model->refreshSlots();
+    EXPECT_TRUE(row(1).isDefault);
+
+    // Early refusals neither reach the processor nor refresh.
+    registerPitch(6);
+    const int heard = listener.count;
+    EXPECT_FALSE(model->mapSlot(0, "pad.1", "pitch"));
+    EXPECT_FALSE(model->mapSlot(65, "pad.1", "pitch"));
+    EXPECT_FALSE(model->mapSlot(4, "", "pitch"));
+    EXPECT_FALSE(model->resetSlotToDefault(65));
+    EXPECT_EQ(listener.count, heard);
+    EXPECT_FALSE(model->clearSlot(70)) << "refused by the processor, then refreshed";
+    EXPECT_EQ(listener.count, heard + 1) << "the pending change of Macro 7 shows now";
+
+    // No assign controller in this build: learning starts nothing.
+    bool learnStarted = false;
+    model->onLearnStarted = [&] { learnStarted = true; };
+    model->learnSlot(5);
+    EXPECT_FALSE(learnStarted);
+}
+
+TEST_F(HostSlotsViewModelTest, AListenerRemovedByAnotherIsSkipped)
+{
+    CountingListener second;
+    listener.onChanged = [&] { model->removeListener(&second); };
+    model->addListener(&second);
+    model->addListener(&second);
+    registerPitch(4);
+    model->refreshSlots();
+    EXPECT_EQ(listener.count, 1);
+    EXPECT_EQ(second.count, 0);
+}
+
+TEST_F(HostSlotsViewModelTest, CandidatesAreTheMappableStableTargets)
+{
+    auto& registry = processor.getControlRegistry();
+    float run = 0.0f, swing = 0.0f;
+    registry.registerControl(ovra::test::testTargetOn(run, "app", "runStop", "Run/Stop"));
+    registry.registerControl(ovra::test::testTargetOn(swing, "app", "swing", "Swing"));
+    registry.registerControl(ovra::test::testTarget("pad.0", "name", "Name", [] { return 0.0f; }, {}));
+    const auto candidates = model->pickerCandidates();
+    std::vector<juce::String> addresses;
+    for (const auto& c : candidates)
+        addresses.push_back(c.scope + "/" + c.id);
+    EXPECT_EQ(addresses, (std::vector<juce::String>{"app/swing", "pad.0/pitch", "pad.1/pitch", "pad.2/pitch",
+                                                    "pad.3/pitch"}))
+        << "no placeholders, no machine actions, nothing without a setter; registry order";
+    const auto picker = model->buildPickerModel(candidates, "");
+    EXPECT_EQ(picker.sections[ovra::MacroTargetPickerModel::pads].groups.size(), 4u);
+}
