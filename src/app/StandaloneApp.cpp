@@ -10,6 +10,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
+#include "ui/face/FaceLifetimeHooks.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -114,6 +115,9 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     // 3. The user settings file; no processor state is restored from it.
     mUserSettings = std::make_unique<juce::PropertiesFile>(ovra::platform::settingsFile(), ovra::settingsFileOptions());
     ovra::changeSettingsFileLocked(*mUserSettings, [](juce::PropertiesFile& file) { file.removeValue("filterState"); });
+
+    // The face's shared drawing assets live as long as a processor does.
+    ovra::ui::installFaceLifetimeHooks();
 
     // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.
     juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
