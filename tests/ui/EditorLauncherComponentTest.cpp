@@ -66,7 +66,8 @@ TEST(EditorLauncherComponent, HoveringFadesTheLightInAndLeavingFadesItOut)
     LauncherRig rig;
     UiDriver driver(rig.stage);
     const auto cell = rig.launcher.cellRect(Editor::mixer);
-    const auto waitFor = [&](float level) {
+    const auto waitFor = [&](float level)
+    {
         for (int i = 0; i < 100 && rig.launcher.hoverLevel(Editor::mixer) != level; ++i)
             UiDriver::runFor(20);
         return rig.launcher.hoverLevel(Editor::mixer);

@@ -51,6 +51,13 @@ public:
         UiDriver::runFor(150);
         return paintedAreas;
     }
+    // Waits until the window has nothing left to paint (its first paints come late under load).
+    void settle()
+    {
+        for (int i = 0; i < 20 && !flushRepaints().empty(); ++i)
+        {
+        }
+    }
     std::vector<juce::Rectangle<int>> paintedAreas;
 };
 } // namespace ovra::test

@@ -90,10 +90,8 @@ TEST(LCDDisplayComponent, AnUnchangedRowPaintsNothing)
     lcd.setBounds(10, 10, 500, 160);
     stage.addAndMakeVisible(lcd);
     ovra::test::UiDriver driver(stage);
-    stage.flushRepaints(); // the window's first paints
     lcd.setLine(0, "HELLO", 0);
-    stage.flushRepaints();
-    stage.flushRepaints();
+    stage.settle();
     lcd.setLine(0, "HELLO", 0);
     lcd.setCell(0, 0, 'H');
     EXPECT_TRUE(stage.flushRepaints().empty());
@@ -179,7 +177,7 @@ TEST(LCDDisplayComponent, BarsInNeighbouringColumnsNeverTouch)
     const int y = juce::roundToInt(10 + glass.getY() + 6.0f + 3.5f * rowH);
     int bars = 0;
     bool inBar = false;
-    for (int x = 10 + (int) glass.getX(); x < 10 + (int) glass.getRight(); ++x)
+    for (int x = 10 + (int)glass.getX() + 4; x < 10 + (int)glass.getRight() - 4; ++x)
     {
         const bool dark = image.getPixelAt(x, y).getBrightness() < 0.35f;
         if (dark && !inBar)

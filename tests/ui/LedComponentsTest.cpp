@@ -17,7 +17,7 @@ TEST(LedIndicatorComponent, ALitLampRepaintsItsGlowAreaOfTheParentOnceOnly)
     lamp.setBounds(50, 50, 12, 12);
     stage.addAndMakeVisible(lamp);
     ovra::test::UiDriver driver(stage);
-    stage.flushRepaints();
+    stage.settle();
     lamp.setLit(true);
     const auto painted = stage.flushRepaints();
     ASSERT_EQ(painted.size(), 1u);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/SectionTitle.h"
+#include "ui/face/DialogStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,13 +15,7 @@ namespace ovra
 class ConfirmDialog : public juce::Component
 {
 public:
-    class OutlineButton : public juce::Button
-    {
-    public:
-        OutlineButton(const juce::String& text, juce::Colour outline);
-        void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
-        juce::Colour outlineColour;
-    };
+    using OutlineButton = dialogStyle::DialogOutlineButton;
 
     ConfirmDialog();
 

@@ -4,17 +4,6 @@
 
 namespace ovra
 {
-CopySwapPadDialog::OutlineButton::OutlineButton(const juce::String& text, juce::Colour outline)
-    : juce::Button(text)
-    , outlineColour(outline)
-{
-}
-
-void CopySwapPadDialog::OutlineButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
-{
-    dialogStyle::paintOutlineButton(g, *this, outlineColour, highlighted, down);
-}
-
 CopySwapPadDialog::CopySwapPadDialog()
 {
     addAndMakeVisible(mTitle);

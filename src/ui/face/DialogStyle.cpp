@@ -44,6 +44,17 @@ void paintMessage(juce::Graphics& g, const juce::String& message, juce::Rectangl
                      juce::Justification::centredLeft, maximumLines, 0.8f);
 }
 
+DialogOutlineButton::DialogOutlineButton(const juce::String& text, juce::Colour outline)
+    : juce::Button(text)
+    , outlineColour(outline)
+{
+}
+
+void DialogOutlineButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
+{
+    paintOutlineButton(g, *this, outlineColour, highlighted, down);
+}
+
 bool isPlainKey(const juce::KeyPress& key, int keyCode)
 {
     const auto mods = key.getModifiers();

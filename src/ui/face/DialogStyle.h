@@ -21,6 +21,15 @@ void paintOutlineButton(juce::Graphics& g, juce::Button& button, juce::Colour ou
 void paintMessage(juce::Graphics& g, const juce::String& message, juce::Rectangle<int> panel,
                   int maximumLines);
 
+// The outlined button of the face's dialogs (both dialogs name it OutlineButton).
+class DialogOutlineButton : public juce::Button
+{
+public:
+    DialogOutlineButton(const juce::String& text, juce::Colour outline);
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+    juce::Colour outlineColour;
+};
+
 // Return and Escape without shift, control, alt or command.
 bool isPlainKey(const juce::KeyPress& key, int keyCode);
 } // namespace ovra::dialogStyle
