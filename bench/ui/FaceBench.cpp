@@ -7,12 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -97,7 +93,7 @@ void BM_FaceEnsureLoaded(benchmark::State& state)
         const double before = residentBytes();
         ovra::MachineAssets::ensureLoaded();
         state.PauseTiming();
-        grown = residentBytes() - before;
+        grown = std::max(grown, residentBytes() - before); // the first load; later ones reuse freed memory
         ovra::MachineAssets::releaseAll();
         state.ResumeTiming();
     }
@@ -111,17 +107,24 @@ void BM_FaceGalleryIdleCpu(benchmark::State& state)
 {
     LoadedAssets assets;
     ovra::test::FaceGallery gallery;
-    gallery.addToDesktop(0);
+    gallery.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     gallery.setVisible(true);
     gallery.lcd.setBlinking(true);
+    // The framework's own event loop, which blocks while nothing happens, stopped by a timer.
+    struct StopAfter : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+    } stop;
     double share = 0.0;
     for (auto _ : state)
     {
         const double cpuBefore = cpuSeconds();
-        const double start = juce::Time::getMillisecondCounterHiRes();
-        while (juce::Time::getMillisecondCounterHiRes() - start < 10000.0)
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                juce::Thread::sleep(2);
+        stop.startTimer(10000);
+        juce::MessageManager::getInstance()->runDispatchLoop();
         share = (cpuSeconds() - cpuBefore) / 10.0;
     }
     gallery.removeFromDesktop();

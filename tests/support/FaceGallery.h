@@ -13,6 +13,7 @@
 #include "ui/face/LedButtonComponent.h"
 #include "ui/face/LedIndicatorComponent.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/ScaledImageCache.h"
 
 #include <array>
 #include <memory>
@@ -112,6 +113,20 @@ public:
 
     void paint(juce::Graphics& g) override
     {
+        const float scale = ui::physicalScaleOf(*this);
+        const int w = juce::jmax(1, juce::roundToInt((float)getWidth() * scale));
+        const int h = juce::jmax(1, juce::roundToInt((float)getHeight() * scale));
+        if (mBackground.getWidth() != w || mBackground.getHeight() != h)
+            mBackground = drawBackground(w, h, scale);
+        g.drawImage(mBackground, getLocalBounds().toFloat());
+    }
+
+    // The textured board and the fader tracks, drawn once per size at the screen's pixels.
+    juce::Image drawBackground(int w, int h, float scale) const
+    {
+        juce::Image image(juce::Image::RGB, w, h, false);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
         const auto& texture = MachineAssets::backgroundTexture();
         g.fillAll(juce::Colour(0xFF3A3B3F));
         if (texture.isValid())
@@ -124,6 +139,7 @@ public:
         g.setColour(juce::Colour(0xFF111111));
         for (size_t i = 0; i < 3; ++i)
             g.fillRect(faders[i]->getBounds().withSizeKeepingCentre(6, faders[i]->getHeight() - 40));
+        return image;
     }
 
     void resized() override
@@ -165,5 +181,8 @@ public:
     bool invert = false;
     bool glare = true;
     int presses = 0;
+
+private:
+    juce::Image mBackground;
 };
 } // namespace ovra::test

@@ -95,14 +95,6 @@ bool ButtonComponent::hasPressedImage() const
     return mType != ButtonType::Pad && chooseImage(true).isValid();
 }
 
-float ButtonComponent::physicalScale() const
-{
-    float scale = juce::Component::getApproximateScaleFactorForComponent(const_cast<ButtonComponent*>(this));
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds()))
-        scale *= (float)display->scale;
-    return scale > 0.0f ? scale : 1.0f;
-}
-
 void ButtonComponent::paint(juce::Graphics& g)
 {
     const auto area = mFaceBounds.getWidth() > 0.0f && mFaceBounds.getHeight() > 0.0f
@@ -174,7 +166,7 @@ void ButtonComponent::paint(juce::Graphics& g)
                     juce::DropShadow(juce::Colour(0x90000100), radius, offset).drawForPath(sg, shape);
                 });
         }
-        mImageCache.draw(g, image, area, physicalScale());
+        mImageCache.draw(g, image, area, ovra::ui::physicalScaleOf(*this));
     }
 
     if (overlay)

@@ -127,7 +127,6 @@ private:
     void stopRepeat();
     juce::Image chooseImage(bool pressed) const;
     bool hasPressedImage() const;
-    float physicalScale() const;
 
     std::unique_ptr<AutoRepeatTimer> mRepeatTimer;
     bool mAutoRepeat = false;

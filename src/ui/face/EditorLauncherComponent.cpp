@@ -462,7 +462,7 @@ void EditorLauncherComponent::paintSidebar(juce::Graphics& g)
     const float w = (float)getWidth();
     const float h = (float)getHeight();
     if (mSidebar.isValid())
-        g.drawImage(mSidebar, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        mSidebarCache.draw(g, mSidebar, getLocalBounds().toFloat(), ui::physicalScaleOf(*this));
     if (mShowLabels && mSidebar.isValid())
     {
         const float sx = w / (float)artWidth;
@@ -476,8 +476,10 @@ void EditorLauncherComponent::paintSidebar(juce::Graphics& g)
                 g.reduceClipRegion(
                     juce::Rectangle<float>(80.0f * sx, (y - 74.0f) * sy, 625.0f * sx, 63.0f * sy)
                         .getSmallestIntegerContainer());
+                // The panel texture from 63 art pixels higher (never above art row 420).
                 const float down = ((y - 74.0f) - juce::jmax(420.0f, y - 137.0f)) * sy;
-                g.drawImageTransformed(mSidebar, juce::AffineTransform::scale(sx, sy).translated(0.0f, down));
+                mSidebarCache.draw(g, mSidebar, getLocalBounds().toFloat().translated(0.0f, down),
+                                   ui::physicalScaleOf(*this));
             }
             g.setColour(juce::Colour(0xFFF0F0F0));
             g.drawFittedText(e.label,

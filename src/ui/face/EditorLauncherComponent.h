@@ -3,6 +3,7 @@
 #include "controls/AssignTargetsRegistration.h"
 #include "controls/MidiAssignController.h"
 #include "ui/assign/AssignableHotspots.h"
+#include "ui/face/ScaledImageCache.h"
 #include "ui/help/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -103,6 +104,8 @@ private:
     bool mShowLabels = false;
     std::array<juce::Image, entryCount> mIcons;
     juce::Image mSidebar;
+    // The side bar resampled to the component's size: the picture is 770 x 3436.
+    ovra::ui::ScaledImageCache mSidebarCache;
     std::array<std::unique_ptr<AccessProxy>, entryCount> mProxies;
     juce::Image mLitButton;
     int mHovered = -1;

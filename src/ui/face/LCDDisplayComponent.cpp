@@ -381,7 +381,7 @@ void LCDDisplayComponent::paint(juce::Graphics& g)
             }
             toDraw = &mRecoloured;
         }
-        g.drawImage(*toDraw, bounds, juce::RectanglePlacement::stretchToFit);
+        mPictureCache.draw(g, *toDraw, bounds, ovra::ui::physicalScaleOf(*this));
     }
     else
     {

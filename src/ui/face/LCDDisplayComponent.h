@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/face/ScaledImageCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -84,6 +86,8 @@ private:
     std::function<juce::Colour()> mTextColourProvider;
     std::function<bool()> mInvertProvider;
     juce::Image mRecoloured;
+    // The picture resampled to the display's size: the full-size picture is large.
+    ovra::ui::ScaledImageCache mPictureCache;
     bool mCacheGlare = true;
     bool mCacheInvert = false;
     float mCacheHue = defaultHue;

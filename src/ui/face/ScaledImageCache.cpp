@@ -2,6 +2,15 @@
 
 namespace ovra::ui
 {
+float physicalScaleOf(const juce::Component& component)
+{
+    float scale = juce::Component::getApproximateScaleFactorForComponent(&component);
+    if (const auto* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect(component.getScreenBounds()))
+        scale *= (float)display->scale;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
 void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area,
                             float scale)
 {

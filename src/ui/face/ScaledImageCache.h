@@ -1,9 +1,13 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ovra::ui
 {
+// Physical pixels per logical pixel of a component on its screen: every transform and the
+// desktop scale on the way there, times the scale of the display that holds it (1 when unknown).
+float physicalScaleOf(const juce::Component& component);
+
 // A copy of a source image resampled to the physical pixel size at which it is shown, kept
 // until the source or that size changes. Never larger than the source: a small source keeps
 // its own resolution. A plain value member of its control; used inside paint.
