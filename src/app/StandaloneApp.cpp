@@ -11,6 +11,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
+#include "ui/face/FaceLifetimeHooks.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -115,6 +116,9 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     // 3. The user settings file; no processor state is restored from it.
     mUserSettings = ovra::openPropertiesFile(ovra::platform::settingsFile(), ovra::settingsFileOptions(), "App");
     ovra::changeSettingsFileLocked(*mUserSettings, [](juce::PropertiesFile& file) { file.removeValue("filterState"); });
+
+    // The face's shared drawing assets live as long as a processor does.
+    ovra::ui::installFaceLifetimeHooks();
 
     // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.
     juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;

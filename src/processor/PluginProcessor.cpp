@@ -77,6 +77,35 @@ void PluginProcessor::setEditorFactory(EditorFactory factory)
     editorFactory() = std::move(factory);
 }
 
+PluginProcessor::LifetimeHooks& PluginProcessor::lifetimeHooks()
+{
+    static LifetimeHooks hooks;
+    return hooks;
+}
+
+void PluginProcessor::setLifetimeHooks(LifetimeHooks hooks)
+{
+    lifetimeHooks() = std::move(hooks);
+}
+
+PluginProcessor::LifetimeHookCaller::LifetimeHookCaller()
+{
+    // The destroyed hook runs only for a processor whose constructed hook ran.
+    if (const auto& constructed = lifetimeHooks().constructed)
+    {
+        constructed();
+        mCalled = true;
+    }
+}
+
+PluginProcessor::LifetimeHookCaller::~LifetimeHookCaller()
+{
+    if (!mCalled)
+        return;
+    if (const auto& destroyed = lifetimeHooks().destroyed)
+        destroyed();
+}
+
 PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOptions)
     : juce::AudioProcessor(makeBusLayout())
     , mProjectState(ids::projectState)

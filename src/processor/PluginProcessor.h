@@ -90,6 +90,15 @@ public:
     // without it the processor has no editor.
     using EditorFactory = std::function<juce::AudioProcessorEditor*(PluginProcessor&)>;
     static void setEditorFactory(EditorFactory factory);
+    // Run by every processor's constructor (first) and destructor (last): the user-interface
+    // layer installs them with its editor factory to keep its shared drawing assets loaded
+    // while a processor lives. Either may be empty.
+    struct LifetimeHooks
+    {
+        std::function<void()> constructed;
+        std::function<void()> destroyed;
+    };
+    static void setLifetimeHooks(LifetimeHooks hooks);
 
     // Null options open the machine settings file; other options name another settings file.
     explicit PluginProcessor(const juce::PropertiesFile::Options* settingsOptions = nullptr);
@@ -411,6 +420,15 @@ public:
 
 private:
     class BlockMidiWriter;
+    // Runs the constructed hook before every member and the destroyed hook after them.
+    struct LifetimeHookCaller
+    {
+        LifetimeHookCaller();
+        ~LifetimeHookCaller();
+        LifetimeHookCaller(const LifetimeHookCaller&) = delete;
+        LifetimeHookCaller& operator=(const LifetimeHookCaller&) = delete;
+        bool mCalled = false;
+    };
 
     // The main pair and 31 further stereo output buses.
     static BusesProperties makeBusLayout();
@@ -422,6 +440,7 @@ private:
     void followTempo();
 
     // Declaration order is construction order (the destructor frees in reverse).
+    LifetimeHookCaller mLifetimeHookCaller;
     std::atomic<double> mHostTempo{0.0};
     std::atomic<int> mDeviceOutputChannels{-1};
     juce::ValueTree mProjectState;
@@ -501,6 +520,7 @@ private:
     juce::String mApcLedColour{"green"};
 
     static EditorFactory& editorFactory();
+    static LifetimeHooks& lifetimeHooks();
 
     //==============================================================================
     // Project settings: the machine's output stage comes back when this is destroyed, before

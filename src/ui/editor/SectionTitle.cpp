@@ -1,26 +1,26 @@
 #include "ui/editor/SectionTitle.h"
 
-namespace ovra
-{
-SectionTitle::SectionTitle(const juce::String& title)
-    : mTitle(title)
-{
-    setInterceptsMouseClicks(false, false);
-}
+#include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 
-void SectionTitle::setFont(const juce::Font& font)
+SectionTitle::SectionTitle(const juce::String& titleText)
+    : text(titleText)
 {
-    mFont = font;
-    repaint();
+    setComponentID("sectionTitle");
+    setInterceptsMouseClicks(false, false);
 }
 
 void SectionTitle::paint(juce::Graphics& g)
 {
+    const float height = 23.6f * textScale;
+    const auto font = ovra::MachineAssets::isLoaded()
+                          ? ovra::MachineAssets::boldFont(height)
+                          : juce::Font(juce::Font::getDefaultSansSerifFontName(), "Bold", height);
+    g.setFont(font);
+    g.setColour(ovra::palette::text);
     auto area = getLocalBounds();
-    g.setColour(juce::Colour(0xffcccccc));
-    g.setFont(mFont);
-    g.drawFittedText(mTitle, area.withTrimmedBottom(2), juce::Justification::centredLeft, 1, 0.75f);
-    g.setColour(juce::Colour(0xff2796dd).withAlpha(0.6f));
-    g.fillRect(area.removeFromBottom(1));
+    g.drawFittedText(text, area.removeFromTop(juce::jmax(0, area.getHeight() - 3)),
+                     juce::Justification::centredLeft, 1, 0.8f);
+    g.setColour(ovra::palette::outline.withAlpha(static_cast<juce::uint8>(0x66)));
+    g.fillRect(area.withHeight(1));
 }
-} // namespace ovra

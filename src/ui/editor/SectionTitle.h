@@ -2,21 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
-{
-// The title line of a dialog's panel: its text left-aligned over a thin rule.
+// The titled frame of dialogs and panel sections: the title text in the machine's bold font
+// over a thin rule. Owners replace the text (and the scale) directly and repaint it.
 class SectionTitle : public juce::Component
 {
 public:
-    explicit SectionTitle(const juce::String& title);
-
-    const juce::String& getTitleText() const noexcept { return mTitle; }
-    void setFont(const juce::Font& font);
+    explicit SectionTitle(const juce::String& text);
 
     void paint(juce::Graphics& g) override;
 
-private:
-    juce::String mTitle;
-    juce::Font mFont{18.0f, juce::Font::bold};
+    juce::String text;
+    // Multiplies the title's font height (23.6 px at 1.0).
+    float textScale = 1.0f;
 };
-} // namespace ovra

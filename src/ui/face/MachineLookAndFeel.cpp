@@ -1,14 +1,166 @@
 #include "ui/face/MachineLookAndFeel.h"
 
+#include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
+
 namespace ovra
 {
+namespace
+{
+juce::Colour withAlphaByte(juce::Colour colour, int alpha)
+{
+    return colour.withAlpha(static_cast<juce::uint8>(alpha));
+}
+} // namespace
+
 MachineLookAndFeel::MachineLookAndFeel()
 {
-    setColour(juce::TextButton::buttonColourId, juce::Colour(0xFF2A2A2A));
-    setColour(juce::TextButton::buttonOnColourId, juce::Colour(0xFF2796DD));
-    setColour(juce::TextButton::textColourOffId, juce::Colour(0xFFCCCCCC));
-    setColour(juce::TextButton::textColourOnId, juce::Colour(0xFFFFFFFF));
-    setColour(juce::ComboBox::outlineColourId, juce::Colour(0xFF333333));
-    setColour(juce::ResizableWindow::backgroundColourId, juce::Colour(0xFF1E1E1E));
+    setColour(juce::PopupMenu::backgroundColourId, palette::panel);
+    setColour(juce::PopupMenu::textColourId, palette::text);
+    setColour(juce::PopupMenu::headerTextColourId, palette::accent);
+    setColour(juce::PopupMenu::highlightedBackgroundColourId, palette::accent);
+    setColour(juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+    setColour(juce::ComboBox::backgroundColourId, palette::panel);
+    setColour(juce::ComboBox::textColourId, palette::text);
+    setColour(juce::ComboBox::outlineColourId, withAlphaByte(palette::outline, 0x80));
+    setColour(juce::ComboBox::arrowColourId, palette::accent);
+    setColour(juce::ComboBox::buttonColourId, palette::panel);
+    setColour(juce::ComboBox::focusedOutlineColourId, palette::accent);
+    setColour(juce::TextButton::buttonColourId, palette::panel);
+    setColour(juce::TextButton::buttonOnColourId, palette::accent);
+    setColour(juce::TextButton::textColourOffId, palette::text);
+    setColour(juce::TextButton::textColourOnId, juce::Colours::white);
+    setColour(juce::TextEditor::backgroundColourId, palette::panel);
+    setColour(juce::TextEditor::textColourId, palette::text);
+    setColour(juce::TextEditor::outlineColourId, withAlphaByte(palette::outline, 0x80));
+    setColour(juce::TextEditor::focusedOutlineColourId, palette::accent);
+    setColour(juce::TextEditor::highlightColourId, withAlphaByte(palette::accent, 0x59));
+    setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+    setColour(juce::CaretComponent::caretColourId, palette::accent);
+    setColour(juce::Label::textColourId, palette::text);
+    setColour(juce::AlertWindow::backgroundColourId, palette::deepBackground);
+    setColour(juce::AlertWindow::textColourId, palette::text);
+    setColour(juce::AlertWindow::outlineColourId, withAlphaByte(palette::outline, 0x99));
+    setColour(juce::ScrollBar::thumbColourId, palette::panel.brighter(0.3f));
+}
+
+juce::Font MachineLookAndFeel::machineFont(float height)
+{
+    if (MachineAssets::isLoaded())
+        return MachineAssets::regularFont(height);
+    return juce::Font(juce::Font::getDefaultSansSerifFontName(), "Regular", height);
+}
+
+void MachineLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    juce::Colour fill = palette::panel;
+    if (button.getToggleState() || shouldDrawButtonAsDown)
+        fill = palette::accent;
+    else if (shouldDrawButtonAsHighlighted)
+        fill = palette::panel.brighter(0.15f);
+    g.setColour(fill);
+    g.fillRect(button.getLocalBounds());
+    g.setColour(withAlphaByte(palette::outline, 0x80));
+    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)button.getWidth(), (float)button.getHeight()), 1.0f);
+}
+
+juce::Font MachineLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
+{
+    return machineFont(juce::jlimit(12.0f, 16.0f, (float)buttonHeight * 0.5f));
+}
+
+juce::Font MachineLookAndFeel::getAlertWindowTitleFont()
+{
+    return machineFont(18.0f);
+}
+
+juce::Font MachineLookAndFeel::getAlertWindowMessageFont()
+{
+    return machineFont(15.0f);
+}
+
+juce::Font MachineLookAndFeel::getAlertWindowFont()
+{
+    return machineFont(14.0f);
+}
+
+void MachineLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height,
+                                               juce::TextEditor& editor)
+{
+    if (!editor.isEnabled())
+        return;
+    const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
+    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
+                                          : juce::TextEditor::outlineColourId));
+    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height), 1.0f);
+}
+
+void MachineLookAndFeel::drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,
+                                                            const juce::PopupMenu::Options&)
+{
+    g.setColour(palette::panel);
+    g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, 5.0f);
+    g.setColour(withAlphaByte(palette::outline, 0x66));
+    g.drawRoundedRectangle(0.5f, 0.5f, (float)juce::jmax(0, width - 1), (float)juce::jmax(0, height - 1),
+                           5.0f, 1.0f);
+}
+
+juce::Font MachineLookAndFeel::getPopupMenuFont()
+{
+    return machineFont(15.0f);
+}
+
+void MachineLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator,
+                                                   int standardMenuItemHeight, int& idealWidth,
+                                                   int& idealHeight)
+{
+    LookAndFeel_V4::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth,
+                                              idealHeight);
+    if (!isSeparator && idealHeight < 34)
+        idealHeight = 34;
+}
+
+void MachineLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                      juce::ComboBox& box)
+{
+    g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
+    g.fillRect(0, 0, width, height);
+    const bool focused = box.hasKeyboardFocus(true);
+    g.setColour(
+        box.findColour(focused ? juce::ComboBox::focusedOutlineColourId : juce::ComboBox::outlineColourId));
+    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height), focused ? 2.0f : 1.0f);
+
+    const float a = juce::jmin(0.35f * (float)height, 10.0f);
+    const float x0 = (float)width - a - 6.0f;
+    const float cy = (float)height / 2.0f;
+    juce::Path chevron;
+    chevron.startNewSubPath(x0, cy - 0.25f * a);
+    chevron.lineTo(x0 + 0.5f * a, cy + 0.35f * a);
+    chevron.lineTo(x0 + a, cy - 0.25f * a);
+    g.setColour(box.findColour(juce::ComboBox::arrowColourId));
+    g.strokePath(chevron,
+                 juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+juce::Font MachineLookAndFeel::getComboBoxFont(juce::ComboBox&)
+{
+    return machineFont(14.0f);
+}
+
+void MachineLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds(8, 0, juce::jmax(box.getWidth(), 24) - 24, box.getHeight());
+    const auto font = getComboBoxFont(box);
+    if (label.getFont() != font)
+    {
+        label.setFont(font);
+        label.repaint();
+    }
+}
+
+juce::Font MachineLookAndFeel::getLabelFont(juce::Label& label)
+{
+    return machineFont(label.getFont().getHeight());
 }
 } // namespace ovra

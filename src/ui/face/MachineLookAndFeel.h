@@ -4,10 +4,34 @@
 
 namespace ovra
 {
-// The machine's look for framework widgets: dark panels, light text and the blue accent.
+// The machine's dark, flat look for the framework's standard widgets (buttons, combo boxes,
+// text editors, labels, popup menus, alert windows, scroll bars), in the shared palette and the
+// machine's regular font. The drawn machine controls paint themselves and do not use it.
 class MachineLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     MachineLookAndFeel();
+
+    // The one font of this look: the machine's regular font once the assets are loaded, the
+    // framework's default sans-serif before.
+    static juce::Font machineFont(float height);
+
+    void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+    void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,
+                                            const juce::PopupMenu::Options& options) override;
+    juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                   int& idealWidth, int& idealHeight) override;
+    void drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                      int buttonW, int buttonH, juce::ComboBox& box) override;
+    juce::Font getComboBoxFont(juce::ComboBox& box) override;
+    void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+    juce::Font getLabelFont(juce::Label& label) override;
 };
 } // namespace ovra

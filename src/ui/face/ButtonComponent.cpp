@@ -1,0 +1,440 @@
+#include "ui/face/ButtonComponent.h"
+
+#include "ui/assign/AssignBadge.h"
+#include "ui/editor/KeyHintText.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/face/RepaintAround.h"
+#include "ui/face/ShadowDirection.h"
+#include "ui/face/ShortcutHints.h"
+
+namespace
+{
+struct ButtonLook
+{
+    ovra::MachineAssets::TintKind tint;
+    juce::Colour colour;
+    float corner;
+};
+
+ButtonLook lookOf(ButtonType type)
+{
+    switch (type)
+    {
+        case ButtonType::Red:
+            return {ovra::MachineAssets::TintKind::RedButton, juce::Colour(0xFFAA3333), 4.0f};
+        case ButtonType::Pad:
+            return {ovra::MachineAssets::TintKind::Pad, juce::Colour(0xFF333333), 8.0f};
+        case ButtonType::Standard:
+            break;
+    }
+    return {ovra::MachineAssets::TintKind::Button, juce::Colour(0xFF555555), 4.0f};
+}
+
+bool isPopupClick(const juce::MouseEvent& e)
+{
+    return ovra::FaceAssignState::isSecondaryClick(e);
+}
+
+bool isPlainAscii(const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (p.getAndAdvance() >= 0x7F)
+            return false;
+    return true;
+}
+} // namespace
+
+ButtonComponent::ButtonComponent(ButtonType type)
+    : mType(type)
+{
+    setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    mLongPressTimer = std::make_unique<LongPressTimer>([this] { longPressTimerFired(); });
+    setPaintingIsUnclipped(true);
+}
+
+ButtonComponent::~ButtonComponent()
+{
+    mAssign.detach(*this);
+    mLongPressTimer->stopTimer();
+    if (mRepeatTimer)
+        mRepeatTimer->stopTimer();
+    if (mFlashTimer)
+        mFlashTimer->stopTimer();
+}
+
+void ButtonComponent::repaintWithShadowMargin()
+{
+    ovra::ui::repaintAround(*this, juce::roundToInt(0.35 * juce::jmax(getWidth(), getHeight())));
+}
+
+juce::Image ButtonComponent::chooseImage(bool pressed) const
+{
+    const auto look = lookOf(mType);
+    if (mUseTintedImages)
+    {
+        auto tinted = ovra::MachineAssets::tintedImage(look.tint, pressed);
+        if (tinted.isValid())
+            return tinted;
+    }
+    switch (mType)
+    {
+        case ButtonType::Pad:
+            return ovra::MachineAssets::image(ovra::MachineImage::pad_jpg);
+        case ButtonType::Red:
+            return ovra::MachineAssets::image(pressed ? ovra::MachineImage::buttonredpressednew_png
+                                                      : ovra::MachineImage::buttonrednew_png);
+        case ButtonType::Standard:
+            break;
+    }
+    return ovra::MachineAssets::image(pressed ? ovra::MachineImage::buttonpressednew_png
+                                              : ovra::MachineImage::buttonnew_png);
+}
+
+bool ButtonComponent::hasPressedImage() const
+{
+    return mType != ButtonType::Pad && chooseImage(true).isValid();
+}
+
+void ButtonComponent::paint(juce::Graphics& g)
+{
+    const auto area = mFaceBounds.getWidth() > 0.0f && mFaceBounds.getHeight() > 0.0f
+                          ? mFaceBounds
+                          : getLocalBounds().toFloat();
+    const auto look = lookOf(mType);
+    const bool pressed = mLit || mFlashing;
+    juce::Image image;
+    if (mType == ButtonType::Pad)
+        image = chooseImage(false);
+    else
+    {
+        const auto pressedImage = chooseImage(true);
+        image = pressed && pressedImage.isValid() ? pressedImage : chooseImage(false);
+    }
+    const bool overlay = pressed && !hasPressedImage();
+    if (overlay)
+        g.addTransform(juce::AffineTransform::scale(0.97f, 0.97f, area.getCentreX(), area.getCentreY()));
+
+    if (!image.isValid())
+    {
+        g.setColour(look.colour);
+        g.fillRoundedRectangle(area, look.corner);
+    }
+    else
+    {
+        const auto centre = area.getCentre();
+        if (mType != ButtonType::Pad && image.hasAlphaChannel() && !pressed)
+        {
+            juce::Point<int> offset{0, 9};
+            if (getParentComponent() != nullptr)
+            {
+                const auto d = ovra::ui::shadowDirection(*this, centre) * 9.0f;
+                offset = {juce::roundToInt(d.x), juce::roundToInt(d.y)};
+            }
+            const float sx = area.getWidth() / (float)image.getWidth();
+            const float sy = area.getHeight() / (float)image.getHeight();
+            const int margin = juce::roundToInt(juce::jmax(sx, sy) * 24.0f) + 2;
+            const auto key = ovra::ui::ShadowCache::makeKey(getWidth(), getHeight(), offset.x, offset.y,
+                                                            ovra::ui::ShadowCache::buttonImageShadow);
+            mShadowCache.draw(
+                g, getWidth(), getHeight(), margin, key,
+                [&](juce::Graphics& s)
+                {
+                    s.addTransform(juce::AffineTransform::scale(sx, sy).translated(area.getX(), area.getY()));
+                    juce::DropShadow(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x54)), 15,
+                                     offset)
+                        .drawForImage(s, image);
+                });
+        }
+        else if (mType == ButtonType::Pad && !pressed)
+        {
+            const float s = juce::jmin(area.getWidth(), area.getHeight());
+            auto d = juce::Point<float>(0.0f, 1.0f);
+            if (getParentComponent() != nullptr)
+                d = ovra::ui::shadowDirection(*this, centre);
+            const juce::Point<int> offset{juce::roundToInt(d.x * 0.07f * s),
+                                          juce::roundToInt(d.y * 0.07f * s)};
+            const int radius = juce::roundToInt(0.09f * s);
+            const int margin = radius + juce::jmax(std::abs(offset.x), std::abs(offset.y)) + 2;
+            const auto key = ovra::ui::ShadowCache::makeKey(getWidth(), getHeight(), offset.x, offset.y,
+                                                            ovra::ui::ShadowCache::buttonRoundedShadow);
+            mShadowCache.draw(
+                g, getWidth(), getHeight(), margin, key,
+                [&](juce::Graphics& sg)
+                {
+                    juce::Path shape;
+                    shape.addRoundedRectangle(area, 8.0f);
+                    juce::DropShadow(juce::Colour(0x90000100), radius, offset).drawForPath(sg, shape);
+                });
+        }
+        mImageCache.draw(g, image, area, ovra::ui::physicalScaleOf(*this));
+    }
+
+    if (overlay)
+    {
+        g.setColour(juce::Colour(0x30000000));
+        g.fillRoundedRectangle(area.getX() + 2.0f, area.getY() + 2.0f,
+                               juce::jmax(area.getWidth() - 4.0f, 0.0f),
+                               juce::jmax(area.getHeight() - 4.0f, 0.0f), 3.0f);
+    }
+    if (mIcon.isValid())
+    {
+        const auto iconArea = area.reduced(area.getWidth() * 0.22f, area.getHeight() * 0.22f);
+        if (!iconArea.isEmpty())
+            g.drawImage(mIcon, iconArea, juce::RectanglePlacement::centred);
+    }
+    if (!mAssign.isAssignMode())
+        drawLabel(keyHint, g, area);
+    else
+        ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0,
+                               getLocalBounds().toFloat());
+}
+
+void ButtonComponent::resized()
+{
+    mFaceBounds = {0.0f, 0.0f, (float)getWidth(), (float)getHeight()};
+}
+
+void ButtonComponent::drawLabel(const KeyHint& hint, juce::Graphics& g, juce::Rectangle<float> area)
+{
+    if (!hint.visible)
+        return;
+    const float s = juce::jmin(area.getWidth(), area.getHeight());
+    const float fs = juce::jlimit(7.0f, 13.0f, s * (hint.placement == 0 ? 0.30f : 0.17f));
+    const auto font = isPlainAscii(hint.text)
+                          ? ovra::MachineAssets::regularFont(fs)
+                          : juce::Font(juce::Font::getDefaultSansSerifFontName(), "Regular", fs);
+    const float tw = font.getStringWidthFloat(hint.text);
+    const float fh = font.getHeight();
+    const float padX = 0.45f * fs;
+    const float bw = juce::jmin(2.0f * padX + tw, area.getWidth() - 4.0f);
+    const float bh = 0.5f * fs + fh;
+    juce::Rectangle<float> box;
+    if (hint.placement == 0)
+        box = juce::Rectangle<float>(bw, bh).withCentre(area.getCentre());
+    else
+        box = {area.getRight() - 0.06f * s - bw, area.getBottom() - 0.06f * s - bh, bw, bh};
+    g.setColour(juce::Colour(0xD0101010));
+    g.fillRoundedRectangle(box, 0.25f * bh);
+    g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(0xEB)));
+    g.setFont(font);
+    const juce::Rectangle<int> textBox(juce::roundToInt(box.getX() + padX / 2.0f),
+                                       juce::roundToInt(box.getY()),
+                                       juce::roundToInt(juce::jmax(bw - padX, 0.0f)), juce::roundToInt(bh));
+    g.drawFittedText(hint.text, textBox, juce::Justification::centred, 1, 0.6f);
+}
+
+void ButtonComponent::mouseEnter(const juce::MouseEvent& e)
+{
+    if (!ovra::ui::shortcutHintsEnabled.load() || !keyHint.key.has_value() || isTouchInput(e))
+        return;
+    keyHint.text = ovra::keyHintText(*keyHint.key);
+    const bool wasVisible = keyHint.visible;
+    keyHint.visible = keyHint.text.isNotEmpty();
+    if (keyHint.visible && !wasVisible)
+        repaint();
+}
+
+void ButtonComponent::mouseExit(const juce::MouseEvent&)
+{
+    if (!keyHint.visible)
+        return;
+    keyHint.visible = false;
+    repaint();
+}
+
+void ButtonComponent::mouseDown(const juce::MouseEvent& e)
+{
+    if (mAssign.isAssignMode() && mAssign.takeClick(isPopupClick(e)))
+    {
+        repaint();
+        return;
+    }
+    mLit = true;
+    repaintWithShadowMargin();
+    if (onLongPress)
+    {
+        mLongPressFired = false;
+        if (isPopupClick(e))
+        {
+            mLongPressPending = false;
+            mLongPressTimer->stopTimer();
+            mLongPressFired = true;
+            onLongPress();
+            return;
+        }
+        if (isTouchInput(e))
+        {
+            mLongPressPending = true;
+            mLongPressTimer->startTimer(longPressMs);
+            return;
+        }
+    }
+    if (onPress)
+        onPress();
+    beginAutoRepeat();
+}
+
+void ButtonComponent::mouseDrag(const juce::MouseEvent& e)
+{
+    if (juce::roundToInt(e.getDistanceFromDragStart()) <= dragToleranceInPixels)
+        return;
+    if (mLongPressPending)
+    {
+        mLongPressPending = false;
+        mLongPressTimer->stopTimer();
+    }
+    stopRepeat();
+}
+
+void ButtonComponent::mouseUp(const juce::MouseEvent&)
+{
+    const bool wasPending = mLongPressPending;
+    mLongPressPending = false;
+    mLongPressTimer->stopTimer();
+    stopRepeat();
+    mLit = false;
+    repaintWithShadowMargin();
+    if (onLongPress && wasPending && !mLongPressFired && onPress)
+        onPress();
+    if (onRelease)
+        onRelease();
+}
+
+void ButtonComponent::visibilityChanged()
+{
+    if (isVisible() || !mLit)
+        return;
+    mLit = false;
+    mLongPressPending = false;
+    mLongPressTimer->stopTimer();
+    stopRepeat();
+    repaintWithShadowMargin();
+    if (onRelease)
+        onRelease();
+}
+
+void ButtonComponent::longPressTimerFired()
+{
+    if (mLongPressPending && mLit && isShowing())
+    {
+        mLongPressPending = false;
+        mLongPressTimer->stopTimer();
+        mLongPressFired = true;
+        if (onLongPress)
+            onLongPress();
+        return;
+    }
+    mLongPressPending = false;
+}
+
+void ButtonComponent::stopRepeat()
+{
+    mRepeating = false;
+    if (mRepeatTimer)
+        mRepeatTimer->stopTimer();
+}
+
+void ButtonComponent::beginAutoRepeat()
+{
+    if (!mAutoRepeat)
+        return;
+    if (!mRepeatTimer)
+        mRepeatTimer = std::make_unique<AutoRepeatTimer>([this] { repeatTimerFired(); });
+    mRepeating = false;
+    mRepeatTimer->startTimer(juce::jmax(mRepeatDelayMs, 1));
+}
+
+void ButtonComponent::repeatTimerFired()
+{
+    if (mLit && isShowing())
+    {
+        if (!mRepeating)
+        {
+            mRepeating = true;
+            mRepeatTimer->startTimer(juce::jmax(mRepeatIntervalMs, 1));
+        }
+        if (onPress)
+            onPress();
+        return;
+    }
+    stopRepeat();
+}
+
+void ButtonComponent::setAutoRepeat(bool enabled, int initialDelayMs, int intervalMs)
+{
+    mAutoRepeat = enabled;
+    mRepeatDelayMs = juce::jmax(initialDelayMs, 1);
+    mRepeatIntervalMs = juce::jmax(intervalMs, 1);
+    if (!enabled)
+        stopRepeat();
+}
+
+void ButtonComponent::setLit(bool lit, bool notify)
+{
+    if (lit == mLit)
+        return;
+    mLit = lit;
+    repaintWithShadowMargin();
+    if (lit)
+    {
+        if (notify)
+        {
+            if (onPress)
+                onPress();
+            beginAutoRepeat();
+        }
+        return;
+    }
+    stopRepeat();
+    if (onRelease)
+        onRelease();
+}
+
+void ButtonComponent::flashPressed(int durationMs)
+{
+    if (!mFlashing)
+    {
+        mFlashing = true;
+        repaintWithShadowMargin();
+    }
+    if (!mFlashTimer)
+        mFlashTimer = std::make_unique<LongPressTimer>([this] { endFlash(); });
+    mFlashTimer->startTimer(juce::jmax(durationMs, 1));
+}
+
+void ButtonComponent::endFlash()
+{
+    if (!mFlashing)
+        return;
+    mFlashing = false;
+    repaintWithShadowMargin();
+}
+
+void ButtonComponent::setAssignTarget(ovra::MidiAssignController* controller, ovra::ControlAddress address)
+{
+    mAssign.setTarget(*this, *this, controller, std::move(address));
+}
+
+void ButtonComponent::setIcon(const juce::Image& icon)
+{
+    mIcon = icon;
+    repaint();
+}
+
+void ButtonComponent::setUseTintedImages(bool use)
+{
+    if (use == mUseTintedImages)
+        return;
+    mUseTintedImages = use;
+    repaint();
+}
+
+void ButtonComponent::assignStateChanged()
+{
+    mAssign.refresh(*this);
+}
+
+void ButtonComponent::assignStatusChanged(const juce::String&, bool)
+{
+    mAssign.refresh(*this);
+}

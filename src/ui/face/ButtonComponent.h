@@ -1,0 +1,149 @@
+#pragma once
+
+#include "controls/MidiAssignController.h"
+#include "ui/editor/PhysicalKey.h"
+#include "ui/face/FaceAssignState.h"
+#include "ui/face/ScaledImageCache.h"
+#include "ui/face/ShadowCache.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+enum class ButtonType : int
+{
+    Standard = 0,
+    Red = 1,
+    Pad = 2,
+};
+
+// The push button of the drawn machine face: a photographic grey, red or pad picture that looks
+// pressed while held, casts a soft shadow away from the face's light, shows the computer key
+// that plays it while the pointer rests on it and takes part in MIDI assign mode. It reports a
+// press, a release and (when the owner asks) a long press, can repeat the press while held, can
+// be pressed in code and can flash to echo an action taken elsewhere.
+class ButtonComponent : public juce::Component, public ovra::MidiAssignController::Listener
+{
+public:
+    // The hint that shows which computer key plays a control.
+    struct KeyHint
+    {
+        int placement = 0; // 0 centred and larger; otherwise bottom-right and smaller
+        std::optional<PhysicalKey> key;
+        juce::String text;
+        bool visible = false;
+    };
+
+    class LongPressTimer : public juce::Timer
+    {
+    public:
+        explicit LongPressTimer(std::function<void()> fn)
+            : mFunction(std::move(fn))
+        {
+        }
+        void timerCallback() override
+        {
+            stopTimer();
+            if (mFunction)
+                mFunction();
+        }
+
+    private:
+        std::function<void()> mFunction;
+    };
+
+    class AutoRepeatTimer : public juce::Timer
+    {
+    public:
+        explicit AutoRepeatTimer(std::function<void()> fn)
+            : mFunction(std::move(fn))
+        {
+        }
+        void timerCallback() override
+        {
+            if (mFunction)
+                mFunction();
+        }
+
+    private:
+        std::function<void()> mFunction;
+    };
+
+    static constexpr int longPressMs = 500;
+    static constexpr int dragToleranceInPixels = 10;
+
+    explicit ButtonComponent(ButtonType type);
+    ~ButtonComponent() override;
+
+    std::function<void()> onPress;
+    std::function<void()> onRelease;
+    std::function<void()> onLongPress;
+
+    // Presses (true) or releases the button in code; a press with notify calls onPress, every
+    // release calls onRelease.
+    void setLit(bool lit, bool notify);
+    bool isLit() const noexcept { return mLit; }
+    // The pressed look for a while, without any callback; a second flash extends the first.
+    void flashPressed(int durationMs);
+    bool isFlashing() const noexcept { return mFlashing; }
+    void setAutoRepeat(bool enabled, int initialDelayMs, int intervalMs);
+    void beginAutoRepeat();
+    void setAssignTarget(ovra::MidiAssignController* controller, ovra::ControlAddress address);
+    void setIcon(const juce::Image& icon);
+    void setUseTintedImages(bool use);
+
+    ButtonType type() const noexcept { return mType; }
+    const ovra::FaceAssignState& assignState() const noexcept { return mAssign; }
+
+    // Draws a visible hint into the area.
+    static void drawLabel(const KeyHint& hint, juce::Graphics& g, juce::Rectangle<float> area);
+
+    KeyHint keyHint;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void visibilityChanged() override;
+
+    void assignStateChanged() override;
+    void assignStatusChanged(const juce::String& message, bool success) override;
+
+protected:
+    // Whether an event comes from a finger rather than a mouse (long presses are timed only for
+    // touches; hints show only for the mouse).
+    virtual bool isTouchInput(const juce::MouseEvent& e) const { return e.source.isTouch(); }
+
+private:
+    void repaintWithShadowMargin();
+    void longPressTimerFired();
+    void repeatTimerFired();
+    void endFlash();
+    void stopRepeat();
+    juce::Image chooseImage(bool pressed) const;
+    bool hasPressedImage() const;
+
+    std::unique_ptr<AutoRepeatTimer> mRepeatTimer;
+    bool mAutoRepeat = false;
+    bool mRepeating = false;
+    int mRepeatDelayMs = 400;
+    int mRepeatIntervalMs = 60;
+    std::unique_ptr<LongPressTimer> mLongPressTimer;
+    bool mLongPressPending = false;
+    bool mLongPressFired = false;
+    ButtonType mType;
+    bool mUseTintedImages = true;
+    bool mLit = false;
+    bool mFlashing = false;
+    std::unique_ptr<LongPressTimer> mFlashTimer;
+    juce::Image mIcon;
+    juce::Rectangle<float> mFaceBounds;
+    ovra::ui::ShadowCache mShadowCache;
+    ovra::ui::ScaledImageCache mImageCache;
+    ovra::FaceAssignState mAssign;
+};

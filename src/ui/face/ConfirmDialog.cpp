@@ -1,0 +1,95 @@
+#include "ui/face/ConfirmDialog.h"
+
+#include "ui/face/DialogStyle.h"
+
+namespace ovra
+{
+ConfirmDialog::ConfirmDialog()
+{
+    addAndMakeVisible(mTitle);
+    addAndMakeVisible(mConfirm);
+    addAndMakeVisible(mCancel);
+    mConfirm.onClick = [this] { confirm(); };
+    mCancel.onClick = [this] { cancel(); };
+    setWantsKeyboardFocus(true);
+    mConfirm.setWantsKeyboardFocus(false);
+    mCancel.setWantsKeyboardFocus(false);
+    setVisible(false);
+}
+
+void ConfirmDialog::show(const juce::String& title, const juce::String& message,
+                         const juce::String& confirmText)
+{
+    mTitle.text = title;
+    mTitle.repaint();
+    mMessage = message;
+    if (mConfirm.getButtonText() != confirmText)
+        mConfirm.setButtonText(confirmText);
+    setVisible(true);
+    toFront(false);
+    grabKeyboardFocus();
+    repaint();
+}
+
+void ConfirmDialog::confirm()
+{
+    // The callbacks go before they run: an answer never runs twice, whatever they do.
+    auto confirmed = std::move(onConfirm);
+    auto closed = std::move(onClose);
+    onConfirm = nullptr;
+    onClose = nullptr;
+    if (confirmed)
+        confirmed();
+    setVisible(false);
+    if (closed)
+        closed();
+}
+
+void ConfirmDialog::cancel()
+{
+    auto closed = std::move(onClose);
+    onConfirm = nullptr;
+    onClose = nullptr;
+    setVisible(false);
+    if (closed)
+        closed();
+}
+
+void ConfirmDialog::mouseDown(const juce::MouseEvent& e)
+{
+    if (!mPanel.contains(e.getPosition()))
+        cancel();
+}
+
+bool ConfirmDialog::keyPressed(const juce::KeyPress& key)
+{
+    if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
+        confirm();
+    else if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
+        cancel();
+    return true;
+}
+
+void ConfirmDialog::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int m = juce::jmin(w, 456);
+    mPanel = {w / 2 - (m - 16) / 2, h / 2 - 90, m - 16, 180};
+    const int d = juce::jmax(m - 56, 0);
+    mTitle.setBounds(mPanel.getX() + 20, h / 2 - 70, d, 34);
+    const int b1 = juce::jmin(d, 120);
+    mConfirm.setBounds(mPanel.getX() + 20 + d - b1, h / 2 + 36, b1, 34);
+    const int r = d - b1 - juce::jmin(d - b1, 12);
+    const int b2 = juce::jmin(r, 120);
+    mCancel.setBounds(mPanel.getX() + 20 + r - b2, h / 2 + 36, b2, 34);
+}
+
+void ConfirmDialog::paint(juce::Graphics& g)
+{
+    g.fillAll(dialogStyle::backdrop);
+    g.setColour(dialogStyle::panel);
+    g.fillRoundedRectangle(mPanel.toFloat(), 8.0f);
+    dialogStyle::paintMessage(g, mMessage, mPanel, 3);
+}
+} // namespace ovra

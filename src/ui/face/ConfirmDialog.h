@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/editor/SectionTitle.h"
+#include "ui/face/DialogStyle.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace ovra
+{
+// An in-window yes/no question: dims what lies behind it and shows a centred panel with a
+// title, a message, a confirm button and "Cancel". It hides itself when answered and forgets
+// its callbacks after every answer, so a later question never runs an earlier one's action.
+class ConfirmDialog : public juce::Component
+{
+public:
+    using OutlineButton = dialogStyle::DialogOutlineButton;
+
+    ConfirmDialog();
+
+    std::function<void()> onConfirm;
+    std::function<void()> onClose;
+
+    void show(const juce::String& title, const juce::String& message, const juce::String& confirmText);
+
+    SectionTitle& title() noexcept { return mTitle; }
+    const juce::String& message() const noexcept { return mMessage; }
+    OutlineButton& confirmButton() noexcept { return mConfirm; }
+    OutlineButton& cancelButton() noexcept { return mCancel; }
+    juce::Rectangle<int> panelBounds() const noexcept { return mPanel; }
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+
+private:
+    void confirm();
+    void cancel();
+
+    SectionTitle mTitle{"Confirm"};
+    juce::String mMessage;
+    OutlineButton mConfirm{"OK", juce::Colour(0xFF2796DD)};
+    OutlineButton mCancel{"Cancel", juce::Colour(0xFF888888)};
+    juce::Rectangle<int> mPanel;
+};
+} // namespace ovra

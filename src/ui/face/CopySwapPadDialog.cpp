@@ -1,0 +1,85 @@
+#include "ui/face/CopySwapPadDialog.h"
+
+#include "ui/face/DialogStyle.h"
+
+namespace ovra
+{
+CopySwapPadDialog::CopySwapPadDialog()
+{
+    addAndMakeVisible(mTitle);
+    addAndMakeVisible(mCopy);
+    addAndMakeVisible(mSwap);
+    mCopy.onClick = [this] { answer(&CopySwapPadDialog::onCopy); };
+    mSwap.onClick = [this] { answer(&CopySwapPadDialog::onSwap); };
+    setWantsKeyboardFocus(true);
+    mCopy.setWantsKeyboardFocus(false);
+    mSwap.setWantsKeyboardFocus(false);
+    setVisible(false);
+}
+
+void CopySwapPadDialog::show(const juce::String& fromPad, const juce::String& toPad)
+{
+    mMessage = "Do you want to copy or swap pad " + fromPad + " to pad " + toPad + "?";
+    setVisible(true);
+    toFront(false);
+    grabKeyboardFocus();
+    repaint();
+}
+
+void CopySwapPadDialog::answer(std::function<void()> CopySwapPadDialog::*action)
+{
+    // Each answer clears the actions: shown again without new ones, the dialog must not repeat
+    // the last copy or swap onto a pad the user did not choose this time.
+    std::function<void()> chosen;
+    if (action != nullptr)
+        chosen = std::move(this->*action);
+    auto closed = std::move(onClose);
+    onCopy = nullptr;
+    onSwap = nullptr;
+    onClose = nullptr;
+    if (chosen)
+        chosen();
+    setVisible(false);
+    if (closed)
+        closed();
+}
+
+void CopySwapPadDialog::mouseDown(const juce::MouseEvent& e)
+{
+    if (!mPanel.contains(e.getPosition()))
+        answer(nullptr);
+}
+
+bool CopySwapPadDialog::keyPressed(const juce::KeyPress& key)
+{
+    if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
+    {
+        answer(&CopySwapPadDialog::onCopy);
+        return true;
+    }
+    if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
+    {
+        answer(nullptr);
+        return true;
+    }
+    return false;
+}
+
+void CopySwapPadDialog::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    mPanel = {w / 2 - 210, h / 2 - 85, 420, 170};
+    mTitle.setBounds(w / 2 - 190, h / 2 - 65, 380, 34);
+    mCopy.setBounds(w / 2 - 42, h / 2 + 31, 110, 34);
+    mSwap.setBounds(w / 2 + 80, h / 2 + 31, 110, 34);
+}
+
+void CopySwapPadDialog::paint(juce::Graphics& g)
+{
+    g.fillAll(dialogStyle::backdrop);
+    g.setColour(dialogStyle::panel);
+    g.fillRect(mPanel);
+    dialogStyle::paintMessage(g, mMessage, mPanel, 2);
+}
+} // namespace ovra

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "controls/AssignTargetsRegistration.h"
+#include "controls/MidiAssignController.h"
+#include "ui/assign/AssignableHotspots.h"
+#include "ui/face/ScaledImageCache.h"
+#include "ui/help/HelpTargetProvider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ovra
+{
+// The launcher of the editor views beside the drawn machine: ten entries, shown either as a
+// tall side bar drawn from one picture (with a light on the hovered or active button and
+// optional labels) or as a compact strip of outlined cells. Every entry is also a MIDI-assignable
+// control, a help target and a keyboard- and screen-reader-reachable button.
+class EditorLauncherComponent : public juce::Component, public help::HelpTargetProvider, private juce::Timer
+{
+public:
+    enum class Editor : int
+    {
+        sequencer = 0,
+        pianoRoll,
+        waveformEditor,
+        songTimeline,
+        songTracker,
+        turntable,
+        effects,
+        plugins,
+        library,
+        mixer,
+    };
+    static constexpr int entryCount = 10;
+    static constexpr int artWidth = 770;
+    static constexpr int artHeight = 3436;
+
+    // The keyboard-focus and accessibility counterpart of an entry.
+    class AccessProxy : public juce::Button
+    {
+    public:
+        AccessProxy(EditorLauncherComponent& owner, Editor entry);
+        void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+        void clicked() override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    private:
+        EditorLauncherComponent& mOwner;
+        Editor mEntry;
+    };
+
+    EditorLauncherComponent();
+    ~EditorLauncherComponent() override;
+
+    std::function<void(Editor)> onEditorChosen;
+
+    // 0 side bar picture, 1 compact strip.
+    void setLayoutMode(int mode);
+    void setShowLabels(bool show);
+    void setEditorShown(Editor editor, bool shown);
+    void refreshSidebarArt();
+    void setEditorActive(Editor editor, bool active);
+    void setControlRegistry(ControlRegistry* registry);
+    void setMidiAssignController(MidiAssignController* controller);
+    std::vector<ControlDescriptor> buildAssignDescriptors();
+
+    help::HelpTarget getHelpTargetAt(juce::Point<int> point) const override;
+
+    static juce::String labelOf(Editor editor);
+    static juce::String helpIdOf(Editor editor);
+    static juce::String assignIdOf(Editor editor);
+
+    juce::Rectangle<int> cellRect(Editor editor) const;
+    juce::Rectangle<int> labelBand(Editor editor) const;
+    AccessProxy& proxy(Editor editor) noexcept;
+    float hoverLevel(Editor editor) const;
+    int hoveredEntry() const noexcept { return mHovered; }
+    // The entry under a point; -1 for none.
+    int entryAt(juce::Point<int> point) const;
+    const juce::Image& sidebarPicture() const noexcept { return mSidebar; }
+
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    juce::MouseCursor getMouseCursor() override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void timerCallback() override;
+    void choose(Editor editor);
+    void buildAssignHotspots();
+    void paintSidebar(juce::Graphics& g);
+    void paintStrip(juce::Graphics& g);
+    void refreshProxies();
+
+    int mLayoutMode = 0;
+    std::array<juce::Rectangle<int>, entryCount> mCells;
+    std::array<juce::Rectangle<int>, entryCount> mLabelBands;
+    bool mShowLabels = false;
+    std::array<juce::Image, entryCount> mIcons;
+    juce::Image mSidebar;
+    // The side bar resampled to the component's size: the picture is 770 x 3436.
+    ovra::ui::ScaledImageCache mSidebarCache;
+    std::array<std::unique_ptr<AccessProxy>, entryCount> mProxies;
+    juce::Image mLitButton;
+    int mHovered = -1;
+    std::array<float, entryCount> mHoverLevels{};
+    std::array<bool, entryCount> mActive{};
+    std::array<bool, entryCount> mShown{};
+    ControlRegistry* mRegistry = nullptr;
+    assignTargets::Registration mRegistration;
+    AssignableHotspots mHotspots;
+    bool mHotspotsBuilt = false;
+};
+} // namespace ovra

@@ -1,0 +1,160 @@
+#include "ui/face/FaderComponent.h"
+
+#include "ui/assign/AssignBadge.h"
+#include "ui/face/KnobComponent.h"
+#include "ui/face/MachineAssets.h"
+
+FaderComponent::FaderComponent()
+{
+    setSliderStyle(juce::Slider::LinearVertical);
+    KnobComponent::setUpFaceRange(*this);
+    setPaintingIsUnclipped(true);
+}
+
+FaderComponent::~FaderComponent()
+{
+    mAssign.detach(*this);
+}
+
+float FaderComponent::proportion() const
+{
+    const auto range = getRange();
+    return (float)((getValue() - range.getStart()) / (range.getEnd() - range.getStart()));
+}
+
+juce::Rectangle<float> FaderComponent::capBounds() const
+{
+    return {(float)getWidth() / 2.0f - capWidth / 2.0f,
+            (1.0f - proportion()) * ((float)getHeight() - capHeight), capWidth, capHeight};
+}
+
+juce::Rectangle<float> FaderComponent::knobSquare() const
+{
+    const int s = juce::jmax(juce::jmin(getHeight() - 22, getWidth()), 0);
+    return juce::Rectangle<int>((getWidth() - s) / 2, 0, s, s).toFloat();
+}
+
+void FaderComponent::setCaption(const juce::String& text)
+{
+    if (text == caption)
+        return;
+    caption = text;
+    repaint();
+}
+
+void FaderComponent::setKnobMode(bool knob, int faderNumber)
+{
+    number = faderNumber;
+    if (knob == knobMode)
+        return;
+    knobMode = knob;
+    if (knob)
+        KnobComponent::makeRotary(*this);
+    else
+        setSliderStyle(juce::Slider::LinearVertical);
+    repaint();
+}
+
+void FaderComponent::paint(juce::Graphics& g)
+{
+    if (knobMode)
+    {
+        const auto square = knobSquare();
+        KnobComponent::drawKnob(g, *this, square, proportion(), mShadowCache);
+        const bool hasCaption = caption.isNotEmpty();
+        g.setColour(juce::Colour(hasCaption ? 0xFFE8E8E8 : 0xFFCCCCCC));
+        g.setFont(hasCaption ? ovra::MachineAssets::boldFont(17.0f)
+                             : ovra::MachineAssets::regularFont(17.0f));
+        const int s = (int)square.getWidth();
+        g.drawFittedText(hasCaption ? caption : juce::String(number),
+                         {0, s + 2, getWidth(), juce::jmax(getHeight() - s - 2, 0)},
+                         juce::Justification::centredTop, 1, 0.7f);
+        if (mAssign.isAssignMode())
+            ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 1, square);
+        return;
+    }
+    const auto cap = capBounds();
+    const auto& image = ovra::MachineAssets::image(ovra::MachineImage::fadercap_png);
+    if (image.isValid())
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        juce::Path rounded;
+        rounded.addRoundedRectangle(cap, 8.0f);
+        g.reduceClipRegion(rounded);
+        g.drawImage(image, cap, juce::RectanglePlacement::stretchToFit);
+    }
+    else
+    {
+        g.setColour(juce::Colour(0xFF666666));
+        g.fillRoundedRectangle(cap, 8.0f);
+    }
+    if (caption.isNotEmpty())
+    {
+        g.setColour(juce::Colour(0xFFE8DCCC));
+        g.setFont(ovra::MachineAssets::boldFont(15.0f));
+        g.drawFittedText(caption,
+                         {juce::roundToInt(cap.getX()), juce::roundToInt(cap.getY() + 22.255f), 63, 22},
+                         juce::Justification::centred, 1);
+    }
+    if (mAssign.isAssignMode())
+        ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0, cap);
+}
+
+void FaderComponent::mouseDown(const juce::MouseEvent& e)
+{
+    if (mAssign.isAssignMode() && mAssign.takeClick(ovra::FaceAssignState::isSecondaryClick(e)))
+    {
+        repaint();
+        return;
+    }
+    // The second press of a double-click starts no drag of its own: the reset that follows is
+    // the gesture.
+    if (e.getNumberOfClicks() > 1)
+        return;
+    juce::Slider::mouseDown(e);
+}
+
+void FaderComponent::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    if (mAssign.isAssignMode() && mAssign.takePrimaryClick())
+    {
+        repaint();
+        return;
+    }
+    // The framework frames its reset as a drag of its own; the owner sees one gesture.
+    if (onGestureStart)
+        onGestureStart();
+    mResetting = true;
+    if (isEnabled())
+        juce::Slider::mouseDoubleClick(e);
+    mResetting = false;
+    if (onGestureEnd)
+        onGestureEnd();
+}
+
+void FaderComponent::startedDragging()
+{
+    if (onGestureStart && !mResetting)
+        onGestureStart();
+}
+
+void FaderComponent::stoppedDragging()
+{
+    if (onGestureEnd && !mResetting)
+        onGestureEnd();
+}
+
+void FaderComponent::setAssignTarget(ovra::MidiAssignController* controller, ovra::ControlAddress address)
+{
+    mAssign.setTarget(*this, *this, controller, std::move(address));
+}
+
+void FaderComponent::assignStateChanged()
+{
+    mAssign.refresh(*this);
+}
+
+void FaderComponent::assignStatusChanged(const juce::String&, bool)
+{
+    mAssign.refresh(*this);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "controls/MidiAssignController.h"
+#include "ui/face/FaceAssignState.h"
+#include "ui/face/ShadowCache.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// A fader of the machine face: a vertical slider over 0..127 in whole steps that draws only its
+// cap (the panel behind it draws the track), returns to 64 on a double-click and takes part in
+// MIDI assign mode. In knob mode (the portrait face) it is drawn and dragged as a knob with its
+// number or caption underneath.
+class FaderComponent : public juce::Slider, public ovra::MidiAssignController::Listener
+{
+public:
+    static constexpr float capWidth = 63.45f;
+    static constexpr float capHeight = 44.51f;
+
+    FaderComponent();
+    ~FaderComponent() override;
+
+    std::function<void()> onGestureStart;
+    std::function<void()> onGestureEnd;
+    double resetValue = 64.0;
+    juce::String caption;
+    bool knobMode = false;
+    int number = 0;
+
+    void setAssignTarget(ovra::MidiAssignController* controller, ovra::ControlAddress address);
+    const ovra::FaceAssignState& assignState() const noexcept { return mAssign; }
+    void setCaption(const juce::String& text);
+    void setKnobMode(bool knob, int faderNumber);
+
+    // The cap's rectangle in the fader look.
+    juce::Rectangle<float> capBounds() const;
+    // The knob's square in the knob look.
+    juce::Rectangle<float> knobSquare() const;
+
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void startedDragging() override;
+    void stoppedDragging() override;
+
+    void assignStateChanged() override;
+    void assignStatusChanged(const juce::String& message, bool success) override;
+
+private:
+    float proportion() const;
+
+    ovra::FaceAssignState mAssign;
+    ovra::ui::ShadowCache mShadowCache;
+    bool mResetting = false;
+};

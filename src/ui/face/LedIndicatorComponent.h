@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/help/HelpTargetProvider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A small round status lamp of the machine face. A lit lamp glows beyond its bounds, so its
+// owner lets it paint unclipped or leaves room around it.
+class LedIndicatorComponent : public juce::Component
+{
+public:
+    LedIndicatorComponent();
+
+    // Repaints (with the glow's margin) only on a change.
+    void setLit(bool lit);
+    bool isLit() const noexcept { return mLit; }
+
+    // The first visible lamp among the panel's direct children that has a component ID and whose
+    // bounds grown by 5 pixels contain the point.
+    static ovra::help::HelpTarget findLedAt(const juce::Component& panel, juce::Point<int> point);
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    bool mLit = false;
+};

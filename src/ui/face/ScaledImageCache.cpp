@@ -1,0 +1,38 @@
+#include "ui/face/ScaledImageCache.h"
+
+namespace ovra::ui
+{
+float physicalScaleOf(const juce::Component& component)
+{
+    float scale = juce::Component::getApproximateScaleFactorForComponent(&component);
+    if (const auto* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect(component.getScreenBounds()))
+        scale *= (float)display->scale;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area,
+                            float scale)
+{
+    if (!source.isValid() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const float physicalWidth = area.getWidth() * s;
+    const float physicalHeight = area.getHeight() * s;
+    // Never larger than the physical area, never larger than the source.
+    const float k = juce::jmin((float)source.getWidth() / juce::jmax(physicalWidth, 1.0f),
+                               (float)source.getHeight() / juce::jmax(physicalHeight, 1.0f), 1.0f);
+    const int targetWidth = juce::jmax(1, juce::roundToInt(k * physicalWidth));
+    const int targetHeight = juce::jmax(1, juce::roundToInt(k * physicalHeight));
+    const bool sameSource = mSource.getPixelData() == source.getPixelData();
+    if (!mScaled.isValid() || mWidth != targetWidth || mHeight != targetHeight || !sameSource)
+    {
+        mSource = source;
+        mWidth = targetWidth;
+        mHeight = targetHeight;
+        mScaled = source.rescaled(targetWidth, targetHeight, juce::Graphics::highResamplingQuality);
+        ++mRebuilds;
+    }
+    g.drawImage(mScaled, area, juce::RectanglePlacement::stretchToFit, false);
+}
+} // namespace ovra::ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ovra::ui
+{
+// Physical pixels per logical pixel of a component on its screen: every transform and the
+// desktop scale on the way there, times the scale of the display that holds it (1 when unknown).
+float physicalScaleOf(const juce::Component& component);
+
+// A copy of a source image resampled to the physical pixel size at which it is shown, kept
+// until the source or that size changes. Never larger than the source: a small source keeps
+// its own resolution. A plain value member of its control; used inside paint.
+class ScaledImageCache
+{
+public:
+    // Draws source stretched into area; scale is physical pixels per logical pixel (0 or less
+    // counts as 1).
+    void draw(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area, float scale);
+
+    // The pixel size the copy was made at (0 x 0 before the first draw).
+    juce::Point<int> scaledSize() const noexcept { return {mWidth, mHeight}; }
+    // How often the copy was made (for tests).
+    int rebuildCount() const noexcept { return mRebuilds; }
+
+private:
+    juce::Image mSource;
+    juce::Image mScaled;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mRebuilds = 0;
+};
+} // namespace ovra::ui

@@ -1,0 +1,163 @@
+#include "ui/face/EditorLauncherComponent.h"
+
+#include "support/ComponentSnapshot.h"
+#include "ui/FaceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra
+{
+namespace
+{
+using Editor = EditorLauncherComponent::Editor;
+using test::ComponentSnapshot;
+using test::UiDriver;
+
+struct LauncherRig
+{
+    LauncherRig()
+    {
+        launcher.setBounds(0, 0, 188, 839);
+        stage.addAndMakeVisible(launcher);
+        launcher.onEditorChosen = [this](Editor e) { chosen.push_back(static_cast<int>(e)); };
+    }
+    test::FaceStage stage{188, 839};
+    EditorLauncherComponent launcher;
+    std::vector<int> chosen;
+};
+
+TEST(EditorLauncherComponent, TheSidebarCellsScaleTheArtAndChooseTheirEditor)
+{
+    LauncherRig rig;
+    const auto waveform = rig.launcher.cellRect(Editor::waveformEditor);
+    EXPECT_EQ(waveform, juce::Rectangle<int>(53, 140, 81, 34));
+    EXPECT_EQ(rig.launcher.labelBand(Editor::waveformEditor), juce::Rectangle<int>(0, 116, 188, 69));
+    UiDriver driver(rig.stage);
+    driver.click(waveform.getCentre());
+    ASSERT_EQ(rig.chosen.size(), 1u);
+    EXPECT_EQ(rig.chosen[0], 2);
+    driver.click({5, 5});
+    EXPECT_EQ(rig.chosen.size(), 1u);
+    EXPECT_EQ(rig.launcher.getHelpTargetAt(waveform.getCentre()).helpId, "launcher.waveform");
+    EXPECT_EQ(rig.launcher.getHelpTargetAt({5, 5}).helpId, "");
+    ComponentSnapshot::renderAndWrite(rig.stage, "launcher-sidebar", 2.0f);
+}
+
+TEST(EditorLauncherComponent, LabelBandsCountOnlyForShownEntries)
+{
+    LauncherRig rig;
+    rig.launcher.setShowLabels(true);
+    const auto band = rig.launcher.labelBand(Editor::sequencer);
+    UiDriver driver(rig.stage);
+    driver.click({5, band.getY() + 4});
+    ASSERT_EQ(rig.chosen.size(), 1u);
+    EXPECT_EQ(rig.chosen[0], 0);
+    rig.launcher.setEditorShown(Editor::library, false);
+    rig.launcher.refreshSidebarArt();
+    EXPECT_TRUE(rig.launcher.cellRect(Editor::library).isEmpty());
+    driver.click({5, rig.launcher.labelBand(Editor::library).getY() + 4});
+    EXPECT_EQ(rig.chosen.size(), 1u);
+    EXPECT_FALSE(rig.launcher.proxy(Editor::library).isVisible());
+    ComponentSnapshot::renderAndWrite(rig.stage, "launcher-sidebar-labels", 2.0f);
+}
+
+TEST(EditorLauncherComponent, HoveringFadesTheLightInAndLeavingFadesItOut)
+{
+    LauncherRig rig;
+    UiDriver driver(rig.stage);
+    const auto cell = rig.launcher.cellRect(Editor::mixer);
+    const auto waitFor = [&](float level)
+    {
+        for (int i = 0; i < 100 && rig.launcher.hoverLevel(Editor::mixer) != level; ++i)
+            UiDriver::runFor(20);
+        return rig.launcher.hoverLevel(Editor::mixer);
+    };
+    driver.move(cell.getCentre());
+    EXPECT_EQ(rig.launcher.hoveredEntry(), 9);
+    EXPECT_FLOAT_EQ(waitFor(1.0f), 1.0f);
+    driver.move({2, 2});
+    EXPECT_EQ(rig.launcher.hoveredEntry(), -1);
+    EXPECT_FLOAT_EQ(waitFor(0.0f), 0.0f);
+}
+
+TEST(EditorLauncherComponent, TheStripLaysOutShownEntriesFromTheLeft)
+{
+    EditorLauncherComponent launcher;
+    launcher.setLayoutMode(1);
+    launcher.setSize(1000, 40);
+    EXPECT_EQ(launcher.cellRect(Editor::library), juce::Rectangle<int>(0, 0, 96, 40));
+    EXPECT_EQ(launcher.cellRect(Editor::sequencer), juce::Rectangle<int>(100, 0, 96, 40));
+    EXPECT_EQ(launcher.cellRect(Editor::mixer).getX(), 900);
+
+    launcher.setSize(30, 40);
+    EXPECT_EQ(launcher.cellRect(Editor::library).getWidth(), 1);
+    EXPECT_TRUE(launcher.cellRect(Editor::mixer).isEmpty());
+
+    for (int i = 0; i < EditorLauncherComponent::entryCount; ++i)
+        launcher.setEditorShown(static_cast<Editor>(i), false);
+    launcher.setSize(300, 40);
+    for (int i = 0; i < EditorLauncherComponent::entryCount; ++i)
+        EXPECT_TRUE(launcher.cellRect(static_cast<Editor>(i)).isEmpty());
+
+    test::FaceStage stage(1000, 40);
+    EditorLauncherComponent strip;
+    strip.setLayoutMode(1);
+    strip.setBounds(0, 0, 1000, 40);
+    strip.setEditorActive(Editor::turntable, true);
+    stage.addAndMakeVisible(strip);
+    const auto image = ComponentSnapshot::renderAndWrite(stage, "launcher-strip", 2.0f);
+    const auto turntable = strip.cellRect(Editor::turntable);
+    EXPECT_EQ(
+        ComponentSnapshot::colourAt(image, {turntable.getX() + 3, turntable.getCentreY()}, 2.0f).getGreen(),
+        juce::Colour(0xFF27AE60).getGreen());
+}
+
+TEST(EditorLauncherComponent, EntriesAreMidiTargetsAndAssignClicksNeverOpenAnEditor)
+{
+    // The registry and the controller outlive the views that register with them.
+    ControlRegistry registry;
+    MidiAssignController controller(registry);
+    LauncherRig rig;
+    rig.launcher.setControlRegistry(&registry);
+    rig.launcher.setMidiAssignController(&controller);
+    const ControlAddress mixer("app", "sideMixer");
+    const auto* descriptor = registry.resolve(mixer);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->label, "Mixer");
+    descriptor->setValue(0.0f);
+    EXPECT_TRUE(rig.chosen.empty()) << "MIDI 0 does nothing";
+    descriptor->setValue(1.0f);
+    ASSERT_EQ(rig.chosen.size(), 1u);
+    EXPECT_EQ(rig.chosen[0], 9);
+
+    controller.setAssignMode(true);
+    UiDriver driver(rig.stage);
+    const auto cell = rig.launcher.cellRect(Editor::mixer);
+    driver.click(cell.getCentre());
+    EXPECT_TRUE(controller.isArmed(mixer));
+    controller.learnMessage("CC 7 ch 1");
+    driver.rightClick(cell.getCentre());
+    EXPECT_EQ(controller.bindingSummary(mixer), "unbound");
+    EXPECT_EQ(rig.chosen.size(), 1u);
+    ComponentSnapshot::renderAndWrite(rig.stage, "launcher-assign-mode");
+}
+
+TEST(EditorLauncherComponent, ProxiesOpenTheirEditorFromTheKeyboardAndScreenReaders)
+{
+    LauncherRig rig;
+    auto& proxy = rig.launcher.proxy(Editor::plugins);
+    EXPECT_EQ(proxy.getTitle(), "Plugins");
+    auto handler = proxy.createAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::button);
+    EXPECT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::press));
+    ASSERT_EQ(rig.chosen.size(), 1u);
+    EXPECT_EQ(rig.chosen[0], 7);
+
+    UiDriver driver(rig.stage);
+    proxy.grabKeyboardFocus();
+    EXPECT_TRUE(driver.key(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(rig.chosen.size(), 2u);
+}
+} // namespace
+} // namespace ovra

@@ -1,0 +1,30 @@
+#include "ui/face/FaceLifetimeHooks.h"
+#include "processor/PluginProcessor.h"
+#include "ui/face/MachineAssets.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra
+{
+namespace
+{
+TEST(FaceLifetimeHooks, TheAssetsLiveAsLongAsAnyProcessor)
+{
+    ui::installFaceLifetimeHooks();
+    {
+        auto first = std::make_unique<PluginProcessor>();
+        EXPECT_TRUE(MachineAssets::isLoaded());
+        {
+            PluginProcessor second;
+            EXPECT_EQ(MachineAssets::userCount(), 2);
+        }
+        EXPECT_TRUE(MachineAssets::isLoaded());
+        first.reset();
+        EXPECT_FALSE(MachineAssets::isLoaded());
+    }
+    PluginProcessor::setLifetimeHooks({});
+    PluginProcessor without;
+    EXPECT_FALSE(MachineAssets::isLoaded());
+}
+} // namespace
+} // namespace ovra

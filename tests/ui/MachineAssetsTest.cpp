@@ -1,0 +1,217 @@
+#include "ui/face/MachineAssets.h"
+#include "ui/face/LampGlow.h"
+
+#include "ui/FaceTestSupport.h"
+
+#include <BinaryData.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace ovra
+{
+namespace
+{
+TEST(MachineAssets, TwoLoadsAndOneReleaseKeepTheArtTheSecondReleaseEmptiesIt)
+{
+    EXPECT_FALSE(MachineAssets::isLoaded());
+    MachineAssets::releaseAll(); // a release without a load changes nothing
+    EXPECT_EQ(MachineAssets::userCount(), 0);
+
+    MachineAssets::ensureLoaded();
+    MachineAssets::ensureLoaded();
+    ASSERT_TRUE(MachineAssets::isLoaded());
+    for (int slot = 0; slot < static_cast<int>(MachineImage::count); ++slot)
+        EXPECT_TRUE(MachineAssets::image(static_cast<MachineImage>(slot)).isValid()) << "slot " << slot;
+    for (int icon = 0; icon < static_cast<int>(MachineAssets::WaveIcon::count); ++icon)
+        EXPECT_TRUE(MachineAssets::waveIcon(static_cast<MachineAssets::WaveIcon>(icon)).isValid());
+    EXPECT_TRUE(MachineAssets::padIcon(MachineAssets::PadIcon::Rename).isValid());
+    EXPECT_TRUE(MachineAssets::delayFaceplates(2).second.isValid());
+    EXPECT_FALSE(MachineAssets::delayFaceplates(3).first.isValid());
+    EXPECT_TRUE(MachineAssets::stripLeftBlank().isValid());
+    EXPECT_TRUE(MachineAssets::stripRightHybrid().isValid());
+
+    MachineAssets::releaseAll();
+    EXPECT_TRUE(MachineAssets::isLoaded());
+    EXPECT_TRUE(MachineAssets::image(MachineImage::knob_png).isValid());
+    MachineAssets::releaseAll();
+    EXPECT_FALSE(MachineAssets::isLoaded());
+    EXPECT_FALSE(MachineAssets::image(MachineImage::knob_png).isValid());
+    EXPECT_FALSE(MachineAssets::stripFootCrop().isValid());
+}
+
+TEST(MachineAssets, TheGeneratedArtKeepsTheGeometryTheFaceReads)
+{
+    test::LoadedFaceAssets assets;
+    struct Case
+    {
+        MachineImage slot;
+        bool alpha;
+    };
+    for (const auto& c : {Case{MachineImage::buttonnew_png, true}, Case{MachineImage::buttonrednew_png, true},
+                          Case{MachineImage::pad_jpg, false}, Case{MachineImage::knob_png, true},
+                          Case{MachineImage::ledon_png, true}})
+        EXPECT_EQ(MachineAssets::image(c.slot).hasAlphaChannel(), c.alpha) << static_cast<int>(c.slot);
+    const auto sidebar = MachineAssets::decodeEmbedded("sidebar_png");
+    EXPECT_EQ(sidebar.getWidth(), 770);
+    EXPECT_EQ(sidebar.getHeight(), 3436);
+    EXPECT_EQ(MachineAssets::image(MachineImage::mixerstripdark_jpg).getBounds(),
+              juce::Rectangle<int>(0, 0, 149, 562));
+    // The stored inverted LCD picture is the plain one inverted.
+    const auto& plain = MachineAssets::image(MachineImage::realisticlcd_png);
+    const auto& inverted = MachineAssets::image(MachineImage::realisticlcdinverted_png);
+    const auto p = plain.getPixelAt(500, 160);
+    const auto q = inverted.getPixelAt(500, 160);
+    EXPECT_EQ(p.getRed() + q.getRed(), 255);
+    EXPECT_EQ(p.getGreen() + q.getGreen(), 255);
+}
+
+TEST(MachineAssets, APixelAtTheMeanLuminanceTakesTheTintExactly)
+{
+    juce::Image source(juce::Image::RGB, 4, 1, true);
+    source.setPixelAt(0, 0, juce::Colour(0xFF606060));
+    source.setPixelAt(1, 0, juce::Colour(0xFF606060));
+    source.setPixelAt(2, 0, juce::Colour(0xFF202020));
+    source.setPixelAt(3, 0, juce::Colour(0xFFA0A0A0)); // mean of the four: 0x60
+    const float mean = MachineAssets::meanLuminance(source);
+    EXPECT_NEAR(mean, 0x60 / 255.0f, 1e-5f);
+    const juce::Colour tint(0xFF3080C0);
+    const auto tinted = MachineAssets::makeTintedImage(source, tint, mean);
+    EXPECT_EQ(tinted.getFormat(), juce::Image::ARGB);
+    EXPECT_EQ(tinted.getPixelAt(0, 0), tint);
+    // Brighter by 0x40 in every channel, clamped at full.
+    EXPECT_EQ(tinted.getPixelAt(3, 0), juce::Colour(0xFF70C0FF));
+    EXPECT_EQ(tinted.getPixelAt(2, 0), juce::Colour(0xFF004080));
+    EXPECT_EQ(MachineAssets::averageColour(source), juce::Colour(0xFF606060));
+    EXPECT_EQ(MachineAssets::averageColour({}), juce::Colour(0xFF000000));
+    EXPECT_EQ(MachineAssets::meanLuminance(juce::Image(juce::Image::ARGB, 2, 2, true)), 0.0f);
+}
+
+TEST(MachineAssets, TintsRebuildOnChangeOnlyAndDoNotOutliveARelease)
+{
+    test::LoadedFaceAssets assets;
+    using Kind = MachineAssets::TintKind;
+    EXPECT_FALSE(MachineAssets::tintedImage(Kind::Button, false).isValid());
+    const auto base = MachineAssets::tintableImage(Kind::Button, false);
+    EXPECT_EQ(base.getPixelData(), MachineAssets::image(MachineImage::buttonnew_png).getPixelData());
+    const auto swatch = MachineAssets::swatchColour(Kind::Button);
+    EXPECT_EQ(swatch, MachineAssets::averageColour(base));
+
+    MachineAssets::setTintColour(Kind::Button, juce::Colour(0x803366CC));
+    const auto first = MachineAssets::tintedImage(Kind::Button, true);
+    ASSERT_TRUE(first.isValid());
+    MachineAssets::setTintColour(Kind::Button, juce::Colour(0x803366CC));
+    EXPECT_EQ(MachineAssets::tintedImage(Kind::Button, true).getPixelData(), first.getPixelData())
+        << "the same tint again rebuilds nothing";
+    EXPECT_EQ(MachineAssets::swatchColour(Kind::Button), juce::Colour(0xFF3366CC));
+    EXPECT_FALSE(MachineAssets::tintedImage(Kind::Pad, false).isValid());
+    MachineAssets::setTintColour(Kind::Button, std::nullopt);
+    EXPECT_FALSE(MachineAssets::tintedImage(Kind::Button, false).isValid());
+}
+
+TEST(MachineAssets, CropsAreIndependentCopiesClampedToTheImage)
+{
+    juce::Image source(juce::Image::ARGB, 10, 10, true);
+    source.clear(source.getBounds(), juce::Colours::red);
+    auto whole = MachineAssets::cropRelative(source, {0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_EQ(whole.getBounds(), source.getBounds());
+    whole.clear(whole.getBounds(), juce::Colours::blue);
+    EXPECT_EQ(source.getPixelAt(5, 5), juce::Colours::red);
+    EXPECT_FALSE(MachineAssets::cropRelative(source, {0.5f, 0.0f, 0.5f, 1.0f}).isValid());
+    EXPECT_EQ(MachineAssets::cropRelative(source, {-1.0f, 0.25f, 0.31f, 2.0f}).getBounds(),
+              juce::Rectangle<int>(0, 0, 4, 8));
+}
+
+TEST(MachineAssets, BytesThatDoNotDecodeGiveTheMagentaCross)
+{
+    const char garbage[] = "not an image at all";
+    const auto image = MachineAssets::decodeImageOrMissing(garbage, (int)sizeof(garbage));
+    ASSERT_EQ(image.getBounds(), juce::Rectangle<int>(0, 0, 64, 64));
+    EXPECT_EQ(image.getPixelAt(20, 40), juce::Colour(0xFFFF00FF));
+    EXPECT_GT(image.getPixelAt(32, 32).getGreen(), 200) << "the white cross";
+    EXPECT_GT(image.getPixelAt(63, 20).getGreen(), 200) << "the white frame";
+    EXPECT_EQ(MachineAssets::decodeImageOrMissing(nullptr, 0).getPixelAt(20, 40), juce::Colour(0xFFFF00FF));
+}
+
+TEST(MachineAssets, EffectIconsComeByKeyAndMissesAreRemembered)
+{
+    EXPECT_FALSE(MachineAssets::effectIcon("").isValid());
+    const auto reverb = MachineAssets::effectIcon("reverb");
+    ASSERT_TRUE(reverb.isValid());
+    EXPECT_EQ(MachineAssets::effectIcon("reverb").getPixelData(), reverb.getPixelData());
+    EXPECT_FALSE(MachineAssets::effectIcon("nosuchfx").isValid());
+}
+
+TEST(MachineAssets, FontsComeFromTheEmbeddedTypefacesOnceLoaded)
+{
+    const auto before = MachineAssets::regularFont(14.0f);
+    EXPECT_EQ(before.getTypefaceName(), "Arial") << "the fallback family before the load";
+    test::LoadedFaceAssets assets;
+    const auto regular = MachineAssets::regularFont(14.0f);
+    EXPECT_TRUE(regular.getTypefaceName().startsWith("DejaVu Sans")) << regular.getTypefaceName();
+    EXPECT_FLOAT_EQ(regular.getHeight(), 14.0f);
+    EXPECT_TRUE(MachineAssets::boldFont(10.0f).getTypefaceStyle().contains("Bold"));
+    EXPECT_EQ(MachineAssets::monoFont(10.0f).getTypefaceName(), "DejaVu Sans Mono");
+
+    // The LCD's face draws the eight bar heights and the note glyph itself.
+    const auto mono = MachineAssets::monoFont(40.0f);
+    const auto shape = [&mono](juce::juce_wchar c)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText(mono, juce::String::charToString(c), 0.0f, 0.0f);
+        juce::Path path;
+        glyphs.createPath(path);
+        return path.getBounds();
+    };
+    const auto missing = shape(0xE000);
+    for (juce::juce_wchar c = 0x2581; c <= 0x2588; ++c)
+        EXPECT_NE(shape(c), missing) << std::hex << (int)c;
+    EXPECT_NE(shape(0x266A), missing);
+    EXPECT_LT(shape(0x2581).getHeight(), shape(0x2588).getHeight());
+}
+
+TEST(MachineAssets, TheLampGlowsOnlyWhenLitAndLoaded)
+{
+    juce::Image image(juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g(image);
+        ui::drawLampGlow(g, true, {10.0f, 10.0f, 20.0f, 20.0f});
+    }
+    EXPECT_EQ(image.getPixelAt(20, 20).getAlpha(), 0) << "nothing while the assets are not loaded";
+    test::LoadedFaceAssets assets;
+    {
+        juce::Graphics g(image);
+        ui::drawLampGlow(g, true, {10.0f, 10.0f, 20.0f, 20.0f});
+    }
+    EXPECT_GT(image.getPixelAt(6, 20).getAlpha(), 0) << "the glow reaches 0.8 of the side from the centre";
+    EXPECT_GT(image.getPixelAt(20, 20).getRed(), 200);
+}
+
+// The resource table: every name finds its own bytes, only the exact name finds them.
+TEST(BinaryDataLookup, EveryNameResolvesToItselfAndNothingElseDoes)
+{
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        int size = -1;
+        const char* data = BinaryData::getNamedResource(BinaryData::namedResourceList[i], size);
+        ASSERT_NE(data, nullptr) << BinaryData::namedResourceList[i];
+        EXPECT_GT(size, 0);
+    }
+    int size = -1;
+    const char* click = BinaryData::getNamedResource("metronome_wav", size);
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(size, 5336);
+    EXPECT_EQ(std::memcmp(click, "RIFF", 4), 0);
+
+    // "metronome_wav" with one byte one higher and the next 31 lower hashes the same.
+    const char twin[] = {'m', 'e', 't', 'r', 'o', 'n', 'o', 'm', 'e', '_', 'w', 'a' + 1, 'v' - 31, 0};
+    for (const char* name : {"metronome.wav", "", static_cast<const char*>(nullptr), twin})
+    {
+        size = -1;
+        EXPECT_EQ(BinaryData::getNamedResource(name, size), nullptr) << (name != nullptr ? name : "null");
+        EXPECT_EQ(size, 0);
+    }
+}
+} // namespace
+} // namespace ovra

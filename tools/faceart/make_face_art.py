@@ -1,0 +1,752 @@
+#!/usr/bin/env python3
+"""Draws every image the program carries: the machine face (buttons, pads, knob, fader cap,
+lamps, LCD glass, textures, frame, backgrounds, icons, the launcher's side bar) and plain
+labelled stand-ins for the artwork of the later views (effect faceplates, rack, mixer desk,
+turntable). Everything is computed from fixed seeds, so running the script again writes the
+same bytes. Needs Debian's python3-pil and fonts-dejavu-core.
+
+    /usr/bin/python3 tools/faceart/make_face_art.py [output folder]
+
+The default output folder is src/resources/faceart next to this script's repository root.
+
+Geometry the program relies on:
+  - LCD pictures: the glass sits at insets of 0.049 (left), 0.141 (top), 0.047 (right) and
+    0.145 (bottom) of the picture; the two inverted pictures are stored already inverted.
+  - sidebar.png is 770 x 3436 with ten 331 x 138 buttons at the launcher's corners;
+    sidebarbase.png is the same picture with every button unlit.
+  - The textures tile seamlessly.
+  - The mixer strips are 149 x 562 (the desk crops fixed fractions of them).
+"""
+
+import colorsys
+import math
+import os
+import random
+import sys
+
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+
+FONT_DIR = "/usr/share/fonts/truetype/dejavu"
+BOLD = os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf")
+CONDENSED_BOLD = os.path.join(FONT_DIR, "DejaVuSansCondensed-Bold.ttf")
+if not os.path.exists(CONDENSED_BOLD):
+    CONDENSED_BOLD = BOLD
+
+OUT = None
+
+
+def font(size, path=BOLD):
+    return ImageFont.truetype(path, size)
+
+
+def save(image, name):
+    path = os.path.join(OUT, name)
+    if name.endswith(".jpg"):
+        image.convert("RGB").save(path, "JPEG", quality=86, optimize=True)
+    else:
+        image.save(path, "PNG", optimize=True)
+
+
+# ---------------------------------------------------------------- building blocks
+
+def noise(w, h, seed, blur, wrap=True):
+    """Grey noise, blurred; tiles seamlessly when wrap is set."""
+    rng = random.Random(seed)
+    base = Image.frombytes("L", (w, h), rng.randbytes(w * h))
+    if blur <= 0:
+        return base
+    if not wrap:
+        return base.filter(ImageFilter.GaussianBlur(blur))
+    tiled = Image.new("L", (w * 3, h * 3))
+    for i in range(3):
+        for j in range(3):
+            tiled.paste(base, (i * w, j * h))
+    tiled = tiled.filter(ImageFilter.GaussianBlur(blur))
+    return tiled.crop((w, h, 2 * w, 2 * h))
+
+
+def stretch_levels(grey, lo, hi):
+    """Maps the grey image's own range onto lo..hi."""
+    mn, mx = grey.getextrema()
+    span = max(mx - mn, 1)
+    return grey.point(lambda v: int(lo + (v - mn) * (hi - lo) / span))
+
+
+def tinted(grey, rgb_dark, rgb_light):
+    """Colours a grey image between two colours."""
+    channels = []
+    for c in range(3):
+        a, b = rgb_dark[c], rgb_light[c]
+        channels.append(grey.point(lambda v, a=a, b=b: int(a + (b - a) * v / 255)))
+    return Image.merge("RGB", channels)
+
+
+def vertical_gradient(w, h, top, bottom):
+    image = Image.new("RGB", (w, h))
+    draw = ImageDraw.Draw(image)
+    for y in range(h):
+        t = y / max(h - 1, 1)
+        draw.line([(0, y), (w, y)], fill=tuple(int(top[c] + (bottom[c] - top[c]) * t) for c in range(3)))
+    return image
+
+
+def rounded_mask(w, h, radius, inset=0):
+    mask = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((inset, inset, w - 1 - inset, h - 1 - inset), radius, fill=255)
+    return mask
+
+
+def panel(w, h, seed, dark=(40, 41, 44), light=(70, 72, 76), grain=1.2):
+    grey = stretch_levels(noise(w, h, seed, grain), 0, 255)
+    return tinted(grey, dark, light)
+
+
+def centred_text(draw, box, text, size, fill, path=BOLD):
+    f = font(size, path)
+    left, top, right, bottom = draw.textbbox((0, 0), text, font=f)
+    x = box[0] + (box[2] - box[0] - (right - left)) / 2 - left
+    y = box[1] + (box[3] - box[1] - (bottom - top)) / 2 - top
+    draw.text((x, y), text, font=f, fill=fill)
+
+
+def screw(draw, cx, cy, r):
+    draw.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(150, 152, 156), outline=(60, 60, 62))
+    draw.line((cx - r * 0.6, cy - r * 0.6, cx + r * 0.6, cy + r * 0.6), fill=(70, 70, 72), width=max(1, r // 3))
+
+
+# ---------------------------------------------------------------- face parts
+
+def face_button(w, h, top, bottom, rim, pressed):
+    """A square cap with a soft top light, on a transparent ground (the program draws its shadow)."""
+    if pressed:
+        top, bottom = tuple(int(c * 0.78) for c in bottom), tuple(int(c * 0.86) for c in top)
+    body = vertical_gradient(w, h, top, bottom).convert("RGBA")
+    draw = ImageDraw.Draw(body)
+    radius = int(min(w, h) * 0.14)
+    draw.rounded_rectangle((1, 1, w - 2, h - 2), radius, outline=rim, width=3)
+    if not pressed:
+        draw.line((radius, 6, w - radius, 6), fill=tuple(min(255, c + 40) for c in top) + (255,), width=3)
+    grain = noise(w, h, w * 7 + h, 0.6, wrap=False).point(lambda v: 8 + v // 16)
+    body = Image.composite(ImageChops.subtract(body.convert("RGB"), grain.convert("RGB")).convert("RGBA"), body,
+                           rounded_mask(w, h, radius, 6))
+    body.putalpha(rounded_mask(w, h, radius))
+    return body
+
+
+def make_buttons():
+    size = (160, 152)
+    grey_top, grey_bottom = (196, 196, 192), (146, 146, 142)
+    red_top, red_bottom = (214, 62, 56), (150, 32, 30)
+    save(face_button(*size, grey_top, grey_bottom, (92, 92, 90, 255), False), "buttonnew.png")
+    save(face_button(*size, grey_top, grey_bottom, (92, 92, 90, 255), True), "buttonpressednew.png")
+    save(face_button(*size, red_top, red_bottom, (90, 20, 18, 255), False), "buttonrednew.png")
+    save(face_button(*size, red_top, red_bottom, (90, 20, 18, 255), True), "buttonredpressednew.png")
+
+
+def make_pad():
+    w = h = 240
+    grey = stretch_levels(noise(w, h, 11, 1.0, wrap=False), 0, 255)
+    body = tinted(grey, (58, 58, 60), (84, 84, 88))
+    shade = vertical_gradient(w, h, (30, 30, 30), (0, 0, 0))
+    body = ImageChops.add(body, shade)
+    draw = ImageDraw.Draw(body)
+    draw.rounded_rectangle((3, 3, w - 4, h - 4), 22, outline=(36, 36, 38), width=5)
+    draw.rounded_rectangle((14, 14, w - 15, h - 15), 16, outline=(96, 96, 100), width=2)
+    save(body, "pad.jpg")
+
+
+def make_knob():
+    s = 200
+    image = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    # Knurled skirt, then a brushed cap.
+    for i in range(72):
+        a = i * math.tau / 72
+        shade = 48 if i % 2 else 70
+        x, y = s / 2 + math.sin(a) * (s / 2 - 2), s / 2 - math.cos(a) * (s / 2 - 2)
+        draw.line((s / 2, s / 2, x, y), fill=(shade, shade, shade + 2, 255), width=5)
+    draw.ellipse((s * 0.14, s * 0.14, s * 0.86, s * 0.86), fill=(34, 34, 36, 255))
+    cap = vertical_gradient(s, s, (120, 120, 124), (52, 52, 56)).convert("RGBA")
+    mask = Image.new("L", (s, s), 0)
+    ImageDraw.Draw(mask).ellipse((s * 0.17, s * 0.17, s * 0.83, s * 0.83), fill=255)
+    image.paste(cap, (0, 0), mask)
+    ring = Image.new("L", (s, s), 0)
+    ImageDraw.Draw(ring).ellipse((0, 0, s - 1, s - 1), fill=255)
+    image.putalpha(ImageChops.multiply(image.getchannel("A"), ring))
+    save(image, "knob.png")
+
+
+def make_fader_cap():
+    w, h = 254, 178
+    image = vertical_gradient(w, h, (92, 92, 96), (38, 38, 42)).convert("RGBA")
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, h // 2 - 3, w, h // 2 + 3), fill=(232, 232, 232, 255))
+    for y in (h // 4, h * 3 // 4):
+        draw.line((18, y, w - 18, y), fill=(24, 24, 26, 255), width=2)
+    image.putalpha(rounded_mask(w, h, 30))
+    save(image, "fadercap.png")
+
+
+def make_lamps():
+    s = 64
+    for name, core, rim in (("ledon.png", (255, 70, 60), (150, 20, 20)), ("ledoff.png", (92, 36, 34), (40, 20, 20))):
+        image = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+        draw = ImageDraw.Draw(image)
+        draw.ellipse((1, 1, s - 2, s - 2), fill=(30, 30, 32, 255))
+        draw.ellipse((6, 6, s - 7, s - 7), fill=rim + (255,))
+        draw.ellipse((12, 12, s - 13, s - 13), fill=core + (255,))
+        draw.ellipse((18, 16, 30, 26), fill=(255, 255, 255, 120 if name == "ledon.png" else 50))
+        save(image, name)
+
+
+LCD_SIZE = (1000, 330)
+LCD_INSETS = (0.049, 0.141, 0.047, 0.145)
+
+
+def lcd_picture(glare, seed):
+    w, h = LCD_SIZE
+    bezel = panel(w, h, seed, (18, 18, 20), (36, 36, 40), 1.0)
+    draw = ImageDraw.Draw(bezel)
+    draw.rounded_rectangle((0, 0, w - 1, h - 1), 18, outline=(60, 60, 64), width=4)
+    gx0 = int(round(LCD_INSETS[0] * w))
+    gy0 = int(round(LCD_INSETS[1] * h))
+    gx1 = w - int(round(LCD_INSETS[2] * w))
+    gy1 = h - int(round(LCD_INSETS[3] * h))
+    gw, gh = gx1 - gx0, gy1 - gy0
+    r, g, b = colorsys.hsv_to_rgb(0.338, 0.55, 0.78)
+    bright = tuple(int(c * 255) for c in (r, g, b))
+    r, g, b = colorsys.hsv_to_rgb(0.338, 0.62, 0.58)
+    edge = tuple(int(c * 255) for c in (r, g, b))
+    glass = Image.new("RGB", (gw, gh), bright)
+    # Darker towards the rim, as a backlit panel is.
+    vignette = Image.new("L", (gw, gh), 0)
+    vd = ImageDraw.Draw(vignette)
+    steps = 24
+    for i in range(steps):
+        vd.rectangle((i, i, gw - 1 - i, gh - 1 - i), outline=int(255 * (1 - i / steps)))
+    vignette = vignette.filter(ImageFilter.GaussianBlur(6))
+    glass = Image.composite(Image.new("RGB", (gw, gh), edge), glass, vignette)
+    grain = noise(gw, gh, seed + 1, 0.7, wrap=False).point(lambda v: v // 40)
+    glass = ImageChops.subtract(glass, Image.merge("RGB", (grain, grain, grain)))
+    if glare:
+        sheen = Image.new("L", (gw, gh), 0)
+        sd = ImageDraw.Draw(sheen)
+        sd.polygon([(gw * 0.52, 0), (gw * 0.78, 0), (gw * 0.46, gh), (gw * 0.20, gh)], fill=70)
+        sd.polygon([(gw * 0.82, 0), (gw * 0.87, 0), (gw * 0.55, gh), (gw * 0.50, gh)], fill=45)
+        sheen = sheen.filter(ImageFilter.GaussianBlur(14))
+        glass = Image.composite(Image.new("RGB", (gw, gh), (255, 255, 255)), glass, sheen)
+    bezel.paste(glass, (gx0, gy0))
+    draw.rectangle((gx0 - 2, gy0 - 2, gx1 + 1, gy1 + 1), outline=(8, 8, 8), width=2)
+    return bezel.convert("RGBA")
+
+
+def make_lcd():
+    normal = lcd_picture(True, 21)
+    flat = lcd_picture(False, 21)
+    save(normal, "realisticlcd.png")
+    save(flat, "realisticlcdnoreflection.png")
+    # Stored inverted: the LCD inverts the picture again when it shows the inverted screen.
+    for picture, name in ((normal, "realisticlcdinverted.png"), (flat, "realisticlcdnoreflectioninverted.png")):
+        rgb = ImageChops.invert(picture.convert("RGB")).convert("RGBA")
+        rgb.putalpha(picture.getchannel("A"))
+        save(rgb, name)
+    plain = Image.new("RGBA", LCD_SIZE, (24, 24, 26, 255))
+    ImageDraw.Draw(plain).rounded_rectangle((0, 0, LCD_SIZE[0] - 1, LCD_SIZE[1] - 1), 18, outline=(60, 60, 64), width=4)
+    save(plain, "display.png")
+
+
+def make_textures():
+    # Face grain: a fine, mostly flat tile laid over the faceplate.
+    grey = stretch_levels(noise(256, 256, 31, 0.8), 92, 164)
+    save(grey.convert("RGB"), "bgtexture.png")
+    save(tinted(stretch_levels(noise(256, 128, 32, 1.4), 0, 255), (26, 26, 28), (44, 44, 48)), "headerfooterbg.png")
+    save(tinted(stretch_levels(noise(512, 256, 33, 1.1), 0, 255), (30, 31, 34), (50, 51, 55)), "fadersbg.png")
+
+
+def make_frame():
+    for name, size, seed in (("topborder.png", (1600, 36), 41), ("bottomborder.png", (1600, 36), 42),
+                             ("leftborder.png", (36, 1000), 43), ("rightborder.png", (36, 1000), 44),
+                             ("leftbordertablet.png", (28, 1000), 45), ("rightbordertablet.png", (28, 1000), 46)):
+        image = panel(size[0], size[1], seed, (16, 16, 18), (34, 34, 38), 0.9)
+        draw = ImageDraw.Draw(image)
+        draw.rectangle((0, 0, size[0] - 1, size[1] - 1), outline=(58, 58, 62), width=2)
+        save(image, name)
+
+
+def wood(w, h, seed):
+    rng = random.Random(seed)
+    streaks = Image.new("L", (w, h))
+    draw = ImageDraw.Draw(streaks)
+    phase = rng.random() * 10
+    for y in range(h):
+        v = 0.5 + 0.25 * math.sin(y * 0.045 + phase + 2.0 * math.sin(y * 0.006)) + 0.25 * math.sin(y * 0.31)
+        draw.line((0, y, w, y), fill=int(255 * max(0.0, min(1.0, v))))
+    grain = noise(w, h, seed + 1, 0.0, wrap=False).resize((w, h // 8)).resize((w, h))
+    mixed = Image.blend(streaks, grain, 0.25).filter(ImageFilter.GaussianBlur(1.2))
+    return tinted(mixed, (58, 34, 18), (128, 82, 46))
+
+
+def make_backgrounds():
+    save(wood(1600, 1000, 51), "machineviewbackground.jpg")
+    stone = tinted(stretch_levels(noise(1200, 800, 52, 3.0, wrap=False), 0, 255), (70, 70, 72), (150, 148, 144))
+    save(stone, "stonebackground.jpg")
+    marble = stretch_levels(noise(1200, 800, 53, 8.0, wrap=False), 0, 255)
+    veins = marble.point(lambda v: 255 if 120 < v < 128 else 0).filter(ImageFilter.GaussianBlur(1.5))
+    marble_rgb = tinted(marble, (200, 198, 194), (238, 236, 232))
+    marble_rgb = Image.composite(Image.new("RGB", marble.size, (120, 118, 116)), marble_rgb, veins)
+    save(marble_rgb, "marblebackground.jpg")
+
+
+def make_misc():
+    for name, top, bottom in (("pianokeywhite.png", (246, 246, 242), (214, 214, 208)),
+                              ("pianokeyblack.png", (52, 52, 54), (14, 14, 16))):
+        image = vertical_gradient(40, 200, top, bottom).convert("RGBA")
+        ImageDraw.Draw(image).rectangle((0, 0, 39, 199), outline=(90, 90, 90, 255))
+        save(image, name)
+    cap = vertical_gradient(120, 60, (220, 220, 216), (150, 150, 146)).convert("RGBA")
+    cap.putalpha(rounded_mask(120, 60, 10))
+    save(cap, "songblockcap.png")
+    user = Image.new("RGBA", (96, 96), (0, 0, 0, 0))
+    d = ImageDraw.Draw(user)
+    d.ellipse((30, 12, 66, 48), fill=(220, 220, 220, 255))
+    d.pieslice((14, 52, 82, 120), 180, 360, fill=(220, 220, 220, 255))
+    save(user, "user.png")
+
+
+# ---------------------------------------------------------------- icons
+
+def glyph_icon(draw_fn, size=96, colour=(232, 232, 232, 255)):
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw_fn(draw, size, colour)
+    return image
+
+
+def letters(text):
+    def fn(d, s, c):
+        centred_text(d, (0, 0, s, s), text, int(s * (0.5 if len(text) <= 2 else 0.34)), c)
+    return fn
+
+
+def play(d, s, c):
+    d.polygon([(s * 0.3, s * 0.2), (s * 0.8, s * 0.5), (s * 0.3, s * 0.8)], fill=c)
+
+
+def stop(d, s, c):
+    d.rectangle((s * 0.26, s * 0.26, s * 0.74, s * 0.74), fill=c)
+
+
+def plus(d, s, c):
+    d.rectangle((s * 0.44, s * 0.2, s * 0.56, s * 0.8), fill=c)
+    d.rectangle((s * 0.2, s * 0.44, s * 0.8, s * 0.56), fill=c)
+
+
+def minus(d, s, c):
+    d.rectangle((s * 0.2, s * 0.44, s * 0.8, s * 0.56), fill=c)
+
+
+def cross(d, s, c):
+    d.line((s * 0.22, s * 0.22, s * 0.78, s * 0.78), fill=c, width=int(s * 0.11))
+    d.line((s * 0.78, s * 0.22, s * 0.22, s * 0.78), fill=c, width=int(s * 0.11))
+
+
+def wave(d, s, c):
+    pts = [(s * (0.12 + 0.76 * i / 40), s * (0.5 - 0.3 * math.sin(i * 0.6) * math.exp(-i / 30))) for i in range(41)]
+    d.line(pts, fill=c, width=int(s * 0.07))
+
+
+def arrow(direction):
+    def fn(d, s, c):
+        w = int(s * 0.1)
+        if direction in ("undo", "redo"):
+            box = (s * 0.2, s * 0.25, s * 0.8, s * 0.85)
+            d.arc(box, 200, 340 if direction == "undo" else 340, fill=c, width=w)
+            tip = (s * 0.26, s * 0.42) if direction == "undo" else (s * 0.74, s * 0.42)
+            sign = -1 if direction == "undo" else 1
+            d.polygon([(tip[0] - sign * s * 0.1, tip[1] - s * 0.14), (tip[0] + sign * s * 0.08, tip[1]),
+                       (tip[0] - sign * s * 0.12, tip[1] + s * 0.1)], fill=c)
+            return
+        if direction == "down":
+            d.rectangle((s * 0.44, s * 0.15, s * 0.56, s * 0.55), fill=c)
+            d.polygon([(s * 0.26, s * 0.5), (s * 0.74, s * 0.5), (s * 0.5, s * 0.76)], fill=c)
+            d.rectangle((s * 0.18, s * 0.8, s * 0.82, s * 0.86), fill=c)
+        elif direction == "up":
+            d.polygon([(s * 0.26, s * 0.5), (s * 0.74, s * 0.5), (s * 0.5, s * 0.22)], fill=c)
+            d.rectangle((s * 0.44, s * 0.48, s * 0.56, s * 0.82), fill=c)
+        elif direction == "left":
+            d.polygon([(s * 0.62, s * 0.2), (s * 0.62, s * 0.8), (s * 0.28, s * 0.5)], fill=c)
+        elif direction == "lr":
+            d.polygon([(s * 0.1, s * 0.5), (s * 0.32, s * 0.3), (s * 0.32, s * 0.7)], fill=c)
+            d.polygon([(s * 0.9, s * 0.5), (s * 0.68, s * 0.3), (s * 0.68, s * 0.7)], fill=c)
+            d.rectangle((s * 0.3, s * 0.46, s * 0.7, s * 0.54), fill=c)
+    return fn
+
+
+def magnifier(sign):
+    def fn(d, s, c):
+        d.ellipse((s * 0.16, s * 0.16, s * 0.64, s * 0.64), outline=c, width=int(s * 0.08))
+        d.line((s * 0.58, s * 0.58, s * 0.84, s * 0.84), fill=c, width=int(s * 0.11))
+        d.rectangle((s * 0.28, s * 0.37, s * 0.52, s * 0.43), fill=c)
+        if sign == "+":
+            d.rectangle((s * 0.37, s * 0.28, s * 0.43, s * 0.52), fill=c)
+    return fn
+
+
+def bars(values):
+    def fn(d, s, c):
+        n = len(values)
+        bw = s * 0.7 / n
+        for i, v in enumerate(values):
+            x = s * 0.15 + i * bw
+            d.rectangle((x + 1, s * (0.85 - 0.7 * v), x + bw - 2, s * 0.85), fill=c)
+    return fn
+
+
+def grid(d, s, c):
+    for i in range(4):
+        for j in range(4):
+            if (i + j * 3) % 3 != 1:
+                x, y = s * (0.14 + i * 0.19), s * (0.14 + j * 0.19)
+                d.rectangle((x, y, x + s * 0.15, y + s * 0.15), fill=c)
+
+
+def piano(d, s, c):
+    d.rectangle((s * 0.12, s * 0.2, s * 0.88, s * 0.82), outline=c, width=int(s * 0.05))
+    for i in range(1, 6):
+        x = s * (0.12 + i * 0.127)
+        d.line((x, s * 0.2, x, s * 0.82), fill=c, width=2)
+    for i in (0, 1, 3, 4):
+        x = s * (0.2 + i * 0.127)
+        d.rectangle((x, s * 0.2, x + s * 0.07, s * 0.55), fill=c)
+
+
+def record(d, s, c):
+    d.ellipse((s * 0.1, s * 0.1, s * 0.9, s * 0.9), outline=c, width=int(s * 0.07))
+    d.ellipse((s * 0.4, s * 0.4, s * 0.6, s * 0.6), fill=c)
+
+
+def faders(d, s, c):
+    for i, y in enumerate((0.6, 0.35, 0.5)):
+        x = s * (0.25 + i * 0.25)
+        d.line((x, s * 0.15, x, s * 0.85), fill=c, width=int(s * 0.04))
+        d.rectangle((x - s * 0.08, s * y - s * 0.06, x + s * 0.08, s * y + s * 0.06), fill=c)
+
+
+def books(d, s, c):
+    for i, h in enumerate((0.62, 0.7, 0.55, 0.66)):
+        x = s * (0.16 + i * 0.17)
+        d.rectangle((x, s * (0.86 - h), x + s * 0.12, s * 0.86), fill=c)
+
+
+def plug(d, s, c):
+    d.rectangle((s * 0.28, s * 0.35, s * 0.72, s * 0.65), fill=c)
+    d.rectangle((s * 0.36, s * 0.12, s * 0.44, s * 0.35), fill=c)
+    d.rectangle((s * 0.56, s * 0.12, s * 0.64, s * 0.35), fill=c)
+    d.rectangle((s * 0.46, s * 0.65, s * 0.54, s * 0.88), fill=c)
+
+
+def timeline(d, s, c):
+    for row, blocks in enumerate(((0.1, 0.4), (0.3, 0.75), (0.5, 0.9))):
+        y = s * (0.2 + row * 0.22)
+        d.rectangle((s * blocks[0], y, s * blocks[1], y + s * 0.14), fill=c)
+
+
+def rows(d, s, c):
+    for i in range(5):
+        y = s * (0.16 + i * 0.15)
+        d.rectangle((s * 0.14, y, s * 0.3, y + s * 0.09), fill=c)
+        d.rectangle((s * 0.36, y, s * (0.86 - 0.08 * (i % 3)), y + s * 0.09), fill=c)
+
+
+def gear(d, s, c):
+    cx = cy = s / 2
+    for i in range(8):
+        a = i * math.tau / 8
+        d.line((cx, cy, cx + math.cos(a) * s * 0.4, cy + math.sin(a) * s * 0.4), fill=c, width=int(s * 0.14))
+    d.ellipse((s * 0.22, s * 0.22, s * 0.78, s * 0.78), fill=c)
+    d.ellipse((s * 0.4, s * 0.4, s * 0.6, s * 0.6), fill=(0, 0, 0, 0))
+
+
+def question(d, s, c):
+    d.ellipse((s * 0.06, s * 0.06, s * 0.94, s * 0.94), outline=c, width=int(s * 0.07))
+    centred_text(d, (0, 0, s, s), "?", int(s * 0.58), c)
+
+
+def make_icons():
+    icons = {
+        # pad actions, sound sources, help
+        "delete": cross, "editwaveform": wave, "helpbutton": question, "load": arrow("down"),
+        "loadsourcefiles": letters("FILE"), "loadsourcelibrary": books, "loadsourcephotos": letters("IMG"),
+        "mute": letters("M"), "normalize": bars([0.9, 0.9, 0.9, 0.9]), "rename": letters("Aa"),
+        "resample": record, "reverse": arrow("left"), "solo": letters("S"), "switchdrum": grid, "switchpiano": piano,
+        # waveform editor
+        "add": plus, "autochop": bars([0.3, 0.9, 0.4, 0.8, 0.35]), "copy": letters("CP"), "cut": letters("X"),
+        "export": arrow("up"), "finepitch": letters("\u00b1"), "fit": arrow("lr"), "loop": arrow("redo"),
+        "paste": letters("PS"), "play": play, "redo": arrow("redo"), "remove": minus, "select": letters("[ ]"),
+        "silence": minus, "snap": letters("#"), "stop": stop, "stretch": arrow("lr"), "trim": letters("]["),
+        "undo": arrow("undo"), "unzoom": magnifier("-"), "zoom": magnifier("+"), "tool": gear,
+        # launcher view icons
+        "effectsrack": letters("FX"), "gridseq": grid, "library": books, "mixericon": faders, "pianoroll": piano,
+        "plugins": plug, "songtracker": rows, "timeline": timeline, "turntableicon": record, "waveformeditor": wave,
+        "settings": gear,
+    }
+    for name, fn in icons.items():
+        save(glyph_icon(fn), name + ".png")
+    s = 96
+    screw_image = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    screw(ImageDraw.Draw(screw_image), s // 2, s // 2, s // 2 - 2)
+    save(screw_image, "screw.png")
+
+
+# ---------------------------------------------------------------- launcher side bar
+
+SIDEBAR_SIZE = (770, 3436)
+SIDEBAR_BUTTONS = [  # (label, x, y) in art pixels, index order of the launcher's entries
+    ("Sequencer", 219, 888), ("Piano Roll", 219, 1210), ("Waveform Editor", 219, 572), ("Song Timeline", 219, 1520),
+    ("Song Tracker", 220, 1828), ("Turntable", 222, 3042), ("Effects", 220, 2138), ("Plugins", 220, 2444),
+    ("Library", 219, 265), ("Mixer", 222, 2753)]
+SIDEBAR_ICONS = ["gridseq", "pianoroll", "waveformeditor", "timeline", "songtracker", "turntableicon", "effectsrack",
+                 "plugins", "library", "mixericon"]
+BUTTON_W, BUTTON_H = 331, 138
+
+
+def sidebar_button(lit_level, icon_fn):
+    base = (52, 54, 58)
+    top = tuple(int(c + (150 - c) * lit_level) for c in base)
+    face = vertical_gradient(BUTTON_W, BUTTON_H, tuple(min(255, c + 26) for c in top), top).convert("RGBA")
+    draw = ImageDraw.Draw(face)
+    draw.rounded_rectangle((0, 0, BUTTON_W - 1, BUTTON_H - 1), 18, outline=(16, 16, 18, 255), width=4)
+    draw.rounded_rectangle((6, 6, BUTTON_W - 7, BUTTON_H - 7), 14, outline=(90, 92, 98, 255), width=2)
+    glyph = glyph_icon(icon_fn, 96, (200, 202, 206, 255) if lit_level < 0.5 else (250, 250, 250, 255))
+    face.alpha_composite(glyph, ((BUTTON_W - 96) // 2, (BUTTON_H - 96) // 2))
+    face.putalpha(rounded_mask(BUTTON_W, BUTTON_H, 18))
+    return face
+
+
+def make_sidebar():
+    w, h = SIDEBAR_SIZE
+    fns = dict(gridseq=grid, pianoroll=piano, waveformeditor=wave, timeline=timeline, songtracker=rows,
+               turntableicon=record, effectsrack=letters("FX"), plugins=plug, library=books, mixericon=faders)
+    pictures = {}
+    for name, level in (("sidebar.png", 0.16), ("sidebarbase.png", 0.0)):
+        image = panel(w, h, 61, (30, 31, 34), (48, 49, 53), 1.1).convert("RGBA")
+        draw = ImageDraw.Draw(image)
+        draw.rectangle((0, 0, w - 1, h - 1), outline=(14, 14, 16, 255), width=6)
+        centred_text(draw, (0, 40, w, 170), "OVRA", 96, (210, 210, 214, 255))
+        for (label, bx, by), icon in zip(SIDEBAR_BUTTONS, SIDEBAR_ICONS):
+            # Printed label in the strip above the button; the launcher may cover it with its own.
+            centred_text(draw, (80, by - 74, 705, by - 11), label.upper(), 40, (150, 150, 156, 255))
+            for sx in (40, w - 40):
+                screw(draw, sx, by + BUTTON_H // 2, 14)
+            button = sidebar_button(level, fns[icon])
+            image.alpha_composite(button, (bx, by))
+        pictures[name] = image
+        save(image.convert("RGB"), name)
+    lit = sidebar_button(1.0, letters(""))
+    glow = Image.new("RGBA", (BUTTON_W, BUTTON_H), (90, 170, 255, 0))
+    glow_alpha = rounded_mask(BUTTON_W, BUTTON_H, 18, 8).filter(ImageFilter.GaussianBlur(10)).point(lambda v: v * 2 // 3)
+    glow.putalpha(glow_alpha)
+    lit_layer = Image.new("RGBA", (BUTTON_W, BUTTON_H), (0, 0, 0, 0))
+    lit_layer.alpha_composite(glow)
+    frame = Image.new("RGBA", (BUTTON_W, BUTTON_H), (0, 0, 0, 0))
+    ImageDraw.Draw(frame).rounded_rectangle((2, 2, BUTTON_W - 3, BUTTON_H - 3), 18, outline=(140, 200, 255, 255),
+                                            width=5)
+    lit_layer.alpha_composite(frame)
+    save(lit_layer, "sidebarbuttonlit.png")
+    del lit
+    active = Image.new("RGBA", (BUTTON_W, BUTTON_H), (0, 0, 0, 0))
+    ImageDraw.Draw(active).rounded_rectangle((2, 2, BUTTON_W - 3, BUTTON_H - 3), 18, outline=(39, 174, 96, 255),
+                                             width=6)
+    save(active, "sidebaractivebtn.png")
+
+
+# ---------------------------------------------------------------- artwork of later views
+
+def labelled_panel(w, h, label, seed, accent, bypassed=False, sub=None):
+    image = panel(w, h, seed, (44, 45, 48), (78, 80, 84), 1.0)
+    if bypassed:
+        image = Image.blend(image, Image.new("RGB", (w, h), (20, 20, 22)), 0.45)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, 0, w - 1, h - 1), outline=(18, 18, 20), width=4)
+    band = accent if not bypassed else tuple(c // 3 for c in accent)
+    draw.rectangle((4, 4, w - 5, int(h * 0.2)), fill=band)
+    centred_text(draw, (0, 4, w, int(h * 0.2)), label.upper(), int(h * 0.12), (250, 250, 250) if not bypassed
+                 else (150, 150, 150))
+    if sub:
+        centred_text(draw, (0, int(h * 0.82), w, h - 6), sub, int(h * 0.07), (180, 180, 184))
+    for sx, sy in ((14, int(h * 0.3)), (w - 14, int(h * 0.3)), (14, h - 14), (w - 14, h - 14)):
+        screw(draw, sx, sy, 7)
+    return image
+
+
+def knob_piece(size, colour):
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(image)
+    d.ellipse((1, 1, size - 2, size - 2), fill=colour + (255,), outline=(20, 20, 20, 255), width=2)
+    d.line((size / 2, size / 2, size / 2, size * 0.12), fill=(255, 255, 255, 255), width=max(2, size // 16))
+    return image
+
+
+def fader_piece(w, h, colour):
+    image = vertical_gradient(w, h, tuple(min(255, c + 40) for c in colour), colour).convert("RGBA")
+    ImageDraw.Draw(image).line((4, h // 2, w - 4, h // 2), fill=(255, 255, 255, 255), width=2)
+    image.putalpha(rounded_mask(w, h, 4))
+    return image
+
+
+FACEPLATES = [  # (file stem, label, hue)
+    ("stereowidth", "Stereo Width", 0.55), ("qorx160", "Qorx 160 Compressor", 0.08),
+    ("tapewobble", "Tape Wobble", 0.12), ("vinyl", "Vinyl", 0.02), ("limiter", "Limiter", 0.0),
+    ("ducker", "Ducker", 0.75), ("stutter", "Stutter", 0.85), ("reverb", "Reverb", 0.6), ("phaser", "Phaser", 0.45),
+    ("bitcrush", "Bitcrush", 0.3), ("chorus", "Chorus", 0.5), ("filter", "Filter", 0.15),
+    ("overcompensator", "Overcompensator", 0.95), ("trenshaper", "Trenshaper", 0.7),
+    ("zavidevedo", "Zavidevedo", 0.9), ("thicc", "Thicc", 0.05), ("gate", "Gate", 0.35),
+    ("tremolo", "Tremolo", 0.65), ("flanger", "Flanger", 0.4), ("gain", "Gain", 0.2),
+    ("samplerate", "Sample Rate", 0.25), ("saturation", "Saturation", 0.03),
+    ("delaydigital", "Digital Delay", 0.58), ("delaytape", "Tape Delay", 0.1),
+    ("delaypingpong", "Ping-Pong Delay", 0.52), ("autowahlfo", "Autowah LFO", 0.8),
+    ("autowahenv", "Autowah Envelope", 0.82), ("graphiceq", "Graphic EQ", 0.48), ("qor560", "Qor 560 EQ", 0.18)]
+FX_ICON_KEYS = ["autowah", "bitcrush", "zavidevedo", "chorus", "delay", "ducker", "filter", "flanger", "gain", "gate",
+                "graphiceq", "qor560", "qorx160", "limiter", "overcompensator", "phaser", "reverb", "samplerate",
+                "saturation", "stereowidth", "stutter", "tapewobble", "thicc", "tremolo", "trenshaper", "vinyl"]
+
+
+def hue_rgb(hue, s=0.6, v=0.62):
+    return tuple(int(c * 255) for c in colorsys.hsv_to_rgb(hue, s, v))
+
+
+def make_faceplates():
+    for index, (stem, label, hue) in enumerate(FACEPLATES):
+        accent = hue_rgb(hue)
+        save(labelled_panel(640, 240, label, 100 + index, accent), "fp" + stem + "active.jpg")
+        save(labelled_panel(640, 240, label, 100 + index, accent, bypassed=True, sub="BYPASSED"),
+             "fp" + stem + "bypassed.jpg")
+    save(labelled_panel(640, 240, "Plug-in", 160, hue_rgb(0.58)), "fpgenericactive.png")
+    save(labelled_panel(640, 240, "Plug-in", 160, hue_rgb(0.58), bypassed=True, sub="BYPASSED"),
+         "fpgenericbypassed.png")
+    needle = Image.new("RGBA", (12, 120), (0, 0, 0, 0))
+    ImageDraw.Draw(needle).rectangle((4, 0, 7, 119), fill=(20, 20, 20, 255))
+    save(needle, "fpqorx160vuneedle.png")
+    save(knob_piece(96, (40, 40, 42)), "fpvinylknob.png")
+    save(knob_piece(64, (150, 40, 30)), "fpvinylseedknob.png")
+    save(fader_piece(60, 36, (60, 60, 64)), "fpvinylfader.png")
+    thong = Image.new("RGBA", (80, 40), (0, 0, 0, 0))
+    ImageDraw.Draw(thong).polygon([(0, 0), (80, 0), (40, 40)], fill=(200, 60, 140, 255))
+    save(thong, "fpthiccthong.png")
+    save(knob_piece(96, (120, 30, 24)), "fpsaturationknobdrive.png")
+    save(knob_piece(96, (40, 40, 42)), "fpsaturationknoboutput.png")
+    save(knob_piece(96, (70, 70, 74)), "fpsaturationknobdrywet.png")
+    save(fader_piece(40, 24, (70, 70, 74)), "fpgraphiceqfader.png")
+    save(fader_piece(48, 28, (70, 70, 74)), "fpqor560fader.png")
+    save(fader_piece(48, 28, (170, 40, 34)), "fpqor560faderred.png")
+    save(knob_piece(80, (60, 60, 64)), "fpqor560knob.png")
+    for key in FX_ICON_KEYS:
+        text = key[:2].upper()
+        save(glyph_icon(letters(text), 64), "fxicon" + key + ".png")
+
+
+def make_rack():
+    w = 300
+    for state, outline, fill in (("", (90, 92, 98), None), ("hover", (39, 150, 221), None),
+                                 ("filled", (90, 92, 98), (56, 58, 62))):
+        for piece, h in (("top", 24), ("space", 40), ("bottom", 24)):
+            image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+            d = ImageDraw.Draw(image)
+            if fill:
+                d.rectangle((0, 0, w - 1, h - 1), fill=fill + (255,))
+            d.line((1, 0, 1, h), fill=outline + (255,), width=3)
+            d.line((w - 2, 0, w - 2, h), fill=outline + (255,), width=3)
+            if piece == "top":
+                d.line((0, 1, w, 1), fill=outline + (255,), width=3)
+            if piece == "bottom":
+                d.line((0, h - 2, w, h - 2), fill=outline + (255,), width=3)
+            save(image, piece + state + ".png")
+    save(glyph_icon(arrow("up"), 48), "rackarrowup.png")
+    save(glyph_icon(arrow("down"), 48), "rackarrowdown.png")
+    save(glyph_icon(cross, 48), "rackremove.png")
+
+
+def make_mixer():
+    w, h = 149, 562
+    for name, dark in (("mixerstrip", False), ("mixerstripgroup", False), ("mixermasterstrip", False),
+                       ("mixerstripdark", True), ("mixerstripgroupdark", True), ("mixermasterstripdark", True)):
+        seed = 200 + len(name) + (1 if dark else 0)
+        low, high = ((26, 27, 30), (44, 45, 49)) if dark else ((150, 150, 146), (196, 196, 192))
+        image = panel(w, h, seed, low, high, 1.0)
+        d = ImageDraw.Draw(image)
+        ink = (200, 200, 204) if dark else (40, 40, 42)
+        d.rectangle((0, 0, w - 1, h - 1), outline=(10, 10, 12), width=2)
+        for i in range(4):
+            cx, cy = w // 2, 40 + i * 60
+            d.ellipse((cx - 20, cy - 20, cx + 20, cy + 20), outline=ink, width=3)
+        d.line((w // 2, 290, w // 2, 470), fill=ink, width=4)
+        # The fields the desk crops: left and right buttons, the badge and the name plate.
+        d.rectangle((30, 479, 67, 502), outline=ink, width=2)
+        d.rectangle((81, 479, 119, 502), outline=ink, width=2)
+        d.rectangle((43, 502, 55, 510), fill=ink)
+        d.rectangle((5, 542, 144, 554), outline=ink, width=1)
+        if "group" in name or "master" in name:
+            centred_text(d, (0, 250, w, 280), "MASTER" if "master" in name else "GROUP", 16, ink)
+        save(image, name + ".jpg")
+    save(panel(60, h, 230, (22, 22, 24), (40, 40, 44), 1.0), "mixerleft.jpg")
+    save(panel(60, h, 231, (22, 22, 24), (40, 40, 44), 1.0), "mixerright.jpg")
+    save(fader_piece(60, 34, (56, 56, 60)), "mixerfadercap.png")
+    led = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    ImageDraw.Draw(led).ellipse((2, 2, 29, 29), fill=(240, 190, 40, 255))
+    save(led, "solomuteled.png")
+
+
+def make_turntable():
+    save(labelled_panel(800, 600, "Turntable", 300, (40, 40, 44)), "ttbase.png")
+    rec = Image.new("RGBA", (500, 500), (0, 0, 0, 0))
+    d = ImageDraw.Draw(rec)
+    d.ellipse((0, 0, 499, 499), fill=(16, 16, 18, 255))
+    for r in range(60, 245, 8):
+        d.ellipse((250 - r, 250 - r, 250 + r, 250 + r), outline=(34, 34, 36, 255), width=1)
+    d.ellipse((180, 180, 320, 320), fill=(180, 50, 40, 255))
+    d.ellipse((244, 244, 256, 256), fill=(220, 220, 220, 255))
+    save(rec, "record.png")
+    arm = Image.new("RGBA", (120, 420), (0, 0, 0, 0))
+    d = ImageDraw.Draw(arm)
+    d.ellipse((20, 0, 100, 80), fill=(170, 170, 174, 255))
+    d.line((60, 40, 60, 380), fill=(200, 200, 204, 255), width=10)
+    d.rectangle((40, 370, 80, 419), fill=(60, 60, 64, 255))
+    save(arm, "tonearm.png")
+    overlay = Image.new("RGBA", (120, 420), (0, 0, 0, 0))
+    ImageDraw.Draw(overlay).ellipse((30, 10, 90, 70), fill=(255, 255, 255, 60))
+    save(overlay, "tonearmoverlay.png")
+    save(labelled_panel(400, 300, "Deck Mixer", 301, (60, 60, 64)), "mixerbase.png")
+    save(fader_piece(50, 30, (60, 60, 64)), "mixerlfader.png")
+    save(fader_piece(30, 50, (60, 60, 64)), "mixerxfader.png")
+    save(fader_piece(50, 30, (80, 80, 84)), "ttfadercap.png")
+    cue = Image.new("RGBA", (64, 16), (0, 0, 0, 0))
+    ImageDraw.Draw(cue).polygon([(0, 0), (16, 0), (8, 16)], fill=(255, 200, 40, 255))
+    save(cue, "cuepoints.png")
+    save(glyph_icon(arrow("left"), 48), "leftarrow.png")
+
+
+def main():
+    global OUT
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "src", "resources", "faceart")
+    os.makedirs(OUT, exist_ok=True)
+    make_buttons()
+    make_pad()
+    make_knob()
+    make_fader_cap()
+    make_lamps()
+    make_lcd()
+    make_textures()
+    make_frame()
+    make_backgrounds()
+    make_misc()
+    make_icons()
+    make_sidebar()
+    make_faceplates()
+    make_rack()
+    make_mixer()
+    make_turntable()
+
+
+if __name__ == "__main__":
+    main()
