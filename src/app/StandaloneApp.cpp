@@ -191,6 +191,11 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         context.takePendingDocument = [this, alive] {
             return alive.expired() ? juce::String() : takePendingDocument();
         };
+        context.scans = [this, alive]() -> ovra::ScanController*
+        {
+            auto* live = alive.expired() ? nullptr : programProcessor(mHolder.get());
+            return live != nullptr ? &live->getScanController() : nullptr;
+        };
         ovra::StartupPrompts::start(context, snapshot);
     }
     else

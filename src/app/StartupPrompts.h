@@ -10,6 +10,7 @@
 
 namespace ovra
 {
+class ScanController;
 class SettingsStore;
 
 // The chain of questions once the main window stands: recover an unsaved project, reopen the
@@ -27,6 +28,8 @@ public:
         std::function<SettingsStore*()> settings;
         std::function<void()> markReadyForDocuments;
         std::function<juce::String()> takePendingDocument;
+        // The processor's plug-in scans; null once the processor is gone.
+        std::function<ScanController*()> scans;
     };
 
     // Starts the chain: the recovery question when a snapshot was found, else the reopen step.

@@ -4,6 +4,9 @@
 #include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/InstrumentController.h"
+#include "hosting/PluginSettings.h"
+#include "hosting/ScanController.h"
+#include "hosting/SubprocessScanTransport.h"
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
 #include "midi/MidiRouter.h"
@@ -43,6 +46,13 @@ std::unique_ptr<SettingsStore> makeSettingsStore(const juce::PropertiesFile::Opt
         return std::make_unique<SettingsStore>(options->getDefaultFile());
     return std::make_unique<SettingsStore>();
 }
+
+std::unique_ptr<PluginSettings> makePluginSettings(const juce::PropertiesFile::Options* options)
+{
+    if (options != nullptr)
+        return std::make_unique<PluginSettings>(options->getDefaultFile());
+    return std::make_unique<PluginSettings>();
+}
 } // namespace
 
 juce::String outputPairLabel(int pair)
@@ -60,6 +70,27 @@ juce::AudioProcessor::BusesProperties PluginProcessor::makeBusLayout()
     for (int n = 1; n < numOutputBuses; ++n)
         buses = buses.withOutput(outputPairLabel(n), juce::AudioChannelSet::stereo(), enableAuxiliary);
     return buses;
+}
+
+namespace
+{
+juce::File& scannerExecutableOverride()
+{
+    static juce::File executable;
+    return executable;
+}
+} // namespace
+
+void PluginProcessor::setPluginScannerExecutable(const juce::File& executable)
+{
+    scannerExecutableOverride() = executable;
+}
+
+juce::File PluginProcessor::pluginScannerExecutable()
+{
+    const auto& chosen = scannerExecutableOverride();
+    return chosen != juce::File() ? chosen
+                                  : juce::File::getSpecialLocation(juce::File::currentExecutableFile);
 }
 
 PluginProcessor::EditorFactory& PluginProcessor::editorFactory()
@@ -90,9 +121,19 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mMasterStrip->ensure();
     mMasterStrip->ensureDefaults();
     mSettingsStore = makeSettingsStore(settingsOptions);
+    mPluginSettings = makePluginSettings(settingsOptions);
+    if (isStandalone())
+    {
+        // Before its first creation here, each plug-in runs once in a scanner child.
+        const auto program = pluginScannerExecutable();
+        mPluginSettings->creationTrials().setTransportFactory(
+            [program](const std::atomic<bool>* cancel) -> std::unique_ptr<IPluginScanTransport>
+            { return std::make_unique<SubprocessScanTransport>(cancel, program); });
+    }
     mOutputRouting = std::make_unique<OutputRouting>(mProjectState);
 
     mEngine = std::make_unique<AudioEngine>(*mPadManager);
+    mEngine->attachDocumentContext(mPluginSettings->hostContext());
     mEngine->republishAllChains();
 
     mSongRecompileTrigger = std::make_unique<SongRecompileTrigger>(*this);
@@ -156,6 +197,11 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mHostSlots = std::make_unique<HostSlots>(mControlRegistry, *this);
     mHostSlots->setMacroMap(HostParams::readSlots(mProjectState.getChildWithName(ids::hostParams)));
 
+    // Plug-ins a later scan finds get their chance to load.
+    mPluginSettings->knownPlugins().addChangeListener(this);
+    mScanController = std::make_unique<ScanController>(*mPluginSettings, isStandalone());
+    mScanController->setHelperExecutable(pluginScannerExecutable());
+
     createSamplingInput();
 
     startTimer(100);
@@ -180,6 +226,8 @@ PluginProcessor::~PluginProcessor()
     waitForOfflineRenderToEnd();
     closeSamplingInput();
     stopTimer();
+    mScanController.reset();
+    mPluginSettings->knownPlugins().removeChangeListener(this);
     mEngine->setMidiIntentSource(nullptr);
     mMidiClockSender->sendStopNow();
     if (mPluginBufferPort != nullptr)

@@ -5,6 +5,7 @@
 #include "engine/AudioInputManager.h"
 #include "engine/LoadResult.h"
 #include "model/EditHistory.h"
+#include "model/EffectChainTarget.h"
 #include "processor/LiveInputHandOver.h"
 #include "processor/MacroSlotMapping.h"
 #include "processor/ProjectOutputStageOverride.h"
@@ -39,6 +40,8 @@ class MixerGroups;
 class OutputRouting;
 class PadManager;
 class PluginBufferMidiOutputPort;
+class PluginSettings;
+class ScanController;
 class Recorder;
 class SequencerState;
 class SettingsStore;
@@ -149,6 +152,24 @@ public:
     MidiRouter& getMidiRouter() { return *mMidiRouter; }
     // The transport that follows incoming MIDI clock; null in a plug-in build.
     MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport.get(); }
+
+    // The program started as scanner child for scans and plug-in trials: this program itself
+    // unless replaced (before the processor is built; tests name the built program).
+    static void setPluginScannerExecutable(const juce::File& executable);
+    static juce::File pluginScannerExecutable();
+
+    // What the program knows of the installed plug-ins, and the scans that find them.
+    PluginSettings& getPluginSettings() noexcept { return *mPluginSettings; }
+    ScanController& getScanController() noexcept { return *mScanController; }
+
+    // Appends a plug-in effect slot for the described plug-in to the chain of a pad (0..31), a
+    // group (1..32) or the master, and runs it. The new slot's instance id, or 0 when the
+    // description names no plug-in.
+    int64_t addHostedEffect(EffectChainTarget target, int index, const juce::PluginDescription& description);
+    // Puts the described instrument plug-in on a pad (0..31).
+    void setPadInstrument(int pad, const juce::PluginDescription& description);
+    // Binds the engine's chain of the owner to its tree and rebuilds it.
+    void rebindChain(EffectChainTarget target, int index);
 
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
@@ -384,6 +405,8 @@ private:
     void waitForOfflineRenderToEnd();
     void takeRenderLockSpinning();
     void followTempo();
+    // Hands the plug-in settings to the engine, rebuilds every chain and pad instrument.
+    void reattachPluginHosts();
 
     // Declaration order is construction order (the destructor frees in reverse).
     std::atomic<double> mHostTempo{0.0};
@@ -396,6 +419,8 @@ private:
     std::unique_ptr<MixerGroups> mMixerGroups;
     std::unique_ptr<MasterStrip> mMasterStrip;
     std::unique_ptr<SettingsStore> mSettingsStore;
+    // Outlives the engine: every hosted plug-in holds references into it.
+    std::unique_ptr<PluginSettings> mPluginSettings;
     std::unique_ptr<OutputRouting> mOutputRouting;
     // Read by the standalone player on the audio thread once per block.
     std::atomic<int> mMainOutputChannel{0};
@@ -443,6 +468,7 @@ private:
     std::unique_ptr<EffectsController> mEffectsController;
     std::unique_ptr<InstrumentController> mInstrumentController;
     std::unique_ptr<HostSlots> mHostSlots;
+    std::unique_ptr<ScanController> mScanController;
     // The effect instance ids a read project has used (new effects number above them).
     int64_t mNextEffectInstanceId = 0;
     std::atomic<int> mRemainingNoteCapacity{2147483647};

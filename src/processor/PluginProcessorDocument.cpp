@@ -69,10 +69,6 @@ void PluginProcessor::advanceSampleCacheGeneration()
 
 // Built-in effects keep every value in the project tree, and no hosted plug-in state lives
 // outside it: there is nothing to copy into the tree before a capture.
-void PluginProcessor::captureHostedStates()
-{
-}
-
 // The running chains hold no reference into the project tree; the chains are built again
 // from the new trees by rebindAllChains.
 void PluginProcessor::detachAllChains()
@@ -82,12 +78,6 @@ void PluginProcessor::detachAllChains()
 void PluginProcessor::dropPadInstrument(int pad)
 {
     mEngine->getInstrumentHost().rebuildPad(pad, juce::ValueTree());
-}
-
-void PluginProcessor::rebindAllChains()
-{
-    mEngine->rebuildAllEffectChains();
-    mEngine->republishAllChains();
 }
 
 void PluginProcessor::rebuildAllPadInstruments()

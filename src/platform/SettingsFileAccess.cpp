@@ -1,12 +1,42 @@
-#include "processor/settings/PropertiesFileText.h"
+#include "platform/SettingsFileAccess.h"
 
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
 
 #include <thread>
 
-namespace ovra
+namespace ovra::platform
 {
+juce::PropertiesFile::Options settingsFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "daw-Ovra";
+    options.filenameSuffix = ".settings";
+    options.folderName = "daw-Ovra";
+    options.osxLibrarySubFolder = "Application Support/daw-Ovra";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    // Never saved by the framework's timer (its save ignores a short write): every change is
+    // saved by savePropertiesFile under the settings locks.
+    options.millisecondsBeforeSaving = -1;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = &settingsFileLock();
+    return options;
+}
+
+juce::CriticalSection& settingsFileMutex()
+{
+    static juce::CriticalSection mutex;
+    return mutex;
+}
+
+juce::InterProcessLock& settingsFileLock()
+{
+    static juce::InterProcessLock lock("daw-Ovra.settings");
+    return lock;
+}
+
 juce::String propertiesFileText(juce::PropertiesFile& properties)
 {
     juce::XmlElement doc("PROPERTIES");
@@ -33,7 +63,7 @@ bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file
     {
         if (attempt > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        saved = platform::writeFileAtomically(file, text.data(), text.size(), &error);
+        saved = writeFileAtomically(file, text.data(), text.size(), &error);
     }
     if (!saved)
         util::logLine(logArea, "Could not save the settings file " + file.getFullPathName() + " (" + error +
@@ -41,4 +71,4 @@ bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file
     properties.setNeedsToBeSaved(false);
     return saved;
 }
-} // namespace ovra
+} // namespace ovra::platform
