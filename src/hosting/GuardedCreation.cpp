@@ -9,7 +9,17 @@ void abandonInstance(std::unique_ptr<juce::AudioPluginInstance>& instance, juce:
     if (instance == nullptr)
         return;
     instance->removeListener(listener);
-    (void) instance.release();
+    // The plug-in threw: it is not used again. Destroying it releases what it holds (its module
+    // keeps threads of its own while an instance lives); a plug-in that throws even then is
+    // left alone.
+    try
+    {
+        instance.reset();
+    }
+    catch (...)
+    {
+        (void) instance.release();
+    }
 }
 
 juce::String describeException(std::exception_ptr error)

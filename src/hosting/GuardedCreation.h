@@ -28,7 +28,7 @@ void createInstanceAsyncGuarded(const HostContext& context, const juce::PluginDe
                                 CreationCallback callback);
 
 // Lets go of an instance whose plug-in threw: the listener is removed and the instance is
-// neither used nor destroyed again (its state is unknown).
+// destroyed (or, when it throws again while destroyed, left alone); it is not used again.
 void abandonInstance(std::unique_ptr<juce::AudioPluginInstance>& instance, juce::AudioProcessorListener* listener);
 
 // The error text of an exception a plug-in threw.

@@ -101,9 +101,15 @@ void HostedEffect::audioProcessorChanged(juce::AudioProcessor* processor, const 
 
 void HostedEffect::failWithException(std::exception_ptr error)
 {
-    mPublished.store(nullptr, std::memory_order_release);
+    const bool wasPublished = mPublished.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
     mErrorText = hosted::describeLoadFailure(mDescription, hosted::describeException(error));
     mNotFound = true;
+    if (wasPublished && mInstance != nullptr)
+    {
+        // A render may still be inside it: it is kept, unused, rather than freed under it.
+        mInstance->removeListener(this);
+        (void) mInstance.release();
+    }
     hosted::abandonInstance(mInstance, this);
     mPrepared = false;
 }
@@ -250,8 +256,7 @@ void HostedEffect::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstance> 
     }
     catch (...)
     {
-        if (instance != nullptr)
-            instance.release(); // thrown before it was taken: left alone
+        hosted::abandonInstance(instance, this);
         failWithException(std::current_exception());
         return;
     }

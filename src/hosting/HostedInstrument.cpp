@@ -157,7 +157,7 @@ void HostedInstrument::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstan
     }
     catch (...)
     {
-        instance.release(); // thrown before it was taken: left alone
+        hosted::abandonInstance(instance, this);
         failWithException(std::current_exception());
         return;
     }
@@ -168,10 +168,16 @@ void HostedInstrument::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstan
 
 void HostedInstrument::failWithException(std::exception_ptr error)
 {
-    mPublished.store(nullptr, std::memory_order_release);
+    const bool wasPublished = mPublished.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
     mErrorText = hosted::describeLoadFailure(mDescription, hosted::describeException(error));
     mNotFound = true;
     mParameters.clear();
+    if (wasPublished && mInstance != nullptr)
+    {
+        // A render may still be inside it: it is kept, unused, rather than freed under it.
+        mInstance->removeListener(this);
+        (void) mInstance.release();
+    }
     hosted::abandonInstance(mInstance, this);
     mPrepared = false;
 }
