@@ -42,12 +42,12 @@ void BM_PluginBrowserRepaintThousandExpanded(benchmark::State& state)
     ovra::PluginBrowserComponent browser(processor);
     browser.setSize(320, 900);
     browser.setAllExpanded(true);
-    auto& list = browser.list();
-    juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+    // The whole panel at 1x, as the screen repaints it: the list shows through its viewport.
+    juce::Image image(juce::Image::ARGB, browser.getWidth(), browser.getHeight(), true);
     for (auto _ : state)
     {
         juce::Graphics g(image);
-        list.paintEntireComponent(g, false);
+        browser.paintEntireComponent(g, false);
         benchmark::ClobberMemory();
     }
     state.counters["rows"] = (double)browser.model().rows().size();

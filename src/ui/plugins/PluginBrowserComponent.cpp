@@ -100,8 +100,12 @@ private:
 void PluginBrowserComponent::Inner::paint(juce::Graphics& g)
 {
     g.fillAll(pluginui::background);
+    // Rows outside the area being painted would leave no pixel; they are passed over.
+    const auto clip = g.getClipBounds();
     for (const auto& row : mOwner.mModel.rows())
     {
+        if (!row.bounds.intersects(clip))
+            continue;
         paintRow(g, row);
         const auto b = row.bounds;
         g.setColour(pluginui::brightened(pluginui::background, 0.05f));
