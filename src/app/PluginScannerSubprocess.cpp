@@ -1,19 +1,15 @@
 #include "app/PluginScannerSubprocess.h"
 
-#include "platform/Utf8Text.h"
+#include "hosting/HostedBusLayout.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 namespace ovra
 {
 namespace
 {
-constexpr const char* processIdPrefix = "__ovra_pid_";
-constexpr size_t processIdPrefixLength = 11;
-
 extern "C" void endOnFatalSignal(int)
 {
     std::_Exit(PluginScannerSubprocess::fatalSignalExitStatus);
@@ -60,65 +56,99 @@ PluginScannerSubprocess::~PluginScannerSubprocess()
     mWatchdog->stopThread(2000);
 }
 
-PluginScannerSubprocess::Request PluginScannerSubprocess::parseRequest(const juce::MemoryBlock& message)
+juce::String PluginScannerSubprocess::runTrial(juce::AudioPluginFormat& format,
+                                               const scanprotocol::TrialSettings& trial)
 {
-    const auto* bytes = static_cast<const char*>(message.getData());
-    const size_t size = message.getSize();
-    Request request;
-    size_t start = 0;
-    for (auto* text : {&request.formatName, &request.fileOrIdentifier})
+    try
     {
-        if (start >= size)
-            break;
-        const void* nul = std::memchr(bytes + start, 0, size - start);
-        const size_t end = nul != nullptr ? (size_t) (static_cast<const char*>(nul) - bytes) : size;
-        // The coordinator's bytes: a field that is not UTF-8 text stays empty.
-        *text = util::utf8TextFromBytes(bytes + start, end - start).value_or(juce::String());
-        start = end + 1;
+        juce::String error;
+        auto instance =
+            format.createInstanceFromDescription(trial.description, trial.sampleRate, trial.blockSize, error);
+        if (instance == nullptr)
+            return error.trim().isNotEmpty() ? error.trim()
+                                             : juce::String("the plugin could not be instantiated");
+        if (trial.instrument)
+            hosted::applyInstrumentBusLayout(*instance);
+        else
+            hosted::applyEffectBusLayout(*instance);
+        if (!hosted::hasUsableOutput(*instance))
+            return {}; // the host side reports this itself
+        instance->setRateAndBufferSizeDetails(trial.sampleRate, trial.blockSize);
+        instance->prepareToPlay(trial.sampleRate, trial.blockSize);
+        if (trial.state.getSize() > 0)
+            instance->setStateInformation(trial.state.getData(), (int)trial.state.getSize());
+        // The program prepares again whenever the device changes: the restored state must
+        // survive that too.
+        instance->releaseResources();
+        instance->prepareToPlay(trial.sampleRate, trial.blockSize);
+
+        const int channels =
+            std::max({2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()});
+        juce::AudioBuffer<float> buffer(channels, trial.blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (trial.instrument)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 0);
+        instance->processBlock(buffer, midi);
+        instance->releaseResources();
+        return {};
     }
-    return request;
+    catch (const std::exception& e)
+    {
+        return juce::String("the plugin threw: ") + e.what();
+    }
+    catch (...)
+    {
+        return "the plugin threw";
+    }
 }
 
-juce::String PluginScannerSubprocess::makeReply(const juce::OwnedArray<juce::PluginDescription>& found)
-{
-    juce::XmlElement list("LIST");
-    for (auto* description : found)
-        list.addChildElement(description->createXml().release());
-    return list.toString();
-}
-
-juce::MemoryBlock PluginScannerSubprocess::makeProcessIdMessage(juce::int64 processId)
-{
-    juce::MemoryBlock message(processIdPrefix, processIdPrefixLength);
-    const auto littleEndian = juce::ByteOrder::swapIfBigEndian((juce::uint64) processId);
-    message.append(&littleEndian, sizeof(littleEndian));
-    return message;
-}
-
-bool PluginScannerSubprocess::scan(const juce::MemoryBlock& message, juce::OwnedArray<juce::PluginDescription>& found)
+bool PluginScannerSubprocess::handle(const juce::MemoryBlock& message, juce::String& reply)
 {
     const auto request = parseRequest(message);
-    if (request.formatName.isEmpty())
-        return true;
-    for (auto* format : mFormats.getFormats())
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    juce::AudioPluginFormat* format = nullptr;
+    if (request.formatName.isNotEmpty())
+        for (auto* candidate : mFormats.getFormats())
+            if (candidate->getName() == request.formatName)
+            {
+                format = candidate;
+                break;
+            }
+
+    if (request.isTrial)
     {
-        if (format->getName() != request.formatName)
-            continue;
-        juce::PluginDescription description;
-        description.fileOrIdentifier = request.fileOrIdentifier;
-        const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
-        if (!onMessageThread && format->requiresUnblockedMessageThreadDuringCreation(description))
+        if (format == nullptr || !request.trial)
+        {
+            reply = scanprotocol::makeTrialReply(false, "the trial request could not be read");
+            return true;
+        }
+        // Instances are made, prepared and run where a host would: on the message thread.
+        if (!onMessageThread)
             return false;
-        format->findAllTypesForFile(found, request.fileOrIdentifier);
+        const auto error = runTrial(*format, *request.trial);
+        reply = scanprotocol::makeTrialReply(error.isEmpty(), error);
         return true;
     }
-    return true;
-}
 
-void PluginScannerSubprocess::reply(const juce::OwnedArray<juce::PluginDescription>& found)
-{
-    const auto text = makeReply(found).toStdString();
-    sendMessageToCoordinator(juce::MemoryBlock(text.data(), text.size()));
+    juce::OwnedArray<juce::PluginDescription> found;
+    if (format != nullptr)
+    {
+        juce::PluginDescription description;
+        description.fileOrIdentifier = request.fileOrIdentifier;
+        if (!onMessageThread && format->requiresUnblockedMessageThreadDuringCreation(description))
+            return false;
+        try
+        {
+            format->findAllTypesForFile(found, request.fileOrIdentifier);
+        }
+        catch (...)
+        {
+            found.clear(); // a plug-in that throws while examined offers nothing
+        }
+    }
+    reply = makeReply(found);
+    return true;
 }
 
 void PluginScannerSubprocess::handleMessageFromCoordinator(const juce::MemoryBlock& message)
@@ -126,10 +156,11 @@ void PluginScannerSubprocess::handleMessageFromCoordinator(const juce::MemoryBlo
     if (message.getSize() == 0)
         return;
     const std::lock_guard<std::mutex> lock(mMutex);
-    juce::OwnedArray<juce::PluginDescription> found;
-    if (scan(message, found))
+    juce::String reply;
+    if (handle(message, reply))
     {
-        reply(found);
+        const auto text = reply.toStdString();
+        sendMessageToCoordinator(juce::MemoryBlock(text.data(), text.size()));
         return;
     }
     mQueue.push_back(message);
@@ -141,9 +172,10 @@ void PluginScannerSubprocess::handleAsyncUpdate()
     std::unique_lock<std::mutex> lock(mMutex);
     while (!mQueue.empty())
     {
-        juce::OwnedArray<juce::PluginDescription> found;
-        scan(mQueue.front(), found);
-        reply(found);
+        juce::String reply;
+        handle(mQueue.front(), reply);
+        const auto text = reply.toStdString();
+        sendMessageToCoordinator(juce::MemoryBlock(text.data(), text.size()));
         mQueue.pop_front();
         lock.unlock();
         lock.lock();

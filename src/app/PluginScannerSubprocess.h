@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosting/ScanProtocol.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <deque>
@@ -7,13 +9,11 @@
 
 namespace ovra
 {
-// The worker id the scan coordinator puts on a scanner child's command line.
-inline constexpr const char* pluginScanWorkerId = "ovra-plugin-scan-v1";
-
 // The second process that examines plug-ins for the scan coordinator, one request at a time,
-// so that a plug-in that crashes or hangs takes only this process down. It answers each
-// request with the descriptions found, and ends itself when the connection is lost (status 0),
-// when its parent process is gone (status 0) or on a fatal signal (status 70).
+// so that a plug-in that crashes or hangs takes only this process down. It answers each scan
+// request with the descriptions found and each trial request (create, prepare, restore the
+// state, render one block) with its outcome, and ends itself when the connection is lost
+// (status 0), when its parent process is gone (status 0) or on a fatal signal (status 70).
 //
 // Building it installs the fatal-signal handlers; they stay in force in the main application
 // when the process turns out not to be a scanner child.
@@ -29,28 +29,29 @@ public:
     void handleConnectionMade() override;
     void handleConnectionLost() override;
 
-    // The two texts of a request: format name and plug-in file or identifier. Each text ends
-    // at a NUL byte or at the end of the message, whichever comes first.
-    struct Request
+    using Request = scanprotocol::Request;
+    static Request parseRequest(const juce::MemoryBlock& message)
     {
-        juce::String formatName;
-        juce::String fileOrIdentifier;
-    };
-    static Request parseRequest(const juce::MemoryBlock& message);
+        return scanprotocol::parseRequest(message);
+    }
+    static juce::String makeReply(const juce::OwnedArray<juce::PluginDescription>& found)
+    {
+        return scanprotocol::makeScanReply(found);
+    }
+    static juce::MemoryBlock makeProcessIdMessage(juce::int64 processId)
+    {
+        return scanprotocol::makeProcessIdMessage(processId);
+    }
 
-    // The reply text: an element "LIST" with one child per description.
-    static juce::String makeReply(const juce::OwnedArray<juce::PluginDescription>& found);
-
-    // The process id message: "__ovra_pid_" and the id as a 64-bit little-endian integer.
-    static juce::MemoryBlock makeProcessIdMessage(juce::int64 processId);
+    // Runs a trial in this process: the error text, empty when the plug-in came through.
+    static juce::String runTrial(juce::AudioPluginFormat& format, const scanprotocol::TrialSettings& trial);
 
 private:
     class OrphanWatchdog;
 
     void handleAsyncUpdate() override;
-    // Scans one request; false when it must run on the message thread.
-    bool scan(const juce::MemoryBlock& message, juce::OwnedArray<juce::PluginDescription>& found);
-    void reply(const juce::OwnedArray<juce::PluginDescription>& found);
+    // Handles one request; false when it must run on the message thread.
+    bool handle(const juce::MemoryBlock& message, juce::String& reply);
 
     std::mutex mMutex;
     std::deque<juce::MemoryBlock> mQueue;

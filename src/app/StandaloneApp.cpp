@@ -201,6 +201,11 @@ void StandaloneApp::initialise(const juce::String& commandLine)
             auto* live = alive.expired() ? nullptr : programProcessor(mHolder.get());
             return live != nullptr ? live->takeLibraryNotice() : juce::String();
         };
+        context.scans = [this, alive]() -> ovra::ScanController*
+        {
+            auto* live = alive.expired() ? nullptr : programProcessor(mHolder.get());
+            return live != nullptr ? &live->getScanController() : nullptr;
+        };
         ovra::StartupPrompts::start(context, snapshot);
     }
     else

@@ -1,5 +1,7 @@
 #include "app/StartupPrompts.h"
 
+#include "hosting/ScanController.h"
+
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/LegacyImport.h"
@@ -178,9 +180,20 @@ void StartupPrompts::legacyQuestionStep(Context context, int count)
                                   });
 }
 
-void StartupPrompts::scanOfferStep(Context)
+void StartupPrompts::scanOfferStep(Context context)
 {
-    // The first-run plug-in scan offer belongs to the scan controller, which this build does
-    // not have yet: the chain ends here.
+    // The last question: the first-run plug-in scan, once, while no plug-in is known.
+    auto* scans = context.scans ? context.scans() : nullptr;
+    if (scans == nullptr || context.window == nullptr)
+        return;
+    scans->setOfferPrompt(
+        [](juce::Component* parent, std::function<void(bool)> answer)
+        {
+            juce::NativeMessageBox::showOkCancelBox(
+                juce::MessageBoxIconType::QuestionIcon, ScanController::offerTitle,
+                ScanController::offerMessage, parent,
+                juce::ModalCallbackFunction::create([answer](int result) { answer(result == 1); }));
+        });
+    scans->offerFirstRunScanIfNeeded(context.window.getComponent());
 }
 } // namespace ovra

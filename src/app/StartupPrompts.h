@@ -10,6 +10,7 @@
 
 namespace ovra
 {
+class ScanController;
 class SettingsStore;
 
 // The chain of questions once the main window stands: recover an unsaved project, reopen the
@@ -29,6 +30,8 @@ public:
         std::function<juce::String()> takePendingDocument;
         // The sample library's notice about its opening, given once (may be empty: none).
         std::function<juce::String()> takeLibraryNotice;
+        // The processor's plug-in scans; null once the processor is gone.
+        std::function<ScanController*()> scans;
     };
 
     // Starts the chain: the sample library's notice when it has one, then the recovery

@@ -99,6 +99,11 @@ public:
     float getMix() const noexcept { return mMix.load(std::memory_order_relaxed); }
     void setMix(float mix) noexcept { mMix.store(mix, std::memory_order_relaxed); }
 
+    // Decodes the text MemoryBlock::toBase64Encoding writes, after checking its count (at
+    // most maxStateBytes) and its length and alphabet; false, with nothing allocated for
+    // the block, when the text is not such an encoding.
+    static bool decodeStateText(const juce::String& text, juce::MemoryBlock& blob);
+
     // The slot's effectInstanceId: the effect's identity across edits.
     int64_t getInstanceId() const noexcept { return mInstanceId; }
     void setInstanceId(int64_t id) noexcept { mInstanceId = id; }
@@ -119,11 +124,6 @@ protected:
 
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     Smoother& smoother(int index) noexcept { return mSmoothers[static_cast<size_t>(index)]; }
-
-    // Decodes the text MemoryBlock::toBase64Encoding writes, after checking its count (at
-    // most maxStateBytes) and its length and alphabet; false, with nothing allocated for
-    // the block, when the text is not such an encoding.
-    static bool decodeStateText(const juce::String& text, juce::MemoryBlock& blob);
 
     // Restarts the noise generator from the seed: ((seed >> 32) ^ seed) | noiseStateBase.
     void reseedNoise() noexcept;

@@ -1,56 +1,574 @@
 #include "hosting/HostedEffect.h"
 
 #include "effects/EffectType.h"
+#include "hosting/GuardedCreation.h"
+#include "hosting/HostedBusLayout.h"
+#include "hosting/HostedParameterTable.h"
+#include "hosting/HostedPluginDescription.h"
 #include "model/Identifiers.h"
 #include "model/TreeValues.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ovra
 {
-HostedEffect::HostedEffect() = default;
+namespace
+{
+constexpr float hostedEffectSampleLimit = 1.0e30f;
+constexpr int hostedEffectMidiBytes = 4096;
 
-HostedEffect::~HostedEffect() = default;
+juce::StringArray sixKnobIds(juce::StringArray ids)
+{
+    while (ids.size() > HostedEffect::knobCount)
+        ids.remove(ids.size() - 1);
+    while (ids.size() < HostedEffect::knobCount)
+        ids.add({});
+    return ids;
+}
+
+// Sets a child of `node` to hold what `wanted` holds, keeping its place among the children.
+void restoreChild(juce::ValueTree& node, const juce::Identifier& type, const juce::ValueTree& wanted)
+{
+    auto current = node.getChildWithName(type);
+    if (!wanted.isValid())
+    {
+        if (current.isValid())
+            node.removeChild(current, nullptr);
+        return;
+    }
+    if (current.isValid())
+    {
+        if (!current.isEquivalentTo(wanted))
+            current.copyPropertiesAndChildrenFrom(wanted, nullptr);
+        return;
+    }
+    node.appendChild(wanted.createCopy(), nullptr);
+}
+} // namespace
+
+HostedEffect::HostedEffect()
+    : mAlive(std::make_shared<std::atomic<bool>>(true))
+{
+    mKnobIds = sixKnobIds({});
+    for (auto& index : mExposedIndex)
+        index.store(-1, std::memory_order_relaxed);
+    mSyncedIndex.fill(-1);
+    mEmptyMidi.ensureSize(hostedEffectMidiBytes);
+}
+
+HostedEffect::~HostedEffect()
+{
+    mAlive->store(false);
+    mPublished.store(nullptr, std::memory_order_release);
+    if (mInstance != nullptr)
+    {
+        mInstance->removeListener(this);
+        try
+        {
+            if (mPrepared)
+                mInstance->releaseResources();
+            mInstance.reset();
+        }
+        catch (...)
+        {
+            mInstance.release(); // a plug-in that throws while going away is left alone
+        }
+    }
+}
 
 int HostedEffect::getType() const
 {
     return hostedPluginEffectType;
 }
 
+juce::AudioPluginInstance* HostedEffect::getInstanceIfLoaded() const noexcept
+{
+    return isLoaded() ? mInstance.get() : nullptr;
+}
+
+int HostedEffect::getExposedIndex(int i) const noexcept
+{
+    return i >= 0 && i < maxExposed ? mExposedIndex[static_cast<size_t>(i)].load(std::memory_order_relaxed)
+                                    : -1;
+}
+
+void HostedEffect::audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details)
+{
+    if (details.latencyChanged && processor != nullptr)
+        mLatency.store(processor->getLatencySamples(), std::memory_order_relaxed);
+}
+
+void HostedEffect::failWithException(std::exception_ptr error)
+{
+    const bool wasPublished = mPublished.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
+    mErrorText = hosted::describeLoadFailure(mDescription, hosted::describeException(error));
+    mNotFound = true;
+    if (wasPublished && mInstance != nullptr)
+    {
+        // A render may still be inside it: it is kept, unused, rather than freed under it.
+        mInstance->removeListener(this);
+        (void) mInstance.release();
+    }
+    hosted::abandonInstance(mInstance, this);
+    mPrepared = false;
+}
+
+//==============================================================================
+juce::StringArray HostedEffect::readKnobParameterList(const juce::ValueTree& slot)
+{
+    juce::StringArray lines;
+    const auto text = slot.getProperty(ids::hostedKnobParams).toString();
+    if (text.isNotEmpty())
+        lines.addTokens(text.replace("\r\n", "\n"), "\n", {});
+    return sixKnobIds(lines);
+}
+
+void HostedEffect::writeKnobParameterList(juce::ValueTree& slot, const juce::StringArray& ids,
+                                          juce::UndoManager* undoManager)
+{
+    const auto six = sixKnobIds(ids);
+    bool any = false;
+    for (const auto& id : six)
+        any = any || id.isNotEmpty();
+    if (any)
+        slot.setProperty(ids::hostedKnobParams, six.joinIntoString("\n"), undoManager);
+    else
+        slot.removeProperty(ids::hostedKnobParams, undoManager);
+}
+
+//==============================================================================
+void HostedEffect::loadState(const juce::ValueTree& effectNode)
+{
+    mKnobIds = readKnobParameterList(effectNode);
+    applyKnobAssignment();
+    mStoredParams = effectNode.getChildWithName(ids::effectParams).createCopy();
+    mStoredStateText = effectNode.getProperty(ids::opaqueState);
+    Effect::loadState(effectNode);
+    mStateTextCurrent = true;
+    if (isLoaded() || mLoading || mInstance != nullptr)
+        return;
+    beginAsyncLoad(effectNode);
+}
+
+void HostedEffect::beginAsyncLoad(const juce::ValueTree& effectNode)
+{
+    if (!hosted::readStoredPlugin(effectNode, mStoredPluginNode, mDescription, mLoadedUid))
+        return;
+
+    mNotFound = false;
+    mErrorText.clear();
+    mNoAudioOutput = false;
+    juce::PluginDescription found;
+    if (!hosted::resolveInstalledDescription(mContext, mDescription, found))
+    {
+        mNotFound = true;
+        return;
+    }
+    mDescription = found;
+    mLoading = true;
+    hosted::createInstanceAsyncGuarded(
+        mContext, mDescription, mPluginSampleRate, mBlockSize, false, mStoredState, mAlive,
+        [this](std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
+        { onInstanceCreated(std::move(instance), error); });
+}
+
+void HostedEffect::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstance> instance,
+                                     const juce::String& error)
+{
+    mLoading = false;
+    if (isLoaded())
+        return; // the new instance goes with the pointer
+
+    mNotFound = false;
+    mErrorText.clear();
+    mNoAudioOutput = false;
+    if (instance == nullptr)
+    {
+        mNotFound = true;
+        mErrorText = hosted::describeLoadFailure(mDescription, error);
+        return;
+    }
+
+    try
+    {
+        hosted::applyEffectBusLayout(*instance);
+        if (!hosted::hasUsableOutput(*instance))
+        {
+            mNoAudioOutput = true;
+            return;
+        }
+        mMainInputChannels = instance->getBusCount(true) > 0 ? instance->getChannelCountOfBus(true, 0) : 0;
+        mMainOutputChannels = instance->getChannelCountOfBus(false, 0);
+        mScratchChannels =
+            std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+
+        if (mBlockSize >= 1)
+        {
+            instance->setRateAndBufferSizeDetails(mPluginSampleRate, mBlockSize);
+            instance->prepareToPlay(mPluginSampleRate, mBlockSize);
+            mPrepared = true;
+            mPreparedSampleRate = mPluginSampleRate;
+        }
+        else
+        {
+            mPrepared = false;
+        }
+        mScratch.setSize(mScratchChannels, std::max(1, mBlockSize));
+        mScratch.clear();
+
+        if (mInstance != nullptr)
+            mInstance->removeListener(this);
+        mInstance = std::move(instance);
+        mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
+        mInstance->addListener(this);
+
+        hosted::buildParameterTable(*mInstance, maxExposed, mPluginTable, mPluginParameters, mPluginEnabled);
+        EffectParamTable exposed;
+        mExposedCount = 0;
+        for (size_t i = 0; i < mPluginTable.size() && mExposedCount < maxExposed; ++i)
+        {
+            if (!mPluginEnabled[i])
+                continue;
+            const auto n = static_cast<size_t>(mExposedCount++);
+            mExposedIndex[n].store(static_cast<int>(i), std::memory_order_relaxed);
+            mSyncedIndex[n] = static_cast<int>(i);
+            mLastSent[n].store(mPluginParameters[i] != nullptr ? mPluginParameters[i]->getValue() : 0.0f);
+            exposed.push_back(mPluginTable[i]);
+        }
+        setParameterTable(exposed);
+
+        applyKnobAssignment();
+        if (mStoredState.getSize() > 0)
+            mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
+
+        for (int n = 0; n < mExposedCount; ++n)
+        {
+            const auto index = static_cast<size_t>(mExposedIndex[static_cast<size_t>(n)].load());
+            const auto& d = getParameterTable()[static_cast<size_t>(n)];
+            const float value = mPluginParameters[index] != nullptr
+                                    ? std::clamp(mPluginParameters[index]->getValue(), d.minValue, d.maxValue)
+                                    : d.defaultValue;
+            setValue(n, value);
+            mLastSent[static_cast<size_t>(n)].store(value);
+            mSyncedIndex[static_cast<size_t>(n)] = static_cast<int>(index);
+        }
+    }
+    catch (...)
+    {
+        hosted::abandonInstance(instance, this);
+        failWithException(std::current_exception());
+        return;
+    }
+
+    if (mBlockSize >= 1)
+        publish();
+}
+
+void HostedEffect::publish()
+{
+    mPublished.store(mInstance.get(), std::memory_order_release);
+    if (mOnLoaded)
+        mOnLoaded();
+}
+
+//==============================================================================
+void HostedEffect::applyKnobAssignment()
+{
+    if (mInstance == nullptr || mExposedCount < 1)
+        return;
+    const int n = std::min(mExposedCount, static_cast<int>(mPluginTable.size()));
+    const int k = std::min(n, knobCount);
+    std::vector<bool> chosen(mPluginTable.size(), false);
+    std::vector<int> order;
+    auto lowestFree = [&chosen]
+    {
+        for (size_t i = 0; i < chosen.size(); ++i)
+            if (!chosen[i])
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (int knob = 0; knob < k; ++knob)
+    {
+        const auto id = knob < mKnobIds.size() ? mKnobIds[knob] : juce::String();
+        int pick = -1;
+        if (id.isNotEmpty())
+            for (size_t i = 0; i < mPluginTable.size(); ++i)
+                if (!chosen[i] && mPluginTable[i].id == id)
+                {
+                    pick = static_cast<int>(i);
+                    break;
+                }
+        if (pick < 0)
+            pick = lowestFree();
+        if (pick < 0)
+            break;
+        chosen[static_cast<size_t>(pick)] = true;
+        order.push_back(pick);
+    }
+    while (static_cast<int>(order.size()) < n)
+    {
+        const int pick = lowestFree();
+        if (pick < 0)
+            break;
+        chosen[static_cast<size_t>(pick)] = true;
+        order.push_back(pick);
+    }
+
+    auto table = getParameterTable();
+    bool tableChanged = false;
+    for (size_t i = 0; i < order.size() && i < table.size(); ++i)
+    {
+        if (order[i] == mExposedIndex[i].load())
+            continue;
+        const auto index = static_cast<size_t>(order[i]);
+        mExposedIndex[i].store(order[i], std::memory_order_relaxed);
+        table[i] = mPluginTable[index];
+        tableChanged = true;
+    }
+    if (!tableChanged)
+        return;
+    std::vector<float> values;
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        const auto index = static_cast<size_t>(mExposedIndex[i].load());
+        const auto& d = table[i];
+        const float value =
+            mPluginParameters[index] != nullptr ? mPluginParameters[index]->getValue() : d.defaultValue;
+        values.push_back(std::clamp(value, d.minValue, d.maxValue));
+    }
+    setParameterTable(table);
+    for (size_t i = 0; i < values.size(); ++i)
+        setValue(static_cast<int>(i), values[i]);
+}
+
+float HostedEffect::getParameterValue(int index) const
+{
+    if (index < 0 || index >= getParamCount())
+        return 0.0f;
+    if (isLoaded() && index < mExposedCount)
+    {
+        const auto plugin = mExposedIndex[static_cast<size_t>(index)].load();
+        if (plugin >= 0 && plugin < static_cast<int>(mPluginParameters.size()) &&
+            mPluginParameters[static_cast<size_t>(plugin)] != nullptr)
+            return mPluginParameters[static_cast<size_t>(plugin)]->getValue();
+    }
+    return getValueById(getParameterTable()[static_cast<size_t>(index)].id);
+}
+
+void HostedEffect::setParameter(int index, float value)
+{
+    if (!isLoaded() || index < 0 || index >= mExposedCount)
+        return;
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || !messages->isThisTheMessageThread())
+        return; // the audio thread's push delivers it
+    const auto plugin = mExposedIndex[static_cast<size_t>(index)].load();
+    if (plugin < 0 || plugin >= static_cast<int>(mPluginParameters.size()) ||
+        mPluginParameters[static_cast<size_t>(plugin)] == nullptr)
+        return;
+    try
+    {
+        mPluginParameters[static_cast<size_t>(plugin)]->setValue(value);
+    }
+    catch (...)
+    {
+        failWithException(std::current_exception());
+        return;
+    }
+    mLastSent[static_cast<size_t>(index)].store(value);
+}
+
+//==============================================================================
+void HostedEffect::prepare(double sampleRate, int maxBlockSize)
+{
+    mPluginSampleRate = sampleRate;
+    mBlockSize = maxBlockSize;
+    mScratch.setSize(mScratchChannels, std::max(1, maxBlockSize));
+    mScratch.clear();
+    mEmptyMidi.ensureSize(hostedEffectMidiBytes);
+
+    if (mInstance != nullptr && maxBlockSize > 0)
+    {
+        try
+        {
+            if (mPrepared)
+                mInstance->releaseResources();
+            mInstance->setRateAndBufferSizeDetails(sampleRate, maxBlockSize);
+            mInstance->prepareToPlay(sampleRate, maxBlockSize);
+            mPrepared = true;
+            mPreparedSampleRate = sampleRate;
+            mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
+            if (!isLoaded())
+                publish();
+        }
+        catch (...)
+        {
+            failWithException(std::current_exception());
+        }
+    }
+    Effect::prepare(sampleRate, maxBlockSize);
+}
+
+void HostedEffect::reset()
+{
+    if (mInstance != nullptr)
+    {
+        try
+        {
+            mInstance->reset();
+        }
+        catch (...)
+        {
+            failWithException(std::current_exception());
+        }
+    }
+    Effect::reset();
+}
+
 void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
                            const EffectTransportInfo* transport, const float* sidechain) noexcept
 {
-    // Nothing is loaded: the signal passes as it came.
-    (void)buffer;
-    (void)numSamples;
     (void)transport;
     (void)sidechain;
-}
-
-bool HostedEffect::isLoaded() const noexcept
-{
-    return false;
-}
-
-void HostedEffect::loadState(const juce::ValueTree& effectNode)
-{
-    Effect::loadState(effectNode);
-    const auto plugin = effectNode.getChildWithName(ids::hostedPlugin);
-    if (!plugin.isValid())
+    auto* plugin = mPublished.load(std::memory_order_acquire);
+    const int channels = buffer.getNumChannels();
+    if (numSamples < 1 || plugin == nullptr || channels < 1 || mBlockSize < 1)
         return;
-    mPluginNode = plugin.createCopy();
-    mPluginUid = readInt(plugin, ids::pluginUid, 0);
+    const int n = std::min({numSamples, mBlockSize, buffer.getNumSamples()});
+    const juce::ScopedNoDenormals noDenormals;
+    mEmptyMidi.clear();
+
+    for (int i = 0; i < mExposedCount; ++i)
+    {
+        const auto slot = static_cast<size_t>(i);
+        const int index = mExposedIndex[slot].load(std::memory_order_relaxed);
+        const float value = getValue(i);
+        if (index != mSyncedIndex[slot])
+        {
+            mSyncedIndex[slot] = index;
+            mLastSent[slot].store(value, std::memory_order_relaxed);
+            continue;
+        }
+        const float sent = mLastSent[slot].load(std::memory_order_relaxed);
+        if (value == sent)
+            continue;
+        if (index >= 0 && index < static_cast<int>(mPluginParameters.size()) &&
+            mPluginParameters[static_cast<size_t>(index)] != nullptr)
+            mPluginParameters[static_cast<size_t>(index)]->setValue(value);
+        mLastSent[slot].store(value, std::memory_order_relaxed);
+    }
+
+    if (mScratchChannels == 2 && mMainInputChannels == 2 && mMainOutputChannels == 2 && channels >= 2)
+    {
+        float* pointers[2] = {buffer.getWritePointer(0), buffer.getWritePointer(1)};
+        juce::AudioBuffer<float> view(pointers, 2, n);
+        plugin->processBlock(view, mEmptyMidi);
+    }
+    else
+    {
+        const int count = std::min(n, mScratch.getNumSamples());
+        const int scratchChannels = std::min(mScratchChannels, mScratch.getNumChannels());
+        for (int ch = 0; ch < scratchChannels; ++ch)
+            juce::FloatVectorOperations::clear(mScratch.getWritePointer(ch), count);
+        if (!buffer.hasBeenCleared())
+        {
+            if (mMainInputChannels == 1 && channels >= 2)
+            {
+                juce::FloatVectorOperations::copyWithMultiply(mScratch.getWritePointer(0),
+                                                              buffer.getReadPointer(0), 0.5f, count);
+                juce::FloatVectorOperations::addWithMultiply(mScratch.getWritePointer(0),
+                                                             buffer.getReadPointer(1), 0.5f, count);
+            }
+            else
+            {
+                for (int ch = 0; ch < std::min(mMainInputChannels, scratchChannels); ++ch)
+                    juce::FloatVectorOperations::copy(mScratch.getWritePointer(ch),
+                                                      buffer.getReadPointer(std::min(ch, channels - 1)),
+                                                      count);
+            }
+        }
+        juce::AudioBuffer<float> view(mScratch.getArrayOfWritePointers(), scratchChannels, count);
+        plugin->processBlock(view, mEmptyMidi);
+        const int sourceMax = std::max(1, std::min(mMainOutputChannels, scratchChannels)) - 1;
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::copy(buffer.getWritePointer(ch),
+                                              mScratch.getReadPointer(std::min(ch, sourceMax)), count);
+    }
+
+    float peak = 0.0f;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* samples = buffer.getWritePointer(ch);
+        for (int i = 0; i < n; ++i)
+        {
+            const float magnitude = std::abs(samples[i]);
+            if (!(magnitude < hostedEffectSampleLimit))
+                samples[i] = 0.0f;
+            else
+                peak = std::max(peak, magnitude);
+        }
+    }
+    float meter = peak > 0.0f ? std::max(meterFloorDb, 20.0f * std::log10(peak)) : meterFloorDb;
+    if (!(std::abs(meter) < 200.0f))
+        meter = meterFloorDb;
+    mMeterDb.store(meter, std::memory_order_relaxed);
 }
 
+//==============================================================================
 void HostedEffect::saveState(juce::ValueTree& effectNode) const
 {
-    Effect::saveState(effectNode);
-    if (!effectNode.isValid() || effectNode.getChildWithName(ids::hostedPlugin).isValid())
+    if (!effectNode.isValid())
         return;
-    effectNode.appendChild(
-        mPluginNode.isValid() ? mPluginNode.createCopy() : juce::ValueTree(ids::hostedPlugin), nullptr);
+    if (mInstance == nullptr)
+    {
+        // Nothing runs: the slot keeps exactly what it was given.
+        restoreChild(effectNode, ids::effectParams, mStoredParams);
+        if (!mStateTextCurrent)
+        {
+            if (mStoredState.isEmpty())
+                effectNode.removeProperty(ids::opaqueState, nullptr);
+            else
+                effectNode.setProperty(ids::opaqueState, mStoredState.toBase64Encoding(), nullptr);
+        }
+        else if (mStoredStateText.isVoid())
+            effectNode.removeProperty(ids::opaqueState, nullptr);
+        else
+            effectNode.setProperty(ids::opaqueState, mStoredStateText, nullptr);
+        if (!effectNode.getChildWithName(ids::hostedPlugin).isValid())
+            effectNode.appendChild(mStoredPluginNode.isValid() ? mStoredPluginNode.createCopy()
+                                                               : juce::ValueTree(ids::hostedPlugin),
+                                   nullptr);
+        return;
+    }
+
+    Effect::saveState(effectNode);
+    auto plugin = effectNode.getChildWithName(ids::hostedPlugin);
+    if (!plugin.isValid())
+    {
+        plugin =
+            mStoredPluginNode.isValid() ? mStoredPluginNode.createCopy() : juce::ValueTree(ids::hostedPlugin);
+        effectNode.appendChild(plugin, nullptr);
+    }
+    plugin.setProperty(ids::hostedFormatVersion, hosted::hostedFormatVersion, nullptr);
+    hosted::writeDescriptionProperties(plugin, mDescription);
 }
 
 juce::MemoryBlock HostedEffect::getStateBlob() const
 {
+    if (mInstance != nullptr)
+    {
+        try
+        {
+            juce::MemoryBlock state;
+            mInstance->getStateInformation(state);
+            return state;
+        }
+        catch (...)
+        {
+            return mStoredState;
+        }
+    }
     return mStoredState;
 }
 
@@ -61,6 +579,7 @@ void HostedEffect::setStateBlob(const juce::MemoryBlock& blob)
         mStoredState.reset();
     else
         mStoredState = blob;
+    mStateTextCurrent = false;
 }
 
 void HostedEffect::installAsEffectMaker() noexcept

@@ -3,64 +3,143 @@
 #include "effects/DocumentContext.h"
 #include "effects/Effect.h"
 #include "effects/IHostedEffect.h"
+#include "hosting/IEditableHostedPlugin.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace ovra
 {
-// A plug-in effect in an effect slot (type 22). This build creates no plug-in instances: the
-// effect keeps what its slot says about the plug-in (the `hostedPlugin` node, its uid and
-// the stored state) so that saving writes it back unchanged, reports that it is neither
-// loading nor loaded, and passes audio through untouched.
+// A VST3 effect plug-in in an effect slot (type 22). To the chain it is one more effect: it is
+// prepared, reset, run and saved like a built-in one, reports its latency and output level,
+// and exposes up to 16 of the plug-in's parameters as its own, six of which the user can put on
+// the faceplate's knobs.
 //
-// The chain gives it the document context and a ready callback, which a loaded plug-in
-// calls on the message thread when it first goes live.
-class HostedEffect : public Effect, public IHostedEffect
+// The plug-in is created asynchronously (after a trial run in a scanner child, see
+// CreationTrials) and reaches the audio thread only once it is prepared. Until then, and when
+// it is not installed, blacklisted or failed, audio passes through unchanged and the slot's
+// tree (description, parameter values and state text) is written back as it was read.
+//
+// Threads: loading, the creation callback, saving, knob assignment and setParameter on the
+// message thread; process on the audio thread. Every call into the plug-in is guarded: an
+// exception it throws is caught and the plug-in counts as failed.
+class HostedEffect : public Effect,
+                     public juce::AudioProcessorListener,
+                     public IEditableHostedPlugin,
+                     public IHostedEffect
 {
 public:
+    static constexpr int maxExposed = 16;
+    static constexpr int knobCount = 6;
+    static constexpr float meterFloorDb = -120.0f;
+
     HostedEffect();
     ~HostedEffect() override;
 
     int getType() const override;
+    void prepare(double sampleRate, int maxBlockSize) override;
+    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
+    int getLatencySamples() const noexcept override { return mLatency.load(std::memory_order_relaxed); }
+    float getMeterDb() const override { return mMeterDb.load(std::memory_order_relaxed); }
 
-    // The base state, then the `hostedPlugin` child is kept (a deep copy) and its pluginUid
-    // becomes the effect's plug-in uid.
     void loadState(const juce::ValueTree& effectNode) override;
-    // The base state, then a missing `hostedPlugin` child is put back from the kept copy.
     void saveState(juce::ValueTree& effectNode) const override;
-    // The stored plug-in state while no instance is live.
+    // The live plug-in's state, or the stored state while there is no instance.
     juce::MemoryBlock getStateBlob() const override;
     void setStateBlob(const juce::MemoryBlock& blob) override;
+    void setParameter(int index, float value) override;
 
-    // True once a plug-in instance is live for the audio thread.
-    bool isLoaded() const noexcept override;
-    // True while an asynchronous plug-in load runs.
-    bool isLoading() const noexcept override { return mLoading.load(std::memory_order_acquire); }
+    // juce::AudioProcessorListener
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override;
 
-    // The pluginUid of the plug-in this effect hosts (0 when none).
-    int32_t getPluginUid() const noexcept override { return mPluginUid; }
+    // IEditableHostedPlugin / IHostedEffect
+    bool isLoaded() const noexcept override { return mPublished.load(std::memory_order_acquire) != nullptr; }
+    juce::AudioPluginInstance* getInstanceIfLoaded() const noexcept override;
+    bool isLoading() const noexcept override { return mLoading; }
+    int32_t getPluginUid() const noexcept override { return mLoadedUid; }
+    void setDocumentContext(const DocumentContext& context) noexcept override { mContext = context; }
+    void setReadyCallback(std::function<void()> callback) override { mOnLoaded = std::move(callback); }
+    const DocumentContext& getDocumentContext() const noexcept { return mContext; }
 
-    void setDocumentContext(const DocumentContext& context) noexcept override { mDocumentContext = context; }
-    const DocumentContext& getDocumentContext() const noexcept { return mDocumentContext; }
+    // The load step of loadState: resolves the slot's plug-in and asks for an instance.
+    void beginAsyncLoad(const juce::ValueTree& effectNode);
+    // The result of a creation request (public for tests that hand over their own instance).
+    void onInstanceCreated(std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error);
 
-    // Installed by the chain; called on the message thread when a plug-in goes live.
-    void setReadyCallback(std::function<void()> callback) override { mOnReady = std::move(callback); }
+    // The value of exposed parameter i: the plug-in's own value while loaded, else the stored
+    // one; 0 outside the table.
+    float getParameterValue(int index) const;
+
+    // The six knob ids of a slot tree (`hostedKnobParams`, lines), cut or padded to six.
+    static juce::StringArray readKnobParameterList(const juce::ValueTree& slot);
+    // Writes six knob ids (cut or padded); all empty removes the property.
+    static void writeKnobParameterList(juce::ValueTree& slot, const juce::StringArray& ids,
+                                       juce::UndoManager* undoManager);
+
+    // Screen state.
+    bool isNotFound() const noexcept { return mNotFound; }
+    bool hasNoAudioOutput() const noexcept { return mNoAudioOutput; }
+    const juce::String& getErrorText() const noexcept { return mErrorText; }
+    const juce::PluginDescription& getDescription() const noexcept { return mDescription; }
+    int getExposedCount() const noexcept { return mExposedCount; }
+    int getExposedIndex(int i) const noexcept;
+    const EffectParamTable& getPluginParameterTable() const noexcept { return mPluginTable; }
 
     // Makes plug-in slots of every chain hold a HostedEffect (see setHostedEffectMaker).
     static void installAsEffectMaker() noexcept;
 
 private:
-    int32_t mPluginUid = 0;
-    juce::ValueTree mPluginNode;
+    void applyKnobAssignment();
+    void publish();
+    // Drops the instance after the plug-in threw; the effect passes audio through.
+    void failWithException(std::exception_ptr error);
+
+    juce::PluginDescription mDescription;
+    int32_t mLoadedUid = 0;
+    juce::ValueTree mStoredPluginNode;
+    // What the slot held when it was read, written back while no plug-in runs.
+    juce::ValueTree mStoredParams;
+    juce::var mStoredStateText;
+    // The stored state is still the one the slot's text gave (no state was set since).
+    bool mStateTextCurrent = false;
+    std::unique_ptr<juce::AudioPluginInstance> mInstance;
+    std::atomic<juce::AudioPluginInstance*> mPublished{nullptr};
     juce::MemoryBlock mStoredState;
-    DocumentContext mDocumentContext;
-    std::function<void()> mOnReady;
-    std::atomic<bool> mLoading{false};
+    std::atomic<float> mMeterDb{meterFloorDb};
+    DocumentContext mContext;
+    std::function<void()> mOnLoaded;
+    std::shared_ptr<std::atomic<bool>> mAlive;
+    bool mLoading = false;
+    bool mNotFound = false;
+    juce::String mErrorText;
+    bool mNoAudioOutput = false;
+    bool mPrepared = false;
+    double mPluginSampleRate = 44100.0;
+    double mPreparedSampleRate = 0.0;
+    int mBlockSize = 0;
+    int mScratchChannels = 2;
+    int mMainInputChannels = 2;
+    int mMainOutputChannels = 2;
+    std::atomic<int> mLatency{0};
+    juce::AudioBuffer<float> mScratch;
+    juce::MidiBuffer mEmptyMidi;
+    EffectParamTable mPluginTable;
+    std::vector<juce::AudioProcessorParameter*> mPluginParameters;
+    std::vector<bool> mPluginEnabled;
+    std::array<std::atomic<int>, maxExposed> mExposedIndex{};
+    int mExposedCount = 0;
+    std::array<int, maxExposed> mSyncedIndex{};
+    std::array<std::atomic<float>, maxExposed> mLastSent{};
+    juce::StringArray mKnobIds;
 };
 } // namespace ovra

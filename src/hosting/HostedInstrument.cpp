@@ -1,5 +1,8 @@
 #include "hosting/HostedInstrument.h"
 
+#include "effects/Effect.h"
+#include "hosting/GuardedCreation.h"
+#include "hosting/HostedBusLayout.h"
 #include "hosting/HostedParameterTable.h"
 #include "hosting/HostedPluginDescription.h"
 #include "model/Identifiers.h"
@@ -29,8 +32,16 @@ HostedInstrument::~HostedInstrument()
     if (mInstance != nullptr)
     {
         mInstance->removeListener(this);
-        if (mPrepared)
-            mInstance->releaseResources();
+        try
+        {
+            if (mPrepared)
+                mInstance->releaseResources();
+            mInstance.reset();
+        }
+        catch (...)
+        {
+            mInstance.release(); // a plug-in that throws while going away is left alone
+        }
     }
 }
 
@@ -50,8 +61,10 @@ void HostedInstrument::loadFromTree(const juce::ValueTree& padInstrument)
 {
     if (padInstrument.hasProperty(ids::opaqueState))
     {
+        // The count a text announces is checked before anything is allocated; a damaged text
+        // starts the plug-in from its own defaults and stays in the tree as it was.
         juce::MemoryBlock decoded;
-        if (decoded.fromBase64Encoding(padInstrument.getProperty(ids::opaqueState).toString()))
+        if (Effect::decodeStateText(padInstrument.getProperty(ids::opaqueState).toString(), decoded))
             mStoredState = decoded;
         else
             mStoredState.reset();
@@ -63,23 +76,26 @@ void HostedInstrument::loadFromTree(const juce::ValueTree& padInstrument)
 
 void HostedInstrument::beginAsyncLoad(const juce::ValueTree& padInstrument)
 {
-    const auto child = padInstrument.getChildWithName(ids::hostedPlugin);
-    if (child.isValid())
-    {
-        mStoredPluginNode = child.createCopy();
-        mDescription = hosted::descriptionFromTree(child);
-        mLoadedUid = static_cast<int>(child.getProperty(ids::pluginUid, 0));
-    }
-    if (mDescription.fileOrIdentifier.isEmpty() && mDescription.uniqueId == 0 && mDescription.name.isEmpty())
+    if (!hosted::readStoredPlugin(padInstrument, mStoredPluginNode, mDescription, mLoadedUid))
         return;
 
     mNotFound = false;
     mErrorText.clear();
     mNoAudioOutput = false;
-    // Matching the stored description against the plug-ins installed on this machine comes with
-    // plug-in scanning, which this build does not have: the description stays unresolved and
-    // the pad shows "plugin not found" until an instance is handed over.
-    mNotFound = true;
+    juce::PluginDescription found;
+    if (!hosted::resolveInstalledDescription(mContext, mDescription, found))
+    {
+        mNotFound = true;
+        return;
+    }
+    // The pad host compares the stored description with the pad's tree, so the found entry
+    // only names what is created.
+    mResolved = found;
+    mLoading = true;
+    hosted::createInstanceAsyncGuarded(
+        mContext, mResolved, mSampleRate, mBlockSize, true, mStoredState, mAlive,
+        [this](std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
+        { onInstanceCreated(std::move(instance), error); });
 }
 
 void HostedInstrument::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstance> instance,
@@ -98,60 +114,72 @@ void HostedInstrument::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstan
         mErrorText = hosted::describeLoadFailure(mDescription, error);
         return;
     }
-    if (!instance->acceptsMidi())
+    try
     {
-        mNoMidiInput = true;
+        if (!instance->acceptsMidi())
+        {
+            mNoMidiInput = true;
+            return;
+        }
+
+        // Inputs (audio and sidechain) are never fed: all off, and one stereo output.
+        hosted::applyInstrumentBusLayout(*instance);
+        if (!hosted::hasUsableOutput(*instance))
+        {
+            mNoAudioOutput = true;
+            return;
+        }
+
+        if (mBlockSize >= 1)
+        {
+            instance->setRateAndBufferSizeDetails(mSampleRate, mBlockSize);
+            instance->prepareToPlay(mSampleRate, mBlockSize);
+            mPrepared = true;
+            mPreparedSampleRate = mSampleRate;
+        }
+
+        mMainOutputChannels = instance->getChannelCountOfBus(false, 0);
+        mScratchChannels =
+            std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+        mScratch.setSize(mScratchChannels, std::max(1, mBlockSize));
+        mScratch.clear();
+
+        if (mInstance != nullptr)
+            mInstance->removeListener(this);
+        mInstance = std::move(instance);
+        mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
+        mInstance->addListener(this);
+        hosted::buildParameterTable(*mInstance, enabledParameterCount, mParameterTable, mParameters,
+                                    mParameterEnabled);
+        if (mStoredState.getSize() > 0)
+            mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
+        mNotFound = false;
+    }
+    catch (...)
+    {
+        hosted::abandonInstance(instance, this);
+        failWithException(std::current_exception());
         return;
     }
-
-    // Inputs (audio and sidechain) are never fed: all off, and one stereo output.
-    auto layout = instance->getBusesLayout();
-    for (auto& input : layout.inputBuses)
-        input = juce::AudioChannelSet::disabled();
-    for (int bus = 0; bus < layout.outputBuses.size(); ++bus)
-        layout.outputBuses.getReference(bus) =
-            bus == 0 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
-    if (!instance->setBusesLayout(layout))
-    {
-        auto current = instance->getBusesLayout();
-        if (!current.outputBuses.isEmpty() &&
-            current.outputBuses.getReference(0) != juce::AudioChannelSet::stereo())
-            current.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
-        instance->setBusesLayout(current);
-    }
-
-    if (instance->getBusCount(false) < 1 || instance->getChannelCountOfBus(false, 0) < 1)
-    {
-        mNoAudioOutput = true;
-        return;
-    }
-
-    if (mBlockSize >= 1)
-    {
-        instance->setRateAndBufferSizeDetails(mSampleRate, mBlockSize);
-        instance->prepareToPlay(mSampleRate, mBlockSize);
-        mPrepared = true;
-        mPreparedSampleRate = mSampleRate;
-    }
-
-    mMainOutputChannels = instance->getChannelCountOfBus(false, 0);
-    mScratchChannels = std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
-    mScratch.setSize(mScratchChannels, std::max(1, mBlockSize));
-    mScratch.clear();
-
-    if (mInstance != nullptr)
-        mInstance->removeListener(this);
-    mInstance = std::move(instance);
-    mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
-    mInstance->addListener(this);
-    hosted::buildParameterTable(*mInstance, enabledParameterCount, mParameterTable, mParameters,
-                                mParameterEnabled);
-    if (mStoredState.getSize() > 0)
-        mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
-    mNotFound = false;
 
     if (mBlockSize >= 1)
         publish();
+}
+
+void HostedInstrument::failWithException(std::exception_ptr error)
+{
+    const bool wasPublished = mPublished.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
+    mErrorText = hosted::describeLoadFailure(mDescription, hosted::describeException(error));
+    mNotFound = true;
+    mParameters.clear();
+    if (wasPublished && mInstance != nullptr)
+    {
+        // A render may still be inside it: it is kept, unused, rather than freed under it.
+        mInstance->removeListener(this);
+        (void) mInstance.release();
+    }
+    hosted::abandonInstance(mInstance, this);
+    mPrepared = false;
 }
 
 void HostedInstrument::publish()
@@ -182,9 +210,16 @@ juce::MemoryBlock HostedInstrument::getStateBlob() const
 {
     if (mInstance != nullptr)
     {
-        juce::MemoryBlock state;
-        mInstance->getStateInformation(state);
-        return state;
+        try
+        {
+            juce::MemoryBlock state;
+            mInstance->getStateInformation(state);
+            return state;
+        }
+        catch (...)
+        {
+            return mStoredState;
+        }
     }
     return mStoredState;
 }
@@ -192,7 +227,16 @@ juce::MemoryBlock HostedInstrument::getStateBlob() const
 void HostedInstrument::resetPlugin()
 {
     if (mInstance != nullptr)
-        mInstance->reset();
+    {
+        try
+        {
+            mInstance->reset();
+        }
+        catch (...)
+        {
+            failWithException(std::current_exception());
+        }
+    }
     resetMeter();
 }
 
@@ -208,10 +252,18 @@ void HostedInstrument::prepare(int blockSize, double sampleRate)
 
     if (mInstance == nullptr || blockSize <= 0)
         return;
-    if (mPrepared)
-        mInstance->releaseResources();
-    mInstance->setRateAndBufferSizeDetails(sampleRate, blockSize);
-    mInstance->prepareToPlay(sampleRate, blockSize);
+    try
+    {
+        if (mPrepared)
+            mInstance->releaseResources();
+        mInstance->setRateAndBufferSizeDetails(sampleRate, blockSize);
+        mInstance->prepareToPlay(sampleRate, blockSize);
+    }
+    catch (...)
+    {
+        failWithException(std::current_exception());
+        return;
+    }
     mPrepared = true;
     mPreparedSampleRate = sampleRate;
     mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);

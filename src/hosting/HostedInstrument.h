@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,7 +20,8 @@ namespace ovra
 // host owns one per pad that carries an instrument, feeds it the pad's notes as MIDI and asks
 // it for one span of audio at a time, which the renderer then mixes into the pad's path.
 //
-// The instance is created elsewhere and handed over through onInstanceCreated; it is
+// The instance is created through the guarded creation (after a trial run in a scanner child)
+// and handed over through onInstanceCreated; it is
 // prepared and only then published to the audio thread, which sees it through a plain atomic
 // pointer and never sees an unprepared instance or one whose owner is being destroyed.
 //
@@ -118,8 +120,12 @@ private:
     void beginAsyncLoad(const juce::ValueTree& padInstrument);
     void publish();
     void appendQueuedEvents(int numSamples) noexcept;
+    // Drops the instance after the plug-in threw; the pad falls silent.
+    void failWithException(std::exception_ptr error);
 
     juce::PluginDescription mDescription;
+    // The installed plug-in the description was matched to.
+    juce::PluginDescription mResolved;
     int mLoadedUid = 0;
     juce::ValueTree mStoredPluginNode;
     std::unique_ptr<juce::AudioPluginInstance> mInstance;

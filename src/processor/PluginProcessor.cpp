@@ -6,6 +6,9 @@
 #include "hosting/InstrumentController.h"
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
+#include "hosting/PluginSettings.h"
+#include "hosting/ScanController.h"
+#include "hosting/SubprocessScanTransport.h"
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
 #include "midi/MidiRouter.h"
@@ -47,6 +50,13 @@ std::unique_ptr<SettingsStore> makeSettingsStore(const juce::PropertiesFile::Opt
         return std::make_unique<SettingsStore>(options->getDefaultFile());
     return std::make_unique<SettingsStore>();
 }
+
+std::unique_ptr<PluginSettings> makePluginSettings(const juce::PropertiesFile::Options* options)
+{
+    if (options != nullptr)
+        return std::make_unique<PluginSettings>(options->getDefaultFile());
+    return std::make_unique<PluginSettings>();
+}
 } // namespace
 
 juce::String outputPairLabel(int pair)
@@ -64,6 +74,27 @@ juce::AudioProcessor::BusesProperties PluginProcessor::makeBusLayout()
     for (int n = 1; n < numOutputBuses; ++n)
         buses = buses.withOutput(outputPairLabel(n), juce::AudioChannelSet::stereo(), enableAuxiliary);
     return buses;
+}
+
+namespace
+{
+juce::File& scannerExecutableOverride()
+{
+    static juce::File executable;
+    return executable;
+}
+} // namespace
+
+void PluginProcessor::setPluginScannerExecutable(const juce::File& executable)
+{
+    scannerExecutableOverride() = executable;
+}
+
+juce::File PluginProcessor::pluginScannerExecutable()
+{
+    const auto& chosen = scannerExecutableOverride();
+    return chosen != juce::File() ? chosen
+                                  : juce::File::getSpecialLocation(juce::File::currentExecutableFile);
 }
 
 PluginProcessor::EditorFactory& PluginProcessor::editorFactory()
@@ -123,9 +154,19 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mMasterStrip->ensure();
     mMasterStrip->ensureDefaults();
     mSettingsStore = makeSettingsStore(settingsOptions);
+    mPluginSettings = makePluginSettings(settingsOptions);
+    if (isStandalone())
+    {
+        // Before its first creation here, each plug-in runs once in a scanner child.
+        const auto program = pluginScannerExecutable();
+        mPluginSettings->creationTrials().setTransportFactory(
+            [program](const std::atomic<bool>* cancel) -> std::unique_ptr<IPluginScanTransport>
+            { return std::make_unique<SubprocessScanTransport>(cancel, program); });
+    }
     mOutputRouting = std::make_unique<OutputRouting>(mProjectState);
 
     mEngine = std::make_unique<AudioEngine>(*mPadManager);
+    mEngine->attachDocumentContext(mPluginSettings->hostContext());
     mEngine->republishAllChains();
 
     mSongRecompileTrigger = std::make_unique<SongRecompileTrigger>(*this);
@@ -189,6 +230,11 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     rebuildAllPadInstruments();
 
     createSampleLibrary();
+
+    // Plug-ins a later scan finds get their chance to load.
+    mPluginSettings->knownPlugins().addChangeListener(this);
+    mScanController = std::make_unique<ScanController>(*mPluginSettings, isStandalone());
+    mScanController->setHelperExecutable(pluginScannerExecutable());
     createSamplingInput();
 
     startTimer(100);
@@ -214,6 +260,8 @@ PluginProcessor::~PluginProcessor()
     waitForOfflineRenderToEnd();
     closeSamplingInput();
     stopTimer();
+    mScanController.reset();
+    mPluginSettings->knownPlugins().removeChangeListener(this);
     mEngine->setMidiIntentSource(nullptr);
     mEngine->setLibraryLookupHook({});
     mMidiClockSender->sendStopNow();

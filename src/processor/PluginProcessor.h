@@ -43,6 +43,8 @@ class MixerGroups;
 class OutputRouting;
 class PadManager;
 class PluginBufferMidiOutputPort;
+class PluginSettings;
+class ScanController;
 class Recorder;
 class SequencerState;
 class SettingsStore;
@@ -185,6 +187,24 @@ public:
     // What the user should hear about opening the library (a damaged file set aside, a library
     // left closed), once: empty afterwards, and when there is nothing to say.
     juce::String takeLibraryNotice();
+    // The program started as scanner child for scans and plug-in trials: this program itself
+    // unless replaced (before the processor is built; tests name the built program).
+    static void setPluginScannerExecutable(const juce::File& executable);
+    static juce::File pluginScannerExecutable();
+
+    // What the program knows of the installed plug-ins, and the scans that find them.
+    PluginSettings& getPluginSettings() noexcept { return *mPluginSettings; }
+    ScanController& getScanController() noexcept { return *mScanController; }
+
+    // Appends a plug-in effect slot for the described plug-in to the chain of a pad (0..31), a
+    // group (1..32) or the master, and runs it. The new slot's instance id, or 0 when the
+    // description names no plug-in.
+    int64_t addHostedEffect(EffectChainTarget target, int index, const juce::PluginDescription& description);
+    // Puts the described instrument plug-in on a pad (0..31).
+    void setPadInstrument(int pad, const juce::PluginDescription& description);
+    // Points the engine's chain of (target, index) at the controller's tree and rebuilds it (the
+    // processor does so itself whenever the controller applies a chain).
+    void rebindChain(EffectChainTarget target, int index);
 
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
@@ -438,6 +458,8 @@ private:
     void waitForOfflineRenderToEnd();
     void takeRenderLockSpinning();
     void followTempo();
+    // Hands the plug-in settings to the engine, rebuilds every chain and pad instrument.
+    void reattachPluginHosts();
 
     // Declaration order is construction order (the destructor frees in reverse).
     LifetimeHookCaller mLifetimeHookCaller;
@@ -451,6 +473,8 @@ private:
     std::unique_ptr<MixerGroups> mMixerGroups;
     std::unique_ptr<MasterStrip> mMasterStrip;
     std::unique_ptr<SettingsStore> mSettingsStore;
+    // Outlives the engine: every hosted plug-in holds references into it.
+    std::unique_ptr<PluginSettings> mPluginSettings;
     std::unique_ptr<OutputRouting> mOutputRouting;
     // Read by the standalone player on the audio thread once per block.
     std::atomic<int> mMainOutputChannel{0};
@@ -509,8 +533,7 @@ private:
     bool mLibraryNoticeTaken = false;
     std::unique_ptr<ControlSurfaceBinder> mSurfaceBinder;
     void createControlTargets();
-    // Points the engine's chain of (target, index) at the controller's tree and rebuilds it.
-    void bindRunningChain(EffectChainTarget target, int index);
+    std::unique_ptr<ScanController> mScanController;
     // The effect instance ids a read project has used (new effects number above them).
     int64_t mNextEffectInstanceId = 0;
     std::atomic<int> mRemainingNoteCapacity{2147483647};

@@ -27,7 +27,7 @@ public:
 
     void chainApplied(EffectChainTarget target, int index) override
     {
-        mOwner.bindRunningChain(target, index);
+        mOwner.rebindChain(target, index);
     }
 
 private:
@@ -51,7 +51,7 @@ EffectChain& runningChain(AudioEngine& engine, EffectChainTarget target, int ind
 }
 } // namespace
 
-void PluginProcessor::bindRunningChain(EffectChainTarget target, int index)
+void PluginProcessor::rebindChain(EffectChainTarget target, int index)
 {
     auto& chain = runningChain(*mEngine, target, EffectsController::clampIndex(target, index));
     chain.setTree(mEffectsController->findChainTree(target, index));

@@ -72,10 +72,6 @@ void PluginProcessor::advanceSampleCacheGeneration()
 
 // Built-in effects keep every value in the project tree, and no hosted plug-in state lives
 // outside it: there is nothing to copy into the tree before a capture.
-void PluginProcessor::captureHostedStates()
-{
-}
-
 // The running chains hold no reference into the project tree; the chains are built again
 // from the new trees by rebindAllChains.
 void PluginProcessor::detachAllChains()

@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "hosting/PluginSettings.h"
+
 #include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "midi/MidiRouter.h"
@@ -81,10 +83,17 @@ void PluginProcessor::followTempo()
     mProjectDocument->endQuietChange();
 }
 
-void PluginProcessor::changeListenerCallback(juce::ChangeBroadcaster*)
+void PluginProcessor::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    // The plug-in list this listens to comes with the plug-in settings; no other broadcaster
-    // is registered.
+    if (mPluginSettings != nullptr && source == &mPluginSettings->knownPlugins())
+        reattachPluginHosts();
+}
+
+void PluginProcessor::reattachPluginHosts()
+{
+    mEngine->attachDocumentContext(mPluginSettings->hostContext());
+    rebindAllChains();
+    rebuildAllPadInstruments();
 }
 
 void PluginProcessor::pushMixStateToEngine(bool applyImmediately)

@@ -6,6 +6,7 @@
 #include "processor/PluginProcessor.h"
 #include "project/ProjectDocument.h"
 #include "support/MessagePump.h"
+#include "support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>
 
@@ -31,32 +32,6 @@ inline bool waitForDocumentSave(project::ProjectDocument& document)
     deliverQueuedMessages();
     return true;
 }
-
-// Makes the processors built while it lives believe they run under the given wrapper, the
-// way a plug-in wrapper or the application's standalone holder announces it before it
-// builds its processor.
-class ScopedWrapperType
-{
-public:
-    explicit ScopedWrapperType(juce::AudioProcessor::WrapperType type)
-        : mPrevious(juce::PluginHostType::jucePlugInClientCurrentWrapperType)
-    {
-        juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
-        juce::AudioProcessor::setTypeOfNextNewPlugin(type);
-    }
-    ~ScopedWrapperType()
-    {
-        juce::PluginHostType::jucePlugInClientCurrentWrapperType = mPrevious;
-        juce::AudioProcessor::setTypeOfNextNewPlugin(mPrevious);
-    }
-
-    ScopedWrapperType(const ScopedWrapperType&) = delete;
-    ScopedWrapperType& operator=(const ScopedWrapperType&) = delete;
-
-private:
-    juce::AudioProcessor::WrapperType mPrevious;
-};
-
 // Stands in for the MIDI router: remembers the length of every engine block and where its
 // note-ons lay, and turns each note-on into a trigger of pad 0 at the same place. Fixed
 // arrays, so the render allocates nothing through it.

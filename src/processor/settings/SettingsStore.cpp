@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "platform/LogLine.h"
+#include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFolder.h"
 #include "platform/XmlText.h"
 #include "processor/settings/PropertiesFileText.h"
@@ -42,32 +43,17 @@ bool isWholeInt64Text(const juce::String& text)
 
 juce::PropertiesFile::Options settingsFileOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "daw-Ovra";
-    options.filenameSuffix = ".settings";
-    options.folderName = "daw-Ovra";
-    options.osxLibrarySubFolder = "Application Support/daw-Ovra";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    // Never saved by the framework's timer (its save ignores a short write): every change is
-    // saved by savePropertiesFile under the settings locks.
-    options.millisecondsBeforeSaving = -1;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = &settingsFileLock();
-    return options;
+    return platform::settingsFileOptions();
 }
 
 juce::CriticalSection& settingsFileMutex()
 {
-    static juce::CriticalSection mutex;
-    return mutex;
+    return platform::settingsFileMutex();
 }
 
 juce::InterProcessLock& settingsFileLock()
 {
-    static juce::InterProcessLock lock("daw-Ovra.settings");
-    return lock;
+    return platform::settingsFileLock();
 }
 
 bool isBooleanText(const juce::String& text)

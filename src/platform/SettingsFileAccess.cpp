@@ -1,4 +1,4 @@
-#include "processor/settings/PropertiesFileText.h"
+#include "platform/SettingsFileAccess.h"
 
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
@@ -7,8 +7,38 @@
 
 #include <thread>
 
-namespace ovra
+namespace ovra::platform
 {
+juce::PropertiesFile::Options settingsFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "daw-Ovra";
+    options.filenameSuffix = ".settings";
+    options.folderName = "daw-Ovra";
+    options.osxLibrarySubFolder = "Application Support/daw-Ovra";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    // Never saved by the framework's timer (its save ignores a short write): every change is
+    // saved by savePropertiesFile under the settings locks.
+    options.millisecondsBeforeSaving = -1;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = &settingsFileLock();
+    return options;
+}
+
+juce::CriticalSection& settingsFileMutex()
+{
+    static juce::CriticalSection mutex;
+    return mutex;
+}
+
+juce::InterProcessLock& settingsFileLock()
+{
+    static juce::InterProcessLock lock("daw-Ovra.settings");
+    return lock;
+}
+
 juce::String propertiesFileText(juce::PropertiesFile& properties)
 {
     juce::XmlElement doc("PROPERTIES");
@@ -35,7 +65,7 @@ bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file
     {
         if (attempt > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        saved = platform::writeFileAtomically(file, text.data(), text.size(), &error);
+        saved = writeFileAtomically(file, text.data(), text.size(), &error);
     }
     if (!saved)
         util::logLine(logArea, "Could not save the settings file " + file.getFullPathName() + " (" + error +
@@ -72,4 +102,4 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
     }
     return std::make_unique<juce::PropertiesFile>(file, options);
 }
-} // namespace ovra
+} // namespace ovra::platform

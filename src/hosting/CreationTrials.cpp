@@ -1,0 +1,149 @@
+#include "hosting/CreationTrials.h"
+
+#include "platform/LogLine.h"
+
+#include <string_view>
+
+namespace ovra::hosted
+{
+namespace
+{
+constexpr int maxConcurrentTrials = 2;
+constexpr int poolStopMs = 2000;
+} // namespace
+
+CreationTrials::CreationTrials()
+    : mShared(std::make_shared<Shared>())
+    , mPool(maxConcurrentTrials)
+{
+}
+
+CreationTrials::~CreationTrials()
+{
+    mShared->stopping.store(true);
+    mPool.removeAllJobs(true, poolStopMs);
+}
+
+void CreationTrials::setTransportFactory(TransportFactory factory)
+{
+    const std::lock_guard<std::mutex> lock(mShared->mutex);
+    mShared->factory = std::move(factory);
+}
+
+bool CreationTrials::hasTransportFactory() const
+{
+    const std::lock_guard<std::mutex> lock(mShared->mutex);
+    return static_cast<bool>(mShared->factory);
+}
+
+juce::String CreationTrials::trialKey(const juce::PluginDescription& description,
+                                      const juce::MemoryBlock& state)
+{
+    const auto bytes = std::string_view(static_cast<const char*>(state.getData()), state.getSize());
+    const auto stateHash = juce::String::toHexString((juce::int64)std::hash<std::string_view>{}(bytes));
+    return description.pluginFormatName + "\n" + description.fileOrIdentifier + "\n" +
+           juce::String(description.uniqueId) + "\n" + juce::String((juce::int64)state.getSize()) + "\n" +
+           stateHash;
+}
+
+void CreationTrials::runBeforeCreation(const juce::PluginDescription& description, bool instrument,
+                                       const juce::MemoryBlock& state, double sampleRate, int blockSize,
+                                       std::shared_ptr<std::atomic<bool>> alive, Outcome outcome)
+{
+    auto deliver = [alive, outcome](bool ok, juce::String error)
+    {
+        juce::MessageManager::callAsync(
+            [alive, outcome, ok, error]
+            {
+                if (alive != nullptr && alive->load() && outcome)
+                    outcome(ok, error);
+            });
+    };
+
+    const auto key = trialKey(description, state);
+    {
+        const std::lock_guard<std::mutex> lock(mShared->mutex);
+        if (!mShared->factory)
+        {
+            deliver(true, {});
+            return;
+        }
+        if (const auto known = mShared->outcomes.find(key); known != mShared->outcomes.end())
+        {
+            deliver(known->second.ok, known->second.error);
+            return;
+        }
+    }
+
+    scanprotocol::TrialSettings settings;
+    settings.sampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    settings.blockSize = blockSize > 0 ? blockSize : 512;
+    settings.instrument = instrument;
+    settings.description = description;
+    settings.state = state;
+
+    auto shared = mShared;
+    mPool.addJob(
+        [shared, settings, key, deliver]
+        {
+            TransportFactory factory;
+            {
+                const std::lock_guard<std::mutex> lock(shared->mutex);
+                if (const auto known = shared->outcomes.find(key); known != shared->outcomes.end())
+                {
+                    deliver(known->second.ok, known->second.error);
+                    return;
+                }
+                factory = shared->factory;
+            }
+            if (shared->stopping.load() || !factory)
+                return;
+
+            Remembered result;
+            auto transport = factory(&shared->stopping);
+            if (transport == nullptr || !transport->launch())
+            {
+                result.error = "the plugin could not be tried: no scanner process could be started";
+            }
+            else
+            {
+                shared->childTrials.fetch_add(1);
+                scanprotocol::TrialReply reply;
+                const auto status = transport->trialOne(settings.description.pluginFormatName,
+                                                        settings.description.fileOrIdentifier, settings,
+                                                        shared->timeoutMs.load(), reply);
+                switch (status)
+                {
+                    case ScanStatus::ok:
+                        result.ok = reply.ok;
+                        result.error = reply.ok ? juce::String() : reply.error;
+                        break;
+                    case ScanStatus::timedOut:
+                        result.error = "the plugin did not answer within " +
+                                       juce::String(shared->timeoutMs.load() / 1000) + " s when tried";
+                        break;
+                    case ScanStatus::helperDied:
+                        result.error = "the plugin crashed when tried";
+                        break;
+                    case ScanStatus::cancelled:
+                        return;
+                    case ScanStatus::noHelper:
+                        result.error = "the plugin could not be tried: the scanner process did not respond";
+                        break;
+                }
+                transport->close();
+            }
+            if (shared->stopping.load())
+                return;
+            if (!result.ok)
+                util::logLine("Hosting", "trial of '" + settings.description.name + "' from " +
+                                             settings.description.fileOrIdentifier +
+                                             " failed: " + result.error);
+            {
+                const std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->outcomes[key] = result;
+            }
+            deliver(result.ok, result.error);
+        });
+}
+} // namespace ovra::hosted

@@ -1,0 +1,299 @@
+#include "hosting/PluginSettings.h"
+
+#include "hosting/CrashMarkerFile.h"
+#include "platform/LogLine.h"
+#include "platform/SettingsFileAccess.h"
+#include "platform/SettingsFolder.h"
+
+namespace ovra
+{
+namespace
+{
+juce::String listText(const juce::StringArray& list)
+{
+    return list.joinIntoString("\n");
+}
+} // namespace
+
+PluginSettings::PluginSettings()
+    : PluginSettings(platform::settingsFile())
+{
+}
+
+PluginSettings::PluginSettings(const juce::File& settingsFile)
+    : mFile(settingsFile)
+{
+    // Audio Units do not exist on this platform: VST3 is the one hostable format.
+    mFormatManager.addFormat(new juce::VST3PluginFormat());
+    load();
+}
+
+PluginSettings::~PluginSettings()
+{
+    if (mProperties != nullptr)
+        mProperties->setNeedsToBeSaved(false);
+}
+
+juce::PropertiesFile* PluginSettings::propertiesFile()
+{
+    if (mProperties == nullptr)
+    {
+        if (mFile == juce::File() || !mFile.getParentDirectory().createDirectory())
+            return nullptr;
+        mProperties = platform::openPropertiesFile(mFile, platform::settingsFileOptions(), "Plugins");
+        mProperties->setNeedsToBeSaved(false);
+    }
+    return mProperties.get();
+}
+
+bool PluginSettings::isListEntry(const juce::String& entry)
+{
+    return entry.trim().isNotEmpty() && !entry.containsAnyOf("\r\n");
+}
+
+void PluginSettings::removeBlank(juce::StringArray& list)
+{
+    for (int i = list.size(); --i >= 0;)
+        if (list[i].trim().isEmpty())
+            list.remove(i);
+}
+
+juce::StringArray PluginSettings::linesOf(const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines(text);
+    removeBlank(lines);
+    return lines;
+}
+
+void PluginSettings::load()
+{
+    const juce::ScopedLock lock(platform::settingsFileMutex());
+    auto* properties = propertiesFile();
+    if (properties == nullptr)
+        return;
+
+    auto readable = [this, properties](const char* key) -> std::optional<juce::String>
+    {
+        const auto text = properties->getValue(key);
+        if (text.length() > maxValueChars)
+        {
+            mUnreadable.set(key, text);
+            return std::nullopt;
+        }
+        return text;
+    };
+
+    if (const auto known = readable(knownPluginListKey); known && known->isNotEmpty())
+    {
+        if (const auto xml = juce::parseXML(*known); xml != nullptr && xml->hasTagName("KNOWNPLUGINS"))
+            mKnownPlugins.recreateFromXml(*xml);
+        else
+            mUnreadable.set(knownPluginListKey, *known);
+    }
+
+    mBlacklist.clear();
+    if (const auto text = readable(blacklistKey))
+        mBlacklist = linesOf(*text);
+    for (const auto& entry : mBlacklist)
+        mKnownPlugins.addToBlacklist(entry);
+
+    mFavourites.clear();
+    if (const auto text = readable(favouritesKey))
+        mFavourites = linesOf(*text);
+
+    if (const auto config = readable(scanConfigKey); config && config->isNotEmpty())
+    {
+        if (const auto xml = juce::parseXML(*config); xml != nullptr && xml->hasTagName("scanConfig"))
+        {
+            mSearchPaths = linesOf(xml->getStringAttribute("searchPaths"));
+            mEnabledFormats = linesOf(xml->getStringAttribute("enabledFormats"));
+        }
+        else
+        {
+            mUnreadable.set(scanConfigKey, *config);
+        }
+    }
+
+    if (mUnreadable.size() > 0)
+        util::logLine("Hosting", "Some plug-in settings in " + mFile.getFullPathName() +
+                                     " could not be read (" + mUnreadable.getAllKeys().joinIntoString(", ") +
+                                     "); their text is kept under \"<key>.unreadable\"");
+}
+
+void PluginSettings::keepUnreadable(juce::PropertiesFile& properties)
+{
+    for (const auto& key : mUnreadable.getAllKeys())
+    {
+        const auto aside = key + ".unreadable";
+        if (!properties.containsKey(aside))
+            properties.setValue(aside, mUnreadable[key]);
+    }
+}
+
+void PluginSettings::writeKeys(const std::function<void(juce::PropertiesFile&)>& change)
+{
+    auto* properties = propertiesFile();
+    if (properties == nullptr)
+        return;
+    const juce::ScopedLock processWide(platform::settingsFileMutex());
+    const juce::InterProcessLock::ScopedLockType otherProcesses(platform::settingsFileLock());
+    properties->reload();
+    keepUnreadable(*properties);
+    change(*properties);
+    const juce::ScopedLock fileLock(properties->getLock());
+    platform::savePropertiesFile(*properties, mFile, "Hosting");
+}
+
+void PluginSettings::save()
+{
+    const auto knownXml = mKnownPlugins.createXml();
+    const auto knownText = knownXml != nullptr ? knownXml->toString() : juce::String();
+    juce::XmlElement config("scanConfig");
+    writeKeys(
+        [&](juce::PropertiesFile& properties)
+        {
+            config.setAttribute("searchPaths", listText(mSearchPaths));
+            config.setAttribute("enabledFormats", listText(mEnabledFormats));
+            properties.setValue(knownPluginListKey, knownText);
+            properties.setValue(blacklistKey, listText(mBlacklist));
+            properties.setValue(scanConfigKey, config.toString());
+        });
+}
+
+void PluginSettings::blacklistPlugin(const juce::String& fileOrIdentifier)
+{
+    if (fileOrIdentifier.isEmpty())
+        return;
+    const juce::ScopedLock lock(platform::settingsFileMutex());
+    if (mBlacklist.contains(fileOrIdentifier))
+        return;
+    if (!isListEntry(fileOrIdentifier))
+    {
+        util::logLine("Hosting", "A plug-in name with a line break cannot be blacklisted: " +
+                                     fileOrIdentifier.replace("\n", "\\n").replace("\r", "\\r"));
+        return;
+    }
+    mBlacklist.add(fileOrIdentifier);
+    mKnownPlugins.addToBlacklist(fileOrIdentifier);
+    save();
+}
+
+void PluginSettings::unblacklistPlugin(const juce::String& fileOrIdentifier)
+{
+    {
+        const juce::ScopedLock lock(platform::settingsFileMutex());
+        const int index = mBlacklist.indexOf(fileOrIdentifier);
+        if (index < 0)
+            return;
+        mBlacklist.remove(index);
+        mKnownPlugins.removeFromBlacklist(fileOrIdentifier);
+        save();
+    }
+    // A stale line would put it back on the list at the next scan.
+    hosted::crashmarker::removeEntries(crashMarkerFile(), juce::StringArray(fileOrIdentifier));
+}
+
+void PluginSettings::clearBlacklist()
+{
+    juce::StringArray cleared;
+    {
+        const juce::ScopedLock lock(platform::settingsFileMutex());
+        if (mBlacklist.isEmpty() && mKnownPlugins.getBlacklistedFiles().isEmpty())
+            return;
+        cleared = mBlacklist;
+        cleared.addArray(mKnownPlugins.getBlacklistedFiles());
+        mBlacklist.clear();
+        mKnownPlugins.clearBlacklistedFiles();
+        save();
+    }
+    hosted::crashmarker::removeEntries(crashMarkerFile(), cleared);
+}
+
+juce::StringArray PluginSettings::blacklistCopy() const
+{
+    const juce::ScopedLock lock(platform::settingsFileMutex());
+    return mBlacklist;
+}
+
+bool PluginSettings::isBlacklisted(const juce::String& fileOrIdentifier) const
+{
+    const juce::ScopedLock lock(platform::settingsFileMutex());
+    return mBlacklist.contains(fileOrIdentifier);
+}
+
+juce::String PluginSettings::favouriteKey(const juce::String& manufacturer, const juce::String& name)
+{
+    // Line breaks would split the stored list: they count as blanks.
+    auto part = [](const juce::String& text)
+    { return text.replaceCharacters("\r\n", "  ").trim().toLowerCase(); };
+    return part(manufacturer) + juce::String::charToString((juce::juce_wchar)0x1F) + part(name);
+}
+
+bool PluginSettings::isFavourite(const juce::String& manufacturer, const juce::String& name) const
+{
+    return mFavourites.contains(favouriteKey(manufacturer, name));
+}
+
+void PluginSettings::setFavourite(const juce::String& manufacturer, const juce::String& name, bool on)
+{
+    const auto key = favouriteKey(manufacturer, name);
+    const int index = mFavourites.indexOf(key);
+    if (index >= 0 && !on)
+        mFavourites.remove(index);
+    else if (index < 0 && on)
+        mFavourites.add(key);
+    else
+        return;
+    saveFavourites();
+}
+
+void PluginSettings::saveFavourites()
+{
+    writeKeys([this](juce::PropertiesFile& properties)
+              { properties.setValue(favouritesKey, listText(mFavourites)); });
+}
+
+void PluginSettings::setScanConfig(const ScanConfig& config)
+{
+    mSearchPaths.clear();
+    for (const auto& path : config.searchPaths)
+        if (isListEntry(path))
+            mSearchPaths.add(path);
+    mEnabledFormats.clear();
+    for (const auto& format : config.enabledFormats)
+        if (isListEntry(format))
+            mEnabledFormats.add(format);
+    save();
+}
+
+bool PluginSettings::scanOffered()
+{
+    const juce::ScopedLock lock(platform::settingsFileMutex());
+    auto* properties = propertiesFile();
+    return properties != nullptr && properties->getBoolValue(scanOfferedKey, false);
+}
+
+void PluginSettings::setScanOffered(bool offered)
+{
+    writeKeys([offered](juce::PropertiesFile& properties) { properties.setValue(scanOfferedKey, offered); });
+}
+
+juce::File PluginSettings::crashMarkerFile() const
+{
+    if (mCrashMarker != juce::File())
+        return mCrashMarker;
+    return mFile.getSiblingFile(hosted::crashmarker::fileName);
+}
+
+hosted::HostContext PluginSettings::hostContext()
+{
+    hosted::HostContext context;
+    context.formatManager = &mFormatManager;
+    context.knownPlugins = &mKnownPlugins;
+    context.blacklist = &mBlacklist;
+    context.blacklistLock = &platform::settingsFileMutex();
+    context.trials = &mTrials;
+    return context;
+}
+} // namespace ovra

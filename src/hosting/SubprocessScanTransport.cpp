@@ -1,0 +1,165 @@
+#include "hosting/SubprocessScanTransport.h"
+
+#include <csignal>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+namespace ovra
+{
+namespace
+{
+constexpr int waitStepMs = 100;
+constexpr int reapAttempts = 100;
+constexpr int reapStepMs = 10;
+} // namespace
+
+SubprocessScanTransport::Superprocess::~Superprocess()
+{
+    killWorkerProcess();
+    const auto pid = childId.exchange(0);
+    if (pid <= 0)
+        return;
+    // Only a child of ours that has not been reaped yet may get the signal: once it has been
+    // reaped its id may already belong to another process.
+    int status = 0;
+    if (::waitpid((pid_t)pid, &status, WNOHANG) != 0)
+        return;
+    ::kill((pid_t)pid, SIGKILL);
+    for (int attempt = 0; attempt < reapAttempts; ++attempt)
+    {
+        if (::waitpid((pid_t)pid, &status, WNOHANG) != 0)
+            return;
+        juce::Thread::sleep(reapStepMs);
+    }
+}
+
+bool SubprocessScanTransport::Superprocess::reapIfEnded()
+{
+    const auto pid = childId.load();
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    if (::waitpid((pid_t)pid, &status, WNOHANG) != (pid_t)pid)
+        return false;
+    childId.store(0); // reaped: the id may soon name another process
+    return true;
+}
+
+void SubprocessScanTransport::Superprocess::handleMessageFromWorker(const juce::MemoryBlock& message)
+{
+    if (const auto pid = scanprotocol::readProcessIdMessage(message))
+    {
+        childId.store(*pid);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(replyMutex);
+        replyBytes = message;
+        connectionLost = false;
+    }
+    replyEvent.signal();
+}
+
+void SubprocessScanTransport::Superprocess::handleConnectionLost()
+{
+    {
+        const std::lock_guard<std::mutex> lock(replyMutex);
+        connectionLost = true;
+    }
+    replyEvent.signal();
+}
+
+//==============================================================================
+SubprocessScanTransport::SubprocessScanTransport(const std::atomic<bool>* cancelFlag,
+                                                 juce::File helperExecutable)
+    : mCancelFlag(cancelFlag)
+    , mHelper(std::move(helperExecutable))
+{
+}
+
+SubprocessScanTransport::~SubprocessScanTransport()
+{
+    close();
+}
+
+bool SubprocessScanTransport::launch()
+{
+    auto next = std::make_unique<Superprocess>();
+    // No streams are captured: a pipe nobody reads could stall the child.
+    next->launched = next->launchWorkerProcess(mHelper, pluginScanWorkerId, 0, 0);
+    mCoordinator.reset();
+    if (next->launched)
+        mCoordinator = std::move(next);
+    return mCoordinator != nullptr;
+}
+
+void SubprocessScanTransport::close()
+{
+    mCoordinator.reset();
+}
+
+juce::int64 SubprocessScanTransport::childProcessId() const noexcept
+{
+    return mCoordinator != nullptr ? mCoordinator->childId.load() : 0;
+}
+
+ScanStatus SubprocessScanTransport::exchange(const juce::MemoryBlock& request, int timeoutMs,
+                                             juce::MemoryBlock& reply)
+{
+    if (mCoordinator == nullptr)
+        return ScanStatus::noHelper;
+    mCoordinator->replyEvent.reset();
+    {
+        const std::lock_guard<std::mutex> lock(mCoordinator->replyMutex);
+        if (mCoordinator->connectionLost)
+            return ScanStatus::noHelper;
+    }
+    if (!mCoordinator->sendMessageToWorker(request))
+        return ScanStatus::noHelper;
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)std::max(0, timeoutMs);
+    for (;;)
+    {
+        if (mCancelFlag != nullptr && mCancelFlag->load())
+            return ScanStatus::cancelled;
+        if (mCoordinator->replyEvent.wait(waitStepMs))
+            break;
+        // The pipe does not tell when the child is gone; its exit does.
+        if (mCoordinator->reapIfEnded())
+            return ScanStatus::helperDied;
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return ScanStatus::timedOut;
+    }
+
+    const std::lock_guard<std::mutex> lock(mCoordinator->replyMutex);
+    if (mCoordinator->connectionLost)
+        return ScanStatus::helperDied;
+    reply = mCoordinator->replyBytes;
+    return ScanStatus::ok;
+}
+
+ScanStatus SubprocessScanTransport::scanOne(const juce::String& formatName,
+                                            const juce::String& fileOrIdentifier, int timeoutMs,
+                                            juce::OwnedArray<juce::PluginDescription>& results)
+{
+    juce::MemoryBlock reply;
+    const auto status =
+        exchange(scanprotocol::makeScanRequest(formatName, fileOrIdentifier), timeoutMs, reply);
+    if (status == ScanStatus::ok)
+        scanprotocol::readScanReply(reply, results);
+    return status;
+}
+
+ScanStatus SubprocessScanTransport::trialOne(const juce::String& formatName,
+                                             const juce::String& fileOrIdentifier,
+                                             const scanprotocol::TrialSettings& settings, int timeoutMs,
+                                             scanprotocol::TrialReply& result)
+{
+    juce::MemoryBlock reply;
+    const auto status =
+        exchange(scanprotocol::makeTrialRequest(formatName, fileOrIdentifier, settings), timeoutMs, reply);
+    if (status == ScanStatus::ok)
+        result = scanprotocol::readTrialReply(reply);
+    return status;
+}
+} // namespace ovra

@@ -1,0 +1,632 @@
+#include "ui/plugins/PluginBrowserComponent.h"
+
+#include "hosting/PluginSettings.h"
+#include "hosting/ScanController.h"
+#include "processor/PluginProcessor.h"
+#include "ui/plugins/PluginDragDescriptor.h"
+#include "ui/plugins/PluginUiStyle.h"
+
+namespace ovra
+{
+namespace
+{
+constexpr int followIntervalMs = 125;
+constexpr int dragThreshold = 5;
+} // namespace
+
+//==============================================================================
+class PluginBrowserComponent::ToolButton : public juce::Component
+{
+public:
+    ToolButton(int kind, juce::String text)
+        : mKind(kind)
+        , mText(std::move(text))
+    {
+    }
+
+    std::function<void()> onClick;
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto bounds = getLocalBounds();
+        g.setColour(mHovered ? pluginui::brightened(pluginui::surface, 0.15f) : pluginui::surface);
+        g.fillRect(bounds);
+        g.setColour(pluginui::dimText.withAlpha((juce::uint8)0x80));
+        g.drawRect(bounds, 1);
+        const int w = getWidth(), h = getHeight();
+        if (mKind == 1 || mKind == 2)
+        {
+            const juce::Rectangle<float> area((float)(w / 4), (float)(h / 4),
+                                              (float)std::max(w - 2 * (w / 4), 0),
+                                              (float)std::max(h - 2 * (h / 4), 0));
+            ui::fillArrowTriangle(g, mKind == 1 ? 0 : 1, pluginui::text, area, 0.12f);
+            return;
+        }
+        g.setColour(pluginui::text);
+        g.setFont(uiFont(14.0f));
+        g.drawText(mText, bounds, juce::Justification::centred, true);
+    }
+    void mouseEnter(const juce::MouseEvent&) override
+    {
+        mHovered = true;
+        repaint();
+    }
+    void mouseExit(const juce::MouseEvent&) override
+    {
+        mHovered = false;
+        repaint();
+    }
+    void mouseUp(const juce::MouseEvent& e) override
+    {
+        if (onClick && getLocalBounds().contains(e.getPosition()))
+            onClick();
+    }
+    juce::MouseCursor getMouseCursor() override { return juce::MouseCursor::PointingHandCursor; }
+    bool isHovered() const noexcept { return mHovered; }
+
+private:
+    const int mKind;
+    const juce::String mText;
+    bool mHovered = false;
+};
+
+//==============================================================================
+class PluginBrowserComponent::Inner : public juce::Component
+{
+public:
+    explicit Inner(PluginBrowserComponent& owner)
+        : mOwner(owner)
+    {
+    }
+
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    juce::MouseCursor getMouseCursor() override;
+
+private:
+    using Row = PluginBrowserViewModel::DisplayRow;
+    void paintRow(juce::Graphics& g, const Row& row);
+    const Row* rowAt(int index) const
+    {
+        const auto& rows = mOwner.mModel.rows();
+        return index >= 0 && index < (int)rows.size() ? &rows[(size_t)index] : nullptr;
+    }
+
+    PluginBrowserComponent& mOwner;
+};
+
+void PluginBrowserComponent::Inner::paint(juce::Graphics& g)
+{
+    g.fillAll(pluginui::background);
+    // Rows outside the area being painted would leave no pixel; they are passed over.
+    const auto clip = g.getClipBounds();
+    for (const auto& row : mOwner.mModel.rows())
+    {
+        if (!row.bounds.intersects(clip))
+            continue;
+        paintRow(g, row);
+        const auto b = row.bounds;
+        g.setColour(pluginui::brightened(pluginui::background, 0.05f));
+        g.fillRect(b.getX(), b.getBottom() - 1, b.getWidth(), 1);
+    }
+}
+
+void PluginBrowserComponent::Inner::paintRow(juce::Graphics& g, const Row& row)
+{
+    const auto& model = mOwner.mModel;
+    const int x = row.bounds.getX(), y = row.bounds.getY(), w = row.bounds.getWidth(),
+              h = row.bounds.getHeight();
+    const int indent = 14 * row.depth;
+    const int tx = indent + (row.kind == PluginBrowserViewModel::plugin ? 16 : 28);
+    switch (row.kind)
+    {
+        case PluginBrowserViewModel::categoryHeader:
+        {
+            g.setColour(pluginui::headerFill);
+            g.fillRect(row.bounds);
+            ui::fillArrowTriangle(
+                g, row.expanded ? 1 : 3, pluginui::text,
+                juce::Rectangle<float>((float)(indent + 8), (float)(y + h / 2 - 7), 14.0f, 14.0f), 0.18f);
+            const int titleWidth = drawAccentTitle(g, y + h / 2, row.text, pluginui::text, tx, 16.0f);
+            const int count = row.category == PluginBrowserViewModel::favouritesCategory
+                                  ? model.favouriteCount()
+                                  : model.entryCount(row.category);
+            g.setColour(pluginui::dimText);
+            g.setFont(uiFont(13.0f));
+            g.drawText(" (" + juce::String(count) + ")", tx + titleWidth + 4, y, w - tx - titleWidth - 4, h,
+                       juce::Justification::centredLeft, true);
+            break;
+        }
+        case PluginBrowserViewModel::vendorHeader:
+        {
+            g.setColour(pluginui::surface.withAlpha((juce::uint8)0x66));
+            g.fillRect(x, y + 1, w, std::max(h - 2, 0));
+            ui::fillArrowTriangle(
+                g, row.expanded ? 1 : 3, pluginui::text,
+                juce::Rectangle<float>((float)(indent + 8), (float)(y + h / 2 - 6), 12.0f, 12.0f), 0.18f);
+            g.setColour(pluginui::text);
+            g.setFont(uiBoldFont(14.0f));
+            g.drawText(row.text, tx, y, w - tx - 8, h, juce::Justification::centredLeft, true);
+            const int nameWidth = (int)uiBoldFont(14.0f).getStringWidthFloat(row.text);
+            g.setColour(pluginui::dimText);
+            g.setFont(uiFont(14.0f));
+            g.drawText(" (" + juce::String(row.childCount) + ")", tx + nameWidth + 4, y,
+                       w - tx - nameWidth - 12, h, juce::Justification::centredLeft, true);
+            break;
+        }
+        case PluginBrowserViewModel::plugin:
+        {
+            const int s = h < 20 ? 12 : std::min(h - 8, 20);
+            paintPluginRows(
+                g, row.formats, row.fileOrIdentifiers, row.formatIndex, row.text,
+                juce::Rectangle<float>((float)(tx + 4), (float)(y + h / 2 - s / 2), (float)s, (float)s),
+                pluginui::dimText.withAlpha((juce::uint8)0x40), pluginui::text.withAlpha((juce::uint8)0xCC));
+            const auto star = row.starBounds();
+            const int nx = tx + 4 + s + 6;
+            const int nameWidth = std::max(star.getX() - (tx + 4 + s) - 10, 0);
+            g.setColour(pluginui::text);
+            g.setFont(uiFont(14.0f));
+            g.drawText(row.text, nx, y, nameWidth, h, juce::Justification::centredLeft, true);
+            if (row.category == PluginBrowserViewModel::favouritesCategory)
+            {
+                const int n = std::min((int)uiFont(14.0f).getStringWidthFloat(row.text) + 8, nameWidth);
+                if (nameWidth - n > 20)
+                {
+                    g.setColour(pluginui::dimText);
+                    g.setFont(uiFont(12.0f));
+                    g.drawText(row.vendor, nx + n, y, nameWidth - n, h, juce::Justification::centredLeft,
+                               true);
+                }
+            }
+            const auto path = pluginui::starPath(star.toFloat().getCentre());
+            if (row.isFavourite)
+            {
+                g.setColour(pluginui::favourite);
+                g.fillPath(path);
+            }
+            else
+            {
+                g.setColour(pluginui::dimText);
+                g.strokePath(path, juce::PathStrokeType(1.2f, juce::PathStrokeType::curved));
+            }
+            const auto badge = row.formatBadgeBounds();
+            if (!badge.isEmpty())
+            {
+                const auto format = row.formats[row.formatIndex];
+                g.setColour(pluginui::badgeColour(format));
+                g.fillRoundedRectangle(badge.toFloat(), badge.getHeight() / 2.0f);
+                g.setColour(pluginui::white);
+                g.setFont(uiFont(11.0f));
+                g.drawText(pluginui::badgeLabel(format), badge, juce::Justification::centred, false);
+            }
+            break;
+        }
+        default:
+            g.setColour(pluginui::dimText);
+            g.setFont(uiFont(13.0f));
+            g.drawText(row.text, tx, y, w - tx - 8, h, juce::Justification::centredLeft, true);
+            break;
+    }
+}
+
+void PluginBrowserComponent::Inner::mouseDown(const juce::MouseEvent& e)
+{
+    auto& model = mOwner.mModel;
+    model.pressedRow = model.rowAt(e.getPosition());
+    model.dragStarted = model.formatPressed = model.starPressed = false;
+    const auto* row = rowAt(model.pressedRow);
+    if (row == nullptr || row->kind != PluginBrowserViewModel::plugin)
+        return;
+    if (row->formats.size() >= 2 && row->formatBadgeBounds().contains(e.getPosition()))
+    {
+        model.formatPressed = true;
+        return;
+    }
+    if (row->starBounds().contains(e.getPosition()))
+        model.starPressed = true;
+}
+
+void PluginBrowserComponent::Inner::mouseDrag(const juce::MouseEvent& e)
+{
+    auto& model = mOwner.mModel;
+    if (model.dragStarted || model.formatPressed || model.starPressed)
+        return;
+    const auto* row = rowAt(model.pressedRow);
+    if (row == nullptr || row->kind != PluginBrowserViewModel::plugin || row->pluginId.isEmpty())
+        return;
+    if (e.getDistanceFromDragStart() <= dragThreshold)
+        return;
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
+    if (container == nullptr)
+        return;
+    model.dragStarted = true;
+    const auto description = row->isInstrument ? DragDescriptor::makeHostedInstrument(row->pluginId)
+                                               : DragDescriptor::makeHostedEffectPlugin(row->pluginId);
+    container->startDragging(description, this, juce::ScaledImage(makeDragImage(row->text), 1.0), false);
+}
+
+void PluginBrowserComponent::Inner::mouseUp(const juce::MouseEvent& e)
+{
+    auto& model = mOwner.mModel;
+    const auto* row = rowAt(model.pressedRow);
+    if (model.starPressed && row != nullptr)
+    {
+        const auto pressed = *row;
+        model.pressedRow = -1;
+        model.dragStarted = model.starPressed = false;
+        if (pressed.kind == PluginBrowserViewModel::plugin && pressed.starBounds().contains(e.getPosition()))
+        {
+            const auto position = mOwner.mViewport.getViewPosition();
+            model.toggleFavourite(pressed, mOwner.mFilter.getText());
+            mOwner.relayoutList();
+            mOwner.mViewport.setViewPosition(position);
+            mOwner.setStatus(model.statusText());
+        }
+        return;
+    }
+    if (model.formatPressed && row != nullptr)
+    {
+        if (row->formatBadgeBounds().contains(e.getPosition()))
+            mOwner.cycleFormat(*row);
+    }
+    else if (!model.dragStarted && row != nullptr && model.rowAt(e.getPosition()) == model.pressedRow)
+    {
+        model.toggleRow(model.pressedRow);
+        mOwner.relayoutList();
+    }
+    model.pressedRow = -1;
+    model.dragStarted = model.formatPressed = false;
+}
+
+juce::MouseCursor PluginBrowserComponent::Inner::getMouseCursor()
+{
+    const auto position = getMouseXYRelative();
+    const auto* row = rowAt(mOwner.mModel.rowAt(position));
+    if (row == nullptr || row->kind == PluginBrowserViewModel::message)
+        return juce::MouseCursor::NormalCursor;
+    if (row->kind != PluginBrowserViewModel::plugin)
+        return juce::MouseCursor::PointingHandCursor;
+    if ((row->formats.size() >= 2 && row->formatBadgeBounds().contains(position)) ||
+        row->starBounds().contains(position))
+        return juce::MouseCursor::PointingHandCursor;
+    return juce::MouseCursor::DraggingHandCursor;
+}
+
+//==============================================================================
+class PluginBrowserComponent::ResizeHandle : public juce::Component
+{
+public:
+    explicit ResizeHandle(PluginBrowserComponent& owner)
+        : mOwner(owner)
+    {
+        setMouseCursor(juce::MouseCursor::LeftRightResizeCursor);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        const int w = getWidth(), h = getHeight();
+        g.setColour(pluginui::surface);
+        g.fillRect(w - std::min(w, 2), 0, std::min(w, 2), h);
+        g.setColour(pluginui::dimText.withAlpha((juce::uint8)0x99));
+        for (int dy : {-7, -1, 5})
+            g.fillRect(w / 2 - 1, h / 2 + dy, 2, 2);
+    }
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        if (mOwner.onResizeDrag)
+            mOwner.onResizeDrag(juce::roundToInt(e.getEventRelativeTo(&mOwner).position.x));
+    }
+
+private:
+    PluginBrowserComponent& mOwner;
+};
+
+//==============================================================================
+PluginBrowserComponent::PluginBrowserComponent(PluginProcessor& processor)
+    : mProcessor(processor)
+    , mModel(processor.getPluginSettings(), processor.getScanController(), processor.isStandalone())
+{
+    mFilter.setComponentID("plugins.filter");
+    mFilter.setColour(juce::TextEditor::backgroundColourId, pluginui::background);
+    mFilter.setColour(juce::TextEditor::textColourId, pluginui::text);
+    mFilter.setColour(juce::TextEditor::outlineColourId, pluginui::surface);
+    mFilter.setColour(juce::TextEditor::focusedOutlineColourId, pluginui::accent);
+    mFilter.setFont(uiFont(16.0f));
+    mFilter.setTextToShowWhenEmpty("Filter plugins...", pluginui::dimText);
+    mFilter.setJustification(juce::Justification::centredLeft);
+    mFilter.onTextChange = [this] { refreshFromCatalogue(); };
+
+    mScan = std::make_unique<ToolButton>(0, "Scan");
+    mScan->setComponentID("plugins.scan");
+    mScan->onClick = [this] { requestScan(false); };
+    mScanNew = std::make_unique<ToolButton>(0, "Scan New");
+    mScanNew->setComponentID("plugins.scan-new");
+    mScanNew->onClick = [this] { requestScan(true); };
+    mCollapseAll = std::make_unique<ToolButton>(1, juce::String());
+    mCollapseAll->setComponentID("plugins.collapse-all");
+    mCollapseAll->onClick = [this] { setAllExpanded(false); };
+    mExpandAll = std::make_unique<ToolButton>(2, juce::String());
+    mExpandAll->setComponentID("plugins.expand-all");
+    mExpandAll->onClick = [this] { setAllExpanded(true); };
+
+    mStatus.setComponentID("plugins.status");
+    mStatus.setFont(uiFont(12.0f));
+    mStatus.setColour(juce::Label::textColourId, pluginui::dimText);
+    mStatus.setJustificationType(juce::Justification::centredLeft);
+
+    mList = std::make_unique<Inner>(*this);
+    mViewport.setViewedComponent(mList.get(), false);
+    mViewport.setScrollBarsShown(true, false);
+    mResize = std::make_unique<ResizeHandle>(*this);
+    mResize->setComponentID("plugins.resize");
+
+    const bool standalone = processor.isStandalone();
+    addAndMakeVisible(mFilter);
+    addChildComponent(*mScan);
+    addChildComponent(*mScanNew);
+    mScan->setVisible(standalone);
+    mScanNew->setVisible(standalone);
+    addAndMakeVisible(*mCollapseAll);
+    addAndMakeVisible(*mExpandAll);
+    addAndMakeVisible(mStatus);
+    addAndMakeVisible(mViewport);
+    addAndMakeVisible(*mResize);
+
+    refreshFromCatalogue();
+}
+
+PluginBrowserComponent::~PluginBrowserComponent()
+{
+    stopTimer();
+}
+
+juce::Component& PluginBrowserComponent::list() noexcept
+{
+    return *mList;
+}
+juce::Component* PluginBrowserComponent::scanButton() noexcept
+{
+    return mScan.get();
+}
+juce::Component* PluginBrowserComponent::scanNewButton() noexcept
+{
+    return mScanNew.get();
+}
+juce::Component* PluginBrowserComponent::collapseAllButton() noexcept
+{
+    return mCollapseAll.get();
+}
+juce::Component* PluginBrowserComponent::expandAllButton() noexcept
+{
+    return mExpandAll.get();
+}
+juce::Component& PluginBrowserComponent::resizeStrip() noexcept
+{
+    return *mResize;
+}
+
+void PluginBrowserComponent::setStatus(const juce::String& text)
+{
+    mStatus.setText(text, juce::dontSendNotification);
+}
+
+void PluginBrowserComponent::relayoutList()
+{
+    const int width = std::max(0, mViewport.getWidth() - mViewport.getScrollBarThickness());
+    mModel.layoutRows(mViewport.getWidth() > 0 ? width : getWidth());
+    const int rows = (int)mModel.rows().size();
+    mList->setSize(mModel.rows().empty() ? width : mModel.rows().front().bounds.getWidth(),
+                   std::max(PluginBrowserViewModel::rowHeight * rows, mViewport.getHeight()));
+    mList->repaint();
+}
+
+void PluginBrowserComponent::refreshFromCatalogue()
+{
+    mModel.refreshFromCatalogue(mFilter.getText());
+    relayoutList();
+    if (!mModel.scans().isScanning())
+        setStatus(mModel.statusText());
+}
+
+void PluginBrowserComponent::setAllExpanded(bool expanded)
+{
+    mModel.setAllExpanded(expanded);
+    relayoutList();
+}
+
+void PluginBrowserComponent::cycleFormat(const PluginBrowserViewModel::DisplayRow& row)
+{
+    if (row.formats.size() < 2)
+        return;
+    if (mModel.cycleFormatOfTwo(row))
+    {
+        relayoutList();
+        return;
+    }
+    juce::PopupMenu menu;
+    for (int i = 0; i < row.formats.size(); ++i)
+        menu.addItem(i + 1, row.formats[i], true, i == row.formatIndex);
+    const auto area = mList->localAreaToGlobal(row.formatBadgeBounds());
+    juce::WeakReference<PluginBrowserComponent> self(this);
+    const auto key = row.formatKey;
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(area),
+                       [self, key](int result)
+                       {
+                           if (result <= 0 || self == nullptr)
+                               return;
+                           self->mModel.chooseFormat(key, result - 1);
+                           self->relayoutList();
+                       });
+}
+
+void PluginBrowserComponent::requestScan(bool onlyChanged)
+{
+    if (!mModel.requestScan(onlyChanged))
+        return;
+    setStatus(mModel.statusText());
+    startTimer(followIntervalMs);
+}
+
+void PluginBrowserComponent::timerCallback()
+{
+    if (mModel.scans().isScanning())
+    {
+        setStatus(mModel.scanningStatus());
+        return;
+    }
+    if (mModel.followingScan)
+    {
+        mModel.followingScan = false;
+        refreshFromCatalogue();
+    }
+    stopTimer();
+}
+
+void PluginBrowserComponent::onShown()
+{
+    refreshFromCatalogue();
+    setVisible(true);
+    if (mModel.scans().isScanning())
+    {
+        mModel.followingScan = true;
+        startTimer(followIntervalMs);
+    }
+}
+
+void PluginBrowserComponent::onHidden()
+{
+    stopTimer();
+    setVisible(false);
+}
+
+PluginHelpTarget PluginBrowserComponent::helpTargetAt(juce::Point<int> position) const
+{
+    if (mCloseBounds.contains(position))
+        return {"view.close", mCloseBounds};
+    return {};
+}
+
+int PluginBrowserComponent::drawAccentTitle(juce::Graphics& g, int centreY, const juce::String& text,
+                                            juce::Colour colour, int x, float fontHeight)
+{
+    if (text.isEmpty())
+        return 0;
+    const auto first = text.substring(0, 1);
+    const auto rest = text.substring(1);
+    const auto bold = uiBoldFont(fontHeight);
+    const auto regular = uiFont(fontHeight);
+    const int w1 = (int)bold.getStringWidthFloat(first);
+    const int w2 = (int)regular.getStringWidthFloat(rest);
+    const int bh = (int)fontHeight + 4;
+    g.setColour(colour);
+    g.setFont(bold);
+    g.drawText(first, x, centreY - bh / 2, w1, bh, juce::Justification::centredLeft, false);
+    g.setFont(regular);
+    g.drawText(rest, x + w1, centreY - bh / 2, w2, bh, juce::Justification::centredLeft, false);
+    g.setColour(pluginui::accent);
+    g.fillRect(x, centreY + bh / 2 - 1, w1 + w2, 2);
+    return w1 + w2;
+}
+
+juce::Image PluginBrowserComponent::makeDragImage(const juce::String& name)
+{
+    juce::Image image(juce::Image::ARGB, 180, 30, true);
+    juce::Graphics g(image);
+    g.setColour(pluginui::accent.withAlpha((juce::uint8)0xEB));
+    g.fillRoundedRectangle(0.0f, 0.0f, 180.0f, 30.0f, 5.0f);
+    g.setColour(pluginui::white);
+    g.setFont(uiFont(14.0f));
+    g.drawText(name, 8, 0, 164, 30, juce::Justification::centredLeft, true);
+    return image;
+}
+
+void PluginBrowserComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(pluginui::background);
+    g.setColour(pluginui::headerFill);
+    g.fillRect(0, 0, getWidth(), mHeaderHeight);
+    drawAccentTitle(g, mHeaderHeight / 2, "Plugins", pluginui::text, 8, 22.0f);
+    const int cw = mCloseBounds.getWidth();
+    const float bx = (float)(mCloseBounds.getX() + (cw - 24) / 2);
+    const float by = (float)((mHeaderHeight - 24) / 2);
+    g.setColour(mCloseHovered ? pluginui::white : pluginui::text);
+    g.drawLine(bx + 6.72f, by + 6.72f, bx + 17.28f, by + 17.28f, 2.4f);
+    g.drawLine(bx + 6.72f, by + 17.28f, bx + 17.28f, by + 6.72f, 2.4f);
+}
+
+void PluginBrowserComponent::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    mResize->setBounds(W - 14, 0, 14, H);
+    const int hh = std::min(H, 44);
+    mHeaderHeight = hh;
+    const int aw = std::max(W, 14) - 14;
+    const int cw = std::min(aw, 44);
+    mCloseBounds = {aw - cw, 0, cw, hh};
+
+    const int cx = std::max(W, 30) - 30;
+    const int y = hh + 4;
+    const int rh = std::min(H - hh, 34);
+    const int bh = std::max(rh - 8, 0);
+    int r = cx, x = 8;
+    if (mScan->isVisible())
+    {
+        const int width = std::min(r, 60);
+        mScan->setBounds(8, y, width, bh);
+        r -= width;
+        x = 68;
+    }
+    if (mScanNew->isVisible())
+    {
+        const int gap = std::min(r, 4);
+        x += gap;
+        r -= gap;
+        const int width = std::min(r, 84);
+        mScanNew->setBounds(x, y, width, bh);
+        r -= width;
+        x += width;
+    }
+    const int e = std::min(r, 30);
+    mExpandAll->setBounds(x + r - e, y, e, bh);
+    r -= e;
+    r -= std::min(r, 4);
+    const int c = std::min(r, 30);
+    mCollapseAll->setBounds(x + r - c, y, c, bh);
+
+    int y2 = hh + rh;
+    int rem = H - hh - rh;
+    const int sh = std::min(rem, 18);
+    mStatus.setBounds(8, y2 + rem - sh, cx, std::max(sh, 0));
+    rem -= sh;
+    const int fh = std::min(rem, 40);
+    mFilter.setBounds(8, y2 + 4, cx, std::max(fh - 8, 0));
+    y2 += fh;
+    rem -= fh;
+    mViewport.setBounds(8, y2 + 2, cx, std::max(rem - 4, 0));
+    relayoutList();
+}
+
+void PluginBrowserComponent::mouseMove(const juce::MouseEvent& e)
+{
+    const bool hovered = mCloseBounds.contains(e.getPosition());
+    if (hovered != mCloseHovered)
+    {
+        mCloseHovered = hovered;
+        repaint(mCloseBounds.expanded(2).getIntersection(getLocalBounds()));
+    }
+}
+
+void PluginBrowserComponent::mouseExit(const juce::MouseEvent&)
+{
+    mCloseHovered = false;
+    repaint(mCloseBounds.expanded(2).getIntersection(getLocalBounds()));
+}
+
+void PluginBrowserComponent::mouseDown(const juce::MouseEvent& e)
+{
+    if (mCloseBounds.contains(e.getPosition()) && onCloseRequested)
+        onCloseRequested();
+}
+} // namespace ovra

@@ -1,0 +1,279 @@
+#include "ui/plugins/PluginBrowserViewModel.h"
+
+#include "hosting/PluginSettings.h"
+#include "hosting/ScanController.h"
+#include "ui/plugins/PluginUiStyle.h"
+
+namespace ovra
+{
+namespace
+{
+const juce::String keySeparator = juce::String::charToString((juce::juce_wchar)0x1F);
+} // namespace
+
+juce::Rectangle<int> PluginBrowserViewModel::DisplayRow::formatBadgeBounds() const
+{
+    if (kind != plugin || formatIndex < 0 || formatIndex >= formats.size())
+        return {};
+    const auto label = pluginui::badgeLabel(formats[formatIndex]);
+    int tw = (int)uiFont(badgeFontHeight).getStringWidthFloat(label);
+    if (tw < 19)
+        tw = 18;
+    const auto b = bounds;
+    return {b.getX() + b.getWidth() - tw - 24, b.getY() + b.getHeight() / 2 - 10, tw + 16, 20};
+}
+
+juce::Rectangle<int> PluginBrowserViewModel::DisplayRow::starBounds() const
+{
+    const auto badge = formatBadgeBounds();
+    const int sx = !badge.isEmpty() ? badge.getX() - 2 - 32 : bounds.getX() + bounds.getWidth() - 8 - 32;
+    return {sx, bounds.getY() + bounds.getHeight() / 2 - 16, 32, 32};
+}
+
+PluginBrowserViewModel::PluginBrowserViewModel(PluginSettings& settings, ScanController& scans,
+                                               bool standalone)
+    : mSettings(settings)
+    , mScans(scans)
+    , mStandalone(standalone)
+{
+}
+
+juce::String PluginBrowserViewModel::noPluginsText() const
+{
+    return mStandalone ? "No plugins - tap Scan" : "or scan in Settings > Plugins";
+}
+
+void PluginBrowserViewModel::refreshFromCatalogue(const juce::String& filter)
+{
+    mFiltering = filter.isNotEmpty();
+    mCatalogue = buildPluginCatalogTree(mSettings.knownPlugins(), mSettings.blacklistCopy(), filter,
+                                        mSettings.favourites());
+    rebuildRows();
+    layoutRows(mWidth);
+    if (!mScans.isScanning())
+        mStatus =
+            mCatalogue.effects.empty() && mCatalogue.instruments.empty() ? noPluginsText() : juce::String();
+}
+
+juce::String PluginBrowserViewModel::makeGroupKey(int category, const juce::String& vendor)
+{
+    return juce::String(category) + keySeparator + vendor;
+}
+
+juce::String PluginBrowserViewModel::makeFormatKey(int keyPrefix, const juce::String& vendor,
+                                                   const juce::String& name)
+{
+    return juce::String(keyPrefix) + keySeparator + vendor + keySeparator + name;
+}
+
+PluginBrowserViewModel::DisplayRow
+PluginBrowserViewModel::makePluginRow(const PluginCatalogTree::Entry& entry, int category, int keyPrefix,
+                                      int depth) const
+{
+    DisplayRow row;
+    row.kind = plugin;
+    row.depth = depth;
+    row.category = category;
+    row.keyPrefix = keyPrefix;
+    row.text = entry.name;
+    row.vendor = entry.vendor;
+    row.isInstrument = entry.isInstrument;
+    row.isFavourite = entry.isFavourite;
+    row.formatKey = makeFormatKey(keyPrefix, entry.vendor, entry.name);
+    for (const auto& format : entry.rows)
+    {
+        row.formats.add(format.pluginFormatName);
+        row.pluginIds.add(format.identifierString);
+        row.fileOrIdentifiers.add(format.fileOrIdentifier);
+    }
+    const auto remembered = mFormatChoice.find(row.formatKey);
+    const int choice = remembered != mFormatChoice.end() ? remembered->second : 0;
+    const int last = std::max(0, row.formats.size() - 1);
+    row.formatIndex = choice < 0 ? 0 : std::min(choice, row.formats.size() < 2 ? 0 : last);
+    row.pluginId = row.pluginIds.isEmpty() ? juce::String() : row.pluginIds[row.formatIndex];
+    return row;
+}
+
+void PluginBrowserViewModel::rebuildRows()
+{
+    if (!dragStarted)
+        pressedRow = -1;
+    mRows.clear();
+
+    DisplayRow favourites;
+    favourites.kind = categoryHeader;
+    favourites.text = "Favorites";
+    favourites.category = favouritesCategory;
+    favourites.expanded = mCategoryExpanded[favouritesCategory];
+    mRows.push_back(favourites);
+    if (favourites.expanded)
+    {
+        if (mCatalogue.favourites.empty())
+        {
+            DisplayRow note;
+            note.kind = message;
+            note.depth = 1;
+            note.category = favouritesCategory;
+            note.text = mFiltering ? "no matches" : "Tap a star to add a favorite";
+            mRows.push_back(note);
+        }
+        for (const auto& entry : mCatalogue.favourites)
+            mRows.push_back(makePluginRow(entry, favouritesCategory, entry.isInstrument ? 1 : 0, 1));
+    }
+
+    for (int category : {effectsCategory, instrumentsCategory})
+    {
+        const auto& groups = category == effectsCategory ? mCatalogue.effects : mCatalogue.instruments;
+        DisplayRow header;
+        header.kind = categoryHeader;
+        header.text = category == effectsCategory ? mCatalogue.effectsName : mCatalogue.instrumentsName;
+        header.category = category;
+        header.expanded = mCategoryExpanded[static_cast<size_t>(category)];
+        mRows.push_back(header);
+        if (!header.expanded)
+            continue;
+        if (groups.empty())
+        {
+            DisplayRow note;
+            note.kind = message;
+            note.depth = 1;
+            note.category = category;
+            note.text = mFiltering ? juce::String("no matches") : noPluginsText();
+            mRows.push_back(note);
+            continue;
+        }
+        for (const auto& group : groups)
+        {
+            const auto key = makeGroupKey(category, group.vendor);
+            const bool open = mVendorExpanded.try_emplace(key, false).first->second;
+            DisplayRow vendor;
+            vendor.kind = vendorHeader;
+            vendor.depth = 1;
+            vendor.text = group.vendor;
+            vendor.vendor = group.vendor;
+            vendor.category = category;
+            vendor.childCount = static_cast<int>(group.entries.size());
+            vendor.expanded = open;
+            mRows.push_back(vendor);
+            if (open)
+                for (const auto& entry : group.entries)
+                    mRows.push_back(makePluginRow(entry, category, category, 2));
+        }
+    }
+}
+
+void PluginBrowserViewModel::layoutRows(int width)
+{
+    mWidth = std::max(0, width);
+    for (size_t i = 0; i < mRows.size(); ++i)
+        mRows[i].bounds = {0, rowHeight * static_cast<int>(i), mWidth, rowHeight};
+}
+
+int PluginBrowserViewModel::entryCount(int category) const
+{
+    const auto& groups = category == effectsCategory ? mCatalogue.effects : mCatalogue.instruments;
+    int count = 0;
+    for (const auto& group : groups)
+        count += static_cast<int>(group.entries.size());
+    return count;
+}
+
+void PluginBrowserViewModel::toggleRow(int index)
+{
+    if (index < 0 || index >= static_cast<int>(mRows.size()))
+        return;
+    const auto& row = mRows[static_cast<size_t>(index)];
+    if (row.kind == categoryHeader)
+        mCategoryExpanded[static_cast<size_t>(row.category)] = !row.expanded;
+    else if (row.kind == vendorHeader)
+        mVendorExpanded[makeGroupKey(row.category, row.vendor)] = !row.expanded;
+    else
+        return;
+    rebuildRows();
+    layoutRows(mWidth);
+}
+
+void PluginBrowserViewModel::setAllExpanded(bool expanded)
+{
+    mCategoryExpanded = {expanded, expanded, expanded};
+    mVendorExpanded.clear();
+    for (const auto* groups : {&mCatalogue.effects, &mCatalogue.instruments})
+        for (const auto& group : *groups)
+            mVendorExpanded[makeGroupKey(
+                groups == &mCatalogue.effects ? effectsCategory : instrumentsCategory, group.vendor)] =
+                expanded;
+    rebuildRows();
+    layoutRows(mWidth);
+}
+
+bool PluginBrowserViewModel::cycleFormatOfTwo(const DisplayRow& row)
+{
+    if (row.formats.size() != 2)
+        return false;
+    mFormatChoice[row.formatKey] = (row.formatIndex + 1) % 2;
+    rebuildRows();
+    layoutRows(mWidth);
+    return true;
+}
+
+void PluginBrowserViewModel::chooseFormat(const juce::String& formatKey, int index)
+{
+    mFormatChoice[formatKey] = index;
+    rebuildRows();
+    layoutRows(mWidth);
+}
+
+void PluginBrowserViewModel::toggleFavourite(const DisplayRow& row, const juce::String& filter)
+{
+    mSettings.setFavourite(row.vendor, row.text, !row.isFavourite);
+    refreshFromCatalogue(filter);
+}
+
+bool PluginBrowserViewModel::requestScan(bool onlyChanged)
+{
+    if (!mStandalone || mScans.isScanning())
+        return false;
+    mScans.startScan(onlyChanged);
+    followingScan = true;
+    mStatus = "Scanning...";
+    return true;
+}
+
+juce::String PluginBrowserViewModel::scanningStatus() const
+{
+    const auto progress = mScans.getProgress();
+    return "Scanning " + juce::String(progress.done) + "/" + juce::String(progress.total) + "...";
+}
+
+int PluginBrowserViewModel::rowAt(juce::Point<int> position) const
+{
+    for (size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].bounds.contains(position))
+            return static_cast<int>(i);
+    return -1;
+}
+
+PluginHelpTarget PluginBrowserViewModel::helpTargetForRows(juce::Point<int> position) const
+{
+    const int index = rowAt(position);
+    if (index < 0)
+        return {};
+    const auto& row = mRows[static_cast<size_t>(index)];
+    switch (row.kind)
+    {
+        case message:
+            return {"plugins.empty", row.bounds};
+        case vendorHeader:
+            return {"plugins.manufacturer", row.bounds};
+        case categoryHeader:
+            return {"plugins.category", row.bounds};
+        default:
+            break;
+    }
+    if (row.formatBadgeBounds().contains(position))
+        return {"plugins.format", row.formatBadgeBounds()};
+    if (row.starBounds().contains(position))
+        return {"plugins.favorite", row.starBounds()};
+    return {row.isInstrument ? "plugins.instrument" : "plugins.effect", row.bounds};
+}
+} // namespace ovra

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "hosting/PluginCatalog.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <map>
+#include <vector>
+
+namespace ovra
+{
+class PluginSettings;
+class ScanController;
+
+// A help target: the help id (empty for none) and the area it covers.
+struct PluginHelpTarget
+{
+    juce::String id;
+    juce::Rectangle<int> area;
+};
+
+// The plug-in browser's model: the lines of the list (section headers, vendor headers, plug-in
+// rows and messages) built from the catalogue of known plug-ins, the open and closed sections
+// and vendors, each plug-in's chosen format, the shared row geometry, the status text and the
+// scan that the browser follows. Message thread.
+class PluginBrowserViewModel
+{
+public:
+    static constexpr int rowHeight = 40;
+    static constexpr float badgeFontHeight = 11.0f;
+
+    enum Kind
+    {
+        categoryHeader = 0,
+        vendorHeader = 1,
+        plugin = 2,
+        message = 3
+    };
+    enum Category
+    {
+        effectsCategory = 0,
+        instrumentsCategory = 1,
+        favouritesCategory = 2
+    };
+
+    struct DisplayRow
+    {
+        int kind = message;
+        int depth = 0;
+        juce::String text;
+        juce::String pluginId;
+        bool isInstrument = false;
+        bool expanded = false;
+        int childCount = 0;
+        int category = 0;
+        int keyPrefix = 0;
+        bool isFavourite = false;
+        juce::String vendor;
+        juce::StringArray formats;
+        juce::StringArray pluginIds;
+        juce::StringArray fileOrIdentifiers;
+        int formatIndex = 0;
+        juce::String formatKey;
+        juce::Rectangle<int> bounds;
+
+        juce::Rectangle<int> formatBadgeBounds() const;
+        juce::Rectangle<int> starBounds() const;
+    };
+
+    PluginBrowserViewModel(PluginSettings& settings, ScanController& scans, bool standalone);
+
+    // Rebuilds the catalogue with the filter text, then the rows; the status text follows.
+    void refreshFromCatalogue(const juce::String& filter);
+    void rebuildRows();
+    // Rows stacked 40 px apart across the given width.
+    void layoutRows(int width);
+
+    DisplayRow makePluginRow(const PluginCatalogTree::Entry& entry, int category, int keyPrefix,
+                             int depth) const;
+    static juce::String makeGroupKey(int category, const juce::String& vendor);
+    static juce::String makeFormatKey(int keyPrefix, const juce::String& vendor, const juce::String& name);
+
+    // Clicks.
+    void toggleRow(int index);
+    void setAllExpanded(bool expanded);
+    // Two formats: switches to the other. More: the caller shows a menu and calls chooseFormat.
+    // True when something changed.
+    bool cycleFormatOfTwo(const DisplayRow& row);
+    void chooseFormat(const juce::String& formatKey, int index);
+    // Toggles the row's favourite (stored at once) and rebuilds with the filter.
+    void toggleFavourite(const DisplayRow& row, const juce::String& filter);
+
+    // Scanning: false when refused (not standalone, or a scan runs).
+    bool requestScan(bool onlyChanged);
+    // The status text while the followed scan runs ("Scanning 3/12..."); empty once it ended.
+    juce::String scanningStatus() const;
+
+    int rowAt(juce::Point<int> position) const;
+    PluginHelpTarget helpTargetForRows(juce::Point<int> position) const;
+
+    const std::vector<DisplayRow>& rows() const noexcept { return mRows; }
+    const PluginCatalogTree& catalogue() const noexcept { return mCatalogue; }
+    const juce::String& statusText() const noexcept { return mStatus; }
+    bool isFiltering() const noexcept { return mFiltering; }
+    bool isStandalone() const noexcept { return mStandalone; }
+    int favouriteCount() const { return static_cast<int>(mCatalogue.favourites.size()); }
+    int entryCount(int category) const;
+    const std::array<bool, 3>& categoryExpanded() const noexcept { return mCategoryExpanded; }
+    const std::map<juce::String, bool>& vendorExpanded() const noexcept { return mVendorExpanded; }
+    ScanController& scans() noexcept { return mScans; }
+    juce::String noPluginsText() const;
+
+    int pressedRow = -1;
+    bool dragStarted = false;
+    bool formatPressed = false;
+    bool starPressed = false;
+    bool followingScan = false;
+
+private:
+    PluginSettings& mSettings;
+    ScanController& mScans;
+    const bool mStandalone;
+    PluginCatalogTree mCatalogue;
+    std::vector<DisplayRow> mRows;
+    std::array<bool, 3> mCategoryExpanded{true, true, true};
+    std::map<juce::String, bool> mVendorExpanded;
+    std::map<juce::String, int> mFormatChoice;
+    juce::String mStatus;
+    bool mFiltering = false;
+    int mWidth = 0;
+};
+} // namespace ovra

@@ -1,0 +1,404 @@
+#include "ui/plugins/PluginsSettingsPanel.h"
+
+#include "hosting/PluginSettings.h"
+#include "hosting/ScanController.h"
+#include "processor/PluginProcessor.h"
+#include "ui/plugins/PluginUiStyle.h"
+
+namespace ovra
+{
+namespace
+{
+void styleButton(juce::TextButton& button, const juce::String& id)
+{
+    button.setComponentID(id);
+    button.setColour(juce::TextButton::buttonColourId, pluginui::surface);
+    button.setColour(juce::TextButton::textColourOffId, pluginui::text);
+    button.setColour(juce::TextButton::textColourOnId, pluginui::text);
+}
+
+void styleNote(juce::Label& label, const juce::String& id)
+{
+    label.setComponentID(id);
+    label.setFont(uiFont(13.0f));
+    label.setColour(juce::Label::textColourId, pluginui::dimText);
+}
+
+// The slice of `area` taken from its top (or bottom), never below 0.
+juce::Rectangle<int> takeTop(juce::Rectangle<int>& area, int height)
+{
+    return area.removeFromTop(std::max(0, std::min(height, area.getHeight())));
+}
+
+juce::Rectangle<int> takeBottom(juce::Rectangle<int>& area, int height)
+{
+    return area.removeFromBottom(std::max(0, std::min(height, area.getHeight())));
+}
+
+juce::Rectangle<int> inset2(juce::Rectangle<int> r)
+{
+    return r.reduced(std::min(2, r.getWidth() / 2), std::min(2, r.getHeight() / 2));
+}
+} // namespace
+
+PluginsSettingsPanel::PluginsSettingsPanel(PluginProcessor& processor)
+    : mProcessor(processor)
+{
+    auto& settings = processor.getPluginSettings();
+    auto& scans = processor.getScanController();
+    const bool standalone = processor.isStandalone();
+
+    styleButton(mRescan, "settings.plugins.rescan");
+    styleButton(mRescanChanged, "settings.plugins.rescan-changed");
+    styleButton(mCancel, "settings.plugins.cancel");
+    styleNote(mStatus, "settings.plugins.status");
+    mProgressBar = std::make_unique<juce::ProgressBar>(mProgress);
+    mProgressBar->setComponentID("settings.plugins.status");
+    mProgressBar->setColour(juce::ProgressBar::backgroundColourId, pluginui::background);
+    mProgressBar->setColour(juce::ProgressBar::foregroundColourId, pluginui::accent);
+    styleNote(mNotice, "settings.plugins.standalone-only");
+    mNotice.setText("Plugin scanning is available in the Standalone app only.", juce::dontSendNotification);
+    mFilter.setComponentID("settings.plugins.filter");
+    mFilter.setFont(uiFont(14.0f));
+    mFilter.setTextToShowWhenEmpty("Filter plugins...", pluginui::dimText);
+    mFilter.setColour(juce::TextEditor::backgroundColourId, pluginui::background);
+    mFilter.setColour(juce::TextEditor::textColourId, pluginui::text);
+    mFilter.setColour(juce::TextEditor::outlineColourId, pluginui::surface);
+    mFilter.setColour(juce::TextEditor::focusedOutlineColourId, pluginui::accent);
+    mPluginRows.setComponentID("settings.plugins.list");
+    mBlacklistRows.setComponentID("settings.plugins.blacklist");
+    mFolderRows.setComponentID("settings.plugins.folders");
+    mBlacklistHeader.setComponentID("settings.plugins.blacklist");
+    mFoldersHeader.setComponentID("settings.plugins.folders");
+    mFormatsHeader.setComponentID("settings.plugins.formats");
+    styleButton(mRemoveAll, "settings.plugins.blacklist-remove-all");
+    styleButton(mAddFolder, "settings.plugins.folder-add");
+    for (auto* viewport : {&mListViewport, &mBlacklistViewport, &mFolderViewport})
+        viewport->setScrollBarsShown(true, false);
+    mListViewport.setViewedComponent(&mPluginRows, false);
+    mBlacklistViewport.setViewedComponent(&mBlacklistRows, false);
+    mFolderViewport.setViewedComponent(&mFolderRows, false);
+
+    addAndMakeVisible(mRescan);
+    addAndMakeVisible(mRescanChanged);
+    addAndMakeVisible(mCancel);
+    addAndMakeVisible(mStatus);
+    addChildComponent(*mProgressBar);
+    addChildComponent(mNotice);
+    mNotice.setVisible(!standalone);
+    mStatus.setVisible(standalone); // the notice takes the status line's place
+    addAndMakeVisible(mFilter);
+    addAndMakeVisible(mListViewport);
+    addAndMakeVisible(mBlacklistViewport);
+    addAndMakeVisible(mFolderViewport);
+    addAndMakeVisible(mBlacklistHeader);
+    addAndMakeVisible(mFoldersHeader);
+    addAndMakeVisible(mFormatsHeader);
+    addChildComponent(mRemoveAll);
+    addAndMakeVisible(mAddFolder);
+
+    const auto& enabled = settings.enabledFormats();
+    for (auto* format : settings.formatManager().getFormats())
+    {
+        auto* label = mFormatLabels.add(new juce::Label({}, format->getName()));
+        label->setComponentID("settings.plugins.formats");
+        label->setFont(uiFont(14.0f));
+        label->setColour(juce::Label::textColourId, pluginui::text);
+        auto* toggle = mFormatToggles.add(new juce::ToggleButton());
+        toggle->setComponentID("settings.plugins.formats");
+        toggle->setColour(juce::ToggleButton::tickColourId, pluginui::accent);
+        toggle->setToggleState(enabled.isEmpty() || enabled.contains(format->getName()),
+                               juce::dontSendNotification);
+        toggle->onClick = [this] { formatToggled(); };
+        addAndMakeVisible(label);
+        addAndMakeVisible(toggle);
+    }
+
+    mRescan.onClick = [this] { startScan(false); };
+    mRescanChanged.onClick = [this] { startScan(true); };
+    mCancel.onClick = [this] { mProcessor.getScanController().requestCancel(); };
+    mFilter.onTextChange = [this] { rebuildList(); };
+    mRemoveAll.onClick = [this]
+    {
+        if (mProcessor.getScanController().isScanning())
+            return;
+        mProcessor.getPluginSettings().clearBlacklist();
+        rebuildList();
+    };
+    mAddFolder.onClick = [this] { addSearchFolder(); };
+    mPluginRows.isFavourite = [&settings](const PluginRow& row)
+    { return settings.isFavourite(row.manufacturerName, row.name); };
+    mPluginRows.toggleFavourite = [&settings](const PluginRow& row)
+    {
+        settings.setFavourite(row.manufacturerName, row.name,
+                              !settings.isFavourite(row.manufacturerName, row.name));
+    };
+
+    juce::WeakReference<PluginsSettingsPanel> self(this);
+    scans.setCompletionCallback(
+        [self](ScanResult)
+        {
+            if (self == nullptr)
+                return;
+            self->rebuildList();
+            self->updateScanStatus();
+        });
+    rebuildList();
+    updateScanStatus();
+}
+
+PluginsSettingsPanel::~PluginsSettingsPanel()
+{
+    mProcessor.getScanController().setCompletionCallback({});
+}
+
+void PluginsSettingsPanel::startScan(bool onlyChanged)
+{
+    auto& controller = mProcessor.getScanController();
+    if (!mProcessor.isStandalone() || controller.isScanning())
+        return;
+    controller.startScan(onlyChanged);
+    updateScanStatus();
+}
+
+void PluginsSettingsPanel::rebuildLater(bool thenUpdateStatus)
+{
+    // A row button asks for it: the rebuild deletes that button, so it runs after its click.
+    juce::WeakReference<PluginsSettingsPanel> self(this);
+    juce::MessageManager::callAsync(
+        [self, thenUpdateStatus]
+        {
+            if (self == nullptr)
+                return;
+            self->rebuildList();
+            if (thenUpdateStatus)
+                self->updateScanStatus();
+        });
+}
+
+bool PluginsSettingsPanel::editable() const
+{
+    return mProcessor.isStandalone() && !mProcessor.getScanController().isScanning();
+}
+
+void PluginsSettingsPanel::rebuildList()
+{
+    auto& settings = mProcessor.getPluginSettings();
+    auto [plugins, blacklisted] =
+        collectKnownPlugins(settings.knownPlugins(), settings.blacklistCopy(), mFilter.getText());
+    mPluginList = plugins;
+    mBlacklisted = blacklisted;
+    mPluginRows.setRows(mPluginList);
+
+    mBlacklistRemove.clear();
+    mBlacklistRescan.clear();
+    mBlacklistRows.removeAllChildren();
+    juce::StringArray texts;
+    for (const auto& row : mBlacklisted)
+    {
+        texts.add(row.name.isNotEmpty() ? row.name : row.fileOrIdentifier);
+        const auto item = row.fileOrIdentifier;
+        auto* remove = mBlacklistRemove.add(new juce::TextButton("Remove"));
+        styleButton(*remove, "settings.plugins.blacklist-remove");
+        remove->onClick = [this, item]
+        {
+            mProcessor.getPluginSettings().unblacklistPlugin(item);
+            rebuildLater(false);
+        };
+        auto* rescan = mBlacklistRescan.add(new juce::TextButton("Rescan"));
+        styleButton(*rescan, "settings.plugins.blacklist-rescan");
+        rescan->setEnabled(editable());
+        rescan->onClick = [this, item]
+        {
+            if (!editable() || !mProcessor.getScanController().rescanOne(item))
+                return;
+            rebuildLater(true);
+        };
+        mBlacklistRows.addAndMakeVisible(remove);
+        mBlacklistRows.addAndMakeVisible(rescan);
+    }
+    mRemoveAll.setVisible(!mBlacklisted.empty());
+    mBlacklistRows.setRows(texts);
+
+    mFolderRemove.clear();
+    mFolderRows.removeAllChildren();
+    for (const auto& path : settings.searchPaths())
+    {
+        auto* remove = mFolderRemove.add(new juce::TextButton("Remove"));
+        styleButton(*remove, "settings.plugins.folder-remove");
+        remove->onClick = [this, path]
+        {
+            if (path.isEmpty())
+                return;
+            auto& store = mProcessor.getPluginSettings();
+            ScanConfig config{store.searchPaths(), store.enabledFormats()};
+            config.searchPaths.removeString(path);
+            store.setScanConfig(config);
+            rebuildLater(false);
+        };
+        mFolderRows.addAndMakeVisible(remove);
+    }
+    mFolderRows.setRows(settings.searchPaths());
+    resized();
+    repaint();
+}
+
+void PluginsSettingsPanel::updateScanStatus()
+{
+    auto& scans = mProcessor.getScanController();
+    const bool standalone = mProcessor.isStandalone();
+    const bool scanning = scans.isScanning();
+    mProgressBar->setVisible(scanning);
+    mCancel.setEnabled(scanning);
+    mRescan.setEnabled(standalone && !scanning);
+    mRescanChanged.setEnabled(standalone && !scanning);
+    const bool canEdit = standalone && !scanning;
+    mAddFolder.setEnabled(canEdit && mChooser == nullptr);
+    mRemoveAll.setEnabled(canEdit);
+    for (auto* toggle : mFormatToggles)
+        toggle->setEnabled(canEdit);
+    for (auto* buttons : {&mBlacklistRemove, &mBlacklistRescan, &mFolderRemove})
+        for (auto* button : *buttons)
+            button->setEnabled(canEdit);
+    mFilter.setEnabled(!scanning);
+
+    juce::String status;
+    if (scanning)
+    {
+        const auto progress = scans.getProgress();
+        mProgress = progress.total < 1 ? 0.0 : juce::jlimit(0.0, 1.0, (double)progress.done / progress.total);
+        status = "Scanning " + juce::String(progress.done) + " / " + juce::String(progress.total) + "  " +
+                 progress.item;
+        mWasScanning = true;
+    }
+    else
+    {
+        if (scans.wasStandaloneOnly())
+            status = "Scanning is available in the Standalone app only.";
+        else if (scans.wasHelperUnavailable())
+            status = "Scanner unavailable - could not launch the scan process.";
+        else if (scans.wasCancelled())
+            status = "Scan cancelled.";
+        else
+        {
+            const int n = mProcessor.getPluginSettings().knownPlugins().getNumTypes();
+            status = juce::String(n) + " plugin" + (n == 1 ? "" : "s") + " available.";
+        }
+        if (mWasScanning)
+        {
+            mWasScanning = false;
+            rebuildList();
+        }
+    }
+    mStatus.setText(status, juce::dontSendNotification);
+}
+
+void PluginsSettingsPanel::formatToggled()
+{
+    juce::StringArray enabled;
+    for (int i = 0; i < mFormatToggles.size(); ++i)
+        if (mFormatToggles[i]->getToggleState())
+            enabled.add(mFormatLabels[i]->getText());
+    if (enabled.isEmpty())
+        for (auto* toggle : mFormatToggles)
+            toggle->setToggleState(true, juce::dontSendNotification);
+    if (enabled.isEmpty() || enabled.size() == mFormatToggles.size())
+        enabled.clear();
+    auto& settings = mProcessor.getPluginSettings();
+    settings.setScanConfig({settings.searchPaths(), enabled});
+}
+
+void PluginsSettingsPanel::addSearchFolder()
+{
+    if (mChooser != nullptr)
+        return;
+    mAddFolder.setEnabled(false);
+    mChooser = std::make_unique<juce::FileChooser>("Add a plugin scan folder", juce::File(), juce::String(),
+                                                   true, false, this);
+    juce::WeakReference<PluginsSettingsPanel> self(this);
+    mChooser->launchAsync(juce::FileBrowserComponent::openMode |
+                              juce::FileBrowserComponent::canSelectDirectories,
+                          [self](const juce::FileChooser& chooser)
+                          {
+                              if (self == nullptr)
+                                  return;
+                              self->folderChosen(chooser.getResult());
+                          });
+}
+
+void PluginsSettingsPanel::folderChosen(const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+    auto& settings = mProcessor.getPluginSettings();
+    if (path.isNotEmpty() && folder.isDirectory() && !mProcessor.getScanController().isScanning() &&
+        !settings.searchPaths().contains(path))
+    {
+        auto paths = settings.searchPaths();
+        paths.add(path);
+        settings.setScanConfig({paths, settings.enabledFormats()});
+    }
+    mChooser.reset();
+    mAddFolder.setEnabled(editable());
+    rebuildList();
+}
+
+void PluginsSettingsPanel::resized()
+{
+    auto area = getLocalBounds();
+    auto top = takeTop(area, 34);
+    mRescan.setBounds(inset2(top.removeFromLeft(std::min(110, top.getWidth()))));
+    mRescanChanged.setBounds(inset2(top.removeFromLeft(std::min(140, top.getWidth()))));
+    mCancel.setBounds(inset2(top.removeFromLeft(std::min(90, top.getWidth()))));
+    takeTop(area, 6);
+    mProgressBar->setBounds(takeTop(area, 16));
+    const auto statusLine = takeTop(area, 20);
+    mStatus.setBounds(statusLine);
+    mNotice.setBounds(statusLine);
+    takeTop(area, 8);
+    mFilter.setBounds(takeTop(area, 30));
+    takeTop(area, 6);
+
+    auto formats = takeBottom(area, 30);
+    for (int i = 0; i < mFormatToggles.size(); ++i)
+    {
+        auto slot = formats.removeFromLeft(std::min(140, formats.getWidth()));
+        mFormatToggles[i]->setBounds(slot.removeFromLeft(std::min(28, slot.getWidth())));
+        mFormatLabels[i]->setBounds(slot);
+    }
+    mFormatsHeader.setBounds(takeBottom(area, 22));
+    takeBottom(area, 6);
+
+    int R = area.getHeight();
+    auto folders = takeBottom(area, std::min(R / 3, 154));
+    mFoldersHeader.setBounds(takeBottom(area, 22));
+    mAddFolder.setBounds(
+        inset2(takeTop(folders, std::min(R / 3, 30)).removeFromLeft(std::min(130, folders.getWidth()))));
+    mFolderViewport.setBounds(folders);
+    takeBottom(area, 6);
+
+    R = area.getHeight();
+    mBlacklistViewport.setBounds(takeBottom(area, std::min(R / 2, 160)));
+    const auto header = takeBottom(area, 24);
+    mBlacklistHeader.setBounds(header);
+    auto removeAll = header.withLeft(header.getRight() - std::min(header.getWidth(), 110));
+    removeAll = removeAll.withTrimmedLeft(std::min(2, removeAll.getWidth()))
+                    .withTrimmedRight(std::min(2, removeAll.getWidth()));
+    mRemoveAll.setBounds(removeAll.withHeight(header.getHeight() < 4 ? 0 : header.getHeight() - 3));
+    takeBottom(area, 6);
+    mListViewport.setBounds(area);
+
+    const int listWidth = std::max(10, mListViewport.getMaximumVisibleWidth());
+    mPluginRows.setSize(listWidth, std::max(40 * (int)mPluginList.size(), mListViewport.getHeight()));
+    const int blacklistWidth = std::max(10, mBlacklistViewport.getMaximumVisibleWidth());
+    mBlacklistRows.setSize(blacklistWidth, std::max(40 * mBlacklistRows.rows().size(), 1));
+    const int folderWidth = std::max(10, mFolderViewport.getMaximumVisibleWidth());
+    mFolderRows.setSize(folderWidth, std::max(40 * mFolderRows.rows().size(), 1));
+    for (int j = 0; j < mBlacklistRemove.size(); ++j)
+    {
+        mBlacklistRemove[j]->setBounds(blacklistWidth - 94, 40 * j + 2, 86, 36);
+        mBlacklistRescan[j]->setBounds(blacklistWidth - 190, 40 * j + 2, 86, 36);
+    }
+    for (int j = 0; j < mFolderRemove.size(); ++j)
+        mFolderRemove[j]->setBounds(folderWidth - 94, 40 * j + 2, 86, 36);
+}
+} // namespace ovra

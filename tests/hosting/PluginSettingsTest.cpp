@@ -1,0 +1,231 @@
+#include "hosting/PluginSettings.h"
+#include "hosting/CrashMarkerFile.h"
+#include "platform/SettingsFileAccess.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ovra::PluginSettings;
+
+const juce::String unitSeparator = juce::String::charToString((juce::juce_wchar)0x1F);
+
+// A settings file written the way the program writes it, with the given values.
+void writeSettings(const juce::File& file, const juce::StringPairArray& values)
+{
+    juce::PropertiesFile properties(file, ovra::platform::settingsFileOptions());
+    for (const auto& key : values.getAllKeys())
+        properties.setValue(key, values[key]);
+    ASSERT_TRUE(ovra::platform::savePropertiesFile(properties, file, "Test"));
+}
+
+juce::String valueIn(const juce::File& file, const juce::String& key)
+{
+    juce::PropertiesFile properties(file, ovra::platform::settingsFileOptions());
+    return properties.getValue(key);
+}
+
+juce::PluginDescription describedPlugin(const juce::String& name, const juce::String& file)
+{
+    juce::PluginDescription description;
+    description.name = name;
+    description.manufacturerName = "Maker";
+    description.pluginFormatName = "VST3";
+    description.fileOrIdentifier = file;
+    description.uniqueId = name.hashCode();
+    return description;
+}
+
+TEST(PluginSettings, FavouriteKeysAreTrimmedLowerCasedAndJoinedByTheUnitSeparator)
+{
+    EXPECT_EQ(PluginSettings::favouriteKey("  Foo Audio ", "Bar Synth"),
+              "foo audio" + unitSeparator + "bar synth");
+    // A line break in a name would split the stored list: it counts as a blank.
+    EXPECT_EQ(PluginSettings::favouriteKey("A\r\nB", "C\n"), "a  b" + unitSeparator + "c");
+}
+
+TEST(PluginSettings, AFileWithoutItsKeysLoadsEmpty)
+{
+    ovra::test::TempFolder folder;
+    PluginSettings settings(folder.file("daw-Ovra.settings"));
+    EXPECT_EQ(settings.knownPlugins().getNumTypes(), 0);
+    EXPECT_TRUE(settings.blacklist().isEmpty());
+    EXPECT_TRUE(settings.favourites().isEmpty());
+    EXPECT_TRUE(settings.searchPaths().isEmpty());
+    EXPECT_TRUE(settings.enabledFormats().isEmpty());
+    EXPECT_FALSE(settings.scanOffered());
+    ASSERT_EQ(settings.formatManager().getNumFormats(), 1);
+    EXPECT_EQ(settings.formatManager().getFormat(0)->getName(), "VST3");
+}
+
+TEST(PluginSettings, ListsDropBlankLinesAndTheBlacklistReachesTheKnownList)
+{
+    ovra::test::TempFolder folder;
+    const auto file = folder.file("daw-Ovra.settings");
+    juce::StringPairArray values;
+    values.set(PluginSettings::blacklistKey, "A\n\n  \r\nB");
+    values.set(PluginSettings::favouritesKey, "x\r\ny\rz");
+    values.set(PluginSettings::scanConfigKey,
+               "<scanConfig searchPaths=\"/p&#10;&#10;/q\" enabledFormats=\"VST3\"/>");
+    writeSettings(file, values);
+
+    PluginSettings settings(file);
+    EXPECT_EQ(settings.blacklist(), juce::StringArray({"A", "B"}));
+    EXPECT_TRUE(settings.knownPlugins().getBlacklistedFiles().contains("A"));
+    EXPECT_TRUE(settings.knownPlugins().getBlacklistedFiles().contains("B"));
+    EXPECT_EQ(settings.favourites(), juce::StringArray({"x", "y", "z"}));
+    EXPECT_EQ(settings.searchPaths(), juce::StringArray({"/p", "/q"}));
+    EXPECT_EQ(settings.enabledFormats(), juce::StringArray({"VST3"}));
+}
+
+TEST(PluginSettings, WritesHappenOnlyForChangesAndKeepWhatOthersWrote)
+{
+    ovra::test::TempFolder folder;
+    const auto file = folder.file("daw-Ovra.settings");
+    PluginSettings settings(file);
+
+    settings.blacklistPlugin("/x/Bad.vst3");
+    EXPECT_EQ(valueIn(file, PluginSettings::blacklistKey), "/x/Bad.vst3");
+    const auto written = file.getLastModificationTime();
+    const auto text = file.loadFileAsString();
+
+    // Nothing to change: nothing written.
+    juce::Thread::sleep(20);
+    settings.blacklistPlugin("/x/Bad.vst3");
+    settings.blacklistPlugin({});
+    settings.setFavourite("M", "N", false);
+    EXPECT_EQ(file.loadFileAsString(), text);
+    EXPECT_EQ(file.getLastModificationTime(), written);
+
+    settings.setFavourite("M", "N", true);
+    settings.setFavourite("M", "N", true);
+    EXPECT_EQ(settings.favourites().size(), 1);
+
+    // Another writer of the same file stores a key meanwhile; this object's save keeps it, and
+    // keeps the favourites exactly as they were saved.
+    {
+        juce::PropertiesFile other(file, ovra::platform::settingsFileOptions());
+        other.setValue("machineSettings", "<settings tempo=\"93\"/>");
+        ASSERT_TRUE(ovra::platform::savePropertiesFile(other, file, "Test"));
+    }
+    settings.knownPlugins().addType(describedPlugin("One", "/x/One.vst3"));
+    settings.save();
+    EXPECT_TRUE(valueIn(file, "machineSettings").contains("tempo=\"93\""));
+    EXPECT_EQ(valueIn(file, PluginSettings::favouritesKey), "m" + unitSeparator + "n");
+    EXPECT_TRUE(valueIn(file, PluginSettings::knownPluginListKey).contains("/x/One.vst3"));
+
+    PluginSettings reread(file);
+    EXPECT_EQ(reread.knownPlugins().getNumTypes(), 1);
+    EXPECT_TRUE(reread.isFavourite(" m ", "N"));
+}
+
+TEST(PluginSettings, ClearingAnEmptyBlacklistWritesNothing)
+{
+    ovra::test::TempFolder folder;
+    const auto file = folder.file("daw-Ovra.settings");
+    PluginSettings settings(file);
+    settings.clearBlacklist();
+    EXPECT_FALSE(file.existsAsFile());
+}
+
+// Damaged values lose nothing: what could not be read is kept beside it, and every other key
+// is written back with the same value.
+TEST(PluginSettings, DamagedValuesAreKeptAsideAndOtherKeysSurvive)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String key;
+        juce::String value;
+    };
+    const juce::String knownList = []
+    {
+        juce::KnownPluginList list;
+        list.addType(describedPlugin("One", "/x/One.vst3"));
+        return list.createXml()->toString();
+    }();
+    const Case cases[] = {
+        {"known list cut short", PluginSettings::knownPluginListKey,
+         knownList.substring(0, knownList.length() / 2)},
+        {"a 20 MB value", PluginSettings::knownPluginListKey,
+         juce::String::repeatedString("a", 20 * 1024 * 1024)},
+        {"scan configuration misnamed", PluginSettings::scanConfigKey,
+         "<scanConfiguration searchPaths=\"/p\"/>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ovra::test::TempFolder folder;
+        const auto file = folder.file("daw-Ovra.settings");
+        juce::StringPairArray values;
+        values.set(c.key, c.value);
+        values.set("machineSettings", "<settings tempo=\"93\"/>");
+        values.set(PluginSettings::favouritesKey, "a" + unitSeparator + "b");
+        writeSettings(file, values);
+
+        PluginSettings settings(file);
+        EXPECT_EQ(settings.knownPlugins().getNumTypes(), 0);
+        settings.blacklistPlugin("/x/Bad.vst3");
+
+        EXPECT_EQ(valueIn(file, c.key + ".unreadable"), c.value);
+        EXPECT_EQ(valueIn(file, PluginSettings::favouritesKey), "a" + unitSeparator + "b");
+        EXPECT_TRUE(valueIn(file, "machineSettings").contains("tempo=\"93\""));
+    }
+}
+
+TEST(PluginSettings, EntriesWithLineBreaksAreRefused)
+{
+    ovra::test::TempFolder folder;
+    PluginSettings settings(folder.file("daw-Ovra.settings"));
+    settings.blacklistPlugin("/x/a\nb.vst3");
+    settings.setScanConfig({{"/ok", "/bad\rpath", "  "}, {"VST3"}});
+    EXPECT_TRUE(settings.blacklist().isEmpty());
+    EXPECT_EQ(settings.searchPaths(), juce::StringArray({"/ok"}));
+
+    PluginSettings reread(folder.file("daw-Ovra.settings"));
+    EXPECT_EQ(reread.searchPaths(), juce::StringArray({"/ok"}));
+    EXPECT_EQ(reread.enabledFormats(), juce::StringArray({"VST3"}));
+}
+
+// A stored crash-marker line would put an item back on the blacklist at the next scan after
+// the user took it off.
+TEST(PluginSettings, TakingItemsOffTheBlacklistDeletesTheirMarkerLines)
+{
+    ovra::test::TempFolder folder;
+    PluginSettings settings(folder.file("daw-Ovra.settings"));
+    const auto marker = settings.crashMarkerFile();
+    EXPECT_EQ(marker.getParentDirectory(), folder.path());
+
+    for (auto* item : {"/x/A.vst3", "/x/B.vst3", "/x/C.vst3"})
+    {
+        settings.blacklistPlugin(item);
+        ovra::hosted::crashmarker::appendEntry(marker, item);
+    }
+    settings.unblacklistPlugin("/x/A.vst3");
+    EXPECT_EQ(ovra::hosted::crashmarker::readEntries(marker), juce::StringArray({"/x/B.vst3", "/x/C.vst3"}));
+    EXPECT_EQ(marker.loadFileAsString(), "/x/B.vst3\r\n/x/C.vst3\r\n");
+
+    settings.clearBlacklist();
+    EXPECT_FALSE(marker.exists());
+    EXPECT_TRUE(settings.blacklist().isEmpty());
+    EXPECT_TRUE(settings.knownPlugins().getBlacklistedFiles().isEmpty());
+}
+
+TEST(PluginSettings, AnUnreadableMarkerIsMovedAsideNotTakenForItems)
+{
+    ovra::test::TempFolder folder;
+    const auto marker = folder.file(ovra::hosted::crashmarker::fileName);
+    juce::MemoryBlock big;
+    big.setSize(2 * 1024 * 1024, true);
+    big.fillWith('x');
+    ASSERT_TRUE(marker.replaceWithData(big.getData(), big.getSize()));
+
+    EXPECT_TRUE(ovra::hosted::crashmarker::readEntries(marker).isEmpty());
+    ovra::hosted::crashmarker::appendEntry(marker, "/x/A.vst3");
+    EXPECT_EQ(marker.loadFileAsString(), "/x/A.vst3\r\n");
+    const auto aside = folder.file(juce::String(ovra::hosted::crashmarker::fileName) + ".unreadable");
+    ASSERT_TRUE(aside.existsAsFile());
+    EXPECT_EQ(aside.getSize(), (juce::int64)big.getSize());
+}
+} // namespace

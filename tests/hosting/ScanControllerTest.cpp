@@ -1,0 +1,181 @@
+// The scan controller's thread, progress, outcomes and first-run offer, with real scanner
+// children examining the fixture plug-ins.
+#include "hosting/ScanController.h"
+#include "hosting/PluginSettings.h"
+#include "support/PluginFixtures.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ovra::ScanController;
+
+struct Scans : ::testing::Test
+{
+    Scans()
+        : settings(folder.file("daw-Ovra.settings"))
+    {
+    }
+
+    std::unique_ptr<ScanController> controller(bool standalone, std::vector<juce::File> bundles)
+    {
+        auto work = [bundles]
+        {
+            ovra::ScanWork share{"VST3", {}};
+            for (const auto& bundle : bundles)
+                share.items.add(bundle.getFullPathName());
+            return std::vector<ovra::ScanWork>{share};
+        };
+        auto made = std::make_unique<ScanController>(
+            settings, standalone,
+            [](const std::atomic<bool>* cancel) -> std::unique_ptr<ovra::IPluginScanTransport>
+            { return ovra::test::programTransport(cancel); },
+            work);
+        made->setHelperExecutable(juce::File(OVRA_PROGRAM));
+        made->setCompletionCallback([this](ovra::ScanResult result) { results.push_back(result); });
+        return made;
+    }
+
+    bool finish(ScanController& scans, double seconds = 60.0)
+    {
+        return ovra::test::pumpUntil([&] { return !scans.isScanning() && !results.empty(); }, seconds);
+    }
+
+    ovra::test::TempFolder folder;
+    ovra::PluginSettings settings;
+    std::vector<ovra::ScanResult> results;
+};
+
+TEST(ScanControllerWorkers, HalfTheProcessorsAtLeastOneAtMostFour)
+{
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2},
+                                         {6, 3}, {7, 3}, {8, 4}, {64, 4}};
+    for (const auto& [processors, workers] : cases)
+        EXPECT_EQ(ScanController::workerCountFor(processors), workers) << processors;
+}
+
+TEST_F(Scans, OutsideTheStandaloneApplicationNothingStarts)
+{
+    auto scans = controller(false, {ovra::test::gainFixture()});
+    scans->startScan(false);
+    EXPECT_FALSE(scans->isScanning());
+    EXPECT_FALSE(scans->rescanOne(ovra::test::gainFixture().getFullPathName()));
+    int offers = 0;
+    scans->setOfferPrompt([&](juce::Component*, std::function<void(bool)>) { ++offers; });
+    scans->offerFirstRunScanIfNeeded(nullptr);
+    EXPECT_EQ(offers, 0);
+}
+
+TEST_F(Scans, ARunReportsProgressAndItsResultOnTheMessageThread)
+{
+    auto scans =
+        controller(true, {ovra::test::gainFixture(), ovra::test::synthFixture(), ovra::test::crashFixture()});
+    scans->startScan(true);
+    EXPECT_TRUE(scans->isScanning());
+    scans->startScan(false); // ignored while running
+    ASSERT_TRUE(finish(*scans));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].found, 2);
+    EXPECT_EQ(results[0].failed, 1);
+    const auto progress = scans->getProgress();
+    EXPECT_EQ(progress.done, 3);
+    EXPECT_EQ(progress.total, 3);
+    EXPECT_TRUE(progress.item.isEmpty());
+    EXPECT_FALSE(scans->wasCancelled());
+    EXPECT_TRUE(settings.isBlacklisted(ovra::test::crashFixture().getFullPathName()));
+}
+
+TEST_F(Scans, RescanningABlacklistedPluginTakesItOffTheListFirst)
+{
+    const auto item = ovra::test::gainFixture().getFullPathName();
+    settings.blacklistPlugin(item);
+    auto scans = controller(true, {});
+    ASSERT_TRUE(scans->rescanOne(item));
+    EXPECT_FALSE(settings.isBlacklisted(item));
+    ASSERT_TRUE(finish(*scans));
+    EXPECT_EQ(settings.knownPlugins().getNumTypes(), 1);
+    EXPECT_FALSE(scans->rescanOne("/x/not-a-plugin.txt"));
+
+    // A crasher fails again and goes back on the list.
+    results.clear();
+    const auto crasher = ovra::test::crashFixture().getFullPathName();
+    settings.blacklistPlugin(crasher);
+    ASSERT_TRUE(scans->rescanOne(crasher));
+    ASSERT_TRUE(finish(*scans));
+    EXPECT_TRUE(settings.isBlacklisted(crasher));
+}
+
+TEST_F(Scans, CancellingEndsTheRunAfterTheItemsInProgress)
+{
+    auto scans =
+        controller(true, {ovra::test::slowFixture(), ovra::test::gainFixture(), ovra::test::synthFixture()});
+    scans->startScan(false);
+    ASSERT_TRUE(ovra::test::pumpUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 20.0));
+    scans->requestCancel();
+    ASSERT_TRUE(finish(*scans, 10.0));
+    EXPECT_TRUE(results[0].cancelled);
+    EXPECT_TRUE(scans->wasCancelled());
+    EXPECT_EQ(settings.knownPlugins().getNumTypes(), 0);
+    EXPECT_TRUE(settings.blacklistCopy().isEmpty());
+}
+
+// With the real time-out of 30 s, a plug-in that takes 45 s to load is blacklisted.
+TEST_F(Scans, APluginThatHangsWhileScannedIsBlacklistedWithinTheRealTimeOut)
+{
+    auto scans = controller(true, {ovra::test::slowFixture()});
+    scans->startScan(false);
+    ASSERT_TRUE(finish(*scans, 40.0));
+    EXPECT_EQ(results[0].failed, 1);
+    EXPECT_TRUE(settings.isBlacklisted(ovra::test::slowFixture().getFullPathName()));
+}
+
+TEST_F(Scans, DestroyingTheControllerEndsARunWithinASecond)
+{
+    auto scans = controller(true, {ovra::test::slowFixture()});
+    scans->startScan(false);
+    ASSERT_TRUE(ovra::test::pumpUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 20.0));
+    juce::Thread::sleep(300);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    scans.reset();
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+}
+
+TEST_F(Scans, TheFirstRunOfferIsMadeOnceAndRemembered)
+{
+    auto scans = controller(true, {ovra::test::gainFixture()});
+    int offers = 0;
+    std::function<void(bool)> answer;
+    scans->setOfferPrompt(
+        [&](juce::Component*, std::function<void(bool)> reply)
+        {
+            ++offers;
+            answer = reply;
+        });
+    scans->offerFirstRunScanIfNeeded(nullptr);
+    scans->offerFirstRunScanIfNeeded(nullptr);
+    EXPECT_EQ(offers, 1);
+    ASSERT_TRUE(answer);
+    answer(true);
+    EXPECT_TRUE(settings.scanOffered());
+    EXPECT_TRUE(scans->isScanning());
+    ASSERT_TRUE(finish(*scans));
+
+    // Answered once: never again, also in a new process.
+    auto later = controller(true, {});
+    later->setOfferPrompt([&](juce::Component*, std::function<void(bool)>) { ++offers; });
+    settings.knownPlugins().clear();
+    later->offerFirstRunScanIfNeeded(nullptr);
+    EXPECT_EQ(offers, 1);
+}
+
+TEST_F(Scans, NoOfferWhilePluginsAreKnown)
+{
+    settings.knownPlugins().addType(ovra::test::describeSafeFixture(ovra::test::gainFixture()));
+    auto scans = controller(true, {});
+    int offers = 0;
+    scans->setOfferPrompt([&](juce::Component*, std::function<void(bool)>) { ++offers; });
+    scans->offerFirstRunScanIfNeeded(nullptr);
+    EXPECT_EQ(offers, 0);
+}
+} // namespace

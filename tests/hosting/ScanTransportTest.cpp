@@ -1,0 +1,199 @@
+// The parent's end of the scan protocol, against real scanner children (the built program)
+// examining the fixture plug-ins.
+#include "hosting/ScanProtocol.h"
+#include "hosting/SubprocessScanTransport.h"
+#include "support/PluginFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+using ovra::ScanStatus;
+namespace protocol = ovra::scanprotocol;
+
+bool processGone(juce::int64 pid)
+{
+    return ::kill((pid_t)pid, 0) != 0 && errno == ESRCH;
+}
+
+TEST(ScanProtocol, MessagesHaveTheirExactSizes)
+{
+    const auto request = protocol::makeScanRequest("VST3", "/abcdefghijklmnopqrs");
+    ASSERT_EQ(request.getSize(), 26u);
+    EXPECT_EQ(std::string(static_cast<const char*>(request.getData()), 26),
+              std::string("VST3\0/abcdefghijklmnopqrs\0", 26));
+
+    const auto pid = protocol::makeProcessIdMessage(4242);
+    EXPECT_EQ(pid.getSize(), 19u);
+    EXPECT_EQ(protocol::readProcessIdMessage(pid), std::optional<juce::int64>(4242));
+
+    // 19 bytes without the tag are a reply, not a process id.
+    const juce::MemoryBlock nineteen("<LIST></LIST>      ", 19);
+    EXPECT_FALSE(protocol::readProcessIdMessage(nineteen).has_value());
+}
+
+TEST(ScanProtocol, TrialRequestsCarryTheirSettingsAndRefuseDamagedOnes)
+{
+    protocol::TrialSettings settings;
+    settings.sampleRate = 48000.0;
+    settings.blockSize = 256;
+    settings.instrument = true;
+    settings.description.name = "Synth";
+    settings.description.pluginFormatName = "VST3";
+    settings.description.fileOrIdentifier = "/x/Synth.vst3";
+    settings.state = juce::MemoryBlock("abc", 3);
+    const auto request =
+        protocol::parseRequest(protocol::makeTrialRequest("VST3", "/x/Synth.vst3", settings));
+    EXPECT_TRUE(request.isTrial);
+    ASSERT_TRUE(request.trial.has_value());
+    EXPECT_EQ(request.trial->sampleRate, 48000.0);
+    EXPECT_EQ(request.trial->blockSize, 256);
+    EXPECT_TRUE(request.trial->instrument);
+    EXPECT_EQ(request.trial->description.name, "Synth");
+    EXPECT_EQ(request.trial->state, settings.state);
+
+    // A state text announcing two billion bytes is refused before anything is allocated.
+    std::string damaged;
+    for (const char* field :
+         {"VST3", "/x", "trial", "48000", "256", "effect", "<PLUGIN name=\"x\"/>", "2000000000."})
+    {
+        damaged += field;
+        damaged.push_back('\0');
+    }
+    const auto refused = protocol::parseRequest(juce::MemoryBlock(damaged.data(), damaged.size()));
+    EXPECT_TRUE(refused.isTrial);
+    EXPECT_FALSE(refused.trial.has_value());
+}
+
+TEST(ScanProtocol, RepliesThatAreNotXmlGiveNothing)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    protocol::readScanReply(juce::MemoryBlock("garbage", 7), found);
+    const char notUtf8[] = {'<', 'L', static_cast<char>(0xff), '>'};
+    protocol::readScanReply(juce::MemoryBlock(notUtf8, sizeof(notUtf8)), found);
+    EXPECT_TRUE(found.isEmpty());
+    EXPECT_FALSE(protocol::readTrialReply(juce::MemoryBlock("<LIST/>", 7)).ok);
+}
+
+TEST(SubprocessScanTransport, ScansAPluginInARealChild)
+{
+    auto transport = ovra::test::programTransport();
+    juce::OwnedArray<juce::PluginDescription> found;
+    EXPECT_EQ(transport->scanOne("VST3", ovra::test::gainFixture().getFullPathName(), 30000, found),
+              ScanStatus::noHelper);
+
+    ASSERT_TRUE(transport->launch());
+    ASSERT_TRUE(ovra::test::pumpUntil([&] { return transport->childProcessId() > 0; }, 20.0));
+    EXPECT_EQ(transport->scanOne("VST3", ovra::test::gainFixture().getFullPathName(), 30000, found),
+              ScanStatus::ok);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->name, "OvraTestGain");
+    EXPECT_EQ(found[0]->manufacturerName, "Ovra Test");
+    EXPECT_FALSE(found[0]->isInstrument);
+
+    found.clear();
+    EXPECT_EQ(transport->scanOne("Foo", "x", 30000, found), ScanStatus::ok);
+    EXPECT_TRUE(found.isEmpty());
+}
+
+TEST(SubprocessScanTransport, ACrashingPluginEndsTheWaitAtOnce)
+{
+    auto transport = ovra::test::programTransport();
+    ASSERT_TRUE(transport->launch());
+    juce::OwnedArray<juce::PluginDescription> found;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ(transport->scanOne("VST3", ovra::test::crashFixture().getFullPathName(), 30000, found),
+              ScanStatus::helperDied);
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 3000.0);
+    // The child is gone: the next request is never sent.
+    EXPECT_EQ(transport->scanOne("VST3", ovra::test::gainFixture().getFullPathName(), 30000, found),
+              ScanStatus::noHelper);
+}
+
+TEST(SubprocessScanTransport, AStuckChildTimesOutAndIsKilledAndReapedWithinASecond)
+{
+    auto transport = ovra::test::programTransport();
+    ASSERT_TRUE(transport->launch());
+    ASSERT_TRUE(ovra::test::pumpUntil([&] { return transport->childProcessId() > 0; }, 20.0));
+    const auto pid = transport->childProcessId();
+    juce::OwnedArray<juce::PluginDescription> found;
+    EXPECT_EQ(transport->scanOne("VST3", ovra::test::slowFixture().getFullPathName(), 2000, found),
+              ScanStatus::timedOut);
+
+    const auto closing = juce::Time::getMillisecondCounterHiRes();
+    transport.reset();
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - closing, 1500.0);
+    EXPECT_TRUE(processGone(pid));
+}
+
+TEST(SubprocessScanTransport, ATimeOutOfZeroWaitsOneStep)
+{
+    auto transport = ovra::test::programTransport();
+    ASSERT_TRUE(transport->launch());
+    juce::OwnedArray<juce::PluginDescription> found;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ(transport->scanOne("VST3", ovra::test::slowFixture().getFullPathName(), 0, found),
+              ScanStatus::timedOut);
+    const auto waited = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_GE(waited, 90.0);
+    EXPECT_LT(waited, 1000.0);
+}
+
+TEST(SubprocessScanTransport, TheCancelFlagEndsAWaitWithin200Ms)
+{
+    std::atomic<bool> cancel{false};
+    auto transport = ovra::test::programTransport(&cancel);
+    ASSERT_TRUE(transport->launch());
+    std::atomic<double> cancelledAt{0.0};
+    std::thread canceller(
+        [&]
+        {
+            juce::Thread::sleep(500);
+            cancelledAt.store(juce::Time::getMillisecondCounterHiRes());
+            cancel.store(true);
+        });
+    juce::OwnedArray<juce::PluginDescription> found;
+    EXPECT_EQ(transport->scanOne("VST3", ovra::test::slowFixture().getFullPathName(), 30000, found),
+              ScanStatus::cancelled);
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - cancelledAt.load(), 200.0);
+    canceller.join();
+}
+
+TEST(SubprocessScanTransport, TrialsTellAGoodPluginFromACrashingThrowingOrHangingOne)
+{
+    const auto faulty = ovra::test::describeSafeFixture(ovra::test::faultyFixture());
+    ASSERT_TRUE(faulty.fileOrIdentifier.isNotEmpty());
+    struct Case
+    {
+        const char* state;
+        ScanStatus status;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"none", ScanStatus::ok, true},
+        {"crash", ScanStatus::helperDied, false},
+        {"throw", ScanStatus::ok, false},
+        {"hang", ScanStatus::timedOut, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        auto transport = ovra::test::programTransport();
+        ASSERT_TRUE(transport->launch());
+        protocol::TrialSettings settings;
+        settings.sampleRate = 48000.0;
+        settings.blockSize = 64;
+        settings.description = faulty;
+        settings.state = ovra::test::faultyFixtureState(c.state);
+        ASSERT_GT(settings.state.getSize(), 0u);
+        protocol::TrialReply reply;
+        EXPECT_EQ(transport->trialOne("VST3", faulty.fileOrIdentifier, settings, 3000, reply), c.status);
+        EXPECT_EQ(reply.ok, c.ok);
+    }
+}
+} // namespace

@@ -1,0 +1,109 @@
+// The VST3 plug-ins built for the tests (tests/fixtures/plugins) and the means to reach them:
+// their bundles, their descriptions, transports to real scanner children and a wait that
+// keeps delivering the message thread's messages.
+#pragma once
+
+#include "hosting/SubprocessScanTransport.h"
+#include "support/MessagePump.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#ifndef OVRA_FIXTURE_PLUGINS
+#error "This test program needs the fixture plug-ins (tests/CMakeLists.txt)"
+#endif
+
+namespace ovra::test
+{
+inline juce::File fixtureBundle(const char* product)
+{
+    return juce::File(OVRA_FIXTURE_PLUGINS).getChildFile(juce::String(product) + ".vst3");
+}
+
+inline juce::File gainFixture()
+{
+    return fixtureBundle("OvraTestGain");
+}
+inline juce::File synthFixture()
+{
+    return fixtureBundle("OvraTestSynth");
+}
+inline juce::File crashFixture()
+{
+    return fixtureBundle("OvraTestCrashOnLoad");
+}
+inline juce::File faultyFixture()
+{
+    return fixtureBundle("OvraTestFaulty");
+}
+inline juce::File slowFixture()
+{
+    return fixtureBundle("OvraTestSlowLoad");
+}
+
+// The description of a fixture that is safe to examine in this process (gain, synth, faulty).
+inline juce::PluginDescription describeSafeFixture(const juce::File& bundle)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, bundle.getFullPathName());
+    return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
+}
+
+// A state of the faulty fixture, as the host saves it, that makes it misbehave when restored:
+// "crash" (in its next prepare), "throw" or "hang"; "none" is harmless. Made by an instance
+// in this process, which is safe: the mode only acts when a state is restored.
+inline juce::MemoryBlock faultyFixtureState(const juce::String& mode)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance =
+        format.createInstanceFromDescription(describeSafeFixture(faultyFixture()), 48000.0, 64, error);
+    if (instance == nullptr)
+        return {};
+    for (auto* parameter : instance->getParameters())
+        if (parameter->getName(32) == "Mode")
+            parameter->setValue(parameter->getValueForText(mode));
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+    return state;
+}
+
+// A transport to a real scanner child: the built program.
+inline std::unique_ptr<SubprocessScanTransport> programTransport(const std::atomic<bool>* cancel = nullptr)
+{
+    return std::make_unique<SubprocessScanTransport>(cancel, juce::File(OVRA_PROGRAM));
+}
+
+// `count` transports to real scanner children, owned, with the plain pointers a run takes.
+struct ProgramTransports
+{
+    explicit ProgramTransports(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            owned.push_back(programTransport());
+            pointers.push_back(owned.back().get());
+        }
+    }
+    std::vector<std::unique_ptr<SubprocessScanTransport>> owned;
+    std::vector<IPluginScanTransport*> pointers;
+};
+
+// Delivers the message thread's messages until `done` holds or `seconds` have passed.
+inline bool pumpUntil(const std::function<bool()>& done, double seconds)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > until)
+            return false;
+        deliverQueuedMessages();
+        juce::Thread::sleep(5);
+    }
+    return true;
+}
+} // namespace ovra::test
