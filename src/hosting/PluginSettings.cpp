@@ -40,7 +40,7 @@ juce::PropertiesFile* PluginSettings::propertiesFile()
     {
         if (mFile == juce::File() || !mFile.getParentDirectory().createDirectory())
             return nullptr;
-        mProperties = platform::openPropertiesFile(mFile, platform::settingsFileOptions(), "Plugins");
+        mProperties = platform::openPropertiesFile(mFile, platform::settingsFileOptions(), "Hosting");
         mProperties->setNeedsToBeSaved(false);
     }
     return mProperties.get();
