@@ -13,6 +13,7 @@
 #include "performance/FaderScales.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -467,26 +468,15 @@ void PerformanceModeManager::commitPendingChannelEdit()
 
 void PerformanceModeManager::stepChannelAssignment(int delta)
 {
-    if (mMode != channelAssignMode || selectedPad() < 0)
-        return;
-    if (!mPendingChannelEdit.active || mPendingChannelEdit.pad != selectedPad())
-    {
-        commitPendingChannelEdit();
-        beginChannelAssignEdit();
-    }
-    const int n = sp1200() ? 8 : 32;
-    const auto target = truncateTarget();
-    if (const auto* params = resolve(target))
-    {
-        const int current =
-            std::clamp(static_cast<int>(params->mirror().getInt(Field::channelAssignment)), 1, n);
-        const int next = ((current - 1) + (delta % n) + n) % n + 1;
-        ovra::ChannelParamCommand(&mPadManager, target, {}, mGroupResetContext, false)
-            .applyChannelAndGroup(next, next);
-    }
+    writeChannelLive([delta](int current, int count) { return ((current - 1) + (delta % count) + count) % count + 1; });
 }
 
 void PerformanceModeManager::setChannelAssignment(int channel)
+{
+    writeChannelLive([channel](int, int count) { return std::clamp(channel, 1, count); });
+}
+
+void PerformanceModeManager::writeChannelLive(const std::function<int(int current, int count)>& nextChannel)
 {
     if (mMode != channelAssignMode || selectedPad() < 0)
         return;
@@ -495,10 +485,15 @@ void PerformanceModeManager::setChannelAssignment(int channel)
         commitPendingChannelEdit();
         beginChannelAssignEdit();
     }
-    const int n = sp1200() ? 8 : 32;
-    const int clamped = std::clamp(channel, 1, n);
-    ovra::ChannelParamCommand(&mPadManager, truncateTarget(), {}, mGroupResetContext, false)
-        .applyChannelAndGroup(clamped, clamped);
+    const int count = sp1200() ? 8 : 32;
+    const auto target = truncateTarget();
+    const auto* params = resolve(target);
+    if (params == nullptr)
+        return;
+    const int current = std::clamp(static_cast<int>(params->mirror().getInt(Field::channelAssignment)), 1, count);
+    const int next = nextChannel(current, count);
+    // Written live with its group; the undo step comes when the edit is committed.
+    ovra::ChannelParamCommand(&mPadManager, target, {}, mGroupResetContext, false).applyChannelAndGroup(next, next);
 }
 
 void PerformanceModeManager::toggleSelectedPadFilterBypass()

@@ -269,6 +269,8 @@ private:
     // the mode is already the one given.
     void applyModeFromUndo(int mode);
     void afterModelUndoStep(int mode);
+    // The live channel write of mode 5: the new channel from the current one (1..count).
+    void writeChannelLive(const std::function<int(int current, int count)>& nextChannel);
     // The applied callback of a multi-mode step: tells onMultiModeChanged while this lives.
     std::function<void()> multiAppliedCallback();
 

@@ -6,6 +6,7 @@
 #include "model/IPadManager.h"
 #include "performance/FaderScales.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/SectionTitleScale.h"
 #include "ui/face/ShadowDirection.h"
 
 #include <cmath>
@@ -114,12 +115,7 @@ void PerformanceComponent::setPortraitLayout(bool portrait)
     if (portrait == mPortrait)
         return;
     mPortrait = portrait;
-    const float scale = (portrait || mLargeLabels) ? 1.25f : 1.0f;
-    if (scale != mTitle.textScale)
-    {
-        mTitle.textScale = scale;
-        mTitle.repaint();
-    }
+    ovra::ui::setSectionTitleScale(mTitle, portrait || mLargeLabels);
     mModeButton->setVisible(!portrait);
     for (auto& lamp : mLamps)
         lamp->setVisible(!portrait);
@@ -134,12 +130,7 @@ void PerformanceComponent::setLabelScale(bool large)
     if (large == mLargeLabels)
         return;
     mLargeLabels = large;
-    const float scale = large ? 1.25f : 1.0f;
-    if (scale != mTitle.textScale)
-    {
-        mTitle.textScale = scale;
-        mTitle.repaint();
-    }
+    ovra::ui::setSectionTitleScale(mTitle, large);
     resized();
     repaint();
 }

@@ -1,6 +1,7 @@
 #include "ui/face/PortraitNumpadComponent.h"
 
 #include "ui/face/MachineAssets.h"
+#include "ui/face/SectionTitleScale.h"
 
 namespace
 {
@@ -13,8 +14,7 @@ constexpr int numpadLeft = 22;
 PortraitNumpadComponent::PortraitNumpadComponent()
 {
     setComponentID("portrait-numpad");
-    mTitle.textScale = 1.25f;
-    mTitle.repaint();
+    ovra::ui::setSectionTitleScale(mTitle, true);
     addAndMakeVisible(mTitle);
 }
 

@@ -3,6 +3,7 @@
 #include "controls/ControlAddress.h"
 #include "controls/MidiAssignController.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/SectionTitleScale.h"
 
 namespace
 {
@@ -92,21 +93,12 @@ void ProgrammingComponent::modeChanged(int mode)
         onSongModeChanged(song);
 }
 
-void ProgrammingComponent::updateTitleScale()
-{
-    const float scale = (mPortrait || mLargeLabels) ? 1.25f : 1.0f;
-    if (scale == mTitle.textScale)
-        return;
-    mTitle.textScale = scale;
-    mTitle.repaint();
-}
-
 void ProgrammingComponent::setPortraitLayout(bool portrait)
 {
     if (portrait == mPortrait)
         return;
     mPortrait = portrait;
-    updateTitleScale();
+    ovra::ui::setSectionTitleScale(mTitle, portrait || mLargeLabels);
     mSongSegmentButton->setVisible(!portrait);
     mSongLed->setVisible(!portrait);
     mSegmentLed->setVisible(!portrait);
@@ -120,12 +112,7 @@ void ProgrammingComponent::setLabelScale(bool large)
         return;
     mLargeLabels = large;
     // The label switch alone decides the title's scale until the next arrangement switch.
-    const float scale = large ? 1.25f : 1.0f;
-    if (scale != mTitle.textScale)
-    {
-        mTitle.textScale = scale;
-        mTitle.repaint();
-    }
+    ovra::ui::setSectionTitleScale(mTitle, large);
     resized();
     repaint();
 }

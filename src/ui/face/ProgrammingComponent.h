@@ -90,7 +90,6 @@ private:
     };
 
     Metrics metrics() const;
-    void updateTitleScale();
 
     // Kept for the face's wiring; the section itself reads nothing of it.
     ovra::PluginProcessor& mProcessor;
