@@ -14,6 +14,7 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor)
 
 PluginEditor::~PluginEditor()
 {
+    processor.editorBeingDeleted(this);
     mView.reset();
 }
 

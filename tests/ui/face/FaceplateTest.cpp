@@ -2,6 +2,7 @@
 
 #include "model/PadManager.h"
 #include "processor/ProcessorTestRig.h"
+#include "support/AllocationCounter.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/face/FaceRig.h"
@@ -198,4 +199,18 @@ TEST(Faceplate, TapRepeatHeldMakesAPressedPadRepeatUntilItsRelease)
     const int settled = rig.onsets;
     rig.render(60);
     EXPECT_EQ(rig.onsets, settled) << "the release clears the repeat";
+}
+
+TEST(Faceplate, ThePadHitTickAllocatesNothing)
+{
+    FaceplateRig rig;
+    rig.plate.takePadHits();
+    int64_t allocations = 0;
+    {
+        ovra::test::AllocationCounter counter;
+        for (int tick = 0; tick < 100; ++tick)
+            rig.plate.takePadHits();
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0);
 }

@@ -176,13 +176,16 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     driver.click(at);
     EXPECT_EQ(panel.mEraseState, 0) << "and a second one closes it";
 
+    // The holds go through the Erase key's MIDI target ("prog6"), which presses the same key:
+    // a real pointer held for 800 ms on a display shared with other tests' windows can be
+    // released by their pointer events.
     rig.processor().getRecorder().start();
-    driver.press(at);
+    driveMachineTarget(rig.processor(), "prog6", 1.0f);
     UiDriver::runFor(900);
     EXPECT_TRUE(top.liveErase().isActive()) << "held 800 ms while recording";
     EXPECT_TRUE(panel.mEraseHintShown);
     EXPECT_EQ(panel.lcd().rowText(0).trim(), "[Live Erase]");
-    driver.release(at);
+    driveMachineTarget(rig.processor(), "prog6", 0.0f);
     EXPECT_TRUE(top.liveErase().isActive()) << "the release after the long press does nothing more";
     ComponentSnapshot::renderAndWrite(rig.plate, "faceplate-live-erase");
 
@@ -190,10 +193,10 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     EXPECT_FALSE(top.liveErase().isActive()) << "a short press ends live erase";
     EXPECT_FALSE(panel.mEraseHintShown);
 
-    driver.press(at);
+    driveMachineTarget(rig.processor(), "prog6", 1.0f);
     UiDriver::runFor(900);
     ASSERT_TRUE(top.liveErase().isActive());
-    driver.release(at);
+    driveMachineTarget(rig.processor(), "prog6", 0.0f);
     rig.processor().getRecorder().stop();
     UiDriver::runFor(100);
     EXPECT_FALSE(top.liveErase().isActive()) << "stopping the recorder ends live erase";

@@ -38,7 +38,6 @@ TEST(MachineEditor, TheWindowShowsHeaderFaceplateAndFooterAsOneMachine)
     EXPECT_TRUE(view.isPortrait());
     EXPECT_TRUE(view.header().segLed.isVisible());
     ComponentSnapshot::renderAndWrite(*editor, "machine-editor-portrait");
-    rig.processor().editorBeingDeleted(editor.get());
 }
 
 TEST(MachineEditor, OpeningAndClosingWhileMidiPlaysLeavesNoHookBehind)
@@ -57,7 +56,6 @@ TEST(MachineEditor, OpeningAndClosingWhileMidiPlaysLeavesNoHookBehind)
             editor->machineView()->faceplate().takePadHits();
         }
         EXPECT_TRUE(static_cast<bool>(rig.processor().faceRecordToggle));
-        rig.processor().editorBeingDeleted(editor.get());
         editor.reset();
         EXPECT_FALSE(static_cast<bool>(rig.processor().faceRecordToggle)) << round;
         EXPECT_FALSE(static_cast<bool>(rig.processor().faceRecordQuery)) << round;
