@@ -5,12 +5,13 @@
 #include "app/StartupPrompts.h"
 #include "app/WindowSettings.h"
 #include "platform/LogLine.h"
-#include "processor/settings/PropertiesFileText.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
+#include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
+#include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceLifetimeHooks.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -119,6 +120,8 @@ void StandaloneApp::initialise(const juce::String& commandLine)
 
     // The face's shared drawing assets live as long as a processor does.
     ovra::ui::installFaceLifetimeHooks();
+    // Every processor's editor is the drawn machine.
+    ovra::ui::installMachineEditor();
 
     // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.
     juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
