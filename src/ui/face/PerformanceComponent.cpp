@@ -147,6 +147,11 @@ void PerformanceComponent::updateModeLeds()
         onModeLedsChanged(lit);
 }
 
+std::array<bool, 4> PerformanceComponent::modeLampStates() const
+{
+    return {mLamps[0]->isLit(), mLamps[1]->isLit(), mLamps[2]->isLit(), mLamps[3]->isLit()};
+}
+
 //==============================================================================
 void PerformanceComponent::faderMovedByUser(int index)
 {
@@ -352,7 +357,7 @@ void PerformanceComponent::bankChanged(int bank)
         mMultiActive = multi;
         mLamps[3]->setLit(multi);
         if (onModeLedsChanged)
-            onModeLedsChanged({mLamps[0]->isLit(), mLamps[1]->isLit(), mLamps[2]->isLit(), multi});
+            onModeLedsChanged(modeLampStates());
     }
     if (mManager != nullptr && mManager->getMode() != PerformanceModeState::neutralMode)
         refreshFaderRanges();

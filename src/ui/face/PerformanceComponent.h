@@ -46,6 +46,8 @@ public:
 
     // Lights the lamp of the current mode and the multi lamp, and tells onModeLedsChanged.
     void updateModeLeds();
+    // The lamps' lit states in the order tune, mix, pan, multi.
+    std::array<bool, 4> modeLampStates() const;
     // Reads the model's positions into the faders with the mode's range and captions.
     void refreshFaderRanges();
     // The filter mode's rest positions, by sub-mode.
