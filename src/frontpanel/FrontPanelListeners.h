@@ -42,3 +42,15 @@ public:
 private:
     std::vector<ListenerType*> mListeners;
 };
+
+// Moves a listener from the model it listens to (if any) to another one (or none), as a view
+// does when it is attached to a new model; current is left naming the new model.
+template <typename Model, typename ListenerType>
+void moveFrontPanelListener(Model*& current, Model* next, ListenerType* listener)
+{
+    if (current != nullptr)
+        current->removeListener(listener);
+    current = next;
+    if (next != nullptr)
+        next->addListener(listener);
+}

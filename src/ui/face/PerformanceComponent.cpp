@@ -1,6 +1,7 @@
 #include "ui/face/PerformanceComponent.h"
 
 #include "controls/ControlAddress.h"
+#include "frontpanel/FrontPanelListeners.h"
 #include "controls/MidiAssignController.h"
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
@@ -80,13 +81,9 @@ PerformanceComponent::~PerformanceComponent()
 
 void PerformanceComponent::setPerformanceModeManager(PerformanceModeManager* manager)
 {
-    if (mManager != nullptr)
-        mManager->removeListener(this);
-    mManager = manager;
-    if (manager == nullptr)
-        return;
-    manager->addListener(this);
-    updateModeLeds();
+    moveFrontPanelListener(mManager, manager, this);
+    if (manager != nullptr)
+        updateModeLeds();
 }
 
 void PerformanceComponent::setPadManager(ovra::IPadManager* padManager)

@@ -1,6 +1,7 @@
 #include "ui/face/ProgrammingComponent.h"
 
 #include "controls/ControlAddress.h"
+#include "frontpanel/FrontPanelListeners.h"
 #include "controls/MidiAssignController.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/SectionTitleScale.h"
@@ -75,13 +76,9 @@ ProgrammingComponent::~ProgrammingComponent()
 
 void ProgrammingComponent::setScreenModeManager(ScreenModeManager* manager)
 {
-    if (mScreenModeManager != nullptr)
-        mScreenModeManager->removeListener(this);
-    mScreenModeManager = manager;
-    if (manager == nullptr)
-        return;
-    manager->addListener(this);
-    modeChanged(manager->mode);
+    moveFrontPanelListener(mScreenModeManager, manager, this);
+    if (manager != nullptr)
+        modeChanged(manager->mode);
 }
 
 void ProgrammingComponent::modeChanged(int mode)
