@@ -343,6 +343,8 @@ public:
         mMidiClockTransport = transport;
     }
     MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport; }
+    // The render's entry and exit counters, for owners of objects the render reads.
+    const RenderCounters& getRenderCounters() const noexcept { return mRenderCounters; }
 
     // While on, an offline render drives the engine: no MIDI in or out, no clock, no pad
     // commands, no turntable deck and no preview.

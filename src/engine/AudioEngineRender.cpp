@@ -189,7 +189,7 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     MidiIntentSource::Intents intents;
     if (!offline && mMidiIntents != nullptr)
     {
-        mMidiIntents->setBlockTransport({position.ppqPosition, position.bpm, rate, getTicksPerQuarter()});
+        mMidiIntents->setTransportSnapshot({position.ppqPosition, position.bpm, rate, getTicksPerQuarter()});
         intents = mMidiIntents->process(midi, n);
     }
     if (mMidiClockTransport != nullptr)

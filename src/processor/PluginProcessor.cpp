@@ -4,8 +4,11 @@
 #include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/InstrumentController.h"
+#include "midi/BindingEngine.h"
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
+#include "midi/MidiFeedbackPort.h"
+#include "midi/MidiLearnController.h"
 #include "midi/MidiRouter.h"
 #include "midi/PluginBufferMidiOutputPort.h"
 #include "midi/StandaloneDeviceMidiOutputPort.h"
@@ -114,23 +117,25 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
 
     // The MIDI input: the router plays pads from incoming notes, by the pad tree's note map.
     mMidiRouter = std::make_unique<MidiRouter>();
+    mMidiRouter->setRenderCounters(&mEngine->getRenderCounters());
     mEngine->setMidiIntentSource(mMidiRouter.get());
     mMidiMappingPusher = std::make_unique<MidiMappingPusher>(*this);
 
     // The MIDI output: the plug-in host's buffer, or a hardware device in the application.
     if (!isStandalone())
     {
-        auto port = std::make_unique<PluginBufferMidiOutputPort>();
+        auto port = std::make_unique<PluginBufferMidiOutputPort>(mPadManager.get());
         mPluginBufferPort = port.get();
         mMidiOutputPort = std::move(port);
     }
     else
     {
-        auto port = std::make_unique<StandaloneDeviceMidiOutputPort>();
+        auto port = std::make_unique<StandaloneDeviceMidiOutputPort>(mPadManager.get());
         mDevicePort = port.get();
         mMidiOutputPort = std::move(port);
     }
     mEngine->setMidiOutputPort(mMidiOutputPort.get());
+    mMidiRouter->setThruSink(mMidiOutputPort.get());
     mMidiClockSender = std::make_unique<MidiClockSender>(mMidiOutputPort.get());
     mEngine->setMidiClockSender(mMidiClockSender.get());
     if (isStandalone())
@@ -140,6 +145,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
         mMidiRouter->setClockSink(mMidiClockTransport.get());
     }
 
+    createMidiControlObjects();
     wireSettingsBindings();
 
     mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager);
@@ -179,6 +185,10 @@ PluginProcessor::~PluginProcessor()
     waitForOfflineRenderToEnd();
     closeSamplingInput();
     stopTimer();
+    mBindingEngine->stopTimer();
+    mBindingEngine->afterTick = nullptr;
+    mBindingEngine->learnSink = nullptr;
+    mMidiFeedback->stopTimer();
     mEngine->setMidiIntentSource(nullptr);
     mMidiClockSender->sendStopNow();
     if (mPluginBufferPort != nullptr)
@@ -189,6 +199,9 @@ PluginProcessor::~PluginProcessor()
     mEngine->setMidiClockSender(nullptr);
     mEngine->setMidiClockTransport(nullptr);
     mMidiRouter->setClockSink(nullptr);
+    if (auto* thru = mMidiRouter->getThruSink())
+        thru->requestReleaseAll();
+    mMidiRouter->setThruSink(nullptr);
     mMidiRouter->setRenderCounters(nullptr);
     mSettingsStore->eraseBinding(ids::midiOutputDevice);
     mPluginBufferPort = nullptr;

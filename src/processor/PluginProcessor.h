@@ -27,6 +27,7 @@ namespace ovra
 juce::String outputPairLabel(int pair);
 
 class AudioEngine;
+class BindingEngine;
 class ControlSurfaceBinder;
 class EffectTargetRegistrar;
 class EffectsController;
@@ -35,6 +36,8 @@ class InstrumentController;
 class MasterStrip;
 class MidiClockSender;
 class MidiClockTransportSource;
+class MidiFeedbackPort;
+class MidiLearnController;
 class MidiOutputPort;
 class MidiRouter;
 class MixPool;
@@ -154,6 +157,12 @@ public:
     MidiRouter& getMidiRouter() { return *mMidiRouter; }
     // The transport that follows incoming MIDI clock; null in a plug-in build.
     MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport.get(); }
+    // Drives the bound controls from incoming MIDI every 16 ms; its after-tick runs the host
+    // slot synchronisation.
+    BindingEngine& getBindingEngine() { return *mBindingEngine; }
+    MidiLearnController& getMidiLearn() { return *mMidiLearn; }
+    // Sends the bound controls' values back to the controllers while a device output is open.
+    MidiFeedbackPort& getMidiFeedbackPort() { return *mMidiFeedback; }
 
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
@@ -444,6 +453,12 @@ private:
     StandaloneDeviceMidiOutputPort* mDevicePort = nullptr;
     std::unique_ptr<MidiClockSender> mMidiClockSender;
     std::unique_ptr<MidiClockTransportSource> mMidiClockTransport;
+    std::unique_ptr<BindingEngine> mBindingEngine;
+    std::unique_ptr<MidiLearnController> mMidiLearn;
+    std::unique_ptr<MidiFeedbackPort> mMidiFeedback;
+    void createMidiControlObjects();
+    // Runs controller feedback while the device output is open (housekeeping).
+    void followMidiOutputForFeedback();
     std::atomic<bool> mFollowExternalClock{false};
     std::atomic<bool> mSongModeOn{false};
     std::unique_ptr<AudioEngine> mEngine;

@@ -112,17 +112,18 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     mChunkMidi.ensureSize(midiBufferBytes);
     mCollectedMidi.ensureSize(midiBufferBytes);
 
-    mMidiRouter->prepare(mPreparedBlockSize, mDeviceSampleRate);
+    // The router works in engine blocks: the device slots place their messages at the engine rate.
+    mMidiRouter->prepare(engineBlockSize, mEngineSampleRate);
     mMidiMappingPusher->push();
     if (mPluginBufferPort != nullptr)
     {
         mPluginBufferPort->sendAllNotesOff();
-        mPluginBufferPort->prepare(engineBlockSize, mEngineSampleRate);
+        mPluginBufferPort->prepare(mEngineSampleRate, engineBlockSize);
     }
     if (mDevicePort != nullptr)
     {
         mDevicePort->sendAllNotesOff();
-        mDevicePort->prepare(engineBlockSize, mEngineSampleRate);
+        mDevicePort->prepare(mEngineSampleRate, engineBlockSize);
     }
 
     const int latency = mOutputConverter.latencySamples();

@@ -42,6 +42,7 @@ void PluginProcessor::timerCallback()
     mEngine->runHousekeeping(static_cast<uint64_t>(juce::Time::getMillisecondCounterHiRes()));
     mEngine->getChainRegistry().rebuildDirty();
     mMidiRouter->releaseRetiredTables();
+    followMidiOutputForFeedback();
     followTempo();
     applyPendingPrepareNow();
 

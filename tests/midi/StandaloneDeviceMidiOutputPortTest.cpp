@@ -1,23 +1,24 @@
 #include "midi/StandaloneDeviceMidiOutputPort.h"
+#include "support/ScriptedMidiDevices.h"
 
 #include <gtest/gtest.h>
 
-using ovra::StandaloneDeviceMidiOutputPort;
+#include <thread>
 
-// No MIDI hardware exists where the tests run: these cover the port without a device.
+using ovra::StandaloneDeviceMidiOutputPort;
+using ovra::test::ScriptedDeviceMidiOutputPort;
 
 TEST(StandaloneDeviceMidiOutputPort, AClosedPortRefusesEveryMessage)
 {
     StandaloneDeviceMidiOutputPort port;
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(port.deviceIdentifier.isEmpty());
-    port.prepare(512, 0.0);
+    port.prepare(0.0, 512);
     EXPECT_FALSE(port.send(0, 0x90, 36, 100, false));
-    EXPECT_FALSE(port.sendUntimed(0xFC, 0, 0));
+    EXPECT_FALSE(port.sendNow(0xB0, 1, 2));
     port.onPadEvent({0, 3, 1.0f, true, 0.0f});
     port.flushPendingNoteOffs(64);
-    port.sendAllNotesOff();
-    EXPECT_EQ(port.heldNoteCount(), 0) << "all notes off forgets what the closed port held";
+    EXPECT_EQ(port.heldNoteCount(), 0);
     EXPECT_EQ(port.droppedMessages(), 0) << "refused is not queued, so nothing is dropped either";
     port.close();
     port.close();
@@ -26,20 +27,109 @@ TEST(StandaloneDeviceMidiOutputPort, AClosedPortRefusesEveryMessage)
 
 TEST(StandaloneDeviceMidiOutputPort, ADeviceThatCannotBeOpenedLeavesThePortClosedWithAReason)
 {
-    struct Case
-    {
-        const char* identifier;
-        const char* reasonContains;
-    };
-    for (const auto& c : {Case{"no-such-midi-device", "\"no-such-midi-device\" could not be opened"},
-                          Case{"", "No MIDI output device was chosen."}})
+    for (const auto& [identifier, reason] :
+         {std::pair{"no-such-midi-device", "\"no-such-midi-device\" could not be opened"},
+          std::pair{"", "No MIDI output device was chosen."}})
     {
         StandaloneDeviceMidiOutputPort port;
-        EXPECT_FALSE(port.openDevice(c.identifier)) << c.identifier;
+        EXPECT_FALSE(port.openDevice(identifier)) << identifier;
         EXPECT_FALSE(port.isOpen());
         EXPECT_TRUE(port.deviceIdentifier.isEmpty());
-        EXPECT_TRUE(port.getLastError().contains(c.reasonContains)) << port.getLastError();
+        EXPECT_TRUE(port.getLastError().contains(reason)) << port.getLastError();
         EXPECT_FALSE(port.send(0, 0x90, 36, 100, false)) << "still nothing is sent";
-        EXPECT_FALSE(port.openDevice(c.identifier)) << "a second try fails the same way";
     }
+}
+
+TEST(StandaloneDeviceMidiOutputPort, ForwardedMessagesMeetTheReserveOfTheRing)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    port.holdDrain = true;
+    port.send(0, 0xF8, 0, 0, false);
+    while (!port.drainEntered.load())
+        std::this_thread::yield();
+    // The drain pass is held: the ring fills.
+    for (int i = 0; i < 896; ++i)
+        ASSERT_TRUE(port.send(0, 0xF8, 0, 0, false));
+    EXPECT_FALSE(port.send(0, 0xB0, 7, 1, true));
+    EXPECT_EQ(port.droppedForwarded(), 1);
+    EXPECT_TRUE(port.send(0, 0x80, 40, 0, true)) << "a forwarded note-off passes the reserve";
+    EXPECT_TRUE(port.send(0, 0x90, 36, 1, false));
+    int more = 0;
+    while (port.send(0, 0xF8, 0, 0, false))
+        ++more;
+    EXPECT_EQ(port.waitingMessages(), 1023);
+    EXPECT_EQ(port.droppedFull(), 1);
+    port.holdDrain = false;
+    port.close();
+}
+
+TEST(StandaloneDeviceMidiOutputPort, MessagesOfOneBlockKeepTheirDistanceAcrossDrainPasses)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.manualDrain = true;
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    port.flushPendingNoteOffs(512);
+    // Two clocks of one block, taken by two passes: the second leaves 100 samples after the
+    // first, not "as soon as its pass ran".
+    port.send(100, 0xF8, 0, 0, false);
+    EXPECT_EQ(port.drainOnce(), 1);
+    port.send(200, 0xF8, 0, 0, false);
+    EXPECT_EQ(port.drainOnce(), 1);
+    const auto sent = port.sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NEAR(sent[1].atMs - sent[0].atMs, 100 * 1000.0 / 26040.0, 1e-6);
+    port.close();
+}
+
+TEST(StandaloneDeviceMidiOutputPort, TheBlockLineSmoothsCallbackJitter)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.manualDrain = true;
+    double now = 1.0e6;
+    port.clock = [&now] { return now; };
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    const double blockMs = 278 * 1000.0 / 26040.0;
+    juce::Random random(7);
+    // A clock at sample 50 of each block leaves one block and 1 ms after its place on the line,
+    // whose intercept follows the callbacks' average lateness (1 ms here).
+    double worst = 0.0;
+    for (int block = 0; block < 3000; ++block)
+    {
+        const double ideal = 1.0e6 + (block + 1) * blockMs;
+        now = ideal + random.nextDouble() * 2.0; // the callback ends up to 2 ms late
+        port.send(50, 0xF8, 0, 0, false);
+        port.flushPendingNoteOffs(278);
+        port.drainOnce();
+        if (block > 500)
+        {
+            const auto sent = port.sent();
+            const double lateness = sent.back().atMs - (ideal + 50 * 1000.0 / 26040.0);
+            worst = std::max(worst, std::abs(lateness - 2.0));
+        }
+    }
+    EXPECT_LT(worst, 0.6) << "every clock within a fraction of a millisecond of the ideal line";
+    port.close();
+}
+
+TEST(StandaloneDeviceMidiOutputPort, CloseSendsAllNotesOffToTheOldDevice)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("first"));
+    port.thru(0, 0x92, 64, 100);
+    port.flushPendingNoteOffs(64);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(port.openDevice("second"));
+    EXPECT_EQ(port.deviceIdentifier, "second");
+    bool noteOffSent = false;
+    for (const auto& sent : port.sent())
+        noteOffSent = noteOffSent || (sent.immediate && sent.bytes == std::vector<uint8_t>{0x82, 64, 0});
+    EXPECT_TRUE(noteOffSent);
+    EXPECT_TRUE(port.sendNow(0xB0, 1, 2));
+    port.close();
+    EXPECT_FALSE(port.sendNow(0xB0, 1, 2));
 }

@@ -1,0 +1,34 @@
+#include "processor/PluginProcessor.h"
+
+#include "midi/BindingEngine.h"
+#include "midi/MidiFeedbackPort.h"
+#include "midi/MidiLearnController.h"
+#include "midi/MidiRouter.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
+
+namespace ovra
+{
+// The message-thread side of the MIDI input: the binding engine drains what the router queued,
+// learn sees it first, and controller feedback hears what the bindings set so that it does not
+// echo it. After every tick of the binding engine the host slots are brought up to date.
+void PluginProcessor::createMidiControlObjects()
+{
+    mBindingEngine = std::make_unique<BindingEngine>(*mMidiRouter, mControlRegistry);
+    mMidiLearn = std::make_unique<MidiLearnController>(*mMidiRouter, mControlRegistry);
+    mBindingEngine->learnSink = mMidiLearn.get();
+    mMidiFeedback = std::make_unique<MidiFeedbackPort>(*mMidiRouter, mControlRegistry, *mMidiOutputPort);
+    mBindingEngine->onValueApplied = [this](ControlAddressId id, float value)
+    { mMidiFeedback->noteValue(id, value); };
+    mBindingEngine->afterTick = [this] { runHostSlotSync(); };
+    mBindingEngine->startTimer(16);
+}
+
+void PluginProcessor::followMidiOutputForFeedback()
+{
+    const bool open = mDevicePort != nullptr && mDevicePort->isOpen();
+    if (open && !mMidiFeedback->isTimerRunning())
+        mMidiFeedback->startTimer(MidiFeedbackPort::tickMs);
+    else if (!open && mMidiFeedback->isTimerRunning())
+        mMidiFeedback->stopTimer();
+}
+} // namespace ovra
