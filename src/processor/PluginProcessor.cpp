@@ -7,8 +7,11 @@
 #include "midi/BindingEngine.h"
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
+#include "midi/MidiConnectAckStore.h"
 #include "midi/MidiFeedbackPort.h"
 #include "midi/MidiLearnController.h"
+#include "midi/MidiMappingEditor.h"
+#include "midi/MidiMappingStore.h"
 #include "midi/MidiRouter.h"
 #include "midi/PluginBufferMidiOutputPort.h"
 #include "midi/StandaloneDeviceMidiOutputPort.h"
@@ -189,6 +192,7 @@ PluginProcessor::~PluginProcessor()
     mBindingEngine->afterTick = nullptr;
     mBindingEngine->learnSink = nullptr;
     mMidiFeedback->stopTimer();
+    mMappingEditor->attachLearn(nullptr);
     mEngine->setMidiIntentSource(nullptr);
     mMidiClockSender->sendStopNow();
     if (mPluginBufferPort != nullptr)

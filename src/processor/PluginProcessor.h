@@ -36,8 +36,11 @@ class InstrumentController;
 class MasterStrip;
 class MidiClockSender;
 class MidiClockTransportSource;
+class MidiConnectAckStore;
 class MidiFeedbackPort;
 class MidiLearnController;
+class MidiMappingEditor;
+class MidiMappingStore;
 class MidiOutputPort;
 class MidiRouter;
 class MixPool;
@@ -163,6 +166,13 @@ public:
     MidiLearnController& getMidiLearn() { return *mMidiLearn; }
     // Sends the bound controls' values back to the controllers while a device output is open.
     MidiFeedbackPort& getMidiFeedbackPort() { return *mMidiFeedback; }
+    // One mapping file per controller; the undoable edits of the live bindings (learned ones
+    // included), each saved to the edited device's file; the devices not to prompt about.
+    MidiMappingStore& getMidiMappingStore() { return *mMappingStore; }
+    MidiMappingEditor& getMidiMappingEditor() { return *mMappingEditor; }
+    MidiConnectAckStore& getMidiConnectAcks() { return *mConnectAcks; }
+    // The edited slot's device map is saved (slot 0, the host's input, never is).
+    void autoSaveMidiMapping(int slot);
 
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
@@ -456,6 +466,9 @@ private:
     std::unique_ptr<BindingEngine> mBindingEngine;
     std::unique_ptr<MidiLearnController> mMidiLearn;
     std::unique_ptr<MidiFeedbackPort> mMidiFeedback;
+    std::unique_ptr<MidiMappingStore> mMappingStore;
+    std::unique_ptr<MidiConnectAckStore> mConnectAcks;
+    std::unique_ptr<MidiMappingEditor> mMappingEditor;
     void createMidiControlObjects();
     // Runs controller feedback while the device output is open (housekeeping).
     void followMidiOutputForFeedback();

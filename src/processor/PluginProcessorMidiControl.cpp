@@ -1,8 +1,11 @@
 #include "processor/PluginProcessor.h"
 
 #include "midi/BindingEngine.h"
+#include "midi/MidiConnectAckStore.h"
 #include "midi/MidiFeedbackPort.h"
 #include "midi/MidiLearnController.h"
+#include "midi/MidiMappingEditor.h"
+#include "midi/MidiMappingStore.h"
 #include "midi/MidiRouter.h"
 #include "midi/StandaloneDeviceMidiOutputPort.h"
 
@@ -20,7 +23,25 @@ void PluginProcessor::createMidiControlObjects()
     mBindingEngine->onValueApplied = [this](ControlAddressId id, float value)
     { mMidiFeedback->noteValue(id, value); };
     mBindingEngine->afterTick = [this] { runHostSlotSync(); };
+    mMappingStore = std::make_unique<MidiMappingStore>(*mMidiRouter, mControlRegistry,
+                                                       MidiMappingStore::mappingsFolder());
+    mConnectAcks = std::make_unique<MidiConnectAckStore>();
+    mMappingEditor = std::make_unique<MidiMappingEditor>(*mMidiRouter, mEditHistory);
+    mMappingEditor->attachLearn(mMidiLearn.get());
+    mMappingEditor->autoSaveHook = [this](int slot) { autoSaveMidiMapping(slot); };
     mBindingEngine->startTimer(16);
+}
+
+void PluginProcessor::autoSaveMidiMapping(int slot)
+{
+    if (slot == 0)
+        return;
+    for (const auto& record : mMidiRouter->getDeviceManager().getDevices())
+        if (record.slot == slot && record.name.isNotEmpty())
+        {
+            mMappingStore->saveUserMap(record.name);
+            return;
+        }
 }
 
 void PluginProcessor::followMidiOutputForFeedback()
