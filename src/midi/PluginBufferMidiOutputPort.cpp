@@ -56,7 +56,7 @@ void PluginBufferMidiOutputPort::write(juce::MidiBuffer& out, const Message& mes
 }
 
 int32_t PluginBufferMidiOutputPort::renderBlock(juce::MidiBuffer& out, int32_t numSamples,
-                                                int32_t delaySamples, double ratio) noexcept
+                                                double delaySamples, double ratio) noexcept
 {
     int32_t written = 0;
     if (numSamples < 1)
@@ -75,7 +75,7 @@ int32_t PluginBufferMidiOutputPort::renderBlock(juce::MidiBuffer& out, int32_t n
         return written;
     }
 
-    const int64_t delay = std::max(0, delaySamples);
+    const double delay = std::isfinite(delaySamples) ? std::max(0.0, delaySamples) : 0.0;
     const double r = ratio > 0.000001 && ratio < 1000000.0 ? ratio : 1.0;
     int scratchCount = 0;
     auto pass = [&](const Message* list, int count, bool forwarded, bool pending)
@@ -85,7 +85,7 @@ int32_t PluginBufferMidiOutputPort::renderBlock(juce::MidiBuffer& out, int32_t n
             const auto& message = list[i];
             if (message.forwarded != forwarded)
                 continue;
-            const int64_t p = pending ? std::llround(message.position * r) + delay : message.position;
+            const int64_t p = pending ? std::llround(message.position * r + delay) : message.position;
             if (p < numSamples)
             {
                 write(out, message, static_cast<int>(std::max<int64_t>(p, 0)));

@@ -42,10 +42,12 @@ public:
 
     // Audio thread, after the engine's block: writes the messages due in the output block
     // (numSamples output samples; ratio output samples per engine sample; delaySamples added to
-    // every new message) and carries the rest. numSamples below 1 is the flush form: only
-    // carried note-offs are written, at 0, and everything timed is dropped. Returns how many
-    // messages were written.
-    int32_t renderBlock(juce::MidiBuffer& out, int32_t numSamples, int32_t delaySamples,
+    // every new message) and carries the rest. The delay may hold a fraction of a sample: a
+    // message at engine offset o lands at round(o x ratio + delaySamples), so that a
+    // converter's varying lead keeps sample accuracy. numSamples below 1 is the flush form:
+    // only carried note-offs are written, at 0, and everything timed is dropped. Returns how
+    // many messages were written.
+    int32_t renderBlock(juce::MidiBuffer& out, int32_t numSamples, double delaySamples,
                         double ratio) noexcept;
     // Audio thread: the messages sent outside any block, at position 0, oldest first.
     int32_t drainInto(juce::MidiBuffer& out) noexcept;

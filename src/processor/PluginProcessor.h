@@ -438,6 +438,10 @@ private:
     int mPreparedBlockSize = 0;
     double mEngineSampleRate = 26040.0;
     RateConverter mOutputConverter;
+    // Samples the engine rendered and the converter put out since it was last prepared or
+    // reset (audio thread): where the engine's MIDI lands in the output.
+    int64_t mEngineSamplesRendered = 0;
+    int64_t mOutputSamplesRendered = 0;
     juce::AudioBuffer<float> mRenderBuffer;
     // Channel pointer arrays for the chunk views, sized at prepare (views of many channels
     // would otherwise allocate on the audio thread).

@@ -10,6 +10,8 @@ namespace ovra
 void PluginProcessor::leaveOfflineRender()
 {
     mOutputConverter.reset();
+    mEngineSamplesRendered = 0;
+    mOutputSamplesRendered = 0;
 }
 
 // After the render lock was released: the callback plays live again.

@@ -31,21 +31,22 @@ TEST(PluginBufferMidiOutputPort, EngineOffsetsBecomeDevicePositionsAndLateOnesWa
     {
         int offset;
         double ratio;
-        int latency;
+        double delay;                    // output samples, a fraction included
         std::vector<int> blockPositions; // position in each of three 100-sample blocks, -1 none
     };
-    const std::vector<Case> cases{
-        {10, 1.0, 0, {10, -1, -1}},  {10, 2.0, 0, {20, -1, -1}},  {60, 2.0, 0, {-1, 20, -1}},
-        {10, 1.0, 250, {-1, -1, 60}}, {10, 0.0, 5, {15, -1, -1}}, {10, 1.0, -7, {10, -1, -1}}};
+    const std::vector<Case> cases{{10, 1.0, 0, {10, -1, -1}}, {10, 2.0, 0, {20, -1, -1}},
+                                  {60, 2.0, 0, {-1, 20, -1}}, {10, 1.0, 250, {-1, -1, 60}},
+                                  {10, 0.0, 5, {15, -1, -1}}, {10, 1.0, -7, {10, -1, -1}},
+                                  {1, 1.2, 0.4, {2, -1, -1}}}; // 1.2 + 0.4 rounds once, to 2
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(juce::String(c.offset) + " x " + juce::String(c.ratio) + " + " + juce::String(c.latency));
+        SCOPED_TRACE(juce::String(c.offset) + " x " + juce::String(c.ratio) + " + " + juce::String(c.delay));
         PluginBufferMidiOutputPort port;
         port.send(c.offset, 0xF8, 0, 0, false);
         for (int block = 0; block < 3; ++block)
         {
             juce::MidiBuffer out;
-            port.renderBlock(out, 100, c.latency, c.ratio);
+            port.renderBlock(out, 100, c.delay, c.ratio);
             const auto sent = contentsOf(out);
             if (c.blockPositions[static_cast<size_t>(block)] < 0)
                 EXPECT_TRUE(sent.empty()) << block;
