@@ -137,6 +137,7 @@ void StandaloneDeviceMidiOutputPort::prepare(double sampleRate, int32_t maxBlock
     mDrainBuffer.clear();
     mDrainBuffer.ensureSize(static_cast<size_t>(std::max(1024, 8 * maxBlockSize)));
     mFitted = false;
+    mMarginSamples = std::max(0, maxBlockSize);
     mHaveLine.store(false, std::memory_order_release);
     mLineMsPerSample.store(1000.0 / getSampleRate(), std::memory_order_release);
 }
@@ -172,31 +173,34 @@ void StandaloneDeviceMidiOutputPort::flushPendingNoteOffs(int32_t numSamples) no
     MidiOutputPort::flushPendingNoteOffs(numSamples);
     if (numSamples <= 0)
         return;
-    const int64_t end = mSampleClock.load(std::memory_order_relaxed) + numSamples;
-    publishLine(end, clock(), numSamples);
-    mSampleClock.store(end, std::memory_order_release);
+    const int64_t start = mSampleClock.load(std::memory_order_relaxed);
+    publishLine(start, clock(), numSamples);
+    mSampleClock.store(start + numSamples, std::memory_order_release);
 }
 
-void StandaloneDeviceMidiOutputPort::publishLine(int64_t endSample, double endMs,
+// The line ties a block's first sample to the time its callback ran; blocks of varying length
+// move neither the line nor the margin of one (the longest) block that messages are sent behind.
+void StandaloneDeviceMidiOutputPort::publishLine(int64_t startSample, double callbackMs,
                                                  int32_t blockSamples) noexcept
 {
     const double msPerSample = 1000.0 / getSampleRate();
-    const double predicted = mFitInterceptMs + static_cast<double>(endSample) * msPerSample;
-    const double error = endMs - predicted;
+    const double predicted = mFitInterceptMs + static_cast<double>(startSample) * msPerSample;
+    const double error = callbackMs - predicted;
     if (!mFitted || std::abs(error) > lineRestartMs)
     {
-        mFitInterceptMs = endMs - static_cast<double>(endSample) * msPerSample;
+        mFitInterceptMs = callbackMs - static_cast<double>(startSample) * msPerSample;
         mFitted = true;
     }
     else
         mFitInterceptMs += lineFollow * error;
+    mMarginSamples = std::max(mMarginSamples, blockSamples);
 
     const uint32_t sequence = mLineSequence.load(std::memory_order_relaxed);
     mLineSequence.store(sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     mLineInterceptMs.store(mFitInterceptMs, std::memory_order_relaxed);
     mLineMsPerSample.store(msPerSample, std::memory_order_relaxed);
-    mLineBlockMs.store(blockSamples * msPerSample, std::memory_order_relaxed);
+    mLineBlockMs.store(mMarginSamples * msPerSample, std::memory_order_relaxed);
     mLineSequence.store(sequence + 2, std::memory_order_release);
     mHaveLine.store(true, std::memory_order_release);
 }

@@ -18,10 +18,10 @@ namespace ovra
 // queues it in a lock-free ring of 1024; a drain thread ("Ovra MIDI out") takes the ring every
 // millisecond and hands it to the device as one scheduled block.
 //
-// Timing: at the end of every block the audio thread publishes the block's sample clock and
-// the time it ended, smoothed into a line from sample clock to milliseconds; a message
-// stamped s leaves at line(s) + one block + 1 ms, so messages keep their sample distance across
-// drain passes and blocks (nothing restarts at "now").
+// Timing: after every block the audio thread publishes the sample clock of the block's start
+// and the time its callback ran, smoothed into a line from sample clock to milliseconds; a
+// message stamped s leaves at line(s) + one (the longest) block + 1 ms, so messages keep their
+// sample distance across drain passes and blocks (nothing restarts at "now").
 //
 // While closed the port refuses every timed message. Forwarded messages meet a reserve: with
 // 896 messages waiting only note-offs and the port's own messages get in.
@@ -94,7 +94,7 @@ private:
     };
     class DrainThread;
 
-    void publishLine(int64_t endSample, double endMs, int32_t blockSamples) noexcept;
+    void publishLine(int64_t startSample, double callbackMs, int32_t blockSamples) noexcept;
 
     std::recursive_mutex mLock;
     SpscRing<Queued, ringCapacity> mRing;
@@ -113,8 +113,10 @@ private:
     std::atomic<double> mLineMsPerSample{1000.0 / defaultSampleRate};
     std::atomic<double> mLineBlockMs{0.0};
     std::atomic<bool> mHaveLine{false};
-    // The audio thread's own copy of the line's intercept.
+    // The audio thread's own copy of the line's intercept, and the longest block (prepared or
+    // seen) that messages are sent behind.
     double mFitInterceptMs = 0.0;
+    int32_t mMarginSamples = 0;
     bool mFitted = false;
 };
 } // namespace ovra

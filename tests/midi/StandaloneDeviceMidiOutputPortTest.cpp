@@ -84,34 +84,39 @@ TEST(StandaloneDeviceMidiOutputPort, MessagesOfOneBlockKeepTheirDistanceAcrossDr
     port.close();
 }
 
-TEST(StandaloneDeviceMidiOutputPort, TheBlockLineSmoothsCallbackJitter)
+TEST(StandaloneDeviceMidiOutputPort, TheBlockLineSmoothsCallbackJitterAndVaryingBlocks)
 {
+    constexpr double rate = 26040.0;
+    constexpr double msPerSample = 1000.0 / rate;
+    constexpr int longestBlock = 1000;
     ScriptedDeviceMidiOutputPort port;
     port.manualDrain = true;
     double now = 1.0e6;
     port.clock = [&now] { return now; };
-    port.prepare(26040.0, 512);
+    port.prepare(rate, longestBlock);
     ASSERT_TRUE(port.openDevice("scripted"));
-    const double blockMs = 278 * 1000.0 / 26040.0;
     juce::Random random(7);
-    // A clock at sample 50 of each block leaves one block and 1 ms after its place on the line,
-    // whose intercept follows the callbacks' average lateness (1 ms here).
+    // Blocks of 64 to 1000 samples, each callback up to 2 ms late (1 ms on average). A message
+    // at sample 50 of each block leaves one longest block, 1 ms and the average lateness after
+    // its place on the line, whatever the length of its block.
     double worst = 0.0;
+    int64_t blockStart = 0;
     for (int block = 0; block < 3000; ++block)
     {
-        const double ideal = 1.0e6 + (block + 1) * blockMs;
-        now = ideal + random.nextDouble() * 2.0; // the callback ends up to 2 ms late
-        port.send(50, 0xF8, 0, 0, false);
-        port.flushPendingNoteOffs(278);
+        const int length = 64 + random.nextInt(longestBlock - 63);
+        now = 1.0e6 + static_cast<double>(blockStart) * msPerSample + random.nextDouble() * 2.0;
+        port.send(50, 0xF8, 0, 0, false); // the engine renders, then flushes
+        port.flushPendingNoteOffs(length);
         port.drainOnce();
         if (block > 500)
         {
-            const auto sent = port.sent();
-            const double lateness = sent.back().atMs - (ideal + 50 * 1000.0 / 26040.0);
-            worst = std::max(worst, std::abs(lateness - 2.0));
+            const double place = 1.0e6 + static_cast<double>(blockStart + 50) * msPerSample;
+            const double lateness = port.sent().back().atMs - place;
+            worst = std::max(worst, std::abs(lateness - (longestBlock * msPerSample + 2.0)));
         }
+        blockStart += length;
     }
-    EXPECT_LT(worst, 0.6) << "every clock within a fraction of a millisecond of the ideal line";
+    EXPECT_LT(worst, 0.3) << "every clock within a fraction of a millisecond of the ideal line";
     port.close();
 }
 
