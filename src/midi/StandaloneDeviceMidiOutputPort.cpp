@@ -225,6 +225,10 @@ double StandaloneDeviceMidiOutputPort::dueTimeMs(int64_t stamp) const noexcept
 int StandaloneDeviceMidiOutputPort::drainOnce()
 {
     const std::lock_guard<std::recursive_mutex> lock(mLock);
+    // Until the first block has ended there is no line to place messages on: they wait for it
+    // (a moment), rather than the first of them leaving a block ahead of the rest.
+    if (!mHaveLine.load(std::memory_order_acquire))
+        return 0;
     const int taken = mRing.drainInto(mTaken.data(), ringCapacity);
     if (taken <= 0)
         return 0;

@@ -45,6 +45,7 @@ TEST(StandaloneDeviceMidiOutputPort, ForwardedMessagesMeetTheReserveOfTheRing)
     ScriptedDeviceMidiOutputPort port;
     port.prepare(26040.0, 512);
     ASSERT_TRUE(port.openDevice("scripted"));
+    port.flushPendingNoteOffs(512); // a block has ended: the line exists
     port.holdDrain = true;
     port.send(0, 0xF8, 0, 0, false);
     while (!port.drainEntered.load())
@@ -81,6 +82,27 @@ TEST(StandaloneDeviceMidiOutputPort, MessagesOfOneBlockKeepTheirDistanceAcrossDr
     const auto sent = port.sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NEAR(sent[1].atMs - sent[0].atMs, 100 * 1000.0 / 26040.0, 1e-6);
+    port.close();
+}
+
+TEST(StandaloneDeviceMidiOutputPort, TheFirstBlocksMessagesWaitForItsEndAndLeaveOnItsLine)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.manualDrain = true;
+    double now = 5000.0;
+    port.clock = [&now] { return now; };
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    port.send(0, 0xF8, 0, 0, false);
+    EXPECT_EQ(port.drainOnce(), 0) << "no block has ended yet";
+    port.send(260, 0xF8, 0, 0, false);
+    port.flushPendingNoteOffs(512);
+    EXPECT_EQ(port.drainOnce(), 2);
+    const auto sent = port.sent();
+    ASSERT_EQ(sent.size(), 2u);
+    const double margin = 512 * 1000.0 / 26040.0 + 1.0;
+    EXPECT_NEAR(sent[0].atMs, 5000.0 + margin, 1e-6);
+    EXPECT_NEAR(sent[1].atMs - sent[0].atMs, 260 * 1000.0 / 26040.0, 1e-6);
     port.close();
 }
 
