@@ -140,20 +140,28 @@ void MidiOutputPort::flushPendingNoteOffs(int32_t) noexcept
         return;
     if (!mReleaseRequested.exchange(false, std::memory_order_acq_rel))
         return;
-    bool refused = false;
+    if (!releaseSentNotes(false))
+        mReleaseRequested.store(true, std::memory_order_release);
+}
+
+bool MidiOutputPort::releaseSentNotes(bool untimed) noexcept
+{
+    bool allSent = true;
     for (int bit = 0; bit < 2048; ++bit)
     {
         const int channel = bit / 128 + 1;
         const int note = bit % 128;
         if (!testBit(mSentNotes, channel, note))
             continue;
-        if (send(0, noteOffStatus(channel), static_cast<uint8_t>(note), 0, true))
+        const auto status = noteOffStatus(channel);
+        const bool sent = untimed ? sendUntimed(status, static_cast<uint8_t>(note), 0)
+                                  : send(0, status, static_cast<uint8_t>(note), 0, true);
+        if (sent)
             setBit(mSentNotes, channel, note, false);
         else
-            refused = true;
+            allSent = false;
     }
-    if (refused)
-        mReleaseRequested.store(true, std::memory_order_release);
+    return allSent;
 }
 
 void MidiOutputPort::prepare(double sampleRate, int32_t)
@@ -210,19 +218,7 @@ void MidiOutputPort::sendAllNotesOff() noexcept
     for (int channel = 1; channel <= 16; ++channel)
         if (used[static_cast<size_t>(channel - 1)])
             sendUntimed(static_cast<uint8_t>(0xB0 | (channel - 1)), 123, 0);
-    bool refused = false;
-    for (int bit = 0; bit < 2048; ++bit)
-    {
-        const int channel = bit / 128 + 1;
-        const int note = bit % 128;
-        if (!testBit(mSentNotes, channel, note))
-            continue;
-        if (sendUntimed(noteOffStatus(channel), static_cast<uint8_t>(note), 0))
-            setBit(mSentNotes, channel, note, false);
-        else
-            refused = true;
-    }
-    mReleaseRequested.store(refused, std::memory_order_release);
+    mReleaseRequested.store(!releaseSentNotes(true), std::memory_order_release);
 }
 
 int MidiOutputPort::heldNoteCount() const noexcept

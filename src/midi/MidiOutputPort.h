@@ -107,6 +107,10 @@ private:
     };
     struct CallScope;
 
+    // Sends the note-off of every note echoed and not yet released, in channel and note order
+    // (timed at 0 as forwarded, or untimed), clearing the bits of those sent. False when the
+    // queue refused any.
+    bool releaseSentNotes(bool untimed) noexcept;
     void setBit(std::array<std::atomic<uint64_t>, 32>& bits, int channel, int note, bool on) noexcept;
     static bool testBit(const std::array<std::atomic<uint64_t>, 32>& bits, int channel, int note) noexcept;
 
