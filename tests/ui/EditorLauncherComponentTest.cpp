@@ -120,7 +120,7 @@ TEST(EditorLauncherComponent, EntriesAreMidiTargetsAndAssignClicksNeverOpenAnEdi
     LauncherRig rig;
     rig.launcher.setControlRegistry(&registry);
     rig.launcher.setMidiAssignController(&controller);
-    const ControlAddress mixer("app", "sideMixer");
+    const auto mixer = ControlAddress::stable("app", "sideMixer");
     const auto* descriptor = registry.resolve(mixer);
     ASSERT_NE(descriptor, nullptr);
     EXPECT_EQ(descriptor->label, "Mixer");

@@ -19,8 +19,12 @@ struct AssignRig
 {
     AssignRig()
     {
-        registry.registerControl(
-            {ControlAddress::stable("app", "runStop"), "Run/Stop", [] { return 0.0f; }, [](float) {}});
+        ControlDescriptor runStop;
+        runStop.address = ControlAddress::stable("app", "runStop");
+        runStop.label = "Run/Stop";
+        runStop.getValue = [] { return 0.0f; };
+        runStop.setValue = [](float) {};
+        registry.registerControl(std::move(runStop));
         button.setBounds(20, 20, 60, 60);
         knob.setBounds(120, 20, 60, 60);
         stage.addAndMakeVisible(button);
@@ -40,9 +44,12 @@ TEST(MidiAssignHighlight, StatesFollowLearningRegistrationAndBindings)
 {
     ControlRegistry registry;
     MidiAssignController controller(registry);
-    const ControlAddress registered("app", "runStop");
-    const ControlAddress unregistered("app", "nothing");
-    registry.registerControl({registered, "Run/Stop", nullptr, nullptr});
+    const auto registered = ControlAddress::stable("app", "runStop");
+    const auto unregistered = ControlAddress::stable("app", "nothing");
+    ControlDescriptor shownOnly;
+    shownOnly.address = registered;
+    shownOnly.label = "Run/Stop";
+    registry.registerControl(std::move(shownOnly));
     EXPECT_EQ(MidiAssignHighlight::stateOf(nullptr, registered), 0);
     EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, registered), 0);
     controller.setAssignMode(true);
@@ -94,7 +101,7 @@ TEST(FaceAssignState, AClickArmsASecondaryClickClearsToUnbound)
 TEST(FaceAssignState, ASecondaryClickWhileAMacroWaitsClearsNothingButIsTaken)
 {
     AssignRig rig;
-    const ControlAddress target("app", "runStop");
+    const auto target = ControlAddress::stable("app", "runStop");
     rig.button.setAssignTarget(&rig.controller, target);
     rig.controller.setAssignMode(true);
     rig.controller.assignMacroTarget(target);

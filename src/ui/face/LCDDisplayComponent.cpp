@@ -252,7 +252,8 @@ void LCDDisplayComponent::setBlinking(bool on)
 void LCDDisplayComponent::timerCallback()
 {
     mBlinkPhase = !mBlinkPhase;
-    repaint();
+    // Only the cursor's row changes.
+    repaint(rowStrip(mCursorRow));
 }
 
 void LCDDisplayComponent::setGlareProvider(std::function<bool()> provider)
