@@ -135,6 +135,11 @@ public:
     // juce::Timer: the loading spinner.
     void timerCallback() override;
 
+protected:
+    // Whether an event comes from a finger (long presses and the drag hold time apply to
+    // touches only; hints show only for the mouse).
+    virtual bool isTouchInput(const juce::MouseEvent& e) const { return e.source.isTouch(); }
+
 private:
     void listenTo(const juce::ValueTree& tree);
     void longPressFired();

@@ -51,7 +51,7 @@ bool PadComponent::pressInAssignMode(bool touch)
 
 void PadComponent::mouseDown(const juce::MouseEvent& e)
 {
-    const bool touch = e.source.isTouch();
+    const bool touch = isTouchInput(e);
     if (ovra::FaceAssignState::isSecondaryClick(e))
     {
         if (isAssignMode())
@@ -132,7 +132,7 @@ void PadComponent::mouseDrag(const juce::MouseEvent& e)
     }
     if (mDragStarted || mDragSuppressed || distance < dragStartPixels)
         return;
-    if (e.source.isTouch())
+    if (isTouchInput(e))
     {
         const auto pressTime = e.mouseDownTime.toMilliseconds();
         if (pressTime <= 0 || (e.eventTime.toMilliseconds() - pressTime) < touchDragHoldMs)
@@ -156,7 +156,7 @@ void PadComponent::mouseDrag(const juce::MouseEvent& e)
 
 void PadComponent::mouseEnter(const juce::MouseEvent& e)
 {
-    if (!ovra::ui::shortcutHintsEnabled.load() || !mKeyHint.key.has_value() || e.source.isTouch())
+    if (!ovra::ui::shortcutHintsEnabled.load() || !mKeyHint.key.has_value() || isTouchInput(e))
         return;
     mKeyHint.text = ovra::keyHintText(*mKeyHint.key);
     mKeyHint.visible = mKeyHint.text.isNotEmpty();

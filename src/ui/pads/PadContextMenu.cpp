@@ -73,8 +73,11 @@ PadContextMenu::PadContextMenu(IPadManager& padManager, IPadContextActions& acti
 
 PadContextMenu::~PadContextMenu()
 {
-    // A menu still open would draw with the looks that go with this object.
+    // A menu still open must not draw with looks that are gone: dismiss it, and keep the looks
+    // until its window, which is deleted later on the message thread, has let go of them.
     juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::callAsync([looks = mLooks]() mutable
+                                    { juce::MessageManager::callAsync([keep = std::move(looks)] {}); });
 }
 
 int PadContextMenu::channelCount() const
@@ -85,7 +88,7 @@ int PadContextMenu::channelCount() const
 juce::PopupMenu PadContextMenu::build(int pad)
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel(&mMenuLook);
+    menu.setLookAndFeel(&mLooks->menu);
     if (!isValidPadNumber(pad))
         return menu;
     bool multiMode = false;
@@ -95,7 +98,7 @@ juce::PopupMenu PadContextMenu::build(int pad)
     const bool hasInstrument = parameters.getTree().getChildWithName(ids::padInstrument).isValid();
 
     const bool readOut = hasSample && mAnalysis != nullptr;
-    mMenuLook.mHeaderHeight = readOut ? 32 : 0;
+    mLooks->menu.mHeaderHeight = readOut ? 32 : 0;
     if (readOut)
     {
         menu.addCustomItem(infoRowId, std::make_unique<KeyBpmInfoItem>(mPadManager, mAnalysis, pad), nullptr,
@@ -116,7 +119,7 @@ juce::PopupMenu PadContextMenu::build(int pad)
     if (showsMidiVelocity(pad, hasSample))
     {
         juce::PopupMenu velocity;
-        velocity.setLookAndFeel(&mSubmenuLook);
+        velocity.setLookAndFeel(&mLooks->submenu);
         const bool fromNotes = parameters.mirror().getBool(PadMirrorField::padMidiVelocityIn);
         addChoice(velocity, velocityEnabledId, "Enabled", fromNotes);
         addChoice(velocity, velocityFullId, "Full-Level", !fromNotes);
@@ -154,7 +157,7 @@ juce::PopupMenu PadContextMenu::buildSubmenus(int pad, juce::PopupMenu menu)
     const auto submenu = [this]
     {
         juce::PopupMenu m;
-        m.setLookAndFeel(&mSubmenuLook);
+        m.setLookAndFeel(&mLooks->submenu);
         return m;
     };
 
@@ -213,12 +216,12 @@ void PadContextMenu::open(int pad, juce::Component* target)
             if (item.customComponent != nullptr)
                 item.customComponent->getIdealSize(width, height);
             else
-                mMenuLook.getIdealPopupMenuItemSize(item.text, item.isSeparator, 0, width, height);
+                mLooks->menu.getIdealPopupMenuItemSize(item.text, item.isSeparator, 0, width, height);
             largest = juce::jmax(largest, width);
         }
         const float scale = juce::Component::getApproximateScaleFactorForComponent(target);
         const int menuWidth =
-            juce::roundToInt(scale * (float)(largest + 2 * mMenuLook.getPopupMenuBorderSize()));
+            juce::roundToInt(scale * (float)(largest + 2 * mLooks->menu.getPopupMenuBorderSize()));
         const auto screen = target->getScreenPosition();
         options = options.withTargetScreenArea(
             {screen.x + target->getWidth() / 2 - menuWidth / 2, screen.y, 1, target->getHeight()});

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace ovra
 {
@@ -81,17 +82,24 @@ public:
                                  const GroupResetContext& context, int pad, int channel, bool sp1200,
                                  int channelCount);
 
-    PadMenuLookAndFeel& menuLook() noexcept { return mMenuLook; }
-    PadMenuLookAndFeel& submenuLook() noexcept { return mSubmenuLook; }
+    PadMenuLookAndFeel& menuLook() noexcept { return mLooks->menu; }
+    PadMenuLookAndFeel& submenuLook() noexcept { return mLooks->submenu; }
 
 private:
     juce::PopupMenu buildSubmenus(int pad, juce::PopupMenu menu);
     bool showsMidiVelocity(int pad, bool hasSample) const;
 
+    // The top-level look (with the pointer) and the submenus' look. Shared, so that they can
+    // outlive this object until a dismissed menu window has let go of them.
+    struct Looks
+    {
+        PadMenuLookAndFeel menu{true};
+        PadMenuLookAndFeel submenu{false};
+    };
+
     IPadManager& mPadManager;
     IPadContextActions& mActions;
-    PadMenuLookAndFeel mMenuLook{true};
-    PadMenuLookAndFeel mSubmenuLook{false};
+    std::shared_ptr<Looks> mLooks = std::make_shared<Looks>();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PadContextMenu)
 };

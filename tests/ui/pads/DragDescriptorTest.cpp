@@ -129,7 +129,7 @@ TEST(PluginDrop, EffectsAppendAndReportTheirSlot)
     EXPECT_EQ(ovra::applyHostedEffectDrop(target, list, 4, id).slotIndex, 1);
 
     EXPECT_FALSE(ovra::applyHostedEffectDrop(target, list, 4, "").added);
-    EXPECT_FALSE(ovra::applyHostedEffectDrop(target, list, 4, " " + id).added);
+    EXPECT_FALSE(ovra::applyHostedEffectDrop(target, list, 4, "VST3-Unknown-1").added);
     EXPECT_EQ(target.effectCalls, 2);
 
     target.addSlot = false;
@@ -145,7 +145,7 @@ TEST(PluginDrop, AnInstrumentNeverReplacesOne)
     addKnownPlugin(list, "Synth");
     const auto id = list.getTypes()[0].createIdentifierString();
     EXPECT_FALSE(ovra::applyHostedInstrumentDrop(target, list, 3, ""));
-    EXPECT_FALSE(ovra::applyHostedInstrumentDrop(target, list, 3, " " + id));
+    EXPECT_FALSE(ovra::applyHostedInstrumentDrop(target, list, 3, "VST3-Unknown-1"));
     EXPECT_TRUE(ovra::applyHostedInstrumentDrop(target, list, 3, id));
     EXPECT_FALSE(ovra::applyHostedInstrumentDrop(target, list, 3, id));
     EXPECT_EQ(target.instrumentCalls, 1);

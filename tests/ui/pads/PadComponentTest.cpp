@@ -22,7 +22,7 @@ struct PadOnStage : ::testing::Test
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
     ovra::test::FaceStage stage{400, 400};
-    PadComponent pad{pads.padParameters(0, 2), 2, 0, nullptr, &pads};
+    ovra::test::FingerPad pad{pads.padParameters(0, 2), 2, 0, nullptr, &pads};
     std::unique_ptr<ovra::test::UiDriver> driver;
 
     PadOnStage()
@@ -78,7 +78,6 @@ TEST_F(PadOnStage, MutedRejectInstrumentAndLabelsShow)
     pad.mMuted = false;
 
     pad.flashReject(280);
-    stage.settle();
     const auto rejected = snap("pad_reject");
     EXPECT_GT(at(rejected, 170, 230).getRed(), at(rejected, 170, 230).getGreen() + 20);
     EXPECT_TRUE(ovra::test::closeColour(at(rejected, 165, 200), juce::Colour(0xFFE74C3C), 40));
@@ -142,22 +141,22 @@ TEST_F(PadOnStage, ATouchHeldHalfASecondOpensTheMenuWhileThePadStaysPressed)
     std::vector<int> menus;
     pad.onContextMenuRequest = [&](int p) { menus.push_back(p); };
     const auto t0 = juce::Time::currentTimeMillis();
-    ovra::test::sendTouch(stage, {200, 200}, true, t0);
+    ovra::test::pressFinger(stage, {200, 200}, t0);
     EXPECT_TRUE(pad.isPressed());
     ovra::test::UiDriver::runFor(600);
     EXPECT_EQ(menus, std::vector<int>{2});
     EXPECT_TRUE(pad.isPressed());
-    ovra::test::sendTouch(stage, {200, 200}, false, t0 + 650);
+    ovra::test::sendFinger(stage, {200, 200}, false, t0 + 650);
     EXPECT_FALSE(pad.isPressed());
 
     // Moving more than 10 px first cancels the long press.
     menus.clear();
     const auto t1 = juce::Time::currentTimeMillis();
-    ovra::test::sendTouch(stage, {190, 200}, true, t1);
-    ovra::test::sendTouch(stage, {202, 200}, true, t1 + 20);
+    ovra::test::pressFinger(stage, {190, 200}, t1);
+    ovra::test::sendFinger(stage, {202, 200}, true, t1 + 20);
     ovra::test::UiDriver::runFor(600);
     EXPECT_TRUE(menus.empty());
-    ovra::test::sendTouch(stage, {202, 200}, false, t1 + 700);
+    ovra::test::sendFinger(stage, {202, 200}, false, t1 + 700);
 }
 
 namespace
@@ -176,8 +175,8 @@ struct DraggingPads : ::testing::Test
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
     Stage stage;
-    PadComponent first{pads.padParameters(0, 0), 0, 0, nullptr, &pads};
-    PadComponent third{pads.padParameters(0, 2), 2, 0, nullptr, &pads};
+    ovra::test::FingerPad first{pads.padParameters(0, 0), 0, 0, nullptr, &pads};
+    ovra::test::FingerPad third{pads.padParameters(0, 2), 2, 0, nullptr, &pads};
     std::unique_ptr<ovra::test::UiDriver> driver;
     std::vector<std::pair<int, int>> transfers;
 
@@ -223,17 +222,17 @@ TEST_F(DraggingPads, APadDraggedOntoAnotherHandsItsContentOver)
 TEST_F(DraggingPads, AQuickTouchSwipeNeverDrags)
 {
     const auto t0 = juce::Time::currentTimeMillis();
-    ovra::test::sendTouch(stage, {76, 96}, true, t0);
-    ovra::test::sendTouch(stage, {82, 96}, true, t0 + 150);
-    ovra::test::sendTouch(stage, {120, 96}, true, t0 + 300);
+    ovra::test::pressFinger(stage, {76, 96}, t0);
+    ovra::test::sendFinger(stage, {82, 96}, true, t0 + 150);
+    ovra::test::sendFinger(stage, {120, 96}, true, t0 + 300);
     EXPECT_FALSE(stage.isDragAndDropActive());
-    ovra::test::sendTouch(stage, {120, 96}, false, t0 + 350);
+    ovra::test::sendFinger(stage, {120, 96}, false, t0 + 350);
 
     const auto t1 = juce::Time::currentTimeMillis();
-    ovra::test::sendTouch(stage, {76, 96}, true, t1);
-    ovra::test::sendTouch(stage, {82, 96}, true, t1 + 250);
+    ovra::test::pressFinger(stage, {76, 96}, t1);
+    ovra::test::sendFinger(stage, {82, 96}, true, t1 + 250);
     EXPECT_TRUE(stage.isDragAndDropActive());
-    ovra::test::sendTouch(stage, {82, 96}, false, t1 + 300);
+    ovra::test::sendFinger(stage, {82, 96}, false, t1 + 300);
     ovra::test::UiDriver::runFor(50);
 }
 

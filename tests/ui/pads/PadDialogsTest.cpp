@@ -92,13 +92,16 @@ TEST_F(FinePitch, TypedValuesAreReadWithACommaAndClamped)
     EXPECT_EQ(dialog.readOutText(), "+1.5 c");
     EXPECT_TRUE(dialog.applyButton().isEnabled());
 
-    for (const char* bad : {"-", ".", "-.", "1-", "1.2.3"})
+    for (const juce::String bad : {"-", ".", "-.", "1-", "1.2.3"})
     {
+        // Only the last keystroke makes the text invalid for good.
+        clearAndType(dialog.centsField(), bad.dropLastCharacters(1));
         reported.clear();
-        clearAndType(dialog.centsField(), bad);
+        type(bad.getLastCharacters(1));
         EXPECT_FALSE(dialog.applyButton().isEnabled()) << bad;
         EXPECT_TRUE(reported.empty()) << bad;
         EXPECT_EQ(dialog.readOutText(), "0 c") << bad;
+        EXPECT_EQ(dialog.centsField().getText(), bad);
     }
     clearAndType(dialog.centsField(), "150");
     EXPECT_FLOAT_EQ(reported.back(), 100.0f);

@@ -70,7 +70,10 @@ TEST_F(FileDrops, AtTheEndOfTheBanksOnlyTheFreePadsAreFilled)
 {
     pads.setActiveBank(3);
     ovra::test::deliverQueuedMessages();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(drop(6, {wav("a.wav"), wav("b.wav"), wav("c.wav"), wav("d.wav")}));
+    const auto log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[Ovra:Pads] 2 dropped sound(s) found no free pad"), std::string::npos) << log;
     ASSERT_TRUE(waitForMessage());
     EXPECT_EQ(ui.messages, juce::StringArray("Loaded 2 samples"));
     EXPECT_TRUE(idOf(31).contains("b.wav"));

@@ -6,6 +6,7 @@
 #include "support/MessagePump.h"
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
+#include "ui/pads/PadComponent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -107,15 +108,35 @@ inline bool pumpMessagesUntil(const std::function<bool()>& done, double seconds 
     return true;
 }
 
-// Touch events through the window's peer (X11 gives the framework no touch of its own).
-inline void sendTouch(juce::Component& window, juce::Point<int> at, bool down, juce::int64 time)
+// A finger on the screen, through the window's peer. The framework takes no touch on Linux
+// (no touch source can be made there), so the pen stands in for the finger: pads under test
+// that count pen input as touch (FingerPad) see exactly what a touch would give them.
+inline void sendFinger(juce::Component& window, juce::Point<int> at, bool down, juce::int64 time)
 {
     auto* peer = window.getPeer();
     jassert(peer != nullptr);
     peer->handleMouseEvent(
-        juce::MouseInputSource::InputSourceType::touch, at.toFloat(),
+        juce::MouseInputSource::InputSourceType::pen, at.toFloat(),
         down ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
         juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time, {}, 0);
     deliverQueuedMessages();
 }
+// A finger put down: the source first comes over the point, then touches.
+inline void pressFinger(juce::Component& window, juce::Point<int> at, juce::int64 time)
+{
+    sendFinger(window, at, false, time - 1);
+    sendFinger(window, at, true, time);
+}
+
+// A pad that takes pen input for a finger (see sendFinger).
+struct FingerPad : PadComponent
+{
+    using PadComponent::PadComponent;
+
+protected:
+    bool isTouchInput(const juce::MouseEvent& e) const override
+    {
+        return e.source.getType() == juce::MouseInputSource::InputSourceType::pen;
+    }
+};
 } // namespace ovra::test
