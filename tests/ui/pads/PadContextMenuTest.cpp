@@ -169,10 +169,19 @@ struct MenuOnScreen : MenuRig
         grid.mPadSize = 72.0f;
         grid.resized();
         driver = std::make_unique<ovra::test::UiDriver>(stage);
+        stage.settle();
     }
     ~MenuOnScreen() override { juce::PopupMenu::dismissAllActiveMenus(); }
 
     // The newest menu window on the desktop other than the stage.
+    // Waits (up to three seconds) for a menu window to show; null when none does.
+    juce::Component* waitForMenuWindow()
+    {
+        juce::Component* window = nullptr;
+        for (int i = 0; i < 30 && (window = newestMenuWindow(&stage)) == nullptr; ++i)
+            ovra::test::UiDriver::runFor(100);
+        return window;
+    }
     static juce::Component* newestMenuWindow(juce::Component* except)
     {
         auto& desktop = juce::Desktop::getInstance();
@@ -197,8 +206,7 @@ TEST_F(MenuOnScreen, AChannelChosenWithTheMouseIsOneUndoStep)
 {
     pads.setSelectedPad(0);
     driver->rightClick(driver->centreOf(*grid.pad(2)));
-    ovra::test::UiDriver::runFor(200);
-    auto* top = newestMenuWindow(&stage);
+    auto* top = waitForMenuWindow();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(pads.getSelectedPad(), 2);
     EXPECT_TRUE(trigger.log.empty()) << "a context click plays nothing";
@@ -227,8 +235,7 @@ TEST_F(MenuOnScreen, AChannelChosenWithTheMouseIsOneUndoStep)
 TEST_F(MenuOnScreen, AMenuOpenWhenTheGridGoesIsDismissedFirst)
 {
     driver->rightClick(driver->centreOf(*grid.pad(1)));
-    ovra::test::UiDriver::runFor(100);
-    ASSERT_NE(newestMenuWindow(&stage), nullptr);
+    ASSERT_NE(waitForMenuWindow(), nullptr);
     grid.attachContextActions(nullptr);
     ovra::test::UiDriver::runFor(100);
     EXPECT_EQ(newestMenuWindow(&stage), nullptr);
