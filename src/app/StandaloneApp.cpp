@@ -4,13 +4,15 @@
 #include "app/SecondLaunchChannel.h"
 #include "app/StartupPrompts.h"
 #include "app/WindowSettings.h"
+#include "midi/MidiRouter.h"
 #include "platform/LogLine.h"
-#include "processor/settings/PropertiesFileText.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
+#include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
+#include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceLifetimeHooks.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -119,6 +121,8 @@ void StandaloneApp::initialise(const juce::String& commandLine)
 
     // The face's shared drawing assets live as long as a processor does.
     ovra::ui::installFaceLifetimeHooks();
+    // Every processor's editor is the drawn machine.
+    ovra::ui::installMachineEditor();
 
     // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.
     juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
@@ -167,6 +171,9 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         mHolder->player.setProcessor(nullptr);
         deviceManager.removeMidiInputDeviceCallback({}, &mHolder->player);
         deviceManager.addAudioCallback(mPlayer.get());
+
+        // The MIDI inputs open in their slots, and follow devices that come and go.
+        processor->getMidiRouter().getDeviceManager().openEnabledDevices();
     }
 
     // 9. The main window.
@@ -238,6 +245,8 @@ void StandaloneApp::shutdown()
     auto* processor = programProcessor(mHolder.get());
     if (mPlayer != nullptr)
     {
+        if (processor != nullptr)
+            processor->getMidiRouter().getDeviceManager().closeAllDevices();
         if (mHolder != nullptr)
             mHolder->deviceManager.removeAudioCallback(mPlayer.get());
         mPlayer.reset();

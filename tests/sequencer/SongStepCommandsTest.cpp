@@ -1,5 +1,5 @@
-#include "app/frontpanel/SongModeActivator.h"
 #include "sequencer/SongStepCommands.h"
+#include "frontpanel/SongModeActivator.h"
 
 #include "support/SequencerProject.h"
 

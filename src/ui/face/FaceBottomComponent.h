@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/face/BankSelectorComponent.h"
+#include "ui/face/ButtonComponent.h"
+#include "ui/face/FacePadGridSeam.h"
+#include "ui/face/LedIndicatorComponent.h"
+#include "ui/help/HelpTargetProvider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace ovra
+{
+class PluginProcessor;
+}
+
+// The lower half of the drawn machine: the bank selector, the pads of the active bank, the
+// Tap/Repeat, Run/Stop and Rec/Edit keys with the run and record lamps and, in portrait, a copy
+// of the performance section's mode key with four mirror lamps. It starts and stops the
+// transport and the recorder itself and lends the processor the record key for remote control.
+// Message thread only.
+class FaceBottomComponent : public juce::Component, public ovra::help::HelpTargetProvider, private juce::Timer
+{
+public:
+    static constexpr int lampTickMs = 33;
+
+    explicit FaceBottomComponent(ovra::PluginProcessor& processor);
+    ~FaceBottomComponent() override;
+
+    bool largeLabels = false;
+    bool portrait = false;
+    int portraitPadSize = 0;
+    int portraitGap = 0;
+    std::function<void()> onModeMirrorPressed;
+    juce::StringArray modeLabels{"Tune", "Mix", "Pan", "Multi"};
+    int padSize = 71;
+    juce::StringArray transportLabels{"Tap/Repeat", "Run/Stop", "Rec/Edit"};
+    // First and second action of a Tap/Repeat press, and its release.
+    std::function<void()> onTapTempo;
+    std::function<void()> onRepeatPressed;
+    std::function<void()> onRepeatReleased;
+    // Asked first on a Rec/Edit press; true takes the press.
+    std::function<bool()> recEditInterceptor;
+    // An engaged edit mode that also lights the record lamp.
+    std::function<bool()> editEngagedProvider;
+
+    void setPortraitLayout(bool portrait, int padSize, int gap);
+    void setMidiAssignController(ovra::MidiAssignController* controller);
+
+    // The Run/Stop and Rec/Edit presses.
+    void runStopAction();
+    void recordAction();
+    // One step of the lamp timer.
+    void updateLamps();
+
+    BankSelectorComponent& bankSelector() noexcept { return *mBankSelector; }
+    FacePadGrid& padGrid() noexcept { return *mPadGrid; }
+    ButtonComponent& tapRepeatKey() noexcept { return *mTapKey; }
+    ButtonComponent& runStopKey() noexcept { return *mRunKey; }
+    ButtonComponent& recEditKey() noexcept { return *mRecKey; }
+    LedIndicatorComponent& runLamp() noexcept { return *mRunLamp; }
+    LedIndicatorComponent& recordLamp() noexcept { return *mRecordLamp; }
+    ButtonComponent& modeMirrorButton() noexcept { return *mModeButton; }
+    LedIndicatorComponent& mirrorLamp(int index) noexcept
+    {
+        return *mMirrorLamps[static_cast<size_t>(index)];
+    }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    ovra::help::HelpTarget getHelpTargetAt(juce::Point<int> point) const override;
+
+private:
+    void timerCallback() override { updateLamps(); }
+    void layOutLandscape();
+    void layOutPortrait();
+    void writeLandscapeGridMetrics();
+    bool recording() const;
+
+    ovra::PluginProcessor& mProcessor;
+    std::unique_ptr<BankSelectorComponent> mBankSelector;
+    std::unique_ptr<FacePadGrid> mPadGrid;
+    std::unique_ptr<ButtonComponent> mTapKey;
+    std::unique_ptr<ButtonComponent> mRunKey;
+    std::unique_ptr<ButtonComponent> mRecKey;
+    std::unique_ptr<LedIndicatorComponent> mRunLamp;
+    std::unique_ptr<LedIndicatorComponent> mRecordLamp;
+    std::unique_ptr<ButtonComponent> mModeButton;
+    std::array<std::unique_ptr<LedIndicatorComponent>, 4> mMirrorLamps;
+    // Where the labels go: the three transport columns (x, width) and the label row.
+    std::array<juce::Range<int>, 3> mTransportColumns;
+    juce::Range<int> mLabelRows;
+    int mModeLabelX = 0;
+};

@@ -1,0 +1,306 @@
+// The behaviour the upper face plants into the rest of the machine: the hooks that let MIDI
+// bindings and host macros press its buttons and move its knobs and faders, the callbacks of its
+// sections and managers, and the programming keys with Erase and live erase.
+
+#include "ui/face/FaceTopComponent.h"
+
+#include "engine/AudioEngine.h"
+#include "model/EditHistory.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
+
+#include <cmath>
+
+namespace
+{
+// Clicks a button as the mouse would and shows it pressed for a moment.
+void clickButton(ButtonComponent& button)
+{
+    if (button.onPress)
+        button.onPress();
+    button.flashPressed(90);
+}
+
+void clickLedButton(LedButtonComponent& button)
+{
+    if (button.onClick)
+        button.onClick();
+    button.button.flashPressed(90);
+}
+
+constexpr int firstNumpadButton = 9;
+constexpr int firstProgrammingButton = 21;
+} // namespace
+
+void FaceTopComponent::pressDigitOrKey(ButtonComponent* key, bool down)
+{
+    if (key == nullptr)
+        return;
+    if (down)
+        key->setLit(true, true);
+    else
+        key->setLit(false, false);
+}
+
+void FaceTopComponent::setFader(int index, float value)
+{
+    if (index < 0 || index > 7 || mPerformanceMode == nullptr || mPerformanceMode->fadersLocked)
+        return;
+    // Host automation may hand over values that are not numbers.
+    if (!std::isfinite(value))
+        return;
+    const int v = juce::jlimit(0, 127, static_cast<int>(std::nearbyint(value)));
+    mPerformanceMode->faderValues[static_cast<size_t>(index)] = v;
+    if (mPerformanceMode->mode() != 0)
+        mPerformanceMode->faderMoved(index, v);
+    mPerformanceMode->tellFaderValue(index, v);
+}
+
+ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
+{
+    ovra::MachineActionHooks hooks;
+    auto& pressed = hooks.buttonPressed;
+    auto& released = hooks.buttonReleased;
+    pressed[0] = [this] { mProcessor.getPadManager().cycleBank(); };
+    for (int menu = 0; menu < 4; ++menu)
+        pressed[static_cast<size_t>(1 + menu)] = [this, menu] { clickLedButton(mMenus->menuKey(menu)); };
+
+    const auto panelKey = [this](int n) -> ButtonComponent*
+    {
+        switch (n)
+        {
+            case 5:
+                return &mMasterControl->tempoKey();
+            case 6:
+                return &mMasterControl->leftKey();
+            case 7:
+                return &mMasterControl->rightKey();
+            case 8:
+                return &mMasterControl->enterKey();
+            default:
+                return &mMasterControl->numpadButton(n - firstNumpadButton);
+        }
+    };
+    for (int n = 5; n < firstNumpadButton + 10; ++n)
+    {
+        pressed[static_cast<size_t>(n)] = [this, panelKey, n] { pressDigitOrKey(panelKey(n), true); };
+        released[static_cast<size_t>(n)] = [this, panelKey, n] { pressDigitOrKey(panelKey(n), false); };
+    }
+    pressed[19] = [this] { clickButton(mPerformance->modeButton()); };
+    pressed[20] = [this] { clickButton(mProgramming->songSegmentButton()); };
+    hooks.songModeActive = [this] { return mScreenMode->mode == ScreenModeManager::songMode; };
+    for (int key = 0; key < ProgrammingSection::keyCount; ++key)
+    {
+        const auto n = static_cast<size_t>(firstProgrammingButton + key);
+        pressed[n] = [this, key] { pressDigitOrKey(&mProgramming->key(key), true); };
+        released[n] = [this, key] { pressDigitOrKey(&mProgramming->key(key), false); };
+    }
+
+    KnobComponent* knobs[3] = {&mMasterControl->mixVolumeKnob(), &mMasterControl->metronomeVolumeKnob(),
+                               &mMenus->sampleGainKnob()};
+    for (size_t k = 0; k < 3; ++k)
+    {
+        auto* knob = knobs[k];
+        hooks.knobSetters[k] = [knob](float value)
+        {
+            if (std::isfinite(value))
+                knob->setValue(value, juce::sendNotificationSync);
+        };
+        hooks.knobGetters[k] = [knob] { return static_cast<float>(knob->getValue()); };
+    }
+    for (int f = 0; f < 8; ++f)
+    {
+        hooks.faderSetters[static_cast<size_t>(f)] = [this, f](float value) { setFader(f, value); };
+        hooks.faderGetters[static_cast<size_t>(f)] = [this, f]
+        { return static_cast<float>(mPerformanceMode->faderValues[static_cast<size_t>(f)]); };
+    }
+    hooks.tapTempoPressed = [this]
+    {
+        if (tapButton != nullptr)
+            tapButton->setLit(true, true);
+        else
+            mMasterControl->tapTempo();
+    };
+    hooks.tapTempoReleased = [this]
+    {
+        if (tapButton != nullptr)
+            tapButton->setLit(false, false);
+    };
+    return hooks;
+}
+
+void FaceTopComponent::attachMachineActionRegistrar()
+{
+    mMachineActions.attach(mProcessor.getControlRegistry(), makeMachineActionHooks());
+}
+
+int FaceTopComponent::regionAllowance(int pad)
+{
+    const int allowance = mProcessor.sp1200RegionAllowanceSpSamples(pad);
+    if (allowance < 0 || allowance == 2147483647)
+        return -1;
+    double ratio = 1.0;
+    if (pad >= 0 && pad < 32)
+    {
+        const float pitch =
+            mProcessor.getPadManager().padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);
+        if (std::isfinite(pitch) && pitch != 0.0f)
+            ratio = std::pow(2.0, juce::jlimit(-120.0, 120.0, static_cast<double>(pitch)) / 12.0);
+    }
+    double rate = mProcessor.getEngine().getEngineRate();
+    if (rate <= 0.0)
+        rate = 26040.0;
+    const double e = ratio * rate;
+    if (allowance == 0)
+        return 0;
+    if (e <= 0.0 || std::abs(e - 26040.0) <= 0.5)
+        return allowance;
+    return static_cast<int>(std::floor(e * allowance / 26040.0));
+}
+
+void FaceTopComponent::installCallbacks()
+{
+    mProcessor.faceRunStopOverride = [this] { return mMasterControl->enterKey().isLit(); };
+    mProcessor.faceSwingChanged = [this]
+    {
+        if (mPerformanceMode->mode() == 14)
+            mMasterControl->refreshLcd();
+    };
+    auto& performanceMode = *mPerformanceMode;
+    performanceMode.regionAllowanceProvider = [this](int pad) { return regionAllowance(pad); };
+    performanceMode.sp1200ModeProvider = [this] { return mProcessor.getEngine().getMachineMode(); };
+    const auto refreshFaders = [this]
+    {
+        if (mPerformanceMode->mode() == 7)
+            mPerformance->applyFaderCapDefaults();
+        mPerformance->refreshFaderRanges();
+    };
+    performanceMode.onTruncateCommitted = refreshFaders;
+    performanceMode.onFadersChanged = refreshFaders;
+}
+
+//==============================================================================
+void FaceTopComponent::togglePerformancePage(int mode)
+{
+    auto& manager = *mPerformanceMode;
+    const int next = manager.mode() == mode ? 0 : mode;
+    if (manager.mode() == 5)
+        manager.commitPendingChannelEdit();
+    manager.setFaderMode(next);
+}
+
+void FaceTopComponent::programmingKeyPressed(int key)
+{
+    if (mScreenMode->mode == ScreenModeManager::songMode && mSongEditor->active)
+    {
+        switch (key)
+        {
+            case 1:
+                mSongEditor->toggleRepeatPrompt();
+                break;
+            case 4:
+                mSongEditor->insertStep();
+                break;
+            case 5:
+                mSongEditor->deleteStep();
+                break;
+            case 6:
+                mSongEditor->toggleTempoPrompt();
+                break;
+            case 7:
+                mSongEditor->toggleMixPrompt();
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    switch (key)
+    {
+        case 0:
+            togglePerformancePage(15);
+            return;
+        case 1:
+            togglePerformancePage(14);
+            return;
+        case 3:
+            togglePerformancePage(13);
+            return;
+        case 4:
+            togglePerformancePage(12);
+            return;
+        case 6:
+            togglePerformancePage(11);
+            return;
+        case 2:
+            if (mLiveErase->isActive())
+                return;
+            if (mMasterControl->mCopyState != 0)
+            {
+                mMasterControl->mCopyState = 0;
+                mMasterControl->refreshLcd();
+            }
+            else
+                mMasterControl->beginCopySegmentPrompt();
+            return;
+        case 5:
+            if (erasePressed)
+                return;
+            erasePressed = true;
+            eraseLongPressFired = false;
+            mEraseLongPressTimer.startTimer(eraseLongPressMs);
+            return;
+        case 7:
+        {
+            auto& history = mProcessor.getEditHistory();
+            if (history.getUndoManager().canUndo())
+                history.undo();
+            else if (history.getUndoManager().canRedo())
+                history.redo();
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void FaceTopComponent::programmingKeyReleased(int key)
+{
+    if (key != 5 || !erasePressed)
+        return;
+    erasePressed = false;
+    mEraseLongPressTimer.stopTimer();
+    if (eraseLongPressFired)
+    {
+        eraseLongPressFired = false;
+        return;
+    }
+    if (mLiveErase->isActive())
+        mLiveErase->stop();
+    else if (mMasterControl->mEraseState == 0)
+        mMasterControl->beginErasePrompt();
+    else
+    {
+        mMasterControl->mEraseState = 0;
+        mMasterControl->refreshLcd();
+    }
+}
+
+void FaceTopComponent::eraseLongPress()
+{
+    mEraseLongPressTimer.stopTimer();
+    eraseLongPressFired = true;
+    if (mLiveErase->isActive())
+        mLiveErase->stop();
+    else if (mMasterControl->mEraseState != 0)
+    {
+        mMasterControl->mEraseState = 0;
+        mMasterControl->refreshLcd();
+    }
+    else if (mProcessor.getRecorder().isRecording())
+        mLiveErase->start();
+    else
+        mMasterControl->beginErasePrompt();
+}

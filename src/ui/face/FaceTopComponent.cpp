@@ -1,0 +1,344 @@
+#include "ui/face/FaceTopComponent.h"
+
+#include "controls/ControlSurfaceBinder.h"
+#include "engine/AudioEngine.h"
+#include "model/PadManager.h"
+#include "model/SongState.h"
+#include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
+#include "project/ProjectDocument.h"
+
+FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
+    : mProcessor(processor)
+{
+    setComponentID("faceTop");
+    mMenus = std::make_unique<MainMenusComponent>();
+    mProgramming = std::make_unique<ProgrammingSection>();
+    mPerformance = std::make_unique<PerformanceSection>();
+    mMasterControl = std::make_unique<MasterControlComponent>();
+    mMenuNavigation = std::make_unique<MenuNavigationManager>();
+
+    auto& engine = processor.getEngine();
+    auto& pads = processor.getPadManager();
+    mMenus->setMenuNavigationManager(mMenuNavigation.get());
+    mMenus->onSampleGainChanged = [this](float gain)
+    { mProcessor.getEngine().getLiveSampler().setSampleGain(juce::jlimit(0.0f, 2.0f, gain)); };
+    engine.getLiveSampler().setSampleGain(juce::jlimit(
+        0.0f, 2.0f, static_cast<float>(static_cast<int>(mMenus->sampleGainKnob().getValue())) / 64.0f));
+
+    mMasterControl->setProcessor(&processor);
+    mMasterControl->setMenuNavigationManager(mMenuNavigation.get());
+    mMasterControl->setPadManager(&pads);
+
+    mScreenMode = std::make_unique<ScreenModeManager>();
+    mMasterControl->setScreenModeManager(mScreenMode.get());
+    mProgramming->setScreenModeManager(mScreenMode.get());
+    mSongModeActivator = std::make_unique<SongModeActivator>(*mScreenMode,
+                                                             [this](bool song)
+                                                             {
+                                                                 if (mProcessor.isSongModeOn() == song)
+                                                                     return;
+                                                                 mProcessor.setSongModeOn(song);
+                                                                 mProcessor.publishSequence();
+                                                             });
+
+    mSongEditor = std::make_unique<ovra::SongEditViewModel>();
+    mSongEditor->songState = &processor.getSongState();
+    mSongEditor->sequencerState = &processor.getSequencerState();
+    mSongEditor->mixes = &processor.getStoredMixes();
+    mSongEditor->setEditHistory(&processor.getEditHistory());
+    mSongEditor->tempoSource = [this] { return mProcessor.getProjectBpm(); };
+    mSongEditor->machineModeSource = [this] { return mProcessor.getEngine().getMachineMode(); };
+    mSongEditor->tempoEditable = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    mMasterControl->setSongState(&processor.getSongState());
+    mMasterControl->setSongEditViewModel(mSongEditor.get());
+
+    mProgramming->onKeyPressed = [this](int key) { programmingKeyPressed(key); };
+    mProgramming->onKeyReleased = [this](int key) { programmingKeyReleased(key); };
+
+    mPerformanceMode = std::make_unique<PerformanceModeSeam>();
+    mPerformance->setPerformanceModeManager(mPerformanceMode.get());
+    mPerformance->setPadManager(&pads);
+    mMasterControl->setPerformanceModeManager(mPerformanceMode.get());
+
+    const auto checkpoint = [this](const juce::String& name) -> std::optional<int>
+    { return mProcessor.getProjectDocument().createCheckpoint(name, true); };
+    mPerformanceMode->checkpointCreator = checkpoint;
+    mMasterControl->checkpointCreator = checkpoint;
+
+    processor.getControlSurfaceBinder().attach(mPerformanceMode.get(), mMenuNavigation.get(),
+                                               mScreenMode.get());
+    attachMachineActionRegistrar();
+    installCallbacks();
+
+    mLiveErase = std::make_unique<LiveEraseController>(
+        processor.getRecorder(), engine, processor.getEditHistory(), processor.getSequencerState(), pads);
+    mLiveErase->onStarted = [this]
+    {
+        if (!mMasterControl->mEraseHintShown)
+        {
+            mMasterControl->mEraseHintShown = true;
+            mMasterControl->showEraseHint();
+        }
+    };
+    mLiveErase->onStopped = [this]
+    {
+        if (mMasterControl->mEraseHintShown)
+        {
+            mMasterControl->mEraseHintShown = false;
+            mMasterControl->refreshLcd();
+        }
+    };
+    mMasterControl->liveEraseStopCallback = [this] { mLiveErase->stop(); };
+
+    mPerformance->refreshMultiLamp();
+
+    mPadEditContext = std::make_unique<PadSampleEditContext>();
+    mPadEditContext->createCheckpoint = checkpoint;
+    mPadEditContext->padManager = &pads;
+    mPadEditContext->sampleCache = &engine.getSampleCache();
+    mPadEditContext->sampleCommitter = &engine;
+    mMasterControl->setPadEditContext(mPadEditContext.get());
+
+    addAndMakeVisible(*mMenus);
+    addAndMakeVisible(*mProgramming);
+    addAndMakeVisible(*mPerformance);
+    addAndMakeVisible(*mMasterControl);
+
+    mPortraitNumpad = std::make_unique<PortraitNumpad>();
+    addChildComponent(*mPortraitNumpad);
+    mPortraitNumpad->onClose = [this]
+    {
+        if (mPortraitNumpad->isVisible())
+            mPortraitNumpad->setVisible(false);
+    };
+    mMasterControl->setOnLcdTapped([this] { toggleNumpadByHand(); });
+
+    mSongFollowTimer.startTimer(songFollowMs);
+}
+
+FaceTopComponent::~FaceTopComponent()
+{
+    mProcessor.getControlSurfaceBinder().detach();
+    mMachineActions.detach();
+    mProcessor.faceSwingChanged = nullptr;
+    mProcessor.faceRunStopOverride = nullptr;
+    mPortraitNumpadTimer.stopTimer();
+    mSongFollowTimer.stopTimer();
+    mEraseLongPressTimer.stopTimer();
+    // The portrait numpad may hold the panel's digit keys: they go back before either goes.
+    if (portrait)
+        mMasterControl->reclaimNumpadButtons();
+}
+
+void FaceTopComponent::toggleNumpadByHand()
+{
+    if (mPortraitNumpad->isVisible())
+        mPortraitNumpad->setVisible(false);
+    else if (portrait)
+    {
+        mPortraitNumpad->setVisible(true);
+        mPortraitNumpad->toFront(false);
+    }
+}
+
+//==============================================================================
+void FaceTopComponent::setLabelScale(bool large)
+{
+    if (large == largeLabels)
+        return;
+    largeLabels = large;
+    mMenus->setLabelScale(large);
+    mPerformance->setLabelScale(large);
+    mMasterControl->setLabelScale(large);
+    mProgramming->setLabelScale(large);
+    resized();
+}
+
+void FaceTopComponent::setPortraitLayout(bool newPortrait, int gap)
+{
+    portraitGap = gap;
+    if (newPortrait != portrait)
+    {
+        portrait = newPortrait;
+        mMenus->setPortraitLayout(portrait);
+        mProgramming->setPortraitLayout(portrait);
+        mPerformance->setPortraitLayout(portrait);
+        mMasterControl->setPortraitLayout(portrait);
+        if (portrait)
+        {
+            for (int digit = 0; digit <= 9; ++digit)
+            {
+                auto& key = mMasterControl->numpadButton(digit);
+                key.setVisible(true);
+                mPortraitNumpad->setDigitButton(digit, &key);
+            }
+            lastWantsNumpad = mMasterControl->wantsNumpad();
+            if (lastWantsNumpad && !mPortraitNumpad->isVisible())
+            {
+                mPortraitNumpad->setVisible(true);
+                mPortraitNumpad->toFront(false);
+            }
+            else if (!lastWantsNumpad)
+                mPortraitNumpad->setVisible(false);
+            mPortraitNumpadTimer.startTimer(portraitNumpadMs);
+        }
+        else
+        {
+            mPortraitNumpadTimer.stopTimer();
+            mPortraitNumpad->setVisible(false);
+            mMasterControl->reclaimNumpadButtons();
+        }
+    }
+    resized();
+}
+
+void FaceTopComponent::resized()
+{
+    if (portrait)
+        layOutPortrait();
+    else
+        layOutLandscape();
+}
+
+void FaceTopComponent::layOutLandscape()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    int left = 782;
+    int menuHeight = 223;
+    if (largeLabels)
+    {
+        menuHeight = 118;
+        if (w >= 1054)
+            left = 782 + (w - 1053) - juce::jmin((w - 1053) / 4, 40);
+    }
+    left = juce::jmin(left, w);
+    menuHeight = juce::jmin(menuHeight, h);
+    mMenus->setBounds(0, 0, left, menuHeight);
+    const int programmingHeight = juce::jmin(130 + (largeLabels ? 8 : 0), h - menuHeight);
+    mProgramming->setBounds(0, menuHeight, left, programmingHeight);
+    mPerformance->setBounds(0, menuHeight + programmingHeight, left, h - menuHeight - programmingHeight);
+    mMasterControl->setBounds(left, 0, w - left, h);
+}
+
+void FaceTopComponent::layOutPortrait()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int menuHeight = juce::jmin(h, 306);
+    mMenus->setBounds(0, 0, w, menuHeight);
+    int rest = h - menuHeight;
+    int gap = juce::jmin(rest, portraitGap);
+    int y = menuHeight + gap;
+    rest -= gap;
+    const int programmingHeight = juce::jmin(rest, 134);
+    mProgramming->setBounds(0, y, w, programmingHeight);
+    y += programmingHeight;
+    rest -= programmingHeight;
+    gap = juce::jmin(rest, portraitGap);
+    y += gap;
+    rest -= gap;
+    mPerformance->setBounds(0, y, w, rest);
+
+    const int key = juce::jlimit(
+        25, 74, juce::jmin((mPerformance->getHeight() - 50) / 2 - 22, mPerformance->getWidth() / 4 - 16));
+    if (key != mMasterControl->portraitKeySize)
+    {
+        mMasterControl->portraitKeySize = key;
+        if (mMasterControl->isPortrait())
+        {
+            mMasterControl->resized();
+            mMasterControl->repaint();
+        }
+    }
+
+    const auto titleFrame = mProgramming->title().getBounds();
+    const int e = mProgramming->getY() + titleFrame.getY() + titleFrame.getHeight() - 3;
+    mMasterControl->setBounds(102, juce::jmin(e, 0), juce::jmax(w - 204, 0), juce::jmax(e, 0));
+
+    auto sections = mProgramming->getBounds();
+    if (sections.isEmpty())
+        sections = mPerformance->getBounds();
+    else if (!mPerformance->getBounds().isEmpty())
+        sections = sections.getUnion(mPerformance->getBounds());
+    mPortraitNumpad->setBounds(sections.getX() + sections.getWidth() / 2 - 132,
+                               juce::jmin(sections.getY() + sections.getHeight() / 2 - 198, h - 396), 264,
+                               396);
+}
+
+//==============================================================================
+void FaceTopComponent::followNumpadWish()
+{
+    const bool wants = mMasterControl->wantsNumpad();
+    if (wants == lastWantsNumpad)
+        return;
+    lastWantsNumpad = wants;
+    if (wants && mPortraitNumpad->isVisible() != portrait)
+    {
+        mPortraitNumpad->setVisible(portrait);
+        if (portrait)
+            mPortraitNumpad->toFront(false);
+    }
+    else if (!wants && mPortraitNumpad->isVisible())
+        mPortraitNumpad->setVisible(false);
+}
+
+void FaceTopComponent::followSong()
+{
+    mLiveErase->stopWhenNotRecording();
+    if (mMasterControl->canFollowSong())
+    {
+        mMasterControl->followSongPosition();
+        mMasterControl->drawSongTime();
+    }
+    auto& engine = mProcessor.getEngine();
+    const int step = engine.getSequencerEngine().getCurrentStepIndex();
+    if (mScreenMode->mode != ScreenModeManager::songMode || !mSongEditor->active ||
+        !engine.getInternalTransport().playing.load() || step < 0)
+        return;
+    const int count = mSongEditor->stepCount();
+    const int limit = count >= 98 ? 99 : juce::jmax(count, 0) + 1;
+    const int target = juce::jmin(limit, step + 1);
+    if (target == mSongEditor->selectedStep)
+        return;
+    mSongEditor->selectedStep = target;
+    mSongEditor->closePrompts();
+    mSongEditor->typedDigitCount = 0;
+    mSongEditor->hostTempoNotice = false;
+    mSongEditor->notify();
+}
+
+bool FaceTopComponent::numpadZeroOrOneHeld()
+{
+    return mMasterControl->numpadButton(0).isLit() || mMasterControl->numpadButton(1).isLit();
+}
+
+bool FaceTopComponent::muteOrSoloPad(int pad)
+{
+    if (!mMasterControl->isAtRestScreen() || !numpadZeroOrOneHeld() || pad < 0 || pad > 31)
+        return false;
+    mMasterControl->mSegmentEntryActive = false;
+    mMasterControl->mSegmentEntryValue = 0;
+    mMasterControl->mSegmentEntrySecond = -1;
+    mMasterControl->refreshHomePage();
+    // With both keys held, 0 wins: mute.
+    if (mMasterControl->numpadButton(0).isLit())
+        mMasterControl->requestMutePad(pad);
+    else
+        mMasterControl->requestSoloPad(pad);
+    mProcessor.getPadManager().setSelectedPad(pad);
+    return true;
+}
+
+bool FaceTopComponent::muteSoloPadAtPosition(int position)
+{
+    return muteOrSoloPad(position + 8 * mProcessor.getPadManager().getActiveBank());
+}
+
+bool FaceTopComponent::interceptPadPress(int pad)
+{
+    if (mLiveErase->isActive())
+        return pad >= 0 && pad <= 31 && mLiveErase->padPressed(pad % 8, pad);
+    return muteOrSoloPad(pad);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "controls/MachineActionHooks.h"
+#include "controls/MachineActionRegistrar.h"
+#include "sequencer/SongEditViewModel.h"
+#include "ui/face/FaceSectionSeams.h"
+#include "ui/face/LiveEraseController.h"
+#include "ui/face/PadSampleEditContext.h"
+#include "ui/face/PerformanceModeSeam.h"
+#include "ui/frontpanel/MainMenusComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "frontpanel/MenuNavigationManager.h"
+#include "frontpanel/ScreenModeManager.h"
+#include "frontpanel/SongModeActivator.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace ovra
+{
+class PluginProcessor;
+}
+
+// The upper half of the drawn machine: the menus, the programming keys, the performance
+// section with its faders and the master control panel with the LCD and numpad; it creates the
+// models that drive them, wires them to each other and to the processor, lends the machine's
+// buttons, knobs and faders to MIDI bindings and host macros, owns live erase and the portrait
+// numpad and lays the sections out in landscape and portrait. It paints nothing itself.
+// Message thread only.
+class FaceTopComponent : public juce::Component
+{
+public:
+    static constexpr int eraseLongPressMs = 800;
+    static constexpr int songFollowMs = 33;
+    static constexpr int portraitNumpadMs = 100;
+
+    explicit FaceTopComponent(ovra::PluginProcessor& processor);
+    ~FaceTopComponent() override;
+
+    void setLabelScale(bool large);
+    void setPortraitLayout(bool portrait, int gap);
+
+    // Pad-press interceptors the faceplate hands on: true takes the press (it must not sound).
+    bool muteSoloPadAtPosition(int position);
+    bool interceptPadPress(int pad);
+
+    // The programming keys (0..7) as the programming section reports them.
+    void programmingKeyPressed(int key);
+    void programmingKeyReleased(int key);
+    // The Erase key held for 800 ms.
+    void eraseLongPress();
+    // One step of the song follow timer.
+    void followSong();
+    // One step of the portrait numpad timer.
+    void followNumpadWish();
+    // The hooks the registrar drives (exposed for the tests).
+    ovra::MachineActionHooks makeMachineActionHooks();
+
+    bool largeLabels = false;
+    bool portrait = false;
+    int portraitGap = 0;
+    bool lastWantsNumpad = false;
+    bool erasePressed = false;
+    bool eraseLongPressFired = false;
+    // The lower face's Tap/Repeat key, set by the faceplate once both faces exist.
+    ButtonComponent* tapButton = nullptr;
+
+    ovra::PluginProcessor& processor() noexcept { return mProcessor; }
+    MainMenusComponent& menus() noexcept { return *mMenus; }
+    ProgrammingSection& programming() noexcept { return *mProgramming; }
+    PerformanceSection& performance() noexcept { return *mPerformance; }
+    MasterControlComponent& masterControl() noexcept { return *mMasterControl; }
+    PortraitNumpad& portraitNumpad() noexcept { return *mPortraitNumpad; }
+    PerformanceModeSeam& performanceMode() noexcept { return *mPerformanceMode; }
+    ScreenModeManager& screenMode() noexcept { return *mScreenMode; }
+    MenuNavigationManager& menuNavigation() noexcept { return *mMenuNavigation; }
+    ovra::SongEditViewModel& songEditor() noexcept { return *mSongEditor; }
+    LiveEraseController& liveErase() noexcept { return *mLiveErase; }
+    const ovra::MachineActionRegistrar& machineActions() const noexcept { return mMachineActions; }
+    bool isEraseLongPressPending() const { return mEraseLongPressTimer.isTimerRunning(); }
+
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+
+private:
+    // Runs one step of its face; nothing else.
+    class FaceTimer : public juce::Timer
+    {
+    public:
+        FaceTimer(FaceTopComponent& face, void (FaceTopComponent::*step)())
+            : mFace(face)
+            , mStep(step)
+        {
+        }
+        void timerCallback() override { (mFace.*mStep)(); }
+
+    private:
+        FaceTopComponent& mFace;
+        void (FaceTopComponent::*mStep)();
+    };
+
+    void installCallbacks();
+    void attachMachineActionRegistrar();
+    void layOutLandscape();
+    void layOutPortrait();
+    bool numpadZeroOrOneHeld();
+    bool muteOrSoloPad(int pad);
+    void toggleNumpadByHand();
+    void togglePerformancePage(int mode);
+    void pressDigitOrKey(ButtonComponent* key, bool down);
+    void setFader(int index, float value);
+    int regionAllowance(int pad);
+
+    ovra::PluginProcessor& mProcessor;
+    std::unique_ptr<MenuNavigationManager> mMenuNavigation;
+    std::unique_ptr<ScreenModeManager> mScreenMode;
+    std::unique_ptr<SongModeActivator> mSongModeActivator;
+    std::unique_ptr<PerformanceModeSeam> mPerformanceMode;
+    std::unique_ptr<ovra::SongEditViewModel> mSongEditor;
+    std::unique_ptr<PadSampleEditContext> mPadEditContext;
+    std::unique_ptr<MainMenusComponent> mMenus;
+    std::unique_ptr<ProgrammingSection> mProgramming;
+    std::unique_ptr<PerformanceSection> mPerformance;
+    std::unique_ptr<MasterControlComponent> mMasterControl;
+    std::unique_ptr<PortraitNumpad> mPortraitNumpad;
+    ovra::MachineActionRegistrar mMachineActions;
+    std::unique_ptr<LiveEraseController> mLiveErase;
+    FaceTimer mEraseLongPressTimer{*this, &FaceTopComponent::eraseLongPress};
+    FaceTimer mSongFollowTimer{*this, &FaceTopComponent::followSong};
+    FaceTimer mPortraitNumpadTimer{*this, &FaceTopComponent::followNumpadWish};
+};

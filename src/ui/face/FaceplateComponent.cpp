@@ -1,0 +1,201 @@
+#include "ui/face/FaceplateComponent.h"
+
+#include "engine/AudioEngine.h"
+#include "model/BankMultiMode.h"
+#include "model/PadManager.h"
+#include "processor/PluginProcessor.h"
+#include "ui/face/MachineAssets.h"
+
+FaceplateComponent::FaceplateComponent(ovra::PluginProcessor& owner)
+    : processor(owner)
+{
+    setComponentID("faceplate");
+    auto& engine = processor.getEngine();
+    mTapRepeat = std::make_unique<TapRepeatController>(engine, processor.getSequencerState(),
+                                                       processor.getPadManager());
+    mTop = std::make_unique<FaceTopComponent>(processor);
+    mBottom = std::make_unique<FaceBottomComponent>(processor);
+    installHooks();
+    engine.setPadPressInterceptors([this](int pad) { return mTop->interceptPadPress(pad); },
+                                   [this](int pad) { mTop->liveErase().padReleased(pad); });
+    startTimer(padHitTickMs);
+    mTop->tapButton = &mBottom->tapRepeatKey();
+
+    auto& performance = mTop->performance();
+    mBottom->onModeMirrorPressed = [this] { mTop->performanceMode().cycleFaderMode(); };
+    performance.onModeLedsChanged = [this](std::array<bool, 4> lit)
+    {
+        for (int i = 0; i < 4; ++i)
+            mBottom->mirrorLamp(i).setLit(lit[static_cast<size_t>(i)]);
+    };
+    performance.onModeLedsChanged(performance.modeLampStates());
+
+    addAndMakeVisible(*mTop);
+    addAndMakeVisible(*mBottom);
+}
+
+FaceplateComponent::~FaceplateComponent()
+{
+    stopTimer();
+    processor.getEngine().setPadPressInterceptors({}, {});
+    mBottom.reset();
+    mTop.reset();
+    mTapRepeat.reset();
+}
+
+void FaceplateComponent::installHooks()
+{
+    auto& top = *mTop;
+    auto& panel = top.masterControl();
+    auto& grid = mBottom->padGrid();
+    auto& pads = processor.getPadManager();
+
+    mBottom->editEngagedProvider = [&top]
+    { return top.screenMode().mode == ScreenModeManager::songMode && top.songEditor().active; };
+
+    top.performanceMode().onMultiModeChanged = [&top, &pads, &grid]
+    {
+        const auto* multi = pads.bankMultiMode(pads.getActiveBank());
+        const bool inMulti = multi != nullptr && multi->getActiveMode() != 0;
+        auto& section = top.performance();
+        if (inMulti != section.rememberedMulti)
+            section.refreshMultiLamp();
+        grid.refreshPadLabels();
+    };
+    panel.padFlashCallback = [&pads, &grid](int absolutePad)
+    {
+        if (absolutePad >= 0 && absolutePad / 8 == pads.getActiveBank())
+            grid.flashHighlight(absolutePad % 8, 750);
+    };
+
+    const auto absolutePad = [&pads](int position) { return position + 8 * pads.getActiveBank(); };
+    grid.mEraseHook = [&top, &panel, absolutePad](int position)
+    {
+        if (top.liveErase().isActive())
+            return position >= 0 && position <= 7 &&
+                   top.liveErase().padPressed(position, absolutePad(position));
+        if (panel.padPickState() != 0)
+            panel.onPadPressedDuringPrompt(absolutePad(position));
+        return false;
+    };
+    grid.mEraseReleaseHook = [&top](int position) { top.liveErase().slotReleased(position); };
+    grid.mPanelPickHook = [&top](int position) { return top.muteSoloPadAtPosition(position); };
+    grid.mLongPressSuppressed = [this, &panel]
+    {
+        const bool numpadHeld = panel.numpadButton(0).isLit() || panel.numpadButton(1).isLit();
+        return (panel.isAtRestScreen() && numpadHeld) || mTapRepeat->active;
+    };
+    mBottom->onRepeatPressed = [this] { mTapRepeat->begin(); };
+    mBottom->onRepeatReleased = [this] { mTapRepeat->end(); };
+    grid.mActivityFollowHook = [&panel](int pad)
+    {
+        if (panel.padPickState() != 0)
+            panel.onPadPressedDuringPrompt(pad);
+    };
+    grid.mRepeatHook = [this](int position) { return mTapRepeat->padPressed(position); };
+    grid.mRepeatReleaseHook = [this](int position) { mTapRepeat->padReleased(position); };
+    mBottom->onTapTempo = [&panel] { panel.tapTempo(); };
+}
+
+bool FaceplateComponent::faceTakesPadHits()
+{
+    if (mTop == nullptr)
+        return false;
+    if (mTop->liveErase().isActive())
+        return true;
+    auto& panel = mTop->masterControl();
+    return panel.isAtRestScreen() && (panel.numpadButton(0).isLit() || panel.numpadButton(1).isLit());
+}
+
+void FaceplateComponent::takePadHits()
+{
+    auto& engine = processor.getEngine();
+    engine.setPadPressInterception(faceTakesPadHits());
+    engine.pollPadActivity();
+}
+
+void FaceplateComponent::setLabelScale(bool large)
+{
+    if (large == largeLabels)
+        return;
+    largeLabels = large;
+    mTop->setLabelScale(large);
+    if (mBottom->largeLabels != large)
+    {
+        mBottom->largeLabels = large;
+        mBottom->bankSelector().setLabelScale(large);
+        mBottom->resized();
+        mBottom->repaint();
+    }
+    resized();
+}
+
+void FaceplateComponent::setPortraitLayout(bool newPortrait)
+{
+    if (newPortrait == portrait)
+        return;
+    portrait = newPortrait;
+    if (!portrait)
+    {
+        mTop->setPortraitLayout(false, 0);
+        mBottom->setPortraitLayout(false, 0, 0);
+    }
+    resized();
+}
+
+void FaceplateComponent::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    if (!portrait)
+    {
+        auto area = getLocalBounds();
+        area.removeFromTop(juce::jmin(11, area.getHeight()));
+        area.removeFromBottom(juce::jmin(7, area.getHeight()));
+        area.removeFromLeft(juce::jmin(32, area.getWidth()));
+        area.removeFromRight(juce::jmin(32, area.getWidth()));
+        if (largeLabels)
+        {
+            mBottom->setBounds(area.removeFromBottom(juce::jmin(122, area.getHeight())));
+            mTop->setBounds(area);
+        }
+        else
+        {
+            mTop->setBounds(area.removeFromTop(juce::jmin(628, area.getHeight())));
+            mBottom->setBounds(area);
+        }
+        return;
+    }
+    const int top = juce::jmin(h, 6);
+    const int available = h - top - juce::jmin(h - top, 8);
+    const int contentWidth = juce::jmax(w - 20, 0);
+    const int extra = juce::jmax(available - 926, 0);
+    const int p = juce::jlimit(84, 118, (contentWidth - 36) / 4);
+    const int grow = juce::jmin(p - 84, extra / 2);
+    int rest = extra - 2 * grow;
+    rest = juce::jmax(0, rest - 2 * juce::jmin(juce::jmax(rest / 2, 0), 24));
+    const int gap = rest / 4;
+    const int lowerHeight = juce::jmin(available, 292 + 2 * grow + gap);
+    mBottom->setPortraitLayout(true, 84 + grow, gap);
+    mBottom->setBounds(10, top + available - lowerHeight, contentWidth, lowerHeight);
+    const int above = available - lowerHeight;
+    const int upperHeight = above - juce::jmin(above, gap);
+    mTop->setPortraitLayout(true, gap);
+    mTop->setBounds(10, top, contentWidth, upperHeight);
+}
+
+void FaceplateComponent::paint(juce::Graphics& g)
+{
+    if (suppressBackground)
+        return;
+    if (backgroundPainter && backgroundPainter(g, getLocalBounds()))
+        return;
+    const auto& texture = ovra::MachineAssets::backgroundTexture();
+    if (texture.isValid())
+    {
+        g.setTiledImageFill(texture, 0, 0, 1.0f);
+        g.fillRect(getLocalBounds());
+    }
+    else
+        g.fillAll(juce::Colour(0xFF3A3A3A));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/face/FaceBottomComponent.h"
+#include "ui/face/FaceTopComponent.h"
+#include "ui/face/TapRepeatController.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace ovra
+{
+class PluginProcessor;
+}
+
+// The whole drawn machine: the upper and lower faces one above the other on the metal plate.
+// It is where the two faces meet: it connects the lower face's pads and keys to the panel, live
+// erase, the mute and solo gesture and note repeat, mirrors the performance section's mode lamps
+// on the lower face, and every 16 ms lets the face take pad hits that arrive from MIDI while a
+// face gesture needs them. Message thread only.
+class FaceplateComponent : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int padHitTickMs = 16;
+
+    explicit FaceplateComponent(ovra::PluginProcessor& processor);
+    ~FaceplateComponent() override;
+
+    void setLabelScale(bool large);
+    void setPortraitLayout(bool portrait);
+
+    // Paints the plate; true when it drew. Installed by the main view.
+    std::function<bool(juce::Graphics&, juce::Rectangle<int>)> backgroundPainter;
+    // Paint nothing at all (while the owner snapshots the machine).
+    bool suppressBackground = false;
+
+    // Whether a face gesture needs the pad hits that arrive from MIDI now.
+    bool faceTakesPadHits();
+    // One tick of the pad-hit timer.
+    void takePadHits();
+
+    ovra::PluginProcessor& processor;
+    bool largeLabels = false;
+    bool portrait = false;
+
+    FaceTopComponent& top() noexcept { return *mTop; }
+    FaceBottomComponent& bottom() noexcept { return *mBottom; }
+    TapRepeatController& tapRepeat() noexcept { return *mTapRepeat; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void timerCallback() override { takePadHits(); }
+    void installHooks();
+
+    std::unique_ptr<TapRepeatController> mTapRepeat;
+    std::unique_ptr<FaceTopComponent> mTop;
+    std::unique_ptr<FaceBottomComponent> mBottom;
+};

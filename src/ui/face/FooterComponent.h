@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The strip that closes the drawn machine at the bottom: the textured plate with its two bottom
+// corners rounded and the maker's name plate. It only paints.
+class FooterComponent : public juce::Component
+{
+public:
+    FooterComponent();
+
+    static constexpr float cornerSize = 16.0f;
+    static const char* makerName() { return "Velmor Systems, Inc."; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override {}
+};

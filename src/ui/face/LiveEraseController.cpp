@@ -1,0 +1,169 @@
+#include "ui/face/LiveEraseController.h"
+
+#include "engine/AudioEngine.h"
+#include "model/EditHistory.h"
+#include "model/SequencerState.h"
+#include "processor/Recorder.h"
+
+LiveEraseController::LiveEraseController(ovra::Recorder& recorder, ovra::AudioEngine& engine,
+                                         ovra::EditHistory& history, ovra::SequencerState& sequencer,
+                                         ovra::PadManager& padManager)
+    : mRecorder(recorder)
+    , mEngine(engine)
+    , mHistory(history)
+    , mSequencer(sequencer)
+    , mPadManager(padManager)
+{
+}
+
+LiveEraseController::~LiveEraseController()
+{
+    stopTimer();
+    if (!mActive)
+        return;
+    for (int slot = 0; slot < slotCount; ++slot)
+        releaseSlot(slot);
+    closeUndoStep();
+}
+
+int LiveEraseController::heldPad(int slot) const noexcept
+{
+    return slot >= 0 && slot < slotCount ? mHeldPads[static_cast<size_t>(slot)] : -1;
+}
+
+void LiveEraseController::openUndoStep()
+{
+    if (mOwnsUndoStep)
+        return;
+    if (mHistory.isTransactionOpen())
+    {
+        // A recording pass keeps its own step open for the whole pass. What live erase removes
+        // is a step of its own, so that one undo brings the erased hits back without taking
+        // back what was played; the pass's step goes on afterwards.
+        if (!mRecorder.isRecording())
+            return;
+        mResumedStepName = mHistory.getUndoManager().getCurrentTransactionName();
+        mHistory.endTransaction();
+    }
+    mHistory.beginTransaction("Erase");
+    mOwnsUndoStep = true;
+}
+
+void LiveEraseController::closeUndoStep()
+{
+    if (mOwnsUndoStep && mHistory.isTransactionOpen())
+        mHistory.endTransaction();
+    mOwnsUndoStep = false;
+    if (mResumedStepName.isNotEmpty() && mRecorder.isRecording() && !mHistory.isTransactionOpen())
+        mHistory.beginTransaction(mResumedStepName);
+    mResumedStepName.clear();
+}
+
+void LiveEraseController::start()
+{
+    mActive = true;
+    mOwnsUndoStep = false;
+    openUndoStep();
+    if (onStarted)
+        onStarted();
+}
+
+void LiveEraseController::stop()
+{
+    if (!mActive)
+        return;
+    stopTimer();
+    for (int slot = 0; slot < slotCount; ++slot)
+        releaseSlot(slot);
+    closeUndoStep();
+    mActive = false;
+    if (onStopped)
+        onStopped();
+}
+
+void LiveEraseController::stopWhenNotRecording()
+{
+    if (mActive && !mRecorder.isRecording())
+        stop();
+}
+
+bool LiveEraseController::padPressed(int slot, int pad)
+{
+    if (!mActive || slot < 0 || slot >= slotCount)
+        return false;
+    if (!mRecorder.isRecording())
+    {
+        // Recording ended since the last check: the press plays as usual.
+        stop();
+        return false;
+    }
+    const int old = mHeldPads[static_cast<size_t>(slot)];
+    if (old >= 0 && old < 32 && old != pad)
+        mEngine.setPadHeldForLiveErase(old, false);
+    if (pad >= 0 && pad < 32)
+        mEngine.setPadHeldForLiveErase(pad, true);
+    mHeldPads[static_cast<size_t>(slot)] = pad;
+    openUndoStep();
+    if (activeSegmentHasEvents())
+        mRecorder.eraseHeld(pad);
+    if (!isTimerRunning())
+        startTimer(tickMs);
+    return true;
+}
+
+void LiveEraseController::releaseSlot(int slot)
+{
+    auto& held = mHeldPads[static_cast<size_t>(slot)];
+    if (held >= 0 && held < 32)
+        mEngine.setPadHeldForLiveErase(held, false);
+    held = -1;
+}
+
+void LiveEraseController::stopTimerWhenNoneHeld()
+{
+    for (const int pad : mHeldPads)
+        if (pad != -1)
+            return;
+    stopTimer();
+}
+
+void LiveEraseController::padReleased(int pad)
+{
+    if (pad < 0 || pad > 31)
+        return;
+    const int slot = pad % slotCount;
+    if (mHeldPads[static_cast<size_t>(slot)] != pad)
+        return;
+    releaseSlot(slot);
+    stopTimerWhenNoneHeld();
+}
+
+void LiveEraseController::slotReleased(int slot)
+{
+    if (slot < 0 || slot >= slotCount || mHeldPads[static_cast<size_t>(slot)] == -1)
+        return;
+    releaseSlot(slot);
+    stopTimerWhenNoneHeld();
+}
+
+bool LiveEraseController::activeSegmentHasEvents() const
+{
+    return mSequencer.segmentHasEvents(mSequencer.getActiveSegment());
+}
+
+void LiveEraseController::timerCallback()
+{
+    if (!mActive)
+        return;
+    if (!mRecorder.isRecording())
+    {
+        stop();
+        return;
+    }
+    if (!activeSegmentHasEvents())
+        return;
+    openUndoStep();
+    for (const int pad : mHeldPads)
+        if (pad != -1)
+            mRecorder.eraseHeld(pad);
+}

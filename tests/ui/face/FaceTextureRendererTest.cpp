@@ -1,0 +1,132 @@
+#include "ui/face/FaceTextureRenderer.h"
+
+#include "ui/face/ImageCatalogue.h"
+
+#include "support/TempFolder.h"
+#include "ui/FaceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+using ovra::FaceTextureRenderer;
+
+juce::Image plainImage(int w, int h, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+    image.clear(image.getBounds(), colour);
+    return image;
+}
+
+// A textures catalogue in a folder of the test with one imported custom texture.
+struct TextureRig
+{
+    TextureRig()
+    {
+        catalogue = ovra::appearance::makeTexturesCatalogue(folder.path());
+        juce::MemoryOutputStream jpeg;
+        juce::JPEGImageFormat().writeImageToStream(plainImage(64, 32, juce::Colour(0xFF808080)), jpeg);
+        juce::MemoryInputStream in(jpeg.getData(), jpeg.getDataSize(), false);
+        const auto result = catalogue->importImage(in, "Grey");
+        EXPECT_TRUE(result.ok) << result.error;
+        id = result.id;
+    }
+    ovra::appearance::CustomImageEntry& entry() { return catalogue->customEntries().front(); }
+    void setLook(int fit, float brightness, float blur)
+    {
+        entry().fit = fit == 1 ? ovra::appearance::ImageFit::Tile : ovra::appearance::ImageFit::Cover;
+        entry().brightness = brightness;
+        entry().blur = blur;
+        entry().textured = false;
+        catalogue->writeIndex(catalogue->customEntries());
+    }
+    bool draw(int w, int h, float scale = 1.0f)
+    {
+        target =
+            juce::Image(juce::Image::ARGB, juce::jmax(1, juce::roundToInt(static_cast<float>(w) * scale)),
+                        juce::jmax(1, juce::roundToInt(static_cast<float>(h) * scale)), true);
+        juce::Graphics g(target);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        return FaceTextureRenderer::render(g, {0, 0, w, h}, *catalogue, cache, id);
+    }
+    ovra::test::LoadedFaceAssets assets;
+    ovra::test::TempFolder folder;
+    std::unique_ptr<ovra::appearance::ImageCatalogue> catalogue;
+    FaceTextureRenderer::Cache cache;
+    juce::String id;
+    juce::Image target;
+};
+} // namespace
+
+TEST(FaceTextureRenderer, BrightnessScalesEachColourByteAndLeavesAlpha)
+{
+    struct Case
+    {
+        float brightness;
+        int expected; // for a byte of 200
+    };
+    for (const auto& c : {Case{0.5f, (200 * 128) >> 8}, Case{0.0f, 0}, Case{1.0f, 200}, Case{1.5f, 200},
+                          Case{std::numeric_limits<float>::quiet_NaN(), 200}})
+    {
+        auto image = plainImage(4, 4, juce::Colour::fromRGBA(200, 200, 200, 255));
+        FaceTextureRenderer::darken(image, c.brightness);
+        const auto pixel = image.getPixelAt(1, 1);
+        EXPECT_EQ(pixel.getRed(), c.expected) << c.brightness;
+        EXPECT_EQ(pixel.getBlue(), c.expected) << c.brightness;
+        EXPECT_EQ(pixel.getAlpha(), 255) << c.brightness;
+    }
+    // A blur that is not a number counts as none.
+    const auto source = plainImage(40, 20, juce::Colour(0xFF406080));
+    const auto prepared =
+        FaceTextureRenderer::prepare(source, 40, 20, 1.0f, 0, 1.0f, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(prepared.getPixelAt(10, 10), juce::Colour(0xFF406080));
+}
+
+TEST(FaceTextureRenderer, RebuildsOnlyWhenSomethingThatShapesThePictureChanged)
+{
+    TextureRig rig;
+    rig.setLook(0, 0.5f, 0.0f);
+    ASSERT_TRUE(rig.draw(200, 100));
+    EXPECT_EQ(rig.cache.rebuilds, 1);
+    const auto drawn = rig.target.getPixelAt(100, 50);
+    EXPECT_NEAR(drawn.getRed(), (0x80 * 128) >> 8, 3) << "the texture is drawn darkened";
+    ASSERT_TRUE(rig.draw(200, 100));
+    EXPECT_EQ(rig.cache.rebuilds, 1) << "an unchanged repaint keeps the picture";
+    ASSERT_TRUE(rig.draw(201, 100));
+    EXPECT_EQ(rig.cache.rebuilds, 2) << "a one-pixel resize rebuilds it";
+    rig.setLook(0, std::numeric_limits<float>::quiet_NaN(), 0.0f);
+    ASSERT_TRUE(rig.draw(201, 100));
+    ASSERT_TRUE(rig.draw(201, 100));
+    EXPECT_EQ(rig.cache.rebuilds, 3) << "a brightness that is not a number counts as 1, and stays cached";
+    EXPECT_FALSE(rig.draw(0, 100)) << "an empty area draws nothing";
+    EXPECT_EQ(rig.cache.rebuilds, 3);
+}
+
+TEST(FaceTextureRenderer, ARemovedTextureFallsBackAndTilesKeepTheirLogicalSizeAtScaleTwo)
+{
+    TextureRig rig;
+    rig.setLook(1, 1.0f, 0.0f);
+    ASSERT_TRUE(rig.draw(200, 100, 2.0f));
+    EXPECT_EQ(rig.cache.pixelWidth, 400);
+    EXPECT_FLOAT_EQ(rig.cache.pixelScale, 2.0f);
+    EXPECT_EQ(rig.cache.image.getWidth(), 400);
+
+    ASSERT_TRUE(rig.catalogue->removeCustomEntry(rig.id).ok);
+    EXPECT_FALSE(rig.draw(200, 100)) << "the faceplate paints its stock texture";
+    EXPECT_FALSE(rig.cache.image.isValid()) << "the cache is cleared";
+    EXPECT_TRUE(rig.cache.textureId.isEmpty());
+}
+
+TEST(FaceTextureRenderer, BoxBlurSmoothsAnEdgeAndKeepsFlatAreas)
+{
+    auto image = plainImage(40, 10, juce::Colours::black);
+    image.clear({20, 0, 20, 10}, juce::Colours::white);
+    FaceTextureRenderer::boxBlur(image, 4);
+    EXPECT_EQ(image.getPixelAt(2, 5).getRed(), 0);
+    EXPECT_EQ(image.getPixelAt(37, 5).getRed(), 255);
+    const int edge = image.getPixelAt(20, 5).getRed();
+    EXPECT_GT(edge, 40);
+    EXPECT_LT(edge, 215);
+}
