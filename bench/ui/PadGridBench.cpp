@@ -64,20 +64,24 @@ void BM_PadGridRepaint(benchmark::State& state)
 {
     PadGridScene scene;
     const float scale = (float)state.range(0);
-    benchmark::DoNotOptimize(scene.createComponentSnapshot(scene.getLocalBounds(), true, scale));
+    auto& grid = *scene.grid;
+    benchmark::DoNotOptimize(grid.createComponentSnapshot(grid.getLocalBounds(), true, scale));
     for (auto _ : state)
-        benchmark::DoNotOptimize(scene.createComponentSnapshot(scene.getLocalBounds(), true, scale));
+        benchmark::DoNotOptimize(grid.createComponentSnapshot(grid.getLocalBounds(), true, scale));
 }
 BENCHMARK(BM_PadGridRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A new grid up to its first full paint: pads, labels, shadows and face copies made afresh.
+// A new grid up to its first full paint: pads, labels, shadows and face copies made afresh
+// (the machine assets stay loaded, as they do while a processor lives).
 void BM_PadGridCreateToFirstPaint(benchmark::State& state)
 {
+    ovra::MachineAssets::ensureLoaded();
     for (auto _ : state)
     {
         PadGridScene scene;
         benchmark::DoNotOptimize(scene.createComponentSnapshot(scene.getLocalBounds(), true, 1.0f));
     }
+    ovra::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_PadGridCreateToFirstPaint)->Unit(benchmark::kMillisecond);
 

@@ -90,7 +90,8 @@ void PadComponent::paintFace(juce::Graphics& g, juce::Rectangle<float> bounds)
     juce::Path face;
     face.addRoundedRectangle(bounds, 8.0f);
     g.reduceClipRegion(face);
-    mFaceImageCache.draw(g, texture, bounds, ovra::ui::physicalScaleOf(*this));
+    // The copy is made at the physical pixel size this paint draws at (display and snapshot scale).
+    mFaceImageCache.draw(g, texture, bounds, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
 
 void PadComponent::paintLabel(juce::Graphics& g)

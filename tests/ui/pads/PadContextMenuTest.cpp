@@ -170,6 +170,9 @@ struct MenuOnScreen : MenuRig
         grid.resized();
         driver = std::make_unique<ovra::test::UiDriver>(stage);
         stage.settle();
+        // Menus close at once while another program's window holds the display's focus.
+        stage.toFront(true);
+        ovra::test::pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
     }
     ~MenuOnScreen() override { juce::PopupMenu::dismissAllActiveMenus(); }
 

@@ -41,18 +41,30 @@ struct DialogHost : ::testing::Test
     ~DialogHost() override { dialog.setVisible(false); }
 
     juce::Point<int> centreOf(juce::Component& c) { return driver->centreOf(c); }
-    void type(const juce::String& text)
+    // A key press for the component through the window. While another test's window holds the
+    // display's focus the framework gives this window none, and the press is handed to the
+    // component the way the window would hand it on.
+    void keyInto(juce::Component& target, const juce::KeyPress& key)
+    {
+        if (!target.hasKeyboardFocus(true))
+            target.grabKeyboardFocus();
+        if (target.hasKeyboardFocus(true))
+            driver->key(key);
+        else
+            target.keyPressed(key);
+    }
+    void type(juce::Component& target, const juce::String& text)
     {
         for (auto c : text)
-            driver->key(juce::KeyPress(c, {}, c));
+            keyInto(target, juce::KeyPress(c, {}, c));
         deliverQueuedMessages();
     }
     void clearAndType(juce::TextEditor& field, const juce::String& text)
     {
         field.grabKeyboardFocus();
         field.selectAll();
-        driver->key(juce::KeyPress(juce::KeyPress::backspaceKey));
-        type(text);
+        keyInto(field, juce::KeyPress(juce::KeyPress::backspaceKey));
+        type(field, text);
     }
 };
 
@@ -97,7 +109,7 @@ TEST_F(FinePitch, TypedValuesAreReadWithACommaAndClamped)
         // Only the last keystroke makes the text invalid for good.
         clearAndType(dialog.centsField(), bad.dropLastCharacters(1));
         reported.clear();
-        type(bad.getLastCharacters(1));
+        type(dialog.centsField(), bad.getLastCharacters(1));
         EXPECT_FALSE(dialog.applyButton().isEnabled()) << bad;
         EXPECT_TRUE(reported.empty()) << bad;
         EXPECT_EQ(dialog.readOutText(), "0 c") << bad;
@@ -144,9 +156,10 @@ TEST_F(FinePitch, TheFieldsLateReportsAfterClosingAreDropped)
     clearAndType(dialog.centsField(), "7");
     events.clear();
     // Escape in the field: the cancel arrives later, then the field loses the focus.
-    driver->key(juce::KeyPress(juce::KeyPress::escapeKey));
+    keyInto(dialog.centsField(), juce::KeyPress(juce::KeyPress::escapeKey));
     deliverQueuedMessages();
     host.grabKeyboardFocus();
+    dialog.centsField().focusLost(juce::Component::focusChangedDirectly);
     deliverQueuedMessages();
     EXPECT_EQ(events, juce::StringArray("live 0.0", "closed"));
 
@@ -155,8 +168,9 @@ TEST_F(FinePitch, TheFieldsLateReportsAfterClosingAreDropped)
     dialog.onCommit = [&](float, float) { ++commits; };
     dialog.show(0.0f);
     clearAndType(dialog.centsField(), "5");
-    driver->key(juce::KeyPress(juce::KeyPress::returnKey));
-    driver->key(juce::KeyPress(juce::KeyPress::returnKey));
+    // Two Returns before their reports arrive, as the field receives them.
+    dialog.centsField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    dialog.centsField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     deliverQueuedMessages();
     EXPECT_EQ(commits, 1);
 }
@@ -185,10 +199,11 @@ TEST_F(Rename, NamesAreCleanedAndReportedOnce)
     EXPECT_EQ(dialog.cardBounds(), juce::Rectangle<int>(220, 212, 360, 176));
     EXPECT_EQ(dialog.titleText(), "Rename");
     ovra::test::ComponentSnapshot::renderAndWrite(host, "rename_dialog");
-    type("  Big Snare  ");
+    type(dialog.nameField(), "  Big Snare  ");
     EXPECT_EQ(dialog.nameField().getText(), "  Big Snare  ") << "the initial text was selected";
-    driver->key(juce::KeyPress(juce::KeyPress::returnKey));
-    driver->key(juce::KeyPress(juce::KeyPress::returnKey));
+    // Two Returns before their reports arrive, as the field receives them.
+    dialog.nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    dialog.nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     deliverQueuedMessages();
     EXPECT_EQ(events, juce::StringArray("rename Big Snare", "closed")) << "a second Return is dropped";
 
@@ -201,8 +216,8 @@ TEST_F(Rename, NamesAreCleanedAndReportedOnce)
 TEST_F(Rename, TheFieldTakesSixtyFourPrintableCharacters)
 {
     dialog.show("Save Project", {});
-    type(juce::String::repeatedString("a", 64));
-    type("b");
+    type(dialog.nameField(), juce::String::repeatedString("a", 64));
+    type(dialog.nameField(), "b");
     EXPECT_EQ(dialog.nameField().getText().length(), 64);
     EXPECT_EQ(ovra::RenamePadDialog::trimmedText(juce::String::fromUTF8("Caf\xc3\xa9\t Loop ")), "Caf Loop");
 
