@@ -26,7 +26,7 @@ class SongState;
 
 struct PadSampleEditContext;
 
-// The master control panel of the upper face in its least form: the LCD with its home page, the
+// The master control panel of the upper face in a first, minimal form: the LCD with its home page, the
 // Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs, the erase
 // and copy prompts' first stage, the live-erase hint, the tempo entry with tap tempo, mute and
 // solo requests and the pad-pick hand-over of the erase prompt. The programming pages of the
