@@ -20,10 +20,11 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace
 {
-double processCpuSeconds()
+// CPU seconds of the whole process (who) or of the calling thread, the message thread here.
+double cpuSecondsOf(int who)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
            ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
 }
@@ -110,8 +111,9 @@ void BM_MasterControlRefreshLcdWithRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_MasterControlRefreshLcdWithRepaint)->Unit(benchmark::kMicrosecond);
 
-// The home page at rest for 10 s on a window, with the face's 33 ms song follow running:
-// the host's paints (0 expected) and the CPU share of the whole process.
+// The home page at rest for 10 s on a window, with the face's 33 ms song follow running
+// (target: no repaint, under 2 % of one core): the host's paints and the CPU share of the whole
+// process.
 void BM_MasterControlHomePageIdle(benchmark::State& state)
 {
     PanelBench bench;
@@ -141,15 +143,20 @@ void BM_MasterControlHomePageIdle(benchmark::State& state)
     for (auto _ : state)
     {
         host.paints = 0;
-        follow.startTimer(33);
-        const double cpuBefore = processCpuSeconds();
+        if (state.range(0) != 0)
+            follow.startTimer(33);
+        const double processBefore = cpuSecondsOf(RUSAGE_SELF);
+        const double threadBefore = cpuSecondsOf(RUSAGE_THREAD);
         runMessageLoopFor(10000);
-        const double cpu = processCpuSeconds() - cpuBefore;
+        const double process = cpuSecondsOf(RUSAGE_SELF) - processBefore;
+        const double thread = cpuSecondsOf(RUSAGE_THREAD) - threadBefore;
         follow.stopTimer();
-        state.counters["cpu_percent"] = 100.0 * cpu / 10.0;
+        state.counters["process_cpu_percent"] = 100.0 * process / 10.0;
+        state.counters["message_thread_cpu_percent"] = 100.0 * thread / 10.0;
         state.counters["paints"] = host.paints;
     }
     host.removeFromDesktop();
 }
-BENCHMARK(BM_MasterControlHomePageIdle)->Iterations(1)->Unit(benchmark::kSecond);
+// Arg 0 runs the same window without the song follow: the cost of the loop and the display.
+BENCHMARK(BM_MasterControlHomePageIdle)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
