@@ -46,10 +46,10 @@ TEST(AssignBadge, StatesPaintTheirTranslucentColoursAndOnlyTextsOfBindings)
             EXPECT_NEAR(seen.getBlue(), expected.getBlue(), 2) << i;
         }
         EXPECT_EQ(ComponentSnapshot::countDiffering(image, {10, 10, 50, 50}, juce::Colours::white, 60, scale),
-                  50 * 50)
+                  static_cast<int>(50 * 50 * scale * scale))
             << "\"unbound\" draws no white";
         EXPECT_LT(ComponentSnapshot::countDiffering(image, {190, 10, 40, 60}, juce::Colours::white, 60, scale),
-                  40 * 60)
+                  static_cast<int>(40 * 60 * scale * scale))
             << "a binding text is drawn";
     }
 }

@@ -55,7 +55,8 @@ TEST(MidiAssignHighlight, StatesFollowLearningRegistrationAndBindings)
     EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, registered), 0);
     controller.setAssignMode(true);
     EXPECT_TRUE(controller.targetClicked(unregistered)) << "consumed even though arming fails";
-    EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, unregistered), 0) << "nothing to learn onto";
+    EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, unregistered), 2) << "learning wins over registration";
+    controller.cancelArm();
     ASSERT_TRUE(controller.targetClicked(registered));
     EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, registered), 2);
     ASSERT_TRUE(chain.sendControlChange(20));
