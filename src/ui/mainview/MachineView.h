@@ -15,7 +15,7 @@ namespace ovra
 class PluginProcessor;
 }
 
-// The main view in its least form: the header, the faceplate and the footer stacked as one
+// The main view in a first, minimal form: the header, the faceplate and the footer stacked as one
 // machine body, with the faceplate's background painted from the texture chosen in the settings,
 // the LCD's look bound to its settings and the header's song lamps following the screen mode.
 // The other panels of the screen build on it. Message thread only.
