@@ -29,6 +29,10 @@ struct HostSlotsViewModelTest : testing::Test
 {
     HostSlotsViewModelTest()
     {
+        // The processor registers every pad's targets itself: the pads from the fifth on lose
+        // their pitch target here, so that their Macros show as missing.
+        for (int pad = 4; pad < 32; ++pad)
+            processor.getControlRegistry().unregisterControl(ovra::ControlAddress::stable(ovra::padScope(pad), "pitch"));
         for (int pad = 0; pad < 4; ++pad)
             registerPitch(pad);
         model = std::make_unique<HostSlotsViewModel>(processor);
