@@ -170,20 +170,26 @@ struct MenuOnScreen : MenuRig
         grid.resized();
         driver = std::make_unique<ovra::test::UiDriver>(stage);
         stage.settle();
-        // Menus close at once while another program's window holds the display's focus.
-        stage.toFront(true);
-        ovra::test::pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
     }
     ~MenuOnScreen() override { juce::PopupMenu::dismissAllActiveMenus(); }
 
-    // The newest menu window on the desktop other than the stage.
-    // Waits (up to three seconds) for a menu window to show; null when none does.
-    juce::Component* waitForMenuWindow()
+    // Right-clicks a pad and returns the menu window that opens; null when none does.
+    // Menus close at once while another window holds the display's focus, and the GUI
+    // tests share one display: a menu closed by a window of another test is opened again.
+    juce::Component* openMenuOn(int pad)
     {
-        juce::Component* window = nullptr;
-        for (int i = 0; i < 30 && (window = newestMenuWindow(&stage)) == nullptr; ++i)
-            ovra::test::UiDriver::runFor(100);
-        return window;
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            stage.toFront(true);
+            ovra::test::pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
+            driver->rightClick(driver->centreOf(*grid.pad(pad)));
+            juce::Component* window = nullptr;
+            for (int i = 0; i < 20 && (window = newestMenuWindow(&stage)) == nullptr; ++i)
+                ovra::test::UiDriver::runFor(100);
+            if (window != nullptr)
+                return window;
+        }
+        return nullptr;
     }
     static juce::Component* newestMenuWindow(juce::Component* except)
     {
@@ -208,8 +214,7 @@ struct MenuOnScreen : MenuRig
 TEST_F(MenuOnScreen, AChannelChosenWithTheMouseIsOneUndoStep)
 {
     pads.setSelectedPad(0);
-    driver->rightClick(driver->centreOf(*grid.pad(2)));
-    auto* top = waitForMenuWindow();
+    auto* top = openMenuOn(2);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(pads.getSelectedPad(), 2);
     EXPECT_TRUE(trigger.log.empty()) << "a context click plays nothing";
@@ -237,8 +242,7 @@ TEST_F(MenuOnScreen, AChannelChosenWithTheMouseIsOneUndoStep)
 
 TEST_F(MenuOnScreen, AMenuOpenWhenTheGridGoesIsDismissedFirst)
 {
-    driver->rightClick(driver->centreOf(*grid.pad(1)));
-    ASSERT_NE(waitForMenuWindow(), nullptr);
+    ASSERT_NE(openMenuOn(1), nullptr);
     grid.attachContextActions(nullptr);
     ovra::test::UiDriver::runFor(100);
     EXPECT_EQ(newestMenuWindow(&stage), nullptr);
