@@ -1,6 +1,7 @@
 #include "ui/face/EditorLauncherComponent.h"
 
 #include "ui/assign/AssignBadge.h"
+#include "ui/face/FaceAssignState.h"
 #include "ui/face/MachineAssets.h"
 
 #include <BinaryData.h>
@@ -401,7 +402,7 @@ juce::MouseCursor EditorLauncherComponent::getMouseCursor()
 
 void EditorLauncherComponent::mouseDown(const juce::MouseEvent& e)
 {
-    if (mHotspots.isAssignMode() && e.mods.isPopupMenu())
+    if (mHotspots.isAssignMode() && ovra::FaceAssignState::isSecondaryClick(e))
     {
         mHotspots.clearAt(e.getPosition());
         repaint();

@@ -57,6 +57,6 @@ bool FaceAssignState::takeClick(bool secondaryClick)
 
 bool FaceAssignState::isSecondaryClick(const juce::MouseEvent& event)
 {
-    return event.mods.isPopupMenu();
+    return event.mods.isRightButtonDown() || (event.mods.isCtrlDown() && event.mods.isLeftButtonDown());
 }
 } // namespace ovra

@@ -39,7 +39,7 @@ public:
     // Rule 2 alone (double-clicks).
     bool takePrimaryClick();
 
-    // The popup click: the right button (the control key stands for the command key here).
+    // The popup click: the right button, or the control key with the left button.
     static bool isSecondaryClick(const juce::MouseEvent& event);
 
 private:
