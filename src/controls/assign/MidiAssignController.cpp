@@ -13,7 +13,6 @@ namespace ovra
 namespace
 {
 constexpr int defaultCloseDelayMs = 450;
-constexpr double macroHoldLimitMs = 5000.0;
 constexpr int macroCount = 64;
 constexpr uint8_t replaceOtherBindings = 1;
 } // namespace
@@ -233,7 +232,7 @@ bool MidiAssignController::targetClicked(const ControlAddress& address)
         text << " (was Macro " << current << ")";
     mPendingMacro = 0;
     mMacroAssigned = true;
-    mMacroDeadlineMs = juce::Time::getMillisecondCounterHiRes() + macroHoldLimitMs;
+    mMacroDeadlineMs = juce::Time::getMillisecondCounterHiRes() + mMacroHoldLimitMs;
     ++mGeneration;
     notifyStateChanged();
     notifyStatus(text, true);

@@ -66,6 +66,8 @@ public:
     bool hasPlatformMouseQuery() const noexcept { return static_cast<bool>(mPlatformMouseButtonHeld); }
     // The delay of the Macro close check; negative is 450 ms.
     void setCloseDelayMs(int delayMs) noexcept { mCloseDelayMs = delayMs; }
+    // How long a held mouse button keeps a mapped Macro's assignment open (5 s).
+    void setMacroHoldLimitMs(double limitMs) noexcept { mMacroHoldLimitMs = limitMs; }
 
     // Null and duplicates are ignored.
     void addListener(Listener* listener);
@@ -125,6 +127,7 @@ private:
     bool mMacroAssigned = false;
     bool mModeBeforeMacro = false;
     int mGeneration = 0;
+    double mMacroHoldLimitMs = 5000.0;
     int mCloseDelayMs = -1;
     double mMacroDeadlineMs = 0.0;
     std::function<bool()> mMouseButtonHeld;

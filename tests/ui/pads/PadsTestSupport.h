@@ -95,19 +95,6 @@ inline juce::File writeToneWav(const juce::File& file, int samples = 4000, doubl
     return file;
 }
 
-inline bool pumpMessagesUntil(const std::function<bool()>& done, double seconds = 10.0)
-{
-    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > until)
-            return false;
-        deliverQueuedMessages();
-        juce::Thread::sleep(2);
-    }
-    return true;
-}
-
 // A finger on the screen, through the window's peer. The framework takes no touch on Linux
 // (no touch source can be made there), so the pen stands in for the finger: pads under test
 // that count pen input as touch (FingerPad) see exactly what a touch would give them.
