@@ -18,6 +18,15 @@ bool skewApplies(float skew)
 }
 } // namespace
 
+ControlDescriptor appDescriptor(const juce::String& id, const juce::String& label, ControlKind kind)
+{
+    ControlDescriptor descriptor;
+    descriptor.address = ControlAddress::stable("app", id);
+    descriptor.label = label;
+    descriptor.kind = kind;
+    return descriptor;
+}
+
 float normalisedPositionOf(const ControlDescriptor& descriptor, float value)
 {
     if (descriptor.toNormalized)

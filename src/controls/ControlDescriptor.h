@@ -54,6 +54,9 @@ struct ControlDescriptor
     bool canBeDriven() const noexcept { return static_cast<bool>(setter) && static_cast<bool>(getter); }
 };
 
+// A descriptor of the program's own scope ("app") with its id, label and kind, nothing else set.
+ControlDescriptor appDescriptor(const juce::String& id, const juce::String& label, ControlKind kind);
+
 // The 0..1 position of a value of the target: its toNormalized, else the value's place in
 // min..max (0 when they are equal) clamped to 0..1 and raised to skew.
 float normalisedPositionOf(const ControlDescriptor& descriptor, float value);

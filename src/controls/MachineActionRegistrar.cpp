@@ -6,21 +6,12 @@ namespace ovra
 {
 namespace
 {
-ControlDescriptor appControl(const juce::String& id, const juce::String& label, ControlKind kind)
-{
-    ControlDescriptor descriptor;
-    descriptor.address = ControlAddress::stable("app", id);
-    descriptor.label = label;
-    descriptor.kind = kind;
-    return descriptor;
-}
-
 // A knob or fader over 0..127 that starts at 64. Values that are not numbers never reach the
 // face: host automation can hand over NaN.
 ControlDescriptor rangeControl(const juce::String& id, const juce::String& label, std::function<void(float)> set,
                                std::function<float()> get)
 {
-    auto descriptor = appControl(id, label, ControlKind::continuous);
+    auto descriptor = appDescriptor(id, label, ControlKind::continuous);
     descriptor.max = 127.0f;
     descriptor.defaultValue = 64.0f;
     descriptor.setter = [set = std::move(set)](float value)
@@ -37,7 +28,7 @@ ControlDescriptor rangeControl(const juce::String& id, const juce::String& label
 ControlDescriptor momentaryControl(const juce::String& id, const juce::String& label, std::function<void()> press,
                                    std::function<void()> release)
 {
-    auto descriptor = appControl(id, label, ControlKind::momentary);
+    auto descriptor = appDescriptor(id, label, ControlKind::momentary);
     descriptor.releaseToMin = true;
     descriptor.getter = [] { return 0.0f; };
     descriptor.setter = [press = std::move(press), release = std::move(release)](float value)
@@ -53,7 +44,7 @@ ControlDescriptor momentaryControl(const juce::String& id, const juce::String& l
 // Fires once per press; a value of 0 or less does nothing.
 ControlDescriptor triggerControl(const juce::String& id, const juce::String& label, std::function<void()> press)
 {
-    auto descriptor = appControl(id, label, ControlKind::trigger);
+    auto descriptor = appDescriptor(id, label, ControlKind::trigger);
     descriptor.getter = [] { return 0.0f; };
     descriptor.setter = [press = std::move(press)](float value)
     {
@@ -99,7 +90,7 @@ std::vector<ControlDescriptor> MachineActionRegistrar::describe(const MachineAct
             continue;
         if (n == MachineActionHooks::songSegmentButton)
         {
-            auto descriptor = appControl(machineButtonId(n), machineButtonLabel(n), ControlKind::toggle);
+            auto descriptor = appDescriptor(machineButtonId(n), machineButtonLabel(n), ControlKind::toggle);
             const auto state = hooks.songSegmentActive;
             descriptor.getter = [state] { return state && state() ? 1.0f : 0.0f; };
             descriptor.setter = [press, state](float value)

@@ -8,13 +8,13 @@
 
 namespace ovra::test
 {
-// A pad trigger that writes down what the control targets asked of it ("press 3 0.5",
-// "release 3").
-class RecordingPadTrigger final : public IPadTrigger
+// A pad trigger that writes down what it is asked: the grid's triggers and releases in `log`
+// ("+3" a trigger of pad 3, "-3" a release), the control targets' presses and releases in
+// `calls` ("press 3 0.5", "release 3").
+struct RecordingPadTrigger : IPadTrigger
 {
-public:
-    void triggerPad(int, float) override {}
-    void releasePad(int) override {}
+    void triggerPad(int pad, float) override { log.push_back("+" + juce::String(pad)); }
+    void releasePad(int pad) override { log.push_back("-" + juce::String(pad)); }
     void triggerPadDirect(int, float, float) override {}
     void releasePadDirect(int) override {}
     void pressPad(int, float) override {}
@@ -29,6 +29,7 @@ public:
     }
     void releaseFromControl(int pad) override { calls.push_back("release " + juce::String(pad)); }
 
+    std::vector<juce::String> log;
     std::vector<juce::String> calls;
 };
 } // namespace ovra::test

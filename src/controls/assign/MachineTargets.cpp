@@ -167,15 +167,6 @@ ControlDescriptor padParameter(const MachineTargetStores& stores, int pad, const
     return descriptor;
 }
 
-ControlDescriptor appTarget(const juce::String& id, const juce::String& label, ControlKind kind)
-{
-    ControlDescriptor descriptor;
-    descriptor.address = ControlAddress::stable("app", id);
-    descriptor.label = label;
-    descriptor.kind = kind;
-    return descriptor;
-}
-
 float halfAwayFromZero(float value)
 {
     return std::round(value); // std::round rounds halves away from zero
@@ -253,21 +244,21 @@ void registerMachineTargets(ControlRegistry& registry, const MachineTargetStores
 
     if (stores.setRunning && stores.isRunning)
     {
-        auto descriptor = appTarget("runStop", "Run/Stop", ControlKind::toggle);
+        auto descriptor = appDescriptor("runStop", "Run/Stop", ControlKind::toggle);
         descriptor.setter = [set = stores.setRunning](float v) { set(v > 0.5f); };
         descriptor.getter = [get = stores.isRunning] { return get() ? 1.0f : 0.0f; };
         registry.registerControl(std::move(descriptor));
     }
     if (stores.setRecArmed && stores.isRecArmed)
     {
-        auto descriptor = appTarget("recArm", "Record Arm", ControlKind::toggle);
+        auto descriptor = appDescriptor("recArm", "Record Arm", ControlKind::toggle);
         descriptor.setter = [set = stores.setRecArmed](float v) { set(v > 0.5f); };
         descriptor.getter = [get = stores.isRecArmed] { return get() ? 1.0f : 0.0f; };
         registry.registerControl(std::move(descriptor));
     }
     if (stores.tapTempo)
     {
-        auto descriptor = appTarget("tapTempo", "Tap Tempo", ControlKind::trigger);
+        auto descriptor = appDescriptor("tapTempo", "Tap Tempo", ControlKind::trigger);
         descriptor.setter = [tap = stores.tapTempo](float v)
         {
             if (v > 0.0f)
@@ -278,7 +269,7 @@ void registerMachineTargets(ControlRegistry& registry, const MachineTargetStores
     }
     if (stores.swingIndex && stores.setSwingIndex)
     {
-        auto descriptor = appTarget(ids::swing.toString(), "Swing", ControlKind::continuous);
+        auto descriptor = appDescriptor(ids::swing.toString(), "Swing", ControlKind::continuous);
         descriptor.max = 5.0f;
         descriptor.steps = 6;
         descriptor.setter = [set = stores.setSwingIndex](float v)

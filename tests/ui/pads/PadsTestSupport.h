@@ -4,6 +4,7 @@
 #include "engine/IPadTrigger.h"
 #include "model/PadNumbering.h"
 #include "support/MessagePump.h"
+#include "support/RecordingPadTrigger.h"
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadComponent.h"
@@ -17,22 +18,6 @@
 
 namespace ovra::test
 {
-// The triggers and releases a grid sends, in order ("+3" a trigger of pad 3, "-3" a release).
-struct RecordingPadTrigger : IPadTrigger
-{
-    std::vector<juce::String> log;
-    void triggerPad(int pad, float) override { log.push_back("+" + juce::String(pad)); }
-    void releasePad(int pad) override { log.push_back("-" + juce::String(pad)); }
-    void triggerPadDirect(int, float, float) override {}
-    void releasePadDirect(int) override {}
-    void pressPad(int, float) override {}
-    void releasePressedPad(int) override {}
-    void startNoteRepeat(int, int, float) override {}
-    void stopNoteRepeat(int) override {}
-    void clearNoteRepeats() override {}
-    void setNoteRepeatTicks(int) override {}
-};
-
 // Activity counts a test sets by hand.
 struct ScriptedActivity : IPadActivitySource
 {
