@@ -3,7 +3,7 @@
 #include "ui/frontpanel/MasterControlComponent.h"
 
 #include "controls/ControlAddress.h"
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "effects/Effect.h"
 #include "model/EditHistory.h"
 #include "model/IPadManager.h"

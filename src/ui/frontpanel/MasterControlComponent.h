@@ -406,6 +406,8 @@ private:
     void leaveSongEditor();
     void setFaderModeToNeutral();
     void closeOpenMenu();
+    // The save or load page, the project and mapping lists, the export and history pages.
+    void closeDocumentPages();
     void cancelEverythingForSegmentPrompt();
     void setArrowAutoRepeat(bool on);
     void pullTempo();

@@ -264,12 +264,7 @@ void MasterControlComponent::screenModeChanged(int)
 {
     leaveSongEditor();
     mMixSelectOpen = false;
-    closeSavePage();
-    mProjectListOpen = false;
-    mProjectListBusy = false;
-    mExportPageOpen = false;
-    mMappingPageOpen = false;
-    mHistoryPageOpen = false;
+    closeDocumentPages();
     setFaderModeToNeutral();
     closeOpenMenu();
     refreshLcd();

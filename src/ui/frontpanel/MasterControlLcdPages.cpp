@@ -396,12 +396,7 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
         (opened || (mode >= 4 && mode <= 10)))
         setFaderModeToNeutral();
 
-    closeSavePage();
-    mProjectListOpen = false;
-    mProjectListBusy = false;
-    mExportPageOpen = false;
-    mMappingPageOpen = false;
-    mHistoryPageOpen = false;
+    closeDocumentPages();
     mClockPageOpen = false;
     mClockPageRow = 0;
     mSp1200PageOpen = false;
@@ -455,6 +450,16 @@ void MasterControlComponent::bankChanged(int)
     }
     if (faderMode() != 0)
         refreshLcd();
+}
+
+void MasterControlComponent::closeDocumentPages()
+{
+    closeSavePage();
+    mProjectListOpen = false;
+    mProjectListBusy = false;
+    mExportPageOpen = false;
+    mMappingPageOpen = false;
+    mHistoryPageOpen = false;
 }
 
 void MasterControlComponent::closeSavePage()

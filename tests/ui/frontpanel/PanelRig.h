@@ -1,10 +1,8 @@
 #pragma once
 
-#include "model/PadParameters.h"
-#include "performance/PerformanceModeManager.h"
+#include "performance/ModeRig.h"
 #include "sequencer/SongEditViewModel.h"
 #include "support/ComponentSnapshot.h"
-#include "support/ProjectModel.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 
 #include "frontpanel/MenuNavigationManager.h"
@@ -12,22 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace ovra::test
 {
 // The master control panel on a desktop window of the test display, wired the way the face and
-// the main view wire it: the real front-panel models (menus, screen mode, fader modes, song step
-// editor) over a whole project model with its history, engine cache and effects. The project
-// tempo, the SP-1200 mode and the tap clock are the rig's own values.
+// the main view wire it: the real front-panel models (menus, screen mode, fader modes as the
+// performance tests wire them, song step editor) over a whole project model with its history,
+// engine cache and effects. The project tempo, the SP-1200 mode and the tap clock are the rig's
+// own values.
 struct PanelRig
 {
     PanelRig()
     {
-        performance.setEditHistory(&project.history);
-        performance.setSampleCache(&project.engine.getSampleCache());
-        performance.setSampleCommitter(&project.engine);
-        performance.setEffectsController(&project.effects);
         performance.isSp1200Mode = [this] { return sp1200 != 0; };
         songEditor.songState = &project.songs;
         songEditor.sequencerState = &project.sequencer;
@@ -79,20 +72,17 @@ struct PanelRig
     // A mono sine of the length stored in the engine's cache and given to the pad.
     void giveSound(int pad, const juce::String& id, int frames)
     {
-        juce::AudioBuffer<float> sound(1, frames);
-        for (int i = 0; i < frames; ++i)
-            sound.setSample(0, i, static_cast<float>(std::sin(0.05 * (i + 3))));
-        ASSERT_TRUE(project.engine.commitSample(id, std::move(sound), 26040.0).ok);
-        project.pads.padParameters(pad).resetSampleInfo(id);
+        modes.giveSound(pad, id, ModeRig::sine(frames, 100.0), 26040.0);
     }
 
     juce::StringArray undoNames() { return project.history.getUndoManager().getUndoDescriptions(); }
     juce::String row(int index) const { return panel.lcd().rowText(index); }
 
-    ProjectModel project;
+    ModeRig modes;
+    ProjectModel& project = modes.project;
+    PerformanceModeManager& performance = modes.manager;
     MenuNavigationManager menus;
     ScreenModeManager screen;
-    PerformanceModeManager performance{project.pads};
     SongEditViewModel songEditor;
     MasterControlComponent panel;
     std::unique_ptr<UiDriver> driver;
