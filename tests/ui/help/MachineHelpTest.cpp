@@ -67,13 +67,20 @@ TEST(MachineHelp, HoveringAFaderOfTheRealFaceShowsItsBubble)
     UiDriver ui(editor);
     editor.getHelpModeViewModel().setHelpMode(true);
     const auto centre = editor.getLocalPoint(fader, fader->getLocalBounds().getCentre());
-    // The first paints of the whole face take a while: let the window settle before timing.
+    // The framework also follows the real pointer for global mouse listeners (it polls it):
+    // keep it where the driven events go, or it takes the bubble off to whatever lies under it.
+    juce::Desktop::setMousePosition(editor.localPointToGlobal(juce::Point<int>(4, 4)));
+    // The first paints of the whole face take a while: let the window and pointer settle.
     UiDriver::runFor(1000);
+    EXPECT_FALSE(editor.overlays().helpBubbles().pendingBubble().has_value());
+    juce::Desktop::setMousePosition(editor.localPointToGlobal(centre));
     ui.move(centre);
     ASSERT_TRUE(editor.overlays().helpBubbles().pendingBubble().has_value());
     UiDriver::runFor(100);
     EXPECT_FALSE(editor.overlays().helpBubbles().shownBubble().has_value());
-    UiDriver::runFor(500);
+    // The pointer rests: the bubble comes (the exact 300 ms are the bubble overlay's own test).
+    for (int waited = 0; waited < 3000 && !editor.overlays().helpBubbles().shownBubble().has_value(); waited += 50)
+        UiDriver::runFor(50);
     const auto& shown = editor.overlays().helpBubbles().shownBubble();
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->id, "fader-3");
