@@ -44,6 +44,7 @@ struct HelpEditorRig
         ovra::PluginProcessor::setEditorFactory({});
         machine = dynamic_cast<PluginEditor*>(editor.get());
         editor->setSize(1200, 880);
+        editor->setVisible(true);
         machine->getHelpModeViewModel().setHelpMode(true);
     }
 
@@ -107,11 +108,13 @@ void BM_NewsFeedParse512KiB(benchmark::State& state)
 }
 BENCHMARK(BM_NewsFeedParse512KiB)->Unit(benchmark::kMillisecond);
 
-// The whole editor on screen in help mode with nothing happening for 10 s: its timers and the
-// help overlay's refresh (target: under 2 % of one core).
+// The whole editor on screen with nothing happening for 10 s, in help mode (argument 1) and
+// out of it (0): the difference is help mode's own share (target: the whole under 2 % of one
+// core).
 void BM_HelpIdleEditorCpu(benchmark::State& state)
 {
     HelpEditorRig rig;
+    rig.machine->getHelpModeViewModel().setHelpMode(state.range(0) != 0);
     rig.editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
     rig.editor->setVisible(true);
     for (auto _ : state)
@@ -127,5 +130,5 @@ void BM_HelpIdleEditorCpu(benchmark::State& state)
     }
     rig.editor->removeFromDesktop();
 }
-BENCHMARK(BM_HelpIdleEditorCpu)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_HelpIdleEditorCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
