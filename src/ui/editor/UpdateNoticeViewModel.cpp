@@ -1,4 +1,4 @@
-#include "app/UpdateNoticeViewModel.h"
+#include "ui/editor/UpdateNoticeViewModel.h"
 
 #include "ui/editor/VersionText.h"
 
