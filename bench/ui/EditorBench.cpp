@@ -116,3 +116,23 @@ void BM_EditorSpawnToFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_EditorSpawnToFirstPaint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
+
+namespace
+{
+// The same 10 s with the processor alone, no editor: the share that is not the editor's.
+void BM_EditorIdleCpuProcessorOnly(benchmark::State& state)
+{
+    EditorBenchRig rig;
+    runEditorMessageLoop(1000);
+    double share = 0.0;
+    for (auto _ : state)
+    {
+        const double cpu = editorBenchCpuSeconds();
+        const double wall = juce::Time::getMillisecondCounterHiRes();
+        runEditorMessageLoop(10000);
+        share = (editorBenchCpuSeconds() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
+    }
+    state.counters["core_percent"] = share * 100.0;
+}
+BENCHMARK(BM_EditorIdleCpuProcessorOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -92,8 +92,12 @@ private:
 
     static void readState(std::array<bool, monitoredKeys.size()>& state)
     {
+        std::array<int, monitoredKeys.size()> codes{};
         for (size_t i = 0; i < monitoredKeys.size(); ++i)
-            state[i] = ovra::keyboardKeyIsDown(monitoredKeys[i]);
+            codes[i] = ovra::x11KeyCodeForKeyIndex(monitoredKeys[i]);
+        const unsigned int down = ovra::x11::keyCodesDown(codes.data(), static_cast<int>(codes.size()));
+        for (size_t i = 0; i < monitoredKeys.size(); ++i)
+            state[i] = (down & (1u << i)) != 0;
     }
 
     void timerCallback() override

@@ -33,6 +33,20 @@ bool isKeyCodeDown(int keyCode)
     return (keys[keyCode / 8] & (1 << (keyCode % 8))) != 0;
 }
 
+unsigned int keyCodesDown(const int* keyCodes, int count)
+{
+    auto* display = keyStateDisplay();
+    if (display == nullptr)
+        return 0;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    unsigned int down = 0;
+    for (int i = 0; i < count && i < 32; ++i)
+        if (validKeyCode(keyCodes[i]) && (keys[keyCodes[i] / 8] & (1 << (keyCodes[i] % 8))) != 0)
+            down |= 1u << i;
+    return down;
+}
+
 int layoutCharacterOfKeyCode(int keyCode)
 {
     auto* display = keyStateDisplay();
