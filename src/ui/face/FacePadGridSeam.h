@@ -5,7 +5,7 @@
 // the faceplate installs, with their names and order. The lower face uses it through the alias
 // FacePadGrid; when the full pad grid exists, the alias names it instead.
 
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "engine/IPadTrigger.h"
 #include "model/BankSwitchListener.h"
 #include "model/IPadManager.h"
