@@ -8,19 +8,20 @@
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/MachineAssets.h"
 
+#include "ui/ProcessCpuTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+namespace juce
+{
+// The framework's one-step dispatcher (defined with its event loop, kept out of its headers).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
-double editorBenchCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
-           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
-}
 
 void runEditorMessageLoop(int milliseconds)
 {
@@ -28,6 +29,16 @@ void runEditorMessageLoop(int milliseconds)
     while (juce::Time::getMillisecondCounterHiRes() < end)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
+}
+
+// Runs the message loop for the time and returns the processor time used as a share of one core.
+double idleCoreShare(int milliseconds)
+{
+    const double cpu = ovra::bench::processCpuSeconds();
+    const double wall = juce::Time::getMillisecondCounterHiRes();
+    runEditorMessageLoop(milliseconds);
+    return (ovra::bench::processCpuSeconds() - cpu) /
+           ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
 }
 
 struct EditorBenchRig
@@ -65,13 +76,7 @@ void BM_EditorIdleCpu(benchmark::State& state)
     runEditorMessageLoop(1000);
     double share = 0.0;
     for (auto _ : state)
-    {
-        const double cpu = editorBenchCpuSeconds();
-        const double wall = juce::Time::getMillisecondCounterHiRes();
-        runEditorMessageLoop(10000);
-        share =
-            (editorBenchCpuSeconds() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
-    }
+        share = idleCoreShare(10000);
     state.counters["core_percent"] = share * 100.0;
     editor.removeFromDesktop();
 }
@@ -126,12 +131,7 @@ void BM_EditorIdleCpuProcessorOnly(benchmark::State& state)
     runEditorMessageLoop(1000);
     double share = 0.0;
     for (auto _ : state)
-    {
-        const double cpu = editorBenchCpuSeconds();
-        const double wall = juce::Time::getMillisecondCounterHiRes();
-        runEditorMessageLoop(10000);
-        share = (editorBenchCpuSeconds() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
-    }
+        share = idleCoreShare(10000);
     state.counters["core_percent"] = share * 100.0;
 }
 BENCHMARK(BM_EditorIdleCpuProcessorOnly)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -78,17 +78,8 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         mEditHistory = mParts.editHistory;
         if (mEditHistory != nullptr)
         {
-            mMenuModel.mUndoStateProvider = [history = mEditHistory] {
-                auto& undo = history->getUndoManager();
-                AppMenuBarModel::UndoState state;
-                state.canUndo = undo.canUndo();
-                state.canRedo = undo.canRedo();
-                state.undoName = undo.getUndoDescription();
-                state.redoName = undo.getRedoDescription();
-                state.undoNames = undo.getUndoDescriptions();
-                state.redoNames = undo.getRedoDescriptions();
-                return state;
-            };
+            mMenuModel.mUndoStateProvider = [history = mEditHistory]
+            { return AppMenuBarModel::undoStateOf(history->getUndoManager()); };
             mEditHistory->addChangeListener(this);
         }
         mDocument = mParts.document;

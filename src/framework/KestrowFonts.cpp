@@ -8,18 +8,31 @@ namespace qoru::ui
 {
 namespace
 {
-// One typeface per resource, parsed on first use and kept until the process exits. A resource
-// that cannot be parsed leaves a null pointer, so its fonts fall back to the default.
-const juce::Typeface::Ptr& cachedKestrowTypeface(const char* data, int size, std::once_flag& once,
-                                                 juce::Typeface::Ptr& slot)
+enum KestrowTypefaceSlot
 {
-    std::call_once(once,
-                   [&]
+    kestrowRegular = 0,
+    kestrowBold = 1
+};
+
+// The two typefaces, each parsed from its resource on first use and kept until the process
+// exits. A resource that cannot be parsed leaves a null pointer, so its fonts fall back to the
+// default.
+const juce::Typeface::Ptr& kestrowTypeface(KestrowTypefaceSlot slot)
+{
+    static std::once_flag once[2];
+    static juce::Typeface::Ptr typefaces[2];
+    static const std::pair<const char*, int> resources[2] = {
+        {QoruKestrowUiData::EuropaGroteskSHCon_ttf, QoruKestrowUiData::EuropaGroteskSHCon_ttfSize},
+        {QoruKestrowUiData::EuropaGroteskSHBolCon_ttf, QoruKestrowUiData::EuropaGroteskSHBolCon_ttfSize}};
+    std::call_once(once[slot],
+                   [slot]
                    {
+                       const auto& [data, size] = resources[slot];
                        if (data != nullptr && size > 0)
-                           slot = juce::Typeface::createSystemTypefaceFor(data, static_cast<size_t>(size));
+                           typefaces[slot] =
+                               juce::Typeface::createSystemTypefaceFor(data, static_cast<size_t>(size));
                    });
-    return slot;
+    return typefaces[slot];
 }
 } // namespace
 
@@ -33,21 +46,11 @@ juce::Font fontFromTypeface(const juce::Typeface::Ptr& typeface, float height)
 
 juce::Font kestrowFont(float height)
 {
-    static std::once_flag once;
-    static juce::Typeface::Ptr typeface;
-    return fontFromTypeface(cachedKestrowTypeface(QoruKestrowUiData::EuropaGroteskSHCon_ttf,
-                                                  QoruKestrowUiData::EuropaGroteskSHCon_ttfSize, once,
-                                                  typeface),
-                            height);
+    return fontFromTypeface(kestrowTypeface(kestrowRegular), height);
 }
 
 juce::Font kestrowBoldFont(float height)
 {
-    static std::once_flag once;
-    static juce::Typeface::Ptr typeface;
-    return fontFromTypeface(cachedKestrowTypeface(QoruKestrowUiData::EuropaGroteskSHBolCon_ttf,
-                                                  QoruKestrowUiData::EuropaGroteskSHBolCon_ttfSize, once,
-                                                  typeface),
-                            height);
+    return fontFromTypeface(kestrowTypeface(kestrowBold), height);
 }
 } // namespace qoru::ui

@@ -2,6 +2,7 @@
 
 #include "framework/KestrowFonts.h"
 #include "framework/KestrowPalette.h"
+#include "framework/TextEditorOutline.h"
 
 namespace qoru::ui
 {
@@ -97,12 +98,7 @@ juce::Font KestrowLookAndFeel::getAlertWindowFont()
 void KestrowLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height,
                                                juce::TextEditor& editor)
 {
-    if (!editor.isEnabled())
-        return;
-    const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
-    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                          : juce::TextEditor::outlineColourId));
-    g.drawRect(0, 0, width, height, 1);
+    drawTextEditorOutlineByFocus(g, width, height, editor);
 }
 
 void KestrowLookAndFeel::drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,

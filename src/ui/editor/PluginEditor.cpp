@@ -96,16 +96,7 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, EditorNewsClient* n
     addChildComponent(mUpdateBar);
 
     mHelpBubbles = std::make_unique<EditorHelpBubbles>(mHelpMode);
-    mHelpBubbles->onIntroDismissed = [this]
-    {
-        if (!mHelpIntroShowing)
-            return;
-        mHelpIntroShowing = false;
-        if (mHelpIntroHooks.hideIntro)
-            mHelpIntroHooks.hideIntro();
-        if (mHelpIntroHooks.markIntroSeen)
-            mHelpIntroHooks.markIntroSeen();
-    };
+    mHelpBubbles->onIntroDismissed = [this] { dismissHelpIntroAsSeen(); };
     mHelpBubbles->onOpenManual = [this]
     {
         const auto address = manualUrl();
@@ -504,6 +495,11 @@ void PluginEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
 }
 
 void PluginEditor::helpModeChanged(bool)
+{
+    dismissHelpIntroAsSeen();
+}
+
+void PluginEditor::dismissHelpIntroAsSeen()
 {
     if (!mHelpIntroShowing)
         return;

@@ -149,6 +149,8 @@ private:
 
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void helpModeChanged(bool on);
+    // Hides a showing help intro and remembers it as seen.
+    void dismissHelpIntroAsSeen();
     void updateHelpBubbles();
     void syncOverlayAccessibility();
     void assignKeyHints();

@@ -110,17 +110,7 @@ void PluginEditor::showPluginMenu(juce::Component& anchor)
         mMenuModel->mPluginMode = true;
         mMenuModel->addListener(mMenuActions.get());
         mMenuModel->mUndoStateProvider = [this]
-        {
-            auto& undo = mProcessor.getEditHistory().getUndoManager();
-            AppMenuBarModel::UndoState state;
-            state.canUndo = undo.canUndo();
-            state.canRedo = undo.canRedo();
-            state.undoName = undo.getUndoDescription();
-            state.redoName = undo.getRedoDescription();
-            state.undoNames = undo.getUndoDescriptions();
-            state.redoNames = undo.getRedoDescriptions();
-            return state;
-        };
+        { return AppMenuBarModel::undoStateOf(mProcessor.getEditHistory().getUndoManager()); };
         mMenuModel->mProjectStateProvider = [this]
         {
             auto& document = mProcessor.getProjectDocument();
