@@ -225,7 +225,7 @@ TEST_F(EditorKeyboard, LosingFocusLetsGoOfHeldPadsAndButtons)
     ASSERT_TRUE(bench.face().top().menus().menuKey(0).button.isLit());
     // Another window takes the keyboard while the keys are still down.
     juce::Component other;
-    other.setBounds(600, 600, 100, 100);
+    other.setBounds(1700, 900, 100, 100);
     other.setWantsKeyboardFocus(true);
     other.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
     other.setVisible(true);

@@ -20,7 +20,7 @@ struct MonitoredWindow
 {
     MonitoredWindow(int x)
     {
-        window.setBounds(x, 100, 200, 150);
+        window.setBounds(x, 750, 200, 150);
         window.setWantsKeyboardFocus(true);
         id = NativeKeyboardHelper::installNativeKeyMonitor(window,
                                                            [this](PhysicalKey key, bool down) {
@@ -54,8 +54,8 @@ TEST(NativeKeyboardHelper, EachEditorHasItsOwnMonitorAndOnlyTheActiveOneHears)
 {
     ovra::test::xtest::KeyboardTurn turn;
     const int before = NativeKeyboardHelper::monitorCount();
-    auto first = std::make_unique<MonitoredWindow>(50);
-    MonitoredWindow second(400);
+    auto first = std::make_unique<MonitoredWindow>(1100);
+    MonitoredWindow second(1400);
     EXPECT_EQ(NativeKeyboardHelper::monitorCount(), before + 2);
 
     second.focus();

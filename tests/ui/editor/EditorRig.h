@@ -45,7 +45,8 @@ public:
     explicit EditorOnDesktop(PluginEditor& editor)
         : mEditor(editor)
     {
-        mEditor.setTopLeftPosition(40, 40);
+        // Away from the top-left corner, where other tests put their windows on the shared display.
+        mEditor.setTopLeftPosition(1020, 400);
         mEditor.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
         mEditor.setVisible(true);
         focus();
