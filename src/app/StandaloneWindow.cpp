@@ -6,6 +6,7 @@
 #include "platform/LogLine.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
+#include "ui/editor/PluginEditor.h"
 #include "ui/pads/MachinePadsView.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -77,17 +78,8 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         mEditHistory = mParts.editHistory;
         if (mEditHistory != nullptr)
         {
-            mMenuModel.mUndoStateProvider = [history = mEditHistory] {
-                auto& undo = history->getUndoManager();
-                AppMenuBarModel::UndoState state;
-                state.canUndo = undo.canUndo();
-                state.canRedo = undo.canRedo();
-                state.undoName = undo.getUndoDescription();
-                state.redoName = undo.getRedoDescription();
-                state.undoNames = undo.getUndoDescriptions();
-                state.redoNames = undo.getRedoDescriptions();
-                return state;
-            };
+            mMenuModel.mUndoStateProvider = [history = mEditHistory]
+            { return AppMenuBarModel::undoStateOf(history->getUndoManager()); };
             mEditHistory->addChangeListener(this);
         }
         mDocument = mParts.document;
@@ -363,8 +355,19 @@ void StandaloneWindow::aboutRequested()
 
 // The manual, news, undo and redo, Load Sample, views and settings act on the editor's main
 // view; without one there is nothing to act on.
-void StandaloneWindow::userManualRequested() {}
-void StandaloneWindow::newsRequested() {}
+void StandaloneWindow::userManualRequested()
+{
+    if (auto* editor = dynamic_cast<PluginEditor*>(mEditor))
+        if (const auto address = PluginEditor::manualUrl(); address.isNotEmpty() && editor->openUrl)
+            editor->openUrl(address);
+}
+
+void StandaloneWindow::newsRequested()
+{
+    if (auto* editor = dynamic_cast<PluginEditor*>(mEditor))
+        editor->showNewsOverlay();
+}
+
 void StandaloneWindow::undoRequested() {}
 void StandaloneWindow::redoRequested() {}
 void StandaloneWindow::undoStepsRequested(int) {}

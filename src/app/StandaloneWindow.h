@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppMenuBarModel.h"
+#include "ui/editor/AppMenuBarModel.h"
 #include "app/ShellDialogs.h"
 #include "project/ProjectDocument.h"
 #include "project/UnsavedChangesFlow.h"

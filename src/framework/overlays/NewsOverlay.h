@@ -1,7 +1,9 @@
 #pragma once
 
 #include "framework/feeds/NewsFeedClient.h"
-#include "framework/overlays/KestrowLookSeam.h"
+#include "framework/KestrowFonts.h"
+#include "framework/KestrowLookAndFeel.h"
+#include "framework/KestrowPalette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "framework/overlays/KestrowLookSeam.h"
+#include "framework/KestrowFonts.h"
+#include "framework/KestrowLookAndFeel.h"
+#include "framework/KestrowPalette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,14 +1,13 @@
 #include "ui/editor/KeyHintText.h"
 
+#include "ui/editor/NativeKeyboardHelper.h"
+
 namespace ovra
 {
-juce::String keyHintText(PhysicalKey key)
+namespace
 {
-    static constexpr const char* rowCharacters = "ZXCVBNM,./QWERTYUIOPASDFGHJKL;1234567890-=";
-    if (key >= 0 && key <= 41)
-        return juce::String::charToString(static_cast<juce::juce_wchar>(rowCharacters[key]));
-    if (key >= 52 && key <= 61)
-        return "NUM " + juce::String(key - 52);
+juce::String fixedKeyHintText(PhysicalKey key)
+{
     switch (key)
     {
         case 42:
@@ -44,5 +43,27 @@ juce::String keyHintText(PhysicalKey key)
         default:
             return {};
     }
+}
+} // namespace
+
+juce::String keyHintText(PhysicalKey key)
+{
+    static constexpr const char* rowCharacters = "ZXCVBNM,./QWERTYUIOPASDFGHJKL;1234567890-=";
+    if (key >= 30 && key <= 38)
+        return juce::String(key - 29);
+    if (key == 39)
+        return "0";
+    if ((key >= 42 && key <= 51) || (key >= 62 && key <= 66))
+        return fixedKeyHintText(key);
+    if (key >= 52 && key <= 61)
+        return "NUM " + juce::String(key - 52);
+    if (key == 67)
+        return {};
+    const auto layout = keyCapLabelForKeyIndex(key).trim().toUpperCase();
+    if (layout.isNotEmpty())
+        return layout;
+    if (key >= 0 && key <= 41)
+        return juce::String::charToString(static_cast<juce::juce_wchar>(rowCharacters[key]));
+    return {};
 }
 } // namespace ovra

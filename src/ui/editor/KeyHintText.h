@@ -6,7 +6,8 @@
 
 namespace ovra
 {
-// The short text of a key for the hints on face controls: letters and punctuation of the US
-// layout, digits, "SPACE", arrows, "NUM 3" for keypad keys; empty for no key.
+// The short text of a key for the hints on face controls: digits, "SPACE", "RETURN", arrows,
+// "NUM 3" for keypad keys, "L OPT" and the like; for letters and punctuation the character
+// the current layout types (upper case), else the US key's; empty for no key.
 juce::String keyHintText(PhysicalKey key);
 } // namespace ovra

@@ -1,82 +1,275 @@
 #include "ui/editor/PluginEditor.h"
 
+#include "model/Identifiers.h"
+#include "platform/LogLine.h"
 #include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
+#include "ui/editor/EditorMainViewSeam.h"
+#include "ui/editor/NativeKeyboardHelper.h"
+#include "ui/editor/PluginMenuActions.h"
+#include "ui/editor/WebAddressOpener.h"
+#include "platform/WebBrowser.h"
 #include "ui/overlays/FaceHelpContext.h"
+#include "ui/face/ShortcutHints.h"
+
+//==============================================================================
+juce::String PluginEditor::manualUrl()
+{
+    return ovra::ui::EditorOverlays::manualUrl();
+}
+
+juce::String PluginEditor::downloadPageUrl()
+{
+    return ovra::ui::EditorOverlays::downloadPageUrl();
+}
 
 PluginEditor::PluginEditor(ovra::PluginProcessor& processor)
+    : PluginEditor(processor, processor.newsClient())
+{
+}
+
+PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFeedClient* newsClient)
     : juce::AudioProcessorEditor(processor)
     , mProcessor(processor)
 {
-    mView = std::make_unique<MachineView>(processor);
-    addAndMakeVisible(*mView);
+    // Web addresses go to the browser only when they are plain http(s) addresses; folders go to
+    // the desktop's opener. Either way the target is one argument, never a command line.
+    openUrl = [](const juce::String& address)
+    {
+        if (address.startsWithIgnoreCase("http://") || address.startsWithIgnoreCase("https://"))
+            ovra::platform::openInWebBrowser(address.toStdString());
+        else
+            ovra::ui::openWebAddress(address);
+    };
+
+    mKeyboardMap = std::make_unique<ovra::KeyboardMap>();
+    ovra::KeyboardMap::buildPhysicalKeyActions(mKeyboardMap->physicalKeyActions);
+    ovra::KeyboardMap::buildKeyCodeActions(mKeyboardMap->keyCodeActions);
+
+    mMainView = std::make_unique<MachineView>(processor);
+    addAndMakeVisible(*mMainView);
+
+    if (isPluginBuild())
+        ovra::editorseam::setHeaderMenuHandler(*mMainView,
+                                               [this](juce::Component& anchor)
+                                               {
+                                                   if (mMainView != nullptr)
+                                                       showPluginMenu(anchor);
+                                               });
+
+    auto& settings = processor.getSettingsStore();
+    ovra::ui::shortcutHintsEnabled = static_cast<bool>(settings.get(ovra::ids::showShortcutHints));
+    assignKeyHints();
+
+    setWantsKeyboardFocus(true);
+    addKeyListener(this);
+    mNativeMonitorId = NativeKeyboardHelper::installNativeKeyMonitor(*this, [this](PhysicalKey key, bool down)
+                                                                     { handleNativeKeyEvent(key, down); });
+
     mOverlays = std::make_unique<ovra::ui::EditorOverlays>(
-        *this, *this, mHelpMode, processor.getSettingsStore(), processor.newsClient(),
+        *this, *this, mHelpMode, settings, newsClient,
         processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnitv3);
-    setResizable(true, true);
-    setResizeLimits(400, 480, 4096, 4096);
+    mOverlays->openUrl = [this](const juce::String& address)
+    {
+        if (openUrl)
+            openUrl(address);
+    };
+    if (newsClient != nullptr)
+    {
+        ovra::editorseam::setOnShowNews(*mMainView, [this] { showNewsOverlay(); });
+        ovra::editorseam::setNewsAvailable(*mMainView, true);
+    }
+
+    ovra::editorseam::setOnOpenManual(*mMainView,
+                                      [this]
+                                      {
+                                          const auto address = manualUrl();
+                                          if (address.isNotEmpty() && openUrl)
+                                              openUrl(address);
+                                      });
+
     setSize(defaultWidth, defaultHeight);
-    startTimer(250);
+    setResizable(true, true);
+    setResizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+
+    if (isPluginBuild())
+    {
+        const int width = settings.get(ovra::ids::pluginEditorWidth);
+        const int height = settings.get(ovra::ids::pluginEditorHeight);
+        if (width > 0 && height > 0)
+            setSize(juce::jlimit(minWidth, maxWidth, width), juce::jlimit(minHeight, maxHeight, height));
+    }
+
+    mOverlays->refreshUpdateNotice();
+    startTimer(timerMs);
 }
 
 PluginEditor::~PluginEditor()
 {
     stopTimer();
+    releaseAllHeldKeys();
+    if (isPluginBuild() && getWidth() > 0 && getHeight() > 0)
+    {
+        auto& settings = mProcessor.getSettingsStore();
+        settings.set(ovra::ids::pluginEditorWidth, getWidth());
+        settings.set(ovra::ids::pluginEditorHeight, getHeight());
+    }
+    NativeKeyboardHelper::removeNativeKeyMonitor(mNativeMonitorId);
+    removeKeyListener(this);
+    if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
+        top->removeKeyListener(this);
+    if (mMainView != nullptr)
+        ovra::editorseam::setHeaderMenuHandler(*mMainView, {});
     processor.editorBeingDeleted(this);
     mOverlays.reset();
-    mView.reset();
+    mMainView.reset();
+    mKeyboardMap.reset();
 }
 
-void PluginEditor::timerCallback()
+bool PluginEditor::isPluginBuild() const
 {
-    mOverlays->tick();
+    return mProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
 }
 
-juce::Rectangle<float> PluginEditor::machineArea()
+void PluginEditor::assignKeyHints()
 {
-    return mView->getBounds().toFloat();
+    if (mMainView == nullptr)
+        return;
+    auto& face = mMainView->faceplate();
+    auto& top = face.top();
+    auto& bottom = face.bottom();
+    const auto give = [](ButtonComponent& button, PhysicalKey key) { button.keyHint.key = key; };
+    for (int i = 0; i < 4; ++i)
+        give(top.menus().menuKey(i).button, 10 + i);
+    for (int i = 0; i < 8; ++i)
+        give(top.programming().button(i), 20 + i);
+    give(top.programming().songSegmentButton(), 47);
+    give(top.masterControl().tempoKey(), 41);
+    give(top.masterControl().leftKey(), 48);
+    give(top.masterControl().rightKey(), 49);
+    give(top.masterControl().enterKey(), 43);
+    give(top.masterControl().numpadButton(0), 39);
+    for (int digit = 1; digit <= 9; ++digit)
+        give(top.masterControl().numpadButton(digit), 29 + digit);
+    give(top.performance().modeButton(), 65);
+    give(bottom.bankSelector().bankButton(), 63);
+    give(bottom.runStopKey(), 42);
+    give(bottom.recEditKey(), 64);
+    give(bottom.tapRepeatKey(), 66);
+    for (int pad = 0; pad < 8; ++pad)
+        give(bottom.padGrid().pad(pad), pad);
 }
 
-std::optional<int> PluginEditor::footerTop()
+//==============================================================================
+void PluginEditor::parentHierarchyChanged()
 {
-    auto& footer = mView->footer();
-    if (!footer.isVisible() || footer.getWidth() <= 0 || footer.getHeight() <= 0)
-        return std::nullopt;
-    return getLocalPoint(&footer, juce::Point<int>()).y;
-}
-
-bool PluginEditor::isPortraitFullCover()
-{
-    return mView->isPortrait() && mProcessor.wrapperType != juce::AudioProcessor::wrapperType_AudioUnitv3;
-}
-
-juce::Component* PluginEditor::helpIntroAnchor()
-{
-    auto& header = mView->header();
-    if (header.helpButton.isShowing() && header.helpButton.getWidth() > 0 &&
-        header.helpButton.getHeight() > 0)
-        return &header.helpButton;
-    if (header.viewsButton.isShowing() && header.viewsButton.getWidth() > 0)
-        return &header.viewsButton;
-    return nullptr;
-}
-
-ovra::help::HelpContext PluginEditor::helpContext()
-{
-    return ovra::help::faceHelpContext(&mView->faceplate(), mProcessor);
+    if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
+        top->addKeyListener(this);
 }
 
 void PluginEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xFF1E1E1E));
+    g.fillAll(juce::Colour(backgroundColour));
 }
 
 void PluginEditor::resized()
 {
-    mView->setPortraitLayout(getHeight() > getWidth());
-    mView->setBounds(getLocalBounds());
-    mOverlays->editorResized();
+    if (mMainView != nullptr)
+    {
+        mMainView->setPortraitLayout(getHeight() > getWidth());
+        mMainView->setBounds(getLocalBounds());
+    }
+    if (mOverlays != nullptr)
+        mOverlays->editorResized();
 }
 
+void PluginEditor::timerCallback()
+{
+    // Keys held while something took the keyboard must not stay down.
+    if (anyKeyHeld() && isKeyboardInputBlocked())
+        releaseAllHeldKeys();
+    mOverlays->tick();
+}
+
+//==============================================================================
+bool PluginEditor::isMixerDeskVisible()
+{
+    return mMainView != nullptr && ovra::editorseam::isMixerDeskVisible(*mMainView);
+}
+
+bool PluginEditor::isFullScreenViewOpen() const
+{
+    return mMainView != nullptr && ovra::editorseam::isFullScreenViewOpen(*mMainView);
+}
+
+bool PluginEditor::isNewsOverlayVisible() const
+{
+    const auto* news = mOverlays != nullptr ? mOverlays->newsOverlay() : nullptr;
+    return news != nullptr && news->isVisible();
+}
+
+bool PluginEditor::isForegroundPanelOpen() const
+{
+    return isNewsOverlayVisible() || juce::Component::getCurrentlyModalComponent(0) != nullptr ||
+           (mMainView != nullptr && ovra::editorseam::isModalDialogShowing(*mMainView));
+}
+
+bool PluginEditor::isKeyboardInputBlocked() const
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if (auto* text = dynamic_cast<juce::TextEditor*>(focused))
+            if (!text->isReadOnly() && text->isEnabled() && text->isShowing())
+                return true;
+    if (auto* manager = juce::ModalComponentManager::getInstanceWithoutCreating())
+        if (manager->getNumModalComponents() > 0 && juce::Component::getCurrentlyModalComponent(0) != nullptr)
+            return true;
+    return isNewsOverlayVisible() ||
+           (mMainView != nullptr && ovra::editorseam::isModalDialogShowing(*mMainView));
+}
+
+//==============================================================================
+bool PluginEditor::isModalDialogShowing()
+{
+    return mMainView != nullptr && ovra::editorseam::isModalDialogShowing(*mMainView);
+}
+
+juce::Rectangle<float> PluginEditor::machineArea()
+{
+    if (mMainView == nullptr)
+        return {};
+    return ovra::editorseam::machineArea(*mMainView).translated((float)mMainView->getX(), (float)mMainView->getY());
+}
+
+std::optional<int> PluginEditor::footerTop()
+{
+    if (mMainView == nullptr)
+        return std::nullopt;
+    return ovra::editorseam::footerTop(*mMainView) + mMainView->getY();
+}
+
+bool PluginEditor::isPortraitFullCover()
+{
+    return mMainView != nullptr && ovra::editorseam::isPortraitEnabled(*mMainView) &&
+           mProcessor.wrapperType != juce::AudioProcessor::wrapperType_AudioUnitv3;
+}
+
+juce::Component* PluginEditor::helpIntroAnchor()
+{
+    return mMainView != nullptr ? ovra::editorseam::helpIntroAnchor(*mMainView) : nullptr;
+}
+
+ovra::help::HelpContext PluginEditor::helpContext()
+{
+    return ovra::help::faceHelpContext(mMainView != nullptr ? &mMainView->faceplate() : nullptr, mProcessor);
+}
+
+void PluginEditor::showNewsOverlay()
+{
+    if (mOverlays != nullptr)
+        mOverlays->showNewsOverlay();
+}
+
+//==============================================================================
 namespace ovra::ui
 {
 void installMachineEditor()

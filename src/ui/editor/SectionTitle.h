@@ -2,16 +2,26 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The titled frame of dialogs and panel sections: the title text in the machine's bold font
-// over a thin rule. Owners replace the text (and the scale) directly and repaint it.
+// The heading strip of the face's sections and of the dialogs: the title in light grey, its
+// first letter in the bold face and the rest in the regular face, over a 3-pixel accent line
+// along the bottom edge. A leaf without input; owners write textScale (1.25 in their enlarged
+// arrangement) and repaint it.
 class SectionTitle : public juce::Component
 {
 public:
+    static constexpr float baseFontHeight = 23.6f;
+    static constexpr int accentLineHeight = 3;
+    static constexpr int textAreaInset = 11; // the text area is the height less this
+
     explicit SectionTitle(const juce::String& text);
 
     void paint(juce::Graphics& g) override;
+    void resized() override {}
+
+    // The font height used at the width given: 23.6 x textScale, shrunk at scales other than
+    // 1.0 so that the whole title fits the width.
+    float fittedFontHeight(int width) const;
 
     juce::String text;
-    // Multiplies the title's font height (23.6 px at 1.0).
     float textScale = 1.0f;
 };

@@ -1,5 +1,7 @@
 #include "ui/face/MachineLookAndFeel.h"
 
+#include "framework/TextEditorOutline.h"
+
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 
@@ -88,12 +90,7 @@ juce::Font MachineLookAndFeel::getAlertWindowFont()
 void MachineLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height,
                                                juce::TextEditor& editor)
 {
-    if (!editor.isEnabled())
-        return;
-    const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
-    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                          : juce::TextEditor::outlineColourId));
-    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height), 1.0f);
+    qoru::ui::drawTextEditorOutlineByFocus(g, width, height, editor);
 }
 
 void MachineLookAndFeel::drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,

@@ -1,6 +1,8 @@
 #include "ui/help/HelpBubbleGeometry.h"
 
-#include "framework/overlays/KestrowLookSeam.h"
+#include "framework/KestrowFonts.h"
+#include "framework/KestrowLookAndFeel.h"
+#include "framework/KestrowPalette.h"
 #include "ui/face/MachineAssets.h"
 
 #include <algorithm>

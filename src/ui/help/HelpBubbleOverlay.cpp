@@ -1,6 +1,8 @@
 #include "ui/help/HelpBubbleOverlay.h"
 
-#include "framework/overlays/KestrowLookSeam.h"
+#include "framework/KestrowFonts.h"
+#include "framework/KestrowLookAndFeel.h"
+#include "framework/KestrowPalette.h"
 #include "ui/help/HelpLookup.h"
 #include "ui/help/HelpTargetProvider.h"
 

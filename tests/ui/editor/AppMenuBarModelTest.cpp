@@ -1,4 +1,4 @@
-#include "app/AppMenuBarModel.h"
+#include "ui/editor/AppMenuBarModel.h"
 
 #include "support/TempFolder.h"
 

@@ -106,6 +106,9 @@ public:
     AppMenuBarModel();
     ~AppMenuBarModel() override;
 
+    // The undo record of an undo manager: what can be undone and redone, and their names.
+    static UndoState undoStateOf(const juce::UndoManager& undo);
+
     // Providers; each may be empty (then the defaults of the records above hold).
     std::function<UndoState()> mUndoStateProvider;
     std::function<ProjectMenuState()> mProjectStateProvider;

@@ -1,4 +1,4 @@
-#include "app/AppMenuBarModel.h"
+#include "ui/editor/AppMenuBarModel.h"
 
 namespace
 {
@@ -58,6 +58,18 @@ private:
 };
 
 AppMenuBarModel::AppMenuBarModel() = default;
+
+AppMenuBarModel::UndoState AppMenuBarModel::undoStateOf(const juce::UndoManager& undo)
+{
+    UndoState state;
+    state.canUndo = undo.canUndo();
+    state.canRedo = undo.canRedo();
+    state.undoName = undo.getUndoDescription();
+    state.redoName = undo.getRedoDescription();
+    state.undoNames = undo.getUndoDescriptions();
+    state.redoNames = undo.getRedoDescriptions();
+    return state;
+}
 
 AppMenuBarModel::~AppMenuBarModel()
 {

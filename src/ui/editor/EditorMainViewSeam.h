@@ -1,0 +1,49 @@
+#pragma once
+
+// What the editor asks of the main view, in one place, until the main view offers it itself:
+// its full views and dialogs, the view switch, the machine area and footer for the overlays'
+// layout, the help intro's anchor, the header's menu handler and the document verbs. Each
+// function answers from what the main view has today (no full views, no dialogs, one machine
+// area of header, faceplate and footer) and names the main view's operation it stands for.
+
+#include "ui/mainview/MachineView.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace ovra::editorseam
+{
+// Full views (waveform editor, drum grid, song views, settings, rack, turntable, plug-in
+// editor, effect picker): none yet.
+bool isFullScreenViewOpen(MachineView& view);
+bool isMixerDeskVisible(MachineView& view);
+bool isTurntableVisible(MachineView& view);
+bool isDrumGridVisible(MachineView& view);
+bool isSettingsViewVisible(MachineView& view);
+bool isModalDialogShowing(MachineView& view);
+
+// The view switch by view id (0 drum grid .. 9 waveform editor). The main view keeps the id
+// last asked for under the property "requestedViewId" until it has the views.
+void showViewById(MachineView& view, int viewId);
+int requestedViewId(MachineView& view);
+void toggleDrumGridTransport(MachineView& view);
+void toggleMidiAssignMode(MachineView& view);
+void showSettings(MachineView& view);
+
+// The machine face's rectangle in the view's coordinates, and the footer's top (the machine
+// area's rounded bottom when the footer is hidden or empty).
+juce::Rectangle<float> machineArea(MachineView& view);
+int footerTop(MachineView& view);
+// The portrait arrangement is both available and wanted.
+bool isPortraitEnabled(MachineView& view);
+// The help button when it shows with a size, else the header's views button, else none.
+juce::Component* helpIntroAnchor(MachineView& view);
+// A click on the header's menu button calls the handler with the button; empty clears it.
+void setHeaderMenuHandler(MachineView& view, std::function<void(juce::Component&)> handler);
+// The main view's show-news and open-manual callbacks and its settings view's news entry: the
+// main view has neither callback nor entry yet, so these keep nothing.
+void setOnShowNews(MachineView& view, std::function<void()> callback);
+void setOnOpenManual(MachineView& view, std::function<void()> callback);
+void setNewsAvailable(MachineView& view, bool available);
+} // namespace ovra::editorseam

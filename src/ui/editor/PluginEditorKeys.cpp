@@ -1,0 +1,588 @@
+// The editor's computer keyboard: key presses, key releases found by polling the physical key
+// state, the native monitor's modifier-like keys, and the presses of the machine's controls.
+
+#include "ui/editor/EditorMainViewSeam.h"
+#include "ui/editor/NativeKeyboardHelper.h"
+#include "ui/editor/PluginEditor.h"
+
+#include "model/PadManager.h"
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr PhysicalKey returnKeyIndex = 43;
+constexpr PhysicalKey escapeKeyIndex = 44;
+constexpr PhysicalKey spaceKeyIndex = 42;
+constexpr PhysicalKey capsLockKeyIndex = 47;
+constexpr PhysicalKey leftOptionKeyIndex = 63;
+constexpr PhysicalKey rightOptionKeyIndex = 64;
+constexpr PhysicalKey leftShiftKeyIndex = 65;
+constexpr PhysicalKey rightShiftKeyIndex = 66;
+
+// The digit row's key index of a digit 0..9.
+PhysicalKey digitKeyIndex(int digit)
+{
+    return digit == 0 ? 39 : 29 + digit;
+}
+
+bool noModifiers(const juce::ModifierKeys& m)
+{
+    return !m.isShiftDown() && !m.isCtrlDown() && !m.isAltDown() && !m.isCommandDown();
+}
+
+bool isKeyCode(const juce::KeyPress& key, char letter)
+{
+    return key.getKeyCode() == letter || key.getKeyCode() == juce::CharacterFunctions::toLowerCase(letter);
+}
+} // namespace
+
+//==============================================================================
+// The machine's controls.
+
+ButtonComponent* PluginEditor::masterControlButton(int index) const
+{
+    if (mMainView == nullptr || index < 0 || index > 13)
+        return nullptr;
+    auto& panel = mMainView->faceplate().top().masterControl();
+    switch (index)
+    {
+        case 0:
+            return &panel.tempoKey();
+        case 1:
+            return &panel.leftKey();
+        case 2:
+            return &panel.rightKey();
+        case 3:
+            return &panel.enterKey();
+        default:
+            return &panel.numpadButton(index - 4);
+    }
+}
+
+ButtonComponent* PluginEditor::menuButton(int index) const
+{
+    if (mMainView == nullptr || index < 0 || index > 3)
+        return nullptr;
+    return &mMainView->faceplate().top().menus().menuKey(index).button;
+}
+
+ButtonComponent* PluginEditor::programmingButton(int index) const
+{
+    if (mMainView == nullptr || index < 0 || index > 7)
+        return nullptr;
+    return &mMainView->faceplate().top().programming().button(index);
+}
+
+ButtonComponent* PluginEditor::songSegmentButton() const
+{
+    return mMainView != nullptr ? &mMainView->faceplate().top().programming().songSegmentButton() : nullptr;
+}
+
+ButtonComponent* PluginEditor::bankButton() const
+{
+    return mMainView != nullptr ? &mMainView->faceplate().bottom().bankSelector().bankButton() : nullptr;
+}
+
+ButtonComponent* PluginEditor::runStopButton() const
+{
+    return mMainView != nullptr ? &mMainView->faceplate().bottom().runStopKey() : nullptr;
+}
+
+ButtonComponent* PluginEditor::recEditButton() const
+{
+    return mMainView != nullptr ? &mMainView->faceplate().bottom().recEditKey() : nullptr;
+}
+
+ButtonComponent* PluginEditor::tapRepeatButton() const
+{
+    return mMainView != nullptr ? &mMainView->faceplate().bottom().tapRepeatKey() : nullptr;
+}
+
+void PluginEditor::releaseButton(ButtonComponent* button)
+{
+    if (button != nullptr)
+        button->setLit(false, false);
+}
+
+namespace
+{
+void pressFaceButton(ButtonComponent* button)
+{
+    if (button != nullptr)
+        button->setLit(true, true);
+}
+} // namespace
+
+void PluginEditor::pressMasterControlButton(int index)
+{
+    if (index >= 0 && index <= 3)
+        pressFaceButton(masterControlButton(index));
+}
+
+void PluginEditor::releaseMasterControlButton(int index)
+{
+    releaseButton(masterControlButton(index));
+}
+
+void PluginEditor::pressMenuButton(int index)
+{
+    pressFaceButton(menuButton(index));
+}
+
+void PluginEditor::pressProgrammingButton(int index)
+{
+    pressFaceButton(programmingButton(index));
+}
+
+void PluginEditor::pressNumpadButton(int digit)
+{
+    if (digit >= 0 && digit <= 9)
+        pressFaceButton(masterControlButton(4 + digit));
+}
+
+void PluginEditor::pressRunStopButton()
+{
+    pressFaceButton(runStopButton());
+}
+
+void PluginEditor::pressSongSegmentButton()
+{
+    pressFaceButton(songSegmentButton());
+}
+
+void PluginEditor::pressBankButton()
+{
+    pressFaceButton(bankButton());
+}
+
+void PluginEditor::releaseBankButton()
+{
+    releaseButton(bankButton());
+}
+
+void PluginEditor::pressRecEditButton()
+{
+    pressFaceButton(recEditButton());
+}
+
+void PluginEditor::releaseRecEditButton()
+{
+    releaseButton(recEditButton());
+}
+
+void PluginEditor::pressTapRepeatButton()
+{
+    pressFaceButton(tapRepeatButton());
+}
+
+void PluginEditor::releaseTapRepeatButton()
+{
+    releaseButton(tapRepeatButton());
+}
+
+void PluginEditor::releaseEnterButton()
+{
+    releaseMasterControlButton(3);
+}
+
+void PluginEditor::flashPad(int position)
+{
+    if (mMainView != nullptr)
+        mMainView->faceplate().bottom().padGrid().onPadPressed(position, 1.0f);
+}
+
+void PluginEditor::releasePad(int position)
+{
+    if (mMainView != nullptr)
+        mMainView->faceplate().bottom().padGrid().onPadReleased(position);
+}
+
+bool PluginEditor::toggleSelectedPadMute()
+{
+    if (mMainView == nullptr)
+        return false;
+    auto& panel = mMainView->faceplate().top().masterControl();
+    if (!panel.isAtRestScreen())
+        return false;
+    panel.requestMutePad(mProcessor.getPadManager().getSelectedPad());
+    return true;
+}
+
+bool PluginEditor::anyKeyHeld() const
+{
+    const auto any = [](const auto& flags)
+    { return std::any_of(flags.begin(), flags.end(), [](bool b) { return b; }); };
+    return any(mHeld.pads) || any(mHeld.menus) || any(mHeld.programming) || any(mHeld.digits) || mHeld.left ||
+           mHeld.right || mHeld.enter || mHeld.runStop || mHeld.turntableSpace || mHeld.tempo ||
+           mHeld.escape || mHeld.leftOption || mHeld.rightOption || mHeld.leftShift || mHeld.rightShift;
+}
+
+//==============================================================================
+// A. Key presses.
+
+bool PluginEditor::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    return keyPressed(key);
+}
+
+bool PluginEditor::keyStateChanged(bool isKeyDown, juce::Component*)
+{
+    return keyStateChanged(isKeyDown);
+}
+
+bool PluginEditor::keyPressed(const juce::KeyPress& key)
+{
+    if (isKeyboardInputBlocked())
+    {
+        releaseAllHeldKeys();
+        return false;
+    }
+    const auto modifiers = key.getModifiers();
+    const bool command = modifiers.isCommandDown();
+    const bool standalone = !isPluginBuild();
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && noModifiers(modifiers) && mHelpMode.isHelpMode() &&
+        !isForegroundPanelOpen())
+    {
+        mHelpMode.setHelpMode(false);
+        return true;
+    }
+
+    if (standalone && command && mMainView != nullptr)
+    {
+        // The document verbs are the window's menu shortcuts here; they reach the main view
+        // through the window.
+        if ((isKeyCode(key, 'S') && !modifiers.isAltDown()) ||
+            ((isKeyCode(key, 'N') || isKeyCode(key, 'O')) && !modifiers.isShiftDown() &&
+             !modifiers.isAltDown()))
+            return false;
+    }
+
+    const bool full = isFullScreenViewOpen() || isMixerDeskVisible();
+
+    const int code = key.getKeyCode();
+    const auto character = key.getTextCharacter();
+    if (code == 10 || code == 13 || code == juce::KeyPress::returnKey || character == 10 || character == 13)
+    {
+        if (!full && !mHeld.enter && !mReturnDown)
+        {
+            mHeld.enter = true;
+            pressMasterControlButton(3);
+        }
+        return true;
+    }
+
+    bool padTaken = false;
+    for (int pad = 0; pad < 8; ++pad)
+    {
+        if (mHeld.pads[(size_t)pad] || !ovra::keyboardKeyIsDown(pad))
+            continue;
+        padTaken = true;
+        if (mReturnDown)
+            continue;
+        mHeld.pads[(size_t)pad] = true;
+        flashPad(pad);
+    }
+    if (padTaken)
+        return true;
+
+    if (mMainView != nullptr && ovra::editorseam::isTurntableVisible(*mMainView) &&
+        (code == juce::KeyPress::spaceKey || ovra::keyboardKeyIsDown(spaceKeyIndex)))
+    {
+        mHeld.turntableSpace = true;
+        return true;
+    }
+
+    if (full)
+        return true;
+
+    if (code == juce::KeyPress::escapeKey && mMainView != nullptr)
+    {
+        // Auto-repeat of a held Escape toggles nothing more.
+        if (mHeld.escape)
+            return true;
+        if (!toggleSelectedPadMute())
+            return false;
+        mHeld.escape = true;
+        return true;
+    }
+
+    if (command && mMainView != nullptr)
+    {
+        if (isKeyCode(key, 'G'))
+        {
+            ovra::editorseam::showViewById(*mMainView, 0);
+            return true;
+        }
+        if (standalone)
+        {
+            if (isKeyCode(key, 'L'))
+            {
+                ovra::editorseam::toggleMidiAssignMode(*mMainView);
+                return true;
+            }
+            if (!modifiers.isShiftDown() && !modifiers.isAltDown())
+            {
+                static constexpr std::pair<char, int> viewKeys[] = {{'P', 1}, {'T', 2}, {'K', 3}, {'F', 4},
+                                                                    {'B', 5}, {'M', 6}, {'D', 7}, {'E', 9}};
+                for (const auto& [letter, view] : viewKeys)
+                    if (isKeyCode(key, letter))
+                    {
+                        ovra::editorseam::showViewById(*mMainView, view);
+                        return true;
+                    }
+            }
+        }
+    }
+
+    // The machine keys, in their order of precedence.
+    const auto holdAndPress = [](bool& held, auto press)
+    {
+        if (!held)
+        {
+            held = true;
+            press();
+        }
+        return true;
+    };
+    for (int i = 0; i < 4; ++i)
+        if (ovra::keyboardKeyIsDown(10 + i))
+            return holdAndPress(mHeld.menus[(size_t)i], [this, i] { pressMenuButton(i); });
+    for (int i = 0; i < 8; ++i)
+        if (ovra::keyboardKeyIsDown(20 + i))
+            return holdAndPress(mHeld.programming[(size_t)i], [this, i] { pressProgrammingButton(i); });
+    if (ovra::keyboardKeyIsDown(spaceKeyIndex))
+        return holdAndPress(mHeld.runStop, [this] { pressRunStopButton(); });
+    if (ovra::keyboardKeyIsDown(48))
+        return holdAndPress(mHeld.left, [this] { pressMasterControlButton(1); });
+    if (ovra::keyboardKeyIsDown(49))
+        return holdAndPress(mHeld.right, [this] { pressMasterControlButton(2); });
+    if (ovra::keyboardKeyIsDown(41))
+        return holdAndPress(mHeld.tempo, [this] { pressMasterControlButton(0); });
+    for (int digit = 0; digit <= 9; ++digit)
+        if (ovra::keyboardKeyIsDown(digitKeyIndex(digit)))
+            return holdAndPress(mHeld.digits[(size_t)digit], [this, digit] { pressNumpadButton(digit); });
+
+    if (const auto action = mKeyboardMap->actionForKeyCode(key))
+    {
+        triggerKeyAction(*action);
+        return true;
+    }
+
+    for (int pad = 0; pad < 8; ++pad)
+        if (mHeld.pads[(size_t)pad] && ovra::keyboardKeyIsDown(pad))
+            return true;
+    return false;
+}
+
+void PluginEditor::triggerKeyAction(int keyAction)
+{
+    const auto once = [](bool& held, auto press)
+    {
+        if (!held)
+        {
+            held = true;
+            press();
+        }
+    };
+    if (keyAction == 8)
+        once(mHeld.left, [this] { pressMasterControlButton(1); });
+    else if (keyAction == 9)
+        once(mHeld.right, [this] { pressMasterControlButton(2); });
+    else if (keyAction == 10 || keyAction == 11)
+    {
+        if (mMainView == nullptr)
+            return;
+        auto& top = mMainView->faceplate().top();
+        const int mode = top.performanceMode().getMode();
+        auto& pads = mProcessor.getPadManager();
+        const int pad = pads.getSelectedPad();
+        if (mode >= 1 && mode <= 3 && pad >= 0 && pad <= 31 && pad / 8 == pads.getActiveBank())
+            top.performance().nudgeFader(pad % 8, keyAction == 10 ? 1 : -1);
+    }
+    else if (keyAction == 12)
+        once(mHeld.enter, [this] { pressMasterControlButton(3); });
+    else if (keyAction >= 14 && keyAction <= 23)
+    {
+        const int digit = keyAction - 14;
+        once(mHeld.digits[(size_t)digit], [this, digit] { pressNumpadButton(digit); });
+    }
+    else if (keyAction == 24)
+        once(mHeld.runStop, [this] { pressRunStopButton(); });
+    else if (keyAction == 29 && mMainView != nullptr)
+        mMainView->faceplate().top().performanceMode().cycleFaderMode();
+}
+
+//==============================================================================
+// B. Releases, found from the physical key state.
+
+bool PluginEditor::keyStateChanged(bool isKeyDown)
+{
+    mReturnDown = juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::returnKey);
+    if (isKeyDown)
+        return false;
+
+    const auto releaseIfUp = [](bool& held, PhysicalKey key, auto release)
+    {
+        if (held && !ovra::keyboardKeyIsDown(key))
+        {
+            held = false;
+            release();
+        }
+    };
+    for (int pad = 0; pad < 8; ++pad)
+        releaseIfUp(mHeld.pads[(size_t)pad], pad, [this, pad] { releasePad(pad); });
+    for (int i = 0; i < 4; ++i)
+        releaseIfUp(mHeld.menus[(size_t)i], 10 + i, [this, i] { releaseButton(menuButton(i)); });
+    // Releasing a programming button runs its release action, which tells the face.
+    for (int i = 0; i < 8; ++i)
+        releaseIfUp(mHeld.programming[(size_t)i], 20 + i, [this, i] { releaseButton(programmingButton(i)); });
+    releaseIfUp(mHeld.left, 48, [this] { releaseMasterControlButton(1); });
+    releaseIfUp(mHeld.right, 49, [this] { releaseMasterControlButton(2); });
+    if (mHeld.enter && !mReturnDown && !ovra::keyboardKeyIsDown(returnKeyIndex))
+    {
+        mHeld.enter = false;
+        releaseEnterButton();
+    }
+    if (mHeld.turntableSpace && !ovra::keyboardKeyIsDown(spaceKeyIndex) &&
+        !juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey))
+        mHeld.turntableSpace = false;
+    releaseIfUp(mHeld.runStop, spaceKeyIndex, [this] { releaseButton(runStopButton()); });
+    releaseIfUp(mHeld.tempo, 41, [this] { releaseMasterControlButton(0); });
+    releaseIfUp(mHeld.escape, escapeKeyIndex, [] {});
+    for (int digit = 0; digit <= 9; ++digit)
+        releaseIfUp(mHeld.digits[(size_t)digit], digitKeyIndex(digit),
+                    [this, digit] { releaseButton(masterControlButton(4 + digit)); });
+    return false;
+}
+
+void PluginEditor::modifierKeysChanged(const juce::ModifierKeys&) {}
+
+void PluginEditor::focusLost(FocusChangeType)
+{
+    releaseAllHeldKeys();
+}
+
+void PluginEditor::focusOfChildComponentChanged(FocusChangeType)
+{
+    if (!hasKeyboardFocus(true))
+        releaseAllHeldKeys();
+}
+
+void PluginEditor::releaseHeldDigitKeys()
+{
+    for (int digit = 0; digit <= 9; ++digit)
+    {
+        mHeld.digits[(size_t)digit] = false;
+        releaseButton(masterControlButton(4 + digit));
+    }
+}
+
+void PluginEditor::releaseAllHeldKeys()
+{
+    const auto release = [](bool& held, auto action)
+    {
+        if (held)
+        {
+            held = false;
+            action();
+        }
+    };
+    for (int pad = 0; pad < 8; ++pad)
+        release(mHeld.pads[(size_t)pad], [this, pad] { releasePad(pad); });
+    for (int i = 0; i < 4; ++i)
+        release(mHeld.menus[(size_t)i], [this, i] { releaseButton(menuButton(i)); });
+    for (int i = 0; i < 8; ++i)
+        release(mHeld.programming[(size_t)i], [this, i] { releaseButton(programmingButton(i)); });
+    release(mHeld.left, [this] { releaseMasterControlButton(1); });
+    release(mHeld.right, [this] { releaseMasterControlButton(2); });
+    release(mHeld.enter, [this] { releaseEnterButton(); });
+    release(mHeld.runStop, [this] { releaseButton(runStopButton()); });
+    release(mHeld.tempo, [this] { releaseMasterControlButton(0); });
+    release(mHeld.leftOption, [this] { releaseBankButton(); });
+    release(mHeld.rightOption, [this] { releaseRecEditButton(); });
+    release(mHeld.rightShift, [this] { releaseTapRepeatButton(); });
+    mHeld.turntableSpace = false;
+    mHeld.escape = false;
+    mHeld.leftShift = false;
+    releaseHeldDigitKeys();
+}
+
+//==============================================================================
+// C. The native monitor's keys.
+
+void PluginEditor::handleNativeKeyEvent(PhysicalKey key, bool down)
+{
+    if (isKeyboardInputBlocked() && (down || key == capsLockKeyIndex))
+        return;
+    if (key == rightOptionKeyIndex && mMainView != nullptr && ovra::editorseam::isDrumGridVisible(*mMainView))
+    {
+        if (down && !mHeld.rightOption)
+        {
+            mHeld.rightOption = true;
+            ovra::editorseam::toggleDrumGridTransport(*mMainView);
+        }
+        else if (!down)
+            mHeld.rightOption = false;
+        return;
+    }
+    if (isFullScreenViewOpen())
+        return;
+    if (isMixerDeskVisible() && key != leftOptionKeyIndex)
+        return;
+
+    const auto holdOrLetGo = [down](bool& held, auto press, auto release)
+    {
+        if (down && !held)
+        {
+            held = true;
+            press();
+        }
+        else if (!down && held)
+        {
+            held = false;
+            release();
+        }
+    };
+    switch (key)
+    {
+        case leftOptionKeyIndex:
+            holdOrLetGo(
+                mHeld.leftOption, [this] { pressBankButton(); }, [this] { releaseBankButton(); });
+            break;
+        case capsLockKeyIndex:
+        {
+            pressSongSegmentButton();
+            juce::Component::SafePointer<PluginEditor> self(this);
+            juce::Timer::callAfterDelay(capsTapMs,
+                                        [self]
+                                        {
+                                            if (self != nullptr)
+                                                releaseButton(self->songSegmentButton());
+                                        });
+            break;
+        }
+        case returnKeyIndex:
+            if (down)
+                pressMasterControlButton(3);
+            else
+                releaseEnterButton();
+            break;
+        case rightOptionKeyIndex:
+            holdOrLetGo(
+                mHeld.rightOption, [this] { pressRecEditButton(); }, [this] { releaseRecEditButton(); });
+            break;
+        case rightShiftKeyIndex:
+            holdOrLetGo(
+                mHeld.rightShift, [this] { pressTapRepeatButton(); }, [this] { releaseTapRepeatButton(); });
+            break;
+        case leftShiftKeyIndex:
+            holdOrLetGo(
+                mHeld.leftShift, [this] { triggerKeyAction(29); }, [] {});
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,82 @@
+#include "XTestKeys.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace ovra::test::xtest
+{
+namespace
+{
+Display* testDisplay()
+{
+    static std::once_flag once;
+    static Display* display = nullptr;
+    std::call_once(once, [] { display = XOpenDisplay(nullptr); });
+    return display;
+}
+} // namespace
+
+bool available()
+{
+    auto* display = testDisplay();
+    int event = 0, error = 0, major = 0, minor = 0;
+    return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor);
+}
+
+void sendKey(int x11KeyCode, bool down)
+{
+    if (auto* display = testDisplay())
+    {
+        XTestFakeKeyEvent(display, static_cast<unsigned int>(x11KeyCode), down ? True : False, CurrentTime);
+        XSync(display, False);
+    }
+}
+
+unsigned long focusedWindow()
+{
+    auto* display = testDisplay();
+    if (display == nullptr)
+        return 0;
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(display, &window, &revert);
+    return window;
+}
+
+KeyboardTurn::KeyboardTurn()
+{
+    const char* display = std::getenv("DISPLAY");
+    std::string name = "/tmp/ovra-keyboard-turn";
+    for (const char* c = display != nullptr ? display : ""; *c != 0; ++c)
+        name += (*c >= '0' && *c <= '9') ? *c : '_';
+    mFile = open(name.c_str(), O_CREAT | O_RDWR, 0666);
+    if (mFile >= 0)
+        flock(mFile, LOCK_EX);
+}
+
+KeyboardTurn::~KeyboardTurn()
+{
+    if (mFile >= 0)
+    {
+        flock(mFile, LOCK_UN);
+        close(mFile);
+    }
+}
+
+void focusWindow(unsigned long window)
+{
+    if (auto* display = testDisplay())
+    {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+}
+} // namespace ovra::test::xtest
