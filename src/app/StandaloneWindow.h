@@ -95,6 +95,7 @@ public:
     void audioSettingsRequested() override;
     void saveProjectRequested() override;
     void saveProjectAsRequested() override;
+    void saveProjectCopyRequested() override;
     void newProjectRequested() override;
     void openProjectRequested() override;
     void openRecentProjectRequested(const juce::File& file) override;

@@ -9,6 +9,9 @@
 #include "project/LegacyImport.h"
 #include "project/ProjectBundle.h"
 #include "project/ProjectFolders.h"
+#include "processor/PluginProcessor.h"
+#include "ui/editor/PluginEditor.h"
+#include "ui/mainview/OpenedFileKind.h"
 
 #include <iostream>
 
@@ -17,7 +20,6 @@ namespace
 using Verb = ovra::project::UnsavedChangesFlow::Verb;
 using Icon = ovra::ShellDialogs::Icon;
 
-constexpr juce::int64 sp12MemoryImageBytes = 824546;
 constexpr juce::int64 hfeImageBytes = 2540544;
 constexpr const char* projectPatterns = "*.ovra;*.sp12;*.hfe";
 
@@ -27,21 +29,11 @@ void run(const std::function<void()>& continuation)
         continuation();
 }
 
-bool startsWithZipSignature(const juce::File& file)
-{
-    juce::FileInputStream in(file);
-    char magic[4] = {};
-    return in.openedOk() && in.read(magic, 4) == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3
-           && magic[3] == 4;
-}
-
-// A memory image by its size, or an HFE floppy image by its header. A ZIP archive (a project
-// container that happens to have the image's size) is never taken for a memory image.
+// A memory image by its size, or an HFE floppy image by its header. A project container that
+// happens to have the image's size is never taken for a memory image.
 bool passesSp12ImageTest(const juce::File& file)
 {
-    if (file.existsAsFile() && file.getSize() == sp12MemoryImageBytes && !startsWithZipSignature(file))
-        return true;
-    return ovra::project::isHfeImageFile(file);
+    return ovra::isSp12MemoryImage(file) || ovra::project::isHfeImageFile(file);
 }
 } // namespace
 
@@ -214,9 +206,15 @@ void StandaloneWindow::openDocumentFromOS(const juce::File& file)
 }
 
 //==============================================================================
+// From the first explicit save on, the machine settings travel with the project; turning the mark
+// on is itself a change to save.
 void StandaloneWindow::embedSettings()
 {
-    // The settings travel with the project once the processor's embed flag exists here.
+    auto* processor = dynamic_cast<ovra::PluginProcessor*>(mParts.processor);
+    if (processor == nullptr || mDocument == nullptr || processor->holdsProjectSettings())
+        return;
+    processor->setHoldsProjectSettings(true);
+    mDocument->markExternalEdit();
 }
 
 void StandaloneWindow::saveProjectRequested()
@@ -294,6 +292,36 @@ void StandaloneWindow::saveProjectAsRequested()
         }
         self->saveAsToFile(file, name);
     });
+}
+
+// A copy goes through the main view when there is one, so that its result shows on the LCD; the
+// document keeps its own file and dirty state.
+void StandaloneWindow::saveProjectCopyRequested()
+{
+    if (mDocument == nullptr || mDocument->isSaving())
+        return;
+    const auto name = projectName().isEmpty() ? juce::String("Untitled") : projectName();
+    const auto folder = mDocument->getFile().existsAsFile() ? mDocument->getFile().getParentDirectory() : chooserFolder();
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    mDialogs->chooseFile({"Save a Copy", folder.getChildFile(name + " copy.ovra"), "*.ovra", true, true},
+                         [self](const juce::File& chosen) {
+                             if (self == nullptr || self->mDocument == nullptr || chosen.getFullPathName().isEmpty())
+                                 return;
+                             auto file = chosen.withFileExtension(".ovra");
+                             const auto write = [self, file] {
+                                 if (self == nullptr || self->mDocument == nullptr)
+                                     return;
+                                 auto* editor = dynamic_cast<PluginEditor*>(self->mEditor);
+                                 if (editor != nullptr && editor->machineView() != nullptr)
+                                     return editor->machineView()->saveProjectCopyTo(file, {});
+                                 const auto result = self->mDocument->saveCopyAs(file);
+                                 if (!result.ok)
+                                     self->warn("Save failed", result.error);
+                             };
+                             if (file != chosen && file.exists())
+                                 return self->confirmReplaceThen("Replace project?", file, write, {});
+                             write();
+                         });
 }
 
 void StandaloneWindow::saveAsToFile(const juce::File& file, const juce::String& name)

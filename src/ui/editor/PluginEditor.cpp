@@ -25,7 +25,6 @@ void PluginEditor::paint(juce::Graphics& g)
 
 void PluginEditor::resized()
 {
-    mView->setPortraitLayout(getHeight() > getWidth());
     mView->setBounds(getLocalBounds());
 }
 

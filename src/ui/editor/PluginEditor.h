@@ -12,8 +12,7 @@ namespace ovra
 class PluginProcessor;
 }
 
-// The processor's editor in its least form: the main view filling the window, in portrait
-// when the window is taller than wide, and the help mode the view's buttons switch. The
+// The processor's editor in its least form: the main view filling the window and the help mode the view's buttons switch. The
 // overlays, the key map and the notices build on it. Message thread only.
 class PluginEditor : public juce::AudioProcessorEditor, public ovra::help::HelpModeHost
 {

@@ -288,6 +288,17 @@ void MasterControlComponent::onPadPressedDuringPrompt(int pad)
 
 void MasterControlComponent::digitPressed(int digit)
 {
+    if (mConfirmAnswer)
+    {
+        if (digit == 9 || digit == 0 || digit == 7)
+        {
+            auto answer = std::move(mConfirmAnswer);
+            mConfirmAnswer = nullptr;
+            refreshLcd();
+            answer(digit == 9);
+        }
+        return;
+    }
     if (mEraseState != 0 || mCopyState != 0)
     {
         if (digit == 0 || digit == 7)

@@ -96,6 +96,24 @@ public:
     ButtonComponent& enterKey() noexcept { return *mEnterKey; }
     ButtonComponent& numpadButton(int digit) noexcept { return *mNumpad[static_cast<size_t>(digit)]; }
     KnobComponent& mixVolumeKnob() noexcept { return *mMixKnob; }
+    // Document notices on the LCD (least forms; the programming pages complete them). Each
+    // shows its lines until `ms` has passed, then the page underneath comes back.
+    void showLcdLinesTransient(const juce::StringArray& lines, int ms);
+    void onProjectSaveStarted();
+    // "Saved <name>" or "Save failed" and the reason.
+    void onProjectSaveFinished(bool ok, const juce::String& text);
+    // "Loaded <name>" with the fixes and a detail, or "Load failed" and the reason.
+    void onLoadFinished(bool ok, const juce::String& text, int fixed, const juce::String& detail,
+                        const juce::String& extra);
+    // A yes/no question on the LCD: 9 answers yes, 0 or 7 no.
+    void showConfirmPrompt(const juce::String& first, const juce::String& second, std::function<void(bool)> answer);
+    bool isConfirmPromptOpen() const noexcept { return static_cast<bool>(mConfirmAnswer); }
+    bool isLoadingOnPanel() const noexcept { return mLoadingOnPanel; }
+    void setLoadingOnPanel(bool loading) noexcept { mLoadingOnPanel = loading; }
+    // The SP-1200 mode item's reach into the view.
+    std::function<int()> mGetSp1200Mode;
+    std::function<void(int)> mSetSp1200Mode;
+
     KnobComponent& metronomeVolumeKnob() noexcept { return *mMetronomeKnob; }
 
     void bankChanged(int bank) override;
@@ -117,6 +135,9 @@ private:
     ovra::SongState* mSongState = nullptr;
     PadSampleEditContext* mPadEditContext = nullptr;
     std::function<void()> mOnLcdTapped;
+    std::function<void(bool)> mConfirmAnswer;
+    bool mLoadingOnPanel = false;
+    int mNoticeGeneration = 0;
     bool mPortrait = false;
     bool mLargeLabels = false;
     double mLastTapMs = -1.0;

@@ -1,23 +1,40 @@
+// The main view's assembly, layout, views and notifications.
 #include "ui/mainview/MachineView.h"
 
+#include "engine/AudioEngine.h"
+#include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
+#include "ui/plugins/PluginBrowserComponent.h"
+
+namespace
+{
+constexpr juce::uint32 viewBackground = 0xFF1A1A1A;
+constexpr juce::uint32 machineBacking = 0xFF121212;
+
+// The launcher's entries in the order of the view numbers they open.
+constexpr int viewForLauncherEntry[] = {0, 1, 9, 2, 3, 7, 4, 5, 8, 6};
+} // namespace
 
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
-    : mProcessor(processor)
+    : mProcessor(processor),
+      mEditHistory(&processor.getEditHistory())
 {
+    setComponentID("machineView");
     if (texturesFolder == juce::File())
         texturesFolder = ovra::platform::settingsFolder().getChildFile(ovra::platform::texturesFolderName);
     mTextures = ovra::appearance::makeTexturesCatalogue(texturesFolder);
 
+    mMachineArea.setComponentID("contentContainer");
+    addAndMakeVisible(mMachineArea);
     mHeader = std::make_unique<HeaderComponent>();
     mFaceplate = std::make_unique<FaceplateComponent>(processor);
     mFooter = std::make_unique<FooterComponent>();
-    addAndMakeVisible(*mHeader);
-    addAndMakeVisible(*mFaceplate);
-    addAndMakeVisible(*mFooter);
+    mMachineArea.addAndMakeVisible(*mHeader);
+    mMachineArea.addAndMakeVisible(*mFaceplate);
+    mMachineArea.addAndMakeVisible(*mFooter);
 
     mFaceplate->backgroundPainter = [this](juce::Graphics& g, juce::Rectangle<int> area)
     {
@@ -26,7 +43,11 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         const auto id = mProcessor.getSettingsStore().get(ovra::ids::machineTexture).toString();
         return ovra::FaceTextureRenderer::render(g, area, *mTextures, mTextureCache, id);
     };
-    bindLcdLook();
+
+    mHeader->onUndoClicked = [this] { mEditHistory->undo(); };
+    mHeader->onRedoClicked = [this] { mEditHistory->redo(); };
+    mEditHistory->addChangeListener(this);
+    refreshUndoRedoButtons();
 
     auto& top = mFaceplate->top();
     top.screenMode().addListener(this);
@@ -35,12 +56,87 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         auto& screen = top.screenMode();
         screen.setMode(screen.mode == ScreenModeManager::songMode ? 0 : ScreenModeManager::songMode);
     };
+    modeChanged(top.screenMode().mode);
+
+    mEditorLauncher = std::make_unique<ovra::EditorLauncherComponent>();
+    mEditorLauncher->onEditorChosen = [this](ovra::EditorLauncherComponent::Editor editor)
+    {
+        const auto entry = static_cast<int>(editor);
+        openView(juce::isPositiveAndBelow(entry, 10) ? viewForLauncherEntry[entry] : 0);
+    };
+    addAndMakeVisible(*mEditorLauncher);
+
+    mPluginBrowser = std::make_unique<ovra::PluginBrowserComponent>(processor);
+    mPluginBrowser->onCloseRequested = [this] { hidePluginBrowser(); };
+    mPluginBrowser->onResizeDrag = [this](int width)
+    {
+        mPluginBrowserWidth = width;
+        resized();
+    };
+    addChildComponent(*mPluginBrowser);
+
+    mConfirmDialog = std::make_unique<ovra::ConfirmDialog>();
+    addChildComponent(*mConfirmDialog);
+    mProjectLoadDialog = std::make_unique<ovra::ProjectLoadDialog>();
+    mProjectLoadDialog->state().progressSource = [this]
+    { return std::pair<int, int>(document().loadDone(), document().loadTotal()); };
+    mProjectLoadDialog->onDismissed = [this]
+    {
+        grabFocusIfShowing();
+        auto action = std::move(mLoadReportDismissedAction);
+        mLoadReportDismissedAction = nullptr;
+        if (action)
+            action();
+    };
+    addChildComponent(*mProjectLoadDialog);
+
+    bindLcdLook();
+    auto& panel = top.masterControl();
+    panel.mGetSp1200Mode = [this] { return sp1200ModeInForce(); };
+    panel.mSetSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
+
+    // Hooks on objects that outlive the view capture the document, never the view, and the
+    // destructor empties them.
+    document().addListener(this);
+    mEditHistory->setVeto([&doc = document()] { return doc.isExporting(); });
+    mProcessor.onMachineModeConformed = [panel = juce::Component::SafePointer<MasterControlComponent>(&panel)](int n)
+    {
+        if (panel == nullptr)
+            return;
+        juce::StringArray lines{"SP1200 MODE ON", "VALUES SNAPPED"};
+        if (n >= 1)
+            lines.add(juce::String(n) + (n == 1 ? " PAD: DECAY RESET" : " PADS: DECAY RESET"));
+        panel->showLcdLinesTransient(lines, 2000);
+    };
+
+    startTimer(timerMs);
+    refreshSidePanels();
 }
 
 MachineView::~MachineView()
 {
+    stopTimer();
+    document().removeListener(this);
+    mEditHistory->setVeto({});
+    mEditHistory->removeChangeListener(this);
+    mProcessor.onMachineModeConformed = nullptr;
     mFaceplate->top().screenMode().removeListener(this);
     mFaceplate->backgroundPainter = nullptr;
+}
+
+ovra::project::ProjectDocument& MachineView::document()
+{
+    return mProcessor.getProjectDocument();
+}
+
+MasterControlComponent* MachineView::programmingPanel()
+{
+    return mFaceplate != nullptr ? &mFaceplate->top().masterControl() : nullptr;
+}
+
+juce::Component* MachineView::pluginBrowser() const
+{
+    return mPluginBrowser.get();
 }
 
 void MachineView::bindLcdLook()
@@ -66,25 +162,155 @@ void MachineView::modeChanged(int mode)
     mHeader->setSongModeLamps(mode == ScreenModeManager::songMode);
 }
 
-void MachineView::setPortraitLayout(bool portrait)
+//==============================================================================
+void MachineView::refreshUndoRedoButtons()
 {
-    if (portrait == mPortrait)
+    const auto& undo = mEditHistory->getUndoManager();
+    mHeader->setUndoRedoEnabled(undo.canUndo(), undo.canRedo());
+}
+
+void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source != mEditHistory)
         return;
-    mPortrait = portrait;
-    mHeader->setPortraitLayout(portrait);
-    mFaceplate->setPortraitLayout(portrait);
+    refreshUndoRedoButtons();
+}
+
+void MachineView::timerCallback()
+{
+    updateRemReadout();
+}
+
+//==============================================================================
+bool MachineView::isFullScreenViewShowing() const
+{
+    // The full-screen views join the view with their own subsystems.
+    return false;
+}
+
+bool MachineView::isModalDialogShowing() const
+{
+    return mConfirmDialog->isVisible() || mProjectLoadDialog->isVisible();
+}
+
+void MachineView::grabFocusIfShowing()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void MachineView::updateSidePanelVisibility()
+{
+    const int mode = ovra::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
+    mEditorLauncher->setVisible(mode == 1);
+    mPluginBrowser->setVisible(mode == 2);
+}
+
+void MachineView::refreshSidePanels()
+{
+    mEditorLauncher->setEditorShown(ovra::EditorLauncherComponent::Editor::library, false);
+    updateSidePanelVisibility();
+    resized();
+    repaint();
+}
+
+void MachineView::openView(int view)
+{
+    if (view == 5)
+        showPluginBrowser(mPluginBrowserWidth);
+}
+
+void MachineView::showPluginBrowser(int width)
+{
+    if (mPluginBrowserShown)
+        return;
+    mPluginBrowserShown = true;
+    mPluginBrowserWidth = width;
+    mPluginBrowser->onShown();
+    updateSidePanelVisibility();
     resized();
 }
 
+void MachineView::hidePluginBrowser()
+{
+    if (!mPluginBrowserShown)
+        return;
+    mPluginBrowserShown = false;
+    mPluginBrowser->onHidden();
+    updateSidePanelVisibility();
+    resized();
+}
+
+void MachineView::componentVisibilityChanged(juce::Component&)
+{
+    mMachineArea.setVisible(!isFullScreenViewShowing());
+    updateSidePanelVisibility();
+    repaint(mMachineBounds.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
+}
+
+int MachineView::footerTopInView() const
+{
+    if (mFooter->isVisible() && mFooter->getWidth() > 0 && mFooter->getHeight() > 0)
+        return juce::roundToInt(getLocalPoint(mFooter.get(), juce::Point<float>()).y);
+    return juce::roundToInt(mMachineBounds.getBottom());
+}
+
+//==============================================================================
 void MachineView::resized()
 {
-    auto area = getLocalBounds();
-    mHeader->setBounds(area.removeFromTop(juce::jmin(headerHeight, area.getHeight())));
-    mFooter->setBounds(area.removeFromBottom(juce::jmin(footerHeight, area.getHeight())));
-    mFaceplate->setBounds(area);
+    using namespace ovra::mainview;
+    const int w = getWidth();
+    const int h = getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    const StripRatios noStrips;
+
+    int panel = 0;
+    if (mLibraryShown)
+        panel = browserPanelWidth(mLibraryWidth, w);
+    else if (mPluginBrowserShown)
+        panel = browserPanelWidth(mPluginBrowserWidth, w);
+    const auto fit = fitMachine(noStrips, w, h, panel);
+
+    const auto previous = mMachineBounds;
+    mMachineArea.setBounds(0, 0, machineWidth, machineHeight);
+    mMachineArea.setTransform(juce::AffineTransform::scale(fit.scale).translated(fit.origin));
+    mMachineBounds = fit.machineBounds;
+    if (previous != mMachineBounds)
+    {
+        auto area = previous.isEmpty() ? mMachineBounds : previous.getUnion(mMachineBounds);
+        repaint(area.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
+    }
+
+    mHeader->setBounds(0, 0, machineWidth, headerHeight);
+    mFaceplate->setBounds(0, headerHeight, machineWidth, machineHeight - headerHeight - footerHeight);
+    mFooter->setBounds(0, machineHeight - footerHeight, machineWidth, footerHeight);
+
+    mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
+    mEditorLauncher->setTransform(juce::AffineTransform::scale(static_cast<float>(h) / machineHeight));
+    const int sideWidth =
+        panel > 0 ? panel : juce::roundToInt(launcherReserve * static_cast<float>(h) / machineHeight);
+    mPluginBrowser->setBounds(0, 0, sideWidth, h);
+
+    mConfirmDialog->setBounds(getLocalBounds());
+    mProjectLoadDialog->setBounds(getLocalBounds());
+
+    mFirstLayoutDone = true;
 }
 
 void MachineView::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xFF1E1E1E));
+    g.fillAll(juce::Colour(viewBackground));
+    const auto m = mMachineBounds;
+    if (m.getWidth() <= 0.0f || m.getHeight() <= 0.0f)
+        return;
+    g.setColour(juce::Colour(machineBacking));
+    g.fillRect(m.expanded(1.0f));
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(m.getSmallestIntegerContainer());
+    const auto s = 16.0f * m.getWidth() / ovra::mainview::machineFitWidth;
+    for (const auto& corner :
+         {juce::Point<float>(m.getX() - 2.0f, m.getY() - 2.0f), juce::Point<float>(m.getRight() - s, m.getY() - 2.0f),
+          juce::Point<float>(m.getX() - 2.0f, m.getBottom() - s), juce::Point<float>(m.getRight() - s, m.getBottom() - s)})
+        g.fillRect(corner.x, corner.y, 2.0f + s, 2.0f + s);
 }

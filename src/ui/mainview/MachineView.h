@@ -1,59 +1,188 @@
 #pragma once
 
+#include "engine/LoadResult.h"
+#include "disk/SpModeBudget.h"
+#include "project/ProjectDocument.h"
+#include "ui/face/ConfirmDialog.h"
+#include "ui/face/EditorLauncherComponent.h"
 #include "ui/face/FaceTextureRenderer.h"
 #include "ui/face/FaceplateComponent.h"
 #include "ui/face/FooterComponent.h"
 #include "ui/face/HeaderComponent.h"
 #include "ui/face/ImageCatalogue.h"
+#include "ui/mainview/MachineViewLayout.h"
+#include "ui/mainview/ProjectLoadDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace ovra
 {
 class PluginProcessor;
-}
+class EditHistory;
+class PluginBrowserComponent;
+} // namespace ovra
 
-// The main view in its least form: the header, the faceplate and the footer stacked as one
-// machine body, with the faceplate's background painted from the texture chosen in the settings,
-// the LCD's look bound to its settings and the header's song lamps following the screen mode.
-// The other panels of the screen build on it. Message thread only.
-class MachineView : public juce::Component, private ScreenModeManager::Listener
+// The editor's main view. It assembles the screen (the drawn machine in one scaled group, the
+// side panel at the left, the dialogs above), keeps it in step with the edit history, and
+// carries the document verbs: new, open, save, save as, save a copy, the SP-1200 mode and the
+// imports, with the load dialog and its report. Message thread only.
+class MachineView : public juce::Component,
+                    public juce::ChangeListener,
+                    public juce::ComponentListener,
+                    private juce::Timer,
+                    private ovra::project::ProjectDocument::Listener,
+                    private ScreenModeManager::Listener
 {
 public:
-    static constexpr int headerHeight = 64;
-    static constexpr int footerHeight = 56;
+    static constexpr int timerMs = 83;
+    static constexpr int autosaveRetryMs = 100;
 
     // The textures catalogue lives in the folder given (the settings folder's textures by
     // default).
     explicit MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder = {});
     ~MachineView() override;
 
-    void setPortraitLayout(bool portrait);
-    bool isPortrait() const noexcept { return mPortrait; }
+    // Installed by the editor and the standalone window; each may stay empty.
+    std::function<void()> onOpenManual;
+    std::function<void()> onShowNews;
+    std::function<void(bool saveAs)> onShellSave;
+    std::function<void()> onShellNewProject;
+    std::function<void()> onShellOpenProject;
+    std::function<void()> onShellImportSp12;
 
     HeaderComponent& header() noexcept { return *mHeader; }
     FaceplateComponent& faceplate() noexcept { return *mFaceplate; }
     FooterComponent& footer() noexcept { return *mFooter; }
+    juce::Component& machineArea() noexcept { return mMachineArea; }
+    ovra::EditorLauncherComponent& launcher() noexcept { return *mEditorLauncher; }
+    ovra::ProjectLoadDialog& projectLoadDialog() noexcept { return *mProjectLoadDialog; }
+    ovra::ConfirmDialog& confirmDialog() noexcept { return *mConfirmDialog; }
     ovra::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mTextures.get(); }
     const ovra::FaceTextureRenderer::Cache& textureCache() const noexcept { return mTextureCache; }
+    juce::Rectangle<float> machineBounds() const noexcept { return mMachineBounds; }
+    MasterControlComponent* programmingPanel();
 
+    // Layout and views.
     void resized() override;
     void paint(juce::Graphics& g) override;
+    void componentVisibilityChanged(juce::Component& component) override;
+    void openView(int view);
+    void showPluginBrowser(int width);
+    void hidePluginBrowser();
+    void updateSidePanelVisibility();
+    bool isFullScreenViewShowing() const;
+    bool isModalDialogShowing() const;
+    void grabFocusIfShowing();
+    int footerTopInView() const;
+    void refreshUndoRedoButtons();
+    void refreshSidePanels();
+    juce::Component* pluginBrowser() const;
+
+    // New and open.
+    void beginFreshProjectWithPrompt(int mode);
+    void newProjectFromMenu();
+    void openProjectPath(const juce::String& path);
+    void openFileFromShell(const juce::String& path);
+    void requestLegacyImport(const juce::String& path);
+    void applySp1200ModeToPads(int mode);
+    void showCannotSwitch(const juce::String& reason);
+
+    // Saves.
+    void saveProjectOrAskName(bool saveAs);
+    void saveProjectInPlace();
+    void runWhenAutosaveIdle(std::function<void()> action);
+    void saveProjectAsName(const juce::String& name);
+    void performSaveAs(const juce::File& file, const juce::String& name);
+    void saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted);
+
+    // Imports and the load dialog.
+    void beginSp12Import(const juce::File& image);
+    void startLegacyImport(const juce::File& archive);
+    void finishLegacyImport(const ovra::LoadResult& result, const juce::String& name, const juce::StringArray& notes);
+    void importSp12Disk(const juce::String& path);
+    void showLoadProgress(const juce::String& name);
+    void presentLoadReport(const ovra::LoadResult& result, const juce::String& path);
+    void showLoadReportDialog(const ovra::LoadResult& result, int kind, const juce::String& name,
+                              const juce::StringArray& lines, bool onlyIfIdle);
+    void setOnLoadReportDismissedOnce(std::function<void()> action);
+
+    // SP-1200 mode and the memory readout.
+    void requestSp1200Mode(int mode);
+    void storeSp1200Mode(int mode);
+    bool sp1200KitFitsOriginal();
+    void updateRemReadout();
+    void showMemoryFull();
+
+    // ProjectDocument::Listener (public for the shell, which forwards nothing else).
+    void loadFinished(const ovra::LoadResult& result) override;
+    void saveFinished(const ovra::LoadResult& result) override;
+
+    // juce::ChangeListener: the edit history.
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    bool isFreshProjectPromptOpen() const noexcept { return mFreshProjectPromptOpen; }
+    bool isLegacyImportRunning() const noexcept { return mLegacyImportRunning; }
 
 private:
-    void bindLcdLook();
+    void documentStateChanged() override;
+    void saveStarted() override;
+    void timerCallback() override;
     void modeChanged(int mode) override;
     void segmentChanged(int) override {}
     void songChanged(int) override {}
     void tempoChanged(double) override {}
 
+    void bindLcdLook();
+    void loadFinishedOnMessageThread(const ovra::LoadResult& result);
+    void markProjectSettings();
+    void reportSaveFailure(const juce::String& message);
+    void confirmOverwriteThen(const juce::String& name, std::function<void()> replace);
+    void lcdLines(const juce::StringArray& lines, int ms);
+    int sp1200ModeInForce();
+    ovra::project::ProjectDocument& document();
+
     ovra::PluginProcessor& mProcessor;
+    ovra::EditHistory* mEditHistory = nullptr;
+
+    std::function<void()> mAfterSaveAction;
+    std::function<void()> mLoadReportDismissedAction;
+
+    juce::Component mMachineArea;
     std::unique_ptr<ovra::appearance::ImageCatalogue> mTextures;
     ovra::FaceTextureRenderer::Cache mTextureCache;
+    std::unique_ptr<ovra::EditorLauncherComponent> mEditorLauncher;
+    std::unique_ptr<ovra::PluginBrowserComponent> mPluginBrowser;
+    std::unique_ptr<ovra::ConfirmDialog> mConfirmDialog;
+    std::unique_ptr<ovra::ProjectLoadDialog> mProjectLoadDialog;
     std::unique_ptr<HeaderComponent> mHeader;
     std::unique_ptr<FaceplateComponent> mFaceplate;
     std::unique_ptr<FooterComponent> mFooter;
-    bool mPortrait = false;
+
+    juce::Rectangle<float> mMachineBounds;
+    bool mPluginBrowserShown = false;
+    bool mLibraryShown = false;
+    int mPluginBrowserWidth = 300;
+    int mLibraryWidth = 300;
+    bool mFirstLayoutDone = false;
+
+    bool mFreshProjectPromptOpen = false;
+    bool mLegacyImportRunning = false;
+    juce::String mPendingOpenPath;
+    juce::String mSaveNameOverride;
+
+    struct RemCache
+    {
+        bool valid = false;
+        juce::String text;
+        juce::uint32 colour = 0;
+        float fill = 0.0f;
+    };
+    RemCache mRemCache;
+    ovra::project::SpModeBudget::SequenceUse mSeqMemory;
+    int mSeqMeasureCountdown = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };

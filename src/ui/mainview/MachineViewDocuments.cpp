@@ -1,0 +1,508 @@
+// The main view's document verbs: new, open, save, save as, save a copy, the imports, the load
+// dialog with its report, and the answers to the document's notifications.
+#include "ui/mainview/MachineView.h"
+
+#include "disk/Sp12Import.h"
+#include "engine/AudioEngine.h"
+#include "model/PadManager.h"
+#include "model/Identifiers.h"
+#include "platform/LogLine.h"
+#include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
+#include "project/FileNames.h"
+#include "project/ProjectFolders.h"
+#include "ui/mainview/OpenedFileKind.h"
+
+namespace
+{
+void runIfSet(const std::function<void()>& action)
+{
+    if (action)
+        action();
+}
+} // namespace
+
+void MachineView::lcdLines(const juce::StringArray& lines, int ms)
+{
+    if (auto* panel = programmingPanel())
+        panel->showLcdLinesTransient(lines, ms);
+}
+
+void MachineView::showCannotSwitch(const juce::String& reason)
+{
+    lcdLines({"Cannot switch now", reason}, 2000);
+}
+
+//==============================================================================
+void MachineView::beginFreshProjectWithPrompt(int mode)
+{
+    auto& doc = document();
+    if (doc.isExporting())
+        return showCannotSwitch("Export in progress");
+    if (doc.isSaving() || doc.isAutosaving())
+        return showCannotSwitch("Save in progress");
+    if (doc.isLoading())
+        return showCannotSwitch("Load in progress");
+
+    auto startFresh = [safe = juce::WeakReference<MachineView>(this), mode]
+    {
+        if (safe == nullptr)
+            return;
+        if (mode != 0)
+            safe->applySp1200ModeToPads(mode);
+        else
+            safe->document().newProject(true);
+    };
+    if (!doc.isDirty())
+        return startFresh();
+
+    mFreshProjectPromptOpen = true;
+    const juce::String failure = mode != 0 ? "Mode unchanged" : "No new project";
+    mConfirmDialog->onConfirm = [this, startFresh, failure]
+    {
+        mFreshProjectPromptOpen = false;
+        if (document().getFile() == juce::File())
+            return lcdLines({"Name project first", failure}, 2500);
+        mAfterSaveAction = startFresh;
+        const auto result = document().saveTo(document().getFile());
+        if (!result.ok)
+        {
+            mAfterSaveAction = nullptr;
+            lcdLines({"Save failed", failure}, 2500);
+        }
+    };
+    mConfirmDialog->onClose = [this] { mFreshProjectPromptOpen = false; };
+    mConfirmDialog->setBounds(getLocalBounds());
+    mConfirmDialog->show(mode != 0 ? "Enable SP-1200 Mode" : "New Project",
+                         mode != 0 ? "SP-1200 mode starts a new project. Save the current project first?"
+                                   : "Save the current project before starting a new one?",
+                         "Save");
+}
+
+void MachineView::newProjectFromMenu()
+{
+    if (onShellNewProject)
+        return onShellNewProject();
+    if (!mFreshProjectPromptOpen)
+        beginFreshProjectWithPrompt(0);
+}
+
+void MachineView::applySp1200ModeToPads(int mode)
+{
+    if (!document().newProject(false).ok)
+        return;
+    auto& pads = mProcessor.getPadManager();
+    for (int pad = 0; pad < 32; ++pad)
+        pads.padParameters(pad).setChannelAssignment(7 + (pad & 1));
+    storeSp1200Mode(mode);
+}
+
+void MachineView::openProjectPath(const juce::String& path)
+{
+    if (path.isEmpty())
+        return;
+    if (auto* panel = programmingPanel(); panel != nullptr && (panel->isLoadingOnPanel() || document().isSaving()))
+        return;
+    openFileFromShell(path);
+}
+
+void MachineView::openFileFromShell(const juce::String& path)
+{
+    const juce::File file(path);
+    const auto stem = file.getFileNameWithoutExtension();
+    if (document().isLoading() || mLegacyImportRunning)
+        return presentLoadReport(ovra::LoadResult::failure("A load is in progress"), path);
+
+    using Kind = ovra::OpenedFileKind::Kind;
+    const auto kind = ovra::classifyOpenedFile(file);
+    switch (kind.kind)
+    {
+    case Kind::legacyProject: return startLegacyImport(file);
+    case Kind::memoryImage:
+    case Kind::hfeImage: return beginSp12Import(file);
+    case Kind::badImage:
+    {
+        const auto failed = ovra::LoadResult::failure(kind.reason);
+        finishLegacyImport(failed, stem, {});
+        return showLoadReportDialog(failed, 1, stem, {}, true);
+    }
+    case Kind::project: break;
+    }
+
+    showLoadProgress(stem);
+    mPendingOpenPath = path;
+    const auto result = document().open(file);
+    if (!result.ok && mPendingOpenPath == path)
+    {
+        mPendingOpenPath.clear();
+        presentLoadReport(result, path);
+        showLoadReportDialog(result, 0, stem, {}, false);
+    }
+}
+
+void MachineView::requestLegacyImport(const juce::String& path)
+{
+    const juce::File file(path);
+    if (auto* panel = programmingPanel(); panel != nullptr && panel->isLoadingOnPanel())
+        return finishLegacyImport(ovra::LoadResult::failure("A load is in progress"),
+                                  file.getFileNameWithoutExtension(), {});
+    startLegacyImport(file);
+}
+
+//==============================================================================
+void MachineView::markProjectSettings()
+{
+    if (mProcessor.holdsProjectSettings())
+        return;
+    mProcessor.setHoldsProjectSettings(true);
+    document().markExternalEdit();
+    document().notifyDocumentStateChanged();
+}
+
+void MachineView::reportSaveFailure(const juce::String& message)
+{
+    ovra::util::logLine("Document", "save refused: " + message);
+    if (auto* panel = programmingPanel())
+        panel->onProjectSaveFinished(false, message);
+}
+
+void MachineView::runWhenAutosaveIdle(std::function<void()> action)
+{
+    if (!document().isAutosaving())
+        return runIfSet(action);
+    juce::Timer::callAfterDelay(autosaveRetryMs,
+                                [safe = juce::WeakReference<MachineView>(this), action = std::move(action)]
+                                {
+                                    if (safe != nullptr)
+                                        safe->runWhenAutosaveIdle(action);
+                                });
+}
+
+void MachineView::saveProjectOrAskName(bool saveAs)
+{
+    if (onShellSave)
+        return onShellSave(saveAs);
+    if (!saveAs && document().getFile() != juce::File())
+        return saveProjectInPlace();
+    const auto name = document().projectName();
+    saveProjectAsName(name.isEmpty() ? juce::String("Untitled") : name);
+}
+
+void MachineView::saveProjectInPlace()
+{
+    auto& doc = document();
+    if (doc.getFile() == juce::File())
+        return saveProjectAsName(doc.projectName().isEmpty() ? juce::String("Untitled") : doc.projectName());
+    if (doc.isSaving())
+        return;
+    if (doc.isAutosaving())
+        return runWhenAutosaveIdle([safe = juce::WeakReference<MachineView>(this)]
+                                   {
+                                       if (safe != nullptr)
+                                           safe->saveProjectInPlace();
+                                   });
+    markProjectSettings();
+    const auto result = doc.saveTo(doc.getFile());
+    if (!result.ok)
+        reportSaveFailure(result.error);
+}
+
+void MachineView::confirmOverwriteThen(const juce::String& name, std::function<void()> replace)
+{
+    if (auto* panel = programmingPanel())
+    {
+        panel->showConfirmPrompt("Overwrite?", name,
+                                 [replace = std::move(replace)](bool yes)
+                                 {
+                                     if (yes)
+                                         replace();
+                                 });
+        return;
+    }
+    mConfirmDialog->onConfirm = std::move(replace);
+    mConfirmDialog->onClose = nullptr;
+    mConfirmDialog->setBounds(getLocalBounds());
+    mConfirmDialog->show("Overwrite?", "\"" + name + "\" already exists. Replace it?", "Replace");
+}
+
+void MachineView::saveProjectAsName(const juce::String& name)
+{
+    auto& doc = document();
+    if (doc.isSaving())
+        return;
+    const auto safe = ovra::project::sanitiseFileName(name);
+    if (safe.isEmpty())
+        return reportSaveFailure("Name required");
+    const auto folder = ovra::project::ensureFolder(ovra::project::projectsFolder());
+    if (folder.getFullPathName().isEmpty())
+        return reportSaveFailure("Host blocks Docs\nuse the DAW session");
+    const auto fileName = safe + ".ovra";
+    const auto current = doc.getFile();
+    if (current.existsAsFile() && current.getFileName() == fileName
+        && ovra::project::projectSearchFolders().contains(current.getParentDirectory()))
+        return saveProjectInPlace();
+
+    const auto target = folder.getChildFile(fileName);
+    if (target.isDirectory())
+        return reportSaveFailure("A folder has\nthat name");
+    if (target.existsAsFile())
+        return confirmOverwriteThen(safe,
+                                    [weak = juce::WeakReference<MachineView>(this), target, safe]
+                                    {
+                                        if (weak != nullptr)
+                                            weak->performSaveAs(target, safe);
+                                    });
+    performSaveAs(target, safe);
+}
+
+void MachineView::performSaveAs(const juce::File& file, const juce::String& name)
+{
+    if (document().isAutosaving())
+        return runWhenAutosaveIdle([weak = juce::WeakReference<MachineView>(this), file, name]
+                                   {
+                                       if (weak != nullptr)
+                                           weak->performSaveAs(file, name);
+                                   });
+    markProjectSettings();
+    const auto result = document().saveAs(file, name);
+    if (!result.ok)
+        reportSaveFailure(result.error);
+}
+
+void MachineView::saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted)
+{
+    if (document().isAutosaving())
+        return runWhenAutosaveIdle(
+            [weak = juce::WeakReference<MachineView>(this), file, onNotStarted = std::move(onNotStarted)]
+            {
+                if (weak != nullptr)
+                    weak->saveProjectCopyTo(file, onNotStarted);
+            });
+    mSaveNameOverride = file.getFullPathName();
+    const auto result = document().saveCopyAs(file);
+    if (result.ok)
+        return;
+    mSaveNameOverride.clear();
+    reportSaveFailure(result.error);
+    runIfSet(onNotStarted);
+}
+
+//==============================================================================
+void MachineView::documentStateChanged() {}
+
+void MachineView::saveStarted()
+{
+    if (auto* panel = programmingPanel())
+        panel->onProjectSaveStarted();
+}
+
+void MachineView::saveFinished(const ovra::LoadResult& result)
+{
+    const auto name = mSaveNameOverride.isNotEmpty() ? mSaveNameOverride : document().getFile().getFullPathName();
+    mSaveNameOverride.clear();
+    if (auto* panel = programmingPanel())
+        panel->onProjectSaveFinished(result.ok, result.ok ? name : result.error);
+    if (!mAfterSaveAction)
+        return;
+    auto action = std::move(mAfterSaveAction);
+    mAfterSaveAction = nullptr;
+    if (result.ok)
+        action();
+    else
+        lcdLines({"Save failed", "Mode unchanged"}, 2500);
+}
+
+void MachineView::loadFinished(const ovra::LoadResult& result)
+{
+    // Everything the answer touches (the LCD, the dialog, the pending path) belongs to the
+    // message thread: from any other thread the whole answer is posted there.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync(
+            [weak = juce::WeakReference<MachineView>(this), result]
+            {
+                if (weak != nullptr)
+                    weak->loadFinishedOnMessageThread(result);
+            });
+        return;
+    }
+    loadFinishedOnMessageThread(result);
+}
+
+void MachineView::loadFinishedOnMessageThread(const ovra::LoadResult& result)
+{
+    if (mPendingOpenPath.isNotEmpty())
+    {
+        const auto path = mPendingOpenPath;
+        mPendingOpenPath.clear();
+        presentLoadReport(result, path);
+        showLoadReportDialog(result, 0, juce::File(path).getFileNameWithoutExtension(), {}, false);
+    }
+}
+
+//==============================================================================
+void MachineView::showLoadProgress(const juce::String& name)
+{
+    if (mProjectLoadDialog->isWorking())
+        return;
+    mProjectLoadDialog->setBounds(getLocalBounds());
+    mProjectLoadDialog->begin(0, name);
+}
+
+void MachineView::beginSp12Import(const juce::File& image)
+{
+    const auto name = image.getFileNameWithoutExtension();
+    auto* panel = programmingPanel();
+    if (document().isLoading() || (panel != nullptr && panel->isLoadingOnPanel()) || mLegacyImportRunning)
+        return finishLegacyImport(ovra::LoadResult::failure("A load is in progress"), name, {});
+    if (!mProjectLoadDialog->isWorking())
+    {
+        mProjectLoadDialog->setBounds(getLocalBounds());
+        mProjectLoadDialog->begin(1, name);
+    }
+    if (panel != nullptr)
+        panel->setLoadingOnPanel(true);
+    // Two posted steps let the dialog show (and move on) before the import runs.
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<MachineView>(this), path = image.getFullPathName()]
+        {
+            if (weak == nullptr)
+                return;
+            auto& dialog = *weak->mProjectLoadDialog;
+            if (dialog.isWorking() && dialog.state().kind == 1)
+                dialog.setImportStep(2);
+            juce::MessageManager::callAsync(
+                [weak, path]
+                {
+                    if (weak != nullptr)
+                        weak->importSp12Disk(path);
+                });
+        });
+}
+
+void MachineView::startLegacyImport(const juce::File& archive)
+{
+    const auto name = archive.getFileNameWithoutExtension();
+    if (document().isLoading() || mLegacyImportRunning)
+        return finishLegacyImport(ovra::LoadResult::failure("A load is in progress"), name, {});
+    mLegacyImportRunning = true;
+    if (!mProjectLoadDialog->isWorking())
+    {
+        mProjectLoadDialog->setBounds(getLocalBounds());
+        mProjectLoadDialog->begin(2, name);
+    }
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<MachineView>(this), archive]
+        {
+            if (weak == nullptr)
+                return;
+            auto& dialog = *weak->mProjectLoadDialog;
+            if (dialog.isWorking() && dialog.state().kind == 2)
+                dialog.setImportStep(2);
+            juce::MessageManager::callAsync(
+                [weak, archive]
+                {
+                    if (weak == nullptr)
+                        return;
+                    weak->mLegacyImportRunning = false;
+                    juce::StringArray notes;
+                    const auto result = weak->document().importLegacy(archive, &notes);
+                    const auto imported = weak->document().projectName();
+                    weak->finishLegacyImport(result, imported, notes);
+                    weak->showLoadReportDialog(result, 2,
+                                               result.ok ? imported : archive.getFileNameWithoutExtension(), notes,
+                                               false);
+                });
+        });
+}
+
+void MachineView::importSp12Disk(const juce::String& path)
+{
+    const juce::File file(path);
+    juce::StringArray notes;
+    const auto result = document().importSamplerFile(file, &notes);
+    if (result.ok)
+    {
+        storeSp1200Mode(ovra::isSp12MemoryImage(file) ? 2 : 1);
+        if (mProcessor.getEngine().getMachineMode() != 0)
+            mProcessor.applyPadFilterTypes();
+    }
+    const auto name = document().projectName();
+    finishLegacyImport(result, name, notes);
+    showLoadReportDialog(result, 1, result.ok ? name : file.getFileNameWithoutExtension(), notes, false);
+}
+
+void MachineView::finishLegacyImport(const ovra::LoadResult& result, const juce::String& name,
+                                     const juce::StringArray& notes)
+{
+    grabFocusIfShowing();
+    auto* panel = programmingPanel();
+    if (panel == nullptr)
+        return;
+    if (!result.ok)
+        return panel->onLoadFinished(false, result.error, 0, {}, {});
+    const auto& read = document().readReport();
+    const int fixed = read.sanitiserReport.repaired + read.sanitiserReport.dropped;
+    const int n = notes.size();
+    panel->onLoadFinished(true, name, fixed + n, n > 0 ? juce::String(n) + " items converted" : juce::String(), {});
+}
+
+void MachineView::presentLoadReport(const ovra::LoadResult& result, const juce::String& path)
+{
+    grabFocusIfShowing();
+    auto* panel = programmingPanel();
+    if (panel == nullptr)
+        return;
+    if (!result.ok)
+        return panel->onLoadFinished(false, result.error, 0, {}, {});
+    const auto& read = document().readReport();
+    auto detail = ovra::project::missingPadsSummary(read);
+    if (detail.isEmpty())
+        detail = read.updated       ? "Updated from v" + juce::String(read.formatVersion)
+                 : read.newerFormat ? juce::String("Newer format kept")
+                                    : juce::String();
+    panel->onLoadFinished(true, juce::File(path).getFileNameWithoutExtension(),
+                          read.sanitiserReport.repaired + read.sanitiserReport.dropped, detail, {});
+}
+
+void MachineView::showLoadReportDialog(const ovra::LoadResult& result, int kind, const juce::String& name,
+                                       const juce::StringArray& lines, bool onlyIfIdle)
+{
+    if (onlyIfIdle && mProjectLoadDialog->isWorking())
+        return;
+    mProjectLoadDialog->setBounds(getLocalBounds());
+    ovra::ProjectLoadOutcome outcome;
+    outcome.result = result;
+    outcome.notes = lines;
+    outcome.kind = kind;
+    outcome.name = name;
+    if (result.ok)
+    {
+        outcome.readReport = &document().readReport();
+        outcome.checkpointCount = static_cast<int>(document().listCheckpoints().size());
+        int segments = 0;
+        for (const auto& segment : mProcessor.getProjectState().getChildWithName(ovra::ids::sequencer).getChildWithName(ovra::ids::segments))
+            segments += segment.getChildWithName(ovra::ids::events).getNumChildren() > 0 ? 1 : 0;
+        int songs = 0;
+        for (const auto& song : mProcessor.getProjectState().getChildWithName(ovra::ids::songs))
+            songs += song.getChildWithName(ovra::ids::steps).getNumChildren() > 0 ? 1 : 0;
+        outcome.counts = ovra::countLoadedSegmentsAndSongs(segments, songs);
+    }
+    mProjectLoadDialog->showReport(ovra::buildProjectLoadReport(outcome));
+}
+
+void MachineView::setOnLoadReportDismissedOnce(std::function<void()> action)
+{
+    if (!action)
+        return;
+    if (!mProjectLoadDialog->isVisible())
+        return action();
+    if (mLoadReportDismissedAction)
+        mLoadReportDismissedAction = [first = std::move(mLoadReportDismissedAction), second = std::move(action)]
+        {
+            first();
+            second();
+        };
+    else
+        mLoadReportDismissedAction = std::move(action);
+}
