@@ -355,28 +355,34 @@ void MachineView::beginSp12Import(const juce::File& image)
     auto* panel = programmingPanel();
     if (document().isLoading() || (panel != nullptr && panel->isLoadingOnPanel()) || mLegacyImportRunning)
         return finishLegacyImport(ovra::LoadResult::failure("A load is in progress"), name, {});
+    if (panel != nullptr)
+        panel->setLoadingOnPanel(true);
+    runImportAfterDialogShows(1, name,
+                              [weak = juce::WeakReference<MachineView>(this), path = image.getFullPathName()]
+                              {
+                                  if (weak != nullptr)
+                                      weak->importSp12Disk(path);
+                              });
+}
+
+// Begins the dialog (unless one is already working), then two posted steps let it show and move
+// to its second step before the import itself runs.
+void MachineView::runImportAfterDialogShows(int kind, const juce::String& name, std::function<void()> import)
+{
     if (!mProjectLoadDialog->isWorking())
     {
         mProjectLoadDialog->setBounds(getLocalBounds());
-        mProjectLoadDialog->begin(1, name);
+        mProjectLoadDialog->begin(kind, name);
     }
-    if (panel != nullptr)
-        panel->setLoadingOnPanel(true);
-    // Two posted steps let the dialog show (and move on) before the import runs.
     juce::MessageManager::callAsync(
-        [weak = juce::WeakReference<MachineView>(this), path = image.getFullPathName()]
+        [weak = juce::WeakReference<MachineView>(this), kind, import = std::move(import)]
         {
             if (weak == nullptr)
                 return;
             auto& dialog = *weak->mProjectLoadDialog;
-            if (dialog.isWorking() && dialog.state().kind == 1)
+            if (dialog.isWorking() && dialog.state().kind == kind)
                 dialog.setImportStep(2);
-            juce::MessageManager::callAsync(
-                [weak, path]
-                {
-                    if (weak != nullptr)
-                        weak->importSp12Disk(path);
-                });
+            juce::MessageManager::callAsync(import);
         });
 }
 
@@ -386,34 +392,20 @@ void MachineView::startLegacyImport(const juce::File& archive)
     if (document().isLoading() || mLegacyImportRunning)
         return finishLegacyImport(ovra::LoadResult::failure("A load is in progress"), name, {});
     mLegacyImportRunning = true;
-    if (!mProjectLoadDialog->isWorking())
-    {
-        mProjectLoadDialog->setBounds(getLocalBounds());
-        mProjectLoadDialog->begin(2, name);
-    }
-    juce::MessageManager::callAsync(
-        [weak = juce::WeakReference<MachineView>(this), archive]
-        {
-            if (weak == nullptr)
-                return;
-            auto& dialog = *weak->mProjectLoadDialog;
-            if (dialog.isWorking() && dialog.state().kind == 2)
-                dialog.setImportStep(2);
-            juce::MessageManager::callAsync(
-                [weak, archive]
-                {
-                    if (weak == nullptr)
-                        return;
-                    weak->mLegacyImportRunning = false;
-                    juce::StringArray notes;
-                    const auto result = weak->document().importLegacy(archive, &notes);
-                    const auto imported = weak->document().projectName();
-                    weak->finishLegacyImport(result, imported, notes);
-                    weak->showLoadReportDialog(result, 2,
-                                               result.ok ? imported : archive.getFileNameWithoutExtension(), notes,
-                                               false);
-                });
-        });
+    runImportAfterDialogShows(2, name,
+                              [weak = juce::WeakReference<MachineView>(this), archive]
+                              {
+                                  if (weak == nullptr)
+                                      return;
+                                  weak->mLegacyImportRunning = false;
+                                  juce::StringArray notes;
+                                  const auto result = weak->document().importLegacy(archive, &notes);
+                                  const auto imported = weak->document().projectName();
+                                  weak->finishLegacyImport(result, imported, notes);
+                                  weak->showLoadReportDialog(
+                                      result, 2, result.ok ? imported : archive.getFileNameWithoutExtension(), notes,
+                                      false);
+                              });
 }
 
 void MachineView::importSp12Disk(const juce::String& path)
