@@ -4,12 +4,12 @@
 
 #include "disk/Sp12Import.h"
 #include "model/PadManager.h"
+#include "processor/PluginProcessor.h"
 #include "project/AutosaveController.h"
 #include "project/FileNames.h"
 #include "project/LegacyImport.h"
 #include "project/ProjectBundle.h"
 #include "project/ProjectFolders.h"
-#include "processor/PluginProcessor.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/mainview/OpenedFileKind.h"
 
@@ -301,14 +301,18 @@ void StandaloneWindow::saveProjectCopyRequested()
     if (mDocument == nullptr || mDocument->isSaving())
         return;
     const auto name = projectName().isEmpty() ? juce::String("Untitled") : projectName();
-    const auto folder = mDocument->getFile().existsAsFile() ? mDocument->getFile().getParentDirectory() : chooserFolder();
+    const auto folder =
+        mDocument->getFile().existsAsFile() ? mDocument->getFile().getParentDirectory() : chooserFolder();
     juce::Component::SafePointer<StandaloneWindow> self(this);
     mDialogs->chooseFile({"Save a Copy", folder.getChildFile(name + " copy.ovra"), "*.ovra", true, true},
-                         [self](const juce::File& chosen) {
-                             if (self == nullptr || self->mDocument == nullptr || chosen.getFullPathName().isEmpty())
+                         [self](const juce::File& chosen)
+                         {
+                             if (self == nullptr || self->mDocument == nullptr ||
+                                 chosen.getFullPathName().isEmpty())
                                  return;
                              auto file = chosen.withFileExtension(".ovra");
-                             const auto write = [self, file] {
+                             const auto write = [self, file]
+                             {
                                  if (self == nullptr || self->mDocument == nullptr)
                                      return;
                                  auto* editor = dynamic_cast<PluginEditor*>(self->mEditor);

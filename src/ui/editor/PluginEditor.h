@@ -12,8 +12,8 @@ namespace ovra
 class PluginProcessor;
 }
 
-// The processor's editor in its least form: the main view filling the window and the help mode the view's buttons switch. The
-// overlays, the key map and the notices build on it. Message thread only.
+// The processor's editor in its least form: the main view filling the window and the help mode the view's
+// buttons switch. The overlays, the key map and the notices build on it. Message thread only.
 class PluginEditor : public juce::AudioProcessorEditor, public ovra::help::HelpModeHost
 {
 public:

@@ -106,7 +106,8 @@ public:
     void onLoadFinished(bool ok, const juce::String& text, int fixed, const juce::String& detail,
                         const juce::String& extra);
     // A yes/no question on the LCD: 9 answers yes, 0 or 7 no.
-    void showConfirmPrompt(const juce::String& first, const juce::String& second, std::function<void(bool)> answer);
+    void showConfirmPrompt(const juce::String& first, const juce::String& second,
+                           std::function<void(bool)> answer);
     bool isConfirmPromptOpen() const noexcept { return static_cast<bool>(mConfirmAnswer); }
     bool isLoadingOnPanel() const noexcept { return mLoadingOnPanel; }
     void setLoadingOnPanel(bool loading) noexcept { mLoadingOnPanel = loading; }

@@ -16,8 +16,8 @@ void MasterControlComponent::showLcdLinesTransient(const juce::StringArray& line
     juce::Timer::callAfterDelay(ms,
                                 [self, generation]
                                 {
-                                    if (self != nullptr && self->mNoticeGeneration == generation
-                                        && !self->mConfirmAnswer)
+                                    if (self != nullptr && self->mNoticeGeneration == generation &&
+                                        !self->mConfirmAnswer)
                                         self->refreshLcd();
                                 });
 }
@@ -37,8 +37,8 @@ void MasterControlComponent::onProjectSaveFinished(bool ok, const juce::String& 
         showLcdLinesTransient({"Save failed", text}, noticeMs);
 }
 
-void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, int fixed, const juce::String& detail,
-                                            const juce::String& extra)
+void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, int fixed,
+                                            const juce::String& detail, const juce::String& extra)
 {
     mLoadingOnPanel = false;
     if (!ok)

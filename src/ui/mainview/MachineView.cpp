@@ -19,8 +19,8 @@ constexpr int viewForLauncherEntry[] = {0, 1, 9, 2, 3, 7, 4, 5, 8, 6};
 } // namespace
 
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
-    : mProcessor(processor),
-      mEditHistory(&processor.getEditHistory())
+    : mProcessor(processor)
+    , mEditHistory(&processor.getEditHistory())
 {
     setComponentID("machineView");
     if (texturesFolder == juce::File())
@@ -99,7 +99,8 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     // destructor empties them.
     document().addListener(this);
     mEditHistory->setVeto([&doc = document()] { return doc.isExporting(); });
-    mProcessor.onMachineModeConformed = [panel = juce::Component::SafePointer<MasterControlComponent>(&panel)](int n)
+    mProcessor.onMachineModeConformed =
+        [panel = juce::Component::SafePointer<MasterControlComponent>(&panel)](int n)
     {
         if (panel == nullptr)
             return;
@@ -201,7 +202,8 @@ void MachineView::grabFocusIfShowing()
 
 void MachineView::updateSidePanelVisibility()
 {
-    const int mode = ovra::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
+    const int mode =
+        ovra::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
     mEditorLauncher->setVisible(mode == 1);
     mPluginBrowser->setVisible(mode == 2);
 }
@@ -309,8 +311,9 @@ void MachineView::paint(juce::Graphics& g)
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(m.getSmallestIntegerContainer());
     const auto s = 16.0f * m.getWidth() / ovra::mainview::machineFitWidth;
-    for (const auto& corner :
-         {juce::Point<float>(m.getX() - 2.0f, m.getY() - 2.0f), juce::Point<float>(m.getRight() - s, m.getY() - 2.0f),
-          juce::Point<float>(m.getX() - 2.0f, m.getBottom() - s), juce::Point<float>(m.getRight() - s, m.getBottom() - s)})
+    for (const auto& corner : {juce::Point<float>(m.getX() - 2.0f, m.getY() - 2.0f),
+                               juce::Point<float>(m.getRight() - s, m.getY() - 2.0f),
+                               juce::Point<float>(m.getX() - 2.0f, m.getBottom() - s),
+                               juce::Point<float>(m.getRight() - s, m.getBottom() - s)})
         g.fillRect(corner.x, corner.y, 2.0f + s, 2.0f + s);
 }

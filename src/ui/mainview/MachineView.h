@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/LoadResult.h"
 #include "disk/SpModeBudget.h"
+#include "engine/LoadResult.h"
 #include "project/ProjectDocument.h"
 #include "ui/face/ConfirmDialog.h"
 #include "ui/face/EditorLauncherComponent.h"
@@ -101,7 +101,8 @@ public:
     // Imports and the load dialog.
     void beginSp12Import(const juce::File& image);
     void startLegacyImport(const juce::File& archive);
-    void finishLegacyImport(const ovra::LoadResult& result, const juce::String& name, const juce::StringArray& notes);
+    void finishLegacyImport(const ovra::LoadResult& result, const juce::String& name,
+                            const juce::StringArray& notes);
     void importSp12Disk(const juce::String& path);
     void showLoadProgress(const juce::String& name);
     void presentLoadReport(const ovra::LoadResult& result, const juce::String& path);

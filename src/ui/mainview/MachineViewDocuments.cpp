@@ -4,8 +4,8 @@
 
 #include "disk/Sp12Import.h"
 #include "engine/AudioEngine.h"
-#include "model/PadManager.h"
 #include "model/Identifiers.h"
+#include "model/PadManager.h"
 #include "platform/LogLine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
@@ -101,7 +101,8 @@ void MachineView::openProjectPath(const juce::String& path)
 {
     if (path.isEmpty())
         return;
-    if (auto* panel = programmingPanel(); panel != nullptr && (panel->isLoadingOnPanel() || document().isSaving()))
+    if (auto* panel = programmingPanel();
+        panel != nullptr && (panel->isLoadingOnPanel() || document().isSaving()))
         return;
     openFileFromShell(path);
 }
@@ -117,16 +118,19 @@ void MachineView::openFileFromShell(const juce::String& path)
     const auto kind = ovra::classifyOpenedFile(file);
     switch (kind.kind)
     {
-    case Kind::legacyProject: return startLegacyImport(file);
-    case Kind::memoryImage:
-    case Kind::hfeImage: return beginSp12Import(file);
-    case Kind::badImage:
-    {
-        const auto failed = ovra::LoadResult::failure(kind.reason);
-        finishLegacyImport(failed, stem, {});
-        return showLoadReportDialog(failed, 1, stem, {}, true);
-    }
-    case Kind::project: break;
+        case Kind::legacyProject:
+            return startLegacyImport(file);
+        case Kind::memoryImage:
+        case Kind::hfeImage:
+            return beginSp12Import(file);
+        case Kind::badImage:
+        {
+            const auto failed = ovra::LoadResult::failure(kind.reason);
+            finishLegacyImport(failed, stem, {});
+            return showLoadReportDialog(failed, 1, stem, {}, true);
+        }
+        case Kind::project:
+            break;
     }
 
     showLoadProgress(stem);
@@ -196,11 +200,12 @@ void MachineView::saveProjectInPlace()
     if (doc.isSaving())
         return;
     if (doc.isAutosaving())
-        return runWhenAutosaveIdle([safe = juce::WeakReference<MachineView>(this)]
-                                   {
-                                       if (safe != nullptr)
-                                           safe->saveProjectInPlace();
-                                   });
+        return runWhenAutosaveIdle(
+            [safe = juce::WeakReference<MachineView>(this)]
+            {
+                if (safe != nullptr)
+                    safe->saveProjectInPlace();
+            });
     markProjectSettings();
     const auto result = doc.saveTo(doc.getFile());
     if (!result.ok)
@@ -238,8 +243,8 @@ void MachineView::saveProjectAsName(const juce::String& name)
         return reportSaveFailure("Host blocks Docs\nuse the DAW session");
     const auto fileName = safe + ".ovra";
     const auto current = doc.getFile();
-    if (current.existsAsFile() && current.getFileName() == fileName
-        && ovra::project::projectSearchFolders().contains(current.getParentDirectory()))
+    if (current.existsAsFile() && current.getFileName() == fileName &&
+        ovra::project::projectSearchFolders().contains(current.getParentDirectory()))
         return saveProjectInPlace();
 
     const auto target = folder.getChildFile(fileName);
@@ -258,11 +263,12 @@ void MachineView::saveProjectAsName(const juce::String& name)
 void MachineView::performSaveAs(const juce::File& file, const juce::String& name)
 {
     if (document().isAutosaving())
-        return runWhenAutosaveIdle([weak = juce::WeakReference<MachineView>(this), file, name]
-                                   {
-                                       if (weak != nullptr)
-                                           weak->performSaveAs(file, name);
-                                   });
+        return runWhenAutosaveIdle(
+            [weak = juce::WeakReference<MachineView>(this), file, name]
+            {
+                if (weak != nullptr)
+                    weak->performSaveAs(file, name);
+            });
     markProjectSettings();
     const auto result = document().saveAs(file, name);
     if (!result.ok)
@@ -298,7 +304,8 @@ void MachineView::saveStarted()
 
 void MachineView::saveFinished(const ovra::LoadResult& result)
 {
-    const auto name = mSaveNameOverride.isNotEmpty() ? mSaveNameOverride : document().getFile().getFullPathName();
+    const auto name =
+        mSaveNameOverride.isNotEmpty() ? mSaveNameOverride : document().getFile().getFullPathName();
     mSaveNameOverride.clear();
     if (auto* panel = programmingPanel())
         panel->onProjectSaveFinished(result.ok, result.ok ? name : result.error);
@@ -403,8 +410,8 @@ void MachineView::startLegacyImport(const juce::File& archive)
                                   const auto imported = weak->document().projectName();
                                   weak->finishLegacyImport(result, imported, notes);
                                   weak->showLoadReportDialog(
-                                      result, 2, result.ok ? imported : archive.getFileNameWithoutExtension(), notes,
-                                      false);
+                                      result, 2, result.ok ? imported : archive.getFileNameWithoutExtension(),
+                                      notes, false);
                               });
 }
 
@@ -436,7 +443,8 @@ void MachineView::finishLegacyImport(const ovra::LoadResult& result, const juce:
     const auto& read = document().readReport();
     const int fixed = read.sanitiserReport.repaired + read.sanitiserReport.dropped;
     const int n = notes.size();
-    panel->onLoadFinished(true, name, fixed + n, n > 0 ? juce::String(n) + " items converted" : juce::String(), {});
+    panel->onLoadFinished(true, name, fixed + n,
+                          n > 0 ? juce::String(n) + " items converted" : juce::String(), {});
 }
 
 void MachineView::presentLoadReport(const ovra::LoadResult& result, const juce::String& path)
@@ -473,7 +481,9 @@ void MachineView::showLoadReportDialog(const ovra::LoadResult& result, int kind,
         outcome.readReport = &document().readReport();
         outcome.checkpointCount = static_cast<int>(document().listCheckpoints().size());
         int segments = 0;
-        for (const auto& segment : mProcessor.getProjectState().getChildWithName(ovra::ids::sequencer).getChildWithName(ovra::ids::segments))
+        for (const auto& segment : mProcessor.getProjectState()
+                                       .getChildWithName(ovra::ids::sequencer)
+                                       .getChildWithName(ovra::ids::segments))
             segments += segment.getChildWithName(ovra::ids::events).getNumChildren() > 0 ? 1 : 0;
         int songs = 0;
         for (const auto& song : mProcessor.getProjectState().getChildWithName(ovra::ids::songs))
@@ -490,7 +500,8 @@ void MachineView::setOnLoadReportDismissedOnce(std::function<void()> action)
     if (!mProjectLoadDialog->isVisible())
         return action();
     if (mLoadReportDismissedAction)
-        mLoadReportDismissedAction = [first = std::move(mLoadReportDismissedAction), second = std::move(action)]
+        mLoadReportDismissedAction =
+            [first = std::move(mLoadReportDismissedAction), second = std::move(action)]
         {
             first();
             second();

@@ -51,8 +51,8 @@ void MachineView::requestSp1200Mode(int mode)
 
 bool MachineView::sp1200KitFitsOriginal()
 {
-    const auto pads =
-        ovra::project::SpModeBudget::collectPads(mProcessor.getProjectState(), mProcessor.padLengthFunction(), -1);
+    const auto pads = ovra::project::SpModeBudget::collectPads(mProcessor.getProjectState(),
+                                                               mProcessor.padLengthFunction(), -1);
     return ovra::project::KitBudget::plan(pads.items, false).ok;
 }
 
@@ -73,7 +73,8 @@ void MachineView::updateRemReadout()
     const auto pads = ovra::project::SpModeBudget::collectPads(project, lengthOf, -1);
     if (mSeqMeasureCountdown <= 0 || !mSeqMemory.valid)
     {
-        mSeqMemory = ovra::project::SpModeBudget::measureSequenceRegion(project, lengthOf, mProcessor.getProjectBpm());
+        mSeqMemory =
+            ovra::project::SpModeBudget::measureSequenceRegion(project, lengthOf, mProcessor.getProjectBpm());
         mSeqMeasureCountdown = seqMeasureTicks;
         mProcessor.setRemainingNoteCapacity(mSeqMemory.fits ? mSeqMemory.limit - mSeqMemory.used : -1);
     }
@@ -83,7 +84,8 @@ void MachineView::updateRemReadout()
     if (!status.lengthUnknown)
     {
         mRemCache.colour = status.level >= 2 ? 0xFFE53935u : status.level == 1 ? 0xFFFFB300u : 0xFF43A047u;
-        mRemCache.text = ovra::project::formatMemoryReadout(status.remainingSeconds, status.largestFreeSeconds);
+        mRemCache.text =
+            ovra::project::formatMemoryReadout(status.remainingSeconds, status.largestFreeSeconds);
         const double capacity = (mode == 1 ? 4 : 8) * bankSeconds;
         mRemCache.fill = static_cast<float>(std::clamp(1.0 - status.remainingSeconds / capacity, 0.0, 1.0));
         mRemCache.valid = true;
@@ -94,9 +96,10 @@ void MachineView::updateRemReadout()
             mHeader->clearRemReadout();
         return;
     }
-    const auto q = mRemCache.fill < 0.0f
-                       ? 0.0f
-                       : static_cast<float>(static_cast<int>(std::min(mRemCache.fill, 1.0f) * 128.0f + 0.49999997f))
-                             / 128.0f;
+    const auto q =
+        mRemCache.fill < 0.0f
+            ? 0.0f
+            : static_cast<float>(static_cast<int>(std::min(mRemCache.fill, 1.0f) * 128.0f + 0.49999997f)) /
+                  128.0f;
     mHeader->setRemReadout(mRemCache.text, juce::Colour(mRemCache.colour), q);
 }

@@ -13,8 +13,8 @@ bool beginsAsZip(const juce::File& file)
 {
     juce::FileInputStream in(file);
     char magic[4] = {};
-    return in.openedOk() && in.read(magic, 4) == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3
-           && magic[3] == 4;
+    return in.openedOk() && in.read(magic, 4) == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 &&
+           magic[3] == 4;
 }
 } // namespace
 

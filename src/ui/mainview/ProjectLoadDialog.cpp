@@ -197,9 +197,10 @@ void ProjectLoadDialog::dismiss()
 bool ProjectLoadDialog::keyPressed(const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown();
-    if (mState.phase == 2 && plain
-        && (key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::escapeKey))
+    const bool plain =
+        !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown();
+    if (mState.phase == 2 && plain &&
+        (key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::escapeKey))
         dismiss();
     return true;
 }
@@ -287,8 +288,8 @@ void ProjectLoadDialog::paint(juce::Graphics& g)
     if (f > 0.0f)
     {
         g.setColour(accent);
-        g.fillRoundedRectangle(bar.getX() + 2.0f, bar.getY() + 2.0f, std::max(f * bar.getWidth(), 8.0f) - 4.0f,
-                               bar.getHeight() - 4.0f, 3.0f);
+        g.fillRoundedRectangle(bar.getX() + 2.0f, bar.getY() + 2.0f,
+                               std::max(f * bar.getWidth(), 8.0f) - 4.0f, bar.getHeight() - 4.0f, 3.0f);
     }
     g.setColour(accent.withAlpha(static_cast<juce::uint8>(0xCC)));
     g.drawRoundedRectangle(bar, 4.0f, 1.5f);

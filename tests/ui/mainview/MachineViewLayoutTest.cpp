@@ -10,8 +10,8 @@ TEST(MachineViewLayout, BrowserWidthsAreKeptBetweenTheirLimits)
     {
         int requested, view, expected;
     };
-    for (const auto& c : {Case{150, 1000, 200}, Case{900, 1000, 580}, Case{200, 500, 200}, Case{900, 500, 200},
-                          Case{300, 1317, 300}})
+    for (const auto& c : {Case{150, 1000, 200}, Case{900, 1000, 580}, Case{200, 500, 200},
+                          Case{900, 500, 200}, Case{300, 1317, 300}})
         EXPECT_EQ(browserPanelWidth(c.requested, c.view), c.expected) << c.requested << " in " << c.view;
 }
 
@@ -62,8 +62,8 @@ TEST(MachineViewLayout, MixKnobFollowsTheMasterGain)
         float gain;
         int knob;
     };
-    for (const auto& c : {Case{1.0f, 64}, Case{3.9810717f, 127}, Case{10.0f, 127}, Case{0.0f, 0}, Case{-1.0f, 0},
-                          Case{2.0f, 85}, Case{0.5f, 32}})
+    for (const auto& c : {Case{1.0f, 64}, Case{3.9810717f, 127}, Case{10.0f, 127}, Case{0.0f, 0},
+                          Case{-1.0f, 0}, Case{2.0f, 85}, Case{0.5f, 32}})
         EXPECT_EQ(mixKnobFromGain(c.gain), c.knob) << c.gain;
 }
 

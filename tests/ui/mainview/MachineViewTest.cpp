@@ -80,9 +80,10 @@ TEST(MachineView, TheMachineIsScaledBesideTheLauncherOverADarkBackground)
     view.setSize(800, 600);
     image = ComponentSnapshot::renderAndWrite(view, "main-view-800x600");
     const auto m = view.machineBounds();
-    EXPECT_NEAR(m.getWidth() / 1117.0f, std::min((800.0f - 188.018f * 600.0f / 839.0f - 12.0f) / 1117.4f, 600.0f / 839.0f),
-                1e-4f);
-    EXPECT_EQ(ComponentSnapshot::colourAt(image, {juce::roundToInt(m.getCentreX()), 5}), juce::Colour(0xFF1A1A1A));
+    EXPECT_NEAR(m.getWidth() / 1117.0f,
+                std::min((800.0f - 188.018f * 600.0f / 839.0f - 12.0f) / 1117.4f, 600.0f / 839.0f), 1e-4f);
+    EXPECT_EQ(ComponentSnapshot::colourAt(image, {juce::roundToInt(m.getCentreX()), 5}),
+              juce::Colour(0xFF1A1A1A));
     EXPECT_EQ(view.footerTopInView(), juce::roundToInt(m.getY() + 797.0f * m.getHeight() / 839.0f));
 }
 
@@ -233,7 +234,8 @@ TEST(MachineView, ACopyIsNamedOnTheLcdAndTheDocumentKeepsItsFile)
     MainViewRig rig;
     auto& view = *rig.view;
     view.saveProjectAsName("Beat");
-    ASSERT_TRUE(rig.waitFor([&] { return rig.document().getFile().existsAsFile() && !rig.document().isSaving(); }));
+    ASSERT_TRUE(
+        rig.waitFor([&] { return rig.document().getFile().existsAsFile() && !rig.document().isSaving(); }));
     const auto own = rig.document().getFile();
     const auto copy = rig.projects().getChildFile("Beat copy.ovra");
     int notStarted = 0;
