@@ -4,6 +4,7 @@
 #include "app/SecondLaunchChannel.h"
 #include "app/StartupPrompts.h"
 #include "app/WindowSettings.h"
+#include "midi/MidiRouter.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
@@ -170,6 +171,9 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         mHolder->player.setProcessor(nullptr);
         deviceManager.removeMidiInputDeviceCallback({}, &mHolder->player);
         deviceManager.addAudioCallback(mPlayer.get());
+
+        // The MIDI inputs open in their slots, and follow devices that come and go.
+        processor->getMidiRouter().getDeviceManager().openEnabledDevices();
     }
 
     // 9. The main window.
@@ -241,6 +245,8 @@ void StandaloneApp::shutdown()
     auto* processor = programProcessor(mHolder.get());
     if (mPlayer != nullptr)
     {
+        if (processor != nullptr)
+            processor->getMidiRouter().getDeviceManager().closeAllDevices();
         if (mHolder != nullptr)
             mHolder->deviceManager.removeAudioCallback(mPlayer.get());
         mPlayer.reset();

@@ -6,6 +6,7 @@
 #include "platform/LogLine.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
+#include "ui/pads/MachinePadsView.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -119,9 +120,14 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
     }
     if (mEditor == nullptr)
     {
-        auto* empty = new juce::Component();
-        empty->setSize(ovra::defaultWindowWidth, ovra::defaultWindowHeight);
-        setContentOwned(empty, true);
+        // Without an editor the window shows the active bank's pads.
+        std::unique_ptr<juce::Component> content;
+        if (auto* processor = dynamic_cast<ovra::PluginProcessor*>(mParts.processor))
+            content = std::make_unique<ovra::MachinePadsView>(*processor);
+        else
+            content = std::make_unique<juce::Component>();
+        content->setSize(ovra::defaultWindowWidth, ovra::defaultWindowHeight);
+        setContentOwned(content.release(), true);
     }
 
     restoreBounds();

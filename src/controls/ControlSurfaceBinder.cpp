@@ -36,7 +36,7 @@ ControlSurfaceBinder::~ControlSurfaceBinder()
     detach();
 }
 
-void ControlSurfaceBinder::attach(PerformanceModeManager* performance, MenuNavigationManager* menus,
+void ControlSurfaceBinder::attach(PerformanceModeState* performance, MenuNavigationManager* menus,
                                   ScreenModeManager* screen)
 {
     detach();
@@ -45,12 +45,12 @@ void ControlSurfaceBinder::attach(PerformanceModeManager* performance, MenuNavig
     mScreenManager = screen;
     if (performance != nullptr)
     {
-        mPerformanceMode = performance->faderMode;
+        mPerformanceMode = performance->getMode();
         performance->addListener(this);
     }
     if (menus != nullptr)
     {
-        mMenu = menus->openMenu;
+        mMenu = menus->getCurrentMenu();
         menus->addListener(this);
     }
     if (screen != nullptr)

@@ -2,7 +2,7 @@
 
 #include "controls/ControlRegistry.h"
 #include "frontpanel/MenuNavigationManager.h"
-#include "frontpanel/PerformanceModeManager.h"
+#include "frontpanel/PerformanceModeState.h"
 #include "frontpanel/ScreenModeManager.h"
 
 #include <vector>
@@ -17,7 +17,7 @@ namespace ovra
 // registry tells its listeners only when the map really changed.
 //
 // Message thread only.
-class ControlSurfaceBinder final : public PerformanceModeManager::Listener,
+class ControlSurfaceBinder final : public PerformanceModeState::Listener,
                                    public MenuNavigationManager::Listener,
                                    public ScreenModeManager::Listener
 {
@@ -30,7 +30,7 @@ public:
 
     // Leaves the managers attached before, listens to the given ones (any may be null), takes
     // over their current values and rebinds.
-    void attach(PerformanceModeManager* performance, MenuNavigationManager* menus, ScreenModeManager* screen);
+    void attach(PerformanceModeState* performance, MenuNavigationManager* menus, ScreenModeManager* screen);
     void detach();
 
     // Computes the positional map and hands it to the registry.
@@ -62,7 +62,7 @@ private:
     int mScreenMode = 0;
     int mActiveBank = 0;
     int mAbsolutePads = 1;
-    PerformanceModeManager* mPerformanceManager = nullptr;
+    PerformanceModeState* mPerformanceManager = nullptr;
     MenuNavigationManager* mMenuManager = nullptr;
     ScreenModeManager* mScreenManager = nullptr;
 };

@@ -344,6 +344,8 @@ public:
         mMidiClockTransport = transport;
     }
     MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport; }
+    // The render's entry and exit counters, for owners of objects the render reads.
+    const RenderCounters& getRenderCounters() const noexcept { return mRenderCounters; }
 
     // The sample library's look-up of a sound's path by its content hash; set by the standalone
     // application while its library is open, empty otherwise. Message thread only.

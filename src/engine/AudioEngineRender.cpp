@@ -116,8 +116,6 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     const bool offline = mOffline.load(std::memory_order_acquire);
     const double rate = mEngineRate.load(std::memory_order_acquire);
 
-    if (!offline && mMidiOutput != nullptr)
-        mMidiOutput->flushPendingNoteOffs(n);
     const double startMs = juce::Time::getMillisecondCounterHiRes();
 
     TransportSource* current = mCurrentTransport.load(std::memory_order_acquire);
@@ -189,7 +187,7 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     MidiIntentSource::Intents intents;
     if (!offline && mMidiIntents != nullptr)
     {
-        mMidiIntents->setBlockTransport({position.ppqPosition, position.bpm, rate, getTicksPerQuarter()});
+        mMidiIntents->setTransportSnapshot({position.ppqPosition, position.bpm, rate, getTicksPerQuarter()});
         intents = mMidiIntents->process(midi, n);
     }
     if (mMidiClockTransport != nullptr)
@@ -223,6 +221,11 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
         block.startMs = startMs;
         renderMasterSection(outputs, numOutputs, block);
     }
+
+    // After the block: the requested releases go out, and a device output moves its sample
+    // clock on by the block, so that everything sent in it was stamped from the block's start.
+    if (!offline && mMidiOutput != nullptr)
+        mMidiOutput->flushPendingNoteOffs(n);
 }
 
 void AudioEngine::exitBlock() noexcept

@@ -1,12 +1,19 @@
 #pragma once
 
-#include <algorithm>
+#include "frontpanel/FrontPanelListeners.h"
+#include "frontpanel/NumpadInputManager.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
 #include <vector>
 
-// The machine's four menus: which one is open (0 none, 1 set-up, 2 disk, 3 MIDI, 4 sample)
-// and the listeners told when a menu opens or closes, the highlight moves or an item is
-// chosen. Message thread only.
-class MenuNavigationManager
+// The model of the machine's four function menus (set-up, disk, MIDI, sample): their fixed
+// tables, which one is open, the highlighted item, whether a yes/no answer is awaited, and the
+// bounded numeric entry through which an item is picked by its number. It draws nothing and
+// performs no item; its listeners (the LCD panel, the on-screen menu lists, the control
+// surface) are told what happened. Message thread only.
+class MenuNavigationManager : private NumpadInputManager::Listener
 {
 public:
     enum MenuId : int
@@ -18,29 +25,90 @@ public:
         sampleMenu = 4,
     };
 
+    struct MenuItem
+    {
+        int number = 0;
+        juce::String label;
+        // Asked before the item is performed; empty for most items.
+        juce::String prompt;
+        // While a choice is pending on the item, 9 confirms it and 7 closes the menu.
+        bool needsConfirm = false;
+    };
+
+    struct Menu
+    {
+        MenuId id = noMenu;
+        juce::String title;
+        int minNumber = 0;
+        int maxNumber = 0;
+        std::vector<MenuItem> items;
+    };
+
     class Listener
     {
     public:
         virtual ~Listener() = default;
+        // A menu was opened, or noMenu when the open one closed.
         virtual void menuChanged(MenuId menu) = 0;
         virtual void highlightChanged(MenuId menu, int index) = 0;
+        // An item was chosen (its number, not its index); the listener performs it.
         virtual void submenuSelected(MenuId menu, int itemNumber) = 0;
     };
 
-    MenuId openMenu = noMenu;
-    std::vector<Listener*> listeners;
+    MenuNavigationManager();
+    ~MenuNavigationManager() override;
 
-    // Stores the open menu (noMenu closes it) and tells every listener.
-    void setOpenMenu(MenuId menu)
-    {
-        openMenu = menu;
-        for (auto* listener : std::vector<Listener*>(listeners))
-            listener->menuChanged(menu);
-    }
+    MenuNavigationManager(const MenuNavigationManager&) = delete;
+    MenuNavigationManager& operator=(const MenuNavigationManager&) = delete;
 
-    void addListener(Listener* listener) { listeners.push_back(listener); }
-    void removeListener(Listener* listener)
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-    }
+    // Opens a menu; noMenu or the menu already open closes it instead.
+    void openMenu(MenuId menu);
+    void closeMenu();
+    void highlightNext();
+    void highlightPrevious();
+    // Chooses the highlighted item; the menu stays open.
+    void selectHighlighted();
+    // Makes the next 9 or 7 (typed before any other digit) answer the highlighted item.
+    void beginConfirm();
+    // A click on a row of the on-screen lists: menu index 0..3, item index in that menu.
+    void openMenuAt(int menuIndex, int itemIndex);
+    // Whether Enter should confirm (true) rather than select the highlighted item.
+    bool highlightedItemFlag() const;
+    void confirmHighlighted();
+    // Every numpad digit while a menu is open.
+    void handleDigit(int digit);
+
+    MenuId getCurrentMenu() const noexcept { return mCurrentMenu; }
+    int getHighlightIndex() const noexcept { return mHighlightIndex; }
+    bool isChoicePending() const noexcept { return mChoicePending; }
+    bool isSelectionInProgress() const noexcept { return mSelectionInProgress; }
+    // The table of menu 1..4; null for any other id.
+    const Menu* menu(MenuId id) const noexcept;
+    // The highlighted item of the open menu, or null.
+    const MenuItem* highlightedItem() const noexcept;
+    NumpadInputManager& numpad() noexcept { return mNumpad; }
+    const NumpadInputManager& numpad() const noexcept { return mNumpad; }
+
+    void addListener(Listener* listener) { mListeners.add(listener); }
+    void removeListener(Listener* listener) { mListeners.remove(listener); }
+    std::size_t listenerCount() const noexcept { return mListeners.size(); }
+
+private:
+    void digitAccepted(int, int) override {}
+    void valueCommitted(int value) override;
+    void entryCancelled() override {}
+    void entryReset() override {}
+
+    // Configures the entry with the range of the open menu.
+    void armEntry();
+    void moveHighlight(bool forward);
+    bool isMenuOpen() const noexcept { return mCurrentMenu >= setupMenu && mCurrentMenu <= sampleMenu; }
+
+    MenuId mCurrentMenu = noMenu;
+    int mHighlightIndex = 0;
+    bool mChoicePending = false;
+    bool mSelectionInProgress = false;
+    NumpadInputManager mNumpad;
+    std::array<Menu, 4> mMenus;
+    FrontPanelListeners<Listener> mListeners;
 };

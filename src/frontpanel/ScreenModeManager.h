@@ -1,14 +1,20 @@
 #pragma once
 
-#include <algorithm>
-#include <vector>
+#include "frontpanel/FrontPanelListeners.h"
 
-// The front panel's screen mode (1 = song mode) and the listeners told when it, the
-// segment, the song or the tempo changes. Message thread only.
+#include <juce_core/juce_core.h>
+
+// The home screen's shared model: segment mode (0) or song mode (1), the selected segment and
+// song (0..99) and the tempo the LCD shows (30..400 bpm). It stores no project data; the panel
+// writes the chosen numbers into the project when it is told. The fields are public so the
+// panel can take a number over from the project without a notification. Message thread only.
 class ScreenModeManager
 {
 public:
+    static constexpr int segmentMode = 0;
     static constexpr int songMode = 1;
+    static constexpr double minTempo = 30.0;
+    static constexpr double maxTempo = 400.0;
 
     class Listener
     {
@@ -20,22 +26,28 @@ public:
         virtual void tempoChanged(double bpm) = 0;
     };
 
-    int mode = 0;
-    std::vector<Listener*> listeners;
+    // Flips between segment and song mode and always tells the listeners.
+    void toggleMode();
+    // Clamp to 0..99; tell the listeners only of a change.
+    void setSegment(int segment);
+    void setSong(int song);
+    // Clamps to 30..400; stores and tells only a move of more than 0.001 bpm. Not a number
+    // changes nothing.
+    void setTempo(double bpm);
+    // The tempo to the hundredth, right-aligned in at least six characters (" 90.00").
+    juce::String formatTempo() const;
 
-    // Stores the mode and tells the listeners when it changed.
-    void setMode(int newMode)
-    {
-        if (newMode == mode)
-            return;
-        mode = newMode;
-        for (auto* listener : std::vector<Listener*>(listeners))
-            listener->modeChanged(mode);
-    }
+    static int clampNumber(int number) noexcept { return number < 0 ? 0 : (number > 99 ? 99 : number); }
 
-    void addListener(Listener* listener) { listeners.push_back(listener); }
-    void removeListener(Listener* listener)
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-    }
+    void addListener(Listener* listener) { mListeners.add(listener); }
+    void removeListener(Listener* listener) { mListeners.remove(listener); }
+    std::size_t listenerCount() const noexcept { return mListeners.size(); }
+
+    int mode = segmentMode;
+    int segment = 1;
+    int song = 1;
+    double tempo = 90.0;
+
+private:
+    FrontPanelListeners<Listener> mListeners;
 };

@@ -82,11 +82,16 @@ void MidiClockSender::emit(const TransportPosition& position, int numSamples, do
         mRunning = true;
     }
 
+    // A clock goes out at its nearest sample. One whose nearest sample is the first of the next
+    // block waits for that block rather than leaving a sample early: a clock is never more than
+    // half a sample from its place, also across the ends of blocks.
     for (int sent = 0;
          sent < numSamples && static_cast<double>(mNextTick) / midiClocksPerQuarter < ppq + span; ++sent)
     {
         const double at =
             std::round((static_cast<double>(mNextTick) / midiClocksPerQuarter - ppq) / quartersPerSample);
+        if (at >= numSamples)
+            break;
         const auto offset = static_cast<int32_t>(std::clamp(at, 0.0, static_cast<double>(numSamples - 1)));
         send(offset, clockStatus);
         ++mNextTick;

@@ -40,11 +40,11 @@ public:
 
     virtual ~MidiIntentSource() = default;
 
-    // Called first, once per block.
-    virtual void setBlockTransport(const TransportSnapshot& snapshot) noexcept = 0;
-
     // The block's intents in time order, valid until the next call.
     virtual Intents process(const juce::MidiBuffer& midi, int numSamples) noexcept = 0;
+
+    // Called first, once per block.
+    virtual void setTransportSnapshot(const TransportSnapshot& snapshot) noexcept = 0;
 };
 
 using MidiPadIntent = MidiIntentSource::Intent;

@@ -9,8 +9,14 @@
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
 #include "hosting/SubprocessScanTransport.h"
+#include "midi/BindingEngine.h"
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
+#include "midi/MidiConnectAckStore.h"
+#include "midi/MidiFeedbackPort.h"
+#include "midi/MidiLearnController.h"
+#include "midi/MidiMappingEditor.h"
+#include "midi/MidiMappingStore.h"
 #include "midi/MidiRouter.h"
 #include "midi/PluginBufferMidiOutputPort.h"
 #include "midi/StandaloneDeviceMidiOutputPort.h"
@@ -188,23 +194,25 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
 
     // The MIDI input: the router plays pads from incoming notes, by the pad tree's note map.
     mMidiRouter = std::make_unique<MidiRouter>();
+    mMidiRouter->setRenderCounters(&mEngine->getRenderCounters());
     mEngine->setMidiIntentSource(mMidiRouter.get());
     mMidiMappingPusher = std::make_unique<MidiMappingPusher>(*this);
 
     // The MIDI output: the plug-in host's buffer, or a hardware device in the application.
     if (!isStandalone())
     {
-        auto port = std::make_unique<PluginBufferMidiOutputPort>();
+        auto port = std::make_unique<PluginBufferMidiOutputPort>(mPadManager.get());
         mPluginBufferPort = port.get();
         mMidiOutputPort = std::move(port);
     }
     else
     {
-        auto port = std::make_unique<StandaloneDeviceMidiOutputPort>();
+        auto port = std::make_unique<StandaloneDeviceMidiOutputPort>(mPadManager.get());
         mDevicePort = port.get();
         mMidiOutputPort = std::move(port);
     }
     mEngine->setMidiOutputPort(mMidiOutputPort.get());
+    mMidiRouter->setThruSink(mMidiOutputPort.get());
     mMidiClockSender = std::make_unique<MidiClockSender>(mMidiOutputPort.get());
     mEngine->setMidiClockSender(mMidiClockSender.get());
     if (isStandalone())
@@ -214,6 +222,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
         mMidiRouter->setClockSink(mMidiClockTransport.get());
     }
 
+    createMidiControlObjects();
     wireSettingsBindings();
 
     mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager);
@@ -262,6 +271,11 @@ PluginProcessor::~PluginProcessor()
     stopTimer();
     mScanController.reset();
     mPluginSettings->knownPlugins().removeChangeListener(this);
+    mBindingEngine->stopTimer();
+    mBindingEngine->afterTick = nullptr;
+    mBindingEngine->learnSink = nullptr;
+    mMidiFeedback->stopTimer();
+    mMappingEditor->attachLearn(nullptr);
     mEngine->setMidiIntentSource(nullptr);
     mEngine->setLibraryLookupHook({});
     mMidiClockSender->sendStopNow();
@@ -273,6 +287,9 @@ PluginProcessor::~PluginProcessor()
     mEngine->setMidiClockSender(nullptr);
     mEngine->setMidiClockTransport(nullptr);
     mMidiRouter->setClockSink(nullptr);
+    if (auto* thru = mMidiRouter->getThruSink())
+        thru->requestReleaseAll();
+    mMidiRouter->setThruSink(nullptr);
     mMidiRouter->setRenderCounters(nullptr);
     mSettingsStore->eraseBinding(ids::midiOutputDevice);
     mPluginBufferPort = nullptr;

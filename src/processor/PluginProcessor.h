@@ -29,6 +29,7 @@ juce::String outputPairLabel(int pair);
 
 class AudioEngine;
 class DerivedSampleLedger;
+class BindingEngine;
 class ControlSurfaceBinder;
 class EffectTargetRegistrar;
 class EffectsController;
@@ -37,6 +38,11 @@ class InstrumentController;
 class MasterStrip;
 class MidiClockSender;
 class MidiClockTransportSource;
+class MidiConnectAckStore;
+class MidiFeedbackPort;
+class MidiLearnController;
+class MidiMappingEditor;
+class MidiMappingStore;
 class MidiOutputPort;
 class MidiRouter;
 class MixPool;
@@ -178,6 +184,19 @@ public:
     MidiRouter& getMidiRouter() { return *mMidiRouter; }
     // The transport that follows incoming MIDI clock; null in a plug-in build.
     MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport.get(); }
+    // Drives the bound controls from incoming MIDI every 16 ms; its after-tick runs the host
+    // slot synchronisation.
+    BindingEngine& getBindingEngine() { return *mBindingEngine; }
+    MidiLearnController& getMidiLearn() { return *mMidiLearn; }
+    // Sends the bound controls' values back to the controllers while a device output is open.
+    MidiFeedbackPort& getMidiFeedbackPort() { return *mMidiFeedback; }
+    // One mapping file per controller; the undoable edits of the live bindings (learned ones
+    // included), each saved to the edited device's file; the devices not to prompt about.
+    MidiMappingStore& getMidiMappingStore() { return *mMappingStore; }
+    MidiMappingEditor& getMidiMappingEditor() { return *mMappingEditor; }
+    MidiConnectAckStore& getMidiConnectAcks() { return *mConnectAcks; }
+    // The edited slot's device map is saved (slot 0, the host's input, never is).
+    void autoSaveMidiMapping(int slot);
 
     // The sample library and its import thread; both null in a plug-in build.
     library::LibraryStore* getLibraryStore() const noexcept { return mLibraryStore.get(); }
@@ -487,6 +506,10 @@ private:
     int mPreparedBlockSize = 0;
     double mEngineSampleRate = 26040.0;
     RateConverter mOutputConverter;
+    // Samples the engine rendered and the converter put out since it was last prepared or
+    // reset (audio thread): where the engine's MIDI lands in the output.
+    int64_t mEngineSamplesRendered = 0;
+    int64_t mOutputSamplesRendered = 0;
     juce::AudioBuffer<float> mRenderBuffer;
     // Channel pointer arrays for the chunk views, sized at prepare (views of many channels
     // would otherwise allocate on the audio thread).
@@ -512,6 +535,15 @@ private:
     StandaloneDeviceMidiOutputPort* mDevicePort = nullptr;
     std::unique_ptr<MidiClockSender> mMidiClockSender;
     std::unique_ptr<MidiClockTransportSource> mMidiClockTransport;
+    std::unique_ptr<BindingEngine> mBindingEngine;
+    std::unique_ptr<MidiLearnController> mMidiLearn;
+    std::unique_ptr<MidiFeedbackPort> mMidiFeedback;
+    std::unique_ptr<MidiMappingStore> mMappingStore;
+    std::unique_ptr<MidiConnectAckStore> mConnectAcks;
+    std::unique_ptr<MidiMappingEditor> mMappingEditor;
+    void createMidiControlObjects();
+    // Runs controller feedback while the device output is open (housekeeping).
+    void followMidiOutputForFeedback();
     std::atomic<bool> mFollowExternalClock{false};
     std::atomic<bool> mSongModeOn{false};
     std::unique_ptr<AudioEngine> mEngine;

@@ -45,9 +45,9 @@ public:
         if (mPort == nullptr)
             return;
         if (rendered)
-            mPort->renderBlock(mMidi, length, latency, ratio);
+            mPort->renderBlock(mMidi, length, delay, ratio);
         else
-            mPort->renderBlock(mMidi, 0, 0, 1.0);
+            mPort->renderBlock(mMidi, 0, 0.0, 1.0);
         mPort->drainInto(mMidi);
     }
 
@@ -57,7 +57,7 @@ public:
     bool rendered = false;
     double ratio = 1.0;
     int length = 0;
-    int latency = 0;
+    double delay = 0.0; // output samples
 
 private:
     juce::MidiBuffer& mMidi;
@@ -98,6 +98,8 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     const int channels = std::max(2, outputChannelCount());
     mOutputConverter.setMode(RateConverter::HeldSinc);
     mOutputConverter.prepare(channels, mPreparedBlockSize, mEngineSampleRate, mDeviceSampleRate);
+    mEngineSamplesRendered = 0;
+    mOutputSamplesRendered = 0;
     if (mRenderBuffer.getNumChannels() != channels || mRenderBuffer.getNumSamples() != engineBlockSize)
         mRenderBuffer.setSize(channels, engineBlockSize, false, false, true);
     mRenderChannels.assign(static_cast<size_t>(channels), nullptr);
@@ -112,17 +114,18 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     mChunkMidi.ensureSize(midiBufferBytes);
     mCollectedMidi.ensureSize(midiBufferBytes);
 
-    mMidiRouter->prepare(mPreparedBlockSize, mDeviceSampleRate);
+    // The router works in engine blocks: the device slots place their messages at the engine rate.
+    mMidiRouter->prepare(engineBlockSize, mEngineSampleRate);
     mMidiMappingPusher->push();
     if (mPluginBufferPort != nullptr)
     {
         mPluginBufferPort->sendAllNotesOff();
-        mPluginBufferPort->prepare(engineBlockSize, mEngineSampleRate);
+        mPluginBufferPort->prepare(mEngineSampleRate, engineBlockSize);
     }
     if (mDevicePort != nullptr)
     {
         mDevicePort->sendAllNotesOff();
-        mDevicePort->prepare(engineBlockSize, mEngineSampleRate);
+        mDevicePort->prepare(mEngineSampleRate, engineBlockSize);
     }
 
     const int latency = mOutputConverter.latencySamples();
@@ -260,7 +263,13 @@ void PluginProcessor::renderChunk(float* const* channels, int numChannels, int n
     writer.rendered = true;
     writer.length = numSamples;
     writer.ratio = mEngineSampleRate > 0.0 ? mDeviceSampleRate / mEngineSampleRate : 1.0;
-    writer.latency = direct ? 0 : mOutputConverter.latencySamples();
+    // Engine sample e of the stream leaves the converter at output sample e x ratio (plus its
+    // delay): the engine renders ahead of the output by a varying lead, which the MIDI of this
+    // block keeps.
+    writer.delay = direct ? 0.0
+                          : mOutputConverter.latencySamples() +
+                                static_cast<double>(mEngineSamplesRendered) * writer.ratio -
+                                static_cast<double>(mOutputSamplesRendered);
 
     deliverLiveInput();
     chooseTransport();
@@ -290,6 +299,8 @@ void PluginProcessor::renderChunk(float* const* channels, int numChannels, int n
     }
 
     mEngine->renderBlock(mRenderChannels.data(), renderChannels, engineSamples, mEngineMidi);
+    mEngineSamplesRendered += engineSamples;
+    mOutputSamplesRendered += numSamples;
 
     const uint32_t pairs = mEngine->getOutputPairMask();
     uint64_t mask = 0;
@@ -413,6 +424,8 @@ void PluginProcessor::endOfflineRender()
     mEngine->resetEffectChains(false);
     mEngine->setOfflineRender(false);
     mOutputConverter.reset();
+    mEngineSamplesRendered = 0;
+    mOutputSamplesRendered = 0;
     mLiveInput.resume();
     mOfflineRendering.store(false);
     mRenderLock.exit();

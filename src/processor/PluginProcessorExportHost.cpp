@@ -10,6 +10,8 @@ namespace ovra
 void PluginProcessor::leaveOfflineRender()
 {
     mOutputConverter.reset();
+    mEngineSamplesRendered = 0;
+    mOutputSamplesRendered = 0;
 }
 
 // After the render lock was released: the callback plays live again.
@@ -19,8 +21,8 @@ void PluginProcessor::clearRenderingFlag()
     suspendProcessing(false);
 }
 
-// The processor has no MIDI device router whose queues could hold input gathered during a
-// render; the callback's own MIDI is not read while it is silent.
+// What the MIDI devices queued during the render is dropped, not played afterwards; the
+// callback's own MIDI is not read while it is silent.
 void PluginProcessor::flushMidiInputs()
 {
     mMidiRouter->flushInputs();

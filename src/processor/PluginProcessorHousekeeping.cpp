@@ -44,6 +44,7 @@ void PluginProcessor::timerCallback()
     mEngine->runHousekeeping(static_cast<uint64_t>(juce::Time::getMillisecondCounterHiRes()));
     mEngine->getChainRegistry().rebuildDirty();
     mMidiRouter->releaseRetiredTables();
+    followMidiOutputForFeedback();
     followTempo();
     applyPendingPrepareNow();
 

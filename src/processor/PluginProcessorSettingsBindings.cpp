@@ -27,9 +27,9 @@ void PluginProcessor::wireSettingsBindings()
 
     std::atomic<int>* padNoteMapping = nullptr;
     if (mPluginBufferPort != nullptr)
-        padNoteMapping = &mPluginBufferPort->padNoteMapping;
+        padNoteMapping = &mPluginBufferPort->padNoteMode;
     else if (mDevicePort != nullptr)
-        padNoteMapping = &mDevicePort->padNoteMapping;
+        padNoteMapping = &mDevicePort->padNoteMode;
     ovra::wireSettingsBindings(*mSettingsStore,
                                {*mEngine, *mPadManager, *mSequencerState, mMidiClockSender.get(),
                                 mMidiClockTransport.get(), std::move(hooks), padNoteMapping, mDevicePort});

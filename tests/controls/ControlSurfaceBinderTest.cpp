@@ -17,6 +17,16 @@ struct MapChanges : ControlRegistry::Listener
     int count = 0;
 };
 
+// A fader-mode source that sets its mode and tells its listeners, as the performance model does.
+struct FaderModeSource : PerformanceModeState
+{
+    void announce(int mode)
+    {
+        mMode = mode;
+        notifyModeChanged(mode);
+    }
+};
+
 ControlAddress padSlot(int slot)
 {
     return ControlAddress::positional(ControlFamily::pad, slot);
@@ -70,23 +80,23 @@ TEST(ControlSurfaceBinder, ModeChangesRebindWithoutNoticesAndAttachingTwiceListe
     ControlRegistry registry;
     MapChanges changes;
     registry.addListener(&changes);
-    PerformanceModeManager performance;
+    FaderModeSource performance;
     MenuNavigationManager menus;
     ScreenModeManager screen;
-    performance.faderMode = 3;
+    performance.announce(3);
     {
         ControlSurfaceBinder binder(registry);
         binder.attach(&performance, &menus, &screen);
         binder.attach(&performance, &menus, &screen);
-        EXPECT_EQ(performance.listeners.size(), 1u);
-        EXPECT_EQ(menus.listeners.size(), 1u);
-        EXPECT_EQ(screen.listeners.size(), 1u);
+        EXPECT_EQ(performance.listenerCount(), 1u);
+        EXPECT_EQ(menus.listenerCount(), 1u);
+        EXPECT_EQ(screen.listenerCount(), 1u);
         EXPECT_EQ(changes.count, 1) << "the first map only";
 
-        performance.setFaderMode(3);
-        performance.setFaderMode(5);
-        menus.setOpenMenu(MenuNavigationManager::diskMenu);
-        screen.setMode(1);
+        performance.announce(3);
+        performance.announce(5);
+        menus.openMenu(MenuNavigationManager::diskMenu);
+        screen.toggleMode();
         EXPECT_EQ(changes.count, 1) << "the map does not depend on the modes";
 
         binder.setPadMapping(1, 0);
@@ -94,7 +104,7 @@ TEST(ControlSurfaceBinder, ModeChangesRebindWithoutNoticesAndAttachingTwiceListe
         binder.setPadMapping(1, 0);
         EXPECT_EQ(changes.count, 2);
     }
-    EXPECT_TRUE(performance.listeners.empty()) << "the binder leaves the managers when it goes";
-    EXPECT_TRUE(menus.listeners.empty());
-    EXPECT_TRUE(screen.listeners.empty());
+    EXPECT_EQ(performance.listenerCount(), 0u) << "the binder leaves the managers when it goes";
+    EXPECT_EQ(menus.listenerCount(), 0u);
+    EXPECT_EQ(screen.listenerCount(), 0u);
 }

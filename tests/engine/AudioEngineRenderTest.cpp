@@ -361,7 +361,7 @@ struct BrokenTransport : ovra::TransportSource
 // A MIDI intent source that remembers where the events of each block's MIDI were.
 struct MidiPositionLog : ovra::MidiIntentSource
 {
-    void setBlockTransport(const TransportSnapshot& s) noexcept override { snapshots.push_back(s); }
+    void setTransportSnapshot(const TransportSnapshot& s) noexcept override { snapshots.push_back(s); }
     Intents process(const juce::MidiBuffer& midi, int numSamples) noexcept override
     {
         std::vector<int> positions;

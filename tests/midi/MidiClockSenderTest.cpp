@@ -122,3 +122,21 @@ TEST_F(ClockSender, SwitchedOffWhileRunningStopsAndUnusableTimingSendsNothing)
         EXPECT_TRUE(port.messages.empty()) << c.bpm << " " << c.samples << " " << c.sampleRate;
     }
 }
+
+// A clock whose nearest sample is the first of the next block waits for that block instead of
+// leaving up to a sample early at the end of this one.
+TEST_F(ClockSender, AClockNearestTheNextBlocksStartLeavesThere)
+{
+    constexpr double samplesPerQuarter = 24000.0;
+    sender.emit(playingAt(0.0), 500, rate);
+    ASSERT_EQ(only(0xF8).size(), 1u);
+    port.clear();
+    // Clock 1 lies 499.7 samples into this block: its nearest sample is the next block's first.
+    sender.emit(playingAt(500.3 / samplesPerQuarter), 500, rate);
+    EXPECT_TRUE(only(0xF8).empty());
+    sender.emit(playingAt(1000.3 / samplesPerQuarter), 500, rate);
+    const auto clocks = only(0xF8);
+    ASSERT_EQ(clocks.size(), 1u) << "sent once, not dropped";
+    EXPECT_EQ(clocks[0].sampleOffset, 0);
+    EXPECT_TRUE(only(0xF2).empty()) << "no jump was seen";
+}

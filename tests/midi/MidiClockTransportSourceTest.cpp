@@ -1,8 +1,11 @@
 #include "midi/MidiClockTransportSource.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -119,4 +122,60 @@ TEST(MidiClockTransport, SwitchingFollowingOffResets)
     EXPECT_DOUBLE_EQ(source.getPosition().bpm, 90.0);
     EXPECT_DOUBLE_EQ(source.getPosition().ppqPosition, 0.0);
     EXPECT_FALSE(source.isLocked());
+}
+
+// Clocks placed inside 512-sample blocks, as the router hands them over: exact ones give
+// 120 bpm from the fifth clock on; ones that wander by up to 24 samples either way (half a
+// millisecond) still read 120 +- 0.5 bpm once two seconds have passed, and the position keeps
+// to the clock count.
+TEST(MidiClockTransport, JitteredClocksStillReadTheirTempoAfterTwoSeconds)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    for (const int jitter : {0, 24})
+    {
+        SCOPED_TRACE(jitter);
+        ovra::MidiClockTransportSource source;
+        source.setEnabled(true);
+        source.advance(block, rate);
+        juce::Random random(20);
+        std::vector<int64_t> clockTimes;
+        for (int k = 0; k < 24 * 8; ++k) // four seconds
+            clockTimes.push_back(2000 + k * 1000 +
+                                 (jitter > 0 ? random.nextInt(2 * jitter + 1) - jitter : 0));
+        int64_t blockStart = block;
+        size_t next = 0;
+        source.handleRealtime(0xFA, 0, 0, 0);
+        double worstAfterTwoSeconds = 0.0;
+        double positionAtTwoSeconds = -1.0;
+        size_t clocksAtTwoSeconds = 0;
+        while (next < clockTimes.size())
+        {
+            while (next < clockTimes.size() && clockTimes[next] < blockStart + block)
+            {
+                source.handleRealtime(0xF8, 0, 0, static_cast<int32_t>(clockTimes[next] - blockStart));
+                ++next;
+                if (jitter == 0 && next >= 5)
+                {
+                    EXPECT_NEAR(source.getPosition().bpm, 120.0, 1e-9) << next;
+                    EXPECT_TRUE(source.getPosition().isPlaying) << next;
+                }
+            }
+            source.advance(block, rate);
+            blockStart += block;
+            if (positionAtTwoSeconds < 0.0 && blockStart > 2000 + 2 * 48000)
+            {
+                positionAtTwoSeconds = source.getPosition().ppqPosition;
+                clocksAtTwoSeconds = next;
+            }
+            if (blockStart > 2000 + 2 * 48000)
+                worstAfterTwoSeconds =
+                    std::max(worstAfterTwoSeconds, std::abs(source.getPosition().bpm - 120.0));
+        }
+        EXPECT_LT(worstAfterTwoSeconds, jitter == 0 ? 1e-9 : 0.5);
+        // Over the last two seconds the position moved as far as the clocks counted.
+        const double clocksCounted = static_cast<double>(next - clocksAtTwoSeconds) / 24.0;
+        EXPECT_NEAR(source.getPosition().ppqPosition - positionAtTwoSeconds, clocksCounted, 0.02)
+            << "the position keeps to the clock count";
+    }
 }

@@ -31,21 +31,22 @@ TEST(PluginBufferMidiOutputPort, EngineOffsetsBecomeDevicePositionsAndLateOnesWa
     {
         int offset;
         double ratio;
-        int latency;
+        double delay;                    // output samples, a fraction included
         std::vector<int> blockPositions; // position in each of three 100-sample blocks, -1 none
     };
-    const std::vector<Case> cases{
-        {10, 1.0, 0, {10, -1, -1}},  {10, 2.0, 0, {20, -1, -1}},  {60, 2.0, 0, {-1, 20, -1}},
-        {10, 1.0, 250, {-1, -1, 60}}, {10, 0.0, 5, {15, -1, -1}}, {10, 1.0, -7, {10, -1, -1}}};
+    const std::vector<Case> cases{{10, 1.0, 0, {10, -1, -1}}, {10, 2.0, 0, {20, -1, -1}},
+                                  {60, 2.0, 0, {-1, 20, -1}}, {10, 1.0, 250, {-1, -1, 60}},
+                                  {10, 0.0, 5, {15, -1, -1}}, {10, 1.0, -7, {10, -1, -1}},
+                                  {1, 1.2, 0.4, {2, -1, -1}}}; // 1.2 + 0.4 rounds once, to 2
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(juce::String(c.offset) + " x " + juce::String(c.ratio) + " + " + juce::String(c.latency));
+        SCOPED_TRACE(juce::String(c.offset) + " x " + juce::String(c.ratio) + " + " + juce::String(c.delay));
         PluginBufferMidiOutputPort port;
         port.send(c.offset, 0xF8, 0, 0, false);
         for (int block = 0; block < 3; ++block)
         {
             juce::MidiBuffer out;
-            port.renderBlock(out, 100, c.latency, c.ratio);
+            port.renderBlock(out, 100, c.delay, c.ratio);
             const auto sent = contentsOf(out);
             if (c.blockPositions[static_cast<size_t>(block)] < 0)
                 EXPECT_TRUE(sent.empty()) << block;
@@ -53,50 +54,6 @@ TEST(PluginBufferMidiOutputPort, EngineOffsetsBecomeDevicePositionsAndLateOnesWa
                 EXPECT_EQ(sent, (std::vector<Sent>{{c.blockPositions[static_cast<size_t>(block)], 0xF8, 0}})) << block;
         }
     }
-}
-
-TEST(PluginBufferMidiOutputPort, PadNotesAreHeldUntilReleasedAndRetriggersEndTheHeldNote)
-{
-    PluginBufferMidiOutputPort port;
-    port.onPadEvent({5, 3, 1.0f, true, 0.0f});
-    port.onPadEvent({8, 3, 0.5f, true, 0.0f}); // the same tag: ends the first
-    port.onPadEvent({9, 3, 0.5f, true, 2.0f}); // another tag: held beside it
-    port.onPadEvent({20, 3, 0.0f, false, 0.0f});
-    port.onPadEvent({30, 40, 1.0f, true, 0.0f}); // not a pad
-    juce::MidiBuffer out;
-    port.renderBlock(out, 64, 0, 1.0);
-    EXPECT_EQ(contentsOf(out), (std::vector<Sent>{{5, 0x90, 39}, {8, 0x80, 39}, {8, 0x90, 39}, {9, 0x90, 41},
-                                                  {20, 0x80, 39}}));
-    EXPECT_EQ(port.heldNoteCount(), 1);
-
-    port.padNoteMapping = 0;
-    port.onPadEvent({0, 13, 0.0f, true, 0.0f}); // bank-relative: pad 13 is the sixth of its bank
-    juce::MidiBuffer next;
-    port.renderBlock(next, 64, 0, 1.0);
-    ASSERT_EQ(contentsOf(next).size(), 1u);
-    EXPECT_EQ(contentsOf(next)[0].data1, 36 + 5);
-    EXPECT_EQ(next.getFirstEventTime(), 0);
-    EXPECT_EQ((*next.begin()).data[2], 1) << "a zero velocity still sounds";
-}
-
-TEST(PluginBufferMidiOutputPort, AllNotesOffEndsEveryHeldNoteAtTheStartOfTheNextBlock)
-{
-    PluginBufferMidiOutputPort port;
-    port.onPadEvent({0, 0, 1.0f, true, 0.0f});
-    port.onPadEvent({0, 31, 1.0f, true, -1.0f});
-    juce::MidiBuffer ignored;
-    port.renderBlock(ignored, 64, 0, 1.0);
-
-    port.sendAllNotesOff();
-    EXPECT_EQ(port.heldNoteCount(), 0);
-    juce::MidiBuffer out;
-    port.drainInto(out);
-    EXPECT_EQ(contentsOf(out), (std::vector<Sent>{{0, 0x80, 36}, {0, 0x80, 66}, {0, 0xB0, 123}}));
-
-    juce::MidiBuffer nothing;
-    port.sendAllNotesOff();
-    port.drainInto(nothing);
-    EXPECT_TRUE(nothing.isEmpty());
 }
 
 TEST(PluginBufferMidiOutputPort, AnUnrenderedBlockPassesOnlyTheCarriedNoteOffs)

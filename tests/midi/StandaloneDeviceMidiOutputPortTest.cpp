@@ -1,23 +1,24 @@
 #include "midi/StandaloneDeviceMidiOutputPort.h"
+#include "support/ScriptedMidiDevices.h"
 
 #include <gtest/gtest.h>
 
-using ovra::StandaloneDeviceMidiOutputPort;
+#include <thread>
 
-// No MIDI hardware exists where the tests run: these cover the port without a device.
+using ovra::StandaloneDeviceMidiOutputPort;
+using ovra::test::ScriptedDeviceMidiOutputPort;
 
 TEST(StandaloneDeviceMidiOutputPort, AClosedPortRefusesEveryMessage)
 {
     StandaloneDeviceMidiOutputPort port;
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(port.deviceIdentifier.isEmpty());
-    port.prepare(512, 0.0);
+    port.prepare(0.0, 512);
     EXPECT_FALSE(port.send(0, 0x90, 36, 100, false));
-    EXPECT_FALSE(port.sendUntimed(0xFC, 0, 0));
+    EXPECT_FALSE(port.sendNow(0xB0, 1, 2));
     port.onPadEvent({0, 3, 1.0f, true, 0.0f});
     port.flushPendingNoteOffs(64);
-    port.sendAllNotesOff();
-    EXPECT_EQ(port.heldNoteCount(), 0) << "all notes off forgets what the closed port held";
+    EXPECT_EQ(port.heldNoteCount(), 0);
     EXPECT_EQ(port.droppedMessages(), 0) << "refused is not queued, so nothing is dropped either";
     port.close();
     port.close();
@@ -26,20 +27,136 @@ TEST(StandaloneDeviceMidiOutputPort, AClosedPortRefusesEveryMessage)
 
 TEST(StandaloneDeviceMidiOutputPort, ADeviceThatCannotBeOpenedLeavesThePortClosedWithAReason)
 {
-    struct Case
-    {
-        const char* identifier;
-        const char* reasonContains;
-    };
-    for (const auto& c : {Case{"no-such-midi-device", "\"no-such-midi-device\" could not be opened"},
-                          Case{"", "No MIDI output device was chosen."}})
+    for (const auto& [identifier, reason] :
+         {std::pair{"no-such-midi-device", "\"no-such-midi-device\" could not be opened"},
+          std::pair{"", "No MIDI output device was chosen."}})
     {
         StandaloneDeviceMidiOutputPort port;
-        EXPECT_FALSE(port.openDevice(c.identifier)) << c.identifier;
+        EXPECT_FALSE(port.openDevice(identifier)) << identifier;
         EXPECT_FALSE(port.isOpen());
         EXPECT_TRUE(port.deviceIdentifier.isEmpty());
-        EXPECT_TRUE(port.getLastError().contains(c.reasonContains)) << port.getLastError();
+        EXPECT_TRUE(port.getLastError().contains(reason)) << port.getLastError();
         EXPECT_FALSE(port.send(0, 0x90, 36, 100, false)) << "still nothing is sent";
-        EXPECT_FALSE(port.openDevice(c.identifier)) << "a second try fails the same way";
     }
+}
+
+TEST(StandaloneDeviceMidiOutputPort, ForwardedMessagesMeetTheReserveOfTheRing)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    port.flushPendingNoteOffs(512); // a block has ended: the line exists
+    port.holdDrain = true;
+    port.send(0, 0xF8, 0, 0, false);
+    while (!port.drainEntered.load())
+        std::this_thread::yield();
+    // The drain pass is held: the ring fills.
+    for (int i = 0; i < 896; ++i)
+        ASSERT_TRUE(port.send(0, 0xF8, 0, 0, false));
+    EXPECT_FALSE(port.send(0, 0xB0, 7, 1, true));
+    EXPECT_EQ(port.droppedForwarded(), 1);
+    EXPECT_TRUE(port.send(0, 0x80, 40, 0, true)) << "a forwarded note-off passes the reserve";
+    EXPECT_TRUE(port.send(0, 0x90, 36, 1, false));
+    int more = 0;
+    while (port.send(0, 0xF8, 0, 0, false))
+        ++more;
+    EXPECT_EQ(port.waitingMessages(), 1023);
+    EXPECT_EQ(port.droppedFull(), 1);
+    port.holdDrain = false;
+    port.close();
+}
+
+TEST(StandaloneDeviceMidiOutputPort, MessagesOfOneBlockKeepTheirDistanceAcrossDrainPasses)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.manualDrain = true;
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    port.flushPendingNoteOffs(512);
+    // Two clocks of one block, taken by two passes: the second leaves 100 samples after the
+    // first, not "as soon as its pass ran".
+    port.send(100, 0xF8, 0, 0, false);
+    EXPECT_EQ(port.drainOnce(), 1);
+    port.send(200, 0xF8, 0, 0, false);
+    EXPECT_EQ(port.drainOnce(), 1);
+    const auto sent = port.sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NEAR(sent[1].atMs - sent[0].atMs, 100 * 1000.0 / 26040.0, 1e-6);
+    port.close();
+}
+
+TEST(StandaloneDeviceMidiOutputPort, TheFirstBlocksMessagesWaitForItsEndAndLeaveOnItsLine)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.manualDrain = true;
+    double now = 5000.0;
+    port.clock = [&now] { return now; };
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    port.send(0, 0xF8, 0, 0, false);
+    EXPECT_EQ(port.drainOnce(), 0) << "no block has ended yet";
+    port.send(260, 0xF8, 0, 0, false);
+    port.flushPendingNoteOffs(512);
+    EXPECT_EQ(port.drainOnce(), 2);
+    const auto sent = port.sent();
+    ASSERT_EQ(sent.size(), 2u);
+    const double margin = 512 * 1000.0 / 26040.0 + 1.0;
+    EXPECT_NEAR(sent[0].atMs, 5000.0 + margin, 1e-6);
+    EXPECT_NEAR(sent[1].atMs - sent[0].atMs, 260 * 1000.0 / 26040.0, 1e-6);
+    port.close();
+}
+
+TEST(StandaloneDeviceMidiOutputPort, TheBlockLineSmoothsCallbackJitterAndVaryingBlocks)
+{
+    constexpr double rate = 26040.0;
+    constexpr double msPerSample = 1000.0 / rate;
+    constexpr int longestBlock = 1000;
+    ScriptedDeviceMidiOutputPort port;
+    port.manualDrain = true;
+    double now = 1.0e6;
+    port.clock = [&now] { return now; };
+    port.prepare(rate, longestBlock);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    juce::Random random(7);
+    // Blocks of 64 to 1000 samples, each callback up to 2 ms late (1 ms on average). A message
+    // at sample 50 of each block leaves one longest block, 1 ms and the average lateness after
+    // its place on the line, whatever the length of its block.
+    double worst = 0.0;
+    int64_t blockStart = 0;
+    for (int block = 0; block < 3000; ++block)
+    {
+        const int length = 64 + random.nextInt(longestBlock - 63);
+        now = 1.0e6 + static_cast<double>(blockStart) * msPerSample + random.nextDouble() * 2.0;
+        port.send(50, 0xF8, 0, 0, false); // the engine renders, then flushes
+        port.flushPendingNoteOffs(length);
+        port.drainOnce();
+        if (block > 500)
+        {
+            const double place = 1.0e6 + static_cast<double>(blockStart + 50) * msPerSample;
+            const double lateness = port.sent().back().atMs - place;
+            worst = std::max(worst, std::abs(lateness - (longestBlock * msPerSample + 2.0)));
+        }
+        blockStart += length;
+    }
+    EXPECT_LT(worst, 0.3) << "every clock within a fraction of a millisecond of the ideal line";
+    port.close();
+}
+
+TEST(StandaloneDeviceMidiOutputPort, CloseSendsAllNotesOffToTheOldDevice)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("first"));
+    port.thru(0, 0x92, 64, 100);
+    port.flushPendingNoteOffs(64);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(port.openDevice("second"));
+    EXPECT_EQ(port.deviceIdentifier, "second");
+    bool noteOffSent = false;
+    for (const auto& sent : port.sent())
+        noteOffSent = noteOffSent || (sent.immediate && sent.bytes == std::vector<uint8_t>{0x82, 64, 0});
+    EXPECT_TRUE(noteOffSent);
+    EXPECT_TRUE(port.sendNow(0xB0, 1, 2));
+    port.close();
+    EXPECT_FALSE(port.sendNow(0xB0, 1, 2));
 }

@@ -5,6 +5,8 @@
 #include "midi/MidiClockTransportSource.h"
 #include "midi/PluginBufferMidiOutputPort.h"
 #include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 
@@ -62,6 +64,7 @@ TEST(PluginProcessorAudio, ALongHostBlockIsRenderedInPreparedSizeChunksWithItsMi
     RecordingIntents intents;
     processor.prepareToPlay(machineRate, 256); // equal rates: engine offsets are device offsets
     ovra::test::giveConstantSound(processor, 0, "sound:a");
+    processor.getPadManager().padParameters(0).setTriggerMode(1); // a gate pad holds its note
     processor.getEngine().setMidiIntentSource(&intents);
 
     juce::AudioBuffer<float> buffer(2, 1000);
@@ -347,6 +350,7 @@ TEST(PluginProcessorAudio, ReleaseStopsARunningClockAndEndsHeldNotes)
     RecordingIntents intents;
     processor.prepareToPlay(machineRate, 256);
     ovra::test::giveConstantSound(processor, 0, "sound:a");
+    processor.getPadManager().padParameters(0).setTriggerMode(1); // a gate pad holds its note
     processor.getEngine().setMidiIntentSource(&intents);
     processor.getMidiClockSender().setEnabled(true);
     processor.getEngine().getInternalTransport().playing.store(true);

@@ -39,7 +39,7 @@ struct RecordingIntents : MidiIntentSource
 {
     static constexpr int capacity = 256;
 
-    void setBlockTransport(const TransportSnapshot&) noexcept override {}
+    void setTransportSnapshot(const TransportSnapshot&) noexcept override {}
 
     Intents process(const juce::MidiBuffer& midi, int numSamples) noexcept override
     {

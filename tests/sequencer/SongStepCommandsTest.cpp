@@ -137,15 +137,12 @@ TEST(SongModeActivator, ReportsSongModeOnlyForScreenModeChanges)
     std::vector<bool> calls;
     {
         SongModeActivator activator(manager, [&calls](bool on) { calls.push_back(on); });
-        manager.setMode(1);
-        manager.setMode(3);
-        for (auto* listener : manager.listeners)
-        {
-            listener->segmentChanged(2);
-            listener->songChanged(1);
-            listener->tempoChanged(120.0);
-        }
+        manager.toggleMode();
+        manager.setSegment(2);
+        manager.setSong(5);
+        manager.setTempo(120.0);
+        manager.toggleMode();
     }
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(manager.listeners.empty());
+    EXPECT_EQ(manager.listenerCount(), 0u);
 }

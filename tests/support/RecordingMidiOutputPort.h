@@ -47,6 +47,11 @@ struct RecordingMidiOutputPort : ovra::MidiOutputPort
         return true;
     }
 
+    bool sendUntimed(uint8_t status, uint8_t data1, uint8_t data2) noexcept override
+    {
+        return send(0, status, data1, data2, false);
+    }
+
     void clear()
     {
         padEvents.clear();

@@ -16,7 +16,7 @@ struct ScriptedMidiIntents : ovra::MidiIntentSource
         handedOut.reserve(capacity);
     }
 
-    void setBlockTransport(const TransportSnapshot&) noexcept override {}
+    void setTransportSnapshot(const TransportSnapshot&) noexcept override {}
 
     Intents process(const juce::MidiBuffer&, int) noexcept override
     {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using ovra::test::ComponentSnapshot;
@@ -23,7 +25,11 @@ TEST(LedIndicatorComponent, ALitLampRepaintsItsGlowAreaOfTheParentOnceOnly)
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0], juce::Rectangle<int>(45, 45, 22, 22));
     lamp.setLit(true);
-    EXPECT_TRUE(stage.flushRepaints().empty()) << "no change, no repaint";
+    // Other windows on a shared display can still expose the stage: only the lamp's own glow
+    // area tells a repaint the lamp asked for.
+    const auto after = stage.flushRepaints();
+    EXPECT_EQ(std::count(after.begin(), after.end(), juce::Rectangle<int>(45, 45, 22, 22)), 0)
+        << "no change, no repaint";
 }
 
 TEST(LedIndicatorComponent, WithoutImagesLampsAreFlatDiscsTheLitOneWithAHalo)

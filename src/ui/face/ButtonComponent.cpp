@@ -4,6 +4,7 @@
 #include "ui/editor/KeyHintText.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/RepaintAround.h"
+#include "ui/face/RoundedDropShadow.h"
 #include "ui/face/ShadowDirection.h"
 #include "ui/face/ShortcutHints.h"
 
@@ -147,24 +148,8 @@ void ButtonComponent::paint(juce::Graphics& g)
         }
         else if (mType == ButtonType::Pad && !pressed)
         {
-            const float s = juce::jmin(area.getWidth(), area.getHeight());
-            auto d = juce::Point<float>(0.0f, 1.0f);
-            if (getParentComponent() != nullptr)
-                d = ovra::ui::shadowDirection(*this, centre);
-            const juce::Point<int> offset{juce::roundToInt(d.x * 0.07f * s),
-                                          juce::roundToInt(d.y * 0.07f * s)};
-            const int radius = juce::roundToInt(0.09f * s);
-            const int margin = radius + juce::jmax(std::abs(offset.x), std::abs(offset.y)) + 2;
-            const auto key = ovra::ui::ShadowCache::makeKey(getWidth(), getHeight(), offset.x, offset.y,
-                                                            ovra::ui::ShadowCache::buttonRoundedShadow);
-            mShadowCache.draw(
-                g, getWidth(), getHeight(), margin, key,
-                [&](juce::Graphics& sg)
-                {
-                    juce::Path shape;
-                    shape.addRoundedRectangle(area, 8.0f);
-                    juce::DropShadow(juce::Colour(0x90000100), radius, offset).drawForPath(sg, shape);
-                });
+            ovra::ui::drawRoundedDropShadow(g, *this, mShadowCache, area,
+                                            ovra::ui::ShadowCache::buttonRoundedShadow);
         }
         mImageCache.draw(g, image, area, ovra::ui::physicalScaleOf(*this));
     }

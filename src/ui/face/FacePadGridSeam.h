@@ -1,6 +1,6 @@
 #pragma once
 
-// The least form of the lower face's pad grid, until the pads on screen arrive: the eight pads
+// A first, minimal form of the lower face's pad grid, until the pads on screen arrive: the eight pads
 // of the active bank as face buttons, the grid's layout fields and the press and release hooks
 // the faceplate installs, with their names and order. The lower face uses it through the alias
 // FacePadGrid; when the full pad grid exists, the alias names it instead.

@@ -46,16 +46,13 @@ void FaceTopComponent::pressDigitOrKey(ButtonComponent* key, bool down)
 
 void FaceTopComponent::setFader(int index, float value)
 {
-    if (index < 0 || index > 7 || mPerformanceMode == nullptr || mPerformanceMode->fadersLocked)
+    if (index < 0 || index > 7 || mPerformanceMode == nullptr)
         return;
     // Host automation may hand over values that are not numbers.
     if (!std::isfinite(value))
         return;
     const int v = juce::jlimit(0, 127, static_cast<int>(std::nearbyint(value)));
-    mPerformanceMode->faderValues[static_cast<size_t>(index)] = v;
-    if (mPerformanceMode->mode() != 0)
-        mPerformanceMode->faderMoved(index, v);
-    mPerformanceMode->tellFaderValue(index, v);
+    mPerformanceMode->handleFaderInput(index, v);
 }
 
 ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
@@ -91,11 +88,11 @@ ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
     pressed[19] = [this] { clickButton(mPerformance->modeButton()); };
     pressed[20] = [this] { clickButton(mProgramming->songSegmentButton()); };
     hooks.songModeActive = [this] { return mScreenMode->mode == ScreenModeManager::songMode; };
-    for (int key = 0; key < ProgrammingSection::keyCount; ++key)
+    for (int key = 0; key < ProgrammingComponent::numButtons; ++key)
     {
         const auto n = static_cast<size_t>(firstProgrammingButton + key);
-        pressed[n] = [this, key] { pressDigitOrKey(&mProgramming->key(key), true); };
-        released[n] = [this, key] { pressDigitOrKey(&mProgramming->key(key), false); };
+        pressed[n] = [this, key] { pressDigitOrKey(&mProgramming->button(key), true); };
+        released[n] = [this, key] { pressDigitOrKey(&mProgramming->button(key), false); };
     }
 
     KnobComponent* knobs[3] = {&mMasterControl->mixVolumeKnob(), &mMasterControl->metronomeVolumeKnob(),
@@ -114,7 +111,7 @@ ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
     {
         hooks.faderSetters[static_cast<size_t>(f)] = [this, f](float value) { setFader(f, value); };
         hooks.faderGetters[static_cast<size_t>(f)] = [this, f]
-        { return static_cast<float>(mPerformanceMode->faderValues[static_cast<size_t>(f)]); };
+        { return static_cast<float>(mPerformanceMode->faderPosition(f)); };
     }
     hooks.tapTempoPressed = [this]
     {
@@ -165,30 +162,28 @@ void FaceTopComponent::installCallbacks()
     mProcessor.faceRunStopOverride = [this] { return mMasterControl->enterKey().isLit(); };
     mProcessor.faceSwingChanged = [this]
     {
-        if (mPerformanceMode->mode() == 14)
+        if (mPerformanceMode->getMode() == PerformanceModeState::swingScreen)
             mMasterControl->refreshLcd();
     };
     auto& performanceMode = *mPerformanceMode;
-    performanceMode.regionAllowanceProvider = [this](int pad) { return regionAllowance(pad); };
-    performanceMode.sp1200ModeProvider = [this] { return mProcessor.getEngine().getMachineMode(); };
+    performanceMode.maxPadSpanFrames = [this](int pad) { return regionAllowance(pad); };
+    performanceMode.isSp1200Mode = [this] { return mProcessor.getEngine().getMachineMode() != 0; };
     const auto refreshFaders = [this]
     {
-        if (mPerformanceMode->mode() == 7)
+        if (mPerformanceMode->getMode() == PerformanceModeState::filterMode)
             mPerformance->applyFaderCapDefaults();
         mPerformance->refreshFaderRanges();
     };
-    performanceMode.onTruncateCommitted = refreshFaders;
-    performanceMode.onFadersChanged = refreshFaders;
+    performanceMode.onPadSampleChanged = refreshFaders;
+    performanceMode.onFaderStateChanged = refreshFaders;
 }
 
 //==============================================================================
 void FaceTopComponent::togglePerformancePage(int mode)
 {
     auto& manager = *mPerformanceMode;
-    const int next = manager.mode() == mode ? 0 : mode;
-    if (manager.mode() == 5)
-        manager.commitPendingChannelEdit();
-    manager.setFaderMode(next);
+    // Leaving the channel-assign page commits its edit inside setFaderMode.
+    manager.setFaderMode(manager.getMode() == mode ? 0 : mode);
 }
 
 void FaceTopComponent::programmingKeyPressed(int key)

@@ -13,8 +13,8 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
 {
     setComponentID("faceTop");
     mMenus = std::make_unique<MainMenusComponent>();
-    mProgramming = std::make_unique<ProgrammingSection>();
-    mPerformance = std::make_unique<PerformanceSection>();
+    mProgramming = std::make_unique<ProgrammingComponent>(processor);
+    mPerformance = std::make_unique<PerformanceComponent>();
     mMasterControl = std::make_unique<MasterControlComponent>();
     mMenuNavigation = std::make_unique<MenuNavigationManager>();
 
@@ -53,17 +53,21 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     mMasterControl->setSongState(&processor.getSongState());
     mMasterControl->setSongEditViewModel(mSongEditor.get());
 
-    mProgramming->onKeyPressed = [this](int key) { programmingKeyPressed(key); };
-    mProgramming->onKeyReleased = [this](int key) { programmingKeyReleased(key); };
+    mProgramming->onButtonPressed = [this](int key) { programmingKeyPressed(key); };
+    mProgramming->onButtonReleased = [this](int key) { programmingKeyReleased(key); };
 
-    mPerformanceMode = std::make_unique<PerformanceModeSeam>();
+    mPerformanceMode = std::make_unique<PerformanceModeManager>(pads);
+    mPerformanceMode->setSampleCache(&engine.getSampleCache());
+    mPerformanceMode->setSampleCommitter(&engine);
+    mPerformanceMode->setDerivedSamples(&processor.getDerivedSamples());
+    mPerformanceMode->setEditHistory(&processor.getEditHistory());
+    mPerformanceMode->setEffectsController(&processor.getEffectsController());
     mPerformance->setPerformanceModeManager(mPerformanceMode.get());
     mPerformance->setPadManager(&pads);
     mMasterControl->setPerformanceModeManager(mPerformanceMode.get());
 
     const auto checkpoint = [this](const juce::String& name) -> std::optional<int>
     { return mProcessor.getProjectDocument().createCheckpoint(name, true); };
-    mPerformanceMode->checkpointCreator = checkpoint;
     mMasterControl->checkpointCreator = checkpoint;
 
     processor.getControlSurfaceBinder().attach(mPerformanceMode.get(), mMenuNavigation.get(),
@@ -91,7 +95,7 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     };
     mMasterControl->liveEraseStopCallback = [this] { mLiveErase->stop(); };
 
-    mPerformance->refreshMultiLamp();
+    mPerformance->bankChanged(pads.getActiveBank());
 
     mPadEditContext = std::make_unique<PadSampleEditContext>();
     mPadEditContext->createCheckpoint = checkpoint;
@@ -105,7 +109,7 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     addAndMakeVisible(*mPerformance);
     addAndMakeVisible(*mMasterControl);
 
-    mPortraitNumpad = std::make_unique<PortraitNumpad>();
+    mPortraitNumpad = std::make_unique<PortraitNumpadComponent>();
     addChildComponent(*mPortraitNumpad);
     mPortraitNumpad->onClose = [this]
     {
@@ -167,12 +171,16 @@ void FaceTopComponent::setPortraitLayout(bool newPortrait, int gap)
         mMasterControl->setPortraitLayout(portrait);
         if (portrait)
         {
+            std::array<juce::Component*, 9> digits{};
             for (int digit = 0; digit <= 9; ++digit)
             {
                 auto& key = mMasterControl->numpadButton(digit);
                 key.setVisible(true);
-                mPortraitNumpad->setDigitButton(digit, &key);
+                mPortraitNumpad->addAndMakeVisible(key);
+                if (digit > 0)
+                    digits[static_cast<size_t>(digit - 1)] = &key;
             }
+            mPortraitNumpad->setLentKeys(&mMasterControl->numpadButton(0), digits);
             lastWantsNumpad = mMasterControl->wantsNumpad();
             if (lastWantsNumpad && !mPortraitNumpad->isVisible())
             {

@@ -3,10 +3,11 @@
 #include "controls/MachineActionHooks.h"
 #include "controls/MachineActionRegistrar.h"
 #include "sequencer/SongEditViewModel.h"
-#include "ui/face/FaceSectionSeams.h"
 #include "ui/face/LiveEraseController.h"
 #include "ui/face/PadSampleEditContext.h"
-#include "ui/face/PerformanceModeSeam.h"
+#include "ui/face/PerformanceComponent.h"
+#include "ui/face/PortraitNumpadComponent.h"
+#include "ui/face/ProgrammingComponent.h"
 #include "ui/frontpanel/MainMenusComponent.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 
@@ -69,11 +70,11 @@ public:
 
     ovra::PluginProcessor& processor() noexcept { return mProcessor; }
     MainMenusComponent& menus() noexcept { return *mMenus; }
-    ProgrammingSection& programming() noexcept { return *mProgramming; }
-    PerformanceSection& performance() noexcept { return *mPerformance; }
+    ProgrammingComponent& programming() noexcept { return *mProgramming; }
+    PerformanceComponent& performance() noexcept { return *mPerformance; }
     MasterControlComponent& masterControl() noexcept { return *mMasterControl; }
-    PortraitNumpad& portraitNumpad() noexcept { return *mPortraitNumpad; }
-    PerformanceModeSeam& performanceMode() noexcept { return *mPerformanceMode; }
+    PortraitNumpadComponent& portraitNumpad() noexcept { return *mPortraitNumpad; }
+    PerformanceModeManager& performanceMode() noexcept { return *mPerformanceMode; }
     ScreenModeManager& screenMode() noexcept { return *mScreenMode; }
     MenuNavigationManager& menuNavigation() noexcept { return *mMenuNavigation; }
     ovra::SongEditViewModel& songEditor() noexcept { return *mSongEditor; }
@@ -117,14 +118,14 @@ private:
     std::unique_ptr<MenuNavigationManager> mMenuNavigation;
     std::unique_ptr<ScreenModeManager> mScreenMode;
     std::unique_ptr<SongModeActivator> mSongModeActivator;
-    std::unique_ptr<PerformanceModeSeam> mPerformanceMode;
+    std::unique_ptr<PerformanceModeManager> mPerformanceMode;
     std::unique_ptr<ovra::SongEditViewModel> mSongEditor;
     std::unique_ptr<PadSampleEditContext> mPadEditContext;
     std::unique_ptr<MainMenusComponent> mMenus;
-    std::unique_ptr<ProgrammingSection> mProgramming;
-    std::unique_ptr<PerformanceSection> mPerformance;
+    std::unique_ptr<ProgrammingComponent> mProgramming;
+    std::unique_ptr<PerformanceComponent> mPerformance;
     std::unique_ptr<MasterControlComponent> mMasterControl;
-    std::unique_ptr<PortraitNumpad> mPortraitNumpad;
+    std::unique_ptr<PortraitNumpadComponent> mPortraitNumpad;
     ovra::MachineActionRegistrar mMachineActions;
     std::unique_ptr<LiveEraseController> mLiveErase;
     FaceTimer mEraseLongPressTimer{*this, &FaceTopComponent::eraseLongPress};

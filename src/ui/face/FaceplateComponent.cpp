@@ -55,11 +55,8 @@ void FaceplateComponent::installHooks()
 
     top.performanceMode().onMultiModeChanged = [&top, &pads, &grid]
     {
-        const auto* multi = pads.bankMultiMode(pads.getActiveBank());
-        const bool inMulti = multi != nullptr && multi->getActiveMode() != 0;
-        auto& section = top.performance();
-        if (inMulti != section.rememberedMulti)
-            section.refreshMultiLamp();
+        // The section reads the active bank's multi state again and lights its lamp.
+        top.performance().bankChanged(pads.getActiveBank());
         grid.refreshPadLabels();
     };
     panel.padFlashCallback = [&pads, &grid](int absolutePad)

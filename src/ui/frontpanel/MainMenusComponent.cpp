@@ -21,8 +21,7 @@ MainMenusComponent::MainMenusComponent()
         key->onClick = [this, menu]
         {
             if (mNavigation != nullptr)
-                mNavigation->setOpenMenu(mNavigation->openMenu == menu ? MenuNavigationManager::noMenu
-                                                                       : menu);
+                mNavigation->openMenu(menu); // the open menu's own key closes it
         };
         addAndMakeVisible(*key);
     }
@@ -49,7 +48,7 @@ void MainMenusComponent::setMenuNavigationManager(MenuNavigationManager* navigat
     if (mNavigation != nullptr)
     {
         mNavigation->addListener(this);
-        menuChanged(mNavigation->openMenu);
+        menuChanged(mNavigation->getCurrentMenu());
     }
 }
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-// The menu row of the upper face in its least form: the four menu keys (Setup, Disk, MIDI,
+// The menu row of the upper face in a first, minimal form: the four menu keys (Setup, Disk, MIDI,
 // Sample) with their lamps, which open and close the menus of the navigation manager, and the
 // sample gain knob. The menus' pages build on it. Message thread only.
 class MainMenusComponent : public juce::Component, public MenuNavigationManager::Listener

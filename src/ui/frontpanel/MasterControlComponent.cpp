@@ -102,14 +102,11 @@ void MasterControlComponent::closePrompts()
     mSegmentEntryValue = 0;
     mSegmentEntrySecond = -1;
     mTempoEntryActive = false;
-    if (mPerformance != nullptr && mPerformance->mode() != 0)
-    {
-        if (mPerformance->mode() == 5)
-            mPerformance->commitPendingChannelEdit();
+    // Leaving the channel-assign page commits its edit inside setFaderMode.
+    if (mPerformance != nullptr && mPerformance->getMode() != 0)
         mPerformance->setFaderMode(0);
-    }
-    if (mMenuNav != nullptr && mMenuNav->openMenu != MenuNavigationManager::noMenu)
-        mMenuNav->setOpenMenu(MenuNavigationManager::noMenu);
+    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() != MenuNavigationManager::noMenu)
+        mMenuNav->closeMenu();
 }
 
 void MasterControlComponent::beginErasePrompt()
@@ -209,7 +206,7 @@ bool MasterControlComponent::isAtRestScreen() const
     const int mode = faderMode();
     if (mode == 5 || mode >= 8)
         return false;
-    if (mMenuNav != nullptr && mMenuNav->openMenu != MenuNavigationManager::noMenu)
+    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() != MenuNavigationManager::noMenu)
         return false;
     return mScreenMode != nullptr;
 }
@@ -226,7 +223,7 @@ bool MasterControlComponent::canFollowSong() const
         return false;
     if (mSongEditor != nullptr && mSongEditor->active)
         return false;
-    if (mMenuNav == nullptr || mMenuNav->openMenu != MenuNavigationManager::noMenu)
+    if (mMenuNav == nullptr || mMenuNav->getCurrentMenu() != MenuNavigationManager::noMenu)
         return false;
     return faderMode() == 0;
 }

@@ -4,7 +4,7 @@
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/face/LCDDisplayComponent.h"
-#include "ui/face/PerformanceModeSeam.h"
+#include "performance/PerformanceModeManager.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"
@@ -26,7 +26,7 @@ class SongState;
 
 struct PadSampleEditContext;
 
-// The master control panel of the upper face in its least form: the LCD with its home page, the
+// The master control panel of the upper face in a first, minimal form: the LCD with its home page, the
 // Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs, the erase
 // and copy prompts' first stage, the live-erase hint, the tempo entry with tap tempo, mute and
 // solo requests and the pad-pick hand-over of the erase prompt. The programming pages of the
@@ -41,7 +41,7 @@ public:
     void setMenuNavigationManager(MenuNavigationManager* navigation) { mMenuNav = navigation; }
     void setScreenModeManager(ScreenModeManager* screenMode);
     void setSongEditViewModel(ovra::SongEditViewModel* model) { mSongEditor = model; }
-    void setPerformanceModeManager(PerformanceModeSeam* manager) { mPerformance = manager; }
+    void setPerformanceModeManager(PerformanceModeManager* manager) { mPerformance = manager; }
     // Registers with the pad manager's bank notices (leaving an earlier one first).
     void setPadManager(ovra::IPadManager* pads);
     void setSongState(ovra::SongState* songs) { mSongState = songs; }
@@ -125,13 +125,13 @@ private:
     void digitPressed(int digit);
     void enterPressed();
     void closePrompts();
-    int faderMode() const { return mPerformance != nullptr ? mPerformance->mode() : 0; }
+    int faderMode() const { return mPerformance != nullptr ? mPerformance->getMode() : 0; }
 
     ovra::PluginProcessor* mProcessor = nullptr;
     MenuNavigationManager* mMenuNav = nullptr;
     ScreenModeManager* mScreenMode = nullptr;
     ovra::SongEditViewModel* mSongEditor = nullptr;
-    PerformanceModeSeam* mPerformance = nullptr;
+    PerformanceModeManager* mPerformance = nullptr;
     ovra::IPadManager* mPads = nullptr;
     ovra::SongState* mSongState = nullptr;
     PadSampleEditContext* mPadEditContext = nullptr;

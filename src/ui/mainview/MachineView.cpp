@@ -53,8 +53,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     top.screenMode().addListener(this);
     mHeader->onSegSongClicked = [&top]
     {
-        auto& screen = top.screenMode();
-        screen.setMode(screen.mode == ScreenModeManager::songMode ? 0 : ScreenModeManager::songMode);
+        top.screenMode().toggleMode();
     };
     modeChanged(top.screenMode().mode);
 

@@ -441,13 +441,22 @@ void TimestretchDialog::paint(juce::Graphics& g)
 
     const bool full = mSourceBpm > 0.0 && knownProjectBpm() > 0.0;
     const auto info = infoText();
+    const juce::String clampedNote("(clamped)");
+    // The line and its clamp note are narrowed together when they would not fit, so that the
+    // note is read whole rather than cut to "(cla...".
+    auto lineFont = labelFont;
+    const float needed = labelFont.getStringWidthFloat(info) +
+                         (mSyncClamped ? 6.0f + labelFont.getStringWidthFloat(clampedNote) : 0.0f);
+    if (needed > (float)mInfoBounds.getWidth() && needed > 0.0f)
+        lineFont = labelFont.withHorizontalScale((float)mInfoBounds.getWidth() / needed);
+    g.setFont(lineFont);
     g.setColour(stretchTextColour.withMultipliedAlpha(full ? 1.0f : 0.45f));
     g.drawText(info, mInfoBounds, juce::Justification::centredLeft);
     if (mSyncClamped)
     {
-        const int used = juce::roundToInt(labelFont.getStringWidthFloat(info)) + 6;
+        const int used = juce::roundToInt(lineFont.getStringWidthFloat(info)) + 6;
         g.setColour(stretchTextColour.withMultipliedAlpha(0.45f));
-        g.drawText("(clamped)", mInfoBounds.withTrimmedLeft(std::min(used, mInfoBounds.getWidth())),
+        g.drawText(clampedNote, mInfoBounds.withTrimmedLeft(std::min(used, mInfoBounds.getWidth())),
                    juce::Justification::centredLeft);
     }
 }

@@ -3,7 +3,7 @@
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
 #include "processor/PluginProcessor.h"
-#include "ui/plugins/PluginDragDescriptor.h"
+#include "ui/pads/DragDescriptor.h"
 #include "ui/plugins/PluginUiStyle.h"
 
 namespace ovra

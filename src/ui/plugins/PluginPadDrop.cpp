@@ -2,25 +2,20 @@
 
 #include "hosting/PluginSettings.h"
 #include "processor/PluginProcessor.h"
-#include "ui/plugins/PluginDragDescriptor.h"
+#include "ui/pads/DragDescriptor.h"
+#include "ui/pads/PadPluginTarget.h"
+#include "ui/pads/PluginDropAppliers.h"
 
 namespace ovra
 {
 bool applyPluginDropOnPad(PluginProcessor& processor, int pad, const juce::String& text)
 {
-    const bool instrument = text.startsWith(DragDescriptor::hostedInstrumentPrefix);
-    const bool effect = text.startsWith(DragDescriptor::hostedEffectPluginPrefix);
-    if (!instrument && !effect)
-        return false;
-    const auto identifier = text.fromFirstOccurrenceOf(":", false, false);
-    const auto description =
-        processor.getPluginSettings().knownPlugins().getTypeForIdentifierString(identifier);
-    if (description == nullptr)
-        return false;
-    if (instrument)
-        processor.setPadInstrument(pad, *description);
-    else if (processor.addHostedEffect(EffectChainTarget::Pad, pad, *description) == 0)
-        return false;
-    return true;
+    ProcessorPadPluginTarget target(processor);
+    auto& known = processor.getPluginSettings().knownPlugins();
+    if (text.startsWith(DragDescriptor::hostedInstrumentPrefix))
+        return applyHostedInstrumentDrop(target, known, pad, DragDescriptor::parseHostedInstrument(text));
+    if (text.startsWith(DragDescriptor::hostedEffectPluginPrefix))
+        return applyHostedEffectDrop(target, known, pad, DragDescriptor::parseHostedEffectPlugin(text)).added;
+    return false;
 }
 } // namespace ovra

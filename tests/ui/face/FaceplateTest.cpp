@@ -53,7 +53,7 @@ struct PadFromNote : ovra::MidiIntentSource
         : pad(padToPlay)
     {
     }
-    void setBlockTransport(const TransportSnapshot&) noexcept override {}
+    void setTransportSnapshot(const TransportSnapshot&) noexcept override {}
     Intents process(const juce::MidiBuffer& midi, int) noexcept override
     {
         int found = 0;

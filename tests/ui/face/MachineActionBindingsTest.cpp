@@ -1,3 +1,4 @@
+#include "model/PadParameters.h"
 #include "ui/face/FaceplateComponent.h"
 
 #include "controls/ControlRegistry.h"
@@ -88,8 +89,8 @@ TEST(MachineActionBindings, AFaderTargetRoundsTiesToEvenClampsAndDropsValuesThat
 {
     BindingsRig rig;
     auto& mode = rig.top().performanceMode();
-    int moved = 0;
-    mode.onFaderMoved = [&moved](int, int) { ++moved; };
+    auto& pads = rig.processor().getPadManager();
+    const auto pitchOf = [&pads](int pad) { return pads.padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch); };
     struct Case
     {
         float in;
@@ -98,22 +99,23 @@ TEST(MachineActionBindings, AFaderTargetRoundsTiesToEvenClampsAndDropsValuesThat
     for (const auto& c : {Case{127.6f, 127}, Case{-3.0f, 0}, Case{62.5f, 62}, Case{63.5f, 64}})
     {
         driveMachineTarget(rig.processor(), "fader0", c.in);
-        EXPECT_EQ(mode.faderValues[0], c.stored) << c.in;
+        EXPECT_EQ(mode.faderPosition(0), c.stored) << c.in;
         EXPECT_EQ(static_cast<int>(rig.top().performance().fader(0).getValue()), c.stored)
             << "the fader on screen follows";
     }
-    EXPECT_EQ(moved, 0) << "in mode 0 the value is stored without moving a mode's model";
+    EXPECT_EQ(pitchOf(0), 0.0f) << "in mode 0 the value is stored without moving a mode's model";
     for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         driveMachineTarget(rig.processor(), "fader0", bad);
-        EXPECT_EQ(mode.faderValues[0], 64) << "a value that is not a number is dropped";
+        EXPECT_EQ(mode.faderPosition(0), 64) << "a value that is not a number is dropped";
     }
     mode.setFaderMode(1);
     driveMachineTarget(rig.processor(), "fader2", 10.0f);
-    EXPECT_EQ(moved, 1);
-    mode.fadersLocked = true;
+    EXPECT_EQ(pitchOf(2), -14.0f) << "a bound fader edits the active bank's pad live";
+    mode.setFaderInputLocked(true);
     driveMachineTarget(rig.processor(), "fader2", 90.0f);
-    EXPECT_EQ(mode.faderValues[2], 10) << "locked faders drop the value";
+    EXPECT_EQ(mode.faderPosition(2), 10) << "locked faders drop the value";
+    EXPECT_EQ(pitchOf(2), -14.0f);
     EXPECT_FLOAT_EQ(machineTarget(rig.processor(), "fader2")->getValue(), 10.0f);
 
     driveMachineTarget(rig.processor(), "sampleGain", std::numeric_limits<float>::quiet_NaN());
@@ -167,7 +169,7 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     UiDriver::runFor(300); // the window's own first events (it opens under the pointer) pass first
     auto& top = rig.top();
     auto& panel = top.masterControl();
-    auto& erase = top.programming().key(5);
+    auto& erase = top.programming().button(5);
     const auto at = driver.centreOf(erase);
 
     driver.click(at);
@@ -229,8 +231,8 @@ TEST(ProgrammingKeys, UndoKeyUndoesElseRedoesAndPageKeysToggleTheirModes)
     for (const auto& c : {Case{0, 15}, Case{1, 14}, Case{3, 13}, Case{4, 12}, Case{6, 11}})
     {
         top.programmingKeyPressed(c.key);
-        EXPECT_EQ(top.performanceMode().mode(), c.mode) << c.key;
+        EXPECT_EQ(top.performanceMode().getMode(), c.mode) << c.key;
         top.programmingKeyPressed(c.key);
-        EXPECT_EQ(top.performanceMode().mode(), 0) << c.key;
+        EXPECT_EQ(top.performanceMode().getMode(), 0) << c.key;
     }
 }

@@ -1,0 +1,84 @@
+#include "midi/MidiConnectAckStore.h"
+
+#include "midi/UserJsonFile.h"
+#include "platform/SettingsFolder.h"
+
+namespace ovra
+{
+namespace
+{
+constexpr const char* ackArea = "MidiConnect";
+
+// The names of a file's text; nothing when it is not a JSON array.
+std::optional<juce::StringArray> namesOf(const juce::String& text)
+{
+    const auto parsed = userjson::parse(text, ackArea);
+    if (!parsed.has_value() || !parsed->isArray())
+        return std::nullopt;
+    juce::StringArray names;
+    for (const auto& element : *parsed->getArray())
+    {
+        juce::String name;
+        if (element.isString())
+            name = element.toString();
+        else if (element.isInt() || element.isInt64())
+            name = juce::String(static_cast<juce::int64>(element));
+        else if (element.isDouble())
+            name = element.toString();
+        if (name.isNotEmpty() && !names.contains(name))
+            names.add(name);
+    }
+    return names;
+}
+} // namespace
+
+juce::File appDataFolder()
+{
+    return platform::settingsFolder();
+}
+
+MidiConnectAckStore::MidiConnectAckStore()
+    : MidiConnectAckStore(appDataFolder())
+{
+}
+
+MidiConnectAckStore::MidiConnectAckStore(juce::File folder)
+    : mFolder(std::move(folder))
+{
+    load();
+}
+
+void MidiConnectAckStore::load()
+{
+    mAcknowledged.clear();
+    const auto f = file();
+    if (!f.existsAsFile())
+        return;
+    if (const auto text = userjson::readFile(f, ackArea))
+        if (auto names = namesOf(*text))
+            mAcknowledged = std::move(*names);
+}
+
+bool MidiConnectAckStore::isAcknowledged(const juce::String& name) const
+{
+    return name.isNotEmpty() && mAcknowledged.contains(name);
+}
+
+void MidiConnectAckStore::acknowledge(const juce::String& name)
+{
+    if (name.isEmpty() || mAcknowledged.contains(name))
+        return;
+    mAcknowledged.add(name);
+    if (!save())
+        mAcknowledged.removeString(name);
+}
+
+bool MidiConnectAckStore::save()
+{
+    juce::Array<juce::var> names;
+    for (const auto& name : mAcknowledged)
+        names.add(name);
+    return userjson::replaceFile(file(), userjson::write(names), ackArea,
+                                 [](const juce::String& text) { return namesOf(text).has_value(); });
+}
+} // namespace ovra

@@ -1,0 +1,122 @@
+#include "midi/MidiMappingEditor.h"
+
+#include "model/EditHistory.h"
+
+#include <algorithm>
+
+namespace ovra
+{
+// One step of binding changes; it reaches the editor only while the editor lives.
+class MidiMappingEditor::BindingEditCommand final : public juce::UndoableAction
+{
+public:
+    BindingEditCommand(MidiMappingEditor& editor, std::vector<Change> changes)
+        : mEditor(editor)
+        , mAlive(editor.mAlive)
+        , mChanges(std::move(changes))
+    {
+    }
+
+    bool perform() override { return apply(true); }
+    bool undo() override { return apply(false); }
+    int getSizeInUnits() override
+    {
+        return static_cast<int>(sizeof(*this) + mChanges.size() * sizeof(Change));
+    }
+
+private:
+    bool apply(bool forward)
+    {
+        if (mAlive.expired())
+            return false;
+        mEditor.write(mChanges, forward);
+        return true;
+    }
+
+    MidiMappingEditor& mEditor;
+    std::weak_ptr<bool> mAlive;
+    std::vector<Change> mChanges;
+};
+
+MidiMappingEditor::MidiMappingEditor(MidiRouter& router, EditHistory& history)
+    : mRouter(router)
+    , mHistory(history)
+{
+}
+
+MidiMappingEditor::~MidiMappingEditor()
+{
+    attachLearn(nullptr);
+}
+
+void MidiMappingEditor::attachLearn(MidiLearnController* learn)
+{
+    if (mLearn != nullptr)
+        mLearn->onCommit = nullptr;
+    mLearn = learn;
+    if (mLearn != nullptr)
+        mLearn->onCommit = [this](const MidiLearnController::LearnCommit& commit)
+        { applyLearnCommit(commit); };
+}
+
+void MidiMappingEditor::write(const std::vector<Change>& changes, bool forward)
+{
+    MidiRouter::TableEdit edit;
+    std::vector<int> slots;
+    for (const auto& change : changes)
+    {
+        edit.bindings.push_back({change.location.slot, static_cast<uint8_t>(change.location.bindingClass),
+                                 change.location.channel, change.location.number,
+                                 forward ? change.after : change.before});
+        if (std::find(slots.begin(), slots.end(), change.location.slot) == slots.end())
+            slots.push_back(change.location.slot);
+    }
+    mRouter.editTable(edit);
+    for (const auto& change : changes)
+        for (auto* listener : std::vector<Listener*>(mListeners))
+            if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+                listener->mappingChanged(change.location);
+    if (autoSaveHook)
+        for (const int slot : slots)
+            autoSaveHook(slot);
+}
+
+bool MidiMappingEditor::perform(std::vector<Change> changes, const juce::String& name)
+{
+    if (changes.empty())
+        return false;
+    return mHistory.perform(new BindingEditCommand(*this, std::move(changes)), -1, name);
+}
+
+bool MidiMappingEditor::applyLearnCommit(const MidiLearnController::LearnCommit& commit)
+{
+    const auto& table = mRouter.getTable();
+    const auto location = commit.event.location();
+    std::vector<Change> changes;
+    if (commit.option == 1)
+        for (const auto& key : commit.targetBindings)
+            if (!(key.location() == location))
+                changes.push_back({key.location(), table.entryAt(key.location()), 0});
+    changes.push_back({location, table.entryAt(location), commit.binding});
+    return perform(std::move(changes), "Learn MIDI Mapping");
+}
+
+bool MidiMappingEditor::removeBinding(const BindingLocation& location)
+{
+    const auto entry = mRouter.getTable().entryAt(location);
+    if (!CompiledBindingTable::isBound(entry))
+        return false;
+    return perform({{location, entry, 0}}, "Remove MIDI Mapping");
+}
+
+void MidiMappingEditor::addListener(Listener* listener)
+{
+    if (listener != nullptr && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+        mListeners.push_back(listener);
+}
+
+void MidiMappingEditor::removeListener(Listener* listener)
+{
+    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+}
+} // namespace ovra

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <optional>
+
+namespace ovra
+{
+// The JSON files kept for the user beside the settings file (controller maps, the connect
+// acknowledgements): written in the multi-line layout (two-space indent, CR LF line ends, no
+// line end after the last bracket, UTF-8 with only quotes, backslashes and control characters
+// escaped), read with limits on size and nesting, and replaced atomically.
+namespace userjson
+{
+inline constexpr int64_t maxFileBytes = 16 * 1024 * 1024;
+inline constexpr int maxNesting = 32;
+
+// The text of an object, array, string, integer or boolean value (objects keep their member
+// order). Other numbers are written as integers, truncated toward zero.
+juce::String write(const juce::var& value);
+
+// The value of the text, or nothing (logged under the area) when it is longer than
+// maxFileBytes, nested deeper than maxNesting, holds a number the parser cannot take, or is not
+// JSON.
+std::optional<juce::var> parse(const juce::String& text, const char* area);
+
+// The text of the file, or nothing (logged) when it is missing, a folder, larger than
+// maxFileBytes or not UTF-8 text.
+std::optional<juce::String> readFile(const juce::File& file, const char* area);
+
+// Replaces the file's content atomically, creating its folder. A file that is there but that
+// isReadable refuses is moved aside first as "<name>.unreadable" (and logged), so that a
+// damaged file is never lost to the save. False (logged) when the folder or the write fails;
+// the previous file then stays as it was.
+bool replaceFile(const juce::File& file, const juce::String& text, const char* area,
+                 const std::function<bool(const juce::String&)>& isReadable);
+} // namespace userjson
+} // namespace ovra

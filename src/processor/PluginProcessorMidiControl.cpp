@@ -1,0 +1,55 @@
+#include "processor/PluginProcessor.h"
+
+#include "midi/BindingEngine.h"
+#include "midi/MidiConnectAckStore.h"
+#include "midi/MidiFeedbackPort.h"
+#include "midi/MidiLearnController.h"
+#include "midi/MidiMappingEditor.h"
+#include "midi/MidiMappingStore.h"
+#include "midi/MidiRouter.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
+
+namespace ovra
+{
+// The message-thread side of the MIDI input: the binding engine drains what the router queued,
+// learn sees it first, and controller feedback hears what the bindings set so that it does not
+// echo it. After every tick of the binding engine the host slots are brought up to date.
+void PluginProcessor::createMidiControlObjects()
+{
+    mBindingEngine = std::make_unique<BindingEngine>(*mMidiRouter, mControlRegistry);
+    mMidiLearn = std::make_unique<MidiLearnController>(*mMidiRouter, mControlRegistry);
+    mBindingEngine->learnSink = mMidiLearn.get();
+    mMidiFeedback = std::make_unique<MidiFeedbackPort>(*mMidiRouter, mControlRegistry, *mMidiOutputPort);
+    mBindingEngine->onValueApplied = [this](ControlAddressId id, float value)
+    { mMidiFeedback->noteValue(id, value); };
+    mBindingEngine->afterTick = [this] { runHostSlotSync(); };
+    mMappingStore = std::make_unique<MidiMappingStore>(*mMidiRouter, mControlRegistry,
+                                                       MidiMappingStore::mappingsFolder());
+    mConnectAcks = std::make_unique<MidiConnectAckStore>();
+    mMappingEditor = std::make_unique<MidiMappingEditor>(*mMidiRouter, mEditHistory);
+    mMappingEditor->attachLearn(mMidiLearn.get());
+    mMappingEditor->autoSaveHook = [this](int slot) { autoSaveMidiMapping(slot); };
+    mBindingEngine->startTimer(16);
+}
+
+void PluginProcessor::autoSaveMidiMapping(int slot)
+{
+    if (slot == 0)
+        return;
+    for (const auto& record : mMidiRouter->getDeviceManager().getDevices())
+        if (record.slot == slot && record.name.isNotEmpty())
+        {
+            mMappingStore->saveUserMap(record.name);
+            return;
+        }
+}
+
+void PluginProcessor::followMidiOutputForFeedback()
+{
+    const bool open = mDevicePort != nullptr && mDevicePort->isOpen();
+    if (open && !mMidiFeedback->isTimerRunning())
+        mMidiFeedback->startTimer(MidiFeedbackPort::tickMs);
+    else if (!open && mMidiFeedback->isTimerRunning())
+        mMidiFeedback->stopTimer();
+}
+} // namespace ovra

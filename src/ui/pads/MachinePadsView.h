@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/pads/ISampleLoadUI.h"
+#include "ui/pads/LoadSoundSourceDialog.h"
+#include "ui/pads/PadGridComponent.h"
+#include "ui/pads/PadVerbs.h"
+#include "ui/pads/RenamePadDialog.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace ovra
+{
+class PluginProcessor;
+class ProcessorPadPluginTarget;
+
+// The active bank's eight pads on a plain ground, wired to the processor: they play the
+// engine, light while it sounds them, take files, library samples, plug-ins and other pads
+// dropped on them, and offer their context menu, the rename dialog and a line for load
+// messages. What the standalone window shows while no editor is installed.
+//
+// (The main machine view takes this role once it exists; it wires the same grid the same way.)
+class MachinePadsView : public juce::Component,
+                        public juce::DragAndDropContainer,
+                        public ISampleLoadUI,
+                        juce::Timer
+{
+public:
+    static constexpr int messageMs = 1500;
+
+    explicit MachinePadsView(PluginProcessor& processor);
+    ~MachinePadsView() override;
+
+    PadGridComponent& grid() noexcept { return *mGrid; }
+    RenamePadDialog& renameDialog() noexcept { return mRename; }
+    LoadSoundSourceDialog& loadSourceDialog() noexcept { return mLoadSource; }
+    const juce::String& message() const noexcept { return mMessage; }
+
+    void showMessage(const juce::String& text) override;
+    void openRename(int pad);
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void timerCallback() override;
+    bool dropLibrarySamples(int pad, const std::vector<int64_t>& ids);
+
+    PluginProcessor& mProcessor;
+    std::unique_ptr<ProcessorPadPluginTarget> mPluginTarget;
+    PadVerbs mVerbs;
+    std::unique_ptr<PadGridComponent> mGrid;
+    RenamePadDialog mRename;
+    LoadSoundSourceDialog mLoadSource;
+    juce::String mMessage;
+};
+} // namespace ovra

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "model/BankSwitchListener.h"
+#include "model/ChannelParamCommand.h"
+#include "ui/pads/PadComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ovra
+{
+class EditHistory;
+class IPadActivitySource;
+class IPadContextActions;
+class IPadManager;
+class IPadTrigger;
+class ISampleLoader;
+class ISampleLoadUI;
+class MidiAssignController;
+class PadAnalysisController;
+class PadContextMenu;
+} // namespace ovra
+
+// The strip of eight on-screen pads of the lower machine face: always the active bank's pads
+// (absolute pad = bank x 8 + position). The one place where an on-screen or computer-key press
+// becomes an engine trigger: the front panel may claim a press first through the hooks its
+// owners install (live erase and pad-pick prompts, armed pick modes, note repeat); otherwise the
+// pad is triggered and selected, and the release goes to the pad that press sounded, even after
+// a bank switch. Pads the engine sounds on its own (sequence, MIDI notes, note repeat) light up
+// through a 16 ms poll of its activity counters that runs only while the grid is showing. The
+// grid owns the pads' context menu. Message thread only.
+class PadGridComponent : public juce::Component,
+                         public ovra::BankSwitchListener,
+                         public juce::Timer,
+                         public juce::ComponentListener
+{
+public:
+    static constexpr int pollIntervalMs = 16;
+    // A start seen by the poll lights its pad for at least this long.
+    static constexpr juce::uint32 minimumLitMs = 90;
+
+    PadGridComponent(ovra::IPadManager& padManager, ovra::ISampleLoader* sampleLoader,
+                     ovra::IPadTrigger& padTrigger);
+    ~PadGridComponent() override;
+
+    // Layout, written by the owner (then resized and repainted).
+    float mPadSize = 71.97f;
+    float mTopMargin = 14.0f;
+    float mLabelFontHeight = 14.72f;
+    float mLabelGap = 6.0f;
+    int mColumns = 8;
+    float mRowGap = 0.0f;
+
+    // Press hooks (claim the press when they return true) and release hooks, given the
+    // on-screen position 0..7.
+    std::function<bool(int position)> mEraseHook;
+    std::function<void(int position)> mEraseReleaseHook;
+    std::function<bool(int position)> mPanelPickHook;
+    std::function<bool()> mLongPressSuppressed;
+    std::function<void(int absolutePad)> mActivityFollowHook;
+    std::function<bool(int position)> mRepeatHook;
+    std::function<void(int position)> mRepeatReleaseHook;
+
+    ovra::EditHistory* mEditHistory = nullptr;
+    ovra::PadAnalysisController* mAnalysis = nullptr;
+
+    void onPadPressed(int position, float velocity);
+    void onPadReleased(int position);
+    // The computer keys of the eight pads: play and show pressed, release and show released.
+    void flashPad(int position, float velocity);
+    void releasePad(int position);
+    void refreshPadLabels();
+    void syncPlayStates();
+
+    void attachContextActions(ovra::IPadContextActions* actions);
+    void setSampleLoadUi(ovra::ISampleLoadUI* ui);
+    void setActivitySource(ovra::IPadActivitySource* activity);
+    void setHostedEffectDropHandler(std::function<bool(int, juce::String)> handler);
+    void setHostedInstrumentDropHandler(std::function<bool(int, juce::String)> handler);
+    void setLibrarySamplesDropHandler(std::function<bool(int, std::vector<int64_t>)> handler);
+    void setPadTransferHandler(std::function<void(int, int)> handler);
+    void setGroupResetContext(ovra::GroupResetContext context);
+    void setSp1200ModeQuery(std::function<int()> query);
+    void setPadReceivesMidiNotes(std::function<bool(int)> predicate);
+    void setMidiAssignController(ovra::MidiAssignController* controller);
+    void setEditHistory(ovra::EditHistory* history);
+    void setAnalysisController(ovra::PadAnalysisController* analysis);
+
+    // One step of the poll at a millisecond time (the timer passes the framework's counter).
+    void pollPlayStates(juce::uint32 nowMs);
+
+    PadComponent* pad(int position) const;
+    ovra::PadContextMenu* contextMenu() const noexcept { return mContextMenu.get(); }
+    bool isPolling() const { return isTimerRunning(); }
+    int heldPad(int position) const;
+
+    // juce::Component
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // ovra::BankSwitchListener
+    void bankChanged(int bank) override;
+    void banksWillRebuild() override;
+    void banksRebuilt(int bank) override;
+
+    // juce::Timer
+    void timerCallback() override;
+
+    // juce::ComponentListener
+    void componentVisibilityChanged(juce::Component& component) override;
+
+private:
+    void createPadComponents();
+    void rebindPads(int bank);
+    void seedActivity();
+    void watchAncestors();
+    void unwatchAncestors();
+    // The eight-column cells: x and width of each, the top and the usable height.
+    struct Cells
+    {
+        std::array<int, 8> x{};
+        std::array<int, 8> width{};
+        int top = 0;
+        int usableHeight = 0;
+    };
+    Cells eightColumnCells() const;
+
+    ovra::IPadManager& mPadManager;
+    ovra::ISampleLoader* mSampleLoader;
+    ovra::IPadTrigger& mPadTrigger;
+    ovra::ISampleLoadUI* mSampleLoadUi = nullptr;
+    ovra::IPadContextActions* mContextActions = nullptr;
+    std::unique_ptr<ovra::PadContextMenu> mContextMenu;
+    ovra::GroupResetContext mGroupResetContext;
+    std::function<int()> mSp1200Mode;
+    std::function<bool(int, juce::String)> mHostedEffectDropHandler;
+    std::function<bool(int, juce::String)> mHostedInstrumentDropHandler;
+    std::function<bool(int, std::vector<int64_t>)> mLibrarySamplesDropHandler;
+    std::function<void(int, int)> mPadTransferHandler;
+    std::array<std::unique_ptr<PadComponent>, 8> mPads;
+    std::function<bool(int)> mPadReceivesMidiNotes;
+    ovra::MidiAssignController* mAssignController = nullptr;
+    std::array<int, 8> mHeldPad{-1, -1, -1, -1, -1, -1, -1, -1};
+    ovra::IPadActivitySource* mActivity = nullptr;
+    std::array<int32_t, 8> mLastStartCount{};
+    std::array<int32_t, 8> mLastFollowCount{};
+    std::array<juce::int64, 8> mLastStartMs{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<bool, 8> mLit{};
+    std::vector<juce::Component::SafePointer<juce::Component>> mWatchedAncestors;
+};

@@ -1,0 +1,35 @@
+#include "ui/pads/PadPluginTarget.h"
+
+#include "model/EffectChainTarget.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "processor/PluginProcessor.h"
+
+namespace ovra
+{
+IPadManager& ProcessorPadPluginTarget::padManager()
+{
+    return mProcessor.getPadManager();
+}
+
+int64_t ProcessorPadPluginTarget::addHostedEffect(int pad, const juce::PluginDescription& description)
+{
+    if (!isValidPadNumber(pad))
+        return 0;
+    return mProcessor.addHostedEffect(EffectChainTarget::Pad, pad, description);
+}
+
+bool ProcessorPadPluginTarget::setInstrument(int pad, const juce::PluginDescription& description)
+{
+    if (!isValidPadNumber(pad))
+        return false;
+    mProcessor.setPadInstrument(pad, description);
+    return mProcessor.getPadManager()
+        .padParameters(pad)
+        .getTree()
+        .getChildWithName(ids::padInstrument)
+        .isValid();
+}
+} // namespace ovra

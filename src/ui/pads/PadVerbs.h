@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/pads/IPadContextActions.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace ovra
+{
+class ISampleLoadUI;
+class PluginProcessor;
+
+// The pad verbs of the context menu carried out on the processor directly, without the
+// programming panel: mute and solo in the sequencer state, load (a file chooser), delete,
+// normalize and reverse as undo steps; rename goes to the callback the view installs. Verbs
+// that need a view that does not exist here (resample, waveform editor, MIDI dialogs,
+// instruments) do nothing. Results are told through the sample-load UI.
+//
+// (Stands in for the programming panel's pad verbs until the front panel provides them.)
+class PadVerbs : public IPadContextActions
+{
+public:
+    PadVerbs(PluginProcessor& processor, ISampleLoadUI* ui);
+    ~PadVerbs() override;
+
+    std::function<void(int pad)> onRename;
+
+    void requestLoadSound(int pad) override;
+    void requestDeleteSound(int pad) override;
+    void requestNormalizeSound(int pad) override;
+    void requestReverseSound(int pad) override;
+    void requestResamplePad(int) override {}
+    void requestEditWaveform(int) override {}
+    void requestMutePad(int pad) override;
+    void requestSoloPad(int pad) override;
+    bool isPadMuted(int pad) const override;
+    bool isPadSoloed(int pad) const override;
+    void requestRenamePad(int pad) override;
+    void requestAssignMidi(int) override {}
+    void requestMidiNote(int) override {}
+    void requestLoadInstrument(int) override {}
+    void requestOpenInstrument(int) override {}
+    void requestClearInstrument(int) override {}
+    bool isInstrumentReady(int) const override { return false; }
+    juce::String instrumentStatusText(int) const override { return {}; }
+
+private:
+    void tell(const juce::String& text);
+
+    PluginProcessor& mProcessor;
+    ISampleLoadUI* mUi;
+    std::unique_ptr<juce::FileChooser> mChooser;
+};
+} // namespace ovra

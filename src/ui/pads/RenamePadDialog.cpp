@@ -1,0 +1,152 @@
+#include "ui/pads/RenamePadDialog.h"
+
+#include "ui/face/DialogStyle.h"
+#include "ui/pads/PadPalette.h"
+
+namespace ovra
+{
+namespace
+{
+juce::String printableAscii()
+{
+    juce::String characters;
+    for (juce::juce_wchar c = 32; c <= 126; ++c)
+        characters += juce::String::charToString(c);
+    return characters;
+}
+} // namespace
+
+RenamePadDialog::RenamePadDialog()
+{
+    namespace pp = padPalette;
+    setLookAndFeel(&mLookAndFeel);
+    setWantsKeyboardFocus(true);
+    mTitle.setInterceptsMouseClicks(false, false);
+
+    overlayCard::styleField(mNameField, juce::Justification::centredLeft);
+    mNameField.setInputRestrictions(maximumLength, printableAscii());
+    // Return and Escape of the field arrive after the key press; once the dialog has closed
+    // they belong to no opening and are dropped.
+    mNameField.onReturnKey = [this]
+    {
+        if (isVisible())
+            commit();
+    };
+    mNameField.onEscapeKey = [this]
+    {
+        if (isVisible())
+            cancel();
+    };
+
+    for (auto [button, colour] :
+         {std::pair{&mCancelButton, pp::cancelButton}, std::pair{&mRenameButton, pp::applyButton}})
+    {
+        button->setColour(juce::TextButton::buttonColourId, colour);
+        button->setColour(juce::TextButton::textColourOffId, juce::Colours::white);
+        button->setColour(juce::TextButton::textColourOnId, juce::Colours::white);
+    }
+    mCancelButton.onClick = [this] { cancel(); };
+    mRenameButton.onClick = [this] { commit(); };
+
+    addAndMakeVisible(mTitle);
+    addAndMakeVisible(mNameField);
+    addAndMakeVisible(mCancelButton);
+    addAndMakeVisible(mRenameButton);
+    setVisible(false);
+}
+
+RenamePadDialog::~RenamePadDialog()
+{
+    setLookAndFeel(nullptr);
+}
+
+juce::String RenamePadDialog::trimmedText(const juce::String& text)
+{
+    juce::String kept;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        if (*p >= 32 && *p <= 126)
+            kept += juce::String::charToString(*p);
+    return kept.trim();
+}
+
+void RenamePadDialog::show(const juce::String& title, const juce::String& initialText)
+{
+    mTitle.text = title.isEmpty() ? juce::String("Rename") : title;
+    mTitle.repaint();
+    mNameField.setText(initialText, false);
+    setVisible(true);
+    toFront(false);
+    mNameField.grabKeyboardFocus();
+    mNameField.selectAll();
+}
+
+void RenamePadDialog::commit()
+{
+    const auto name = trimmedText(mNameField.getText());
+    if (name.isNotEmpty() && onRename)
+        onRename(name);
+    setVisible(false);
+    if (onClosed)
+        onClosed();
+}
+
+void RenamePadDialog::cancel()
+{
+    setVisible(false);
+    if (onClosed)
+        onClosed();
+}
+
+void RenamePadDialog::resized()
+{
+    const int cx = getWidth() / 2;
+    const int cy = getHeight() / 2;
+    mCardBounds = {cx - 180, cy - 88, 360, 176};
+    mCloseBounds = {cx + 150, cy - 80, 22, 22};
+    mTitle.setBounds(cx - 160, cy - 68, 320, 34);
+    mNameField.setBounds(cx - 160, cy - 22, 320, 34);
+    mCancelButton.setBounds(cx - 50, cy + 36, 100, 32);
+    mRenameButton.setBounds(cx + 60, cy + 36, 100, 32);
+}
+
+void RenamePadDialog::paint(juce::Graphics& g)
+{
+    g.fillAll(dialogStyle::backdrop);
+    g.setColour(padPalette::card);
+    g.fillRect(mCardBounds);
+    overlayCard::paintCloseCross(g, mCloseBounds,
+                                 mCloseHover.isHovered() ? juce::Colours::white : padPalette::cardText, 0.3f,
+                                 juce::jmax(0.1f * (float)mCloseBounds.getWidth(), 2.0f));
+}
+
+void RenamePadDialog::mouseMove(const juce::MouseEvent& e)
+{
+    mCloseHover.update(*this, mCloseBounds, mCloseBounds.contains(e.getPosition()));
+}
+
+void RenamePadDialog::mouseExit(const juce::MouseEvent&)
+{
+    mCloseHover.update(*this, mCloseBounds, false);
+}
+
+void RenamePadDialog::mouseDown(const juce::MouseEvent& e)
+{
+    if (overlayCard::dismissesCard(e.getPosition(), mCardBounds, mCloseBounds))
+        cancel();
+}
+
+bool RenamePadDialog::keyPressed(const juce::KeyPress& key)
+{
+    if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
+    {
+        commit();
+        return true;
+    }
+    if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
+    {
+        cancel();
+        return true;
+    }
+    return false;
+}
+} // namespace ovra

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/editor/SectionTitle.h"
+#include "ui/pads/OverlayCard.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace ovra
+{
+// The look of the rename dialog: flat buttons (never disabled).
+class RenameLookAndFeel : public overlayCard::FlatButtonLookAndFeel
+{
+public:
+    RenameLookAndFeel()
+        : overlayCard::FlatButtonLookAndFeel(false)
+    {
+    }
+};
+
+// Asks for one line of text (a pad's, a mix's, a strip's or a project's new name) as an
+// overlay over its host, with a title chosen by the opener and the current name filled in and
+// selected. The opener receives the cleaned, non-empty name through onRename; onClosed follows
+// every commit and cancel. Message thread only.
+class RenamePadDialog : public juce::Component
+{
+public:
+    static constexpr int maximumLength = 64;
+
+    RenamePadDialog();
+    ~RenamePadDialog() override;
+
+    std::function<void(const juce::String& name)> onRename;
+    std::function<void()> onClosed;
+
+    // Opens the dialog; an empty title reads "Rename".
+    void show(const juce::String& title, const juce::String& initialText);
+    // Only the printable ASCII characters (32..126), in order, trimmed at both ends.
+    static juce::String trimmedText(const juce::String& text);
+    // Reports the cleaned name unless it is empty, hides the dialog, then reports onClosed.
+    void commit();
+    // Hides the dialog and reports onClosed.
+    void cancel();
+
+    const juce::String& titleText() const noexcept { return mTitle.text; }
+    juce::TextEditor& nameField() noexcept { return mNameField; }
+    juce::TextButton& renameButton() noexcept { return mRenameButton; }
+    juce::TextButton& cancelButton() noexcept { return mCancelButton; }
+    juce::Rectangle<int> cardBounds() const noexcept { return mCardBounds; }
+    juce::Rectangle<int> closeBounds() const noexcept { return mCloseBounds; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+private:
+    RenameLookAndFeel mLookAndFeel;
+    SectionTitle mTitle{"Rename Pad"};
+    juce::TextEditor mNameField;
+    juce::TextButton mRenameButton{"Rename"};
+    juce::TextButton mCancelButton{"Cancel"};
+    juce::Rectangle<int> mCardBounds;
+    juce::Rectangle<int> mCloseBounds;
+    overlayCard::CloseHover mCloseHover;
+};
+} // namespace ovra

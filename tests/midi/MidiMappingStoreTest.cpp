@@ -1,0 +1,167 @@
+#include "midi/MidiMappingStore.h"
+#include "controls/ControlRegistry.h"
+#include "midi/MidiConnectAckStore.h"
+#include "midi/MidiRouter.h"
+#include "support/ScriptedMidiDevices.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using ovra::BindingClass;
+using ovra::MidiMappingStore;
+using ovra::MidiRouter;
+using ovra::RouteKind;
+using ovra::test::ScriptedMidiInputBackend;
+
+namespace
+{
+struct StoreRig
+{
+    // Devices by name, in the slots they get in this order.
+    explicit StoreRig(std::initializer_list<const char*> names)
+    {
+        auto shared = std::make_shared<ScriptedMidiInputBackend::Shared>();
+        int n = 0;
+        for (const char* name : names)
+            shared->devices.add({name, "id" + juce::String(++n)});
+        router.getDeviceManager().setBackend(std::make_unique<ScriptedMidiInputBackend>(shared));
+        router.getDeviceManager().refreshDevices();
+        registry.registerBuiltinControls();
+    }
+    ~StoreRig() { router.getDeviceManager().closeAllDevices(); }
+
+    ovra::test::TempFolder temp;
+    ovra::ControlRegistry registry;
+    MidiRouter router;
+    MidiMappingStore store{router, registry, temp.path().getChildFile("MidiMaps")};
+};
+} // namespace
+
+TEST(MidiMappingStore, FileNamesAreCleanedAndHashed)
+{
+    EXPECT_EQ(ovra::mappingFileNameForDevice("abc"), "abc-96354.ovramap.json");
+    EXPECT_EQ(ovra::mappingFileNameForDevice(""), "device-0.ovramap.json");
+    EXPECT_TRUE(ovra::mappingFileNameForDevice("A/B").startsWith("A_B-"));
+    EXPECT_NE(ovra::mappingFileNameForDevice("A/B"), ovra::mappingFileNameForDevice("A:B"));
+    EXPECT_TRUE(ovra::mappingFileNameForDevice(juce::String::fromUTF8("Gr\xc3\xbcn")).startsWith("Gr_n-"));
+    StoreRig rig({});
+    EXPECT_EQ(rig.store.fileForDevice("abc").getParentDirectory().getFileName(), "MidiMaps");
+}
+
+TEST(MidiMappingStore, TheBuiltInMapsLoadIntoEverySlotOfTheirDevice)
+{
+    StoreRig rig({"Ovra Example Keyboard", "Other", "Ovra Example Keyboard"});
+    const auto& factory = rig.store.enumerateFactoryMaps();
+    ASSERT_EQ(factory.size(), 2u);
+    EXPECT_EQ(rig.store.slotsForDevice("Ovra Example Keyboard"), (std::vector<int32_t>{1, 3}));
+    EXPECT_TRUE(rig.store.applyMapForDevice("Ovra Example Keyboard"));
+    for (const int slot : {1, 3})
+    {
+        const auto& table = rig.router.getTable();
+        EXPECT_EQ(ovra::CompiledBindingTable::routeThru(table.routeWord(slot, 1)),
+                  ovra::ThruFlags::notes | ovra::ThruFlags::controllers);
+        EXPECT_TRUE(ovra::CompiledBindingTable::isBound(table.entryAt(slot, BindingClass::pitchBend, 1, 0)));
+        EXPECT_TRUE(
+            ovra::CompiledBindingTable::isBound(table.entryAt(slot, BindingClass::controlChange, 1, 1)));
+    }
+    EXPECT_FALSE(
+        ovra::CompiledBindingTable::isBound(rig.router.getTable().entryAt(2, BindingClass::pitchBend, 1, 0)));
+    const auto entries = rig.store.collectDeviceEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].slots, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(entries[0].boundChannels, std::vector<int32_t>{1});
+    EXPECT_FALSE(rig.store.applyMapForDevice("Nobody")) << "no map, no slot: nothing is sent";
+}
+
+TEST(MidiMappingStore, SavedMapsReadBackAndDamagedFilesAreMovedAside)
+{
+    StoreRig rig({"Desk Controller", "Pad Unit", "Desk Controller"});
+    MidiRouter::TableEdit edit;
+    edit.routes.push_back(
+        {1, 10, static_cast<uint8_t>(RouteKind::padTriggerAndControls), 0xFF, ovra::ThruFlags::notes});
+    edit.routes.push_back(
+        {1, 2, static_cast<uint8_t>(RouteKind::padTriggerAndControls), 0xFF, 0}); // the default
+    const auto target = ovra::ControlAddress::positional(ovra::ControlFamily::fader, 0);
+    edit.bindings.push_back({1, 1, 1, 13,
+                             ovra::CompiledBindingTable::packEntry(
+                                 rig.registry.internAddress(target), ovra::BindingMode::absolute7Bit,
+                                 ovra::RelativeEncoding::twosComplement, 1)});
+    edit.bindings.push_back({1, 0, 1, 40,
+                             ovra::CompiledBindingTable::packEntry(
+                                 999, ovra::BindingMode::toggle, ovra::RelativeEncoding::twosComplement, 0)});
+    ASSERT_TRUE(rig.router.editTable(edit));
+
+    const auto file = rig.store.fileForDevice("Desk Controller");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText("{ this is not a map");
+    ASSERT_TRUE(rig.store.saveUserMap("Desk Controller"));
+    const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
+    EXPECT_EQ(aside.loadFileAsString(), "{ this is not a map") << "the damaged file is kept";
+
+    const auto read = rig.store.loadUserMap("Desk Controller");
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->profile.routes.size(), 1u) << "a route at the default word is not saved";
+    EXPECT_EQ(read->profile.routes[0].channel, 10);
+    ASSERT_EQ(read->profile.bindings.size(), 1u) << "a binding whose control has no address is left out";
+    EXPECT_EQ(read->profile.bindings[0].target, target);
+    EXPECT_FALSE(file.loadFileAsString().endsWith("\n"));
+
+    // Loaded into the other slot of the same name, and cleared again.
+    ASSERT_TRUE(rig.store.applyMapForDevice("Desk Controller"));
+    EXPECT_TRUE(ovra::CompiledBindingTable::isBound(
+        rig.router.getTable().entryAt(3, BindingClass::controlChange, 1, 13)));
+    EXPECT_TRUE(rig.store.clearMapForDevice("Desk Controller"));
+    EXPECT_FALSE(ovra::CompiledBindingTable::isBound(
+        rig.router.getTable().entryAt(3, BindingClass::controlChange, 1, 13)));
+
+    // A file copied by hand for another device is not this device's map.
+    file.replaceWithText(ovra::writeMappingJson({"Desk Controller 2", {}, {}}));
+    EXPECT_FALSE(rig.store.loadUserMap("Desk Controller").has_value());
+    EXPECT_TRUE(rig.store.deleteUserMap("Desk Controller"));
+    EXPECT_FALSE(file.exists());
+    EXPECT_FALSE(rig.store.saveUserMap(""));
+}
+
+TEST(MidiConnectAckStore, NamesAreKeptInTheirFileAndDamageIsSurvived)
+{
+    ovra::test::TempFolder temp;
+    const auto folder = temp.path().getChildFile("app");
+    {
+        ovra::MidiConnectAckStore acks(folder);
+        acks.acknowledge("Desk Controller");
+        acks.acknowledge("Pad Unit #2");
+        acks.acknowledge("Desk Controller");
+        acks.acknowledge("");
+    }
+    const auto file = folder.getChildFile("midi-connect-ack.json");
+    EXPECT_EQ(file.getSize(), 43);
+    EXPECT_EQ(file.loadFileAsString(), "[\r\n  \"Desk Controller\",\r\n  \"Pad Unit #2\"\r\n]");
+    ovra::MidiConnectAckStore again(folder);
+    EXPECT_TRUE(again.isAcknowledged("Pad Unit #2"));
+    EXPECT_FALSE(again.isAcknowledged("pad unit #2"));
+    EXPECT_FALSE(again.isAcknowledged(""));
+
+    struct Case
+    {
+        const char* text;
+        juce::StringArray names;
+    };
+    for (const auto& c :
+         {Case{"[\"A\", \"\", \"A\", 7]", {"A", "7"}}, Case{"{\"A\": 1}", {}}, Case{"not json", {}}})
+    {
+        file.replaceWithText(c.text);
+        ovra::MidiConnectAckStore read(folder);
+        EXPECT_EQ(read.getAcknowledged(), c.names) << c.text;
+    }
+    ovra::MidiConnectAckStore damaged(folder);
+    damaged.acknowledge("X");
+    EXPECT_EQ(file.getSiblingFile("midi-connect-ack.json.unreadable").loadFileAsString(), "not json");
+    EXPECT_EQ(file.loadFileAsString(), "[\r\n  \"X\"\r\n]");
+
+    // A folder that cannot be made: the name is not kept.
+    const auto blocker = temp.file("blocker");
+    blocker.replaceWithText("a file where the folder should be");
+    ovra::MidiConnectAckStore unwritable(blocker.getChildFile("app"));
+    unwritable.acknowledge("Y");
+    EXPECT_FALSE(unwritable.isAcknowledged("Y"));
+}

@@ -1,0 +1,289 @@
+#include "ui/pads/PadContextMenu.h"
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "support/ComponentSnapshot.h"
+#include "ui/FaceTestSupport.h"
+#include "ui/pads/PadGridComponent.h"
+#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/pads/PadsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using ovra::PadContextMenu;
+using ovra::test::deliverQueuedMessages;
+
+namespace
+{
+struct MenuRig : ::testing::Test
+{
+    ovra::test::LoadedFaceAssets assets;
+    juce::ValueTree root{ovra::ids::projectState};
+    ovra::PadManager pads{root};
+    ovra::test::RecordingPadActions actions;
+    ovra::EditHistory history;
+    PadContextMenu menu{pads, actions};
+
+    MenuRig() { menu.mEditHistory = &history; }
+
+    // Item text -> enabled, for the top level of the menu built for the pad.
+    std::map<juce::String, bool> enablement(int pad)
+    {
+        std::map<juce::String, bool> items;
+        auto built = menu.build(pad);
+        for (juce::PopupMenu::MenuItemIterator it(built); it.next();)
+            if (!it.getItem().isSeparator && it.getItem().text.isNotEmpty())
+                items[it.getItem().text] = it.getItem().isEnabled;
+        return items;
+    }
+    std::vector<juce::String> tickedChannels(int pad)
+    {
+        std::vector<juce::String> ticked;
+        auto built = menu.build(pad);
+        for (juce::PopupMenu::MenuItemIterator it(built, true); it.next();)
+            if (it.getItem().itemID >= PadContextMenu::firstChannelId && it.getItem().isTicked)
+                ticked.push_back(it.getItem().text);
+        return ticked;
+    }
+    int channelItems(int pad)
+    {
+        int count = 0;
+        auto built = menu.build(pad);
+        for (juce::PopupMenu::MenuItemIterator it(built, true); it.next();)
+            if (it.getItem().itemID >= PadContextMenu::firstChannelId)
+                ++count;
+        return count;
+    }
+};
+} // namespace
+
+TEST_F(MenuRig, ItemsAreOfferedForWhatThePadHolds)
+{
+    // Empty pad.
+    auto empty = enablement(1);
+    EXPECT_TRUE(empty["Load Sound..."]);
+    EXPECT_FALSE(empty["Rename Pad..."]);
+    EXPECT_FALSE(empty["Resample Pad..."]);
+    EXPECT_FALSE(empty["Normalize Sound"]);
+    EXPECT_FALSE(empty["Reverse Sound"]);
+    EXPECT_FALSE(empty["Edit Waveform..."]);
+    EXPECT_FALSE(empty["Delete Sound"]);
+    EXPECT_TRUE(empty.count("Load Instrument..."));
+    EXPECT_TRUE(empty.count("Open Instrument..."));
+    EXPECT_FALSE(empty.count("MIDI Velocity"));
+
+    // A pad with a sample.
+    pads.padParameters(2).resetSampleInfo("file:///kick.wav");
+    auto sample = enablement(2);
+    EXPECT_TRUE(sample["Rename Pad..."]);
+    EXPECT_TRUE(sample["Resample Pad..."]);
+    EXPECT_TRUE(sample["Delete Sound"]);
+    EXPECT_FALSE(sample.count("Load Instrument..."));
+    EXPECT_FALSE(sample["Clear Instrument"]);
+
+    // A sample and an instrument.
+    pads.padParameters(2).getTree().getOrCreateChildWithName(ovra::ids::padInstrument, nullptr);
+    auto both = enablement(2);
+    EXPECT_FALSE(both["Load Sound..."]);
+    EXPECT_FALSE(both["Resample Pad..."]);
+    EXPECT_FALSE(both["Normalize Sound"]);
+    EXPECT_FALSE(both["Reverse Sound"]);
+    EXPECT_FALSE(both["Edit Waveform..."]);
+    EXPECT_TRUE(both["Clear Instrument"]);
+
+    // A bank in multi mode whose source holds a sample.
+    auto& multi = *pads.bankMultiMode(1);
+    multi.ensureMultiModeTree();
+    ovra::MultiModeSnapshot snapshot;
+    snapshot.mode = 1;
+    multi.applySnapshot(snapshot);
+    pads.padParameters(8 + multi.getSourcePad()).resetSampleInfo("file:///snare.wav");
+    auto multiPad = enablement(12);
+    EXPECT_FALSE(multiPad["Load Sound..."]);
+    EXPECT_FALSE(multiPad["Resample Pad..."]);
+    EXPECT_FALSE(multiPad["Delete Sound"]);
+    EXPECT_TRUE(multiPad["Edit Waveform..."]);
+    EXPECT_TRUE(multiPad["Rename Pad..."]);
+}
+
+TEST_F(MenuRig, InstrumentsThatAreNotReadySayWhy)
+{
+    pads.padParameters(4).getTree().getOrCreateChildWithName(ovra::ids::padInstrument, nullptr);
+    actions.status = "plugin not found";
+    auto items = enablement(4);
+    EXPECT_FALSE(items["Open Instrument (plugin not found)"]);
+    actions.ready = true;
+    EXPECT_TRUE(enablement(4)["Open Instrument..."]);
+    actions.muted[4] = true;
+    EXPECT_TRUE(enablement(4).count("Un-mute"));
+}
+
+TEST_F(MenuRig, ChannelsFollowTheMachineMode)
+{
+    EXPECT_EQ(channelItems(0), 32);
+    pads.padParameters(0).setChannelAssignment(20);
+    EXPECT_EQ(tickedChannels(0), std::vector<juce::String>{"20"});
+    menu.mSp1200Mode = [] { return 1; };
+    EXPECT_EQ(channelItems(0), 8);
+    EXPECT_EQ(tickedChannels(0), std::vector<juce::String>{"8"});
+}
+
+TEST_F(MenuRig, ChoicesWriteThePadOrAskThePanel)
+{
+    menu.handleResult(3, PadContextMenu::gateId);
+    EXPECT_EQ(pads.padParameters(3).getTree().getProperty(ovra::ids::triggerMode).toString(), "gate");
+    menu.handleResult(3, PadContextMenu::monoLeftId);
+    EXPECT_EQ(pads.padParameters(3).getTree().getProperty(ovra::ids::audioMode).toString(), "monoL");
+    menu.handleResult(3, PadContextMenu::velocityEnabledId);
+    EXPECT_TRUE(pads.padParameters(3).getTree().hasProperty(ovra::ids::padMidiVelocityIn));
+    menu.handleResult(3, PadContextMenu::velocityFullId);
+    EXPECT_FALSE(pads.padParameters(3).getTree().hasProperty(ovra::ids::padMidiVelocityIn));
+    menu.handleResult(3, PadContextMenu::muteId);
+    menu.handleResult(3, PadContextMenu::renameId);
+    menu.handleResult(3, 0);
+    menu.handleResult(3, PadContextMenu::submenuRowId);
+    menu.handleResult(40, PadContextMenu::deleteSoundId);
+    EXPECT_EQ(actions.calls, juce::StringArray("mute 3", "rename 3"));
+    EXPECT_FALSE(history.getUndoManager().canUndo()) << "mode writes are no undo steps";
+}
+
+namespace
+{
+// The grid with its menu on screen, chosen from with the mouse.
+struct MenuOnScreen : MenuRig
+{
+    ovra::test::RecordingPadTrigger trigger;
+    ovra::test::FaceStage stage{8 * 80 + 32 + 40, 500};
+    PadGridComponent grid{pads, nullptr, trigger};
+    std::unique_ptr<ovra::test::UiDriver> driver;
+
+    MenuOnScreen()
+    {
+        grid.setEditHistory(&history);
+        grid.attachContextActions(&actions);
+        stage.addAndMakeVisible(grid);
+        grid.setBounds(20, 360, 8 * 80 + 32, 120);
+        grid.mPadSize = 72.0f;
+        grid.resized();
+        driver = std::make_unique<ovra::test::UiDriver>(stage);
+        stage.settle();
+    }
+    ~MenuOnScreen() override { juce::PopupMenu::dismissAllActiveMenus(); }
+
+    // Right-clicks a pad and returns the menu window that opens; null when none does.
+    // Menus close at once while another window holds the display's focus, and the GUI
+    // tests share one display: a menu closed by a window of another test is opened again.
+    juce::Component* openMenuOn(int pad)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            stage.toFront(true);
+            ovra::test::pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
+            driver->rightClick(driver->centreOf(*grid.pad(pad)));
+            juce::Component* window = nullptr;
+            for (int i = 0; i < 20 && (window = newestMenuWindow(&stage)) == nullptr; ++i)
+                ovra::test::UiDriver::runFor(100);
+            if (window != nullptr)
+                return window;
+        }
+        return nullptr;
+    }
+    static juce::Component* newestMenuWindow(juce::Component* except)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent(i); c != nullptr && c != except && c->isVisible())
+                return c;
+        return nullptr;
+    }
+    static void mouseTo(juce::Component& window, juce::Point<int> at, bool down)
+    {
+        window.getPeer()->handleMouseEvent(
+            juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+            down ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::Time::currentTimeMillis());
+        deliverQueuedMessages();
+    }
+};
+} // namespace
+
+TEST_F(MenuOnScreen, AChannelChosenWithTheMouseIsOneUndoStep)
+{
+    pads.setSelectedPad(0);
+    auto* top = openMenuOn(2);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(pads.getSelectedPad(), 2);
+    EXPECT_TRUE(trigger.log.empty()) << "a context click plays nothing";
+    ovra::test::ComponentSnapshot::renderAndWrite(*top, "pad_menu_top");
+    // The menu is centred on the pad.
+    const auto padCentre = grid.pad(2)->getScreenBounds().getCentreX();
+    EXPECT_NEAR(top->getScreenBounds().getCentreX(), padCentre, 2);
+
+    // The fifth channel of the "Channel" submenu, as the menu reports a choice.
+    ASSERT_NE(grid.contextMenu(), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+    grid.contextMenu()->handleResult(2, PadContextMenu::firstChannelId + 4);
+
+    EXPECT_EQ((int)pads.padParameters(2).getTree().getProperty(ovra::ids::channelAssignment), 5);
+    ASSERT_TRUE(history.getUndoManager().canUndo());
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Channel Assign");
+    EXPECT_EQ(history.getUndoManager().getNumActionsInCurrentTransaction(), 1);
+    history.undo();
+    EXPECT_EQ((int)pads.padParameters(2).getTree().getProperty(ovra::ids::channelAssignment), 3);
+
+    // The channel already assigned makes no step.
+    PadContextMenu::assignPadChannel(pads, &history, {}, 2, 3, false, 32);
+    EXPECT_FALSE(history.getUndoManager().canUndo());
+}
+
+TEST_F(MenuOnScreen, AMenuOpenWhenTheGridGoesIsDismissedFirst)
+{
+    ASSERT_NE(openMenuOn(1), nullptr);
+    grid.attachContextActions(nullptr);
+    ovra::test::UiDriver::runFor(100);
+    EXPECT_EQ(newestMenuWindow(&stage), nullptr);
+}
+
+TEST(PadMenuLook, TheTopLevelPanelHasItsBandAndPointer)
+{
+    ovra::test::LoadedFaceAssets assets;
+    PadMenuLookAndFeel look(true);
+    look.mHeaderHeight = 32;
+    const int w = 200;
+    const int h = 300;
+    juce::Image image(juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g(image);
+        look.drawPopupMenuBackgroundWithOptions(
+            g, w, h, juce::PopupMenu::Options().withTargetScreenArea({100, 100, 1, 72}));
+    }
+    ovra::test::ComponentSnapshot::write(image, "pad_menu_background");
+    EXPECT_EQ(image.getPixelAt(w / 2, 41).getARGB(), 0xff185e88u);
+    EXPECT_EQ(image.getPixelAt(w / 2, 42).getARGB(), 0xff333333u);
+    EXPECT_EQ(image.getPixelAt(w / 2, h - 10).getARGB(), 0xff333333u);
+    EXPECT_EQ(image.getPixelAt(w / 2, h - 2).getAlpha(), 0xff) << "the pointer's tip region";
+    EXPECT_EQ(image.getPixelAt(w / 2 - 10, h - 2).getAlpha(), 0) << "beside the pointer";
+    EXPECT_EQ(image.getPixelAt(w / 2 + 10, h - 4).getAlpha(), 0);
+
+    // A submenu (its target area is its parent row) has neither band nor pointer.
+    juce::Image sub(juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g(sub);
+        look.drawPopupMenuBackgroundWithOptions(
+            g, w, h, juce::PopupMenu::Options().withTargetScreenArea({100, 100, 180, 34}));
+    }
+    EXPECT_EQ(sub.getPixelAt(w / 2, 20).getARGB(), 0xff333333u);
+    EXPECT_EQ(sub.getPixelAt(w / 2, h - 2).getARGB(), 0xff333333u);
+
+    int idealWidth = 0;
+    int idealHeight = 0;
+    look.getIdealPopupMenuItemSize("Mute", false, 0, idealWidth, idealHeight);
+    EXPECT_EQ(idealHeight, 34);
+    look.getIdealPopupMenuItemSize({}, true, 20, idealWidth, idealHeight);
+    EXPECT_EQ(idealHeight, 10);
+    EXPECT_EQ(PadMenuLookAndFeel::brighterRow(juce::Colour(0x80ff9f43)).getARGB(), 0x80ffac5cu);
+}

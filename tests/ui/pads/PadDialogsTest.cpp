@@ -1,0 +1,272 @@
+#include "support/ComponentSnapshot.h"
+#include "ui/FaceTestSupport.h"
+#include "ui/help/HelpModeViewModel.h"
+#include "ui/pads/FinePitchDialog.h"
+#include "ui/pads/LoadSoundSourceDialog.h"
+#include "ui/pads/PadsTestSupport.h"
+#include "ui/pads/RenamePadDialog.h"
+
+#include <gtest/gtest.h>
+
+using ovra::test::deliverQueuedMessages;
+using ovra::test::UiDriver;
+
+namespace
+{
+// A window that hosts help mode and one overlay dialog over its whole area.
+template <typename Dialog>
+struct DialogHost : ::testing::Test
+{
+    struct Host : ovra::test::FaceStage, ovra::help::HelpModeHost
+    {
+        Host()
+            : ovra::test::FaceStage(800, 600)
+        {
+        }
+        ovra::help::HelpModeViewModel help;
+        ovra::help::HelpModeViewModel& helpModeViewModel() override { return help; }
+    };
+
+    ovra::test::LoadedFaceAssets assets;
+    Host host;
+    Dialog dialog;
+    std::unique_ptr<UiDriver> driver;
+
+    DialogHost()
+    {
+        host.addChildComponent(dialog);
+        dialog.setBounds(host.getLocalBounds());
+        driver = std::make_unique<UiDriver>(host);
+    }
+    ~DialogHost() override { dialog.setVisible(false); }
+
+    juce::Point<int> centreOf(juce::Component& c) { return driver->centreOf(c); }
+    // A key press for the component through the window. While another test's window holds the
+    // display's focus the framework gives this window none, and the press is handed to the
+    // component the way the window would hand it on.
+    void keyInto(juce::Component& target, const juce::KeyPress& key)
+    {
+        if (!target.hasKeyboardFocus(true))
+            target.grabKeyboardFocus();
+        if (target.hasKeyboardFocus(true))
+            driver->key(key);
+        else
+            target.keyPressed(key);
+    }
+    void type(juce::Component& target, const juce::String& text)
+    {
+        for (auto c : text)
+            keyInto(target, juce::KeyPress(c, {}, c));
+        deliverQueuedMessages();
+    }
+    void clearAndType(juce::TextEditor& field, const juce::String& text)
+    {
+        field.grabKeyboardFocus();
+        field.selectAll();
+        keyInto(field, juce::KeyPress(juce::KeyPress::backspaceKey));
+        type(field, text);
+    }
+};
+
+using FinePitch = DialogHost<ovra::FinePitchDialog>;
+using Rename = DialogHost<ovra::RenamePadDialog>;
+using LoadSource = DialogHost<ovra::LoadSoundSourceDialog>;
+} // namespace
+
+TEST_F(FinePitch, OpensOnItsValueInACentredCard)
+{
+    dialog.show(12.04f);
+    host.settle();
+    EXPECT_EQ(dialog.cardBounds(), juce::Rectangle<int>(170, 169, 460, 262));
+    EXPECT_EQ(dialog.centsField().getText(), "12");
+    EXPECT_EQ(dialog.readOutText(), "+12 c");
+    EXPECT_EQ(dialog.baselineCents(), 12.0f);
+    EXPECT_FALSE(dialog.applyButton().isEnabled());
+    const auto image = ovra::test::ComponentSnapshot::renderAndWrite(host, "fine_pitch_dialog");
+    EXPECT_TRUE(ovra::test::closeColour(ovra::test::ComponentSnapshot::colourAt(image, {175, 300}),
+                                        juce::Colour(0xff2a2a2a)));
+    // The backdrop: black at half alpha over the host's ground.
+    EXPECT_TRUE(ovra::test::closeColour(ovra::test::ComponentSnapshot::colourAt(image, {20, 20}),
+                                        juce::Colour(0xff101010), 3));
+    dialog.show(250.0f);
+    EXPECT_EQ(dialog.centsField().getText(), "100");
+}
+
+TEST_F(FinePitch, TypedValuesAreReadWithACommaAndClamped)
+{
+    std::vector<float> reported;
+    dialog.onCentsChanged = [&](float c) { reported.push_back(c); };
+    dialog.show(0.0f);
+    clearAndType(dialog.centsField(), "1,5");
+    ASSERT_FALSE(reported.empty());
+    EXPECT_FLOAT_EQ(reported.back(), 1.5f);
+    EXPECT_NEAR(dialog.slider().getValue(), 1.5, 1e-6);
+    EXPECT_EQ(dialog.readOutText(), "+1.5 c");
+    EXPECT_TRUE(dialog.applyButton().isEnabled());
+
+    for (const juce::String bad : {"-", ".", "-.", "1-", "1.2.3"})
+    {
+        // Only the last keystroke makes the text invalid for good.
+        clearAndType(dialog.centsField(), bad.dropLastCharacters(1));
+        reported.clear();
+        type(dialog.centsField(), bad.getLastCharacters(1));
+        EXPECT_FALSE(dialog.applyButton().isEnabled()) << bad;
+        EXPECT_TRUE(reported.empty()) << bad;
+        EXPECT_EQ(dialog.readOutText(), "0 c") << bad;
+        EXPECT_EQ(dialog.centsField().getText(), bad);
+    }
+    clearAndType(dialog.centsField(), "150");
+    EXPECT_FLOAT_EQ(reported.back(), 100.0f);
+    clearAndType(dialog.centsField(), "-0");
+    EXPECT_FALSE(dialog.applyButton().isEnabled());
+}
+
+TEST_F(FinePitch, NudgesApplyAndCancelReportInOrder)
+{
+    juce::StringArray events;
+    dialog.onCentsChanged = [&](float c) { events.add("live " + juce::String(c, 1)); };
+    dialog.onCommit = [&](float a, float b)
+    { events.add("commit " + juce::String(a, 1) + " " + juce::String(b, 1)); };
+    dialog.onClosed = [&] { events.add("closed"); };
+    dialog.show(99.5f);
+    driver->click(centreOf(dialog.nudgeUpButton()));
+    driver->click(centreOf(dialog.nudgeUpButton()));
+    EXPECT_EQ(events, juce::StringArray("live 100.0", "live 100.0"));
+    events.clear();
+    driver->click(centreOf(dialog.applyButton()));
+    EXPECT_EQ(events, juce::StringArray("commit 99.5 100.0", "closed"));
+    EXPECT_FALSE(dialog.isVisible());
+
+    events.clear();
+    dialog.show(0.0f);
+    driver->click(centreOf(dialog.resetButton()));
+    driver->click(centreOf(dialog.nudgeDownButton()));
+    driver->click({20, 20}); // the backdrop
+    EXPECT_EQ(events, juce::StringArray("live 0.0", "live -1.0", "live 0.0", "closed"));
+    dialog.cancel();
+    EXPECT_EQ(events.size(), 4) << "a second cancel while hidden does nothing";
+}
+
+TEST_F(FinePitch, TheFieldsLateReportsAfterClosingAreDropped)
+{
+    juce::StringArray events;
+    dialog.onCentsChanged = [&](float c) { events.add("live " + juce::String(c, 1)); };
+    dialog.onClosed = [&] { events.add("closed"); };
+    dialog.show(0.0f);
+    clearAndType(dialog.centsField(), "7");
+    events.clear();
+    // Escape in the field: the cancel arrives later, then the field loses the focus.
+    keyInto(dialog.centsField(), juce::KeyPress(juce::KeyPress::escapeKey));
+    deliverQueuedMessages();
+    host.grabKeyboardFocus();
+    dialog.centsField().focusLost(juce::Component::focusChangedDirectly);
+    deliverQueuedMessages();
+    EXPECT_EQ(events, juce::StringArray("live 0.0", "closed"));
+
+    // Return twice in the field commits once.
+    int commits = 0;
+    dialog.onCommit = [&](float, float) { ++commits; };
+    dialog.show(0.0f);
+    clearAndType(dialog.centsField(), "5");
+    // Two Returns before their reports arrive, as the field receives them.
+    dialog.centsField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    dialog.centsField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    deliverQueuedMessages();
+    EXPECT_EQ(commits, 1);
+}
+
+TEST_F(FinePitch, EscapeLeavesHelpModeFirst)
+{
+    dialog.show(0.0f);
+    dialog.grabKeyboardFocus();
+    host.help.setHelpMode(true);
+    EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(host.help.isHelpModeOn());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(
+        dialog.keyPressed(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(Rename, NamesAreCleanedAndReportedOnce)
+{
+    juce::StringArray events;
+    dialog.onRename = [&](const juce::String& n) { events.add("rename " + n); };
+    dialog.onClosed = [&] { events.add("closed"); };
+    dialog.show({}, "Kick");
+    host.settle();
+    EXPECT_EQ(dialog.cardBounds(), juce::Rectangle<int>(220, 212, 360, 176));
+    EXPECT_EQ(dialog.titleText(), "Rename");
+    ovra::test::ComponentSnapshot::renderAndWrite(host, "rename_dialog");
+    type(dialog.nameField(), "  Big Snare  ");
+    EXPECT_EQ(dialog.nameField().getText(), "  Big Snare  ") << "the initial text was selected";
+    // Two Returns before their reports arrive, as the field receives them.
+    dialog.nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    dialog.nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    deliverQueuedMessages();
+    EXPECT_EQ(events, juce::StringArray("rename Big Snare", "closed")) << "a second Return is dropped";
+
+    events.clear();
+    dialog.show("Rename Pad A1", "   ");
+    driver->click(centreOf(dialog.renameButton()));
+    EXPECT_EQ(events, juce::StringArray("closed"));
+}
+
+TEST_F(Rename, TheFieldTakesSixtyFourPrintableCharacters)
+{
+    dialog.show("Save Project", {});
+    type(dialog.nameField(), juce::String::repeatedString("a", 64));
+    type(dialog.nameField(), "b");
+    EXPECT_EQ(dialog.nameField().getText().length(), 64);
+    EXPECT_EQ(ovra::RenamePadDialog::trimmedText(juce::String::fromUTF8("Caf\xc3\xa9\t Loop ")), "Caf Loop");
+
+    int closed = 0;
+    dialog.onClosed = [&] { ++closed; };
+    driver->click(dialog.closeBounds().getCentre());
+    EXPECT_EQ(closed, 1);
+    dialog.show("x", "y");
+    driver->click({10, 10});
+    EXPECT_EQ(closed, 2);
+}
+
+TEST_F(LoadSource, TilesAreChosenByPressAndReleaseOnOneTile)
+{
+    host.setSize(1000, 800);
+    dialog.setBounds(host.getLocalBounds());
+    int chosen = -1;
+    dialog.onSourceChosen = [&](int c) { chosen = c; };
+    dialog.setVisible(true);
+    host.settle();
+    EXPECT_EQ(dialog.cardBounds(), juce::Rectangle<int>(270, 195, 460, 410));
+    EXPECT_EQ(dialog.closeBounds(), juce::Rectangle<int>(690, 203, 32, 32));
+    EXPECT_EQ(dialog.titleBounds(), juce::Rectangle<int>(294, 219, 380, 36));
+    EXPECT_EQ(dialog.choiceBounds(0), juce::Rectangle<int>(294, 301, 412, 84));
+    EXPECT_EQ(dialog.choiceBounds(1), juce::Rectangle<int>(294, 399, 412, 84));
+    EXPECT_EQ(dialog.choiceBounds(2), juce::Rectangle<int>(294, 497, 412, 84));
+    EXPECT_TRUE(dialog.hasIcon(0) && dialog.hasIcon(1) && dialog.hasIcon(2));
+    ovra::test::ComponentSnapshot::renderAndWrite(host, "load_source_dialog");
+
+    driver->press(dialog.choiceBounds(1).getCentre());
+    driver->release(dialog.choiceBounds(2).getCentre());
+    EXPECT_EQ(chosen, -1);
+    EXPECT_TRUE(dialog.isVisible());
+    driver->click(dialog.choiceBounds(1).getCentre());
+    EXPECT_EQ(chosen, 1);
+    EXPECT_FALSE(dialog.isVisible());
+
+    dialog.setVisible(true);
+    EXPECT_TRUE(dialog.keyPressed(juce::KeyPress('a')));
+    EXPECT_TRUE(dialog.isVisible());
+    driver->click({10, 10});
+    EXPECT_FALSE(dialog.isVisible());
+
+    dialog.mShowPhotos = false;
+    dialog.setVisible(true);
+    dialog.resized();
+    EXPECT_EQ(dialog.cardBounds().getHeight(), 312);
+    EXPECT_TRUE(dialog.choiceBounds(2).isEmpty());
+    EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(chosen, 1);
+}
