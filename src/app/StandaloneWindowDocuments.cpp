@@ -172,10 +172,17 @@ void StandaloneWindow::newProjectRequested()
     });
 }
 
-void StandaloneWindow::newSp1200ProjectRequested(int)
+void StandaloneWindow::newSp1200ProjectRequested(int mode)
 {
     // The pads' machine assignment is the main view's; without it nothing happens.
-    confirmDiscardThen(Verb::NewProject, "creating a new project", [] {});
+    confirmDiscardThen(Verb::NewProject, "creating a new project",
+                       [self = juce::Component::SafePointer<StandaloneWindow>(this), mode]
+                       {
+                           if (self == nullptr)
+                               return;
+                           if (auto* view = self->mainView())
+                               view->applySp1200ModeToPads(mode);
+                       });
 }
 
 void StandaloneWindow::openProjectRequested()
@@ -192,6 +199,8 @@ void StandaloneWindow::launchOpenChooser()
                                  return;
                              if (file.getFullPathName().isNotEmpty())
                                  self->loadAndReport(file, {});
+                             else
+                                 self->focusMainView();
                          });
 }
 
@@ -215,6 +224,7 @@ void StandaloneWindow::embedSettings()
         return;
     processor->setHoldsProjectSettings(true);
     mDocument->markExternalEdit();
+    mDocument->notifyDocumentStateChanged();
 }
 
 void StandaloneWindow::saveProjectRequested()
@@ -265,6 +275,7 @@ void StandaloneWindow::saveProjectAsRequested()
                                                     : self->mDocument->exportSp12(chosen);
             if (!result.ok)
                 self->warn("Could not export", result.error);
+            self->focusMainView();
             return;
         }
         const auto file = chosen.withFileExtension(".ovra");
@@ -315,9 +326,8 @@ void StandaloneWindow::saveProjectCopyRequested()
                              {
                                  if (self == nullptr || self->mDocument == nullptr)
                                      return;
-                                 auto* editor = dynamic_cast<PluginEditor*>(self->mEditor);
-                                 if (editor != nullptr && editor->machineView() != nullptr)
-                                     return editor->machineView()->saveProjectCopyTo(file, {});
+                                 if (auto* view = self->mainView())
+                                     return view->saveProjectCopyTo(file, {});
                                  const auto result = self->mDocument->saveCopyAs(file);
                                  if (!result.ok)
                                      self->warn("Save failed", result.error);
@@ -351,6 +361,17 @@ void StandaloneWindow::loadAndReport(const juce::File& file, std::function<void(
     if (ovra::project::isLegacyProjectFile(file))
     {
         importLegacyFileThen(file, std::move(continuation));
+        return;
+    }
+    // With a main view the view loads or imports, reports in its load dialog, and the
+    // continuation waits until that report is closed.
+    if (auto* view = mainView())
+    {
+        if (passesSp12ImageTest(file))
+            view->beginSp12Import(file);
+        else
+            view->openFileFromShell(file.getFullPathName());
+        view->setOnLoadReportDismissedOnce(std::move(continuation));
         return;
     }
     if (passesSp12ImageTest(file))
@@ -410,12 +431,20 @@ void StandaloneWindow::launchImportChooser(std::function<void()> continuation)
                                  self->importLegacyFileThen(file, continuation);
                                  return;
                              }
+                             if (self != nullptr)
+                                 self->focusMainView();
                              run(continuation);
                          });
 }
 
 void StandaloneWindow::importLegacyFileThen(const juce::File& file, std::function<void()> continuation)
 {
+    if (auto* view = mDocument != nullptr ? mainView() : nullptr)
+    {
+        view->requestLegacyImport(file.getFullPathName());
+        view->setOnLoadReportDismissedOnce(std::move(continuation));
+        return;
+    }
     if (mDocument != nullptr)
     {
         juce::StringArray notes;
@@ -448,18 +477,27 @@ void StandaloneWindow::launchImportSp12Chooser(std::function<void()> continuatio
 {
     juce::Component::SafePointer<StandaloneWindow> self(this);
     mDialogs->chooseFile({"Import SP-1200 Disk", chooserFolder(), "*.sp12;*.hfe", false, false},
-                         [self, continuation](const juce::File& file) {
-                             if (self != nullptr && file.getFullPathName().isNotEmpty())
+                         [self, continuation](const juce::File& file)
+                         {
+                             if (self == nullptr)
+                                 return run(continuation);
+                             if (file.getFullPathName().isEmpty())
                              {
-                                 self->importDiskImageThen(file, continuation);
+                                 self->focusMainView();
+                                 return run(continuation);
+                             }
+                             if (auto* view = self->mainView())
+                             {
+                                 view->beginSp12Import(file);
+                                 view->setOnLoadReportDismissedOnce(continuation);
                                  return;
                              }
-                             run(continuation);
+                             self->importDiskImageThen(file, continuation);
                          });
 }
 
 void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::File& projectFile,
-                                        const juce::String&, std::function<void()> continuation)
+                                        const juce::String& displayName, std::function<void()> continuation)
 {
     if (mDocument == nullptr)
     {
@@ -472,6 +510,8 @@ void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::
         if (mParts.autosave != nullptr)
             mParts.autosave->adoptRecoveredSnapshot(snapshot);
         ovra::project::AutosaveController::writeOwnerFile(snapshot, projectFile);
+        if (auto* view = mainView())
+            view->toast().show("Recovered " + displayName);
     }
     else
     {

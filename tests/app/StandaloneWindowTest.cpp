@@ -3,7 +3,7 @@
 #include "app/WindowSettings.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/DocumentTestFixture.h"
-#include "ScriptedShellDialogs.h"
+#include "support/ScriptedShellDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -24,13 +24,13 @@ public:
     ~PluginEditor() override;
 
     MachineView* machineView() noexcept { return mView.get(); }
-    ovra::help::HelpModeViewModel& helpModeViewModel() override { return mHelpMode; }
+    // The screen's one help model is the main view's.
+    ovra::help::HelpModeViewModel& helpModeViewModel() override { return mView->helpModeViewModel(); }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
-    ovra::help::HelpModeViewModel mHelpMode;
     std::unique_ptr<MachineView> mView;
 };
 

@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
@@ -21,6 +22,8 @@ constexpr int viewForLauncherEntry[] = {0, 1, 9, 2, 3, 7, 4, 5, 8, 6};
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
     : mProcessor(processor)
     , mEditHistory(&processor.getEditHistory())
+    , mDialogs(ovra::ShellDialogs::makeNative())
+    , mRecentOptions(ovra::settingsFileOptions())
 {
     setComponentID("machineView");
     if (texturesFolder == juce::File())
@@ -44,9 +47,12 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         return ovra::FaceTextureRenderer::render(g, area, *mTextures, mTextureCache, id);
     };
 
-    mHeader->onUndoClicked = [this] { mEditHistory->undo(); };
-    mHeader->onRedoClicked = [this] { mEditHistory->redo(); };
+    mHeader->onUndoClicked = [this] { undo(); };
+    mHeader->onRedoClicked = [this] { redo(); };
+    mHeader->helpButton.setModel(&mHelpMode);
+    mHeader->onViewsClicked = [this] { showViewsMenu(); };
     mEditHistory->addChangeListener(this);
+    mProcessor.getEngine().addChangeListener(this);
     refreshUndoRedoButtons();
 
     auto& top = mFaceplate->top();
@@ -74,6 +80,13 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     };
     addChildComponent(*mPluginBrowser);
 
+    mRenamePadDialog = std::make_unique<ovra::RenamePadDialog>();
+    mRenamePadDialog->onClosed = [this]
+    {
+        mRenamePadDialog->onRename = nullptr;
+        grabFocusIfShowing();
+    };
+    addChildComponent(*mRenamePadDialog);
     mConfirmDialog = std::make_unique<ovra::ConfirmDialog>();
     addChildComponent(*mConfirmDialog);
     mProjectLoadDialog = std::make_unique<ovra::ProjectLoadDialog>();
@@ -88,6 +101,12 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
             action();
     };
     addChildComponent(*mProjectLoadDialog);
+
+    // The pads of the lower face: the processor's services, the context menu's verbs and the
+    // rename dialog of this view.
+    mPadWiring = std::make_unique<ovra::PadGridWiring>(processor, this);
+    mPadWiring->attach(mFaceplate->bottom().padGrid());
+    mPadWiring->verbs().onRename = [this](int pad) { openPadRename(pad); };
 
     bindLcdLook();
     auto& panel = top.masterControl();
@@ -109,6 +128,10 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         panel->showLcdLinesTransient(lines, 2000);
     };
 
+    mToast = std::make_unique<ovra::MainViewToast>();
+    addChildComponent(*mToast);
+
+    setMixKnobFromEngineGain();
     startTimer(timerMs);
     refreshSidePanels();
 }
@@ -119,9 +142,16 @@ MachineView::~MachineView()
     document().removeListener(this);
     mEditHistory->setVeto({});
     mEditHistory->removeChangeListener(this);
+    mProcessor.getEngine().removeChangeListener(this);
     mProcessor.onMachineModeConformed = nullptr;
     mFaceplate->top().screenMode().removeListener(this);
     mFaceplate->backgroundPainter = nullptr;
+}
+
+void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
+{
+    if (dialogs != nullptr)
+        mDialogs = std::move(dialogs);
 }
 
 ovra::project::ProjectDocument& MachineView::document()
@@ -169,11 +199,35 @@ void MachineView::refreshUndoRedoButtons()
     mHeader->setUndoRedoEnabled(undo.canUndo(), undo.canRedo());
 }
 
+void MachineView::undo()
+{
+    mEditHistory->undo();
+}
+
+void MachineView::redo()
+{
+    mEditHistory->redo();
+}
+
+void MachineView::setMixKnobFromEngineGain()
+{
+    if (auto* panel = programmingPanel())
+        panel->mixVolumeKnob().setValue(
+            ovra::mainview::mixKnobFromGain(mProcessor.getEngine().getMasterOutputGain()),
+            juce::dontSendNotification);
+}
+
 void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
+    if (source == &mProcessor.getEngine())
+        return setMixKnobFromEngineGain();
     if (source != mEditHistory)
         return;
     refreshUndoRedoButtons();
+    // Edits that live recording makes are published by the recorder itself; an undo or redo
+    // during the pass is published here.
+    if (!mProcessor.getRecorder().isRecording() || mEditHistory->isReplaying())
+        mProcessor.publishSequence();
 }
 
 void MachineView::timerCallback()
@@ -190,7 +244,7 @@ bool MachineView::isFullScreenViewShowing() const
 
 bool MachineView::isModalDialogShowing() const
 {
-    return mConfirmDialog->isVisible() || mProjectLoadDialog->isVisible();
+    return mRenamePadDialog->isVisible() || mConfirmDialog->isVisible() || mProjectLoadDialog->isVisible();
 }
 
 void MachineView::grabFocusIfShowing()
@@ -213,33 +267,6 @@ void MachineView::refreshSidePanels()
     updateSidePanelVisibility();
     resized();
     repaint();
-}
-
-void MachineView::openView(int view)
-{
-    if (view == 5)
-        showPluginBrowser(mPluginBrowserWidth);
-}
-
-void MachineView::showPluginBrowser(int width)
-{
-    if (mPluginBrowserShown)
-        return;
-    mPluginBrowserShown = true;
-    mPluginBrowserWidth = width;
-    mPluginBrowser->onShown();
-    updateSidePanelVisibility();
-    resized();
-}
-
-void MachineView::hidePluginBrowser()
-{
-    if (!mPluginBrowserShown)
-        return;
-    mPluginBrowserShown = false;
-    mPluginBrowser->onHidden();
-    updateSidePanelVisibility();
-    resized();
 }
 
 void MachineView::componentVisibilityChanged(juce::Component&)
@@ -293,10 +320,16 @@ void MachineView::resized()
         panel > 0 ? panel : juce::roundToInt(launcherReserve * static_cast<float>(h) / machineHeight);
     mPluginBrowser->setBounds(0, 0, sideWidth, h);
 
+    mRenamePadDialog->setBounds(getLocalBounds());
     mConfirmDialog->setBounds(getLocalBounds());
     mProjectLoadDialog->setBounds(getLocalBounds());
 
-    mFirstLayoutDone = true;
+    if (!mFirstLayoutDone)
+    {
+        mFirstLayoutDone = true;
+        showPendingNotice();
+        maybeOfferPluginRecovery();
+    }
 }
 
 void MachineView::paint(juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include "disk/SpModeBudget.h"
 #include "engine/LoadResult.h"
+#include "project/AutosaveController.h"
 #include "project/ProjectDocument.h"
 #include "ui/face/ConfirmDialog.h"
 #include "ui/face/EditorLauncherComponent.h"
@@ -10,8 +11,15 @@
 #include "ui/face/FooterComponent.h"
 #include "ui/face/HeaderComponent.h"
 #include "ui/face/ImageCatalogue.h"
+#include "ui/help/HelpModeViewModel.h"
 #include "ui/mainview/MachineViewLayout.h"
+#include "ui/mainview/MainViewToast.h"
 #include "ui/mainview/ProjectLoadDialog.h"
+#include "ui/mainview/ShellDialogs.h"
+#include "ui/pads/ISampleLoadUI.h"
+#include "ui/pads/PadGridWiring.h"
+#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/pads/RenamePadDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,15 +33,19 @@ class EditHistory;
 class PluginBrowserComponent;
 } // namespace ovra
 
-// The editor's main view. It assembles the screen (the drawn machine in one scaled group, the
-// side panel at the left, the dialogs above), keeps it in step with the edit history, and
-// carries the document verbs: new, open, save, save as, save a copy, the SP-1200 mode and the
-// imports, with the load dialog and its report. Message thread only.
+// The editor's main view. It assembles the screen (the drawn machine in one scaled group with
+// its pads, the side panel at the left, the dialogs and notices above), keeps it in step with the
+// edit history and the master gain, and carries the document verbs: new, open, save, save as,
+// save a copy, the SP-1200 mode and the imports, with the load dialog and its report, the recent
+// projects and the recovery offer of plug-in builds. Message thread only.
 class MachineView : public juce::Component,
                     public juce::ChangeListener,
                     public juce::ComponentListener,
+                    public juce::DragAndDropContainer,
+                    public ovra::help::HelpModeHost,
                     private juce::Timer,
                     private ovra::project::ProjectDocument::Listener,
+                    public ovra::ISampleLoadUI,
                     private ScreenModeManager::Listener
 {
 public:
@@ -60,6 +72,13 @@ public:
     ovra::EditorLauncherComponent& launcher() noexcept { return *mEditorLauncher; }
     ovra::ProjectLoadDialog& projectLoadDialog() noexcept { return *mProjectLoadDialog; }
     ovra::ConfirmDialog& confirmDialog() noexcept { return *mConfirmDialog; }
+    ovra::RenamePadDialog& renamePadDialog() noexcept { return *mRenamePadDialog; }
+    ovra::MainViewToast& toast() noexcept { return *mToast; }
+    ovra::help::HelpModeViewModel& helpModeViewModel() override { return mHelpMode; }
+    // The message boxes and file choosers the verbs use (the framework's own unless replaced).
+    void setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs);
+    // Where plug-in builds keep their recent projects (the machine settings file unless replaced).
+    void setRecentProjectsOptions(const juce::PropertiesFile::Options& options) { mRecentOptions = options; }
     ovra::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mTextures.get(); }
     const ovra::FaceTextureRenderer::Cache& textureCache() const noexcept { return mTextureCache; }
     juce::Rectangle<float> machineBounds() const noexcept { return mMachineBounds; }
@@ -70,8 +89,22 @@ public:
     void paint(juce::Graphics& g) override;
     void componentVisibilityChanged(juce::Component& component) override;
     void openView(int view);
+    void closeFullScreenViews(juce::Component* keep);
+    void showSettings();
     void showPluginBrowser(int width);
     void hidePluginBrowser();
+    void showLibraryBrowser();
+    void hideLibraryBrowser();
+    void toggleLibraryBrowser();
+    // The header's views menu: built and answered apart so that both can be driven directly.
+    void showViewsMenu();
+    juce::PopupMenu buildViewsMenu();
+    void handleViewsMenuResult(int result);
+    juce::Component* helpAnchor();
+    void setHeaderMenuHandler(std::function<void(juce::Component&)> handler);
+    // What the standalone window's Undo and Redo do: the history's undo and redo.
+    void undo();
+    void redo();
     void updateSidePanelVisibility();
     bool isFullScreenViewShowing() const;
     bool isModalDialogShowing() const;
@@ -84,6 +117,7 @@ public:
     // New and open.
     void beginFreshProjectWithPrompt(int mode);
     void newProjectFromMenu();
+    void requestOpenProjectFromDisk(const juce::String& title, const juce::String& patterns);
     void openProjectPath(const juce::String& path);
     void openFileFromShell(const juce::String& path);
     void requestLegacyImport(const juce::String& path);
@@ -91,7 +125,9 @@ public:
     void showCannotSwitch(const juce::String& reason);
 
     // Saves.
+    void requestSaveProjectToDisk();
     void saveProjectOrAskName(bool saveAs);
+    void openSaveProjectNameDialog(const juce::String& initialName);
     void saveProjectInPlace();
     void runWhenAutosaveIdle(std::function<void()> action);
     void saveProjectAsName(const juce::String& name);
@@ -117,6 +153,11 @@ public:
     void updateRemReadout();
     void showMemoryFull();
 
+    // Recent projects and the recovery offer (plug-in builds).
+    juce::Array<juce::File> recentProjects();
+    void maybeOfferPluginRecovery();
+    bool wasRecoveryOffered() const noexcept { return mRecoveryOffered; }
+
     // ProjectDocument::Listener (public for the shell, which forwards nothing else).
     void loadFinished(const ovra::LoadResult& result) override;
     void saveFinished(const ovra::LoadResult& result) override;
@@ -124,11 +165,21 @@ public:
     // juce::ChangeListener: the edit history.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
+    // ISampleLoadUI: the outcome of a pad load, on the LCD.
+    void showMessage(const juce::String& text) override;
+
     bool isFreshProjectPromptOpen() const noexcept { return mFreshProjectPromptOpen; }
     bool isLegacyImportRunning() const noexcept { return mLegacyImportRunning; }
 
 private:
     void documentStateChanged() override;
+    void recordRecentProject();
+    void recoverAfterAsking(const ovra::project::RecoverableSnapshot& snapshot);
+    void recoverSnapshotNow(const ovra::project::RecoverableSnapshot& snapshot);
+    void showPendingNotice();
+    void commitProjectName(const juce::String& text, const juce::String& initialName);
+    void openPadRename(int pad);
+    void setMixKnobFromEngineGain();
     void saveStarted() override;
     void timerCallback() override;
     void modeChanged(int mode) override;
@@ -152,16 +203,22 @@ private:
     std::function<void()> mAfterSaveAction;
     std::function<void()> mLoadReportDismissedAction;
 
+    ovra::help::HelpModeViewModel mHelpMode;
+    std::unique_ptr<ovra::ShellDialogs> mDialogs;
     juce::Component mMachineArea;
     std::unique_ptr<ovra::appearance::ImageCatalogue> mTextures;
     ovra::FaceTextureRenderer::Cache mTextureCache;
     std::unique_ptr<ovra::EditorLauncherComponent> mEditorLauncher;
     std::unique_ptr<ovra::PluginBrowserComponent> mPluginBrowser;
+    std::unique_ptr<ovra::PadGridWiring> mPadWiring;
+    std::unique_ptr<ovra::RenamePadDialog> mRenamePadDialog;
     std::unique_ptr<ovra::ConfirmDialog> mConfirmDialog;
     std::unique_ptr<ovra::ProjectLoadDialog> mProjectLoadDialog;
     std::unique_ptr<HeaderComponent> mHeader;
     std::unique_ptr<FaceplateComponent> mFaceplate;
     std::unique_ptr<FooterComponent> mFooter;
+    std::unique_ptr<ovra::MainViewToast> mToast;
+    std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
 
     juce::Rectangle<float> mMachineBounds;
     bool mPluginBrowserShown = false;
@@ -169,6 +226,10 @@ private:
     int mPluginBrowserWidth = 300;
     int mLibraryWidth = 300;
     bool mFirstLayoutDone = false;
+
+    bool mRecoveryOffered = false;
+    juce::String mLastRecordedProjectPath;
+    juce::PropertiesFile::Options mRecentOptions;
 
     bool mFreshProjectPromptOpen = false;
     bool mLegacyImportRunning = false;

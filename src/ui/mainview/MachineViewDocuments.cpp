@@ -13,15 +13,6 @@
 #include "project/ProjectFolders.h"
 #include "ui/mainview/OpenedFileKind.h"
 
-namespace
-{
-void runIfSet(const std::function<void()>& action)
-{
-    if (action)
-        action();
-}
-} // namespace
-
 void MachineView::lcdLines(const juce::StringArray& lines, int ms)
 {
     if (auto* panel = programmingPanel())
@@ -58,25 +49,29 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
 
     mFreshProjectPromptOpen = true;
     const juce::String failure = mode != 0 ? "Mode unchanged" : "No new project";
-    mConfirmDialog->onConfirm = [this, startFresh, failure]
-    {
-        mFreshProjectPromptOpen = false;
-        if (document().getFile() == juce::File())
-            return lcdLines({"Name project first", failure}, 2500);
-        mAfterSaveAction = startFresh;
-        const auto result = document().saveTo(document().getFile());
-        if (!result.ok)
-        {
-            mAfterSaveAction = nullptr;
-            lcdLines({"Save failed", failure}, 2500);
-        }
-    };
-    mConfirmDialog->onClose = [this] { mFreshProjectPromptOpen = false; };
-    mConfirmDialog->setBounds(getLocalBounds());
-    mConfirmDialog->show(mode != 0 ? "Enable SP-1200 Mode" : "New Project",
-                         mode != 0 ? "SP-1200 mode starts a new project. Save the current project first?"
-                                   : "Save the current project before starting a new one?",
-                         "Save");
+    mDialogs->ask(ovra::ShellDialogs::Icon::warning, mode != 0 ? "Enable SP-1200 Mode" : "New Project",
+                  mode != 0 ? "SP-1200 mode starts a new project. Save the current project first?"
+                            : "Save the current project before starting a new one?",
+                  {"Yes", "No", "Cancel"}, nullptr,
+                  [safe = juce::WeakReference<MachineView>(this), startFresh, failure](int choice)
+                  {
+                      if (safe == nullptr)
+                          return;
+                      safe->mFreshProjectPromptOpen = false;
+                      if (choice == 1)
+                          return startFresh();
+                      if (choice != 0)
+                          return;
+                      auto& document = safe->document();
+                      if (document.getFile() == juce::File())
+                          return safe->lcdLines({"Name project first", failure}, 2500);
+                      safe->mAfterSaveAction = startFresh;
+                      if (!document.saveTo(document.getFile()).ok)
+                      {
+                          safe->mAfterSaveAction = nullptr;
+                          safe->lcdLines({"Save failed", failure}, 2500);
+                      }
+                  });
 }
 
 void MachineView::newProjectFromMenu()
@@ -97,14 +92,40 @@ void MachineView::applySp1200ModeToPads(int mode)
     storeSp1200Mode(mode);
 }
 
+void MachineView::requestOpenProjectFromDisk(const juce::String& title, const juce::String& patterns)
+{
+    auto folder = ovra::project::projectsFolder();
+    if (!folder.isDirectory())
+        folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    mDialogs->chooseFile({title, folder, patterns, false, false},
+                         [safe = juce::WeakReference<MachineView>(this)](const juce::File& chosen)
+                         {
+                             if (safe == nullptr)
+                                 return;
+                             if (chosen.getFullPathName().isEmpty())
+                                 return safe->grabFocusIfShowing();
+                             safe->openProjectPath(chosen.getFullPathName());
+                         });
+}
+
 void MachineView::openProjectPath(const juce::String& path)
 {
     if (path.isEmpty())
         return;
-    if (auto* panel = programmingPanel();
-        panel != nullptr && (panel->isLoadingOnPanel() || document().isSaving()))
+    auto* panel = programmingPanel();
+    if (panel == nullptr)
+        return openFileFromShell(path);
+    if (panel->isLoadingOnPanel() || document().isSaving())
         return;
-    openFileFromShell(path);
+    // Unsaved changes are never dropped without asking: the LCD asks first.
+    if (!document().isDirty())
+        return openFileFromShell(path);
+    panel->showConfirmPrompt("Discard changes?", juce::File(path).getFileNameWithoutExtension(),
+                             [safe = juce::WeakReference<MachineView>(this), path](bool yes)
+                             {
+                                 if (safe != nullptr && yes)
+                                     safe->openFileFromShell(path);
+                             });
 }
 
 void MachineView::openFileFromShell(const juce::String& path)
@@ -154,148 +175,6 @@ void MachineView::requestLegacyImport(const juce::String& path)
 }
 
 //==============================================================================
-void MachineView::markProjectSettings()
-{
-    if (mProcessor.holdsProjectSettings())
-        return;
-    mProcessor.setHoldsProjectSettings(true);
-    document().markExternalEdit();
-    document().notifyDocumentStateChanged();
-}
-
-void MachineView::reportSaveFailure(const juce::String& message)
-{
-    ovra::util::logLine("Document", "save refused: " + message);
-    if (auto* panel = programmingPanel())
-        panel->onProjectSaveFinished(false, message);
-}
-
-void MachineView::runWhenAutosaveIdle(std::function<void()> action)
-{
-    if (!document().isAutosaving())
-        return runIfSet(action);
-    juce::Timer::callAfterDelay(autosaveRetryMs,
-                                [safe = juce::WeakReference<MachineView>(this), action = std::move(action)]
-                                {
-                                    if (safe != nullptr)
-                                        safe->runWhenAutosaveIdle(action);
-                                });
-}
-
-void MachineView::saveProjectOrAskName(bool saveAs)
-{
-    if (onShellSave)
-        return onShellSave(saveAs);
-    if (!saveAs && document().getFile() != juce::File())
-        return saveProjectInPlace();
-    const auto name = document().projectName();
-    saveProjectAsName(name.isEmpty() ? juce::String("Untitled") : name);
-}
-
-void MachineView::saveProjectInPlace()
-{
-    auto& doc = document();
-    if (doc.getFile() == juce::File())
-        return saveProjectAsName(doc.projectName().isEmpty() ? juce::String("Untitled") : doc.projectName());
-    if (doc.isSaving())
-        return;
-    if (doc.isAutosaving())
-        return runWhenAutosaveIdle(
-            [safe = juce::WeakReference<MachineView>(this)]
-            {
-                if (safe != nullptr)
-                    safe->saveProjectInPlace();
-            });
-    markProjectSettings();
-    const auto result = doc.saveTo(doc.getFile());
-    if (!result.ok)
-        reportSaveFailure(result.error);
-}
-
-void MachineView::confirmOverwriteThen(const juce::String& name, std::function<void()> replace)
-{
-    if (auto* panel = programmingPanel())
-    {
-        panel->showConfirmPrompt("Overwrite?", name,
-                                 [replace = std::move(replace)](bool yes)
-                                 {
-                                     if (yes)
-                                         replace();
-                                 });
-        return;
-    }
-    mConfirmDialog->onConfirm = std::move(replace);
-    mConfirmDialog->onClose = nullptr;
-    mConfirmDialog->setBounds(getLocalBounds());
-    mConfirmDialog->show("Overwrite?", "\"" + name + "\" already exists. Replace it?", "Replace");
-}
-
-void MachineView::saveProjectAsName(const juce::String& name)
-{
-    auto& doc = document();
-    if (doc.isSaving())
-        return;
-    const auto safe = ovra::project::sanitiseFileName(name);
-    if (safe.isEmpty())
-        return reportSaveFailure("Name required");
-    const auto folder = ovra::project::ensureFolder(ovra::project::projectsFolder());
-    if (folder.getFullPathName().isEmpty())
-        return reportSaveFailure("Host blocks Docs\nuse the DAW session");
-    const auto fileName = safe + ".ovra";
-    const auto current = doc.getFile();
-    if (current.existsAsFile() && current.getFileName() == fileName &&
-        ovra::project::projectSearchFolders().contains(current.getParentDirectory()))
-        return saveProjectInPlace();
-
-    const auto target = folder.getChildFile(fileName);
-    if (target.isDirectory())
-        return reportSaveFailure("A folder has\nthat name");
-    if (target.existsAsFile())
-        return confirmOverwriteThen(safe,
-                                    [weak = juce::WeakReference<MachineView>(this), target, safe]
-                                    {
-                                        if (weak != nullptr)
-                                            weak->performSaveAs(target, safe);
-                                    });
-    performSaveAs(target, safe);
-}
-
-void MachineView::performSaveAs(const juce::File& file, const juce::String& name)
-{
-    if (document().isAutosaving())
-        return runWhenAutosaveIdle(
-            [weak = juce::WeakReference<MachineView>(this), file, name]
-            {
-                if (weak != nullptr)
-                    weak->performSaveAs(file, name);
-            });
-    markProjectSettings();
-    const auto result = document().saveAs(file, name);
-    if (!result.ok)
-        reportSaveFailure(result.error);
-}
-
-void MachineView::saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted)
-{
-    if (document().isAutosaving())
-        return runWhenAutosaveIdle(
-            [weak = juce::WeakReference<MachineView>(this), file, onNotStarted = std::move(onNotStarted)]
-            {
-                if (weak != nullptr)
-                    weak->saveProjectCopyTo(file, onNotStarted);
-            });
-    mSaveNameOverride = file.getFullPathName();
-    const auto result = document().saveCopyAs(file);
-    if (result.ok)
-        return;
-    mSaveNameOverride.clear();
-    reportSaveFailure(result.error);
-    runIfSet(onNotStarted);
-}
-
-//==============================================================================
-void MachineView::documentStateChanged() {}
-
 void MachineView::saveStarted()
 {
     if (auto* panel = programmingPanel())
@@ -345,6 +224,9 @@ void MachineView::loadFinishedOnMessageThread(const ovra::LoadResult& result)
         presentLoadReport(result, path);
         showLoadReportDialog(result, 0, juce::File(path).getFileNameWithoutExtension(), {}, false);
     }
+    showPendingNotice();
+    if (!document().isRestoring())
+        maybeOfferPluginRecovery();
 }
 
 //==============================================================================

@@ -2,10 +2,10 @@
 
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
 #include "processor/settings/SettingsStore.h"
-#include "project/ProjectFolders.h"
-#include "support/ComponentSnapshot.h"
-#include "ui/face/FaceRig.h"
+#include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/OpenedFileKind.h"
 
 #include <gtest/gtest.h>
@@ -15,49 +15,9 @@
 namespace
 {
 using ovra::test::ComponentSnapshot;
+using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
-
-struct MainViewRig
-{
-    MainViewRig()
-    {
-        ovra::project::setDocumentsRootFromSetting(rig.folder.path().getChildFile("docs").getFullPathName());
-        view = std::make_unique<MachineView>(rig.processor(), rig.folder.path().getChildFile("textures"));
-        view->setSize(1317, 839);
-    }
-    ~MainViewRig()
-    {
-        view.reset();
-        ovra::project::setDocumentsRootFromSetting(juce::String());
-    }
-
-    ovra::project::ProjectDocument& document() { return rig.processor().getProjectDocument(); }
-    juce::File projects() { return ovra::project::ensureFolder(ovra::project::projectsFolder()); }
-    juce::String lcdRow(int row) { return view->programmingPanel()->lcd().rowText(row).trim(); }
-
-    // Waits (running the message loop) until the condition holds or the time is up.
-    bool waitFor(const std::function<bool()>& condition, int ms = 10000)
-    {
-        for (int waited = 0; waited < ms; waited += 10)
-        {
-            if (condition())
-                return true;
-            UiDriver::runFor(10);
-        }
-        return condition();
-    }
-
-    ovra::test::FaceRig rig;
-    std::unique_ptr<MachineView> view;
-};
-
-void writeBytes(const juce::File& file, juce::int64 size, const juce::MemoryBlock& head = {})
-{
-    juce::MemoryBlock bytes(static_cast<size_t>(size), true);
-    if (head.getSize() > 0)
-        bytes.copyFrom(head.getData(), 0, head.getSize());
-    ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
-}
+using ovra::test::writeBytes;
 } // namespace
 
 TEST(MachineView, TheMachineIsScaledBesideTheLauncherOverADarkBackground)
@@ -269,10 +229,33 @@ TEST(MachineView, Sp1200ModeRequestsAreRefusedOrStartAFreshProject)
     rig.document().markExternalEdit();
     view.requestSp1200Mode(1);
     EXPECT_TRUE(view.isFreshProjectPromptOpen());
-    EXPECT_TRUE(view.confirmDialog().isVisible());
+    ASSERT_EQ(rig.dialogs->shown.size(), 1u);
+    EXPECT_EQ(rig.dialogs->last()->title, "Enable SP-1200 Mode");
+    EXPECT_EQ(rig.dialogs->last()->text,
+              "SP-1200 mode starts a new project. Save the current project first?");
+    EXPECT_EQ(rig.dialogs->last()->buttons, juce::StringArray({"Yes", "No", "Cancel"}));
     view.requestSp1200Mode(2); // ignored while the question is open
+    EXPECT_EQ(rig.dialogs->shown.size(), 1u);
     EXPECT_EQ(engine.getMachineMode(), 0);
-    ComponentSnapshot::renderAndWrite(view, "main-view-sp1200-question");
-    driver.click(driver.centreOf(view.confirmDialog().cancelButton()));
+    rig.dialogs->answer(2);
     EXPECT_FALSE(view.isFreshProjectPromptOpen());
+    EXPECT_EQ(engine.getMachineMode(), 0);
+
+    // Yes on an untitled project cannot save it first: nothing changes.
+    view.requestSp1200Mode(1);
+    rig.dialogs->answer(0);
+    EXPECT_EQ(rig.lcdRow(0), "Name project first");
+    EXPECT_EQ(rig.lcdRow(1), "Mode unchanged");
+    EXPECT_TRUE(rig.document().isDirty());
+
+    // No starts the fresh project in the mode at once: the pads alternate channels 7 and 8.
+    view.requestSp1200Mode(1);
+    rig.dialogs->answer(1);
+    ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 1; }, 2000));
+    EXPECT_EQ(rig.rig.processor().getPadManager().padParameters(0).mirror().getInt(
+                  ovra::PadMirrorField::channelAssignment),
+              7);
+    EXPECT_EQ(rig.rig.processor().getPadManager().padParameters(5).mirror().getInt(
+                  ovra::PadMirrorField::channelAssignment),
+              8);
 }
