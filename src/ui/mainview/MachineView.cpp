@@ -4,6 +4,7 @@
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
+#include "padedit/UndoableSampleLoader.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
@@ -117,6 +118,13 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     // destructor empties them.
     document().addListener(this);
     mEditHistory->setVeto([&doc = document()] { return doc.isExporting(); });
+    const auto memoryFull = [panel = juce::Component::SafePointer<MasterControlComponent>(&panel)]
+    {
+        if (panel != nullptr)
+            panel->showLcdLinesTransient({"MEMORY FULL!"}, 1800);
+    };
+    mProcessor.getSampleLoader().hooks.onMemoryFull = memoryFull;
+    mProcessor.getRecorder().onMemoryFull = memoryFull;
     mProcessor.onMachineModeConformed =
         [panel = juce::Component::SafePointer<MasterControlComponent>(&panel)](int n)
     {
@@ -144,6 +152,8 @@ MachineView::~MachineView()
     mEditHistory->removeChangeListener(this);
     mProcessor.getEngine().removeChangeListener(this);
     mProcessor.onMachineModeConformed = nullptr;
+    mProcessor.getSampleLoader().hooks.onMemoryFull = nullptr;
+    mProcessor.getRecorder().onMemoryFull = nullptr;
     mFaceplate->top().screenMode().removeListener(this);
     mFaceplate->backgroundPainter = nullptr;
 }
@@ -271,9 +281,13 @@ void MachineView::refreshSidePanels()
 
 void MachineView::componentVisibilityChanged(juce::Component&)
 {
-    mMachineArea.setVisible(!isFullScreenViewShowing());
+    const bool covered = isFullScreenViewShowing();
+    mMachineArea.setVisible(!covered);
     updateSidePanelVisibility();
     repaint(mMachineBounds.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
+    // Values changed while a view covered the machine show when it returns.
+    if (!covered)
+        setMixKnobFromEngineGain();
 }
 
 int MachineView::footerTopInView() const

@@ -4,6 +4,8 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
+#include "padedit/UndoableSampleLoader.h"
+#include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/OpenedFileKind.h"
@@ -76,10 +78,19 @@ TEST(MachineView, UndoButtonsFollowTheHistoryAndHooksLeaveWithTheView)
     history.sendSynchronousChangeMessage();
     EXPECT_TRUE(rig.view->header().undoButton.isEnabled());
 
+    // The memory-full notices of the sample loader and the recorder reach the LCD.
+    auto& processor = rig.rig.processor();
+    ASSERT_TRUE(static_cast<bool>(processor.getRecorder().onMemoryFull));
+    processor.getRecorder().onMemoryFull();
+    EXPECT_EQ(rig.lcdRow(0), "MEMORY FULL!");
+
     rig.view.reset();
-    // The history's veto and the processor's mode notice no longer reach the destroyed view.
+    // The history's veto and the processor's, loader's and recorder's hooks no longer reach the
+    // destroyed view.
     EXPECT_TRUE(history.undo());
-    EXPECT_FALSE(static_cast<bool>(rig.rig.processor().onMachineModeConformed));
+    EXPECT_FALSE(static_cast<bool>(processor.onMachineModeConformed));
+    EXPECT_FALSE(static_cast<bool>(processor.getSampleLoader().hooks.onMemoryFull));
+    EXPECT_FALSE(static_cast<bool>(processor.getRecorder().onMemoryFull));
 }
 
 TEST(MachineView, OpenedFilesAreRoutedByTheirContentNotOnlyTheirSize)
