@@ -123,6 +123,21 @@ TEST(MachineViewDocuments, TheSaveChooserProposesUntitledAndEnforcesTheExtension
     ASSERT_TRUE(rig.waitFor([&] { return loop.existsAsFile() && !rig.document().isSaving(); }));
     EXPECT_EQ(rig.document().getFile(), loop);
 
+    // The chooser asked about "Take.wav"; the project would replace "Take.ovra", so the LCD
+    // asks again: 0 keeps the other file.
+    const auto take = rig.projects().getChildFile("Take.ovra");
+    ASSERT_TRUE(take.replaceWithText("another project"));
+    view.requestSaveProjectToDisk();
+    rig.dialogs->choose(rig.projects().getChildFile("Take.wav"));
+    auto* panel = view.programmingPanel();
+    ASSERT_TRUE(panel->isConfirmPromptOpen());
+    EXPECT_EQ(rig.lcdRow(0), "Overwrite?");
+    UiDriver driver(view);
+    driver.click(driver.centreOf(panel->numpadButton(0)));
+    rig.waitFor([] { return false; }, 200);
+    EXPECT_EQ(take.loadFileAsString(), "another project");
+    EXPECT_EQ(rig.document().getFile(), loop);
+
     view.requestSaveProjectToDisk();
     EXPECT_EQ(rig.dialogs->fileRequests.back().initial, loop);
     rig.dialogs->choose(rig.projects().getChildFile("***.ovra"));
