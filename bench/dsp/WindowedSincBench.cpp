@@ -3,6 +3,7 @@
 #include "dsp/WindowedSincResampler.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 #include <vector>

@@ -71,7 +71,7 @@ void BM_ThirtyTwoInstrumentPadsAt64Frames(benchmark::State& state)
         instrument->loadFromTree(node);
         pads.push_back(std::move(instrument));
     }
-    ovra::test::pumpUntil(
+    ovra::test::pumpMessagesUntil(
         [&] { return std::all_of(pads.begin(), pads.end(), [](auto& p) { return p->isLoaded(); }); }, 60.0);
     juce::AudioBuffer<float> buffer(2, 64);
     for (auto& pad : pads)
@@ -120,7 +120,7 @@ void BM_TrialPlusCreation(benchmark::State& state)
         ovra::hosted::createInstanceAsyncGuarded(
             settings.hostContext(), gain, 48000.0, 512, false, {}, alive,
             [&done](std::unique_ptr<juce::AudioPluginInstance>, const juce::String&) { done = true; });
-        ovra::test::pumpUntil([&] { return done; }, 30.0);
+        ovra::test::pumpMessagesUntil([&] { return done; }, 30.0);
     }
 }
 BENCHMARK(BM_TrialPlusCreation)

@@ -18,12 +18,21 @@ bool skewApplies(float skew)
 }
 } // namespace
 
+ControlDescriptor appDescriptor(const juce::String& id, const juce::String& label, ControlKind kind)
+{
+    ControlDescriptor descriptor;
+    descriptor.address = ControlAddress::stable("app", id);
+    descriptor.label = label;
+    descriptor.kind = kind;
+    return descriptor;
+}
+
 float normalisedPositionOf(const ControlDescriptor& descriptor, float value)
 {
-    if (descriptor.toNormalised)
+    if (descriptor.toNormalized)
     {
-        const auto toNormalised = descriptor.toNormalised;
-        return clampedPosition(toNormalised(value));
+        const auto toNormalized = descriptor.toNormalized;
+        return clampedPosition(toNormalized(value));
     }
     float position = descriptor.max != descriptor.min
                          ? (value - descriptor.min) / (descriptor.max - descriptor.min)
@@ -37,10 +46,10 @@ float normalisedPositionOf(const ControlDescriptor& descriptor, float value)
 float valueAtNormalisedPosition(const ControlDescriptor& descriptor, float position)
 {
     float p = clampedPosition(position);
-    if (descriptor.fromNormalised)
+    if (descriptor.fromNormalized)
     {
-        const auto fromNormalised = descriptor.fromNormalised;
-        return fromNormalised(p);
+        const auto fromNormalized = descriptor.fromNormalized;
+        return fromNormalized(p);
     }
     if (skewApplies(descriptor.skew))
         p = std::pow(p, 1.0f / descriptor.skew);

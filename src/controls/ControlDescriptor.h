@@ -36,13 +36,13 @@ struct ControlDescriptor
     float skew = 1.0f;
     // Discrete positions including both ends; 0 is continuous.
     int32_t steps = 0;
-    std::function<void(float)> setValue;
-    std::function<float()> getValue;
+    std::function<void(float)> setter;
+    std::function<float()> getter;
     // Custom maps between a 0..1 position and a value; each replaces the range rules when present.
-    std::function<float(float)> fromNormalised;
-    std::function<float(float)> toNormalised;
+    std::function<float(float)> fromNormalized;
+    std::function<float(float)> toNormalized;
     // Trigger targets: releasing the bound control writes min.
-    bool releaseToMinimum = false;
+    bool releaseToMin = false;
     // When present and true, a press from MIDI writes a value scaled by the incoming value.
     std::function<bool()> velocitySensitive;
     // An endless (relative) control.
@@ -51,14 +51,17 @@ struct ControlDescriptor
     ControlAddress noteLearnTarget;
 
     // Both a setter and a getter: the target can be driven and read back.
-    bool canBeDriven() const noexcept { return static_cast<bool>(setValue) && static_cast<bool>(getValue); }
+    bool canBeDriven() const noexcept { return static_cast<bool>(setter) && static_cast<bool>(getter); }
 };
 
-// The 0..1 position of a value of the target: its toNormalised, else the value's place in
+// A descriptor of the program's own scope ("app") with its id, label and kind, nothing else set.
+ControlDescriptor appDescriptor(const juce::String& id, const juce::String& label, ControlKind kind);
+
+// The 0..1 position of a value of the target: its toNormalized, else the value's place in
 // min..max (0 when they are equal) clamped to 0..1 and raised to skew.
 float normalisedPositionOf(const ControlDescriptor& descriptor, float value);
 
-// The value at a 0..1 position of a continuous target: its fromNormalised, else the inverse
+// The value at a 0..1 position of a continuous target: its fromNormalized, else the inverse
 // skew, the step quantisation (half away from zero) and the range.
 float valueAtNormalisedPosition(const ControlDescriptor& descriptor, float position);
 } // namespace ovra

@@ -113,6 +113,12 @@ ControlAddressId ControlRegistry::internAddress(const ControlAddress& address)
     return id;
 }
 
+ControlAddressId ControlRegistry::findId(const ControlAddress& address) const
+{
+    const auto found = mInterned.find(address);
+    return found != mInterned.end() ? found->second : noControlAddressId;
+}
+
 ControlAddress ControlRegistry::addressForId(ControlAddressId id) const
 {
     if (id < 1 || id > internedCount())

@@ -58,6 +58,8 @@ public:
     // 0 for an invalid address; the same handle for the same address; new handles count up
     // from 1.
     ControlAddressId internAddress(const ControlAddress& address);
+    // The handle already given to the address; 0 when it has none. Interns nothing.
+    ControlAddressId findId(const ControlAddress& address) const;
     // A copy of the handle's address; empty for an unknown handle.
     ControlAddress addressForId(ControlAddressId id) const;
     // resolve() of the handle's address; null for an unknown handle.

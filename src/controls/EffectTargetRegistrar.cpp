@@ -58,9 +58,9 @@ void EffectTargetRegistrar::syncChain(EffectChainTarget target, int index)
             descriptor.steps = param.choices.size();
             auto* effects = &mEffects;
             const auto key = param.id;
-            descriptor.setValue = [effects, target, chainIndex, instanceId, key](float value)
+            descriptor.setter = [effects, target, chainIndex, instanceId, key](float value)
             { effects->setParamLive(target, chainIndex, instanceId, key, value); };
-            descriptor.getValue = [effects, target, chainIndex, instanceId, key]
+            descriptor.getter = [effects, target, chainIndex, instanceId, key]
             { return effects->getParamLive(target, chainIndex, instanceId, key); };
             current.insert(descriptor.address);
             mRegistry.registerControl(std::move(descriptor));

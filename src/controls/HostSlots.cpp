@@ -152,7 +152,7 @@ const ControlDescriptor* HostSlots::usableTarget(int slot) const
 float HostSlots::positionOf(const ControlDescriptor& descriptor)
 {
     // A copy: the getter may cause its own descriptor to be registered again.
-    const auto getter = descriptor.getValue;
+    const auto getter = descriptor.getter;
     return normalisedPositionOf(descriptor, getter());
 }
 
@@ -365,7 +365,7 @@ void HostSlots::applyPendingHostValues()
 
         // Copies: a setter may rebuild a view that registers this address again, replacing
         // the descriptor while the setter runs.
-        const auto setter = descriptor->setValue;
+        const auto setter = descriptor->setter;
         const float l = s.lastHostValue;
         switch (descriptor->kind)
         {

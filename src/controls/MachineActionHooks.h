@@ -18,18 +18,18 @@ struct MachineActionHooks
 
     // Press and release of button n (ids "bank" .. "prog8"); a button without a release
     // function is a trigger.
-    std::array<std::function<void()>, buttonCount> buttonPressed;
-    std::array<std::function<void()>, buttonCount> buttonReleased;
+    std::array<std::function<void()>, buttonCount> press;
+    std::array<std::function<void()>, buttonCount> release;
     // The state of the Song/Segment toggle.
-    std::function<bool()> songModeActive;
+    std::function<bool()> songSegmentActive;
     // mixVolume, metronomeVolume, sampleGain.
-    std::array<std::function<void(float)>, knobCount> knobSetters;
-    std::array<std::function<float()>, knobCount> knobGetters;
+    std::array<std::function<void(float)>, knobCount> knobSet;
+    std::array<std::function<float()>, knobCount> knobGet;
     // Faders 1..8 ("fader0".."fader7").
-    std::array<std::function<void(float)>, faderCount> faderSetters;
-    std::array<std::function<float()>, faderCount> faderGetters;
-    std::function<void()> tapTempoPressed;
-    std::function<void()> tapTempoReleased;
+    std::array<std::function<void(float)>, faderCount> faderSet;
+    std::array<std::function<float()>, faderCount> faderGet;
+    std::function<void()> tapTempoPress;
+    std::function<void()> tapTempoRelease;
 };
 
 // The id of machine button n (0..28) in the "app" scope, and its label; empty for others.

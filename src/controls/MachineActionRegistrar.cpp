@@ -1,56 +1,57 @@
 #include "controls/MachineActionRegistrar.h"
 
 #include <cmath>
-#include <memory>
 
 namespace ovra
 {
 namespace
 {
-ControlDescriptor appControl(const juce::String& id, const juce::String& label, ControlKind kind)
-{
-    ControlDescriptor descriptor;
-    descriptor.address = ControlAddress::stable("app", id);
-    descriptor.label = label;
-    descriptor.kind = kind;
-    return descriptor;
-}
-
 // A knob or fader over 0..127 that starts at 64. Values that are not numbers never reach the
 // face: host automation can hand over NaN.
-ControlDescriptor rangeControl(const juce::String& id, const juce::String& label,
-                               const std::function<void(float)>& setter, const std::function<float()>& getter)
+ControlDescriptor rangeControl(const juce::String& id, const juce::String& label, std::function<void(float)> set,
+                               std::function<float()> get)
 {
-    auto descriptor = appControl(id, label, ControlKind::continuous);
+    auto descriptor = appDescriptor(id, label, ControlKind::continuous);
     descriptor.max = 127.0f;
     descriptor.defaultValue = 64.0f;
-    descriptor.steps = 128;
-    descriptor.setValue = [setter](float value)
+    descriptor.setter = [set = std::move(set)](float value)
     {
-        if (setter && std::isfinite(value))
-            setter(value);
+        if (std::isfinite(value))
+            set(value);
     };
-    descriptor.getValue = [getter] { return getter ? getter() : 0.0f; };
+    descriptor.getter = std::move(get);
     return descriptor;
 }
 
-// Follows a held control: a value above 0 presses, anything else releases (when the control
-// has a release).
-void makeMomentary(ControlDescriptor& descriptor, std::function<void()> press, std::function<void()> release)
+// A button held by the bound control: a value above 0 presses, anything else lets go, and the
+// binding engine writes the minimum when the controller's key is let go.
+ControlDescriptor momentaryControl(const juce::String& id, const juce::String& label, std::function<void()> press,
+                                   std::function<void()> release)
 {
-    auto held = std::make_shared<bool>(false);
-    descriptor.getValue = [held] { return *held ? 1.0f : 0.0f; };
-    descriptor.setValue = [press = std::move(press), release = std::move(release), held](float value)
+    auto descriptor = appDescriptor(id, label, ControlKind::momentary);
+    descriptor.releaseToMin = true;
+    descriptor.getter = [] { return 0.0f; };
+    descriptor.setter = [press = std::move(press), release = std::move(release)](float value)
     {
-        *held = value > 0.0f && release;
         if (value > 0.0f)
-        {
-            if (press)
-                press();
-        }
-        else if (release)
+            press();
+        else
             release();
     };
+    return descriptor;
+}
+
+// Fires once per press; a value of 0 or less does nothing.
+ControlDescriptor triggerControl(const juce::String& id, const juce::String& label, std::function<void()> press)
+{
+    auto descriptor = appDescriptor(id, label, ControlKind::trigger);
+    descriptor.getter = [] { return 0.0f; };
+    descriptor.setter = [press = std::move(press)](float value)
+    {
+        if (value > 0.0f)
+            press();
+    };
+    return descriptor;
 }
 } // namespace
 
@@ -83,63 +84,51 @@ std::vector<ControlDescriptor> MachineActionRegistrar::describe(const MachineAct
 
     for (int n = 0; n < MachineActionHooks::buttonCount; ++n)
     {
-        const auto& press = hooks.buttonPressed[static_cast<size_t>(n)];
-        const auto& release = hooks.buttonReleased[static_cast<size_t>(n)];
+        const auto& press = hooks.press[static_cast<size_t>(n)];
+        const auto& release = hooks.release[static_cast<size_t>(n)];
+        if (!press)
+            continue;
         if (n == MachineActionHooks::songSegmentButton)
         {
-            auto descriptor = appControl(machineButtonId(n), machineButtonLabel(n), ControlKind::toggle);
-            const auto state = hooks.songModeActive;
-            descriptor.getValue = [state] { return state && state() ? 1.0f : 0.0f; };
-            descriptor.setValue = [press, state](float value)
+            auto descriptor = appDescriptor(machineButtonId(n), machineButtonLabel(n), ControlKind::toggle);
+            const auto state = hooks.songSegmentActive;
+            descriptor.getter = [state] { return state && state() ? 1.0f : 0.0f; };
+            descriptor.setter = [press, state](float value)
             {
                 // Presses only when the wanted state differs: the button itself toggles.
-                const bool wanted = value > 0.5f;
-                const bool now = state && state();
-                if (wanted != now && press)
+                const bool current = state && state();
+                if (current != (value > 0.5f))
                     press();
             };
             descriptors.push_back(std::move(descriptor));
-            continue;
         }
-        if (release)
-        {
-            auto descriptor = appControl(machineButtonId(n), machineButtonLabel(n), ControlKind::momentary);
-            makeMomentary(descriptor, press, release);
-            descriptors.push_back(std::move(descriptor));
-            continue;
-        }
-        auto descriptor = appControl(machineButtonId(n), machineButtonLabel(n), ControlKind::trigger);
-        descriptor.getValue = [] { return 0.0f; };
-        descriptor.setValue = [press](float value)
-        {
-            if (value > 0.0f && press)
-                press();
-        };
-        descriptors.push_back(std::move(descriptor));
+        else if (release)
+            descriptors.push_back(momentaryControl(machineButtonId(n), machineButtonLabel(n), press, release));
+        else
+            descriptors.push_back(triggerControl(machineButtonId(n), machineButtonLabel(n), press));
     }
 
     static const char* const knobIds[MachineActionHooks::knobCount] = {"mixVolume", "metronomeVolume",
                                                                        "sampleGain"};
     static const char* const knobLabels[MachineActionHooks::knobCount] = {"Mix Volume", "Metronome Volume",
                                                                           "Sample Gain"};
-    for (int k = 0; k < MachineActionHooks::knobCount; ++k)
-        descriptors.push_back(rangeControl(knobIds[k], knobLabels[k],
-                                           hooks.knobSetters[static_cast<size_t>(k)],
-                                           hooks.knobGetters[static_cast<size_t>(k)]));
+    for (size_t k = 0; k < MachineActionHooks::knobCount; ++k)
+        if (hooks.knobSet[k] && hooks.knobGet[k])
+            descriptors.push_back(rangeControl(knobIds[k], knobLabels[k], hooks.knobSet[k], hooks.knobGet[k]));
 
-    for (int f = 0; f < MachineActionHooks::faderCount; ++f)
-        descriptors.push_back(rangeControl("fader" + juce::String(f), "Fader " + juce::String(f + 1),
-                                           hooks.faderSetters[static_cast<size_t>(f)],
-                                           hooks.faderGetters[static_cast<size_t>(f)]));
+    for (size_t f = 0; f < MachineActionHooks::faderCount; ++f)
+        if (hooks.faderSet[f] && hooks.faderGet[f])
+            descriptors.push_back(rangeControl("fader" + juce::String(static_cast<int>(f)),
+                                               "Fader " + juce::String(static_cast<int>(f) + 1), hooks.faderSet[f],
+                                               hooks.faderGet[f]));
 
-    if (hooks.tapTempoPressed)
+    if (hooks.tapTempoPress)
     {
-        const auto press = hooks.tapTempoPressed;
-        const auto release = hooks.tapTempoReleased;
-        auto descriptor =
-            appControl("tapTempo", "Tap Tempo", release ? ControlKind::momentary : ControlKind::trigger);
-        makeMomentary(descriptor, press, release);
-        descriptors.push_back(std::move(descriptor));
+        if (hooks.tapTempoRelease)
+            descriptors.push_back(
+                momentaryControl("tapTempo", "Tap Tempo", hooks.tapTempoPress, hooks.tapTempoRelease));
+        else
+            descriptors.push_back(triggerControl("tapTempo", "Tap Tempo", hooks.tapTempoPress));
     }
     return descriptors;
 }

@@ -18,6 +18,10 @@ public:
     // The press path: offered to the press interceptor first.
     virtual void pressPad(int pad, float velocity) = 0;
     virtual void releasePressedPad(int pad) = 0;
+    // A press and release from a control target (a MIDI binding, a host Macro): the press path,
+    // so that an interceptor sees it first and the release ends exactly the hold it began.
+    virtual void pressFromControl(int pad, float value) { pressPad(pad, value); }
+    virtual void releaseFromControl(int pad) { releasePressedPad(pad); }
     // ticks at 960 per quarter note; 0 or fewer ticks queue nothing.
     virtual void startNoteRepeat(int pad, int ticks, float velocity) = 0;
     virtual void stopNoteRepeat(int pad) = 0;

@@ -106,13 +106,13 @@ void BindingEngine::expireTimers()
 void BindingEngine::applyValue(CompiledBindingTable::Entry entry, uint64_t key, BindingState& state,
                                const ControlDescriptor& descriptor, float value, double now)
 {
-    if (!descriptor.setValue)
+    if (!descriptor.setter)
         return;
     const uint8_t flags = CompiledBindingTable::entryFlags(entry);
-    if ((flags & BindingFlags::softTakeover) != 0 && descriptor.getValue && !state.pickedUp &&
+    if ((flags & BindingFlags::softTakeover) != 0 && descriptor.getter && !state.pickedUp &&
         !state.recentlyDriven)
     {
-        const auto getValue = descriptor.getValue;
+        const auto getValue = descriptor.getter;
         const float current = getValue();
         if (state.sideKnown)
         {
@@ -132,7 +132,7 @@ void BindingEngine::applyValue(CompiledBindingTable::Entry entry, uint64_t key, 
         }
     }
     markDriven(key, state, now);
-    const auto setValue = descriptor.setValue;
+    const auto setValue = descriptor.setter;
     setValue(value);
     if (onValueApplied)
         onValueApplied(CompiledBindingTable::entryId(entry), value);
@@ -225,7 +225,7 @@ void BindingEngine::handle(const MidiRouter::ControlEvent& event, double now)
     };
     auto set = [&](float value)
     {
-        const auto setValue = descriptor.setValue;
+        const auto setValue = descriptor.setter;
         setValue(value);
     };
 
@@ -276,12 +276,12 @@ void BindingEngine::handle(const MidiRouter::ControlEvent& event, double now)
         {
             const int delta =
                 decodeRelative(CompiledBindingTable::entryEncoding(entry), static_cast<uint8_t>(raw & 0xFF));
-            if (delta == 0 || !descriptor.setValue || !descriptor.getValue)
+            if (delta == 0 || !descriptor.setter || !descriptor.getter)
                 return;
             const float span = descriptor.max - descriptor.min;
             const float step =
                 descriptor.steps >= 2 ? span / static_cast<float>(descriptor.steps - 1) : span / 127.0f;
-            const auto getValue = descriptor.getValue;
+            const auto getValue = descriptor.getter;
             float next = getValue() + static_cast<float>(invert ? -delta : delta) * step;
             markDriven(key, state, now);
             next = std::clamp(next, std::min(descriptor.min, descriptor.max),
@@ -294,13 +294,13 @@ void BindingEngine::handle(const MidiRouter::ControlEvent& event, double now)
             if (!press)
                 return;
             bool current = state.toggleState;
-            if (descriptor.getValue)
+            if (descriptor.getter)
             {
-                const auto getValue = descriptor.getValue;
+                const auto getValue = descriptor.getter;
                 current = getValue() > (descriptor.min + descriptor.max) / 2.0f;
             }
             state.toggleState = !current;
-            if (!descriptor.setValue)
+            if (!descriptor.setter)
                 return;
             markDriven(key, state, now);
             const float value = state.toggleState ? descriptor.max : descriptor.min;
@@ -310,20 +310,20 @@ void BindingEngine::handle(const MidiRouter::ControlEvent& event, double now)
             return;
         }
         case BindingMode::momentary:
-            if (!descriptor.setValue)
+            if (!descriptor.setter)
                 return;
             markDriven(key, state, now);
             set(press ? pressValue() : descriptor.min);
             return;
         case BindingMode::trigger:
-            if (!descriptor.setValue)
+            if (!descriptor.setter)
                 return;
             if (press)
             {
                 markDriven(key, state, now);
                 set(pressValue());
             }
-            else if (descriptor.releaseToMinimum)
+            else if (descriptor.releaseToMin)
             {
                 markDriven(key, state, now);
                 set(descriptor.min);

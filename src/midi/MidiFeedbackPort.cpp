@@ -218,12 +218,12 @@ int MidiFeedbackPort::refresh()
         if (id <= 0)
             continue;
         const auto* descriptor = mRegistry.resolveId(id);
-        if (descriptor == nullptr || !descriptor->getValue)
+        if (descriptor == nullptr || !descriptor->getter)
             continue;
         if (descriptor->kind != ControlKind::continuous &&
             !(descriptor->kind == ControlKind::toggle && !lightButtons))
             continue;
-        const auto getValue = descriptor->getValue;
+        const auto getValue = descriptor->getter;
         const float value = getValue();
         const auto last = mLastValues.find(id);
         if (last != mLastValues.end() && last->second == value)

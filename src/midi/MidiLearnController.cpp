@@ -64,18 +64,23 @@ void MidiLearnController::cancel()
 
 std::vector<LearnEvent> MidiLearnController::bindingsForTarget(const ControlAddress& address) const
 {
+    // Straight from the table's index: badges ask this for every control on screen, so it must
+    // not walk every bound control.
     std::vector<LearnEvent> keys;
     if (!address.isValid())
         return keys;
-    for (const auto& [id, locations] : mRouter.getTable().index)
-    {
-        if (mRegistry.addressForId(id) != address)
-            continue;
-        for (const auto& location : locations)
-            if (CompiledBindingTable::isBound(mRouter.getTable().entryAt(location)))
-                keys.push_back({location.slot, location.bindingClass, location.channel, location.number,
-                                location.bindingClass == BindingClass::note, -1});
-    }
+    const ControlAddressId id = mRegistry.findId(address);
+    if (id == noControlAddressId)
+        return keys;
+    const auto& table = mRouter.getTable();
+    const auto found = table.index.find(id);
+    if (found == table.index.end())
+        return keys;
+    keys.reserve(found->second.size());
+    for (const auto& location : found->second)
+        if (CompiledBindingTable::isBound(table.entryAt(location)))
+            keys.push_back({location.slot, location.bindingClass, location.channel, location.number,
+                            location.bindingClass == BindingClass::note, -1});
     return keys;
 }
 
@@ -161,7 +166,7 @@ void MidiLearnController::endDetection(bool relative)
     commit(mCaptured, relative ? mGuess : Encoding::none);
 }
 
-bool MidiLearnController::acceptConflict()
+bool MidiLearnController::commitPendingConflict()
 {
     if (mPhase != Phase::conflictPending)
         return false;

@@ -58,7 +58,7 @@ public:
     // The keys bound to the address in the published table, in table order.
     std::vector<LearnEvent> bindingsForTarget(const ControlAddress& address) const;
     // Takes over a pending conflict: back to idle and onCommit with its binding.
-    bool acceptConflict();
+    bool commitPendingConflict();
 
     Phase getPhase() const noexcept { return mPhase; }
     const ControlAddress& getTarget() const noexcept { return mTarget; }

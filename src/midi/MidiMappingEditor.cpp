@@ -98,7 +98,29 @@ bool MidiMappingEditor::applyLearnCommit(const MidiLearnController::LearnCommit&
             if (!(key.location() == location))
                 changes.push_back({key.location(), table.entryAt(key.location()), 0});
     changes.push_back({location, table.entryAt(location), commit.binding});
-    return perform(std::move(changes), "Learn MIDI Mapping");
+    perform(std::move(changes), "Learn MIDI Mapping");
+    const auto now = mRouter.getTable().entryAt(location);
+    const bool applied = CompiledBindingTable::isBound(now) &&
+                         CompiledBindingTable::entryId(now) == CompiledBindingTable::entryId(commit.binding);
+    const auto listeners = mCommitListeners;
+    for (const auto& [id, listener] : listeners)
+        if (listener)
+            listener(commit, applied);
+    return applied;
+}
+
+int MidiMappingEditor::addCommitListener(CommitListener listener)
+{
+    const int id = mNextCommitListenerId++;
+    mCommitListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void MidiMappingEditor::removeCommitListener(int id)
+{
+    mCommitListeners.erase(std::remove_if(mCommitListeners.begin(), mCommitListeners.end(),
+                                          [id](const auto& entry) { return entry.first == id; }),
+                           mCommitListeners.end());
 }
 
 bool MidiMappingEditor::removeBinding(const BindingLocation& location)

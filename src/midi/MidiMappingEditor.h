@@ -4,6 +4,8 @@
 #include "midi/MidiRouter.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace ovra
@@ -44,6 +46,12 @@ public:
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
+    // Told after every learned binding this editor handled, with whether the table now binds the
+    // message to the commit's target. Returns the id to remove it with (counting from 0).
+    using CommitListener = std::function<void(const MidiLearnController::LearnCommit&, bool applied)>;
+    int addCommitListener(CommitListener listener);
+    void removeCommitListener(int id);
+
     // Called with the input slot of every changed binding after the change.
     std::function<void(int)> autoSaveHook;
 
@@ -63,6 +71,8 @@ private:
     EditHistory& mHistory;
     MidiLearnController* mLearn = nullptr;
     std::vector<Listener*> mListeners;
+    std::vector<std::pair<int, CommitListener>> mCommitListeners;
+    int mNextCommitListenerId = 0;
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 } // namespace ovra

@@ -40,6 +40,7 @@ class MidiClockSender;
 class MidiClockTransportSource;
 class MidiConnectAckStore;
 class MidiFeedbackPort;
+class MidiAssignController;
 class MidiLearnController;
 class MidiMappingEditor;
 class MidiMappingStore;
@@ -194,6 +195,8 @@ public:
     // included), each saved to the edited device's file; the devices not to prompt about.
     MidiMappingStore& getMidiMappingStore() { return *mMappingStore; }
     MidiMappingEditor& getMidiMappingEditor() { return *mMappingEditor; }
+    // The assign mode on screen: learn on a clicked control, or a waiting Macro mapped to it.
+    MidiAssignController& getMidiAssignController() { return *mAssignController; }
     MidiConnectAckStore& getMidiConnectAcks() { return *mConnectAcks; }
     // The edited slot's device map is saved (slot 0, the host's input, never is).
     void autoSaveMidiMapping(int slot);
@@ -568,6 +571,10 @@ private:
     bool mLibraryNoticeTaken = false;
     std::unique_ptr<ControlSurfaceBinder> mSurfaceBinder;
     void createControlTargets();
+    // The machine's own targets (pads, transport, swing) and the mixer strips' fields.
+    void registerMachineAndStripTargets();
+    void createAssignController();
+    std::unique_ptr<MidiAssignController> mAssignController;
     std::unique_ptr<ScanController> mScanController;
     // The effect instance ids a read project has used (new effects number above them).
     int64_t mNextEffectInstanceId = 0;

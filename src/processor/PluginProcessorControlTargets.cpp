@@ -1,6 +1,9 @@
 #include "processor/PluginProcessor.h"
 
 #include "controls/ControlSurfaceBinder.h"
+#include "controls/StripParamTargets.h"
+#include "controls/assign/MachineTargets.h"
+#include "controls/assign/MidiAssignController.h"
 #include "controls/EffectTargetRegistrar.h"
 #include "controls/HostSlots.h"
 #include "effects/EffectChain.h"
@@ -10,6 +13,7 @@
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
 #include "model/PadManager.h"
+#include "midi/MidiRouter.h"
 
 #include <algorithm>
 
@@ -58,10 +62,13 @@ void PluginProcessor::rebindChain(EffectChainTarget target, int index)
     chain.rebuildFromTree();
 }
 
-// The control targets, in order: the effect parameters (after every chain was bound), the
-// host's automation slots with the project's Macro map, and the surface binder.
+// The control targets, in order: the machine's pads, transport and swing, the mixer strips, the
+// effect parameters (after every chain was bound), the host's automation slots with the
+// project's Macro map, the surface binder, and last the assign mode's controller.
 void PluginProcessor::createControlTargets()
 {
+    registerMachineAndStripTargets();
+
     mEffectsController->setRunningEffectFinder(
         [this](EffectChainTarget target, int index, int64_t instanceId)
         { return runningChain(*mEngine, target, index).findEffect(instanceId); });
@@ -84,6 +91,50 @@ void PluginProcessor::createControlTargets()
         std::clamp(static_cast<int>(pads.getProperty(ids::activeBank, 0)), 0, 3),
         pads.getProperty(ids::midiTriggerMode, "bankRelative").toString() == "absolute" ? 1 : 0);
     mSurfaceBinder->rebind();
+    createAssignController();
+}
+
+void PluginProcessor::registerMachineAndStripTargets()
+{
+    MachineTargetStores stores;
+    stores.pads = mPadManager.get();
+    stores.trigger = mEngine.get();
+    stores.setRunning = [this](bool run) { setPlaying(run); };
+    stores.isRunning = [this] { return isPlaying(); };
+    stores.setRecArmed = [this](bool armed) { setRecordArmed(armed); };
+    stores.isRecArmed = [this] { return isRecordArmed(); };
+    stores.machineMode = [this] { return getSp1200Mode(); };
+    stores.swingIndex = [this] { return swingIndex(); };
+    stores.setSwingIndex = [this](int index) { setSwingIndex(index); };
+    registerMachineTargets(mControlRegistry, stores);
+
+    registerStripParams(mControlRegistry, {mPadManager.get(), mMixerGroups.get(), mMasterStrip.get()},
+                        [this] { pushMixStateToEngine(true); });
+}
+
+void PluginProcessor::createAssignController()
+{
+    mAssignController = std::make_unique<MidiAssignController>(*mMidiLearn, *mMappingEditor, mControlRegistry);
+    mAssignController->setHostSlots(mHostSlots.get());
+    mAssignController->setMacroMapper(
+        [this](int macro, const juce::String& scope, const juce::String& id)
+        {
+            HostSlotMappingChange change;
+            change.slot = macro;
+            change.newScope = scope;
+            change.newId = id;
+            return mapMacroTargets({change}, MacroMapAction::map);
+        });
+    mAssignController->setSlotName(
+        [this](int slot) -> juce::String
+        {
+            if (slot == 0)
+                return "Host";
+            for (const auto& record : mMidiRouter->getDeviceManager().getDevices())
+                if (record.slot == slot && record.enabled)
+                    return record.name;
+            return {};
+        });
 }
 
 void PluginProcessor::runHostSlotSync()
@@ -94,7 +145,9 @@ void PluginProcessor::runHostSlotSync()
 
 bool PluginProcessor::beginMacroAssign(int macro)
 {
-    juce::ignoreUnused(macro);
-    return false;
+    if (mAssignController == nullptr || macro < 1 || macro > 64)
+        return false;
+    mAssignController->beginMacroAssign(macro);
+    return true;
 }
 } // namespace ovra

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "controls/HostSlots.h"
+#include "controls/assign/MidiAssignController.h"
 #include "model/Identifiers.h"
 #include "platform/LogLine.h"
 #include "platform/MessageThreadHandoff.h"
@@ -196,6 +197,8 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
 void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     const HostStateCallScope callScope(mHostSlots.get());
+    if (mAssignController != nullptr)
+        mAssignController->endMacroAssign();
     try
     {
         waitForOfflineRenderToEnd();

@@ -71,19 +71,6 @@ struct CountingCallback : juce::AudioIODeviceCallback
     void audioDeviceStopped() override {}
 };
 
-bool pumpUntil(const std::function<bool()>& done, int milliseconds)
-{
-    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > until)
-            return false;
-        ovra::test::deliverQueuedMessages();
-        juce::Thread::sleep(10);
-    }
-    return true;
-}
-
 TEST(JackServerReturn, AudioResumesWithinFiveSecondsAfterTheServerComesBack)
 {
     if (!juce::File("/usr/bin/jackd").existsAsFile())
@@ -106,13 +93,13 @@ TEST(JackServerReturn, AudioResumesWithinFiveSecondsAfterTheServerComesBack)
     manager.addAudioCallback(&callback);
     {
         ovra::OutputDeviceFollower follower(manager, settings);
-        ASSERT_TRUE(pumpUntil([&] { return callback.blocks.load() > 10; }, 5000));
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > 10; }, 5.0));
 
         jack.stop(SIGKILL);
-        pumpUntil([] { return false; }, 2000);
+        ovra::test::pumpMessagesUntil([] { return false; }, 2.0);
         ASSERT_TRUE(jack.start());
         const int before = callback.blocks.load();
-        EXPECT_TRUE(pumpUntil([&] { return callback.blocks.load() > before + 10; }, 5000));
+        EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > before + 10; }, 5.0));
         ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
         EXPECT_EQ(manager.getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 64);
     }

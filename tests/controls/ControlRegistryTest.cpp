@@ -258,7 +258,7 @@ TEST(ControlRegistry, SnapshotListsCopiesInAddressOrder)
     EXPECT_EQ(copies[0].address, fader(2));
     EXPECT_EQ(copies[1].address, stable("app", "runStop"));
     EXPECT_EQ(copies[2].address, stable("pad.1", "volume"));
-    copies[2].setValue(0.75f);
+    copies[2].setter(0.75f);
     EXPECT_EQ(value, 0.75f) << "a copy drives the same target";
 }
 
@@ -282,7 +282,7 @@ TEST(ControlRegistry, BuiltinPlaceholdersCoverTheFiftyOnePhysicalControls)
         for (int slot = 0; slot < count; ++slot, ++i)
         {
             EXPECT_EQ(all[i].address, ControlAddress::positional(family, slot)) << i;
-            EXPECT_FALSE(all[i].setValue || all[i].getValue || all[i].fromNormalised || all[i].toNormalised)
+            EXPECT_FALSE(all[i].setter || all[i].getter || all[i].fromNormalized || all[i].toNormalized)
                 << i;
             EXPECT_EQ(all[i].steps, 0);
             EXPECT_EQ(all[i].skew, 1.0f);
@@ -348,8 +348,8 @@ TEST(ControlDescriptor, NormalisedPositionsAndValues)
     d.min = d.max = 5.0f;
     EXPECT_EQ(ovra::normalisedPositionOf(d, 5.0f), 0.0f) << "an empty range";
 
-    d.toNormalised = [](float v) { return v * 10.0f; };
-    d.fromNormalised = [](float p) { return p + 100.0f; };
+    d.toNormalized = [](float v) { return v * 10.0f; };
+    d.fromNormalized = [](float p) { return p + 100.0f; };
     EXPECT_EQ(ovra::normalisedPositionOf(d, 0.05f), 0.5f);
     EXPECT_EQ(ovra::normalisedPositionOf(d, 3.0f), 1.0f) << "custom maps are clamped too";
     EXPECT_EQ(ovra::valueAtNormalisedPosition(d, 2.0f), 101.0f) << "the position is clamped first";

@@ -113,10 +113,10 @@ TEST_F(EffectTargetRegistrarTest, AnEffectsAutomatableParametersAreTargetsUnderI
     EXPECT_EQ(find("fx.1234", "seed"), nullptr) << "not automatable";
 
     // The functions drive the running effect, clamped to the range.
-    drive->setValue(40.0f);
+    drive->setter(40.0f);
     auto* effect = running.begin()->second.get();
     EXPECT_EQ(effect->getValueById("drive"), 24.0f);
-    EXPECT_EQ(drive->getValue(), 24.0f);
+    EXPECT_EQ(drive->getter(), 24.0f);
     EXPECT_EQ(ovra::EffectTargetRegistrar::effectScope(-7), "fx.-7");
 }
 
@@ -124,7 +124,7 @@ TEST_F(EffectTargetRegistrarTest, MovingRemovingAndLateEffects)
 {
     place(EffectChainTarget::Pad, 5, 1234);
     place(EffectChainTarget::Pad, 5, 77);
-    const auto getter = find("fx.1234", "drive")->getValue;
+    const auto getter = find("fx.1234", "drive")->getter;
 
     // Moved to group 3: the group's chain is applied first, then the pad's.
     running[{static_cast<int>(EffectChainTarget::Group), 3, 1234}] = std::make_unique<TableEffect>();
@@ -136,7 +136,7 @@ TEST_F(EffectTargetRegistrarTest, MovingRemovingAndLateEffects)
     pad.appendChild(ovra::test::makeSlot("gain", 77), nullptr);
     effects.applyChainState(EffectChainTarget::Pad, 5, pad);
     ASSERT_NE(find("fx.1234", "drive"), nullptr) << "the same address after the move";
-    find("fx.1234", "drive")->setValue(6.0f);
+    find("fx.1234", "drive")->setter(6.0f);
     const auto moved = std::make_tuple(static_cast<int>(EffectChainTarget::Group), 3, int64_t{1234});
     EXPECT_EQ(running[moved]->getValueById("drive"), 6.0f);
     EXPECT_EQ(getter(), 0.0f) << "the old descriptor's effect is gone";

@@ -63,7 +63,7 @@ struct HostSlotsTest : testing::Test
                    int* maxWrites = nullptr)
     {
         auto descriptor = ovra::test::testTargetOn(value, scope, id, id, kind);
-        descriptor.setValue = [&value, maxWrites](float v)
+        descriptor.setter = [&value, maxWrites](float v)
         {
             value = v;
             if (maxWrites != nullptr && v == 1.0f)
@@ -284,7 +284,7 @@ TEST_F(HostSlotsTest, ASetterReplacingItsOwnDescriptorKeepsRunningSafely)
     float value = 0.0f;
     auto sentinel = std::make_shared<Sentinel>(Sentinel{&running, &destroyedWhileRunning});
     auto descriptor = ovra::test::testTargetOn(value, "pad.0", "tune", "Tune");
-    descriptor.setValue = [this, &running, &value, sentinel](float v)
+    descriptor.setter = [this, &running, &value, sentinel](float v)
     {
         running = true;
         registry.registerControl(ovra::test::testTargetOn(value, "pad.0", "tune", "Tune"));

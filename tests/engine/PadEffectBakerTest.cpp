@@ -72,15 +72,6 @@ struct RingingBaker : Baker
     std::vector<ovra::EffectTransportInfo> transports;
 };
 
-void pumpUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-    {
-        ovra::test::deliverQueuedMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 } // namespace
 
 TEST(PadEffectBaker, AChainWhoseEffectsAreReadyBakesWithinStart)
@@ -139,7 +130,7 @@ TEST(PadEffectBaker, AWaitLimitShorterThanThePollIntervalPollsOnce)
     EXPECT_FALSE(baker.isFinished());
     EXPECT_TRUE(baker.isTimerRunning());
 
-    pumpUntil([&] { return baker.isFinished(); });
+    ovra::test::pumpMessagesUntil([&] { return baker.isFinished(); }, 30.0);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(baker.getPollCount(), 1);
     EXPECT_TRUE(result->timedOut);
@@ -158,7 +149,7 @@ TEST(PadEffectBaker, EffectsThatBecomeReadyWhileWaitingBakeAtThatPoll)
     baker.start();
     EXPECT_EQ(baker.getMaxPolls(), 5000);
 
-    pumpUntil([&] { return baker.isFinished(); });
+    ovra::test::pumpMessagesUntil([&] { return baker.isFinished(); }, 30.0);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(baker.getPollCount(), 3);
     EXPECT_FALSE(result->timedOut);

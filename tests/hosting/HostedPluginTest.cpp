@@ -67,7 +67,7 @@ struct HostedPlugins : ::testing::Test
 
     static bool settle(ovra::HostedEffect& effect, double seconds = 20.0)
     {
-        return ovra::test::pumpUntil([&] { return !effect.isLoading(); }, seconds);
+        return ovra::test::pumpMessagesUntil([&] { return !effect.isLoading(); }, seconds);
     }
 
     static int parameterNamed(const ovra::Effect& effect, const juce::String& name)
@@ -240,7 +240,7 @@ TEST_F(HostedPlugins, AnEffectDestroyedWhileItsRequestRunsGetsNothing)
     ASSERT_TRUE(effect->isLoading());
     effect.reset();
     // The outcome arrives later and finds no owner.
-    ovra::test::pumpUntil([] { return false; }, 2.0);
+    ovra::test::pumpMessagesUntil([] { return false; }, 2.0);
     SUCCEED();
 }
 
@@ -258,7 +258,7 @@ TEST_F(HostedPlugins, AnInstrumentPlaysItsLevelWhileANoteIsHeld)
     instrument.prepare(64, rate);
     instrument.loadFromTree(node);
     EXPECT_EQ(instrument.statusText(), "loading");
-    ASSERT_TRUE(ovra::test::pumpUntil([&] { return instrument.statusText() != "loading"; }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return instrument.statusText() != "loading"; }, 20.0));
     ASSERT_TRUE(instrument.isLoaded()) << instrument.statusText() << " " << instrument.getErrorText();
 
     juce::AudioBuffer<float> buffer(2, 64);

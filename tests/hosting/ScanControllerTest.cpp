@@ -39,7 +39,7 @@ struct Scans : ::testing::Test
 
     bool finish(ScanController& scans, double seconds = 60.0)
     {
-        return ovra::test::pumpUntil([&] { return !scans.isScanning() && !results.empty(); }, seconds);
+        return ovra::test::pumpMessagesUntil([&] { return !scans.isScanning() && !results.empty(); }, seconds);
     }
 
     ovra::test::TempFolder folder;
@@ -111,7 +111,7 @@ TEST_F(Scans, CancellingEndsTheRunAfterTheItemsInProgress)
     auto scans =
         controller(true, {ovra::test::slowFixture(), ovra::test::gainFixture(), ovra::test::synthFixture()});
     scans->startScan(false);
-    ASSERT_TRUE(ovra::test::pumpUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 20.0));
     scans->requestCancel();
     ASSERT_TRUE(finish(*scans, 10.0));
     EXPECT_TRUE(results[0].cancelled);
@@ -134,7 +134,7 @@ TEST_F(Scans, DestroyingTheControllerEndsARunWithinASecond)
 {
     auto scans = controller(true, {ovra::test::slowFixture()});
     scans->startScan(false);
-    ASSERT_TRUE(ovra::test::pumpUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 20.0));
     juce::Thread::sleep(300);
     const auto started = juce::Time::getMillisecondCounterHiRes();
     scans.reset();

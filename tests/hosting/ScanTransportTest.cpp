@@ -88,7 +88,7 @@ TEST(SubprocessScanTransport, ScansAPluginInARealChild)
               ScanStatus::noHelper);
 
     ASSERT_TRUE(transport->launch());
-    ASSERT_TRUE(ovra::test::pumpUntil([&] { return transport->childProcessId() > 0; }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return transport->childProcessId() > 0; }, 20.0));
     EXPECT_EQ(transport->scanOne("VST3", ovra::test::gainFixture().getFullPathName(), 30000, found),
               ScanStatus::ok);
     ASSERT_EQ(found.size(), 1);
@@ -119,7 +119,7 @@ TEST(SubprocessScanTransport, AStuckChildTimesOutAndIsKilledAndReapedWithinASeco
 {
     auto transport = ovra::test::programTransport();
     ASSERT_TRUE(transport->launch());
-    ASSERT_TRUE(ovra::test::pumpUntil([&] { return transport->childProcessId() > 0; }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return transport->childProcessId() > 0; }, 20.0));
     const auto pid = transport->childProcessId();
     juce::OwnedArray<juce::PluginDescription> found;
     EXPECT_EQ(transport->scanOne("VST3", ovra::test::slowFixture().getFullPathName(), 2000, found),

@@ -189,16 +189,16 @@ TEST(BindingEngine, ButtonsToggleHoldOrFireOnPresses)
     momentary.play({juce::MidiMessage::noteOff(1, 36)});
     EXPECT_FLOAT_EQ(momentary.value, 0.0f);
 
-    for (const bool releaseToMinimum : {false, true})
+    for (const bool releaseToMin : {false, true})
     {
         EngineRig trigger;
-        trigger.descriptor().releaseToMinimum = releaseToMinimum;
+        trigger.descriptor().releaseToMin = releaseToMin;
         trigger.descriptor().velocitySensitive = [] { return true; };
         trigger.bind(BindingClass::note, 1, 36, BindingMode::trigger);
         trigger.play({juce::MidiMessage::noteOn(1, 36, static_cast<uint8_t>(127))});
         EXPECT_FLOAT_EQ(trigger.value, 1.0f);
         trigger.play({juce::MidiMessage::noteOff(1, 36)});
-        EXPECT_FLOAT_EQ(trigger.value, releaseToMinimum ? 0.0f : 1.0f);
+        EXPECT_FLOAT_EQ(trigger.value, releaseToMin ? 0.0f : 1.0f);
     }
 }
 

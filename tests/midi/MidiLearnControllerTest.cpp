@@ -136,15 +136,15 @@ TEST(MidiLearnController, ABoundControllerReportsAConflictThatCanBeAccepted)
     ASSERT_EQ(rig.conflicts.size(), 1u);
     EXPECT_EQ(rig.conflicts[0].existingTarget, rig.fader1);
     EXPECT_EQ(rig.conflicts[0].newTarget, rig.fader0);
-    EXPECT_TRUE(rig.learn.acceptConflict());
+    EXPECT_TRUE(rig.learn.commitPendingConflict());
     ASSERT_EQ(rig.commits.size(), 1u);
     EXPECT_EQ(rig.commits[0].binding, rig.conflicts[0].pending.binding);
-    EXPECT_FALSE(rig.learn.acceptConflict());
+    EXPECT_FALSE(rig.learn.commitPendingConflict());
 
     rig.learn.arm(rig.fader0, 1);
     rig.learn.offer(LearnRig::controller(13, 64));
     rig.learn.cancel();
-    EXPECT_FALSE(rig.learn.acceptConflict()) << "cancel drops the conflict";
+    EXPECT_FALSE(rig.learn.commitPendingConflict()) << "cancel drops the conflict";
 
     // The location bound to the armed target already commits without a conflict.
     rig.learn.arm(rig.fader1, 1);

@@ -133,14 +133,8 @@ struct PadEditRig
     // Delivers messages until the predicate holds (at most ten seconds).
     static bool pumpUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            deliverQueuedMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        if (!pumpMessagesUntil(done))
+            return false;
         deliverQueuedMessages();
         return true;
     }

@@ -118,7 +118,7 @@ TEST_F(PluginProcessorHostSlotsTest, ValuesFlowBothWaysThroughTheSync)
 {
     processor.runHostSlotSync();
     EXPECT_EQ(parameter(2).getName(0), "M1: Pad 1 Pitch");
-    EXPECT_EQ(ear.infoChanges, 1) << "the names follow the registered targets";
+    EXPECT_EQ(ear.infoChanges, 0) << "the processor's own pad targets named the slots when it was built";
 
     // Host to target.
     parameter(3).setValueNotifyingHost(0.75f); // Macro 2: pad.1/pitch
@@ -220,7 +220,7 @@ TEST_F(PluginProcessorHostSlotsTest, RefusedBatchesChangeNothing)
         {"empty", {}, PluginProcessor::MacroMapAction::map},
         {"slot 0", {mapTo(0, "pad.0", "pitch")}, PluginProcessor::MacroMapAction::map},
         {"slot twice", {mapTo(2, "", ""), mapTo(2, "", "")}, PluginProcessor::MacroMapAction::clear},
-        {"not registered", {mapTo(2, "pad.9", "pitch")}, PluginProcessor::MacroMapAction::map},
+        {"not registered", {mapTo(2, "pad.9", "noSuchControl")}, PluginProcessor::MacroMapAction::map},
         {"machine action", {mapTo(2, "app", "runStop")}, PluginProcessor::MacroMapAction::restoreDefault},
         {"second of three refused",
          {mapTo(10, "pad.0", "pitch"), mapTo(11, "app", "bank"), mapTo(12, "pad.1", "pitch")},

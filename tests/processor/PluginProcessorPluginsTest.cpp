@@ -71,7 +71,7 @@ juce::String describe(ovra::HostedEffect* effect, ovra::HostedInstrument* instru
 
 bool waitForDocument(ovra::project::ProjectDocument& document)
 {
-    return ovra::test::pumpUntil([&] { return !document.isSaving(); }, 20.0);
+    return ovra::test::pumpMessagesUntil([&] { return !document.isSaving(); }, 20.0);
 }
 
 TEST(PluginProcessorPlugins, AnEffectAndAnInstrumentSurviveSaveAndReopen)
@@ -91,7 +91,7 @@ TEST(PluginProcessorPlugins, AnEffectAndAnInstrumentSurviveSaveAndReopen)
         ASSERT_GT(id, 0);
         rig.processor->setPadInstrument(1, synth);
         auto& instruments = rig.processor->getEngine().getInstrumentHost();
-        ASSERT_TRUE(ovra::test::pumpUntil(
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil(
             [&]
             {
                 auto* effect = rig.effectOn(0, id);
@@ -118,7 +118,7 @@ TEST(PluginProcessorPlugins, AnEffectAndAnInstrumentSurviveSaveAndReopen)
     EXPECT_TRUE(slot.hasProperty(ids::opaqueState));
     const auto id = static_cast<int64_t>(static_cast<juce::int64>(slot.getProperty(ids::effectInstanceId)));
     auto& instruments = again.processor->getEngine().getInstrumentHost();
-    ASSERT_TRUE(ovra::test::pumpUntil(
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
         [&]
         {
             auto* effect = again.effectOn(0, id);
@@ -162,7 +162,7 @@ TEST(PluginProcessorPlugins, AFaultyPluginOnAPadLeavesTheProgramAndItsTreeIntact
         rig.processor->rebindChain(ovra::EffectChainTarget::Pad, 0);
         const auto before = rig.slotOf(0).toXmlString();
 
-        ASSERT_TRUE(ovra::test::pumpUntil(
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil(
             [&]
             {
                 auto* effect = rig.effectOn(0, 5);

@@ -18,4 +18,17 @@ void deliverQueuedMessages()
     for (int round = 0; round < 10000 && idleRounds < 3; ++round)
         idleRounds = juce::dispatchNextMessageOnSystemQueue(true) ? 0 : idleRounds + 1;
 }
+
+bool pumpMessagesUntil(const std::function<bool()>& done, double seconds)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > until)
+            return false;
+        deliverQueuedMessages();
+        juce::Thread::sleep(2);
+    }
+    return true;
+}
 } // namespace ovra::test

@@ -92,18 +92,4 @@ struct ProgramTransports
     std::vector<std::unique_ptr<SubprocessScanTransport>> owned;
     std::vector<IPluginScanTransport*> pointers;
 };
-
-// Delivers the message thread's messages until `done` holds or `seconds` have passed.
-inline bool pumpUntil(const std::function<bool()>& done, double seconds)
-{
-    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > until)
-            return false;
-        deliverQueuedMessages();
-        juce::Thread::sleep(5);
-    }
-    return true;
-}
 } // namespace ovra::test

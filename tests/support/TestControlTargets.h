@@ -18,8 +18,8 @@ inline ControlDescriptor testTarget(const juce::String& scope, const juce::Strin
     descriptor.address = ControlAddress::stable(scope, id);
     descriptor.label = label;
     descriptor.kind = kind;
-    descriptor.getValue = std::move(getter);
-    descriptor.setValue = std::move(setter);
+    descriptor.getter = std::move(getter);
+    descriptor.setter = std::move(setter);
     return descriptor;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
+#include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
@@ -71,11 +72,12 @@ TEST(BankSelectorComponent, LandscapeAndPortraitPlacesAndLampHelpTargets)
 TEST(BankSelectorComponent, BindsItsButtonToTheFirstPositionalButton)
 {
     BankRig rig;
-    ovra::ControlRegistry registry;
-    ovra::MidiAssignController controller(registry);
-    rig.selector.setMidiAssignController(&controller);
+    ovra::test::AssignRig chain;
+    rig.selector.setMidiAssignController(&chain.controller);
     const auto& address = rig.selector.bankButton().assignState().address();
     EXPECT_EQ(address, ovra::ControlAddress::positional(ovra::ControlFamily::button, 0));
+    EXPECT_EQ(rig.selector.bankButton().assignState().badgeText(), "") << "no badge work while assign mode is off";
+    chain.controller.setAssignMode(true);
     EXPECT_EQ(rig.selector.bankButton().assignState().badgeText(), "no target yet");
 }
 } // namespace

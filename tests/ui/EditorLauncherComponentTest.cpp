@@ -1,5 +1,6 @@
 #include "ui/face/EditorLauncherComponent.h"
 
+#include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
 
@@ -115,8 +116,9 @@ TEST(EditorLauncherComponent, TheStripLaysOutShownEntriesFromTheLeft)
 TEST(EditorLauncherComponent, EntriesAreMidiTargetsAndAssignClicksNeverOpenAnEditor)
 {
     // The registry and the controller outlive the views that register with them.
-    ControlRegistry registry;
-    MidiAssignController controller(registry);
+    test::AssignRig chain;
+    auto& registry = chain.registry;
+    auto& controller = chain.controller;
     LauncherRig rig;
     rig.launcher.setControlRegistry(&registry);
     rig.launcher.setMidiAssignController(&controller);
@@ -124,9 +126,9 @@ TEST(EditorLauncherComponent, EntriesAreMidiTargetsAndAssignClicksNeverOpenAnEdi
     const auto* descriptor = registry.resolve(mixer);
     ASSERT_NE(descriptor, nullptr);
     EXPECT_EQ(descriptor->label, "Mixer");
-    descriptor->setValue(0.0f);
+    descriptor->setter(0.0f);
     EXPECT_TRUE(rig.chosen.empty()) << "MIDI 0 does nothing";
-    descriptor->setValue(1.0f);
+    descriptor->setter(1.0f);
     ASSERT_EQ(rig.chosen.size(), 1u);
     EXPECT_EQ(rig.chosen[0], 9);
 
@@ -135,7 +137,8 @@ TEST(EditorLauncherComponent, EntriesAreMidiTargetsAndAssignClicksNeverOpenAnEdi
     const auto cell = rig.launcher.cellRect(Editor::mixer);
     driver.click(cell.getCentre());
     EXPECT_TRUE(controller.isArmed(mixer));
-    controller.learnMessage("CC 7 ch 1");
+    ASSERT_TRUE(chain.sendControlChange(7));
+    EXPECT_EQ(controller.bindingSummary(mixer), "CC 7");
     driver.rightClick(cell.getCentre());
     EXPECT_EQ(controller.bindingSummary(mixer), "unbound");
     EXPECT_EQ(rig.chosen.size(), 1u);

@@ -1,10 +1,12 @@
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/FaderComponent.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/face/MidiAssignHighlight.h"
 
+#include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
+#include "support/TestControlTargets.h"
 #include "ui/FaceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +17,17 @@ namespace
 {
 using test::UiDriver;
 
-struct AssignRig
+struct FaceAssignRig
 {
-    AssignRig()
+    FaceAssignRig()
     {
         ControlDescriptor runStop;
         runStop.address = ControlAddress::stable("app", "runStop");
         runStop.label = "Run/Stop";
-        runStop.getValue = [] { return 0.0f; };
-        runStop.setValue = [](float) {};
-        registry.registerControl(std::move(runStop));
+        runStop.kind = ControlKind::toggle;
+        runStop.getter = [] { return 0.0f; };
+        runStop.setter = [](float) {};
+        chain.registry.registerControl(std::move(runStop));
         button.setBounds(20, 20, 60, 60);
         knob.setBounds(120, 20, 60, 60);
         stage.addAndMakeVisible(button);
@@ -32,8 +35,8 @@ struct AssignRig
         button.onPress = [this] { ++presses; };
     }
 
-    ControlRegistry registry;
-    MidiAssignController controller{registry};
+    test::AssignRig chain;
+    MidiAssignController& controller = chain.controller;
     test::FaceStage stage;
     ButtonComponent button{ButtonType::Standard};
     KnobComponent knob;
@@ -42,34 +45,32 @@ struct AssignRig
 
 TEST(MidiAssignHighlight, StatesFollowLearningRegistrationAndBindings)
 {
-    ControlRegistry registry;
-    MidiAssignController controller(registry);
+    test::AssignRig chain;
+    auto& controller = chain.controller;
     const auto registered = ControlAddress::stable("app", "runStop");
     const auto unregistered = ControlAddress::stable("app", "nothing");
-    ControlDescriptor shownOnly;
-    shownOnly.address = registered;
-    shownOnly.label = "Run/Stop";
-    registry.registerControl(std::move(shownOnly));
+    chain.registry.registerControl(test::testTarget("app", "runStop", "Run/Stop", [] { return 0.0f; }, [](float) {},
+                                                    ControlKind::toggle));
     EXPECT_EQ(MidiAssignHighlight::stateOf(nullptr, registered), 0);
     EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, registered), 0);
     controller.setAssignMode(true);
-    ASSERT_TRUE(controller.assignMacroTarget(unregistered));
-    EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, unregistered), 2)
-        << "learning wins over registration";
+    EXPECT_TRUE(controller.targetClicked(unregistered)) << "consumed even though arming fails";
+    EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, unregistered), 2) << "learning wins over registration";
     controller.cancelArm();
-    ASSERT_TRUE(controller.assignMacroTarget(registered));
-    EXPECT_TRUE(controller.learnMessage("CC 20 ch 1"));
+    ASSERT_TRUE(controller.targetClicked(registered));
+    EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, registered), 2);
+    ASSERT_TRUE(chain.sendControlChange(20));
     EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, registered), 1);
-    EXPECT_EQ(controller.bindingSummary(registered), "CC 20 ch 1");
+    EXPECT_EQ(controller.bindingSummary(registered), "CC 20");
 }
 
 TEST(FaceAssignState, AnUnregisteredControlSaysSoAndItsClickStaysAnOrdinaryClick)
 {
-    AssignRig rig;
+    FaceAssignRig rig;
     rig.button.setAssignTarget(&rig.controller, ControlAddress::positional(ControlFamily::button, 0));
+    rig.controller.setAssignMode(true);
     EXPECT_EQ(rig.button.assignState().badgeText(), "no target yet");
     EXPECT_EQ(rig.button.assignState().highlightState(), 0);
-    rig.controller.setAssignMode(true);
     UiDriver driver(rig.stage);
     driver.click({50, 50});
     EXPECT_EQ(rig.presses, 1);
@@ -77,18 +78,18 @@ TEST(FaceAssignState, AnUnregisteredControlSaysSoAndItsClickStaysAnOrdinaryClick
 
 TEST(FaceAssignState, AClickArmsASecondaryClickClearsToUnbound)
 {
-    AssignRig rig;
+    FaceAssignRig rig;
     rig.button.setAssignTarget(&rig.controller, ControlAddress::stable("app", "runStop"));
     rig.button.setAssignTarget(&rig.controller, ControlAddress::stable("app", "runStop"));
-    EXPECT_EQ(rig.button.assignState().badgeText(), "unbound");
     rig.controller.setAssignMode(true);
+    EXPECT_EQ(rig.button.assignState().badgeText(), "unbound");
     UiDriver driver(rig.stage);
     driver.click({50, 50});
     EXPECT_EQ(rig.presses, 0) << "the press went to assign mode";
     EXPECT_TRUE(rig.controller.isArmed(ControlAddress::stable("app", "runStop")));
     EXPECT_EQ(rig.button.assignState().highlightState(), 2);
-    rig.controller.learnMessage("Note 36 ch 10");
-    EXPECT_EQ(rig.button.assignState().badgeText(), "Note 36 ch 10");
+    ASSERT_TRUE(rig.chain.sendNote(36));
+    EXPECT_EQ(rig.button.assignState().badgeText(), "36");
     EXPECT_EQ(rig.button.assignState().highlightState(), 1);
     test::ComponentSnapshot::renderAndWrite(rig.stage, "assign-bound-button");
 
@@ -100,22 +101,22 @@ TEST(FaceAssignState, AClickArmsASecondaryClickClearsToUnbound)
 
 TEST(FaceAssignState, ASecondaryClickWhileAMacroWaitsClearsNothingButIsTaken)
 {
-    AssignRig rig;
+    FaceAssignRig rig;
     const auto target = ControlAddress::stable("app", "runStop");
     rig.button.setAssignTarget(&rig.controller, target);
     rig.controller.setAssignMode(true);
-    rig.controller.assignMacroTarget(target);
-    rig.controller.learnMessage("CC 1 ch 1");
-    rig.controller.beginMacroAssign(3, [](int, const ControlAddress&) { return true; });
+    rig.controller.targetClicked(target);
+    ASSERT_TRUE(rig.chain.sendControlChange(1));
+    rig.controller.beginMacroAssign(3);
     UiDriver driver(rig.stage);
     driver.rightClick({50, 50});
-    EXPECT_EQ(rig.controller.bindingSummary(target), "CC 1 ch 1");
+    EXPECT_EQ(rig.controller.bindingSummary(target), "CC 1");
     EXPECT_EQ(rig.presses, 0);
 }
 
 TEST(FaceAssignState, AKnobPressTakenByAssignModeDoesNotTurnIt)
 {
-    AssignRig rig;
+    FaceAssignRig rig;
     rig.knob.setAssignTarget(&rig.controller, ControlAddress::stable("app", "runStop"));
     rig.controller.setAssignMode(true);
     UiDriver driver(rig.stage);
@@ -133,8 +134,8 @@ TEST(FaceAssignState, AKnobPressTakenByAssignModeDoesNotTurnIt)
 
 TEST(FaceAssignState, ControlsLeaveTheControllerWhenTheyGo)
 {
-    ControlRegistry registry;
-    MidiAssignController controller(registry);
+    test::AssignRig chain;
+    auto& controller = chain.controller;
     {
         FaderComponent fader;
         fader.setAssignTarget(&controller, ControlAddress::stable("app", "fader0"));

@@ -44,6 +44,10 @@ struct HostSlotsPanelTest : testing::Test
 {
     HostSlotsPanelTest()
     {
+        // The processor registers every pad's targets itself: the pads from the fifth on lose
+        // their pitch target here, so that their Macros show as missing.
+        for (int pad = 4; pad < 32; ++pad)
+            processor.getControlRegistry().unregisterControl(ovra::ControlAddress::stable(ovra::padScope(pad), "pitch"));
         for (int pad = 0; pad < 4; ++pad)
             processor.getControlRegistry().registerControl(
                 ovra::test::testTargetOn(values[static_cast<size_t>(pad)], ovra::padScope(pad), "pitch",

@@ -1,10 +1,13 @@
 #include "ui/settings/HostSlotsViewModel.h"
 
 #include "controls/HostSlots.h"
+#include "controls/assign/MidiAssignController.h"
 #include "processor/PluginProcessor.h"
 #include "support/TestControlTargets.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using ovra::HostSlotsViewModel;
 using State = HostSlotsViewModel::RowState;
@@ -29,6 +32,10 @@ struct HostSlotsViewModelTest : testing::Test
 {
     HostSlotsViewModelTest()
     {
+        // The processor registers every pad's targets itself: the pads from the fifth on lose
+        // their pitch target here, so that their Macros show as missing.
+        for (int pad = 4; pad < 32; ++pad)
+            processor.getControlRegistry().unregisterControl(ovra::ControlAddress::stable(ovra::padScope(pad), "pitch"));
         for (int pad = 0; pad < 4; ++pad)
             registerPitch(pad);
         model = std::make_unique<HostSlotsViewModel>(processor);
@@ -109,11 +116,16 @@ TEST_F(HostSlotsViewModelTest, EditsAreUndoStepsAndRefusalsChangeNothing)
     EXPECT_FALSE(model->clearSlot(70)) << "refused by the processor, then refreshed";
     EXPECT_EQ(listener.count, heard + 1) << "the pending change of Macro 7 shows now";
 
-    // No assign controller in this build: learning starts nothing.
+    // Learning hands the Macro to the processor's assign controller; a slot out of range
+    // starts nothing.
     bool learnStarted = false;
     model->onLearnStarted = [&] { learnStarted = true; };
-    model->learnSlot(5);
+    model->learnSlot(65);
     EXPECT_FALSE(learnStarted);
+    model->learnSlot(5);
+    EXPECT_TRUE(learnStarted);
+    EXPECT_EQ(processor.getMidiAssignController().pendingMacro(), 5);
+    processor.getMidiAssignController().endMacroAssign();
 }
 
 TEST_F(HostSlotsViewModelTest, AListenerRemovedByAnotherIsSkipped)
@@ -139,9 +151,29 @@ TEST_F(HostSlotsViewModelTest, CandidatesAreTheMappableStableTargets)
     std::vector<juce::String> addresses;
     for (const auto& c : candidates)
         addresses.push_back(c.scope + "/" + c.id);
-    EXPECT_EQ(addresses, (std::vector<juce::String>{"app/swing", "pad.0/pitch", "pad.1/pitch", "pad.2/pitch",
-                                                    "pad.3/pitch"}))
-        << "no placeholders, no machine actions, nothing without a setter; registry order";
+    const auto has = [&](const juce::String& address)
+    { return std::find(addresses.begin(), addresses.end(), address) != addresses.end(); };
+    EXPECT_TRUE(has("app/swing"));
+    EXPECT_TRUE(has("pad.0/pitch"));
+    EXPECT_TRUE(std::any_of(addresses.begin(), addresses.end(),
+                            [](const juce::String& a) { return a.startsWith("pad.31/"); }))
+        << "the processor registers every pad's targets";
+    EXPECT_FALSE(has("app/runStop")) << "no machine actions";
+    EXPECT_FALSE(has("pad.0/name")) << "nothing without a setter";
+    for (const auto& c : candidates)
+        EXPECT_TRUE(c.scope.isNotEmpty() && c.id.isNotEmpty()) << "no positional placeholders";
+
+    // Candidates keep the registry's order.
+    std::vector<juce::String> registered;
+    for (const auto& d : registry.snapshot())
+        registered.push_back(d.address.scope + "/" + d.address.id);
+    auto from = registered.begin();
+    for (const auto& address : addresses)
+    {
+        from = std::find(from, registered.end(), address);
+        ASSERT_NE(from, registered.end()) << address << " is out of the registry's order";
+    }
+
     const auto picker = model->buildPickerModel(candidates, "");
-    EXPECT_EQ(picker.sections[ovra::MacroTargetPickerModel::pads].groups.size(), 4u);
+    EXPECT_EQ(picker.sections[ovra::MacroTargetPickerModel::pads].groups.size(), 32u) << "one group per pad";
 }

@@ -201,7 +201,7 @@ TEST_F(SettingsPage, ARescanOfABlacklistedPluginScansItAgain)
     page.blacklistRescanButtons()[0]->triggerClick();
     ovra::test::deliverQueuedMessages();
     EXPECT_FALSE(settings().isBlacklisted(item));
-    ASSERT_TRUE(ovra::test::pumpUntil(
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
         [&]
         {
             page.updateScanStatus();

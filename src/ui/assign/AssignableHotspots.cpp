@@ -1,79 +1,128 @@
 #include "ui/assign/AssignableHotspots.h"
 
+#include "ui/assign/AssignBadge.h"
+#include "ui/assign/AssignBadgeState.h"
+
 namespace ovra
 {
 AssignableHotspots::~AssignableHotspots()
 {
-    detach();
-}
-
-void AssignableHotspots::add(ControlAddress address, std::function<juce::Rectangle<int>()> bounds,
-                             std::function<bool()> visible)
-{
-    mHotspots.push_back({std::move(address), std::move(bounds), std::move(visible)});
-}
-
-void AssignableHotspots::attach(MidiAssignController* controller, std::function<void()> changed)
-{
-    detach();
-    mController = controller;
-    mChanged = std::move(changed);
     if (mController != nullptr)
-        mController->addListener(this);
+        mController->removeListener(this);
 }
 
-void AssignableHotspots::detach()
+void AssignableHotspots::refresh(Hotspot& hotspot) const
+{
+    const auto badge = assignBadgeOf(mController, hotspot.address);
+    hotspot.label = badge.label;
+    hotspot.state = badge.state;
+}
+
+void AssignableHotspots::add(ControlAddress address, std::function<juce::Rectangle<int>()> hitBounds,
+                             std::function<bool()> isVisible, int shape,
+                             std::function<juce::Rectangle<int>()> badgeBounds)
+{
+    Hotspot hotspot;
+    hotspot.controller = mController;
+    hotspot.address = std::move(address);
+    hotspot.hitBounds = std::move(hitBounds);
+    hotspot.isVisible = std::move(isVisible);
+    hotspot.shape = shape;
+    hotspot.badgeBounds = std::move(badgeBounds);
+    refresh(hotspot);
+    mHotspots.push_back(std::move(hotspot));
+}
+
+void AssignableHotspots::attach(MidiAssignController* controller, std::function<void()> onChanged)
 {
     if (mController != nullptr)
         mController->removeListener(this);
-    mController = nullptr;
+    mController = controller;
+    mOnChanged = std::move(onChanged);
+    for (auto& hotspot : mHotspots)
+        hotspot.controller = controller;
+    if (mController != nullptr)
+    {
+        installAssignMouseQuery(*mController);
+        mController->addListener(this);
+    }
+    refreshLabels();
 }
 
-const AssignableHotspots::Hotspot* AssignableHotspots::hotspotAt(juce::Point<int> point) const
+void AssignableHotspots::refreshLabels()
 {
-    for (const auto& hotspot : mHotspots)
-        if ((!hotspot.visible || hotspot.visible()) && hotspot.bounds && hotspot.bounds().contains(point))
-            return &hotspot;
-    return nullptr;
-}
-
-bool AssignableHotspots::handleMouseDown(juce::Point<int> point)
-{
-    if (!isAssignMode())
-        return false;
-    const auto* hotspot = hotspotAt(point);
-    return hotspot != nullptr && mController->assignMacroTarget(hotspot->address);
-}
-
-void AssignableHotspots::handleSecondaryClick(juce::Point<int> point)
-{
-    if (!isAssignMode())
-        return;
-    const auto* hotspot = hotspotAt(point);
-    if (hotspot == nullptr || mController->registry().resolve(hotspot->address) == nullptr)
-        return;
-    mController->clearBindingsFor(hotspot->address);
-    mController->cancelArm();
-}
-
-juce::String AssignableHotspots::badgeText(const Hotspot& hotspot) const
-{
-    if (mController == nullptr)
-        return {};
-    if (mController->registry().resolve(hotspot.address) == nullptr)
-        return "no target yet";
-    return mController->bindingSummary(hotspot.address);
+    for (auto& hotspot : mHotspots)
+        refresh(hotspot);
 }
 
 void AssignableHotspots::assignStateChanged()
 {
-    if (mChanged)
-        mChanged();
+    refreshLabels();
+    if (mOnChanged)
+        mOnChanged();
 }
 
-void AssignableHotspots::assignStatusChanged(const juce::String&, bool)
+void AssignableHotspots::assignStatus(const juce::String&, bool)
 {
-    if (mChanged)
-        mChanged();
+    assignStateChanged();
+}
+
+const AssignableHotspots::Hotspot* AssignableHotspots::hit(juce::Point<int> position) const
+{
+    if (!isAssignMode())
+        return nullptr;
+    for (const auto& hotspot : mHotspots)
+    {
+        if (hotspot.isVisible && !hotspot.isVisible())
+            continue;
+        if (hotspot.hitBounds && hotspot.hitBounds().contains(position))
+            return &hotspot;
+    }
+    return nullptr;
+}
+
+bool AssignableHotspots::handleMouseDown(juce::Point<int> position)
+{
+    const auto* hotspot = hit(position);
+    if (hotspot == nullptr || hotspot->controller == nullptr || !hotspot->controller->isAssignMode())
+        return false;
+    auto& controller = *hotspot->controller;
+    if (controller.isMacroAssigned())
+        return true;
+    if (controller.registry().resolve(hotspot->address) == nullptr)
+        return false;
+    const auto address = hotspot->address; // the click may rebuild the set
+    return controller.targetClicked(address);
+}
+
+bool AssignableHotspots::clearAt(juce::Point<int> position)
+{
+    const auto* hotspot = hit(position);
+    if (hotspot == nullptr || hotspot->controller == nullptr || !hotspot->controller->isAssignMode())
+        return false;
+    auto& controller = *hotspot->controller;
+    if (controller.pendingMacro() != 0 || controller.isMacroAssigned())
+        return true;
+    if (controller.registry().resolve(hotspot->address) == nullptr)
+        return false;
+    const auto address = hotspot->address;
+    const bool cleared = controller.clearBindingsFor(address);
+    controller.cancelArm();
+    return cleared;
+}
+
+void AssignableHotspots::paintBadges(juce::Graphics& g) const
+{
+    if (!isAssignMode())
+        return;
+    for (const auto& hotspot : mHotspots)
+    {
+        if ((hotspot.isVisible && !hotspot.isVisible()) || !hotspot.hitBounds)
+            continue;
+        const auto area = hotspot.badgeBounds ? hotspot.badgeBounds() : hotspot.hitBounds();
+        if (area.isEmpty())
+            continue;
+        paintAssignBadge(g, hotspot.label, hotspot.state, hotspot.shape, area.toFloat());
+    }
 }
 } // namespace ovra

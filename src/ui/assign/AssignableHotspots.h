@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,17 +9,22 @@
 
 namespace ovra
 {
-// The MIDI-assignable areas of one view that are not components of their own (the editor
-// launcher's entries). In assign mode a click arms the hotspot under it and a secondary click
-// clears its bindings. Message thread only.
-class AssignableHotspots : private MidiAssignController::Listener
+// The MIDI-assignable areas of a view that draws its own controls: one record per area with its
+// control address, where it is, whether it is shown, and its cached badge text and state. In
+// assign mode the set answers the view's clicks and paints the badges. Message thread only.
+class AssignableHotspots : public MidiAssignController::Listener
 {
 public:
     struct Hotspot
     {
+        MidiAssignController* controller = nullptr;
         ControlAddress address;
-        std::function<juce::Rectangle<int>()> bounds;
-        std::function<bool()> visible;
+        std::function<juce::Rectangle<int>()> hitBounds;
+        std::function<bool()> isVisible;
+        juce::String label;
+        int state = 0;
+        int shape = 0;
+        std::function<juce::Rectangle<int>()> badgeBounds;
     };
 
     AssignableHotspots() = default;
@@ -27,32 +32,35 @@ public:
     AssignableHotspots(const AssignableHotspots&) = delete;
     AssignableHotspots& operator=(const AssignableHotspots&) = delete;
 
-    void add(ControlAddress address, std::function<juce::Rectangle<int>()> bounds,
-             std::function<bool()> visible);
-    // Listens to the controller (null detaches); changed runs when its assign state changes.
-    void attach(MidiAssignController* controller, std::function<void()> changed);
-    void detach();
+    // Appends an area and computes its label and state at once.
+    void add(ControlAddress address, std::function<juce::Rectangle<int>()> hitBounds,
+             std::function<bool()> isVisible = {}, int shape = 0,
+             std::function<juce::Rectangle<int>()> badgeBounds = {});
+    // Joins the controller (null detaches); onChanged runs after every refresh it causes.
+    void attach(MidiAssignController* controller, std::function<void()> onChanged);
+    void refreshLabels();
 
     MidiAssignController* controller() const noexcept { return mController; }
     bool isAssignMode() const noexcept { return mController != nullptr && mController->isAssignMode(); }
 
-    // In assign mode: arms the visible hotspot under the point; true when the click was taken.
-    bool handleMouseDown(juce::Point<int> point);
-    // In assign mode: clears the bindings of the visible, registered hotspot under the point and
-    // cancels learning.
-    void handleSecondaryClick(juce::Point<int> point);
+    // In assign mode: a plain click on an area; true when it was consumed.
+    bool handleMouseDown(juce::Point<int> position);
+    // In assign mode: a popup click on an area clears its bindings; true when it was consumed.
+    bool clearAt(juce::Point<int> position);
+    // In assign mode: every shown area's badge, in the order added.
+    void paintBadges(juce::Graphics& g) const;
 
     const std::vector<Hotspot>& hotspots() const noexcept { return mHotspots; }
-    // The badge text of a hotspot: its binding summary, or "no target yet" while unregistered.
-    juce::String badgeText(const Hotspot& hotspot) const;
+
+    void assignStateChanged() override;
+    void assignStatus(const juce::String& text, bool ok) override;
 
 private:
-    const Hotspot* hotspotAt(juce::Point<int> point) const;
-    void assignStateChanged() override;
-    void assignStatusChanged(const juce::String&, bool) override;
+    const Hotspot* hit(juce::Point<int> position) const;
+    void refresh(Hotspot& hotspot) const;
 
     std::vector<Hotspot> mHotspots;
     MidiAssignController* mController = nullptr;
-    std::function<void()> mChanged;
+    std::function<void()> mOnChanged;
 };
 } // namespace ovra

@@ -419,7 +419,7 @@ void ButtonComponent::assignStateChanged()
     mAssign.refresh(*this);
 }
 
-void ButtonComponent::assignStatusChanged(const juce::String&, bool)
+void ButtonComponent::assignStatus(const juce::String&, bool)
 {
     mAssign.refresh(*this);
 }

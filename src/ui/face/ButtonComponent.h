@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "ui/editor/PhysicalKey.h"
 #include "ui/face/FaceAssignState.h"
 #include "ui/face/ScaledImageCache.h"
@@ -112,7 +112,7 @@ public:
     void visibilityChanged() override;
 
     void assignStateChanged() override;
-    void assignStatusChanged(const juce::String& message, bool success) override;
+    void assignStatus(const juce::String& text, bool ok) override;
 
 protected:
     // Whether an event comes from a finger rather than a mouse (long presses are timed only for

@@ -1,8 +1,8 @@
 #include "ui/face/EditorLauncherComponent.h"
 
 #include "ui/assign/AssignBadge.h"
+#include "ui/face/FaceAssignState.h"
 #include "ui/face/MachineAssets.h"
-#include "ui/face/MidiAssignHighlight.h"
 
 #include <BinaryData.h>
 
@@ -124,7 +124,7 @@ EditorLauncherComponent::EditorLauncherComponent()
 EditorLauncherComponent::~EditorLauncherComponent()
 {
     stopTimer();
-    mHotspots.detach();
+    mHotspots.attach(nullptr, {});
     mRegistration.clear();
     for (auto& proxy : mProxies)
         proxy.reset();
@@ -292,12 +292,12 @@ std::vector<ControlDescriptor> EditorLauncherComponent::buildAssignDescriptors()
         descriptor.address = ControlAddress::stable("app", entries[i].assignId);
         descriptor.label = entries[i].label;
         const auto editor = static_cast<Editor>(i);
-        descriptor.setValue = [self, editor](float value)
+        descriptor.setter = [self, editor](float value)
         {
             if (value > 0.0f && self != nullptr)
                 self->choose(editor);
         };
-        descriptor.getValue = [] { return 0.0f; };
+        descriptor.getter = [] { return 0.0f; };
         descriptors.push_back(std::move(descriptor));
     }
     return descriptors;
@@ -402,10 +402,9 @@ juce::MouseCursor EditorLauncherComponent::getMouseCursor()
 
 void EditorLauncherComponent::mouseDown(const juce::MouseEvent& e)
 {
-    const bool secondary = e.mods.isRightButtonDown() || (e.mods.isCtrlDown() && e.mods.isLeftButtonDown());
-    if (mHotspots.isAssignMode() && secondary)
+    if (mHotspots.isAssignMode() && ovra::FaceAssignState::isSecondaryClick(e))
     {
-        mHotspots.handleSecondaryClick(e.getPosition());
+        mHotspots.clearAt(e.getPosition());
         repaint();
         return;
     }
@@ -443,18 +442,7 @@ void EditorLauncherComponent::paint(juce::Graphics& g)
         paintSidebar(g);
     else
         paintStrip(g);
-    if (!mHotspots.isAssignMode())
-        return;
-    for (const auto& hotspot : mHotspots.hotspots())
-    {
-        const auto area = hotspot.bounds ? hotspot.bounds() : juce::Rectangle<int>();
-        if ((hotspot.visible && !hotspot.visible()) || area.isEmpty())
-            continue;
-        const auto* descriptor = mHotspots.controller()->registry().resolve(hotspot.address);
-        paintAssignBadge(g, descriptor != nullptr ? descriptor->label : juce::String(),
-                         MidiAssignHighlight::stateOf(mHotspots.controller(), hotspot.address), 0,
-                         area.toFloat());
-    }
+    mHotspots.paintBadges(g);
 }
 
 void EditorLauncherComponent::paintSidebar(juce::Graphics& g)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/AssignTargetsRegistration.h"
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/face/ScaledImageCache.h"
 #include "ui/help/HelpTargetProvider.h"

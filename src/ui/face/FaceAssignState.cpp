@@ -1,7 +1,7 @@
 #include "ui/face/FaceAssignState.h"
 
 #include "ui/assign/AssignBadge.h"
-#include "ui/face/MidiAssignHighlight.h"
+#include "ui/assign/AssignBadgeState.h"
 
 namespace ovra
 {
@@ -13,7 +13,10 @@ void FaceAssignState::setTarget(MidiAssignController::Listener& listener, juce::
     mAddress = std::move(address);
     mController = controller;
     if (mController != nullptr)
+    {
+        installAssignMouseQuery(*mController);
         mController->addListener(&listener);
+    }
     refresh(control);
 }
 
@@ -26,28 +29,24 @@ void FaceAssignState::detach(MidiAssignController::Listener& listener)
 
 void FaceAssignState::refresh(juce::Component& control)
 {
-    if (mController == nullptr)
-        mBadgeText = {};
-    else if (mController->registry().resolve(mAddress) != nullptr)
-        mBadgeText = mController->bindingSummary(mAddress);
-    else
-        mBadgeText = "no target yet";
-    mHighlight = MidiAssignHighlight::stateOf(mController, mAddress);
+    const auto badge = assignBadgeOf(mController, mAddress);
+    mBadgeText = badge.label;
+    mHighlight = badge.state;
     repaintAssignBadge(control);
 }
 
 bool FaceAssignState::takePrimaryClick()
 {
-    if (mController->isMacroClosing())
+    if (mController->isMacroAssigned())
         return true;
-    return mController->registry().resolve(mAddress) != nullptr && mController->assignMacroTarget(mAddress);
+    return mController->registry().resolve(mAddress) != nullptr && mController->targetClicked(mAddress);
 }
 
 bool FaceAssignState::takeClick(bool secondaryClick)
 {
     if (!secondaryClick)
         return takePrimaryClick();
-    if (mController->pendingMacroSlot() <= 0 && !mController->isMacroClosing() &&
+    if (mController->pendingMacro() == 0 && !mController->isMacroAssigned() &&
         mController->registry().resolve(mAddress) != nullptr)
     {
         mController->clearBindingsFor(mAddress);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,7 +39,7 @@ public:
     // Rule 2 alone (double-clicks).
     bool takePrimaryClick();
 
-    // Right button, or the control key with the left button.
+    // The popup click: the right button, or the control key with the left button.
     static bool isSecondaryClick(const juce::MouseEvent& event);
 
 private:

@@ -58,8 +58,8 @@ void FaceTopComponent::setFader(int index, float value)
 ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
 {
     ovra::MachineActionHooks hooks;
-    auto& pressed = hooks.buttonPressed;
-    auto& released = hooks.buttonReleased;
+    auto& pressed = hooks.press;
+    auto& released = hooks.release;
     pressed[0] = [this] { mProcessor.getPadManager().cycleBank(); };
     for (int menu = 0; menu < 4; ++menu)
         pressed[static_cast<size_t>(1 + menu)] = [this, menu] { clickLedButton(mMenus->menuKey(menu)); };
@@ -87,7 +87,7 @@ ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
     }
     pressed[19] = [this] { clickButton(mPerformance->modeButton()); };
     pressed[20] = [this] { clickButton(mProgramming->songSegmentButton()); };
-    hooks.songModeActive = [this] { return mScreenMode->mode == ScreenModeManager::songMode; };
+    hooks.songSegmentActive = [this] { return mScreenMode->mode == ScreenModeManager::songMode; };
     for (int key = 0; key < ProgrammingComponent::numButtons; ++key)
     {
         const auto n = static_cast<size_t>(firstProgrammingButton + key);
@@ -100,27 +100,27 @@ ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
     for (size_t k = 0; k < 3; ++k)
     {
         auto* knob = knobs[k];
-        hooks.knobSetters[k] = [knob](float value)
+        hooks.knobSet[k] = [knob](float value)
         {
             if (std::isfinite(value))
                 knob->setValue(value, juce::sendNotificationSync);
         };
-        hooks.knobGetters[k] = [knob] { return static_cast<float>(knob->getValue()); };
+        hooks.knobGet[k] = [knob] { return static_cast<float>(knob->getValue()); };
     }
     for (int f = 0; f < 8; ++f)
     {
-        hooks.faderSetters[static_cast<size_t>(f)] = [this, f](float value) { setFader(f, value); };
-        hooks.faderGetters[static_cast<size_t>(f)] = [this, f]
+        hooks.faderSet[static_cast<size_t>(f)] = [this, f](float value) { setFader(f, value); };
+        hooks.faderGet[static_cast<size_t>(f)] = [this, f]
         { return static_cast<float>(mPerformanceMode->faderPosition(f)); };
     }
-    hooks.tapTempoPressed = [this]
+    hooks.tapTempoPress = [this]
     {
         if (tapButton != nullptr)
             tapButton->setLit(true, true);
         else
             mMasterControl->tapTempo();
     };
-    hooks.tapTempoReleased = [this]
+    hooks.tapTempoRelease = [this]
     {
         if (tapButton != nullptr)
             tapButton->setLit(false, false);

@@ -154,7 +154,7 @@ void FaderComponent::assignStateChanged()
     mAssign.refresh(*this);
 }
 
-void FaderComponent::assignStatusChanged(const juce::String&, bool)
+void FaderComponent::assignStatus(const juce::String&, bool)
 {
     mAssign.refresh(*this);
 }

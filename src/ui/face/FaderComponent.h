@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "ui/face/FaceAssignState.h"
 #include "ui/face/ShadowCache.h"
 
@@ -45,7 +45,7 @@ public:
     void stoppedDragging() override;
 
     void assignStateChanged() override;
-    void assignStatusChanged(const juce::String& message, bool success) override;
+    void assignStatus(const juce::String& text, bool ok) override;
 
 private:
     float proportion() const;

@@ -141,7 +141,7 @@ void KnobComponent::assignStateChanged()
     mAssign.refresh(*this);
 }
 
-void KnobComponent::assignStatusChanged(const juce::String&, bool)
+void KnobComponent::assignStatus(const juce::String&, bool)
 {
     mAssign.refresh(*this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "ui/face/FaceAssignState.h"
 #include "ui/face/ShadowCache.h"
 
@@ -37,7 +37,7 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& e) override;
 
     void assignStateChanged() override;
-    void assignStatusChanged(const juce::String& message, bool success) override;
+    void assignStatus(const juce::String& text, bool ok) override;
 
 private:
     ovra::FaceAssignState mAssign;

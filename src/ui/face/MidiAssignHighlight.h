@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 
 namespace ovra
 {

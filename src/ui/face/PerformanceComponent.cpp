@@ -2,7 +2,7 @@
 
 #include "controls/ControlAddress.h"
 #include "frontpanel/FrontPanelListeners.h"
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "performance/FaderScales.h"

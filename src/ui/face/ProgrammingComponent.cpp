@@ -2,7 +2,7 @@
 
 #include "controls/ControlAddress.h"
 #include "frontpanel/FrontPanelListeners.h"
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/SectionTitleScale.h"
 

@@ -100,7 +100,7 @@ void PadComponent::assignStateChanged()
     recomputeControlAddress();
 }
 
-void PadComponent::assignStatusChanged(const juce::String&, bool)
+void PadComponent::assignStatus(const juce::String&, bool)
 {
     refreshAssignBadge();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/FaceAssignState.h"
 #include "ui/face/ScaledImageCache.h"
@@ -123,7 +123,7 @@ public:
 
     // ovra::MidiAssignController::Listener
     void assignStateChanged() override;
-    void assignStatusChanged(const juce::String& message, bool success) override;
+    void assignStatus(const juce::String& text, bool ok) override;
 
     // juce::ValueTree::Listener
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;

@@ -1,6 +1,6 @@
 #include "ui/pads/PadControlAddress.h"
 
-#include "controls/MidiAssignController.h"
+#include "controls/assign/MidiAssignController.h"
 #include "model/PadNumbering.h"
 
 namespace ovra

@@ -29,7 +29,7 @@ void driveMachineTarget(ovra::PluginProcessor& processor, const juce::String& id
 {
     const auto* descriptor = machineTarget(processor, id);
     ASSERT_NE(descriptor, nullptr) << id;
-    auto setter = descriptor->setValue;
+    auto setter = descriptor->setter;
     setter(value);
 }
 
@@ -116,7 +116,7 @@ TEST(MachineActionBindings, AFaderTargetRoundsTiesToEvenClampsAndDropsValuesThat
     driveMachineTarget(rig.processor(), "fader2", 90.0f);
     EXPECT_EQ(mode.faderPosition(2), 10) << "locked faders drop the value";
     EXPECT_EQ(pitchOf(2), -14.0f);
-    EXPECT_FLOAT_EQ(machineTarget(rig.processor(), "fader2")->getValue(), 10.0f);
+    EXPECT_FLOAT_EQ(machineTarget(rig.processor(), "fader2")->getter(), 10.0f);
 
     driveMachineTarget(rig.processor(), "sampleGain", std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(rig.top().menus().sampleGainKnob().getValue(), 64.0);
@@ -134,7 +134,7 @@ TEST(MachineActionBindings, SongSegmentPressesOnlyForAChangeAndNumpadKeysFollowT
     EXPECT_EQ(screen.mode, 1);
     EXPECT_TRUE(rig.processor().isSongModeOn()) << "song mode reaches the processor";
     EXPECT_TRUE(rig.top().programming().songSegmentButton().isFlashing());
-    EXPECT_FLOAT_EQ(machineTarget(rig.processor(), "songSegment")->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ(machineTarget(rig.processor(), "songSegment")->getter(), 1.0f);
     driveMachineTarget(rig.processor(), "songSegment", 1.0f);
     EXPECT_EQ(screen.mode, 1);
 

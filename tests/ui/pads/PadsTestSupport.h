@@ -4,6 +4,7 @@
 #include "engine/IPadTrigger.h"
 #include "model/PadNumbering.h"
 #include "support/MessagePump.h"
+#include "support/RecordingPadTrigger.h"
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadComponent.h"
@@ -17,22 +18,6 @@
 
 namespace ovra::test
 {
-// The triggers and releases a grid sends, in order ("+3" a trigger of pad 3, "-3" a release).
-struct RecordingPadTrigger : IPadTrigger
-{
-    std::vector<juce::String> log;
-    void triggerPad(int pad, float) override { log.push_back("+" + juce::String(pad)); }
-    void releasePad(int pad) override { log.push_back("-" + juce::String(pad)); }
-    void triggerPadDirect(int, float, float) override {}
-    void releasePadDirect(int) override {}
-    void pressPad(int, float) override {}
-    void releasePressedPad(int) override {}
-    void startNoteRepeat(int, int, float) override {}
-    void stopNoteRepeat(int) override {}
-    void clearNoteRepeats() override {}
-    void setNoteRepeatTicks(int) override {}
-};
-
 // Activity counts a test sets by hand.
 struct ScriptedActivity : IPadActivitySource
 {
@@ -93,19 +78,6 @@ inline juce::File writeToneWav(const juce::File& file, int samples = 4000, doubl
         wav.createWriterFor(new juce::FileOutputStream(file), rate, 1, 16, {}, 0));
     writer->writeFromAudioSampleBuffer(audio, 0, samples);
     return file;
-}
-
-inline bool pumpMessagesUntil(const std::function<bool()>& done, double seconds = 10.0)
-{
-    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > until)
-            return false;
-        deliverQueuedMessages();
-        juce::Thread::sleep(2);
-    }
-    return true;
 }
 
 // A finger on the screen, through the window's peer. The framework takes no touch on Linux

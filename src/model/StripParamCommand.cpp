@@ -1,0 +1,73 @@
+#include "model/StripParamCommand.h"
+
+#include "model/IPadManager.h"
+#include "model/MasterStrip.h"
+#include "model/MixerGroups.h"
+#include "model/PadParameters.h"
+
+namespace ovra
+{
+namespace
+{
+bool writePadStripField(PadParameters& pad, int field, float value)
+{
+    switch (field)
+    {
+        case 1:
+            pad.setStripEqHi(value);
+            return true;
+        case 2:
+            pad.setStripEqHiMid(value);
+            return true;
+        case 3:
+            pad.setStripEqLoMid(value);
+            return true;
+        case 4:
+            pad.setStripEqLow(value);
+            return true;
+        case 5:
+            pad.setStripComp(value);
+            return true;
+        case 6:
+            pad.setStripFader(value);
+            return true;
+        default:
+            return false;
+    }
+}
+} // namespace
+
+bool StripParamCommand::apply(const StripParamStores& stores, Tier tier, int index, int field, float value)
+{
+    if (field < 0 || field >= stripFieldCount)
+        return false;
+    const auto stripField = static_cast<StripField>(field);
+    switch (tier)
+    {
+        case Tier::pad:
+            if (stores.pads == nullptr || index < 0 || index >= 32)
+                return false;
+            return writePadStripField(stores.pads->padParameters(index), field, value);
+        case Tier::group:
+            if (stores.groups == nullptr || index < 1 || index > 32)
+                return false;
+            stores.groups->setStripParam(index, stripField, value);
+            return true;
+        case Tier::master:
+            if (stores.master == nullptr)
+                return false;
+            stores.master->setParam(stripField, value);
+            return true;
+    }
+    return false;
+}
+
+juce::String stripParamLabel(int tier, int field)
+{
+    static const char* const tiers[] = {"Pad", "Group", "Master"};
+    static const char* const words[] = {"Gain", "EQ Hi", "EQ Hi-Mid", "EQ Lo-Mid", "EQ Low", "Comp", "Fader"};
+    const char* tierName = tier >= 0 && tier < 3 ? tiers[tier] : "";
+    const char* word = field >= 0 && field < stripFieldCount ? words[field] : words[0];
+    return juce::String(tierName) + " " + word;
+}
+} // namespace ovra
