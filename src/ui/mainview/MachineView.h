@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/assign/MidiAssignController.h"
 #include "disk/SpModeBudget.h"
 #include "engine/LoadResult.h"
 #include "project/AutosaveController.h"
@@ -45,6 +46,7 @@ class MachineView : public juce::Component,
                     public ovra::help::HelpModeHost,
                     private juce::Timer,
                     private ovra::project::ProjectDocument::Listener,
+                    private ovra::MidiAssignController::Listener,
                     public ovra::ISampleLoadUI,
                     private ScreenModeManager::Listener
 {
@@ -173,6 +175,7 @@ public:
 
 private:
     void documentStateChanged() override;
+    void assignStatus(const juce::String& text, bool ok) override;
     void recordRecentProject();
     void recoverAfterAsking(const ovra::project::RecoverableSnapshot& snapshot);
     void recoverSnapshotNow(const ovra::project::RecoverableSnapshot& snapshot);
