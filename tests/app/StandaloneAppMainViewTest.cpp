@@ -26,18 +26,6 @@ ovra::PluginProcessor* programProcessorOf(StandaloneApp& app)
                                    : nullptr;
 }
 
-bool pumpUntil(const std::function<bool()>& condition, int ms = 15000)
-{
-    for (int waited = 0; waited < ms; waited += 5)
-    {
-        if (condition())
-            return true;
-        ovra::test::deliverQueuedMessages();
-        juce::Thread::sleep(5);
-    }
-    return condition();
-}
-
 // The WAV entries of a project file by name, as bytes.
 std::map<juce::String, juce::MemoryBlock> padAudioOf(const juce::File& project)
 {
@@ -101,12 +89,12 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
         [&](MachineView& view, ovra::PluginProcessor& processor)
         {
             ASSERT_TRUE(processor.getSampleLoader().loadSampleFile(0, click).ok);
-            ASSERT_TRUE(pumpUntil(
+            ASSERT_TRUE(ovra::test::pumpMessagesUntil(
                 [&] { return processor.getPadManager().padParameters(0).sampleIdSnapshot().isNotEmpty(); }));
             processor.getPadManager().padParameters(0).setPadName("Click");
             view.performSaveAs(beat, "Beat");
             ASSERT_TRUE(
-                pumpUntil([&] { return beat.existsAsFile() && !processor.getProjectDocument().isSaving(); }));
+                ovra::test::pumpMessagesUntil([&] { return beat.existsAsFile() && !processor.getProjectDocument().isSaving(); }));
         });
     ASSERT_TRUE(beat.existsAsFile());
     const auto beatAudio = padAudioOf(beat);
@@ -118,10 +106,10 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
                {
                    auto& document = processor.getProjectDocument();
                    ASSERT_TRUE(
-                       pumpUntil([&] { return document.getFile() == beat && !document.isLoading(); }));
+                       ovra::test::pumpMessagesUntil([&] { return document.getFile() == beat && !document.isLoading(); }));
                    EXPECT_EQ(processor.getPadManager().padParameters(0).getPadName(), "Click");
                    view.performSaveAs(renamed, "Beat Renamed");
-                   ASSERT_TRUE(pumpUntil([&] { return renamed.existsAsFile() && !document.isSaving(); }));
+                   ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return renamed.existsAsFile() && !document.isSaving(); }));
                });
 
     // Started again with the new file: the same project and byte-identical pad sounds.
@@ -130,7 +118,7 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
                {
                    auto& document = processor.getProjectDocument();
                    ASSERT_TRUE(
-                       pumpUntil([&] { return document.getFile() == renamed && !document.isLoading(); }));
+                       ovra::test::pumpMessagesUntil([&] { return document.getFile() == renamed && !document.isLoading(); }));
                    EXPECT_EQ(document.projectName(), "Beat Renamed");
                    EXPECT_EQ(processor.getPadManager().padParameters(0).getPadName(), "Click");
                    EXPECT_TRUE(processor.getPadManager().padParameters(0).sampleIdSnapshot().isNotEmpty());

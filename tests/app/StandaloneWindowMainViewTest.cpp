@@ -52,14 +52,7 @@ struct WindowWithMainView : ::testing::Test
 
     bool waitFor(const std::function<bool()>& condition, int ms = 10000)
     {
-        for (int waited = 0; waited < ms; waited += 5)
-        {
-            if (condition())
-                return true;
-            ovra::test::deliverQueuedMessages();
-            juce::Thread::sleep(5);
-        }
-        return condition();
+        return ovra::test::pumpMessagesUntil(condition, ms / 1000.0);
     }
 
     ovra::project::ProjectDocument& document() { return owner.processor->getProjectDocument(); }

@@ -192,6 +192,7 @@ private:
 
     void bindLcdLook();
     void loadFinishedOnMessageThread(const ovra::LoadResult& result);
+    MasterControlComponent* panelForLoadSuccess(const ovra::LoadResult& result);
     void runImportAfterDialogShows(int kind, const juce::String& name, std::function<void()> import);
     void markProjectSettings();
     void reportSaveFailure(const juce::String& message);

@@ -313,15 +313,24 @@ void MachineView::importSp12Disk(const juce::String& path)
     showLoadReportDialog(result, 1, result.ok ? name : file.getFileNameWithoutExtension(), notes, false);
 }
 
-void MachineView::finishLegacyImport(const ovra::LoadResult& result, const juce::String& name,
-                                     const juce::StringArray& notes)
+// The first steps of every load result on the LCD: the view takes the focus back, and a failure
+// shows its reason. Returns the panel when a success is still to be shown.
+MasterControlComponent* MachineView::panelForLoadSuccess(const ovra::LoadResult& result)
 {
     grabFocusIfShowing();
     auto* panel = programmingPanel();
+    if (panel == nullptr || result.ok)
+        return panel;
+    panel->onLoadFinished(false, result.error, 0, {}, {});
+    return nullptr;
+}
+
+void MachineView::finishLegacyImport(const ovra::LoadResult& result, const juce::String& name,
+                                     const juce::StringArray& notes)
+{
+    auto* panel = panelForLoadSuccess(result);
     if (panel == nullptr)
         return;
-    if (!result.ok)
-        return panel->onLoadFinished(false, result.error, 0, {}, {});
     const auto& read = document().readReport();
     const int fixed = read.sanitiserReport.repaired + read.sanitiserReport.dropped;
     const int n = notes.size();
@@ -331,12 +340,9 @@ void MachineView::finishLegacyImport(const ovra::LoadResult& result, const juce:
 
 void MachineView::presentLoadReport(const ovra::LoadResult& result, const juce::String& path)
 {
-    grabFocusIfShowing();
-    auto* panel = programmingPanel();
+    auto* panel = panelForLoadSuccess(result);
     if (panel == nullptr)
         return;
-    if (!result.ok)
-        return panel->onLoadFinished(false, result.error, 0, {}, {});
     const auto& read = document().readReport();
     auto detail = ovra::project::missingPadsSummary(read);
     if (detail.isEmpty())

@@ -59,6 +59,24 @@ void writeSineWav(const juce::File& file)
     ASSERT_NE(writer, nullptr);
     writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
 }
+
+// Leaves the snapshot an earlier run would have left: a real project, with pad 4 named
+// "Recovered Kick", under an untitled snapshot name in the autosave folder. The open project
+// is then saved clean with pad 4 named "Newer".
+juce::File leaveUntitledSnapshot(MainViewRig& rig, const juce::File& settingsFolder)
+{
+    auto& pads = rig.rig.processor().getPadManager();
+    pads.padParameters(3).setPadName("Recovered Kick");
+    rig.view->saveProjectAsName("Source");
+    rig.saved();
+    const auto snapshot = settingsFolder.getChildFile("autosave/untitled-0123456789abcdef0123456789abcdef.ovra");
+    snapshot.getParentDirectory().createDirectory();
+    rig.projects().getChildFile("Source.ovra").copyFileTo(snapshot);
+    pads.padParameters(3).setPadName("Newer");
+    rig.view->saveProjectAsName("Other");
+    rig.saved();
+    return snapshot;
+}
 } // namespace
 
 TEST(MachineViewDocuments, TheNameDialogSavesUnderTheTypedNameWithTheSettings)
@@ -203,18 +221,8 @@ TEST(MachineViewDocuments, TheRecoveryOfferAsksAgainWhenEditsWereMadeMeanwhile)
     auto& view = *rig.view;
     EXPECT_FALSE(view.wasRecoveryOffered()); // nothing to recover at the first layout
 
-    // A snapshot an earlier run left behind: a real project under an untitled snapshot name.
-    rig.document().markExternalEdit();
-    rig.rig.processor().getPadManager().padParameters(3).setPadName("Recovered Kick");
-    view.saveProjectAsName("Source");
-    ASSERT_TRUE(rig.saved());
-    const auto autosave = settings.path().getChildFile("autosave");
-    ASSERT_TRUE(autosave.createDirectory());
-    const auto snapshot = autosave.getChildFile("untitled-0123456789abcdef0123456789abcdef.ovra");
-    ASSERT_TRUE(rig.projects().getChildFile("Source.ovra").copyFileTo(snapshot));
-    rig.rig.processor().getPadManager().padParameters(3).setPadName("Newer");
-    view.saveProjectAsName("Other");
-    ASSERT_TRUE(rig.saved());
+    const auto snapshot = leaveUntitledSnapshot(rig, settings.path());
+    ASSERT_TRUE(snapshot.existsAsFile());
     ASSERT_FALSE(rig.document().isDirty());
 
     view.maybeOfferPluginRecovery();
@@ -244,16 +252,8 @@ TEST(MachineViewDocuments, RecoverReplacesTheProjectAndSaysSo)
                                               settings.path().getFullPathName().toRawUTF8());
     MainViewRig rig(pluginBuild);
     auto& view = *rig.view;
-    rig.rig.processor().getPadManager().padParameters(3).setPadName("Recovered Kick");
-    view.saveProjectAsName("Source");
-    ASSERT_TRUE(rig.saved());
-    const auto snapshot =
-        settings.path().getChildFile("autosave/untitled-0123456789abcdef0123456789abcdef.ovra");
-    ASSERT_TRUE(snapshot.getParentDirectory().createDirectory());
-    ASSERT_TRUE(rig.projects().getChildFile("Source.ovra").copyFileTo(snapshot));
-    rig.rig.processor().getPadManager().padParameters(3).setPadName("Newer");
-    view.saveProjectAsName("Source");
-    ASSERT_TRUE(rig.saved());
+    const auto snapshot = leaveUntitledSnapshot(rig, settings.path());
+    ASSERT_TRUE(snapshot.existsAsFile());
 
     view.maybeOfferPluginRecovery();
     ASSERT_EQ(rig.dialogs->shown.size(), 1u);
