@@ -41,6 +41,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp}"
 
 cd "$build_dir"
-# One display for the whole run; GUI tests find it through DISPLAY.
+# The window tests start an X display of their own each (tests/support/private-display.sh).
+# The rest of the run still gets one display: without DISPLAY the framework falls back to ":0",
+# which may be a window test's private server, and a scanner child or plug-in that talks to
+# it dies with that server.
 exec "$root/tests/support/with-display.sh" \
     ctest --output-on-failure --parallel "${OVRA_BUILD_JOBS:-$(nproc)}" --timeout 600 "${ctest_args[@]}"

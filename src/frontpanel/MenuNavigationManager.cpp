@@ -193,6 +193,15 @@ void MenuNavigationManager::selectHighlighted()
     mListeners.call([id, number](Listener& l) { l.submenuSelected(id, number); });
 }
 
+void MenuNavigationManager::resetHighlight()
+{
+    if (!isMenuOpen())
+        return;
+    mHighlightIndex = 0;
+    mChoicePending = false;
+    armEntry();
+}
+
 void MenuNavigationManager::beginConfirm()
 {
     if (!isMenuOpen())

@@ -72,6 +72,9 @@ public:
     void beginConfirm();
     // A click on a row of the on-screen lists: menu index 0..3, item index in that menu.
     void openMenuAt(int menuIndex, int itemIndex);
+    // Back to the first item with no answer pending and a fresh numeric entry, as right after
+    // the menu opened; tells no one (the caller redraws what it needs).
+    void resetHighlight();
     // Whether Enter should confirm (true) rather than select the highlighted item.
     bool highlightedItemFlag() const;
     void confirmHighlighted();

@@ -9,6 +9,9 @@ set -u
 ready=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$ready" 2>/dev/null &
 server=$!
+# The server goes with the command, also when the command is stopped (a time-out).
+trap 'kill "$server" 2>/dev/null' EXIT
+trap 'exit 143' TERM INT
 
 for _ in $(seq 200); do
     [ -s "$ready" ] && break
@@ -21,12 +24,7 @@ display=$(head -n 1 "$ready")
 rm -f "$ready"
 if [ -z "$display" ]; then
     echo "private-display.sh: Xvfb did not start" >&2
-    kill "$server" 2>/dev/null
     exit 1
 fi
 
 DISPLAY=":$display" "$@"
-status=$?
-kill "$server" 2>/dev/null
-wait "$server" 2>/dev/null
-exit "$status"

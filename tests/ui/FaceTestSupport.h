@@ -42,6 +42,7 @@ public:
     void paint(juce::Graphics& g) override
     {
         paintedAreas.push_back(g.getClipBounds());
+        everPainted = true;
         g.fillAll(juce::Colour(0xFF202020));
     }
     // Lets the window paint what is pending and returns the areas it painted.
@@ -51,13 +52,25 @@ public:
         UiDriver::runFor(150);
         return paintedAreas;
     }
-    // Waits until the window has nothing left to paint (its first paints come late under load).
+    // The areas painted for the stage's children: a whole-window paint is the window system
+    // exposing the window (it can come late under load), never a child's own repaint.
+    std::vector<juce::Rectangle<int>> flushChildRepaints()
+    {
+        auto areas = flushRepaints();
+        std::erase(areas, getLocalBounds());
+        return areas;
+    }
+    // Waits for the window's first paint, then until it has nothing left to paint: under load the
+    // window can be mapped later than one quiet spell, and its first paints come in pieces.
     void settle()
     {
+        for (int i = 0; i < 40 && !everPainted && isShowing(); ++i)
+            UiDriver::runFor(50);
         for (int i = 0; i < 20 && !flushRepaints().empty(); ++i)
         {
         }
     }
     std::vector<juce::Rectangle<int>> paintedAreas;
+    bool everPainted = false;
 };
 } // namespace ovra::test

@@ -94,9 +94,9 @@ TEST(LCDDisplayComponent, AnUnchangedRowPaintsNothing)
     stage.settle();
     lcd.setLine(0, "HELLO", 0);
     lcd.setCell(0, 0, 'H');
-    EXPECT_TRUE(stage.flushRepaints().empty());
+    EXPECT_TRUE(stage.flushChildRepaints().empty());
     lcd.setCell(0, 0, 'J');
-    EXPECT_FALSE(stage.flushRepaints().empty());
+    EXPECT_FALSE(stage.flushChildRepaints().empty());
 }
 
 TEST(LCDDisplayComponent, TheInputFieldGoesWhenItsCellsAreWritten)

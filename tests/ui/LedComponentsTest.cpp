@@ -21,7 +21,7 @@ TEST(LedIndicatorComponent, ALitLampRepaintsItsGlowAreaOfTheParentOnceOnly)
     ovra::test::UiDriver driver(stage);
     stage.settle();
     lamp.setLit(true);
-    const auto painted = stage.flushRepaints();
+    const auto painted = stage.flushChildRepaints();
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0], juce::Rectangle<int>(45, 45, 22, 22));
     lamp.setLit(true);

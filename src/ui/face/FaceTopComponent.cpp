@@ -26,7 +26,6 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     engine.getLiveSampler().setSampleGain(juce::jlimit(
         0.0f, 2.0f, static_cast<float>(static_cast<int>(mMenus->sampleGainKnob().getValue())) / 64.0f));
 
-    mMasterControl->setProcessor(&processor);
     mMasterControl->setMenuNavigationManager(mMenuNavigation.get());
     mMasterControl->setPadManager(&pads);
 
@@ -65,6 +64,7 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     mPerformance->setPerformanceModeManager(mPerformanceMode.get());
     mPerformance->setPadManager(&pads);
     mMasterControl->setPerformanceModeManager(mPerformanceMode.get());
+    mMasterControl->setProcessor(&processor);
 
     const auto checkpoint = [this](const juce::String& name) -> std::optional<int>
     { return mProcessor.getProjectDocument().createCheckpoint(name, true); };
@@ -249,18 +249,6 @@ void FaceTopComponent::layOutPortrait()
     rest -= gap;
     mPerformance->setBounds(0, y, w, rest);
 
-    const int key = juce::jlimit(
-        25, 74, juce::jmin((mPerformance->getHeight() - 50) / 2 - 22, mPerformance->getWidth() / 4 - 16));
-    if (key != mMasterControl->portraitKeySize)
-    {
-        mMasterControl->portraitKeySize = key;
-        if (mMasterControl->isPortrait())
-        {
-            mMasterControl->resized();
-            mMasterControl->repaint();
-        }
-    }
-
     const auto titleFrame = mProgramming->title().getBounds();
     const int e = mProgramming->getY() + titleFrame.getY() + titleFrame.getHeight() - 3;
     mMasterControl->setBounds(102, juce::jmin(e, 0), juce::jmax(w - 204, 0), juce::jmax(e, 0));
@@ -326,9 +314,7 @@ bool FaceTopComponent::muteOrSoloPad(int pad)
 {
     if (!mMasterControl->isAtRestScreen() || !numpadZeroOrOneHeld() || pad < 0 || pad > 31)
         return false;
-    mMasterControl->mSegmentEntryActive = false;
-    mMasterControl->mSegmentEntryValue = 0;
-    mMasterControl->mSegmentEntrySecond = -1;
+    mMasterControl->dropHomeNumberEntry();
     mMasterControl->refreshHomePage();
     // With both keys held, 0 wins: mute.
     if (mMasterControl->numpadButton(0).isLit())

@@ -1,441 +1,365 @@
+// The panel object itself: construction, attachments, knobs, the tempo it follows, the history
+// it watches and the test of whether a page expects digits.
 #include "ui/frontpanel/MasterControlComponent.h"
 
-#include "engine/AudioEngine.h"
+#include "controls/ControlAddress.h"
+#include "controls/assign/MidiAssignController.h"
+#include "effects/Effect.h"
+#include "model/EditHistory.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"
-#include "model/SongState.h"
-#include "processor/PluginProcessor.h"
-#include "sequencer/SongEditViewModel.h"
+#include "padedit/PadAnalysisController.h"
 #include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
+
+#include "frontpanel/LcdTexts.h"
 
 #include <cmath>
 
 namespace
 {
-std::unique_ptr<ButtonComponent> panelKey(const juce::String& id)
+std::unique_ptr<ButtonComponent> makePanelButton(const juce::String& id)
 {
-    auto key = std::make_unique<ButtonComponent>(ButtonType::Standard);
-    key->setComponentID(id);
-    return key;
+    auto button = std::make_unique<ButtonComponent>(ButtonType::Standard);
+    button->setComponentID(id);
+    return button;
 }
-
-const char* const keyCaptions[4] = {"Tempo", "<", ">", "Enter"};
 } // namespace
 
 MasterControlComponent::MasterControlComponent()
+    : mPadAnalysis(std::make_unique<ovra::PadAnalysisController>())
 {
+    mFunctionLabels = {"Tempo", juce::String::charToString(0x25C4), juce::String::charToString(0x25BA),
+                       "Enter"};
+    mKnobLabels = {"Mix\nVolume", "Metronome\nVolume"};
+
+    setComponentID("masterControl");
+    addAndMakeVisible(mSectionTitle);
+
+    const auto icon = invertedSettingsIcon();
+    mSettingsButton.setImages(false, true, true, icon, 1.0f, juce::Colours::transparentBlack, icon, 0.8f,
+                              juce::Colours::transparentBlack, icon, 0.6f, juce::Colours::transparentBlack);
+    mSettingsButton.setComponentID("masterControlSettingsButton");
+    mSettingsButton.setTitle("Settings");
+    mSettingsButton.setMouseClickGrabsKeyboardFocus(false);
+    mSettingsButton.onClick = [this]
+    {
+        if (onSettingsClicked)
+            onSettingsClicked();
+    };
+    addChildComponent(mSettingsButton);
+
     mLcd = std::make_unique<LCDDisplayComponent>();
-    mLcd->setComponentID("lcd-display");
     addAndMakeVisible(*mLcd);
 
-    mTempoKey = panelKey("button-tempo");
-    mLeftKey = panelKey("button-left");
-    mRightKey = panelKey("button-right");
-    mEnterKey = panelKey("button-enter");
-    mTempoKey->onPress = [this]
+    const char* const keyIds[4] = {"tempo", "left", "right", "enter"};
+    std::unique_ptr<ButtonComponent>* keys[4] = {&mTempoButton, &mLeftButton, &mRightButton, &mEnterButton};
+    for (int key = 0; key < 4; ++key)
     {
-        mTempoEntryActive = !mTempoEntryActive;
-        mLastTapMs = -1.0;
-        refreshLcd();
-    };
-    mEnterKey->onPress = [this] { enterPressed(); };
-    for (auto* key : {mTempoKey.get(), mLeftKey.get(), mRightKey.get(), mEnterKey.get()})
-        addAndMakeVisible(*key);
+        auto& button = *keys[key];
+        button = makePanelButton(juce::String("button-") + keyIds[key]);
+        button->onPress = [this, key] { onNavButton(key); };
+        addAndMakeVisible(*button);
+    }
 
     for (int digit = 0; digit <= 9; ++digit)
     {
-        auto& key = mNumpad[static_cast<size_t>(digit)];
-        key = panelKey("button-numpad-" + juce::String(digit));
-        key->onPress = [this, digit] { digitPressed(digit); };
-        addAndMakeVisible(*key);
+        auto& button = mNumpadButtons[static_cast<size_t>(digit)];
+        button = makePanelButton("button-numpad-" + juce::String(digit));
+        button->onPress = [this, digit] { onNumpadDigit(digit); };
+        button->onRelease = [this, digit] { onNumpadRelease(digit); };
+        addAndMakeVisible(*button);
     }
 
-    mMixKnob = std::make_unique<KnobComponent>();
-    mMixKnob->setComponentID("knob-mix-volume");
+    mMixVolumeKnob = std::make_unique<KnobComponent>();
+    mMixVolumeKnob->setComponentID("knob-mix-volume");
+    mMixVolumeKnob->onValueChange = [this]
+    {
+        const int v = static_cast<int>(std::trunc(juce::jlimit(-1.0, 1000.0, mMixVolumeKnob->getValue())));
+        const float gain = ovra::frontpanel::mixGainForKnob(v);
+        if (onMixVolumeChanged)
+            onMixVolumeChanged(gain);
+        if (mMixKnobDragging)
+            refreshLcd();
+    };
+    mMixVolumeKnob->onDragStart = [this]
+    {
+        mMixKnobDragging = true;
+        refreshLcd();
+    };
+    mMixVolumeKnob->onDragEnd = [this]
+    {
+        mMixKnobDragging = false;
+        refreshLcd();
+    };
     mMetronomeKnob = std::make_unique<KnobComponent>();
     mMetronomeKnob->setComponentID("knob-metronome-volume");
-    addAndMakeVisible(*mMixKnob);
+    mMetronomeKnob->onValueChange = [this]
+    {
+        const int v = static_cast<int>(std::trunc(juce::jlimit(-1.0, 1000.0, mMetronomeKnob->getValue())));
+        const double gain = ovra::frontpanel::metronomeGainForKnob(v);
+        if (mSequencerState != nullptr)
+        {
+            auto sequencer = mSequencerState->getSequencerTree();
+            sequencer.setProperty(ovra::ids::metronomeGain, gain, nullptr);
+        }
+        if (onMetronomeVolumeChanged)
+            onMetronomeVolumeChanged(static_cast<float>(gain));
+    };
+    addAndMakeVisible(*mMixVolumeKnob);
     addAndMakeVisible(*mMetronomeKnob);
-    refreshHomePage();
 }
 
 MasterControlComponent::~MasterControlComponent()
 {
-    setPadManager(nullptr);
+    mTransientTimer.reset();
+    if (mMenuNav != nullptr)
+    {
+        mMenuNav->removeListener(this);
+        mMenuNav->numpad().removeListener(this);
+    }
+    if (mScreenMode != nullptr)
+        mScreenMode->removeListener(this);
+    if (mPerformance != nullptr)
+        mPerformance->removeListener(this);
+    if (mSongEditor != nullptr)
+        mSongEditor->removeListener(this);
+    if (mPadManager != nullptr)
+        mPadManager->removeBankSwitchListener(this);
+    mStateTree.removeListener(this);
+    if (mEditHistory != nullptr)
+        mEditHistory->removeChangeListener(this);
+    masterReference.clear();
+}
+
+juce::Image MasterControlComponent::invertedSettingsIcon()
+{
+    const auto& source = ovra::MachineAssets::image(ovra::MachineImage::settings_png);
+    if (!source.isValid())
+        return {};
+    auto image = source.convertedToFormat(juce::Image::ARGB);
+    image.duplicateIfShared();
+    juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            const auto c = pixels.getPixelColour(x, y); // unpremultiplied
+            if (c.getAlpha() == 0)
+                continue;
+            pixels.setPixelColour(x, y,
+                                  juce::Colour::fromRGBA(static_cast<juce::uint8>(255 - c.getRed()),
+                                                         static_cast<juce::uint8>(255 - c.getGreen()),
+                                                         static_cast<juce::uint8>(255 - c.getBlue()),
+                                                         c.getAlpha()));
+        }
+    return image;
+}
+
+//==============================================================================
+void MasterControlComponent::setMenuNavigationManager(MenuNavigationManager* navigation)
+{
+    if (mMenuNav != nullptr)
+    {
+        mMenuNav->removeListener(this);
+        mMenuNav->numpad().removeListener(this);
+    }
+    mMenuNav = navigation;
+    if (mMenuNav == nullptr)
+        return;
+    mMenuNav->addListener(this);
+    mMenuNav->numpad().addListener(this);
+    refreshHomePage();
 }
 
 void MasterControlComponent::setScreenModeManager(ScreenModeManager* screenMode)
 {
+    if (mScreenMode != nullptr)
+        mScreenMode->removeListener(this);
     mScreenMode = screenMode;
-    refreshLcd();
+    if (mScreenMode == nullptr)
+        return;
+    mScreenMode->addListener(this);
+    refreshHomePage();
+}
+
+void MasterControlComponent::setPerformanceModeManager(PerformanceModeManager* manager)
+{
+    moveFrontPanelListener(mPerformance, manager, static_cast<PerformanceModeManager::Listener*>(this));
+}
+
+void MasterControlComponent::setSongEditViewModel(ovra::SongEditViewModel* model)
+{
+    if (model == mSongEditor)
+        return;
+    if (mSongEditor != nullptr)
+        mSongEditor->removeListener(this);
+    mSongEditor = model;
+    if (mSongEditor != nullptr)
+        mSongEditor->addListener(this);
 }
 
 void MasterControlComponent::setPadManager(ovra::IPadManager* pads)
 {
-    if (mPads != nullptr)
-        mPads->removeBankSwitchListener(this);
-    mPads = pads;
-    if (mPads != nullptr)
-        mPads->addBankSwitchListener(this);
+    if (mPadManager != nullptr)
+        mPadManager->removeBankSwitchListener(this);
+    mPadManager = pads;
+    if (mPadManager != nullptr)
+        mPadManager->addBankSwitchListener(this);
+}
+
+void MasterControlComponent::setEditHistory(ovra::EditHistory* history)
+{
+    if (mEditHistory != nullptr)
+        mEditHistory->removeChangeListener(this);
+    mEditHistory = history;
+    if (mEditHistory != nullptr)
+        mEditHistory->addChangeListener(this);
 }
 
 void MasterControlComponent::setOnLcdTapped(std::function<void()> callback)
 {
-    mOnLcdTapped = std::move(callback);
-    mLcd->onClick = mPortrait ? mOnLcdTapped : std::function<void()>();
+    onLcdTapped = std::move(callback);
+    if (mPortrait)
+        mLcd->onClick = onLcdTapped;
 }
 
-void MasterControlComponent::bankChanged(int)
+//==============================================================================
+void MasterControlComponent::attachStateTree(juce::ValueTree tree)
 {
+    mStateTree.removeListener(this);
+    mStateTree = std::move(tree);
+    if (mStateTree.isValid())
+        mStateTree.addListener(this);
+    pullTempo();
+}
+
+void MasterControlComponent::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree == mStateTree && property == ovra::ids::bpm)
+        pullTempo();
+}
+
+void MasterControlComponent::pullTempo()
+{
+    if (!getProjectTempo || mScreenMode == nullptr)
+        return;
+    const double tempo = getProjectTempo();
+    // A tempo from a file or a host may be anything: not a number leaves the panel alone.
+    if (std::isnan(tempo))
+        return;
+    mScreenMode->setTempo(juce::jlimit(ScreenModeManager::minTempo, ScreenModeManager::maxTempo, tempo));
+}
+
+void MasterControlComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (mEditHistory == nullptr || source != mEditHistory || mPerformance == nullptr)
+        return;
+    const int mode = mPerformance->getMode();
+    if (mode != 8 && mode != 9)
+        return;
+    // Selecting the slot again resets its parameter page, resynchronises the faders and tells
+    // the performance section.
+    mPerformance->selectEffectSlot(juce::jlimit(0, 7, mPerformance->getSelectedEffectSlot()));
     refreshLcd();
 }
 
 //==============================================================================
-void MasterControlComponent::closePrompts()
+void MasterControlComponent::setMixVolumeKnobFromGain(float gain)
 {
-    mEraseState = 0;
-    mErasePad = -1;
-    mCopyState = 0;
-    mSegmentEntryActive = false;
-    mSegmentEntryValue = 0;
-    mSegmentEntrySecond = -1;
-    mTempoEntryActive = false;
-    // Leaving the channel-assign page commits its edit inside setFaderMode.
-    if (mPerformance != nullptr && mPerformance->getMode() != 0)
-        mPerformance->setFaderMode(0);
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() != MenuNavigationManager::noMenu)
-        mMenuNav->closeMenu();
-}
-
-void MasterControlComponent::beginErasePrompt()
-{
-    const int copyState = mCopyState;
-    closePrompts();
-    mCopyState = copyState;
-    mEraseState = 1;
-    refreshLcd();
-}
-
-void MasterControlComponent::beginCopySegmentPrompt()
-{
-    closePrompts();
-    mCopyState = 1;
-    refreshLcd();
-}
-
-void MasterControlComponent::showEraseHint()
-{
-    mLcd->clear();
-    mLcd->setLine(0, "[Live Erase]", 0);
-    mLcd->setLine(1, "Hold a pad while", 0);
-    mLcd->setLine(2, "recording to erase", 0);
-    mLcd->setLine(3, "individual notes", 0);
-}
-
-void MasterControlComponent::refreshLcd()
-{
-    if (mEraseHintShown)
-    {
-        showEraseHint();
+    if (mMixVolumeKnob == nullptr)
         return;
-    }
-    if (mEraseState != 0)
-    {
-        mLcd->clear();
-        mLcd->setLine(0, "[Erase]", 0);
-        if (mEraseState == 3 && mErasePad >= 0)
-        {
-            mLcd->setLine(1,
-                          "Pad " + juce::String::charToString(juce::juce_wchar('A' + mErasePad / 8)) +
-                              juce::String(mErasePad % 8 + 1),
-                          0);
-            mLcd->setLine(3, "Enter=erase 0=no", 0);
-        }
-        else
-            mLcd->setLine(1, "Press a pad", 0);
-        return;
-    }
-    if (mCopyState != 0)
-    {
-        mLcd->clear();
-        mLcd->setLine(0, "[Copy Segment]", 0);
-        mLcd->setLine(1, "Source segment?", 0);
-        return;
-    }
-    if (mTempoEntryActive)
-    {
-        mLcd->clear();
-        mLcd->setLine(0, "[Tempo]", 0);
-        const double bpm = mProcessor != nullptr ? mProcessor->getProjectBpm() : 90.0;
-        mLcd->setLine(1, juce::String(bpm, 1) + " BPM", 0);
-        mLcd->setLine(3, "Tap to set tempo", 0);
-        return;
-    }
-    refreshHomePage();
+    mMixVolumeKnob->setValue(ovra::frontpanel::knobForMixGain(gain), juce::dontSendNotification);
 }
 
-void MasterControlComponent::refreshHomePage()
+void MasterControlComponent::syncMetronomeKnobFromState()
 {
-    mLcd->clear();
-    const bool song = mScreenMode != nullptr && mScreenMode->mode == ScreenModeManager::songMode;
-    int number = 1;
-    if (mProcessor != nullptr)
-        number = song ? mProcessor->getSongState().getActiveSong()
-                      : mProcessor->getSequencerState().getActiveSegment();
-    const juce::String kind = song ? "Song" : "Segment";
-    juce::String numberText = juce::String(number).paddedLeft('0', 2);
-    if (mSegmentEntryActive && mSegmentEntrySecond < 0)
-        numberText = juce::String(mSegmentEntryValue) + "_";
-    mLcd->setLine(0, kind + " " + numberText, 0);
-    const double bpm = mProcessor != nullptr ? mProcessor->getProjectBpm() : 90.0;
-    mLcd->setLine(1, "Tempo " + juce::String(bpm, 1), 0);
-    if (mPads != nullptr)
-        mLcd->setLine(3, "Bank " + juce::String::charToString(juce::juce_wchar('A' + mPads->getActiveBank())),
-                      0);
-    drawSongTime();
+    if (mSequencerState == nullptr || mMetronomeKnob == nullptr)
+        return;
+    const auto& sequencer = mSequencerState->getSequencerTree();
+    const auto stored = sequencer.getProperty(ovra::ids::metronomeGain, 0.5);
+    const double gain =
+        stored.isDouble() || stored.isInt() || stored.isInt64() ? static_cast<double>(stored) : 0.5;
+    mMetronomeKnob->setValue(ovra::frontpanel::knobForMetronomeGain(gain), juce::dontSendNotification);
 }
 
-bool MasterControlComponent::isAtRestScreen() const
+void MasterControlComponent::setMidiAssignController(ovra::MidiAssignController* controller)
 {
-    if (mSongEditor != nullptr && mSongEditor->active)
-        return false;
-    if (mEraseState != 0 || mCopyState != 0 || mTempoEntryActive)
-        return false;
-    const int mode = faderMode();
-    if (mode == 5 || mode >= 8)
-        return false;
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() != MenuNavigationManager::noMenu)
-        return false;
-    return mScreenMode != nullptr;
+    using ovra::ControlAddress;
+    using ovra::ControlFamily;
+    ButtonComponent* keys[4] = {mTempoButton.get(), mLeftButton.get(), mRightButton.get(),
+                                mEnterButton.get()};
+    for (int key = 0; key < 4; ++key)
+        if (keys[key] != nullptr)
+            keys[key]->setAssignTarget(controller,
+                                       ControlAddress::positional(ControlFamily::button, 5 + key));
+    for (int digit = 0; digit <= 9; ++digit)
+        if (auto* button = mNumpadButtons[static_cast<size_t>(digit)].get())
+            button->setAssignTarget(controller, ControlAddress::positional(ControlFamily::button, 9 + digit));
+    if (mMixVolumeKnob != nullptr)
+        mMixVolumeKnob->setAssignTarget(controller, ControlAddress::positional(ControlFamily::knob, 0));
+    if (mMetronomeKnob != nullptr)
+        mMetronomeKnob->setAssignTarget(controller, ControlAddress::positional(ControlFamily::knob, 1));
 }
 
+//==============================================================================
 bool MasterControlComponent::wantsNumpad() const
 {
-    return mEraseState != 0 || mCopyState != 0 || mTempoEntryActive || mSegmentEntryActive ||
-           (mSongEditor != nullptr && mSongEditor->active);
-}
-
-bool MasterControlComponent::canFollowSong() const
-{
-    if (mEraseHintShown || mEraseState != 0 || mCopyState != 0 || mTempoEntryActive)
-        return false;
     if (mSongEditor != nullptr && mSongEditor->active)
+        return true;
+    if (mMixSelectOpen)
         return false;
-    if (mMenuNav == nullptr || mMenuNav->getCurrentMenu() != MenuNavigationManager::noMenu)
+    if (mConfirmOpen)
+        return true;
+    if (mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen || mHistoryPageOpen ||
+        mClockPageOpen || mSp1200PageOpen)
         return false;
-    return faderMode() == 0;
+    if (mTruncatePromptPending || mEraseState != 0 || mCopyState != 0 || mDeletePromptPending ||
+        mNormalizePromptPending || mResamplePromptPending || mMultiPageOpen)
+        return true;
+    const int mode = faderMode();
+    if (mode == 5)
+        return true;
+    if (mode == 8 || mode == 9)
+        return false;
+    if (mode == 10)
+        return mSamplingPage != 2;
+    if (mTempoEntryActive)
+        return true;
+    if (mode >= 11 && mode <= 15)
+        return mode == 14 && (!getSp1200Mode || getSp1200Mode() == 0);
+    if (isMenuOpen())
+        return mode != 4 && mode != 6 && mode != 7;
+    return false;
 }
 
-void MasterControlComponent::followSongPosition() {}
-
-void MasterControlComponent::drawSongTime()
+bool MasterControlComponent::isMenuOpen() const
 {
-    const bool song = mScreenMode != nullptr && mScreenMode->mode == ScreenModeManager::songMode;
-    if (!song || mProcessor == nullptr)
-    {
-        mLcd->setLine(2, {}, 2);
-        return;
-    }
-    const int step = mProcessor->getEngine().getSequencerEngine().getCurrentStepIndex();
-    mLcd->setLine(2, step >= 0 ? "Step " + juce::String(step + 1) : juce::String(), 2);
+    return mMenuNav != nullptr && mMenuNav->getCurrentMenu() >= MenuNavigationManager::setupMenu &&
+           mMenuNav->getCurrentMenu() <= MenuNavigationManager::sampleMenu;
 }
 
-void MasterControlComponent::tapTempo()
+juce::StringArray MasterControlComponent::lcdLines() const
 {
-    if (!mTempoEntryActive || mProcessor == nullptr)
-        return;
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    const double interval = now - mLastTapMs;
-    if (mLastTapMs >= 0.0 && interval > 0.0 && interval < 2000.0)
-        mProcessor->setProjectBpm(60000.0 / interval);
-    mLastTapMs = now;
-    refreshLcd();
+    juce::StringArray lines;
+    for (int row = 0; row < LCDDisplayComponent::rows; ++row)
+        lines.add(mLcd->rowText(row));
+    return lines;
 }
 
 void MasterControlComponent::requestMutePad(int pad)
 {
-    if (mProcessor == nullptr || pad < 0 || pad > 31)
+    if (mSequencerState == nullptr || pad < 0 || pad > 31)
         return;
-    auto& sequencer = mProcessor->getSequencerState();
-    const bool muted = !sequencer.isPadMuted(pad);
-    sequencer.setPadMuted(pad, muted);
-    mProcessor->getEngine().setPadMuted(pad, muted);
+    mSequencerState->setPadMuted(pad, !mSequencerState->isPadMuted(pad));
+    if (onMuteSoloChanged)
+        onMuteSoloChanged();
 }
 
 void MasterControlComponent::requestSoloPad(int pad)
 {
-    if (mProcessor == nullptr || pad < 0 || pad > 31)
+    if (mSequencerState == nullptr || pad < 0 || pad > 31)
         return;
-    auto& sequencer = mProcessor->getSequencerState();
-    const bool soloed = !sequencer.isPadSoloed(pad);
-    sequencer.setPadSoloed(pad, soloed);
-    mProcessor->getEngine().setPadSoloed(pad, soloed);
-}
-
-void MasterControlComponent::onPadPressedDuringPrompt(int pad)
-{
-    if (mEraseState == 0 || pad < 0 || pad > 31)
-        return;
-    mErasePad = pad;
-    mEraseState = 3;
-    refreshLcd();
-}
-
-void MasterControlComponent::digitPressed(int digit)
-{
-    if (mConfirmAnswer)
-    {
-        if (digit == 9 || digit == 0 || digit == 7)
-        {
-            auto answer = std::move(mConfirmAnswer);
-            mConfirmAnswer = nullptr;
-            refreshLcd();
-            answer(digit == 9);
-        }
-        return;
-    }
-    if (mEraseState != 0 || mCopyState != 0)
-    {
-        if (digit == 0 || digit == 7)
-        {
-            mEraseState = 0;
-            mCopyState = 0;
-            refreshLcd();
-        }
-        return;
-    }
-    if (!isAtRestScreen())
-        return;
-    // Two digits choose a segment (or song) on the home page.
-    if (!mSegmentEntryActive)
-    {
-        mSegmentEntryActive = true;
-        mSegmentEntryValue = digit;
-        mSegmentEntrySecond = -1;
-        refreshHomePage();
-        return;
-    }
-    const int number = mSegmentEntryValue * 10 + digit;
-    mSegmentEntryActive = false;
-    mSegmentEntryValue = 0;
-    mSegmentEntrySecond = -1;
-    if (mScreenMode != nullptr && mProcessor != nullptr && mScreenMode->mode != ScreenModeManager::songMode)
-    {
-        auto sequencer = mProcessor->getSequencerState().getSequencerTree();
-        sequencer.setProperty(ovra::ids::activeSegment, juce::jlimit(0, 99, number), nullptr);
-        mProcessor->publishSequence();
-    }
-    refreshHomePage();
-}
-
-void MasterControlComponent::enterPressed()
-{
-    if (mEraseHintShown && liveEraseStopCallback)
-    {
-        liveEraseStopCallback();
-        return;
-    }
-    if (mEraseState != 0 || mCopyState != 0 || mTempoEntryActive)
-    {
-        mEraseState = 0;
-        mCopyState = 0;
-        mTempoEntryActive = false;
-        refreshLcd();
-    }
-}
-
-//==============================================================================
-void MasterControlComponent::setPortraitLayout(bool portrait)
-{
-    if (portrait == mPortrait)
-        return;
-    mPortrait = portrait;
-    mLcd->onClick = mPortrait ? mOnLcdTapped : std::function<void()>();
-    for (auto* knob : {mMixKnob.get(), mMetronomeKnob.get()})
-        knob->setVisible(!portrait);
-    resized();
-    repaint();
-}
-
-void MasterControlComponent::setLabelScale(bool large)
-{
-    mLargeLabels = large;
-    resized();
-    repaint();
-}
-
-void MasterControlComponent::reclaimNumpadButtons()
-{
-    for (auto& key : mNumpad)
-        addAndMakeVisible(*key);
-    resized();
-}
-
-void MasterControlComponent::resized()
-{
-    auto area = getLocalBounds().reduced(10, 8);
-    if (mPortrait)
-    {
-        // The LCD with the four keys beneath it; the digits live in the portrait numpad.
-        const int key = juce::jlimit(25, 74, portraitKeySize);
-        auto keys = area.removeFromBottom(juce::jmin(area.getHeight(), key + 4));
-        mLcd->setBounds(area.reduced(0, 4));
-        const int cell = keys.getWidth() / 4;
-        ButtonComponent* row[4] = {mTempoKey.get(), mLeftKey.get(), mRightKey.get(), mEnterKey.get()};
-        for (int i = 0; i < 4; ++i)
-            row[i]->setBounds(keys.getX() + i * cell + (cell - key) / 2, keys.getY(), key, key);
-        return;
-    }
-    // Landscape: the LCD on top, the knobs and four keys, then the numpad.
-    auto lcdArea = area.removeFromTop(juce::jmin(area.getHeight(), area.getWidth() * 45 / 100));
-    mLcd->setBounds(lcdArea);
-    area.removeFromTop(8);
-    auto controls = area.removeFromTop(juce::jmin(area.getHeight(), 74));
-    const int knob = 56;
-    mMixKnob->setBounds(controls.getX(), controls.getY(), knob, knob);
-    mMetronomeKnob->setBounds(controls.getX() + knob + 8, controls.getY(), knob, knob);
-    auto keys = controls.withTrimmedLeft(2 * knob + 24);
-    const int keyCell = keys.getWidth() / 4;
-    ButtonComponent* row[4] = {mTempoKey.get(), mLeftKey.get(), mRightKey.get(), mEnterKey.get()};
-    for (int i = 0; i < 4; ++i)
-        row[i]->setBounds(keys.getX() + i * keyCell + (keyCell - 33) / 2, keys.getY() + 8, 33, 32);
-    area.removeFromTop(10);
-    const int cellW = area.getWidth() / 3;
-    const int cellH = juce::jmax(1, area.getHeight() / 4);
-    for (int digit = 0; digit <= 9; ++digit)
-    {
-        const int index = digit == 0 ? 10 : digit - 1;
-        const int x = area.getX() + (index % 3) * cellW + (cellW - 33) / 2;
-        const int y = area.getY() + (index / 3) * cellH + (cellH - 32) / 2 - 6;
-        mNumpad[static_cast<size_t>(digit)]->setBounds(x, y, 33, 32);
-    }
-}
-
-void MasterControlComponent::paint(juce::Graphics& g)
-{
-    g.setColour(ovra::palette::text);
-    g.setFont(ovra::MachineAssets::regularFont(mLargeLabels ? 14.0f : 11.2f));
-    ButtonComponent* row[4] = {mTempoKey.get(), mLeftKey.get(), mRightKey.get(), mEnterKey.get()};
-    for (int i = 0; i < 4; ++i)
-        if (row[i]->isVisible() && row[i]->getParentComponent() == this)
-            g.drawText(keyCaptions[i],
-                       row[i]->getBounds().withSizeKeepingCentre(60, 16).withY(row[i]->getBottom() + 2),
-                       juce::Justification::centred, false);
-    for (int digit = 0; digit <= 9; ++digit)
-    {
-        const auto& key = *mNumpad[static_cast<size_t>(digit)];
-        if (key.getParentComponent() == this && key.isVisible())
-            g.drawText(juce::String(digit),
-                       key.getBounds().withSizeKeepingCentre(40, 14).withY(key.getBottom() + 1),
-                       juce::Justification::centred, false);
-    }
-    if (mMixKnob->isVisible())
-    {
-        g.drawText("Mix", mMixKnob->getBounds().withHeight(14).withY(mMixKnob->getBottom()),
-                   juce::Justification::centred, false);
-        g.drawText("Click", mMetronomeKnob->getBounds().withHeight(14).withY(mMetronomeKnob->getBottom()),
-                   juce::Justification::centred, false);
-    }
+    mSequencerState->setPadSoloed(pad, !mSequencerState->isPadSoloed(pad));
+    if (onMuteSoloChanged)
+        onMuteSoloChanged();
 }

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "effects/EffectParamDescriptor.h"
 #include "model/BankSwitchListener.h"
+#include "performance/PerformanceModeManager.h"
+#include "sequencer/SongEditViewModel.h"
+#include "ui/editor/SectionTitle.h"
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/face/LCDDisplayComponent.h"
-#include "performance/PerformanceModeManager.h"
+#include "ui/pads/ISampleLoadUI.h"
 
 #include "frontpanel/MenuNavigationManager.h"
+#include "frontpanel/NumpadInputManager.h"
 #include "frontpanel/ScreenModeManager.h"
+#include "frontpanel/TapTempoMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,140 +21,529 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ovra
 {
+class EditHistory;
+class Effect;
+class EffectsController;
 class IPadManager;
+class ISampleLoader;
+class MidiAssignController;
+class PadAnalysisController;
+class PadParameters;
 class PluginProcessor;
-class SongEditViewModel;
+class SampleCache;
+class SequencerState;
 class SongState;
 } // namespace ovra
 
 struct PadSampleEditContext;
 
-// The master control panel of the upper face in a first, minimal form: the LCD with its home page, the
-// Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs, the erase
-// and copy prompts' first stage, the live-erase hint, the tempo entry with tap tempo, mute and
-// solo requests and the pad-pick hand-over of the erase prompt. The programming pages of the
-// front panel build on it. Message thread only.
-class MasterControlComponent : public juce::Component, public ovra::BankSwitchListener
+// The master control panel of the drawn machine: the section "Master Control" with the 4 x 20
+// LCD, the Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs
+// and (with large labels) a settings button. It holds the state of every LCD page, prompt and
+// numeric entry as plain members; a key goes through a fixed routing order to the page that
+// owns it, and refreshLcd draws the page the state selects. It keeps no model of its own: it
+// reads and edits the project through the attached models and the edit history, and reaches
+// the rest of the program through the owner callbacks below (an empty one does nothing).
+// The members and operations are split over files by page. Message thread only.
+class MasterControlComponent : public juce::Component,
+                               public MenuNavigationManager::Listener,
+                               public NumpadInputManager::Listener,
+                               public ScreenModeManager::Listener,
+                               public PerformanceModeManager::Listener,
+                               public ovra::BankSwitchListener,
+                               public ovra::ISampleLoadUI,
+                               public ovra::SongEditViewModel::Listener,
+                               public juce::ValueTree::Listener,
+                               public juce::ChangeListener
 {
 public:
+    // Keys of the function row.
+    static constexpr int tempoKeyNumber = 0;
+    static constexpr int leftKeyNumber = 1;
+    static constexpr int rightKeyNumber = 2;
+    static constexpr int enterKeyNumber = 3;
+    static constexpr int transientMs = 1500;
+    // Alignments of LCDDisplayComponent::setLine.
+    static constexpr int alignLeft = 0;
+    static constexpr int alignCentre = 1;
+    static constexpr int alignRight = 2;
+    static constexpr int repeatDelayMs = 400;
+    static constexpr int repeatIntervalMs = 60;
+
     MasterControlComponent();
     ~MasterControlComponent() override;
 
-    void setProcessor(ovra::PluginProcessor* processor) { mProcessor = processor; }
-    void setMenuNavigationManager(MenuNavigationManager* navigation) { mMenuNav = navigation; }
+    //==============================================================================
+    // Attached by the face.
+    void setMenuNavigationManager(MenuNavigationManager* navigation);
     void setScreenModeManager(ScreenModeManager* screenMode);
-    void setSongEditViewModel(ovra::SongEditViewModel* model) { mSongEditor = model; }
-    void setPerformanceModeManager(PerformanceModeManager* manager) { mPerformance = manager; }
+    void setPerformanceModeManager(PerformanceModeManager* manager);
+    void setSongEditViewModel(ovra::SongEditViewModel* model);
     // Registers with the pad manager's bank notices (leaving an earlier one first).
     void setPadManager(ovra::IPadManager* pads);
-    void setSongState(ovra::SongState* songs) { mSongState = songs; }
-    void setPadEditContext(PadSampleEditContext* context) { mPadEditContext = context; }
+    void setSampleLoader(ovra::ISampleLoader* loader) noexcept { mSampleLoader = loader; }
+    void setSongState(ovra::SongState* songs) noexcept { mSongState = songs; }
+    void setPadEditContext(PadSampleEditContext* context) noexcept { mPadEditContext = context; }
+    // The engine's cache of conditioned sounds (the truncate page's sample length).
+    void setSampleCache(const ovra::SampleCache* cache) noexcept { mSampleCache = cache; }
     // The LCD tap in the portrait arrangement (shows or hides the portrait numpad).
     void setOnLcdTapped(std::function<void()> callback);
+    // Attaches the processor's models (sequencer state, edit history, effects controller, the
+    // metadata tree with the tempo) and fills every owner callback not yet set from it, as the
+    // main view would; the main view may replace any of them afterwards.
+    void setProcessor(ovra::PluginProcessor* processor);
 
+    // Attached by the main view.
+    void setSequencerState(ovra::SequencerState* state) noexcept { mSequencerState = state; }
+    void setMixesTree(juce::ValueTree mixes) { mMixesTree = std::move(mixes); }
+    // Also registers the panel as a change listener of the history.
+    void setEditHistory(ovra::EditHistory* history);
+    void setEffectsController(ovra::EffectsController* effects) noexcept { mEffects = effects; }
+    // Follows the tree's `bpm` property (and pulls the tempo at once).
+    void attachStateTree(juce::ValueTree tree);
+    void setMixVolumeKnobFromGain(float gain);
+    void syncMetronomeKnobFromState();
+    void setMidiAssignController(ovra::MidiAssignController* controller);
+
+    //==============================================================================
+    // Owner callbacks.
+    std::function<void()> onSettingsClicked;
+    std::function<void(float)> onMixVolumeChanged;
+    std::function<void(float)> onMetronomeVolumeChanged;
+    std::function<double()> getProjectTempo;
+    std::function<void(double)> setProjectTempo;
+    std::function<bool()> isExternalClockActive;
+    std::function<int()> getSp1200Mode;
+    std::function<void(int)> setSp1200Mode;
+    std::function<void()> onCancelExport;
+    std::function<void()> onLcdTapped;
+    // Installed while a dialog of the main view takes the function keys.
+    std::function<void(int)> keyOverride;
+    // Home page and song follow.
+    std::function<bool()> isTransportPlaying;
+    std::function<double()> getTransportPosition;
+    std::function<long long()> getSongTickPosition;
+    std::function<std::vector<long long>()> getSongStepLengths;
+    std::function<bool()> isSequencerRecording;
+    std::function<bool(long long, double&, double&)> getSongTimes;
+    std::function<void()> onActiveSequenceChanged;
+    std::function<double()> getTransportTempo;
+    // Sequence set-up values.
+    std::function<void(int)> onQuantizeChanged;
+    std::function<void(int, int)> onTimeSignatureChanged;
+    // MIDI clock source ("internal" or "external"); selectable only in the standalone program.
+    std::function<juce::String()> getClockSource;
+    bool mClockSourceSelectable = false;
+    // Sampling pages.
+    std::function<void(float)> setSamplingThreshold;
+    std::function<void(float)> setMaxSampleLength;
+    std::function<void(bool)> setSamplingArmed;
+    std::function<void(int)> setSamplingTargetPad;
+    std::function<void()> discardLiveTake;
+    std::function<bool()> isLiveRecording;
+    // Pad actions and the mixer flags.
+    std::function<void(int)> onResamplePad;
+    std::function<void()> onMuteSoloChanged;
+
+    // Earlier hooks of the face.
     std::function<std::optional<int>(const juce::String&)> checkpointCreator;
     std::function<void()> liveEraseStopCallback;
     std::function<void(int)> padFlashCallback;
 
-    // State of the prompts the face reads and writes.
-    int mEraseState = 0; // 0 closed, 1 waiting for a pad or segment, 3 pad chosen
-    int mErasePad = -1;
-    int mCopyState = 0; // 0 closed, 1 waiting for the source
-    bool mEraseHintShown = false;
-    bool mTempoEntryActive = false;
-    // The home page's segment number entry.
-    bool mSegmentEntryActive = false;
-    int mSegmentEntryValue = 0;
-    int mSegmentEntrySecond = -1;
-    int portraitKeySize = 50;
-
-    void beginErasePrompt();
-    void beginCopySegmentPrompt();
-    void showEraseHint();
-    void refreshLcd();
-    void refreshHomePage();
+    //==============================================================================
+    // Keys (Part of the routing; the face's buttons and the editor's keyboard map press them).
+    void onNavButton(int key);
+    void onNumpadDigit(int digit);
+    void onNumpadRelease(int digit);
     bool isAtRestScreen() const;
     bool wantsNumpad() const;
+    // The face's mute or solo gesture (numpad 0 or 1 held with a pad): drops the typed number.
+    void dropHomeNumberEntry();
+    void requestMutePad(int pad);
+    void requestSoloPad(int pad);
+
+    //==============================================================================
+    // LCD pages.
+    void refreshLcd();
+    void refreshHomePage();
+    void showLcdMessageTransient(const juce::String& text, int durationMs);
+    void showLcdLinesTransient(const juce::StringArray& lines, int durationMs);
+    // Document notices: "Saving", "Saved <name>" or "Save failed" and the reason, "Loaded <name>"
+    // with the fixes and a detail or "Load failed" and the reason.
+    void onProjectSaveStarted();
+    void onProjectSaveFinished(bool ok, const juce::String& text);
+    void onLoadFinished(bool ok, const juce::String& text, int fixed, const juce::String& detail,
+                        const juce::String& extra);
+    bool isConfirmPromptOpen() const noexcept { return mConfirmOpen; }
+    // A load started from the panel runs until onLoadFinished.
+    bool isLoadingOnPanel() const noexcept { return mLoadingOnPanel; }
+    void setLoadingOnPanel(bool loading) noexcept { mLoadingOnPanel = loading; }
+    void showConfirmPrompt(const juce::String& title, const juce::String& subject,
+                           std::function<void()> onYes, std::function<void()> onNo);
+    void answerConfirmPrompt(bool yes);
+    void drawConfirmPage();
+    void drawMenuPage(int menu);
+    void drawMenuItemPage(int menu, int index);
+    void closeSavePage();
+    bool isTransientShowing() const;
+    // The four LCD rows as they stand.
+    juce::StringArray lcdLines() const;
+
+    // Home page, tempo and song follow.
     bool canFollowSong() const;
     void followSongPosition();
     void drawSongTime();
+    void enterSegmentDigit(int digit);
+    void beginTempoEntry();
+    void endTempoEntry();
     void tapTempo();
-    void requestMutePad(int pad);
-    void requestSoloPad(int pad);
-    // A pad pressed while a prompt waits for one (the erase prompt).
+    void redrawTempoField();
+    bool toggleSongEditor();
+    // The clock of tap tempo in milliseconds (monotonic); tests install their own.
+    std::function<double()> tapClockMs;
+
+    // Pad pages.
+    static juce::String padLabel(int pad);
+    static juce::String selectedPadLabel(const ovra::IPadManager* pads);
+    static juce::String padSampleIdText(const ovra::IPadManager* pads, int pad);
+    void drawFaderBarsPage(int mode);
+    void drawStartEndPage();
+    void drawEnvelopePage();
+    void drawFilterPage();
+    void drawMasterFxPage();
+    void drawPadFxPage();
+    void confirmTruncate();
+    void confirmNormalize();
+    void samplingThresholdFaderMoved(int value);
+    void samplingLengthFaderMoved(int value);
+
+    // Multi-mode and channel-assign pages.
+    void openMultiModePage(int item);
+    void drawMultiModePage();
+    void answerMultiModePage(bool yes);
+    int multiPitchChoiceCount() const;
+    void showBankHasMultiMode(int bank);
+    void drawChannelAssignPage();
+    void channelAssignDigit(int digit);
+
+    // Effect slot page.
+    void drawEffectSlotPage(int targetKind, int targetIndex, const juce::String& title, bool multi);
+    void addBrowsedEffect();
+    void removeSelectedEffect();
+
+    // Sequence set-up values.
+    void cycleQuantizeValue(int delta);
+    void cycleSegmentLengthValue(int delta);
+    void cycleTimeSignatureValue(int delta);
+    void cycleSwingValue(int delta);
+    void cycleCountInValue(int delta);
+    void enterSwingDigit(int digit);
+    void drawQuantizePage();
+    void drawSegmentLengthPage();
+    void drawTimeSignaturePage();
+    void drawSwingPage();
+    void drawCountInPage();
+
+    // Segment prompts (first stage).
+    void beginErasePrompt();
+    void beginCopySegmentPrompt();
+    void showEraseHint();
     void onPadPressedDuringPrompt(int pad);
-    // Non-zero while a prompt waits for a pad.
     int padPickState() const noexcept { return mEraseState == 1 ? 1 : 0; }
 
+    //==============================================================================
+    // Arrangement.
     void setPortraitLayout(bool portrait);
     bool isPortrait() const noexcept { return mPortrait; }
     void setLabelScale(bool large);
-    // Takes the ten digit keys back from the portrait numpad.
+    bool hasLargeLabels() const noexcept { return mLargeLabels; }
     void reclaimNumpadButtons();
 
     LCDDisplayComponent& lcd() noexcept { return *mLcd; }
-    ButtonComponent& tempoKey() noexcept { return *mTempoKey; }
-    ButtonComponent& leftKey() noexcept { return *mLeftKey; }
-    ButtonComponent& rightKey() noexcept { return *mRightKey; }
-    ButtonComponent& enterKey() noexcept { return *mEnterKey; }
-    ButtonComponent& numpadButton(int digit) noexcept { return *mNumpad[static_cast<size_t>(digit)]; }
-    KnobComponent& mixVolumeKnob() noexcept { return *mMixKnob; }
-    // Document notices on the LCD (least forms; the programming pages complete them). Each
-    // shows its lines until `ms` has passed, then the page underneath comes back.
-    void showLcdLinesTransient(const juce::StringArray& lines, int ms);
-    void onProjectSaveStarted();
-    // "Saved <name>" or "Save failed" and the reason.
-    void onProjectSaveFinished(bool ok, const juce::String& text);
-    // "Loaded <name>" with the fixes and a detail, or "Load failed" and the reason.
-    void onLoadFinished(bool ok, const juce::String& text, int fixed, const juce::String& detail,
-                        const juce::String& extra);
-    // A yes/no question on the LCD: 9 answers yes, 0 or 7 no.
-    void showConfirmPrompt(const juce::String& first, const juce::String& second,
-                           std::function<void(bool)> answer);
-    bool isConfirmPromptOpen() const noexcept { return static_cast<bool>(mConfirmAnswer); }
-    bool isLoadingOnPanel() const noexcept { return mLoadingOnPanel; }
-    void setLoadingOnPanel(bool loading) noexcept { mLoadingOnPanel = loading; }
-    // The SP-1200 mode item's reach into the view.
-    std::function<int()> mGetSp1200Mode;
-    std::function<void(int)> mSetSp1200Mode;
-
+    const LCDDisplayComponent& lcd() const noexcept { return *mLcd; }
+    ButtonComponent& tempoKey() noexcept { return *mTempoButton; }
+    ButtonComponent& leftKey() noexcept { return *mLeftButton; }
+    ButtonComponent& rightKey() noexcept { return *mRightButton; }
+    ButtonComponent& enterKey() noexcept { return *mEnterButton; }
+    ButtonComponent& numpadButton(int digit) noexcept { return *mNumpadButtons[static_cast<size_t>(digit)]; }
+    KnobComponent& mixVolumeKnob() noexcept { return *mMixVolumeKnob; }
     KnobComponent& metronomeVolumeKnob() noexcept { return *mMetronomeKnob; }
+    juce::ImageButton& settingsButton() noexcept { return mSettingsButton; }
+    SectionTitle& sectionTitle() noexcept { return mSectionTitle; }
 
+    //==============================================================================
+    // Page state, read by the face, the main view and the tests.
+    bool mMixKnobDragging = false;
+    int mPendingHomeDigit = -1;
+    // Transient and yes/no prompt.
+    bool mConfirmOpen = false;
+    juce::String mConfirmTitle;
+    juce::String mConfirmSubject;
+    std::function<void()> mConfirmOnYes;
+    std::function<void()> mConfirmOnNo;
+    juce::String mConfirmHint;
+    bool mConfirmShortForm = false;
+    bool mLoadingOnPanel = false;
+    // Home page.
+    bool mSegmentEntryActive = false;
+    std::array<int, 2> mSegmentDigits{};
+    int mSegmentDigitCount = 0;
+    TapTempoMeter mTapMeter;
+    // Tempo entry.
+    bool mTempoEntryActive = false;
+    std::array<int, 5> mTempoDigits{};
+    int mTempoDigitCount = 0;
+    int mTempoDigitsExpected = 5;
+    // Pad pages.
+    int mLastTruncatePad = -1;
+    bool mTruncatePromptPending = false;
+    bool mNormalizePromptPending = false;
+    int mNormalizePad = -1;
+    int mChannelDigitCount = 0;
+    std::array<int, 2> mChannelDigits{};
+    // Multi-mode page.
+    bool mMultiPageOpen = false;
+    int mMultiPageKind = 0;
+    int mMultiPageBank = -1;
+    int mMultiPitchChoice = 0;
+    // Effect slot page.
+    bool mEffectBrowserOpen = false;
+    int mEffectBrowseIndex = 0;
+    bool mEffectRemovePromptOpen = false;
+    // Sequence set-up values.
+    std::array<int, 2> mSwingDigits{};
+    int mSwingDigitCount = 0;
+    // Segment prompts.
+    bool mEraseHintShown = false;
+    int mEraseState = 0; // 0 closed, 1 waiting for a pad or segment, 2 segment typed, 3 pad chosen
+    int mErasePad = -1;
+    int mEraseSegment = -1;
+    int mCopyState = 0;
+    int mCopySource = -1;
+    int mCopyDestination = -1;
+    // Pages of the menus (mixes, disk, history, MIDI, sampling, pad actions).
+    bool mMixSelectOpen = false;
+    int mMixHighlight = 0;
+    bool mSavePageOpen = false;
+    int mSaveOption = 0;
+    bool mProjectListOpen = false;
+    bool mProjectListBusy = false;
+    int mProjectListSelected = 0;
+    int mProjectListTop = 0;
+    int mProjectListCount = 0;
+    bool mExportPageOpen = false;
+    bool mMappingPageOpen = false;
+    int mMappingSelected = 0;
+    int mMappingTop = 0;
+    int mMappingCount = 0;
+    bool mHistoryPageOpen = false;
+    bool mHistoryRestoring = false;
+    int mHistorySelected = 0;
+    int mHistoryTop = 0;
+    int mHistoryCount = 0;
+    bool mClockPageOpen = false;
+    int mClockPageRow = 0;
+    bool mSp1200PageOpen = false;
+    bool mDeletePromptPending = false;
+    int mDeletePad = -1;
+    bool mDeletePromptFromMenu = false;
+    bool mResamplePromptPending = false;
+    int mResamplePad = -1;
+    bool mSelectingNow = false;
+    int mSamplingPage = 0;
+    float mThreshold = 0.0f;
+    float mSampleLength = 0.0f;
+    bool mThresholdFaderMoved = false;
+    bool mLengthFaderMoved = false;
+
+    //==============================================================================
+    // Listener operations.
+    void menuChanged(MenuNavigationManager::MenuId menu) override;
+    void highlightChanged(MenuNavigationManager::MenuId menu, int index) override;
+    void submenuSelected(MenuNavigationManager::MenuId menu, int itemNumber) override;
+    void digitAccepted(int digit, int position) override;
+    void valueCommitted(int value) override;
+    void entryCancelled() override;
+    void entryReset() override;
+    void modeChanged(int mode) override { screenModeChanged(mode); }
+    void screenModeChanged(int mode);
+    void segmentChanged(int segment) override;
+    void songChanged(int song) override;
+    void tempoChanged(double bpm) override;
+    void performanceModeChanged(int mode) override;
+    void faderValueChanged(int fader, int value) override { performanceFaderChanged(fader, value); }
+    void performanceFaderChanged(int fader, int value);
+    void songEditorChanged() override { refreshLcd(); }
     void bankChanged(int bank) override;
+    void selectedPadChanged(int pad) override;
+    void showMessage(const juce::String& text) override { showLcdMessageTransient(text, transientMs); }
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
     void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
-    void digitPressed(int digit);
-    void enterPressed();
-    void closePrompts();
-    int faderMode() const { return mPerformance != nullptr ? mPerformance->getMode() : 0; }
+    // The one-shot timer of a transient message; its action redraws the page the state selects.
+    class TransientLcdTimer : public juce::Timer
+    {
+    public:
+        std::function<void()> action;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (action)
+                action();
+        }
+    };
 
-    ovra::PluginProcessor* mProcessor = nullptr;
+    // Routing.
+    bool routeSongEditorKey(int key);
+    bool routeMixSelectKey(int key);
+    bool routeFaderModeKey(int key);
+    void routeMenuOrHomeKey(int key);
+    bool routeFaderModeDigit(int digit);
+    void routeEffectModeDigit(int digit);
+    void routeSamplingDigit(int digit);
+    void stepTempoByKey(int key);
+
+    // Resets of the router and the pages.
+    void abandonPadActionPrompts();
+    void endPendingEntries();
+    void leaveSongEditor();
+    void setFaderModeToNeutral();
+    void closeOpenMenu();
+    // The save or load page, the project and mapping lists, the export and history pages.
+    void closeDocumentPages();
+    void cancelEverythingForSegmentPrompt();
+    void setArrowAutoRepeat(bool on);
+    void pullTempo();
+
+    // Home page pieces.
+    void commitSegmentNumber();
+    int activeSegmentNumber() const;
+    int activeSongNumber() const;
+    bool isSongMode() const;
+    juce::String tempoFieldText() const;
+    double tempoLow() const;
+    double tempoHigh() const;
+    double nowMs() const;
+
+    // Pad page pieces.
+    int faderMode() const { return mPerformance != nullptr ? mPerformance->getMode() : 0; }
+    bool isMenuOpen() const;
+    ovra::PadParameters* instanceViewParameters(bool& isInstance) const;
+    int sourceViewPad(bool requireInstances) const;
+    void drawFaderColumn(int fader, int position);
+    void setPendingPrompt(bool pending);
+    void resetPendingMenu();
+
+    // Effect page pieces.
+    bool effectChainOfMode(int& kind, int& index) const;
+    juce::ValueTree slotAt(int kind, int index, int slot) const;
+    void refreshScratchEffect(const juce::ValueTree& slot, int type);
+    void finishEffectEdit();
+
+    // Set-up pieces.
+    juce::ValueTree activeSegmentTree() const;
+    int activeSegmentIndex() const;
+    void performSegmentCommand(juce::UndoableAction* command, const juce::String& name);
+    std::function<void()> weakRefresh(std::function<void(MasterControlComponent&)> step);
+    void completeSwingInput(int value);
+
+    // Pages of the menus, in their first form.
+    void applyHighlightedMix();
+    void drawMixSelectPage();
+    void chooseSaveOption();
+    void drawSavePage();
+    void projectListDigit(int digit);
+    void mappingListDigit(int digit);
+    void undoHistoryDigit(int digit);
+    void navigateList(int key, bool& open, int& selected, int& top, int count, bool busy);
+    void drawListPage(const juce::String& title, int selected, int top, int count);
+    void drawClockPage();
+    void closeMidiClockPage();
+    void changeClockSetting(int direction);
+    bool isClockSourceExternal() const;
+    void drawSp1200ModePage();
+    void closeSp1200ModePage();
+    void stepSp1200Mode(int direction);
+    void confirmDeleteSound();
+    void confirmPadResample();
+    bool highlightsDeleteSound(const MenuNavigationManager* navigation) const;
+    bool highlightsSetupItem13(const MenuNavigationManager* navigation) const;
+    void selectHighlightedNow();
+    void confirmExitMultiItem();
+    void drawErasePage();
+    void drawCopyPage();
+    bool handleEraseDigit(int digit);
+    bool handleCopyMenuNumpad(int digit);
+    void executeErase();
+    void copyOrAppendSegment();
+    void refreshSamplingPage();
+    void onSamplingNavKey(int key);
+    void enterTempoDigit(int digit);
+    void commitTempoEntry();
+
+    // Arrangement pieces.
+    struct FunctionRow
+    {
+        juce::Rectangle<int> area;
+        int band = 32;
+        int columnWidth = 0;
+        int left = 28;
+    };
+    void placeFunctionButtons(const FunctionRow& row, int buttonWidth, int buttonHeight);
+    static juce::Image invertedSettingsIcon();
+
+    // Constructed first and destroyed last.
+    std::unique_ptr<ovra::PadAnalysisController> mPadAnalysis;
+    SectionTitle mSectionTitle{"Master Control"};
+    juce::ImageButton mSettingsButton;
+    std::unique_ptr<LCDDisplayComponent> mLcd;
+    std::unique_ptr<ButtonComponent> mTempoButton;
+    std::unique_ptr<ButtonComponent> mLeftButton;
+    std::unique_ptr<ButtonComponent> mRightButton;
+    std::unique_ptr<ButtonComponent> mEnterButton;
+    std::array<std::unique_ptr<ButtonComponent>, 10> mNumpadButtons;
+    std::unique_ptr<KnobComponent> mMixVolumeKnob;
+    std::unique_ptr<KnobComponent> mMetronomeKnob;
+    juce::StringArray mFunctionLabels;
+    juce::StringArray mKnobLabels;
+
+    bool mLargeLabels = false;
+    bool mPortrait = false;
+    int mPortraitKnobMax = 50;
+    // Landscape knob row, kept for painting the captions.
+    juce::Rectangle<int> mKnobRow;
+    int mKnobAreaHalf = 0;
+    juce::Rectangle<int> mNumpadArea;
+    int mNumpadBand = 18;
+
     MenuNavigationManager* mMenuNav = nullptr;
     ScreenModeManager* mScreenMode = nullptr;
-    ovra::SongEditViewModel* mSongEditor = nullptr;
     PerformanceModeManager* mPerformance = nullptr;
-    ovra::IPadManager* mPads = nullptr;
+    ovra::IPadManager* mPadManager = nullptr;
+    ovra::ISampleLoader* mSampleLoader = nullptr;
     ovra::SongState* mSongState = nullptr;
+    ovra::SongEditViewModel* mSongEditor = nullptr;
+    ovra::SequencerState* mSequencerState = nullptr;
+    juce::ValueTree mMixesTree;
+    ovra::EditHistory* mEditHistory = nullptr;
+    ovra::EffectsController* mEffects = nullptr;
+    juce::ValueTree mStateTree;
+    ovra::PluginProcessor* mProcessor = nullptr;
     PadSampleEditContext* mPadEditContext = nullptr;
-    std::function<void()> mOnLcdTapped;
-    std::function<void(bool)> mConfirmAnswer;
-    bool mLoadingOnPanel = false;
-    int mNoticeGeneration = 0;
-    bool mPortrait = false;
-    bool mLargeLabels = false;
-    double mLastTapMs = -1.0;
+    const ovra::SampleCache* mSampleCache = nullptr;
 
-    std::unique_ptr<LCDDisplayComponent> mLcd;
-    std::unique_ptr<ButtonComponent> mTempoKey;
-    std::unique_ptr<ButtonComponent> mLeftKey;
-    std::unique_ptr<ButtonComponent> mRightKey;
-    std::unique_ptr<ButtonComponent> mEnterKey;
-    std::array<std::unique_ptr<ButtonComponent>, 10> mNumpad;
-    std::unique_ptr<KnobComponent> mMixKnob;
-    std::unique_ptr<KnobComponent> mMetronomeKnob;
+    std::unique_ptr<TransientLcdTimer> mTransientTimer;
+    std::unique_ptr<ovra::Effect> mScratchEffect;
+    int mScratchEffectType = 0;
+    std::vector<ovra::EffectParamDescriptor> mScratchParams;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)
 };

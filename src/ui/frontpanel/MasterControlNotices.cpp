@@ -1,40 +1,25 @@
-// The document notices of the master control panel: transient LCD lines, save and load results
-// and the yes/no question.
+// The document notices of the master control panel: save and load results.
 #include "ui/frontpanel/MasterControlComponent.h"
 
 namespace
 {
-constexpr int noticeMs = 2000;
+constexpr int documentNoticeMs = 2000;
 } // namespace
-
-void MasterControlComponent::showLcdLinesTransient(const juce::StringArray& lines, int ms)
-{
-    for (int row = 0; row < LCDDisplayComponent::rows; ++row)
-        mLcd->setLine(row, lines[row], 1);
-    const int generation = ++mNoticeGeneration;
-    juce::Component::SafePointer<MasterControlComponent> self(this);
-    juce::Timer::callAfterDelay(ms,
-                                [self, generation]
-                                {
-                                    if (self != nullptr && self->mNoticeGeneration == generation &&
-                                        !self->mConfirmAnswer)
-                                        self->refreshLcd();
-                                });
-}
 
 void MasterControlComponent::onProjectSaveStarted()
 {
-    ++mNoticeGeneration;
+    mTransientTimer.reset();
     mLcd->clear();
-    mLcd->setLine(1, "Saving", 1);
+    mLcd->setBlinking(false);
+    mLcd->setLine(1, "Saving", alignCentre);
 }
 
 void MasterControlComponent::onProjectSaveFinished(bool ok, const juce::String& text)
 {
     if (ok)
-        showLcdLinesTransient({"Saved " + juce::File(text).getFileNameWithoutExtension()}, noticeMs);
+        showLcdLinesTransient({"Saved " + juce::File(text).getFileNameWithoutExtension()}, documentNoticeMs);
     else
-        showLcdLinesTransient({"Save failed", text}, noticeMs);
+        showLcdLinesTransient({"Save failed", text}, documentNoticeMs);
 }
 
 void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, int fixed,
@@ -45,7 +30,7 @@ void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, i
     {
         juce::StringArray lines{"Load failed"};
         lines.addLines(text);
-        showLcdLinesTransient(lines, noticeMs);
+        showLcdLinesTransient(lines, documentNoticeMs);
         return;
     }
     juce::StringArray lines{"Loaded", text};
@@ -55,16 +40,5 @@ void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, i
         lines.add(detail);
     if (extra.isNotEmpty())
         lines.add(extra);
-    showLcdLinesTransient(lines, noticeMs);
-}
-
-void MasterControlComponent::showConfirmPrompt(const juce::String& first, const juce::String& second,
-                                               std::function<void(bool)> answer)
-{
-    ++mNoticeGeneration;
-    mConfirmAnswer = std::move(answer);
-    mLcd->clear();
-    mLcd->setLine(0, first, 1);
-    mLcd->setLine(1, second, 1);
-    mLcd->setLine(3, "9=yes 0=no", 1);
+    showLcdLinesTransient(lines, documentNoticeMs);
 }

@@ -111,8 +111,8 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
 
     bindLcdLook();
     auto& panel = top.masterControl();
-    panel.mGetSp1200Mode = [this] { return sp1200ModeInForce(); };
-    panel.mSetSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
+    panel.getSp1200Mode = [this] { return sp1200ModeInForce(); };
+    panel.setSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
 
     // Hooks on objects that outlive the view capture the document, never the view, and the
     // destructor empties them.

@@ -120,12 +120,14 @@ void MachineView::openProjectPath(const juce::String& path)
     // Unsaved changes are never dropped without asking: the LCD asks first.
     if (!document().isDirty())
         return openFileFromShell(path);
-    panel->showConfirmPrompt("Discard changes?", juce::File(path).getFileNameWithoutExtension(),
-                             [safe = juce::WeakReference<MachineView>(this), path](bool yes)
-                             {
-                                 if (safe != nullptr && yes)
-                                     safe->openFileFromShell(path);
-                             });
+    panel->showConfirmPrompt(
+        "Discard changes?", juce::File(path).getFileNameWithoutExtension(),
+        [safe = juce::WeakReference<MachineView>(this), path]
+        {
+            if (safe != nullptr)
+                safe->openFileFromShell(path);
+        },
+        nullptr);
 }
 
 void MachineView::openFileFromShell(const juce::String& path)

@@ -142,12 +142,7 @@ void MachineView::confirmOverwriteThen(const juce::String& name, std::function<v
 {
     if (auto* panel = programmingPanel())
     {
-        panel->showConfirmPrompt("Overwrite?", name,
-                                 [replace = std::move(replace)](bool yes)
-                                 {
-                                     if (yes)
-                                         replace();
-                                 });
+        panel->showConfirmPrompt("Overwrite?", name, std::move(replace), nullptr);
         return;
     }
     mConfirmDialog->onConfirm = std::move(replace);

@@ -261,7 +261,10 @@ void TimestretchDialog::updateModeControls()
     mCycleSlider.setVisible(s950);
     mPolyButton.setVisible(s950);
     mMonoButton.setVisible(s950);
+    // The cycle does nothing in mono: the slider fades with its label, so that its thumb does not
+    // look live.
     mCycleSlider.setEnabled(!mMono);
+    mCycleSlider.setAlpha(mMono ? 0.5f : 1.0f);
 }
 
 void TimestretchDialog::refreshLabels()
@@ -289,7 +292,7 @@ void TimestretchDialog::selectMono(bool mono)
     mMono = mono;
     mPolyButton.setSelected(!mMono);
     mMonoButton.setSelected(mMono);
-    mCycleSlider.setEnabled(!mMono);
+    updateModeControls();
     refreshLabels();
     repaint();
 }

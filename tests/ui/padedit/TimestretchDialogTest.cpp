@@ -149,10 +149,22 @@ TEST(TimestretchDialog, S950MonoDisablesTheCycleAndDimsItsLabel)
     const auto image = screen.snapshot("TimestretchDialog-S950-Mono");
     const auto mono = dialog.getMonoButton().getBounds();
     EXPECT_TRUE(isNear(image.getPixelAt(mono.getX() + 1, mono.getCentreY()), juce::Colour(0xff2796dd), 40));
+    // The disabled slider's thumb is faded, not drawn in the live accent colour.
+    const auto accentPixelsOfTheCycle = [&dialog](const juce::Image& shot)
+    {
+        int count = 0;
+        const auto area = dialog.getCycleSlider().getBounds();
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += isNear(shot.getPixelAt(x, y), juce::Colour(0xff2796dd), 20) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(accentPixelsOfTheCycle(image), 0);
 
     screen.click(dialog.getPolyButton().getBounds().getCentre());
     EXPECT_FALSE(dialog.isMono());
     EXPECT_TRUE(dialog.getCycleSlider().isEnabled());
+    EXPECT_GT(accentPixelsOfTheCycle(screen.snapshot("TimestretchDialog-S950-Poly")), 0) << "the live thumb";
     EXPECT_TRUE(dialog.getApplyButton().isEnabled()) << "Poly is another setting than the pad's";
 }
 

@@ -1,0 +1,162 @@
+// The master control panel's costs. Run under a display (tests/support/with-display.sh):
+//   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=MasterControl
+#include "performance/PerformanceModeManager.h"
+#include "support/ProjectModel.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "frontpanel/MenuNavigationManager.h"
+#include "frontpanel/ScreenModeManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+// JUCE's own step of its Linux event loop (not in its public headers).
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+// CPU seconds of the whole process (who) or of the calling thread, the message thread here.
+double cpuSecondsOf(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
+           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the message loop for a while, sleeping in the system's queue between messages (timers
+// post theirs), so that the loop itself costs no CPU.
+void runMessageLoopFor(int milliseconds)
+{
+    struct Stop : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            done = true;
+        }
+        bool done = false;
+    } stop;
+    stop.startTimer(milliseconds);
+    while (!stop.done)
+        juce::dispatchNextMessageOnSystemQueue(false);
+}
+
+// Counts its own paints; the panel inside it is not opaque, so any repaint of the panel's area
+// (the LCD's included) paints this host too.
+class PaintCountingHost : public juce::Component
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll(juce::Colours::black);
+    }
+    int paints = 0;
+};
+
+// The panel with the front-panel models over a project model, as the face wires it.
+struct PanelBench
+{
+    PanelBench()
+    {
+        ovra::MachineAssets::ensureLoaded();
+        panel.setMenuNavigationManager(&menus);
+        panel.setScreenModeManager(&screen);
+        panel.setPerformanceModeManager(&performance);
+        panel.setPadManager(&project.pads);
+        panel.setSequencerState(&project.sequencer);
+        panel.setEditHistory(&project.history);
+        panel.setBounds(0, 0, 400, 640);
+        panel.refreshLcd();
+    }
+    ~PanelBench() { ovra::MachineAssets::releaseAll(); }
+
+    ProjectModel project;
+    MenuNavigationManager menus;
+    ScreenModeManager screen;
+    PerformanceModeManager performance{project.pads};
+    MasterControlComponent panel;
+};
+
+// The panel's whole paint (target: under 4 ms at 1x).
+void BM_MasterControlPaint(benchmark::State& state)
+{
+    PanelBench bench;
+    const float scale = (float)state.range(0);
+    benchmark::DoNotOptimize(bench.panel.createComponentSnapshot(bench.panel.getLocalBounds(), true, scale));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            bench.panel.createComponentSnapshot(bench.panel.getLocalBounds(), true, scale));
+}
+BENCHMARK(BM_MasterControlPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A tempo change redraws the home page, then the LCD paints what changed (target: under 0.5 ms).
+void BM_MasterControlRefreshLcdWithRepaint(benchmark::State& state)
+{
+    PanelBench bench;
+    auto& lcd = bench.panel.lcd();
+    double tempo = 90.0;
+    for (auto _ : state)
+    {
+        tempo = tempo > 100.0 ? 90.0 : tempo + 1.0;
+        bench.screen.setTempo(tempo); // the panel's refreshLcd
+        benchmark::DoNotOptimize(lcd.createComponentSnapshot(lcd.getLocalBounds(), true, 1.0f));
+    }
+}
+BENCHMARK(BM_MasterControlRefreshLcdWithRepaint)->Unit(benchmark::kMicrosecond);
+
+// The home page at rest for 10 s on a window, with the face's 33 ms song follow running
+// (target: no repaint, under 2 % of one core): the host's paints and the CPU share of the whole
+// process.
+void BM_MasterControlHomePageIdle(benchmark::State& state)
+{
+    PanelBench bench;
+    PaintCountingHost host;
+    host.setBounds(0, 0, 400, 640);
+    host.addAndMakeVisible(bench.panel);
+    host.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    host.setVisible(true);
+    auto& panel = bench.panel;
+    struct Follow : juce::Timer
+    {
+        explicit Follow(MasterControlComponent& p)
+            : mPanel(p)
+        {
+        }
+        void timerCallback() override
+        {
+            if (mPanel.canFollowSong())
+            {
+                mPanel.followSongPosition();
+                mPanel.drawSongTime();
+            }
+        }
+        MasterControlComponent& mPanel;
+    } follow(panel);
+    runMessageLoopFor(500); // first paints of the window
+    for (auto _ : state)
+    {
+        host.paints = 0;
+        if (state.range(0) != 0)
+            follow.startTimer(33);
+        const double processBefore = cpuSecondsOf(RUSAGE_SELF);
+        const double threadBefore = cpuSecondsOf(RUSAGE_THREAD);
+        runMessageLoopFor(10000);
+        const double process = cpuSecondsOf(RUSAGE_SELF) - processBefore;
+        const double thread = cpuSecondsOf(RUSAGE_THREAD) - threadBefore;
+        follow.stopTimer();
+        state.counters["process_cpu_percent"] = 100.0 * process / 10.0;
+        state.counters["message_thread_cpu_percent"] = 100.0 * thread / 10.0;
+        state.counters["paints"] = host.paints;
+    }
+    host.removeFromDesktop();
+}
+// Arg 0 runs the same window without the song follow: the cost of the loop and the display.
+BENCHMARK(BM_MasterControlHomePageIdle)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+} // namespace

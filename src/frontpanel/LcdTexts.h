@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The texts of the programming panel's LCD that need no model: how a message is spread over
+// the four rows, the cut of a prompt's subject, the project name and progress bar of the disk
+// pages, the output-gain readout of the mix knob, pad labels and the knob scales. Every row the
+// LCD shows is at most 20 characters; these functions return whole rows.
+namespace ovra::frontpanel
+{
+inline constexpr int lcdColumns = 20;
+inline constexpr int lcdRows = 4;
+// The mix knob's gain at 127 (+12 dB).
+inline constexpr float maxMixGain = 3.9810717f;
+
+// A message of up to 80 characters over one to four rows: the first row used and the
+// 20-character pieces in order. A longer message keeps only its path's last element, and when
+// that is still too long becomes its first 77 characters and "...".
+struct TransientRows
+{
+    int firstRow = 1;
+    juce::StringArray rows;
+};
+TransientRows layOutTransientMessage(const juce::String& text);
+
+// Cuts a message's trailing path down to its last element (the text before the path's start
+// stays); a text without "/" or "\" is returned as it is.
+juce::String shortenPathMessage(const juce::String& text);
+
+// Row 1 of the yes/no prompt: a subject longer than 18 characters becomes its first 17 and "~".
+juce::String confirmSubjectRow(const juce::String& subject);
+
+// A name longer than 12 characters becomes its first 11 and "~"; "*" follows when dirty.
+juce::String formatProjectName(const juce::String& name, bool dirty);
+// "[" + 18 cells of "#" (done) and "." + "]"; the fraction is limited to 0..1.
+juce::String formatProgressBar(float fraction);
+
+// The number with at least two digits ("07", "42", "100").
+juce::String twoDigits(int number);
+// "A1".."D8"; "?" as the letter for a bank outside 0..3.
+juce::String padLabel(int pad);
+// "A".."D", "?" outside 0..3.
+juce::String bankLetter(int bank);
+
+// The mix volume knob: 0..127 to a linear gain (64 unity, 127 +12 dB, 0 silence) and back.
+// Gains from outside (the host, a file) that are not numbers count as unity.
+float mixGainForKnob(int knobValue);
+int knobForMixGain(float gain);
+// The metronome knob: 0..127 to 0..1 and back (not a number counts as the default 0.5).
+double metronomeGainForKnob(int knobValue);
+int knobForMetronomeGain(double gain);
+
+// "Output Gain: +00dB" .. "Output Gain: +12dB", "Output Gain: OFF" for the knob's value.
+juce::String outputGainReadout(double knobValue);
+} // namespace ovra::frontpanel

@@ -1,0 +1,343 @@
+// The home page: segment or song number and tempo on row 0, the song clock on row 2 and the
+// progress strip on row 3; two digits choose a segment or song, the Tempo key opens the tempo
+// entry (its arrows step the tempo, taps set it) and the screen-mode notices reach the project.
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "model/Identifiers.h"
+#include "model/SegmentEvents.h"
+#include "model/SequencerState.h"
+#include "model/SongState.h"
+#include "model/TimeSignature.h"
+
+#include "frontpanel/LcdTexts.h"
+#include "frontpanel/ProgressStrip.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int tempoFieldColumn = 11;
+constexpr int tempoDigitColumn = 14;
+} // namespace
+
+bool MasterControlComponent::isSongMode() const
+{
+    return mScreenMode != nullptr && mScreenMode->mode == ScreenModeManager::songMode;
+}
+
+int MasterControlComponent::activeSegmentNumber() const
+{
+    return mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1;
+}
+
+int MasterControlComponent::activeSongNumber() const
+{
+    return mSongState != nullptr ? mSongState->getActiveSong() : 1;
+}
+
+double MasterControlComponent::tempoLow() const
+{
+    return getSp1200Mode && getSp1200Mode() != 0 ? 40.0 : 30.0;
+}
+
+double MasterControlComponent::tempoHigh() const
+{
+    return getSp1200Mode && getSp1200Mode() != 0 ? 240.0 : 400.0;
+}
+
+double MasterControlComponent::nowMs() const
+{
+    return tapClockMs ? tapClockMs() : juce::Time::getMillisecondCounterHiRes();
+}
+
+juce::String MasterControlComponent::tempoFieldText() const
+{
+    return " = " + (mScreenMode != nullptr ? mScreenMode->formatTempo() : juce::String("90.00"));
+}
+
+void MasterControlComponent::refreshHomePage()
+{
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    int number = 0;
+    if (mSequencerState != nullptr && !isSongMode())
+        number = activeSegmentNumber();
+    else if (mScreenMode != nullptr)
+        number = isSongMode() ? mScreenMode->song : mScreenMode->segment;
+    mLcd->setLine(0, juce::String(isSongMode() ? "Song " : "Seg ") + ovra::frontpanel::twoDigits(number), 0);
+    mLcd->setCell(10, 0, LCDDisplayComponent::noteGlyph);
+    const auto tempo = tempoFieldText();
+    for (int i = 0; i < juce::jmin(9, tempo.length()); ++i)
+        mLcd->setCell(tempoFieldColumn + i, 0, tempo[i]);
+    followSongPosition();
+    drawSongTime();
+}
+
+bool MasterControlComponent::canFollowSong() const
+{
+    if (mMixKnobDragging || mEraseHintShown || (mSongEditor != nullptr && mSongEditor->active) ||
+        mMixSelectOpen || mEraseState != 0 || mCopyState != 0 || mMenuNav == nullptr || faderMode() != 0)
+        return false;
+    if (mConfirmOpen || mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen ||
+        mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || isMenuOpen())
+        return false;
+    if (mTruncatePromptPending || mDeletePromptPending || mNormalizePromptPending || mResamplePromptPending ||
+        mMultiPageOpen || mEffectBrowserOpen || mEffectRemovePromptOpen)
+        return false;
+    return !isTransientShowing();
+}
+
+void MasterControlComponent::followSongPosition()
+{
+    const auto blankRow = [this]
+    {
+        mLcd->clearInputField();
+        mLcd->setLine(3, {}, 0);
+    };
+    if (!isTransportPlaying || !getTransportPosition || !getSongTickPosition || !getSongStepLengths ||
+        !isTransportPlaying())
+        return blankRow();
+    const bool recording = isSequencerRecording && isSequencerRecording();
+    std::vector<std::uint8_t> strip;
+    int digit = -1;
+    const long long tick = getSongTickPosition();
+    if (tick >= 0)
+        strip = ovra::frontpanel::buildProgressStrip(getSongStepLengths(), tick, 160);
+    else if (!isSongMode() || recording)
+    {
+        if (mSequencerState == nullptr)
+            return;
+        int ppq = mSequencerState->getPpqResolution();
+        if (ppq < 2)
+            ppq = 1;
+        long long bars = 2;
+        long long barTicks = 4LL * ppq;
+        long long beatTicks = ppq;
+        const int index = activeSegmentNumber();
+        if (mSequencerState->hasSegment(index))
+        {
+            auto& segment = mSequencerState->segment(index);
+            const auto tree = segment.getSegmentTree();
+            bars = juce::jlimit(0, 999, static_cast<int>(tree.getProperty(ovra::ids::lengthBars, 2)));
+            barTicks = segment.ticksPerBar(ppq);
+            const auto signature = ovra::readTimeSignature(tree);
+            const int slash = signature.indexOfChar('/');
+            int denominator = slash >= 0 ? signature.substring(slash + 1).getIntValue() : 4;
+            if (denominator < 1)
+                denominator = 4;
+            beatTicks = 4LL * ppq / denominator;
+        }
+        if (bars <= 0 || barTicks <= 0 || beatTicks <= 0)
+            return blankRow();
+        const std::vector<long long> lengths(static_cast<size_t>(bars), barTicks);
+        const double pos = getTransportPosition();
+        if (!std::isfinite(pos))
+            return blankRow();
+        if (pos < 0.0)
+        {
+            if (recording)
+            {
+                const double q = -pos * ppq;
+                double d = std::ceil(q / static_cast<double>(beatTicks));
+                if (d >= 10.0)
+                    d = std::ceil(q / static_cast<double>(barTicks));
+                digit = static_cast<int>(juce::jlimit(0.0, 9.0, d));
+                strip = ovra::frontpanel::buildProgressStrip(lengths, -1, 152);
+            }
+            else
+                strip = ovra::frontpanel::buildProgressStrip(lengths, -1, 160);
+        }
+        else
+        {
+            const double ticks = juce::jmin(pos * ppq, 9.0e18);
+            const auto t = static_cast<long long>(std::round(ticks));
+            const long long total = bars * barTicks;
+            strip = ovra::frontpanel::buildProgressStrip(lengths, ((t % total) + total) % total, 160);
+        }
+    }
+    else
+        return blankRow();
+    if (strip.empty())
+        return blankRow();
+    mLcd->setInputField(3, digit >= 0 ? 1 : 0, std::move(strip));
+    if (digit >= 0)
+        mLcd->setCell(0, 3, static_cast<juce::juce_wchar>('0' + digit));
+}
+
+void MasterControlComponent::drawSongTime()
+{
+    juce::String text;
+    if (isSongMode() && getSongTimes)
+    {
+        const bool playing = isTransportPlaying && isTransportPlaying();
+        const long long tick = playing && getSongTickPosition ? getSongTickPosition() : -1;
+        double elapsed = 0.0;
+        double total = 0.0;
+        if (getSongTimes(tick, elapsed, total))
+        {
+            text = ovra::frontpanel::formatMinutesSeconds(total);
+            if (playing)
+                text = ovra::frontpanel::formatMinutesSeconds(elapsed) + "/" + text;
+        }
+    }
+    mLcd->setLine(2, text, 2);
+}
+
+//==============================================================================
+void MasterControlComponent::enterSegmentDigit(int digit)
+{
+    if (mScreenMode == nullptr || mSegmentDigitCount >= 2)
+        return;
+    mSegmentDigits[static_cast<size_t>(mSegmentDigitCount)] = digit;
+    const int column = (isSongMode() ? 5 : 4) + mSegmentDigitCount;
+    if (column <= 19)
+        mLcd->setCell(column, 0, static_cast<juce::juce_wchar>('0' + digit));
+    ++mSegmentDigitCount;
+    mSegmentEntryActive = true;
+    if (mSegmentDigitCount == 2)
+        return commitSegmentNumber();
+    mLcd->setCursor(juce::jlimit(0, 19, column + 1), 0);
+    mLcd->setBlinking(true);
+}
+
+void MasterControlComponent::commitSegmentNumber()
+{
+    const int number = juce::jlimit(0, 99, 10 * mSegmentDigits[0] + mSegmentDigits[1]);
+    mSegmentEntryActive = false;
+    mSegmentDigitCount = 0;
+    if (mScreenMode != nullptr)
+    {
+        if (isSongMode())
+        {
+            if (mSongState != nullptr)
+                mScreenMode->song = ScreenModeManager::clampNumber(activeSongNumber());
+            mScreenMode->setSong(number);
+        }
+        else
+        {
+            if (mSequencerState != nullptr)
+                mScreenMode->segment = ScreenModeManager::clampNumber(activeSegmentNumber());
+            mScreenMode->setSegment(number);
+        }
+    }
+    refreshHomePage();
+}
+
+void MasterControlComponent::segmentChanged(int segment)
+{
+    if (mSequencerState != nullptr)
+    {
+        const int value = juce::jlimit(0, 99, segment);
+        if (value != mSequencerState->getActiveSegment())
+        {
+            auto sequencer = mSequencerState->getSequencerTree();
+            sequencer.setProperty(ovra::ids::activeSegment, value, nullptr);
+            if (onActiveSequenceChanged)
+                onActiveSequenceChanged();
+        }
+    }
+    refreshLcd();
+}
+
+void MasterControlComponent::songChanged(int song)
+{
+    if (mSongState != nullptr)
+    {
+        const int value = juce::jlimit(0, 99, song);
+        if (value != mSongState->getActiveSong())
+        {
+            auto songs = mSongState->getSongsTree();
+            songs.setProperty(ovra::ids::activeSong, value, nullptr);
+            if (onActiveSequenceChanged)
+                onActiveSequenceChanged();
+        }
+    }
+    refreshLcd();
+}
+
+void MasterControlComponent::tempoChanged(double)
+{
+    refreshLcd();
+}
+
+void MasterControlComponent::screenModeChanged(int)
+{
+    leaveSongEditor();
+    mMixSelectOpen = false;
+    closeDocumentPages();
+    setFaderModeToNeutral();
+    closeOpenMenu();
+    refreshLcd();
+}
+
+bool MasterControlComponent::toggleSongEditor()
+{
+    if (!isSongMode() || mSongEditor == nullptr)
+        return false;
+    if (mSongEditor->active)
+        mSongEditor->setEditing(false);
+    else
+    {
+        if (mSegmentEntryActive || mPendingHomeDigit >= 0)
+        {
+            dropHomeNumberEntry();
+            refreshHomePage();
+        }
+        mSongEditor->setEditing(true);
+    }
+    refreshLcd();
+    return true;
+}
+
+//==============================================================================
+void MasterControlComponent::beginTempoEntry()
+{
+    if (isExternalClockActive && isExternalClockActive() && mScreenMode != nullptr && getTransportTempo)
+    {
+        const double tempo = getTransportTempo();
+        if (!std::isnan(tempo))
+            mScreenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
+    }
+    mTempoEntryActive = true;
+    setArrowAutoRepeat(true);
+    mTempoDigitsExpected = 5;
+    mTempoDigits = {};
+    mTempoDigitCount = 0;
+    mTapMeter.reset();
+    mLcd->setCursor(tempoDigitColumn, 0);
+    mLcd->setBlinking(true);
+}
+
+void MasterControlComponent::endTempoEntry()
+{
+    mTempoEntryActive = false;
+    setArrowAutoRepeat(false);
+    mTempoDigitCount = 0;
+    refreshHomePage();
+}
+
+void MasterControlComponent::tapTempo()
+{
+    if (!mTempoEntryActive || (isExternalClockActive && isExternalClockActive()))
+        return;
+    const auto bpm = mTapMeter.tap(nowMs());
+    if (!bpm.has_value())
+        return;
+    const double tempo = juce::jlimit(tempoLow(), tempoHigh(), *bpm);
+    if (mScreenMode != nullptr)
+        mScreenMode->setTempo(tempo);
+    if (setProjectTempo)
+        setProjectTempo(tempo);
+    redrawTempoField();
+}
+
+void MasterControlComponent::redrawTempoField()
+{
+    const auto tempo = tempoFieldText();
+    for (int i = 0; i < juce::jmin(9, tempo.length()); ++i)
+        mLcd->setCell(tempoFieldColumn + i, 0, tempo[i]);
+    mTempoDigitCount = 0;
+    mTempoDigitsExpected = 5;
+    mLcd->setCursor(tempoDigitColumn, 0);
+    mLcd->setBlinking(true);
+}

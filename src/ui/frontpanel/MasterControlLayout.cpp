@@ -1,0 +1,259 @@
+// Where the panel's children stand in the landscape, large-label and portrait arrangements, and
+// what the panel paints itself: key captions and arrows, knob captions, numpad legends and the
+// accent rule.
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
+#include "ui/face/SectionTitleScale.h"
+#include "ui/plugins/PluginUiStyle.h"
+
+#include <cmath>
+
+namespace
+{
+// A piece of the given height from the top of the remaining area, never larger than it.
+juce::Rectangle<int> takeTop(juce::Rectangle<int>& area, int height)
+{
+    return area.removeFromTop(juce::jlimit(0, juce::jmax(area.getHeight(), 0), height));
+}
+
+int portraitLcdHeight(int width)
+{
+    const float h = static_cast<float>(width - 8) * 115.9f / 275.76f;
+    return static_cast<int>(std::nearbyint(h));
+}
+} // namespace
+
+void MasterControlComponent::placeFunctionButtons(const FunctionRow& row, int buttonWidth, int buttonHeight)
+{
+    ButtonComponent* keys[4] = {mTempoButton.get(), mLeftButton.get(), mRightButton.get(),
+                                mEnterButton.get()};
+    const int shortfall = juce::jmax(0, buttonHeight - row.area.getHeight());
+    for (int i = 0; i < 4; ++i)
+    {
+        const int columnX = row.left + i * row.columnWidth;
+        keys[i]->setBounds(columnX + (row.columnWidth - buttonWidth) / 2, row.area.getY() - shortfall / 2,
+                           buttonWidth, buttonHeight);
+    }
+}
+
+void MasterControlComponent::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const bool large = mLargeLabels;
+
+    if (mPortrait)
+    {
+        const int lcdHeight = portraitLcdHeight(w);
+        mLcd->setBounds(4, 6, w - 8, lcdHeight);
+        FunctionRow row;
+        row.columnWidth = juce::jmax(0, w - 56) / 4;
+        row.area = {0, lcdHeight + 16, w, 42};
+        placeFunctionButtons(row, 44, 42);
+        const int third = w / 3;
+        int k = juce::jmin(h - lcdHeight - 104, juce::jmin(mPortraitKnobMax, third));
+        if (k < 43)
+            k = 42;
+        int gap = (h - lcdHeight - k - 102) / 2;
+        if (gap < 3)
+            gap = 2;
+        const int y = lcdHeight + gap + 80;
+        const int x = (w - 2 * third) / 2 + (third - k) / 2;
+        mMixVolumeKnob->setBounds(x, y, k, k);
+        mMetronomeKnob->setBounds(x + third, y, k, k);
+        mSectionTitle.setBounds({});
+        mSettingsButton.setBounds({});
+        for (auto& button : mNumpadButtons)
+            if (button->getParentComponent() == this)
+                button->setBounds({});
+        return;
+    }
+
+    auto area = getLocalBounds();
+    if (large)
+    {
+        const int t = juce::jmin(h, 46);
+        const int s = juce::jmin(w, 44);
+        mSettingsButton.setBounds(w - s - (44 - s) / 2, (t - 44) / 2, 44, 44);
+        mSectionTitle.setBounds(0, 0, w - s - juce::jmin(w - s, 4), t);
+        takeTop(area, t);
+        takeTop(area, 4);
+    }
+    else
+    {
+        const int t = juce::jmin(h, 34);
+        mSectionTitle.setBounds(0, 0, w, t);
+        takeTop(area, t);
+        takeTop(area, 8);
+    }
+    mLcd->setBounds(takeTop(area, 115));
+    takeTop(area, large ? 8 : 20);
+
+    FunctionRow row;
+    row.area = takeTop(area, large ? 64 : 52);
+    row.columnWidth = juce::jmax(0, w - 56) / 4;
+    placeFunctionButtons(row, large ? 44 : 33, large ? 42 : 32);
+
+    int numpadLimit = 208;
+    if (!large)
+    {
+        takeTop(area, 16);
+        mKnobRow = takeTop(area, 90);
+        const int knobArea = juce::jmax(0, w - 100);
+        const int half = knobArea / 2;
+        mKnobAreaHalf = half;
+        const int shortfall = juce::jmax(0, 60 - mKnobRow.getHeight());
+        const int y = mKnobRow.getY() - shortfall / 2;
+        mMixVolumeKnob->setBounds(36 + (half - 60) / 2, y, 60, 60);
+        mMetronomeKnob->setBounds(64 + half + (juce::jmin(knobArea - half, half) - 60) / 2, y, 60, 60);
+        takeTop(area, 20);
+        takeTop(area, 4);
+    }
+    else
+    {
+        mKnobRow = {};
+        takeTop(area, 6);
+        numpadLimit = 256;
+    }
+
+    const int numpadHeight = juce::jmin(juce::jmax(area.getHeight(), 0), numpadLimit);
+    const int numpadWidth = juce::jmax(0, w - 96);
+    mNumpadArea = {48, area.getY(), numpadWidth, numpadHeight};
+    const int columnWidth = numpadWidth / 3;
+    const int rowHeight = numpadHeight / 4;
+    mNumpadBand = juce::jmin(large ? 22 : 18, rowHeight);
+    const int buttonWidth = large ? 44 : 33;
+    const int buttonHeight = large ? 42 : 32;
+    for (int digit = 0; digit <= 9; ++digit)
+    {
+        auto& button = *mNumpadButtons[static_cast<size_t>(digit)];
+        if (button.getParentComponent() != this)
+            continue;
+        const int rowIndex = digit == 0 ? 3 : (digit - 1) / 3;
+        const int y = mNumpadArea.getY() + rowIndex * rowHeight + mNumpadBand +
+                      (rowHeight - buttonHeight - mNumpadBand) / 2;
+        const int x = digit == 0 ? 48 + (numpadWidth - buttonWidth) / 2
+                                 : 48 + ((digit - 1) % 3) * columnWidth + (columnWidth - buttonWidth) / 2;
+        button.setBounds(x, y, buttonWidth, buttonHeight);
+    }
+}
+
+//==============================================================================
+void MasterControlComponent::setPortraitLayout(bool portrait)
+{
+    if (portrait == mPortrait)
+        return;
+    mPortrait = portrait;
+    mSectionTitle.setVisible(!portrait);
+    if (portrait)
+    {
+        mMixVolumeKnob->setVisible(true);
+        mMetronomeKnob->setVisible(true);
+        setInterceptsMouseClicks(false, true);
+        mSettingsButton.setVisible(false);
+        mLcd->onClick = onLcdTapped;
+    }
+    else
+    {
+        mMixVolumeKnob->setVisible(!mLargeLabels);
+        mMetronomeKnob->setVisible(!mLargeLabels);
+        setInterceptsMouseClicks(true, true);
+        mLcd->onClick = nullptr;
+    }
+    resized();
+    repaint();
+}
+
+void MasterControlComponent::setLabelScale(bool large)
+{
+    if (large == mLargeLabels)
+        return;
+    mLargeLabels = large;
+    ovra::ui::setSectionTitleScale(mSectionTitle, large);
+    mMixVolumeKnob->setVisible(!large && !mPortrait);
+    mMetronomeKnob->setVisible(!large && !mPortrait);
+    mSettingsButton.setVisible(large);
+    resized();
+    repaint();
+}
+
+void MasterControlComponent::reclaimNumpadButtons()
+{
+    for (auto& button : mNumpadButtons)
+        if (button->getParentComponent() != this)
+        {
+            button->setVisible(true);
+            addAndMakeVisible(*button);
+        }
+    resized();
+}
+
+//==============================================================================
+void MasterControlComponent::paint(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const bool bigText = mPortrait || mLargeLabels;
+    g.setColour(ovra::palette::text);
+    g.setFont(ovra::MachineAssets::regularFont(bigText ? 18.4f : 14.72f));
+
+    // Function-row captions, in the band of the function row under the buttons (the buttons sit
+    // at the row's top and would hide a caption drawn there).
+    const int columnWidth = juce::jmax(0, w - 56) / 4;
+    const int bandTop = mTempoButton->getBottom();
+    const int bandHeight = bigText ? 22 : 20;
+    for (int i = 0; i < 4; ++i)
+    {
+        const juce::Rectangle<int> band(28 + i * columnWidth, bandTop, columnWidth, bandHeight);
+        if (i == 0 || i == 3)
+        {
+            g.drawText(mFunctionLabels[i], band, juce::Justification::centredTop, false);
+            continue;
+        }
+        const int side = bigText ? 18 : 15;
+        const float inset = static_cast<float>(std::lround(side * 0.15)) / static_cast<float>(side);
+        const juce::Rectangle<float> square(static_cast<float>(band.getX() + (band.getWidth() - side) / 2),
+                                            static_cast<float>(bandTop + 2), static_cast<float>(side),
+                                            static_cast<float>(side));
+        ovra::ui::fillArrowTriangle(g, i == 1 ? 2 : 3, ovra::palette::text, square, inset);
+    }
+
+    if (mPortrait)
+    {
+        const int third = w / 3;
+        for (auto* knob : {mMixVolumeKnob.get(), mMetronomeKnob.get()})
+        {
+            const juce::Rectangle<int> caption(knob->getBounds().getCentreX() - third / 2, knob->getBottom(),
+                                               third, 22);
+            g.drawText(knob == mMixVolumeKnob.get() ? "Volume" : "Metronome", caption,
+                       juce::Justification::centredTop, false);
+        }
+        return;
+    }
+
+    if (!mLargeLabels && !mKnobRow.isEmpty())
+    {
+        const int top = mKnobRow.getY() + 60;
+        const int height = juce::jmax(0, mKnobRow.getHeight() - 60);
+        g.drawFittedText(mKnobLabels[0], {36, top, mKnobAreaHalf, height}, juce::Justification::centredTop,
+                         2);
+        g.drawFittedText(mKnobLabels[1], {64 + mKnobAreaHalf, top, mKnobAreaHalf, height},
+                         juce::Justification::centredTop, 2);
+    }
+
+    const int cellWidth = mNumpadArea.getWidth() / 3;
+    const int cellHeight = mNumpadArea.getHeight() / 4;
+    for (int cell = 0; cell < 12; ++cell)
+    {
+        const char* const legends[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "No", "0", "Yes"};
+        const juce::Rectangle<int> legend(mNumpadArea.getX() + (cell % 3) * cellWidth,
+                                          mNumpadArea.getY() + (cell / 3) * cellHeight, cellWidth,
+                                          mNumpadBand);
+        g.drawText(legends[cell], legend, juce::Justification::centred, false);
+    }
+
+    g.setColour(ovra::palette::accent);
+    g.fillRect(0, h - (mLargeLabels ? 7 : 11), w, 3);
+}

@@ -1,0 +1,478 @@
+// Which page the LCD shows: the precedence of refreshLcd, the output-gain readout, the song step
+// editor and menu pages, transient messages, the yes/no prompt, the echo of the menus' numeric
+// entry and what the panel does when a menu opens, closes or moves its highlight.
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "model/IPadManager.h"
+
+#include "frontpanel/LcdTexts.h"
+
+namespace
+{
+// The set-up item whose page a fader mode 4..9 belongs to.
+int setupItemOfMode(int mode)
+{
+    switch (mode)
+    {
+        case 4:
+            return 19;
+        case 5:
+            return 17;
+        case 6:
+            return 18;
+        case 7:
+            return 14;
+        case 8:
+            return 15;
+        case 9:
+            return 16;
+        default:
+            return -1;
+    }
+}
+} // namespace
+
+void MasterControlComponent::refreshLcd()
+{
+    if (mMixKnobDragging)
+    {
+        mLcd->clear();
+        mLcd->setBlinking(false);
+        mLcd->setLine(1, ovra::frontpanel::outputGainReadout(mMixVolumeKnob->getValue()), alignCentre);
+        return;
+    }
+    if (mEraseHintShown)
+        return showEraseHint();
+    if (mSongEditor != nullptr && mSongEditor->active)
+    {
+        const auto page = mSongEditor->render();
+        mLcd->clear();
+        for (int row = 0; row < LCDDisplayComponent::rows; ++row)
+            mLcd->setLine(row, page.lines[static_cast<size_t>(row)], alignCentre);
+        if (page.cursorVisible)
+            mLcd->setCursor(juce::jlimit(0, 19, page.cursorColumn), juce::jlimit(0, 3, page.cursorRow));
+        mLcd->setBlinking(page.cursorVisible);
+        return;
+    }
+    if (mMixSelectOpen)
+        return drawMixSelectPage();
+    if (mEraseState != 0)
+        return drawErasePage();
+    if (mCopyState != 0)
+        return drawCopyPage();
+
+    abandonPadActionPrompts();
+    if (mMenuNav == nullptr)
+        return;
+
+    const int mode = faderMode();
+    switch (mode)
+    {
+        case 4:
+            return drawStartEndPage();
+        case 5:
+            return drawChannelAssignPage();
+        case 6:
+            return drawEnvelopePage();
+        case 7:
+            return drawFilterPage();
+        case 8:
+            return drawMasterFxPage();
+        case 9:
+            return drawPadFxPage();
+        case 10:
+            return refreshSamplingPage();
+        default:
+            break;
+    }
+    if (mConfirmOpen)
+        return drawConfirmPage();
+    if (mSavePageOpen)
+        return drawSavePage();
+    if (mProjectListOpen)
+        return drawListPage("Load Project", mProjectListSelected, mProjectListTop, mProjectListCount);
+    if (mExportPageOpen)
+    {
+        mLcd->clear();
+        mLcd->setBlinking(false);
+        mLcd->setLine(0, "Exporting", alignCentre);
+        return;
+    }
+    if (mMappingPageOpen)
+        return drawListPage("MIDI Mappings", mMappingSelected, mMappingTop, mMappingCount);
+    if (mHistoryPageOpen)
+        return drawListPage("Undo History", mHistorySelected, mHistoryTop, mHistoryCount);
+    if (mClockPageOpen)
+        return drawClockPage();
+    if (mSp1200PageOpen)
+        return drawSp1200ModePage();
+    switch (mode)
+    {
+        case 11:
+            return drawQuantizePage();
+        case 12:
+            return drawSegmentLengthPage();
+        case 13:
+            return drawTimeSignaturePage();
+        case 14:
+            return drawSwingPage();
+        case 15:
+            return drawCountInPage();
+        default:
+            break;
+    }
+    if (isMenuOpen())
+    {
+        // The highlight has moved since the menu opened exactly when a choice is pending.
+        if (mMenuNav->isChoicePending())
+            return drawMenuItemPage(mMenuNav->getCurrentMenu(), mMenuNav->getHighlightIndex());
+        return drawMenuPage(mMenuNav->getCurrentMenu());
+    }
+    if (mode != 0)
+        return drawFaderBarsPage(mode);
+    refreshHomePage();
+}
+
+void MasterControlComponent::abandonPadActionPrompts()
+{
+    if (mTruncatePromptPending)
+    {
+        mTruncatePromptPending = false;
+        setPendingPrompt(false);
+    }
+    mDeletePromptPending = false;
+    mDeletePad = -1;
+    mDeletePromptFromMenu = false;
+    mNormalizePromptPending = false;
+    mNormalizePad = -1;
+    mResamplePromptPending = false;
+    mResamplePad = -1;
+}
+
+//==============================================================================
+void MasterControlComponent::drawMenuPage(int menu)
+{
+    if (mMenuNav == nullptr)
+        return;
+    const auto id = menu >= 1 && menu <= 4 ? static_cast<MenuNavigationManager::MenuId>(menu)
+                                           : MenuNavigationManager::setupMenu;
+    if (id == MenuNavigationManager::sampleMenu)
+        return drawMenuItemPage(id, mMenuNav->getHighlightIndex());
+    const auto* table = mMenuNav->menu(id);
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, table->title, alignCentre);
+    mLcd->setLine(1, "[" + juce::String(table->minNumber) + "-" + juce::String(table->maxNumber) + "]",
+                  alignCentre);
+}
+
+void MasterControlComponent::drawMenuItemPage(int menu, int index)
+{
+    if (mMenuNav == nullptr || index < 0)
+        return;
+    const auto id = menu >= 1 && menu <= 4 ? static_cast<MenuNavigationManager::MenuId>(menu)
+                                           : MenuNavigationManager::setupMenu;
+    const auto* table = mMenuNav->menu(id);
+    if (index >= static_cast<int>(table->items.size()))
+        return;
+    const auto& item = table->items[static_cast<size_t>(index)];
+    const auto numberRow = "<  " + juce::String(item.number) + "  >";
+
+    if (id == MenuNavigationManager::sampleMenu)
+    {
+        mLcd->clear();
+        mLcd->setBlinking(false);
+        mLcd->setLine(0, table->title, alignCentre);
+        mLcd->setLine(1, "<" + item.label + ">", alignCentre);
+        mLcd->setLine(3, "(Enter = Choose)", alignCentre);
+        return;
+    }
+    if (id == MenuNavigationManager::setupMenu)
+    {
+        mLcd->clear();
+        mLcd->setBlinking(false);
+        if (item.prompt.isNotEmpty())
+        {
+            mLcd->setLine(0, item.prompt, alignCentre);
+            mLcd->setLine(1, "(yes/no)", alignCentre);
+        }
+        else if (item.number == 13)
+        {
+            mLcd->setLine(0, item.label, alignCentre);
+            mLcd->setLine(1, "Confirm? (y/n)", alignCentre);
+        }
+        else if (item.number == 20)
+        {
+            mLcd->setLine(0, "Delete Pad " + selectedPadLabel(mPadManager) + "?", alignCentre);
+            mLcd->setLine(1, "(yes/no)", alignCentre);
+        }
+        else
+            mLcd->setLine(0, item.label, alignCentre);
+        mLcd->setLine(3, numberRow, alignCentre);
+        return;
+    }
+    mLcd->setBlinking(false);
+    if (item.needsConfirm)
+    {
+        auto question = item.label + "?";
+        if (id == MenuNavigationManager::diskMenu && item.number == 6)
+            question = "Clear Bank " +
+                       (mPadManager != nullptr ? ovra::frontpanel::bankLetter(mPadManager->getActiveBank())
+                                               : juce::String("A")) +
+                       "?";
+        mLcd->clear();
+        mLcd->setLine(0, question, alignCentre);
+        mLcd->setLine(1, "(yes/no)", alignCentre);
+        mLcd->setLine(3, numberRow, alignCentre);
+        return;
+    }
+    mLcd->setLine(1, "[" + juce::String(table->minNumber) + "-" + juce::String(table->maxNumber) + "]",
+                  alignCentre);
+    mLcd->setLine(3, "< " + juce::String(item.number) + ": " + item.label + " >", alignCentre);
+}
+
+//==============================================================================
+void MasterControlComponent::showConfirmPrompt(const juce::String& title, const juce::String& subject,
+                                               std::function<void()> onYes, std::function<void()> onNo)
+{
+    if (isTransientShowing())
+        mTransientTimer.reset();
+    mConfirmTitle = title;
+    mConfirmSubject = subject;
+    mConfirmOnYes = std::move(onYes);
+    mConfirmOnNo = std::move(onNo);
+    mConfirmHint = {};
+    mConfirmOpen = true;
+    drawConfirmPage();
+}
+
+void MasterControlComponent::drawConfirmPage()
+{
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, mConfirmTitle, alignCentre);
+    mLcd->setLine(1, ovra::frontpanel::confirmSubjectRow(mConfirmSubject), alignCentre);
+    if (mConfirmShortForm)
+    {
+        mLcd->setLine(3, "Confirm? (y/n)", alignCentre);
+        return;
+    }
+    mLcd->setLine(2, mConfirmHint.isNotEmpty() ? mConfirmHint : juce::String("(yes/no)"), alignCentre);
+    mLcd->setLine(3, "9=Yes  7=No", alignCentre);
+}
+
+void MasterControlComponent::answerConfirmPrompt(bool yes)
+{
+    if (!mConfirmOpen)
+        return;
+    mConfirmOpen = false;
+    mConfirmShortForm = false;
+    mConfirmHint = {};
+    mConfirmTitle = {};
+    mConfirmSubject = {};
+    auto onYes = std::move(mConfirmOnYes);
+    auto onNo = std::move(mConfirmOnNo);
+    mConfirmOnYes = nullptr;
+    mConfirmOnNo = nullptr;
+    juce::WeakReference<MasterControlComponent> self(this);
+    if (yes && onYes)
+        onYes();
+    else if (!yes && onNo)
+        onNo();
+    if (self == nullptr || mProjectListBusy || mHistoryRestoring || isTransientShowing())
+        return;
+    if (mSavePageOpen)
+        return drawSavePage();
+    refreshLcd();
+}
+
+//==============================================================================
+bool MasterControlComponent::isTransientShowing() const
+{
+    return mTransientTimer != nullptr && mTransientTimer->isTimerRunning();
+}
+
+void MasterControlComponent::showLcdLinesTransient(const juce::StringArray& lines, int durationMs)
+{
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    for (int row = 0; row < juce::jmin(lines.size(), LCDDisplayComponent::rows); ++row)
+        if (lines[row].isNotEmpty())
+            mLcd->setLine(row, lines[row], alignCentre);
+    auto timer = std::make_unique<TransientLcdTimer>();
+    juce::WeakReference<MasterControlComponent> self(this);
+    timer->action = [self]
+    {
+        if (auto* panel = self.get())
+            panel->refreshLcd();
+    };
+    mTransientTimer = std::move(timer);
+    mTransientTimer->startTimer(juce::jmax(1, durationMs));
+}
+
+void MasterControlComponent::showLcdMessageTransient(const juce::String& text, int durationMs)
+{
+    const auto layout = ovra::frontpanel::layOutTransientMessage(text);
+    juce::StringArray lines;
+    for (int row = 0; row < layout.firstRow; ++row)
+        lines.add({});
+    lines.addArray(layout.rows);
+    showLcdLinesTransient(lines, durationMs);
+}
+
+//==============================================================================
+void MasterControlComponent::digitAccepted(int digit, int position)
+{
+    if (mMenuNav == nullptr)
+        return;
+    const int digits = mMenuNav->numpad().getMaxDigits();
+    if (position == 0)
+    {
+        mLcd->clear();
+        if (const auto* table = mMenuNav->menu(mMenuNav->getCurrentMenu()))
+            mLcd->setLine(0, table->title, alignCentre);
+    }
+    const int column = (20 - digits) / 2 + position;
+    if (column <= 19)
+        mLcd->setCell(column, 1, static_cast<juce::juce_wchar>('0' + digit));
+    if (mMenuNav->numpad().getDigitCount() >= digits)
+        mLcd->setBlinking(false);
+    else
+    {
+        mLcd->setCursor(juce::jlimit(0, 19, column + 1), 1);
+        mLcd->setBlinking(true);
+    }
+}
+
+void MasterControlComponent::valueCommitted(int)
+{
+    mLcd->setBlinking(false);
+}
+
+void MasterControlComponent::entryCancelled()
+{
+    mLcd->setBlinking(false);
+}
+
+void MasterControlComponent::entryReset()
+{
+    if (isMenuOpen())
+        drawMenuPage(mMenuNav->getCurrentMenu());
+}
+
+void MasterControlComponent::endPendingEntries()
+{
+    abandonPadActionPrompts();
+    mMultiPageOpen = false;
+    mMultiPageKind = 0;
+    mMultiPageBank = -1;
+    mEraseState = 0;
+    mErasePad = -1;
+    mEraseSegment = -1;
+    mCopyState = 0;
+    mCopySource = -1;
+    mCopyDestination = -1;
+}
+
+void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
+{
+    const bool opened = menu != MenuNavigationManager::noMenu;
+    endPendingEntries();
+    if (opened && mConfirmOpen && !mSavePageOpen && !mProjectListOpen && !mExportPageOpen &&
+        !mHistoryPageOpen)
+        answerConfirmPrompt(false);
+    if (mEraseHintShown && liveEraseStopCallback)
+        liveEraseStopCallback();
+    mMixSelectOpen = false;
+    if (opened)
+    {
+        if (mSongEditor != nullptr && mSongEditor->active)
+            leaveSongEditor();
+        if (mTempoEntryActive)
+            endTempoEntry();
+    }
+    const int mode = faderMode();
+    if (mode != 0 && mMenuNav != nullptr && !mMenuNav->isSelectionInProgress() &&
+        (opened || (mode >= 4 && mode <= 10)))
+        setFaderModeToNeutral();
+
+    closeDocumentPages();
+    mClockPageOpen = false;
+    mClockPageRow = 0;
+    mSp1200PageOpen = false;
+
+    if (opened)
+        return drawMenuPage(menu);
+    if (mMenuNav != nullptr && mMenuNav->isSelectionInProgress() && isTransientShowing())
+        return;
+    refreshLcd();
+}
+
+void MasterControlComponent::highlightChanged(MenuNavigationManager::MenuId menu, int index)
+{
+    if (menu == MenuNavigationManager::setupMenu)
+        mSp1200PageOpen = false;
+    if (menu == MenuNavigationManager::midiMenu)
+    {
+        mClockPageOpen = false;
+        mClockPageRow = 0;
+        mMappingPageOpen = false;
+    }
+    endPendingEntries();
+    const int mode = faderMode();
+    if (mode >= 4 && mode <= 9)
+    {
+        const auto* table = mMenuNav != nullptr ? mMenuNav->menu(MenuNavigationManager::setupMenu) : nullptr;
+        if (menu == MenuNavigationManager::setupMenu && table != nullptr && index >= 0 &&
+            index < static_cast<int>(table->items.size()) &&
+            table->items[static_cast<size_t>(index)].number == setupItemOfMode(mode))
+            return refreshLcd();
+        setFaderModeToNeutral();
+    }
+    drawMenuItemPage(menu, index);
+}
+
+void MasterControlComponent::bankChanged(int)
+{
+    if (mMultiPageOpen)
+    {
+        mMultiPageOpen = false;
+        mMultiPageKind = 0;
+        mMultiPageBank = -1;
+        if (mMenuNav != nullptr)
+            return drawMenuPage(MenuNavigationManager::setupMenu);
+    }
+    if (mMixSelectOpen)
+    {
+        mMixSelectOpen = false;
+        closeOpenMenu();
+        return;
+    }
+    if (faderMode() != 0)
+        refreshLcd();
+}
+
+void MasterControlComponent::closeDocumentPages()
+{
+    closeSavePage();
+    mProjectListOpen = false;
+    mProjectListBusy = false;
+    mExportPageOpen = false;
+    mMappingPageOpen = false;
+    mHistoryPageOpen = false;
+}
+
+void MasterControlComponent::closeSavePage()
+{
+    if (!mSavePageOpen)
+        return;
+    mSavePageOpen = false;
+    const bool promptWasOpen = mConfirmOpen;
+    mConfirmOpen = false;
+    mConfirmOnYes = nullptr;
+    auto onNo = std::move(mConfirmOnNo);
+    mConfirmOnNo = nullptr;
+    if (promptWasOpen && onNo)
+        onNo();
+    refreshHomePage();
+}

@@ -1,0 +1,211 @@
+// The multi-mode page (Multi-Chop, Multi-Pitch with its scale, Multi-Level, Exit Multi) and the
+// channel-assign page of fader mode 5 with its two typed digits.
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "model/BankMultiMode.h"
+#include "model/IPadManager.h"
+#include "model/MultiPitchScales.h"
+#include "model/PadParameters.h"
+
+#include "frontpanel/LcdTexts.h"
+#include "frontpanel/PadPageTexts.h"
+
+namespace
+{
+constexpr int multiChopItem = 10;
+constexpr int multiPitchItem = 11;
+constexpr int multiLevelItem = 12;
+constexpr int exitMultiItem = 13;
+} // namespace
+
+void MasterControlComponent::resetPendingMenu()
+{
+    if (mMenuNav != nullptr)
+        mMenuNav->resetHighlight();
+}
+
+void MasterControlComponent::openMultiModePage(int item)
+{
+    const int bank = mPadManager != nullptr ? mPadManager->getSelectedPad() / 8 : -1;
+    const auto* multi = mPadManager != nullptr ? mPadManager->bankMultiMode(bank) : nullptr;
+    const bool bankInMulti = multi != nullptr && multi->getActiveMode() != 0;
+    if (item >= multiChopItem && item <= multiLevelItem)
+    {
+        if (mPerformance != nullptr && bankInMulti)
+            return showBankHasMultiMode(bank);
+        mMultiPageOpen = true;
+        mMultiPageKind = item;
+        mMultiPageBank = bank;
+        if (item == multiPitchItem)
+            mMultiPitchChoice = 0;
+        return drawMultiModePage();
+    }
+    if (item == exitMultiItem)
+    {
+        if (mPerformance != nullptr && bankInMulti)
+        {
+            mMultiPageOpen = true;
+            mMultiPageKind = exitMultiItem;
+            mMultiPageBank = bank;
+            return drawMultiModePage();
+        }
+        resetPendingMenu();
+    }
+}
+
+void MasterControlComponent::showBankHasMultiMode(int bank)
+{
+    showLcdLinesTransient({"Bank " + ovra::frontpanel::bankLetter(bank) + " Has", "Multi-Mode Enabled",
+                           juce::String(), "Exit Multi First!"},
+                          2000);
+}
+
+int MasterControlComponent::multiPitchChoiceCount() const
+{
+    if (mPadManager == nullptr)
+        return 8;
+    const int pad = mPadManager->getSelectedPad();
+    const auto* multi = mPadManager->bankMultiMode(pad / 8);
+    if (multi == nullptr)
+        return 8;
+    return multi->findCacheEntry(pad % 8, 1).has_value() ? 9 : 8;
+}
+
+void MasterControlComponent::drawMultiModePage()
+{
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    const auto label = selectedPadLabel(mPadManager);
+    juce::String rows[4];
+    switch (mMultiPageKind)
+    {
+        case exitMultiItem:
+            rows[0] = "Exit Multi-Mode";
+            rows[1] = "Confirm? (y/n)";
+            rows[3] = "< 13 >";
+            break;
+        case multiPitchItem:
+        {
+            const int restore = multiPitchChoiceCount() == 9 ? 1 : 0;
+            mMultiPitchChoice = juce::jlimit(0, 7 + restore, mMultiPitchChoice);
+            const auto choice = restore == 1 && mMultiPitchChoice == 0
+                                    ? juce::String("Restore Edits")
+                                    : ovra::multiPitchScales()[static_cast<size_t>(juce::jlimit(
+                                                                   0, 7, mMultiPitchChoice - restore))]
+                                          .name;
+            rows[0] = "Multi-Pitch";
+            rows[1] = label;
+            rows[2] = "< " + choice + " >";
+            rows[3] = "Confirm? (y/n)";
+            break;
+        }
+        default:
+            rows[0] = mMultiPageKind == multiChopItem    ? "Multi-Chop"
+                      : mMultiPageKind == multiLevelItem ? "Multi-Level"
+                                                         : "Multi-Mode";
+            rows[1] = label;
+            rows[3] = "< Confirm? (y/n) >";
+            break;
+    }
+    for (int row = 0; row < 4; ++row)
+        mLcd->setLine(row, rows[row], 1);
+}
+
+void MasterControlComponent::answerMultiModePage(bool yes)
+{
+    if (!mMultiPageOpen)
+        return;
+    const int kind = mMultiPageKind;
+    mMultiPageOpen = false;
+    mMultiPageKind = 0;
+    mMultiPageBank = -1;
+    if (!yes)
+    {
+        resetPendingMenu();
+        if (isMenuOpen())
+            drawMenuPage(mMenuNav->getCurrentMenu());
+        return;
+    }
+
+    if (kind == exitMultiItem)
+    {
+        if (mPerformance == nullptr)
+            return resetPendingMenu();
+        mPerformance->exitMultiMode();
+        if (mMenuNav != nullptr)
+            mMenuNav->closeMenu();
+        return;
+    }
+    if (kind < multiChopItem || kind > multiLevelItem)
+    {
+        showLcdMessageTransient("Coming Soon", transientMs);
+        return resetPendingMenu();
+    }
+    if (mPerformance == nullptr || mPadManager == nullptr)
+        return resetPendingMenu();
+
+    PerformanceModeManager::MultiResult result;
+    if (kind == multiChopItem)
+        result = mPerformance->enableMultiChop();
+    else if (kind == multiLevelItem)
+        result = mPerformance->enableMultiLevel();
+    else
+    {
+        const bool restoreOffered = multiPitchChoiceCount() == 9;
+        const int choice = mMultiPitchChoice;
+        if (restoreOffered)
+            result = choice == 0 ? mPerformance->enableMultiPitch(0, true)
+                                 : mPerformance->enableMultiPitch(choice - 1, false);
+        else
+            result = mPerformance->enableMultiPitch(choice, false);
+    }
+    if (result.status == 0)
+    {
+        if (mMenuNav != nullptr)
+            mMenuNav->closeMenu();
+        else
+            refreshLcd();
+        return;
+    }
+    if (result.status == 1)
+        showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
+    else
+        showBankHasMultiMode(result.bank);
+    // The menu stays open at its first item; the message keeps the LCD until it ends.
+    resetPendingMenu();
+}
+
+//==============================================================================
+void MasterControlComponent::drawChannelAssignPage()
+{
+    if (mPadManager == nullptr)
+        return;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    bool isInstance = false;
+    const auto* parameters = instanceViewParameters(isInstance);
+    mLcd->setLine(0, "Assign " + selectedPadLabel(mPadManager) + (isInstance ? "*" : ""), 0);
+    const int channel =
+        parameters != nullptr ? parameters->mirror().getInt(ovra::PadMirrorField::channelAssignment) : 1;
+    mLcd->setLine(1, ovra::frontpanel::channelRow(channel), 0);
+    mLcd->setLine(3, "<    >", 1);
+}
+
+void MasterControlComponent::channelAssignDigit(int digit)
+{
+    if (mPerformance == nullptr || mChannelDigitCount > 1)
+        return;
+    mChannelDigits[static_cast<size_t>(mChannelDigitCount)] = digit;
+    mLcd->setCell(9 + mChannelDigitCount, 1, static_cast<juce::juce_wchar>('0' + digit));
+    if (mChannelDigitCount == 0)
+    {
+        mChannelDigitCount = 1;
+        mLcd->setCursor(10, 1);
+        mLcd->setBlinking(true);
+        return;
+    }
+    const int value = 10 * mChannelDigits[0] + mChannelDigits[1];
+    mChannelDigitCount = 0;
+    mPerformance->setChannelAssignment(juce::jlimit(1, 32, value));
+    drawChannelAssignPage();
+}

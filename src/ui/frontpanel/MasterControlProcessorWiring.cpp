@@ -1,0 +1,101 @@
+// The panel's link to the processor as the face hands it over: the project models the panel
+// edits and, for every owner callback the main view has not filled, the processor's own answer.
+// The main view fills the callbacks that need its dialogs and views (and may replace any of
+// these) while it builds the screen.
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "effects/EffectsController.h"
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
+#include "model/SequencerState.h"
+#include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
+
+#include <numeric>
+
+namespace
+{
+template <typename Function, typename Value>
+void fillWhenEmpty(Function& callback, Value&& value)
+{
+    if (!callback)
+        callback = std::forward<Value>(value);
+}
+} // namespace
+
+void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
+{
+    mProcessor = processor;
+    if (processor == nullptr)
+        return;
+    auto& p = *processor;
+    auto& engine = p.getEngine();
+    setSequencerState(&p.getSequencerState());
+    setSongState(&p.getSongState());
+    setEditHistory(&p.getEditHistory());
+    setEffectsController(&p.getEffectsController());
+    setSampleLoader(&engine);
+    setSampleCache(&engine.getSampleCache());
+
+    fillWhenEmpty(getProjectTempo, [&p] { return p.getProjectBpm(); });
+    fillWhenEmpty(setProjectTempo, [&p](double bpm) { p.setProjectBpm(bpm); });
+    fillWhenEmpty(getSp1200Mode, [&p] { return p.getSp1200Mode(); });
+    fillWhenEmpty(isExternalClockActive, [&p] { return p.isFollowingExternalClock(); });
+    fillWhenEmpty(getTransportTempo, [&engine] { return engine.getInternalTransport().bpm.load(); });
+    fillWhenEmpty(isTransportPlaying, [&engine] { return engine.getInternalTransport().playing.load(); });
+    fillWhenEmpty(getTransportPosition, [&engine] { return engine.getInternalTransport().position.load(); });
+    fillWhenEmpty(getSongTickPosition,
+                  [&p, &engine]() -> long long
+                  { return p.isSongModeOn() ? engine.getSequencerEngine().getSongTickForDisplay() : -1; });
+    fillWhenEmpty(getSongStepLengths,
+                  [&engine]
+                  {
+                      const auto steps = engine.getSequencerEngine().songStepPositions();
+                      return std::vector<long long>(steps.begin(), steps.end());
+                  });
+    fillWhenEmpty(isSequencerRecording, [&p] { return p.getRecorder().isRecording(); });
+    fillWhenEmpty(getSongTimes,
+                  [&p, &engine](long long tick, double& elapsed, double& total)
+                  {
+                      const auto steps = engine.getSequencerEngine().songStepPositions();
+                      if (steps.empty())
+                          return false;
+                      const double tempo = juce::jmax(1.0, p.getProjectBpm());
+                      const double ticksPerQuarter = juce::jmax(1, p.getSequencerState().getPpqResolution());
+                      const double secondsPerTick = 60.0 / (tempo * ticksPerQuarter);
+                      double played = 0.0;
+                      double all = 0.0;
+                      long long start = 0;
+                      for (auto length : steps)
+                      {
+                          all += static_cast<double>(length);
+                          if (tick >= 0)
+                              played += static_cast<double>(
+                                  juce::jlimit(0LL, static_cast<long long>(length), tick - start));
+                          start += length;
+                      }
+                      elapsed = played * secondsPerTick;
+                      total = all * secondsPerTick;
+                      return true;
+                  });
+    fillWhenEmpty(onActiveSequenceChanged, [&p] { p.publishSequence(); });
+    fillWhenEmpty(onMuteSoloChanged,
+                  [&p, &engine]
+                  {
+                      auto& sequencer = p.getSequencerState();
+                      for (int pad = 0; pad < 32; ++pad)
+                      {
+                          engine.setPadMuted(pad, sequencer.isPadMuted(pad));
+                          engine.setPadSoloed(pad, sequencer.isPadSoloed(pad));
+                      }
+                  });
+    fillWhenEmpty(onTimeSignatureChanged,
+                  [&engine](int numerator, int denominator)
+                  {
+                      auto& transport = engine.getInternalTransport();
+                      transport.timeSigNumerator.store(numerator > 0 ? numerator : 4);
+                      transport.timeSigDenominator.store(denominator > 0 ? denominator : 4);
+                  });
+    attachStateTree(p.getProjectState().getChildWithName(ovra::ids::metadata));
+    syncMetronomeKnobFromState();
+}

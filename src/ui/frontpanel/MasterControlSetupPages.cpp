@@ -1,0 +1,250 @@
+// The five sequence set-up pages (quantize, segment length, time signature, swing, count-in):
+// their texts, the arrow steps, the swing digits and the undoable segment commands.
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/SequencerState.h"
+#include "model/TimeSignature.h"
+#include "model/TreeValues.h"
+#include "sequencer/ProjectSequencingLookups.h"
+#include "sequencer/SegmentCommands.h"
+
+#include "frontpanel/LcdTexts.h"
+#include "frontpanel/SequenceSetupValues.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+int quantizeOf(const juce::ValueTree& segment)
+{
+    return juce::jlimit(0, 9, ovra::readInt(segment, ovra::ids::quantize, 0));
+}
+
+int lengthOf(const juce::ValueTree& segment)
+{
+    return juce::jlimit(1, 99, ovra::readInt(segment, ovra::ids::lengthBars, 2));
+}
+
+double swingOf(const juce::ValueTree& segment)
+{
+    const double swing = ovra::readDouble(segment, ovra::ids::swing, 50.0);
+    return std::isfinite(swing) ? swing : 50.0;
+}
+} // namespace
+
+juce::ValueTree MasterControlComponent::activeSegmentTree() const
+{
+    if (mSequencerState == nullptr)
+        return {};
+    return ovra::activeSegmentTree(*mSequencerState);
+}
+
+int MasterControlComponent::activeSegmentIndex() const
+{
+    return mSequencerState != nullptr ? juce::jlimit(0, 99, mSequencerState->getActiveSegment()) : 1;
+}
+
+std::function<void()> MasterControlComponent::weakRefresh(std::function<void(MasterControlComponent&)> step)
+{
+    juce::WeakReference<MasterControlComponent> self(this);
+    return [self, step = std::move(step)]
+    {
+        if (auto* panel = self.get())
+            step(*panel);
+    };
+}
+
+void MasterControlComponent::performSegmentCommand(juce::UndoableAction* command, const juce::String& name)
+{
+    if (mEditHistory != nullptr)
+        mEditHistory->perform(command, -1, name);
+    else
+    {
+        std::unique_ptr<juce::UndoableAction> once(command);
+        once->perform();
+    }
+}
+
+//==============================================================================
+void MasterControlComponent::cycleQuantizeValue(int delta)
+{
+    if (mSequencerState == nullptr)
+        return;
+    const int current = quantizeOf(activeSegmentTree());
+    const int next = juce::jlimit(0, 9, current + delta);
+    if (next == current)
+        return;
+    auto command = ovra::SegmentQuantizeCommand::create(mSequencerState, activeSegmentIndex(), next);
+    if (command == nullptr)
+        return;
+    command->onApplied = weakRefresh(
+        [](MasterControlComponent& panel)
+        {
+            panel.refreshLcd();
+            if (panel.onQuantizeChanged)
+                panel.onQuantizeChanged(quantizeOf(panel.activeSegmentTree()));
+        });
+    performSegmentCommand(command.release(), "Set Quantize");
+}
+
+void MasterControlComponent::cycleSegmentLengthValue(int delta)
+{
+    if (mSequencerState == nullptr)
+        return;
+    const int current = lengthOf(activeSegmentTree());
+    const int next = juce::jlimit(1, 99, current + delta);
+    if (next == current)
+        return;
+    auto command = ovra::SegmentLengthCommand::create(mSequencerState, activeSegmentIndex(), next);
+    if (command == nullptr)
+        return;
+    command->onApplied = weakRefresh([](MasterControlComponent& panel) { panel.refreshLcd(); });
+    performSegmentCommand(command.release(), "Set Segment Length");
+}
+
+void MasterControlComponent::cycleTimeSignatureValue(int delta)
+{
+    if (mSequencerState == nullptr)
+        return;
+    const auto next =
+        ovra::frontpanel::steppedTimeSignature(ovra::readTimeSignature(activeSegmentTree()), delta);
+    if (!next.has_value())
+        return;
+    auto command = ovra::SegmentTimeSignatureCommand::create(mSequencerState, activeSegmentIndex(), *next);
+    if (command == nullptr)
+        return;
+    command->onApplied = weakRefresh(
+        [](MasterControlComponent& panel)
+        {
+            if (panel.onTimeSignatureChanged)
+            {
+                const auto parts =
+                    ovra::frontpanel::timeSignatureParts(ovra::readTimeSignature(panel.activeSegmentTree()));
+                panel.onTimeSignatureChanged(parts.first, parts.second);
+            }
+            panel.refreshLcd();
+        });
+    performSegmentCommand(command.release(), "Set Time Signature");
+}
+
+void MasterControlComponent::cycleSwingValue(int delta)
+{
+    if (mSequencerState == nullptr)
+        return;
+    const auto next = ovra::frontpanel::steppedSwing(swingOf(activeSegmentTree()), delta);
+    if (!next.has_value())
+        return;
+    auto command = ovra::SegmentSwingCommand::create(mSequencerState, activeSegmentIndex(), *next);
+    if (command == nullptr)
+        return;
+    command->onApplied = weakRefresh([](MasterControlComponent& panel) { panel.refreshLcd(); });
+    performSegmentCommand(command.release(), "Set Swing");
+}
+
+void MasterControlComponent::cycleCountInValue(int delta)
+{
+    if (mSequencerState == nullptr)
+        return;
+    auto recorder = mSequencerState->getRecorderTree();
+    const double stored = ovra::readDouble(recorder, ovra::ids::countInBars, 1.0);
+    const auto next = ovra::frontpanel::steppedCountIn(stored, delta);
+    if (!next.has_value())
+        return;
+    recorder.setProperty(ovra::ids::countInBars, juce::jmax(0.0, *next), nullptr);
+    refreshLcd();
+}
+
+void MasterControlComponent::enterSwingDigit(int digit)
+{
+    if (mSequencerState == nullptr || mSwingDigitCount >= 2)
+        return;
+    mSwingDigits[static_cast<size_t>(mSwingDigitCount)] = digit;
+    ++mSwingDigitCount;
+    if (mSwingDigitCount == 1)
+        return drawSwingPage();
+    const int value = 10 * mSwingDigits[0] + mSwingDigits[1];
+    mSwingDigitCount = 0;
+    drawSwingPage();
+    completeSwingInput(value);
+}
+
+void MasterControlComponent::completeSwingInput(int value)
+{
+    const double swing = ovra::frontpanel::typedSwing(value);
+    const double stored = swingOf(activeSegmentTree());
+    const double difference = std::abs(swing - stored);
+    if (difference <= std::numeric_limits<double>::min() ||
+        difference <= juce::jmax(std::abs(swing), std::abs(stored)) * std::numeric_limits<double>::epsilon())
+        return;
+    auto command = ovra::SegmentSwingCommand::create(mSequencerState, activeSegmentIndex(), swing);
+    if (command == nullptr)
+        return;
+    command->onApplied = weakRefresh([](MasterControlComponent& panel) { panel.refreshLcd(); });
+    performSegmentCommand(command.release(), "Set Swing");
+}
+
+//==============================================================================
+void MasterControlComponent::drawQuantizePage()
+{
+    if (mSequencerState == nullptr)
+        return;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "Auto-Correct", alignCentre);
+    mLcd->setLine(3, ovra::frontpanel::quantizeRow(quantizeOf(activeSegmentTree())), alignCentre);
+}
+
+void MasterControlComponent::drawSegmentLengthPage()
+{
+    if (mSequencerState == nullptr)
+        return;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, ovra::frontpanel::segmentLengthTitle(activeSegmentIndex()), alignCentre);
+    mLcd->setLine(3, ovra::frontpanel::segmentLengthRow(lengthOf(activeSegmentTree())), alignCentre);
+}
+
+void MasterControlComponent::drawTimeSignaturePage()
+{
+    if (mSequencerState == nullptr)
+        return;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "Time-Signature", alignCentre);
+    mLcd->setLine(2, ovra::frontpanel::timeSignatureRow(ovra::readTimeSignature(activeSegmentTree())),
+                  alignCentre);
+}
+
+void MasterControlComponent::drawSwingPage()
+{
+    if (mSequencerState == nullptr)
+        return;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    const bool machineMode = getSp1200Mode && getSp1200Mode() != 0;
+    if (mSwingDigitCount == 1 && !machineMode)
+    {
+        mLcd->setLine(0, ovra::frontpanel::swingTypingTitle(mSwingDigits[0]), alignCentre);
+        mLcd->setCursor(13, 0);
+        mLcd->setBlinking(true);
+    }
+    else
+        mLcd->setLine(0, ovra::frontpanel::swingTitle(swingOf(activeSegmentTree())), alignCentre);
+    mLcd->setLine(3, "<     >", alignCentre);
+}
+
+void MasterControlComponent::drawCountInPage()
+{
+    if (mSequencerState == nullptr)
+        return;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "Count-In", alignCentre);
+    mLcd->setLine(3,
+                  ovra::frontpanel::countInRow(
+                      ovra::readDouble(mSequencerState->getRecorderTree(), ovra::ids::countInBars, 1.0)),
+                  alignCentre);
+}
