@@ -145,9 +145,17 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mToast = std::make_unique<ovra::MainViewToast>();
     addChildComponent(*mToast);
 
+    // The assign controller's results show as notices; the face's controls, its pads and the
+    // launcher take part in assign mode.
+    auto& assign = mProcessor.getMidiAssignController();
+    assign.addListener(this);
+    mFaceplate->bottom().setMidiAssignController(&assign);
+    top.performance().setMidiAssignController(assign);
+    top.programming().setMidiAssignController(assign);
+    mEditorLauncher->setControlRegistry(&processor.getControlRegistry());
+    mEditorLauncher->setMidiAssignController(&assign);
     attachDeskTargets();
     buildResampleService();
-    mEditorLauncher->setControlRegistry(&processor.getControlRegistry());
     mHeader->onSettingsClicked = [this] { showSettings(); };
 
     setMixKnobFromEngineGain();
@@ -160,6 +168,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
 MachineView::~MachineView()
 {
     stopTimer();
+    mProcessor.getMidiAssignController().removeListener(this);
     document().removeListener(this);
     mEditHistory->setVeto({});
     mEditHistory->removeChangeListener(this);
@@ -220,6 +229,11 @@ void MachineView::refreshUndoRedoButtons()
 {
     const auto& undo = mEditHistory->getUndoManager();
     mHeader->setUndoRedoEnabled(undo.canUndo(), undo.canRedo());
+}
+
+void MachineView::assignStatus(const juce::String& text, bool)
+{
+    mToast->show(text);
 }
 
 void MachineView::undo()

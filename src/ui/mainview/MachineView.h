@@ -2,6 +2,7 @@
 
 #include "controls/DeskButtonRegistrar.h"
 #include "controls/DeskSlotRegistrar.h"
+#include "controls/assign/MidiAssignController.h"
 #include "disk/SpModeBudget.h"
 #include "engine/LoadResult.h"
 #include "padedit/ResampleService.h"
@@ -55,6 +56,7 @@ class MachineView : public juce::Component,
                     public ovra::help::HelpModeHost,
                     private juce::Timer,
                     private ovra::project::ProjectDocument::Listener,
+                    private ovra::MidiAssignController::Listener,
                     public ovra::ISampleLoadUI,
                     private ScreenModeManager::Listener
 {
@@ -235,6 +237,7 @@ public:
 
 private:
     void documentStateChanged() override;
+    void assignStatus(const juce::String& text, bool ok) override;
     void recordRecentProject();
     void recoverAfterAsking(const ovra::project::RecoverableSnapshot& snapshot);
     void recoverSnapshotNow(const ovra::project::RecoverableSnapshot& snapshot);

@@ -2,6 +2,7 @@
 // the small services the editor and the shell use.
 #include "ui/mainview/MachineView.h"
 
+#include "processor/PluginProcessor.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
 namespace
@@ -45,7 +46,8 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
 
 void MachineView::showSettings()
 {
-    // The settings screen joins the view with its own panel.
+    // A pending Macro assignment ends; the settings screen joins the view with its own panel.
+    mProcessor.getMidiAssignController().endMacroAssign();
 }
 
 void MachineView::showPluginBrowser(int width)

@@ -323,3 +323,13 @@ TEST(MachineViewDocuments, TheMixKnobFollowsTheEngineMasterGain)
     rig.rig.engine().setMasterOutputGain(2.0f);
     ASSERT_TRUE(rig.waitFor([&] { return static_cast<int>(knob.getValue()) == 85; }, 2000));
 }
+
+TEST(MachineViewDocuments, AskingForTheSettingsEndsAWaitingMacro)
+{
+    MainViewRig rig;
+    auto& assign = rig.rig.processor().getMidiAssignController();
+    assign.beginMacroAssign(3);
+    ASSERT_EQ(assign.pendingMacro(), 3);
+    rig.view->showSettings();
+    EXPECT_EQ(assign.pendingMacro(), 0);
+}
