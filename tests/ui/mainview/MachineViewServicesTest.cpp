@@ -35,6 +35,17 @@ bool hasCheckpoint(MainViewRig& rig, const juce::String& label)
     return false;
 }
 
+// Writes an empty saved mapping for the device and returns its file.
+juce::File saveEmptyMap(ovra::MidiMappingStore& store, const juce::String& device)
+{
+    const auto saved = store.fileForDevice(device);
+    ovra::MidiDeviceProfile profile;
+    profile.device = device;
+    saved.getParentDirectory().createDirectory();
+    saved.replaceWithText(ovra::writeMappingJson(profile));
+    return saved;
+}
+
 ovra::project::ExportResult finishedExport(const juce::String& job, bool ok)
 {
     ovra::project::ExportResult result;
@@ -277,11 +288,8 @@ TEST(MappingFileTransfer, DamagedOrHugeImportsChangeNothing)
     MainViewRig rig;
     auto& view = *rig.view;
     auto& store = rig.rig.processor().getMidiMappingStore();
-    const auto saved = store.fileForDevice("TestPad");
-    ovra::MidiDeviceProfile profile;
-    profile.device = "TestPad";
-    ASSERT_TRUE(saved.getParentDirectory().createDirectory());
-    ASSERT_TRUE(saved.replaceWithText(ovra::writeMappingJson(profile)));
+    const auto saved = saveEmptyMap(store, "TestPad");
+    ASSERT_TRUE(saved.existsAsFile());
     juce::MemoryBlock before;
     ASSERT_TRUE(saved.loadFileAsData(before));
 
@@ -337,11 +345,8 @@ TEST(MappingFileTransfer, TheExportChooserCopiesTheSavedMap)
     EXPECT_EQ(rig.lcdRow(0), "Export failed");
 
     auto& store = rig.rig.processor().getMidiMappingStore();
-    const auto saved = store.fileForDevice("TestPad");
-    ovra::MidiDeviceProfile profile;
-    profile.device = "TestPad";
-    ASSERT_TRUE(saved.getParentDirectory().createDirectory());
-    ASSERT_TRUE(saved.replaceWithText(ovra::writeMappingJson(profile)));
+    const auto saved = saveEmptyMap(store, "TestPad");
+    ASSERT_TRUE(saved.existsAsFile());
     view.exportMidiMappingToFile("TestPad");
     ASSERT_EQ(rig.dialogs->fileRequests.size(), 1u);
     EXPECT_EQ(rig.dialogs->fileRequests.back().title, "Save MIDI Mapping");
