@@ -11,6 +11,7 @@
 #include "project/ProjectBundle.h"
 #include "project/ProjectFolders.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/OpenedFileKind.h"
 
 #include <iostream>
@@ -540,36 +541,28 @@ bool StandaloneWindow::canStartExport() const
 
 juce::String StandaloneWindow::exportProjectName() const
 {
-    const auto name = ovra::project::sanitiseFileName(projectName());
-    return name.isEmpty() ? juce::String("Untitled") : name;
+    return ovra::mainview::exportBaseName(projectName());
 }
 
 void StandaloneWindow::launchExport(ExportCommand command)
 {
-    auto folder = ovra::project::ensureFolder(ovra::project::exportFolderFor(command.kind));
-    if (folder.getFullPathName().isEmpty())
-        folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    const auto initial = folder.getChildFile(command.name + "." + command.extension);
-
     juce::Component::SafePointer<StandaloneWindow> self(this);
-    const ovra::ShellDialogs::FileRequest request{command.title, initial, "*." + command.extension, true, true};
-    mDialogs->chooseFile(request, [self, command = std::move(command)](const juce::File& chosen) {
-        if (self == nullptr || self->mDocument == nullptr || chosen.getFullPathName().isEmpty())
-            return;
-        const auto file = chosen.hasFileExtension(command.extension) ? chosen
-                                                                     : chosen.withFileExtension(command.extension);
-        auto write = [self, writer = command.write, file] {
+    ovra::mainview::chooseExportFile(
+        *mDialogs, {command.kind, command.title, command.extension, command.name},
+        [self, writer = command.write](const juce::File& file)
+        {
             if (self == nullptr || self->mDocument == nullptr)
                 return;
             const auto result = writer(*self->mDocument, file);
             if (!result.ok)
                 self->warn("Could not export", result.error);
-        };
-        if (file != chosen && file.exists())
-            self->confirmReplaceThen("Replace file?", file, std::move(write), {});
-        else
-            write();
-    });
+        },
+        [self](const juce::File& file, std::function<void()> replace)
+        {
+            if (self != nullptr)
+                self->confirmReplaceThen("Replace file?", file, std::move(replace), {});
+        },
+        {});
 }
 
 void StandaloneWindow::exportMixdownRequested()

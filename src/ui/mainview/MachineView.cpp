@@ -23,6 +23,7 @@ constexpr int viewForLauncherEntry[] = {0, 1, 9, 2, 3, 7, 4, 5, 8, 6};
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
     : mProcessor(processor)
     , mEditHistory(&processor.getEditHistory())
+    , mStripEdits(processor)
     , mDialogs(ovra::ShellDialogs::makeNative())
     , mRecentOptions(ovra::settingsFileOptions())
 {
@@ -90,6 +91,8 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     addChildComponent(*mRenamePadDialog);
     mConfirmDialog = std::make_unique<ovra::ConfirmDialog>();
     addChildComponent(*mConfirmDialog);
+    mCopySwapDialog = std::make_unique<ovra::CopySwapPadDialog>();
+    addChildComponent(*mCopySwapDialog);
     mProjectLoadDialog = std::make_unique<ovra::ProjectLoadDialog>();
     mProjectLoadDialog->state().progressSource = [this]
     { return std::pair<int, int>(document().loadDone(), document().loadTotal()); };
@@ -108,6 +111,9 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mPadWiring = std::make_unique<ovra::PadGridWiring>(processor, this);
     mPadWiring->attach(mFaceplate->bottom().padGrid());
     mPadWiring->verbs().onRename = [this](int pad) { openPadRename(pad); };
+    // A pad dropped on another asks first whether to copy or swap.
+    mFaceplate->bottom().padGrid().setPadTransferHandler([this](int from, int to)
+                                                         { askCopyOrSwap(from, to); });
 
     bindLcdLook();
     auto& panel = top.masterControl();
@@ -146,9 +152,15 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mFaceplate->bottom().setMidiAssignController(&assign);
     top.performance().setMidiAssignController(assign);
     top.programming().setMidiAssignController(assign);
+    mEditorLauncher->setControlRegistry(&processor.getControlRegistry());
     mEditorLauncher->setMidiAssignController(&assign);
+    attachDeskTargets();
+    buildResampleService();
+    mHeader->onSettingsClicked = [this] { showSettings(); };
 
     setMixKnobFromEngineGain();
+    // Pads played before the view existed do not move the selection.
+    mEngineCounterSnapshot = livePressSerial();
     startTimer(timerMs);
     refreshSidePanels();
 }
@@ -255,9 +267,22 @@ void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
         mProcessor.publishSequence();
 }
 
+void MachineView::toggleMidiAssign()
+{
+    auto& assign = mProcessor.getMidiAssignController();
+    assign.setAssignMode(!assign.isAssignMode());
+}
+
 void MachineView::timerCallback()
 {
+    runTimerDuties();
+}
+
+void MachineView::runTimerDuties()
+{
     updateRemReadout();
+    followPlayedPad();
+    markTurntableActivity();
 }
 
 //==============================================================================
@@ -269,7 +294,8 @@ bool MachineView::isFullScreenViewShowing() const
 
 bool MachineView::isModalDialogShowing() const
 {
-    return mRenamePadDialog->isVisible() || mConfirmDialog->isVisible() || mProjectLoadDialog->isVisible();
+    return mRenamePadDialog->isVisible() || mConfirmDialog->isVisible() || mCopySwapDialog->isVisible() ||
+           mProjectLoadDialog->isVisible();
 }
 
 void MachineView::grabFocusIfShowing()
@@ -351,6 +377,7 @@ void MachineView::resized()
 
     mRenamePadDialog->setBounds(getLocalBounds());
     mConfirmDialog->setBounds(getLocalBounds());
+    mCopySwapDialog->setBounds(getLocalBounds());
     mProjectLoadDialog->setBounds(getLocalBounds());
 
     if (!mFirstLayoutDone)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "controls/DeskButtonRegistrar.h"
+#include "controls/DeskSlotRegistrar.h"
 #include "controls/assign/MidiAssignController.h"
 #include "disk/SpModeBudget.h"
 #include "engine/LoadResult.h"
+#include "padedit/ResampleService.h"
 #include "project/AutosaveController.h"
 #include "project/ProjectDocument.h"
 #include "ui/face/ConfirmDialog.h"
+#include "ui/face/CopySwapPadDialog.h"
 #include "ui/face/EditorLauncherComponent.h"
 #include "ui/face/FaceTextureRenderer.h"
 #include "ui/face/FaceplateComponent.h"
@@ -13,10 +17,13 @@
 #include "ui/face/HeaderComponent.h"
 #include "ui/face/ImageCatalogue.h"
 #include "ui/help/HelpModeViewModel.h"
+#include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MachineViewLayout.h"
 #include "ui/mainview/MainViewToast.h"
+#include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/ShellDialogs.h"
+#include "ui/padedit/ProcessorResampleEditor.h"
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadGridWiring.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
@@ -24,11 +31,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ovra
 {
+struct ProjectCommandContext;
 class PluginProcessor;
 class EditHistory;
 class PluginBrowserComponent;
@@ -155,6 +165,58 @@ public:
     void updateRemReadout();
     void showMemoryFull();
 
+    // Exports: the four that ask for a file and the selected pad's, which the document names.
+    void exportMixdownVerb();
+    void exportStemsVerb();
+    void exportSp12Verb();
+    void exportHfeVerb();
+    void exportThroughPadManager();
+    void exportStarted(const juce::String& jobName, const juce::String& detail) override;
+    void exportFinished(const ovra::project::ExportResult& result) override;
+
+    // Controller mappings of the MIDI menu. The verbs are 2 save, 3 load, 4 clear; each returns
+    // the LCD text. Export and import ask for a file and show their result on the LCD.
+    juce::StringArray listMidiDevices();
+    juce::String runMidiMappingVerb(int verb, const juce::String& device);
+    void exportMidiMappingToFile(const juce::String& device);
+    void importMidiMappingFromFile(const juce::String& device);
+    bool isMappingChooserOpen() const noexcept { return mMappingChooserOpen; }
+
+    // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
+    ovra::MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
+    const ovra::DeskButtonRegistrar& deskButtons() const noexcept { return mDeskButtonsRegistration; }
+
+    // Resamples a pad through its voice and chain (the pad menu's resample item).
+    ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
+
+    // One tick of the view's timer: the memory readout, the selected pad following the pad
+    // played last and the turntable entry's activity mark.
+    void runTimerDuties();
+
+    // The MIDI menu's "MIDI Assign" item: assign mode on or off.
+    void toggleMidiAssign();
+
+    // Pads: a pad dropped on another asks whether to copy or swap it there.
+    void askCopyOrSwap(int from, int to);
+    ovra::CopySwapPadDialog& copySwapDialog() noexcept { return *mCopySwapDialog; }
+
+    // The disk menu's clears: a checkpoint, then one step; refused while an export runs. True
+    // when they cleared.
+    bool clearBank(int bank);
+    bool clearAllBanks();
+    bool clearSequencer();
+
+    // What the save page reads of the document, anew at every call.
+    struct SavePageState
+    {
+        juce::String projectName;
+        bool hasFile = false;
+        bool dirty = false;
+        bool saving = false;
+        float progress = 0.0f;
+    };
+    SavePageState savePageState();
+
     // Recent projects and the recovery offer (plug-in builds).
     juce::Array<juce::File> recentProjects();
     void maybeOfferPluginRecovery();
@@ -198,6 +260,16 @@ private:
     void reportSaveFailure(const juce::String& message);
     void confirmOverwriteThen(const juce::String& name, std::function<void()> replace);
     void lcdLines(const juce::StringArray& lines, int ms);
+    using ExportWriter = std::function<ovra::LoadResult(ovra::project::ProjectDocument&, const juce::File&)>;
+    bool clearBanks(const std::vector<int>& banks, const juce::String& name);
+    ovra::ProjectCommandContext projectCommandContext();
+    uint32_t livePressSerial();
+    void attachDeskTargets();
+    void buildResampleService();
+    void followPlayedPad();
+    void markTurntableActivity();
+    void runExportVerb(const ovra::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write);
+    void reportExportRefusal(const juce::String& message);
     int sp1200ModeInForce();
     ovra::project::ProjectDocument& document();
 
@@ -208,6 +280,9 @@ private:
     std::function<void()> mLoadReportDismissedAction;
 
     ovra::help::HelpModeViewModel mHelpMode;
+    ovra::MixerStripEdits mStripEdits;
+    ovra::DeskButtonRegistrar mDeskButtonsRegistration;
+    ovra::DeskSlotRegistrar mDeskSlotsRegistration;
     std::unique_ptr<ovra::ShellDialogs> mDialogs;
     juce::Component mMachineArea;
     std::unique_ptr<ovra::appearance::ImageCatalogue> mTextures;
@@ -217,11 +292,14 @@ private:
     std::unique_ptr<ovra::PadGridWiring> mPadWiring;
     std::unique_ptr<ovra::RenamePadDialog> mRenamePadDialog;
     std::unique_ptr<ovra::ConfirmDialog> mConfirmDialog;
+    std::unique_ptr<ovra::CopySwapPadDialog> mCopySwapDialog;
     std::unique_ptr<ovra::ProjectLoadDialog> mProjectLoadDialog;
     std::unique_ptr<HeaderComponent> mHeader;
     std::unique_ptr<FaceplateComponent> mFaceplate;
     std::unique_ptr<FooterComponent> mFooter;
     std::unique_ptr<ovra::MainViewToast> mToast;
+    std::unique_ptr<ovra::ProcessorResampleEditor> mResampleEditor;
+    std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
 
     juce::Rectangle<float> mMachineBounds;
@@ -236,6 +314,7 @@ private:
     juce::PropertiesFile::Options mRecentOptions;
 
     bool mFreshProjectPromptOpen = false;
+    bool mMappingChooserOpen = false;
     bool mLegacyImportRunning = false;
     juce::String mPendingOpenPath;
     juce::String mSaveNameOverride;
@@ -250,6 +329,8 @@ private:
     RemCache mRemCache;
     ovra::project::SpModeBudget::SequenceUse mSeqMemory;
     int mSeqMeasureCountdown = 0;
+    uint32_t mEngineCounterSnapshot = 0;
+    bool mTurntableActiveMark = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };
