@@ -173,23 +173,17 @@ struct MenuOnScreen : MenuRig
     }
     ~MenuOnScreen() override { juce::PopupMenu::dismissAllActiveMenus(); }
 
-    // Right-clicks a pad and returns the menu window that opens; null when none does.
-    // Menus close at once while another window holds the display's focus, and the GUI
-    // tests share one display: a menu closed by a window of another test is opened again.
+    // Right-clicks a pad and returns the menu window that opens (waiting up to three seconds);
+    // null when none does. Menus close at once while no window of the program has the focus.
     juce::Component* openMenuOn(int pad)
     {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            stage.toFront(true);
-            ovra::test::pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
-            driver->rightClick(driver->centreOf(*grid.pad(pad)));
-            juce::Component* window = nullptr;
-            for (int i = 0; i < 20 && (window = newestMenuWindow(&stage)) == nullptr; ++i)
-                ovra::test::UiDriver::runFor(100);
-            if (window != nullptr)
-                return window;
-        }
-        return nullptr;
+        stage.toFront(true);
+        ovra::test::pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
+        driver->rightClick(driver->centreOf(*grid.pad(pad)));
+        juce::Component* window = nullptr;
+        for (int i = 0; i < 30 && (window = newestMenuWindow(&stage)) == nullptr; ++i)
+            ovra::test::UiDriver::runFor(100);
+        return window;
     }
     static juce::Component* newestMenuWindow(juce::Component* except)
     {
