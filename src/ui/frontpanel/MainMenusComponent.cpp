@@ -6,8 +6,7 @@
 namespace
 {
 const char* const menuNames[4] = {"Setup", "Disk", "MIDI", "Sample"};
-const char* const menuIds[4] = {"button-menu-setup", "button-menu-disk", "button-menu-midi",
-                                "button-menu-sample"};
+const char* const menuIds[4] = {"button-setup", "button-disk", "button-midi", "button-sample"};
 } // namespace
 
 MainMenusComponent::MainMenusComponent()
