@@ -2,6 +2,7 @@
 
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/overlays/EditorOverlays.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,7 +16,10 @@ class PluginProcessor;
 // The processor's editor in a first, minimal form: the main view filling the window, in portrait
 // when the window is taller than wide, and the help mode the view's buttons switch. The
 // overlays, the key map and the notices build on it. Message thread only.
-class PluginEditor : public juce::AudioProcessorEditor, public ovra::help::HelpModeHost
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public ovra::help::HelpModeHost,
+                     public ovra::ui::IEditorOverlayHost,
+                     private juce::Timer
 {
 public:
     static constexpr int defaultWidth = 1200;
@@ -25,14 +29,33 @@ public:
     ~PluginEditor() override;
 
     MachineView* machineView() noexcept { return mView.get(); }
-    ovra::help::HelpModeViewModel& helpModeViewModel() override { return mHelpMode; }
+    // The update bar, help bubbles and news panel over the main view.
+    ovra::ui::EditorOverlays& overlays() noexcept { return *mOverlays; }
+    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    // What the overlays ask of the editor and its main view (the least answers of this form).
+    juce::Rectangle<float> machineArea() override;
+    std::optional<int> footerTop() override;
+    bool isFullViewOpen() override { return false; }
+    bool isMixerDeskVisible() override { return false; }
+    bool isModalDialogShowing() override { return false; }
+    bool isPortraitFullCover() override;
+    juce::Component* helpIntroAnchor() override;
+    ovra::help::HelpContext helpContext() override;
+    bool wasPluginScanOffered() override { return false; }
+    juce::Component* mainViewComponent() override { return mView.get(); }
+
 private:
+    // The 250 ms pump of the overlays.
+    void timerCallback() override;
+
+    ovra::PluginProcessor& mProcessor;
     ovra::help::HelpModeViewModel mHelpMode;
     std::unique_ptr<MachineView> mView;
+    std::unique_ptr<ovra::ui::EditorOverlays> mOverlays;
 };
 
 namespace ovra::ui
