@@ -1,10 +1,10 @@
 // The machine face's drawing costs. Run under a display (tests/support/with-display.sh):
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=Face
 #include "support/FaceGallery.h"
+#include "ui/CpuTime.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,14 +19,6 @@ double residentBytes()
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return (double)resident * (double)sysconf(_SC_PAGESIZE);
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
-           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
 }
 
 struct LoadedAssets
@@ -122,10 +114,10 @@ void BM_FaceGalleryIdleCpu(benchmark::State& state)
     double share = 0.0;
     for (auto _ : state)
     {
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = ovra::bench::cpuSecondsOf();
         stop.startTimer(10000);
         juce::MessageManager::getInstance()->runDispatchLoop();
-        share = (cpuSeconds() - cpuBefore) / 10.0;
+        share = (ovra::bench::cpuSecondsOf() - cpuBefore) / 10.0;
     }
     gallery.removeFromDesktop();
     state.counters["cpu_percent_of_one_core"] = share * 100.0;

@@ -1,6 +1,7 @@
 // The main view's own costs: start to first paint, the memory readout's tick in SP-1200 mode
 // and the view's idle load. Run under a display (tests/support/with-display.sh):
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=MainView
+#include "ui/CpuTime.h"
 #include "ui/editor/PluginEditor.h"
 
 #include "engine/AudioEngine.h"
@@ -15,18 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace
 {
-double mainViewCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // From nothing to the first picture of the whole screen: processor, editor, main view and one
 // paint (target: under 1.5 s).
 void BM_MainViewStartToFirstPaint(benchmark::State& state)
@@ -90,14 +81,14 @@ void BM_MainViewIdleLoad(benchmark::State& state)
         editor.setVisible(true);
         for (auto _ : state)
         {
-            const double before = mainViewCpuSeconds();
+            const double before = ovra::bench::cpuSecondsOf();
             const auto until = juce::Time::getMillisecondCounter() + 10000u;
             while (juce::Time::getMillisecondCounter() < until)
             {
                 ovra::test::deliverQueuedMessages();
                 juce::Thread::sleep(5);
             }
-            state.counters["corePercent"] = (mainViewCpuSeconds() - before) / 10.0 * 100.0;
+            state.counters["corePercent"] = (ovra::bench::cpuSecondsOf() - before) / 10.0 * 100.0;
         }
         editor.removeFromDesktop();
     }

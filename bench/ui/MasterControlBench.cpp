@@ -2,6 +2,8 @@
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=MasterControl
 #include "performance/PerformanceModeManager.h"
 #include "support/ProjectModel.h"
+#include "ui/CpuTime.h"
+#include "ui/RunMessageLoop.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 
@@ -10,43 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 // JUCE's own step of its Linux event loop (not in its public headers).
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
-// CPU seconds of the whole process (who) or of the calling thread, the message thread here.
-double cpuSecondsOf(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
-           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the message loop for a while, sleeping in the system's queue between messages (timers
-// post theirs), so that the loop itself costs no CPU.
-void runMessageLoopFor(int milliseconds)
-{
-    struct Stop : juce::Timer
-    {
-        void timerCallback() override
-        {
-            stopTimer();
-            done = true;
-        }
-        bool done = false;
-    } stop;
-    stop.startTimer(milliseconds);
-    while (!stop.done)
-        juce::dispatchNextMessageOnSystemQueue(false);
-}
-
 // Counts its own paints; the panel inside it is not opaque, so any repaint of the panel's area
 // (the LCD's included) paints this host too.
 class PaintCountingHost : public juce::Component
@@ -139,17 +108,17 @@ void BM_MasterControlHomePageIdle(benchmark::State& state)
         }
         MasterControlComponent& mPanel;
     } follow(panel);
-    runMessageLoopFor(500); // first paints of the window
+    ovra::bench::runMessageLoopFor(500); // first paints of the window
     for (auto _ : state)
     {
         host.paints = 0;
         if (state.range(0) != 0)
             follow.startTimer(33);
-        const double processBefore = cpuSecondsOf(RUSAGE_SELF);
-        const double threadBefore = cpuSecondsOf(RUSAGE_THREAD);
-        runMessageLoopFor(10000);
-        const double process = cpuSecondsOf(RUSAGE_SELF) - processBefore;
-        const double thread = cpuSecondsOf(RUSAGE_THREAD) - threadBefore;
+        const double processBefore = ovra::bench::cpuSecondsOf(RUSAGE_SELF);
+        const double threadBefore = ovra::bench::cpuSecondsOf(RUSAGE_THREAD);
+        ovra::bench::runMessageLoopFor(10000);
+        const double process = ovra::bench::cpuSecondsOf(RUSAGE_SELF) - processBefore;
+        const double thread = ovra::bench::cpuSecondsOf(RUSAGE_THREAD) - threadBefore;
         follow.stopTimer();
         state.counters["process_cpu_percent"] = 100.0 * process / 10.0;
         state.counters["message_thread_cpu_percent"] = 100.0 * thread / 10.0;

@@ -3,24 +3,15 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
+#include "ui/CpuTime.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadsTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace
 {
-double padGridCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
-           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The active bank's pads named, on a ground that counts how often it is painted.
 struct PadGridScene : juce::Component
 {
@@ -110,10 +101,10 @@ void BM_PadGridIdlePoll(benchmark::State& state)
     for (auto _ : state)
     {
         scene.paints = 0;
-        const double cpuBefore = padGridCpuSeconds();
+        const double cpuBefore = ovra::bench::cpuSecondsOf();
         stop.startTimer(10000);
         juce::MessageManager::getInstance()->runDispatchLoop();
-        share = (padGridCpuSeconds() - cpuBefore) / 10.0;
+        share = (ovra::bench::cpuSecondsOf() - cpuBefore) / 10.0;
         paints = scene.paints;
     }
     state.counters["polling"] = scene.grid->isPolling() ? 1.0 : 0.0;

@@ -42,4 +42,18 @@ juce::File settingsFile()
 {
     return settingsFolder().getChildFile("daw-Ovra.settings");
 }
+juce::File makerDataFolder()
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (const auto data = environmentText("XDG_DATA_HOME"); data.startsWithChar('/'))
+        return juce::File(data).getChildFile("Velmor Systems");
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+        .getChildFile(".local")
+        .getChildFile("share")
+        .getChildFile("Velmor Systems");
+#else
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile("Velmor Systems");
+#endif
+}
 } // namespace ovra::platform

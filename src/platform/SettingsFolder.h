@@ -18,6 +18,11 @@ inline constexpr const char* settingsFolderOverrideVariable = "OVRA_SETTINGS_DIR
 // The machine settings file inside settingsFolder().
 juce::File settingsFile();
 
+// The maker's own folder for files its programs share (the news cache and read marks):
+// $XDG_DATA_HOME/Velmor Systems on Linux, that is ~/.local/share/Velmor Systems when
+// XDG_DATA_HOME is not set or not absolute. Not created here.
+juce::File makerDataFolder();
+
 // The appearance image folders beside the settings file.
 inline constexpr const char* backgroundsFolderName = "Backgrounds";
 inline constexpr const char* texturesFolderName = "Textures";

@@ -259,6 +259,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mAutosave->start();
     createHostState();
     createPadEditing();
+    createFeeds();
 }
 
 PluginProcessor::~PluginProcessor()
@@ -314,7 +315,10 @@ bool PluginProcessor::hasEditor() const
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
     if (auto& factory = editorFactory())
+    {
+        startFeeds();
         return factory(*this);
+    }
     return nullptr;
 }
 

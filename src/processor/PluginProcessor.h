@@ -5,6 +5,10 @@
 #include "disk/SpModeBudget.h"
 #include "engine/AudioInputManager.h"
 #include "engine/LoadResult.h"
+#include "framework/feeds/JuceNewsFetcher.h"
+#include "framework/feeds/JuceNewsStore.h"
+#include "framework/feeds/NewsFeedClient.h"
+#include "framework/feeds/UpdateCheck.h"
 #include "model/EditHistory.h"
 #include "model/EffectChainTarget.h"
 #include "processor/LiveInputHandOver.h"
@@ -125,6 +129,7 @@ public:
     using juce::AudioProcessor::processBlock;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
+    // Starts the news client's thread and the update check (once each), then makes the editor.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -189,6 +194,8 @@ public:
     // slot synchronisation.
     BindingEngine& getBindingEngine() { return *mBindingEngine; }
     MidiLearnController& getMidiLearn() { return *mMidiLearn; }
+    // The maker's news, fetched once per run on a thread of its own; null when there is none.
+    qoru::news::NewsFeedClient* newsClient() const noexcept { return mNewsClient.get(); }
     // Sends the bound controls' values back to the controllers while a device output is open.
     MidiFeedbackPort& getMidiFeedbackPort() { return *mMidiFeedback; }
     // One mapping file per controller; the undoable edits of the live bindings (learned ones
@@ -618,6 +625,17 @@ private:
     void createPadEditing();
     std::unique_ptr<DerivedSampleLedger> mDerivedSamples;
     std::unique_ptr<UndoableSampleLoader> mSampleLoader;
+
+    //==============================================================================
+    // The maker's news and the update check (PluginProcessorFeeds.cpp). Both start with the
+    // first editor. Freed first: the update check (its download cancelled), then the news
+    // client (its download cancelled and its thread joined) before its store and fetcher.
+    void createFeeds();
+    void startFeeds();
+    std::unique_ptr<qoru::news::JuceNewsFetcher> mNewsFetcher;
+    std::unique_ptr<qoru::news::JuceNewsStore> mNewsStore;
+    std::unique_ptr<qoru::news::NewsFeedClient> mNewsClient;
+    std::unique_ptr<qorm::UpdateCheckOwner> mUpdateCheck;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginProcessor)
 };

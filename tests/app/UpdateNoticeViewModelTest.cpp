@@ -1,6 +1,4 @@
-#include "app/UpdateNoticeViewModel.h"
-
-#include "ui/editor/VersionText.h"
+#include "framework/feeds/UpdateNoticeViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -84,13 +82,4 @@ TEST(UpdateNoticeViewModel, JoinUrlKeepsExactlyOneSlash)
     EXPECT_EQ(ovra::update::joinUrl("   ", "/en/downloads"), "");
 }
 
-TEST(VersionText, ParsesSemanticVersionsStrictly)
-{
-    EXPECT_TRUE(ovra::update::parseVersion("1.2.3-rc.1+build.5").has_value());
-    for (const char* bad : {"1.2", "01.2.3", "1.2.3-", "1.2.3-01", "v1.2.3", "1.2.3.4", ""})
-        EXPECT_FALSE(ovra::update::parseVersion(bad).has_value()) << bad;
-    const auto a = *ovra::update::parseVersion("1.0.0-alpha.1");
-    const auto b = *ovra::update::parseVersion("1.0.0-alpha.beta");
-    EXPECT_LT(ovra::update::compareVersions(a, b), 0);
-}
 } // namespace

@@ -75,6 +75,33 @@ bool LoopbackHttpServer::sendAll(juce::StreamingSocket& client, const void* data
     return true;
 }
 
+bool LoopbackHttpServer::pause(int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += 10)
+    {
+        if (threadShouldExit())
+            return false;
+        juce::Thread::sleep(std::min(10, milliseconds - waited));
+    }
+    return !threadShouldExit();
+}
+
+bool LoopbackHttpServer::sendSlowly(juce::StreamingSocket& client, const char* data, size_t size,
+                                    int bytesPerSecond)
+{
+    // Twenty small sends a second.
+    const auto step = static_cast<size_t>(std::max(1, bytesPerSecond / 20));
+    while (size > 0)
+    {
+        const auto count = std::min(step, size);
+        if (!sendAll(client, data, count) || !pause(50))
+            return false;
+        data += count;
+        size -= count;
+    }
+    return true;
+}
+
 void LoopbackHttpServer::answer(juce::StreamingSocket& client)
 {
     // The request head, up to its blank line.
@@ -105,14 +132,41 @@ void LoopbackHttpServer::answer(juce::StreamingSocket& client)
         return;
     }
 
-    header << "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    if (response->silentAfterAccept)
+    {
+        // Hold the connection open without a word until the client gives up.
+        for (;;)
+        {
+            if (threadShouldExit())
+                return;
+            const int ready = client.waitUntilReady(true, 20);
+            if (ready < 0 || (ready > 0 && client.read(&c, 1, false) <= 0))
+                return;
+        }
+    }
+    if (!pause(response->delayBeforeHeadersMs))
+        return;
+
+    header << "HTTP/1.1 " << juce::String(response->status) << (response->status == 200 ? " OK" : " Status")
+           << "\r\nContent-Type: application/octet-stream\r\n";
+    if (response->location.isNotEmpty())
+        header << "Location: " << response->location << "\r\n";
     if (response->announcedLength >= 0)
         header << "Content-Length: " << juce::String(response->announcedLength) << "\r\n";
     header << "Connection: close\r\n\r\n";
     if (!sendAll(client, header.toRawUTF8(), header.getNumBytesAsUTF8()))
         return;
-    if (response->body.getSize() > 0 && !sendAll(client, response->body.getData(), response->body.getSize()))
+    if (response->trickleBytesPerSecond > 0)
+    {
+        if (!sendSlowly(client, static_cast<const char*>(response->body.getData()), response->body.getSize(),
+                        response->trickleBytesPerSecond))
+            return;
+    }
+    else if (response->body.getSize() > 0 &&
+             !sendAll(client, response->body.getData(), response->body.getSize()))
+    {
         return;
+    }
 
     std::vector<char> zeros(1 << 16, 0);
     for (int64_t left = response->zerosAfterBody; left > 0;)

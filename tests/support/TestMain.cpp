@@ -75,7 +75,13 @@ int main(int argc, char** argv)
         temporarySettings = juce::File::createTempFile("ovra-test-settings");
         temporarySettings.createDirectory();
         ::setenv(ovra::platform::settingsFolderOverrideVariable, temporarySettings.getFullPathName().toRawUTF8(), 1);
+        // The maker's shared folder (the news cache) too.
+        ::setenv("XDG_DATA_HOME", temporarySettings.getChildFile("data").getFullPathName().toRawUTF8(), 1);
     }
+    // Editors start the news and update fetches: tests never reach the maker's servers. A
+    // closed local port refuses at once.
+    ::setenv("OVRA_NEWS_BASE_URL", "http://127.0.0.1:9", 0);
+    ::setenv("OVRA_UPDATE_BASE_URL", "http://127.0.0.1:9", 0);
 
     juce::JUCEApplicationBase::createInstance = &noApplication;
     int result = 0;

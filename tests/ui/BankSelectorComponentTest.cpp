@@ -59,8 +59,8 @@ TEST(BankSelectorComponent, LandscapeAndPortraitPlacesAndLampHelpTargets)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(rig.selector.lamp(i).getBounds(), juce::Rectangle<int>(49, 6 + 25 * i, 12, 12)) << i;
     const auto c = rig.selector.lamp(2).getBounds();
-    EXPECT_EQ(rig.selector.getHelpTargetAt({c.getX() - 3, c.getCentreY()}).helpId, "led-bank-c");
-    EXPECT_EQ(rig.selector.getHelpTargetAt(rig.selector.bankButton().getBounds().getCentre()).helpId, "");
+    EXPECT_EQ(rig.selector.helpTargetAt({c.getX() - 3, c.getCentreY()}).id, "led-bank-c");
+    EXPECT_EQ(rig.selector.helpTargetAt(rig.selector.bankButton().getBounds().getCentre()).id, "");
     EXPECT_EQ(rig.selector.bankButton().getComponentID(), "button-bank");
 
     rig.selector.setPortraitLayout(true);

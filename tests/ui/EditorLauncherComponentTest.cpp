@@ -39,8 +39,8 @@ TEST(EditorLauncherComponent, TheSidebarCellsScaleTheArtAndChooseTheirEditor)
     EXPECT_EQ(rig.chosen[0], 2);
     driver.click({5, 5});
     EXPECT_EQ(rig.chosen.size(), 1u);
-    EXPECT_EQ(rig.launcher.getHelpTargetAt(waveform.getCentre()).helpId, "launcher.waveform");
-    EXPECT_EQ(rig.launcher.getHelpTargetAt({5, 5}).helpId, "");
+    EXPECT_EQ(rig.launcher.helpTargetAt(waveform.getCentre()).id, "launcher.waveform");
+    EXPECT_EQ(rig.launcher.helpTargetAt({5, 5}).id, "");
     ComponentSnapshot::renderAndWrite(rig.stage, "launcher-sidebar", 2.0f);
 }
 

@@ -65,11 +65,11 @@ TEST(LedIndicatorComponent, FindsTheLampUnderAPointWithAFivePixelMargin)
     panel.addAndMakeVisible(a);
     panel.addChildComponent(hidden);
     panel.addAndMakeVisible(nameless);
-    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {36, 45}).helpId, "led-a");
+    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {36, 45}).id, "led-a");
     EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {36, 45}).area, a.getBounds());
-    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {34, 45}).helpId, "");
-    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {75, 45}).helpId, "");
-    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {15, 45}).helpId, "");
+    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {34, 45}).id, "");
+    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {75, 45}).id, "");
+    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {15, 45}).id, "");
 }
 
 TEST(LedButtonComponent, PlacesTheLampOnTopAndTheLargestSquareButtonBelow)

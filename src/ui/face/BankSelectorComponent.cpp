@@ -37,7 +37,7 @@ void BankSelectorComponent::bankChanged(int bank)
         mLamps[i]->setLit(static_cast<int>(i) == bank);
 }
 
-ovra::help::HelpTarget BankSelectorComponent::getHelpTargetAt(juce::Point<int> point) const
+ovra::help::HelpTarget BankSelectorComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }

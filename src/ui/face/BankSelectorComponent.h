@@ -20,7 +20,7 @@ public:
     ~BankSelectorComponent() override;
 
     void bankChanged(int bank) override;
-    ovra::help::HelpTarget getHelpTargetAt(juce::Point<int> point) const override;
+    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
     // Binds the bank button to the machine's first positional button.
     void setMidiAssignController(ovra::MidiAssignController* controller);
     void setPortraitLayout(bool portrait);

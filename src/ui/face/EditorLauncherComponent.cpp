@@ -303,14 +303,14 @@ std::vector<ControlDescriptor> EditorLauncherComponent::buildAssignDescriptors()
     return descriptors;
 }
 
-help::HelpTarget EditorLauncherComponent::getHelpTargetAt(juce::Point<int> point) const
+help::HelpTarget EditorLauncherComponent::helpTargetAt(juce::Point<int> point) const
 {
     const int entry = entryAt(point);
     if (entry < 0)
         return {};
     const auto i = static_cast<size_t>(entry);
     const auto area = mCells[i].contains(point) ? mCells[i] : mLabelBands[i];
-    return {entries[i].helpId, area, 0};
+    return {entries[i].helpId, area};
 }
 
 int EditorLauncherComponent::entryAt(juce::Point<int> point) const

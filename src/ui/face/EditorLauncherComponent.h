@@ -70,7 +70,7 @@ public:
     void setMidiAssignController(MidiAssignController* controller);
     std::vector<ControlDescriptor> buildAssignDescriptors();
 
-    help::HelpTarget getHelpTargetAt(juce::Point<int> point) const override;
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     static juce::String labelOf(Editor editor);
     static juce::String helpIdOf(Editor editor);

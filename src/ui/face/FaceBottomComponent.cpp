@@ -159,7 +159,7 @@ void FaceBottomComponent::setMidiAssignController(ovra::MidiAssignController* co
     mRecKey->setAssignTarget(controller, ControlAddress::positional(ControlFamily::transport, 2));
 }
 
-ovra::help::HelpTarget FaceBottomComponent::getHelpTargetAt(juce::Point<int> point) const
+ovra::help::HelpTarget FaceBottomComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }

@@ -71,7 +71,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    ovra::help::HelpTarget getHelpTargetAt(juce::Point<int> point) const override;
+    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     void timerCallback() override { updateLamps(); }

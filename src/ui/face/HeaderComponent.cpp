@@ -393,7 +393,7 @@ void HeaderComponent::paint(juce::Graphics& g)
     g.drawText(remReadoutText, meter, juce::Justification::centred, false);
 }
 
-ovra::help::HelpTarget HeaderComponent::getHelpTargetAt(juce::Point<int> point) const
+ovra::help::HelpTarget HeaderComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (portrait || !remReadoutShown || remReadoutText.isEmpty())
         return {};
@@ -404,7 +404,7 @@ ovra::help::HelpTarget HeaderComponent::getHelpTargetAt(juce::Point<int> point) 
     const int right = static_cast<int>(std::ceil(meter.getX() + 172.0f));
     const juce::Rectangle<int> area(m - 130, top, right - (m - 130), bottom - top);
     if (area.contains(point))
-        return {"header.rem", area, 0};
+        return {"header.rem", area};
     return {};
 }
 

@@ -25,7 +25,7 @@ ovra::help::HelpTarget LedIndicatorComponent::findLedAt(const juce::Component& p
         if (led == nullptr || !led->isVisible() || led->getComponentID().isEmpty())
             continue;
         if (led->getBounds().expanded(5).contains(point))
-            return {led->getComponentID(), led->getBounds(), 0};
+            return {led->getComponentID(), led->getBounds()};
     }
     return {};
 }

@@ -377,7 +377,7 @@ void PerformanceComponent::selectedPadChanged(int)
     }
 }
 
-ovra::help::HelpTarget PerformanceComponent::getHelpTargetAt(juce::Point<int> point) const
+ovra::help::HelpTarget PerformanceComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }

@@ -66,7 +66,7 @@ public:
     void bankChanged(int bank) override;
     void selectedPadChanged(int selectedPad) override;
 
-    ovra::help::HelpTarget getHelpTargetAt(juce::Point<int> point) const override;
+    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -92,9 +92,9 @@ void PortraitNumpadComponent::mouseUp(const juce::MouseEvent& e)
         onClose();
 }
 
-ovra::help::HelpTarget PortraitNumpadComponent::getHelpTargetAt(juce::Point<int> point) const
+ovra::help::HelpTarget PortraitNumpadComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (closeArea().contains(point))
-        return {"view.close", closeArea(), 0};
+        return {"view.close", closeArea()};
     return {};
 }

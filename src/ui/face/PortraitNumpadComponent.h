@@ -31,7 +31,7 @@ public:
     // The close cross's hit area.
     juce::Rectangle<int> closeArea() const;
 
-    ovra::help::HelpTarget getHelpTargetAt(juce::Point<int> point) const override;
+    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

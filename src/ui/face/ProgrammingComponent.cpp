@@ -127,7 +127,7 @@ void ProgrammingComponent::setMidiAssignController(ovra::MidiAssignController& c
                 &controller, ControlAddress::positional(ControlFamily::button, firstProgrammingSlot + i));
 }
 
-ovra::help::HelpTarget ProgrammingComponent::getHelpTargetAt(juce::Point<int> point) const
+ovra::help::HelpTarget ProgrammingComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }

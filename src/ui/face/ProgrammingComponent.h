@@ -49,7 +49,7 @@ public:
     void songChanged(int) override {}
     void tempoChanged(double) override {}
 
-    ovra::help::HelpTarget getHelpTargetAt(juce::Point<int> point) const override;
+    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -1,31 +1,47 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
 
 namespace ovra::help
 {
-// Whether help mode is on and the help text of the control under the pointer. Listeners hear
-// of every change. Message thread.
-class HelpModeViewModel : public juce::ChangeBroadcaster
+// Help mode, on or off, and the control whose help bubble is on screen (its help id and the
+// area the bubble points at, in the help overlay's coordinates). Listeners hear of every
+// change; a listener may remove itself or others while it is told. Message thread only.
+class HelpModeViewModel
 {
 public:
-    bool isHelpModeOn() const noexcept { return mHelpModeOn; }
-    // Switching off also clears the current text.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void helpModeChanged(bool isOn) = 0;
+        virtual void currentTargetChanged() {}
+    };
+
+    bool isHelpMode() const noexcept { return mHelpMode; }
+    // Switching off first clears the current target (its listeners hear that first).
     void setHelpMode(bool on);
 
-    const juce::String& getCurrentText() const noexcept { return mCurrentText; }
-    void setCurrentText(const juce::String& text);
+    const juce::String& getCurrentTargetId() const noexcept { return mCurrentTargetId; }
+    juce::Rectangle<int> getCurrentTargetArea() const noexcept { return mCurrentTargetArea; }
+    // An empty id stores an empty area.
+    void setCurrentTarget(const juce::String& id, juce::Rectangle<int> area);
+
+    void addListener(Listener* listener) { mListeners.add(listener); }
+    void removeListener(Listener* listener) { mListeners.remove(listener); }
 
 private:
-    bool mHelpModeOn = false;
-    juce::String mCurrentText;
+    bool mHelpMode = false;
+    juce::String mCurrentTargetId;
+    juce::Rectangle<int> mCurrentTargetArea;
+    juce::ListenerList<Listener> mListeners;
 };
 
-// The component that hosts help mode (an ancestor of the views and dialogs that offer help).
+// The component that hosts help mode: components find the view model by walking up to it.
 class HelpModeHost
 {
 public:
     virtual ~HelpModeHost() = default;
-    virtual HelpModeViewModel& helpModeViewModel() = 0;
+    virtual HelpModeViewModel& getHelpModeViewModel() = 0;
 };
 } // namespace ovra::help

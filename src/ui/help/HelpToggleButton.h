@@ -1,30 +1,29 @@
 #pragma once
 
+#include "ui/help/HelpModeViewModel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ovra::help
 {
-class HelpModeViewModel;
-
-// The button that switches help mode on and off and shows whether it is on. It finds the help
-// mode of the view it sits in through its nearest HelpModeHost ancestor, or uses the model it
-// was given.
-class HelpToggleButton : public juce::Button, private juce::ChangeListener
+// The round help button of the views' headers: switches help mode and shows it, an accent
+// disc while help is on. Attached to the main view's help mode with setViewModel; a button
+// left unattached attaches itself to the help mode of its nearest HelpModeHost ancestor.
+class HelpToggleButton : public juce::Button, public HelpModeViewModel::Listener
 {
 public:
     HelpToggleButton();
     ~HelpToggleButton() override;
 
-    void setModel(HelpModeViewModel* model);
-    HelpModeViewModel* model() const noexcept { return mModel; }
+    void setViewModel(HelpModeViewModel* viewModel);
+    HelpModeViewModel* viewModel() const noexcept { return mViewModel; }
 
     void clicked() override;
-    void parentHierarchyChanged() override;
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+    void helpModeChanged(bool isOn) override;
+    void parentHierarchyChanged() override;
 
 private:
-    void changeListenerCallback(juce::ChangeBroadcaster*) override { repaint(); }
-
-    HelpModeViewModel* mModel = nullptr;
+    HelpModeViewModel* mViewModel = nullptr;
 };
 } // namespace ovra::help

@@ -51,7 +51,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
 
     mHeader->onUndoClicked = [this] { undo(); };
     mHeader->onRedoClicked = [this] { redo(); };
-    mHeader->helpButton.setModel(&mHelpMode);
+    mHeader->helpButton.setViewModel(&mHelpMode);
     mHeader->onViewsClicked = [this] { showViewsMenu(); };
     mEditHistory->addChangeListener(this);
     mProcessor.getEngine().addChangeListener(this);

@@ -86,7 +86,7 @@ public:
     ovra::ConfirmDialog& confirmDialog() noexcept { return *mConfirmDialog; }
     ovra::RenamePadDialog& renamePadDialog() noexcept { return *mRenamePadDialog; }
     ovra::MainViewToast& toast() noexcept { return *mToast; }
-    ovra::help::HelpModeViewModel& helpModeViewModel() override { return mHelpMode; }
+    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
     // The message boxes and file choosers the verbs use (the framework's own unless replaced).
     void setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs);
     // Where plug-in builds keep their recent projects (the machine settings file unless replaced).

@@ -105,7 +105,7 @@ juce::PopupMenu MachineView::buildViewsMenu()
         menu.addItem(item.id, item.text, true, ticked);
     }
     menu.addSeparator();
-    menu.addItem(helpModeItemId, "Help mode", true, mHelpMode.isHelpModeOn());
+    menu.addItem(helpModeItemId, "Help mode", true, mHelpMode.isHelpMode());
     return menu;
 }
 
@@ -118,7 +118,7 @@ void MachineView::handleViewsMenuResult(int result)
         return;
     }
     if (result == helpModeItemId)
-        mHelpMode.setHelpMode(!mHelpMode.isHelpModeOn());
+        mHelpMode.setHelpMode(!mHelpMode.isHelpMode());
 }
 
 void MachineView::showViewsMenu()

@@ -7,6 +7,7 @@
 #include "model/FaderParamCommand.h"
 #include "model/Identifiers.h"
 #include "model/MasterStrip.h"
+#include "model/MixerEditCommand.h"
 #include "model/MixerGroups.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
@@ -15,7 +16,6 @@
 #include "model/SequencerState.h"
 #include "model/StripParamCommand.h"
 #include "processor/PluginProcessor.h"
-#include "ui/mainview/PadFlagCommand.h"
 
 #include <cmath>
 #include <limits>
@@ -147,12 +147,10 @@ void MixerStripEdits::commitMixerParamFromValues(const MixerStripRef& strip, Str
                                   &mProcessor.getMasterStrip()};
     const int index = tier == StripParamCommand::Tier::master ? 0 : strip.index;
     auto& processor = mProcessor;
-    auto write = [stores, tier, index, field](float value)
-    { return StripParamCommand::apply(stores, tier, index, static_cast<int>(field), value); };
-    history.perform(
-        new StripValueCommand(write, before, after, [&processor] { processor.pushMixStateToEngine(false); }),
-        tier == StripParamCommand::Tier::pad ? strip.index : -1,
-        stripParamLabel(static_cast<int>(tier), static_cast<int>(field)));
+    history.perform(new StripParamCommand(stores, tier, index, static_cast<int>(field), before, after,
+                                          [&processor] { processor.pushMixStateToEngine(false); }),
+                    tier == StripParamCommand::Tier::pad ? strip.index : -1,
+                    stripParamLabel(static_cast<int>(tier), static_cast<int>(field)));
 }
 
 //==============================================================================
@@ -201,13 +199,14 @@ void MixerStripEdits::toggleMixerMuteSolo(const MixerStripRef& strip, bool mute)
     const auto flag = [&sequencer, mute](int pad)
     { return mute ? sequencer.isPadMuted(pad) : sequencer.isPadSoloed(pad); };
     const auto after = [this] { afterMuteSolo(); };
+    const int kind = mute ? MixerEditCommand::muteKind : MixerEditCommand::soloKind;
 
     if (strip.kind == stripKindPad)
     {
         if (!isValidPadNumber(strip.index))
             return;
         const bool on = flag(strip.index);
-        history.perform(new PadFlagCommand(sequencer, strip.index, mute, on, !on, after), strip.index,
+        history.perform(new MixerEditCommand(sequencer, strip.index, kind, on, !on, after), strip.index,
                         nameFor(on));
         return;
     }
@@ -222,7 +221,7 @@ void MixerStripEdits::toggleMixerMuteSolo(const MixerStripRef& strip, bool mute)
     history.beginTransaction(nameFor(all));
     for (const int pad : pads)
         if (flag(pad) == all)
-            history.perform(new PadFlagCommand(sequencer, pad, mute, all, !all, after), pad, nameFor(all));
+            history.perform(new MixerEditCommand(sequencer, pad, kind, all, !all, after), pad, nameFor(all));
     history.endTransaction();
 }
 

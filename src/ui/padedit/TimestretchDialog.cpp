@@ -395,9 +395,9 @@ bool TimestretchDialog::keyPressed(const juce::KeyPress& key)
     if (isPlainKey(key, juce::KeyPress::escapeKey))
     {
         if (auto* host = findParentComponentOfClass<help::HelpModeHost>();
-            host != nullptr && host->helpModeViewModel().isHelpModeOn())
+            host != nullptr && host->getHelpModeViewModel().isHelpMode())
         {
-            host->helpModeViewModel().setHelpMode(false);
+            host->getHelpModeViewModel().setHelpMode(false);
             return true;
         }
         dismiss();

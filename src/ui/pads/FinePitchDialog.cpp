@@ -318,9 +318,9 @@ bool FinePitchDialog::keyPressed(const juce::KeyPress& key)
         key.getModifiers().withoutMouseButtons() == juce::ModifierKeys())
     {
         if (auto* host = findParentComponentOfClass<help::HelpModeHost>();
-            host != nullptr && host->helpModeViewModel().isHelpModeOn())
+            host != nullptr && host->getHelpModeViewModel().isHelpMode())
         {
-            host->helpModeViewModel().setHelpMode(false);
+            host->getHelpModeViewModel().setHelpMode(false);
             return true;
         }
     }

@@ -67,15 +67,15 @@ TEST(HeaderComponent, TheReadoutRepaintsOnlyOnChangesAndAnswersHelpOverItsArea)
     EXPECT_EQ(rig.header.readoutRepaints(), 1) << "the same readout twice repaints once";
     const auto meter = rig.header.meterArea();
     EXPECT_FLOAT_EQ(meter.getRight(), 1068.0f - 8.0f);
-    const auto target = rig.header.getHelpTargetAt(meter.getCentre().toInt());
-    EXPECT_EQ(target.helpId, "header.rem");
-    EXPECT_EQ(rig.header.getHelpTargetAt({5, 5}).helpId, "");
+    const auto target = rig.header.helpTargetAt(meter.getCentre().toInt());
+    EXPECT_EQ(target.id, "header.rem");
+    EXPECT_EQ(rig.header.helpTargetAt({5, 5}).id, "");
     const auto image = ComponentSnapshot::renderAndWrite(rig.stage, "header-readout");
     const auto fill = ComponentSnapshot::colourAt(image, meter.getCentre().toInt().translated(40, 8));
     EXPECT_GT(fill.getRed(), fill.getGreen() + 60) << "the meter is filled with the status colour";
 
     rig.header.clearRemReadout();
-    EXPECT_EQ(rig.header.getHelpTargetAt(meter.getCentre().toInt()).helpId, "");
+    EXPECT_EQ(rig.header.helpTargetAt(meter.getCentre().toInt()).id, "");
     rig.header.clearRemReadout();
     EXPECT_EQ(rig.header.readoutRepaints(), 2);
 }

@@ -82,7 +82,7 @@ TEST(PerformanceComponent, LampsFollowTheModeAndTheMultiBank)
     s.section.bankChanged(0);
     EXPECT_TRUE(s.section.lamp(3).isLit());
     EXPECT_EQ(mirrored.back(), (std::array<bool, 4>{false, true, false, true}));
-    EXPECT_EQ(s.section.getHelpTargetAt(s.section.lamp(3).getBounds().getCentre()).helpId, "led-multi");
+    EXPECT_EQ(s.section.helpTargetAt(s.section.lamp(3).getBounds().getCentre()).id, "led-multi");
 }
 
 TEST(PerformanceComponent, ADragIsOneStepAndADoubleClickRestoresTheRestValue)

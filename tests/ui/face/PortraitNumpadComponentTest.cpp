@@ -76,7 +76,7 @@ TEST(PortraitNumpadComponent, OnlyAReleaseOnTheCrossCloses)
     EXPECT_EQ(closes, 0);
     driver.click({214 - 7, 51});
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(numpad.getHelpTargetAt({214 - 28, 30}).helpId, "view.close");
-    EXPECT_EQ(numpad.getHelpTargetAt({214 - 28, 30}).area, juce::Rectangle<int>(214 - 50, 8, 44, 44));
-    EXPECT_EQ(numpad.getHelpTargetAt({20, 200}).helpId, "");
+    EXPECT_EQ(numpad.helpTargetAt({214 - 28, 30}).id, "view.close");
+    EXPECT_EQ(numpad.helpTargetAt({214 - 28, 30}).area, juce::Rectangle<int>(214 - 50, 8, 44, 44));
+    EXPECT_EQ(numpad.helpTargetAt({20, 200}).id, "");
 }

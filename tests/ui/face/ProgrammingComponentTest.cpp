@@ -63,8 +63,8 @@ TEST(ProgrammingComponent, LandscapeColumnsAndLampsFollowTheScreenMode)
     EXPECT_GT(lit.getBrightness(), unlit.getBrightness());
     ComponentSnapshot::renderAndWrite(s.stage, "programming-landscape-2x", 2.0f);
 
-    EXPECT_EQ(s.section.getHelpTargetAt(songLed->getBounds().getCentre()).helpId, "led-song");
-    EXPECT_EQ(s.section.getHelpTargetAt({400, 2}).helpId, "");
+    EXPECT_EQ(s.section.helpTargetAt(songLed->getBounds().getCentre()).id, "led-song");
+    EXPECT_EQ(s.section.helpTargetAt({400, 2}).id, "");
     s.section.setScreenModeManager(nullptr);
     EXPECT_EQ(screen.listenerCount(), 0u);
 }

@@ -99,7 +99,7 @@ TEST(MachineViewDocuments, TheNameDialogSavesUnderTheTypedNameWithTheSettings)
     ASSERT_TRUE(rig.waitFor([&] { return saved.existsAsFile() && !rig.document().isSaving(); }));
     EXPECT_EQ(rig.document().getFile(), saved);
     EXPECT_TRUE(static_cast<bool>(projectJsonValue(saved, "embedSettings")));
-    EXPECT_EQ(rig.lcdRow(0), "Saved Night Drive");
+    EXPECT_TRUE(rig.lcdShows("Saved Night Drive"));
 
     // Save as offers the current name; keeping it saves in place, a new name saves elsewhere.
     rig.document().markExternalEdit();
@@ -290,14 +290,14 @@ TEST(MachineViewDocuments, TheViewsMenuListsTheLauncherEntriesAndHelpMode)
     EXPECT_TRUE(view.pluginBrowser()->isVisible());
     EXPECT_FALSE(view.launcher().isVisible());
 
-    EXPECT_FALSE(view.helpModeViewModel().isHelpModeOn());
+    EXPECT_FALSE(view.getHelpModeViewModel().isHelpMode());
     view.handleViewsMenuResult(1001);
-    EXPECT_TRUE(view.helpModeViewModel().isHelpModeOn());
+    EXPECT_TRUE(view.getHelpModeViewModel().isHelpMode());
     view.handleViewsMenuResult(0); // dismissed
-    EXPECT_TRUE(view.helpModeViewModel().isHelpModeOn());
+    EXPECT_TRUE(view.getHelpModeViewModel().isHelpMode());
     // The header's help button and the editor's help mode share the view's model.
     view.header().helpButton.triggerClick();
-    ASSERT_TRUE(rig.waitFor([&] { return !view.helpModeViewModel().isHelpModeOn(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return !view.getHelpModeViewModel().isHelpMode(); }, 2000));
 }
 
 TEST(MachineViewDocuments, TheFacePadsAreTheRealGridWiredToTheProcessor)

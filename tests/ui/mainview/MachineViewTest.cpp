@@ -211,8 +211,7 @@ TEST(MachineView, ACopyIsNamedOnTheLcdAndTheDocumentKeepsItsFile)
     const auto copy = rig.projects().getChildFile("Beat copy.ovra");
     int notStarted = 0;
     view.saveProjectCopyTo(copy, [&] { ++notStarted; });
-    ASSERT_TRUE(rig.waitFor([&] { return copy.existsAsFile() && rig.lcdRow(0).startsWith("Saved"); }));
-    EXPECT_EQ(rig.lcdRow(0), "Saved Beat copy");
+    ASSERT_TRUE(rig.waitFor([&] { return copy.existsAsFile() && rig.lcdShows("Saved Beat copy"); }));
     EXPECT_EQ(rig.document().getFile(), own);
     EXPECT_EQ(notStarted, 0);
 }

@@ -37,6 +37,14 @@ struct MainViewRig
     ovra::project::ProjectDocument& document() { return rig.processor().getProjectDocument(); }
     juce::File projects() { return ovra::project::ensureFolder(ovra::project::projectsFolder()); }
     juce::String lcdRow(int row) { return view->programmingPanel()->lcd().rowText(row).trim(); }
+    // Whether a row of the LCD reads the text (a short message stands on the row its length picks).
+    bool lcdShows(const juce::String& text)
+    {
+        for (int row = 0; row < 4; ++row)
+            if (lcdRow(row) == text)
+                return true;
+        return false;
+    }
 
     // Waits (running the message loop) until the condition holds or the time is up.
     bool waitFor(const std::function<bool()>& condition, int ms = 10000)

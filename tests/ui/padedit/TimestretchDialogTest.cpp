@@ -22,7 +22,7 @@ struct DialogHost : juce::Component, help::HelpModeHost
         dialog.projectBpm = [this] { return projectTempo; };
         setSize(640, 480);
     }
-    help::HelpModeViewModel& helpModeViewModel() override { return help; }
+    help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
     void resized() override { dialog.setBounds(getLocalBounds()); }
 
     help::HelpModeViewModel help;
@@ -240,7 +240,7 @@ TEST(TimestretchDialog, EscapeInHelpModeLeavesHelpModeAndKeepsTheDialogOpen)
     dialog.open(optionsOf(0, 100.0f, 25.0f, false), 90.0);
     screen.host.help.setHelpMode(true);
     EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-    EXPECT_FALSE(screen.host.help.isHelpModeOn());
+    EXPECT_FALSE(screen.host.help.isHelpMode());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(dialog.isVisible());

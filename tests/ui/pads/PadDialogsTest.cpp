@@ -24,7 +24,7 @@ struct DialogHost : ::testing::Test
         {
         }
         ovra::help::HelpModeViewModel help;
-        ovra::help::HelpModeViewModel& helpModeViewModel() override { return help; }
+        ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
     };
 
     ovra::test::LoadedFaceAssets assets;
@@ -181,7 +181,7 @@ TEST_F(FinePitch, EscapeLeavesHelpModeFirst)
     dialog.grabKeyboardFocus();
     host.help.setHelpMode(true);
     EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-    EXPECT_FALSE(host.help.isHelpModeOn());
+    EXPECT_FALSE(host.help.isHelpMode());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(
         dialog.keyPressed(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));

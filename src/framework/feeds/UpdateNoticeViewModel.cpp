@@ -1,6 +1,6 @@
-#include "app/UpdateNoticeViewModel.h"
+#include "framework/feeds/UpdateNoticeViewModel.h"
 
-#include "ui/editor/VersionText.h"
+#include "framework/feeds/SemanticVersion.h"
 
 namespace ovra::update
 {
@@ -14,7 +14,8 @@ juce::String& lastAnnouncedVersion()
 }
 } // namespace
 
-UpdateNoticeViewModel::UpdateNoticeViewModel(Options options) : mOptions(std::move(options))
+UpdateNoticeViewModel::UpdateNoticeViewModel(Options options)
+    : mOptions(std::move(options))
 {
     refresh();
 }
@@ -28,15 +29,12 @@ void UpdateNoticeViewModel::refresh()
 
     if (!mOptions.suppressed && info.available && !info.version.empty())
     {
-        const auto dismissed = mOptions.readDismissedVersion ? mOptions.readDismissedVersion() : juce::String();
-        if (const auto announced = parseVersion(juce::String(info.version)))
+        const auto dismissed =
+            mOptions.readDismissedVersion ? mOptions.readDismissedVersion() : juce::String();
+        if (const auto announced = parseVersion(info.version); announced.valid)
         {
-            if (dismissed.isEmpty())
-                visible = true;
-            else if (const auto old = parseVersion(dismissed))
-                visible = compareVersions(*announced, *old) > 0;
-            else
-                visible = true;
+            const auto old = parseVersion(dismissed.toStdString());
+            visible = dismissed.isEmpty() || !old.valid || compareVersions(announced, old) > 0;
         }
         if (visible)
         {

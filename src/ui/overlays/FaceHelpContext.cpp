@@ -1,0 +1,26 @@
+#include "ui/overlays/FaceHelpContext.h"
+
+#include "model/PadManager.h"
+#include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
+#include "ui/face/FaceplateComponent.h"
+
+namespace ovra::help
+{
+HelpContext faceHelpContext(FaceplateComponent* faceplate, PluginProcessor& processor)
+{
+    HelpContext context;
+    context.recording = processor.getRecorder().isRecording();
+    const auto& pads = processor.getPadManager();
+    if (const auto* multi = pads.bankMultiMode(pads.getSelectedPad() / 8))
+        context.multiMode = multi->getActiveMode();
+    if (faceplate == nullptr)
+        return context;
+    auto& top = faceplate->top();
+    context.menu = static_cast<std::int32_t>(top.menuNavigation().getCurrentMenu());
+    context.faderMode = top.performanceMode().getMode();
+    context.songMode = top.screenMode().mode == ScreenModeManager::songMode ? 1 : 0;
+    context.songEditOpen = top.songEditor().active;
+    return context;
+}
+} // namespace ovra::help

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/help/HelpContext.h"
+
+class FaceplateComponent;
+
+namespace ovra
+{
+class PluginProcessor;
+}
+
+namespace ovra::help
+{
+// The help context as the drawn machine shows it: the open menu, the fader mode, segment or
+// song mode, Song Edit, the multi mode of the selected pad's bank and the recorder. Without a
+// faceplate the defaults hold. (The main view adds which full view is open.)
+HelpContext faceHelpContext(FaceplateComponent* faceplate, PluginProcessor& processor);
+} // namespace ovra::help
