@@ -16,8 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <functional>
 
 using ovra::test::UiDriver;
 
@@ -100,19 +99,12 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
     }
     void changesDiscarded() override { ++discards; }
 
-    template <typename Condition>
-    bool pumpUntil(Condition done)
+    // Delivers messages until done() holds (at most 30 s), then what that posted.
+    bool pumpUntil(const std::function<bool()>& done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            ovra::test::deliverQueuedMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        const bool held = ovra::test::pumpMessagesUntil(done, 30.0);
         ovra::test::deliverQueuedMessages();
-        return true;
+        return held;
     }
 
     void clickKey(int key)
