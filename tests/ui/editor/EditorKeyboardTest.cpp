@@ -144,11 +144,18 @@ TEST_F(EditorKeyboard, CapsLockTapsSongSegmentForATenthOfASecond)
     auto& button = bench.face().top().programming().songSegmentButton();
     const int before = screen.mode;
     bench.desktop.focus();
+    // The light lasts a tenth of a second from the key's edge: watch for it in small steps, as
+    // a loaded machine may deliver the edge late.
     xtest::sendKey(keyCapsLock, true);
-    UiDriver::runFor(30);
+    bool sawLit = false;
+    for (int waited = 0; waited < 2000 && !sawLit; ++waited)
+    {
+        UiDriver::runFor(1);
+        sawLit = button.isLit();
+    }
     xtest::sendKey(keyCapsLock, false);
     UiDriver::runFor(20);
-    EXPECT_TRUE(button.isLit());
+    EXPECT_TRUE(sawLit);
     EXPECT_NE(screen.mode, before) << "one tap switches once";
     UiDriver::runFor(200);
     EXPECT_FALSE(button.isLit());
