@@ -71,6 +71,10 @@ function(ovra_add_layer name)
         Threads::Threads)
     # Golden-vector DSP results must be the same on every machine: no fused multiply-add.
     target_compile_options(${target} ${scope} -ffp-contract=off)
+    # The plug-in build links the same layers into a shared object.
+    if(cpp_sources)
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
 
     if(cpp_sources)
         ovra_enable_warnings(${target})
