@@ -100,7 +100,7 @@ endfunction()
 
 # Fails the configure when a folder of src/ with sources belongs to no layer (its files
 # would otherwise be left out of the program without a word). Folders named in ARGN are
-# not code (resources).
+# not layers (resources, the plug-in's entry).
 function(ovra_check_every_folder_has_a_layer)
     get_property(layered GLOBAL PROPERTY OVRA_LAYERED_FOLDERS)
     file(GLOB children LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/*)
