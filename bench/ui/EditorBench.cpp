@@ -8,39 +8,12 @@
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/MachineAssets.h"
 
-#include "ui/ProcessCpuTime.h"
+#include "ui/IdleMessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-namespace juce
-{
-// The framework's one-step dispatcher (defined with its event loop, kept out of its headers).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-
-void runEditorMessageLoop(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
-
-// Runs the message loop for the time and returns the processor time used as a share of one core.
-double idleCoreShare(int milliseconds)
-{
-    const double cpu = ovra::bench::processCpuSeconds();
-    const double wall = juce::Time::getMillisecondCounterHiRes();
-    runEditorMessageLoop(milliseconds);
-    return (ovra::bench::processCpuSeconds() - cpu) /
-           ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
-}
-
 struct EditorBenchRig
 {
     EditorBenchRig()
@@ -73,10 +46,10 @@ void BM_EditorIdleCpu(benchmark::State& state)
     PluginEditor editor(*rig.owner.processor);
     editor.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
     editor.setVisible(true);
-    runEditorMessageLoop(1000);
+    ovra::bench::runMessageLoopFor(1000);
     double share = 0.0;
     for (auto _ : state)
-        share = idleCoreShare(10000);
+        share = ovra::bench::idleCoreShare(10000);
     state.counters["core_percent"] = share * 100.0;
     editor.removeFromDesktop();
 }
@@ -128,10 +101,10 @@ namespace
 void BM_EditorIdleCpuProcessorOnly(benchmark::State& state)
 {
     EditorBenchRig rig;
-    runEditorMessageLoop(1000);
+    ovra::bench::runMessageLoopFor(1000);
     double share = 0.0;
     for (auto _ : state)
-        share = idleCoreShare(10000);
+        share = ovra::bench::idleCoreShare(10000);
     state.counters["core_percent"] = share * 100.0;
 }
 BENCHMARK(BM_EditorIdleCpuProcessorOnly)->Iterations(1)->Unit(benchmark::kMillisecond);

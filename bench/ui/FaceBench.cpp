@@ -2,7 +2,7 @@
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=Face
 #include "support/FaceGallery.h"
 
-#include "ui/ProcessCpuTime.h"
+#include "ui/IdleMessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,23 +104,9 @@ void BM_FaceGalleryIdleCpu(benchmark::State& state)
     gallery.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     gallery.setVisible(true);
     gallery.lcd.setBlinking(true);
-    // The framework's own event loop, which blocks while nothing happens, stopped by a timer.
-    struct StopAfter : juce::Timer
-    {
-        void timerCallback() override
-        {
-            stopTimer();
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-        }
-    } stop;
     double share = 0.0;
     for (auto _ : state)
-    {
-        const double cpuBefore = ovra::bench::processCpuSeconds();
-        stop.startTimer(10000);
-        juce::MessageManager::getInstance()->runDispatchLoop();
-        share = (ovra::bench::processCpuSeconds() - cpuBefore) / 10.0;
-    }
+        share = ovra::bench::idleCoreShare(10000);
     gallery.removeFromDesktop();
     state.counters["cpu_percent_of_one_core"] = share * 100.0;
 }

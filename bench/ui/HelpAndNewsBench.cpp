@@ -5,28 +5,15 @@
 #include "processor/settings/SettingsStore.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/IdleMessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <string>
 
-namespace juce
-{
-// The framework's one-step dispatcher (defined with its event loop, kept out of its headers).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
-           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
-}
 
 // A processor with settings of its own and the face's assets loaded, and its editor in help mode.
 struct HelpEditorRig
@@ -119,14 +106,7 @@ void BM_HelpIdleEditorCpu(benchmark::State& state)
     rig.editor->setVisible(true);
     for (auto _ : state)
     {
-        const double cpuBefore = processCpuSeconds();
-        const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-        // Waits for each message as the event loop does; the editor's timers keep them coming.
-        const auto end = wallBefore + 10000.0;
-        while (juce::Time::getMillisecondCounterHiRes() < end)
-            juce::dispatchNextMessageOnSystemQueue(false);
-        const double wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
-        state.counters["corePercent"] = 100.0 * (processCpuSeconds() - cpuBefore) / wall;
+        state.counters["corePercent"] = 100.0 * ovra::bench::idleCoreShare(10000);
     }
     rig.editor->removeFromDesktop();
 }

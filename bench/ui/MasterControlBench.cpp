@@ -7,45 +7,17 @@
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"
+#include "ui/IdleMessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
-// JUCE's own step of its Linux event loop (not in its public headers).
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
+#include <sys/resource.h>
 
 namespace
 {
-// CPU seconds of the whole process (who) or of the calling thread, the message thread here.
-double cpuSecondsOf(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return (double)usage.ru_utime.tv_sec + (double)usage.ru_stime.tv_sec +
-           ((double)usage.ru_utime.tv_usec + (double)usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the message loop for a while, sleeping in the system's queue between messages (timers
-// post theirs), so that the loop itself costs no CPU.
-void runMessageLoopFor(int milliseconds)
-{
-    struct Stop : juce::Timer
-    {
-        void timerCallback() override
-        {
-            stopTimer();
-            done = true;
-        }
-        bool done = false;
-    } stop;
-    stop.startTimer(milliseconds);
-    while (!stop.done)
-        juce::dispatchNextMessageOnSystemQueue(false);
-}
+using ovra::bench::cpuSecondsOf;
+using ovra::bench::runMessageLoopFor;
 
 // Counts its own paints; the panel inside it is not opaque, so any repaint of the panel's area
 // (the LCD's included) paints this host too.

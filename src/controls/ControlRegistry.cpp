@@ -22,7 +22,10 @@ bool ControlRegistry::registerControl(ControlDescriptor descriptor)
     if (auto found = mDescriptors.find(address); found != mDescriptors.end())
         found->second = std::move(descriptor);
     else
+    {
         mDescriptors.emplace(address, std::move(descriptor));
+        mResolvedStale = true;
+    }
     callListeners([&](Listener& l) { l.controlRegistered(address); });
     return true;
 }
@@ -34,6 +37,7 @@ bool ControlRegistry::unregisterControl(const ControlAddress& address)
         return false;
     const auto removed = found->first;
     mDescriptors.erase(found);
+    mResolvedStale = true;
     callListeners([&](Listener& l) { l.controlUnregistered(removed); });
     return true;
 }
@@ -97,6 +101,7 @@ bool ControlRegistry::setPositionalTargets(const std::vector<PositionalPair>& pa
     if (same)
         return clean;
     mPositionalMap = std::move(next);
+    mResolvedStale = true;
     callListeners([](Listener& l) { l.positionalTargetsChanged(); });
     return clean;
 }
@@ -108,6 +113,7 @@ ControlAddressId ControlRegistry::internAddress(const ControlAddress& address)
     if (const auto found = mInterned.find(address); found != mInterned.end())
         return found->second;
     mAddresses.push_back(address);
+    mResolvedStale = true;
     const auto id = static_cast<ControlAddressId>(mAddresses.size());
     mInterned.emplace(address, id);
     return id;
@@ -130,7 +136,15 @@ const ControlDescriptor* ControlRegistry::resolveId(ControlAddressId id) const
 {
     if (id < 1 || id > internedCount())
         return nullptr;
-    return resolve(mAddresses[static_cast<size_t>(id - 1)]);
+    if (mResolvedStale)
+    {
+        // Map nodes keep their place until erased, so the pointers hold until the next change.
+        mResolvedById.resize(mAddresses.size());
+        for (size_t i = 0; i < mAddresses.size(); ++i)
+            mResolvedById[i] = resolve(mAddresses[i]);
+        mResolvedStale = false;
+    }
+    return mResolvedById[static_cast<size_t>(id - 1)];
 }
 
 std::vector<ControlDescriptor> ControlRegistry::snapshot() const

@@ -88,5 +88,9 @@ private:
     std::map<ControlAddress, ControlAddressId> mInterned;
     std::vector<ControlAddress> mAddresses;
     std::vector<Listener*> mListeners;
+    // resolveId's answers by handle, made again after anything that can change one: the host
+    // slots and the MIDI engine ask for the same handles many times a second.
+    mutable std::vector<const ControlDescriptor*> mResolvedById;
+    mutable bool mResolvedStale = true;
 };
 } // namespace ovra

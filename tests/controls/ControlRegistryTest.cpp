@@ -168,10 +168,21 @@ TEST(ControlRegistry, EdgeCases)
              ASSERT_NE(r.resolveId(1), nullptr);
              EXPECT_EQ(r.resolveId(1)->label, "Pitch");
              r.unregisterControl(stable("pad.0", "pitch"));
+             EXPECT_EQ(r.resolveId(1), nullptr) << "an answer given before does not outlive its target";
              EXPECT_EQ(r.addressForId(1), stable("pad.0", "pitch")) << "handles outlive registrations";
              EXPECT_EQ(r.resolveId(-4), nullptr);
+             // A positional handle follows the map, and a re-registration's new content.
+             r.registerControl(placeholderAt(stable("app", "a"), "A"));
+             r.registerControl(placeholderAt(stable("app", "b"), "B"));
+             r.setPositionalTargets({{fader(0), stable("app", "a")}});
+             ASSERT_NE(r.resolveId(2), nullptr);
+             EXPECT_EQ(r.resolveId(2)->label, "A");
+             r.setPositionalTargets({{fader(0), stable("app", "b")}});
+             EXPECT_EQ(r.resolveId(2)->label, "B");
+             r.registerControl(placeholderAt(stable("app", "b"), "B again"));
+             EXPECT_EQ(r.resolveId(2)->label, "B again");
          },
-         {"+pad.0/pitch", "-pad.0/pitch"}},
+         {"+pad.0/pitch", "-pad.0/pitch", "+app/a", "+app/b", "map", "map", "+app/b"}},
         {"a valid and an invalid pair: the valid one is installed, the result is false",
          [](ControlRegistry& r, NoticeLog&)
          {
