@@ -8,7 +8,7 @@
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/MachineAssets.h"
 
-#include "ui/IdleMessageLoop.h"
+#include "ui/RunMessageLoop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,10 @@
 // The machine face's drawing costs. Run under a display (tests/support/with-display.sh):
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=Face
 #include "support/FaceGallery.h"
-
-#include "ui/IdleMessageLoop.h"
+#include "ui/RunMessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>

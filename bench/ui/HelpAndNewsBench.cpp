@@ -5,7 +5,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/MachineAssets.h"
-#include "ui/IdleMessageLoop.h"
+#include "ui/RunMessageLoop.h"
 
 #include <benchmark/benchmark.h>
 

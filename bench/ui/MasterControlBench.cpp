@@ -2,23 +2,18 @@
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=MasterControl
 #include "performance/PerformanceModeManager.h"
 #include "support/ProjectModel.h"
+#include "ui/CpuTime.h"
+#include "ui/RunMessageLoop.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"
-#include "ui/IdleMessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
-
-#include <sys/resource.h>
-
 namespace
 {
-using ovra::bench::cpuSecondsOf;
-using ovra::bench::runMessageLoopFor;
-
 // Counts its own paints; the panel inside it is not opaque, so any repaint of the panel's area
 // (the LCD's included) paints this host too.
 class PaintCountingHost : public juce::Component
@@ -111,17 +106,17 @@ void BM_MasterControlHomePageIdle(benchmark::State& state)
         }
         MasterControlComponent& mPanel;
     } follow(panel);
-    runMessageLoopFor(500); // first paints of the window
+    ovra::bench::runMessageLoopFor(500); // first paints of the window
     for (auto _ : state)
     {
         host.paints = 0;
         if (state.range(0) != 0)
             follow.startTimer(33);
-        const double processBefore = cpuSecondsOf(RUSAGE_SELF);
-        const double threadBefore = cpuSecondsOf(RUSAGE_THREAD);
-        runMessageLoopFor(10000);
-        const double process = cpuSecondsOf(RUSAGE_SELF) - processBefore;
-        const double thread = cpuSecondsOf(RUSAGE_THREAD) - threadBefore;
+        const double processBefore = ovra::bench::cpuSecondsOf(RUSAGE_SELF);
+        const double threadBefore = ovra::bench::cpuSecondsOf(RUSAGE_THREAD);
+        ovra::bench::runMessageLoopFor(10000);
+        const double process = ovra::bench::cpuSecondsOf(RUSAGE_SELF) - processBefore;
+        const double thread = ovra::bench::cpuSecondsOf(RUSAGE_THREAD) - threadBefore;
         follow.stopTimer();
         state.counters["process_cpu_percent"] = 100.0 * process / 10.0;
         state.counters["message_thread_cpu_percent"] = 100.0 * thread / 10.0;

@@ -3,19 +3,15 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
+#include "ui/RunMessageLoop.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadsTestSupport.h"
 
-#include "ui/ProcessCpuTime.h"
-
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 namespace
 {
-
 // The active bank's pads named, on a ground that counts how often it is painted.
 struct PadGridScene : juce::Component
 {
@@ -89,26 +85,14 @@ void BM_PadGridIdlePoll(benchmark::State& state)
     scene.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     scene.setVisible(true);
     scene.grid->setActivitySource(&scene.activity);
-    struct StopAfter : juce::Timer
-    {
-        void timerCallback() override
-        {
-            stopTimer();
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-        }
-    } stop;
     // Let the first paints of the new window happen before measuring.
-    stop.startTimer(500);
-    juce::MessageManager::getInstance()->runDispatchLoop();
+    ovra::bench::runMessageLoopFor(500);
     double share = 0.0;
     int paints = 0;
     for (auto _ : state)
     {
         scene.paints = 0;
-        const double cpuBefore = ovra::bench::processCpuSeconds();
-        stop.startTimer(10000);
-        juce::MessageManager::getInstance()->runDispatchLoop();
-        share = (ovra::bench::processCpuSeconds() - cpuBefore) / 10.0;
+        share = ovra::bench::idleCoreShare(10000);
         paints = scene.paints;
     }
     state.counters["polling"] = scene.grid->isPolling() ? 1.0 : 0.0;

@@ -108,6 +108,7 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         {
             mEditor = editor;
             setContentOwned(editor, true);
+            installMainViewCallbacks();
         }
     }
     if (mEditor == nullptr)
@@ -139,6 +140,52 @@ StandaloneWindow::~StandaloneWindow()
     mMenuModel.removeListener(this);
     clearContentComponent();
     mQuitTimer.reset();
+}
+
+MachineView* StandaloneWindow::mainView() const
+{
+    auto* editor = dynamic_cast<PluginEditor*>(mEditor);
+    return editor != nullptr ? editor->machineView() : nullptr;
+}
+
+// The main view reaches the window's document verbs through four callbacks; each holds a safe
+// pointer to the window, which the view may outlive while the window is being deleted.
+void StandaloneWindow::installMainViewCallbacks()
+{
+    auto* view = mainView();
+    if (view == nullptr)
+        return;
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    view->onShellSave = [self](bool saveAs)
+    {
+        if (self == nullptr)
+            return;
+        if (saveAs)
+            self->saveProjectAsRequested();
+        else
+            self->saveProjectRequested();
+    };
+    view->onShellNewProject = [self]
+    {
+        if (self != nullptr)
+            self->newProjectRequested();
+    };
+    view->onShellOpenProject = [self]
+    {
+        if (self != nullptr)
+            self->openProjectRequested();
+    };
+    view->onShellImportSp12 = [self]
+    {
+        if (self != nullptr)
+            self->importSp12ProjectRequested();
+    };
+}
+
+void StandaloneWindow::focusMainView()
+{
+    if (auto* view = mainView())
+        view->grabFocusIfShowing();
 }
 
 juce::String StandaloneWindow::projectName() const
@@ -353,8 +400,8 @@ void StandaloneWindow::aboutRequested()
     showAbout();
 }
 
-// The manual, news, undo and redo, Load Sample, views and settings act on the editor's main
-// view; without one there is nothing to act on.
+// The manual and news belong to the editor shell; undo and redo, views and settings act on the
+// editor's main view; without one there is nothing to act on.
 void StandaloneWindow::userManualRequested()
 {
     if (auto* editor = dynamic_cast<PluginEditor*>(mEditor))
@@ -367,14 +414,53 @@ void StandaloneWindow::newsRequested()
     if (auto* editor = dynamic_cast<PluginEditor*>(mEditor))
         editor->showNewsOverlay();
 }
-
-void StandaloneWindow::undoRequested() {}
-void StandaloneWindow::redoRequested() {}
-void StandaloneWindow::undoStepsRequested(int) {}
-void StandaloneWindow::redoStepsRequested(int) {}
 void StandaloneWindow::loadSampleRequested() {}
-void StandaloneWindow::viewRequested(int) {}
-void StandaloneWindow::settingsRequested() {}
+
+void StandaloneWindow::undoRequested()
+{
+    if (auto* view = mainView())
+        view->undo();
+}
+
+void StandaloneWindow::redoRequested()
+{
+    if (auto* view = mainView())
+        view->redo();
+}
+
+void StandaloneWindow::undoStepsRequested(int count)
+{
+    auto* view = mainView();
+    for (int step = 0; view != nullptr && step < count; ++step)
+    {
+        if (mEditHistory != nullptr && !mEditHistory->getUndoManager().canUndo())
+            return;
+        view->undo();
+    }
+}
+
+void StandaloneWindow::redoStepsRequested(int count)
+{
+    auto* view = mainView();
+    for (int step = 0; view != nullptr && step < count; ++step)
+    {
+        if (mEditHistory != nullptr && !mEditHistory->getUndoManager().canRedo())
+            return;
+        view->redo();
+    }
+}
+
+void StandaloneWindow::viewRequested(int index)
+{
+    if (auto* view = mainView())
+        view->openView(viewCodeForMenuIndex(index));
+}
+
+void StandaloneWindow::settingsRequested()
+{
+    if (auto* view = mainView())
+        view->showSettings();
+}
 
 void StandaloneWindow::toggleFullscreenRequested()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ui/editor/AppMenuBarModel.h"
-#include "app/ShellDialogs.h"
 #include "project/ProjectDocument.h"
 #include "project/UnsavedChangesFlow.h"
+#include "ui/mainview/ShellDialogs.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +15,8 @@ namespace juce
 {
 class StandalonePluginHolder;
 }
+
+class MachineView;
 
 namespace ovra
 {
@@ -95,6 +97,7 @@ public:
     void audioSettingsRequested() override;
     void saveProjectRequested() override;
     void saveProjectAsRequested() override;
+    void saveProjectCopyRequested() override;
     void newProjectRequested() override;
     void openProjectRequested() override;
     void openRecentProjectRequested(const juce::File& file) override;
@@ -145,6 +148,9 @@ public:
     // The main view's view code for a View menu index.
     static int viewCodeForMenuIndex(int index);
 
+    // The editor's main view, when the editor has one.
+    MachineView* mainView() const;
+
 private:
     class LambdaTimer;
     struct ExportCommand;
@@ -169,6 +175,8 @@ private:
     void recordRecentProject();
     void warn(const juce::String& title, const juce::String& text);
     juce::File chooserFolder() const;
+    void installMainViewCallbacks();
+    void focusMainView();
 
     juce::StandalonePluginHolder* mHolder = nullptr;
     juce::PropertiesFile* mSettings = nullptr;

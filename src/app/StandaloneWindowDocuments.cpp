@@ -4,11 +4,15 @@
 
 #include "disk/Sp12Import.h"
 #include "model/PadManager.h"
+#include "processor/PluginProcessor.h"
 #include "project/AutosaveController.h"
 #include "project/FileNames.h"
 #include "project/LegacyImport.h"
 #include "project/ProjectBundle.h"
 #include "project/ProjectFolders.h"
+#include "ui/editor/PluginEditor.h"
+#include "ui/mainview/ExportChooser.h"
+#include "ui/mainview/OpenedFileKind.h"
 
 #include <iostream>
 
@@ -17,7 +21,6 @@ namespace
 using Verb = ovra::project::UnsavedChangesFlow::Verb;
 using Icon = ovra::ShellDialogs::Icon;
 
-constexpr juce::int64 sp12MemoryImageBytes = 824546;
 constexpr juce::int64 hfeImageBytes = 2540544;
 constexpr const char* projectPatterns = "*.ovra;*.sp12;*.hfe";
 
@@ -27,21 +30,11 @@ void run(const std::function<void()>& continuation)
         continuation();
 }
 
-bool startsWithZipSignature(const juce::File& file)
-{
-    juce::FileInputStream in(file);
-    char magic[4] = {};
-    return in.openedOk() && in.read(magic, 4) == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3
-           && magic[3] == 4;
-}
-
-// A memory image by its size, or an HFE floppy image by its header. A ZIP archive (a project
-// container that happens to have the image's size) is never taken for a memory image.
+// A memory image by its size, or an HFE floppy image by its header. A project container that
+// happens to have the image's size is never taken for a memory image.
 bool passesSp12ImageTest(const juce::File& file)
 {
-    if (file.existsAsFile() && file.getSize() == sp12MemoryImageBytes && !startsWithZipSignature(file))
-        return true;
-    return ovra::project::isHfeImageFile(file);
+    return ovra::isSp12MemoryImage(file) || ovra::project::isHfeImageFile(file);
 }
 } // namespace
 
@@ -180,10 +173,17 @@ void StandaloneWindow::newProjectRequested()
     });
 }
 
-void StandaloneWindow::newSp1200ProjectRequested(int)
+void StandaloneWindow::newSp1200ProjectRequested(int mode)
 {
     // The pads' machine assignment is the main view's; without it nothing happens.
-    confirmDiscardThen(Verb::NewProject, "creating a new project", [] {});
+    confirmDiscardThen(Verb::NewProject, "creating a new project",
+                       [self = juce::Component::SafePointer<StandaloneWindow>(this), mode]
+                       {
+                           if (self == nullptr)
+                               return;
+                           if (auto* view = self->mainView())
+                               view->applySp1200ModeToPads(mode);
+                       });
 }
 
 void StandaloneWindow::openProjectRequested()
@@ -200,6 +200,8 @@ void StandaloneWindow::launchOpenChooser()
                                  return;
                              if (file.getFullPathName().isNotEmpty())
                                  self->loadAndReport(file, {});
+                             else
+                                 self->focusMainView();
                          });
 }
 
@@ -214,9 +216,16 @@ void StandaloneWindow::openDocumentFromOS(const juce::File& file)
 }
 
 //==============================================================================
+// From the first explicit save on, the machine settings travel with the project; turning the mark
+// on is itself a change to save.
 void StandaloneWindow::embedSettings()
 {
-    // The settings travel with the project once the processor's embed flag exists here.
+    auto* processor = dynamic_cast<ovra::PluginProcessor*>(mParts.processor);
+    if (processor == nullptr || mDocument == nullptr || processor->holdsProjectSettings())
+        return;
+    processor->setHoldsProjectSettings(true);
+    mDocument->markExternalEdit();
+    mDocument->notifyDocumentStateChanged();
 }
 
 void StandaloneWindow::saveProjectRequested()
@@ -267,6 +276,7 @@ void StandaloneWindow::saveProjectAsRequested()
                                                     : self->mDocument->exportSp12(chosen);
             if (!result.ok)
                 self->warn("Could not export", result.error);
+            self->focusMainView();
             return;
         }
         const auto file = chosen.withFileExtension(".ovra");
@@ -296,6 +306,39 @@ void StandaloneWindow::saveProjectAsRequested()
     });
 }
 
+// A copy goes through the main view when there is one, so that its result shows on the LCD; the
+// document keeps its own file and dirty state.
+void StandaloneWindow::saveProjectCopyRequested()
+{
+    if (mDocument == nullptr || mDocument->isSaving())
+        return;
+    const auto name = projectName().isEmpty() ? juce::String("Untitled") : projectName();
+    const auto folder =
+        mDocument->getFile().existsAsFile() ? mDocument->getFile().getParentDirectory() : chooserFolder();
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    mDialogs->chooseFile({"Save a Copy", folder.getChildFile(name + " copy.ovra"), "*.ovra", true, true},
+                         [self](const juce::File& chosen)
+                         {
+                             if (self == nullptr || self->mDocument == nullptr ||
+                                 chosen.getFullPathName().isEmpty())
+                                 return;
+                             auto file = chosen.withFileExtension(".ovra");
+                             const auto write = [self, file]
+                             {
+                                 if (self == nullptr || self->mDocument == nullptr)
+                                     return;
+                                 if (auto* view = self->mainView())
+                                     return view->saveProjectCopyTo(file, {});
+                                 const auto result = self->mDocument->saveCopyAs(file);
+                                 if (!result.ok)
+                                     self->warn("Save failed", result.error);
+                             };
+                             if (file != chosen && file.exists())
+                                 return self->confirmReplaceThen("Replace project?", file, write, {});
+                             write();
+                         });
+}
+
 void StandaloneWindow::saveAsToFile(const juce::File& file, const juce::String& name)
 {
     if (mDocument == nullptr)
@@ -319,6 +362,17 @@ void StandaloneWindow::loadAndReport(const juce::File& file, std::function<void(
     if (ovra::project::isLegacyProjectFile(file))
     {
         importLegacyFileThen(file, std::move(continuation));
+        return;
+    }
+    // With a main view the view loads or imports, reports in its load dialog, and the
+    // continuation waits until that report is closed.
+    if (auto* view = mainView())
+    {
+        if (passesSp12ImageTest(file))
+            view->beginSp12Import(file);
+        else
+            view->openFileFromShell(file.getFullPathName());
+        view->setOnLoadReportDismissedOnce(std::move(continuation));
         return;
     }
     if (passesSp12ImageTest(file))
@@ -378,12 +432,20 @@ void StandaloneWindow::launchImportChooser(std::function<void()> continuation)
                                  self->importLegacyFileThen(file, continuation);
                                  return;
                              }
+                             if (self != nullptr)
+                                 self->focusMainView();
                              run(continuation);
                          });
 }
 
 void StandaloneWindow::importLegacyFileThen(const juce::File& file, std::function<void()> continuation)
 {
+    if (auto* view = mDocument != nullptr ? mainView() : nullptr)
+    {
+        view->requestLegacyImport(file.getFullPathName());
+        view->setOnLoadReportDismissedOnce(std::move(continuation));
+        return;
+    }
     if (mDocument != nullptr)
     {
         juce::StringArray notes;
@@ -416,18 +478,27 @@ void StandaloneWindow::launchImportSp12Chooser(std::function<void()> continuatio
 {
     juce::Component::SafePointer<StandaloneWindow> self(this);
     mDialogs->chooseFile({"Import SP-1200 Disk", chooserFolder(), "*.sp12;*.hfe", false, false},
-                         [self, continuation](const juce::File& file) {
-                             if (self != nullptr && file.getFullPathName().isNotEmpty())
+                         [self, continuation](const juce::File& file)
+                         {
+                             if (self == nullptr)
+                                 return run(continuation);
+                             if (file.getFullPathName().isEmpty())
                              {
-                                 self->importDiskImageThen(file, continuation);
+                                 self->focusMainView();
+                                 return run(continuation);
+                             }
+                             if (auto* view = self->mainView())
+                             {
+                                 view->beginSp12Import(file);
+                                 view->setOnLoadReportDismissedOnce(continuation);
                                  return;
                              }
-                             run(continuation);
+                             self->importDiskImageThen(file, continuation);
                          });
 }
 
 void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::File& projectFile,
-                                        const juce::String&, std::function<void()> continuation)
+                                        const juce::String& displayName, std::function<void()> continuation)
 {
     if (mDocument == nullptr)
     {
@@ -440,6 +511,8 @@ void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::
         if (mParts.autosave != nullptr)
             mParts.autosave->adoptRecoveredSnapshot(snapshot);
         ovra::project::AutosaveController::writeOwnerFile(snapshot, projectFile);
+        if (auto* view = mainView())
+            view->toast().show("Recovered " + displayName);
     }
     else
     {
@@ -468,36 +541,28 @@ bool StandaloneWindow::canStartExport() const
 
 juce::String StandaloneWindow::exportProjectName() const
 {
-    const auto name = ovra::project::sanitiseFileName(projectName());
-    return name.isEmpty() ? juce::String("Untitled") : name;
+    return ovra::mainview::exportBaseName(projectName());
 }
 
 void StandaloneWindow::launchExport(ExportCommand command)
 {
-    auto folder = ovra::project::ensureFolder(ovra::project::exportFolderFor(command.kind));
-    if (folder.getFullPathName().isEmpty())
-        folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    const auto initial = folder.getChildFile(command.name + "." + command.extension);
-
     juce::Component::SafePointer<StandaloneWindow> self(this);
-    const ovra::ShellDialogs::FileRequest request{command.title, initial, "*." + command.extension, true, true};
-    mDialogs->chooseFile(request, [self, command = std::move(command)](const juce::File& chosen) {
-        if (self == nullptr || self->mDocument == nullptr || chosen.getFullPathName().isEmpty())
-            return;
-        const auto file = chosen.hasFileExtension(command.extension) ? chosen
-                                                                     : chosen.withFileExtension(command.extension);
-        auto write = [self, writer = command.write, file] {
+    ovra::mainview::chooseExportFile(
+        *mDialogs, {command.kind, command.title, command.extension, command.name},
+        [self, writer = command.write](const juce::File& file)
+        {
             if (self == nullptr || self->mDocument == nullptr)
                 return;
             const auto result = writer(*self->mDocument, file);
             if (!result.ok)
                 self->warn("Could not export", result.error);
-        };
-        if (file != chosen && file.exists())
-            self->confirmReplaceThen("Replace file?", file, std::move(write), {});
-        else
-            write();
-    });
+        },
+        [self](const juce::File& file, std::function<void()> replace)
+        {
+            if (self != nullptr)
+                self->confirmReplaceThen("Replace file?", file, std::move(replace), {});
+        },
+        {});
 }
 
 void StandaloneWindow::exportMixdownRequested()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/RecentProjectList.h"
+#include "platform/SettingsFileChange.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -16,7 +19,7 @@ inline constexpr const char* y = "windowY";
 inline constexpr const char* width = "windowWidth";
 inline constexpr const char* height = "windowHeight";
 inline constexpr const char* fullscreen = "windowFullscreen";
-inline constexpr const char* recentProjects = "recentProjects";
+inline constexpr const char* recentProjects = recentProjectsKey;
 } // namespace windowKeys
 
 inline constexpr int defaultWindowWidth = 894;
@@ -25,9 +28,8 @@ inline constexpr int minWindowWidth = 560;
 inline constexpr int minWindowHeight = 420;
 inline constexpr int maxWindowWidth = 2234;
 inline constexpr int maxWindowHeight = 1678;
-inline constexpr int maxRecentProjects = 10;
 // How long a settings write waits for the shared locks before it is skipped.
-inline constexpr int settingsLockWaitMs = 2000;
+using platform::settingsLockWaitMs;
 
 // Where the window goes at start-up.
 struct RestoredWindowPlacement
@@ -54,17 +56,6 @@ bool storeWindowPlacement(juce::PropertiesFile& settings, juce::Rectangle<int> b
 
 // Puts `path` at the head of the stored recent-projects list.
 bool storeRecentProject(juce::PropertiesFile& settings, const juce::String& path);
-
-// The lines of `text`, each trimmed, empty ones dropped.
-juce::StringArray splitNonEmptyLines(const juce::String& text);
-
-// `newPath` first, then the old lines (as written) that name other existing files, at most
-// maxRecentProjects in all. An empty `newPath` leaves the list as it was.
-juce::StringArray updatedRecentList(const juce::StringArray& oldLines, const juce::String& newPath);
-
-// The existing files named by lines that begin with "~" or "/", without repeats, then the
-// extra files not yet among them (their existence is not tested).
-juce::Array<juce::File> existingFilesOf(const juce::StringArray& lines, const juce::Array<juce::File>& extraFiles);
 
 // What Open Recent offers: the stored recent entries, then the saved projects of the projects
 // folder that are not among them. Reads the file in memory, without locks.

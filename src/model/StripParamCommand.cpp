@@ -5,6 +5,8 @@
 #include "model/MixerGroups.h"
 #include "model/PadParameters.h"
 
+#include <utility>
+
 namespace ovra
 {
 namespace
@@ -36,6 +38,27 @@ bool writePadStripField(PadParameters& pad, int field, float value)
     }
 }
 } // namespace
+
+StripParamCommand::StripParamCommand(const StripParamStores& stores, Tier tier, int index, int field,
+                                     float oldValue, float newValue, std::function<void()> onApplied)
+    : mOnApplied(std::move(onApplied))
+    , mStores(stores)
+    , mTier(tier)
+    , mIndex(index)
+    , mField(field)
+    , mOldValue(oldValue)
+    , mNewValue(newValue)
+{
+}
+
+bool StripParamCommand::applyValue(float value)
+{
+    if (!apply(mStores, mTier, mIndex, mField, value))
+        return false;
+    if (mOnApplied)
+        mOnApplied();
+    return true;
+}
 
 bool StripParamCommand::apply(const StripParamStores& stores, Tier tier, int index, int field, float value)
 {

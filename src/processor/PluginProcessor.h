@@ -2,6 +2,7 @@
 
 #include "controls/ControlRegistry.h"
 #include "disk/DiskInterchange.h"
+#include "disk/SpModeBudget.h"
 #include "engine/AudioInputManager.h"
 #include "engine/LoadResult.h"
 #include "framework/feeds/JuceNewsFetcher.h"
@@ -341,6 +342,8 @@ public:
     // Machine samples a new sound on the pad may still use: -1 when no machine mode is on,
     // 2147483647 when the kit cannot be measured yet.
     int sp1200RegionAllowanceSpSamples(int pad);
+    // The length of each pad's sound as the sample cache holds it, for the memory budget.
+    project::SpModeBudget::LengthFunction padLengthFunction();
 
     //==============================================================================
     // Hooks of the front panel and the machine targets.

@@ -152,14 +152,11 @@ void PluginProcessor::applyPadFilterTypes()
     }
 }
 
-int PluginProcessor::sp1200RegionAllowanceSpSamples(int pad)
+project::SpModeBudget::LengthFunction PluginProcessor::padLengthFunction()
 {
-    const int mode = mEngine->getMachineMode();
-    if (!isMachineModeOn(mode))
-        return -1;
     const double rate = static_cast<double>(mEngine->getEngineSettings().machineRate);
     auto& cache = mEngine->getSampleCache();
-    const auto lengthOf = [this, &cache, rate](int index) -> project::SpModeBudget::PadLengthInfo
+    return [this, &cache, rate](int index) -> project::SpModeBudget::PadLengthInfo
     {
         if (index < 0 || index >= numPads)
             return {};
@@ -169,6 +166,14 @@ int PluginProcessor::sp1200RegionAllowanceSpSamples(int pad)
         const auto* buffer = cache.getBuffer(id);
         return {buffer != nullptr ? buffer->getNumSamples() : 0, rate};
     };
+}
+
+int PluginProcessor::sp1200RegionAllowanceSpSamples(int pad)
+{
+    const int mode = mEngine->getMachineMode();
+    if (!isMachineModeOn(mode))
+        return -1;
+    const auto lengthOf = padLengthFunction();
     const auto kit = project::SpModeBudget::collectPads(mProjectState, lengthOf, pad);
     if (kit.lengthUnknown)
         return noLimit;

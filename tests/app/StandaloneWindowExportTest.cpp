@@ -8,7 +8,7 @@
 #include "project/ExportTestFixture.h"
 #include "project/FileNames.h"
 #include "project/LegacyArchives.h"
-#include "ScriptedShellDialogs.h"
+#include "support/ScriptedShellDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/WindowSettings.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/DocumentTestFixture.h"
-#include "ScriptedShellDialogs.h"
+#include "support/ScriptedShellDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +253,7 @@ TEST_F(StandaloneWindowTest, ASpTwelveOrHfeFileThatIsNoImageIsReported)
 }
 // A file of the memory image's size goes to the SP-1200 import, unless it is a ZIP archive:
 // a project container of that size is loaded (and reported) as a project.
-TEST_F(StandaloneWindowTest, AZipArchiveOfTheMemoryImageSizeIsNeverTakenForAnImage)
+TEST_F(StandaloneWindowTest, AZipArchiveOrAProjectOfTheMemoryImageSizeIsNeverTakenForAnImage)
 {
     constexpr size_t imageBytes = 824546;
     juce::MemoryBlock bytes(imageBytes, true);
@@ -263,9 +263,12 @@ TEST_F(StandaloneWindowTest, AZipArchiveOfTheMemoryImageSizeIsNeverTakenForAnIma
     bytes[2] = 3;
     bytes[3] = 4;
     ASSERT_TRUE(zipLike.replaceWithData(bytes.getData(), bytes.getSize()));
-    const auto image = temp.file("Memory.ovra");
+    const auto image = temp.file("Memory.bin");
     bytes[0] = 0;
     ASSERT_TRUE(image.replaceWithData(bytes.getData(), bytes.getSize()));
+    // A project file is never taken for an image, whatever its size.
+    const auto projectSized = temp.file("Memory.ovra");
+    ASSERT_TRUE(projectSized.replaceWithData(bytes.getData(), bytes.getSize()));
 
     int continued = 0;
     window->loadAndReport(image, [&] { ++continued; });
@@ -278,6 +281,11 @@ TEST_F(StandaloneWindowTest, AZipArchiveOfTheMemoryImageSizeIsNeverTakenForAnIma
     window->loadAndReport(zipLike, [&] { ++continued; });
     EXPECT_EQ(continued, 2);
     ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->last()->title, "Could not open project");
+
+    window->loadAndReport(projectSized, [&] { ++continued; });
+    EXPECT_EQ(continued, 3);
+    ASSERT_EQ(dialogs->shown.size(), 3u);
     EXPECT_EQ(dialogs->last()->title, "Could not open project");
 }
 } // namespace

@@ -3,7 +3,7 @@
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/DocumentTestFixture.h"
-#include "ScriptedShellDialogs.h"
+#include "support/ScriptedShellDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -175,6 +175,7 @@ juce::PopupMenu AppMenuBarModel::buildFileMenu()
                               : juce::String("Save Project");
     addShortcutItem(menu, saveId, saveText, text("S"), commandKey('s'), idle);
     addShortcutItem(menu, saveAsId, "Save Project As...", text("Shift+S"), commandKey('s', true), idle);
+    menu.addItem(saveCopyId, "Save a Copy...", idle);
     menu.addItem(exportSp12Id, "Save as SP1200 Disk (.sp12)...", idle);
     menu.addItem(exportHfeId, "Save as SP1200 Disk (.HFE)...", idle);
     menu.addSeparator();
@@ -271,6 +272,7 @@ void AppMenuBarModel::menuItemSelected(int id, int)
     case audioDeviceSetupId: call = [](Listener& l) { l.audioSettingsRequested(); }; break;
     case saveId: call = [](Listener& l) { l.saveProjectRequested(); }; break;
     case saveAsId: call = [](Listener& l) { l.saveProjectAsRequested(); }; break;
+    case saveCopyId: call = [](Listener& l) { l.saveProjectCopyRequested(); }; break;
     case newProjectId: call = [](Listener& l) { l.newProjectRequested(); }; break;
     case openProjectId: call = [](Listener& l) { l.openProjectRequested(); }; break;
     case newSp1200OriginalId: call = [](Listener& l) { l.newSp1200ProjectRequested(1); }; break;

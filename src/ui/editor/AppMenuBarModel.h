@@ -39,6 +39,7 @@ public:
         virtual void audioSettingsRequested() {}
         virtual void saveProjectRequested() {}
         virtual void saveProjectAsRequested() {}
+        virtual void saveProjectCopyRequested() {}
         virtual void newProjectRequested() {}
         virtual void openProjectRequested() {}
         virtual void openRecentProjectRequested(const juce::File& file) { juce::ignoreUnused(file); }
@@ -93,6 +94,7 @@ public:
         newSp1200ReissueId = 4124,
         userManualId = 4125,
         newsId = 4126,
+        saveCopyId = 4127,
         firstViewId = 4352,
         firstRecentId = 4608,
         firstUndoStepId = 8192,

@@ -12,9 +12,9 @@ bool showsWithSize(const juce::Component& component)
 }
 } // namespace
 
-bool isFullScreenViewOpen(MachineView&)
+bool isFullScreenViewOpen(MachineView& view)
 {
-    return false;
+    return view.isFullScreenViewShowing();
 }
 
 bool isMixerDeskVisible(MachineView&)
@@ -27,9 +27,8 @@ bool isTurntableVisible(MachineView&)
     return false;
 }
 
-bool isDrumGridVisible(MachineView& view)
+bool isDrumGridVisible(MachineView&)
 {
-    juce::ignoreUnused(view);
     return false;
 }
 
@@ -38,15 +37,17 @@ bool isSettingsViewVisible(MachineView&)
     return false;
 }
 
-bool isModalDialogShowing(MachineView&)
+bool isModalDialogShowing(MachineView& view)
 {
-    return false;
+    return view.isModalDialogShowing();
 }
 
 void showViewById(MachineView& view, int viewId)
 {
-    if (viewId >= 0 && viewId <= 9)
-        view.getProperties().set(requestedViewProperty, viewId);
+    if (viewId < 0 || viewId > 9)
+        return;
+    view.getProperties().set(requestedViewProperty, viewId);
+    view.openView(viewId);
 }
 
 int requestedViewId(MachineView& view)
@@ -56,30 +57,25 @@ int requestedViewId(MachineView& view)
 
 void toggleDrumGridTransport(MachineView&) {}
 
-void toggleMidiAssignMode(MachineView&) {}
+void toggleMidiAssignMode(MachineView& view)
+{
+    view.toggleMidiAssign();
+}
 
 void showSettings(MachineView& view)
 {
-    if (view.header().onSettingsClicked)
-        view.header().onSettingsClicked();
+    view.showSettings();
 }
 
 juce::Rectangle<float> machineArea(MachineView& view)
 {
-    auto area = view.faceplate().getBounds();
-    if (view.header().isVisible())
-        area = area.getUnion(view.header().getBounds());
-    if (view.footer().isVisible())
-        area = area.getUnion(view.footer().getBounds());
-    return area.toFloat();
+    const auto bounds = view.machineBounds();
+    return bounds.isEmpty() ? view.getLocalBounds().toFloat() : bounds;
 }
 
 int footerTop(MachineView& view)
 {
-    const auto& footer = view.footer();
-    if (footer.isVisible() && footer.getWidth() > 0 && footer.getHeight() > 0)
-        return footer.getY();
-    return juce::roundToInt(machineArea(view).getBottom());
+    return view.footerTopInView();
 }
 
 bool isPortraitEnabled(MachineView& view)
@@ -89,28 +85,26 @@ bool isPortraitEnabled(MachineView& view)
 
 juce::Component* helpIntroAnchor(MachineView& view)
 {
+    if (auto* anchor = view.helpAnchor())
+        return anchor;
     auto& header = view.header();
-    if (showsWithSize(header.helpButton))
-        return &header.helpButton;
-    if (showsWithSize(header.viewsButton))
-        return &header.viewsButton;
-    return nullptr;
+    return showsWithSize(header.viewsButton) ? &header.viewsButton : nullptr;
 }
 
 void setHeaderMenuHandler(MachineView& view, std::function<void(juce::Component&)> handler)
 {
-    auto& header = view.header();
-    if (!handler)
-    {
-        header.setMenuHandler({});
-        return;
-    }
-    header.setMenuHandler([&header, handler = std::move(handler)] { handler(header.menuButton); });
+    view.setHeaderMenuHandler(std::move(handler));
 }
 
-void setOnShowNews(MachineView&, std::function<void()>) {}
+void setOnShowNews(MachineView& view, std::function<void()> callback)
+{
+    view.onShowNews = std::move(callback);
+}
 
-void setOnOpenManual(MachineView&, std::function<void()>) {}
+void setOnOpenManual(MachineView& view, std::function<void()> callback)
+{
+    view.onOpenManual = std::move(callback);
+}
 
 void setNewsAvailable(MachineView&, bool) {}
 } // namespace ovra::editorseam

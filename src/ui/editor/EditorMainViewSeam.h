@@ -1,10 +1,10 @@
 #pragma once
 
-// What the editor asks of the main view, in one place, until the main view offers it itself:
-// its full views and dialogs, the view switch, the machine area and footer for the overlays'
-// layout, the help intro's anchor, the header's menu handler and the document verbs. Each
-// function answers from what the main view has today (no full views, no dialogs, one machine
-// area of header, faceplate and footer) and names the main view's operation it stands for.
+// What the editor asks of the main view, in one place: the main view's own operations where it
+// has them (dialogs, the view switch, settings, the MIDI assign mode, the machine's area and
+// footer, the help anchor, the header's menu, the manual and news callbacks), and the least
+// answers for what it does not have yet (the full-screen views, the mixer desk and the
+// turntable: none is open).
 
 #include "ui/mainview/MachineView.h"
 

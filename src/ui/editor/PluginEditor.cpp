@@ -67,7 +67,7 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFee
                                                                      { handleNativeKeyEvent(key, down); });
 
     mOverlays = std::make_unique<ovra::ui::EditorOverlays>(
-        *this, *this, mHelpMode, settings, newsClient,
+        *this, *this, mMainView->getHelpModeViewModel(), settings, newsClient,
         processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnitv3);
     mOverlays->openUrl = [this](const juce::String& address)
     {
@@ -156,8 +156,7 @@ void PluginEditor::assignKeyHints()
     give(bottom.runStopKey(), 42);
     give(bottom.recEditKey(), 64);
     give(bottom.tapRepeatKey(), 66);
-    for (int pad = 0; pad < 8; ++pad)
-        give(bottom.padGrid().pad(pad), pad);
+    // The pad grid gives its pads their keys itself.
 }
 
 //==============================================================================

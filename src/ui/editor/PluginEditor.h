@@ -58,7 +58,8 @@ public:
     static juce::String downloadPageUrl();
 
     MachineView* machineView() noexcept { return mMainView.get(); }
-    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
+    // The screen's one help model is the main view's.
+    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return mMainView->getHelpModeViewModel(); }
     // The update bar, help bubbles and news panel over the main view.
     ovra::ui::EditorOverlays& overlays() noexcept { return *mOverlays; }
     const ovra::KeyboardMap& keyboardMap() const noexcept { return *mKeyboardMap; }
@@ -171,7 +172,6 @@ private:
     std::unique_ptr<PluginMenuActions> mMenuActions;
     std::unique_ptr<AppMenuBarModel> mMenuModel;
 
-    ovra::help::HelpModeViewModel mHelpMode;
     std::unique_ptr<ovra::KeyboardMap> mKeyboardMap;
     std::unique_ptr<MachineView> mMainView;
     std::unique_ptr<ovra::ui::EditorOverlays> mOverlays;

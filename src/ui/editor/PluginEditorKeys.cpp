@@ -243,10 +243,10 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     const bool command = modifiers.isCommandDown();
     const bool standalone = !isPluginBuild();
 
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && noModifiers(modifiers) && mHelpMode.isHelpMode() &&
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && noModifiers(modifiers) && getHelpModeViewModel().isHelpMode() &&
         !isForegroundPanelOpen())
     {
-        mHelpMode.setHelpMode(false);
+        getHelpModeViewModel().setHelpMode(false);
         return true;
     }
 

@@ -64,6 +64,8 @@ public:
     void setEditorShown(Editor editor, bool shown);
     void refreshSidebarArt();
     void setEditorActive(Editor editor, bool active);
+    bool isEditorShown(Editor editor) const noexcept { return mShown[static_cast<size_t>(editor)]; }
+    bool isEditorActive(Editor editor) const noexcept { return mActive[static_cast<size_t>(editor)]; }
     void setControlRegistry(ControlRegistry* registry);
     void setMidiAssignController(MidiAssignController* controller);
     std::vector<ControlDescriptor> buildAssignDescriptors();

@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "model/PadManager.h"
+#include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "ui/face/MachineAssets.h"
@@ -24,7 +25,7 @@ FaceBottomComponent::FaceBottomComponent(ovra::PluginProcessor& processor)
     auto& pads = processor.getPadManager();
     mBankSelector = std::make_unique<BankSelectorComponent>(pads);
     addAndMakeVisible(*mBankSelector);
-    mPadGrid = std::make_unique<FacePadGrid>(pads, processor.getEngine());
+    mPadGrid = std::make_unique<PadGridComponent>(pads, &processor.getSampleLoader(), processor.getEngine());
     addAndMakeVisible(*mPadGrid);
 
     mTapKey = std::make_unique<ButtonComponent>(ButtonType::Pad);

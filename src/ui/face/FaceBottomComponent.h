@@ -2,9 +2,9 @@
 
 #include "ui/face/BankSelectorComponent.h"
 #include "ui/face/ButtonComponent.h"
-#include "ui/face/FacePadGridSeam.h"
 #include "ui/face/LedIndicatorComponent.h"
 #include "ui/help/HelpTargetProvider.h"
+#include "ui/pads/PadGridComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -57,7 +57,7 @@ public:
     void updateLamps();
 
     BankSelectorComponent& bankSelector() noexcept { return *mBankSelector; }
-    FacePadGrid& padGrid() noexcept { return *mPadGrid; }
+    PadGridComponent& padGrid() noexcept { return *mPadGrid; }
     ButtonComponent& tapRepeatKey() noexcept { return *mTapKey; }
     ButtonComponent& runStopKey() noexcept { return *mRunKey; }
     ButtonComponent& recEditKey() noexcept { return *mRecKey; }
@@ -82,7 +82,7 @@ private:
 
     ovra::PluginProcessor& mProcessor;
     std::unique_ptr<BankSelectorComponent> mBankSelector;
-    std::unique_ptr<FacePadGrid> mPadGrid;
+    std::unique_ptr<PadGridComponent> mPadGrid;
     std::unique_ptr<ButtonComponent> mTapKey;
     std::unique_ptr<ButtonComponent> mRunKey;
     std::unique_ptr<ButtonComponent> mRecKey;

@@ -62,7 +62,8 @@ void FaceplateComponent::installHooks()
     panel.padFlashCallback = [&pads, &grid](int absolutePad)
     {
         if (absolutePad >= 0 && absolutePad / 8 == pads.getActiveBank())
-            grid.flashHighlight(absolutePad % 8, 750);
+            if (auto* pad = grid.pad(absolutePad % 8))
+                pad->flashHighlight(750);
     };
 
     const auto absolutePad = [&pads](int position) { return position + 8 * pads.getActiveBank(); };

@@ -1,37 +1,171 @@
 #include "ui/frontpanel/MainMenusComponent.h"
 
+#include "controls/ControlAddress.h"
+#include "controls/assign/MidiAssignController.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 
+#include <cmath>
+
 namespace
 {
-const char* const menuNames[4] = {"Setup", "Disk", "MIDI", "Sample"};
-const char* const menuIds[4] = {"button-setup", "button-disk", "button-midi", "button-sample"};
+const char* const sectionKeys[4] = {"setup", "disk", "midi", "sample"};
+
+const char* const setupRows[] = {"10. Multi-Chop", "11. Multi-Pitch",    "12. Multi-Level",
+                                 "13. Exit Multi", "14. Filters",        "15. Master FX",
+                                 "16. Per-Pad FX", "17. Channel Assign", "18. Envelope",
+                                 "19. Truncate",   "20. Delete Sound",   "21. SP-1200 Mode"};
+const char* const diskRows[] = {
+    "1. Save Project", "2. Load Project",    "3. Export Pad",      "4. Record Beat", "5. Export Stems",
+    "6. Clear Bank",   "7. Clear All Banks", "8. Clear Seg/Songs", "9. Define Mix",  "10. Select Mix",
+    "11. New Project", "12. Import SP-1200", "13. Export SP-1200", "14. Export HFE", "15. Undo History"};
+const char* const midiRows[] = {"1. MIDI Assign", "2. Save Mapping", "3. Load Mapping", "4. Clear Mapping",
+                                "5. MIDI Sync"};
+const char* const sampleRows[] = {"1. Sample Input", "2. Sample File", "3. Set Level", "4. Set Threshold",
+                                  "5. Sample Length"};
+
+template <size_t N>
+juce::StringArray rowTexts(const char* const (&texts)[N])
+{
+    juce::StringArray rows;
+    for (const auto* text : texts)
+        rows.add(text);
+    return rows;
+}
+
+constexpr float rowFontHeight = 14.72f;
+constexpr float largeFontHeight = 18.4f;
+constexpr int rowHeight = 17;
+constexpr int columnWidth = 195;
+
+// The landscape columns: x and width of each of the four.
+struct MenuColumns
+{
+    std::array<int, 4> x{};
+    std::array<int, 4> width{};
+    std::array<int, 4> trimmed{};
+};
+
+MenuColumns columnsFor(int w)
+{
+    MenuColumns columns;
+    int left = w;
+    int x = 0;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const int c = i < 3 ? juce::jmin(left, columnWidth) : left;
+        columns.x[i] = x;
+        columns.width[i] = c;
+        columns.trimmed[i] = juce::jmax(c - 32, 0);
+        x += c;
+        left -= c;
+    }
+    return columns;
+}
 } // namespace
 
+//==============================================================================
+MainMenusComponent::ClickableLabel::ClickableLabel(const juce::String& text, int section, int index,
+                                                   MainMenusComponent& owner)
+    : mText(text)
+    , mSection(section)
+    , mIndex(index)
+    , mOwner(owner)
+{
+}
+
+void MainMenusComponent::ClickableLabel::mouseEnter(const juce::MouseEvent&)
+{
+    mHovered = true;
+    startTimer(tickMs);
+}
+
+void MainMenusComponent::ClickableLabel::mouseExit(const juce::MouseEvent&)
+{
+    mHovered = false;
+    startTimer(tickMs);
+}
+
+void MainMenusComponent::ClickableLabel::mouseDown(const juce::MouseEvent&)
+{
+    mOwner.rowClicked(mSection, mIndex);
+}
+
+void MainMenusComponent::ClickableLabel::timerCallback()
+{
+    const float target = mHovered ? hoverScale : 1.0f;
+    if (target > mScale)
+        mScale = juce::jmin(target, mScale + scaleStep);
+    else if (target < mScale)
+        mScale = juce::jmax(target, mScale - scaleStep);
+    if (std::abs(mScale - target) < 0.001f)
+    {
+        mScale = target;
+        stopTimer();
+    }
+    if (auto* parent = getParentComponent())
+    {
+        const auto area = getBounds().expanded(4).getIntersection(parent->getLocalBounds());
+        if (!area.isEmpty())
+            parent->repaint(area);
+    }
+    else
+        repaint();
+}
+
+void MainMenusComponent::ClickableLabel::paint(juce::Graphics& g)
+{
+    g.setColour(ovra::palette::text);
+    if (mScale > 1.001f)
+        g.addTransform(
+            juce::AffineTransform::scale(mScale, mScale, 0.0f, static_cast<float>(getHeight()) / 2.0f));
+    g.setFont(ovra::MachineAssets::regularFont(rowFontHeight));
+    g.drawText(mText, getLocalBounds(), juce::Justification::centredLeft, true);
+}
+
+//==============================================================================
 MainMenusComponent::MainMenusComponent()
 {
-    for (int i = 0; i < 4; ++i)
+    setComponentID("mainMenus");
+    mItems[0] = rowTexts(setupRows);
+    mItems[1] = rowTexts(diskRows);
+    mItems[2] = rowTexts(midiRows);
+    mItems[2].add("6. Bluetooth MIDI");
+    mItems[3] = rowTexts(sampleRows);
+    for (auto* title : mTitles)
+        addAndMakeVisible(*title);
+    for (int section = 0; section < 4; ++section)
     {
-        auto& key = mMenuKeys[static_cast<size_t>(i)];
-        key = std::make_unique<LedButtonComponent>(ButtonType::Standard);
-        key->button.setComponentID(menuIds[i]);
-        const auto menu = static_cast<MenuNavigationManager::MenuId>(i + 1);
-        key->onClick = [this, menu]
-        {
-            if (mNavigation != nullptr)
-                mNavigation->openMenu(menu); // the open menu's own key closes it
-        };
-        addAndMakeVisible(*key);
+        auto& button = mSectionButtons[static_cast<size_t>(section)];
+        button = std::make_unique<LedButtonComponent>(section == 3 ? ButtonType::Red : ButtonType::Standard);
+        button->setComponentID(juce::String("button-") + sectionKeys[section]);
+        button->button.setComponentID(juce::String("button-") + sectionKeys[section]);
+        button->onClick = [this, section] { sectionButtonClicked(section); };
+        addAndMakeVisible(*button);
     }
-    mSampleGain = std::make_unique<KnobComponent>();
-    mSampleGain->setComponentID("knob-sample-gain");
-    mSampleGain->onValueChange = [this]
+    mSampleGainKnob = std::make_unique<KnobComponent>();
+    mSampleGainKnob->setComponentID("knob-sample-gain");
+    mSampleGainKnob->onValueChange = [this]
     {
         if (onSampleGainChanged)
-            onSampleGainChanged(static_cast<float>(static_cast<int>(mSampleGain->getValue())) / 64.0f);
+            onSampleGainChanged(static_cast<float>(static_cast<int>(mSampleGainKnob->getValue())) / 64.0f);
     };
-    addAndMakeVisible(*mSampleGain);
+    addAndMakeVisible(*mSampleGainKnob);
+    for (int section = 0; section < 4; ++section)
+    {
+        auto& rows = mRows[static_cast<size_t>(section)];
+        rows.clear();
+        const auto& texts = mItems[static_cast<size_t>(section)];
+        for (int index = 0; index < texts.size(); ++index)
+        {
+            auto row = std::make_unique<ClickableLabel>(texts[index], section, index, *this);
+            row->setComponentID("label-" + juce::String(sectionKeys[section]) + "-" + juce::String(index));
+            row->setMouseCursor(juce::MouseCursor::PointingHandCursor);
+            row->setPaintingIsUnclipped(true);
+            addAndMakeVisible(*row);
+            rows.push_back(std::move(row));
+        }
+    }
 }
 
 MainMenusComponent::~MainMenusComponent()
@@ -41,59 +175,186 @@ MainMenusComponent::~MainMenusComponent()
 
 void MainMenusComponent::setMenuNavigationManager(MenuNavigationManager* navigation)
 {
-    if (mNavigation != nullptr)
-        mNavigation->removeListener(this);
-    mNavigation = navigation;
-    if (mNavigation != nullptr)
+    if (mMenuManager != nullptr)
+        mMenuManager->removeListener(this);
+    mMenuManager = navigation;
+    if (mMenuManager != nullptr)
     {
-        mNavigation->addListener(this);
-        menuChanged(mNavigation->getCurrentMenu());
+        mMenuManager->addListener(this);
+        menuChanged(mMenuManager->getCurrentMenu());
     }
+}
+
+void MainMenusComponent::setMidiAssignController(ovra::MidiAssignController& controller)
+{
+    using ovra::ControlAddress;
+    using ovra::ControlFamily;
+    for (int section = 0; section < 4; ++section)
+        if (auto* button = mSectionButtons[static_cast<size_t>(section)].get())
+            button->button.setAssignTarget(&controller,
+                                           ControlAddress::positional(ControlFamily::button, section + 1));
+    if (mSampleGainKnob != nullptr)
+        mSampleGainKnob->setAssignTarget(&controller, ControlAddress::positional(ControlFamily::knob, 2));
+}
+
+void MainMenusComponent::sectionButtonClicked(int section)
+{
+    if (mMenuManager != nullptr)
+        return mMenuManager->openMenu(static_cast<MenuNavigationManager::MenuId>(section + 1));
+    const bool wasLit = mSectionButtons[static_cast<size_t>(section)]->led->isLit();
+    for (auto& button : mSectionButtons)
+        button->led->setLit(false);
+    if (!wasLit)
+        mSectionButtons[static_cast<size_t>(section)]->led->setLit(true);
+}
+
+void MainMenusComponent::rowClicked(int section, int index)
+{
+    if (mMenuManager != nullptr)
+        mMenuManager->openMenuAt(section, index);
 }
 
 void MainMenusComponent::menuChanged(MenuNavigationManager::MenuId menu)
 {
-    for (int i = 0; i < 4; ++i)
-        mMenuKeys[static_cast<size_t>(i)]->led->setLit(static_cast<int>(menu) == i + 1);
+    for (auto& button : mSectionButtons)
+        button->led->setLit(false);
+    if (menu >= MenuNavigationManager::setupMenu && menu <= MenuNavigationManager::sampleMenu)
+        mSectionButtons[static_cast<size_t>(menu - 1)]->led->setLit(true);
+}
+
+//==============================================================================
+void MainMenusComponent::applyTitleScale(float scale)
+{
+    for (auto* title : mTitles)
+        if (title->textScale != scale)
+        {
+            title->textScale = scale;
+            title->repaint();
+        }
+}
+
+void MainMenusComponent::showRows(bool shown)
+{
+    for (auto& rows : mRows)
+        for (auto& row : rows)
+            row->setVisible(shown);
 }
 
 void MainMenusComponent::setPortraitLayout(bool portrait)
 {
+    if (portrait == mPortrait)
+        return;
     mPortrait = portrait;
+    if (portrait)
+    {
+        applyTitleScale(1.25f);
+        showRows(false);
+    }
+    else
+    {
+        applyTitleScale(mLargeLabels ? 1.25f : 1.0f);
+        showRows(!mLargeLabels);
+    }
     resized();
+    repaint();
 }
 
 void MainMenusComponent::setLabelScale(bool large)
 {
+    if (large == mLargeLabels)
+        return;
     mLargeLabels = large;
+    applyTitleScale(large ? 1.25f : 1.0f);
+    showRows(!large);
     resized();
     repaint();
 }
 
 void MainMenusComponent::resized()
 {
-    auto area = getLocalBounds().reduced(12, 10);
-    auto knobArea = area.removeFromRight(juce::jmin(area.getWidth(), 110));
-    mSampleGain->setBounds(knobArea.withSizeKeepingCentre(juce::jmin(64, knobArea.getWidth()),
-                                                          juce::jmin(64, knobArea.getHeight())));
-    const int cell = area.getWidth() / 4;
-    const int h = juce::jmin(area.getHeight() - 20, 60);
-    for (int i = 0; i < 4; ++i)
-        mMenuKeys[static_cast<size_t>(i)]->setBounds(area.getX() + i * cell + (cell - 44) / 2,
-                                                     area.getY() + (area.getHeight() - h) / 2 - 8, 44, h);
+    const int w = getWidth();
+    const int h = getHeight();
+    if (mPortrait)
+    {
+        const juce::Rectangle<int> titles[4] = {
+            {0, 0, 92, 40}, {0, 128, 92, 40}, {w - 92, 0, 92, 40}, {w - 92, 128, 92, 40}};
+        const juce::Rectangle<int> buttons[4] = {
+            {24, 44, 44, 66}, {24, 172, 44, 66}, {w - 68, 44, 44, 66}, {w - 68, 172, 44, 66}};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            mTitles[i]->setBounds(titles[i]);
+            mSectionButtons[i]->setBounds(buttons[i]);
+        }
+        mSampleGainKnob->setBounds(w - 67, 242, 42, 42);
+        return;
+    }
+    const int titleHeight = mLargeLabels ? 40 : 34;
+    const int buttonWidth = mLargeLabels ? 44 : 33;
+    const int buttonHeight = mLargeLabels ? 66 : 56;
+    const auto columns = columnsFor(w);
+    const int y0 = juce::jmin(h, titleHeight + 8);
+    std::array<int, 4> slots{};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const int t = columns.trimmed[i];
+        mTitles[i]->setBounds(columns.x[i], 0, t, juce::jmin(h, titleHeight));
+        slots[i] = juce::jmin(t, buttonWidth + 10);
+        mSectionButtons[i]->setBounds(columns.x[i] + (slots[i] - buttonWidth) / 2,
+                                      y0 + (juce::jmin(h - y0, buttonHeight) - buttonHeight) / 2, buttonWidth,
+                                      buttonHeight);
+    }
+    if (mLargeLabels)
+        mSampleGainKnob->setBounds(columns.x[3] + juce::jmin(juce::jmax(columns.width[3], 32), 92) - 25,
+                                   juce::jmin(h, 48), 46, 46);
+    else
+    {
+        const int rem = columns.trimmed[3] - slots[3];
+        mSampleGainKnob->setBounds(columns.x[3] + slots[3] + rem / 2 + (rem - rem / 2 - 60) / 2,
+                                   y0 + juce::jmin(h - y0, 62) - 50, 60, 60);
+    }
+    const int rowsTop = juce::jmin(h, 42);
+    const auto stack =
+        [](std::vector<std::unique_ptr<ClickableLabel>>& rows, int x, int width, int top, int bottom)
+    {
+        int y = top;
+        for (auto& row : rows)
+        {
+            const int height = juce::jmin(juce::jmax(0, bottom - y), rowHeight);
+            row->setBounds(x, y, width, height);
+            y += height;
+        }
+    };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const int k = juce::jmax(columns.width[i], 32);
+        const int l = juce::jmin(k, 75);
+        stack(mRows[i], columns.x[i] + l - 28, juce::jmax(k - l - 4, 0), rowsTop, h);
+    }
+    const int lowerTop = rowsTop + juce::jmin(h - rowsTop, 62);
+    stack(mRows[2], columns.x[2], columns.trimmed[2], lowerTop, h);
+    stack(mRows[3], columns.x[3], columns.trimmed[3] / 2, lowerTop, h);
+}
+
+juce::Rectangle<int> MainMenusComponent::gainCaptionArea() const
+{
+    if (mPortrait)
+        return {getWidth() - 92, 284, 92, 22};
+    if (mLargeLabels)
+    {
+        const auto columns = columnsFor(getWidth());
+        return {columns.x[3] + juce::jmin(juce::jmax(columns.width[3], 32), 92) - 32,
+                juce::jmin(getHeight(), 48) + 46, 60, 20};
+    }
+    const auto knob = mSampleGainKnob->getBounds();
+    return {knob.getX(), knob.getY() + 64, 60, 17};
 }
 
 void MainMenusComponent::paint(juce::Graphics& g)
 {
     g.setColour(ovra::palette::text);
-    g.setFont(ovra::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f));
-    for (int i = 0; i < 4; ++i)
-    {
-        const auto key = mMenuKeys[static_cast<size_t>(i)]->getBounds();
-        g.drawText(menuNames[i], key.withSizeKeepingCentre(90, 20).withY(key.getBottom() + 2),
-                   juce::Justification::centred, false);
-    }
-    const auto knob = mSampleGain->getBounds();
-    g.drawText("Sample Gain", knob.withSizeKeepingCentre(110, 20).withY(knob.getBottom() + 2),
-               juce::Justification::centred, false);
+    const bool large = mPortrait || mLargeLabels;
+    g.setFont(ovra::MachineAssets::regularFont(large ? largeFontHeight : rowFontHeight));
+    const auto justification =
+        mLargeLabels && !mPortrait ? juce::Justification::centred : juce::Justification::centredTop;
+    g.drawText("Gain", gainCaptionArea(), justification, false);
 }

@@ -345,21 +345,3 @@ juce::StringArray MasterControlComponent::lcdLines() const
         lines.add(mLcd->rowText(row));
     return lines;
 }
-
-void MasterControlComponent::requestMutePad(int pad)
-{
-    if (mSequencerState == nullptr || pad < 0 || pad > 31)
-        return;
-    mSequencerState->setPadMuted(pad, !mSequencerState->isPadMuted(pad));
-    if (onMuteSoloChanged)
-        onMuteSoloChanged();
-}
-
-void MasterControlComponent::requestSoloPad(int pad)
-{
-    if (mSequencerState == nullptr || pad < 0 || pad > 31)
-        return;
-    mSequencerState->setPadSoloed(pad, !mSequencerState->isPadSoloed(pad));
-    if (onMuteSoloChanged)
-        onMuteSoloChanged();
-}

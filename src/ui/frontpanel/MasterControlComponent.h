@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/EffectParamDescriptor.h"
+#include "engine/LoadResult.h"
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
 #include "sequencer/SongEditViewModel.h"
@@ -8,6 +9,7 @@
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/face/LCDDisplayComponent.h"
+#include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
 
 #include "frontpanel/MenuNavigationManager.h"
@@ -28,12 +30,15 @@ namespace ovra
 class EditHistory;
 class Effect;
 class EffectsController;
+class MasterStrip;
+class MixerGroups;
 class IPadManager;
 class ISampleLoader;
 class MidiAssignController;
 class PadAnalysisController;
 class PadParameters;
 class PluginProcessor;
+struct PadSampleServices;
 class SampleCache;
 class SequencerState;
 class SongState;
@@ -56,6 +61,7 @@ class MasterControlComponent : public juce::Component,
                                public PerformanceModeManager::Listener,
                                public ovra::BankSwitchListener,
                                public ovra::ISampleLoadUI,
+                               public ovra::IPadContextActions,
                                public ovra::SongEditViewModel::Listener,
                                public juce::ValueTree::Listener,
                                public juce::ChangeListener
@@ -149,6 +155,96 @@ public:
     std::function<void(int)> onResamplePad;
     std::function<void()> onMuteSoloChanged;
 
+    //==============================================================================
+    // Owner callbacks of the menu verbs and their pages.
+    // MIDI clock page.
+    std::function<void(juce::String)> setClockSource;
+    std::function<bool()> getClockSendEnabled;
+    std::function<void(bool)> setClockSendEnabled;
+    // After a mix apply: the whole mixer state to the engine.
+    std::function<void()> onMixStateChanged;
+    // MIDI menu.
+    std::function<void()> toggleMidiAssign;
+    std::function<juce::StringArray()> listMidiDevices;
+    std::function<void()> openBluetoothMidi;
+    // Disk menu. The clear verbs answer whether they cleared (an export running refuses).
+    std::function<bool()> isSequenceRecording;
+    std::function<bool(int)> clearBank;
+    std::function<bool()> clearAllBanks;
+    std::function<bool()> clearSegmentsAndSongs;
+    std::function<void()> newProject;
+    std::function<void()> importSp1200Disk;
+    std::function<void()> exportPad;
+    std::function<void()> exportBeat;
+    std::function<void()> exportStems;
+    std::function<void()> exportSp1200Disk;
+    std::function<void()> exportHfeDisk;
+    std::function<juce::String(int)> exportPromptDetail;
+    // Told the text of a whole-segment clear just before it is performed.
+    std::function<void(juce::String)> onSegmentCleared;
+    // Save, load and export pages.
+    std::function<juce::String()> getProjectName;
+    std::function<bool()> hasProjectFile;
+    std::function<bool()> isProjectDirty;
+    std::function<bool()> isProjectSaving;
+    std::function<float()> getSaveProgress;
+    std::function<void()> saveProjectInPlace;
+    std::function<void(juce::String)> saveProjectAs;
+    std::function<void()> saveProjectToDisk;
+    std::function<juce::Array<juce::File>()> listProjectFiles;
+    std::function<void()> browseForProject;
+    // Start the load or import job; the reason when the document refuses (busy), else empty.
+    std::function<juce::String(const juce::File&)> openProjectFile;
+    std::function<juce::String(const juce::File&)> importSp1200File;
+    std::function<void()> onChangesDiscarded;
+    std::function<float()> getExportProgress;
+    std::function<long long()> getExportCaptureState;
+    // Undo history and MIDI mapping pages.
+    struct HistoryRow
+    {
+        int id = 0;
+        int number = 0;
+        juce::String label;
+        bool audioMissing = false;
+    };
+    std::function<std::vector<HistoryRow>()> getHistoryRows;
+    std::function<ovra::LoadResult(int)> restoreCheckpoint;
+    std::function<void()> clearHistory;
+    std::function<juce::String(int, const juce::String&)> runMidiMapping;
+    std::function<void(const juce::String&)> exportMidiMappingToFile;
+    std::function<void(const juce::String&)> importMidiMappingFromFile;
+    // Sampling (the audio side of the live sampler and the file sampling runs).
+    std::function<int()> openSamplingInput;
+    std::function<bool()> prepareFileSampling;
+    std::function<void(float)> setInputGain;
+    std::function<juce::String()> getInputDeviceName;
+    std::function<void()> stopLiveSampling;
+    std::function<bool()> isSamplingInputActive;
+    std::function<void()> startLiveRecording;
+    std::function<bool()> commitLiveTake;
+    std::function<bool()> hasLiveTake;
+    std::function<void(bool)> setInputMonitoring;
+    std::function<bool()> isInputMonitoring;
+    std::function<float()> getInputLevel;
+    std::function<bool()> isSamplingArmed;
+    std::function<bool(int)> cycleInputDevice;
+    std::function<void()> enterSamplingMode;
+    std::function<void(const juce::File&, double, std::function<void(bool, juce::String)>)> startFileSampling;
+    std::function<bool()> isFileSamplingBusy;
+
+    // Pad context verbs handed to the main view.
+    std::function<void(int)> onEditWaveform;
+    std::function<void(int)> onRenamePad;
+    std::function<void(int)> onAssignPadMidi;
+    std::function<void(int)> onPadMidiNote;
+    std::function<void(int)> onLoadInstrument;
+    std::function<void(int)> onOpenInstrument;
+    std::function<void(int)> onClearInstrument;
+    std::function<bool(int)> queryInstrumentReady;
+    std::function<juce::String(int)> queryInstrumentStatus;
+    // Replaces the load chooser when set.
+    std::function<void(int)> loadSampleHook;
+
     // Earlier hooks of the face.
     std::function<std::optional<int>(const juce::String&)> checkpointCreator;
     std::function<void()> liveEraseStopCallback;
@@ -163,8 +259,27 @@ public:
     bool wantsNumpad() const;
     // The face's mute or solo gesture (numpad 0 or 1 held with a pad): drops the typed number.
     void dropHomeNumberEntry();
-    void requestMutePad(int pad);
-    void requestSoloPad(int pad);
+    // The pads' context menu verbs (also the face's mute and solo gestures).
+    void requestMutePad(int pad) override;
+    void requestSoloPad(int pad) override;
+    void requestLoadSound(int pad) override;
+    void requestDeleteSound(int pad) override;
+    void requestNormalizeSound(int pad) override;
+    void requestReverseSound(int pad) override;
+    void requestResamplePad(int pad) override;
+    void requestEditWaveform(int pad) override;
+    bool isPadMuted(int pad) const override;
+    bool isPadSoloed(int pad) const override;
+    void requestRenamePad(int pad) override;
+    void requestAssignMidi(int pad) override;
+    void requestMidiNote(int pad) override;
+    void requestLoadInstrument(int pad) override;
+    void requestOpenInstrument(int pad) override;
+    void requestClearInstrument(int pad) override;
+    bool isInstrumentReady(int pad) const override;
+    juce::String instrumentStatusText(int pad) const override;
+    void launchSampleFromFilePicker();
+    void dispatchSampleFromFileLoad(const juce::URL& url, int pad);
 
     //==============================================================================
     // LCD pages.
@@ -172,6 +287,10 @@ public:
     void refreshHomePage();
     void showLcdMessageTransient(const juce::String& text, int durationMs);
     void showLcdLinesTransient(const juce::StringArray& lines, int durationMs);
+    bool isConfirmPromptOpen() const noexcept { return mConfirmOpen; }
+    // A load runs on the panel (its list waits) until onLoadFinished.
+    bool isLoadingOnPanel() const noexcept { return mProjectListBusy; }
+    void setLoadingOnPanel(bool loading) noexcept { mProjectListBusy = loading; }
     void showConfirmPrompt(const juce::String& title, const juce::String& subject,
                            std::function<void()> onYes, std::function<void()> onNo);
     void answerConfirmPrompt(bool yes);
@@ -244,6 +363,61 @@ public:
     void showEraseHint();
     void onPadPressedDuringPrompt(int pad);
     int padPickState() const noexcept { return mEraseState == 1 ? 1 : 0; }
+
+    //==============================================================================
+    // Menu verbs and the pages they open.
+    void askExportConfirmation(int item, const juce::String& title, std::function<void()> onYes);
+    bool tryOpenDeletePrompt(int pad);
+    void showDeletePadPrompt();
+    void openSamplingPage(int page, bool fresh, int source);
+    void defineMixFromDesk();
+    static bool findMixAt(const juce::ValueTree& mixes, int position, int& mixId, juce::String& name);
+    // The desk's groups and master, copied into a defined mix with their chains.
+    void setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master, juce::ValueTree groupChains,
+                      juce::ValueTree masterChain);
+    // Disk pages; the document's events come through the owner.
+    void onProjectSaveStarted();
+    void onProjectSaveFinished(bool ok, const juce::String& text);
+    void startLoadProjectFlow();
+    void drawProjectListPage();
+    void confirmThenLoad(const juce::File& file);
+    void startLoad(const juce::File& file);
+    void startSp12Import(const juce::File& file);
+    void onLoadFinished(bool ok, const juce::String& text, int repairedCount, const juce::String& note1,
+                        const juce::String& note2);
+    void onExportStarted(const juce::String& title, const juce::String& detail);
+    void drawExportProgressPage();
+    void onExportFinished(bool ok, bool cancelled, const juce::String& name, const juce::String& detail,
+                          const juce::String& error);
+    // Undo history and MIDI mapping pages.
+    void refreshHistoryRows();
+    void drawUndoHistoryPage();
+    static juce::String formatHistoryRow(const HistoryRow& row);
+    void openMappingDevicePage(int verb);
+    void openMappingLoadFromPage(const juce::String& device);
+    void drawMappingDevicePage();
+    void loadSavedMapping(const juce::String& device);
+    void runMidiMappingVerb(int verb, const juce::String& device);
+    // The sampling settings as the engine takes them.
+    static float inputGainOfStep(int step);
+    static float thresholdGain(float threshold);
+    static float maxLengthSeconds(float length);
+    // Sampling pages.
+    void revertInputGain();
+    void revertThreshold();
+    void revertSampleLength();
+    void cancelFileSampling();
+    void launchFileSamplingPicker();
+    void fileChosenForSampling(const juce::File& file);
+    void dispatchFileSamplingDecode();
+    void toggleLiveRecording();
+    void toggleSamplingArm();
+    void toggleSamplingMonitor();
+    void cycleSamplingInput(int direction);
+    void finishLiveSampling();
+    void samplingVuTick();
+    // The number of lit cells of the input meter (3 dB each from -60 dBFS).
+    int meterCells() const;
 
     //==============================================================================
     // Arrangement.
@@ -349,6 +523,37 @@ public:
     bool mThresholdFaderMoved = false;
     bool mLengthFaderMoved = false;
 
+    // Erase and copy pages.
+    std::array<int, 2> mEraseDigits{};
+    int mEraseDigitCount = 0;
+    std::array<int, 2> mCopyDigits{};
+    int mCopyDigitCount = 0;
+    bool mCopySourceEmptyShown = false;
+    // Disk, history and mapping pages.
+    juce::Array<juce::File> mProjectFiles;
+    bool mDiscardAfterLoad = false;
+    juce::String mExportTitle;
+    juce::String mExportDetail;
+    std::vector<HistoryRow> mHistoryRows;
+    int mMappingVerb = 0;
+    juce::StringArray mMappingEntries;
+    bool mMappingLoadFrom = false;
+    juce::String mMappingDevice;
+    // Sampling.
+    int mSamplingSource = 0;
+    int mSamplingReturnPage = 1;
+    int mGainIndex = 0;
+    int mGainIndexOnOpen = 0;
+    float mThresholdOnOpen = 0.0f;
+    float mSampleLengthOnOpen = 0.0f;
+    int mFileSamplingToken = 0;
+    bool mFileSamplingLoading = false;
+    juce::File mSampleFile;
+    bool mWasRecording = false;
+    juce::String mInputName;
+    int mSpeedIndex = 2;
+    juce::String mSampleFileName;
+
     //==============================================================================
     // Listener operations.
     void menuChanged(MenuNavigationManager::MenuId menu) override;
@@ -390,6 +595,56 @@ private:
         }
     };
 
+    // A redraw every 125 ms while a save or an export runs.
+    class SaveProgressTimer : public juce::Timer
+    {
+    public:
+        std::function<void()> action;
+        void timerCallback() override
+        {
+            if (action)
+                action();
+        }
+    };
+
+    // Menu verbs.
+    void runSetupVerb(int item);
+    void runDiskVerb(int item);
+    void runMidiVerb(int item);
+    void runSampleVerb(int item);
+    void runDeleteSoundVerb();
+    void runClearVerb(int item);
+    void endTransient();
+    std::function<void()> ownerCall(std::function<void()> MasterControlComponent::*member);
+    // Tempo entry, erase and copy pages.
+    void writeTempoEntryCell(int column, juce::juce_wchar character);
+    double typedTempo() const;
+    void placeCursorAfter(int row, const juce::String& text);
+    void closeCopyPage();
+    // List pages.
+    // A text longer than 18 characters becomes its first 17 and "~".
+    static juce::String cutTo18(const juce::String& text);
+    static juce::String listTitleRow(const juce::String& title, int selected, int count);
+    void drawListRows(const juce::StringArray& entries, int selected, int top);
+    void showFailureLines(const juce::String& heading, const juce::String& error, int ms);
+    void closeProjectList();
+    void closeHistoryPage();
+    void beginRestore(const HistoryRow& row);
+    void closeMappingPage();
+    // Pad verbs.
+    bool padHostsInstrument(int pad) const;
+    bool padLacksSample(int pad) const;
+    ovra::PadSampleServices padSampleServices() const;
+    void toggleMixerFlag(int pad, int kind);
+    // Sampling pieces.
+    void drawInputMeter(int row);
+    int samplingTargetPad() const;
+    void showSamplingPage(int page);
+    // Four lines with the text on row 1.
+    void showRowOneMessage(const juce::String& text, int durationMs);
+    void onSamplingTempoKey();
+    void fileSamplingDone(bool ok, const juce::String& error);
+    void startSamplingVuTimer();
     // Routing.
     bool routeSongEditorKey(int key);
     bool routeMixSelectKey(int key);
@@ -453,7 +708,6 @@ private:
     void mappingListDigit(int digit);
     void undoHistoryDigit(int digit);
     void navigateList(int key, bool& open, int& selected, int& top, int count, bool busy);
-    void drawListPage(const juce::String& title, int selected, int top, int count);
     void drawClockPage();
     void closeMidiClockPage();
     void changeClockSetting(int direction);
@@ -530,6 +784,14 @@ private:
     const ovra::SampleCache* mSampleCache = nullptr;
 
     std::unique_ptr<TransientLcdTimer> mTransientTimer;
+    std::unique_ptr<TransientLcdTimer> mCopyNoticeTimer;
+    std::unique_ptr<SaveProgressTimer> mSaveProgressTimer;
+    std::unique_ptr<SaveProgressTimer> mExportProgressTimer;
+    std::unique_ptr<SaveProgressTimer> mSamplingVuTimer;
+    ovra::MixerGroups* mMixerGroups = nullptr;
+    ovra::MasterStrip* mMasterStrip = nullptr;
+    juce::ValueTree mGroupChains;
+    juce::ValueTree mMasterChain;
     std::unique_ptr<ovra::Effect> mScratchEffect;
     int mScratchEffectType = 0;
     std::vector<ovra::EffectParamDescriptor> mScratchParams;

@@ -118,6 +118,8 @@ void MasterControlComponent::onNavButton(int key)
         }
         return;
     }
+    if (key == tempoKeyNumber && faderMode() == PerformanceModeState::samplingMode)
+        return onSamplingTempoKey();
     if (key == tempoKeyNumber)
     {
         if (mTempoEntryActive)
@@ -589,24 +591,6 @@ void MasterControlComponent::routeEffectModeDigit(int digit)
     }
 }
 
-void MasterControlComponent::routeSamplingDigit(int digit)
-{
-    // The sampling pages' own digits come with those pages; here 7 on the first page leaves
-    // the mode and every other digit opens the sample menu's item of that number.
-    if (mSamplingPage == 0 && digit == 7)
-    {
-        mPerformance->setFaderMode(0);
-        return;
-    }
-    const int ownItem[6] = {1, 1, 3, 4, 5, 2};
-    if (digit == ownItem[juce::jlimit(0, 5, mSamplingPage)] || mMenuNav == nullptr)
-        return;
-    const auto* table = mMenuNav->menu(MenuNavigationManager::sampleMenu);
-    for (const auto& item : table->items)
-        if (item.number == digit)
-            return submenuSelected(MenuNavigationManager::sampleMenu, digit);
-}
-
 void MasterControlComponent::onNumpadRelease(int digit)
 {
     if (mPendingHomeDigit != digit || digit < 0)
@@ -705,6 +689,7 @@ void MasterControlComponent::beginErasePrompt()
         return;
     cancelEverythingForSegmentPrompt();
     mEraseState = 1;
+    mEraseDigitCount = 0;
     mErasePad = -1;
     mEraseSegment = -1;
     drawErasePage();
@@ -719,8 +704,11 @@ void MasterControlComponent::beginCopySegmentPrompt()
     mErasePad = -1;
     mEraseSegment = -1;
     mCopyState = 1;
+    mCopyDigitCount = 0;
     mCopySource = -1;
     mCopyDestination = -1;
+    mCopySourceEmptyShown = false;
+    mCopyNoticeTimer.reset();
     drawCopyPage();
 }
 

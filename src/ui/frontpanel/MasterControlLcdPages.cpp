@@ -90,18 +90,13 @@ void MasterControlComponent::refreshLcd()
     if (mSavePageOpen)
         return drawSavePage();
     if (mProjectListOpen)
-        return drawListPage("Load Project", mProjectListSelected, mProjectListTop, mProjectListCount);
+        return drawProjectListPage();
     if (mExportPageOpen)
-    {
-        mLcd->clear();
-        mLcd->setBlinking(false);
-        mLcd->setLine(0, "Exporting", alignCentre);
-        return;
-    }
+        return drawExportProgressPage();
     if (mMappingPageOpen)
-        return drawListPage("MIDI Mappings", mMappingSelected, mMappingTop, mMappingCount);
+        return drawMappingDevicePage();
     if (mHistoryPageOpen)
-        return drawListPage("Undo History", mHistorySelected, mHistoryTop, mHistoryCount);
+        return drawUndoHistoryPage();
     if (mClockPageOpen)
         return drawClockPage();
     if (mSp1200PageOpen)

@@ -11,83 +11,6 @@
 
 #include "frontpanel/LcdTexts.h"
 
-namespace
-{
-// The fader mode a set-up item switches to, or 0.
-int faderModeOfSetupItem(int item)
-{
-    switch (item)
-    {
-        case 14:
-            return 7;
-        case 15:
-            return 8;
-        case 16:
-            return 9;
-        case 17:
-            return 5;
-        case 18:
-            return 6;
-        case 19:
-            return 4;
-        default:
-            return 0;
-    }
-}
-} // namespace
-
-void MasterControlComponent::submenuSelected(MenuNavigationManager::MenuId menu, int itemNumber)
-{
-    if (menu == MenuNavigationManager::setupMenu)
-    {
-        if (itemNumber >= 10 && itemNumber <= 13)
-            return openMultiModePage(itemNumber);
-        if (const int mode = faderModeOfSetupItem(itemNumber); mode != 0 && mPerformance != nullptr)
-        {
-            if (mode == 4 && mPadManager != nullptr)
-            {
-                const int pad = mPadManager->getSelectedPad();
-                if (padSampleIdText(mPadManager, pad).isEmpty())
-                    return showLcdMessageTransient("No sample on Pad " + padLabel(pad), transientMs);
-                mPerformance->setFaderMode(mode);
-                mLastTruncatePad = pad;
-            }
-            else
-                mPerformance->setFaderMode(mode);
-            return refreshLcd();
-        }
-        if (itemNumber == 20)
-        {
-            mDeletePromptPending = true;
-            mDeletePad = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
-            mDeletePromptFromMenu = !mSelectingNow;
-            if (mSelectingNow)
-                confirmDeleteSound();
-            return;
-        }
-        if (itemNumber == 21)
-        {
-            mSp1200PageOpen = true;
-            return drawSp1200ModePage();
-        }
-        return;
-    }
-    if (menu == MenuNavigationManager::midiMenu && itemNumber == 5)
-    {
-        mClockPageOpen = true;
-        mClockPageRow = 0;
-        return drawClockPage();
-    }
-    if (menu == MenuNavigationManager::sampleMenu && mPerformance != nullptr)
-    {
-        const int pages[6] = {0, 0, 5, 2, 3, 4};
-        mSamplingPage = pages[juce::jlimit(0, 5, itemNumber)];
-        if (mPerformance->getMode() != 10)
-            mPerformance->setFaderMode(10);
-        refreshLcd();
-    }
-}
-
 void MasterControlComponent::performanceModeChanged(int mode)
 {
     if (mode != 8 && mode != 9)
@@ -107,6 +30,25 @@ void MasterControlComponent::performanceModeChanged(int mode)
         mMultiPageOpen = false;
         mMultiPageKind = 0;
         mMultiPageBank = -1;
+        if (enterSamplingMode)
+            enterSamplingMode();
+        startSamplingVuTimer();
+    }
+    else
+    {
+        mSamplingVuTimer.reset();
+        if (isSamplingInputActive && isSamplingInputActive() && stopLiveSampling)
+            stopLiveSampling();
+        mSamplingSource = 0;
+    }
+    if (mode != 0)
+    {
+        mEraseState = 0;
+        mCopyState = 0;
+        mCopySourceEmptyShown = false;
+        mCopyNoticeTimer.reset();
+        if (mEraseHintShown && liveEraseStopCallback)
+            liveEraseStopCallback();
     }
     if (mode != 0 && mTempoEntryActive)
     {
@@ -118,43 +60,6 @@ void MasterControlComponent::performanceModeChanged(int mode)
 }
 
 //==============================================================================
-void MasterControlComponent::drawMixSelectPage()
-{
-    if (!mMixesTree.isValid())
-        return;
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "Select Mix", alignCentre);
-}
-
-void MasterControlComponent::applyHighlightedMix()
-{
-    mMixSelectOpen = false;
-    closeOpenMenu();
-    refreshLcd();
-}
-
-void MasterControlComponent::drawSavePage()
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "Save Project?", alignCentre);
-}
-
-void MasterControlComponent::chooseSaveOption()
-{
-    closeSavePage();
-}
-
-void MasterControlComponent::drawListPage(const juce::String& title, int selected, int top, int count)
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, title, alignCentre);
-    for (int row = 0; row < 3 && top + row < count; ++row)
-        mLcd->setLine(1 + row, juce::String(top + row == selected ? ">" : " ") + juce::String(top + row + 1),
-                      0);
-}
 
 void MasterControlComponent::navigateList(int key, bool& open, int& selected, int& top, int count, bool busy)
 {
@@ -184,25 +89,10 @@ void MasterControlComponent::navigateList(int key, bool& open, int& selected, in
     refreshLcd();
 }
 
-void MasterControlComponent::projectListDigit(int) {}
-
-void MasterControlComponent::mappingListDigit(int) {}
-
-void MasterControlComponent::undoHistoryDigit(int) {}
-
 bool MasterControlComponent::isClockSourceExternal() const
 {
     return mClockSourceSelectable && getClockSource && getClockSource() == "external";
 }
-
-void MasterControlComponent::drawClockPage()
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "MIDI Sync", alignCentre);
-}
-
-void MasterControlComponent::changeClockSetting(int) {}
 
 void MasterControlComponent::closeMidiClockPage()
 {
@@ -212,15 +102,6 @@ void MasterControlComponent::closeMidiClockPage()
         return closeOpenMenu();
     refreshHomePage();
 }
-
-void MasterControlComponent::drawSp1200ModePage()
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "SP-1200 Mode", alignCentre);
-}
-
-void MasterControlComponent::stepSp1200Mode(int) {}
 
 void MasterControlComponent::closeSp1200ModePage()
 {
@@ -302,93 +183,3 @@ void MasterControlComponent::confirmExitMultiItem()
 }
 
 //==============================================================================
-void MasterControlComponent::showEraseHint()
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "[Live Erase]", 0);
-    mLcd->setLine(1, "Hold a pad while", 0);
-    mLcd->setLine(2, "recording to erase", 0);
-    mLcd->setLine(3, "individual notes", 0);
-}
-
-void MasterControlComponent::drawErasePage()
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "[Erase]", 0);
-    if (mEraseState == 3 && mErasePad >= 0)
-    {
-        mLcd->setLine(1, "Pad " + padLabel(mErasePad), 0);
-        mLcd->setLine(3, "Enter=erase 7=no", 0);
-    }
-    else
-        mLcd->setLine(1, "Press a pad", 0);
-}
-
-void MasterControlComponent::drawCopyPage()
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "[Copy Segment]", 0);
-    mLcd->setLine(1, "Source segment?", 0);
-}
-
-bool MasterControlComponent::handleEraseDigit(int digit)
-{
-    if (mEraseState == 0)
-        return false;
-    if (digit == 7)
-    {
-        mEraseState = 0;
-        mErasePad = -1;
-        refreshLcd();
-    }
-    return true;
-}
-
-bool MasterControlComponent::handleCopyMenuNumpad(int digit)
-{
-    if (mCopyState == 0)
-        return false;
-    if (digit == 7)
-    {
-        mCopyState = 0;
-        refreshLcd();
-    }
-    return true;
-}
-
-void MasterControlComponent::executeErase()
-{
-    mEraseState = 0;
-    mErasePad = -1;
-    refreshLcd();
-}
-
-void MasterControlComponent::copyOrAppendSegment()
-{
-    mCopyState = 0;
-    refreshLcd();
-}
-
-//==============================================================================
-void MasterControlComponent::refreshSamplingPage()
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "Sample Mode", alignCentre);
-    mLcd->setLine(1, "Pad " + selectedPadLabel(mPadManager), alignCentre);
-}
-
-void MasterControlComponent::onSamplingNavKey(int)
-{
-    refreshSamplingPage();
-}
-
-void MasterControlComponent::enterTempoDigit(int) {}
-
-void MasterControlComponent::commitTempoEntry()
-{
-    endTempoEntry();
-}

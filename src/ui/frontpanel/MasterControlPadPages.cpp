@@ -323,6 +323,8 @@ void MasterControlComponent::selectedPadChanged(int pad)
             if (mSamplingPage >= 1 && mSamplingPage <= 4 && isLiveRecording && isLiveRecording() &&
                 discardLiveTake)
                 discardLiveTake();
+            // The pad is chosen again; the page after it is the one left (record after speed).
+            mSamplingReturnPage = mSamplingPage == 5 || mSamplingPage == 0 ? 1 : mSamplingPage;
             mSamplingPage = 0;
             break;
         default:
@@ -339,9 +341,8 @@ void MasterControlComponent::samplingThresholdFaderMoved(int value)
         return;
     mThreshold = x;
     mThresholdFaderMoved = true;
-    const double db = 60.0 * x - 60.0;
     if (setSamplingThreshold)
-        setSamplingThreshold(db <= -100.0 ? 0.0f : static_cast<float>(std::pow(10.0, db / 20.0)));
+        setSamplingThreshold(thresholdGain(x));
     refreshSamplingPage();
 }
 
@@ -352,11 +353,8 @@ void MasterControlComponent::samplingLengthFaderMoved(int value)
         return;
     mSampleLength = x;
     mLengthFaderMoved = true;
-    float seconds = 0.0f;
-    if (x > 0.0f)
-        seconds = juce::jlimit(0.1f, 60.0f, static_cast<float>(std::round(std::pow(600.0, x)) / 10.0));
     if (setMaxSampleLength)
-        setMaxSampleLength(seconds);
+        setMaxSampleLength(maxLengthSeconds(x));
     refreshSamplingPage();
 }
 
@@ -384,13 +382,7 @@ void MasterControlComponent::confirmNormalize()
     mNormalizePad = -1;
     if (mPadEditContext != nullptr && pad >= 0)
     {
-        ovra::PadSampleServices services;
-        services.createCheckpoint = mPadEditContext->createCheckpoint;
-        services.padManager = mPadEditContext->padManager;
-        services.sampleCache = mPadEditContext->sampleCache;
-        services.committer = mPadEditContext->sampleCommitter;
-        services.history =
-            mPadEditContext->editHistory != nullptr ? mPadEditContext->editHistory : mEditHistory;
+        auto services = padSampleServices();
         ovra::normalizePadSample(services, pad);
     }
     refreshLcd();

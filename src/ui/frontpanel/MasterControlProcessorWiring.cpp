@@ -8,6 +8,7 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"
+#include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 
@@ -34,7 +35,7 @@ void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
     setSongState(&p.getSongState());
     setEditHistory(&p.getEditHistory());
     setEffectsController(&p.getEffectsController());
-    setSampleLoader(&engine);
+    setSampleLoader(&p.getSampleLoader());
     setSampleCache(&engine.getSampleCache());
 
     fillWhenEmpty(getProjectTempo, [&p] { return p.getProjectBpm(); });

@@ -1,23 +1,45 @@
+// The main view's assembly, layout, views and notifications.
 #include "ui/mainview/MachineView.h"
 
+#include "engine/AudioEngine.h"
+#include "model/EditHistory.h"
 #include "model/Identifiers.h"
+#include "padedit/UndoableSampleLoader.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
+#include "ui/plugins/PluginBrowserComponent.h"
+
+namespace
+{
+constexpr juce::uint32 viewBackground = 0xFF1A1A1A;
+constexpr juce::uint32 machineBacking = 0xFF121212;
+
+// The launcher's entries in the order of the view numbers they open.
+constexpr int viewForLauncherEntry[] = {0, 1, 9, 2, 3, 7, 4, 5, 8, 6};
+} // namespace
 
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
     : mProcessor(processor)
+    , mEditHistory(&processor.getEditHistory())
+    , mStripEdits(processor)
+    , mDialogs(ovra::ShellDialogs::makeNative())
+    , mRecentOptions(ovra::settingsFileOptions())
 {
+    setComponentID("machineView");
     if (texturesFolder == juce::File())
         texturesFolder = ovra::platform::settingsFolder().getChildFile(ovra::platform::texturesFolderName);
     mTextures = ovra::appearance::makeTexturesCatalogue(texturesFolder);
 
+    mMachineArea.setComponentID("contentContainer");
+    addAndMakeVisible(mMachineArea);
     mHeader = std::make_unique<HeaderComponent>();
     mFaceplate = std::make_unique<FaceplateComponent>(processor);
     mFooter = std::make_unique<FooterComponent>();
-    addAndMakeVisible(*mHeader);
-    addAndMakeVisible(*mFaceplate);
-    addAndMakeVisible(*mFooter);
+    mMachineArea.addAndMakeVisible(*mHeader);
+    mMachineArea.addAndMakeVisible(*mFaceplate);
+    mMachineArea.addAndMakeVisible(*mFooter);
 
     mFaceplate->backgroundPainter = [this](juce::Graphics& g, juce::Rectangle<int> area)
     {
@@ -26,7 +48,14 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         const auto id = mProcessor.getSettingsStore().get(ovra::ids::machineTexture).toString();
         return ovra::FaceTextureRenderer::render(g, area, *mTextures, mTextureCache, id);
     };
-    bindLcdLook();
+
+    mHeader->onUndoClicked = [this] { undo(); };
+    mHeader->onRedoClicked = [this] { redo(); };
+    mHeader->helpButton.setViewModel(&mHelpMode);
+    mHeader->onViewsClicked = [this] { showViewsMenu(); };
+    mEditHistory->addChangeListener(this);
+    mProcessor.getEngine().addChangeListener(this);
+    refreshUndoRedoButtons();
 
     auto& top = mFaceplate->top();
     top.screenMode().addListener(this);
@@ -34,12 +63,142 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     {
         top.screenMode().toggleMode();
     };
+    modeChanged(top.screenMode().mode);
+
+    mEditorLauncher = std::make_unique<ovra::EditorLauncherComponent>();
+    mEditorLauncher->onEditorChosen = [this](ovra::EditorLauncherComponent::Editor editor)
+    {
+        const auto entry = static_cast<int>(editor);
+        openView(juce::isPositiveAndBelow(entry, 10) ? viewForLauncherEntry[entry] : 0);
+    };
+    addAndMakeVisible(*mEditorLauncher);
+
+    mPluginBrowser = std::make_unique<ovra::PluginBrowserComponent>(processor);
+    mPluginBrowser->onCloseRequested = [this] { hidePluginBrowser(); };
+    mPluginBrowser->onResizeDrag = [this](int width)
+    {
+        mPluginBrowserWidth = width;
+        resized();
+    };
+    addChildComponent(*mPluginBrowser);
+
+    mRenamePadDialog = std::make_unique<ovra::RenamePadDialog>();
+    mRenamePadDialog->onClosed = [this]
+    {
+        mRenamePadDialog->onRename = nullptr;
+        grabFocusIfShowing();
+    };
+    addChildComponent(*mRenamePadDialog);
+    mConfirmDialog = std::make_unique<ovra::ConfirmDialog>();
+    addChildComponent(*mConfirmDialog);
+    mCopySwapDialog = std::make_unique<ovra::CopySwapPadDialog>();
+    addChildComponent(*mCopySwapDialog);
+    mProjectLoadDialog = std::make_unique<ovra::ProjectLoadDialog>();
+    mProjectLoadDialog->state().progressSource = [this]
+    { return std::pair<int, int>(document().loadDone(), document().loadTotal()); };
+    mProjectLoadDialog->onDismissed = [this]
+    {
+        grabFocusIfShowing();
+        auto action = std::move(mLoadReportDismissedAction);
+        mLoadReportDismissedAction = nullptr;
+        if (action)
+            action();
+    };
+    addChildComponent(*mProjectLoadDialog);
+
+    // The pads of the lower face: the processor's services, the context menu's verbs and the
+    // rename dialog of this view.
+    mPadWiring = std::make_unique<ovra::PadGridWiring>(processor, this);
+    mPadWiring->attach(mFaceplate->bottom().padGrid());
+    mPadWiring->verbs().onRename = [this](int pad) { openPadRename(pad); };
+    // A pad dropped on another asks first whether to copy or swap.
+    mFaceplate->bottom().padGrid().setPadTransferHandler([this](int from, int to)
+                                                         { askCopyOrSwap(from, to); });
+
+    bindLcdLook();
+    auto& panel = top.masterControl();
+    panel.getSp1200Mode = [this] { return sp1200ModeInForce(); };
+    panel.setSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
+
+    // Hooks on objects that outlive the view capture the document, never the view, and the
+    // destructor empties them.
+    document().addListener(this);
+    mEditHistory->setVeto([&doc = document()] { return doc.isExporting(); });
+    const auto memoryFull = [panel = juce::Component::SafePointer<MasterControlComponent>(&panel)]
+    {
+        if (panel != nullptr)
+            panel->showLcdLinesTransient({"MEMORY FULL!"}, 1800);
+    };
+    mProcessor.getSampleLoader().hooks.onMemoryFull = memoryFull;
+    mProcessor.getRecorder().onMemoryFull = memoryFull;
+    mProcessor.onMachineModeConformed =
+        [panel = juce::Component::SafePointer<MasterControlComponent>(&panel)](int n)
+    {
+        if (panel == nullptr)
+            return;
+        juce::StringArray lines{"SP1200 MODE ON", "VALUES SNAPPED"};
+        if (n >= 1)
+            lines.add(juce::String(n) + (n == 1 ? " PAD: DECAY RESET" : " PADS: DECAY RESET"));
+        panel->showLcdLinesTransient(lines, 2000);
+    };
+
+    mToast = std::make_unique<ovra::MainViewToast>();
+    addChildComponent(*mToast);
+
+    // The assign controller's results show as notices; the face's controls, its pads and the
+    // launcher take part in assign mode.
+    auto& assign = mProcessor.getMidiAssignController();
+    assign.addListener(this);
+    mFaceplate->bottom().setMidiAssignController(&assign);
+    top.performance().setMidiAssignController(assign);
+    top.programming().setMidiAssignController(assign);
+    mEditorLauncher->setControlRegistry(&processor.getControlRegistry());
+    mEditorLauncher->setMidiAssignController(&assign);
+    attachDeskTargets();
+    buildResampleService();
+    mHeader->onSettingsClicked = [this] { showSettings(); };
+
+    setMixKnobFromEngineGain();
+    // Pads played before the view existed do not move the selection.
+    mEngineCounterSnapshot = livePressSerial();
+    startTimer(timerMs);
+    refreshSidePanels();
 }
 
 MachineView::~MachineView()
 {
+    stopTimer();
+    mProcessor.getMidiAssignController().removeListener(this);
+    document().removeListener(this);
+    mEditHistory->setVeto({});
+    mEditHistory->removeChangeListener(this);
+    mProcessor.getEngine().removeChangeListener(this);
+    mProcessor.onMachineModeConformed = nullptr;
+    mProcessor.getSampleLoader().hooks.onMemoryFull = nullptr;
+    mProcessor.getRecorder().onMemoryFull = nullptr;
     mFaceplate->top().screenMode().removeListener(this);
     mFaceplate->backgroundPainter = nullptr;
+}
+
+void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
+{
+    if (dialogs != nullptr)
+        mDialogs = std::move(dialogs);
+}
+
+ovra::project::ProjectDocument& MachineView::document()
+{
+    return mProcessor.getProjectDocument();
+}
+
+MasterControlComponent* MachineView::programmingPanel()
+{
+    return mFaceplate != nullptr ? &mFaceplate->top().masterControl() : nullptr;
+}
+
+juce::Component* MachineView::pluginBrowser() const
+{
+    return mPluginBrowser.get();
 }
 
 void MachineView::bindLcdLook()
@@ -65,6 +224,120 @@ void MachineView::modeChanged(int mode)
     mHeader->setSongModeLamps(mode == ScreenModeManager::songMode);
 }
 
+//==============================================================================
+void MachineView::refreshUndoRedoButtons()
+{
+    const auto& undo = mEditHistory->getUndoManager();
+    mHeader->setUndoRedoEnabled(undo.canUndo(), undo.canRedo());
+}
+
+void MachineView::assignStatus(const juce::String& text, bool)
+{
+    mToast->show(text);
+}
+
+void MachineView::undo()
+{
+    mEditHistory->undo();
+}
+
+void MachineView::redo()
+{
+    mEditHistory->redo();
+}
+
+void MachineView::setMixKnobFromEngineGain()
+{
+    if (auto* panel = programmingPanel())
+        panel->mixVolumeKnob().setValue(
+            ovra::mainview::mixKnobFromGain(mProcessor.getEngine().getMasterOutputGain()),
+            juce::dontSendNotification);
+}
+
+void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source == &mProcessor.getEngine())
+        return setMixKnobFromEngineGain();
+    if (source != mEditHistory)
+        return;
+    refreshUndoRedoButtons();
+    // Edits that live recording makes are published by the recorder itself; an undo or redo
+    // during the pass is published here.
+    if (!mProcessor.getRecorder().isRecording() || mEditHistory->isReplaying())
+        mProcessor.publishSequence();
+}
+
+void MachineView::toggleMidiAssign()
+{
+    auto& assign = mProcessor.getMidiAssignController();
+    assign.setAssignMode(!assign.isAssignMode());
+}
+
+void MachineView::timerCallback()
+{
+    runTimerDuties();
+}
+
+void MachineView::runTimerDuties()
+{
+    updateRemReadout();
+    followPlayedPad();
+    markTurntableActivity();
+}
+
+//==============================================================================
+bool MachineView::isFullScreenViewShowing() const
+{
+    // The full-screen views join the view with their own subsystems.
+    return false;
+}
+
+bool MachineView::isModalDialogShowing() const
+{
+    return mRenamePadDialog->isVisible() || mConfirmDialog->isVisible() || mCopySwapDialog->isVisible() ||
+           mProjectLoadDialog->isVisible();
+}
+
+void MachineView::grabFocusIfShowing()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void MachineView::updateSidePanelVisibility()
+{
+    const int mode =
+        ovra::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
+    mEditorLauncher->setVisible(mode == 1);
+    mPluginBrowser->setVisible(mode == 2);
+}
+
+void MachineView::refreshSidePanels()
+{
+    mEditorLauncher->setEditorShown(ovra::EditorLauncherComponent::Editor::library, false);
+    updateSidePanelVisibility();
+    resized();
+    repaint();
+}
+
+void MachineView::componentVisibilityChanged(juce::Component&)
+{
+    const bool covered = isFullScreenViewShowing();
+    mMachineArea.setVisible(!covered);
+    updateSidePanelVisibility();
+    repaint(mMachineBounds.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
+    // Values changed while a view covered the machine show when it returns.
+    if (!covered)
+        setMixKnobFromEngineGain();
+}
+
+int MachineView::footerTopInView() const
+{
+    if (mFooter->isVisible() && mFooter->getWidth() > 0 && mFooter->getHeight() > 0)
+        return juce::roundToInt(getLocalPoint(mFooter.get(), juce::Point<float>()).y);
+    return juce::roundToInt(mMachineBounds.getBottom());
+}
+
 void MachineView::setPortraitLayout(bool portrait)
 {
     if (portrait == mPortrait)
@@ -75,15 +348,83 @@ void MachineView::setPortraitLayout(bool portrait)
     resized();
 }
 
+//==============================================================================
 void MachineView::resized()
 {
-    auto area = getLocalBounds();
-    mHeader->setBounds(area.removeFromTop(juce::jmin(headerHeight, area.getHeight())));
-    mFooter->setBounds(area.removeFromBottom(juce::jmin(footerHeight, area.getHeight())));
-    mFaceplate->setBounds(area);
+    using namespace ovra::mainview;
+    const int w = getWidth();
+    const int h = getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    const StripRatios noStrips;
+
+    int panel = 0;
+    if (mLibraryShown)
+        panel = browserPanelWidth(mLibraryWidth, w);
+    else if (mPluginBrowserShown)
+        panel = browserPanelWidth(mPluginBrowserWidth, w);
+    const auto previous = mMachineBounds;
+    if (mPortrait)
+    {
+        // Upright, the sections lay themselves out in the view's own size, unscaled.
+        mMachineArea.setTransform({});
+        mMachineArea.setBounds(getLocalBounds());
+        mMachineBounds = getLocalBounds().toFloat();
+        const int header = juce::jmin(headerHeight, h);
+        const int footer = juce::jmin(footerHeight, h - header);
+        mHeader->setBounds(0, 0, w, header);
+        mFaceplate->setBounds(0, header, w, h - header - footer);
+        mFooter->setBounds(0, h - footer, w, footer);
+    }
+    else
+    {
+        const auto fit = fitMachine(noStrips, w, h, panel);
+        mMachineArea.setBounds(0, 0, machineWidth, machineHeight);
+        mMachineArea.setTransform(juce::AffineTransform::scale(fit.scale).translated(fit.origin));
+        mMachineBounds = fit.machineBounds;
+        mHeader->setBounds(0, 0, machineWidth, headerHeight);
+        mFaceplate->setBounds(0, headerHeight, machineWidth, machineHeight - headerHeight - footerHeight);
+        mFooter->setBounds(0, machineHeight - footerHeight, machineWidth, footerHeight);
+    }
+    if (previous != mMachineBounds)
+    {
+        auto area = previous.isEmpty() ? mMachineBounds : previous.getUnion(mMachineBounds);
+        repaint(area.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
+    }
+
+    mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
+    mEditorLauncher->setTransform(juce::AffineTransform::scale(static_cast<float>(h) / machineHeight));
+    const int sideWidth =
+        panel > 0 ? panel : juce::roundToInt(launcherReserve * static_cast<float>(h) / machineHeight);
+    mPluginBrowser->setBounds(0, 0, sideWidth, h);
+
+    mRenamePadDialog->setBounds(getLocalBounds());
+    mConfirmDialog->setBounds(getLocalBounds());
+    mCopySwapDialog->setBounds(getLocalBounds());
+    mProjectLoadDialog->setBounds(getLocalBounds());
+
+    if (!mFirstLayoutDone)
+    {
+        mFirstLayoutDone = true;
+        showPendingNotice();
+        maybeOfferPluginRecovery();
+    }
 }
 
 void MachineView::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xFF1E1E1E));
+    g.fillAll(juce::Colour(viewBackground));
+    const auto m = mMachineBounds;
+    if (m.getWidth() <= 0.0f || m.getHeight() <= 0.0f)
+        return;
+    g.setColour(juce::Colour(machineBacking));
+    g.fillRect(m.expanded(1.0f));
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(m.getSmallestIntegerContainer());
+    const auto s = 16.0f * m.getWidth() / ovra::mainview::machineFitWidth;
+    for (const auto& corner : {juce::Point<float>(m.getX() - 2.0f, m.getY() - 2.0f),
+                               juce::Point<float>(m.getRight() - s, m.getY() - 2.0f),
+                               juce::Point<float>(m.getX() - 2.0f, m.getBottom() - s),
+                               juce::Point<float>(m.getRight() - s, m.getBottom() - s)})
+        g.fillRect(corner.x, corner.y, 2.0f + s, 2.0f + s);
 }

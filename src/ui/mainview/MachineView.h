@@ -1,59 +1,341 @@
 #pragma once
 
+#include "controls/DeskButtonRegistrar.h"
+#include "controls/DeskSlotRegistrar.h"
+#include "controls/assign/MidiAssignController.h"
+#include "disk/SpModeBudget.h"
+#include "engine/LoadResult.h"
+#include "padedit/ResampleService.h"
+#include "project/AutosaveController.h"
+#include "project/ProjectDocument.h"
+#include "ui/face/ConfirmDialog.h"
+#include "ui/face/CopySwapPadDialog.h"
+#include "ui/face/EditorLauncherComponent.h"
 #include "ui/face/FaceTextureRenderer.h"
 #include "ui/face/FaceplateComponent.h"
 #include "ui/face/FooterComponent.h"
 #include "ui/face/HeaderComponent.h"
 #include "ui/face/ImageCatalogue.h"
+#include "ui/help/HelpModeViewModel.h"
+#include "ui/mainview/ExportChooser.h"
+#include "ui/mainview/MachineViewLayout.h"
+#include "ui/mainview/MainViewToast.h"
+#include "ui/mainview/MixerStripEdits.h"
+#include "ui/mainview/ProjectLoadDialog.h"
+#include "ui/mainview/ShellDialogs.h"
+#include "ui/padedit/ProcessorResampleEditor.h"
+#include "ui/pads/ISampleLoadUI.h"
+#include "ui/pads/PadGridWiring.h"
+#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/pads/RenamePadDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace ovra
 {
+struct ProjectCommandContext;
 class PluginProcessor;
-}
+class EditHistory;
+class PluginBrowserComponent;
+} // namespace ovra
 
-// The main view in a first, minimal form: the header, the faceplate and the footer stacked as one
-// machine body, with the faceplate's background painted from the texture chosen in the settings,
-// the LCD's look bound to its settings and the header's song lamps following the screen mode.
-// The other panels of the screen build on it. Message thread only.
-class MachineView : public juce::Component, private ScreenModeManager::Listener
+// The editor's main view. It assembles the screen (the drawn machine in one scaled group with
+// its pads, the side panel at the left, the dialogs and notices above), keeps it in step with the
+// edit history and the master gain, and carries the document verbs: new, open, save, save as,
+// save a copy, the SP-1200 mode and the imports, with the load dialog and its report, the recent
+// projects and the recovery offer of plug-in builds. Message thread only.
+class MachineView : public juce::Component,
+                    public juce::ChangeListener,
+                    public juce::ComponentListener,
+                    public juce::DragAndDropContainer,
+                    public ovra::help::HelpModeHost,
+                    private juce::Timer,
+                    private ovra::project::ProjectDocument::Listener,
+                    private ovra::MidiAssignController::Listener,
+                    public ovra::ISampleLoadUI,
+                    private ScreenModeManager::Listener
 {
 public:
-    static constexpr int headerHeight = 64;
-    static constexpr int footerHeight = 56;
+    static constexpr int timerMs = 83;
+    static constexpr int autosaveRetryMs = 100;
 
     // The textures catalogue lives in the folder given (the settings folder's textures by
     // default).
     explicit MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder = {});
     ~MachineView() override;
 
-    void setPortraitLayout(bool portrait);
-    bool isPortrait() const noexcept { return mPortrait; }
+    // Installed by the editor and the standalone window; each may stay empty.
+    std::function<void()> onOpenManual;
+    std::function<void()> onShowNews;
+    std::function<void(bool saveAs)> onShellSave;
+    std::function<void()> onShellNewProject;
+    std::function<void()> onShellOpenProject;
+    std::function<void()> onShellImportSp12;
 
     HeaderComponent& header() noexcept { return *mHeader; }
     FaceplateComponent& faceplate() noexcept { return *mFaceplate; }
     FooterComponent& footer() noexcept { return *mFooter; }
+    juce::Component& machineArea() noexcept { return mMachineArea; }
+    ovra::EditorLauncherComponent& launcher() noexcept { return *mEditorLauncher; }
+    ovra::ProjectLoadDialog& projectLoadDialog() noexcept { return *mProjectLoadDialog; }
+    ovra::ConfirmDialog& confirmDialog() noexcept { return *mConfirmDialog; }
+    ovra::RenamePadDialog& renamePadDialog() noexcept { return *mRenamePadDialog; }
+    ovra::MainViewToast& toast() noexcept { return *mToast; }
+    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
+    // The message boxes and file choosers the verbs use (the framework's own unless replaced).
+    void setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs);
+    // Where plug-in builds keep their recent projects (the machine settings file unless replaced).
+    void setRecentProjectsOptions(const juce::PropertiesFile::Options& options) { mRecentOptions = options; }
     ovra::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mTextures.get(); }
     const ovra::FaceTextureRenderer::Cache& textureCache() const noexcept { return mTextureCache; }
+    juce::Rectangle<float> machineBounds() const noexcept { return mMachineBounds; }
+    MasterControlComponent* programmingPanel();
 
+    // Layout and views.
     void resized() override;
     void paint(juce::Graphics& g) override;
+    void componentVisibilityChanged(juce::Component& component) override;
+    void openView(int view);
+    void closeFullScreenViews(juce::Component* keep);
+    void showSettings();
+    void showPluginBrowser(int width);
+    void hidePluginBrowser();
+    void showLibraryBrowser();
+    void hideLibraryBrowser();
+    void toggleLibraryBrowser();
+    // The header's views menu: built and answered apart so that both can be driven directly.
+    void showViewsMenu();
+    juce::PopupMenu buildViewsMenu();
+    void handleViewsMenuResult(int result);
+    juce::Component* helpAnchor();
+    void setHeaderMenuHandler(std::function<void(juce::Component&)> handler);
+    // The upright arrangement: the header, face and footer switch to their portrait layouts
+    // and fill the view instead of the scaled landscape machine.
+    void setPortraitLayout(bool portrait);
+    bool isPortrait() const noexcept { return mPortrait; }
+    // What the standalone window's Undo and Redo do: the history's undo and redo.
+    void undo();
+    void redo();
+    void updateSidePanelVisibility();
+    bool isFullScreenViewShowing() const;
+    bool isModalDialogShowing() const;
+    void grabFocusIfShowing();
+    int footerTopInView() const;
+    void refreshUndoRedoButtons();
+    void refreshSidePanels();
+    juce::Component* pluginBrowser() const;
+
+    // New and open.
+    void beginFreshProjectWithPrompt(int mode);
+    void newProjectFromMenu();
+    void requestOpenProjectFromDisk(const juce::String& title, const juce::String& patterns);
+    void openProjectPath(const juce::String& path);
+    void openFileFromShell(const juce::String& path);
+    void requestLegacyImport(const juce::String& path);
+    void applySp1200ModeToPads(int mode);
+    void showCannotSwitch(const juce::String& reason);
+
+    // Saves.
+    void requestSaveProjectToDisk();
+    void saveProjectOrAskName(bool saveAs);
+    void openSaveProjectNameDialog(const juce::String& initialName);
+    void saveProjectInPlace();
+    void runWhenAutosaveIdle(std::function<void()> action);
+    void saveProjectAsName(const juce::String& name);
+    void performSaveAs(const juce::File& file, const juce::String& name);
+    void saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted);
+
+    // Imports and the load dialog.
+    void beginSp12Import(const juce::File& image);
+    void startLegacyImport(const juce::File& archive);
+    void finishLegacyImport(const ovra::LoadResult& result, const juce::String& name,
+                            const juce::StringArray& notes);
+    void importSp12Disk(const juce::String& path);
+    void showLoadProgress(const juce::String& name);
+    void presentLoadReport(const ovra::LoadResult& result, const juce::String& path);
+    void showLoadReportDialog(const ovra::LoadResult& result, int kind, const juce::String& name,
+                              const juce::StringArray& lines, bool onlyIfIdle);
+    void setOnLoadReportDismissedOnce(std::function<void()> action);
+
+    // SP-1200 mode and the memory readout.
+    void requestSp1200Mode(int mode);
+    void storeSp1200Mode(int mode);
+    bool sp1200KitFitsOriginal();
+    void updateRemReadout();
+    void showMemoryFull();
+
+    // Exports: the four that ask for a file and the selected pad's, which the document names.
+    void exportMixdownVerb();
+    void exportStemsVerb();
+    void exportSp12Verb();
+    void exportHfeVerb();
+    void exportThroughPadManager();
+    void exportStarted(const juce::String& jobName, const juce::String& detail) override;
+    void exportFinished(const ovra::project::ExportResult& result) override;
+
+    // Controller mappings of the MIDI menu. The verbs are 2 save, 3 load, 4 clear; each returns
+    // the LCD text. Export and import ask for a file and show their result on the LCD.
+    juce::StringArray listMidiDevices();
+    juce::String runMidiMappingVerb(int verb, const juce::String& device);
+    void exportMidiMappingToFile(const juce::String& device);
+    void importMidiMappingFromFile(const juce::String& device);
+    bool isMappingChooserOpen() const noexcept { return mMappingChooserOpen; }
+
+    // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
+    ovra::MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
+    const ovra::DeskButtonRegistrar& deskButtons() const noexcept { return mDeskButtonsRegistration; }
+
+    // Resamples a pad through its voice and chain (the pad menu's resample item).
+    ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
+
+    // One tick of the view's timer: the memory readout, the selected pad following the pad
+    // played last and the turntable entry's activity mark.
+    void runTimerDuties();
+
+    // The MIDI menu's "MIDI Assign" item: assign mode on or off.
+    void toggleMidiAssign();
+
+    // Pads: a pad dropped on another asks whether to copy or swap it there.
+    void askCopyOrSwap(int from, int to);
+    ovra::CopySwapPadDialog& copySwapDialog() noexcept { return *mCopySwapDialog; }
+
+    // The disk menu's clears: a checkpoint, then one step; refused while an export runs. True
+    // when they cleared.
+    bool clearBank(int bank);
+    bool clearAllBanks();
+    bool clearSequencer();
+
+    // What the save page reads of the document, anew at every call.
+    struct SavePageState
+    {
+        juce::String projectName;
+        bool hasFile = false;
+        bool dirty = false;
+        bool saving = false;
+        float progress = 0.0f;
+    };
+    SavePageState savePageState();
+
+    // Recent projects and the recovery offer (plug-in builds).
+    juce::Array<juce::File> recentProjects();
+    void maybeOfferPluginRecovery();
+    bool wasRecoveryOffered() const noexcept { return mRecoveryOffered; }
+
+    // ProjectDocument::Listener (public for the shell, which forwards nothing else).
+    void loadFinished(const ovra::LoadResult& result) override;
+    void saveFinished(const ovra::LoadResult& result) override;
+
+    // juce::ChangeListener: the edit history.
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    // ISampleLoadUI: the outcome of a pad load, on the LCD.
+    void showMessage(const juce::String& text) override;
+
+    bool isFreshProjectPromptOpen() const noexcept { return mFreshProjectPromptOpen; }
+    bool isLegacyImportRunning() const noexcept { return mLegacyImportRunning; }
 
 private:
-    void bindLcdLook();
+    void documentStateChanged() override;
+    void assignStatus(const juce::String& text, bool ok) override;
+    void recordRecentProject();
+    void recoverAfterAsking(const ovra::project::RecoverableSnapshot& snapshot);
+    void recoverSnapshotNow(const ovra::project::RecoverableSnapshot& snapshot);
+    void showPendingNotice();
+    void commitProjectName(const juce::String& text, const juce::String& initialName);
+    void openPadRename(int pad);
+    void setMixKnobFromEngineGain();
+    void saveStarted() override;
+    void timerCallback() override;
     void modeChanged(int mode) override;
     void segmentChanged(int) override {}
     void songChanged(int) override {}
     void tempoChanged(double) override {}
 
+    void bindLcdLook();
+    void loadFinishedOnMessageThread(const ovra::LoadResult& result);
+    MasterControlComponent* panelForLoadSuccess(const ovra::LoadResult& result);
+    void runImportAfterDialogShows(int kind, const juce::String& name, std::function<void()> import);
+    void markProjectSettings();
+    void reportSaveFailure(const juce::String& message);
+    void confirmOverwriteThen(const juce::String& name, std::function<void()> replace);
+    void lcdLines(const juce::StringArray& lines, int ms);
+    using ExportWriter = std::function<ovra::LoadResult(ovra::project::ProjectDocument&, const juce::File&)>;
+    bool clearBanks(const std::vector<int>& banks, const juce::String& name);
+    ovra::ProjectCommandContext projectCommandContext();
+    uint32_t livePressSerial();
+    void attachDeskTargets();
+    void buildResampleService();
+    void followPlayedPad();
+    void markTurntableActivity();
+    void runExportVerb(const ovra::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write);
+    void reportExportRefusal(const juce::String& message);
+    int sp1200ModeInForce();
+    ovra::project::ProjectDocument& document();
+
     ovra::PluginProcessor& mProcessor;
+    ovra::EditHistory* mEditHistory = nullptr;
+
+    std::function<void()> mAfterSaveAction;
+    std::function<void()> mLoadReportDismissedAction;
+
+    ovra::help::HelpModeViewModel mHelpMode;
+    ovra::MixerStripEdits mStripEdits;
+    ovra::DeskButtonRegistrar mDeskButtonsRegistration;
+    ovra::DeskSlotRegistrar mDeskSlotsRegistration;
+    std::unique_ptr<ovra::ShellDialogs> mDialogs;
+    juce::Component mMachineArea;
     std::unique_ptr<ovra::appearance::ImageCatalogue> mTextures;
     ovra::FaceTextureRenderer::Cache mTextureCache;
+    std::unique_ptr<ovra::EditorLauncherComponent> mEditorLauncher;
+    std::unique_ptr<ovra::PluginBrowserComponent> mPluginBrowser;
+    std::unique_ptr<ovra::PadGridWiring> mPadWiring;
+    std::unique_ptr<ovra::RenamePadDialog> mRenamePadDialog;
+    std::unique_ptr<ovra::ConfirmDialog> mConfirmDialog;
+    std::unique_ptr<ovra::CopySwapPadDialog> mCopySwapDialog;
+    std::unique_ptr<ovra::ProjectLoadDialog> mProjectLoadDialog;
     std::unique_ptr<HeaderComponent> mHeader;
     std::unique_ptr<FaceplateComponent> mFaceplate;
     std::unique_ptr<FooterComponent> mFooter;
+    std::unique_ptr<ovra::MainViewToast> mToast;
+    std::unique_ptr<ovra::ProcessorResampleEditor> mResampleEditor;
+    std::unique_ptr<ovra::ResampleService> mResampleService;
+    std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
+
+    juce::Rectangle<float> mMachineBounds;
+    bool mPluginBrowserShown = false;
+    bool mLibraryShown = false;
+    int mPluginBrowserWidth = 300;
+    int mLibraryWidth = 300;
+    bool mFirstLayoutDone = false;
     bool mPortrait = false;
+
+    bool mRecoveryOffered = false;
+    juce::String mLastRecordedProjectPath;
+    juce::PropertiesFile::Options mRecentOptions;
+
+    bool mFreshProjectPromptOpen = false;
+    bool mMappingChooserOpen = false;
+    bool mLegacyImportRunning = false;
+    juce::String mPendingOpenPath;
+    juce::String mSaveNameOverride;
+
+    struct RemCache
+    {
+        bool valid = false;
+        juce::String text;
+        juce::uint32 colour = 0;
+        float fill = 0.0f;
+    };
+    RemCache mRemCache;
+    ovra::project::SpModeBudget::SequenceUse mSeqMemory;
+    int mSeqMeasureCountdown = 0;
+    uint32_t mEngineCounterSnapshot = 0;
+    bool mTurntableActiveMark = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };

@@ -3,7 +3,7 @@
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/LoadSoundSourceDialog.h"
 #include "ui/pads/PadGridComponent.h"
-#include "ui/pads/PadVerbs.h"
+#include "ui/pads/PadGridWiring.h"
 #include "ui/pads/RenamePadDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +13,6 @@
 namespace ovra
 {
 class PluginProcessor;
-class ProcessorPadPluginTarget;
 
 // The active bank's eight pads on a plain ground, wired to the processor: they play the
 // engine, light while it sounds them, take files, library samples, plug-ins and other pads
@@ -45,11 +44,8 @@ public:
 
 private:
     void timerCallback() override;
-    bool dropLibrarySamples(int pad, const std::vector<int64_t>& ids);
-
     PluginProcessor& mProcessor;
-    std::unique_ptr<ProcessorPadPluginTarget> mPluginTarget;
-    PadVerbs mVerbs;
+    PadGridWiring mWiring;
     std::unique_ptr<PadGridComponent> mGrid;
     RenamePadDialog mRename;
     LoadSoundSourceDialog mLoadSource;

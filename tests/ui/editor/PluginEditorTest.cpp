@@ -141,7 +141,6 @@ TEST(PluginEditor, GivesTheFaceControlsTheirKeyHints)
         {&face.bottom().runStopKey(), 42},
         {&face.bottom().recEditKey(), 64},
         {&face.bottom().tapRepeatKey(), 66},
-        {&face.bottom().padGrid().pad(7), 7},
     };
     for (const auto& [button, key] : hints)
     {
@@ -176,10 +175,13 @@ TEST(PluginEditor, ShowsANewerVersionAboveTheFooterUntilDismissed)
     EXPECT_EQ(bar.message().getText(), "Ovra 3.0.2 is available.");
     EXPECT_EQ(bar.actionButton().getButtonText(), "Download");
     EXPECT_TRUE(bar.actionButton().isEnabled());
+    // On the scaled machine: its bottom on the footer's top, as wide as the machine.
     auto& view = *editor.machineView();
-    EXPECT_EQ(bar.getBottom(), view.footer().getY());
+    const auto footerTop = editor.getLocalPoint(&view.footer(), juce::Point<float>()).y;
+    EXPECT_NEAR(bar.getBottom(), footerTop, 1.0f);
     EXPECT_EQ(bar.getHeight(), 24);
-    EXPECT_EQ(bar.getWidth(), view.getWidth());
+    EXPECT_NEAR(bar.getWidth(), editor.machineArea().getWidth(), 1.0f);
+    EXPECT_NEAR(bar.getX(), editor.machineArea().getX(), 1.0f);
     ComponentSnapshot::renderAndWrite(editor, "plugin-editor-update-bar");
 
     juce::StringArray opened;

@@ -19,8 +19,8 @@ namespace ovra::test
 {
 struct FaceRig
 {
-    FaceRig()
-        : owner(folder.path(), "FaceRig", juce::AudioProcessor::wrapperType_Standalone)
+    explicit FaceRig(juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
+        : owner(folder.path(), "FaceRig", type)
     {
     }
 

@@ -174,7 +174,7 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
 
     driver.click(at);
     EXPECT_EQ(panel.mEraseState, 1) << "a short press opens the erase prompt";
-    EXPECT_EQ(panel.lcd().rowText(0).trim(), "[Erase]");
+    EXPECT_EQ(panel.lcd().rowText(0).trim(), "Erase");
     driver.click(at);
     EXPECT_EQ(panel.mEraseState, 0) << "and a second one closes it";
 

@@ -37,7 +37,7 @@ TEST(MasterControlRouting, EveryRefreshRuleIsReachedFromTheHomePage)
              r.panel.mEraseHintShown = true;
              r.panel.refreshLcd();
          },
-         leftRow("[Live Erase]")},
+         centredRow("[Live Erase]")},
         {"song step editor",
          [](PanelRig& r)
          {
@@ -45,15 +45,15 @@ TEST(MasterControlRouting, EveryRefreshRuleIsReachedFromTheHomePage)
              EXPECT_TRUE(r.panel.toggleSongEditor());
          },
          {}},
-        {"erase prompt", [](PanelRig& r) { r.panel.beginErasePrompt(); }, leftRow("[Erase]")},
-        {"copy prompt", [](PanelRig& r) { r.panel.beginCopySegmentPrompt(); }, leftRow("[Copy Segment]")},
+        {"erase prompt", [](PanelRig& r) { r.panel.beginErasePrompt(); }, centredRow("Erase")},
+        {"copy prompt", [](PanelRig& r) { r.panel.beginCopySegmentPrompt(); }, centredRow("Copy Seg")},
         {"truncate", [](PanelRig& r) { r.performance.setFaderMode(4); }, rightRow("Pad A1")},
         {"channel assign", [](PanelRig& r) { r.performance.setFaderMode(5); }, leftRow("Assign A1")},
         {"envelope", [](PanelRig& r) { r.performance.setFaderMode(6); }, leftRow("Envelope for Pad A1")},
         {"filter", [](PanelRig& r) { r.performance.setFaderMode(7); }, leftRow("Filter for Pad A1")},
         {"master FX", [](PanelRig& r) { r.performance.setFaderMode(8); }, leftRow("Master FX  Slot 1/8")},
         {"pad FX", [](PanelRig& r) { r.performance.setFaderMode(9); }, leftRow("Pad A1 FX  Slot 1/8")},
-        {"sampling", [](PanelRig& r) { r.performance.setFaderMode(10); }, centredRow("Sample Mode")},
+        {"sampling", [](PanelRig& r) { r.performance.setFaderMode(10); }, centredRow("Select Pad")},
         {"confirm", [](PanelRig& r) { r.panel.showConfirmPrompt("Sure?", "it", nullptr, nullptr); },
          centredRow("Sure?")},
         {"quantize", [](PanelRig& r) { r.performance.setFaderMode(11); }, centredRow("Auto-Correct")},

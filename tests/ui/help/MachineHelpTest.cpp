@@ -64,6 +64,11 @@ TEST(MachineHelp, HoveringAFaderOfTheRealFaceShowsItsBubble)
     auto& editor = *machine.machine;
     auto* fader = ComponentSnapshot::findById(editor, "fader-3");
     ASSERT_NE(fader, nullptr);
+    // The display's real pointer goes off the window first: a window that opens under it gets
+    // its crossing events late, and they would move the bubbles elsewhere.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition(screen.getBottomRight().toFloat() -
+                                                                        juce::Point<float>(1.0f, 1.0f));
     UiDriver ui(editor);
     editor.getHelpModeViewModel().setHelpMode(true);
     const auto centre = editor.getLocalPoint(fader, fader->getLocalBounds().getCentre());

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "app/ShellDialogs.h"
+#include "ui/mainview/ShellDialogs.h"
 
 #include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace ovra::test
 {
@@ -43,16 +46,21 @@ public:
         const Shown* last() const { return shown.empty() ? nullptr : &shown.back(); }
     };
 
-    explicit ScriptedShellDialogs(std::shared_ptr<Log> log) : mLog(std::move(log)) {}
+    explicit ScriptedShellDialogs(std::shared_ptr<Log> log)
+        : mLog(std::move(log))
+    {
+    }
 
     void showMessage(Icon icon, const juce::String& title, const juce::String& text, juce::Component*,
                      std::function<void()> closed) override
     {
         mLog->shown.push_back({icon, title, text, {"OK"}});
-        mLog->pendingAnswers.push_back([closed = std::move(closed)](int) {
-            if (closed)
-                closed();
-        });
+        mLog->pendingAnswers.push_back(
+            [closed = std::move(closed)](int)
+            {
+                if (closed)
+                    closed();
+            });
     }
 
     void ask(Icon icon, const juce::String& title, const juce::String& text, const juce::StringArray& buttons,

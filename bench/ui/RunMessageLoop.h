@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ProcessCpuTime.h"
+#include "ui/CpuTime.h"
 
 #include <juce_events/juce_events.h>
 
@@ -12,9 +12,8 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace ovra::bench
 {
-// Runs the message loop for a while the way the program's event loop does: it sleeps in the
-// system's queue between messages (timers post theirs), so that the loop itself costs nothing
-// and an idle measure sees only what the program does. A timer ends it.
+// Runs the message loop for a while, sleeping in the system's queue between messages (timers
+// post theirs), so that the loop itself costs no CPU.
 inline void runMessageLoopFor(int milliseconds)
 {
     struct Stop : juce::Timer
@@ -31,13 +30,13 @@ inline void runMessageLoopFor(int milliseconds)
         juce::dispatchNextMessageOnSystemQueue(false);
 }
 
-// Runs the message loop for the time and returns the processor time the process used as a
-// share of one core.
+// Runs the message loop for the time and returns the processor time the whole process used
+// as a share of one core.
 inline double idleCoreShare(int milliseconds)
 {
-    const double cpu = processCpuSeconds();
+    const double cpu = cpuSecondsOf();
     const double wall = juce::Time::getMillisecondCounterHiRes();
     runMessageLoopFor(milliseconds);
-    return (processCpuSeconds() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
+    return (cpuSecondsOf() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
 }
 } // namespace ovra::bench

@@ -35,8 +35,9 @@ public:
                              juce::Component* associated, std::function<void()> closed) = 0;
     // A box with the buttons in order; `answered` gets the chosen button's index, or -1 when
     // the box was dismissed without a choice.
-    virtual void ask(Icon icon, const juce::String& title, const juce::String& text, const juce::StringArray& buttons,
-                     juce::Component* associated, std::function<void(int)> answered) = 0;
+    virtual void ask(Icon icon, const juce::String& title, const juce::String& text,
+                     const juce::StringArray& buttons, juce::Component* associated,
+                     std::function<void(int)> answered) = 0;
     // A file dialog; `chosen` gets the chosen file, or an empty file when cancelled.
     virtual void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) = 0;
 

@@ -1,0 +1,100 @@
+// The main menus panel and the sampling meter. Run under a display (tests/support/with-display.sh):
+//   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter='MainMenus|SamplingMeter|OpenMenu'
+#include "performance/PerformanceModeManager.h"
+#include "support/ProjectModel.h"
+#include "ui/CpuTime.h"
+#include "ui/RunMessageLoop.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/frontpanel/MainMenusComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "frontpanel/MenuNavigationManager.h"
+#include "frontpanel/ScreenModeManager.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// The two panels of the upper face on one window, on the same menu model.
+struct MenusScene
+{
+    MenusScene()
+    {
+        ovra::MachineAssets::ensureLoaded();
+        panel.setMenuNavigationManager(&menus);
+        panel.setScreenModeManager(&screen);
+        panel.setPerformanceModeManager(&performance);
+        panel.setPadManager(&project.pads);
+        panel.setSequencerState(&project.sequencer);
+        panel.setEditHistory(&project.history);
+        menusPanel.setMenuNavigationManager(&menus);
+        host.setBounds(0, 0, 1190, 640);
+        panel.setBounds(0, 0, 400, 640);
+        menusPanel.setBounds(410, 0, 780, 400);
+        host.addAndMakeVisible(panel);
+        host.addAndMakeVisible(menusPanel);
+        panel.refreshLcd();
+    }
+    ~MenusScene() { ovra::MachineAssets::releaseAll(); }
+
+    // Ten seconds on a window: the share of one core the whole process used.
+    double cpuPercentOverTenSeconds()
+    {
+        host.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        host.setVisible(true);
+        ovra::bench::runMessageLoopFor(500);
+        const double before = ovra::bench::cpuSecondsOf();
+        ovra::bench::runMessageLoopFor(10000);
+        const double used = ovra::bench::cpuSecondsOf() - before;
+        host.removeFromDesktop();
+        return 100.0 * used / 10.0;
+    }
+
+    ProjectModel project;
+    MenuNavigationManager menus;
+    ScreenModeManager screen;
+    PerformanceModeManager performance{project.pads};
+    juce::Component host;
+    MasterControlComponent panel;
+    MainMenusComponent menusPanel;
+};
+
+// The menus panel's whole paint at 1x and 2x (target: under 3 ms at 1x).
+void BM_MainMenusPaint(benchmark::State& state)
+{
+    MenusScene scene;
+    scene.menus.openMenu(MenuNavigationManager::diskMenu);
+    const float scale = (float)state.range(0);
+    auto& menus = scene.menusPanel;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(menus.createComponentSnapshot(menus.getLocalBounds(), true, scale));
+}
+BENCHMARK(BM_MainMenusPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Sampling mode on the record page with a moving input level: the 33 ms meter for 10 s
+// (target: under 3 % of one core).
+void BM_SamplingMeterCpu(benchmark::State& state)
+{
+    MenusScene scene;
+    int tick = 0;
+    scene.panel.openSamplingInput = [] { return 0; };
+    scene.panel.isSamplingInputActive = [] { return true; };
+    scene.panel.isLiveRecording = [] { return false; };
+    scene.panel.getInputLevel = [&tick] { return 0.02f + 0.01f * (float)(++tick % 10); };
+    scene.panel.openSamplingPage(0, true, 0);
+    scene.panel.onNumpadDigit(9); // the pad is confirmed: the record page with its meter
+    for (auto _ : state)
+        state.counters["process_cpu_percent"] = scene.cpuPercentOverTenSeconds();
+}
+BENCHMARK(BM_SamplingMeterCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// An open menu at rest for 10 s (target: under 2 % of one core).
+void BM_OpenMenuIdleCpu(benchmark::State& state)
+{
+    MenusScene scene;
+    scene.menus.openMenu(MenuNavigationManager::setupMenu);
+    for (auto _ : state)
+        state.counters["process_cpu_percent"] = scene.cpuPercentOverTenSeconds();
+}
+BENCHMARK(BM_OpenMenuIdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
+} // namespace

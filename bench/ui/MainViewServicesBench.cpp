@@ -1,0 +1,50 @@
+// The main view's services on the message thread: one step of a strip drag (the live write and
+// the mix state handed to the engine) and one tick of the view's timer with nothing changed.
+//   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=MainViewServices
+#include "processor/PluginProcessor.h"
+#include "ui/editor/PluginEditor.h"
+#include "ui/face/FaceRig.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/mainview/MachineView.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// Target: under 50 us a step.
+void BM_MainViewServicesStripDragStep(benchmark::State& state)
+{
+    ovra::MachineAssets::ensureLoaded();
+    {
+        ovra::test::FaceRig rig;
+        PluginEditor editor(rig.processor());
+        auto& edits = editor.machineView()->stripEdits();
+        const ovra::MixerStripRef group{1, 2};
+        edits.beginStripGesture(group, ovra::StripField::eqHigh, 0.0f);
+        float value = 0.0f;
+        for (auto _ : state)
+        {
+            value = value > 11.0f ? 0.0f : value + 0.25f;
+            edits.updateStripGesture(group, ovra::StripField::eqHigh, value);
+        }
+        edits.endStripGesture(group, ovra::StripField::eqHigh, value);
+    }
+    ovra::MachineAssets::releaseAll();
+}
+BENCHMARK(BM_MainViewServicesStripDragStep)->Unit(benchmark::kMicrosecond);
+
+// Target: under 0.2 ms a tick.
+void BM_MainViewServicesQuietTick(benchmark::State& state)
+{
+    ovra::MachineAssets::ensureLoaded();
+    {
+        ovra::test::FaceRig rig;
+        PluginEditor editor(rig.processor());
+        auto& view = *editor.machineView();
+        for (auto _ : state)
+            view.runTimerDuties();
+    }
+    ovra::MachineAssets::releaseAll();
+}
+BENCHMARK(BM_MainViewServicesQuietTick)->Unit(benchmark::kMicrosecond);
+} // namespace

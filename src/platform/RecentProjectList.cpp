@@ -1,0 +1,59 @@
+#include "platform/RecentProjectList.h"
+
+namespace ovra
+{
+juce::StringArray splitNonEmptyLines(const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines(text);
+    lines.trim();
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+juce::StringArray updatedRecentList(const juce::StringArray& oldLines, const juce::String& newPath)
+{
+    if (newPath.isEmpty())
+        return oldLines;
+    juce::StringArray result{newPath};
+    for (const auto& line : oldLines)
+    {
+        if (result.size() >= maxRecentProjects)
+            break;
+        // Paths that are not absolute stay as written while their file exists (resolved from the
+        // working folder); they are never offered in the menu.
+        const auto file = juce::File::isAbsolutePath(line)
+                              ? juce::File(line)
+                              : juce::File::getCurrentWorkingDirectory().getChildFile(line);
+        const auto fullPath = file.getFullPathName();
+        if (fullPath.isNotEmpty() && fullPath != newPath && file.existsAsFile())
+            result.add(line);
+    }
+    return result;
+}
+
+juce::Array<juce::File> existingFilesOf(const juce::StringArray& lines,
+                                        const juce::Array<juce::File>& extraFiles)
+{
+    juce::Array<juce::File> result;
+    const auto contains = [&result](const juce::File& file)
+    {
+        for (const auto& present : result)
+            if (present.getFullPathName() == file.getFullPathName())
+                return true;
+        return false;
+    };
+    for (const auto& line : lines)
+    {
+        if (!line.startsWith("~") && !line.startsWith("/"))
+            continue;
+        const juce::File file(line);
+        if (file.getFullPathName().isNotEmpty() && file.existsAsFile() && !contains(file))
+            result.add(file);
+    }
+    for (const auto& extra : extraFiles)
+        if (!contains(extra))
+            result.add(extra);
+    return result;
+}
+} // namespace ovra

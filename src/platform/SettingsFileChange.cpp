@@ -1,0 +1,75 @@
+#include "platform/SettingsFileChange.h"
+
+#include "platform/LogLine.h"
+#include "platform/SettingsFileAccess.h"
+
+namespace ovra::platform
+{
+namespace
+{
+// Takes the process-wide section within the deadline (the framework's section has no timed wait).
+bool enterSectionWithin(juce::CriticalSection& section, juce::uint32 deadline)
+{
+    while (!section.tryEnter())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep(5);
+    }
+    return true;
+}
+
+// Runs `body` with both locks held, or logs and returns false when they stay taken.
+bool withSettingsLocks(const std::function<bool()>& body, const char* logArea)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(settingsLockWaitMs);
+    auto& section = settingsFileMutex();
+    if (!enterSectionWithin(section, deadline))
+    {
+        util::logLine(logArea, "the settings file stayed locked; gave up after 2 s");
+        return false;
+    }
+    const int remaining = juce::jmax(0, static_cast<int>(deadline - juce::Time::getMillisecondCounter()));
+    auto& processLock = settingsFileLock();
+    if (!processLock.enter(remaining))
+    {
+        section.exit();
+        util::logLine(logArea, "another process kept the settings file locked; gave up after 2 s");
+        return false;
+    }
+    const bool result = body();
+    processLock.exit();
+    section.exit();
+    return result;
+}
+} // namespace
+
+bool changeSettingsFileLocked(juce::PropertiesFile& settings,
+                              const std::function<void(juce::PropertiesFile&)>& change, const char* logArea)
+{
+    return withSettingsLocks(
+        [&]
+        {
+            settings.reload();
+            change(settings);
+            const juce::ScopedLock fileLock(settings.getLock());
+            if (!settings.needsToBeSaved())
+                return true;
+            return savePropertiesFile(settings, settings.getFile(), logArea);
+        },
+        logArea);
+}
+
+bool readSettingsFileLocked(juce::PropertiesFile& settings,
+                            const std::function<void(juce::PropertiesFile&)>& read, const char* logArea)
+{
+    return withSettingsLocks(
+        [&]
+        {
+            settings.reload();
+            read(settings);
+            return true;
+        },
+        logArea);
+}
+} // namespace ovra::platform

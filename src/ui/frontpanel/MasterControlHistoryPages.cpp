@@ -1,0 +1,321 @@
+// The undo history page (checkpoints of the project's history: restore, clear) and the MIDI
+// mapping pages (save, load and clear a controller's mapping, per device).
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "frontpanel/LcdTexts.h"
+
+namespace
+{
+juce::StringArray nonEmptyLines(const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines(text);
+    lines.removeEmptyStrings();
+    return lines;
+}
+} // namespace
+
+juce::String MasterControlComponent::cutTo18(const juce::String& text)
+{
+    return ovra::frontpanel::confirmSubjectRow(text);
+}
+
+juce::String MasterControlComponent::listTitleRow(const juce::String& title, int selected, int count)
+{
+    const auto counter = juce::String(selected + 1) + "/" + juce::String(count);
+    const int spaces = juce::jmax(0, 20 - title.length() - counter.length());
+    return title + juce::String::repeatedString(" ", spaces) + counter;
+}
+
+void MasterControlComponent::drawListRows(const juce::StringArray& entries, int selected, int top)
+{
+    for (int row = 0; row < 3; ++row)
+    {
+        const int index = top + row;
+        if (index < entries.size())
+            mLcd->setLine(1 + row, juce::String(index == selected ? ">" : " ") + entries[index], alignLeft);
+    }
+}
+
+void MasterControlComponent::showFailureLines(const juce::String& heading, const juce::String& error, int ms)
+{
+    juce::StringArray lines{heading};
+    for (const auto& line : nonEmptyLines(error))
+        if (lines.size() < 3)
+            lines.add(line.substring(0, 20));
+    showLcdLinesTransient(lines, ms);
+}
+
+//==============================================================================
+void MasterControlComponent::refreshHistoryRows()
+{
+    mHistoryRows = getHistoryRows ? getHistoryRows() : std::vector<HistoryRow>();
+    const int n = static_cast<int>(mHistoryRows.size());
+    const int last = n < 2 ? 0 : n - 1;
+    mHistoryCount = n;
+    mHistorySelected = juce::jlimit(0, last, mHistorySelected);
+    if (mHistorySelected < mHistoryTop)
+        mHistoryTop = mHistorySelected;
+    else if (mHistorySelected > mHistoryTop + 2)
+        mHistoryTop = mHistorySelected - 2;
+    mHistoryTop = juce::jlimit(0, last, mHistoryTop);
+}
+
+juce::String MasterControlComponent::formatHistoryRow(const HistoryRow& row)
+{
+    const juce::String mark = row.audioMissing ? "!" : "";
+    auto text = juce::String(row.number) + " " + row.label;
+    if (text.length() > 18 - mark.length())
+        text = text.substring(0, 17 - mark.length()) + "~";
+    return text + mark;
+}
+
+void MasterControlComponent::drawUndoHistoryPage()
+{
+    if (mHistoryRestoring)
+        return;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    const int n = static_cast<int>(mHistoryRows.size());
+    if (n == 0)
+    {
+        mLcd->setLine(0, "Undo History", alignLeft);
+        mLcd->setLine(1, "No history", alignLeft);
+        mLcd->setLine(3, "0=Exit", alignLeft);
+        return;
+    }
+    mLcd->setLine(0, listTitleRow("Undo History", mHistorySelected, n), alignLeft);
+    juce::StringArray entries;
+    for (const auto& row : mHistoryRows)
+        entries.add(formatHistoryRow(row));
+    drawListRows(entries, mHistorySelected, mHistoryTop);
+}
+
+void MasterControlComponent::closeHistoryPage()
+{
+    mHistoryPageOpen = false;
+    mHistoryRestoring = false;
+    mHistorySelected = 0;
+    mHistoryTop = 0;
+    mHistoryRows.clear();
+    mHistoryCount = 0;
+    refreshHomePage();
+}
+
+void MasterControlComponent::undoHistoryDigit(int digit)
+{
+    if (mHistoryRestoring)
+        return;
+    const int n = static_cast<int>(mHistoryRows.size());
+    juce::WeakReference<MasterControlComponent> self(this);
+    if (digit == 7 && n > 0)
+    {
+        showConfirmPrompt("Clear history?", juce::String(n) + (n == 1 ? " checkpoint" : " checkpoints"),
+                          [self]
+                          {
+                              auto* panel = self.get();
+                              if (panel == nullptr)
+                                  return;
+                              if (panel->clearHistory)
+                                  panel->clearHistory();
+                              panel->refreshHistoryRows();
+                              panel->showLcdLinesTransient({"History cleared"}, transientMs);
+                          },
+                          {});
+        return;
+    }
+    if (digit == 9 && mHistorySelected >= 0 && mHistorySelected < n)
+    {
+        const auto row = mHistoryRows[static_cast<size_t>(mHistorySelected)];
+        if (row.audioMissing)
+            return showLcdLinesTransient({"Checkpoint audio", "missing"}, 2000);
+        showConfirmPrompt("Restore?", juce::String(row.number) + " " + row.label,
+                          [self, row]
+                          {
+                              if (auto* panel = self.get())
+                                  panel->beginRestore(row);
+                          },
+                          {});
+        return;
+    }
+    if (digit == 0 && mHistoryPageOpen)
+        closeHistoryPage();
+}
+
+void MasterControlComponent::beginRestore(const HistoryRow& row)
+{
+    mHistoryRestoring = true;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(1, "Restoring", alignCentre);
+    mLcd->setLine(2, cutTo18(row.label), alignCentre);
+    juce::WeakReference<MasterControlComponent> self(this);
+    const int id = row.id;
+    juce::MessageManager::callAsync(
+        [self, id]
+        {
+            auto* panel = self.get();
+            if (panel == nullptr)
+                return;
+            const auto result = panel->restoreCheckpoint ? panel->restoreCheckpoint(id)
+                                                         : ovra::LoadResult::failure("Restore unavailable");
+            panel->mHistoryRestoring = false;
+            if (!result.ok)
+            {
+                panel->refreshHistoryRows();
+                juce::StringArray lines;
+                lines.addLines(result.error);
+                return panel->showLcdLinesTransient(lines, 2000);
+            }
+            if (panel->mHistoryPageOpen)
+                panel->closeHistoryPage();
+            panel->showLcdLinesTransient({"Restored"}, transientMs);
+        });
+}
+
+//==============================================================================
+void MasterControlComponent::openMappingDevicePage(int verb)
+{
+    endTransient();
+    mMappingEntries = listMidiDevices ? listMidiDevices() : juce::StringArray();
+    if (mMappingEntries.isEmpty())
+        return showLcdMessageTransient("No MIDI device", transientMs);
+    mMappingLoadFrom = false;
+    mMappingDevice = {};
+    mMappingVerb = verb;
+    mMappingSelected = 0;
+    mMappingTop = 0;
+    mMappingCount = mMappingEntries.size();
+    mMappingPageOpen = true;
+    drawMappingDevicePage();
+}
+
+void MasterControlComponent::openMappingLoadFromPage(const juce::String& device)
+{
+    endTransient();
+    mMappingEntries = {"Saved mapping", "From file..."};
+    mMappingLoadFrom = true;
+    mMappingDevice = device;
+    mMappingVerb = 3;
+    mMappingSelected = 0;
+    mMappingTop = 0;
+    mMappingCount = 2;
+    mMappingPageOpen = true;
+    drawMappingDevicePage();
+}
+
+void MasterControlComponent::drawMappingDevicePage()
+{
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    const juce::String title = mMappingLoadFrom    ? "Load From"
+                               : mMappingVerb == 2 ? "Save Mapping"
+                               : mMappingVerb == 3 ? "Load Mapping"
+                                                   : "Clear Mapping";
+    mLcd->setLine(0, listTitleRow(title, mMappingSelected, mMappingEntries.size()), alignLeft);
+    juce::StringArray entries;
+    for (const auto& entry : mMappingEntries)
+        entries.add(cutTo18(entry));
+    drawListRows(entries, mMappingSelected, mMappingTop);
+}
+
+void MasterControlComponent::closeMappingPage()
+{
+    mMappingPageOpen = false;
+    mMappingSelected = 0;
+    mMappingTop = 0;
+    mMappingVerb = 0;
+    mMappingCount = 0;
+    mMappingEntries.clear();
+    mMappingLoadFrom = false;
+    mMappingDevice = {};
+    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == MenuNavigationManager::midiMenu)
+        return mMenuNav->closeMenu();
+    refreshHomePage();
+}
+
+void MasterControlComponent::mappingListDigit(int digit)
+{
+    const int n = mMappingEntries.size();
+    if (digit == 9 && mMappingSelected >= 0 && mMappingSelected < n)
+    {
+        if (mMappingLoadFrom)
+        {
+            const auto device = mMappingDevice;
+            const bool fromFile = mMappingSelected == 1;
+            if (mMappingPageOpen)
+                closeMappingPage();
+            if (fromFile)
+            {
+                if (importMidiMappingFromFile)
+                    importMidiMappingFromFile(device);
+            }
+            else
+                loadSavedMapping(device);
+            return;
+        }
+        const auto device = mMappingEntries[mMappingSelected];
+        const int verb = mMappingVerb;
+        if (verb == 3)
+            return openMappingLoadFromPage(device);
+        if (mMappingPageOpen)
+            closeMappingPage();
+        return runMidiMappingVerb(verb, device);
+    }
+    if (digit == 0 && mMappingPageOpen)
+        closeMappingPage();
+}
+
+void MasterControlComponent::loadSavedMapping(const juce::String& device)
+{
+    if (!runMidiMapping)
+        return;
+    if (const auto text = runMidiMapping(3, device); text.isNotEmpty())
+        showLcdMessageTransient(text, transientMs);
+}
+
+void MasterControlComponent::runMidiMappingVerb(int verb, const juce::String& device)
+{
+    if (verb == 3)
+        return openMappingLoadFromPage(device);
+    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == MenuNavigationManager::midiMenu)
+        mMenuNav->closeMenu();
+    juce::WeakReference<MasterControlComponent> self(this);
+    if (verb == 2)
+    {
+        if (!runMidiMapping)
+            return;
+        const auto text = runMidiMapping(2, device);
+        if (exportMidiMappingToFile && text.startsWith("Saved"))
+        {
+            showConfirmPrompt(
+                "Export to file?", device,
+                [self, device]
+                {
+                    if (auto* panel = self.get(); panel != nullptr && panel->exportMidiMappingToFile)
+                        panel->exportMidiMappingToFile(device);
+                },
+                [self, text]
+                {
+                    if (auto* panel = self.get())
+                        panel->showLcdMessageTransient(text, transientMs);
+                });
+            mConfirmHint = "Saved";
+            return drawConfirmPage();
+        }
+        if (text.isNotEmpty())
+            showLcdMessageTransient(text, transientMs);
+        return;
+    }
+    if (verb == 4)
+        showConfirmPrompt("Clear mapping?", device,
+                          [self, device]
+                          {
+                              auto* panel = self.get();
+                              if (panel == nullptr || !panel->runMidiMapping)
+                                  return;
+                              if (const auto text = panel->runMidiMapping(4, device); text.isNotEmpty())
+                                  panel->showLcdMessageTransient(text, transientMs);
+                          },
+                          {});
+}

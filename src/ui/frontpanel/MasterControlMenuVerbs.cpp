@@ -1,0 +1,430 @@
+// What a chosen menu item does: the single place where an item of the set-up, disk, MIDI and
+// sample menus becomes an action (a page, a fader mode, a question on the LCD or an owner call).
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "engine/ISampleLoader.h"
+#include "model/BankMultiMode.h"
+#include "model/IPadManager.h"
+
+#include "frontpanel/LcdTexts.h"
+
+#include <cmath>
+
+void MasterControlComponent::submenuSelected(MenuNavigationManager::MenuId menu, int itemNumber)
+{
+    switch (menu)
+    {
+        case MenuNavigationManager::sampleMenu:
+            return runSampleVerb(itemNumber);
+        case MenuNavigationManager::diskMenu:
+            return runDiskVerb(itemNumber);
+        case MenuNavigationManager::setupMenu:
+            return runSetupVerb(itemNumber);
+        case MenuNavigationManager::midiMenu:
+            return runMidiVerb(itemNumber);
+        default:
+            return;
+    }
+}
+
+void MasterControlComponent::endTransient()
+{
+    if (isTransientShowing())
+        mTransientTimer.reset();
+}
+
+//==============================================================================
+void MasterControlComponent::runSetupVerb(int item)
+{
+    if (item >= 10 && item <= 13)
+        return openMultiModePage(item);
+    if (mPerformance == nullptr && item >= 14 && item <= 19)
+        return;
+    const bool pads = mPadManager != nullptr;
+    switch (item)
+    {
+        case 14:
+            if (pads)
+                mPerformance->setFaderMode(7);
+            return;
+        case 15:
+            return mPerformance->setFaderMode(8);
+        case 16:
+            if (pads)
+                mPerformance->setFaderMode(9);
+            return;
+        case 17:
+            if (pads)
+            {
+                mChannelDigitCount = 0;
+                mPerformance->setFaderMode(5);
+            }
+            return;
+        case 18:
+            if (pads)
+                mPerformance->setFaderMode(6);
+            return;
+        case 19:
+        {
+            if (!pads)
+                return;
+            const int pad = mPadManager->getSelectedPad();
+            if (padSampleIdText(mPadManager, pad).isEmpty())
+            {
+                showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
+                return resetPendingMenu();
+            }
+            mLastTruncatePad = pad;
+            return mPerformance->setFaderMode(4);
+        }
+        case 20:
+            return runDeleteSoundVerb();
+        case 21:
+            resetPendingMenu();
+            mSp1200PageOpen = true;
+            return drawSp1200ModePage();
+        default:
+            return;
+    }
+}
+
+void MasterControlComponent::runDeleteSoundVerb()
+{
+    if (mPadManager == nullptr || mSampleLoader == nullptr)
+        return;
+    if (!mSelectingNow)
+    {
+        if (mMenuNav != nullptr)
+            mMenuNav->beginConfirm();
+        return refreshLcd();
+    }
+    const int pad = mPadManager->getSelectedPad();
+    if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
+        multi != nullptr && multi->getActiveMode() != 0)
+        return showLcdMessageTransient("Exit Multi mode first", transientMs);
+    if (padSampleIdText(mPadManager, pad).isEmpty())
+        return showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
+    if (mMenuNav != nullptr)
+        mMenuNav->beginConfirm();
+    if (tryOpenDeletePrompt(pad))
+        mDeletePromptFromMenu = true;
+    else
+        refreshLcd();
+}
+
+bool MasterControlComponent::tryOpenDeletePrompt(int pad)
+{
+    if (pad < 0 || pad > 31)
+        return false;
+    if (mPadManager != nullptr && padSampleIdText(mPadManager, pad).isEmpty())
+        return false;
+    if (mDeletePromptPending)
+        return false;
+    mTransientTimer.reset();
+    mDeletePad = pad;
+    mDeletePromptPending = true;
+    showDeletePadPrompt();
+    return true;
+}
+
+void MasterControlComponent::showDeletePadPrompt()
+{
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "Delete Pad " + padLabel(mDeletePad) + "?", alignCentre);
+    mLcd->setLine(1, "Are you sure? (y/n)", alignCentre);
+    mLcd->setLine(3, "<  20  >", alignCentre);
+}
+
+//==============================================================================
+void MasterControlComponent::runDiskVerb(int item)
+{
+    switch (item)
+    {
+        case 1:
+            closeOpenMenu();
+            endTransient();
+            mSavePageOpen = true;
+            mConfirmOpen = false;
+            mSaveOption = 0;
+            return drawSavePage();
+        case 2:
+            closeOpenMenu();
+            return startLoadProjectFlow();
+        case 3:
+            closeOpenMenu();
+            return askExportConfirmation(3, "Export Pad", ownerCall(&MasterControlComponent::exportPad));
+        case 4:
+            closeOpenMenu();
+            return askExportConfirmation(4, "Record Beat", ownerCall(&MasterControlComponent::exportBeat));
+        case 5:
+            closeOpenMenu();
+            return askExportConfirmation(5, "Export Stems", ownerCall(&MasterControlComponent::exportStems));
+        case 6:
+        case 7:
+        case 8:
+            return runClearVerb(item);
+        case 9:
+            return defineMixFromDesk();
+        case 10:
+            if (mMixesTree.isValid())
+            {
+                mMixSelectOpen = true;
+                mMixHighlight = 0;
+                refreshLcd();
+            }
+            return;
+        case 11:
+            closeOpenMenu();
+            if (newProject)
+                newProject();
+            return;
+        case 12:
+            closeOpenMenu();
+            if (importSp1200Disk)
+                return importSp1200Disk();
+            return showLcdMessageTransient("Import standalone", transientMs);
+        case 13:
+        case 14:
+            closeOpenMenu();
+            if (!(item == 13 ? exportSp1200Disk : exportHfeDisk))
+                return showLcdMessageTransient("Export standalone", transientMs);
+            return askExportConfirmation(item, item == 13 ? "SP-1200 disk" : "SP-1200 HFE",
+                                         ownerCall(item == 13 ? &MasterControlComponent::exportSp1200Disk
+                                                              : &MasterControlComponent::exportHfeDisk));
+        case 15:
+            closeOpenMenu();
+            endTransient();
+            mHistorySelected = 0;
+            mHistoryTop = 0;
+            refreshHistoryRows();
+            mHistoryPageOpen = true;
+            mHistoryRestoring = false;
+            return drawUndoHistoryPage();
+        default:
+            return;
+    }
+}
+
+std::function<void()> MasterControlComponent::ownerCall(std::function<void()> MasterControlComponent::*member)
+{
+    // The callback is looked up when the answer comes, so one emptied meanwhile does nothing.
+    juce::WeakReference<MasterControlComponent> self(this);
+    return [self, member]
+    {
+        if (auto* panel = self.get(); panel != nullptr && (panel->*member))
+            (panel->*member)();
+    };
+}
+
+void MasterControlComponent::askExportConfirmation(int item, const juce::String& title,
+                                                   std::function<void()> onYes)
+{
+    const auto subject = exportPromptDetail ? exportPromptDetail(item) : juce::String();
+    showConfirmPrompt(title, subject, std::move(onYes), {});
+    mConfirmShortForm = true;
+    drawConfirmPage();
+}
+
+void MasterControlComponent::runClearVerb(int item)
+{
+    if (isSequenceRecording && isSequenceRecording())
+        return showLcdMessageTransient("Stop recording first", transientMs);
+    const int bank = mPadManager != nullptr ? mPadManager->getActiveBank() : 0;
+    const auto letter = ovra::frontpanel::bankLetter(bank);
+    juce::String question;
+    std::function<void()> clear;
+    juce::WeakReference<MasterControlComponent> self(this);
+    // The message follows only a clear the owner made: one it refused (an export runs) keeps
+    // the owner's own message.
+    const auto report = [self](bool cleared, const juce::String& text)
+    {
+        if (auto* panel = self.get(); panel != nullptr && cleared)
+            panel->showLcdMessageTransient(text, transientMs);
+    };
+    if (item == 6)
+    {
+        question = "Clear Bank " + letter + "?";
+        clear = [self, bank, letter, report]
+        {
+            auto* panel = self.get();
+            if (panel != nullptr && panel->clearBank)
+                report(panel->clearBank(bank), "Bank " + letter + " cleared");
+        };
+    }
+    else if (item == 7)
+    {
+        question = "Clear All Banks?";
+        clear = [self, report]
+        {
+            auto* panel = self.get();
+            if (panel != nullptr && panel->clearAllBanks)
+                report(panel->clearAllBanks(), "All banks cleared");
+        };
+    }
+    else
+    {
+        question = "Clear Seg/Songs?";
+        clear = [self, report]
+        {
+            auto* panel = self.get();
+            if (panel != nullptr && panel->clearSegmentsAndSongs)
+                report(panel->clearSegmentsAndSongs(), "Seg+Songs cleared");
+        };
+    }
+    // The menu's own yes counts only when it was given to this very item; a number typed over
+    // another highlighted item still asks here.
+    const auto* highlighted = mMenuNav != nullptr ? mMenuNav->highlightedItem() : nullptr;
+    const bool answeredInMenu =
+        mMenuNav == nullptr ||
+        (mMenuNav->isSelectionInProgress() && highlighted != nullptr && highlighted->number == item);
+    if (answeredInMenu)
+        return clear();
+    closeOpenMenu();
+    showConfirmPrompt(question, {}, std::move(clear), {});
+}
+
+//==============================================================================
+void MasterControlComponent::runMidiVerb(int item)
+{
+    switch (item)
+    {
+        case 1:
+            if (toggleMidiAssign)
+                toggleMidiAssign();
+            return resetPendingMenu();
+        case 2:
+        case 3:
+        case 4:
+        {
+            const auto names = listMidiDevices ? listMidiDevices() : juce::StringArray();
+            resetPendingMenu();
+            if (names.isEmpty())
+                return showLcdMessageTransient("No MIDI device", transientMs);
+            if (names.size() == 1 && item != 4)
+                return runMidiMappingVerb(item, names[0]);
+            return openMappingDevicePage(item);
+        }
+        case 5:
+            resetPendingMenu();
+            mClockPageOpen = true;
+            mClockPageRow = 0;
+            return drawClockPage();
+        case 6:
+            if (openBluetoothMidi)
+                openBluetoothMidi();
+            return resetPendingMenu();
+        default:
+            return resetPendingMenu();
+    }
+}
+
+//==============================================================================
+void MasterControlComponent::runSampleVerb(int item)
+{
+    const bool sampling = mPerformance != nullptr && mPerformance->getMode() == 10;
+    const int source = sampling ? mSamplingSource : 0;
+    const bool fileSetting = sampling && source == 1 && item >= 3 && item <= 5;
+    if (sampling && !fileSetting)
+        mPerformance->setFaderMode(0);
+    switch (item)
+    {
+        case 1:
+            return openSamplingPage(0, !sampling, 0);
+        case 2:
+            return openSamplingPage(0, !sampling, 1);
+        case 3:
+            return openSamplingPage(2, !sampling, source);
+        case 4:
+            return openSamplingPage(3, !sampling, source);
+        case 5:
+            return openSamplingPage(4, !sampling, source);
+        default:
+            return;
+    }
+}
+
+float MasterControlComponent::inputGainOfStep(int step)
+{
+    return std::pow(10.0f, static_cast<float>(juce::jlimit(0, 4, step) * 5) / 20.0f);
+}
+
+float MasterControlComponent::thresholdGain(float threshold)
+{
+    return std::pow(10.0f, (juce::jlimit(0.0f, 1.0f, threshold) * 60.0f - 60.0f) / 20.0f);
+}
+
+float MasterControlComponent::maxLengthSeconds(float length)
+{
+    if (length <= 0.0f)
+        return 0.0f;
+    const double seconds = std::pow(600.0, juce::jmin(1.0, static_cast<double>(length))) * 0.1;
+    return static_cast<float>(juce::jlimit(0.1, 60.0, std::round(seconds * 10.0) / 10.0));
+}
+
+void MasterControlComponent::openSamplingPage(int page, bool fresh, int source)
+{
+    if (mPerformance == nullptr)
+        return;
+    if (source != 0)
+    {
+        if (!prepareFileSampling || !prepareFileSampling())
+            return;
+    }
+    else
+    {
+        if (!openSamplingInput)
+            return;
+        if (const int opened = openSamplingInput(); opened != 0)
+            return showRowOneMessage(opened == 1 ? "Standalone only" : "No input device", 1200);
+    }
+    mSamplingSource = source;
+    if (fresh)
+    {
+        mSamplingPage = 1;
+        mGainIndex = 0;
+        mGainIndexOnOpen = 0;
+        mThresholdOnOpen = mThreshold;
+        mThresholdFaderMoved = false;
+        mSampleLengthOnOpen = mSampleLength;
+        mLengthFaderMoved = false;
+        ++mFileSamplingToken;
+        mFileSamplingLoading = false;
+        mSampleFile = juce::File();
+    }
+    mWasRecording = false;
+    if (setInputGain)
+        setInputGain(inputGainOfStep(mGainIndex));
+    if (setSamplingThreshold)
+        setSamplingThreshold(thresholdGain(mThreshold));
+    if (setMaxSampleLength)
+        setMaxSampleLength(maxLengthSeconds(mSampleLength));
+    if (source == 0 && getInputDeviceName)
+        mInputName = getInputDeviceName();
+    switch (page)
+    {
+        case 4:
+            mSamplingPage = 4;
+            mSampleLengthOnOpen = mSampleLength;
+            mLengthFaderMoved = false;
+            break;
+        case 3:
+            mSamplingPage = 3;
+            mThresholdOnOpen = mThreshold;
+            mThresholdFaderMoved = false;
+            break;
+        case 2:
+            mSamplingPage = 2;
+            mGainIndexOnOpen = mGainIndex;
+            break;
+        default:
+            mSamplingPage = 0;
+            mSamplingReturnPage = 1;
+            break;
+    }
+    if (setSamplingTargetPad && mPadManager != nullptr)
+        setSamplingTargetPad(mPadManager->getSelectedPad());
+    if (mPerformance->getMode() != 10)
+        mPerformance->setFaderMode(10);
+    refreshSamplingPage();
+}

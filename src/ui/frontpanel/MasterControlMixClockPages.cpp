@@ -1,0 +1,176 @@
+// The MIDI clock page, the SP-1200 mode page, the mix-select page and the define-mix verb.
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "effects/EffectsController.h"
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/MixApplyCommand.h"
+#include "model/MixDefineCommand.h"
+
+namespace
+{
+constexpr int mostMixes = 99;
+}
+
+void MasterControlComponent::drawClockPage()
+{
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "MIDI Sync", alignCentre);
+    const auto marker = [this](int row) { return juce::String(mClockPageRow == row ? ">" : " "); };
+    if (mClockSourceSelectable)
+    {
+        const bool external = getClockSource && getClockSource() == "external";
+        mLcd->setLine(1, marker(0) + "Source: <" + (external ? "External" : "Internal") + ">", alignLeft);
+    }
+    else
+        mLcd->setLine(1, marker(0) + "Source: Host", alignLeft);
+    const bool sending = getClockSendEnabled && getClockSendEnabled();
+    mLcd->setLine(2, marker(1) + "Send Clk: <" + (sending ? "On" : "Off") + ">", alignLeft);
+    mLcd->setLine(3, "Tempo=Exit", alignCentre);
+}
+
+void MasterControlComponent::changeClockSetting(int)
+{
+    if (mClockPageRow == 1)
+    {
+        const bool next = getClockSendEnabled ? !getClockSendEnabled() : true;
+        if (setClockSendEnabled)
+            setClockSendEnabled(next);
+    }
+    else
+    {
+        if (!mClockSourceSelectable)
+            return;
+        const auto current = getClockSource ? getClockSource() : juce::String("internal");
+        if (setClockSource)
+            setClockSource(current == "external" ? "internal" : "external");
+    }
+    drawClockPage();
+}
+
+void MasterControlComponent::drawSp1200ModePage()
+{
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "SP-1200 Mode", alignCentre);
+    const int mode = getSp1200Mode ? getSp1200Mode() : 0;
+    mLcd->setLine(1,
+                  juce::String("SP1200 MODE:") + (mode == 1   ? "ORIGINAL"
+                                                  : mode == 2 ? "REISSUE"
+                                                              : "OFF"),
+                  alignLeft);
+    mLcd->setLine(3, "Tempo=Exit", alignCentre);
+}
+
+void MasterControlComponent::stepSp1200Mode(int direction)
+{
+    const int mode = getSp1200Mode ? getSp1200Mode() : 0;
+    if (setSp1200Mode)
+        setSp1200Mode(direction < 0 ? (mode + 2) % 3 : (mode + 1) % 3);
+    drawSp1200ModePage();
+}
+
+//==============================================================================
+bool MasterControlComponent::findMixAt(const juce::ValueTree& mixes, int position, int& mixId,
+                                       juce::String& name)
+{
+    int found = 0;
+    for (const auto& child : mixes)
+    {
+        if (!child.hasType(ovra::ids::mix))
+            continue;
+        if (found++ != position)
+            continue;
+        mixId = static_cast<int>(child.getProperty(ovra::ids::mixId, 0));
+        name =
+            child.hasProperty(ovra::ids::mixName)
+                ? child[ovra::ids::mixName].toString()
+                : "Mix " + juce::String(static_cast<int>(child.getProperty(ovra::ids::index, position)) + 1);
+        return true;
+    }
+    return false;
+}
+
+void MasterControlComponent::drawMixSelectPage()
+{
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "Select Mix", alignCentre);
+    const int count = ovra::MixDefineCommand::countMixes(mMixesTree);
+    if (count == 0)
+        return mLcd->setLine(2, "No mixes defined", alignCentre);
+    mMixHighlight = juce::jlimit(0, count - 1, mMixHighlight);
+    int mixId = 0;
+    juce::String name;
+    findMixAt(mMixesTree, mMixHighlight, mixId, name);
+    mLcd->setLine(1, name, alignCentre);
+    mLcd->setLine(2, juce::String(mMixHighlight + 1) + " / " + juce::String(count), alignCentre);
+    mLcd->setLine(3, "< Apply Enter >", alignCentre);
+}
+
+void MasterControlComponent::applyHighlightedMix()
+{
+    if (!mMixesTree.isValid() || mPadManager == nullptr || mSequencerState == nullptr)
+        return;
+    const int count = ovra::MixDefineCommand::countMixes(mMixesTree);
+    if (count == 0)
+        return;
+    mMixHighlight = juce::jlimit(0, count - 1, mMixHighlight);
+    int mixId = 0;
+    juce::String name;
+    if (!findMixAt(mMixesTree, mMixHighlight, mixId, name))
+        return;
+    auto command = ovra::MixApplyCommand::create(mMixesTree, *mSequencerState, mixId);
+    if (command == nullptr)
+        return;
+    juce::WeakReference<MasterControlComponent> self(this);
+    command->onChanged = [self]
+    {
+        auto* panel = self.get();
+        if (panel == nullptr)
+            return;
+        if (panel->onMuteSoloChanged)
+            panel->onMuteSoloChanged();
+        if (panel->onMixStateChanged)
+            panel->onMixStateChanged();
+        panel->refreshLcd();
+    };
+    performSegmentCommand(command.release(), "Apply Mix");
+}
+
+void MasterControlComponent::defineMixFromDesk()
+{
+    if (!mMixesTree.isValid() || mPadManager == nullptr || mSequencerState == nullptr)
+        return;
+    if (ovra::MixDefineCommand::countMixes(mMixesTree) >= mostMixes)
+    {
+        closeOpenMenu();
+        return showLcdMessageTransient("Mix pool full", transientMs);
+    }
+    const juce::ValueTree none;
+    auto command = ovra::MixDefineCommand::create(
+        mMixesTree, *mPadManager, *mSequencerState, mGroupChains.isValid() ? mGroupChains : none,
+        mMasterChain.isValid() ? mMasterChain : none, mMixerGroups, mMasterStrip);
+    if (command == nullptr)
+        return;
+    const int number = command->mixNumber();
+    juce::WeakReference<MasterControlComponent> self(this);
+    command->onChanged = [self]
+    {
+        if (auto* panel = self.get())
+            panel->refreshLcd();
+    };
+    performSegmentCommand(command.release(), "Define Mix");
+    closeOpenMenu();
+    showLcdMessageTransient("Defined Mix " + juce::String(number), transientMs);
+}
+
+void MasterControlComponent::setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master,
+                                          juce::ValueTree groupChains, juce::ValueTree masterChain)
+{
+    mMixerGroups = groups;
+    mMasterStrip = master;
+    mGroupChains = std::move(groupChains);
+    mMasterChain = std::move(masterChain);
+}

@@ -1,0 +1,252 @@
+// The verbs of the pads' context menu as the panel performs them: the sample verbs with their
+// prompt or message on the LCD, mute and solo as undo steps, the dialogs through the owner.
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include "engine/ISampleLoader.h"
+#include "library/AudioFileTypes.h"
+#include "model/BankMultiMode.h"
+#include "model/EditHistory.h"
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/MixerEditCommand.h"
+#include "model/PadParameters.h"
+#include "model/SequencerState.h"
+#include "padedit/DerivedSampleEdits.h"
+#include "padedit/PadSampleServices.h"
+#include "processor/PluginProcessor.h"
+#include "ui/face/PadSampleEditContext.h"
+
+namespace
+{
+bool isPadNumber(int pad)
+{
+    return pad >= 0 && pad <= 31;
+}
+} // namespace
+
+bool MasterControlComponent::padHostsInstrument(int pad) const
+{
+    return mPadManager != nullptr && isPadNumber(pad) &&
+           mPadManager->padParameters(pad).getTree().getChildWithName(ovra::ids::padInstrument).isValid();
+}
+
+bool MasterControlComponent::padLacksSample(int pad) const
+{
+    return mPadManager != nullptr && padSampleIdText(mPadManager, pad).isEmpty();
+}
+
+ovra::PadSampleServices MasterControlComponent::padSampleServices() const
+{
+    ovra::PadSampleServices services;
+    if (mPadEditContext == nullptr)
+        return services;
+    services.createCheckpoint = mPadEditContext->createCheckpoint;
+    services.padManager = mPadEditContext->padManager;
+    services.sampleCache = mPadEditContext->sampleCache;
+    services.committer = mPadEditContext->sampleCommitter;
+    services.history = mPadEditContext->editHistory != nullptr ? mPadEditContext->editHistory : mEditHistory;
+    if (mProcessor != nullptr)
+        services.derived = &mProcessor->getDerivedSamples();
+    return services;
+}
+
+void MasterControlComponent::requestLoadSound(int pad)
+{
+    if (!isPadNumber(pad) || padHostsInstrument(pad))
+        return;
+    if (mPadManager != nullptr && mPadManager->getSelectedPad() != pad)
+        mPadManager->setSelectedPad(pad);
+    if (loadSampleHook)
+        return loadSampleHook(pad);
+    launchSampleFromFilePicker();
+}
+
+void MasterControlComponent::launchSampleFromFilePicker()
+{
+    if (mSampleLoader == nullptr || mPadManager == nullptr)
+        return;
+    const int pad = mPadManager->getSelectedPad();
+    auto chooser = std::make_shared<juce::FileChooser>(
+        "Load sample to pad " + padLabel(pad), juce::File::getSpecialLocation(juce::File::userMusicDirectory),
+        ovra::makeAudioFileWildcard(), true);
+    juce::WeakReference<MasterControlComponent> self(this);
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [self, chooser, pad](const juce::FileChooser& done)
+                         {
+                             const auto url = done.getURLResult();
+                             if (auto* panel = self.get(); panel != nullptr && !url.isEmpty())
+                                 panel->dispatchSampleFromFileLoad(url, pad);
+                         });
+}
+
+void MasterControlComponent::dispatchSampleFromFileLoad(const juce::URL& url, int pad)
+{
+    if (pad < 0 || pad >= 32 || mSampleLoader == nullptr)
+        return;
+    juce::WeakReference<MasterControlComponent> self(this);
+    mSampleLoader->assignSampleToPadAsync(
+        pad, url,
+        [self, pad](ovra::LoadResult result)
+        {
+            auto* panel = self.get();
+            if (panel == nullptr)
+                return;
+            panel->showLcdMessageTransient(
+                result.ok ? "Loaded to pad " + padLabel(pad) : "Load failed: " + result.error, transientMs);
+        });
+}
+
+void MasterControlComponent::requestDeleteSound(int pad)
+{
+    if (!isPadNumber(pad) || padLacksSample(pad) || mDeletePromptPending)
+        return;
+    // The faders of a multi bank play its instances: the pad's sound stays until the bank
+    // leaves its multi mode, as on the set-up menu's delete.
+    if (mPadManager != nullptr)
+        if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
+            multi != nullptr && multi->getActiveMode() != 0)
+            return showLcdMessageTransient("Exit Multi mode first", transientMs);
+    mTransientTimer.reset();
+    mDeletePad = pad;
+    mDeletePromptPending = true;
+    showDeletePadPrompt();
+}
+
+void MasterControlComponent::requestNormalizeSound(int pad)
+{
+    if (!isPadNumber(pad) || padLacksSample(pad) || mNormalizePromptPending)
+        return;
+    mTransientTimer.reset();
+    mNormalizePad = pad;
+    mNormalizePromptPending = true;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "Normalize Sound", alignCentre);
+    mLcd->setLine(3, "Confirm? (yes/no)", alignCentre);
+}
+
+void MasterControlComponent::requestReverseSound(int pad)
+{
+    if (!isPadNumber(pad) || mPadEditContext == nullptr || padHostsInstrument(pad))
+        return;
+    auto services = padSampleServices();
+    const int result = ovra::reversePadSample(services, pad);
+    if (result == 0)
+        showLcdMessageTransient("Reversed Pad " + padLabel(pad), transientMs);
+    else if (result == 1)
+        showLcdMessageTransient("Pad " + padLabel(pad) + " Restored", transientMs);
+}
+
+void MasterControlComponent::requestResamplePad(int pad)
+{
+    if (!isPadNumber(pad) || mResamplePromptPending)
+        return;
+    if (mPadManager != nullptr && (padLacksSample(pad) || mPadManager->padParameters(pad).isLoading()))
+        return;
+    mTransientTimer.reset();
+    mResamplePad = pad;
+    mResamplePromptPending = true;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "Resample Pad " + padLabel(pad), alignCentre);
+    mLcd->setLine(3, "Confirm? (yes/no)", alignCentre);
+}
+
+void MasterControlComponent::requestEditWaveform(int pad)
+{
+    if (isPadNumber(pad) && !padHostsInstrument(pad) && onEditWaveform)
+        onEditWaveform(pad);
+}
+
+void MasterControlComponent::toggleMixerFlag(int pad, int kind)
+{
+    if (mSequencerState == nullptr || !isPadNumber(pad))
+        return;
+    const bool mute = kind == ovra::MixerEditCommand::muteKind;
+    const bool now = mute ? mSequencerState->isPadMuted(pad) : mSequencerState->isPadSoloed(pad);
+    juce::WeakReference<MasterControlComponent> self(this);
+    auto* command = new ovra::MixerEditCommand(*mSequencerState, pad, kind, now, !now,
+                                               [self]
+                                               {
+                                                   if (auto* panel = self.get();
+                                                       panel != nullptr && panel->onMuteSoloChanged)
+                                                       panel->onMuteSoloChanged();
+                                               });
+    const juce::String name = mute ? (now ? "Unmute Pad" : "Mute Pad") : (now ? "Unsolo Pad" : "Solo Pad");
+    if (mEditHistory != nullptr)
+        mEditHistory->perform(command, pad, name);
+    else
+    {
+        std::unique_ptr<juce::UndoableAction> once(command);
+        once->perform();
+    }
+}
+
+void MasterControlComponent::requestMutePad(int pad)
+{
+    toggleMixerFlag(pad, ovra::MixerEditCommand::muteKind);
+}
+
+void MasterControlComponent::requestSoloPad(int pad)
+{
+    toggleMixerFlag(pad, ovra::MixerEditCommand::soloKind);
+}
+
+bool MasterControlComponent::isPadMuted(int pad) const
+{
+    return mSequencerState != nullptr && isPadNumber(pad) && mSequencerState->isPadMuted(pad);
+}
+
+bool MasterControlComponent::isPadSoloed(int pad) const
+{
+    return mSequencerState != nullptr && isPadNumber(pad) && mSequencerState->isPadSoloed(pad);
+}
+
+namespace
+{
+void callWithPad(const std::function<void(int)>& callback, int pad)
+{
+    if (isPadNumber(pad) && callback)
+        callback(pad);
+}
+} // namespace
+
+void MasterControlComponent::requestRenamePad(int pad)
+{
+    callWithPad(onRenamePad, pad);
+}
+
+void MasterControlComponent::requestAssignMidi(int pad)
+{
+    callWithPad(onAssignPadMidi, pad);
+}
+
+void MasterControlComponent::requestMidiNote(int pad)
+{
+    callWithPad(onPadMidiNote, pad);
+}
+
+void MasterControlComponent::requestLoadInstrument(int pad)
+{
+    callWithPad(onLoadInstrument, pad);
+}
+
+void MasterControlComponent::requestOpenInstrument(int pad)
+{
+    callWithPad(onOpenInstrument, pad);
+}
+
+void MasterControlComponent::requestClearInstrument(int pad)
+{
+    callWithPad(onClearInstrument, pad);
+}
+
+bool MasterControlComponent::isInstrumentReady(int pad) const
+{
+    return isPadNumber(pad) && queryInstrumentReady && queryInstrumentReady(pad);
+}
+
+juce::String MasterControlComponent::instrumentStatusText(int pad) const
+{
+    return isPadNumber(pad) && queryInstrumentStatus ? queryInstrumentStatus(pad) : juce::String();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <optional>
+
+// The arithmetic of the main view's arrangement: the machine drawn at a fixed design size and
+// scaled uniformly into the space beside the side panel, the strips around it, the full-screen
+// views and the browsers. Plain functions, so that tests check them without a window.
+namespace ovra::mainview
+{
+// Design sizes of the drawn machine: the fit uses the exact width, the area the rounded one.
+inline constexpr float machineFitWidth = 1117.4f;
+inline constexpr int machineWidth = 1117;
+inline constexpr int machineHeight = 839;
+inline constexpr int headerHeight = 43;
+inline constexpr int footerHeight = 42;
+inline constexpr int launcherWidth = 188;
+inline constexpr float launcherReserve = 188.018f;
+inline constexpr int launcherGap = 12;
+inline constexpr int fullScreenWidth = 894;
+inline constexpr int fullScreenHeight = 671;
+inline constexpr int browserMinWidth = 200;
+
+// The proportions of the four border strips: across / along their side. A strip without an
+// image (or one of zero size) has ratio 0.
+struct StripRatios
+{
+    float top = 0.0f;
+    float bottom = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+struct StripInsets
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+// Thickness of each strip around a machine rectangle of w x h, each strip keeping its image's
+// proportions along the whole outer edge.
+StripInsets frameStripInsets(const StripRatios& ratios, float w, float h);
+
+// The width of a browser side panel for the requested width in a view `viewWidth` wide.
+int browserPanelWidth(int requested, int viewWidth);
+
+// Which side panel shows: 0 none (a full-screen view covers the screen), 1 launcher, 2 plug-in
+// browser, 3 library browser.
+int sidePanelMode(bool fullScreenShowing, bool libraryShown, bool pluginBrowserShown);
+
+struct MachineFit
+{
+    float scale = 1.0f;
+    // Where the machine area's design origin lands in the view.
+    juce::Point<float> origin;
+    juce::Rectangle<float> machineBounds;
+};
+
+// Places the machine (with its strips) in a view W x H beside the side panel: against a browser
+// of `panelWidth` when one shows (panelWidth > 0), else centred right of the launcher.
+MachineFit fitMachine(const StripRatios& ratios, int viewWidth, int viewHeight, int panelWidth);
+
+// Bounds and transform of a full-screen view: the whole view when it is at least 894 x 671,
+// else that design size scaled down uniformly and centred.
+struct ScaledPlacement
+{
+    juce::Rectangle<int> bounds;
+    juce::AffineTransform transform;
+    float scale = 1.0f;
+};
+ScaledPlacement fullScreenPlacement(int viewWidth, int viewHeight);
+
+// The mix volume knob's position (0..127) for a linear master gain: 64 at unity, 127 at +12 dB.
+int mixKnobFromGain(float gain);
+
+// A colour setting's text: 6 hex digits (opaque RRGGBB) or 8 (AARRGGBB), spaces around allowed.
+std::optional<std::uint32_t> parseHexColour(const juce::String& text);
+} // namespace ovra::mainview

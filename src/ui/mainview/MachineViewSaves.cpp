@@ -1,0 +1,215 @@
+// The main view's save verbs: the save chooser and the name dialog, saving in place, under a
+// name in the projects folder, to a chosen file and as a copy, each waiting for a running
+// autosave and carrying the machine settings into the project.
+#include "ui/mainview/MachineView.h"
+
+#include "platform/LogLine.h"
+#include "processor/PluginProcessor.h"
+#include "project/FileNames.h"
+#include "project/ProjectFolders.h"
+
+namespace
+{
+void runIfGiven(const std::function<void()>& action)
+{
+    if (action)
+        action();
+}
+} // namespace
+
+//==============================================================================
+void MachineView::markProjectSettings()
+{
+    if (mProcessor.holdsProjectSettings())
+        return;
+    mProcessor.setHoldsProjectSettings(true);
+    document().markExternalEdit();
+    document().notifyDocumentStateChanged();
+}
+
+void MachineView::reportSaveFailure(const juce::String& message)
+{
+    ovra::util::logLine("Document", "save refused: " + message);
+    if (auto* panel = programmingPanel())
+        panel->onProjectSaveFinished(false, message);
+}
+
+void MachineView::runWhenAutosaveIdle(std::function<void()> action)
+{
+    if (!document().isAutosaving())
+        return runIfGiven(action);
+    juce::Timer::callAfterDelay(autosaveRetryMs,
+                                [safe = juce::WeakReference<MachineView>(this), action = std::move(action)]
+                                {
+                                    if (safe != nullptr)
+                                        safe->runWhenAutosaveIdle(action);
+                                });
+}
+
+void MachineView::requestSaveProjectToDisk()
+{
+    auto& doc = document();
+    if (doc.isSaving())
+        return;
+    auto initial = doc.getFile();
+    if (initial == juce::File())
+    {
+        auto folder = ovra::project::projectsFolder();
+        if (!folder.isDirectory())
+            folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+        const auto name = doc.projectName();
+        initial = folder.getChildFile((name.isEmpty() ? juce::String("Untitled") : name) + ".ovra");
+    }
+    mDialogs->chooseFile({"Save Project", initial, "*.ovra", true, true},
+                         [safe = juce::WeakReference<MachineView>(this)](const juce::File& chosen)
+                         {
+                             if (safe == nullptr)
+                                 return;
+                             if (chosen.getFullPathName().isEmpty())
+                                 return safe->grabFocusIfShowing();
+                             const auto file = chosen.withFileExtension(".ovra");
+                             const auto name =
+                                 ovra::project::sanitiseFileName(file.getFileNameWithoutExtension());
+                             if (name.isEmpty())
+                                 return safe->mToast->show("Name required");
+                             // The chooser asked about the name as chosen; a changed extension names another
+                             // file.
+                             if (file != chosen && file.exists())
+                                 return safe->confirmOverwriteThen(name,
+                                                                   [safe, file, name]
+                                                                   {
+                                                                       if (safe != nullptr)
+                                                                           safe->performSaveAs(file, name);
+                                                                   });
+                             safe->performSaveAs(file, name);
+                             safe->grabFocusIfShowing();
+                         });
+}
+
+void MachineView::saveProjectOrAskName(bool saveAs)
+{
+    if (onShellSave)
+        return onShellSave(saveAs);
+    if (!saveAs && document().getFile() != juce::File())
+        return saveProjectInPlace();
+    openSaveProjectNameDialog(document().projectName());
+}
+
+void MachineView::openSaveProjectNameDialog(const juce::String& initialName)
+{
+    mRenamePadDialog->onRename =
+        [safe = juce::WeakReference<MachineView>(this), initialName](const juce::String& text)
+    {
+        if (safe != nullptr)
+            safe->commitProjectName(text, initialName);
+    };
+    mRenamePadDialog->setBounds(getLocalBounds());
+    mRenamePadDialog->renameButton().setButtonText("Save");
+    mRenamePadDialog->show("Save Project", initialName);
+}
+
+void MachineView::commitProjectName(const juce::String& text, const juce::String& initialName)
+{
+    const auto safeName = ovra::project::sanitiseFileName(text);
+    if (safeName.isEmpty())
+        return reportSaveFailure("Name required");
+    if (document().getFile() == juce::File() || safeName != initialName)
+        return saveProjectAsName(safeName);
+    saveProjectInPlace();
+}
+
+void MachineView::saveProjectInPlace()
+{
+    auto& doc = document();
+    if (doc.getFile() == juce::File())
+        return openSaveProjectNameDialog(doc.projectName());
+    if (doc.isSaving())
+        return;
+    if (doc.isAutosaving())
+        return runWhenAutosaveIdle(
+            [safe = juce::WeakReference<MachineView>(this)]
+            {
+                if (safe != nullptr)
+                    safe->saveProjectInPlace();
+            });
+    markProjectSettings();
+    const auto result = doc.saveTo(doc.getFile());
+    if (!result.ok)
+        reportSaveFailure(result.error);
+}
+
+void MachineView::confirmOverwriteThen(const juce::String& name, std::function<void()> replace)
+{
+    if (auto* panel = programmingPanel())
+    {
+        panel->showConfirmPrompt("Overwrite?", name, std::move(replace), nullptr);
+        return;
+    }
+    mConfirmDialog->onConfirm = std::move(replace);
+    mConfirmDialog->onClose = nullptr;
+    mConfirmDialog->setBounds(getLocalBounds());
+    mConfirmDialog->show("Overwrite?", "\"" + name + "\" already exists. Replace it?", "Replace");
+}
+
+void MachineView::saveProjectAsName(const juce::String& name)
+{
+    auto& doc = document();
+    if (doc.isSaving())
+        return;
+    const auto safe = ovra::project::sanitiseFileName(name);
+    if (safe.isEmpty())
+        return reportSaveFailure("Name required");
+    const auto folder = ovra::project::ensureFolder(ovra::project::projectsFolder());
+    if (folder.getFullPathName().isEmpty())
+        return reportSaveFailure("Host blocks Docs\nuse the DAW session");
+    const auto fileName = safe + ".ovra";
+    const auto current = doc.getFile();
+    if (current.existsAsFile() && current.getFileName() == fileName &&
+        ovra::project::projectSearchFolders().contains(current.getParentDirectory()))
+        return saveProjectInPlace();
+
+    const auto target = folder.getChildFile(fileName);
+    if (target.isDirectory())
+        return reportSaveFailure("A folder has\nthat name");
+    if (target.existsAsFile())
+        return confirmOverwriteThen(safe,
+                                    [weak = juce::WeakReference<MachineView>(this), target, safe]
+                                    {
+                                        if (weak != nullptr)
+                                            weak->performSaveAs(target, safe);
+                                    });
+    performSaveAs(target, safe);
+}
+
+void MachineView::performSaveAs(const juce::File& file, const juce::String& name)
+{
+    if (document().isAutosaving())
+        return runWhenAutosaveIdle(
+            [weak = juce::WeakReference<MachineView>(this), file, name]
+            {
+                if (weak != nullptr)
+                    weak->performSaveAs(file, name);
+            });
+    markProjectSettings();
+    const auto result = document().saveAs(file, name);
+    if (!result.ok)
+        reportSaveFailure(result.error);
+}
+
+void MachineView::saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted)
+{
+    if (document().isAutosaving())
+        return runWhenAutosaveIdle(
+            [weak = juce::WeakReference<MachineView>(this), file, onNotStarted = std::move(onNotStarted)]
+            {
+                if (weak != nullptr)
+                    weak->saveProjectCopyTo(file, onNotStarted);
+            });
+    mSaveNameOverride = file.getFullPathName();
+    const auto result = document().saveCopyAs(file);
+    if (result.ok)
+        return;
+    mSaveNameOverride.clear();
+    reportSaveFailure(result.error);
+    runIfGiven(onNotStarted);
+}

@@ -1,0 +1,165 @@
+// The main view's screens: the full-screen views, the side panels, the header's views menu and
+// the small services the editor and the shell use.
+#include "ui/mainview/MachineView.h"
+
+#include "processor/PluginProcessor.h"
+#include "ui/plugins/PluginBrowserComponent.h"
+
+namespace
+{
+using Editor = ovra::EditorLauncherComponent::Editor;
+
+// The views menu: item id, text and the launcher entry it stands for (id - 1).
+struct ViewsMenuItem
+{
+    int id;
+    const char* text;
+};
+constexpr ViewsMenuItem viewsMenuItems[] = {
+    {1, "Sequencer"}, {2, "Piano Roll"}, {3, "Waveform Editor"}, {4, "Song Timeline"}, {5, "Song Tracker"},
+    {10, "Mixer"},    {7, "Effects"},    {6, "Turntable"},       {9, "Library"},       {8, "Plugins"}};
+constexpr int helpModeItemId = 1001;
+} // namespace
+
+void MachineView::openView(int view)
+{
+    if (view < 0 || view > 9)
+        return;
+    // Of the ten screens only the side panels exist so far; the full-screen views join the view
+    // with their own panels and are opened here through closeFullScreenViews.
+    if (view == 5)
+        return showPluginBrowser(mPluginBrowserWidth);
+    if (view == 8)
+        toggleLibraryBrowser();
+}
+
+void MachineView::closeFullScreenViews(juce::Component* keep)
+{
+    // Opening a view leaves the sampling fader mode.
+    if (keep != nullptr)
+    {
+        auto& performance = mFaceplate->top().performanceMode();
+        if (performance.getMode() == PerformanceModeState::samplingMode)
+            performance.setFaderMode(PerformanceModeState::neutralMode);
+    }
+}
+
+void MachineView::showSettings()
+{
+    // A pending Macro assignment ends; the settings screen joins the view with its own panel.
+    mProcessor.getMidiAssignController().endMacroAssign();
+}
+
+void MachineView::showPluginBrowser(int width)
+{
+    if (mPluginBrowserShown)
+        return;
+    mPluginBrowserShown = true;
+    mPluginBrowserWidth = width;
+    mPluginBrowser->onShown();
+    // The flag is rolled back when the browser does not come up.
+    updateSidePanelVisibility();
+    if (!mPluginBrowser->isVisible() && !isFullScreenViewShowing())
+    {
+        mPluginBrowserShown = false;
+        updateSidePanelVisibility();
+        return;
+    }
+    resized();
+}
+
+void MachineView::hidePluginBrowser()
+{
+    if (!mPluginBrowserShown)
+        return;
+    mPluginBrowserShown = false;
+    mPluginBrowser->onHidden();
+    updateSidePanelVisibility();
+    resized();
+}
+
+// There is no library browser on this screen yet: its three operations do nothing.
+void MachineView::showLibraryBrowser() {}
+void MachineView::hideLibraryBrowser() {}
+void MachineView::toggleLibraryBrowser()
+{
+    if (mLibraryShown)
+        hideLibraryBrowser();
+    else
+        showLibraryBrowser();
+}
+
+//==============================================================================
+juce::PopupMenu MachineView::buildViewsMenu()
+{
+    juce::PopupMenu menu;
+    if (mViewsMenuLookAndFeel == nullptr)
+        mViewsMenuLookAndFeel = std::make_unique<PadMenuLookAndFeel>(false);
+    menu.setLookAndFeel(mViewsMenuLookAndFeel.get());
+    for (const auto& item : viewsMenuItems)
+    {
+        const auto entry = static_cast<Editor>(item.id - 1);
+        if (!mEditorLauncher->isEditorShown(entry))
+            continue;
+        const bool ticked = entry == Editor::library ? mLibraryShown : mEditorLauncher->isEditorActive(entry);
+        menu.addItem(item.id, item.text, true, ticked);
+    }
+    menu.addSeparator();
+    menu.addItem(helpModeItemId, "Help mode", true, mHelpMode.isHelpMode());
+    return menu;
+}
+
+void MachineView::handleViewsMenuResult(int result)
+{
+    if (result >= 1 && result <= 10)
+    {
+        if (mEditorLauncher->onEditorChosen)
+            mEditorLauncher->onEditorChosen(static_cast<Editor>(result - 1));
+        return;
+    }
+    if (result == helpModeItemId)
+        mHelpMode.setHelpMode(!mHelpMode.isHelpMode());
+}
+
+void MachineView::showViewsMenu()
+{
+    auto menu = buildViewsMenu();
+    auto options = juce::PopupMenu::Options()
+                       .withTargetComponent(&mHeader->viewsButton)
+                       .withMinimumWidth(220)
+                       .withStandardItemHeight(40);
+    menu.showMenuAsync(options,
+                       [weak = juce::WeakReference<MachineView>(this)](int result)
+                       {
+                           if (weak != nullptr && result != 0)
+                               weak->handleViewsMenuResult(result);
+                       });
+}
+
+juce::Component* MachineView::helpAnchor()
+{
+    const auto showsWithParents = [this](juce::Component& c)
+    {
+        if (c.getWidth() <= 0 || c.getHeight() <= 0)
+            return false;
+        for (auto* p = &c; p != nullptr && p != this; p = p->getParentComponent())
+            if (!p->isVisible())
+                return false;
+        return true;
+    };
+    if (showsWithParents(mHeader->helpButton))
+        return &mHeader->helpButton;
+    return nullptr;
+}
+
+void MachineView::setHeaderMenuHandler(std::function<void(juce::Component&)> handler)
+{
+    if (!handler)
+        return mHeader->setMenuHandler({});
+    mHeader->setMenuHandler(
+        [weak = juce::Component::SafePointer<HeaderComponent>(mHeader.get()), handler = std::move(handler)]
+        {
+            if (weak != nullptr)
+                handler(weak->menuButton);
+        });
+}

@@ -1,0 +1,72 @@
+#include "ui/mainview/MainViewToast.h"
+
+namespace ovra
+{
+namespace
+{
+constexpr int toastHeight = 34;
+constexpr int toastMinWidth = 160;
+constexpr int toastMaxWidth = 360;
+constexpr int toastBottomGap = 62;
+constexpr float toastFontHeight = 15.0f;
+} // namespace
+
+MainViewToast::MainViewToast()
+{
+    setComponentID("toast");
+    setInterceptsMouseClicks(false, false);
+}
+
+MainViewToast::~MainViewToast()
+{
+    stopTimer();
+}
+
+void MainViewToast::show(const juce::String& text)
+{
+    mText = text;
+    mTicksLeft = lifeTicks;
+    placeInParent();
+    setAlpha(1.0f);
+    setVisible(true);
+    toFront(false);
+    repaint();
+    startTimer(tickMs);
+}
+
+void MainViewToast::placeInParent()
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+    const juce::Font font(toastFontHeight);
+    const int wanted = juce::roundToInt(font.getStringWidthFloat(mText)) + 40;
+    const int width = juce::jlimit(toastMinWidth, toastMaxWidth, wanted);
+    setBounds((parent->getWidth() - width) / 2, parent->getHeight() - toastBottomGap - toastHeight, width,
+              toastHeight);
+}
+
+void MainViewToast::timerCallback()
+{
+    if (--mTicksLeft <= 0)
+    {
+        stopTimer();
+        setVisible(false);
+        return;
+    }
+    if (mTicksLeft < fadeTicks)
+        setAlpha(static_cast<float>(mTicksLeft) / static_cast<float>(fadeTicks));
+}
+
+void MainViewToast::paint(juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+    g.setColour(juce::Colour(0xE6202020));
+    g.fillRoundedRectangle(area, 8.0f);
+    g.setColour(juce::Colour(0x40FFFFFF));
+    g.drawRoundedRectangle(area.reduced(0.5f), 8.0f, 1.0f);
+    g.setColour(juce::Colour(0xFFEEEEEE));
+    g.setFont(juce::Font(toastFontHeight));
+    g.drawFittedText(mText, getLocalBounds().reduced(12, 2), juce::Justification::centred, 1, 0.8f);
+}
+} // namespace ovra

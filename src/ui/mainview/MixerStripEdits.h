@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/StripField.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <vector>
+
+namespace ovra
+{
+class PluginProcessor;
+
+// One strip of the mixer: kind 0 the master (index -1), 1 a group (1..32), 2 a pad (0..31).
+struct MixerStripRef
+{
+    int kind = 0;
+    int index = -1;
+};
+
+// The mixer's strip edits as the main view carries them: a knob or fader drag writes its values
+// live and becomes one undo step when it ends; mute, solo and group moves are steps at once.
+// Message thread only.
+class MixerStripEdits
+{
+public:
+    explicit MixerStripEdits(PluginProcessor& processor);
+
+    // Runs after a mute, solo or group change reached the engine (the desk refreshes).
+    std::function<void()> onMixChanged;
+
+    void beginStripGesture(const MixerStripRef& strip, StripField field, float value);
+    void updateStripGesture(const MixerStripRef& strip, StripField field, float value);
+    void endStripGesture(const MixerStripRef& strip, StripField field, float value);
+    // Commits every open gesture, the latest first.
+    void commitOpenGestures();
+    size_t openGestureCount() const noexcept { return mPending.size(); }
+
+    // One step for a finished change; nothing when the values are equal.
+    void commitMixerParamFromValues(const MixerStripRef& strip, StripField field, float before, float after);
+
+    // Toggles mute (true) or solo of a pad, or of every pad of a group, as one step.
+    void toggleMixerMuteSolo(const MixerStripRef& strip, bool mute);
+    // A group is muted (soloed) when it has pads and all of them are.
+    bool isMuteSoloOn(const MixerStripRef& strip, bool mute) const;
+    // Moves the pad to a group, limited to 1..8 in the machine's memory mode, else 1..32.
+    void setPadMixGroup(int pad, int group);
+    void stepPadGroup(int pad, int delta);
+    // Copies the 32 pads' mute and solo flags and the solo count into the engine.
+    void pushMuteSoloToEngine();
+
+    // Float equality within the precision a value travels with.
+    static bool valuesMatch(float before, float after);
+
+private:
+    struct StripGesture
+    {
+        MixerStripRef strip;
+        StripField field;
+        float startValue = 0.0f;
+        float currentValue = 0.0f;
+    };
+
+    StripGesture* findGesture(const MixerStripRef& strip, StripField field);
+    void afterMuteSolo();
+
+    PluginProcessor& mProcessor;
+    std::vector<StripGesture> mPending;
+};
+} // namespace ovra

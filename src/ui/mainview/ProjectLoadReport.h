@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/LoadResult.h"
+#include "project/ReadReport.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace ovra
+{
+// What the load dialog shows once a load or an import has ended: a title and one line per fact.
+struct ProjectLoadReport
+{
+    juce::String title;
+    juce::StringArray lines;
+};
+
+// What a report is built from. `readReport` is given only for a success; `counts` holds the
+// segments with events in its low 32 bits and the songs with steps in its high 32 bits, or -1.
+struct ProjectLoadOutcome
+{
+    LoadResult result;
+    const project::ProjectReadReport* readReport = nullptr;
+    int checkpointCount = 0; // checkpoints in the loaded history
+    juce::StringArray notes;
+    int kind = 0; // 0 project load, 1 SP-1200 import, 2 legacy import
+    juce::String name;
+    std::int64_t counts = -1;
+};
+
+// Text from files or users as printable ASCII: tab, line feed and return become a space, every
+// other character outside 32..126 (and every broken UTF-8 sequence) one "?".
+juce::String sanitiseForDisplay(const juce::String& text);
+juce::String sanitiseBytesForDisplay(const char* bytes, size_t size);
+
+// Up to 24 names, each indented by two spaces, then "  +<n> more" for the rest.
+void appendNameList(juce::StringArray& lines, const juce::StringArray& names);
+
+ProjectLoadReport buildProjectLoadReport(const ProjectLoadOutcome& outcome);
+
+// The counts word of a project tree: segments whose events hold anything, songs with steps.
+std::int64_t countLoadedSegmentsAndSongs(int segmentsWithEvents, int songsWithSteps);
+} // namespace ovra

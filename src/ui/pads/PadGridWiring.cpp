@@ -1,0 +1,107 @@
+#include "ui/pads/PadGridWiring.h"
+
+#include "effects/EffectsController.h"
+#include "engine/AudioEngine.h"
+#include "hosting/PluginSettings.h"
+#include "library/LibraryStore.h"
+#include "midi/MidiRouter.h"
+#include "model/EditHistory.h"
+#include "model/MixerGroups.h"
+#include "model/PadManager.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "padedit/PadTransferCommand.h"
+#include "padedit/UndoableSampleLoader.h"
+#include "processor/PluginProcessor.h"
+#include "ui/pads/PadDropAuthoring.h"
+#include "ui/pads/PadGridComponent.h"
+#include "ui/pads/PadNameCommand.h"
+#include "ui/pads/PadPluginTarget.h"
+#include "ui/pads/PadSelectorMenu.h"
+#include "ui/pads/PluginDropAppliers.h"
+#include "ui/pads/RenamePadDialog.h"
+
+namespace ovra
+{
+PadGridWiring::PadGridWiring(PluginProcessor& processor, ISampleLoadUI* ui)
+    : mProcessor(processor)
+    , mUi(ui)
+    , mPluginTarget(std::make_unique<ProcessorPadPluginTarget>(processor))
+    , mVerbs(processor, ui)
+{
+}
+
+PadGridWiring::~PadGridWiring() = default;
+
+void PadGridWiring::attach(::PadGridComponent& grid)
+{
+    auto& processor = mProcessor;
+    grid.setSampleLoadUi(mUi);
+    grid.setEditHistory(&processor.getEditHistory());
+    grid.setGroupResetContext({&processor.getMixerGroups(), &processor.getEffectsController(), {}});
+    grid.setSp1200ModeQuery(
+        [&processor] { return static_cast<int>(processor.getEngine().getEngineSettings().machineMode); });
+    // Notes reach every pad in the absolute trigger mode, else only the router's bank.
+    grid.setPadReceivesMidiNotes(
+        [&processor](int pad)
+        {
+            const auto map = processor.getMidiRouter().getNoteMap();
+            return map.absolute || bankOfPad(pad) == map.activeBank;
+        });
+    grid.setHostedEffectDropHandler(
+        [this](int pad, juce::String id)
+        {
+            return applyHostedEffectDrop(*mPluginTarget, mProcessor.getPluginSettings().knownPlugins(), pad,
+                                         id)
+                .added;
+        });
+    grid.setHostedInstrumentDropHandler(
+        [this](int pad, juce::String id)
+        {
+            return applyHostedInstrumentDrop(*mPluginTarget, mProcessor.getPluginSettings().knownPlugins(),
+                                             pad, id);
+        });
+    grid.setLibrarySamplesDropHandler([this](int pad, std::vector<int64_t> ids)
+                                      { return dropLibrarySamples(pad, ids); });
+    grid.setPadTransferHandler(
+        [this](int from, int to)
+        {
+            auto& pads = mProcessor.getPadManager();
+            if (!PadTransferCommand::canTransfer(pads, from, to))
+                return;
+            if (auto command = PadTransferCommand::makeCopy(pads, from, to))
+                mProcessor.getEditHistory().perform(command.release(), to, "Copy Pad");
+        });
+    grid.attachContextActions(&mVerbs);
+    grid.setActivitySource(&processor.getEngine());
+}
+
+void PadGridWiring::openRename(RenamePadDialog& dialog, int pad)
+{
+    if (!isValidPadNumber(pad))
+        return;
+    const auto current = mProcessor.getPadManager().padParameters(pad).getPadName();
+    dialog.onRename = [this, pad, current](const juce::String& name)
+    {
+        mProcessor.getEditHistory().perform(
+            new PadNameCommand(mProcessor.getPadManager(), pad, current, name), pad, "Rename Pad");
+    };
+    dialog.show("Rename Pad " + padDisplayName(pad),
+                PadSelectorMenu::displayName(mProcessor.getPadManager(), pad));
+}
+
+bool PadGridWiring::dropLibrarySamples(int pad, const std::vector<int64_t>& ids)
+{
+    auto* store = mProcessor.getLibraryStore();
+    if (store == nullptr)
+        return false;
+    std::vector<juce::URL> sounds;
+    for (const auto id : ids)
+        if (const auto sample = store->getThumbnailCandidate(id);
+            sample.has_value() && sample->path.isNotEmpty())
+            sounds.emplace_back(juce::File(sample->path));
+    return !machine::authorDropOntoPads(pad, sounds, mProcessor.getSampleLoader(), mProcessor.getPadManager(),
+                                        mUi, {})
+                .empty();
+}
+} // namespace ovra

@@ -1,0 +1,335 @@
+// The main view's name dialog, recent projects, recovery offer, views menu and pads, driven
+// through the real view over a real processor and real files.
+#include "ui/mainview/MachineView.h"
+
+#include "engine/AudioEngine.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "platform/SettingsFileAccess.h"
+#include "project/AutosaveController.h"
+#include "support/ScopedEnvironment.h"
+#include "ui/mainview/MainViewRig.h"
+#include "ui/plugins/PluginBrowserComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using ovra::test::ComponentSnapshot;
+using ovra::test::MainViewRig;
+using ovra::test::UiDriver;
+
+constexpr auto pluginBuild = juce::AudioProcessor::wrapperType_VST3;
+
+// The value a saved project file keeps under `key` in its state JSON.
+juce::var projectJsonValue(const juce::File& project, const char* key)
+{
+    juce::ZipFile zip(project);
+    const int index = zip.getIndexOfFileName("project.json");
+    if (index < 0)
+        return {};
+    std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(index));
+    if (stream == nullptr)
+        return {};
+    return juce::JSON::parse(stream->readEntireStreamAsString()).getProperty(key, {});
+}
+
+juce::StringArray itemTexts(const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (!it.getItem().isSeparator)
+            texts.add(it.getItem().text);
+    return texts;
+}
+
+void writeSineWav(const juce::File& file)
+{
+    juce::AudioBuffer<float> buffer(1, 4410);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample(0, i, 0.5f * std::sin(0.06f * static_cast<float>(i)));
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), 44100.0, 1, 16, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+}
+
+// Leaves the snapshot an earlier run would have left: a real project, with pad 4 named
+// "Recovered Kick", under an untitled snapshot name in the autosave folder. The open project
+// is then saved clean with pad 4 named "Newer".
+juce::File leaveUntitledSnapshot(MainViewRig& rig, const juce::File& settingsFolder)
+{
+    auto& pads = rig.rig.processor().getPadManager();
+    pads.padParameters(3).setPadName("Recovered Kick");
+    rig.view->saveProjectAsName("Source");
+    rig.saved();
+    const auto snapshot = settingsFolder.getChildFile("autosave/untitled-0123456789abcdef0123456789abcdef.ovra");
+    snapshot.getParentDirectory().createDirectory();
+    rig.projects().getChildFile("Source.ovra").copyFileTo(snapshot);
+    pads.padParameters(3).setPadName("Newer");
+    rig.view->saveProjectAsName("Other");
+    rig.saved();
+    return snapshot;
+}
+} // namespace
+
+TEST(MachineViewDocuments, TheNameDialogSavesUnderTheTypedNameWithTheSettings)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    UiDriver driver(view);
+    auto& dialog = view.renamePadDialog();
+
+    view.saveProjectOrAskName(false);
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.titleText(), "Save Project");
+    EXPECT_TRUE(view.isModalDialogShowing());
+    ComponentSnapshot::renderAndWrite(view, "main-view-name-dialog");
+
+    dialog.nameField().setText("Night Drive");
+    driver.click(driver.centreOf(dialog.renameButton()));
+    EXPECT_FALSE(dialog.isVisible());
+    const auto saved = rig.projects().getChildFile("Night Drive.ovra");
+    ASSERT_TRUE(rig.waitFor([&] { return saved.existsAsFile() && !rig.document().isSaving(); }));
+    EXPECT_EQ(rig.document().getFile(), saved);
+    EXPECT_TRUE(static_cast<bool>(projectJsonValue(saved, "embedSettings")));
+    EXPECT_TRUE(rig.lcdShows("Saved Night Drive"));
+
+    // Save as offers the current name; keeping it saves in place, a new name saves elsewhere.
+    rig.document().markExternalEdit();
+    view.saveProjectOrAskName(true);
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.nameField().getText(), "Night Drive");
+    dialog.commit();
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isDirty() && !rig.document().isSaving(); }));
+    EXPECT_EQ(rig.document().getFile(), saved);
+
+    view.saveProjectOrAskName(true);
+    dialog.nameField().setText("Night Drive 2");
+    dialog.commit();
+    ASSERT_TRUE(
+        rig.waitFor([&] { return rig.projects().getChildFile("Night Drive 2.ovra").existsAsFile(); }));
+
+    // Cancelling saves nothing.
+    view.saveProjectOrAskName(true);
+    dialog.nameField().setText("Never");
+    dialog.cancel();
+    rig.waitFor([] { return false; }, 200);
+    EXPECT_FALSE(rig.projects().getChildFile("Never.ovra").exists());
+}
+
+TEST(MachineViewDocuments, TheSaveChooserProposesUntitledAndEnforcesTheExtension)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    rig.projects();
+    view.requestSaveProjectToDisk();
+    ASSERT_EQ(rig.dialogs->fileRequests.size(), 1u);
+    EXPECT_EQ(rig.dialogs->fileRequests[0].title, "Save Project");
+    EXPECT_EQ(rig.dialogs->fileRequests[0].initial, rig.projects().getChildFile("Untitled.ovra"));
+    EXPECT_TRUE(rig.dialogs->fileRequests[0].warnAboutOverwriting);
+
+    // Another extension is replaced; a name the sanitiser empties saves nothing.
+    rig.dialogs->choose(rig.projects().getChildFile("Loop.wav"));
+    const auto loop = rig.projects().getChildFile("Loop.ovra");
+    ASSERT_TRUE(rig.waitFor([&] { return loop.existsAsFile() && !rig.document().isSaving(); }));
+    EXPECT_EQ(rig.document().getFile(), loop);
+
+    // The chooser asked about "Take.wav"; the project would replace "Take.ovra", so the LCD
+    // asks again: 0 keeps the other file.
+    const auto take = rig.projects().getChildFile("Take.ovra");
+    ASSERT_TRUE(take.replaceWithText("another project"));
+    view.requestSaveProjectToDisk();
+    rig.dialogs->choose(rig.projects().getChildFile("Take.wav"));
+    auto* panel = view.programmingPanel();
+    ASSERT_TRUE(panel->isConfirmPromptOpen());
+    EXPECT_EQ(rig.lcdRow(0), "Overwrite?");
+    UiDriver driver(view);
+    driver.click(driver.centreOf(panel->numpadButton(0)));
+    rig.waitFor([] { return false; }, 200);
+    EXPECT_EQ(take.loadFileAsString(), "another project");
+    EXPECT_EQ(rig.document().getFile(), loop);
+
+    view.requestSaveProjectToDisk();
+    EXPECT_EQ(rig.dialogs->fileRequests.back().initial, loop);
+    rig.dialogs->choose(rig.projects().getChildFile("***.ovra"));
+    EXPECT_TRUE(view.toast().isShowingNotice());
+    EXPECT_EQ(view.toast().text(), "Name required");
+}
+
+TEST(MachineViewDocuments, PluginBuildsRecordRecentProjectsAndGiveUpOnAStuckLock)
+{
+    MainViewRig rig(pluginBuild);
+    auto& view = *rig.view;
+    view.saveProjectAsName("One");
+    ASSERT_TRUE(rig.saved());
+    view.saveProjectAsName("Two");
+    ASSERT_TRUE(rig.saved());
+    const auto one = rig.projects().getChildFile("One.ovra");
+    const auto two = rig.projects().getChildFile("Two.ovra");
+    auto recent = view.recentProjects();
+    ASSERT_GE(recent.size(), 2);
+    EXPECT_EQ(recent[0], two);
+    EXPECT_EQ(recent[1], one);
+
+    // Reopening a recorded project adds no second entry.
+    view.openFileFromShell(one.getFullPathName());
+    ASSERT_TRUE(rig.waitFor([&] { return rig.document().getFile() == one && !rig.document().isLoading(); }));
+    recent = view.recentProjects();
+    EXPECT_EQ(recent[0], one);
+    EXPECT_EQ(recent.size(), 2);
+
+    // A lock another thread keeps costs the entry, not the view: the update gives up.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder(
+        [&]
+        {
+            const juce::ScopedLock lock(ovra::platform::settingsFileMutex());
+            held = true;
+            while (!release)
+                juce::Thread::sleep(5);
+        });
+    while (!held)
+        juce::Thread::sleep(1);
+    view.saveProjectAsName("Three");
+    const bool finished = rig.saved();
+    release = true;
+    holder.join();
+    ASSERT_TRUE(finished);
+    recent = view.recentProjects();
+    EXPECT_EQ(recent[0], one);
+
+    // A deleted entry is no longer offered.
+    ASSERT_TRUE(two.deleteFile());
+    recent = view.recentProjects();
+    EXPECT_FALSE(recent.contains(two));
+}
+
+TEST(MachineViewDocuments, TheRecoveryOfferAsksAgainWhenEditsWereMadeMeanwhile)
+{
+    ovra::test::TempFolder settings;
+    ovra::test::ScopedEnvironment environment("OVRA_SETTINGS_DIR",
+                                              settings.path().getFullPathName().toRawUTF8());
+    MainViewRig rig(pluginBuild);
+    auto& view = *rig.view;
+    EXPECT_FALSE(view.wasRecoveryOffered()); // nothing to recover at the first layout
+
+    const auto snapshot = leaveUntitledSnapshot(rig, settings.path());
+    ASSERT_TRUE(snapshot.existsAsFile());
+    ASSERT_FALSE(rig.document().isDirty());
+
+    view.maybeOfferPluginRecovery();
+    ASSERT_TRUE(view.wasRecoveryOffered());
+    ASSERT_EQ(rig.dialogs->shown.size(), 1u);
+    EXPECT_EQ(rig.dialogs->last()->title, "Recover unsaved project");
+    EXPECT_EQ(rig.dialogs->last()->text, "Recover unsaved project \"Untitled\"?");
+    EXPECT_EQ(rig.dialogs->last()->buttons, juce::StringArray({"Recover", "Discard", "Later"}));
+    view.maybeOfferPluginRecovery(); // offered once per view
+    EXPECT_EQ(rig.dialogs->shown.size(), 1u);
+
+    // Edits made while the question waited are not replaced without a second question.
+    rig.rig.processor().getPadManager().padParameters(3).setPadName("Typed Meanwhile");
+    rig.document().markExternalEdit();
+    rig.dialogs->answer(0);
+    ASSERT_EQ(rig.dialogs->shown.size(), 2u);
+    EXPECT_EQ(rig.dialogs->last()->buttons, juce::StringArray({"Recover", "Cancel"}));
+    rig.dialogs->answer(1);
+    EXPECT_EQ(rig.rig.processor().getPadManager().padParameters(3).getPadName(), "Typed Meanwhile");
+    EXPECT_TRUE(snapshot.existsAsFile());
+}
+
+TEST(MachineViewDocuments, RecoverReplacesTheProjectAndSaysSo)
+{
+    ovra::test::TempFolder settings;
+    ovra::test::ScopedEnvironment environment("OVRA_SETTINGS_DIR",
+                                              settings.path().getFullPathName().toRawUTF8());
+    MainViewRig rig(pluginBuild);
+    auto& view = *rig.view;
+    const auto snapshot = leaveUntitledSnapshot(rig, settings.path());
+    ASSERT_TRUE(snapshot.existsAsFile());
+
+    view.maybeOfferPluginRecovery();
+    ASSERT_EQ(rig.dialogs->shown.size(), 1u);
+    rig.dialogs->answer(0);
+    EXPECT_EQ(rig.dialogs->shown.size(), 1u); // a clean project is replaced without a second question
+    EXPECT_EQ(rig.rig.processor().getPadManager().padParameters(3).getPadName(), "Recovered Kick");
+    EXPECT_TRUE(rig.document().isDirty());
+    EXPECT_EQ(view.toast().text(), "Recovered Untitled");
+    EXPECT_EQ(ovra::project::AutosaveController::readOwnerFile(snapshot).pid, static_cast<int>(::getpid()));
+    ComponentSnapshot::renderAndWrite(view, "main-view-recovered-toast");
+}
+
+TEST(MachineViewDocuments, StandaloneBuildsNeitherOfferRecoveryNorRecordRecents)
+{
+    MainViewRig rig;
+    rig.view->saveProjectAsName("Kept");
+    ASSERT_TRUE(rig.saved());
+    rig.view->maybeOfferPluginRecovery();
+    EXPECT_FALSE(rig.view->wasRecoveryOffered());
+    EXPECT_TRUE(rig.dialogs->shown.empty());
+    EXPECT_FALSE(rig.view->recentProjects().contains(rig.projects().getChildFile("Nothing.ovra")));
+}
+
+TEST(MachineViewDocuments, TheViewsMenuListsTheLauncherEntriesAndHelpMode)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    const auto menu = view.buildViewsMenu();
+    EXPECT_EQ(itemTexts(menu),
+              juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Song Timeline",
+                                 "Song Tracker", "Mixer", "Effects", "Turntable", "Plugins", "Help mode"}));
+    view.handleViewsMenuResult(8);
+    ASSERT_NE(view.pluginBrowser(), nullptr);
+    EXPECT_TRUE(view.pluginBrowser()->isVisible());
+    EXPECT_FALSE(view.launcher().isVisible());
+
+    EXPECT_FALSE(view.getHelpModeViewModel().isHelpMode());
+    view.handleViewsMenuResult(1001);
+    EXPECT_TRUE(view.getHelpModeViewModel().isHelpMode());
+    view.handleViewsMenuResult(0); // dismissed
+    EXPECT_TRUE(view.getHelpModeViewModel().isHelpMode());
+    // The header's help button and the editor's help mode share the view's model.
+    view.header().helpButton.triggerClick();
+    ASSERT_TRUE(rig.waitFor([&] { return !view.getHelpModeViewModel().isHelpMode(); }, 2000));
+}
+
+TEST(MachineViewDocuments, TheFacePadsAreTheRealGridWiredToTheProcessor)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    auto& grid = view.faceplate().bottom().padGrid();
+    auto* pad = grid.pad(1);
+    ASSERT_NE(pad, nullptr);
+    const auto wav = rig.rig.folder.file("hit.wav");
+    writeSineWav(wav);
+    pad->filesDropped({wav.getFullPathName()}, 5, 5);
+    auto& parameters = rig.rig.processor().getPadManager().padParameters(1);
+    ASSERT_TRUE(rig.waitFor([&] { return parameters.sampleIdSnapshot().isNotEmpty(); }));
+    ComponentSnapshot::renderAndWrite(view, "main-view-pad-loaded");
+}
+
+TEST(MachineViewDocuments, TheMixKnobFollowsTheEngineMasterGain)
+{
+    MainViewRig rig;
+    auto& knob = rig.view->programmingPanel()->mixVolumeKnob();
+    EXPECT_EQ(static_cast<int>(knob.getValue()), 64);
+    rig.rig.engine().setMasterOutputGain(2.0f);
+    ASSERT_TRUE(rig.waitFor([&] { return static_cast<int>(knob.getValue()) == 85; }, 2000));
+}
+
+TEST(MachineViewDocuments, AskingForTheSettingsEndsAWaitingMacro)
+{
+    MainViewRig rig;
+    auto& assign = rig.rig.processor().getMidiAssignController();
+    assign.beginMacroAssign(3);
+    ASSERT_EQ(assign.pendingMacro(), 3);
+    rig.view->showSettings();
+    EXPECT_EQ(assign.pendingMacro(), 0);
+}

@@ -1,0 +1,76 @@
+#include "ui/mainview/MachineViewLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace ovra::mainview;
+
+TEST(MachineViewLayout, BrowserWidthsAreKeptBetweenTheirLimits)
+{
+    struct Case
+    {
+        int requested, view, expected;
+    };
+    for (const auto& c : {Case{150, 1000, 200}, Case{900, 1000, 580}, Case{200, 500, 200},
+                          Case{900, 500, 200}, Case{300, 1317, 300}})
+        EXPECT_EQ(browserPanelWidth(c.requested, c.view), c.expected) << c.requested << " in " << c.view;
+}
+
+TEST(MachineViewLayout, FullScreenViewsShrinkUniformlyBelowTheirDesignSize)
+{
+    const auto small = fullScreenPlacement(800, 600);
+    EXPECT_NEAR(small.scale, 0.8942f, 1e-4f);
+    EXPECT_EQ(small.bounds, juce::Rectangle<int>(0, 0, 894, 671));
+    const auto corner = juce::Point<float>(0, 0).transformedBy(small.transform);
+    EXPECT_NEAR(corner.x, (800.0f - 894.0f * small.scale) / 2.0f, 1e-3f);
+    EXPECT_NEAR(corner.y, 0.0f, 1e-3f);
+
+    const auto large = fullScreenPlacement(1317, 839);
+    EXPECT_EQ(large.bounds, juce::Rectangle<int>(0, 0, 1317, 839));
+    EXPECT_TRUE(large.transform.isIdentity());
+}
+
+TEST(MachineViewLayout, TheMachineSitsRightOfTheLauncherOrAgainstABrowser)
+{
+    const StripRatios none;
+    const auto beside = fitMachine(none, 1317, 839, 0);
+    EXPECT_FLOAT_EQ(beside.scale, std::min((1317.0f - 188.018f - 12.0f) / 1117.4f, 1.0f));
+    const auto space = 1317.0f - 188.018f - 12.0f;
+    EXPECT_NEAR(beside.machineBounds.getX(), 200.018f + (space - 1117.4f * beside.scale) / 2.0f, 1e-3f);
+    EXPECT_NEAR(beside.machineBounds.getY(), (839.0f - 839.0f * beside.scale) / 2.0f, 1e-3f);
+
+    const auto against = fitMachine(none, 1000, 839, 300);
+    EXPECT_NEAR(against.machineBounds.getX(), 300.0f, 1e-3f);
+    EXPECT_NEAR(against.machineBounds.getCentreY(), 839.0f / 2.0f, 0.5f);
+}
+
+TEST(MachineViewLayout, StripsKeepTheirProportionsAroundTheMachine)
+{
+    const StripRatios ratios{0.02f, 0.03f, 0.01f, 0.01f};
+    const auto insets = frameStripInsets(ratios, 1117.4f, 839.0f);
+    const auto outerWidth = 1117.4f + insets.left + insets.right;
+    const auto outerHeight = 839.0f + insets.top + insets.bottom;
+    EXPECT_NEAR(insets.top, 0.02f * outerWidth, 1e-3f);
+    EXPECT_NEAR(insets.left, 0.01f * outerHeight, 1e-3f);
+    const auto empty = frameStripInsets({}, 1117.4f, 839.0f);
+    EXPECT_EQ(empty.left + empty.top + empty.right + empty.bottom, 0.0f);
+}
+
+TEST(MachineViewLayout, MixKnobFollowsTheMasterGain)
+{
+    struct Case
+    {
+        float gain;
+        int knob;
+    };
+    for (const auto& c : {Case{1.0f, 64}, Case{3.9810717f, 127}, Case{10.0f, 127}, Case{0.0f, 0},
+                          Case{-1.0f, 0}, Case{2.0f, 85}, Case{0.5f, 32}})
+        EXPECT_EQ(mixKnobFromGain(c.gain), c.knob) << c.gain;
+}
+
+TEST(MachineViewLayout, ColourSettingsParseOnlyPlainHexDigits)
+{
+    EXPECT_EQ(parseHexColour("  FF8000 "), std::optional<std::uint32_t>(0xFFFF8000u));
+    EXPECT_EQ(parseHexColour("80112233"), std::optional<std::uint32_t>(0x80112233u));
+    for (const auto* bad : {"#FF8000", "F80", "GG0000", "", "FF80001"})
+        EXPECT_FALSE(parseHexColour(bad).has_value()) << bad;
+}

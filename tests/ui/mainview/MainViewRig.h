@@ -1,0 +1,77 @@
+// A main view over a processor with its own settings, its documents under a temporary folder
+// and its message boxes and file choosers scripted, for the main view's tests.
+#pragma once
+
+#include "processor/PluginProcessor.h"
+#include "project/ProjectFolders.h"
+#include "support/ComponentSnapshot.h"
+#include "support/ScriptedShellDialogs.h"
+#include "ui/face/FaceRig.h"
+#include "ui/mainview/MachineView.h"
+
+#include <functional>
+#include <memory>
+
+namespace ovra::test
+{
+struct MainViewRig
+{
+    explicit MainViewRig(
+        juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
+        : rig(type)
+    {
+        ovra::project::setDocumentsRootFromSetting(rig.folder.path().getChildFile("docs").getFullPathName());
+        view = std::make_unique<MachineView>(rig.processor(), rig.folder.path().getChildFile("textures"));
+        view->setShellDialogs(std::make_unique<ScriptedShellDialogs>(dialogs));
+        auto options = ovra::settingsFileOptions();
+        options.folderName = rig.folder.path().getChildFile("viewSettings").getFullPathName();
+        view->setRecentProjectsOptions(options);
+        view->setSize(1317, 839);
+    }
+    ~MainViewRig()
+    {
+        view.reset();
+        ovra::project::setDocumentsRootFromSetting(juce::String());
+    }
+
+    ovra::project::ProjectDocument& document() { return rig.processor().getProjectDocument(); }
+    juce::File projects() { return ovra::project::ensureFolder(ovra::project::projectsFolder()); }
+    juce::String lcdRow(int row) { return view->programmingPanel()->lcd().rowText(row).trim(); }
+    // Whether a row of the LCD reads the text (a short message stands on the row its length picks).
+    bool lcdShows(const juce::String& text)
+    {
+        for (int row = 0; row < 4; ++row)
+            if (lcdRow(row) == text)
+                return true;
+        return false;
+    }
+
+    // Waits (running the message loop) until the condition holds or the time is up.
+    bool waitFor(const std::function<bool()>& condition, int ms = 10000)
+    {
+        for (int waited = 0; waited < ms; waited += 10)
+        {
+            if (condition())
+                return true;
+            UiDriver::runFor(10);
+        }
+        return condition();
+    }
+    bool saved()
+    {
+        return waitFor([this] { return !document().isSaving(); });
+    }
+
+    FaceRig rig;
+    std::shared_ptr<ScriptedShellDialogs::Log> dialogs = std::make_shared<ScriptedShellDialogs::Log>();
+    std::unique_ptr<MachineView> view;
+};
+
+inline void writeBytes(const juce::File& file, juce::int64 size, const juce::MemoryBlock& head = {})
+{
+    juce::MemoryBlock bytes(static_cast<size_t>(size), true);
+    if (head.getSize() > 0)
+        bytes.copyFrom(head.getData(), 0, head.getSize());
+    file.replaceWithData(bytes.getData(), bytes.getSize());
+}
+} // namespace ovra::test

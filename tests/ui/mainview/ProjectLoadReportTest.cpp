@@ -1,0 +1,91 @@
+#include "ui/mainview/ProjectLoadReport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+ovra::ProjectLoadOutcome loadedOutcome(const ovra::project::ProjectReadReport& read)
+{
+    ovra::ProjectLoadOutcome outcome;
+    outcome.result = ovra::LoadResult::success();
+    outcome.readReport = &read;
+    outcome.name = "Beat";
+    outcome.counts = ovra::countLoadedSegmentsAndSongs(0, 0);
+    return outcome;
+}
+} // namespace
+
+TEST(ProjectLoadReport, ThirtyMissingSoundsListTwentyFourNamesAndTheRest)
+{
+    ovra::project::ProjectReadReport read;
+    for (int i = 0; i < 30; ++i)
+        read.missingPads.add("Sound " + juce::String(i));
+    read.padsLoaded = 2;
+    const auto report = ovra::buildProjectLoadReport(loadedOutcome(read));
+    EXPECT_EQ(report.title, "Project loaded");
+    const auto at = report.lines.indexOf("30 sounds missing (pads silent)");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(report.lines[at + 1], "  Sound 0");
+    EXPECT_EQ(report.lines[at + 24], "  Sound 23");
+    EXPECT_EQ(report.lines[at + 25], "  +6 more");
+    EXPECT_TRUE(report.lines.contains("2 sounds loaded"));
+    EXPECT_TRUE(report.lines.contains("0 segments loaded"));
+    EXPECT_TRUE(report.lines.contains("0 songs loaded"));
+}
+
+TEST(ProjectLoadReport, GainBasesAndTheStoreAreToldApart)
+{
+    ovra::project::ProjectReadReport read;
+    read.missingPads.add("A1 (gain base)");
+    read.missingExplained = true;
+    read.sanitiserReport.repaired = 2;
+    read.sanitiserReport.dropped = 1;
+    read.restorableCheckpoints = 1;
+    auto outcome = loadedOutcome(read);
+    outcome.checkpointCount = 3;
+    const auto lines = ovra::buildProjectLoadReport(outcome).lines;
+    EXPECT_FALSE(lines.joinIntoString("|").contains("sounds missing"));
+    EXPECT_TRUE(lines.contains("1 gain base missing (pad still plays)"));
+    EXPECT_TRUE(lines.contains("  A1"));
+    EXPECT_TRUE(lines.contains("The shared sample store was cleaned"));
+    EXPECT_TRUE(lines.contains("3 values fixed"));
+    EXPECT_TRUE(lines.contains("2 checkpoints missing audio"));
+
+    read.audioOnOtherDevice = true;
+    EXPECT_TRUE(ovra::buildProjectLoadReport(outcome).lines.contains("The shared sample store is not here"));
+}
+
+TEST(ProjectLoadReport, FailuresShowOnlyTheNameAndTheMessage)
+{
+    struct Case
+    {
+        juce::String message;
+        juce::StringArray expected;
+    };
+    for (const auto& c : {Case{"First\n   \nSecond", {"Beat", "First", "Second"}},
+                          Case{"   ", {"Beat", "Unknown error"}}, Case{"", {"Beat", "Unknown error"}}})
+    {
+        ovra::ProjectLoadOutcome outcome;
+        outcome.result = ovra::LoadResult::failure(c.message);
+        outcome.name = "Beat";
+        outcome.notes.add("ignored");
+        const auto report = ovra::buildProjectLoadReport(outcome);
+        EXPECT_EQ(report.title, "Load failed");
+        EXPECT_EQ(report.lines, c.expected) << c.message;
+    }
+}
+
+TEST(ProjectLoadReport, TextFromOutsideBecomesPrintableAscii)
+{
+    EXPECT_EQ(ovra::sanitiseForDisplay(juce::CharPointer_UTF8("Caf\xc3\xa9\tBeat")), "Caf? Beat");
+    const char broken[] = {'A', '\xc3', 'B', '\xe2', '\x82', '\xac', '\xff', 0};
+    EXPECT_EQ(ovra::sanitiseBytesForDisplay(broken, 7), "A?B??");
+    ovra::ProjectLoadOutcome outcome;
+    outcome.result = ovra::LoadResult::success();
+    outcome.kind = 1;
+    outcome.name = juce::CharPointer_UTF8("K\xc3\xbc\x63he");
+    outcome.notes = {"  note one ", "", "note two"};
+    const auto report = ovra::buildProjectLoadReport(outcome);
+    EXPECT_EQ(report.title, "Project imported");
+    EXPECT_EQ(report.lines, juce::StringArray({"K?che", "From an SP-1200 disk", "note one", "note two"}));
+}
