@@ -71,6 +71,10 @@ function(ovra_add_layer name)
         Threads::Threads)
     # Golden-vector DSP results must be the same on every machine: no fused multiply-add.
     target_compile_options(${target} ${scope} -ffp-contract=off)
+    # The plug-in build links the same layers into a shared object.
+    if(cpp_sources)
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
 
     if(cpp_sources)
         ovra_enable_warnings(${target})
@@ -96,7 +100,7 @@ endfunction()
 
 # Fails the configure when a folder of src/ with sources belongs to no layer (its files
 # would otherwise be left out of the program without a word). Folders named in ARGN are
-# not code (resources).
+# not layers (resources, the plug-in's entry).
 function(ovra_check_every_folder_has_a_layer)
     get_property(layered GLOBAL PROPERTY OVRA_LAYERED_FOLDERS)
     file(GLOB children LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/*)

@@ -32,11 +32,18 @@ bool isJackServerGoneHint(const juce::String& fileName)
     return fileName.startsWith("juce_linux_JackAudio.cpp:549");
 }
 
+// A plug-in built on the framework runs its messages on a thread of its own until its host
+// opens an editor and lends it the host's event loop; meanwhile it asks for restarts (a new
+// latency, say) from that thread, which the framework's host copes with but asserts on.
+bool isPluginOwnThreadRestartHint(const juce::String& fileName)
+{
+    return fileName.startsWith("juce_VST3PluginFormat.cpp:3635");
+}
+
 // Test builds keep jassert on (OVRA_ENABLE_ASSERTIONS) and log every failed one through
 // juce::Logger. This logger passes each line on to stderr and turns a failed assertion into
 // a test failure; outside a running test (static set-up or tear-down) it aborts, so that
-// the failure cannot go unnoticed either. Only the audio readers' hints about damaged
-// data are let through.
+// the failure cannot go unnoticed either. Only the hints above are let through.
 class AssertionFailingLogger final : public juce::Logger
 {
 protected:
@@ -45,7 +52,8 @@ protected:
         std::cerr << message << std::endl;
         static const juce::String prefix("JUCE Assertion failure in ");
         if (!message.startsWith(prefix) || isDamagedAudioHint(message.substring(prefix.length()))
-            || isJackServerGoneHint(message.substring(prefix.length())))
+            || isJackServerGoneHint(message.substring(prefix.length()))
+            || isPluginOwnThreadRestartHint(message.substring(prefix.length())))
             return;
         if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
         {

@@ -1,0 +1,27 @@
+// The plug-in build's entry: the format wrapper asks this factory for each new instance.
+#include "processor/PluginProcessor.h"
+#include "ui/editor/PluginEditor.h"
+#include "ui/face/FaceLifetimeHooks.h"
+
+#include <mutex>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    // What the application installs at start-up, a plug-in installs before its first
+    // processor: the face's shared assets follow the processors, and every editor is the
+    // drawn machine.
+    static std::once_flag installed;
+    std::call_once(installed,
+                   []
+                   {
+                       ovra::ui::installFaceLifetimeHooks();
+                       ovra::ui::installMachineEditor();
+                   });
+    // Until a host lends the plug-in its event loop, the framework runs the plug-in's messages
+    // on a thread of its own; the processor starts timers and joins listeners while it is
+    // built, so that thread waits until the processor is whole.
+    const juce::MessageManagerLock lock;
+    return new ovra::PluginProcessor();
+}
