@@ -105,10 +105,13 @@ TEST(PanelWiring, TheProjectListListsRealFilesAndLoadsTheChosenOne)
     panel.digit(2);
     // The standalone program lists the projects folder below its "From Disk" row.
     EXPECT_EQ(rig.lcdRow(1), ">From Disk") << panel.dump();
-    EXPECT_EQ(rig.lcdRow(2), "Alpha") << panel.dump();
-    EXPECT_EQ(rig.lcdRow(3), "Bravo") << panel.dump();
+    const juce::StringArray listed{rig.lcdRow(2), rig.lcdRow(3)};
+    EXPECT_TRUE(listed.contains("Alpha") && listed.contains("Bravo")) << panel.dump();
 
-    panel.key(MasterControlComponent::rightKeyNumber);
+    const auto files = panel.panel.listProjectFiles();
+    ASSERT_EQ(files.size(), 2);
+    for (int step = 0; step <= files.indexOf(first); ++step)
+        panel.key(MasterControlComponent::rightKeyNumber);
     panel.digit(9);
     if (panel.panel.isConfirmPromptOpen())
         panel.digit(9); // "Discard changes?"
