@@ -119,6 +119,10 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     auto& panel = top.masterControl();
     panel.getSp1200Mode = [this] { return sp1200ModeInForce(); };
     panel.setSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
+    wireProgrammingPanel(panel);
+    // The pads' context menu is served by the programming panel: its questions on the LCD, its
+    // pad verbs reaching this view's dialogs and services.
+    mFaceplate->bottom().padGrid().attachContextActions(&panel);
 
     // Hooks on objects that outlive the view capture the document, never the view, and the
     // destructor empties them.

@@ -257,6 +257,24 @@ private:
     void tempoChanged(double) override {}
 
     void bindLcdLook();
+    // The programming panel's services: the menus' verbs, the tempo, the knobs and the sampling.
+    void wireProgrammingPanel(MasterControlComponent& panel);
+    void wirePanelSampling(MasterControlComponent& panel);
+    void setProjectTempoAsStep(double bpm);
+    // The second row of a disk export's question: the pad, the SP-1200 losses or the sequence.
+    juce::String exportPromptDetail(int item);
+    // What the SP-1200 memory leaves for a take on the sampling pad (not limited without a mode).
+    struct SamplingAllowance
+    {
+        bool limited = false;
+        double seconds = 0.0;
+    };
+    SamplingAllowance samplingAllowance();
+    int samplingTargetPad();
+    // Shows "MEMORY FULL!" and answers true when the sampling pad has no room left.
+    bool samplingMemoryFull();
+    // The seconds a take may hold: the panel's length within the SP-1200 allowance, 0..60.
+    float samplingCaptureLimit();
     void loadFinishedOnMessageThread(const ovra::LoadResult& result);
     MasterControlComponent* panelForLoadSuccess(const ovra::LoadResult& result);
     void runImportAfterDialogShows(int kind, const juce::String& name, std::function<void()> import);
@@ -336,6 +354,10 @@ private:
     int mSeqMeasureCountdown = 0;
     uint32_t mEngineCounterSnapshot = 0;
     bool mTurntableActiveMark = false;
+    // The sampling page's length (0 or below: none) and pad (above 31: the selected pad).
+    float mSampleLengthSeconds = 0.0f;
+    int mSamplingPad = 32;
+    bool mFileSamplingBusy = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };

@@ -5,8 +5,15 @@
 #include "padedit/EngineResampleRunner.h"
 #include "processor/PluginProcessor.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "ui/face/FaceTopComponent.h"
+#include "ui/face/PerformanceComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/ResampleAllowance.h"
+
+namespace
+{
+constexpr int resampleFilterFaderMode = 7;
+} // namespace
 
 void MachineView::buildResampleService()
 {
@@ -45,9 +52,16 @@ void MachineView::buildResampleService()
         { p.getEffectsController().applyChainState(ovra::EffectChainTarget::Pad, pad, state); });
     service.runner = ovra::engineResampleRunner(p.getEngine());
     service.notify = [this](const juce::String& text) { lcdLines({text}, 1500); };
+    // After a resample the faders read the pad's new values (the filter mode's caps first back
+    // at their rest positions) and the LCD follows.
     service.onPadResampled = [this](int)
     {
-        if (auto* panel = programmingPanel())
-            panel->refreshLcd();
+        if (mFaceplate == nullptr)
+            return;
+        auto& top = mFaceplate->top();
+        if (top.performanceMode().getMode() == resampleFilterFaderMode)
+            top.performance().applyFaderCapDefaults();
+        top.performance().refreshFaderRanges();
+        top.masterControl().refreshLcd();
     };
 }

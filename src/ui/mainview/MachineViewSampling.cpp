@@ -1,0 +1,163 @@
+// The sampling services of the programming panel: the live sampler of the engine driven from
+// the panel's sampling page, within the SP-1200 memory when a mode is on, and sampling from a
+// file. Each function holds only the view and reaches the processor when it runs.
+#include "engine/AudioEngine.h"
+#include "model/PadManager.h"
+#include "model/PadMirrorField.h"
+#include "model/PadNumbering.h"
+#include "processor/PluginProcessor.h"
+#include "ui/mainview/MachineView.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double machineRate = 26040.0;
+constexpr float longestTakeSeconds = 60.0f;
+} // namespace
+
+int MachineView::samplingTargetPad()
+{
+    if (juce::isPositiveAndBelow(mSamplingPad, ovra::numPads))
+        return mSamplingPad;
+    return juce::jlimit(0, ovra::numPads - 1, mProcessor.getPadManager().getSelectedPad());
+}
+
+MachineView::SamplingAllowance MachineView::samplingAllowance()
+{
+    SamplingAllowance allowance;
+    if (sp1200ModeInForce() == 0)
+        return allowance;
+    const int pad = samplingTargetPad();
+    const int left = mProcessor.sp1200RegionAllowanceSpSamples(pad);
+    if (left < 0)
+        return allowance;
+    allowance.limited = true;
+    if (left < 4)
+        return allowance;
+    auto semitones =
+        mProcessor.getPadManager().padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);
+    const double factor =
+        std::isnormal(semitones) ? std::pow(2.0, juce::jlimit(-120.0f, 120.0f, semitones) / 12.0) : 1.0;
+    allowance.seconds = static_cast<double>(left) * factor / machineRate;
+    return allowance;
+}
+
+bool MachineView::samplingMemoryFull()
+{
+    const auto allowance = samplingAllowance();
+    if (!allowance.limited || allowance.seconds >= 1.0 / machineRate)
+        return false;
+    showMemoryFull();
+    return true;
+}
+
+float MachineView::samplingCaptureLimit()
+{
+    double limit = mSampleLengthSeconds;
+    if (const auto allowance = samplingAllowance(); allowance.limited && allowance.seconds > 0.0)
+        limit = mSampleLengthSeconds <= 0.0f
+                    ? allowance.seconds
+                    : juce::jmin(allowance.seconds, static_cast<double>(mSampleLengthSeconds));
+    return static_cast<float>(juce::jlimit(0.0, static_cast<double>(longestTakeSeconds), limit));
+}
+
+void MachineView::wirePanelSampling(MasterControlComponent& panel)
+{
+    auto& p = mProcessor;
+    auto& sampler = p.getEngine().getLiveSampler();
+
+    // Live input: the standalone program opens its own device; a plug-in cannot sample here.
+    panel.openSamplingInput = [&p]
+    {
+        if (!p.isStandalone())
+            return 1;
+        return p.openSamplingInputDevice() ? 0 : 2;
+    };
+    panel.stopLiveSampling = [&p] { p.stopLiveSampling(); };
+    panel.isSamplingInputActive = [&p, &sampler] { return p.isSamplingInputOpen() && sampler.isActive(); };
+    panel.getInputDeviceName = [&p]
+    {
+        auto* input = p.getSamplingInput();
+        return input != nullptr ? input->describeCurrentDevice() : juce::String();
+    };
+    panel.cycleInputDevice = [&p](int direction) { return p.cycleSamplingInputDevice(direction); };
+    panel.setInputGain = [&sampler](float gain) { sampler.setInputGain(juce::jlimit(0.0f, 10.0f, gain)); };
+    panel.getInputLevel = [&sampler] { return sampler.getLevel(); };
+    panel.setInputMonitoring = [&p](bool on) { p.getEngine().setInputMonitoring(on); };
+    panel.isInputMonitoring = [&p] { return p.getEngine().isInputMonitoring(); };
+
+    // The take: target pad, threshold, length and the record, stop and cancel keys.
+    panel.setSamplingTargetPad = [this, &sampler](int pad)
+    {
+        mSamplingPad = pad;
+        sampler.setTargetPad(juce::jlimit(0, ovra::numPads - 1, pad));
+        sampler.setMaxSeconds(samplingCaptureLimit());
+    };
+    panel.setSamplingThreshold = [&sampler](float level)
+    { sampler.setThreshold(juce::jlimit(0.001f, 16.0f, std::isfinite(level) ? level : 0.001f)); };
+    panel.setMaxSampleLength = [this, &sampler](float seconds)
+    {
+        mSampleLengthSeconds = std::isfinite(seconds) ? seconds : 0.0f;
+        sampler.setMaxSeconds(samplingCaptureLimit());
+    };
+    panel.setSamplingArmed = [this, &sampler](bool on)
+    {
+        if (on && samplingMemoryFull())
+            return;
+        if (on)
+            sampler.setMaxSeconds(samplingCaptureLimit());
+        sampler.setArmed(on);
+    };
+    panel.isSamplingArmed = [&sampler] { return sampler.isArmed(); };
+    panel.startLiveRecording = [this, &sampler]
+    {
+        if (samplingMemoryFull())
+            return;
+        sampler.setMaxSeconds(samplingCaptureLimit());
+        if (!sampler.isActive())
+            return;
+        sampler.setArmed(false);
+        sampler.recordNow();
+    };
+    panel.isLiveRecording = [&sampler] { return sampler.isRecording(); };
+    panel.hasLiveTake = [&sampler] { return sampler.hasTake(); };
+    panel.discardLiveTake = [&sampler]
+    {
+        sampler.setArmed(false);
+        sampler.discardTake();
+    };
+    panel.commitLiveTake = [this, &p, &sampler]
+    {
+        sampler.setArmed(false);
+        if (sampler.isRecording())
+            sampler.stopRecording();
+        const int pad = sampler.getTargetPad();
+        // Overwriting a pad's sound stays recoverable from the undo history.
+        if (ovra::isValidPadNumber(pad) &&
+            p.getPadManager().padParameters(pad).getSampleSource().isNotEmpty())
+            document().createCheckpoint("Sample " + ovra::padDisplayName(pad), true);
+        return p.getEngine().commitLiveSample();
+    };
+    panel.enterSamplingMode = [this] { closeFullScreenViews(nullptr); };
+
+    // Sampling from a file: the engine decodes on its pool and answers on the message thread.
+    panel.prepareFileSampling = [&p] { return p.getEngine().beginFileSampling(p.isSamplingInputOpen()); };
+    panel.startFileSampling =
+        [this, &p](const juce::File& file, double speed, std::function<void(bool, juce::String)> done)
+    {
+        mFileSamplingBusy = true;
+        p.getEngine().startFileSamplingFromFileAsync(
+            file,
+            [weak = juce::WeakReference<MachineView>(this), done = std::move(done)](bool ok,
+                                                                                    const juce::String& text)
+            {
+                if (weak != nullptr)
+                    weak->mFileSamplingBusy = false;
+                if (done)
+                    done(ok, text);
+            },
+            speed);
+    };
+    panel.isFileSamplingBusy = [this] { return mFileSamplingBusy; };
+}

@@ -1,0 +1,326 @@
+// The programming panel inside the real main view, driven by clicks on its keys: the disk
+// menu saves and loads real project files, clears as one undo step, the undo history lists the
+// document's checkpoints, the MIDI clock page changes the processor's settings, a typed tempo is
+// one undo step and the sampling page reaches the engine's live sampler.
+#include "engine/AudioEngine.h"
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "processor/settings/SettingsStore.h"
+#include "ui/mainview/MainViewRig.h"
+
+#include "frontpanel/MenuNavigationManager.h"
+
+#include <gtest/gtest.h>
+
+using ovra::test::MainViewRig;
+using ovra::test::UiDriver;
+
+namespace
+{
+struct PanelDriver
+{
+    explicit PanelDriver(MainViewRig& r)
+        : rig(r)
+        , panel(*r.view->programmingPanel())
+        , driver(*r.view)
+    {
+        UiDriver::runFor(100);
+    }
+
+    void key(int number)
+    {
+        juce::Component* keys[4] = {&panel.tempoKey(), &panel.leftKey(), &panel.rightKey(),
+                                    &panel.enterKey()};
+        driver.click(driver.centreOf(*keys[number]));
+    }
+    void digit(int d) { driver.click(driver.centreOf(panel.numpadButton(d))); }
+    void openMenu(MenuNavigationManager::MenuId menu)
+    {
+        rig.view->faceplate().top().menuNavigation().openMenu(menu);
+    }
+    juce::String dump()
+    {
+        return "[" + rig.lcdRow(0) + "|" + rig.lcdRow(1) + "|" + rig.lcdRow(2) + "|" + rig.lcdRow(3) + "]";
+    }
+
+    MainViewRig& rig;
+    MasterControlComponent& panel;
+    UiDriver driver;
+};
+
+ovra::PadParameters& pad(MainViewRig& rig, int number)
+{
+    return rig.rig.processor().getPadManager().padParameters(number);
+}
+} // namespace
+
+TEST(PanelWiring, SaveProjectFromTheDiskMenuWritesTheRealFileAndTheLcdSaysSo)
+{
+    MainViewRig rig;
+    PanelDriver panel(rig);
+    auto& doc = rig.document();
+
+    // Untitled: the first option asks for a name in the view's dialog.
+    panel.openMenu(MenuNavigationManager::diskMenu);
+    panel.digit(1);
+    EXPECT_EQ(rig.lcdRow(0), "Save Project") << panel.dump();
+    panel.digit(9);
+    EXPECT_TRUE(rig.view->renamePadDialog().isVisible());
+    rig.view->renamePadDialog().setVisible(false);
+
+    const auto file = rig.projects().getChildFile("Groove.ovra");
+    ASSERT_TRUE(doc.saveAs(file, "Groove").ok);
+    ASSERT_TRUE(rig.saved());
+    const auto before = file.getLastModificationTime();
+    rig.rig.processor().setProjectBpm(141.0);
+    ASSERT_TRUE(rig.waitFor([&] { return doc.isDirty(); }, 2000));
+    rig.waitFor([] { return false; }, 1100);
+
+    panel.openMenu(MenuNavigationManager::diskMenu);
+    panel.digit(1);
+    EXPECT_EQ(rig.lcdRow(1), ">Save") << panel.dump();
+    panel.digit(9);
+    ASSERT_TRUE(rig.waitFor([&] { return !doc.isSaving() && !doc.isDirty(); }));
+    EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows("Saved Groove"); }, 2000)) << panel.dump();
+    EXPECT_GT(file.getLastModificationTime(), before);
+}
+
+TEST(PanelWiring, TheProjectListListsRealFilesAndLoadsTheChosenOne)
+{
+    MainViewRig rig;
+    PanelDriver panel(rig);
+    auto& doc = rig.document();
+    auto& p = rig.rig.processor();
+
+    p.setProjectBpm(97.0);
+    const auto first = rig.projects().getChildFile("Alpha.ovra");
+    ASSERT_TRUE(doc.saveCopyAs(first).ok);
+    ASSERT_TRUE(rig.saved());
+    p.setProjectBpm(150.0);
+    ASSERT_TRUE(doc.saveCopyAs(rig.projects().getChildFile("Bravo.ovra")).ok);
+    ASSERT_TRUE(rig.saved());
+
+    panel.openMenu(MenuNavigationManager::diskMenu);
+    panel.digit(2);
+    // The standalone program lists the projects folder below its "From Disk" row.
+    EXPECT_EQ(rig.lcdRow(1), ">From Disk") << panel.dump();
+    const juce::StringArray listed{rig.lcdRow(2), rig.lcdRow(3)};
+    EXPECT_TRUE(listed.contains("Alpha") && listed.contains("Bravo")) << panel.dump();
+
+    const auto files = panel.panel.listProjectFiles();
+    ASSERT_EQ(files.size(), 2);
+    for (int step = 0; step <= files.indexOf(first); ++step)
+        panel.key(MasterControlComponent::rightKeyNumber);
+    panel.digit(9);
+    if (panel.panel.isConfirmPromptOpen())
+        panel.digit(9); // "Discard changes?"
+    ASSERT_TRUE(rig.waitFor([&] { return doc.getFile() == first && !doc.isLoading(); })) << panel.dump();
+    EXPECT_NEAR(p.getProjectBpm(), 97.0, 1e-6);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows("Loaded Alpha"); }, 3000)) << panel.dump();
+}
+
+TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
+{
+    struct Case
+    {
+        int item;
+        int bank;
+        const char* step;
+        const char* lcd;
+    };
+    const Case cases[] = {{6, 2, "Clear Bank C", "Bank C cleared"},
+                          {7, 0, "Clear All Banks", "All banks cleared"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        MainViewRig rig;
+        PanelDriver panel(rig);
+        auto& p = rig.rig.processor();
+        auto& history = p.getEditHistory();
+        const int padNumber = 8 * c.bank + 3;
+        pad(rig, padNumber).setPadName("Kick Deep");
+        p.getPadManager().setActiveBank(c.bank);
+        UiDriver::runFor(50);
+
+        panel.openMenu(MenuNavigationManager::diskMenu);
+        panel.digit(c.item);
+        auto& menus = rig.view->faceplate().top().menuNavigation();
+        if (panel.panel.isConfirmPromptOpen() || menus.isSelectionInProgress())
+            panel.digit(9);
+        EXPECT_NE(pad(rig, padNumber).getPadName(), "Kick Deep");
+        EXPECT_EQ(history.getUndoManager().getUndoDescription(), c.step);
+        EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows(c.lcd); }, 2000)) << panel.dump();
+        const auto checkpoints = rig.document().listCheckpoints();
+        ASSERT_FALSE(checkpoints.empty());
+        EXPECT_EQ(checkpoints.front().label, c.step);
+
+        history.undo();
+        EXPECT_EQ(pad(rig, padNumber).getPadName(), "Kick Deep");
+    }
+}
+
+TEST(PanelWiring, AClearDuringAnExportOnlySaysSo)
+{
+    MainViewRig rig;
+    PanelDriver panel(rig);
+    auto& doc = rig.document();
+    pad(rig, 3).setPadName("Snare");
+    const auto checkpoints = doc.listCheckpoints().size();
+    doc.setExporting(true);
+    EXPECT_FALSE(panel.panel.clearBank(0));
+    EXPECT_TRUE(rig.lcdShows("Export in progress")) << panel.dump();
+    doc.setExporting(false);
+    EXPECT_EQ(pad(rig, 3).getPadName(), "Snare");
+    EXPECT_EQ(doc.listCheckpoints().size(), checkpoints);
+}
+
+TEST(PanelWiring, TheUndoHistoryPageListsTheDocumentsCheckpoints)
+{
+    MainViewRig rig;
+    PanelDriver panel(rig);
+    auto& doc = rig.document();
+    ASSERT_TRUE(doc.createCheckpoint("First Beat", true).has_value());
+    rig.rig.processor().setProjectBpm(111.0);
+    ASSERT_TRUE(doc.createCheckpoint("Second Beat", true).has_value());
+
+    const auto rows = panel.panel.getHistoryRows();
+    const auto listed = doc.listCheckpoints();
+    ASSERT_EQ(rows.size(), listed.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ(rows[i].id, listed[i].id);
+        EXPECT_EQ(rows[i].label, listed[i].label);
+    }
+
+    // "15. Undo History" as the disk menu hands it over.
+    panel.openMenu(MenuNavigationManager::diskMenu);
+    panel.panel.submenuSelected(MenuNavigationManager::diskMenu, 15);
+    ASSERT_TRUE(panel.panel.mHistoryPageOpen) << panel.dump();
+    const auto page = panel.dump();
+    EXPECT_TRUE(page.contains("Second Beat")) << page;
+    EXPECT_TRUE(page.contains("First Beat")) << page;
+}
+
+TEST(PanelWiring, TheMidiClockPageReadsAndChangesTheProcessorsSettings)
+{
+    MainViewRig rig;
+    PanelDriver panel(rig);
+    auto& settings = rig.rig.processor().getSettingsStore();
+    settings.set(ovra::ids::midiClockSyncSource, "internal");
+    settings.set(ovra::ids::midiClockSendEnabled, false);
+
+    panel.openMenu(MenuNavigationManager::midiMenu);
+    panel.digit(5);
+    ASSERT_TRUE(panel.panel.mClockPageOpen) << panel.dump();
+    EXPECT_EQ(rig.lcdRow(1), ">Source: <Internal>") << panel.dump();
+    panel.key(MasterControlComponent::rightKeyNumber);
+    EXPECT_EQ(settings.get(ovra::ids::midiClockSyncSource).toString(), "external");
+    EXPECT_EQ(rig.lcdRow(1), ">Source: <External>") << panel.dump();
+
+    panel.key(MasterControlComponent::enterKeyNumber);
+    panel.key(MasterControlComponent::rightKeyNumber);
+    EXPECT_TRUE(static_cast<bool>(settings.get(ovra::ids::midiClockSendEnabled)));
+    EXPECT_EQ(rig.lcdRow(2), ">Send Clk: <On>") << panel.dump();
+}
+
+TEST(PanelWiring, ATempoTypedOnThePanelIsOneUndoStep)
+{
+    MainViewRig rig;
+    PanelDriver panel(rig);
+    auto& p = rig.rig.processor();
+    p.setProjectBpm(90.0);
+    auto& undo = p.getEditHistory().getUndoManager();
+    undo.clearUndoHistory();
+
+    panel.key(MasterControlComponent::tempoKeyNumber);
+    for (int d : {1, 3, 2, 5, 0})
+        panel.digit(d);
+    EXPECT_NEAR(p.getProjectBpm(), 132.5, 1e-6) << panel.dump();
+    EXPECT_EQ(undo.getUndoDescription(), "Tempo");
+    p.getEditHistory().undo();
+    EXPECT_NEAR(p.getProjectBpm(), 90.0, 1e-6);
+    EXPECT_FALSE(undo.canUndo());
+    p.getEditHistory().redo();
+    EXPECT_NEAR(p.getProjectBpm(), 132.5, 1e-6);
+}
+
+TEST(PanelWiring, TheSamplingMembersReachTheEnginesLiveSampler)
+{
+    MainViewRig rig;
+    PanelDriver panel(rig);
+    auto& sampler = rig.rig.processor().getEngine().getLiveSampler();
+    auto& pnl = panel.panel;
+
+    struct Level
+    {
+        float given;
+        float stored;
+    };
+    for (const auto& c : {Level{0.0f, 0.001f}, Level{20.0f, 16.0f}, Level{0.5f, 0.5f}})
+    {
+        pnl.setSamplingThreshold(c.given);
+        EXPECT_FLOAT_EQ(sampler.getThreshold(), c.stored);
+    }
+    pnl.setInputGain(12.0f);
+    EXPECT_FLOAT_EQ(sampler.getInputGain(), 10.0f);
+
+    // Without an SP-1200 mode the length alone limits a take, at most 60 s.
+    for (const auto& c : {Level{90.0f, 60.0f}, Level{0.0f, 0.0f}, Level{5.0f, 5.0f}})
+    {
+        pnl.setMaxSampleLength(c.given);
+        EXPECT_FLOAT_EQ(sampler.getMaxSeconds(), c.stored);
+    }
+    pnl.setSamplingTargetPad(10);
+    EXPECT_EQ(sampler.getTargetPad(), 10);
+
+    // No input device here: record now leaves the sampler idle, and the page is refused.
+    pnl.startLiveRecording();
+    EXPECT_FALSE(pnl.isLiveRecording());
+    EXPECT_NE(pnl.openSamplingInput(), 1) << "the standalone program opens its own input";
+    pnl.stopLiveSampling();
+    EXPECT_FALSE(pnl.commitLiveTake());
+    EXPECT_TRUE(rig.document().listCheckpoints().empty()) << "an empty pad makes no checkpoint";
+}
+
+TEST(PanelWiring, APluginBuildBrowsesThroughTheViewsChooserAndHasNoClockSourceChoice)
+{
+    MainViewRig rig(juce::AudioProcessor::wrapperType_VST3);
+    PanelDriver panel(rig);
+
+    panel.openMenu(MenuNavigationManager::diskMenu);
+    panel.digit(2);
+    EXPECT_EQ(rig.lcdRow(1), ">From Disk") << panel.dump();
+    panel.digit(9);
+    ASSERT_EQ(rig.dialogs->fileRequests.size(), 1u);
+    EXPECT_EQ(rig.dialogs->fileRequests[0].title, "Open Project");
+    EXPECT_TRUE(rig.dialogs->fileRequests[0].patterns.contains("*.ovra"));
+    EXPECT_TRUE(rig.dialogs->fileRequests[0].patterns.contains("*.sp12"));
+    rig.dialogs->choose({});
+
+    panel.openMenu(MenuNavigationManager::midiMenu);
+    panel.digit(5);
+    EXPECT_EQ(rig.lcdRow(1), ">Source: Host") << panel.dump();
+
+    // Bluetooth MIDI pairing does not exist on this system: a notice with OK only.
+    panel.key(MasterControlComponent::tempoKeyNumber);
+    panel.panel.submenuSelected(MenuNavigationManager::midiMenu, 6);
+    ASSERT_FALSE(rig.dialogs->shown.empty());
+    EXPECT_EQ(rig.dialogs->shown.back().title, "No Bluetooth MIDI");
+    EXPECT_EQ(rig.dialogs->shown.back().buttons, juce::StringArray{"OK"});
+}
+
+TEST(PanelWiring, ThePadMenuIsServedByThePanelAndReachesTheViewsDialogs)
+{
+    MainViewRig rig;
+    PanelDriver panel(rig);
+    pad(rig, 4).setPadName("Clap");
+    panel.panel.requestRenamePad(4);
+    EXPECT_TRUE(rig.view->renamePadDialog().isVisible());
+
+    // The export question names the selected pad.
+    rig.rig.processor().getPadManager().setSelectedPad(4);
+    EXPECT_EQ(panel.panel.exportPromptDetail(3), "Clap");
+    EXPECT_EQ(panel.panel.exportPromptDetail(4), "Seg 01");
+    EXPECT_TRUE(panel.panel.exportPromptDetail(13).startsWith("WON'T EXPORT: "));
+}
