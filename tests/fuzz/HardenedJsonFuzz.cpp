@@ -1,5 +1,6 @@
 // The hardened JSON reader and the address check on any bytes: never a crash, never an
-// exception, never a value deeper than the limit, and only plain ASCII addresses accepted.
+// exception, never a value deeper than the limit, and only addresses of visible characters with
+// a plain ASCII host accepted.
 #include "FuzzSupport.h"
 
 #include "framework/feeds/HardenedJson.h"
@@ -42,10 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // An accepted address has no blank, control character or DEL anywhere, and its authority
+    // (after the scheme, up to the first '/', '?' or '#') is plain ASCII; its path may carry
+    // UTF-8.
     const auto* text = reinterpret_cast<const char*>(data);
     if (qoru::net::isValidWebAddress(text, size))
+    {
+        bool inAuthority = true;
+        const size_t scheme = (size > 4 && (data[4] == 's' || data[4] == 'S')) ? 8 : 7;
         for (size_t i = 0; i < size; ++i)
-            if (data[i] < 0x21 || data[i] >= 0x7F)
+        {
+            if (data[i] < 0x21 || data[i] == 0x7F)
                 __builtin_trap();
+            if (i >= scheme && (data[i] == '/' || data[i] == '?' || data[i] == '#'))
+                inAuthority = false;
+            if (i >= scheme && inAuthority && data[i] >= 0x80)
+                __builtin_trap();
+        }
+    }
     return 0;
 }
