@@ -383,6 +383,10 @@ public:
     void confirmThenLoad(const juce::File& file);
     void startLoad(const juce::File& file);
     void startSp12Import(const juce::File& file);
+    // Hands the file to one of the two openers on a later message and shows a refusal as a
+    // failed load; without the opener the list is free again and nothing waits to be discarded.
+    void openOnLaterMessage(const juce::File& file,
+                            std::function<juce::String(const juce::File&)> MasterControlComponent::*opener);
     void onLoadFinished(bool ok, const juce::String& text, int repairedCount, const juce::String& note1,
                         const juce::String& note2);
     void onExportStarted(const juce::String& title, const juce::String& detail);

@@ -196,20 +196,26 @@ void MasterControlComponent::startLoad(const juce::File& file)
     mLcd->setBlinking(false);
     mLcd->setLine(1, "Loading", alignCentre);
     mLcd->setLine(2, cutTo18(file.getFileNameWithoutExtension()), alignCentre);
+    openOnLaterMessage(file, &MasterControlComponent::openProjectFile);
+}
+
+void MasterControlComponent::openOnLaterMessage(
+    const juce::File& file, std::function<juce::String(const juce::File&)> MasterControlComponent::*opener)
+{
     juce::WeakReference<MasterControlComponent> self(this);
     juce::MessageManager::callAsync(
-        [self, file]
+        [self, file, opener]
         {
             auto* panel = self.get();
             if (panel == nullptr)
                 return;
-            if (!panel->openProjectFile)
+            if (!(panel->*opener))
             {
                 panel->mProjectListBusy = false;
                 panel->mDiscardAfterLoad = false;
                 return;
             }
-            if (const auto refusal = panel->openProjectFile(file); refusal.isNotEmpty())
+            if (const auto refusal = (panel->*opener)(file); refusal.isNotEmpty())
                 panel->onLoadFinished(false, refusal, 0, {}, {});
         });
 }
@@ -228,20 +234,7 @@ void MasterControlComponent::startSp12Import(const juce::File& file)
             if (panel == nullptr)
                 return;
             panel->mLcd->setLine(2, "LOADING SOUNDS", alignCentre);
-            juce::MessageManager::callAsync(
-                [self, file]
-                {
-                    auto* later = self.get();
-                    if (later == nullptr)
-                        return;
-                    if (!later->importSp1200File)
-                    {
-                        later->mProjectListBusy = false;
-                        return;
-                    }
-                    if (const auto refusal = later->importSp1200File(file); refusal.isNotEmpty())
-                        later->onLoadFinished(false, refusal, 0, {}, {});
-                });
+            panel->openOnLaterMessage(file, &MasterControlComponent::importSp1200File);
         });
 }
 
