@@ -53,6 +53,14 @@ TEST(SmartQueryJson, AFullFilterAndAMatchKeepTheirKeyOrderAndValues)
                                  "durMax", "fav", "sortField", "sortDesc"}));
     EXPECT_EQ(readSmartQueryJson(filterJson), filter);
 
+    // Characters beyond the 16-bit range, written and read in both spellings of JSON.
+    SmartQuery emoji;
+    emoji.search = juce::String::charToString(static_cast<juce::juce_wchar>(0x1F941)) + " kick";
+    EXPECT_EQ(readSmartQueryJson(writeSmartQueryJson(emoji)), emoji);
+    const auto escaped = readSmartQueryJson(R"({"v": 1, "kind": "filter", "search": "\ud83e\udd41 kick"})");
+    ASSERT_TRUE(escaped.has_value());
+    EXPECT_EQ(escaped->search, emoji.search);
+
     SmartQuery match;
     match.kind = 1;
     match.seedId = 9007199254740993LL; // beyond a double's exact integers

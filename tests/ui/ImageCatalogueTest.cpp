@@ -102,6 +102,11 @@ TEST_F(ImageCatalogueTest, ImportStoresAnOpaqueJpegWithinTheSizeLimit)
     }
     // Another catalogue on the same folder reads the index.
     EXPECT_EQ(textures().customEntries().size(), 4u);
+
+    // A name beyond the 16-bit characters comes back as it was written.
+    const auto drumName = juce::String::charToString(static_cast<juce::juce_wchar>(0x1F941)) + " Kit";
+    ASSERT_TRUE(importPng(catalogue, 30, 20, juce::Colours::red, drumName).ok);
+    EXPECT_EQ(textures().customEntries().back().name, drumName);
 }
 
 TEST_F(ImageCatalogueTest, RefusesWhatItCannotOrShouldNotDecode)

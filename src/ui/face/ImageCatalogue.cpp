@@ -1,6 +1,7 @@
 #include "ui/face/ImageCatalogue.h"
 
 #include "midi/UserJsonFile.h"
+#include "platform/JsonSurrogatePairs.h"
 #include "ui/face/ImageDimensions.h"
 #include "ui/face/MachineAssets.h"
 
@@ -177,7 +178,9 @@ bool ImageCatalogue::writeIndex(const std::vector<CustomImageEntry>& entries)
         }
         array.add(juce::var(object));
     }
-    const auto text = juce::JSON::toString(juce::var(array), false, 15).replace("\r\n", "\n").replace("\n", "\r\n");
+    const auto text = util::joinJsonSurrogatePairs(juce::JSON::toString(juce::var(array), false, 15))
+                          .replace("\r\n", "\n")
+                          .replace("\n", "\r\n");
 
     // Write beside the index and rename over it, so that a failed write leaves the old index.
     juce::TemporaryFile temporary(indexFile());
