@@ -148,6 +148,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
 
     mToast = std::make_unique<ovra::MainViewToast>();
     addChildComponent(*mToast);
+    buildConnectPrompt();
 
     // The assign controller's results show as notices; the face's controls, its pads and the
     // launcher take part in assign mode.
@@ -284,6 +285,7 @@ void MachineView::timerCallback()
 
 void MachineView::runTimerDuties()
 {
+    pollMidiDevicesOnSchedule();
     updateRemReadout();
     followPlayedPad();
     markTurntableActivity();
@@ -406,6 +408,7 @@ void MachineView::resized()
     mConfirmDialog->setBounds(getLocalBounds());
     mCopySwapDialog->setBounds(getLocalBounds());
     mProjectLoadDialog->setBounds(getLocalBounds());
+    mMidiConnectPrompt->setBounds(getLocalBounds());
 
     if (!mFirstLayoutDone)
     {
