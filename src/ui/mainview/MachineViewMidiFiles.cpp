@@ -46,8 +46,9 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
         return lcdLines({"Export failed"}, 1500);
     mMappingChooserOpen = true;
     const ovra::ShellDialogs::FileRequest request{
-        "Save MIDI Mapping",
-        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(source.getFileName()),
+        "Export MIDI Mapping",
+        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+            .getChildFile(juce::File::createLegalFileName(device) + ".ovramap.json"),
         "*.json", true, true};
     mDialogs->chooseFile(request,
                          [safe = juce::WeakReference<MachineView>(this), source](const juce::File& chosen)

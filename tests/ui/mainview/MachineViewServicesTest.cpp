@@ -353,7 +353,8 @@ TEST(MappingFileTransfer, TheExportChooserCopiesTheSavedMap)
     ASSERT_TRUE(saved.existsAsFile());
     view.exportMidiMappingToFile("TestPad");
     ASSERT_EQ(rig.dialogs->fileRequests.size(), 1u);
-    EXPECT_EQ(rig.dialogs->fileRequests.back().title, "Save MIDI Mapping");
+    EXPECT_EQ(rig.dialogs->fileRequests.back().title, "Export MIDI Mapping");
+    EXPECT_EQ(rig.dialogs->fileRequests.back().initial.getFileName(), "TestPad.ovramap.json");
     rig.dialogs->choose(rig.rig.folder.path().getChildFile("Pads"));
     // The LCD shows the first 20 characters.
     EXPECT_EQ(rig.lcdRow(0), "Saved Pads.ovramap.j");
