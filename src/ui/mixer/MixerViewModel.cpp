@@ -1,6 +1,7 @@
 #include "ui/mixer/MixerViewModel.h"
 
 #include "effects/EffectChainActivity.h"
+#include "framework/TellListeners.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
@@ -17,17 +18,6 @@ namespace
 bool isNeutralStrip(const StripValues& values)
 {
     return values == StripValues();
-}
-
-// Tells every listener still attached when its turn comes: a listener may remove itself or
-// others while it is told (the desk, for one, when it goes).
-template <typename Call>
-void tellMixerListeners(juce::ListenerList<MixerViewModel::Listener>& listeners, Call call)
-{
-    const auto snapshot = listeners.getListeners();
-    for (auto* listener : snapshot)
-        if (listeners.contains(listener))
-            call(*listener);
 }
 } // namespace
 
@@ -171,24 +161,24 @@ void MixerViewModel::notifyChanged(const juce::ValueTree& changed)
     for (auto tree = changed; tree.isValid(); tree = tree.getParent())
         if (tree.hasType(ids::segments))
             return;
-    tellMixerListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
+    tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
 }
 
 void MixerViewModel::bankChanged(int newActiveBank)
 {
-    tellMixerListeners(mListeners, [newActiveBank](Listener& l) { l.padBankSelected(newActiveBank); });
+    tellListeners(mListeners, [newActiveBank](Listener& l) { l.padBankSelected(newActiveBank); });
 }
 
 void MixerViewModel::selectedPadChanged(int selectedPad)
 {
     if (isValidPadNumber(selectedPad))
-        tellMixerListeners(mListeners, [selectedPad](Listener& l) { l.padBankSelected(selectedPad / 8); });
+        tellListeners(mListeners, [selectedPad](Listener& l) { l.padBankSelected(selectedPad / 8); });
 }
 
 void MixerViewModel::banksRebuilt(int)
 {
     mSuspended = false;
-    tellMixerListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
-    tellMixerListeners(mListeners, [](Listener& l) { l.mixerReset(); });
+    tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
+    tellListeners(mListeners, [](Listener& l) { l.mixerReset(); });
 }
 } // namespace ovra
