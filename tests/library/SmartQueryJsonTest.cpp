@@ -113,7 +113,8 @@ TEST(SmartQueryJson, OutOfRangeNumbersHugeTextsAndDeepNestingAreRefused)
           R"({"v": 1, "kind": "match", "seedId": 1e30, "preset": 1})",
           R"({"v": 1, "kind": "match", "seedId": "99999999999999999999", "preset": 1})",
           R"({"v": 1, "kind": "match", "seedId": 1, "preset": 1, "seedHash": "9223372036854775808"})",
-          R"({"v": 1, "kind": "match", "seedId": 1, "preset": 1, "seedHash": "-99999999999999999999"})"})
+          R"({"v": 1, "kind": "match", "seedId": 1, "preset": 1, "seedHash": "-99999999999999999999"})",
+          R"({"v": 1, "kind": "filter", "b": -"9256768106941557419 "})"})
         EXPECT_FALSE(accepted(text)) << text;
 
     // Sixteen levels are read; seventeen are not.

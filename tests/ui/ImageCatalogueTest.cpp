@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace ovra::appearance
 {
 namespace
@@ -202,6 +204,16 @@ TEST_F(ImageCatalogueTest, IndexElementsAreCheckedOneByOne)
         folder.getChildFile("textures.json").replaceWithText(text);
         catalogue.reload();
         EXPECT_TRUE(catalogue.customEntries().empty()) << text;
+    }
+
+    // Text the framework's readers would run past or overflow on: refused as a whole.
+    const char notUtf8[] = "[{\"id\": \"custom-a\", \"name\": \"\xff\", \"file\": \"a.jpg\"}]";
+    const char overflow[] = "[{\"id\": \"custom-a\", \"file\": \"a.jpg\", \"blur\": -\"99999999999999999999\"}]";
+    for (const char* bytes : {notUtf8, overflow})
+    {
+        folder.getChildFile("textures.json").replaceWithData(bytes, std::strlen(bytes));
+        catalogue.reload();
+        EXPECT_TRUE(catalogue.customEntries().empty()) << bytes;
     }
 }
 

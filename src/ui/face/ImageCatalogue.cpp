@@ -1,5 +1,6 @@
 #include "ui/face/ImageCatalogue.h"
 
+#include "midi/UserJsonFile.h"
 #include "ui/face/ImageDimensions.h"
 #include "ui/face/MachineAssets.h"
 
@@ -99,7 +100,11 @@ void ImageCatalogue::reload()
     const auto index = indexFile();
     if (index.existsAsFile())
     {
-        const auto parsed = juce::JSON::parse(index.loadFileAsString());
+        // The index is outside bytes: read through the checked JSON door (size, UTF-8, numbers,
+        // nesting) before the framework's parser sees it.
+        juce::var parsed;
+        if (const auto text = userjson::readFile(index, "Textures"))
+            parsed = userjson::parse(*text, "Textures").value_or(juce::var());
         if (const auto* elements = parsed.getArray())
         {
             for (const auto& element : *elements)
