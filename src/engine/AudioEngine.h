@@ -305,6 +305,11 @@ public:
     // Master strip, master chain, output stage and the meters around the master volume.
     MasterStage& getMasterStage() noexcept { return mMaster; }
 
+    // The mixer's level tap `tap` (MeterTap order: pads, groups, master) of the set before the
+    // faders (preFader) or after them; null outside 0..64. The render raises it; any thread
+    // may take it (MeterTap::take).
+    PeakMeter* meterTap(int tap, bool preFader) noexcept;
+
     // The last block's transport as the voices and chains saw it.
     BlockTransportInfo getBlockTransport() const noexcept { return mBlockTransport; }
 

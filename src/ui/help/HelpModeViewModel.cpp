@@ -1,21 +1,9 @@
 #include "ui/help/HelpModeViewModel.h"
 
+#include "framework/TellListeners.h"
+
 namespace ovra::help
 {
-namespace
-{
-// Tells every listener that is still attached when its turn comes: a listener may remove
-// itself or others while it is told.
-template <typename Call>
-void tellListeners(juce::ListenerList<HelpModeViewModel::Listener>& listeners, Call call)
-{
-    const auto snapshot = listeners.getListeners();
-    for (auto* listener : snapshot)
-        if (listeners.contains(listener))
-            call(*listener);
-}
-} // namespace
-
 void HelpModeViewModel::setHelpMode(bool on)
 {
     if (on == mHelpMode)

@@ -149,6 +149,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mToast = std::make_unique<ovra::MainViewToast>();
     addChildComponent(*mToast);
     buildConnectPrompt();
+    buildMixerDesk();
 
     // The assign controller's results show as notices; the face's controls, its pads and the
     // launcher take part in assign mode.
@@ -159,6 +160,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     top.programming().setMidiAssignController(assign);
     mEditorLauncher->setControlRegistry(&processor.getControlRegistry());
     mEditorLauncher->setMidiAssignController(&assign);
+    mMixerDesk->setMidiAssignController(&assign);
     attachDeskTargets();
     buildResampleService();
     mHeader->onSettingsClicked = [this] { showSettings(); };
@@ -183,6 +185,7 @@ MachineView::~MachineView()
     mProcessor.getRecorder().onMemoryFull = nullptr;
     mFaceplate->top().screenMode().removeListener(this);
     mFaceplate->backgroundPainter = nullptr;
+    mMixerDesk->removeComponentListener(this);
 }
 
 void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
@@ -294,8 +297,8 @@ void MachineView::runTimerDuties()
 //==============================================================================
 bool MachineView::isFullScreenViewShowing() const
 {
-    // The full-screen views join the view with their own subsystems.
-    return false;
+    // The other full-screen views join the view with their own subsystems.
+    return mMixerDesk != nullptr && mMixerDesk->isVisible();
 }
 
 bool MachineView::isModalDialogShowing() const
@@ -403,6 +406,7 @@ void MachineView::resized()
     const int sideWidth =
         panel > 0 ? panel : juce::roundToInt(launcherReserve * static_cast<float>(h) / machineHeight);
     mPluginBrowser->setBounds(0, 0, sideWidth, h);
+    layoutFullScreenView(mMixerDesk.get());
 
     mRenamePadDialog->setBounds(getLocalBounds());
     mConfirmDialog->setBounds(getLocalBounds());

@@ -25,6 +25,8 @@
 #include "ui/mainview/ShellDialogs.h"
 #include "ui/midi/MidiConnectPromptComponent.h"
 #include "ui/midi/MidiSettingsViewModel.h"
+#include "ui/mixer/MixerDeskComponent.h"
+#include "ui/mixer/MixerViewModel.h"
 #include "ui/padedit/ProcessorResampleEditor.h"
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadGridWiring.h"
@@ -104,6 +106,7 @@ public:
     void componentVisibilityChanged(juce::Component& component) override;
     void openView(int view);
     void closeFullScreenViews(juce::Component* keep);
+    void layoutFullScreenView(juce::Component* view);
     void showSettings();
     void showPluginBrowser(int width);
     void hidePluginBrowser();
@@ -223,6 +226,11 @@ public:
     // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
     ovra::MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
     const ovra::DeskButtonRegistrar& deskButtons() const noexcept { return mDeskButtonsRegistration; }
+    // The mixer desk (hidden until opened) and its model; the desk reaches the project only
+    // through the services the view fills. A desk slot drives the strip the desk shows there.
+    ovra::MixerDeskComponent* mixerDesk() noexcept { return mMixerDesk.get(); }
+    ovra::MixerViewModel* mixerModel() noexcept { return mMixerModel.get(); }
+    bool resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier, int& index) const;
 
     // Resamples a pad through its voice and chain (the pad menu's resample item).
     ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
@@ -321,6 +329,10 @@ private:
     ovra::ProjectCommandContext projectCommandContext();
     uint32_t livePressSerial();
     void attachDeskTargets();
+    void buildMixerDesk();
+    ovra::MeterTap::Reading readMeterTap(const ovra::MixerStripRef& strip, bool preFader);
+    void clearMeterTapClip(const ovra::MixerStripRef& strip, bool preFader);
+    void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
     void buildResampleService();
     void followPlayedPad();
     void markTurntableActivity();
@@ -354,6 +366,8 @@ private:
     std::unique_ptr<FaceplateComponent> mFaceplate;
     std::unique_ptr<FooterComponent> mFooter;
     std::unique_ptr<ovra::MainViewToast> mToast;
+    std::unique_ptr<ovra::MixerViewModel> mMixerModel;
+    std::unique_ptr<ovra::MixerDeskComponent> mMixerDesk;
     std::unique_ptr<ovra::ProcessorResampleEditor> mResampleEditor;
     std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;

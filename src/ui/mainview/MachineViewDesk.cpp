@@ -1,6 +1,16 @@
-// The mixer desk's assign targets: mute, solo and group steps of every strip, and the desk's
-// slots, which follow the strips the desk shows.
+// The mixer desk: its model, its services, and its assign targets: mute, solo and group steps of
+// every strip, and the desk's slots, which follow the strips the desk shows.
+#include "effects/EffectsController.h"
+#include "engine/AudioEngine.h"
+#include "engine/MeterTap.h"
+#include "model/Identifiers.h"
+#include "model/MasterStrip.h"
+#include "model/MixerGroups.h"
+#include "model/PadManager.h"
+#include "model/PadNumbering.h"
+#include "model/SequencerState.h"
 #include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
 #include "ui/mainview/MachineView.h"
 
 namespace
@@ -8,20 +18,144 @@ namespace
 ovra::MixerStripRef stripOfTier(ovra::assignTargets::DeskTier tier, int index)
 {
     // Only pad and group strips have these targets.
-    return {tier == ovra::assignTargets::DeskTier::group ? 1 : 2, index};
+    return {tier == ovra::assignTargets::DeskTier::group ? ovra::MixerStripRef::Group
+                                                         : ovra::MixerStripRef::Pad,
+            index};
+}
+
+// The engine's tap of a strip (MeterTap order), or -1 for a pad above 31 or a group outside
+// 1..32. Every strip that is neither a pad nor a group meters the master.
+int tapOfStrip(const ovra::MixerStripRef& strip)
+{
+    if (strip.kind == ovra::MixerStripRef::Pad)
+        return ovra::isValidPadNumber(strip.index) ? ovra::MeterTap::padTap(strip.index) : -1;
+    if (strip.kind == ovra::MixerStripRef::Group)
+        return ovra::MixerGroups::isGroupNumber(strip.index) ? ovra::MeterTap::groupTap(strip.index) : -1;
+    return ovra::MeterTap::masterTap;
 }
 } // namespace
+
+ovra::MeterTap::Reading MachineView::readMeterTap(const ovra::MixerStripRef& strip, bool preFader)
+{
+    auto* tap = mProcessor.getEngine().meterTap(tapOfStrip(strip), preFader);
+    return tap != nullptr ? ovra::MeterTap::take(*tap) : ovra::MeterTap::Reading();
+}
+
+void MachineView::clearMeterTapClip(const ovra::MixerStripRef& strip, bool preFader)
+{
+    if (auto* tap = mProcessor.getEngine().meterTap(tapOfStrip(strip), preFader))
+        tap->clip.store(false, std::memory_order_relaxed);
+}
+
+void MachineView::openEffectsRack(ovra::EffectChainTarget, int, int)
+{
+    // The effects rack joins the screen with its own panel; until then opening it only leaves
+    // the other full-screen views, as opening any view does.
+    closeFullScreenViews(nullptr);
+    updateSidePanelVisibility();
+}
+
+void MachineView::buildMixerDesk()
+{
+    auto& p = mProcessor;
+    const auto chainTree = [&effects = p.getEffectsController()](ovra::EffectChainTarget target, int index)
+    { return effects.findChainTree(target, index); };
+    ovra::MixerViewModel::Sources sources;
+    sources.pads = &p.getPadManager();
+    sources.groups = &p.getMixerGroups();
+    sources.master = &p.getMasterStrip();
+    sources.sequencer = &p.getSequencerState();
+    sources.chainTreeFor = chainTree;
+    sources.root = p.getProjectState();
+    mMixerModel = std::make_unique<ovra::MixerViewModel>(std::move(sources));
+    mMixerDesk = std::make_unique<ovra::MixerDeskComponent>();
+
+    ovra::MixerDeskComponent::Services services;
+    services.readMeter = [this](const ovra::MixerStripRef& strip, bool preFader)
+    { return readMeterTap(strip, preFader); };
+    services.clearMeterClip = [this](const ovra::MixerStripRef& strip, bool preFader)
+    { clearMeterTapClip(strip, preFader); };
+    services.chainTree = chainTree;
+    // openPluginEditor: the plug-in editor windows fill it when they join the screen.
+    services.openEffectSlot = [this](ovra::EffectChainTarget target, int index, int slot)
+    { openEffectsRack(target, index, slot); };
+    services.openEffectsRack = [this](ovra::EffectChainTarget target, int index)
+    { openEffectsRack(target, index, -1); };
+    services.beginStripEdit = [this](const ovra::MixerStripRef& strip, ovra::StripField field, float value)
+    { mStripEdits.beginStripGesture(strip, field, value); };
+    services.setStripValue = [this](const ovra::MixerStripRef& strip, ovra::StripField field, float value)
+    { mStripEdits.updateStripGesture(strip, field, value); };
+    services.endStripEdit = [this](const ovra::MixerStripRef& strip, ovra::StripField field, float value)
+    { mStripEdits.endStripGesture(strip, field, value); };
+    services.finishStripEdits = [this] { mStripEdits.commitOpenGestures(); };
+    // Run/stop as the machine's own button: the front panel's override, the recorder, the
+    // transport from the top.
+    services.togglePlay = [this] { mProcessor.setPlaying(!mProcessor.isPlaying()); };
+    services.isPlaying = [this] { return mProcessor.getEngine().getInternalTransport().playing.load(); };
+    services.stepPadGroup = [this](int pad, int delta) { mStripEdits.stepPadGroup(pad, delta); };
+    services.setPadGroup = [this](int pad, int group) { mStripEdits.setPadMixGroup(pad, group); };
+    services.currentSp1200Mode = [this] { return mProcessor.getEngine().getMachineMode(); };
+    // renameStrip: filled with the strip-name command.
+    services.toggleMute = [this](const ovra::MixerStripRef& strip)
+    { mStripEdits.toggleMixerMuteSolo(strip, true); };
+    services.toggleSolo = [this](const ovra::MixerStripRef& strip)
+    { mStripEdits.toggleMixerMuteSolo(strip, false); };
+    // saveMix, compareMix, stepMix, loadMix, renameMix, abState, resetCompare: the stored mixes fill them.
+    services.exportMixdown = [this] { exportMixdownVerb(); };
+    services.exportStems = [this] { exportStemsVerb(); };
+    services.showNotice = [this](const juce::String& text)
+    {
+        if (mToast != nullptr)
+            mToast->show(text);
+    };
+    services.readDarkMode = [this]
+    { return static_cast<bool>(mProcessor.getSettingsStore().get(ovra::ids::mixerDarkMode)); };
+    services.writeDarkMode = [this](bool dark)
+    { mProcessor.getSettingsStore().set(ovra::ids::mixerDarkMode, dark); };
+    mMixerDesk->setServices(std::move(services));
+    mMixerDesk->setModel(mMixerModel.get());
+    addChildComponent(*mMixerDesk);
+    mMixerDesk->addComponentListener(this);
+    // Mute, solo and group moves refresh the desk's strips.
+    mStripEdits.onMixChanged = [this]
+    {
+        if (mMixerDesk != nullptr)
+            mMixerDesk->refreshStrips();
+    };
+}
+
+bool MachineView::resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier, int& index) const
+{
+    if (mMixerDesk == nullptr || slot < 0 || slot >= mMixerDesk->slotCount())
+        return false;
+    const auto& strips = mMixerDesk->strips();
+    const int p = mMixerDesk->scrollIndex() + slot;
+    if (p >= static_cast<int>(strips.size()) - 1)
+        return false;
+    const auto& strip = strips[static_cast<size_t>(p + 1)];
+    if (strip.kind == ovra::MixerStripRef::Master)
+        return false;
+    tier = strip.kind == ovra::MixerStripRef::Group ? ovra::assignTargets::DeskTier::group
+                                                    : ovra::assignTargets::DeskTier::pad;
+    index = strip.index;
+    return true;
+}
 
 void MachineView::attachDeskTargets()
 {
     auto& registry = mProcessor.getControlRegistry();
     ovra::DeskButtonRegistrar::Hooks hooks;
     hooks.isActive = [this](ovra::assignTargets::DeskTier tier, int index, bool mute)
-    { return mStripEdits.isMuteSoloOn(stripOfTier(tier, index), mute); };
+    {
+        if (mMixerModel == nullptr)
+            return false;
+        const auto strip = stripOfTier(tier, index);
+        return mute ? mMixerModel->isStripMuted(strip) : mMixerModel->isStripSoloed(strip);
+    };
     hooks.toggle = [this](ovra::assignTargets::DeskTier tier, int index, bool mute)
     { mStripEdits.toggleMixerMuteSolo(stripOfTier(tier, index), mute); };
     hooks.stepGroup = [this](int pad, int delta) { mStripEdits.stepPadGroup(pad, delta); };
     mDeskButtonsRegistration.attach(registry, std::move(hooks));
-    // The desk joins the view later; until then no slot has a strip to drive.
-    mDeskSlotsRegistration.attach(registry, [](int, ovra::assignTargets::DeskTier&, int&) { return false; });
+    mDeskSlotsRegistration.attach(registry, [this](int slot, ovra::assignTargets::DeskTier& tier, int& index)
+                                  { return resolveDeskSlot(slot, tier, index); });
 }

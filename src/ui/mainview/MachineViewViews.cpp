@@ -29,6 +29,15 @@ void MachineView::openView(int view)
     // with their own panels and are opened here through closeFullScreenViews.
     if (view == 5)
         return showPluginBrowser(mPluginBrowserWidth);
+    if (view == 6)
+    {
+        if (mMixerDesk == nullptr || mMixerDesk->isVisible())
+            return;
+        closeFullScreenViews(mMixerDesk.get());
+        layoutFullScreenView(mMixerDesk.get());
+        mMixerDesk->showDesk();
+        return;
+    }
     if (view == 8)
         toggleLibraryBrowser();
 }
@@ -42,6 +51,18 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
         if (performance.getMode() == PerformanceModeState::samplingMode)
             performance.setFaderMode(PerformanceModeState::neutralMode);
     }
+    // Each view closes as its own close control closes it.
+    if (mMixerDesk != nullptr && mMixerDesk.get() != keep && mMixerDesk->isVisible())
+        mMixerDesk->closeDesk();
+}
+
+void MachineView::layoutFullScreenView(juce::Component* view)
+{
+    if (view == nullptr)
+        return;
+    const auto placement = ovra::mainview::fullScreenPlacement(getWidth(), getHeight());
+    view->setTransform(placement.transform);
+    view->setBounds(placement.bounds);
 }
 
 void MachineView::showSettings()

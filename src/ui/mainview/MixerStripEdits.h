@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/StripField.h"
+#include "ui/mixer/MixerStripRef.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -10,13 +11,6 @@
 namespace ovra
 {
 class PluginProcessor;
-
-// One strip of the mixer: kind 0 the master (index -1), 1 a group (1..32), 2 a pad (0..31).
-struct MixerStripRef
-{
-    int kind = 0;
-    int index = -1;
-};
 
 // The mixer's strip edits as the main view carries them: a knob or fader drag writes its values
 // live and becomes one undo step when it ends; mute, solo and group moves are steps at once.

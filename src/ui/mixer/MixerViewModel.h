@@ -1,0 +1,105 @@
+#pragma once
+
+#include "model/BankSwitchListener.h"
+#include "model/EffectChainTarget.h"
+#include "ui/mixer/MixerStripRef.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <vector>
+
+namespace ovra
+{
+class IPadManager;
+class MasterStrip;
+class MixerGroups;
+class SequencerState;
+
+// The mixer desk's model of the mixer. It owns no mixer data: it reads the project through the
+// pad manager, the mixer groups, the master strip and the sequencer state, and a chain lookup
+// handed to it, and answers which strips exist and in which order, how each is labelled and
+// named and whether it is muted or soloed. It follows the project tree and the pad manager and
+// tells its listeners when the desk must refresh. Any store may be missing: the answers are
+// then neutral (no strip, empty text, false). Message thread only.
+class MixerViewModel : private juce::ValueTree::Listener, private BankSwitchListener
+{
+public:
+    struct Sources
+    {
+        IPadManager* pads = nullptr;
+        MixerGroups* groups = nullptr;
+        MasterStrip* master = nullptr;
+        SequencerState* sequencer = nullptr;
+        // The effect chain tree of a pad (0..31), a group (1..32) or the master.
+        std::function<juce::ValueTree(EffectChainTarget target, int index)> chainTreeFor;
+        // The project tree the model follows.
+        juce::ValueTree root;
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void mixerChanged() = 0;
+        // The project was replaced.
+        virtual void mixerReset() {}
+        virtual void padBankSelected(int bank) { (void)bank; }
+    };
+
+    // The strips in desk order: the master, the groups in use, the pads holding a sample or an
+    // instrument.
+    struct StripList
+    {
+        std::vector<MixerStripRef> strips;
+        bool anyPadSoloed = false;
+        int hiddenCount = 0;
+    };
+
+    explicit MixerViewModel(Sources sources);
+    ~MixerViewModel() override;
+
+    MixerViewModel(const MixerViewModel&) = delete;
+    MixerViewModel& operator=(const MixerViewModel&) = delete;
+
+    void addListener(Listener* listener) { mListeners.add(listener); }
+    void removeListener(Listener* listener) { mListeners.remove(listener); }
+
+    StripList buildStripList() const;
+    // Two or more pads; or one pad and a strip value off neutral or an active effect.
+    bool isGroupInUse(int group) const;
+    bool padHasInstrument(int pad) const;
+    // "G3" for group 3, "B4" for pad 11; empty for the master and anything invalid.
+    juce::String stripShortLabel(const MixerStripRef& strip) const;
+    // "Master"; the group's name; the pad's name, its sound's label, its instrument's name,
+    // else its short label.
+    juce::String stripDisplayName(const MixerStripRef& strip) const;
+    // A group is muted when it has pads and all of them are, soloed when any of them is.
+    bool isStripMuted(const MixerStripRef& strip) const;
+    bool isStripSoloed(const MixerStripRef& strip) const;
+    juce::ValueTree chainTreeFor(EffectChainTarget target, int index) const;
+
+private:
+    void notifyChanged(const juce::ValueTree& changed);
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier&) override
+    {
+        notifyChanged(tree);
+    }
+    void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&) override { notifyChanged(parent); }
+    void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int) override
+    {
+        notifyChanged(parent);
+    }
+    void valueTreeChildOrderChanged(juce::ValueTree& parent, int, int) override { notifyChanged(parent); }
+    void valueTreeParentChanged(juce::ValueTree& tree) override { notifyChanged(tree); }
+    void bankChanged(int newActiveBank) override;
+    void selectedPadChanged(int selectedPad) override;
+    void banksWillRebuild() override { mSuspended = true; }
+    void banksRebuilt(int activeBank) override;
+
+    Sources mSources;
+    juce::ListenerList<Listener> mListeners;
+    bool mSuspended = false;
+};
+} // namespace ovra
