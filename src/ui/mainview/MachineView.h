@@ -23,6 +23,7 @@
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/ShellDialogs.h"
+#include "ui/mainview/StoredMixCompare.h"
 #include "ui/padedit/ProcessorResampleEditor.h"
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadGridWiring.h"
@@ -190,6 +191,21 @@ public:
     ovra::MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
     const ovra::DeskButtonRegistrar& deskButtons() const noexcept { return mDeskButtonsRegistration; }
 
+    // Stored mixes: store, A/B compare, load and rename (the desk header's services). The desk
+    // connects its strip refresh and its master-only query on mixCompare().
+    ovra::StoredMixCompare& mixCompare() noexcept { return mMixCompare; }
+    void saveMixerMix() { mMixCompare.saveMixerMix(); }
+    void toggleMixerAb() { mMixCompare.toggleMixerAb(); }
+    void stepCompareTarget(int step) { mMixCompare.stepCompareTarget(step); }
+    void applyMixerCompareTarget() { mMixCompare.applyMixerCompareTarget(); }
+    void requestRenameMixerCompareTarget();
+    ovra::MixerAbState abState() { return mMixCompare.abState(); }
+    void resetCompareState() { mMixCompare.resetCompareState(); }
+    void ensureMixCompareTarget() { mMixCompare.ensureMixCompareTarget(); }
+    static bool findStoredMixAt(const juce::ValueTree& mixes, int n, int& id, juce::String& name);
+    static int storedMixIndexOf(const juce::ValueTree& mixes, int id);
+    static juce::String storedMixName(const juce::ValueTree& mix, int position);
+
     // Resamples a pad through its voice and chain (the pad menu's resample item).
     ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
 
@@ -303,6 +319,7 @@ private:
 
     ovra::help::HelpModeViewModel mHelpMode;
     ovra::MixerStripEdits mStripEdits;
+    ovra::StoredMixCompare mMixCompare;
     ovra::DeskButtonRegistrar mDeskButtonsRegistration;
     ovra::DeskSlotRegistrar mDeskSlotsRegistration;
     std::unique_ptr<ovra::ShellDialogs> mDialogs;

@@ -156,8 +156,13 @@ void MixerStripEdits::commitMixerParamFromValues(const MixerStripRef& strip, Str
 //==============================================================================
 void MixerStripEdits::pushMuteSoloToEngine()
 {
-    auto& sequencer = mProcessor.getSequencerState();
-    auto& engine = mProcessor.getEngine();
+    copyMuteSoloToEngine(mProcessor);
+}
+
+void MixerStripEdits::copyMuteSoloToEngine(PluginProcessor& processor)
+{
+    auto& sequencer = processor.getSequencerState();
+    auto& engine = processor.getEngine();
     for (int pad = 0; pad < numPads; ++pad)
     {
         engine.setPadMuted(pad, sequencer.isPadMuted(pad));

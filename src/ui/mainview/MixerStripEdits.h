@@ -48,6 +48,8 @@ public:
     void stepPadGroup(int pad, int delta);
     // Copies the 32 pads' mute and solo flags and the solo count into the engine.
     void pushMuteSoloToEngine();
+    // The same for any processor, for after-apply functions that may outlive the view.
+    static void copyMuteSoloToEngine(PluginProcessor& processor);
 
     // Float equality within the precision a value travels with.
     static bool valuesMatch(float before, float after);
