@@ -1,3 +1,5 @@
+#include "effects/EffectType.h"
+#include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
@@ -7,6 +9,7 @@
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "processor/PluginProcessor.h"
+#include "ui/frontpanel/EffectSlotChainSeam.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>
@@ -278,4 +281,46 @@ TEST_F(StoredMixes, ResetDropsTheScratchAndTakesTheFirstMix)
     EXPECT_FALSE(scratch().isValid());
     EXPECT_FALSE(view.mixCompare().isComparing());
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
+}
+
+TEST_F(StoredMixes, ASwapUndoneAfterTheViewHasGoneStillReachesTheEngine)
+{
+    auto& sequencer = processor.getSequencerState();
+    auto& engine = processor.getEngine();
+    sequencer.setPadSoloed(6, true);
+    view.saveMixerMix();
+    sequencer.setPadSoloed(6, false);
+    view.stripEdits().pushMuteSoloToEngine();
+    view.toggleMixerAb();
+    ASSERT_TRUE(engine.isPadSoloed(6));
+
+    // The history belongs to the processor and outlives the view (a closed plug-in editor).
+    rig.view.reset();
+    ASSERT_TRUE(processor.getEditHistory().undo());
+    EXPECT_FALSE(engine.isPadSoloed(6));
+    EXPECT_FALSE(sequencer.isPadSoloed(6));
+    ASSERT_TRUE(processor.getEditHistory().redo());
+    EXPECT_TRUE(engine.isPadSoloed(6));
+}
+
+TEST_F(StoredMixes, AnEffectAddedAfterLoadingAMixTakesAnIdAboveTheMixs)
+{
+    auto& effects = processor.getEffectsController();
+    juce::ValueTree chain(ids::effectChain);
+    juce::ValueTree slot(ids::effectSlot);
+    slot.setProperty(ids::effectType, "delay", nullptr);
+    slot.setProperty(ids::effectInstanceId, static_cast<juce::int64>(900), nullptr);
+    slot.setProperty(ids::slotIndex, 0, nullptr);
+    chain.appendChild(slot, nullptr);
+    effects.applyChainState(ovra::EffectChainTarget::Pad, 2, chain);
+    view.saveMixerMix();
+    effects.applyChainState(ovra::EffectChainTarget::Pad, 2, {});
+
+    view.applyMixerCompareTarget();
+    const auto ids = effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 2);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0], 900);
+    const auto added = ovra::addEffectToChain(effects, &processor.getEditHistory(), ovra::EffectChainTarget::Pad,
+                                              7, ovra::effectTypeFromId("delay"), 0);
+    EXPECT_GT(added, 900);
 }
