@@ -64,9 +64,13 @@ private:
     };
 
     StripGesture* findGesture(const MixerStripRef& strip, StripField field);
-    void afterMuteSolo();
+    // The after-apply function of a mute, solo or group step. The history outlives the view: the
+    // engine hand-over holds the processor, the desk's refresh only this object while it lives.
+    std::function<void()> afterMixStep(bool muteSolo);
 
     PluginProcessor& mProcessor;
     std::vector<StripGesture> mPending;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStripEdits)
 };
 } // namespace ovra

@@ -324,3 +324,26 @@ TEST_F(StoredMixes, AnEffectAddedAfterLoadingAMixTakesAnIdAboveTheMixs)
                                               7, ovra::effectTypeFromId("delay"), 0);
     EXPECT_GT(added, 900);
 }
+
+TEST(MixerStripEditsLifetime, AMuteAndAGroupMoveUndoneAfterTheViewHasGoneStillReachTheEngine)
+{
+    MainViewRig rig;
+    auto& processor = rig.rig.processor();
+    auto& engine = processor.getEngine();
+    int refreshes = 0;
+    rig.view->stripEdits().onMixChanged = [&refreshes] { ++refreshes; };
+    rig.view->stripEdits().toggleMixerMuteSolo({2, 4}, true);
+    rig.view->stripEdits().setPadMixGroup(4, 7);
+    ASSERT_TRUE(engine.isPadMuted(4));
+    EXPECT_EQ(refreshes, 1);
+
+    rig.view.reset();
+    auto& history = processor.getEditHistory();
+    ASSERT_TRUE(history.undo()); // the group move
+    EXPECT_EQ(static_cast<int>(processor.getPadManager().padParameters(4).getTree()[ids::mixGroup]), 5);
+    ASSERT_TRUE(history.undo()); // the mute
+    EXPECT_FALSE(engine.isPadMuted(4));
+    ASSERT_TRUE(history.redo());
+    EXPECT_TRUE(engine.isPadMuted(4));
+    EXPECT_EQ(refreshes, 1);
+}
