@@ -1,7 +1,10 @@
 // The main view's services on the message thread: one step of a strip drag (the live write and
-// the mix state handed to the engine) and one tick of the view's timer with nothing changed.
+// the mix state handed to the engine), one tick of the view's timer with nothing changed, and the
+// tick that polls the MIDI controllers when none came or went.
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=MainViewServices
+#include "midi/MidiRouter.h"
 #include "processor/PluginProcessor.h"
+#include "support/ScriptedMidiDevices.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceRig.h"
 #include "ui/face/MachineAssets.h"
@@ -47,4 +50,31 @@ void BM_MainViewServicesQuietTick(benchmark::State& state)
     ovra::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_MainViewServicesQuietTick)->Unit(benchmark::kMicrosecond);
+
+// The one tick in twelve that polls the controllers, with three connected and none changed.
+// Target: under 0.2 ms a tick.
+void BM_MainViewServicesTickWithUnchangedMidiPoll(benchmark::State& state)
+{
+    ovra::MachineAssets::ensureLoaded();
+    {
+        ovra::test::FaceRig rig;
+        ovra::test::ScriptedControllers controllers(rig.processor().getMidiRouter().getDeviceManager());
+        controllers.plug("Pad Unit", "20-0");
+        controllers.plug("Desk Controller", "24-0");
+        controllers.plug("Keys", "28-0");
+        PluginEditor editor(rig.processor());
+        auto& view = *editor.machineView();
+        view.runTimerDuties(); // the first poll sets the baseline
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            for (int tick = 0; tick < 11; ++tick)
+                view.runTimerDuties();
+            state.ResumeTiming();
+            view.runTimerDuties();
+        }
+    }
+    ovra::MachineAssets::releaseAll();
+}
+BENCHMARK(BM_MainViewServicesTickWithUnchangedMidiPoll)->Unit(benchmark::kMicrosecond);
 } // namespace

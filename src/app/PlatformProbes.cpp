@@ -2,12 +2,6 @@
 
 namespace ovra::platform
 {
-void queryBluetoothRadioState(std::function<void(BluetoothRadioState)> callback)
-{
-    if (callback)
-        callback(BluetoothRadioState::unsupported);
-}
-
 bool installAuv3BusNameHook(void*)
 {
     return false;

@@ -1,24 +1,11 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "platform/BluetoothRadio.h"
 
-#include <functional>
+#include <juce_graphics/juce_graphics.h>
 
 namespace ovra::platform
 {
-enum class BluetoothRadioState
-{
-    unknown = 0,
-    poweredOn = 1,
-    poweredOff = 2,
-    unauthorized = 3,
-    unsupported = 4
-};
-
-// Bluetooth MIDI pairing is not offered here: the answer is always `unsupported`, given at
-// once. An empty callback is ignored.
-void queryBluetoothRadioState(std::function<void(BluetoothRadioState)> callback);
-
 // There is no plug-in factory class to hook here: always false.
 bool installAuv3BusNameHook(void* factoryClass);
 } // namespace ovra::platform

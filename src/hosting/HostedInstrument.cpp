@@ -64,8 +64,9 @@ void HostedInstrument::loadFromTree(const juce::ValueTree& padInstrument)
         // The count a text announces is checked before anything is allocated; a damaged text
         // starts the plug-in from its own defaults and stays in the tree as it was.
         juce::MemoryBlock decoded;
+        // Moved, not copied: copying an empty block hands memcpy a null source.
         if (Effect::decodeStateText(padInstrument.getProperty(ids::opaqueState).toString(), decoded))
-            mStoredState = decoded;
+            mStoredState = std::move(decoded);
         else
             mStoredState.reset();
     }

@@ -4,6 +4,7 @@
 #include "platform/LogLine.h"
 #include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFolder.h"
+#include "platform/XmlText.h"
 
 namespace ovra
 {
@@ -86,7 +87,7 @@ void PluginSettings::load()
 
     if (const auto known = readable(knownPluginListKey); known && known->isNotEmpty())
     {
-        if (const auto xml = juce::parseXML(*known); xml != nullptr && xml->hasTagName("KNOWNPLUGINS"))
+        if (const auto xml = util::parseXmlText(*known); xml != nullptr && xml->hasTagName("KNOWNPLUGINS"))
             mKnownPlugins.recreateFromXml(*xml);
         else
             mUnreadable.set(knownPluginListKey, *known);
@@ -104,7 +105,7 @@ void PluginSettings::load()
 
     if (const auto config = readable(scanConfigKey); config && config->isNotEmpty())
     {
-        if (const auto xml = juce::parseXML(*config); xml != nullptr && xml->hasTagName("scanConfig"))
+        if (const auto xml = util::parseXmlText(*config); xml != nullptr && xml->hasTagName("scanConfig"))
         {
             mSearchPaths = linesOf(xml->getStringAttribute("searchPaths"));
             mEnabledFormats = linesOf(xml->getStringAttribute("enabledFormats"));

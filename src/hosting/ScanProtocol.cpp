@@ -2,6 +2,7 @@
 
 #include "effects/Effect.h"
 #include "platform/Utf8Text.h"
+#include "platform/XmlText.h"
 
 #include <array>
 #include <cstring>
@@ -23,7 +24,7 @@ std::optional<juce::XmlElement> rootOfReply(const juce::MemoryBlock& reply)
     const auto text = util::utf8TextFromBytes(reply.getData(), reply.getSize());
     if (!text)
         return std::nullopt;
-    auto xml = juce::parseXML(*text);
+    auto xml = util::parseXmlText(*text);
     if (xml == nullptr)
         return std::nullopt;
     return std::optional<juce::XmlElement>(std::move(*xml));
@@ -97,7 +98,7 @@ Request parseRequest(const juce::MemoryBlock& message)
     trial.sampleRate = fields[3].getDoubleValue();
     trial.blockSize = fields[4].getIntValue();
     trial.instrument = fields[5] == "instrument";
-    const auto xml = juce::parseXML(fields[6]);
+    const auto xml = util::parseXmlText(fields[6]);
     const bool rateOk = trial.sampleRate >= 1000.0 && trial.sampleRate <= 1536000.0;
     const bool blockOk = trial.blockSize >= 1 && trial.blockSize <= 65536;
     if (!rateOk || !blockOk || xml == nullptr || !trial.description.loadFromXml(*xml))

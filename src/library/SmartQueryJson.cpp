@@ -1,5 +1,6 @@
 #include "library/SmartQueryJson.h"
 
+#include "platform/JsonSurrogatePairs.h"
 #include "platform/JsonTextCheck.h"
 
 #include <cerrno>
@@ -227,7 +228,7 @@ juce::String writeSmartQueryJson(const SmartQuery& query)
         object->setProperty(kSortField, query.sortField);
         object->setProperty(kSortDesc, query.sortDesc);
     }
-    return juce::JSON::toString(root, true, 15);
+    return util::joinJsonSurrogatePairs(juce::JSON::toString(root, true, 15));
 }
 
 std::optional<SmartQuery> readSmartQueryJson(const juce::String& text)
@@ -239,7 +240,7 @@ std::optional<SmartQuery> readSmartQueryJson(const juce::String& text)
         return std::nullopt;
 
     juce::var parsed;
-    if (juce::JSON::parse(trimmed, parsed).failed())
+    if (juce::JSON::parse(util::joinJsonSurrogatePairs(trimmed), parsed).failed())
         return std::nullopt;
     const auto* object = parsed.getDynamicObject();
     if (object == nullptr || !object->hasProperty(kV) || object->getProperty(kV).isMethod())

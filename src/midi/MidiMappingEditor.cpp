@@ -1,5 +1,6 @@
 #include "midi/MidiMappingEditor.h"
 
+#include "midi/MidiMappingStore.h"
 #include "model/EditHistory.h"
 
 #include <algorithm>
@@ -36,6 +37,45 @@ private:
     MidiMappingEditor& mEditor;
     std::weak_ptr<bool> mAlive;
     std::vector<Change> mChanges;
+};
+
+// One step of whole slots: the slots as they were before and after a device's map changed.
+class MidiMappingEditor::DeviceMappingCommand final : public juce::UndoableAction
+{
+public:
+    DeviceMappingCommand(MidiMappingEditor& editor, std::vector<SlotSnapshot> before,
+                         std::vector<SlotSnapshot> after)
+        : mEditor(editor)
+        , mAlive(editor.mAlive)
+        , mBefore(std::move(before))
+        , mAfter(std::move(after))
+    {
+    }
+
+    bool perform() override { return apply(mAfter); }
+    bool undo() override { return apply(mBefore); }
+    int getSizeInUnits() override
+    {
+        size_t size = sizeof(*this);
+        for (const auto* list : {&mBefore, &mAfter})
+            for (const auto& snapshot : *list)
+                size += sizeof(SlotSnapshot) + snapshot.bindings.size() * sizeof(snapshot.bindings.front());
+        return static_cast<int>(size);
+    }
+
+private:
+    bool apply(const std::vector<SlotSnapshot>& snapshots)
+    {
+        if (mAlive.expired())
+            return false;
+        mEditor.applySnapshots(snapshots);
+        return true;
+    }
+
+    MidiMappingEditor& mEditor;
+    std::weak_ptr<bool> mAlive;
+    std::vector<SlotSnapshot> mBefore;
+    std::vector<SlotSnapshot> mAfter;
 };
 
 MidiMappingEditor::MidiMappingEditor(MidiRouter& router, EditHistory& history)
@@ -129,6 +169,82 @@ bool MidiMappingEditor::removeBinding(const BindingLocation& location)
     if (!CompiledBindingTable::isBound(entry))
         return false;
     return perform({{location, entry, 0}}, "Remove MIDI Mapping");
+}
+
+std::vector<MidiMappingEditor::SlotSnapshot>
+MidiMappingEditor::captureSlots(const std::vector<int32_t>& slots) const
+{
+    std::vector<SlotSnapshot> snapshots;
+    const auto& table = mRouter.getTable();
+    for (const int32_t slot : slots)
+    {
+        if (slot < 0 || slot >= CompiledBindingTable::numSlots)
+            continue;
+        SlotSnapshot snapshot;
+        snapshot.slot = slot;
+        for (int channel = 1; channel <= CompiledBindingTable::numChannels; ++channel)
+            snapshot.routes[static_cast<size_t>(channel - 1)] = table.routeWord(slot, channel);
+        CompiledBindingTable::forEachLocationOfSlot(slot,
+                                                    [&](const BindingLocation& location)
+                                                    {
+                                                        const auto entry = table.entryAt(location);
+                                                        if (CompiledBindingTable::isBound(entry))
+                                                            snapshot.bindings.emplace_back(location, entry);
+                                                    });
+        snapshots.push_back(std::move(snapshot));
+    }
+    return snapshots;
+}
+
+void MidiMappingEditor::applySnapshots(const std::vector<SlotSnapshot>& snapshots)
+{
+    MidiRouter::TableEdit edit;
+    for (const auto& snapshot : snapshots)
+    {
+        edit.resetRouteSlots.push_back(snapshot.slot);
+        edit.clearBindingSlots.push_back(snapshot.slot);
+        for (int channel = 1; channel <= CompiledBindingTable::numChannels; ++channel)
+        {
+            const uint16_t word = snapshot.routes[static_cast<size_t>(channel - 1)];
+            edit.routes.push_back(
+                {snapshot.slot, channel, static_cast<uint8_t>(CompiledBindingTable::routeKind(word)),
+                 CompiledBindingTable::routeInstrumentPad(word), CompiledBindingTable::routeThru(word)});
+        }
+        for (const auto& [location, entry] : snapshot.bindings)
+            edit.bindings.push_back({location.slot, static_cast<uint8_t>(location.bindingClass),
+                                     location.channel, location.number, entry});
+    }
+    mRouter.editTable(edit);
+    for (const auto& snapshot : snapshots)
+        mRouter.requestSlotRelease(snapshot.slot);
+}
+
+bool MidiMappingEditor::performDeviceStep(const juce::String& device, const juce::String& name,
+                                          const std::function<bool()>& action)
+{
+    if (mStore == nullptr)
+        return false;
+    const auto slots = mStore->slotsForDevice(device);
+    if (slots.empty())
+        return false;
+    auto before = captureSlots(slots);
+    const auto publications = mRouter.tablePublications();
+    if (!action() || mRouter.tablePublications() == publications)
+        return false;
+    auto after = captureSlots(slots);
+    return mHistory.perform(new DeviceMappingCommand(*this, std::move(before), std::move(after)), -1, name);
+}
+
+bool MidiMappingEditor::loadMapForDevice(const juce::String& device)
+{
+    return performDeviceStep(device, "Load MIDI Mapping",
+                             [this, &device] { return mStore->applyMapForDevice(device); });
+}
+
+bool MidiMappingEditor::clearMappingForDevice(const juce::String& device)
+{
+    return performDeviceStep(device, "Clear MIDI Mapping",
+                             [this, &device] { return mStore->clearMapForDevice(device); });
 }
 
 void MidiMappingEditor::addListener(Listener* listener)

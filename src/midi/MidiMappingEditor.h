@@ -3,6 +3,7 @@
 #include "midi/MidiLearnController.h"
 #include "midi/MidiRouter.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -11,6 +12,7 @@
 namespace ovra
 {
 class EditHistory;
+class MidiMappingStore;
 
 // The undoable side of the controller maps: every change of the published bindings that a
 // user makes (a learned binding, a removed one) is one step of the edit history that writes
@@ -43,6 +45,16 @@ public:
     // Removes the binding at the location ("Remove MIDI Mapping"); false when nothing is bound.
     bool removeBinding(const BindingLocation& location);
 
+    // Where the device steps find the devices' maps; without a store they do nothing.
+    void setMappingStore(MidiMappingStore* store) noexcept { mStore = store; }
+    // Loads the device's saved map, else its built-in one, into every slot the device holds, as
+    // one step "Load MIDI Mapping". False (no step) when the device holds no slot, has no map or
+    // the router refused the map.
+    bool loadMapForDevice(const juce::String& device);
+    // Every slot of the device back to the default routes without bindings, as one step "Clear
+    // MIDI Mapping"; the saved file stays. False (no step) when the device holds no slot.
+    bool clearMappingForDevice(const juce::String& device);
+
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
@@ -63,6 +75,19 @@ private:
         CompiledBindingTable::Entry after = 0;
     };
     class BindingEditCommand;
+    class DeviceMappingCommand;
+    // The routes and the bound entries of one input slot.
+    struct SlotSnapshot
+    {
+        int32_t slot = 0;
+        std::array<uint16_t, CompiledBindingTable::numChannels> routes{};
+        std::vector<std::pair<BindingLocation, CompiledBindingTable::Entry>> bindings;
+    };
+    std::vector<SlotSnapshot> captureSlots(const std::vector<int32_t>& slots) const;
+    void applySnapshots(const std::vector<SlotSnapshot>& snapshots);
+    // Runs an action that rewrites the device's slots and records what it did as one step.
+    bool performDeviceStep(const juce::String& device, const juce::String& name,
+                           const std::function<bool()>& action);
 
     bool perform(std::vector<Change> changes, const juce::String& name);
     void write(const std::vector<Change>& changes, bool forward);
@@ -70,6 +95,7 @@ private:
     MidiRouter& mRouter;
     EditHistory& mHistory;
     MidiLearnController* mLearn = nullptr;
+    MidiMappingStore* mStore = nullptr;
     std::vector<Listener*> mListeners;
     std::vector<std::pair<int, CommitListener>> mCommitListeners;
     int mNextCommitListenerId = 0;

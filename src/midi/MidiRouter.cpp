@@ -16,7 +16,7 @@ MidiRouter::MidiRouter()
     {
         if (slot < 0 || slot >= MidiDeviceManager::numSlots)
             return;
-        mPendingSlotReleases.fetch_or(1u << slot, std::memory_order_acq_rel);
+        requestSlotRelease(slot);
         if (auto* thru = getThruSink())
             thru->requestReleaseAll();
     };
@@ -81,12 +81,19 @@ void MidiRouter::releaseRetiredTables(uint64_t nowMs)
     mRetired.freeDue(nowMs);
 }
 
+void MidiRouter::requestSlotRelease(int slot) noexcept
+{
+    if (slot >= 0 && slot < MidiDeviceManager::numSlots)
+        mPendingSlotReleases.fetch_or(1u << slot, std::memory_order_acq_rel);
+}
+
 void MidiRouter::installTable(std::unique_ptr<CompiledBindingTable> table)
 {
     if (table == nullptr)
         return;
     table->buildIndex();
     mTable.publish(std::move(table));
+    ++mTablePublications;
 }
 
 bool MidiRouter::editTable(const TableEdit& edit)

@@ -129,6 +129,10 @@ public:
 
     // The published table (message thread: the one the router owns; never written again).
     const CompiledBindingTable& getTable() const noexcept { return *mTable.current(); }
+    // The audio thread releases every pad note held through the slot at its next block.
+    void requestSlotRelease(int slot) noexcept;
+    // How many tables were published so far (message thread): a changed count means a new table.
+    uint64_t tablePublications() const noexcept { return mTablePublications; }
     // Applies an edit to a copy of the table and publishes it. False when a slot number or a
     // binding edit was invalid; the valid items still take effect. An edit with nothing valid
     // publishes nothing. A change of routes asks the thru sink to release its notes.
@@ -205,5 +209,6 @@ private:
     // instrument note, notePlayedNothing, or noteFree.
     std::array<std::array<std::array<int8_t, 128>, 16>, MidiDeviceManager::numSlots> mHeldNotes{};
     std::atomic<uint32_t> mPendingSlotReleases{0};
+    uint64_t mTablePublications = 0;
 };
 } // namespace ovra

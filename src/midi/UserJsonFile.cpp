@@ -1,6 +1,7 @@
 #include "midi/UserJsonFile.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "platform/JsonSurrogatePairs.h"
 #include "platform/JsonTextCheck.h"
 #include "platform/LogLine.h"
 #include "platform/Utf8Text.h"
@@ -134,7 +135,7 @@ std::optional<juce::var> parse(const juce::String& text, const char* area)
             return std::nullopt;
     }
     juce::var parsed;
-    if (const auto result = juce::JSON::parse(text, parsed); result.failed())
+    if (const auto result = juce::JSON::parse(util::joinJsonSurrogatePairs(text), parsed); result.failed())
     {
         util::logLine(area, "not JSON: " + result.getErrorMessage());
         return std::nullopt;

@@ -59,6 +59,16 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
             p = end - 1;
             continue;
         }
+        if (c == '-')
+        {
+            // The framework reads whatever follows a minus sign (after blanks) as the first
+            // digit, so "-\"123...\"" would sum the digits of a string past the 64-bit range.
+            const char* next = p + 1;
+            while (*next == ' ' || *next == '\t' || *next == '\n' || *next == '\r')
+                ++next;
+            if (!(*next >= '0' && *next <= '9'))
+                return JsonTextProblem::numberOutOfRange;
+        }
         const bool numberPart = c == '.' || c == '+' || c == '-';
         if (!numberPart)
             inNumber = false;

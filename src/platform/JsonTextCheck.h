@@ -6,8 +6,10 @@ namespace ovra::util
 {
 // What makes JSON text unsafe for the framework's parser before it reads a byte of it: objects
 // and arrays nested deeper than a limit (its reader recurses once per level), an integer whose
-// digits exceed the 64-bit range, or an exponent of more than four digits (its number reader
-// overflows an int on either). Brackets and digits inside strings do not count.
+// digits exceed the 64-bit range, an exponent of more than four digits (its number reader
+// overflows an int on either), or a minus sign that no digit follows (its reader takes the next
+// character for a digit and sums what comes after it, quotes or not). Brackets and digits inside
+// strings do not count.
 enum class JsonTextProblem
 {
     none,

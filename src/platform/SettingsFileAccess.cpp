@@ -80,9 +80,10 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
 {
     if (file.existsAsFile())
     {
-        // Text that is not UTF-8 is left to the framework's reader, which refuses it safely.
+        // The framework's reader runs past the end of text that is not UTF-8 and never returns
+        // from some instructions: such a file is set aside whole, never read.
         const auto text = util::utf8TextOfFile(file);
-        if (text && !util::xmlTextIsSafeToParse(*text))
+        if (!text || !util::xmlTextIsSafeToParse(*text))
         {
             auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
             if (aside.exists())

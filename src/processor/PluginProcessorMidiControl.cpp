@@ -28,6 +28,7 @@ void PluginProcessor::createMidiControlObjects()
     mConnectAcks = std::make_unique<MidiConnectAckStore>();
     mMappingEditor = std::make_unique<MidiMappingEditor>(*mMidiRouter, mEditHistory);
     mMappingEditor->attachLearn(mMidiLearn.get());
+    mMappingEditor->setMappingStore(mMappingStore.get());
     mMappingEditor->autoSaveHook = [this](int slot) { autoSaveMidiMapping(slot); };
     mBindingEngine->startTimer(16);
 }

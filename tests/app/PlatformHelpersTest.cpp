@@ -4,17 +4,8 @@
 
 namespace
 {
-TEST(PlatformProbes, BluetoothIsUnsupportedAndAnsweredAtOnce)
+TEST(PlatformProbes, ThereIsNoPluginFactoryToHook)
 {
-    int answers = 0;
-    ovra::platform::BluetoothRadioState state = ovra::platform::BluetoothRadioState::unknown;
-    ovra::platform::queryBluetoothRadioState([&](ovra::platform::BluetoothRadioState s) {
-        ++answers;
-        state = s;
-    });
-    EXPECT_EQ(answers, 1);
-    EXPECT_EQ(state, ovra::platform::BluetoothRadioState::unsupported);
-    ovra::platform::queryBluetoothRadioState({});
     EXPECT_FALSE(ovra::platform::installAuv3BusNameHook(nullptr));
 }
 

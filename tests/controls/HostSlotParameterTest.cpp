@@ -68,7 +68,7 @@ TEST(HostSlotParameter, ValuesForTexts)
     const struct
     {
         HostSlotKind kind;
-        const char* text;
+        juce::String text;
         float value;
     } cases[] = {
         {HostSlotKind::masterVolume, "-INF", 0.0f},
@@ -86,8 +86,8 @@ TEST(HostSlotParameter, ValuesForTexts)
         {HostSlotKind::macro, "-4", 0.0f},
         {HostSlotKind::macro, "half", 0.0f},
         // A number too large for a double reads as 0, not as infinity.
-        {HostSlotKind::macro, juce::String::repeatedString("9", 400).toRawUTF8(), 0.0f},
-        {HostSlotKind::masterVolume, juce::String::repeatedString("9", 400).toRawUTF8(), unity},
+        {HostSlotKind::macro, juce::String::repeatedString("9", 400), 0.0f},
+        {HostSlotKind::masterVolume, juce::String::repeatedString("9", 400), unity},
     };
     for (const auto& c : cases)
     {

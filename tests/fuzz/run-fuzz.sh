@@ -2,7 +2,7 @@
 # Builds every fuzz target (tests/fuzz/*Fuzz.cpp) with clang and libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer, in its own build folder (build/fuzz), and runs them. Run by
 # hand; the test command only replays the committed inputs (see tests/fuzz/CMakeLists.txt).
-#   tests/fuzz/run-fuzz.sh [options] [target|all] [seconds per target]   (defaults: all, 60)
+#   tests/fuzz/run-fuzz.sh [options] [target...|all] [seconds per target]   (defaults: all, 60)
 #     --jobs N       run N targets at once (default 1)
 #     --minutes M    run each target M minutes (instead of the seconds argument)
 #     --runs N       stop a target after N executions, if that comes before its time
@@ -34,7 +34,7 @@ jobs=1
 runs=-1
 seconds=""
 merge=0
-which_target=all
+chosen=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --jobs) jobs="$2"; shift ;;
@@ -43,8 +43,8 @@ while [ $# -gt 0 ]; do
         --merge) merge=1 ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
         *)
-            if [ "$which_target" = all ] && ! [[ "$1" =~ ^[0-9]+$ ]]; then which_target="$1"
-            else seconds="$1"; fi ;;
+            if [[ "$1" =~ ^[0-9]+$ ]]; then seconds="$1"
+            elif [ "$1" != all ]; then chosen+=("${1%Fuzz}"); fi ;;
     esac
     shift
 done
@@ -58,15 +58,18 @@ max_bytes=$(( 1024 * 1024 ))
 seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport|ContainerReader|HardenedJson|WebAddress|NewsFeedFormat|NewsStore|UpdateFeed'
 
 targets=()
-for source in "$fuzz_dir"/*Fuzz.cpp; do
-    name="$(basename "$source" Fuzz.cpp)"
-    if [ "$which_target" = all ] || [ "$which_target" = "$name" ] || [ "$which_target" = "${name}Fuzz" ]; then
+if [ ${#chosen[@]} -eq 0 ]; then
+    for source in "$fuzz_dir"/*Fuzz.cpp; do
+        targets+=("$(basename "$source" Fuzz.cpp)")
+    done
+else
+    for name in "${chosen[@]}"; do
+        if [ ! -f "$fuzz_dir/${name}Fuzz.cpp" ]; then
+            echo "No fuzz target named $name in tests/fuzz" >&2
+            exit 2
+        fi
         targets+=("$name")
-    fi
-done
-if [ ${#targets[@]} -eq 0 ]; then
-    echo "No fuzz target named $which_target in tests/fuzz" >&2
-    exit 2
+    done
 fi
 
 if [ "${OVRA_FUZZ_SKIP_SEEDS:-0}" != 1 ]; then

@@ -117,6 +117,16 @@ TEST_F(Instrument, StoredStateIsHandedToTheNextInstance)
     node.setProperty(ovra::ids::opaqueState, "not a state", nullptr);
     other.loadFromTree(node);
     EXPECT_EQ(other.getStateBlob().getSize(), 0u);
+
+    // A well-formed text of no bytes replaces a state held before with nothing.
+    node.setProperty(ovra::ids::opaqueState, "0.", nullptr);
+    ovra::HostedInstrument emptied;
+    juce::ValueTree stated(ovra::ids::padInstrument);
+    stated.setProperty(ovra::ids::opaqueState, state.toBase64Encoding(), nullptr);
+    emptied.loadFromTree(stated);
+    ASSERT_EQ(emptied.getStateBlob(), state);
+    emptied.loadFromTree(node);
+    EXPECT_EQ(emptied.getStateBlob().getSize(), 0u);
 }
 
 TEST_F(Instrument, RenderBeforePublishingClearsAndDropsTheNotes)

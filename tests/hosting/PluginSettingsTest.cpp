@@ -152,6 +152,8 @@ TEST(PluginSettings, DamagedValuesAreKeptAsideAndOtherKeysSurvive)
          juce::String::repeatedString("a", 20 * 1024 * 1024)},
         {"scan configuration misnamed", PluginSettings::scanConfigKey,
          "<scanConfiguration searchPaths=\"/p\"/>"},
+        // The framework's parser would never return from this one.
+        {"an instruction before text", PluginSettings::knownPluginListKey, "<KNOWNPLUGINS><?x?>b</KNOWNPLUGINS>"},
     };
     for (const auto& c : cases)
     {

@@ -76,6 +76,9 @@ TEST(ScanProtocol, RepliesThatAreNotXmlGiveNothing)
     protocol::readScanReply(juce::MemoryBlock("garbage", 7), found);
     const char notUtf8[] = {'<', 'L', static_cast<char>(0xff), '>'};
     protocol::readScanReply(juce::MemoryBlock(notUtf8, sizeof(notUtf8)), found);
+    // An instruction before text inside an element, which the framework's parser never finishes.
+    const juce::String endless = "<LIST><?x?>b</LIST>";
+    protocol::readScanReply(juce::MemoryBlock(endless.toRawUTF8(), endless.getNumBytesAsUTF8()), found);
     EXPECT_TRUE(found.isEmpty());
     EXPECT_FALSE(protocol::readTrialReply(juce::MemoryBlock("<LIST/>", 7)).ok);
 }

@@ -53,6 +53,14 @@ TEST(SmartQueryJson, AFullFilterAndAMatchKeepTheirKeyOrderAndValues)
                                  "durMax", "fav", "sortField", "sortDesc"}));
     EXPECT_EQ(readSmartQueryJson(filterJson), filter);
 
+    // Characters beyond the 16-bit range, written and read in both spellings of JSON.
+    SmartQuery emoji;
+    emoji.search = juce::String::charToString(static_cast<juce::juce_wchar>(0x1F941)) + " kick";
+    EXPECT_EQ(readSmartQueryJson(writeSmartQueryJson(emoji)), emoji);
+    const auto escaped = readSmartQueryJson(R"({"v": 1, "kind": "filter", "search": "\ud83e\udd41 kick"})");
+    ASSERT_TRUE(escaped.has_value());
+    EXPECT_EQ(escaped->search, emoji.search);
+
     SmartQuery match;
     match.kind = 1;
     match.seedId = 9007199254740993LL; // beyond a double's exact integers
@@ -113,7 +121,8 @@ TEST(SmartQueryJson, OutOfRangeNumbersHugeTextsAndDeepNestingAreRefused)
           R"({"v": 1, "kind": "match", "seedId": 1e30, "preset": 1})",
           R"({"v": 1, "kind": "match", "seedId": "99999999999999999999", "preset": 1})",
           R"({"v": 1, "kind": "match", "seedId": 1, "preset": 1, "seedHash": "9223372036854775808"})",
-          R"({"v": 1, "kind": "match", "seedId": 1, "preset": 1, "seedHash": "-99999999999999999999"})"})
+          R"({"v": 1, "kind": "match", "seedId": 1, "preset": 1, "seedHash": "-99999999999999999999"})",
+          R"({"v": 1, "kind": "filter", "b": -"9256768106941557419 "})"})
         EXPECT_FALSE(accepted(text)) << text;
 
     // Sixteen levels are read; seventeen are not.

@@ -1,7 +1,9 @@
 #include "midi/MidiMappingStore.h"
 #include "controls/ControlRegistry.h"
 #include "midi/MidiConnectAckStore.h"
+#include "midi/MidiMappingEditor.h"
 #include "midi/MidiRouter.h"
+#include "model/EditHistory.h"
 #include "support/ScriptedMidiDevices.h"
 #include "support/TempFolder.h"
 
@@ -120,6 +122,45 @@ TEST(MidiMappingStore, SavedMapsReadBackAndDamagedFilesAreMovedAside)
     EXPECT_TRUE(rig.store.deleteUserMap("Desk Controller"));
     EXPECT_FALSE(file.exists());
     EXPECT_FALSE(rig.store.saveUserMap(""));
+}
+
+// Loading and clearing a device's map are single undoable steps over all of the device's slots;
+// undo puts every slot back as it was, redo as the step left it.
+TEST(MidiMappingEditor, DeviceLoadsAndClearsAreOneStepOverEverySlotOfTheDevice)
+{
+    StoreRig rig({"Ovra Example Keyboard", "Other", "Ovra Example Keyboard"});
+    ovra::EditHistory history;
+    ovra::MidiMappingEditor editor(rig.router, history);
+    EXPECT_FALSE(editor.loadMapForDevice("Ovra Example Keyboard")) << "no store: nothing to load from";
+    editor.setMappingStore(&rig.store);
+
+    const auto boundAt = [&rig](int slot)
+    {
+        return ovra::CompiledBindingTable::isBound(
+            rig.router.getTable().entryAt(slot, BindingClass::pitchBend, 1, 0));
+    };
+    ASSERT_TRUE(editor.loadMapForDevice("Ovra Example Keyboard"));
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Load MIDI Mapping");
+    EXPECT_TRUE(boundAt(1) && boundAt(3));
+    EXPECT_FALSE(boundAt(2));
+
+    ASSERT_TRUE(editor.clearMappingForDevice("Ovra Example Keyboard"));
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Clear MIDI Mapping");
+    EXPECT_FALSE(boundAt(1) || boundAt(3));
+    ASSERT_TRUE(history.undo());
+    EXPECT_TRUE(boundAt(1) && boundAt(3));
+    ASSERT_TRUE(history.undo());
+    EXPECT_FALSE(boundAt(1) || boundAt(3));
+    EXPECT_EQ(rig.router.getTable().routeWord(1, 1), ovra::CompiledBindingTable::defaultRouteWord);
+    ASSERT_TRUE(history.redo());
+    EXPECT_TRUE(boundAt(1) && boundAt(3));
+
+    // No map, or no slot: no step.
+    const int units = history.getUndoManager().getNumberOfUnitsTakenUpByStoredCommands();
+    EXPECT_FALSE(editor.loadMapForDevice("Other"));
+    EXPECT_FALSE(editor.loadMapForDevice("Nobody"));
+    EXPECT_FALSE(editor.clearMappingForDevice("Nobody"));
+    EXPECT_EQ(history.getUndoManager().getNumberOfUnitsTakenUpByStoredCommands(), units);
 }
 
 TEST(MidiConnectAckStore, NamesAreKeptInTheirFileAndDamageIsSurvived)

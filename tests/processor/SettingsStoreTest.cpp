@@ -272,6 +272,22 @@ TEST_F(SettingsStoreTest, TextTheXmlParserCannotFinishIsSetAside)
     }
 }
 
+TEST_F(SettingsStoreTest, AFileThatIsNotUtf8IsSetAsideByteForByte)
+{
+    const char damaged[] = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"pluginBlacklis\xff\xff\xfft\" "
+                           "val=\"/x/A.vst";
+    const juce::MemoryBlock bytes(damaged, sizeof(damaged) - 1);
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+
+    SettingsStore store(file);
+    juce::MemoryBlock aside;
+    ASSERT_TRUE(file.getSiblingFile("daw-Ovra.settings.unreadable").loadFileAsData(aside));
+    EXPECT_EQ(aside, bytes);
+    store.set(ids::uiScale, 2.0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(fileTree(file)[ids::uiScale]), 2.0);
+}
+
 TEST_F(SettingsStoreTest, ForeignXmlRootCountsAsEmpty)
 {
     writeMachineSettings(file, "<?xml version=\"1.0\"?><other theme=\"light\"/>");

@@ -306,6 +306,9 @@ TEST(StateJson, NumbersBeyondTheIntegerRangeAndBadBytesAreRefused)
         {R"({"type":"x","props":{"a":3333E3333333333}})", false},
         {R"({"type":"x","props":{"a":[1,2e-12345]}})", false},
         {R"({"type":"x","props":{"a":"3333E3333333333"}})", true},
+        // A minus sign before a string: the reader would sum the string's digits as a number.
+        {R"({"type":"x","props":{"a":-"9256768106941557419 "}})", false},
+        {R"({"type":"x","props":{"a":- 5, "b":"x-y"}})", true},
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/MidiDeviceManager.h"
 #include "midi/MidiInputBackend.h"
 #include "midi/StandaloneDeviceMidiOutputPort.h"
 
@@ -96,6 +97,44 @@ private:
     };
 
     std::shared_ptr<Shared> mShared;
+};
+
+// Controllers plugged into and pulled out of a device manager by the test: each change is seen
+// at once (as the manager's own watcher would see it within a second).
+class ScriptedControllers
+{
+public:
+    explicit ScriptedControllers(ovra::MidiDeviceManager& devices)
+        : mDevices(devices)
+    {
+        mDevices.setBackend(std::make_unique<ScriptedMidiInputBackend>(shared));
+    }
+    ~ScriptedControllers() { mDevices.closeAllDevices(); }
+
+    void plug(const juce::String& name, const juce::String& identifier)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(shared->lock);
+            shared->devices.add({name, identifier});
+        }
+        mDevices.refreshDevices();
+    }
+    void unplug(const juce::String& identifier)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(shared->lock);
+            for (int i = shared->devices.size(); --i >= 0;)
+                if (shared->devices.getReference(i).identifier == identifier)
+                    shared->devices.remove(i);
+        }
+        mDevices.refreshDevices();
+    }
+
+    std::shared_ptr<ScriptedMidiInputBackend::Shared> shared =
+        std::make_shared<ScriptedMidiInputBackend::Shared>();
+
+private:
+    ovra::MidiDeviceManager& mDevices;
 };
 
 // A device output without hardware: opening always works for a non-empty identifier, and what

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace ovra::appearance
 {
 namespace
@@ -100,6 +102,11 @@ TEST_F(ImageCatalogueTest, ImportStoresAnOpaqueJpegWithinTheSizeLimit)
     }
     // Another catalogue on the same folder reads the index.
     EXPECT_EQ(textures().customEntries().size(), 4u);
+
+    // A name beyond the 16-bit characters comes back as it was written.
+    const auto drumName = juce::String::charToString(static_cast<juce::juce_wchar>(0x1F941)) + " Kit";
+    ASSERT_TRUE(importPng(catalogue, 30, 20, juce::Colours::red, drumName).ok);
+    EXPECT_EQ(textures().customEntries().back().name, drumName);
 }
 
 TEST_F(ImageCatalogueTest, RefusesWhatItCannotOrShouldNotDecode)
@@ -202,6 +209,16 @@ TEST_F(ImageCatalogueTest, IndexElementsAreCheckedOneByOne)
         folder.getChildFile("textures.json").replaceWithText(text);
         catalogue.reload();
         EXPECT_TRUE(catalogue.customEntries().empty()) << text;
+    }
+
+    // Text the framework's readers would run past or overflow on: refused as a whole.
+    const char notUtf8[] = "[{\"id\": \"custom-a\", \"name\": \"\xff\", \"file\": \"a.jpg\"}]";
+    const char overflow[] = "[{\"id\": \"custom-a\", \"file\": \"a.jpg\", \"blur\": -\"99999999999999999999\"}]";
+    for (const char* bytes : {notUtf8, overflow})
+    {
+        folder.getChildFile("textures.json").replaceWithData(bytes, std::strlen(bytes));
+        catalogue.reload();
+        EXPECT_TRUE(catalogue.customEntries().empty()) << bytes;
     }
 }
 

@@ -25,10 +25,19 @@ void ConfirmDialog::show(const juce::String& title, const juce::String& message,
     mMessage = message;
     if (mConfirm.getButtonText() != confirmText)
         mConfirm.setButtonText(confirmText);
+    mCancel.setVisible(true);
     setVisible(true);
     toFront(false);
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
     repaint();
+}
+
+void ConfirmDialog::showNotice(const juce::String& title, const juce::String& message,
+                               const juce::String& buttonText)
+{
+    show(title, message, buttonText);
+    mCancel.setVisible(false);
 }
 
 void ConfirmDialog::confirm()

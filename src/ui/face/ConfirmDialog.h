@@ -23,6 +23,8 @@ public:
     std::function<void()> onClose;
 
     void show(const juce::String& title, const juce::String& message, const juce::String& confirmText);
+    // A notice rather than a question: the one button closes it as confirming does, without "Cancel".
+    void showNotice(const juce::String& title, const juce::String& message, const juce::String& buttonText);
 
     SectionTitle& title() noexcept { return mTitle; }
     const juce::String& message() const noexcept { return mMessage; }

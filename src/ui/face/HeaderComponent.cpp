@@ -207,7 +207,7 @@ void HeaderComponent::clearRemReadout()
 
 void HeaderComponent::setReservedRightWidth(float px)
 {
-    if ((px == reservedRightWidth))
+    if (px == reservedRightWidth)
         return;
     reservedRightWidth = px;
     repaint();

@@ -1,5 +1,7 @@
 #include "ui/face/ImageCatalogue.h"
 
+#include "midi/UserJsonFile.h"
+#include "platform/JsonSurrogatePairs.h"
 #include "ui/face/ImageDimensions.h"
 #include "ui/face/MachineAssets.h"
 
@@ -99,7 +101,11 @@ void ImageCatalogue::reload()
     const auto index = indexFile();
     if (index.existsAsFile())
     {
-        const auto parsed = juce::JSON::parse(index.loadFileAsString());
+        // The index is outside bytes: read through the checked JSON door (size, UTF-8, numbers,
+        // nesting) before the framework's parser sees it.
+        juce::var parsed;
+        if (const auto text = userjson::readFile(index, "Textures"))
+            parsed = userjson::parse(*text, "Textures").value_or(juce::var());
         if (const auto* elements = parsed.getArray())
         {
             for (const auto& element : *elements)
@@ -172,7 +178,9 @@ bool ImageCatalogue::writeIndex(const std::vector<CustomImageEntry>& entries)
         }
         array.add(juce::var(object));
     }
-    const auto text = juce::JSON::toString(juce::var(array), false, 15).replace("\r\n", "\n").replace("\n", "\r\n");
+    const auto text = util::joinJsonSurrogatePairs(juce::JSON::toString(juce::var(array), false, 15))
+                          .replace("\r\n", "\n")
+                          .replace("\n", "\r\n");
 
     // Write beside the index and rename over it, so that a failed write leaves the old index.
     juce::TemporaryFile temporary(indexFile());

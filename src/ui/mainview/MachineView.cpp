@@ -154,6 +154,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
 
     mToast = std::make_unique<ovra::MainViewToast>();
     addChildComponent(*mToast);
+    buildConnectPrompt();
 
     // The assign controller's results show as notices; the face's controls, its pads and the
     // launcher take part in assign mode.
@@ -290,6 +291,7 @@ void MachineView::timerCallback()
 
 void MachineView::runTimerDuties()
 {
+    pollMidiDevicesOnSchedule();
     updateRemReadout();
     followPlayedPad();
     markTurntableActivity();
@@ -412,6 +414,7 @@ void MachineView::resized()
     mConfirmDialog->setBounds(getLocalBounds());
     mCopySwapDialog->setBounds(getLocalBounds());
     mProjectLoadDialog->setBounds(getLocalBounds());
+    mMidiConnectPrompt->setBounds(getLocalBounds());
 
     if (!mFirstLayoutDone)
     {

@@ -24,6 +24,8 @@
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/ShellDialogs.h"
 #include "ui/mainview/StoredMixCompare.h"
+#include "ui/midi/MidiConnectPromptComponent.h"
+#include "ui/midi/MidiSettingsViewModel.h"
 #include "ui/padedit/ProcessorResampleEditor.h"
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadGridWiring.h"
@@ -187,6 +189,38 @@ public:
     void importMidiMappingFromFile(const juce::String& device);
     bool isMappingChooserOpen() const noexcept { return mMappingChooserOpen; }
 
+    // The controller connection watch, its connect prompt and Bluetooth MIDI pairing
+    // (MachineViewControllerWatch.cpp). The timer polls the devices about once a second.
+    void watchMidiDevices();
+    void showConnectPrompt(const juce::String& identifier, const juce::String& name);
+    void showNextConnectPrompt();
+    void openBluetoothMidiPairing();
+    ovra::MidiConnectPromptComponent& connectPrompt() noexcept { return *mMidiConnectPrompt; }
+    bool isConnectPromptShowing() const noexcept { return mConnectPromptShowing; }
+    juce::StringArray pendingConnectPromptNames() const;
+
+private:
+    struct PendingConnectPrompt
+    {
+        juce::String identifier;
+        juce::String name;
+    };
+    void buildConnectPrompt();
+    void pollMidiDevicesOnSchedule();
+    void answerConnectPrompt(const juce::String& identifier, const juce::String& name,
+                             ovra::MidiConnectPromptComponent::Outcome outcome, bool dontAskAgain);
+    ovra::MidiSettingsViewModel& midiSettingsModel();
+    std::unique_ptr<ovra::MidiSettingsViewModel> mMidiSettingsModel;
+    std::unique_ptr<ovra::MidiConnectPromptComponent> mMidiConnectPrompt;
+    std::vector<PendingConnectPrompt> mPendingConnectPrompts;
+    juce::StringArray mSeenMidiDevices; // identifiers seen connected since the view was built
+    juce::StringArray mOpenMidiDevices; // identifiers connected at the last poll
+    int mMidiPollCountdown = 0;
+    bool mMidiFirstPollDone = false;
+    bool mConnectPromptShowing = false;
+    juce::String mConnectPromptDeviceId;
+
+public:
     // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
     ovra::MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
     const ovra::DeskButtonRegistrar& deskButtons() const noexcept { return mDeskButtonsRegistration; }
@@ -209,8 +243,8 @@ public:
     // Resamples a pad through its voice and chain (the pad menu's resample item).
     ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
 
-    // One tick of the view's timer: the memory readout, the selected pad following the pad
-    // played last and the turntable entry's activity mark.
+    // One tick of the view's timer: the controller poll (every 12th tick), the memory readout,
+    // the selected pad following the pad played last and the turntable entry's activity mark.
     void runTimerDuties();
 
     // The MIDI menu's "MIDI Assign" item: assign mode on or off.

@@ -1,40 +1,42 @@
 // The MIDI menu's controller mappings: the device list, save, load and clear of a device's
 // mapping, and its export to and import from a file of the user's choice.
-#include "midi/MidiDeviceManager.h"
 #include "midi/MidiMappingStore.h"
-#include "midi/MidiRouter.h"
 #include "processor/PluginProcessor.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MappingFileTransfer.h"
+#include "ui/midi/MidiSettingsViewModel.h"
 
 juce::StringArray MachineView::listMidiDevices()
 {
+    ovra::MidiSettingsViewModel model(mProcessor);
     juce::StringArray names;
-    for (const auto& record : mProcessor.getMidiRouter().getDeviceManager().getDevices())
-        if (record.slot != 0 && record.name.isNotEmpty())
-            names.addIfNotAlreadyThere(record.name);
+    for (const auto& row : model.deviceRows())
+        if (!row.isHost && row.name.isNotEmpty())
+            names.addIfNotAlreadyThere(row.name);
     return names;
 }
 
 juce::String MachineView::runMidiMappingVerb(int verb, const juce::String& device)
 {
-    auto& store = mProcessor.getMidiMappingStore();
-    bool ok = false;
+    ovra::MidiSettingsViewModel model(mProcessor);
+    ovra::MidiSettingsViewModel::ActionResult result;
     switch (verb)
     {
         case 2:
-            ok = store.saveUserMap(device);
+            result = model.saveMappingFile(device);
             break;
         case 3:
-            ok = store.applyMapForDevice(device);
+            result = model.loadMappingFile(device);
             break;
         case 4:
-            ok = store.clearMapForDevice(device);
+            result = model.clearMapping(device);
             break;
         default:
             return {};
     }
-    return (ok ? "Done: " : "Failed: ") + device;
+    if (result.message.isNotEmpty())
+        return result.message;
+    return (result.ok ? "Done: " : "Failed: ") + device;
 }
 
 void MachineView::exportMidiMappingToFile(const juce::String& device)
@@ -75,10 +77,13 @@ void MachineView::importMidiMappingFromFile(const juce::String& device)
             if (chosen.getFullPathName().isNotEmpty())
             {
                 const auto text = ovra::mainview::readMappingImport(chosen);
-                safe->lcdLines({text.has_value() ? ovra::mainview::applyMappingFileText(
-                                                       safe->mProcessor.getMidiMappingStore(), device, *text)
-                                                 : juce::String("Could not read file")},
-                               1500);
+                if (!text.has_value())
+                    safe->lcdLines({"Could not read file"}, 1500);
+                else
+                {
+                    ovra::MidiSettingsViewModel model(safe->mProcessor);
+                    safe->lcdLines({ovra::mainview::applyMappingFileText(model, device, *text)}, 1500);
+                }
             }
             safe->grabFocusIfShowing();
         });

@@ -55,19 +55,7 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     panel.exportMidiMappingToFile = [this](const juce::String& device) { exportMidiMappingToFile(device); };
     panel.importMidiMappingFromFile = [this](const juce::String& device)
     { importMidiMappingFromFile(device); };
-    // This system pairs no Bluetooth MIDI controllers: the notice says so, with "OK" only.
-    panel.openBluetoothMidi = [this]
-    {
-        mDialogs->showMessage(ovra::ShellDialogs::Icon::info, "No Bluetooth MIDI",
-                              "This system has no Bluetooth LE MIDI support, so Bluetooth MIDI pairing is "
-                              "not available.",
-                              this,
-                              [safe = juce::WeakReference<MachineView>(this)]
-                              {
-                                  if (safe != nullptr)
-                                      safe->grabFocusIfShowing();
-                              });
-    };
+    panel.openBluetoothMidi = [this] { openBluetoothMidiPairing(); };
 
     // Disk menu: the save page reads the document anew at every call.
     panel.getProjectName = [this] { return savePageState().projectName; };

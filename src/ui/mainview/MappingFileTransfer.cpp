@@ -1,17 +1,11 @@
 #include "ui/mainview/MappingFileTransfer.h"
 
-#include "midi/MidiMappingFile.h"
-#include "midi/MidiMappingStore.h"
 #include "midi/UserJsonFile.h"
 #include "platform/Utf8Text.h"
+#include "ui/midi/MidiSettingsViewModel.h"
 
 namespace ovra::mainview
 {
-namespace
-{
-constexpr const char* mappingTransferArea = "MidiMaps";
-}
-
 juce::String copyMappingFileTo(const juce::File& source, const juce::File& chosen)
 {
     const juce::String ending(mappingFileEnding);
@@ -40,20 +34,14 @@ std::optional<juce::String> readMappingImport(const juce::File& file)
     return util::utf8TextOfFile(file);
 }
 
-juce::String applyMappingFileText(MidiMappingStore& store, const juce::String& device,
+juce::String applyMappingFileText(MidiSettingsViewModel& model, const juce::String& device,
                                   const juce::String& text)
 {
-    auto map = readMappingJson(text);
-    if (!map.has_value())
-        return "Bad mapping file";
-    map->profile.device = device;
-    if (!userjson::replaceFile(store.fileForDevice(device), writeMappingJson(map->profile),
-                               mappingTransferArea,
-                               [](const juce::String& old) { return readMappingJson(old).has_value(); }))
-        return "Failed: " + device;
-    store.applyMapForDevice(device);
-    if (map->skipped > 0)
-        return "Loaded: " + device + " (" + juce::String(map->skipped) + " skipped)";
-    return "Loaded: " + device;
+    const auto result = model.applyLoadedMapping(text, device);
+    if (result.ok && result.message.startsWith("Loaded the mapping"))
+        return "Loaded: " + device;
+    if (result.message.isNotEmpty())
+        return result.message;
+    return (result.ok ? "Loaded: " : "Failed: ") + device;
 }
 } // namespace ovra::mainview

@@ -6,7 +6,7 @@
 
 namespace ovra
 {
-class MidiMappingStore;
+class MidiSettingsViewModel;
 }
 
 namespace ovra::mainview
@@ -25,9 +25,11 @@ juce::String copyMappingFileTo(const juce::File& source, const juce::File& chose
 // text; nothing otherwise.
 std::optional<juce::String> readMappingImport(const juce::File& file);
 
-// Makes the text the device's saved mapping and loads it: a mapping written for another device
-// is given this one's name. Returns the LCD text: "Loaded: <device>", "Bad mapping file", the
-// count of skipped entries, or "Failed: <device>". A text that is not a mapping changes no file.
-juce::String applyMappingFileText(MidiMappingStore& store, const juce::String& device,
+// Makes the text the device's saved mapping and loads it (a mapping written for another device
+// is given this one's name), and returns the LCD text: "Loaded: <device>" for a load that names
+// the device, else the model's message ("Bad mapping file", the count of skipped entries, why
+// the load failed), else "Loaded: <device>" or "Failed: <device>". A text that is not a mapping,
+// or a load that fails, leaves the saved map as it was.
+juce::String applyMappingFileText(MidiSettingsViewModel& model, const juce::String& device,
                                   const juce::String& text);
 } // namespace ovra::mainview

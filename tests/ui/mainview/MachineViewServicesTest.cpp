@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 #include "midi/MidiMappingFile.h"
 #include "midi/MidiMappingStore.h"
+#include "midi/MidiRouter.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
@@ -9,6 +10,7 @@
 #include "model/SequencerState.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
+#include "support/ScriptedMidiDevices.h"
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/MappingFileTransfer.h"
@@ -325,7 +327,9 @@ TEST(MappingFileTransfer, DamagedOrHugeImportsChangeNothing)
         EXPECT_EQ(after, before) << c.file.getFileName();
     }
 
-    // A mapping written for another device is kept under this device's name.
+    // A mapping written for another device is kept under this device's name, and loaded.
+    ovra::test::ScriptedControllers controllers(rig.rig.processor().getMidiRouter().getDeviceManager());
+    controllers.plug("TestPad", "20-0");
     ovra::MidiDeviceProfile other;
     other.device = "Other";
     const auto good = dir.getChildFile("other.json");

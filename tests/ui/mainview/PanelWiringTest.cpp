@@ -305,9 +305,11 @@ TEST(PanelWiring, APluginBuildBrowsesThroughTheViewsChooserAndHasNoClockSourceCh
     // Bluetooth MIDI pairing does not exist on this system: a notice with OK only.
     panel.key(MasterControlComponent::tempoKeyNumber);
     panel.panel.submenuSelected(MenuNavigationManager::midiMenu, 6);
-    ASSERT_FALSE(rig.dialogs->shown.empty());
-    EXPECT_EQ(rig.dialogs->shown.back().title, "No Bluetooth MIDI");
-    EXPECT_EQ(rig.dialogs->shown.back().buttons, juce::StringArray{"OK"});
+    auto& notice = rig.view->confirmDialog();
+    ASSERT_TRUE(notice.isVisible());
+    EXPECT_EQ(notice.title().text, "No Bluetooth MIDI");
+    EXPECT_EQ(notice.confirmButton().getButtonText(), "OK");
+    EXPECT_FALSE(notice.cancelButton().isVisible());
 }
 
 TEST(PanelWiring, ThePadMenuIsServedByThePanelAndReachesTheViewsDialogs)
