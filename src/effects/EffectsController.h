@@ -52,8 +52,8 @@ public:
     EffectsController(const EffectsController&) = delete;
     EffectsController& operator=(const EffectsController&) = delete;
 
-    const juce::ValueTree& getChannelEffectsTree() const noexcept { return mChannelEffects; }
-    const juce::ValueTree& getMasterEffectsTree() const noexcept { return mMasterEffects; }
+    const juce::ValueTree& getChannelEffectsTree() const noexcept override { return mChannelEffects; }
+    const juce::ValueTree& getMasterEffectsTree() const noexcept override { return mMasterEffects; }
 
     // The live chain tree of the owner (shared, not a copy); the index is clamped to
     // 0..31 for a pad and 1..32 for a group. Invalid when the owner has no chain.

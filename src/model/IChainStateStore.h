@@ -7,8 +7,8 @@
 namespace ovra
 {
 // What the model's commands need of the effect chain trees (the effects layer's controller
-// implements it): find a chain, replace its content wholesale, and tell whether a chain holds
-// an effect that sounds. Message thread.
+// implements it): find a chain, replace its content wholesale, tell whether a chain holds an
+// effect that sounds, and reach the groups' and the master's chain nodes. Message thread.
 class IChainStateStore
 {
 public:
@@ -20,5 +20,8 @@ public:
     virtual void applyChainState(EffectChainTarget target, int index, const juce::ValueTree& state) = 0;
     // True when the chain tree holds an enabled effect of a known type.
     virtual bool chainHasActiveEffect(const juce::ValueTree& chain) const = 0;
+    // The node holding the groups' `channelChain` children, and the master's chain node.
+    virtual const juce::ValueTree& getChannelEffectsTree() const = 0;
+    virtual const juce::ValueTree& getMasterEffectsTree() const = 0;
 };
 } // namespace ovra

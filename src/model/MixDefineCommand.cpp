@@ -1,18 +1,14 @@
 #include "model/MixDefineCommand.h"
 
+#include "model/IChainStateStore.h"
+#include "model/MixApplyCommand.h"
 #include "model/Identifiers.h"
 #include "model/MixPool.h"
-#include "model/TreeValues.h"
+
+#include <algorithm>
 
 namespace ovra
 {
-MixDefineCommand::MixDefineCommand(juce::ValueTree mixes, juce::ValueTree mix, int number)
-    : mMixes(std::move(mixes))
-    , mMix(std::move(mix))
-    , mNumber(number)
-{
-}
-
 int MixDefineCommand::countMixes(const juce::ValueTree& mixes)
 {
     int count = 0;
@@ -22,42 +18,76 @@ int MixDefineCommand::countMixes(const juce::ValueTree& mixes)
     return count;
 }
 
-std::unique_ptr<MixDefineCommand> MixDefineCommand::create(juce::ValueTree mixes, IPadManager& pads,
-                                                           SequencerState& sequencer,
-                                                           const juce::ValueTree& groupChains,
-                                                           const juce::ValueTree& masterChain,
+std::unique_ptr<MixDefineCommand> MixDefineCommand::create(MixPool* pool, IPadManager* pads,
+                                                           SequencerState* sequencer, IChainStateStore* effects,
                                                            MixerGroups* groups, MasterStrip* master)
 {
-    if (!mixes.isValid())
-        return nullptr;
-    const int count = countMixes(mixes);
-    int nextId = 1;
-    for (const auto& child : mixes)
-        if (child.hasType(ids::mix))
-            nextId = juce::jmax(nextId, readInt(child, ids::mixId, 0) + 1);
-    juce::ValueTree mix(ids::mix);
-    mix.setProperty(ids::mixId, nextId, nullptr);
-    mix.setProperty(ids::mixName, "Mix " + juce::String(count + 1), nullptr);
-    mix.setProperty(ids::index, count, nullptr);
-    MixPool::captureMix(mix, pads, sequencer, groupChains, masterChain, groups, master);
-    return std::unique_ptr<MixDefineCommand>(
-        new MixDefineCommand(std::move(mixes), std::move(mix), count + 1));
+    std::unique_ptr<MixDefineCommand> command(new MixDefineCommand());
+    command->mPool = pool;
+    command->mPads = pads;
+    command->mSequencer = sequencer;
+    command->mEffects = effects;
+    command->mGroups = groups;
+    command->mMaster = master;
+    command->mOrdinal = (pool != nullptr ? countMixes(pool->getMixesTree()) : 0) + 1;
+    return command;
+}
+
+void MixDefineCommand::refreshPool()
+{
+    mPool->ensure();
+    mPool->resetNextMixId();
 }
 
 bool MixDefineCommand::perform()
 {
-    if (mMixes.indexOf(mMix) < 0)
-        mMixes.appendChild(mMix, nullptr);
-    if (onChanged)
-        onChanged();
+    if (mPool == nullptr)
+        return false;
+    auto mixes = mPool->getMixesTree();
+    const int count = countMixes(mixes);
+    if (count >= mostMixes || !mixes.isValid())
+        return false;
+
+    if (!mCaptured)
+    {
+        mMix = juce::ValueTree(ids::mix);
+        mMix.setProperty(ids::mixId, mPool->takeUnusedMixId(), nullptr);
+        mMix.setProperty(ids::mixName, "Mix " + juce::String(count + 1), nullptr);
+        if (mPads != nullptr && mSequencer != nullptr)
+        {
+            const juce::ValueTree none;
+            MixPool::captureMix(mMix, *mPads, *mSequencer,
+                                mEffects != nullptr ? mEffects->getChannelEffectsTree() : none,
+                                mEffects != nullptr ? mEffects->getMasterEffectsTree() : none, mGroups, mMaster);
+        }
+        mCaptured = true;
+    }
+
+    mMix.setProperty(ids::index, count, nullptr);
+    if (mixes.indexOf(mMix) < 0)
+        mixes.appendChild(mMix, nullptr);
+    refreshPool();
+    if (onApplied)
+        onApplied();
     return true;
 }
 
 bool MixDefineCommand::undo()
 {
-    mMixes.removeChild(mMix, nullptr);
-    if (onChanged)
-        onChanged();
+    if (mPool == nullptr || !mCaptured)
+        return false;
+    auto mixes = mPool->getMixesTree();
+    mixes.removeChild(mMix, nullptr);
+    refreshPool();
+    if (onApplied)
+        onApplied();
     return true;
+}
+
+int MixDefineCommand::getSizeInUnits()
+{
+    if (mCaptured && mSize == 512)
+        mSize = std::max(512, MixApplyCommand::treeTextLength(mMix));
+    return mSize;
 }
 } // namespace ovra

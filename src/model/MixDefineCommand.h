@@ -7,42 +7,60 @@
 
 namespace ovra
 {
+class IChainStateStore;
 class IPadManager;
 class MasterStrip;
+class MixPool;
 class MixerGroups;
 class SequencerState;
 
-// The undoable store of the live mixing state as a new mix of the pool: the snapshot is taken
-// when the command is made (MixPool::captureMix), perform appends it to the `mixes` tree and undo
-// takes it out again. The new mix is number k, the count of stored mixes plus one; it is named
-// "Mix k" and takes the next free mixId.
+// The undoable store of the live mixing state as a new stored mix at the end of the pool. The
+// first perform captures the state (MixPool::captureMix) into a new `mix` node with the pool's
+// next free mixId and the name "Mix " and its number; redo puts that very node back. The pool
+// holds at most 99 stored mixes: a perform that finds them all there refuses and changes nothing.
 // Message thread only. Writes pass no undo manager: the command is the step.
 class MixDefineCommand : public juce::UndoableAction
 {
 public:
-    // Null without a valid `mixes` tree.
-    static std::unique_ptr<MixDefineCommand> create(juce::ValueTree mixes, IPadManager& pads,
-                                                    SequencerState& sequencer,
-                                                    const juce::ValueTree& groupChains,
-                                                    const juce::ValueTree& masterChain, MixerGroups* groups,
+    static constexpr int mostMixes = 99;
+
+    // Pads and sequencer may be missing (the mix then holds nothing of them), the effects too
+    // (no chains), groups and master likewise.
+    static std::unique_ptr<MixDefineCommand> create(MixPool* pool, IPadManager* pads, SequencerState* sequencer,
+                                                    IChainStateStore* effects, MixerGroups* groups,
                                                     MasterStrip* master);
 
     // The number of `mix` children of the tree.
     static int countMixes(const juce::ValueTree& mixes);
 
+    // False without a pool or with 99 stored mixes already there.
     bool perform() override;
+    // False before the first capture or without a pool.
     bool undo() override;
-    int getSizeInUnits() override { return 1024; }
+    // The length of the mix node's XML text, at least 512.
+    int getSizeInUnits() override;
 
-    int mixNumber() const noexcept { return mNumber; }
-    // Called after every perform and undo.
-    std::function<void()> onChanged;
+    // The number the new mix gets: the stored mixes at creation plus one.
+    int ordinal() const noexcept { return mOrdinal; }
+    // The node the first perform made; invalid before.
+    const juce::ValueTree& mixTree() const noexcept { return mMix; }
+
+    // Called after every perform and undo that changed the pool.
+    std::function<void()> onApplied;
 
 private:
-    MixDefineCommand(juce::ValueTree mixes, juce::ValueTree mix, int number);
+    MixDefineCommand() = default;
+    void refreshPool();
 
-    juce::ValueTree mMixes;
+    MixPool* mPool = nullptr;
+    IPadManager* mPads = nullptr;
+    SequencerState* mSequencer = nullptr;
+    IChainStateStore* mEffects = nullptr;
+    MixerGroups* mGroups = nullptr;
+    MasterStrip* mMaster = nullptr;
     juce::ValueTree mMix;
-    int mNumber = 1;
+    bool mCaptured = false;
+    int mOrdinal = 1;
+    int mSize = 512;
 };
 } // namespace ovra

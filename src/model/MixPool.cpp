@@ -13,6 +13,7 @@
 #include "model/TreeValues.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ovra
 {
@@ -89,6 +90,59 @@ void MixPool::resetNextMixId()
 int MixPool::takeNextMixId() noexcept
 {
     return takeId(mNextMixId);
+}
+
+int MixPool::takeUnusedMixId()
+{
+    int id = takeNextMixId();
+    while (findMix(id).isValid() && id < std::numeric_limits<int>::max())
+        id = takeNextMixId();
+    return id;
+}
+
+void MixPool::removeFirstOfType()
+{
+    if (auto scratch = mMixes.getChildWithName(ids::mixScratch); scratch.isValid())
+        mMixes.removeChild(scratch, nullptr);
+}
+
+//==============================================================================
+juce::String MixPool::storedMixName(const juce::ValueTree& mix, int position)
+{
+    if (mix.hasProperty(ids::mixName))
+        return mix[ids::mixName].toString();
+    const int n = mix.hasProperty(ids::index) ? readInt(mix, ids::index, position) : position;
+    return "Mix " + juce::String(static_cast<int64_t>(n) + 1);
+}
+
+bool MixPool::findStoredMixAt(const juce::ValueTree& mixes, int position, int& mixId, juce::String& name)
+{
+    int found = 0;
+    for (const auto& child : mixes)
+    {
+        if (!child.hasType(ids::mix))
+            continue;
+        if (found++ != position)
+            continue;
+        mixId = readInt(child, ids::mixId, 0);
+        name = storedMixName(child, position);
+        return true;
+    }
+    return false;
+}
+
+int MixPool::storedMixIndexOf(const juce::ValueTree& mixes, int mixId)
+{
+    int position = 0;
+    for (const auto& child : mixes)
+    {
+        if (!child.hasType(ids::mix))
+            continue;
+        if (readInt(child, ids::mixId, 0) == mixId)
+            return position;
+        ++position;
+    }
+    return -1;
 }
 
 //==============================================================================

@@ -41,8 +41,29 @@ public:
     // The id the next new mix takes; takeNextMixId hands it out and advances the counter.
     int getNextMixId() const noexcept { return mNextMixId; }
     int takeNextMixId() noexcept;
+    // takeNextMixId, skipping ids a node of the pool already holds: the counter passes over the
+    // scratch mix, whose id must still stay its own.
+    int takeUnusedMixId();
+
+    // Removes the first `mixScratch` child (the A/B compare's set-aside live mix); nothing when
+    // there is none.
+    void removeFirstOfType();
 
     const juce::ValueTree& getMixesTree() const noexcept { return mMixes; }
+
+    //==============================================================================
+    // The stored mixes by position: only `mix` children count, in the tree's order.
+
+    // A stored mix's display name: its mixName when it has one, else "Mix " and n + 1, n being
+    // its index property when present, else its position.
+    static juce::String storedMixName(const juce::ValueTree& mix, int position);
+
+    // The stored mix at the position: its mixId (0 when missing) and its display name. False,
+    // writing nothing, when there are position or fewer stored mixes.
+    static bool findStoredMixAt(const juce::ValueTree& mixes, int position, int& mixId, juce::String& name);
+
+    // The position of the stored mix with that mixId; -1 when none has it.
+    static int storedMixIndexOf(const juce::ValueTree& mixes, int mixId);
 
     //==============================================================================
     // Operations on one mix node.

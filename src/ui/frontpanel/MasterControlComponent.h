@@ -32,6 +32,7 @@ class Effect;
 class EffectsController;
 class MasterStrip;
 class MixerGroups;
+class MixPool;
 class IPadManager;
 class ISampleLoader;
 class MidiAssignController;
@@ -105,7 +106,8 @@ public:
 
     // Attached by the main view.
     void setSequencerState(ovra::SequencerState* state) noexcept { mSequencerState = state; }
-    void setMixesTree(juce::ValueTree mixes) { mMixesTree = std::move(mixes); }
+    // The stored mixes the mix pages define and apply.
+    void setMixPool(ovra::MixPool* pool) noexcept { mMixPool = pool; }
     // Also registers the panel as a change listener of the history.
     void setEditHistory(ovra::EditHistory* history);
     void setEffectsController(ovra::EffectsController* effects) noexcept { mEffects = effects; }
@@ -371,10 +373,10 @@ public:
     void showDeletePadPrompt();
     void openSamplingPage(int page, bool fresh, int source);
     void defineMixFromDesk();
-    static bool findMixAt(const juce::ValueTree& mixes, int position, int& mixId, juce::String& name);
-    // The desk's groups and master, copied into a defined mix with their chains.
-    void setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master, juce::ValueTree groupChains,
-                      juce::ValueTree masterChain);
+    // The pool's `mixes` node; invalid without a pool.
+    juce::ValueTree mixesTree() const;
+    // The desk's groups and master, which a defined mix holds and an applied one sets.
+    void setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master);
     // Disk pages; the document's events come through the owner.
     void onProjectSaveStarted();
     void onProjectSaveFinished(bool ok, const juce::String& text);
@@ -779,7 +781,7 @@ private:
     ovra::SongState* mSongState = nullptr;
     ovra::SongEditViewModel* mSongEditor = nullptr;
     ovra::SequencerState* mSequencerState = nullptr;
-    juce::ValueTree mMixesTree;
+    ovra::MixPool* mMixPool = nullptr;
     ovra::EditHistory* mEditHistory = nullptr;
     ovra::EffectsController* mEffects = nullptr;
     juce::ValueTree mStateTree;
@@ -794,8 +796,6 @@ private:
     std::unique_ptr<SaveProgressTimer> mSamplingVuTimer;
     ovra::MixerGroups* mMixerGroups = nullptr;
     ovra::MasterStrip* mMasterStrip = nullptr;
-    juce::ValueTree mGroupChains;
-    juce::ValueTree mMasterChain;
     std::unique_ptr<ovra::Effect> mScratchEffect;
     int mScratchEffectType = 0;
     std::vector<ovra::EffectParamDescriptor> mScratchParams;

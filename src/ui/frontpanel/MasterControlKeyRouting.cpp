@@ -5,6 +5,7 @@
 
 #include "effects/EffectType.h"
 #include "model/BankMultiMode.h"
+#include "model/MixDefineCommand.h"
 #include "model/IPadManager.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
@@ -206,12 +207,10 @@ bool MasterControlComponent::routeMixSelectKey(int key)
         else
             refreshLcd();
     };
-    if (!mMixesTree.isValid())
+    const auto mixes = mixesTree();
+    if (!mixes.isValid())
         return closePage(), true;
-    int count = 0;
-    for (const auto child : mMixesTree)
-        if (child.hasType("mix"))
-            ++count;
+    const int count = ovra::MixDefineCommand::countMixes(mixes);
     switch (key)
     {
         case enterKeyNumber:

@@ -167,7 +167,7 @@ void MasterControlComponent::runDiskVerb(int item)
         case 9:
             return defineMixFromDesk();
         case 10:
-            if (mMixesTree.isValid())
+            if (mixesTree().isValid())
             {
                 mMixSelectOpen = true;
                 mMixHighlight = 0;

@@ -6,11 +6,7 @@
 #include "model/Identifiers.h"
 #include "model/MixApplyCommand.h"
 #include "model/MixDefineCommand.h"
-
-namespace
-{
-constexpr int mostMixes = 99;
-}
+#include "model/MixPool.h"
 
 void MasterControlComponent::drawClockPage()
 {
@@ -72,24 +68,9 @@ void MasterControlComponent::stepSp1200Mode(int direction)
 }
 
 //==============================================================================
-bool MasterControlComponent::findMixAt(const juce::ValueTree& mixes, int position, int& mixId,
-                                       juce::String& name)
+juce::ValueTree MasterControlComponent::mixesTree() const
 {
-    int found = 0;
-    for (const auto& child : mixes)
-    {
-        if (!child.hasType(ovra::ids::mix))
-            continue;
-        if (found++ != position)
-            continue;
-        mixId = static_cast<int>(child.getProperty(ovra::ids::mixId, 0));
-        name =
-            child.hasProperty(ovra::ids::mixName)
-                ? child[ovra::ids::mixName].toString()
-                : "Mix " + juce::String(static_cast<int>(child.getProperty(ovra::ids::index, position)) + 1);
-        return true;
-    }
-    return false;
+    return mMixPool != nullptr ? mMixPool->getMixesTree() : juce::ValueTree();
 }
 
 void MasterControlComponent::drawMixSelectPage()
@@ -97,13 +78,14 @@ void MasterControlComponent::drawMixSelectPage()
     mLcd->clear();
     mLcd->setBlinking(false);
     mLcd->setLine(0, "Select Mix", alignCentre);
-    const int count = ovra::MixDefineCommand::countMixes(mMixesTree);
+    const auto mixes = mixesTree();
+    const int count = ovra::MixDefineCommand::countMixes(mixes);
     if (count == 0)
         return mLcd->setLine(2, "No mixes defined", alignCentre);
     mMixHighlight = juce::jlimit(0, count - 1, mMixHighlight);
     int mixId = 0;
     juce::String name;
-    findMixAt(mMixesTree, mMixHighlight, mixId, name);
+    ovra::MixPool::findStoredMixAt(mixes, mMixHighlight, mixId, name);
     mLcd->setLine(1, name, alignCentre);
     mLcd->setLine(2, juce::String(mMixHighlight + 1) + " / " + juce::String(count), alignCentre);
     mLcd->setLine(3, "< Apply Enter >", alignCentre);
@@ -111,21 +93,23 @@ void MasterControlComponent::drawMixSelectPage()
 
 void MasterControlComponent::applyHighlightedMix()
 {
-    if (!mMixesTree.isValid() || mPadManager == nullptr || mSequencerState == nullptr)
+    const auto mixes = mixesTree();
+    if (!mixes.isValid() || mPadManager == nullptr || mSequencerState == nullptr)
         return;
-    const int count = ovra::MixDefineCommand::countMixes(mMixesTree);
+    const int count = ovra::MixDefineCommand::countMixes(mixes);
     if (count == 0)
         return;
     mMixHighlight = juce::jlimit(0, count - 1, mMixHighlight);
     int mixId = 0;
     juce::String name;
-    if (!findMixAt(mMixesTree, mMixHighlight, mixId, name))
+    if (!ovra::MixPool::findStoredMixAt(mixes, mMixHighlight, mixId, name))
         return;
-    auto command = ovra::MixApplyCommand::create(mMixesTree, *mSequencerState, mixId);
+    auto command = ovra::MixApplyCommand::create(mMixPool, mPadManager, mSequencerState, mixId, mEffects,
+                                                 mMixerGroups, mMasterStrip);
     if (command == nullptr)
         return;
     juce::WeakReference<MasterControlComponent> self(this);
-    command->onChanged = [self]
+    command->onApplied = [self]
     {
         auto* panel = self.get();
         if (panel == nullptr)
@@ -141,22 +125,18 @@ void MasterControlComponent::applyHighlightedMix()
 
 void MasterControlComponent::defineMixFromDesk()
 {
-    if (!mMixesTree.isValid() || mPadManager == nullptr || mSequencerState == nullptr)
+    if (!mixesTree().isValid() || mPadManager == nullptr || mSequencerState == nullptr)
         return;
-    if (ovra::MixDefineCommand::countMixes(mMixesTree) >= mostMixes)
+    if (ovra::MixDefineCommand::countMixes(mixesTree()) >= ovra::MixDefineCommand::mostMixes)
     {
         closeOpenMenu();
         return showLcdMessageTransient("Mix pool full", transientMs);
     }
-    const juce::ValueTree none;
-    auto command = ovra::MixDefineCommand::create(
-        mMixesTree, *mPadManager, *mSequencerState, mGroupChains.isValid() ? mGroupChains : none,
-        mMasterChain.isValid() ? mMasterChain : none, mMixerGroups, mMasterStrip);
-    if (command == nullptr)
-        return;
-    const int number = command->mixNumber();
+    auto command = ovra::MixDefineCommand::create(mMixPool, mPadManager, mSequencerState, mEffects, mMixerGroups,
+                                                  mMasterStrip);
+    const int number = command->ordinal();
     juce::WeakReference<MasterControlComponent> self(this);
-    command->onChanged = [self]
+    command->onApplied = [self]
     {
         if (auto* panel = self.get())
             panel->refreshLcd();
@@ -166,11 +146,8 @@ void MasterControlComponent::defineMixFromDesk()
     showLcdMessageTransient("Defined Mix " + juce::String(number), transientMs);
 }
 
-void MasterControlComponent::setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master,
-                                          juce::ValueTree groupChains, juce::ValueTree masterChain)
+void MasterControlComponent::setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master)
 {
     mMixerGroups = groups;
     mMasterStrip = master;
-    mGroupChains = std::move(groupChains);
-    mMasterChain = std::move(masterChain);
 }

@@ -35,6 +35,8 @@ void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
     setSongState(&p.getSongState());
     setEditHistory(&p.getEditHistory());
     setEffectsController(&p.getEffectsController());
+    setMixPool(&p.getStoredMixes());
+    setMixerDesk(&p.getMixerGroups(), &p.getMasterStrip());
     setSampleLoader(&p.getSampleLoader());
     setSampleCache(&engine.getSampleCache());
 

@@ -24,10 +24,16 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     : mProcessor(processor)
     , mEditHistory(&processor.getEditHistory())
     , mStripEdits(processor)
+    , mMixCompare(processor)
     , mDialogs(ovra::ShellDialogs::makeNative())
     , mRecentOptions(ovra::settingsFileOptions())
 {
     setComponentID("machineView");
+    mMixCompare.onNotice = [this](const juce::String& text)
+    {
+        if (mToast != nullptr)
+            mToast->show(text);
+    };
     if (texturesFolder == juce::File())
         texturesFolder = ovra::platform::settingsFolder().getChildFile(ovra::platform::texturesFolderName);
     mTextures = ovra::appearance::makeTexturesCatalogue(texturesFolder);

@@ -23,6 +23,7 @@
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/ShellDialogs.h"
+#include "ui/mainview/StoredMixCompare.h"
 #include "ui/midi/MidiConnectPromptComponent.h"
 #include "ui/midi/MidiSettingsViewModel.h"
 #include "ui/mixer/MixerDeskComponent.h"
@@ -232,6 +233,21 @@ public:
     ovra::MixerViewModel* mixerModel() noexcept { return mMixerModel.get(); }
     bool resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier, int& index) const;
 
+    // Stored mixes: store, A/B compare, load and rename (the desk header's services). The desk
+    // connects its strip refresh and its master-only query on mixCompare().
+    ovra::StoredMixCompare& mixCompare() noexcept { return mMixCompare; }
+    void saveMixerMix() { mMixCompare.saveMixerMix(); }
+    void toggleMixerAb() { mMixCompare.toggleMixerAb(); }
+    void stepCompareTarget(int step) { mMixCompare.stepCompareTarget(step); }
+    void applyMixerCompareTarget() { mMixCompare.applyMixerCompareTarget(); }
+    void requestRenameMixerCompareTarget();
+    ovra::MixerAbState abState() { return mMixCompare.abState(); }
+    void resetCompareState() { mMixCompare.resetCompareState(); }
+    void ensureMixCompareTarget() { mMixCompare.ensureMixCompareTarget(); }
+    static bool findStoredMixAt(const juce::ValueTree& mixes, int n, int& id, juce::String& name);
+    static int storedMixIndexOf(const juce::ValueTree& mixes, int id);
+    static juce::String storedMixName(const juce::ValueTree& mix, int position);
+
     // Resamples a pad through its voice and chain (the pad menu's resample item).
     ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
 
@@ -349,6 +365,7 @@ private:
 
     ovra::help::HelpModeViewModel mHelpMode;
     ovra::MixerStripEdits mStripEdits;
+    ovra::StoredMixCompare mMixCompare;
     ovra::DeskButtonRegistrar mDeskButtonsRegistration;
     ovra::DeskSlotRegistrar mDeskSlotsRegistration;
     std::unique_ptr<ovra::ShellDialogs> mDialogs;

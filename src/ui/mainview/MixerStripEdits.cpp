@@ -156,8 +156,13 @@ void MixerStripEdits::commitMixerParamFromValues(const MixerStripRef& strip, Str
 //==============================================================================
 void MixerStripEdits::pushMuteSoloToEngine()
 {
-    auto& sequencer = mProcessor.getSequencerState();
-    auto& engine = mProcessor.getEngine();
+    copyMuteSoloToEngine(mProcessor);
+}
+
+void MixerStripEdits::copyMuteSoloToEngine(PluginProcessor& processor)
+{
+    auto& sequencer = processor.getSequencerState();
+    auto& engine = processor.getEngine();
     for (int pad = 0; pad < numPads; ++pad)
     {
         engine.setPadMuted(pad, sequencer.isPadMuted(pad));
@@ -165,11 +170,19 @@ void MixerStripEdits::pushMuteSoloToEngine()
     }
 }
 
-void MixerStripEdits::afterMuteSolo()
+std::function<void()> MixerStripEdits::afterMixStep(bool muteSolo)
 {
-    pushMuteSoloToEngine();
-    if (onMixChanged)
-        onMixChanged();
+    juce::WeakReference<MixerStripEdits> self(this);
+    auto& processor = mProcessor;
+    return [self, &processor, muteSolo]
+    {
+        if (muteSolo)
+            copyMuteSoloToEngine(processor);
+        else
+            processor.pushMixStateToEngine(false);
+        if (auto* edits = self.get(); edits != nullptr && edits->onMixChanged)
+            edits->onMixChanged();
+    };
 }
 
 bool MixerStripEdits::isMuteSoloOn(const MixerStripRef& strip, bool mute) const
@@ -198,7 +211,7 @@ void MixerStripEdits::toggleMixerMuteSolo(const MixerStripRef& strip, bool mute)
     { return mute ? (on ? "Unmute Pad" : "Mute Pad") : (on ? "Unsolo Pad" : "Solo Pad"); };
     const auto flag = [&sequencer, mute](int pad)
     { return mute ? sequencer.isPadMuted(pad) : sequencer.isPadSoloed(pad); };
-    const auto after = [this] { afterMuteSolo(); };
+    const auto after = afterMixStep(true);
     const int kind = mute ? MixerEditCommand::muteKind : MixerEditCommand::soloKind;
 
     if (strip.kind == stripKindPad)
@@ -237,12 +250,7 @@ void MixerStripEdits::setPadMixGroup(int pad, int group)
         return;
     const int channel = static_cast<int>(tree.getProperty(ids::channelAssignment, 1));
     GroupResetContext context{&mProcessor.getMixerGroups(), &mProcessor.getEffectsController(),
-                              [this]
-                              {
-                                  mProcessor.pushMixStateToEngine(false);
-                                  if (onMixChanged)
-                                      onMixChanged();
-                              }};
+                              afterMixStep(false)};
     mProcessor.getEditHistory().perform(
         new ChannelParamCommand(&mProcessor.getPadManager(), PadParamTarget::forPad(pad),
                                 {channel, channel, current, target}, context, false),

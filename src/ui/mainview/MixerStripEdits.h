@@ -42,6 +42,8 @@ public:
     void stepPadGroup(int pad, int delta);
     // Copies the 32 pads' mute and solo flags and the solo count into the engine.
     void pushMuteSoloToEngine();
+    // The same for any processor, for after-apply functions that may outlive the view.
+    static void copyMuteSoloToEngine(PluginProcessor& processor);
 
     // Float equality within the precision a value travels with.
     static bool valuesMatch(float before, float after);
@@ -56,9 +58,13 @@ private:
     };
 
     StripGesture* findGesture(const MixerStripRef& strip, StripField field);
-    void afterMuteSolo();
+    // The after-apply function of a mute, solo or group step. The history outlives the view: the
+    // engine hand-over holds the processor, the desk's refresh only this object while it lives.
+    std::function<void()> afterMixStep(bool muteSolo);
 
     PluginProcessor& mProcessor;
     std::vector<StripGesture> mPending;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStripEdits)
 };
 } // namespace ovra

@@ -34,7 +34,8 @@ struct PanelRig
         panel.setSongState(&project.songs);
         panel.setSongEditViewModel(&songEditor);
         panel.setSequencerState(&project.sequencer);
-        panel.setMixesTree(project.root.getChildWithName(ids::mixes));
+        panel.setMixPool(&project.mixes);
+        panel.setMixerDesk(&project.groups, &project.master);
         panel.setEditHistory(&project.history);
         panel.setEffectsController(&project.effects);
         panel.setSampleCache(&project.engine.getSampleCache());

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/PadNumbering.h"
+#include "model/StripValues.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <vector>
+
+namespace ovra
+{
+class IPadManager;
+class MasterStrip;
+class MixerGroups;
+class SequencerState;
+
+// What a mix recalls of one pad: the values of the pad fields a stored mix carries (the pad
+// field table's mix fields, in table order: level, pan, filters, envelope and strip), then the
+// pad's mute and solo in the sequencer mixer. A void value stands for a property the pad tree
+// does not hold; installing it removes the property again.
+struct PadMixRecord
+{
+    std::vector<juce::var> values;
+    bool padMuted = false;
+    bool padSoloed = false;
+};
+
+// The whole mixing state a mix recalls, but for the effect chains: 32 pads, the 32 group strips
+// (entries 1..32) and the master strip (entry 33, its fader being the engine's master gain).
+// Entry 0 of the strips stays neutral.
+struct MixStateRecord
+{
+    static constexpr int masterEntry = 33;
+
+    std::array<PadMixRecord, numPads> pads;
+    std::array<StripValues, 34> strips;
+};
+
+// The live state as it stands: the pads' properties exactly as their trees hold them, the
+// groups' and the master's strips. Pads need both the pad manager and the sequencer; groups and
+// master are read only when given (else neutral).
+MixStateRecord readLiveMix(IPadManager* pads, SequencerState* sequencer, MixerGroups* groups, MasterStrip* master);
+
+// A stored mix as it would be installed: every value typed, strip values sanitised, and what the
+// mix lacks (a pad, a property, a group, the master) at its neutral value.
+MixStateRecord readStoredMix(const juce::ValueTree& mix);
+
+// Writes the snapshot to the live state, with no undo manager: each pad's values in one batch of
+// its mirror, then its mute and solo; then the groups (when given) and the master (when given;
+// the fader last). Pads are written only with both the pad manager and the sequencer.
+void installMix(const MixStateRecord& snapshot, IPadManager* pads, SequencerState* sequencer, MixerGroups* groups,
+                MasterStrip* master);
+} // namespace ovra

@@ -1,0 +1,26 @@
+// The stored mixes' share of the main view: the rename dialog and the pool's positions.
+#include "ui/mainview/MachineView.h"
+
+#include "model/MixPool.h"
+
+void MachineView::requestRenameMixerCompareTarget()
+{
+    if (mRenamePadDialog != nullptr)
+        mRenamePadDialog->setBounds(getLocalBounds());
+    mMixCompare.requestRenameMixerCompareTarget(mRenamePadDialog.get());
+}
+
+bool MachineView::findStoredMixAt(const juce::ValueTree& mixes, int n, int& id, juce::String& name)
+{
+    return ovra::MixPool::findStoredMixAt(mixes, n, id, name);
+}
+
+int MachineView::storedMixIndexOf(const juce::ValueTree& mixes, int id)
+{
+    return ovra::MixPool::storedMixIndexOf(mixes, id);
+}
+
+juce::String MachineView::storedMixName(const juce::ValueTree& mix, int position)
+{
+    return ovra::MixPool::storedMixName(mix, position);
+}

@@ -1,0 +1,243 @@
+#include "ui/mainview/StoredMixCompare.h"
+
+#include "effects/EffectsController.h"
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/MixAbSwapCommand.h"
+#include "model/MixApplyCommand.h"
+#include "model/MixDefineCommand.h"
+#include "model/MixPool.h"
+#include "model/PadManager.h"
+#include "model/StripNameCommand.h"
+#include "processor/PluginProcessor.h"
+#include "ui/mainview/MixerStripEdits.h"
+#include "ui/pads/RenamePadDialog.h"
+
+#include <algorithm>
+
+namespace ovra
+{
+namespace
+{
+constexpr int noMixStep = -1;
+
+// The position step places on from current among n stored mixes, wrapping both ways.
+int wrappedPosition(int current, int step, int n)
+{
+    return (current + step % n + n) % n;
+}
+} // namespace
+
+StoredMixCompare::StoredMixCompare(PluginProcessor& processor)
+    : mProcessor(processor)
+{
+}
+
+StoredMixCompare::~StoredMixCompare() = default;
+
+void StoredMixCompare::refreshDesk()
+{
+    if (refreshDeskStrips)
+        refreshDeskStrips();
+}
+
+void StoredMixCompare::notice(const juce::String& text)
+{
+    if (onNotice)
+        onNotice(text);
+}
+
+int StoredMixCompare::storedMixCount() const
+{
+    return MixDefineCommand::countMixes(mProcessor.getStoredMixes().getMixesTree());
+}
+
+juce::String StoredMixCompare::compareTargetName() const
+{
+    const auto& pool = mProcessor.getStoredMixes();
+    const int position = std::max(0, MixPool::storedMixIndexOf(pool.getMixesTree(), mMixCompareTargetId));
+    return MixPool::storedMixName(pool.findMix(mMixCompareTargetId), position);
+}
+
+void StoredMixCompare::ensureMixCompareTarget()
+{
+    const auto& pool = mProcessor.getStoredMixes();
+    if (mMixCompareTargetId != 0 && pool.findMix(mMixCompareTargetId).hasType(ids::mix))
+        return;
+    int id = 0;
+    juce::String name;
+    if (MixPool::findStoredMixAt(pool.getMixesTree(), 0, id, name))
+    {
+        mMixCompareTargetId = id;
+        return;
+    }
+    mMixCompareTargetId = 0;
+    mMixComparing = false;
+}
+
+void StoredMixCompare::saveMixerMix()
+{
+    if (deskExists() && deskListsOnlyMaster())
+        return notice("Nothing to save");
+    const int n = storedMixCount();
+    if (n >= MixDefineCommand::mostMixes)
+        return notice("Mix pool full");
+
+    auto& p = mProcessor;
+    auto command = MixDefineCommand::create(&p.getStoredMixes(), &p.getPadManager(), &p.getSequencerState(),
+                                            &p.getEffectsController(), &p.getMixerGroups(), &p.getMasterStrip());
+    juce::WeakReference<StoredMixCompare> self(this);
+    command->onApplied = [self]
+    {
+        if (auto* compare = self.get())
+            compare->refreshDesk();
+    };
+    if (!p.getEditHistory().perform(command.release(), noMixStep, "Define Mix"))
+        return;
+
+    int id = 0;
+    juce::String name;
+    if (MixPool::findStoredMixAt(p.getStoredMixes().getMixesTree(), n, id, name))
+    {
+        mMixCompareTargetId = id;
+        mMixComparing = false;
+        notice("Saved " + name);
+    }
+    refreshDesk();
+}
+
+void StoredMixCompare::toggleMixerAb()
+{
+    ensureMixCompareTarget();
+    if (mMixCompareTargetId == 0)
+        return notice("No mix to compare");
+
+    auto& p = mProcessor;
+    auto command = MixAbSwapCommand::create(&p.getStoredMixes(), &p.getPadManager(), &p.getSequencerState(),
+                                            mMixCompareTargetId, mMixComparing, &p.getEffectsController(),
+                                            &p.getMixerGroups(), &p.getMasterStrip());
+    if (command == nullptr)
+        return notice("No mix to compare");
+
+    // The history outlives the view: the engine hand-overs hold the processor, the rest only this
+    // object while it lives.
+    juce::WeakReference<StoredMixCompare> self(this);
+    command->onApplied = [self, &p]
+    {
+        if (auto* compare = self.get())
+            compare->mMixComparing = !compare->mMixComparing;
+        MixerStripEdits::copyMuteSoloToEngine(p);
+        p.pushMixStateToEngine(false);
+        if (auto* compare = self.get())
+            compare->refreshDesk();
+    };
+    p.getEditHistory().perform(command.release(), noMixStep, "A/B Mix");
+}
+
+void StoredMixCompare::stepCompareTarget(int step)
+{
+    if (mMixComparing)
+        return;
+    const int n = storedMixCount();
+    if (n == 0)
+    {
+        mMixCompareTargetId = 0;
+        return refreshDesk();
+    }
+    const auto& mixes = mProcessor.getStoredMixes().getMixesTree();
+    const int current = MixPool::storedMixIndexOf(mixes, mMixCompareTargetId);
+    const int position = current < 0 ? 0 : wrappedPosition(current, step, n);
+    int id = 0;
+    juce::String name;
+    if (MixPool::findStoredMixAt(mixes, position, id, name))
+        mMixCompareTargetId = id;
+    refreshDesk();
+}
+
+void StoredMixCompare::applyMixerCompareTarget()
+{
+    ensureMixCompareTarget();
+    if (mMixCompareTargetId == 0)
+        return notice("No mix to load");
+    const auto name = compareTargetName();
+
+    auto& p = mProcessor;
+    auto command = MixApplyCommand::create(&p.getStoredMixes(), &p.getPadManager(), &p.getSequencerState(),
+                                           mMixCompareTargetId, &p.getEffectsController(), &p.getMixerGroups(),
+                                           &p.getMasterStrip());
+    if (command == nullptr)
+        return notice("No mix to load");
+
+    juce::WeakReference<StoredMixCompare> self(this);
+    command->onApplied = [self, &p]
+    {
+        if (auto* compare = self.get())
+            compare->mMixComparing = false;
+        MixerStripEdits::copyMuteSoloToEngine(p);
+        p.pushMixStateToEngine(false);
+        if (auto* compare = self.get())
+            compare->refreshDesk();
+    };
+    if (!p.getEditHistory().perform(command.release(), noMixStep, "Apply Mix"))
+        return;
+    // The comparison is over: its set-aside live mix goes, outside the undo step.
+    p.getStoredMixes().removeFirstOfType();
+    notice("Loaded " + name);
+    refreshDesk();
+}
+
+void StoredMixCompare::requestRenameMixerCompareTarget(RenamePadDialog* dialog)
+{
+    ensureMixCompareTarget();
+    if (mMixCompareTargetId == 0 || dialog == nullptr)
+        return notice("No mix to rename");
+    const auto name = compareTargetName();
+    const int mixId = mMixCompareTargetId;
+    juce::WeakReference<StoredMixCompare> self(this);
+    dialog->onRename = [self, mixId, name](const juce::String& newName)
+    {
+        if (auto* compare = self.get())
+            compare->commitRename(mixId, name, newName);
+    };
+    dialog->renameButton().setButtonText("Rename");
+    dialog->show("Rename Mix", name);
+}
+
+void StoredMixCompare::commitRename(int mixId, const juce::String& currentName, const juce::String& newName)
+{
+    if (newName == currentName)
+        return;
+    auto& p = mProcessor;
+    auto command = StripNameCommand::create(StripNameCommand::Target::mix, mixId, newName, &p.getPadManager(),
+                                            &p.getMixerGroups(), &p.getStoredMixes());
+    if (command == nullptr)
+        return;
+    p.getEditHistory().perform(command.release(), noMixStep, "Rename Mix");
+    refreshDesk();
+}
+
+MixerAbState StoredMixCompare::abState()
+{
+    ensureMixCompareTarget();
+    MixerAbState state;
+    state.comparing = mMixComparing;
+    const int n = storedMixCount();
+    state.hasTarget = n > 0 && mMixCompareTargetId != 0;
+    state.canStepTarget = state.hasTarget && !mMixComparing && n >= 2;
+    if (!deskExists())
+        state.canSave = true;
+    else
+        state.canSave = !deskListsOnlyMaster() && n < MixDefineCommand::mostMixes;
+    if (state.hasTarget)
+        state.targetName = compareTargetName();
+    return state;
+}
+
+void StoredMixCompare::resetCompareState()
+{
+    mMixCompareTargetId = 0;
+    mMixComparing = false;
+    mProcessor.getStoredMixes().removeFirstOfType();
+    ensureMixCompareTarget();
+}
+} // namespace ovra

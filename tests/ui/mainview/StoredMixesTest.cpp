@@ -1,0 +1,349 @@
+#include "effects/EffectType.h"
+#include "effects/EffectsController.h"
+#include "engine/AudioEngine.h"
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/MixDefineCommand.h"
+#include "model/MixPool.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "model/SequencerState.h"
+#include "processor/PluginProcessor.h"
+#include "ui/frontpanel/EffectSlotChainSeam.h"
+#include "ui/mainview/MainViewRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ovra::test::MainViewRig;
+namespace ids = ovra::ids;
+
+// The main view over a real processor, with the desk hooks counted where a test sets them.
+struct StoredMixes : ::testing::Test
+{
+    MainViewRig rig;
+    MachineView& view = *rig.view;
+    ovra::PluginProcessor& processor = rig.rig.processor();
+    int deskRefreshes = 0;
+
+    juce::UndoManager& undoManager() { return processor.getEditHistory().getUndoManager(); }
+    juce::String lastStep() { return undoManager().getUndoDescription(); }
+    int steps() { return undoManager().getUndoDescriptions().size(); }
+    juce::String notice() { return view.toast().text(); }
+    const juce::ValueTree& mixes() { return processor.getStoredMixes().getMixesTree(); }
+    int storedMixes() { return ovra::MixDefineCommand::countMixes(mixes()); }
+    juce::ValueTree scratch() { return mixes().getChildWithName(ids::mixScratch); }
+    ovra::PadParameters& pad(int index) { return processor.getPadManager().padParameters(index); }
+    double volume(int index) { return pad(index).getTree()[ids::volume]; }
+
+    int idAt(int position)
+    {
+        int id = 0;
+        juce::String name;
+        EXPECT_TRUE(MachineView::findStoredMixAt(mixes(), position, id, name));
+        return id;
+    }
+
+    // A desk that lists pads as well as the master, its refreshes counted.
+    void attachDesk(bool onlyMaster = false)
+    {
+        view.mixCompare().refreshDeskStrips = [this] { ++deskRefreshes; };
+        view.mixCompare().deskListsOnlyMaster = [onlyMaster] { return onlyMaster; };
+    }
+
+    void undo() { ASSERT_TRUE(processor.getEditHistory().undo()); }
+    void redo() { ASSERT_TRUE(processor.getEditHistory().redo()); }
+};
+} // namespace
+
+TEST_F(StoredMixes, TheFirstStoredMixIsMix1AndBecomesTheTarget)
+{
+    attachDesk();
+    view.saveMixerMix();
+    EXPECT_EQ(lastStep(), "Define Mix");
+    EXPECT_EQ(storedMixes(), 1);
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
+    EXPECT_EQ(notice(), "Saved Mix 1");
+    EXPECT_GE(deskRefreshes, 2); // the command's after-apply and the store itself
+
+    const auto state = view.abState();
+    EXPECT_TRUE(state.hasTarget);
+    EXPECT_EQ(state.targetName, "Mix 1");
+    EXPECT_FALSE(state.comparing);
+    EXPECT_FALSE(state.canStepTarget); // one stored mix
+    EXPECT_TRUE(state.canSave);
+}
+
+TEST_F(StoredMixes, ADeskWithOnlyTheMasterHasNothingToSave)
+{
+    attachDesk(true);
+    view.saveMixerMix();
+    EXPECT_EQ(notice(), "Nothing to save");
+    EXPECT_EQ(steps(), 0);
+    EXPECT_EQ(storedMixes(), 0);
+    EXPECT_FALSE(view.abState().canSave);
+    EXPECT_FALSE(view.abState().hasTarget);
+}
+
+TEST_F(StoredMixes, AFullPoolRefusesAndItsNinetyNineMixesSurviveSaveAndReopen)
+{
+    for (int n = 0; n < 99; ++n)
+    {
+        pad(n % 32).setVolume(static_cast<float>(n) / 100.0f);
+        view.saveMixerMix();
+    }
+    ASSERT_EQ(storedMixes(), 99);
+    EXPECT_EQ(notice(), "Saved Mix 99");
+    EXPECT_TRUE(view.abState().canSave); // no desk yet: nothing stops the header
+    attachDesk();
+    EXPECT_FALSE(view.abState().canSave);
+
+    const int before = steps();
+    view.saveMixerMix();
+    EXPECT_EQ(notice(), "Mix pool full");
+    EXPECT_EQ(steps(), before);
+    EXPECT_EQ(storedMixes(), 99);
+
+    // The project writer marks every mix it saves as captured; the rest comes back as stored.
+    const auto withoutCaptureMarks = [](juce::ValueTree tree)
+    {
+        tree = tree.createCopy();
+        for (auto mix : tree)
+            mix.removeProperty(ids::mixCaptured, nullptr);
+        return tree.toXmlString();
+    };
+    const auto storedXml = withoutCaptureMarks(mixes());
+    view.saveProjectAsName("Mixes");
+    ASSERT_TRUE(rig.saved());
+    const auto file = rig.projects().getChildFile("Mixes.ovra");
+    ASSERT_TRUE(file.existsAsFile());
+    auto tree = mixes();
+    tree.removeAllChildren(nullptr);
+    view.openFileFromShell(file.getFullPathName());
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isLoading() && storedMixes() == 99; }));
+    EXPECT_EQ(withoutCaptureMarks(mixes()), storedXml);
+    EXPECT_EQ(processor.getStoredMixes().getNextMixId(), 100);
+}
+
+TEST_F(StoredMixes, SteppingTheTargetWrapsAndStaysWhileComparing)
+{
+    view.stepCompareTarget(1);
+    EXPECT_EQ(view.mixCompare().compareTargetId(), 0);
+
+    view.saveMixerMix();
+    view.stepCompareTarget(1); // one stored mix: it stays the target
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
+    view.saveMixerMix();
+    view.saveMixerMix();
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(2));
+    EXPECT_TRUE(view.abState().canStepTarget);
+
+    view.resetCompareState();
+    ASSERT_EQ(view.mixCompare().compareTargetId(), idAt(0));
+    view.stepCompareTarget(-1);
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(2));
+    EXPECT_EQ(view.abState().targetName, "Mix 3");
+    view.resetCompareState();
+    view.stepCompareTarget(1);
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(1));
+    view.stepCompareTarget(-7); // more than one round back
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
+
+    view.toggleMixerAb();
+    ASSERT_TRUE(view.mixCompare().isComparing());
+    EXPECT_FALSE(view.abState().canStepTarget);
+    view.stepCompareTarget(1);
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
+}
+
+TEST_F(StoredMixes, TheComparisonFlagFollowsSwapUndoAndRedoAndTheEngineFollowsTheFlags)
+{
+    view.toggleMixerAb();
+    EXPECT_EQ(notice(), "No mix to compare");
+    EXPECT_EQ(steps(), 0);
+
+    auto& sequencer = processor.getSequencerState();
+    auto& engine = processor.getEngine();
+    sequencer.setPadMuted(3, true);
+    pad(0).setVolume(0.2f);
+    view.saveMixerMix();
+    sequencer.setPadMuted(3, false);
+    view.stripEdits().pushMuteSoloToEngine();
+    pad(0).setVolume(0.6f);
+    attachDesk();
+
+    view.toggleMixerAb();
+    EXPECT_EQ(lastStep(), "A/B Mix");
+    EXPECT_TRUE(view.mixCompare().isComparing());
+    EXPECT_TRUE(view.abState().comparing);
+    EXPECT_TRUE(engine.isPadMuted(3));
+    EXPECT_EQ(volume(0), static_cast<double>(0.2f));
+    EXPECT_TRUE(scratch().isValid());
+    EXPECT_EQ(static_cast<int>(scratch()[ids::abTargetMixId]), idAt(0));
+    EXPECT_EQ(deskRefreshes, 1);
+
+    undo();
+    EXPECT_FALSE(view.mixCompare().isComparing());
+    EXPECT_FALSE(engine.isPadMuted(3));
+    EXPECT_EQ(volume(0), static_cast<double>(0.6f));
+    redo();
+    EXPECT_TRUE(view.mixCompare().isComparing());
+    EXPECT_TRUE(engine.isPadMuted(3));
+
+    // The second press brings the live side back.
+    view.toggleMixerAb();
+    EXPECT_FALSE(view.mixCompare().isComparing());
+    EXPECT_FALSE(engine.isPadMuted(3));
+    EXPECT_EQ(volume(0), static_cast<double>(0.6f));
+}
+
+TEST_F(StoredMixes, LoadingWhileComparingEndsTheComparisonAndDropsTheScratch)
+{
+    view.applyMixerCompareTarget();
+    EXPECT_EQ(notice(), "No mix to load");
+
+    pad(0).setVolume(0.2f);
+    view.saveMixerMix();
+    pad(0).setVolume(0.6f);
+    view.toggleMixerAb();
+    ASSERT_TRUE(view.mixCompare().isComparing());
+    pad(0).setVolume(0.3f); // an edit on the B side
+
+    view.applyMixerCompareTarget();
+    EXPECT_EQ(lastStep(), "Apply Mix");
+    EXPECT_EQ(notice(), "Loaded Mix 1");
+    EXPECT_FALSE(view.mixCompare().isComparing());
+    EXPECT_FALSE(scratch().isValid());
+    EXPECT_EQ(volume(0), static_cast<double>(0.2f));
+
+    undo();
+    EXPECT_EQ(volume(0), static_cast<double>(0.3f));
+    EXPECT_FALSE(scratch().isValid());
+    EXPECT_FALSE(view.mixCompare().isComparing());
+}
+
+TEST_F(StoredMixes, RenamingTheTargetGoesThroughTheDialogAndSkipsItsOwnName)
+{
+    view.requestRenameMixerCompareTarget();
+    EXPECT_EQ(notice(), "No mix to rename");
+    EXPECT_FALSE(view.renamePadDialog().isVisible());
+
+    ovra::test::UiDriver driver(view);
+    view.saveMixerMix();
+    const int before = steps();
+    view.requestRenameMixerCompareTarget();
+    auto& dialog = view.renamePadDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.titleText(), "Rename Mix");
+    EXPECT_EQ(dialog.nameField().getText(), "Mix 1");
+    EXPECT_EQ(dialog.renameButton().getButtonText(), "Rename");
+    ovra::test::ComponentSnapshot::renderAndWrite(view, "main-view-rename-mix");
+    driver.click(driver.centreOf(dialog.renameButton()));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(steps(), before);
+
+    view.requestRenameMixerCompareTarget();
+    dialog.nameField().setText("  Verse  ");
+    driver.click(driver.centreOf(dialog.renameButton()));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(lastStep(), "Rename Mix");
+    EXPECT_EQ(view.abState().targetName, "Verse");
+    undo();
+    EXPECT_EQ(view.abState().targetName, "Mix 1");
+}
+
+TEST_F(StoredMixes, AnUndoneTargetGivesWayToTheFirstRemainingMixOrNone)
+{
+    view.saveMixerMix();
+    view.saveMixerMix();
+    ASSERT_EQ(view.mixCompare().compareTargetId(), idAt(1));
+
+    undo(); // the target's "Define Mix"
+    const auto state = view.abState();
+    EXPECT_TRUE(state.hasTarget);
+    EXPECT_EQ(state.targetName, "Mix 1");
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
+
+    undo();
+    EXPECT_FALSE(view.abState().hasTarget);
+    EXPECT_EQ(view.abState().targetName, "");
+    EXPECT_EQ(view.mixCompare().compareTargetId(), 0);
+}
+
+TEST_F(StoredMixes, ResetDropsTheScratchAndTakesTheFirstMix)
+{
+    view.saveMixerMix();
+    view.saveMixerMix();
+    view.toggleMixerAb();
+    ASSERT_TRUE(scratch().isValid());
+    view.resetCompareState();
+    EXPECT_FALSE(scratch().isValid());
+    EXPECT_FALSE(view.mixCompare().isComparing());
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
+}
+
+TEST_F(StoredMixes, ASwapUndoneAfterTheViewHasGoneStillReachesTheEngine)
+{
+    auto& sequencer = processor.getSequencerState();
+    auto& engine = processor.getEngine();
+    sequencer.setPadSoloed(6, true);
+    view.saveMixerMix();
+    sequencer.setPadSoloed(6, false);
+    view.stripEdits().pushMuteSoloToEngine();
+    view.toggleMixerAb();
+    ASSERT_TRUE(engine.isPadSoloed(6));
+
+    // The history belongs to the processor and outlives the view (a closed plug-in editor).
+    rig.view.reset();
+    ASSERT_TRUE(processor.getEditHistory().undo());
+    EXPECT_FALSE(engine.isPadSoloed(6));
+    EXPECT_FALSE(sequencer.isPadSoloed(6));
+    ASSERT_TRUE(processor.getEditHistory().redo());
+    EXPECT_TRUE(engine.isPadSoloed(6));
+}
+
+TEST_F(StoredMixes, AnEffectAddedAfterLoadingAMixTakesAnIdAboveTheMixs)
+{
+    auto& effects = processor.getEffectsController();
+    juce::ValueTree chain(ids::effectChain);
+    juce::ValueTree slot(ids::effectSlot);
+    slot.setProperty(ids::effectType, "delay", nullptr);
+    slot.setProperty(ids::effectInstanceId, static_cast<juce::int64>(900), nullptr);
+    slot.setProperty(ids::slotIndex, 0, nullptr);
+    chain.appendChild(slot, nullptr);
+    effects.applyChainState(ovra::EffectChainTarget::Pad, 2, chain);
+    view.saveMixerMix();
+    effects.applyChainState(ovra::EffectChainTarget::Pad, 2, {});
+
+    view.applyMixerCompareTarget();
+    const auto ids = effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 2);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0], 900);
+    const auto added = ovra::addEffectToChain(effects, &processor.getEditHistory(), ovra::EffectChainTarget::Pad,
+                                              7, ovra::effectTypeFromId("delay"), 0);
+    EXPECT_GT(added, 900);
+}
+
+TEST(MixerStripEditsLifetime, AMuteAndAGroupMoveUndoneAfterTheViewHasGoneStillReachTheEngine)
+{
+    MainViewRig rig;
+    auto& processor = rig.rig.processor();
+    auto& engine = processor.getEngine();
+    int refreshes = 0;
+    rig.view->stripEdits().onMixChanged = [&refreshes] { ++refreshes; };
+    rig.view->stripEdits().toggleMixerMuteSolo({2, 4}, true);
+    rig.view->stripEdits().setPadMixGroup(4, 7);
+    ASSERT_TRUE(engine.isPadMuted(4));
+    EXPECT_EQ(refreshes, 1);
+
+    rig.view.reset();
+    auto& history = processor.getEditHistory();
+    ASSERT_TRUE(history.undo()); // the group move
+    EXPECT_EQ(static_cast<int>(processor.getPadManager().padParameters(4).getTree()[ids::mixGroup]), 5);
+    ASSERT_TRUE(history.undo()); // the mute
+    EXPECT_FALSE(engine.isPadMuted(4));
+    ASSERT_TRUE(history.redo());
+    EXPECT_TRUE(engine.isPadMuted(4));
+    EXPECT_EQ(refreshes, 1);
+}
