@@ -241,7 +241,10 @@ public:
     void stepCompareTarget(int step) { mMixCompare.stepCompareTarget(step); }
     void applyMixerCompareTarget() { mMixCompare.applyMixerCompareTarget(); }
     void requestRenameMixerCompareTarget();
-    ovra::MixerAbState abState() { return mMixCompare.abState(); }
+    // The desk's rename of a pad or group strip: the rename dialog, then one "Rename Pad" or
+    // "Rename Group" step.
+    void requestRename(const ovra::MixerStripRef& strip);
+    ovra::MixerHeaderComponent::AbState abState() { return mMixCompare.abState(); }
     void resetCompareState() { mMixCompare.resetCompareState(); }
     void ensureMixCompareTarget() { mMixCompare.ensureMixCompareTarget(); }
     static bool findStoredMixAt(const juce::ValueTree& mixes, int n, int& id, juce::String& name);

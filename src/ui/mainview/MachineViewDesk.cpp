@@ -9,6 +9,7 @@
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "model/SequencerState.h"
+#include "model/StripNameCommand.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/mainview/MachineView.h"
@@ -95,12 +96,18 @@ void MachineView::buildMixerDesk()
     services.stepPadGroup = [this](int pad, int delta) { mStripEdits.stepPadGroup(pad, delta); };
     services.setPadGroup = [this](int pad, int group) { mStripEdits.setPadMixGroup(pad, group); };
     services.currentSp1200Mode = [this] { return mProcessor.getEngine().getMachineMode(); };
-    // renameStrip: filled with the strip-name command.
+    services.renameStrip = [this](const ovra::MixerStripRef& strip) { requestRename(strip); };
     services.toggleMute = [this](const ovra::MixerStripRef& strip)
     { mStripEdits.toggleMixerMuteSolo(strip, true); };
     services.toggleSolo = [this](const ovra::MixerStripRef& strip)
     { mStripEdits.toggleMixerMuteSolo(strip, false); };
-    // saveMix, compareMix, stepMix, loadMix, renameMix, abState, resetCompare: the stored mixes fill them.
+    services.saveMix = [this] { saveMixerMix(); };
+    services.compareMix = [this] { toggleMixerAb(); };
+    services.stepMix = [this](int step) { stepCompareTarget(step); };
+    services.loadMix = [this] { applyMixerCompareTarget(); };
+    services.renameMix = [this] { requestRenameMixerCompareTarget(); };
+    services.abState = [this] { return abState(); };
+    services.resetCompare = [this] { resetCompareState(); };
     services.exportMixdown = [this] { exportMixdownVerb(); };
     services.exportStems = [this] { exportStemsVerb(); };
     services.showNotice = [this](const juce::String& text)
@@ -116,12 +123,44 @@ void MachineView::buildMixerDesk()
     mMixerDesk->setModel(mMixerModel.get());
     addChildComponent(*mMixerDesk);
     mMixerDesk->addComponentListener(this);
-    // Mute, solo and group moves refresh the desk's strips.
+    // Mute, solo and group moves refresh the desk's strips, and so do the stored mixes.
     mStripEdits.onMixChanged = [this]
     {
         if (mMixerDesk != nullptr)
             mMixerDesk->refreshStrips();
     };
+    mMixCompare.refreshDeskStrips = mStripEdits.onMixChanged;
+    // Nothing to store while the desk would list only the master.
+    mMixCompare.deskListsOnlyMaster = [this] { return mMixerModel->buildStripList().strips.size() <= 1; };
+}
+
+void MachineView::requestRename(const ovra::MixerStripRef& strip)
+{
+    if (mRenamePadDialog == nullptr || mMixerModel == nullptr || strip.kind == ovra::MixerStripRef::Master)
+        return;
+    const bool pad = strip.kind == ovra::MixerStripRef::Pad;
+    const auto label = mMixerModel->stripShortLabel(strip);
+    const auto title = pad ? "Rename Pad " + label : "Rename Group " + juce::String(strip.index);
+    // A name equal to the strip's own label or default name is not a rename.
+    const auto reference = pad ? label : ovra::MixerGroups::defaultName(strip.index);
+    mRenamePadDialog->onRename = [safe = juce::WeakReference<MachineView>(this), strip, pad,
+                                  reference](const juce::String& name)
+    {
+        if (safe == nullptr || name == reference)
+            return;
+        auto& p = safe->mProcessor;
+        auto command = ovra::StripNameCommand::create(
+            pad ? ovra::StripNameCommand::Target::pad : ovra::StripNameCommand::Target::group, strip.index, name,
+            &p.getPadManager(), &p.getMixerGroups(), &p.getStoredMixes());
+        if (command == nullptr)
+            return;
+        p.getEditHistory().perform(command.release(), pad ? strip.index : -1, pad ? "Rename Pad" : "Rename Group");
+        if (safe->mMixerDesk != nullptr)
+            safe->mMixerDesk->refreshStrips();
+    };
+    mRenamePadDialog->setBounds(getLocalBounds());
+    mRenamePadDialog->renameButton().setButtonText("Rename");
+    mRenamePadDialog->show(title, mMixerModel->stripDisplayName(strip));
 }
 
 bool MachineView::resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier, int& index) const

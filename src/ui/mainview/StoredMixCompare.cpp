@@ -216,20 +216,20 @@ void StoredMixCompare::commitRename(int mixId, const juce::String& currentName, 
     refreshDesk();
 }
 
-MixerAbState StoredMixCompare::abState()
+MixerHeaderComponent::AbState StoredMixCompare::abState()
 {
     ensureMixCompareTarget();
-    MixerAbState state;
+    MixerHeaderComponent::AbState state;
     state.comparing = mMixComparing;
     const int n = storedMixCount();
-    state.hasTarget = n > 0 && mMixCompareTargetId != 0;
-    state.canStepTarget = state.hasTarget && !mMixComparing && n >= 2;
+    state.hasMix = n > 0 && mMixCompareTargetId != 0;
+    state.canStep = state.hasMix && !mMixComparing && n >= 2;
     if (!deskExists())
         state.canSave = true;
     else
         state.canSave = !deskListsOnlyMaster() && n < MixDefineCommand::mostMixes;
-    if (state.hasTarget)
-        state.targetName = compareTargetName();
+    if (state.hasMix)
+        state.mixName = compareTargetName();
     return state;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mixer/MixerHeaderState.h"
+#include "ui/mixer/MixerHeaderComponent.h"
 
 #include <juce_core/juce_core.h>
 
@@ -51,7 +51,7 @@ public:
     // target or a dialog. A committed new name is one step ("Rename Mix").
     void requestRenameMixerCompareTarget(RenamePadDialog* dialog);
     // The header's state; makes the target valid first.
-    MixerAbState abState();
+    MixerHeaderComponent::AbState abState();
     // Forgets the target and the comparison, drops the scratch mix, then takes the first stored
     // mix as the target.
     void resetCompareState();

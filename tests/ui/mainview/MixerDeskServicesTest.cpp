@@ -323,10 +323,58 @@ TEST(MixerDeskServices, TheServicesReachTheStripEditsTheExportsAndTheNotices)
     services.showNotice("Hello desk");
     EXPECT_TRUE(rig.view->toast().isVisible());
 
-    // The stored mixes, the strip names and the plug-in windows fill their own members.
-    EXPECT_FALSE(services.saveMix || services.compareMix || services.stepMix || services.loadMix ||
-                 services.renameMix || services.abState || services.resetCompare);
-    EXPECT_FALSE(services.renameStrip || services.openPluginEditor);
+    // The plug-in editor windows fill their own member when they join the screen.
+    EXPECT_FALSE(services.openPluginEditor);
+
+    // The stored mixes through the desk: store, compare, the header's state.
+    services.saveMix();
+    EXPECT_EQ(undoName(rig), "Define Mix");
+    auto state = services.abState();
+    EXPECT_TRUE(state.hasMix);
+    EXPECT_EQ(state.mixName, "Mix 1");
+    services.compareMix();
+    EXPECT_EQ(undoName(rig), "A/B Mix");
+    EXPECT_TRUE(services.abState().comparing);
+    services.loadMix();
+    EXPECT_FALSE(services.abState().comparing);
+    services.resetCompare();
+    EXPECT_EQ(services.abState().mixName, "Mix 1");
+}
+
+TEST(MixerDeskServices, RenamingAStripAsksWithItsLabelAndRecordsOneStep)
+{
+    MainViewRig rig;
+    auto& processor = rig.rig.processor();
+    const auto& services = servicesOf(rig);
+    listTwoGroupsAndPadZero(rig);
+    processor.getEditHistory().clear();
+    UiDriver driver(*rig.view); // the dialog takes the keyboard focus on screen
+    auto& dialog = rig.view->renamePadDialog();
+    auto& model = *rig.view->mixerModel();
+
+    const MixerStripRef pad0{MixerStripRef::Pad, 0};
+    services.renameStrip(pad0);
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.titleText(), "Rename Pad A1");
+    dialog.onRename("Kick");
+    EXPECT_EQ(undoName(rig), "Rename Pad");
+    EXPECT_EQ(model.stripDisplayName(pad0), "Kick");
+
+    // Its own label is no name: nothing is recorded.
+    const int steps = processor.getEditHistory().getUndoManager().getUndoDescriptions().size();
+    services.renameStrip(pad0);
+    dialog.onRename("A1");
+    EXPECT_EQ(processor.getEditHistory().getUndoManager().getUndoDescriptions().size(), steps);
+    EXPECT_EQ(model.stripDisplayName(pad0), "Kick");
+
+    const MixerStripRef group2{MixerStripRef::Group, 2};
+    services.renameStrip(group2);
+    EXPECT_EQ(dialog.titleText(), "Rename Group 2");
+    dialog.onRename("Hats");
+    EXPECT_EQ(undoName(rig), "Rename Group");
+    EXPECT_EQ(model.stripDisplayName(group2), "Hats");
+    processor.getEditHistory().undo();
+    EXPECT_NE(model.stripDisplayName(group2), "Hats");
 }
 
 TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)

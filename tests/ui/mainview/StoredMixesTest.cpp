@@ -19,13 +19,16 @@ namespace
 using ovra::test::MainViewRig;
 namespace ids = ovra::ids;
 
-// The main view over a real processor, with the desk hooks counted where a test sets them.
+// The main view over a real processor, with the desk hooks replaced where a test counts them.
 struct StoredMixes : ::testing::Test
 {
     MainViewRig rig;
     MachineView& view = *rig.view;
     ovra::PluginProcessor& processor = rig.rig.processor();
     int deskRefreshes = 0;
+
+    // Pad A1 holds a sound, so the view's own desk lists more than the master.
+    StoredMixes() { pad(0).resetSampleInfo("test:kick"); }
 
     juce::UndoManager& undoManager() { return processor.getEditHistory().getUndoManager(); }
     juce::String lastStep() { return undoManager().getUndoDescription(); }
@@ -68,10 +71,10 @@ TEST_F(StoredMixes, TheFirstStoredMixIsMix1AndBecomesTheTarget)
     EXPECT_GE(deskRefreshes, 2); // the command's after-apply and the store itself
 
     const auto state = view.abState();
-    EXPECT_TRUE(state.hasTarget);
-    EXPECT_EQ(state.targetName, "Mix 1");
+    EXPECT_TRUE(state.hasMix);
+    EXPECT_EQ(state.mixName, "Mix 1");
     EXPECT_FALSE(state.comparing);
-    EXPECT_FALSE(state.canStepTarget); // one stored mix
+    EXPECT_FALSE(state.canStep); // one stored mix
     EXPECT_TRUE(state.canSave);
 }
 
@@ -83,7 +86,7 @@ TEST_F(StoredMixes, ADeskWithOnlyTheMasterHasNothingToSave)
     EXPECT_EQ(steps(), 0);
     EXPECT_EQ(storedMixes(), 0);
     EXPECT_FALSE(view.abState().canSave);
-    EXPECT_FALSE(view.abState().hasTarget);
+    EXPECT_FALSE(view.abState().hasMix);
 }
 
 TEST_F(StoredMixes, AFullPoolRefusesAndItsNinetyNineMixesSurviveSaveAndReopen)
@@ -95,8 +98,6 @@ TEST_F(StoredMixes, AFullPoolRefusesAndItsNinetyNineMixesSurviveSaveAndReopen)
     }
     ASSERT_EQ(storedMixes(), 99);
     EXPECT_EQ(notice(), "Saved Mix 99");
-    EXPECT_TRUE(view.abState().canSave); // no desk yet: nothing stops the header
-    attachDesk();
     EXPECT_FALSE(view.abState().canSave);
 
     const int before = steps();
@@ -137,13 +138,13 @@ TEST_F(StoredMixes, SteppingTheTargetWrapsAndStaysWhileComparing)
     view.saveMixerMix();
     view.saveMixerMix();
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(2));
-    EXPECT_TRUE(view.abState().canStepTarget);
+    EXPECT_TRUE(view.abState().canStep);
 
     view.resetCompareState();
     ASSERT_EQ(view.mixCompare().compareTargetId(), idAt(0));
     view.stepCompareTarget(-1);
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(2));
-    EXPECT_EQ(view.abState().targetName, "Mix 3");
+    EXPECT_EQ(view.abState().mixName, "Mix 3");
     view.resetCompareState();
     view.stepCompareTarget(1);
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(1));
@@ -152,7 +153,7 @@ TEST_F(StoredMixes, SteppingTheTargetWrapsAndStaysWhileComparing)
 
     view.toggleMixerAb();
     ASSERT_TRUE(view.mixCompare().isComparing());
-    EXPECT_FALSE(view.abState().canStepTarget);
+    EXPECT_FALSE(view.abState().canStep);
     view.stepCompareTarget(1);
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
 }
@@ -248,9 +249,9 @@ TEST_F(StoredMixes, RenamingTheTargetGoesThroughTheDialogAndSkipsItsOwnName)
     driver.click(driver.centreOf(dialog.renameButton()));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(lastStep(), "Rename Mix");
-    EXPECT_EQ(view.abState().targetName, "Verse");
+    EXPECT_EQ(view.abState().mixName, "Verse");
     undo();
-    EXPECT_EQ(view.abState().targetName, "Mix 1");
+    EXPECT_EQ(view.abState().mixName, "Mix 1");
 }
 
 TEST_F(StoredMixes, AnUndoneTargetGivesWayToTheFirstRemainingMixOrNone)
@@ -261,13 +262,13 @@ TEST_F(StoredMixes, AnUndoneTargetGivesWayToTheFirstRemainingMixOrNone)
 
     undo(); // the target's "Define Mix"
     const auto state = view.abState();
-    EXPECT_TRUE(state.hasTarget);
-    EXPECT_EQ(state.targetName, "Mix 1");
+    EXPECT_TRUE(state.hasMix);
+    EXPECT_EQ(state.mixName, "Mix 1");
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
 
     undo();
-    EXPECT_FALSE(view.abState().hasTarget);
-    EXPECT_EQ(view.abState().targetName, "");
+    EXPECT_FALSE(view.abState().hasMix);
+    EXPECT_EQ(view.abState().mixName, "");
     EXPECT_EQ(view.mixCompare().compareTargetId(), 0);
 }
 
