@@ -80,7 +80,8 @@ void CreationTrials::runBeforeCreation(const juce::PluginDescription& descriptio
     settings.blockSize = blockSize > 0 ? blockSize : 512;
     settings.instrument = instrument;
     settings.description = description;
-    settings.state = state;
+    if (state.getSize() > 0) // copying an empty block hands memcpy a null source
+        settings.state = state;
 
     auto shared = mShared;
     mPool.addJob(

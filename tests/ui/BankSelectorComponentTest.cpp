@@ -71,8 +71,8 @@ TEST(BankSelectorComponent, LandscapeAndPortraitPlacesAndLampHelpTargets)
 
 TEST(BankSelectorComponent, BindsItsButtonToTheFirstPositionalButton)
 {
+    ovra::test::AssignRig chain; // outlives the selector, which detaches from it
     BankRig rig;
-    ovra::test::AssignRig chain;
     rig.selector.setMidiAssignController(&chain.controller);
     const auto& address = rig.selector.bankButton().assignState().address();
     EXPECT_EQ(address, ovra::ControlAddress::positional(ovra::ControlFamily::button, 0));
