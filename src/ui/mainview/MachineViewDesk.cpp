@@ -165,7 +165,10 @@ void MachineView::requestRename(const ovra::MixerStripRef& strip)
 
 bool MachineView::resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier, int& index) const
 {
-    if (mMixerDesk == nullptr || slot < 0 || slot >= mMixerDesk->slotCount())
+    if (mMixerDesk == nullptr)
+        return false;
+    mMixerDesk->refreshIfStale();
+    if (slot < 0 || slot >= mMixerDesk->slotCount())
         return false;
     const auto& strips = mMixerDesk->strips();
     const int p = mMixerDesk->scrollIndex() + slot;

@@ -80,6 +80,7 @@ void MixerDeskComponent::computeGeometry()
 
 void MixerDeskComponent::refreshStrips()
 {
+    mStale = false;
     // The first channel strip in view stays in view when it is still listed.
     const int oldCount = std::max(0, static_cast<int>(mStripList.strips.size()) - 1);
     MixerStripRef firstShown;

@@ -93,6 +93,12 @@ public:
     // Rebuilds the strip list from the model, the number of strips that fit and the first one
     // shown.
     void refreshStrips();
+    // Refreshes when the model changed while the desk was hidden.
+    void refreshIfStale()
+    {
+        if (mStale)
+            refreshStrips();
+    }
     // Refreshes, shows the desk in front and gives it the keyboard focus.
     void showDesk();
     // The desk's close: pop-up menus dismissed, open gestures finished, presses dropped, hidden.
@@ -124,7 +130,15 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
 
 private:
-    void mixerChanged() override { refreshStrips(); }
+    // A hidden desk only notes the change: it refreshes when it shows or when its strips are
+    // asked for (refreshIfStale), not at every step of a drag elsewhere.
+    void mixerChanged() override
+    {
+        if (isVisible())
+            refreshStrips();
+        else
+            mStale = true;
+    }
     void mixerReset() override;
     void toggleTheme();
     void refreshHeaderState();
@@ -142,5 +156,6 @@ private:
     int mSlotCount = 0;
     int mShownCount = 0;
     int mScrollIndex = 0;
+    bool mStale = false;
 };
 } // namespace ovra

@@ -211,6 +211,7 @@ TEST(MixerDeskServices, DeskSlotsFollowTheStripsInView)
         EXPECT_FALSE(view.resolveDeskSlot(slot, tier, index)) << slot;
 
     listTwoGroupsAndPadZero(rig);
+    EXPECT_TRUE(view.resolveDeskSlot(0, tier, index)) << "a hidden desk catches up when its slots are asked";
     ASSERT_EQ(desk.strips().size(), 4u) << "the desk follows the model";
     EXPECT_EQ(desk.strips()[1], (MixerStripRef{MixerStripRef::Group, 1}));
     ASSERT_TRUE(view.resolveDeskSlot(0, tier, index));
