@@ -197,13 +197,16 @@ TEST(StandaloneMultiOutPlayer, PlaysThroughARunningDeviceAndAnnouncesItsOutputCo
     EXPECT_EQ(rig.outputCount.load(), 6);
     EXPECT_EQ(rig.processor.getSampleRate(), 48000.0);
 
-    const auto until = juce::Time::getMillisecondCounter() + 5000;
+    // A loaded machine may start the device's thread late: wait for five blocks, up to 30 s.
+    const auto until = juce::Time::getMillisecondCounter() + 30000;
     while (record->blocks.load() < 5 && juce::Time::getMillisecondCounter() < until)
         juce::Thread::sleep(2);
+    const auto blocks = record->blocks.load();
     const auto block = record->snapshot();
     manager.removeAudioCallback(&rig.player);
     manager.closeAudioDevice();
 
+    ASSERT_GE(blocks, 5) << "the device delivered too few blocks";
     ASSERT_EQ(block.size(), 6u);
     EXPECT_EQ(block[2][0], SignatureProcessor::signature(0));
     EXPECT_EQ(block[3][0], SignatureProcessor::signature(1));

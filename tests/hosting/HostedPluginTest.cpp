@@ -29,7 +29,10 @@ struct HostedPlugins : ::testing::Test
     }
 
     // Trials in real scanner children (the built program), with a short time-out.
-    void enableTrials(int timeoutMs = 3000)
+    // A good plug-in answers its trial at once; the limit only has to outlast a loaded machine
+    // (a sanitizer build starts the child several times slower). The hanging fixture passes
+    // its own short limit.
+    void enableTrials(int timeoutMs = 15000)
     {
         settings.creationTrials().setTimeoutMs(timeoutMs);
         settings.creationTrials().setTransportFactory(

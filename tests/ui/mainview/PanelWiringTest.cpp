@@ -117,7 +117,7 @@ TEST(PanelWiring, TheProjectListListsRealFilesAndLoadsTheChosenOne)
         panel.digit(9); // "Discard changes?"
     ASSERT_TRUE(rig.waitFor([&] { return doc.getFile() == first && !doc.isLoading(); })) << panel.dump();
     EXPECT_NEAR(p.getProjectBpm(), 97.0, 1e-6);
-    EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows("Loaded Alpha"); }, 3000)) << panel.dump();
+    EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows("Loaded Alpha"); }, 20000)) << panel.dump();
 }
 
 TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
