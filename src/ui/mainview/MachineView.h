@@ -244,6 +244,9 @@ public:
     // The desk's rename of a pad or group strip: the rename dialog, then one "Rename Pad" or
     // "Rename Group" step.
     void requestRename(const ovra::MixerStripRef& strip);
+    // The one rename dialog serves pads, strips, mixes and project names: it covers the view and
+    // its confirm button says what it does.
+    void prepareRenameDialog(const juce::String& buttonText);
     ovra::MixerHeaderComponent::AbState abState() { return mMixCompare.abState(); }
     void resetCompareState() { mMixCompare.resetCompareState(); }
     void ensureMixCompareTarget() { mMixCompare.ensureMixCompareTarget(); }

@@ -158,8 +158,7 @@ void MachineView::requestRename(const ovra::MixerStripRef& strip)
         if (safe->mMixerDesk != nullptr)
             safe->mMixerDesk->refreshStrips();
     };
-    mRenamePadDialog->setBounds(getLocalBounds());
-    mRenamePadDialog->renameButton().setButtonText("Rename");
+    prepareRenameDialog("Rename");
     mRenamePadDialog->show(title, mMixerModel->stripDisplayName(strip));
 }
 

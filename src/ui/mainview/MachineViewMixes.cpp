@@ -6,7 +6,7 @@
 void MachineView::requestRenameMixerCompareTarget()
 {
     if (mRenamePadDialog != nullptr)
-        mRenamePadDialog->setBounds(getLocalBounds());
+        prepareRenameDialog("Rename");
     mMixCompare.requestRenameMixerCompareTarget(mRenamePadDialog.get());
 }
 
@@ -18,6 +18,12 @@ bool MachineView::findStoredMixAt(const juce::ValueTree& mixes, int n, int& id, 
 int MachineView::storedMixIndexOf(const juce::ValueTree& mixes, int id)
 {
     return ovra::MixPool::storedMixIndexOf(mixes, id);
+}
+
+void MachineView::prepareRenameDialog(const juce::String& buttonText)
+{
+    mRenamePadDialog->setBounds(getLocalBounds());
+    mRenamePadDialog->renameButton().setButtonText(buttonText);
 }
 
 juce::String MachineView::storedMixName(const juce::ValueTree& mix, int position)

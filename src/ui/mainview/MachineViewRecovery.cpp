@@ -122,7 +122,6 @@ void MachineView::showMessage(const juce::String& text)
 
 void MachineView::openPadRename(int pad)
 {
-    mRenamePadDialog->setBounds(getLocalBounds());
-    mRenamePadDialog->renameButton().setButtonText("Rename");
+    prepareRenameDialog("Rename");
     mPadWiring->openRename(*mRenamePadDialog, pad);
 }

@@ -103,8 +103,7 @@ void MachineView::openSaveProjectNameDialog(const juce::String& initialName)
         if (safe != nullptr)
             safe->commitProjectName(text, initialName);
     };
-    mRenamePadDialog->setBounds(getLocalBounds());
-    mRenamePadDialog->renameButton().setButtonText("Save");
+    prepareRenameDialog("Save");
     mRenamePadDialog->show("Save Project", initialName);
 }
 

@@ -199,7 +199,6 @@ void StoredMixCompare::requestRenameMixerCompareTarget(RenamePadDialog* dialog)
         if (auto* compare = self.get())
             compare->commitRename(mixId, name, newName);
     };
-    dialog->renameButton().setButtonText("Rename");
     dialog->show("Rename Mix", name);
 }
 
