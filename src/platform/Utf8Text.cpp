@@ -5,14 +5,67 @@
 
 namespace ovra::util
 {
+namespace
+{
+// Well-formed UTF-8 as the standard defines it: every sequence in its shortest form, no
+// surrogate halves, nothing past U+10FFFF, no zero byte. The framework's own check lets
+// overlong forms through, and its string functions then measure such text in one way and copy
+// it in another (a substring of it writes past the end of its buffer).
+bool isWellFormedUtf8(const unsigned char* bytes, size_t size)
+{
+    size_t i = 0;
+    while (i < size)
+    {
+        const unsigned char lead = bytes[i];
+        if (lead == 0)
+            return false;
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        size_t extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // the range of the first continuation byte
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            if (lead == 0xe0)
+                low = 0xa0; // shorter forms are overlong
+            else if (lead == 0xed)
+                high = 0x9f; // U+D800 to U+DFFF are surrogate halves
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            if (lead == 0xf0)
+                low = 0x90; // overlong
+            else if (lead == 0xf4)
+                high = 0x8f; // past U+10FFFF
+        }
+        else
+            return false; // a continuation byte, an overlong lead (C0, C1) or F5 to FF
+        if (size - i - 1 < extra)
+            return false;
+        if (bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (size_t k = 2; k <= extra; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
+} // namespace
+
 std::optional<juce::String> utf8TextFromBytes(const void* data, size_t size)
 {
     if (size == 0)
         return juce::String();
     const auto* bytes = static_cast<const char*>(data);
     if (bytes == nullptr || size >= static_cast<size_t>(std::numeric_limits<int>::max()) ||
-        std::memchr(bytes, 0, size) != nullptr ||
-        !juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size)))
+        !isWellFormedUtf8(reinterpret_cast<const unsigned char*>(bytes), size))
         return std::nullopt;
     return juce::String::fromUTF8(bytes, static_cast<int>(size));
 }

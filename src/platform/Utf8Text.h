@@ -12,8 +12,8 @@ namespace ovra::util
 // a juce::String here and nowhere else: the framework's text functions (tokenising, splitting
 // lines, its XML and JSON parsers) assume valid UTF-8 and read past the end of anything else.
 
-// The text of the bytes, or nothing when they are not UTF-8 text: a zero byte, an invalid or
-// cut sequence, or more than a string can hold.
+// The text of the bytes, or nothing when they are not UTF-8 text: a zero byte, an invalid,
+// overlong or cut sequence, a surrogate half, or more than a string can hold.
 std::optional<juce::String> utf8TextFromBytes(const void* data, size_t size);
 
 // The same for a string the framework made from outside bytes without checking them (the

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace
@@ -79,6 +80,10 @@ TEST(ScanProtocol, RepliesThatAreNotXmlGiveNothing)
     // An instruction before text inside an element, which the framework's parser never finishes.
     const juce::String endless = "<LIST><?x?>b</LIST>";
     protocol::readScanReply(juce::MemoryBlock(endless.toRawUTF8(), endless.getNumBytesAsUTF8()), found);
+    // An overlong UTF-8 form after a declaration: the framework measures and copies such text
+    // differently, and looking past the declaration wrote beyond the end of a string.
+    const std::string overlong = "<?xml version=\"1.0\"?>\r\n<LIST><PLUGIN format=\"\xe0\x91\x9e\" name=\"x\"/></LIST>";
+    protocol::readScanReply(juce::MemoryBlock(overlong.data(), overlong.size()), found);
     EXPECT_TRUE(found.isEmpty());
     EXPECT_FALSE(protocol::readTrialReply(juce::MemoryBlock("<LIST/>", 7)).ok);
 }

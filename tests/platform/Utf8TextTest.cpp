@@ -25,6 +25,16 @@ TEST(Utf8Text, OnlyWholeUtf8TextBecomesAString)
         {"cut at the end", "caf\xc3", false},
         {"continuation missing", "\xe2\x99x", false},
         {"a zero byte inside", std::string("pid=1\0project", 13), false},
+        {"the last character of each length", "\x7f \xdf\xbf \xef\xbf\xbf \xf4\x8f\xbf\xbf", true},
+        {"next to the surrogate halves", "\xed\x9f\xbf \xee\x80\x80", true},
+        {"overlong two-byte zero", "a\xc0\x80", false},
+        {"overlong two-byte letter", "\xc1\xbf", false},
+        {"overlong three-byte form", "<PLUGIN \xe0\x91\x9erm=\"x\"/>", false},
+        {"overlong four-byte form", "\xf0\x8f\xbf\xbf", false},
+        {"a surrogate half", "\xed\xa0\x80", false},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"a five-byte lead", "\xf8\x88\x80\x80\x80", false},
+        {"a lone continuation byte", "ok\x80", false},
     };
     for (const auto& c : cases)
     {
