@@ -1,8 +1,11 @@
-// Loads an `effectSlot` node built from arbitrary bytes into an effect of every type, saves
-// it again and runs a block: whatever the stored state holds, nothing may crash, allocate
-// without bound or reach the signal as NaN or infinity.
+// Loads an `effectSlot` node built from arbitrary bytes into an effect, saves it again and
+// runs a block: whatever the stored state holds, nothing may crash, allocate without bound or
+// reach the signal as NaN or infinity.
 //
-// Input, as lines: the first line is the `opaqueState` text (absent when the line is empty);
+// Input: the first byte picks the effect type (one type per input: preparing every type for
+// every input made the target run a few inputs a second, most of it in the convolution
+// reverb's set-up). The rest, as lines: the first line is the `opaqueState` text (absent when
+// the line is empty);
 // every further line is one `effectParams` property, "id=text" (numeric text reads as its
 // number) or "id#" followed by the 8 bytes of a double (NaN, infinities, denormals).
 // The node is built directly: the framework's tree and XML readers are not ours (its XML
@@ -74,27 +77,27 @@ juce::ValueTree nodeFromBytes(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto node = nodeFromBytes(data, size);
+    if (size == 0)
+        return 0;
+    const auto type = static_cast<ovra::EffectType>(1 + data[0] % ovra::numEffectTypes);
+    auto effect = ovra::createEffect(type);
+    if (effect == nullptr)
+        return 0;
+    const auto node = nodeFromBytes(data + 1, size - 1);
+    effect->prepare(48000.0, 64);
+    effect->loadState(node);
+    juce::ValueTree saved(ovra::ids::effectSlot);
+    effect->saveState(saved);
     juce::AudioBuffer<float> buffer(2, 64);
-    for (int type = 1; type <= 28; ++type)
+    for (int block = 0; block < 2; ++block)
     {
-        auto effect = ovra::createEffect(static_cast<ovra::EffectType>(type));
-        if (effect == nullptr)
-            continue;
-        effect->prepare(48000.0, 64);
-        effect->loadState(node);
-        juce::ValueTree saved(ovra::ids::effectSlot);
-        effect->saveState(saved);
-        for (int block = 0; block < 2; ++block)
-        {
-            buffer.clear();
-            buffer.setSample(0, 0, 0.5f);
-            buffer.setSample(1, 7, -1.0f);
-            effect->process(buffer, 64, nullptr, buffer.getReadPointer(0));
-            if (ovra::containsNonFinite(buffer.getReadPointer(0), 64) ||
-                ovra::containsNonFinite(buffer.getReadPointer(1), 64))
-                __builtin_trap(); // a stored state turned the output into NaN or infinity
-        }
+        buffer.clear();
+        buffer.setSample(0, 0, 0.5f);
+        buffer.setSample(1, 7, -1.0f);
+        effect->process(buffer, 64, nullptr, buffer.getReadPointer(0));
+        if (ovra::containsNonFinite(buffer.getReadPointer(0), 64) ||
+            ovra::containsNonFinite(buffer.getReadPointer(1), 64))
+            __builtin_trap(); // a stored state turned the output into NaN or infinity
     }
     return 0;
 }
