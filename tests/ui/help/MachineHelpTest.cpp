@@ -78,11 +78,17 @@ TEST(MachineHelp, HoveringAFaderOfTheRealFaceShowsItsBubble)
     // The first paints of the whole face take a while: let the window and pointer settle.
     UiDriver::runFor(1000);
     EXPECT_FALSE(editor.overlays().helpBubbles().pendingBubble().has_value());
+    // Not yet shown after a short rest (checked only when the machine kept to time: on a loaded
+    // one, 100 ms of waiting can outlast the bubble's delay).
+    const auto restStart = juce::Time::getMillisecondCounterHiRes();
     juce::Desktop::setMousePosition(editor.localPointToGlobal(centre));
     ui.move(centre);
     ASSERT_TRUE(editor.overlays().helpBubbles().pendingBubble().has_value());
     UiDriver::runFor(100);
-    EXPECT_FALSE(editor.overlays().helpBubbles().shownBubble().has_value());
+    if (juce::Time::getMillisecondCounterHiRes() - restStart < 250.0)
+    {
+        EXPECT_FALSE(editor.overlays().helpBubbles().shownBubble().has_value());
+    }
     // The pointer rests: the bubble comes (the exact 300 ms are the bubble overlay's own test).
     for (int waited = 0; waited < 3000 && !editor.overlays().helpBubbles().shownBubble().has_value(); waited += 50)
         UiDriver::runFor(50);

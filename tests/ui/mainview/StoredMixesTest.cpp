@@ -236,6 +236,10 @@ TEST_F(StoredMixes, RenamingTheTargetGoesThroughTheDialogAndSkipsItsOwnName)
     view.requestRenameMixerCompareTarget();
     auto& dialog = view.renamePadDialog();
     ASSERT_TRUE(dialog.isVisible());
+    // The display's real pointer rests where the clicks go: the crossing events a window gets
+    // when a dialog opens over it come late on a loaded machine, and from wherever the pointer
+    // is, they would move the driven pointer off the button between its press and release.
+    juce::Desktop::setMousePosition(view.localPointToGlobal(driver.centreOf(dialog.renameButton())));
     EXPECT_EQ(dialog.titleText(), "Rename Mix");
     EXPECT_EQ(dialog.nameField().getText(), "Mix 1");
     EXPECT_EQ(dialog.renameButton().getButtonText(), "Rename");
