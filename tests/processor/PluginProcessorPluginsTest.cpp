@@ -27,7 +27,7 @@ struct ProcessorWithPlugins : ovra::test::ProcessorWithOwnSettings
     explicit ProcessorWithPlugins(const juce::File& folder)
         : ProcessorWithOwnSettings(folder, "plugins", juce::AudioProcessor::wrapperType_Standalone)
     {
-        processor->getPluginSettings().creationTrials().setTimeoutMs(3000);
+        processor->getPluginSettings().creationTrials().setTimeoutMs(15000); // a sanitizer build on a loaded machine starts its scanner slowly
     }
 
     ovra::HostedEffect* effectOn(int pad, int64_t instanceId)
@@ -140,6 +140,9 @@ TEST(PluginProcessorPlugins, AFaultyPluginOnAPadLeavesTheProgramAndItsTreeIntact
     {
         SCOPED_TRACE(mode);
         ProcessorWithPlugins rig(folder.path());
+        // The hanging plug-in is given up after 3 s (whatever the reason a trial ends in, the
+        // slot reports it and keeps its tree).
+        rig.processor->getPluginSettings().creationTrials().setTimeoutMs(3000);
         rig.processor->getPluginSettings().knownPlugins().addType(faulty);
         rig.processor->prepareToPlay(48000.0, 512);
 
