@@ -3,6 +3,7 @@
 #include "app/WindowSettings.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/DocumentTestFixture.h"
+#include "support/MessagePump.h"
 #include "support/ScriptedShellDialogs.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,8 @@ TEST_F(StandaloneWindowTest, AQuitWaitingForAnExportOffersToStopWaiting)
     document->setExporting(true);
     window->requestQuit();
     EXPECT_TRUE(window->isWaitingToQuit());
-    pumpFor(400);
+    // The question comes once the patience is out (a slow build may take longer to get there).
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !dialogs->shown.empty(); }));
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"Keep Waiting", "Quit Anyway"}));
     dialogs->answer(0);
@@ -170,8 +172,7 @@ TEST_F(StandaloneWindowTest, AQuitWaitingForAnExportOffersToStopWaiting)
     EXPECT_EQ(quits, 0);
 
     document->setExporting(false);
-    pumpFor(200);
-    EXPECT_EQ(quits, 1); // the export ended: the quit went on by itself
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return quits == 1; })); // the export ended: the quit went on by itself
     EXPECT_EQ(dialogs->shown.size(), 1u);
 }
 
@@ -180,7 +181,7 @@ TEST_F(StandaloneWindowTest, QuitAnywayEndsAWaitThatNeverEnds)
     window->setQuitPatienceMs(100);
     document->setExporting(true);
     window->requestQuit();
-    pumpFor(300);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !dialogs->shown.empty(); }));
     ASSERT_EQ(dialogs->shown.size(), 1u);
     dialogs->answer(1);
     EXPECT_EQ(quits, 1);
