@@ -22,7 +22,8 @@ namespace ovra
 // by servicePending() from housekeeping; a newer change replaces an older pending one.
 //
 // changeSound(), servicePending() and refillLiveInPlace() run on the message thread (the
-// last only with the audio callback stopped); liveForRender() on the audio thread.
+// last only with the audio callback stopped, and also on a host's thread that prepares, which
+// the processor keeps apart from housekeeping); liveForRender() on the audio thread.
 class ClickSoundSlots
 {
 public:

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -530,6 +531,10 @@ private:
     juce::MidiBuffer mCollectedMidi;
     int mChunkOffset = 0;
     juce::SpinLock mRenderLock;
+    // A host may prepare and release the processor on its own thread while the message thread
+    // runs housekeeping over the same engine state: the two never overlap. Housekeeping only
+    // tries it and skips a round while a prepare runs (never the audio thread's business).
+    std::recursive_mutex mPrepareLock;
     std::atomic<bool> mPreparePending{false};
     std::atomic<bool> mOfflineRendering{false};
     std::atomic<bool> mOfflineRenderAbort{false};

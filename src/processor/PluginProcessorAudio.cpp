@@ -83,6 +83,7 @@ void PluginProcessor::takeRenderLockSpinning()
 
 void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const std::scoped_lock prepareGuard(mPrepareLock);
     waitForOfflineRenderToEnd();
     // Live input that arrives while the audio path is prepared again is dropped (and counted).
     mLiveInput.pause();
@@ -150,6 +151,7 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
 
 void PluginProcessor::releaseResources()
 {
+    const std::scoped_lock prepareGuard(mPrepareLock);
     waitForOfflineRenderToEnd();
     mLiveInput.pause();
     mEngine->releaseResources();

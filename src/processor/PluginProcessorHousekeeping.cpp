@@ -41,6 +41,10 @@ bool temposEqual(double a, double b) noexcept
 
 void PluginProcessor::timerCallback()
 {
+    // A host preparing on its own thread has the engine: housekeeping comes again next tick.
+    const std::unique_lock prepareGuard(mPrepareLock, std::try_to_lock);
+    if (!prepareGuard.owns_lock())
+        return;
     mEngine->runHousekeeping(static_cast<uint64_t>(juce::Time::getMillisecondCounterHiRes()));
     mEngine->getChainRegistry().rebuildDirty();
     mMidiRouter->releaseRetiredTables();
