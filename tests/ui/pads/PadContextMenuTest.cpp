@@ -180,8 +180,9 @@ struct MenuOnScreen : MenuRig
         stage.toFront(true);
         ovra::test::pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
         driver->rightClick(driver->centreOf(*grid.pad(pad)));
+        // The menu's window can take seconds to come up in a sanitizer build on a loaded machine.
         juce::Component* window = nullptr;
-        for (int i = 0; i < 30 && (window = newestMenuWindow(&stage)) == nullptr; ++i)
+        for (int i = 0; i < 150 && (window = newestMenuWindow(&stage)) == nullptr; ++i)
             ovra::test::UiDriver::runFor(100);
         return window;
     }
