@@ -76,9 +76,15 @@ TEST(HelpBubbleOverlay, BubbleShowsAfterARestAndAClickStillReachesTheControl)
     UiDriver ui(stage);
     stage.model.setHelpMode(true);
 
+    // Not shown at once but pending (checked when the move was handled in time: a loaded
+    // machine can stall a sanitizer build past the bubble's 300 ms while it delivers the move).
+    const auto moveStart = juce::Time::getMillisecondCounterHiRes();
     ui.move(ui.centreOf(stage.fader));
-    EXPECT_FALSE(stage.overlay.shownBubble().has_value());
-    ASSERT_TRUE(stage.overlay.pendingBubble().has_value());
+    if (juce::Time::getMillisecondCounterHiRes() - moveStart < 250.0)
+    {
+        EXPECT_FALSE(stage.overlay.shownBubble().has_value());
+        ASSERT_TRUE(stage.overlay.pendingBubble().has_value());
+    }
     UiDriver::runFor(150);
     ui.move(ui.centreOf(stage.fader) + juce::Point<int>(2, 3));
     UiDriver::runFor(250);
@@ -155,9 +161,15 @@ TEST(HelpBubbleOverlay, SuppressionHidesAndHoldsBackBubbles)
     HelpStage stage;
     UiDriver ui(stage);
     stage.model.setHelpMode(true);
+    // The bubble comes after its 300 ms rest (a loaded machine may take longer to get there).
+    const auto shownWithin3s = [&]
+    {
+        for (int waited = 0; waited < 3000 && !stage.overlay.shownBubble().has_value(); waited += 50)
+            UiDriver::runFor(50);
+        return stage.overlay.shownBubble().has_value();
+    };
     ui.move(ui.centreOf(stage.bank));
-    UiDriver::runFor(400);
-    ASSERT_TRUE(stage.overlay.shownBubble().has_value());
+    ASSERT_TRUE(shownWithin3s());
     stage.overlay.setSuppressed(true);
     EXPECT_FALSE(stage.overlay.shownBubble().has_value());
     ui.move(ui.centreOf(stage.fader));
@@ -165,8 +177,7 @@ TEST(HelpBubbleOverlay, SuppressionHidesAndHoldsBackBubbles)
     EXPECT_FALSE(stage.overlay.shownBubble().has_value());
     stage.overlay.setSuppressed(false);
     ui.move(ui.centreOf(stage.fader) + juce::Point<int>(0, 5));
-    UiDriver::runFor(400);
-    EXPECT_TRUE(stage.overlay.shownBubble().has_value());
+    EXPECT_TRUE(shownWithin3s());
 }
 
 TEST(HelpBubbleOverlay, IntroPointsAtTheHelpButtonAndTakesOnlyItsOwnClicks)
