@@ -95,6 +95,10 @@ TEST(SampleSourceLabels, SampleIdsGiveTheirShortNames)
         {"ovra:D:8", "D8"},
         {"ovra:A:1#rev#norm", "A1"},
         {"file:///Users/x/My%20Kick.wav", "My Kick"},
+        {"file:///x/caf%C3%A9+2.wav", "caf\xc3\xa9 2"},
+        // Escapes that decode to bytes which are not UTF-8 text stay as written.
+        {"file:///x/%FFkick%F0.wav", "%FFkick%F0"},
+        {"file://@Users/%%%%%%FFers%FFFFF%F", "%%%%%%FFers%FFFFF%F"},
         {"file:///x/kick.wav#norm", "kick"},
         {"FILE:///x/loop.aif", "loop"},
         {"content://provider/.hidden", ".hidden"},
