@@ -26,8 +26,14 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// The longest one input may take.
+// The longest one input may take: ten seconds. The thread checker slows a program down five-
+// to fifteenfold, and a large sound file of a corpus (a minute of audio to convert) needs that
+// much more there.
+#if defined(__SANITIZE_THREAD__)
+constexpr auto inputTimeLimit = std::chrono::seconds(60);
+#else
 constexpr auto inputTimeLimit = std::chrono::seconds(10);
+#endif
 
 // Aborts the process when one input runs past the limit, naming it.
 class Watchdog
