@@ -198,7 +198,14 @@ TEST(OvraPluginBuild, ItsStateComesBackTheSameInANewInstance)
         first->processBlock(buffer, none);
     ovra::test::pumpMessagesUntil([] { return false; }, 0.5);
 
-    const auto saved = stateOf(*first);
+    // The kit's last sounds may still be loading on the plug-in's message thread (a sanitizer
+    // build takes seconds over them): the state is taken once it holds them, for up to 20 s.
+    auto saved = stateOf(*first);
+    for (int wait = 0; wait < 80 && containerEntries(saved).size() <= 1; ++wait)
+    {
+        ovra::test::pumpMessagesUntil([] { return false; }, 0.25);
+        saved = stateOf(*first);
+    }
     const auto savedEntries = containerEntries(saved);
     ASSERT_GT(savedEntries.size(), 1u) << "a project and the kit's sounds";
     first->releaseResources();
