@@ -148,9 +148,14 @@ void sniffWav(juce::InputStream& stream, int64_t start, bool rf64, AudioHeaderFa
                 facts.sampleRate = static_cast<double>(static_cast<int32_t>(littleU32(fmt.data() + 4)));
                 facts.bitsPerSample = littleU16(fmt.data() + 14);
                 setFrameBytes(facts);
-                if (littleU16(fmt.data()) == waveFormatExtensible && size >= extensibleFormatBytes &&
-                    !readAt(stream, body, fmt.data(), static_cast<int>(extensibleFormatBytes)))
-                    facts.damagedFormat = true;
+                if (littleU16(fmt.data()) == waveFormatExtensible && size >= extensibleFormatBytes)
+                {
+                    // The framework takes the channel mask as a signed number and negates it
+                    // when it is negative: a mask with its top bit set is refused before that.
+                    if (!readAt(stream, body, fmt.data(), static_cast<int>(extensibleFormatBytes)) ||
+                        (littleU32(fmt.data() + 20) & 0x80000000u) != 0)
+                        facts.damagedFormat = true;
+                }
             }
         }
         else if (isTag(head.data(), "data"))

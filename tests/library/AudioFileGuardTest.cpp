@@ -153,7 +153,8 @@ TEST(AudioFileGuard, RefusedAndUnrecognisedStreamsNeverReachAReader)
 TEST(AudioFileGuard, AFormatChunkCutShortIsRefused)
 {
     using ovra::test::hostile::putLittle;
-    const auto header = [](uint32_t declaredFmtBytes, int presentFmtBytes, uint16_t format)
+    const auto header = [](uint32_t declaredFmtBytes, int presentFmtBytes, uint16_t format,
+                           uint32_t channelMask = 3) // left and right
     {
         juce::MemoryOutputStream out;
         out.write("RIFF", 4);
@@ -169,7 +170,7 @@ TEST(AudioFileGuard, AFormatChunkCutShortIsRefused)
         putLittle(fmt, 16, 2);        // bits
         putLittle(fmt, 22, 2);        // extension size
         putLittle(fmt, 16, 2);        // valid bits
-        putLittle(fmt, 3, 4);         // channel mask: left and right
+        putLittle(fmt, channelMask, 4);
         for (int i = 0; i < 16; ++i)  // sub-format
             putLittle(fmt, 0, 1);
         out.write(fmt.getData(), static_cast<size_t>(presentFmtBytes));
@@ -180,6 +181,10 @@ TEST(AudioFileGuard, AFormatChunkCutShortIsRefused)
     ASSERT_TRUE(juce::File(OVRA_TEST_SOURCE_DIR
                            "/fuzz/regressions/ClickSound/wav-fmt-chunk-cut-before-its-channel-mask")
                     .loadFileAsData(fuzzed));
+    juce::MemoryBlock maskFuzzed;
+    ASSERT_TRUE(juce::File(OVRA_TEST_SOURCE_DIR
+                           "/fuzz/regressions/ClickSound/wav-channel-mask-with-its-top-bit-negated-as-an-int")
+                    .loadFileAsData(maskFuzzed));
     const struct
     {
         const char* what;
@@ -189,6 +194,9 @@ TEST(AudioFileGuard, AFormatChunkCutShortIsRefused)
         {"basic fields cut", header(16, 10, 1)},
         {"chunk says fewer than the basic fields", header(12, 12, 1)},
         {"extensible, mask cut", header(40, 22, 0xfffe)},
+        // The framework negates a mask it takes as a negative number.
+        {"extensible, mask with its top bit set", header(40, 40, 0xfffe, 0x80000003u)},
+        {"fuzz run, mask 0x80000000", maskFuzzed},
     };
     BasicFormats formats;
     for (const auto& c : cases)
