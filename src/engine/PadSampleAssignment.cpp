@@ -11,6 +11,7 @@
 #include "library/AudioFileTypes.h"
 #include "library/MediaDecoder.h"
 #include "model/Identifiers.h"
+#include "platform/UrlEscapes.h"
 
 #include <juce_events/juce_events.h>
 
@@ -166,7 +167,7 @@ void PadSampleAssignment::assignAsync(int pad, const juce::URL& url,
     }
 
     auto job = std::make_shared<Job>(url);
-    job->name = juce::URL::removeEscapeChars(text.fromLastOccurrenceOf("/", false, false));
+    job->name = util::unescapedUrlText(text.fromLastOccurrenceOf("/", false, false));
     job->direct = isMediaContainerFile(job->name);
     begin(*job, pad, text, std::move(completion));
 

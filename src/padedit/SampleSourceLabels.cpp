@@ -3,10 +3,7 @@
 #include "dsp/StockKit.h"
 #include "model/Identifiers.h"
 #include "model/PadParameters.h"
-#include "platform/Utf8Text.h"
-
-#include <optional>
-#include <string>
+#include "platform/UrlEscapes.h"
 
 namespace ovra
 {
@@ -29,40 +26,12 @@ bool startsWithIgnoringCase(const juce::String& text, const char* prefix)
     return text.startsWithIgnoreCase(prefix);
 }
 
-// The text with its percent escapes decoded, or nothing when the decoded bytes are not UTF-8
-// text ("%FF"). The framework's own decoder makes a string of such bytes unchecked and reads
-// past their end.
-std::optional<juce::String> percentDecodedText(const juce::String& text)
-{
-    const std::string bytes = text.toStdString();
-    std::string decoded;
-    decoded.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-    {
-        const int high = i + 2 < bytes.size() ? juce::CharacterFunctions::getHexDigitValue(
-                                                    static_cast<juce::juce_wchar>(bytes[i + 1]))
-                                              : -1;
-        const int low = high >= 0 ? juce::CharacterFunctions::getHexDigitValue(
-                                        static_cast<juce::juce_wchar>(bytes[i + 2]))
-                                  : -1;
-        if (bytes[i] == '%' && high >= 0 && low >= 0)
-        {
-            decoded.push_back(static_cast<char>((high << 4) | low));
-            i += 2;
-        }
-        else
-            decoded.push_back(bytes[i]);
-    }
-    return util::utf8TextFromBytes(decoded.data(), decoded.size());
-}
-
 juce::String labelOfUrl(const juce::String& id)
 {
     const juce::URL url(id);
     const auto text = url.toString(false).upToFirstOccurrenceOf("#", false, false);
     const auto last = text.fromLastOccurrenceOf("/", false, false);
-    const auto escaped = last.replaceCharacter('+', ' ');
-    const auto decoded = percentDecodedText(escaped).value_or(escaped);
+    const auto decoded = util::unescapedUrlText(last);
     const auto withoutExtension = decoded.upToLastOccurrenceOf(".", false, false);
     return withoutExtension.isNotEmpty() ? withoutExtension : decoded;
 }

@@ -8,6 +8,7 @@
 #include "model/EditTags.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
+#include "platform/UrlEscapes.h"
 #include "processor/settings/ProjectSettings.h"
 
 namespace ovra::project
@@ -44,7 +45,7 @@ SourceAndFlag describeSource(const juce::String& baseKey, const juce::ValueTree&
     if (baseKey.startsWith("stock:"))
         return {baseKey, false};
     if (baseKey.startsWithIgnoreCase("file:") || baseKey.startsWithIgnoreCase("content:"))
-        return {juce::URL::removeEscapeChars(afterLast(baseKey, '/')), false};
+        return {util::unescapedUrlText(afterLast(baseKey, '/')), false};
 
     auto name = afterLast(afterLast(baseKey, '/'), '\\');
     name = afterLast(name, ':');
