@@ -60,10 +60,26 @@ KeyboardTurn::KeyboardTurn()
     mFile = open(name.c_str(), O_CREAT | O_RDWR, 0666);
     if (mFile >= 0)
         flock(mFile, LOCK_EX);
+    // A test holds a key for as long as it says; on a slow build one message can keep the loop
+    // busy past the server's repeat delay, and the server then sends repeats nobody pressed (one
+    // tap of Up became 29 fader steps). Tests that mean a repeat deliver it themselves.
+    if (auto* x = testDisplay())
+    {
+        XKeyboardState state{};
+        XGetKeyboardControl(x, &state);
+        mRepeatWasOn = state.global_auto_repeat == AutoRepeatModeOn;
+        XAutoRepeatOff(x);
+        XSync(x, False);
+    }
 }
 
 KeyboardTurn::~KeyboardTurn()
 {
+    if (auto* x = testDisplay(); x != nullptr && mRepeatWasOn)
+    {
+        XAutoRepeatOn(x);
+        XSync(x, False);
+    }
     if (mFile >= 0)
     {
         flock(mFile, LOCK_UN);

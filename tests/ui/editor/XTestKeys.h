@@ -16,7 +16,7 @@ void focusWindow(unsigned long window);
 
 // Held by a test that presses real keys or needs the keyboard focus: the key state and the
 // focus belong to the whole display, which the test programs share, so such tests take turns
-// (a lock file per display, across processes).
+// (a lock file per display, across processes). The server's key repeat is off during a turn.
 class KeyboardTurn
 {
 public:
@@ -27,5 +27,6 @@ public:
 
 private:
     int mFile = -1;
+    bool mRepeatWasOn = false;
 };
 } // namespace ovra::test::xtest
