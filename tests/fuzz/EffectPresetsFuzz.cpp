@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as the machine settings file into the effect preset store, lists and
 // finds what it holds, then saves one preset, as the program does on the first preset edit.
 #include "FuzzSupport.h"
+#include "PostedMessages.h"
 
 #include "processor/settings/EffectPresetStore.h"
 
@@ -19,11 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.replaceWithData(data, size))
         return 0;
 
-    ovra::EffectPresetStore store(file);
-    for (const auto& name : store.listPresets(17))
-        (void)store.findPreset(name, 17);
-    for (const auto& name : store.listChainPresets())
-        (void)store.findChainPreset(name);
-    (void)store.savePreset("Warm", 17, juce::ValueTree("effectParams"), 0.5f);
+    {
+        ovra::EffectPresetStore store(file);
+        for (const auto& name : store.listPresets(17))
+            (void)store.findPreset(name, 17);
+        for (const auto& name : store.listChainPresets())
+            (void)store.findChainPreset(name);
+        (void)store.savePreset("Warm", 17, juce::ValueTree("effectParams"), 0.5f);
+        ovra::fuzz::deliverPostedMessages(); // while the objects live
+    }
+    ovra::fuzz::deliverPostedMessages(); // what their destruction posted
     return 0;
 }

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as the settings file's plug-in keys and as the scan's crash marker, then
 // changes the plug-in settings as a scan would: blacklists the marker's items and saves.
 #include "FuzzSupport.h"
+#include "PostedMessages.h"
 
 #include "hosting/CrashMarkerFile.h"
 #include "hosting/PluginSettings.h"
@@ -26,13 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.replaceWithData(data, half) || !marker.replaceWithData(data + half, size - half))
         return 0;
 
-    ovra::PluginSettings settings(file);
-    (void)settings.knownPlugins().getNumTypes();
-    ovra::ScanRunner runner(settings);
-    runner.applyCrashMarker();
-    settings.setFavourite("Maker", "Name", true);
-    settings.save();
-    ovra::PluginSettings reread(file);
-    (void)reread.blacklistCopy();
+    {
+        ovra::PluginSettings settings(file);
+        (void)settings.knownPlugins().getNumTypes();
+        ovra::ScanRunner runner(settings);
+        runner.applyCrashMarker();
+        settings.setFavourite("Maker", "Name", true);
+        settings.save();
+        ovra::PluginSettings reread(file);
+        (void)reread.blacklistCopy();
+        ovra::fuzz::deliverPostedMessages(); // while the objects live
+    }
+    ovra::fuzz::deliverPostedMessages(); // what their destruction posted
     return 0;
 }

@@ -2,6 +2,7 @@
 // XML form, the project container or neither. Whatever the chunk, the restore ends, the load
 // counters come back down, and the project can be saved again.
 #include "FuzzSupport.h"
+#include "PostedMessages.h"
 
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
@@ -47,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     processor->getStateInformation(saved);
     if (saved.getSize() < 4)
         __builtin_trap();
+    ovra::fuzz::deliverPostedMessages();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as the machine settings file, then writes a key back, as the program
 // does at start-up and on the first change.
 #include "FuzzSupport.h"
+#include "PostedMessages.h"
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
@@ -25,14 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.replaceWithData(data, size))
         return 0;
 
-    ovra::SettingsStore store(file);
-    for (const auto& descriptor : ovra::settingsSchema())
     {
-        const auto value = store.get(descriptor.key);
-        if (ovra::SettingsStore::isValidForKey(descriptor.key, value))
-            (void)ovra::SettingsStore::coerceToKind(descriptor.key, value);
+        ovra::SettingsStore store(file);
+        for (const auto& descriptor : ovra::settingsSchema())
+        {
+            const auto value = store.get(descriptor.key);
+            if (ovra::SettingsStore::isValidForKey(descriptor.key, value))
+                (void)ovra::SettingsStore::coerceToKind(descriptor.key, value);
+        }
+        store.set(ovra::ids::theme, "light");
+        store.save();
+        ovra::fuzz::deliverPostedMessages(); // while the objects live
     }
-    store.set(ovra::ids::theme, "light");
-    store.save();
+    ovra::fuzz::deliverPostedMessages(); // what their destruction posted
     return 0;
 }
