@@ -91,11 +91,12 @@ mkdir -p "$build_dir/logs" "$build_dir/stats"
 
 files_of() { find "$1" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 bytes_of() { find "$1" -maxdepth 1 -type f -printf '%s\n' 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
-# The coverage edges a folder of inputs reaches, by a run that only reads it.
+# The coverage edges a folder of inputs reaches, by a run that only reads it. Slow inputs it
+# meets go to the target's artifacts folder (libFuzzer writes them to the current folder else).
 edges_of() {
-    local program="$1" folder="$2"
+    local program="$1" folder="$2" artifacts="$3"
     if [ "$(files_of "$folder")" -eq 0 ]; then echo 0; return; fi
-    { "$program" -runs=0 -rss_limit_mb=4096 -timeout=30 "$folder" 2>&1 || true; } \
+    { "$program" -runs=0 -rss_limit_mb=4096 -timeout=30 -artifact_prefix="$artifacts/" "$folder" 2>&1 || true; } \
         | sed -n 's/.*INITED cov: \([0-9]*\).*/\1/p' | tail -1
 }
 
@@ -117,7 +118,7 @@ run_one() {
     local files_before bytes_before edges_before
     files_before="$(files_of "$committed")"
     bytes_before="$(bytes_of "$committed")"
-    edges_before="$(edges_of "$program" "$committed")"
+    edges_before="$(edges_of "$program" "$committed" "$artifacts")"
 
     local faults=0
     # New inputs go to the first folder only; the others stay as they are.
@@ -130,7 +131,8 @@ run_one() {
         local merged="$build_dir/merged/$name"
         rm -rf "$merged"
         mkdir -p "$merged"
-        if "$program" -merge=1 -timeout=30 -rss_limit_mb=4096 "$merged" "$committed" "$work" >>"$log" 2>&1; then
+        if "$program" -merge=1 -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$artifacts/" \
+                "$merged" "$committed" "$work" >>"$log" 2>&1; then
             trim_to_rule "$merged"
             rm -f "$committed"/*
             find "$merged" -maxdepth 1 -type f -exec cp {} "$committed"/ \;
@@ -141,7 +143,7 @@ run_one() {
     executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "${executions:-0}" "${rate:-0}" \
-        "$edges_before" "$(edges_of "$program" "$committed")" "$files_before" "$(files_of "$committed")" \
+        "$edges_before" "$(edges_of "$program" "$committed" "$artifacts")" "$files_before" "$(files_of "$committed")" \
         "$bytes_before" "$(bytes_of "$committed")" "$faults" >"$build_dir/stats/$name.tsv"
 }
 
