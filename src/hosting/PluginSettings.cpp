@@ -139,7 +139,7 @@ void PluginSettings::writeKeys(const std::function<void(juce::PropertiesFile&)>&
         return;
     const juce::ScopedLock processWide(platform::settingsFileMutex());
     const juce::InterProcessLock::ScopedLockType otherProcesses(platform::settingsFileLock());
-    properties->reload();
+    platform::reloadPropertiesFile(*properties, "Hosting");
     keepUnreadable(*properties);
     change(*properties);
     const juce::ScopedLock fileLock(properties->getLock());

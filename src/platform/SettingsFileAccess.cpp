@@ -9,6 +9,75 @@
 
 namespace ovra::platform
 {
+namespace
+{
+// The framework hands a stored XML value back as one line of text, and an element that follows
+// text inside it is written as if lines had breaks: it asks for the line-break text, which a
+// single line does not have, and reads through a null pointer. Whether an element and all below
+// it write safely at the given indentation (-1 for none), by the framework's own rules.
+bool writesAsOneLine(const juce::XmlElement& element, int indentation)
+{
+    // Past 60 characters of attributes an indented element breaks its line too.
+    if (indentation >= 0 && element.getNumAttributes() > 1)
+        return false;
+    bool lastWasText = false;
+    bool anyChild = false;
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        anyChild = true;
+        if (child->isTextElement())
+        {
+            lastWasText = true;
+            continue;
+        }
+        if (indentation >= 0 && !lastWasText)
+            return false;
+        if (!writesAsOneLine(*child, lastWasText ? 0 : (indentation >= 0 ? indentation + 2 : indentation)))
+            return false;
+        lastWasText = false;
+    }
+    return !anyChild || indentation < 0 || lastWasText;
+}
+
+bool valuesWriteAsOneLine(const juce::String& text)
+{
+    const auto doc = util::parseXmlText(text);
+    if (doc == nullptr)
+        return true; // the framework finds nothing to read either
+    for (const auto* value : doc->getChildIterator())
+        if (const auto* first = value->getFirstChildElement(); first != nullptr && !writesAsOneLine(*first, -1))
+            return false;
+    return true;
+}
+
+// Whether the framework's properties reader may read the file: its reader runs past the end of
+// text that is not UTF-8, never returns from some instructions, and fails on stored values it
+// cannot write back as one line.
+bool frameworkCanReadPropertiesFile(const juce::File& file)
+{
+    const auto text = util::utf8TextOfFile(file);
+    return text && util::xmlTextIsSafeToParse(*text) && valuesWriteAsOneLine(*text);
+}
+
+// Moves a file the framework must not read to "<name>.unreadable" (or a free name next to it)
+// and logs it. False when it could not be moved.
+bool setAside(const juce::File& file, const char* logArea)
+{
+    auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
+    if (aside.exists())
+        aside = aside.getNonexistentSibling(false);
+    if (file.moveFileTo(aside))
+    {
+        util::logLine(logArea, "The settings file " + file.getFullPathName() + " could not be read; it was set aside in " +
+                                   aside.getFullPathName());
+        return true;
+    }
+    util::logLine(logArea, "The settings file " + file.getFullPathName() +
+                               " could not be read nor set aside; it is left as it is and not read");
+    return false;
+}
+} // namespace
+
 juce::PropertiesFile::Options settingsFileOptions()
 {
     juce::PropertiesFile::Options options;
@@ -47,7 +116,9 @@ juce::String propertiesFileText(juce::PropertiesFile& properties)
     {
         auto* element = doc.createNewChildElement("VALUE");
         element->setAttribute("name", all.getAllKeys()[i]);
-        if (auto child = util::parseXmlText(all.getAllValues()[i]))
+        // A value that is XML goes in as a child element, unless the framework could not hand
+        // it back as its text: then it stays text, which reads back the same.
+        if (auto child = util::parseXmlText(all.getAllValues()[i]); child != nullptr && writesAsOneLine(*child, -1))
             element->addChildElement(child.release());
         else
             element->setAttribute("val", all.getAllValues()[i]);
@@ -78,29 +149,20 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
                                                          const juce::PropertiesFile::Options& options,
                                                          const char* logArea)
 {
-    if (file.existsAsFile())
-    {
-        // The framework's reader runs past the end of text that is not UTF-8 and never returns
-        // from some instructions: such a file is set aside whole, never read.
-        const auto text = util::utf8TextOfFile(file);
-        if (!text || !util::xmlTextIsSafeToParse(*text))
-        {
-            auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
-            if (aside.exists())
-                aside = aside.getNonexistentSibling(false);
-            if (file.moveFileTo(aside))
-                util::logLine(logArea, "The settings file " + file.getFullPathName() +
-                                           " could not be read; it was set aside in " + aside.getFullPathName() +
-                                           " and the settings start from their defaults");
-            else
-            {
-                util::logLine(logArea, "The settings file " + file.getFullPathName() +
-                                           " could not be read nor set aside; the settings start from their "
-                                           "defaults and the file is left as it is");
-                return std::make_unique<juce::PropertiesFile>(options);
-            }
-        }
-    }
+    if (file.existsAsFile() && !frameworkCanReadPropertiesFile(file) && !setAside(file, logArea))
+        return std::make_unique<juce::PropertiesFile>(options);
     return std::make_unique<juce::PropertiesFile>(file, options);
+}
+
+bool reloadPropertiesFile(juce::PropertiesFile& properties, const char* logArea)
+{
+    const auto file = properties.getFile();
+    if (file.existsAsFile() && !frameworkCanReadPropertiesFile(file))
+    {
+        if (setAside(file, logArea))
+            savePropertiesFile(properties, file, logArea);
+        return false;
+    }
+    return properties.reload();
 }
 } // namespace ovra::platform

@@ -30,10 +30,16 @@ juce::String propertiesFileText(juce::PropertiesFile& properties);
 bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file, const char* logArea);
 
 // How every settings file is opened. The framework reads the file as it opens it, with an XML
-// parser that never returns from some damaged texts (see platform/XmlText.h): such a file is
-// moved aside first, to "<name>.unreadable" (or a free name next to it), and logged under
-// `logArea`, so the settings start empty and the old text is kept for the user.
+// parser that never returns from some damaged texts (see platform/XmlText.h) and a reader that
+// fails on stored XML values it cannot write back as one line: such a file is moved aside
+// first, to "<name>.unreadable" (or a free name next to it), and logged under `logArea`, so the
+// settings start empty and the old text is kept for the user.
 std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
                                                          const juce::PropertiesFile::Options& options,
                                                          const char* logArea);
+
+// How every settings file is read again (another process may have written it): the same
+// checks as openPropertiesFile. A file that fails them is moved aside and what the properties
+// held is saved in its place (call with the settings locks held). True when the file was read.
+bool reloadPropertiesFile(juce::PropertiesFile& properties, const char* logArea);
 } // namespace ovra::platform

@@ -50,7 +50,7 @@ bool changeSettingsFileLocked(juce::PropertiesFile& settings,
     return withSettingsLocks(
         [&]
         {
-            settings.reload();
+            reloadPropertiesFile(settings, logArea);
             change(settings);
             const juce::ScopedLock fileLock(settings.getLock());
             if (!settings.needsToBeSaved())
@@ -66,7 +66,7 @@ bool readSettingsFileLocked(juce::PropertiesFile& settings,
     return withSettingsLocks(
         [&]
         {
-            settings.reload();
+            reloadPropertiesFile(settings, logArea);
             read(settings);
             return true;
         },

@@ -133,7 +133,7 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
     if (!otherProcesses.isLocked())
         util::logLine("Presets", "Could not take the settings file lock; writing without it");
 
-    properties->reload();
+    reloadPropertiesFile(*properties, "Presets");
 
     // Start from what the file holds now, so presets another instance saved survive.
     const auto storedText = properties->getValue(presetsKey);

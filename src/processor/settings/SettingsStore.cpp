@@ -162,7 +162,7 @@ bool SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile
     if (!otherProcesses.isLocked())
         util::logLine("Settings", "Could not take the settings file lock; writing without it");
 
-    properties->reload();
+    reloadPropertiesFile(*properties, "Settings");
     salvageIfDamaged(*properties);
     change(*properties);
 

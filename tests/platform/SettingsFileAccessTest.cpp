@@ -1,0 +1,104 @@
+#include "platform/SettingsFileAccess.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ovra::platform;
+
+juce::String propertiesText(const juce::String& valueElement)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"other\" val=\"kept\"/>\n  "
+           + valueElement + "\n</PROPERTIES>\n";
+}
+
+bool write(const juce::File& file, const juce::String& text)
+{
+    return file.replaceWithData(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::File asideOf(const juce::File& file)
+{
+    return file.getSiblingFile(file.getFileName() + ".unreadable");
+}
+
+// The framework hands a stored XML value back as one line; some shapes make it read through a
+// null pointer (an element with elements of its own, or with two attributes, right after text).
+TEST(SettingsFileAccess, AFileWhoseValuesTheFrameworkCannotHandBackIsSetAsideWhole)
+{
+    const struct
+    {
+        const char* what;
+        const char* value;
+        bool read;
+    } cases[] = {
+        {"an element with a child after text", "<VALUE name=\"k\"><a>t<b><c/></b></a></VALUE>", false},
+        {"deeper down", "<VALUE name=\"k\"><a><z>t<b><c/></b></z></a></VALUE>", false},
+        {"an element with two attributes after text", "<VALUE name=\"k\"><a>t<b x=\"1\" y=\"2\"/></a></VALUE>", false},
+        {"an empty element after text", "<VALUE name=\"k\"><a>t<b/>u</a></VALUE>", true},
+        {"text only below the element after text", "<VALUE name=\"k\"><a>t<b>u</b></a></VALUE>", true},
+        {"plain nested elements", "<VALUE name=\"k\"><a x=\"1\" y=\"2\"><b><c/></b></a></VALUE>", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        const auto text = propertiesText(c.value);
+        ASSERT_TRUE(write(file, text));
+
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(asideOf(file).existsAsFile(), !c.read);
+        EXPECT_EQ(properties->getValue("other"), c.read ? "kept" : "");
+        if (!c.read)
+            EXPECT_EQ(asideOf(file).loadFileAsString(), text);
+        else
+            EXPECT_TRUE(properties->containsKey("k"));
+    }
+}
+
+TEST(SettingsFileAccess, EveryStoredTextComesBackAsWritten)
+{
+    const juce::StringArray values{"<a>t<b><c/></b></a>", "<list><item id=\"1\"/></list>", "<a>t<b x=\"1\" y=\"2\"/></a>",
+                                   "plain text"};
+    ovra::test::TempFolder temp;
+    const auto file = temp.file("daw-Ovra.settings");
+    {
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        for (int i = 0; i < values.size(); ++i)
+            properties->setValue("k" + juce::String(i), values[i]);
+        ASSERT_TRUE(savePropertiesFile(*properties, file, "Test"));
+    }
+    const auto reopened = openPropertiesFile(file, settingsFileOptions(), "Test");
+    EXPECT_FALSE(asideOf(file).exists());
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(reopened->getValue("k" + juce::String(i)), values[i]) << values[i];
+}
+
+// Another process may write the file between two reads: a text the framework must not read is
+// set aside on the reload too, and what the properties held is written in its place.
+TEST(SettingsFileAccess, AReloadSetsADamagedFileAsideAndWritesWhatItHeld)
+{
+    ovra::test::TempFolder temp;
+    const auto file = temp.file("daw-Ovra.settings");
+    const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+    properties->setValue("theme", "light");
+    ASSERT_TRUE(savePropertiesFile(*properties, file, "Test"));
+
+    const auto damaged = propertiesText("<VALUE name=\"theme\"><a>t<b><c/></b></a></VALUE>");
+    ASSERT_TRUE(write(file, damaged));
+    EXPECT_FALSE(reloadPropertiesFile(*properties, "Test"));
+    EXPECT_EQ(asideOf(file).loadFileAsString(), damaged);
+    EXPECT_EQ(properties->getValue("theme"), "light");
+    const auto reopened = openPropertiesFile(file, settingsFileOptions(), "Test");
+    EXPECT_EQ(reopened->getValue("theme"), "light");
+
+    // A file the framework can read is read again as usual.
+    properties->setValue("theme", "dark");
+    ASSERT_TRUE(savePropertiesFile(*properties, file, "Test"));
+    EXPECT_TRUE(reloadPropertiesFile(*reopened, "Test"));
+    EXPECT_EQ(reopened->getValue("theme"), "dark");
+}
+} // namespace
