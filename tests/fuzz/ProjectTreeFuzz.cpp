@@ -59,12 +59,17 @@ private:
         int numProps = 0;
         if (!boundedCount(numProps))
             return false;
+        juce::StringArray names;
         for (int i = 0; i < numProps; ++i)
         {
             // The framework's reader takes a nameless property for corrupt data and asserts on
-            // each: thousands of them, two bytes apiece, kept it busy for minutes.
-            if (mIn.readString().isEmpty())
+            // each: thousands of them, two bytes apiece, kept it busy for minutes. A name given
+            // twice makes it compare the two values, and two empty binary values compare through
+            // a null pointer; no writer gives a name twice.
+            const auto name = mIn.readString();
+            if (name.isEmpty() || names.contains(name))
                 return false;
+            names.add(name);
             if (!value(depth))
                 return false;
         }
