@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the machine settings file into the effect preset store, lists and
 // finds what it holds, then saves one preset, as the program does on the first preset edit.
 #include "FuzzSupport.h"
-#include "PostedMessages.h"
+#include "support/QueuedMessages.h"
 
 #include "processor/settings/EffectPresetStore.h"
 
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& name : store.listChainPresets())
             (void)store.findChainPreset(name);
         (void)store.savePreset("Warm", 17, juce::ValueTree("effectParams"), 0.5f);
-        ovra::fuzz::deliverPostedMessages(); // while the objects live
+        ovra::test::deliverQueuedMessages(); // while the objects live
     }
-    ovra::fuzz::deliverPostedMessages(); // what their destruction posted
+    ovra::test::deliverQueuedMessages(); // what their destruction posted
     return 0;
 }

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the settings file's plug-in keys and as the scan's crash marker, then
 // changes the plug-in settings as a scan would: blacklists the marker's items and saves.
 #include "FuzzSupport.h"
-#include "PostedMessages.h"
+#include "support/QueuedMessages.h"
 
 #include "hosting/CrashMarkerFile.h"
 #include "hosting/PluginSettings.h"
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.save();
         ovra::PluginSettings reread(file);
         (void)reread.blacklistCopy();
-        ovra::fuzz::deliverPostedMessages(); // while the objects live
+        ovra::test::deliverQueuedMessages(); // while the objects live
     }
-    ovra::fuzz::deliverPostedMessages(); // what their destruction posted
+    ovra::test::deliverQueuedMessages(); // what their destruction posted
     return 0;
 }

@@ -2,7 +2,7 @@
 // XML form, the project container or neither. Whatever the chunk, the restore ends, the load
 // counters come back down, and the project can be saved again.
 #include "FuzzSupport.h"
-#include "PostedMessages.h"
+#include "support/QueuedMessages.h"
 
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     processor->getStateInformation(saved);
     if (saved.getSize() < 4)
         __builtin_trap();
-    ovra::fuzz::deliverPostedMessages();
+    ovra::test::deliverQueuedMessages();
     return 0;
 }

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the machine settings file, then writes a key back, as the program
 // does at start-up and on the first change.
 #include "FuzzSupport.h"
-#include "PostedMessages.h"
+#include "support/QueuedMessages.h"
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         store.set(ovra::ids::theme, "light");
         store.save();
-        ovra::fuzz::deliverPostedMessages(); // while the objects live
+        ovra::test::deliverQueuedMessages(); // while the objects live
     }
-    ovra::fuzz::deliverPostedMessages(); // what their destruction posted
+    ovra::test::deliverQueuedMessages(); // what their destruction posted
     return 0;
 }

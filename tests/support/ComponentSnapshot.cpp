@@ -4,11 +4,6 @@
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace ovra::test
 {
 juce::Image ComponentSnapshot::render(juce::Component& component, float scale)
