@@ -103,6 +103,19 @@ bool isTextChunk(const uint8_t* tag, AudioHeaderFacts::Kind kind)
 constexpr uint16_t waveFormatExtensible = 0xfffe;
 constexpr int64_t extensibleFormatBytes = 40;
 
+bool isPcmKind(AudioHeaderFacts::Kind kind)
+{
+    return kind == AudioHeaderFacts::Kind::wav || kind == AudioHeaderFacts::Kind::aiff;
+}
+
+// The sample sizes the framework's WAV and AIFF readers decode. They open a file of any other
+// size (12 bits, say) and then leave the caller's buffer untouched, so that it would play
+// whatever the memory held.
+bool pcmReadersDecode(unsigned int bitsPerSample)
+{
+    return bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
+}
+
 void setFrameBytes(AudioHeaderFacts& facts)
 {
     facts.frameBytes = facts.bitsPerSample > 0 && facts.bitsPerSample <= 64
@@ -290,7 +303,7 @@ AudioHeaderFacts sniffAudioHeader(juce::InputStream& stream)
 
 juce::String checkAudioHeader(const AudioHeaderFacts& facts)
 {
-    if (facts.kind != AudioHeaderFacts::Kind::wav && facts.kind != AudioHeaderFacts::Kind::aiff)
+    if (!isPcmKind(facts.kind))
         return {};
     if (facts.channels > kMaxAudioFileChannels)
         return "Too many channels (" + juce::String(facts.channels) + "), at most "
@@ -347,7 +360,7 @@ CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
     if (reader.numChannels > static_cast<unsigned>(kMaxAudioFileChannels))
         return refuse(std::move(result), "Too many channels (" + juce::String(reader.numChannels) + "), at most "
                                              + juce::String(kMaxAudioFileChannels) + " are supported");
-    if (reader.bitsPerSample > 64)
+    if (reader.bitsPerSample > 64 || (isPcmKind(result.facts.kind) && !pcmReadersDecode(reader.bitsPerSample)))
         return refuse(std::move(result), "Unsupported sample format");
     if (const auto problem = rateProblem(reader.sampleRate); problem.isNotEmpty() && reader.numChannels > 0)
         return refuse(std::move(result), problem);
@@ -360,7 +373,7 @@ CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
     int64_t bound = result.facts.framesPresent();
     if (bound < 0 && result.facts.totalBytes >= 0)
     {
-        const bool pcm = result.facts.kind == AudioHeaderFacts::Kind::wav || result.facts.kind == AudioHeaderFacts::Kind::aiff;
+        const bool pcm = isPcmKind(result.facts.kind);
         const int64_t frameBytes = std::max<int64_t>(1, static_cast<int64_t>(reader.numChannels) * reader.bitsPerSample / 8);
         bound = pcm ? result.facts.totalBytes / frameBytes
                     : std::min<int64_t>(result.facts.totalBytes, INT64_MAX / kMaxFramesPerCompressedByte)

@@ -14,19 +14,31 @@ namespace ovra::fuzz
 // The fuzz programs are built with assertions on. A failed jassert goes through juce::Logger;
 // this logger makes a failed assertion in our own code a crash, so that libFuzzer keeps the
 // input that caused it. The framework's own readers assert on damaged data they then handle
-// ("JUCE Assertion failure in juce_MP3AudioFormat.cpp:529"): those are only printed, and
-// memory errors behind them are still caught by the sanitizers.
+// ("JUCE Assertion failure in juce_MP3AudioFormat.cpp:529"): those are let through, and
+// memory errors behind them are still caught by the sanitizers. A few of the framework's
+// assertions mean that our checks let through what they exist to stop; those crash too.
 class AbortingAssertionLogger final : public juce::Logger
 {
 protected:
     void logMessage(const juce::String& message) override
     {
-        // A plain literal: the framework also asserts while static objects are torn down at
+        // Plain literals: the framework also asserts while static objects are torn down at
         // exit, after a static text of this logger would already be gone.
         constexpr const char* prefix = "JUCE Assertion failure in ";
+        // The WAV and AIFF readers meet a sample size they cannot decode and leave the
+        // caller's buffer as it was (the audio guard refuses such files).
+        constexpr const char* guardMisses[] = {"juce_WavAudioFormat.cpp:1527", "juce_AiffAudioFormat.cpp:630"};
         if (!message.startsWith(prefix))
             return;
-        if (message.substring(static_cast<int>(std::strlen(prefix))).startsWith("juce_"))
+        const auto where = message.substring(static_cast<int>(std::strlen(prefix)));
+        const auto missed = [&where, &guardMisses]
+        {
+            for (const char* place : guardMisses)
+                if (where == place)
+                    return true;
+            return false;
+        };
+        if (where.startsWith("juce_") && !missed())
             return;
         std::fprintf(stderr, "%s\n", message.toRawUTF8());
         std::abort();

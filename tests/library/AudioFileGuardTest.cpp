@@ -148,6 +148,50 @@ TEST(AudioFileGuard, RefusedAndUnrecognisedStreamsNeverReachAReader)
     EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
 }
 
+// The framework's WAV and AIFF readers decode 8, 16, 24 and 32 bits a sample. Given any other
+// size they open the file, frame it wrongly and leave the caller's buffer as it was: a 12-bit
+// file would play whatever the memory held. Such files are refused with a clear error.
+TEST(AudioFileGuard, SampleSizesTheReadersCannotDecodeAreRefused)
+{
+    using Status = ovra::CheckedReader::Status;
+    BasicFormats formats;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        Status status;
+    };
+    const Case cases[] = {
+        {"wav8", craftWav(1, 44100, 8, 400, 400), Status::opened},
+        {"wav16", craftWav(2, 44100, 16, 400, 400), Status::opened},
+        {"wav24", craftWav(2, 44100, 24, 600, 600), Status::opened},
+        {"wav32", craftWav(1, 44100, 32, 400, 400), Status::opened},
+        {"wav12", craftWav(1, 26040, 12, 400, 400), Status::refused},
+        {"wav20", craftWav(2, 44100, 20, 500, 500), Status::refused},
+        {"wav4", craftWav(2, 8000, 4, 400, 400), Status::refused},
+        {"wav64Integers", craftWav(1, 44100, 64, 800, 800), Status::unrecognised}, // no reader takes it
+        {"aiff16", craftAiff(1, 44100, 16, 100, 200), Status::opened},
+        {"aiff12", craftAiff(1, 26040, 12, 200, 400), Status::refused},
+        {"aiff20", craftAiff(2, 48000, 20, 40, 200), Status::refused},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(c.bytes, false), 2);
+        EXPECT_EQ(opened.status, c.status) << opened.error;
+        if (c.status == Status::opened)
+            continue;
+        EXPECT_EQ(opened.reader, nullptr);
+        EXPECT_EQ(opened.error, c.status == Status::refused ? "Unsupported sample format" : "");
+    }
+
+    // The same for the pad WAVs of project files.
+    const auto wav12 = craftWav(1, 26040, 12, 400, 400);
+    const auto pad = ovra::openCheckedWavReader(wav12.getData(), wav12.getSize(), 2);
+    EXPECT_EQ(pad.status, ovra::CheckedReader::Status::refused);
+    EXPECT_EQ(pad.error, "Unsupported sample format");
+}
+
 // The framework reads the fields of a WAV format chunk, and an extensible format's channel mask,
 // whether the file holds them or not, and builds its channel layout from what it read.
 TEST(AudioFileGuard, AFormatChunkCutShortIsRefused)

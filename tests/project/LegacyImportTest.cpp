@@ -352,6 +352,7 @@ TEST(LegacyImport, WavEntriesThatClaimMoreThanTheyHoldAreSkippedWithANote)
         {"no frames", makeLegacyWav({1, 0, 44100})},
         {"not a WAV", jsonBytes("RIFF but not really")},
         {"a chunk larger than the entry", hugeChunk},
+        {"twelve bits a sample, which the reader would frame wrongly and not decode", makeLegacyWav({1, 100, 44100, 12})},
     };
     const auto config = ovra::test::thirdGenerationConfig(R"([{"end": 10}, {"end": 10}])", "[]");
     for (const auto& c : cases)
