@@ -1,10 +1,10 @@
 #include "project/ZipEntryRead.h"
 
+#include "platform/Utf8Text.h"
 #include "project/ProjectContainer.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace ovra::project
@@ -100,12 +100,7 @@ juce::String zipEntryName(const juce::ZipFile& zip, int index)
     const auto* entry = zip.getEntry(index);
     if (entry == nullptr)
         return {};
-    const char* raw = entry->filename.toRawUTF8();
-    const auto bytes = std::strlen(raw);
-    if (bytes > static_cast<size_t>(std::numeric_limits<int>::max())
-        || !juce::CharPointer_UTF8::isValidString(raw, static_cast<int>(bytes)))
-        return {};
-    return entry->filename;
+    return util::checkedText(entry->filename).value_or(juce::String());
 }
 
 int findZipEntry(const juce::ZipFile& zip, const juce::String& name)

@@ -32,7 +32,7 @@ private:
 void readZipEntry(LoadResult& result, juce::ZipFile& zip, int index, juce::MemoryBlock& out,
                   ZipReadBudget* budget = nullptr, int64_t limit = -1);
 
-// The name of an archive entry, or empty text when its bytes are not valid UTF-8 (the
+// The name of an archive entry, or empty text when its bytes are not UTF-8 text (the
 // framework keeps such names as they are, and text operations on them read past their end;
 // even a comparison takes a stray byte for the end of the name).
 juce::String zipEntryName(const juce::ZipFile& zip, int index);

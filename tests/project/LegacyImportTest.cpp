@@ -370,6 +370,39 @@ TEST(LegacyImport, WavEntriesThatClaimMoreThanTheyHoldAreSkippedWithANote)
     }
 }
 
+// An entry name that is not UTF-8 text names no pad, however well the rest of it reads: its
+// tail would become the pad's label. Overlong forms and surrogate halves are not UTF-8 either.
+TEST(LegacyImport, EntryNamesThatAreNotUtf8NameNoPad)
+{
+    const auto config = ovra::test::thirdGenerationConfig(R"([{"end": 10}, {"end": 10}])", "[]");
+    struct Case
+    {
+        const char* what;
+        std::string bytes; // written over "~~" in the first pad's name
+    };
+    const Case cases[] = {
+        {"an overlong slash", "\xc0\xaf"},
+        {"a stray continuation byte", "K\x80"},
+        {"a lead byte without its continuation", "\xc3K"},
+        {"half of a surrogate pair", "\xed\xa0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto bytes = makeZip({{"config.json", jsonBytes(config), 6},
+                              {"bank-A/pad-1-K~~.wav", makeLegacyWav({1, 4800, 1000, 8}), 0},
+                              {"bank-A/pad-2-Good.wav", makeLegacyWav({1, 4800, 1000, 8}), 0}});
+        ovra::test::replaceNameBytes(bytes, "pad-1-K~~", "pad-1-K" + c.bytes);
+        const ovra::test::ScopedRawZipNames rawNames;
+        ProjectBundle bundle;
+        juce::StringArray notes;
+        const auto result = importLegacyData(bytes, bundle, &notes);
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(bundle.pads.size(), 1u);
+        EXPECT_EQ(bundle.pads[0].pad, 1);
+    }
+}
+
 TEST(LegacyImport, FilesAreFoundAndToldApartFromCurrentProjects)
 {
     ovra::test::TempFolder temp;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,15 +64,27 @@ inline juce::MemoryBlock bytesOf(const juce::String& text)
     return juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-// Sets the last byte of the entry name `name` to `last` wherever the archive spells it out
-// (local header and central directory), so that a name can hold bytes that are not UTF-8.
+// Writes `to` over every spelling of `from` in the archive (an entry name's local header and
+// central directory), so that a name can hold bytes that are not UTF-8. Both are as long.
+inline void replaceNameBytes(juce::MemoryBlock& zip, const std::string& from, const std::string& to)
+{
+    const auto length = from.size();
+    if (length == 0 || to.size() != length)
+        return;
+    auto* data = static_cast<uint8_t*>(zip.getData());
+    for (size_t i = 0; i + length <= zip.getSize(); ++i)
+        if (std::memcmp(data + i, from.data(), length) == 0)
+            std::memcpy(data + i, to.data(), length);
+}
+
+// Sets the last byte of the entry name `name` to `last` wherever the archive spells it out.
 inline void setLastNameByte(juce::MemoryBlock& zip, const juce::String& name, uint8_t last)
 {
-    const auto length = static_cast<size_t>(name.getNumBytesAsUTF8());
-    auto* data = static_cast<uint8_t*>(zip.getData());
-    for (size_t i = 0; length > 0 && i + length <= zip.getSize(); ++i)
-        if (std::memcmp(data + i, name.toRawUTF8(), length) == 0)
-            data[i + length - 1] = last;
+    const std::string from(name.toRawUTF8());
+    auto to = from;
+    if (!to.empty())
+        to.back() = static_cast<char>(last);
+    replaceNameBytes(zip, from, to);
 }
 
 // While it lives, the framework's own complaint that an archive holds a name which is not
