@@ -1,6 +1,6 @@
 // A project tree read from stored bytes (the framework's binary form, or XML when the bytes
-// start with '<'), then given to the model: the ensure steps and every reader of pad, bank,
-// mixer, sequencer and song state built on it.
+// start with '<'), repaired as every load repairs it, then given to the model: the ensure
+// steps and every reader of pad, bank, mixer, sequencer and song state built on it.
 #include "FuzzSupport.h"
 
 #include "model/BankMultiMode.h"
@@ -16,6 +16,7 @@
 #include "platform/Utf8Text.h"
 #include "platform/XmlText.h"
 #include "project/ProjectMetadata.h"
+#include "project/StateTreeSanitiser.h"
 #include "project/TurntableState.h"
 
 #include <cmath>
@@ -193,6 +194,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto root = readTree(data, size);
     if (!root.isValid() || !root.hasType(ovra::ids::projectState))
         return 0;
+    // Every load (a project file, a host's state, a checkpoint) repairs the tree before the
+    // model sees it; the model is built on what that repair leaves, as in the program.
+    ovra::project::sanitiseStateTree(root, true);
 
     // In the order the processor builds its model.
     ovra::PadManager pads{root};
