@@ -133,6 +133,9 @@ std::optional<juce::var> parse(const juce::String& text, const char* area)
         case util::JsonTextProblem::numberOutOfRange:
             util::logLine(area, "a JSON text with a number out of range was refused");
             return std::nullopt;
+        case util::JsonTextProblem::unpairedSurrogate:
+            util::logLine(area, "a JSON text with an escape of half a character was refused");
+            return std::nullopt;
     }
     juce::var parsed;
     if (const auto result = juce::JSON::parse(util::joinJsonSurrogatePairs(text), parsed); result.failed())

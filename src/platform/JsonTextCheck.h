@@ -8,13 +8,16 @@ namespace ovra::util
 // and arrays nested deeper than a limit (its reader recurses once per level), an integer whose
 // digits exceed the 64-bit range, an exponent of more than four digits (its number reader
 // overflows an int on either), or a minus sign that no digit follows (its reader takes the next
-// character for a digit and sums what comes after it, quotes or not). Brackets and digits inside
-// strings do not count.
+// character for a digit and sums what comes after it, quotes or not), or a "\u" escape of half
+// a surrogate pair without its other half (the reader writes the half as a character of its
+// own, which is not UTF-8 text). Brackets and digits inside strings do not count; the reader
+// takes strings in single quotes too.
 enum class JsonTextProblem
 {
     none,
     nestedTooDeep,
     numberOutOfRange,
+    unpairedSurrogate,
 };
 
 JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth);

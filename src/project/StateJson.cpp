@@ -1,4 +1,5 @@
 #include "project/StateJson.h"
+#include "platform/JsonSurrogatePairs.h"
 #include "platform/JsonTextCheck.h"
 #include "platform/Utf8Text.h"
 
@@ -242,6 +243,8 @@ juce::Result checkJsonText(const juce::String& text)
             return juce::Result::fail(nestingMessage);
         case util::JsonTextProblem::numberOutOfRange:
             return juce::Result::fail(rangeMessage);
+        case util::JsonTextProblem::unpairedSurrogate:
+            return juce::Result::fail(encodingMessage);
         case util::JsonTextProblem::none:
             break;
     }
@@ -478,7 +481,7 @@ juce::Result parseJsonText(const juce::String& text, juce::var& out)
         return checked;
 
     juce::var parsed;
-    const auto result = juce::JSON::parse(text, parsed);
+    const auto result = juce::JSON::parse(util::joinJsonSurrogatePairs(text), parsed);
     if (result.failed())
         return result;
     out = parsed;

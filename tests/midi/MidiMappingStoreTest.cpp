@@ -206,3 +206,27 @@ TEST(MidiConnectAckStore, NamesAreKeptInTheirFileAndDamageIsSurvived)
     unwritable.acknowledge("Y");
     EXPECT_FALSE(unwritable.isAcknowledged("Y"));
 }
+
+// A name escaped as half of a character's surrogate pair would become text that is not UTF-8:
+// saved again, it made the whole file unreadable at the next start, and every name in it was
+// lost. Such a file is damaged like any other; an escaped pair is the character it stands for.
+TEST(MidiConnectAckStore, AnEscapeOfHalfACharacterDamagesTheFileNotTheNextSave)
+{
+    ovra::test::TempFolder temp;
+    const auto folder = temp.path().getChildFile("app");
+    folder.createDirectory();
+    const auto file = folder.getChildFile("midi-connect-ack.json");
+    const juce::String halfEscaped = R"(["Keys", "Pad\udeee"])";
+    file.replaceWithText(halfEscaped);
+    {
+        ovra::MidiConnectAckStore read(folder);
+        EXPECT_TRUE(read.getAcknowledged().isEmpty());
+        read.acknowledge("X");
+    }
+    EXPECT_EQ(file.getSiblingFile("midi-connect-ack.json.unreadable").loadFileAsString(), halfEscaped);
+    EXPECT_TRUE(ovra::MidiConnectAckStore(folder).isAcknowledged("X"));
+
+    file.replaceWithText(R"(["\ud83e\udd41 Drums"])");
+    const auto drum = juce::String::charToString(static_cast<juce::juce_wchar>(0x1F941));
+    EXPECT_EQ(ovra::MidiConnectAckStore(folder).getAcknowledged(), juce::StringArray(drum + " Drums"));
+}

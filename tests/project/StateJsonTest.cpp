@@ -286,6 +286,33 @@ TEST(StateJson, DeepNestingIsRefusedWithAMessage)
     EXPECT_TRUE(chain.isEquivalentTo(readText(toCanonicalJson(treeToVar(chain), false))));
 }
 
+// The framework's reader writes each "\u" escape of a surrogate half as a character of its own,
+// which is not UTF-8 text: a half without its other half is refused like bad bytes, and an
+// escaped pair reads as the one character it stands for.
+TEST(StateJson, EscapesOfHalfACharacterAreRefusedAndPairsReadAsTheirCharacter)
+{
+    const char* refused[] = {
+        R"({"type":"x","props":{"n":"\ud83e"}})",
+        R"({"type":"x","props":{"n":"\udd41\ud83e"}})",
+        R"({"type":"x","props":{"n":"\ud83e kick"}})",
+        R"({"type":"x","props":{"n":"\ud83e\u0041"}})",
+        R"({"type":"x","props":{"\udc00":1}})",
+        R"({"type":"x","props":{"n":'\udfff'}})",
+    };
+    for (const auto* text : refused)
+    {
+        juce::String error;
+        EXPECT_FALSE(stateTreeFromJson(text, &error).isValid()) << text;
+        EXPECT_EQ(error, "Project data is not valid UTF-8 text") << text;
+    }
+
+    const auto drum = juce::String::charToString(static_cast<juce::juce_wchar>(0x1F941));
+    EXPECT_EQ(readText(R"({"type":"x","props":{"n":"\ud83e\udd41 kick"}})").getProperty("n").toString(),
+              drum + " kick");
+    // An escaped backslash before "u" is text.
+    EXPECT_EQ(readText(R"({"type":"x","props":{"n":"\\ud83e"}})").getProperty("n").toString(), "\\ud83e");
+}
+
 TEST(StateJson, NumbersBeyondTheIntegerRangeAndBadBytesAreRefused)
 {
     const struct
