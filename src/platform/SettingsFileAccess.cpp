@@ -39,24 +39,25 @@ bool writesAsOneLine(const juce::XmlElement& element, int indentation)
     return !anyChild || indentation < 0 || lastWasText;
 }
 
-bool valuesWriteAsOneLine(const juce::String& text)
+bool valuesWriteAsOneLine(const juce::XmlElement& doc)
 {
-    const auto doc = util::parseXmlText(text);
-    if (doc == nullptr)
-        return true; // the framework finds nothing to read either
-    for (const auto* value : doc->getChildIterator())
+    for (const auto* value : doc.getChildIterator())
         if (const auto* first = value->getFirstChildElement(); first != nullptr && !writesAsOneLine(*first, -1))
             return false;
     return true;
 }
 
 // Whether the framework's properties reader may read the file: its reader runs past the end of
-// text that is not UTF-8, never returns from some instructions, and fails on stored values it
-// cannot write back as one line.
+// text that is not UTF-8 (in the file, or made by a character reference), never returns from
+// some instructions, and fails on stored values it cannot write back as one line.
 bool frameworkCanReadPropertiesFile(const juce::File& file)
 {
     const auto text = util::utf8TextOfFile(file);
-    return text && util::xmlTextIsSafeToParse(*text) && valuesWriteAsOneLine(*text);
+    if (!text || !util::xmlTextIsSafeToParse(*text))
+        return false;
+    // What the framework will read of it: nothing when it does not parse.
+    const auto doc = juce::parseXML(*text);
+    return doc == nullptr || (util::xmlTextsAreWholeText(*doc) && valuesWriteAsOneLine(*doc));
 }
 
 // Moves a file the framework must not read to "<name>.unreadable" (or a free name next to it)

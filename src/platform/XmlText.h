@@ -13,6 +13,12 @@ namespace ovra::util
 // sees it.
 bool xmlTextIsSafeToParse(const juce::String& text);
 
-// The framework's parse of the text, or null when it is refused above or does not parse.
+// Whether every name, value and text of the element and all below it is UTF-8 text. The
+// framework's parser turns a character reference into whatever number it spells ("&#xD800;",
+// "&#x7FFFFFFF;"), which is no character, and its own text functions then read past the end.
+bool xmlTextsAreWholeText(const juce::XmlElement& element);
+
+// The framework's parse of the text, or null when it is refused above, does not parse, or
+// holds text that is not UTF-8 text.
 std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text);
 } // namespace ovra::util

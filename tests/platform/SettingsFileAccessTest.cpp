@@ -40,6 +40,12 @@ TEST(SettingsFileAccess, AFileWhoseValuesTheFrameworkCannotHandBackIsSetAsideWho
         {"an empty element after text", "<VALUE name=\"k\"><a>t<b/>u</a></VALUE>", true},
         {"text only below the element after text", "<VALUE name=\"k\"><a>t<b>u</b></a></VALUE>", true},
         {"plain nested elements", "<VALUE name=\"k\"><a x=\"1\" y=\"2\"><b><c/></b></a></VALUE>", true},
+        // Character references the framework turns into whatever number they spell.
+        {"a reference to half a surrogate pair", "<VALUE name=\"k\" val=\"a&#xD800;b\"/>", false},
+        {"a reference past the last character", "<VALUE name=\"k\" val=\"&#x110000;\"/>", false},
+        {"a reference far past it, in decimal", "<VALUE name=\"k\" val=\"&#4294967295;\"/>", false},
+        {"such a reference in a stored element", "<VALUE name=\"k\"><a>&#xDFFF;</a></VALUE>", false},
+        {"references to characters", "<VALUE name=\"k\" val=\"caf&#xE9; &#128293;&#10;\"/>", true},
     };
     for (const auto& c : cases)
     {

@@ -20,6 +20,11 @@ TEST(XmlText, TextTheFrameworksParserCannotFinishIsRefused)
         {"a second declaration inside the document", "<?xml version=\"1.0\"?><a>t<?xml version=\"1.0\"?>b</a>", false},
         {"an instruction with no end", "<a>x<?", false},
         {"not XML at all", "plain text", false},
+        // The parser makes whatever number a character reference spells into text.
+        {"a reference to half a surrogate pair", "<a x=\"&#xDBFF;\"/>", false},
+        {"a reference past the last character, in text", "<a>&#x110000;</a>", false},
+        {"a reference far past it, in a nested attribute", "<a><b x=\"&#x7FFFFFFF;\"/></a>", false},
+        {"references to characters", "<a x=\"&#xE9;&#10;\">&#128293;</a>", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.what;
