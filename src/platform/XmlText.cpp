@@ -4,8 +4,25 @@
 
 namespace ovra::util
 {
+namespace
+{
+// A hex character reference that the end of the text cuts off ("...&#x4"): the parser reads
+// its digits up to the end, then steps over the character after them as if it were the ";",
+// which is the end of the text, and reads on past it.
+bool endsInAnOpenHexReference(const juce::String& text)
+{
+    auto rest = text;
+    for (int digits = 0; digits < 8 && rest.isNotEmpty() && juce::CharacterFunctions::getHexDigitValue(rest.getLastCharacter()) >= 0;
+         ++digits)
+        rest = rest.dropLastCharacters(1);
+    return rest.endsWith("&#x") || rest.endsWith("&#X");
+}
+} // namespace
+
 bool xmlTextIsSafeToParse(const juce::String& text)
 {
+    if (endsInAnOpenHexReference(text))
+        return false;
     const auto start = text.trimStart();
     // The declaration, when there is one, is the first thing in the text.
     const int searchFrom = start.startsWith("<?") ? 2 : 0;

@@ -10,7 +10,7 @@ namespace ovra::util
 // text inside an element ("<a><?x?>b</a>"): it skips the instruction, finds text, steps back to
 // read the text, meets the instruction again, and so on. None of our files has a processing
 // instruction after the leading declaration, so text that does is refused before the parser
-// sees it.
+// sees it. So is text that ends inside a hex character reference, which the parser reads past.
 bool xmlTextIsSafeToParse(const juce::String& text);
 
 // Whether every name, value and text of the element and all below it is UTF-8 text. The

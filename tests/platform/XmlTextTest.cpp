@@ -25,6 +25,9 @@ TEST(XmlText, TextTheFrameworksParserCannotFinishIsRefused)
         {"a reference past the last character, in text", "<a>&#x110000;</a>", false},
         {"a reference far past it, in a nested attribute", "<a><b x=\"&#x7FFFFFFF;\"/></a>", false},
         {"references to characters", "<a x=\"&#xE9;&#10;\">&#128293;</a>", true},
+        // The parser steps over the end of the text after a cut-off hex reference.
+        {"a hex reference cut off by the end", "<a>t&#x01", false},
+        {"a hex reference with no digits at the end", "<a>t&#X", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.what;
