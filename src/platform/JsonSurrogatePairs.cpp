@@ -2,25 +2,30 @@
 
 namespace ovra::util
 {
-namespace
+int jsonEscapedUnitAt(const char* p)
 {
-// The value of the four hex digits of "\uXXXX" starting at the backslash, or -1.
-int escapedUnitAt(juce::CharPointer_UTF8 p)
-{
-    if (*p != '\\' || *(p + 1) != 'u')
+    if (p[0] != '\\' || p[1] != 'u')
         return -1;
-    p += 2;
     int value = 0;
-    for (int i = 0; i < 4; ++i, ++p)
+    for (int i = 2; i < 6; ++i)
     {
-        const int digit = juce::CharacterFunctions::getHexDigitValue(*p);
+        const int digit = juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(p[i]));
         if (digit < 0)
-            return -1;
+            return -1; // a zero byte ends the digits too
         value = value * 16 + digit;
     }
     return value;
 }
-} // namespace
+
+bool isHighSurrogate(int unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(int unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 juce::String joinJsonSurrogatePairs(const juce::String& json)
 {
@@ -36,11 +41,11 @@ juce::String joinJsonSurrogatePairs(const juce::String& json)
             out += p.getAndAdvance();
             continue;
         }
-        const int high = escapedUnitAt(p);
-        if (high >= 0xD800 && high <= 0xDBFF)
+        const int high = jsonEscapedUnitAt(p.getAddress());
+        if (isHighSurrogate(high))
         {
-            const int low = escapedUnitAt(p + 6);
-            if (low >= 0xDC00 && low <= 0xDFFF)
+            const int low = jsonEscapedUnitAt((p + 6).getAddress());
+            if (isLowSurrogate(low))
             {
                 out += static_cast<juce::juce_wchar>(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
                 p += 12;

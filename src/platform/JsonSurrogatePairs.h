@@ -11,4 +11,9 @@ namespace ovra::util
 // escapes (an escaped backslash before "u" included) and unpaired surrogates stay as they are.
 // Applied to what the framework writes and to JSON text before the framework reads it.
 juce::String joinJsonSurrogatePairs(const juce::String& json);
+
+// The code unit of the "\uXXXX" escape whose backslash is at `p`, or -1 when none starts there.
+int jsonEscapedUnitAt(const char* p);
+bool isHighSurrogate(int unit);
+bool isLowSurrogate(int unit);
 } // namespace ovra::util

@@ -1,36 +1,11 @@
 #include "platform/JsonTextCheck.h"
 
+#include "platform/JsonSurrogatePairs.h"
+
 #include <cstring>
 
 namespace ovra::util
 {
-namespace
-{
-// The code unit of the four hex digits at `p`, or -1 when there are not four.
-int hexUnit(const char* p)
-{
-    int unit = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        const int digit = juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(p[i]));
-        if (digit < 0)
-            return -1; // a zero byte ends the digits too
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
-bool isHighSurrogate(int unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(int unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-} // namespace
-
 JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
 {
     static const char* const int64Max = "9223372036854775807";
@@ -46,23 +21,22 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
         if (inString)
         {
             if (escaped)
-            {
                 escaped = false;
-                if (c != 'u')
-                    continue;
-                // p: the "u" of an escape; a high half must be followed by the escape of a low one.
-                const int unit = hexUnit(p + 1);
+            else if (c == '\\')
+            {
+                // A high half must be followed by the escape of a low one.
+                const int unit = jsonEscapedUnitAt(p);
                 if (isLowSurrogate(unit))
                     return JsonTextProblem::unpairedSurrogate;
                 if (isHighSurrogate(unit))
                 {
-                    if (!(p[5] == '\\' && p[6] == 'u' && isLowSurrogate(hexUnit(p + 7))))
+                    if (!isLowSurrogate(jsonEscapedUnitAt(p + 6)))
                         return JsonTextProblem::unpairedSurrogate;
-                    p += 10; // onto the last digit of the low half
+                    p += 11; // onto the last digit of the low half
                 }
+                else
+                    escaped = true;
             }
-            else if (c == '\\')
-                escaped = true;
             else if (c == quote)
                 inString = false;
             continue;

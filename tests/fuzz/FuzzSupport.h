@@ -3,10 +3,12 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace ovra::fuzz
@@ -31,14 +33,8 @@ protected:
         if (!message.startsWith(prefix))
             return;
         const auto where = message.substring(static_cast<int>(std::strlen(prefix)));
-        const auto missed = [&where, &guardMisses]
-        {
-            for (const char* place : guardMisses)
-                if (where == place)
-                    return true;
-            return false;
-        };
-        if (where.startsWith("juce_") && !missed())
+        if (where.startsWith("juce_")
+            && std::none_of(std::begin(guardMisses), std::end(guardMisses), [&where](const char* place) { return where == place; }))
             return;
         std::fprintf(stderr, "%s\n", message.toRawUTF8());
         std::abort();
