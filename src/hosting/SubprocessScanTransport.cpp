@@ -11,11 +11,35 @@ namespace
 constexpr int waitStepMs = 100;
 constexpr int reapAttempts = 100;
 constexpr int reapStepMs = 10;
+
+// The framework's coordinator keeps a connection whose ping thread reports a lost child
+// through the message thread; that report may be running there at any moment, so the
+// coordinator may only be destroyed on the message thread. A worker ends the child itself
+// (plain system calls) and hands the rest over.
+void retireOnMessageThread(std::unique_ptr<SubprocessScanTransport::Superprocess> coordinator)
+{
+    if (coordinator == nullptr)
+        return;
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager())
+        return; // destroyed here: no other thread can be inside its report
+    coordinator->endChild();
+    // Moved all the way into the posted message: the last owner is the message thread, or
+    // this thread when the manager is shutting down and refuses the post.
+    juce::MessageManager::callAsync(
+        [owned = std::shared_ptr<SubprocessScanTransport::Superprocess>(std::move(coordinator))]() mutable
+        { owned.reset(); });
+}
 } // namespace
 
 SubprocessScanTransport::Superprocess::~Superprocess()
 {
     killWorkerProcess();
+    endChild();
+}
+
+void SubprocessScanTransport::Superprocess::endChild()
+{
     const auto pid = childId.exchange(0);
     if (pid <= 0)
         return;
@@ -87,7 +111,7 @@ bool SubprocessScanTransport::launch()
     auto next = std::make_unique<Superprocess>();
     // No streams are captured: a pipe nobody reads could stall the child.
     next->launched = next->launchWorkerProcess(mHelper, pluginScanWorkerId, 0, 0);
-    mCoordinator.reset();
+    retireOnMessageThread(std::move(mCoordinator));
     if (next->launched)
         mCoordinator = std::move(next);
     return mCoordinator != nullptr;
@@ -95,7 +119,7 @@ bool SubprocessScanTransport::launch()
 
 void SubprocessScanTransport::close()
 {
-    mCoordinator.reset();
+    retireOnMessageThread(std::move(mCoordinator));
 }
 
 juce::int64 SubprocessScanTransport::childProcessId() const noexcept

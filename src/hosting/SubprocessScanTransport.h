@@ -14,9 +14,11 @@ namespace ovra
 // helper executable) started with the scan worker id, one request at a time.
 //
 // A crashed child ends the wait at once (its connection is lost); a child that does not
-// answer in time is closed by the caller. Closing sends the framework's kill message and,
-// unless the child has already ended, SIGKILL; the child is reaped within about a second.
-// Every wait checks the cancel flag at least every 100 ms.
+// answer in time is closed by the caller. Closing ends the child with SIGKILL unless it has
+// already ended, and reaps it within about a second, on the closing thread. The framework's
+// side of the connection is destroyed on the message thread (at once when that is the
+// closing thread or there is no message manager; otherwise when the message thread next
+// runs). Every wait checks the cancel flag at least every 100 ms.
 class SubprocessScanTransport : public IPluginScanTransport
 {
 public:
@@ -60,6 +62,8 @@ public:
     void handleConnectionLost() override;
     // Reaps the child when it has ended; true then.
     bool reapIfEnded();
+    // Kills the child unless it has ended, and reaps it (up to about a second).
+    void endChild();
 
     bool launched = false;
     std::atomic<juce::int64> childId{0};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -137,6 +138,51 @@ TEST(SubprocessScanTransport, AStuckChildTimesOutAndIsKilledAndReapedWithinASeco
     transport.reset();
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - closing, 1500.0);
     EXPECT_TRUE(processGone(pid));
+}
+
+// The framework reports a lost child on the message thread, so a transport closed on a worker
+// leaves the framework's side to the message thread: closing must still end and reap the
+// child on the worker at once, even while the message thread is blocked, and what is handed
+// over must go quietly when the message thread runs.
+TEST(SubprocessScanTransport, ClosingOnAWorkerAfterTheChildDiedEndsItThereAndNeverWaitsForTheMessageThread)
+{
+    auto transport = ovra::test::programTransport();
+    std::atomic<bool> reportWindowOver{false};
+    std::atomic<bool> launched{false};
+    juce::int64 pid = 0;
+    double closeMs = -1.0;
+    bool goneAfterClose = false;
+    std::thread worker(
+        [&]
+        {
+            launched.store(transport->launch());
+            for (int step = 0; launched.load() && transport->childProcessId() <= 0 && step < 2000; ++step)
+                juce::Thread::sleep(10);
+            pid = transport->childProcessId();
+            if (pid > 0)
+            {
+                ::kill((pid_t)pid, SIGKILL); // as a crash would
+                juce::Thread::sleep(1500);   // the framework's ping notices within a second
+            }
+            reportWindowOver.store(true);
+            juce::Thread::sleep(100); // the message thread is blocked in join() by now
+            const auto closing = juce::Time::getMillisecondCounterHiRes();
+            transport->close();
+            closeMs = juce::Time::getMillisecondCounterHiRes() - closing;
+            goneAfterClose = pid > 0 && processGone(pid);
+        });
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return reportWindowOver.load(); }, 40.0));
+    worker.join();
+    ovra::test::pumpMessagesUntil([] { return false; }, 0.3); // the handed-over rest goes here
+
+    EXPECT_TRUE(launched.load());
+    EXPECT_GT(pid, 0);
+    EXPECT_TRUE(goneAfterClose);
+    EXPECT_GE(closeMs, 0.0);
+    EXPECT_LT(closeMs, 1500.0);
+    juce::OwnedArray<juce::PluginDescription> found;
+    EXPECT_EQ(transport->scanOne("VST3", ovra::test::gainFixture().getFullPathName(), 1000, found),
+              ScanStatus::noHelper);
 }
 
 TEST(SubprocessScanTransport, ATimeOutOfZeroWaitsOneStep)
