@@ -6,6 +6,8 @@
 // every fault it ever found (tests/fuzz/corpus/<Target>/, tests/fuzz/regressions/<Target>/).
 #include "FuzzSupport.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -149,5 +151,10 @@ int main(int argc, char** argv)
         total += inputs.size();
     }
     std::printf("replayed %zu inputs in all\n", total);
+    // A target that brought the message machinery up may have left its threads running (the
+    // timer thread, for one): they are stopped here, as the program does on quitting, before
+    // the static objects they use are destroyed at exit.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        juce::shutdownJuce_GUI();
     return 0;
 }
