@@ -200,8 +200,9 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     ASSERT_TRUE(top.liveErase().isActive());
     driveMachineTarget(rig.processor(), "prog6", 0.0f);
     rig.processor().getRecorder().stop();
-    UiDriver::runFor(100);
-    EXPECT_FALSE(top.liveErase().isActive()) << "stopping the recorder ends live erase";
+    // The face notices at its next check of the recorder (a timer): polled, not a fixed wait.
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return !top.liveErase().isActive(); }, 5.0))
+        << "stopping the recorder ends live erase";
 }
 
 TEST(ProgrammingKeys, UndoKeyUndoesElseRedoesAndPageKeysToggleTheirModes)
