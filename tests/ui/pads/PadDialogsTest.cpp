@@ -41,6 +41,16 @@ struct DialogHost : ::testing::Test
     ~DialogHost() override { dialog.setVisible(false); }
 
     juce::Point<int> centreOf(juce::Component& c) { return driver->centreOf(c); }
+    // A click at p with the display's real pointer resting there: the crossing events the window
+    // gets when a dialog opens over it come late on a loaded machine, and from wherever the real
+    // pointer is, they would move the driven pointer off the control between its press and its
+    // release, and the click would be lost.
+    void clickAt(juce::Point<int> p)
+    {
+        juce::Desktop::setMousePosition(host.localPointToGlobal(p));
+        driver->click(p);
+    }
+    void clickOn(juce::Component& c) { clickAt(centreOf(c)); }
     // A key press for the component through the window. While another test's window holds the
     // display's focus the framework gives this window none, and the press is handed to the
     // component the way the window would hand it on.
@@ -129,19 +139,19 @@ TEST_F(FinePitch, NudgesApplyAndCancelReportInOrder)
     { events.add("commit " + juce::String(a, 1) + " " + juce::String(b, 1)); };
     dialog.onClosed = [&] { events.add("closed"); };
     dialog.show(99.5f);
-    driver->click(centreOf(dialog.nudgeUpButton()));
-    driver->click(centreOf(dialog.nudgeUpButton()));
+    clickOn(dialog.nudgeUpButton());
+    clickOn(dialog.nudgeUpButton());
     EXPECT_EQ(events, juce::StringArray("live 100.0", "live 100.0"));
     events.clear();
-    driver->click(centreOf(dialog.applyButton()));
+    clickOn(dialog.applyButton());
     EXPECT_EQ(events, juce::StringArray("commit 99.5 100.0", "closed"));
     EXPECT_FALSE(dialog.isVisible());
 
     events.clear();
     dialog.show(0.0f);
-    driver->click(centreOf(dialog.resetButton()));
-    driver->click(centreOf(dialog.nudgeDownButton()));
-    driver->click({20, 20}); // the backdrop
+    clickOn(dialog.resetButton());
+    clickOn(dialog.nudgeDownButton());
+    clickAt({20, 20}); // the backdrop
     EXPECT_EQ(events, juce::StringArray("live 0.0", "live -1.0", "live 0.0", "closed"));
     dialog.cancel();
     EXPECT_EQ(events.size(), 4) << "a second cancel while hidden does nothing";
@@ -209,7 +219,7 @@ TEST_F(Rename, NamesAreCleanedAndReportedOnce)
 
     events.clear();
     dialog.show("Rename Pad A1", "   ");
-    driver->click(centreOf(dialog.renameButton()));
+    clickOn(dialog.renameButton());
     EXPECT_EQ(events, juce::StringArray("closed"));
 }
 
@@ -223,10 +233,10 @@ TEST_F(Rename, TheFieldTakesSixtyFourPrintableCharacters)
 
     int closed = 0;
     dialog.onClosed = [&] { ++closed; };
-    driver->click(dialog.closeBounds().getCentre());
+    clickAt(dialog.closeBounds().getCentre());
     EXPECT_EQ(closed, 1);
     dialog.show("x", "y");
-    driver->click({10, 10});
+    clickAt({10, 10});
     EXPECT_EQ(closed, 2);
 }
 
@@ -251,14 +261,14 @@ TEST_F(LoadSource, TilesAreChosenByPressAndReleaseOnOneTile)
     driver->release(dialog.choiceBounds(2).getCentre());
     EXPECT_EQ(chosen, -1);
     EXPECT_TRUE(dialog.isVisible());
-    driver->click(dialog.choiceBounds(1).getCentre());
+    clickAt(dialog.choiceBounds(1).getCentre());
     EXPECT_EQ(chosen, 1);
     EXPECT_FALSE(dialog.isVisible());
 
     dialog.setVisible(true);
     EXPECT_TRUE(dialog.keyPressed(juce::KeyPress('a')));
     EXPECT_TRUE(dialog.isVisible());
-    driver->click({10, 10});
+    clickAt({10, 10});
     EXPECT_FALSE(dialog.isVisible());
 
     dialog.mShowPhotos = false;
