@@ -3,6 +3,7 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/face/ShortcutHints.h"
 #include "ui/pads/DragDescriptor.h"
@@ -247,16 +248,22 @@ TEST_F(DraggingPads, RefusedOrUnusableDropsFlashRed)
     const juce::DragAndDropTarget::SourceDetails unusable(juce::var("librarySample:x,,-"), &first, {10, 10});
     EXPECT_TRUE(third.isInterestedInDragSource(unusable));
     third.itemDropped(unusable);
-    ovra::test::UiDriver::runFor(120);
+    // A drop is handed on after a short delay and its flash lasts a moment from then: wait for
+    // what is checked, as a loaded machine can run a fixed wait past either end.
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return third.isRejectOn(); }, 5.0));
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(third.isRejectOn());
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !third.isRejectOn(); }, 5.0));
 
     // A refused plug-in whose pad changed bank within the delay flashes nothing.
-    ovra::test::UiDriver::runFor(300);
-    third.mHostedEffectDropHandler = [](int, juce::String) { return false; };
+    int refusals = 0;
+    third.mHostedEffectDropHandler = [&](int, juce::String)
+    {
+        ++refusals;
+        return false;
+    };
     third.itemDropped({juce::var("hostedEffectPlugin:x"), &first, {10, 10}});
     third.setPadParameters(pads.padParameters(1, 2), 1);
-    ovra::test::UiDriver::runFor(120);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return refusals == 1; }, 5.0));
     EXPECT_FALSE(third.isRejectOn());
 
     // Texts of no kind or pads out of range are not taken.
