@@ -112,12 +112,23 @@ TEST(PanelWiring, TheProjectListListsRealFilesAndLoadsTheChosenOne)
     ASSERT_EQ(files.size(), 2);
     for (int step = 0; step <= files.indexOf(first); ++step)
         panel.key(MasterControlComponent::rightKeyNumber);
+    // The notice stands for a moment. A slow build can deliver a whole backlog of messages,
+    // the notice and its end among them, before this test's wait looks again, so it is watched
+    // for by a timer inside the message loop, from the choice on.
+    struct NoticeWatch : juce::Timer
+    {
+        std::function<bool()> shown;
+        bool seen = false;
+        void timerCallback() override { seen = seen || shown(); }
+    } watch;
+    watch.shown = [&] { return rig.lcdShows("Loaded Alpha"); };
+    watch.startTimer(5);
     panel.digit(9);
     if (panel.panel.isConfirmPromptOpen())
         panel.digit(9); // "Discard changes?"
     ASSERT_TRUE(rig.waitFor([&] { return doc.getFile() == first && !doc.isLoading(); })) << panel.dump();
     EXPECT_NEAR(p.getProjectBpm(), 97.0, 1e-6);
-    EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows("Loaded Alpha"); }, 20000)) << panel.dump();
+    EXPECT_TRUE(rig.waitFor([&] { return watch.seen || watch.shown(); }, 20000)) << panel.dump();
 }
 
 TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
