@@ -1,4 +1,5 @@
 #include "hosting/SubprocessScanTransport.h"
+#include "platform/MessageThreadHandoff.h"
 
 #include <csignal>
 #include <sys/types.h>
@@ -20,8 +21,8 @@ void retireOnMessageThread(std::unique_ptr<SubprocessScanTransport::Superprocess
 {
     if (coordinator == nullptr)
         return;
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager())
+    using Handoff = util::MessageThreadHandoff;
+    if (!Handoff::messageThreadExists() || Handoff::callerIsMessageThread())
         return; // destroyed here: no other thread can be inside its report
     coordinator->endChild();
     // Moved all the way into the posted message: the last owner is the message thread, or
