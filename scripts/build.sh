@@ -16,7 +16,17 @@ if command -v ninja >/dev/null 2>&1 && [ ! -f "$build_dir/CMakeCache.txt" ]; the
     generator=(-G Ninja)
 fi
 
-cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" "${cmake_args[@]}"
+# Configure only a new folder or one configured with other arguments: the build tool runs
+# CMake again by itself when a CMakeLists.txt or anything it reads changes, and a needless
+# configure costs seconds and rewrites files the build depends on.
+configured_with="$build_dir/.ovra-configured-with"
+wanted="$(printf '%s\n' "$build_type" "${cmake_args[@]}")"
+if [ ! -f "$build_dir/CMakeCache.txt" ] || [ ! -f "$configured_with" ] \
+    || [ "$(cat "$configured_with")" != "$wanted" ]; then
+    rm -f "$configured_with"
+    cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" "${cmake_args[@]}"
+    printf '%s\n' "$wanted" > "$configured_with"
+fi
 
 target_args=()
 for t in "${targets[@]}"; do target_args+=(--target "$t"); done

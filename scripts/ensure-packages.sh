@@ -5,16 +5,23 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 list="$root/deps/debian-packages.txt"
 
-missing=()
+packages=()
 while IFS= read -r line; do
     pkg="${line%%#*}"
-    pkg="$(echo "$pkg" | tr -d '[:space:]')"
-    [ -z "$pkg" ] && continue
-    status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
-    if [ "$status" != "install ok installed" ]; then
-        missing+=("$pkg")
-    fi
+    pkg="${pkg//[[:space:]]/}"
+    if [ -n "$pkg" ]; then packages+=("$pkg"); fi
 done < "$list"
+
+# One question to dpkg for the whole list: one per package cost seconds on every run.
+declare -A installed=()
+while read -r pkg status; do
+    if [ "$status" = "install ok installed" ]; then installed["$pkg"]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
+
+missing=()
+for pkg in "${packages[@]}"; do
+    if [ -z "${installed[$pkg]:-}" ]; then missing+=("$pkg"); fi
+done
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
