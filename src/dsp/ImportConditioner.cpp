@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -16,6 +17,12 @@ namespace ovra
 
 namespace
 {
+bool perfLinesWanted()
+{
+    const char* value = std::getenv(perfLogVariable);
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
 constexpr double inputFilterEdgeHz = 15000.0;
 constexpr float twoPi = 6.2831855f;
 constexpr float noiseFloorLevel = 3.1623e-4f; // -70 dB full scale
@@ -403,7 +410,7 @@ ConditionedSample ImportConditioner::condition(juce::AudioBuffer<float>& buffer,
         return result;
     }
 
-    if (!result.ok)
+    if (!result.ok || !perfLinesWanted())
         return result;
 
     try
