@@ -14,6 +14,7 @@
 #include "project/ProjectFolders.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceLifetimeHooks.h"
+#include "ui/mainview/MachineView.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -31,6 +32,10 @@ namespace
 constexpr double staleStagingSeconds = 600.0;
 constexpr double staleSnapshotSeconds = 604800.0;
 constexpr int outputChannels = 64;
+constexpr double defaultSampleRate = 44100.0;
+constexpr int defaultBlockSize = 512;
+// About eight seconds.
+constexpr int noOutputNoticeTicks = 500;
 
 std::atomic<bool> gQuitSignalled{false};
 
@@ -172,12 +177,25 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         deviceManager.removeMidiInputDeviceCallback({}, &mHolder->player);
         deviceManager.addAudioCallback(mPlayer.get());
 
+        // No output device opened (no sound card, or none that opens): the processor is
+        // prepared at the default rate all the same, so that the stock kit loads and the
+        // project, exports and the face work without sound.
+        if (deviceManager.getCurrentAudioDevice() == nullptr)
+        {
+            ovra::util::logLine("App", "no audio output device opened: running without sound");
+            mPlayer->prepareWithoutDevice(defaultSampleRate, defaultBlockSize);
+            mNoOutputDevice = true;
+        }
+
         // The MIDI inputs open in their slots, and follow devices that come and go.
         processor->getMidiRouter().getDeviceManager().openEnabledDevices();
     }
 
-    // 9. The main window.
+    // 9. The main window, with the notice that no output device opened.
     mMainWindow = std::make_unique<StandaloneWindow>(mHolder.get(), mUserSettings.get());
+    if (mNoOutputDevice)
+        if (auto* view = mMainWindow->mainView())
+            view->toast().show(noOutputNotice, noOutputNoticeTicks);
 
     // 10. Staging files left by saves that did not finish.
     ovra::project::deleteStaleTempFiles(ovra::project::projectsFolder(), staleStagingSeconds);

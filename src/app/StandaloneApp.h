@@ -31,6 +31,9 @@ public:
     // Runs the ordered shut-down when shutdown() did not (a failed start-up).
     ~StandaloneApp() override;
 
+    // The notice shown at start-up when no audio output device opened.
+    static constexpr const char* noOutputNotice = "No audio output device. Choose one in Options > Audio Device Setup...";
+
     const juce::String getApplicationName() override { return "Ovra"; }
     const juce::String getApplicationVersion() override { return "3.0.0"; }
     bool moreThanOneInstanceAllowed() override;
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<juce::PropertiesFile> mUserSettings;
     juce::String mPendingDocument;
     bool mReadyForDocuments = false;
+    bool mNoOutputDevice = false;
     std::unique_ptr<ovra::PluginScannerSubprocess> mScannerChild;
     std::unique_ptr<juce::StandalonePluginHolder> mHolder;
     std::unique_ptr<ovra::StandaloneMultiOutPlayer> mPlayer;

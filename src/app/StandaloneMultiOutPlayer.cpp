@@ -14,10 +14,12 @@ constexpr size_t midiBytesReserved = 4096;
 
 StandaloneMultiOutPlayer::StandaloneMultiOutPlayer(juce::AudioProcessor& processor,
                                                    std::function<int()> mainOutputChannel,
-                                                   std::function<void(int)> setDeviceOutputCount)
+                                                   std::function<void(int)> setDeviceOutputCount,
+                                                   std::function<void(bool)> setDeviceRunning)
     : mProcessor(processor)
     , mMainOutputChannel(std::move(mainOutputChannel))
     , mSetDeviceOutputCount(std::move(setDeviceOutputCount))
+    , mSetDeviceRunning(std::move(setDeviceRunning))
 {
     mMidi.ensureSize(midiBytesReserved);
 }
@@ -25,7 +27,8 @@ StandaloneMultiOutPlayer::StandaloneMultiOutPlayer(juce::AudioProcessor& process
 StandaloneMultiOutPlayer::StandaloneMultiOutPlayer(PluginProcessor& processor)
     : StandaloneMultiOutPlayer(
           processor, [&processor] { return processor.getMainOutputChannel(); },
-          [&processor](int count) { processor.setDeviceOutputChannelCount(count); })
+          [&processor](int count) { processor.setDeviceOutputChannelCount(count); },
+          [&processor](bool running) { processor.setAudioDeviceRunning(running); })
 {
 }
 
@@ -96,11 +99,27 @@ void StandaloneMultiOutPlayer::audioDeviceAboutToStart(juce::AudioIODevice* devi
     mSetDeviceOutputCount(outputs);
     mProcessor.setRateAndBufferSizeDetails(rate, blockSize);
     mProcessor.prepareToPlay(rate, blockSize);
+    if (mSetDeviceRunning)
+        mSetDeviceRunning(true);
+}
+
+void StandaloneMultiOutPlayer::prepareWithoutDevice(double rate, int blockSize)
+{
+    const std::lock_guard<std::mutex> serialised(mStartStopMutex);
+    constexpr int outputs = 2;
+    prepareViews(outputs, blockSize);
+    mSetDeviceOutputCount(outputs);
+    mProcessor.setRateAndBufferSizeDetails(rate, blockSize);
+    mProcessor.prepareToPlay(rate, blockSize);
+    if (mSetDeviceRunning)
+        mSetDeviceRunning(false);
 }
 
 void StandaloneMultiOutPlayer::audioDeviceStopped()
 {
     const std::lock_guard<std::mutex> serialised(mStartStopMutex);
+    if (mSetDeviceRunning)
+        mSetDeviceRunning(false);
     mProcessor.releaseResources();
 }
 } // namespace ovra

@@ -28,10 +28,13 @@ public:
     static constexpr int maxOutputs = 64;
 
     // `mainOutputChannel` is asked once per block (on the audio thread: it must neither lock
-    // nor allocate); `setDeviceOutputCount` is told the active outputs before each prepare.
+    // nor allocate); `setDeviceOutputCount` is told the active outputs before each prepare;
+    // `setDeviceRunning` (may be empty) whether a device runs the processor.
     StandaloneMultiOutPlayer(juce::AudioProcessor& processor, std::function<int()> mainOutputChannel,
-                             std::function<void(int)> setDeviceOutputCount);
-    // The program's processor: its main output channel and device output count.
+                             std::function<void(int)> setDeviceOutputCount,
+                             std::function<void(bool)> setDeviceRunning = {});
+    // The program's processor: its main output channel, device output count and whether a
+    // device runs it.
     explicit StandaloneMultiOutPlayer(PluginProcessor& processor);
     ~StandaloneMultiOutPlayer() override;
 
@@ -40,6 +43,11 @@ public:
                                           const juce::AudioIODeviceCallbackContext& context) override;
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
     void audioDeviceStopped() override;
+
+    // Prepares the processor as a device of two outputs at `rate` with blocks of `blockSize`
+    // samples would, for a program with no output device open: the project, the stock kit,
+    // exports and the face work, without sound. A device that opens later prepares it again.
+    void prepareWithoutDevice(double rate, int blockSize);
 
     // Prepares the views for a device of `outputs` outputs and blocks of `blockSize` samples
     // (called by audioDeviceAboutToStart; tests drive it directly).
@@ -55,6 +63,7 @@ private:
     juce::AudioProcessor& mProcessor;
     std::function<int()> mMainOutputChannel;
     std::function<void(int)> mSetDeviceOutputCount;
+    std::function<void(bool)> mSetDeviceRunning;
 
     std::mutex mStartStopMutex;
     // Audio thread (and the start, while no block runs).

@@ -250,6 +250,10 @@ public:
     // of the output buses.
     void setDeviceOutputChannelCount(int channels) noexcept { mDeviceOutputChannels.store(channels); }
     int getDeviceOutputChannelCount() const noexcept { return mDeviceOutputChannels.load(); }
+    // Written by the standalone multi-output player: false while it prepared the processor
+    // without a device (none opened) or after its device stopped; a plug-in's host runs it.
+    void setAudioDeviceRunning(bool running) noexcept { mAudioDeviceRunning.store(running); }
+    bool isAudioDeviceRunning() const override { return mAudioDeviceRunning.load(); }
     // The number of output channels the callback serves.
     int outputChannelCount() const noexcept;
     // The MIDI clock sync source is external (its settings applier writes it).
@@ -498,6 +502,7 @@ private:
     LifetimeHookCaller mLifetimeHookCaller;
     std::atomic<double> mHostTempo{0.0};
     std::atomic<int> mDeviceOutputChannels{-1};
+    std::atomic<bool> mAudioDeviceRunning{true};
     juce::ValueTree mProjectState;
     std::unique_ptr<PadManager> mPadManager;
     std::unique_ptr<SequencerState> mSequencerState;

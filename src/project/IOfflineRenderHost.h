@@ -46,5 +46,9 @@ public:
     // The active device's output channels once reported, else the processor's own count.
     virtual int getOutputChannelCount() = 0;
     virtual bool isTurntableEngaged() = 0;
+    // False while no audio device runs the processor (the standalone program without an
+    // output device): a real-time capture would wait for blocks that never come, so exports
+    // render offline instead.
+    virtual bool isAudioDeviceRunning() const { return true; }
 };
 } // namespace ovra::project

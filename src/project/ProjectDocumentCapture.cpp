@@ -17,7 +17,9 @@ LoadResult ProjectDocument::startCapture(const juce::File& target)
         return LoadResult::failure("No file");
     const auto detail = target.getFileNameWithoutExtension();
     auto& settings = mProcessor.getSettingsStore();
-    if (!static_cast<bool>(settings.get(ids::exportRealtimeCapture)))
+    auto* host = mProcessor.getOfflineRenderHost();
+    const bool deviceRuns = host == nullptr || host->isAudioDeviceRunning();
+    if (!static_cast<bool>(settings.get(ids::exportRealtimeCapture)) || !deviceRuns)
     {
         RenderRequest request;
         request.kind = 0;
@@ -28,7 +30,6 @@ LoadResult ProjectDocument::startCapture(const juce::File& target)
     auto& engine = mProcessor.getEngine();
     if (engine.getInternalTransport().playing.load() || engine.isLastBlockPlaying())
         return LoadResult::failure("Stop playback first");
-    auto* host = mProcessor.getOfflineRenderHost();
     if (host == nullptr || host->getPreparedBlockSize() < 1 || !(mProcessor.getLastPreparedRate() > 0.0))
         return LoadResult::failure("Audio not ready");
 

@@ -7,6 +7,7 @@ namespace
 constexpr int toastHeight = 34;
 constexpr int toastMinWidth = 160;
 constexpr int toastMaxWidth = 360;
+constexpr int toastSideMargin = 12;
 constexpr int toastBottomGap = 62;
 constexpr float toastFontHeight = 15.0f;
 } // namespace
@@ -22,10 +23,10 @@ MainViewToast::~MainViewToast()
     stopTimer();
 }
 
-void MainViewToast::show(const juce::String& text)
+void MainViewToast::show(const juce::String& text, int ticks)
 {
     mText = text;
-    mTicksLeft = lifeTicks;
+    mTicksLeft = juce::jmax(1, ticks);
     placeInParent();
     setAlpha(1.0f);
     setVisible(true);
@@ -41,7 +42,9 @@ void MainViewToast::placeInParent()
         return;
     const juce::Font font(toastFontHeight);
     const int wanted = juce::roundToInt(font.getStringWidthFloat(mText)) + 40;
-    const int width = juce::jlimit(toastMinWidth, toastMaxWidth, wanted);
+    // A long notice may take the parent's width, less a margin, rather than be cut.
+    const int widest = juce::jmax(toastMaxWidth, parent->getWidth() - 2 * toastSideMargin);
+    const int width = juce::jlimit(toastMinWidth, widest, wanted);
     setBounds((parent->getWidth() - width) / 2, parent->getHeight() - toastBottomGap - toastHeight, width,
               toastHeight);
 }

@@ -6,8 +6,9 @@ namespace ovra
 {
 // The main view's short notices in a first, minimal form until the editor shell's toast joins
 // the view: one line in a dark rounded box 62 px above the bottom of its parent, 160 to 360 px
-// wide and 34 high, shown for 108 ticks of 16 ms and fading over the last 18. A new notice
-// replaces the one on screen. Clicks pass through. Message thread only.
+// wide (a longer line up to the parent's width less 12 px each side) and 34 high, shown for
+// 108 ticks of 16 ms unless told otherwise and fading over the last 18. A new notice replaces
+// the one on screen. Clicks pass through. Message thread only.
 class MainViewToast : public juce::Component, private juce::Timer
 {
 public:
@@ -18,7 +19,8 @@ public:
     MainViewToast();
     ~MainViewToast() override;
 
-    void show(const juce::String& text);
+    // Shows `text` for `ticks` timer ticks (the last of them fading).
+    void show(const juce::String& text, int ticks = lifeTicks);
     const juce::String& text() const noexcept { return mText; }
     bool isShowingNotice() const noexcept { return mTicksLeft > 0; }
 
