@@ -115,7 +115,15 @@ public:
         mTree.addListener(this);
     }
 
-    void sampleAssigned(int, const juce::String&) override { mDocument.markExternalEdit(); }
+    void sampleAssigned(int, const juce::String&) override
+    {
+        if (mDocument.mQuietAssignmentNotices > 0)
+        {
+            --mDocument.mQuietAssignmentNotices;
+            return;
+        }
+        mDocument.markExternalEdit();
+    }
 
 private:
     bool quiet() const { return mDocument.mInternalEditDepth > 0; }

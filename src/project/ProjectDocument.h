@@ -257,6 +257,9 @@ private:
     ProjectSerializer::ReadReport mReadReport;
     bool mDirty = false;
     int mInternalEditDepth = 0;
+    // Sample-assignment notices still to come (they are posted to the message thread) from a
+    // stock kit the document loaded itself: not edits.
+    int mQuietAssignmentNotices = 0;
     std::atomic<int> mApplyDepth{0};
     StateChunkCache mStateChunkCache;
     bool mHostStateReuse = false;

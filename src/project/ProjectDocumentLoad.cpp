@@ -243,8 +243,10 @@ LoadResult ProjectDocument::newProject(bool loadStockKit)
 
     if (loadStockKit && static_cast<bool>(mProcessor.getSettingsStore().get(ids::loadStockSamplesOnStartup)))
     {
+        // The kit is not an edit: neither its load nor the sample-assignment notices it posts
+        // to the message thread (one per pad it fills) mark the project modified.
         ++mInternalEditDepth;
-        mProcessor.getEngine().loadStockSamples();
+        mQuietAssignmentNotices += mProcessor.getEngine().loadStockSamples();
         --mInternalEditDepth;
     }
     if (mProcessor.isStandaloneApplication())
