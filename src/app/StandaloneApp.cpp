@@ -1,6 +1,7 @@
 #include "app/StandaloneApp.h"
 
 #include "app/CommandLineDocument.h"
+#include "app/JackClientMessages.h"
 #include "app/SecondLaunchChannel.h"
 #include "app/StartupPrompts.h"
 #include "app/WindowSettings.h"
@@ -130,6 +131,8 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     ovra::ui::installMachineEditor();
 
     // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.
+    // Its device manager looks for a JACK server, which need not run.
+    ovra::quietJackClientMessages();
     juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
     channels.add({0, (short) outputChannels});
     mHolder = std::make_unique<juce::StandalonePluginHolder>(mUserSettings.get(), false, juce::String(), nullptr,
