@@ -51,28 +51,45 @@ ovra::PluginProcessor* programProcessor(juce::StandalonePluginHolder* holder)
 }
 } // namespace
 
-// SIGTERM and SIGINT ask the application to quit, as a system quit request does; the signal
-// only sets a flag, which the message thread looks at.
+// SIGTERM, SIGINT and SIGHUP (a logout, a session manager, an interrupt) end the program
+// without a question, keeping unsaved changes as the autosave snapshot. The handler only sets
+// a lock-free flag, which the message thread looks at; once it has seen the flag the signals
+// get their default action back, so a second one ends a program that does not.
 class StandaloneApp::QuitSignalWatcher : private juce::Timer
 {
 public:
+    static constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
     explicit QuitSignalWatcher(StandaloneApp& app) : mApp(app)
     {
+        static_assert(std::atomic<bool>::is_always_lock_free);
         struct sigaction action
         {
         };
         action.sa_handler = noteQuitSignal;
+        action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
+        for (const int number : quitSignals)
+            sigaction(number, &action, nullptr);
         startTimer(50);
     }
 
+    ~QuitSignalWatcher() override { restoreDefaults(); }
+
 private:
+    static void restoreDefaults()
+    {
+        for (const int number : quitSignals)
+            std::signal(number, SIG_DFL);
+    }
+
     void timerCallback() override
     {
-        if (gQuitSignalled.exchange(false))
-            mApp.systemRequestedQuit();
+        if (!gQuitSignalled.exchange(false))
+            return;
+        stopTimer();
+        restoreDefaults();
+        mApp.quitOnSignal();
     }
 
     StandaloneApp& mApp;
@@ -315,6 +332,15 @@ void StandaloneApp::systemRequestedQuit()
     ovra::util::logLine("App", "quit requested");
     if (mMainWindow != nullptr)
         mMainWindow->requestQuit();
+    else
+        quit();
+}
+
+void StandaloneApp::quitOnSignal()
+{
+    ovra::util::logLine("App", "quit signal: keeping unsaved changes as a snapshot and quitting");
+    if (mMainWindow != nullptr)
+        mMainWindow->quitKeepingSnapshot();
     else
         quit();
 }

@@ -41,6 +41,9 @@ public:
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void systemRequestedQuit() override;
+    // SIGTERM, SIGINT or SIGHUP arrived: the program ends without a question, unsaved changes
+    // kept as the autosave snapshot.
+    void quitOnSignal();
     void anotherInstanceStarted(const juce::String& commandLine) override;
 
     // For the start-up prompts.

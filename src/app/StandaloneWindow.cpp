@@ -349,6 +349,46 @@ void StandaloneWindow::requestQuit()
     confirmDiscardThen(ovra::project::UnsavedChangesFlow::Quit, "quitting", [this] { finishQuit(); });
 }
 
+void StandaloneWindow::quitKeepingSnapshot()
+{
+    if (mQuittingKeepingSnapshot)
+        return;
+    mQuittingKeepingSnapshot = true;
+    mQuitting = true;
+    if (mDocument == nullptr)
+    {
+        quitApplication();
+        return;
+    }
+    if (mDocument->isExporting())
+        askExportToStop();
+
+    // The snapshot starts once the document is free (a running save, load or export ends
+    // first); the program ends when it is written, or at the limit whatever runs.
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    const auto started = juce::Time::getMillisecondCounter();
+    auto snapshotStarted = std::make_shared<bool>(false);
+    auto step = [self, started, snapshotStarted]
+    {
+        if (self == nullptr)
+            return;
+        auto& document = *self->mDocument;
+        if (!*snapshotStarted && !document.isExporting())
+            *snapshotStarted = self->mParts.autosave == nullptr || self->mParts.autosave->snapshotNow();
+        const bool busy =
+            !*snapshotStarted || document.isSaving() || document.isAutosaving() || document.isExporting();
+        if (busy && juce::Time::getMillisecondCounter() - started < (juce::uint32) signalQuitLimitMs)
+            return;
+        if (busy)
+            ovra::util::logLine("Window", "quitting on a signal without waiting any longer for the snapshot");
+        self->mQuitTimer->stopTimer();
+        self->quitApplication();
+    };
+    mQuitTimer = std::make_unique<LambdaTimer>(step);
+    mQuitTimer->startTimer(quitPollMs);
+    step();
+}
+
 // A capture is stopped, an offline render asked to stop; the quit then waits for its end.
 void StandaloneWindow::askExportToStop()
 {

@@ -65,6 +65,8 @@ public:
     static constexpr int quitPollMs = 50;
     // A quit that has waited this long for a save or export asks whether to keep waiting.
     static constexpr int quitPatienceMs = 10000;
+    // The longest a quit on a signal waits for its snapshot.
+    static constexpr int signalQuitLimitMs = 1500;
 
     StandaloneWindow(juce::StandalonePluginHolder* holder, juce::PropertiesFile* settings);
     StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ShellDialogs> dialogs = nullptr);
@@ -75,6 +77,11 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
     void requestQuit();
+    // Ends the program without a question, as a signal from the system (a logout, a session
+    // manager, an interrupt) asks: a running export is stopped, unsaved changes are written as
+    // the autosave snapshot, which the next start offers to recover, and the program ends once
+    // the snapshot is written, or after signalQuitLimitMs at most.
+    void quitKeepingSnapshot();
     void saveBounds();
     void restoreBounds();
     void updateTitle();
@@ -189,6 +196,7 @@ private:
     ovra::project::UnsavedChangesFlow::Verb mPendingVerb = ovra::project::UnsavedChangesFlow::Open;
     std::function<void()> mPendingContinuation;
     bool mQuitting = false;
+    bool mQuittingKeepingSnapshot = false;
     std::unique_ptr<LambdaTimer> mQuitTimer;
     juce::String mLastRecentPath;
 

@@ -1,5 +1,6 @@
 #include "project/AutosaveController.h"
 
+#include "platform/LogLine.h"
 #include "platform/Utf8Text.h"
 
 #include "model/Identifiers.h"
@@ -138,31 +139,44 @@ void AutosaveController::tick()
     {
         if (static_cast<bool>(mSettings.get(ids::autosaveEnabled)) && mDocument.isDirty() && !mDocument.isSaving()
             && !mDocument.isAutosaving() && !mDocument.isExporting())
-        {
-            const auto folder = ensureFolder(autosaveFolder());
-            if (folder != juce::File())
-            {
-                const auto stem = mDocument.fileStem();
-                const auto snapshot = snapshotFileFor(folder, stem, mRunId);
-                const auto started = mDocument.beginSave(snapshot, false, [](const LoadResult&) {}, true);
-                if (started.ok)
-                {
-                    const auto old = mCurrentSnapshot;
-                    mCurrentSnapshot = snapshot;
-                    mLastStem = stem;
-                    writeOwnerFile(snapshot, mDocument.getFile());
-                    if (old != juce::File() && !sameFile(old, snapshot))
-                    {
-                        deleteOwnerFile(old);
-                        deleteSnapshotIfUnused(old);
-                    }
-                }
-            }
-        }
+            startSnapshot();
         mNextAutosaveDue = time + intervalMinutes(mSettings) * minuteMs;
     }
     if (mTimer != nullptr)
         mTimer->startTimer(timerPeriodMs());
+}
+
+bool AutosaveController::startSnapshot()
+{
+    const auto folder = ensureFolder(autosaveFolder());
+    if (folder == juce::File())
+        return false;
+    const auto stem = mDocument.fileStem();
+    const auto snapshot = snapshotFileFor(folder, stem, mRunId);
+    const auto started = mDocument.beginSave(snapshot, false, [](const LoadResult&) {}, true);
+    if (!started.ok)
+        return false;
+    const auto old = mCurrentSnapshot;
+    mCurrentSnapshot = snapshot;
+    mLastStem = stem;
+    writeOwnerFile(snapshot, mDocument.getFile());
+    if (old != juce::File() && !sameFile(old, snapshot))
+    {
+        deleteOwnerFile(old);
+        deleteSnapshotIfUnused(old);
+    }
+    return true;
+}
+
+bool AutosaveController::snapshotNow()
+{
+    if (!static_cast<bool>(mSettings.get(ids::autosaveEnabled)) || !mDocument.isDirty())
+        return true;
+    if (mDocument.isSaving() || mDocument.isAutosaving() || mDocument.isExporting() || mDocument.isLoading())
+        return false;
+    if (!startSnapshot())
+        util::logLine("Autosave", "the snapshot could not be started");
+    return true;
 }
 
 std::optional<RecoverableSnapshot> AutosaveController::recoverableSnapshots() const

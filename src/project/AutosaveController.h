@@ -72,6 +72,12 @@ public:
     const juce::String& runId() const { return mRunId; }
     int timerPeriodMs() const;
 
+    // For a quit that asks no question: starts writing the snapshot of a modified document at
+    // once (on the document's save thread). True when it was started or nothing is to be
+    // written (autosave is off, the document is unmodified, the snapshot cannot be made);
+    // false while a save, load or export keeps the document busy (ask again later).
+    bool snapshotNow();
+
     // Nothing while the document is dirty, else the recovery search.
     std::optional<RecoverableSnapshot> recoverableSnapshots() const;
     // After a successful recoverSnapshot: hold the recovered snapshot.
@@ -101,6 +107,8 @@ public:
     static SnapshotOwner parseOwnerText(const juce::String& text);
 
 private:
+    // Starts the snapshot save; false when the folder or the save could not be started.
+    bool startSnapshot();
     void dropSnapshots();
     juce::int64 now() const;
 
