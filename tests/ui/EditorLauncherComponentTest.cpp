@@ -14,6 +14,15 @@ using Editor = EditorLauncherComponent::Editor;
 using test::ComponentSnapshot;
 using test::UiDriver;
 
+float meanBrightness(const juce::Image& image, juce::Rectangle<int> area)
+{
+    float sum = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt(x, y).getBrightness();
+    return area.isEmpty() ? 0.0f : sum / static_cast<float>(area.getWidth() * area.getHeight());
+}
+
 struct LauncherRig
 {
     LauncherRig()
@@ -143,6 +152,57 @@ TEST(EditorLauncherComponent, EntriesAreMidiTargetsAndAssignClicksNeverOpenAnEdi
     EXPECT_EQ(controller.bindingSummary(mixer), "unbound");
     EXPECT_EQ(rig.chosen.size(), 1u);
     ComponentSnapshot::renderAndWrite(rig.stage, "launcher-assign-mode");
+}
+
+TEST(EditorLauncherComponent, DisabledEntriesAreVeiledAndAnswerNoClickKeyOrControl)
+{
+    test::AssignRig chain;
+    LauncherRig rig;
+    rig.launcher.setControlRegistry(&chain.registry);
+    rig.launcher.setMidiAssignController(&chain.controller);
+    UiDriver driver(rig.stage);
+    const auto lit = ComponentSnapshot::render(rig.stage);
+    rig.launcher.setEditorEnabled(Editor::library, false);
+    rig.launcher.setEditorEnabled(Editor::effects, false);
+    EXPECT_FALSE(rig.launcher.isEditorEnabled(Editor::library));
+    EXPECT_TRUE(rig.launcher.isEditorEnabled(Editor::waveformEditor));
+    const auto veiled = ComponentSnapshot::renderAndWrite(rig.stage, "launcher-sidebar-disabled");
+
+    // The disabled entries' buttons and their printed names are darker; the others are drawn as
+    // before.
+    for (const auto editor : {Editor::library, Editor::effects})
+    {
+        const auto cell = rig.launcher.cellRect(editor);
+        const auto name = cell.withY(cell.getY() - cell.getHeight()).withHeight(cell.getHeight() * 3 / 4);
+        EXPECT_LT(meanBrightness(veiled, cell), meanBrightness(lit, cell) * 0.6f)
+            << EditorLauncherComponent::labelOf(editor);
+        EXPECT_LT(meanBrightness(veiled, name), meanBrightness(lit, name) * 0.85f)
+            << EditorLauncherComponent::labelOf(editor);
+    }
+    const auto waveform = rig.launcher.cellRect(Editor::waveformEditor).getCentre();
+    EXPECT_EQ(veiled.getPixelAt(waveform.x, waveform.y), lit.getPixelAt(waveform.x, waveform.y));
+
+    // A click neither chooses nor lights the entry and leaves the keyboard focus where it was.
+    const auto library = rig.launcher.cellRect(Editor::library).getCentre();
+    auto* focusBefore = juce::Component::getCurrentlyFocusedComponent();
+    driver.move(library);
+    EXPECT_EQ(rig.launcher.hoveredEntry(), -1);
+    driver.click(library);
+    EXPECT_TRUE(rig.chosen.empty());
+    EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focusBefore);
+    EXPECT_FALSE(rig.launcher.proxy(Editor::library).isEnabled());
+    auto handler = rig.launcher.proxy(Editor::library).createAccessibilityHandler();
+    handler->getActions().invoke(juce::AccessibilityActionType::press);
+    chain.registry.resolve(ControlAddress::stable("app", "sideLibrary"))->setter(1.0f);
+    EXPECT_TRUE(rig.chosen.empty());
+
+    // An enabled entry still opens its editor, and the click does not move the focus either.
+    driver.click(waveform);
+    EXPECT_EQ(rig.chosen, std::vector<int>({2}));
+    EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focusBefore);
+    rig.launcher.setEditorEnabled(Editor::library, true);
+    driver.click(library);
+    EXPECT_EQ(rig.chosen, std::vector<int>({2, 8}));
 }
 
 TEST(EditorLauncherComponent, ProxiesOpenTheirEditorFromTheKeyboardAndScreenReaders)

@@ -1,8 +1,10 @@
 #include "ui/editor/AppMenuBarModel.h"
 
+#include "ui/mainview/BuiltViews.h"
+
 namespace
 {
-// The view items in menu order: shown text and view index.
+// The view items in menu order: shown text and view index (the editor launcher's entry number).
 struct ViewItem
 {
     const char* text;
@@ -232,7 +234,7 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
         const bool keepsText = !mPluginMode || item.view == 0;
         addShortcutItem(menu, firstViewId + item.view, item.text,
                         keepsText ? shortcutText(juce::String::charToString((juce::juce_wchar) letter)) : juce::String(),
-                        commandKey(letter), true);
+                        commandKey(letter), ovra::mainview::isLauncherEntryBuilt(item.view));
     }
     return menu;
 }
@@ -240,7 +242,7 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
 juce::PopupMenu AppMenuBarModel::buildOptionsMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem(settingsId, "Settings...", true);
+    menu.addItem(settingsId, "Settings...", ovra::mainview::settingsViewBuilt);
     if (!mPluginMode)
         menu.addItem(audioDeviceSetupId, "Audio Device Setup...", true);
     return menu;

@@ -39,6 +39,8 @@ constexpr std::array<int, EditorLauncherComponent::entryCount> stripOrder{8, 0, 
 constexpr int buttonArtWidth = 331;
 constexpr int buttonArtHeight = 138;
 constexpr float hoverStep = 0.14f;
+// A disabled entry: its label and button under the panel's own dark grey.
+constexpr juce::uint32 disabledVeil = 0xB81E1E20;
 
 const EntryInfo& infoOf(EditorLauncherComponent::Editor editor)
 {
@@ -117,7 +119,11 @@ EditorLauncherComponent::EditorLauncherComponent()
     mSidebar = decodeNamed("sidebar_png");
     mLitButton = decodeNamed("sidebarbuttonlit_png");
     mShown.fill(true);
+    mEnabled.fill(true);
     mActive.fill(false);
+    // A click on the panel leaves the keyboard focus where it was: the entries' proxies take it
+    // only from the keyboard.
+    setMouseClickGrabsKeyboardFocus(false);
     refreshProxies();
 }
 
@@ -165,9 +171,14 @@ float EditorLauncherComponent::hoverLevel(Editor editor) const
     return mHoverLevels[static_cast<size_t>(editor)];
 }
 
+bool EditorLauncherComponent::isChoosable(int entry) const noexcept
+{
+    return juce::isPositiveAndBelow(entry, entryCount) && mEnabled[static_cast<size_t>(entry)];
+}
+
 void EditorLauncherComponent::choose(Editor editor)
 {
-    if (onEditorChosen)
+    if (isChoosable(static_cast<int>(editor)) && onEditorChosen)
         onEditorChosen(editor);
 }
 
@@ -189,6 +200,21 @@ void EditorLauncherComponent::setEditorShown(Editor editor, bool shown)
 {
     mShown[static_cast<size_t>(editor)] = shown;
     resized();
+    repaint();
+}
+
+void EditorLauncherComponent::setEditorEnabled(Editor editor, bool enabled)
+{
+    const auto i = static_cast<size_t>(editor);
+    if (i >= mEnabled.size() || mEnabled[i] == enabled)
+        return;
+    mEnabled[i] = enabled;
+    mProxies[i]->setEnabled(enabled);
+    if (!enabled && mHovered == static_cast<int>(i))
+    {
+        mHovered = -1;
+        startTimer(16);
+    }
     repaint();
 }
 
@@ -271,7 +297,7 @@ void EditorLauncherComponent::buildAssignHotspots()
     for (size_t i = 0; i < entries.size(); ++i)
         mHotspots.add(
             ControlAddress::stable("app", entries[i].assignId), [this, i] { return mCells[i]; },
-            [this, i] { return mShown[i]; });
+            [this, i] { return mShown[i] && mEnabled[i]; });
 }
 
 void EditorLauncherComponent::setMidiAssignController(MidiAssignController* controller)
@@ -376,7 +402,9 @@ void EditorLauncherComponent::resized()
 
 void EditorLauncherComponent::mouseMove(const juce::MouseEvent& e)
 {
-    const int hovered = entryAt(e.getPosition());
+    auto hovered = entryAt(e.getPosition());
+    if (!isChoosable(hovered))
+        hovered = -1;
     if (hovered != mHovered)
     {
         mHovered = hovered;
@@ -397,7 +425,7 @@ void EditorLauncherComponent::mouseExit(const juce::MouseEvent&)
 juce::MouseCursor EditorLauncherComponent::getMouseCursor()
 {
     const auto p = getMouseXYRelative();
-    return entryAt(p) >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor;
+    return isChoosable(entryAt(p)) ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor;
 }
 
 void EditorLauncherComponent::mouseDown(const juce::MouseEvent& e)
@@ -414,7 +442,7 @@ void EditorLauncherComponent::mouseDown(const juce::MouseEvent& e)
         return;
     }
     const int entry = entryAt(e.getPosition());
-    if (entry >= 0)
+    if (isChoosable(entry))
         choose(static_cast<Editor>(entry));
 }
 
@@ -487,6 +515,14 @@ void EditorLauncherComponent::paintSidebar(juce::Graphics& g)
         g.drawImage(mLitButton, mCells[i].toFloat(), juce::RectanglePlacement::stretchToFit);
         g.setOpacity(1.0f);
     }
+    const float sx = w / (float)artWidth;
+    g.setColour(juce::Colour(disabledVeil));
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!mEnabled[i] && !mCells[i].isEmpty())
+        {
+            const auto band = mLabelBands[i].toFloat();
+            g.fillRect(juce::Rectangle<float>(80.0f * sx, band.getY(), 625.0f * sx, band.getHeight()));
+        }
 }
 
 void EditorLauncherComponent::paintStrip(juce::Graphics& g)
@@ -502,7 +538,9 @@ void EditorLauncherComponent::paintStrip(juce::Graphics& g)
                                        juce::jmax((float)cell.getHeight() - 6.0f, 0.0f));
         if (r.isEmpty())
             continue;
-        const juce::Colour k(mActive[i] ? 0xFF27AE60 : 0xFF333333);
+        auto k = juce::Colour(mActive[i] ? 0xFF27AE60 : 0xFF333333);
+        if (!mEnabled[i])
+            k = k.withMultipliedAlpha(0.35f);
         if (mActive[i])
         {
             g.setColour(k.withAlpha(static_cast<juce::uint8>(0x29)));
@@ -516,8 +554,12 @@ void EditorLauncherComponent::paintStrip(juce::Graphics& g)
         const float iconWidth = juce::jmin(o.getWidth(), juce::jmin(0.42f * o.getWidth(), o.getHeight()));
         const float gap = juce::jmin(o.getWidth() - iconWidth, 4.0f);
         if (0.42f * o.getWidth() > 0.0f && o.getHeight() > 0.0f && mIcons[i].isValid())
+        {
+            g.setOpacity(k.getFloatAlpha());
             g.drawImage(mIcons[i], {o.getX(), o.getY(), iconWidth, o.getHeight()},
                         juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+            g.setOpacity(1.0f);
+        }
         g.setColour(k);
         g.drawFittedText(entries[i].label,
                          juce::Rectangle<float>(o.getX() + iconWidth + gap, o.getY(),

@@ -64,7 +64,11 @@ public:
     void setEditorShown(Editor editor, bool shown);
     void refreshSidebarArt();
     void setEditorActive(Editor editor, bool active);
+    // A disabled entry is drawn veiled and answers no click, key, screen reader or MIDI control
+    // (its editor does not exist yet); every entry starts enabled.
+    void setEditorEnabled(Editor editor, bool enabled);
     bool isEditorShown(Editor editor) const noexcept { return mShown[static_cast<size_t>(editor)]; }
+    bool isEditorEnabled(Editor editor) const noexcept { return mEnabled[static_cast<size_t>(editor)]; }
     bool isEditorActive(Editor editor) const noexcept { return mActive[static_cast<size_t>(editor)]; }
     void setControlRegistry(ControlRegistry* registry);
     void setMidiAssignController(MidiAssignController* controller);
@@ -99,6 +103,7 @@ private:
     void paintSidebar(juce::Graphics& g);
     void paintStrip(juce::Graphics& g);
     void refreshProxies();
+    bool isChoosable(int entry) const noexcept;
 
     int mLayoutMode = 0;
     std::array<juce::Rectangle<int>, entryCount> mCells;
@@ -114,6 +119,7 @@ private:
     std::array<float, entryCount> mHoverLevels{};
     std::array<bool, entryCount> mActive{};
     std::array<bool, entryCount> mShown{};
+    std::array<bool, entryCount> mEnabled{};
     ControlRegistry* mRegistry = nullptr;
     assignTargets::Registration mRegistration;
     AssignableHotspots mHotspots;

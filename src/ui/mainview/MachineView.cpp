@@ -9,15 +9,13 @@
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
+#include "ui/mainview/BuiltViews.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
 namespace
 {
 constexpr juce::uint32 viewBackground = 0xFF1A1A1A;
 constexpr juce::uint32 machineBacking = 0xFF121212;
-
-// The launcher's entries in the order of the view numbers they open.
-constexpr int viewForLauncherEntry[] = {0, 1, 9, 2, 3, 7, 4, 5, 8, 6};
 } // namespace
 
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
@@ -74,8 +72,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mEditorLauncher = std::make_unique<ovra::EditorLauncherComponent>();
     mEditorLauncher->onEditorChosen = [this](ovra::EditorLauncherComponent::Editor editor)
     {
-        const auto entry = static_cast<int>(editor);
-        openView(juce::isPositiveAndBelow(entry, 10) ? viewForLauncherEntry[entry] : 0);
+        openView(ovra::mainview::viewForLauncherEntry(static_cast<int>(editor)));
     };
     addAndMakeVisible(*mEditorLauncher);
 
@@ -170,6 +167,9 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     attachDeskTargets();
     buildResampleService();
     mHeader->onSettingsClicked = [this] { showSettings(); };
+    // The settings gears offer the settings screen only once it exists.
+    mHeader->settingsButton.setEnabled(ovra::mainview::settingsViewBuilt);
+    panel.settingsButton().setEnabled(ovra::mainview::settingsViewBuilt);
 
     setMixKnobFromEngineGain();
     // Pads played before the view existed do not move the selection.
@@ -329,7 +329,18 @@ void MachineView::updateSidePanelVisibility()
 
 void MachineView::refreshSidePanels()
 {
-    mEditorLauncher->setEditorShown(ovra::EditorLauncherComponent::Editor::library, false);
+    using Editor = ovra::EditorLauncherComponent::Editor;
+    // The library is a screen of the standalone program; without it the side bar shows its
+    // button unlit.
+    const bool standalone = mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    if (mEditorLauncher->isEditorShown(Editor::library) != standalone)
+    {
+        mEditorLauncher->setEditorShown(Editor::library, standalone);
+        mEditorLauncher->refreshSidebarArt();
+    }
+    for (int entry = 0; entry < ovra::EditorLauncherComponent::entryCount; ++entry)
+        mEditorLauncher->setEditorEnabled(static_cast<Editor>(entry),
+                                          ovra::mainview::isLauncherEntryBuilt(entry));
     updateSidePanelVisibility();
     resized();
     repaint();

@@ -3,6 +3,7 @@
 #include "ui/mainview/MachineView.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/mainview/BuiltViews.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
 namespace
@@ -123,7 +124,7 @@ juce::PopupMenu MachineView::buildViewsMenu()
         if (!mEditorLauncher->isEditorShown(entry))
             continue;
         const bool ticked = entry == Editor::library ? mLibraryShown : mEditorLauncher->isEditorActive(entry);
-        menu.addItem(item.id, item.text, true, ticked);
+        menu.addItem(item.id, item.text, ovra::mainview::isLauncherEntryBuilt(item.id - 1), ticked);
     }
     menu.addSeparator();
     menu.addItem(helpModeItemId, "Help mode", true, mHelpMode.isHelpMode());
@@ -134,7 +135,7 @@ void MachineView::handleViewsMenuResult(int result)
 {
     if (result >= 1 && result <= 10)
     {
-        if (mEditorLauncher->onEditorChosen)
+        if (ovra::mainview::isLauncherEntryBuilt(result - 1) && mEditorLauncher->onEditorChosen)
             mEditorLauncher->onEditorChosen(static_cast<Editor>(result - 1));
         return;
     }

@@ -10,6 +10,7 @@ MixerDeskComponent::MixerDeskComponent()
     setComponentID("mixerDesk");
     setOpaque(false);
     setWantsKeyboardFocus(true);
+    mHeader.onClose = [this] { closeDesk(); };
     addAndMakeVisible(mHeader);
 }
 

@@ -237,6 +237,31 @@ TEST(AppMenuBarModel, ViewItemsCarryTheirIndexAndLetter)
     model.removeListener(&listener);
 }
 
+TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
+{
+    for (const bool pluginMode : {false, true})
+    {
+        AppMenuBarModel model;
+        model.mPluginMode = pluginMode;
+        for (const auto& item : itemsOf(model.getMenuForIndex(2, "View")))
+        {
+            if (!item.separator)
+            {
+                EXPECT_EQ(item.enabled, item.text == "Toggle Fullscreen" || item.text == "Plugin Browser" ||
+                                            item.text == "Mixer")
+                    << item.text;
+            }
+        }
+        const auto options = itemsOf(model.getMenuForIndex(3, "Options"));
+        ASSERT_NE(findItem(options, AppMenuBarModel::settingsId), nullptr);
+        EXPECT_FALSE(findItem(options, AppMenuBarModel::settingsId)->enabled);
+        if (!pluginMode)
+        {
+            EXPECT_TRUE(findItem(options, AppMenuBarModel::audioDeviceSetupId)->enabled);
+        }
+    }
+}
+
 TEST(AppMenuBarModel, PluginModeDropsWindowItemsAndShortcuts)
 {
     AppMenuBarModel model;

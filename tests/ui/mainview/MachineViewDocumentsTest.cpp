@@ -283,8 +283,8 @@ TEST(MachineViewDocuments, TheViewsMenuListsTheLauncherEntriesAndHelpMode)
     auto& view = *rig.view;
     const auto menu = view.buildViewsMenu();
     EXPECT_EQ(itemTexts(menu),
-              juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Song Timeline",
-                                 "Song Tracker", "Mixer", "Effects", "Turntable", "Plugins", "Help mode"}));
+              juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Song Timeline", "Song Tracker",
+                                 "Mixer", "Effects", "Turntable", "Library", "Plugins", "Help mode"}));
     view.handleViewsMenuResult(8);
     ASSERT_NE(view.pluginBrowser(), nullptr);
     EXPECT_TRUE(view.pluginBrowser()->isVisible());

@@ -7,8 +7,10 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
+#include "ui/mainview/BuiltViews.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/OpenedFileKind.h"
+#include "ui/plugins/PluginBrowserComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -268,4 +270,136 @@ TEST(MachineView, Sp1200ModeRequestsAreRefusedOrStartAFreshProject)
     EXPECT_EQ(rig.rig.processor().getPadManager().padParameters(5).mirror().getInt(
                   ovra::PadMirrorField::channelAssignment),
               8);
+}
+
+// The screens the program does not have yet are offered disabled by the launcher, the views
+// menu and the settings gears; the mixer desk opens with its header and closes back to the face.
+namespace
+{
+using Editor = ovra::EditorLauncherComponent::Editor;
+
+juce::Point<int> centreInView(MachineView& view, juce::Component& component, juce::Rectangle<int> area)
+{
+    return view.getLocalPoint(&component, area.getCentre());
+}
+
+// Nothing but the face with its launcher: no full-screen view, no browser.
+void expectTheFaceAlone(MachineView& view)
+{
+    EXPECT_FALSE(view.isFullScreenViewShowing());
+    EXPECT_TRUE(view.machineArea().isVisible());
+    EXPECT_TRUE(view.launcher().isVisible());
+    ASSERT_NE(view.pluginBrowser(), nullptr);
+    EXPECT_FALSE(view.pluginBrowser()->isVisible());
+}
+} // namespace
+
+TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    auto& launcher = view.launcher();
+    for (int entry = 0; entry < ovra::EditorLauncherComponent::entryCount; ++entry)
+    {
+        const auto editor = static_cast<Editor>(entry);
+        EXPECT_TRUE(launcher.isEditorShown(editor)) << entry;
+        EXPECT_EQ(launcher.isEditorEnabled(editor), editor == Editor::plugins || editor == Editor::mixer)
+            << ovra::EditorLauncherComponent::labelOf(editor);
+    }
+
+    juce::StringArray enabled;
+    juce::StringArray disabled;
+    const auto menu = view.buildViewsMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (!it.getItem().isSeparator)
+            (it.getItem().isEnabled ? enabled : disabled).add(it.getItem().text);
+    EXPECT_EQ(enabled, juce::StringArray({"Mixer", "Plugins", "Help mode"}));
+    EXPECT_EQ(disabled, juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Song Timeline",
+                                           "Song Tracker", "Effects", "Turntable", "Library"}));
+    // A result for a disabled item (a stale menu) opens nothing either.
+    for (const int id : {1, 2, 3, 4, 5, 6, 7, 9})
+    {
+        view.handleViewsMenuResult(id);
+        expectTheFaceAlone(view);
+    }
+
+    EXPECT_FALSE(view.header().settingsButton.isEnabled());
+    ASSERT_NE(view.programmingPanel(), nullptr);
+    EXPECT_FALSE(view.programmingPanel()->settingsButton().isEnabled());
+}
+
+TEST(MachineView, ClicksOnTheMissingScreensDoNothing)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    view.setVisible(true);
+    UiDriver driver(view);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto& assign = rig.rig.processor().getMidiAssignController();
+    assign.beginMacroAssign(3);
+
+    auto& launcher = view.launcher();
+    for (int entry = 0; entry < ovra::EditorLauncherComponent::entryCount; ++entry)
+    {
+        const auto editor = static_cast<Editor>(entry);
+        if (launcher.isEditorEnabled(editor))
+            continue;
+        driver.click(centreInView(view, launcher, launcher.cellRect(editor)));
+        UiDriver::runFor(30);
+        expectTheFaceAlone(view);
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focused)
+            << "the focus stays after " << ovra::EditorLauncherComponent::labelOf(editor);
+        EXPECT_EQ(launcher.hoveredEntry(), -1);
+    }
+    // The settings gear is drawn disabled and a click on it opens nothing: the waiting Macro
+    // assignment, which opening the settings ends, is still waiting.
+    auto& gear = view.header().settingsButton;
+    driver.click(centreInView(view, gear, gear.getLocalBounds()));
+    UiDriver::runFor(30);
+    EXPECT_EQ(assign.pendingMacro(), 3);
+    ComponentSnapshot::renderAndWrite(view, "main-view-missing-screens-disabled");
+}
+
+TEST(MachineView, TheMixerDeskOpensWithItsHeaderAndItsCloseCornerReturnsToTheFace)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    view.setVisible(true);
+    UiDriver driver(view);
+    auto& launcher = view.launcher();
+    driver.click(centreInView(view, launcher, launcher.cellRect(Editor::mixer)));
+    auto* desk = view.mixerDesk();
+    ASSERT_NE(desk, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return desk->isVisible(); }, 2000));
+    EXPECT_FALSE(view.machineArea().isVisible());
+
+    auto& header = desk->header();
+    EXPECT_TRUE(header.isShowing());
+    EXPECT_EQ(header.getBounds(), juce::Rectangle<int>(0, 0, desk->getWidth(), 46));
+    auto& close = header.closeCorner();
+    EXPECT_EQ(close.getComponentID(), "view.close");
+    EXPECT_TRUE(close.isShowing());
+    EXPECT_EQ(close.getBounds(), juce::Rectangle<int>(desk->getWidth() - 38, 4, 38, 38));
+    const auto image = ComponentSnapshot::renderAndWrite(view, "main-view-mixer-desk-header");
+    // The bar stands out from the desk, and its title and the close corner's cross are written in
+    // the bar's dark ink.
+    const auto bar = view.getLocalArea(
+        &header, header.getLocalBounds().withWidth(header.getWidth() / 2).withX(header.getWidth() / 4));
+    const auto deskColour = desk->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+    EXPECT_GT(ComponentSnapshot::countDiffering(image, bar, deskColour, 30),
+              bar.getWidth() * bar.getHeight() / 2);
+    for (auto* part : {static_cast<juce::Component*>(&header), static_cast<juce::Component*>(&close)})
+    {
+        const auto area = part == &close ? view.getLocalArea(&close, close.getLocalBounds())
+                                         : view.getLocalArea(&header, header.titleBounds());
+        const int total = area.getWidth() * area.getHeight();
+        const int inked =
+            total - ComponentSnapshot::countDiffering(image, area, juce::Colour(0xff343434), 40);
+        EXPECT_GT(inked, 10) << area.toString();
+        EXPECT_LT(inked, total * 6 / 10) << area.toString();
+    }
+
+    driver.click(centreInView(view, close, close.getLocalBounds()));
+    ASSERT_TRUE(rig.waitFor([&] { return !desk->isVisible(); }, 2000));
+    expectTheFaceAlone(view);
 }
