@@ -253,6 +253,9 @@ void FaceTopComponent::layOutPortrait()
     const int e = mProgramming->getY() + titleFrame.getY() + titleFrame.getHeight() - 3;
     mMasterControl->setBounds(102, juce::jmin(e, 0), juce::jmax(w - 204, 0), juce::jmax(e, 0));
 
+    // The main view may keep the numpad in a place of its own beside the machine.
+    if (mPortraitNumpad->getParentComponent() != this)
+        return;
     auto sections = mProgramming->getBounds();
     if (sections.isEmpty())
         sections = mPerformance->getBounds();

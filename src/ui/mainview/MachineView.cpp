@@ -76,6 +76,13 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     };
     addAndMakeVisible(*mEditorLauncher);
 
+    // Upright, the numpad stands in the column beside the machine instead of over the face.
+    mNumpadSlot.setComponentID("portraitNumpadSlot");
+    mNumpadSlot.setInterceptsMouseClicks(false, true);
+    mNumpadSlot.addChildComponent(top.portraitNumpad());
+    top.portraitNumpad().addComponentListener(this);
+    addChildComponent(mNumpadSlot);
+
     mPluginBrowser = std::make_unique<ovra::PluginBrowserComponent>(processor);
     mPluginBrowser->onCloseRequested = [this] { hidePluginBrowser(); };
     mPluginBrowser->onResizeDrag = [this](int width)
@@ -190,6 +197,7 @@ MachineView::~MachineView()
     mProcessor.getSampleLoader().hooks.onMemoryFull = nullptr;
     mProcessor.getRecorder().onMemoryFull = nullptr;
     mFaceplate->top().screenMode().removeListener(this);
+    mFaceplate->top().portraitNumpad().removeComponentListener(this);
     mFaceplate->backgroundPainter = nullptr;
     mMixerDesk->removeComponentListener(this);
 }
@@ -325,6 +333,7 @@ void MachineView::updateSidePanelVisibility()
         ovra::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
     mEditorLauncher->setVisible(mode == 1);
     mPluginBrowser->setVisible(mode == 2);
+    mNumpadSlot.setVisible(mPortrait && mode != 0);
 }
 
 void MachineView::refreshSidePanels()
@@ -346,8 +355,15 @@ void MachineView::refreshSidePanels()
     repaint();
 }
 
-void MachineView::componentVisibilityChanged(juce::Component&)
+void MachineView::componentVisibilityChanged(juce::Component& component)
 {
+    // The numpad takes the top of the upright column while it shows; the launcher the rest.
+    if (&component == &mFaceplate->top().portraitNumpad())
+    {
+        if (mPortrait)
+            layOutPortraitColumn(mPortraitFit.column, mPortraitFit.scale);
+        return;
+    }
     const bool covered = isFullScreenViewShowing();
     mMachineArea.setVisible(!covered);
     updateSidePanelVisibility();
@@ -371,6 +387,7 @@ void MachineView::setPortraitLayout(bool portrait)
     mPortrait = portrait;
     mHeader->setPortraitLayout(portrait);
     mFaceplate->setPortraitLayout(portrait);
+    updateSidePanelVisibility();
     resized();
 }
 
@@ -392,15 +409,17 @@ void MachineView::resized()
     const auto previous = mMachineBounds;
     if (mPortrait)
     {
-        // Upright, the sections lay themselves out in the view's own size, unscaled.
-        mMachineArea.setTransform({});
-        mMachineArea.setBounds(getLocalBounds());
-        mMachineBounds = getLocalBounds().toFloat();
-        const int header = juce::jmin(headerHeight, h);
-        const int footer = juce::jmin(footerHeight, h - header);
-        mHeader->setBounds(0, 0, w, header);
-        mFaceplate->setBounds(0, header, w, h - header - footer);
-        mFooter->setBounds(0, h - footer, w, footer);
+        // Upright, the sections lay themselves out at the portrait design size, scaled.
+        mPortraitFit = fitPortrait(w, h, panel);
+        const int dw = mPortraitFit.designWidth;
+        const int dh = mPortraitFit.designHeight;
+        mMachineArea.setBounds(0, 0, dw, dh);
+        mMachineArea.setTransform(
+            juce::AffineTransform::scale(mPortraitFit.scale).translated(mPortraitFit.origin));
+        mMachineBounds = mPortraitFit.machineBounds;
+        mHeader->setBounds(0, 0, dw, headerHeight);
+        mFaceplate->setBounds(0, headerHeight, dw, dh - headerHeight - footerHeight);
+        mFooter->setBounds(0, dh - footerHeight, dw, footerHeight);
     }
     else
     {
@@ -418,8 +437,13 @@ void MachineView::resized()
         repaint(area.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
     }
 
-    mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
-    mEditorLauncher->setTransform(juce::AffineTransform::scale(static_cast<float>(h) / machineHeight));
+    if (mPortrait)
+        layOutPortraitColumn(mPortraitFit.column, mPortraitFit.scale);
+    else
+    {
+        mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
+        mEditorLauncher->setTransform(juce::AffineTransform::scale(static_cast<float>(h) / machineHeight));
+    }
     const int sideWidth =
         panel > 0 ? panel : juce::roundToInt(launcherReserve * static_cast<float>(h) / machineHeight);
     mPluginBrowser->setBounds(0, 0, sideWidth, h);
@@ -437,6 +461,24 @@ void MachineView::resized()
         showPendingNotice();
         maybeOfferPluginRecovery();
     }
+}
+
+void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, float scale)
+{
+    using namespace ovra::mainview;
+    auto& numpad = mFaceplate->top().portraitNumpad();
+    mNumpadSlot.setBounds(0, 0, portraitColumnWidth, portraitNumpadHeight);
+    mNumpadSlot.setTransform(juce::AffineTransform::scale(scale).translated(column.getPosition()));
+    numpad.setBounds(mNumpadSlot.getLocalBounds());
+    auto rest = column;
+    if (numpad.isVisible())
+        rest.removeFromTop(static_cast<float>(portraitNumpadHeight + portraitGap) * scale);
+    const auto k = juce::jmax(
+        juce::jmin(rest.getWidth() / static_cast<float>(launcherWidth), rest.getHeight() / machineHeight), 0.01f);
+    mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
+    mEditorLauncher->setTransform(juce::AffineTransform::scale(k).translated(
+        rest.getX() + (rest.getWidth() - static_cast<float>(launcherWidth) * k) / 2.0f, rest.getY()));
+    repaint(column.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
 }
 
 void MachineView::paint(juce::Graphics& g)

@@ -120,8 +120,8 @@ public:
     void handleViewsMenuResult(int result);
     juce::Component* helpAnchor();
     void setHeaderMenuHandler(std::function<void(juce::Component&)> handler);
-    // The upright arrangement: the header, face and footer switch to their portrait layouts
-    // and fill the view instead of the scaled landscape machine.
+    // The upright arrangement: the header, face and footer switch to their portrait layouts and
+    // are scaled with the column of the portrait numpad and the launcher beside them.
     void setPortraitLayout(bool portrait);
     bool isPortrait() const noexcept { return mPortrait; }
     // What the standalone window's Undo and Redo do: the history's undo and redo.
@@ -351,6 +351,7 @@ private:
     ovra::ProjectCommandContext projectCommandContext();
     uint32_t livePressSerial();
     void attachDeskTargets();
+    void layOutPortraitColumn(const juce::Rectangle<float>& column, float scale);
     void buildMixerDesk();
     ovra::MeterTap::Reading readMeterTap(const ovra::MixerStripRef& strip, bool preFader);
     void clearMeterTapClip(const ovra::MixerStripRef& strip, bool preFader);
@@ -376,6 +377,10 @@ private:
     ovra::DeskSlotRegistrar mDeskSlotsRegistration;
     std::unique_ptr<ovra::ShellDialogs> mDialogs;
     juce::Component mMachineArea;
+    // Holds the face's portrait numpad beside the upright machine (hidden in landscape and under
+    // the full-screen views).
+    juce::Component mNumpadSlot;
+    ovra::mainview::PortraitFit mPortraitFit;
     std::unique_ptr<ovra::appearance::ImageCatalogue> mTextures;
     ovra::FaceTextureRenderer::Cache mTextureCache;
     std::unique_ptr<ovra::EditorLauncherComponent> mEditorLauncher;

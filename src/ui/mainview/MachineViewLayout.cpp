@@ -39,26 +39,53 @@ MachineFit fitMachine(const StripRatios& ratios, int viewWidth, int viewHeight, 
     const auto designHeight = static_cast<float>(machineHeight) + design.top + design.bottom;
     const auto w = static_cast<float>(viewWidth);
     const auto h = static_cast<float>(viewHeight);
+    const auto margin = static_cast<float>(machineMargin);
+    const auto room = std::max(h - 2.0f * margin, 1.0f);
 
     MachineFit fit;
     float outerX = 0.0f;
     if (panelWidth > 0)
     {
         const auto p = static_cast<float>(panelWidth);
-        fit.scale = std::min(std::max(w - p, 1.0f) / designWidth, h / designHeight);
+        fit.scale = std::min(std::max(w - p - margin, 1.0f) / designWidth, room / designHeight);
         outerX = p;
     }
     else
     {
         const auto reserve = launcherReserve * h / static_cast<float>(machineHeight);
-        const auto space = std::max(w - reserve - static_cast<float>(launcherGap), 0.0f);
-        fit.scale = std::min(std::max(space, 1.0f) / designWidth, h / designHeight);
+        const auto space = std::max(w - reserve - static_cast<float>(launcherGap) - margin, 0.0f);
+        fit.scale = std::min(std::max(space, 1.0f) / designWidth, room / designHeight);
         outerX = reserve + static_cast<float>(launcherGap) + (space - designWidth * fit.scale) / 2.0f;
     }
     const auto outerY = (h - designHeight * fit.scale) / 2.0f;
     fit.origin = {outerX + design.left * fit.scale, outerY + design.top * fit.scale};
     fit.machineBounds = {fit.origin.x, fit.origin.y, static_cast<float>(machineWidth) * fit.scale,
                          static_cast<float>(machineHeight) * fit.scale};
+    return fit;
+}
+
+PortraitFit fitPortrait(int viewWidth, int viewHeight, int panelWidth)
+{
+    const auto margin = static_cast<float>(machineMargin);
+    const auto left = static_cast<float>(std::max(panelWidth, 0)) + margin;
+    const auto width = std::max(static_cast<float>(viewWidth) - left - margin, 1.0f);
+    const auto height = std::max(static_cast<float>(viewHeight) - 2.0f * margin, 1.0f);
+    const auto column = static_cast<float>(portraitColumnWidth + portraitGap);
+
+    PortraitFit fit;
+    fit.scale = std::min(height / static_cast<float>(portraitMinHeight),
+                         width / (column + static_cast<float>(portraitFaceMinWidth)));
+    fit.designWidth =
+        std::clamp(static_cast<int>(width / fit.scale - column), portraitFaceMinWidth, portraitFaceMaxWidth);
+    fit.designHeight = std::clamp(static_cast<int>(height / fit.scale), portraitMinHeight, portraitMaxHeight);
+    const auto groupWidth = (column + static_cast<float>(fit.designWidth)) * fit.scale;
+    const auto groupHeight = static_cast<float>(fit.designHeight) * fit.scale;
+    const auto x = left + (width - groupWidth) / 2.0f;
+    const auto y = margin + (height - groupHeight) / 2.0f;
+    fit.column = {x, y, static_cast<float>(portraitColumnWidth) * fit.scale, groupHeight};
+    fit.origin = {x + column * fit.scale, y};
+    fit.machineBounds = {fit.origin.x, fit.origin.y, static_cast<float>(fit.designWidth) * fit.scale,
+                         groupHeight};
     return fit;
 }
 

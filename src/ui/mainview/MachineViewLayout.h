@@ -22,6 +22,9 @@ inline constexpr int launcherGap = 12;
 inline constexpr int fullScreenWidth = 894;
 inline constexpr int fullScreenHeight = 671;
 inline constexpr int browserMinWidth = 200;
+// The machine keeps this much of the view's background to its right, above and below it, so that
+// its bezel shows whole and the window's resize corner never lies over it.
+inline constexpr int machineMargin = 18;
 
 // The proportions of the four border strips: across / along their side. A strip without an
 // image (or one of zero size) has ratio 0.
@@ -61,8 +64,37 @@ struct MachineFit
 };
 
 // Places the machine (with its strips) in a view W x H beside the side panel: against a browser
-// of `panelWidth` when one shows (panelWidth > 0), else centred right of the launcher.
+// of `panelWidth` when one shows (panelWidth > 0), else centred right of the launcher; either
+// way inside the margin.
 MachineFit fitMachine(const StripRatios& ratios, int viewWidth, int viewHeight, int panelWidth);
+
+// The upright arrangement. The face takes its portrait layout at a design size between the
+// minimum and maximum below, and is scaled uniformly with a column at its left that holds the
+// portrait numpad (at its top, while it shows) and the launcher (in the rest). The column is as
+// wide as the numpad, so the numpad never lies over the machine.
+inline constexpr int portraitFaceMinWidth = 600;
+inline constexpr int portraitFaceMaxWidth = 760;
+inline constexpr int portraitMinHeight = 1025; // header, the faceplate's portrait minimum, footer
+inline constexpr int portraitMaxHeight = 1300;
+inline constexpr int portraitColumnWidth = 264;
+inline constexpr int portraitNumpadHeight = 396;
+inline constexpr int portraitGap = 12;
+
+struct PortraitFit
+{
+    float scale = 1.0f;
+    // The machine area's design size and where its origin lands in the view.
+    int designWidth = portraitFaceMinWidth;
+    int designHeight = portraitMinHeight;
+    juce::Point<float> origin;
+    juce::Rectangle<float> machineBounds;
+    // The numpad and launcher column, in view coordinates.
+    juce::Rectangle<float> column;
+};
+
+// Places the upright machine and its column in a view W x H right of a browser of `panelWidth`
+// (0 when none shows), inside the margin, centred in the space left over.
+PortraitFit fitPortrait(int viewWidth, int viewHeight, int panelWidth);
 
 // Bounds and transform of a full-screen view: the whole view when it is at least 894 x 671,
 // else that design size scaled down uniformly and centred.

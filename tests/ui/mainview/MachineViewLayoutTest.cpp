@@ -33,14 +33,70 @@ TEST(MachineViewLayout, TheMachineSitsRightOfTheLauncherOrAgainstABrowser)
 {
     const StripRatios none;
     const auto beside = fitMachine(none, 1317, 839, 0);
-    EXPECT_FLOAT_EQ(beside.scale, std::min((1317.0f - 188.018f - 12.0f) / 1117.4f, 1.0f));
-    const auto space = 1317.0f - 188.018f - 12.0f;
+    const auto space = 1317.0f - 188.018f - 12.0f - 18.0f;
+    EXPECT_FLOAT_EQ(beside.scale, std::min(space / 1117.4f, (839.0f - 36.0f) / 839.0f));
     EXPECT_NEAR(beside.machineBounds.getX(), 200.018f + (space - 1117.4f * beside.scale) / 2.0f, 1e-3f);
     EXPECT_NEAR(beside.machineBounds.getY(), (839.0f - 839.0f * beside.scale) / 2.0f, 1e-3f);
 
     const auto against = fitMachine(none, 1000, 839, 300);
     EXPECT_NEAR(against.machineBounds.getX(), 300.0f, 1e-3f);
     EXPECT_NEAR(against.machineBounds.getCentreY(), 839.0f / 2.0f, 0.5f);
+}
+
+TEST(MachineViewLayout, TheMachineKeepsItsMarginAtEverySize)
+{
+    const StripRatios none;
+    for (const auto& size :
+         {juce::Point<int>(560, 396), juce::Point<int>(894, 647), juce::Point<int>(1000, 676),
+          juce::Point<int>(1200, 776), juce::Point<int>(1920, 1056), juce::Point<int>(2234, 1654),
+          juce::Point<int>(1317, 839)})
+        for (const int panel : {0, 300})
+        {
+            const auto fit = fitMachine(none, size.x, size.y, panel);
+            const auto inside = juce::Rectangle<float>(0.0f, 18.0f, static_cast<float>(size.x) - 18.0f,
+                                                       static_cast<float>(size.y) - 36.0f);
+            EXPECT_TRUE(inside.expanded(1e-3f).contains(fit.machineBounds))
+                << size.toString() << " panel " << panel << ": " << fit.machineBounds.toString();
+            const auto left =
+                panel > 0 ? static_cast<float>(panel) : 188.018f * static_cast<float>(size.y) / 839.0f;
+            EXPECT_GE(fit.machineBounds.getX(), left - 1e-3f) << size.toString();
+        }
+}
+
+TEST(MachineViewLayout, UprightTheNumpadAndLauncherColumnStandsBesideTheScaledMachine)
+{
+    struct Case
+    {
+        int width, height, panel;
+    };
+    for (const auto& c : {Case{700, 1026, 0}, Case{800, 1176, 0}, Case{560, 1654, 0}, Case{1100, 1654, 0},
+                          Case{1000, 1400, 300}, Case{421, 600, 0}})
+    {
+        const auto fit = fitPortrait(c.width, c.height, c.panel);
+        const auto where = juce::String(c.width) + "x" + juce::String(c.height);
+        const auto inside = juce::Rectangle<float>(static_cast<float>(c.panel) + 18.0f, 18.0f,
+                                                   static_cast<float>(c.width - c.panel) - 36.0f,
+                                                   static_cast<float>(c.height) - 36.0f)
+                                .expanded(1e-2f);
+        EXPECT_TRUE(inside.contains(fit.machineBounds)) << where << fit.machineBounds.toString();
+        EXPECT_TRUE(inside.contains(fit.column)) << where << fit.column.toString();
+        EXPECT_FALSE(fit.column.intersects(fit.machineBounds)) << where;
+        EXPECT_GE(fit.designWidth, portraitFaceMinWidth) << where;
+        EXPECT_LE(fit.designWidth, portraitFaceMaxWidth) << where;
+        EXPECT_GE(fit.designHeight, portraitMinHeight) << where;
+        EXPECT_LE(fit.designHeight, portraitMaxHeight) << where;
+        // One scale for the face and the column; the numpad fits the column's width.
+        EXPECT_NEAR(fit.machineBounds.getWidth(), static_cast<float>(fit.designWidth) * fit.scale, 1e-2f)
+            << where;
+        EXPECT_NEAR(fit.machineBounds.getHeight(), static_cast<float>(fit.designHeight) * fit.scale, 1e-2f)
+            << where;
+        EXPECT_NEAR(fit.column.getWidth(), static_cast<float>(portraitColumnWidth) * fit.scale, 1e-2f)
+            << where;
+        EXPECT_NEAR(fit.column.getHeight(), fit.machineBounds.getHeight(), 1e-2f) << where;
+        EXPECT_NEAR(fit.machineBounds.getX() - fit.column.getRight(),
+                    static_cast<float>(portraitGap) * fit.scale, 1e-2f)
+            << where;
+    }
 }
 
 TEST(MachineViewLayout, StripsKeepTheirProportionsAroundTheMachine)

@@ -45,7 +45,8 @@ TEST(MachineView, TheMachineIsScaledBesideTheLauncherOverADarkBackground)
     image = ComponentSnapshot::renderAndWrite(view, "main-view-800x600");
     const auto m = view.machineBounds();
     EXPECT_NEAR(m.getWidth() / 1117.0f,
-                std::min((800.0f - 188.018f * 600.0f / 839.0f - 12.0f) / 1117.4f, 600.0f / 839.0f), 1e-4f);
+                std::min((800.0f - 188.018f * 600.0f / 839.0f - 12.0f - 18.0f) / 1117.4f, (600.0f - 36.0f) / 839.0f),
+                1e-4f);
     EXPECT_EQ(ComponentSnapshot::colourAt(image, {juce::roundToInt(m.getCentreX()), 5}),
               juce::Colour(0xFF1A1A1A));
     EXPECT_EQ(view.footerTopInView(), juce::roundToInt(m.getY() + 797.0f * m.getHeight() / 839.0f));
