@@ -15,6 +15,8 @@ namespace
 {
 constexpr const char* kLogArea = "Library";
 constexpr int kBusyTimeoutMs = 5000;
+// The size of SQLite's file header: every database file is at least this long.
+constexpr juce::int64 kSqliteHeaderBytes = 100;
 
 constexpr const char* kCreateSamplesTable = "CREATE TABLE IF NOT EXISTS samples ("
                                             "id INTEGER PRIMARY KEY, "
@@ -58,6 +60,120 @@ bool isDamageCode(int rc)
 {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// The columns the store reads and writes, by table and by the schema version that brought them.
+// A file whose tables lack one of them is another program's database that took the library's
+// name; the store would fail every write into it, or write its own tables beside the others.
+struct OwnColumn
+{
+    const char* table;
+    const char* column;
+    int since;
+};
+
+constexpr OwnColumn kOwnColumns[] = {
+    {"samples", "id", 1},
+    {"samples", "path", 1},
+    {"samples", "name", 1},
+    {"samples", "format", 1},
+    {"samples", "file_size", 1},
+    {"samples", "mtime", 1},
+    {"samples", "created_at", 1},
+    {"samples", "hash", 1},
+    {"samples", "analysis_status", 1},
+    {"samples", "duration_seconds", 1},
+    {"samples", "sample_rate", 1},
+    {"samples", "num_channels", 1},
+    {"samples", "bpm", 1},
+    {"samples", "key_pc", 1},
+    {"samples", "key_mode", 1},
+    {"samples", "tonal", 1},
+    {"samples", "key_confidence", 1},
+    {"samples", "centroid", 1},
+    {"samples", "energy", 1},
+    {"samples", "class", 1},
+    {"samples", "favorite", 1},
+    {"samples", "tags", 1},
+    {"samples", "waveform_blob", 1},
+    {"samples", "present", 2},
+    {"samples", "class_confidence", 3},
+    {"collections", "id", 1},
+    {"collections", "name", 1},
+    {"collections", "created_at", 1},
+    {"collection_members", "collection_id", 1},
+    {"collection_members", "sample_id", 1},
+    {"collection_members", "added_at", 1},
+    {"smart_collections", "id", 1},
+    {"smart_collections", "name", 1},
+    {"smart_collections", "query_json", 1},
+    {"smart_collections", "created_at", 1},
+    {"library_roots", "id", 1},
+    {"library_roots", "path", 1},
+    {"library_roots", "added_at", 1},
+};
+
+// Column 0 of every row of a statement, with `parameter` bound as its one parameter when not
+// empty; answers the last step's result code.
+int readNames(sqlite3* db, const char* sql, const juce::String& parameter, juce::StringArray& names)
+{
+    SqliteStatement statement(db, sql);
+    if (!statement.isValid())
+        return sqlite3_errcode(db);
+    if (parameter.isNotEmpty())
+        statement.bindText(1, parameter);
+    int rc = SQLITE_ROW;
+    while ((rc = statement.step()) == SQLITE_ROW)
+        names.add(statement.row().columnText(0));
+    return rc;
+}
+
+// Reads the file's schema only. Answers SQLITE_DONE and whether its tables are the store's own
+// at `version`, or the result code of a read that failed. At version 0 nothing of the store's
+// was ever committed, so any table or view already there belongs to another program. The
+// store's tables may hold columns of their own beyond these (a failed upgrade, say).
+int inspectOwnSchema(sqlite3* db, int version, bool& ours)
+{
+    ours = false;
+    juce::StringArray objects;
+    int rc = readNames(db,
+                       "SELECT name FROM sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_' "
+                       "AND type IN ('table', 'view', 'trigger')",
+                       {}, objects);
+    if (rc != SQLITE_DONE)
+        return rc;
+    if (version == 0)
+    {
+        ours = objects.isEmpty();
+        return rc;
+    }
+    juce::StringArray tables;
+    rc = readNames(db, "SELECT name FROM sqlite_master WHERE type = 'table'", {}, tables);
+    if (rc != SQLITE_DONE)
+        return rc;
+    if (!tables.contains("samples"))
+        return rc;
+    juce::String table;
+    juce::StringArray columns;
+    for (const auto& own : kOwnColumns)
+    {
+        if (table != own.table)
+        {
+            table = own.table;
+            columns.clear();
+            if (!tables.contains(table))
+                continue;
+            rc = readNames(db, "SELECT name FROM pragma_table_info(?)", table, columns);
+            if (rc != SQLITE_DONE)
+                return rc;
+        }
+        if (!tables.contains(table) || own.since > version)
+            continue;
+        if (!columns.contains(own.column))
+            return rc;
+    }
+    ours = true;
+    return rc;
 }
 
 // Runs a pragma that answers one row and returns the step's result code; `text` gets column 0.
@@ -114,8 +230,13 @@ void LibraryStore::closeConnections()
 
 void LibraryStore::open(const juce::File& databaseFile)
 {
-    auto outcome = ensureSchema(databaseFile);
-    if (outcome == OpenOutcome::damaged)
+    mDbPath = databaseFile.getFullPathName();
+    // A file shorter than a database header holds no library, yet SQLite would write a fresh one
+    // over it without a word: it is set aside as a damaged one is, and the user is told.
+    auto outcome = databaseFile.existsAsFile() && databaseFile.getSize() < kSqliteHeaderBytes
+                       ? OpenOutcome::damaged
+                       : ensureSchema(databaseFile);
+    if (outcome == OpenOutcome::damaged || outcome == OpenOutcome::foreign)
     {
         closeConnections();
         const auto aside = moveDamagedLibraryAside(databaseFile, juce::Time::getCurrentTime());
@@ -131,7 +252,8 @@ void LibraryStore::open(const juce::File& databaseFile)
         mOpenNotice =
             "The sample library could not be read and was started afresh; the old file was kept as " +
             aside->getFileName() + ".";
-        util::logLine(kLogArea, "damaged library moved aside to " + aside->getFullPathName());
+        const juce::String what = outcome == OpenOutcome::foreign ? "another program's database" : "damaged library";
+        util::logLine(kLogArea, what + " moved aside to " + aside->getFullPathName());
         outcome = ensureSchema(databaseFile);
     }
     if (outcome == OpenOutcome::opened)
@@ -185,6 +307,12 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
         return classify(rc);
     if (text != "ok")
         return OpenOutcome::damaged;
+    bool ours = false;
+    rc = inspectOwnSchema(mWriteDb, version, ours);
+    if (rc != SQLITE_DONE)
+        return classify(rc);
+    if (!ours)
+        return OpenOutcome::foreign;
     sqlite3_db_config(mWriteDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     rc = queryPragmaText(mWriteDb, "PRAGMA journal_mode=WAL", text);

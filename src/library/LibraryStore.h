@@ -24,11 +24,12 @@ class SqliteStatement;
 // import thread writes. Operations never throw and never report text: single-row writes answer a
 // WriteStatus, row-creating and counting ones -1 on failure, reads an empty list or nothing.
 //
-// A file SQLite cannot read (not a database, damaged pages) is never left to hide the library:
-// it is moved aside with its -wal and -shm files as "library-damaged-<time>.db" and a fresh
-// library starts; openNotice() then tells the user where the old file is. A file written by a
-// newer schema, or one that is busy or cannot be opened, is left untouched and the store stays
-// closed.
+// A file SQLite cannot read (not a database, damaged pages, shorter than a database header) or
+// another program's database (its tables lack the columns the store uses) is never left to hide
+// the library, nor written into: it is moved aside with its -wal and -shm files as
+// "library-damaged-<time>.db" and a fresh library starts; openNotice() then tells the user where
+// the old file is. A file written by a newer schema, or one that is busy or cannot be opened, is
+// left untouched and the store stays closed.
 class LibraryStore
 {
 public:
@@ -293,6 +294,7 @@ private:
     {
         opened,
         damaged,     // SQLite refused the file as damaged or not a database
+        foreign,     // a database, but not a library: its tables lack what the store uses
         newer,       // written by a newer schema: left untouched
         unavailable, // busy, locked, unreadable or otherwise not to be touched
     };

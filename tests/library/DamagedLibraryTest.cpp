@@ -166,16 +166,98 @@ TEST(DamagedLibraryFile, ASecondDamageTheSameSecondGetsANameOfItsOwn)
     }
 }
 
-TEST(DamagedLibraryFile, AnEmptyFileIsANewLibraryNotADamagedOne)
+// A file shorter than a database header holds no library; SQLite alone would write a fresh one
+// over it without a word.
+class TooShortLibrary : public ::testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(TooShortLibrary, IsSetAsideWithTheNoticeAndAFreshLibraryStarts)
 {
     test::TempFolder temp;
     const auto file = temp.file("library.db");
-    ASSERT_TRUE(file.create());
-    LibraryStore store(file);
-    EXPECT_TRUE(store.isOpen());
-    EXPECT_TRUE(store.openNotice().isEmpty());
-    EXPECT_TRUE(setAsideFiles(temp.path()).empty());
+    const auto bytes = randomBytes(GetParam(), 13);
+    // replaceWithData() removes the file when given no bytes.
+    ASSERT_TRUE(bytes.isEmpty() ? file.create().wasOk() : file.replaceWithData(bytes.getData(), bytes.getSize()));
+    ASSERT_TRUE(file.existsAsFile());
+    {
+        LibraryStore store(file);
+        ASSERT_TRUE(store.isOpen());
+        const auto aside = setAsideFiles(temp.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(store.openNotice(), "The sample library could not be read and was started afresh; the old "
+                                      "file was kept as " + aside[0].getFileName() + ".");
+        EXPECT_EQ(aside[0].getSize(), static_cast<juce::int64>(GetParam()));
+        EXPECT_GT(store.insertSample({"/new.wav", "new.wav", "wav", 1, 1, {}}), 0);
+    }
+    RawDatabase db(file);
+    EXPECT_EQ(db.scalar("PRAGMA user_version"), "3");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooShortLibrary, ::testing::Values(size_t{0}, size_t{1}),
+                         [](const ::testing::TestParamInfo<size_t>& info)
+                         { return juce::String(info.param).toStdString() + "Bytes"; });
+
+// Another program's database that took the library's name: it is never written into, but set
+// aside byte for byte as a damaged file is, and a fresh library starts.
+struct ForeignDatabase
+{
+    const char* name;
+    const char* schema;
+    int userVersion;
+};
+
+void PrintTo(const ForeignDatabase& database, std::ostream* out)
+{
+    *out << database.name;
+}
+
+class ForeignLibrary : public ::testing::TestWithParam<ForeignDatabase>
+{
+};
+
+TEST_P(ForeignLibrary, IsSetAsideUnwrittenWithTheNoticeAndAFreshLibraryStarts)
+{
+    test::TempFolder temp;
+    const auto file = temp.file("library.db");
+    {
+        RawDatabase db(file);
+        ASSERT_TRUE(db.exec(juce::String(GetParam().schema) +
+                            "PRAGMA user_version=" + juce::String(GetParam().userVersion) + ";"));
+    }
+    juce::MemoryBlock before;
+    ASSERT_TRUE(file.loadFileAsData(before));
+    {
+        LibraryStore store(file);
+        ASSERT_TRUE(store.isOpen());
+        const auto aside = setAsideFiles(temp.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(store.openNotice(), "The sample library could not be read and was started afresh; the old "
+                                      "file was kept as " + aside[0].getFileName() + ".");
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(aside[0].loadFileAsData(kept));
+        EXPECT_EQ(kept, before);
+        EXPECT_TRUE(store.queryRecords({}).empty());
+        EXPECT_GT(store.insertSample({"/new.wav", "new.wav", "wav", 1, 1, {}}), 0);
+    }
+    RawDatabase db(file);
+    EXPECT_EQ(db.scalar("PRAGMA user_version"), "3");
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM samples"), 1);
+}
+
+constexpr const char* kForeignSamples =
+    "CREATE TABLE samples (id INTEGER PRIMARY KEY, path TEXT, name TEXT, rack INTEGER, cents REAL);"
+    "INSERT INTO samples (path, name, rack) VALUES ('/rack/a.wav', 'a.wav', 4);";
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignLibrary,
+                         ::testing::Values(ForeignDatabase{"SamplesAtVersion0", kForeignSamples, 0},
+                                           ForeignDatabase{"SamplesAtVersion2", kForeignSamples, 2},
+                                           ForeignDatabase{"SamplesAtVersion3", kForeignSamples, 3},
+                                           ForeignDatabase{"OtherTablesAtVersion0",
+                                                           "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                                                           "INSERT INTO notes (body) VALUES ('keep me');",
+                                                           0}),
+                         [](const ::testing::TestParamInfo<ForeignDatabase>& info) { return info.param.name; });
 
 TEST(DamagedLibraryFile, ABusyLibraryIsNeverTakenForADamagedOne)
 {
