@@ -44,11 +44,23 @@ int connectToListener()
 }
 } // namespace
 
+bool SecondLaunchChannel::isPrivateFolder(const juce::File& folder)
+{
+    // A folder itself (not a link to one), this user's own, where no one else may add or
+    // replace an entry: no other user can put a socket of theirs in place of ours.
+    struct stat info
+    {
+    };
+    return ::lstat(folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 juce::File SecondLaunchChannel::socketPath()
 {
-    const auto runtime = juce::SystemStats::getEnvironmentVariable("XDG_RUNTIME_DIR", {});
+    const auto settings = platform::settingsFolder();
     juce::File folder;
-    if (runtime.startsWithChar('/') && juce::File(runtime).isDirectory())
+    if (const auto runtime = juce::SystemStats::getEnvironmentVariable("XDG_RUNTIME_DIR", {});
+        runtime.startsWithChar('/') && isPrivateFolder(juce::File(runtime)))
     {
         folder = juce::File(runtime);
     }
@@ -58,10 +70,16 @@ juce::File SecondLaunchChannel::socketPath()
                      .getChildFile("ovra-" + juce::String((int) ::getuid()));
         folder.createDirectory();
         ::chmod(folder.getFullPathName().toRawUTF8(), 0700);
+        // A folder of that name that another user made first is not used: the settings folder is.
+        if (!isPrivateFolder(folder))
+        {
+            settings.createDirectory();
+            folder = settings;
+        }
     }
     // Programs that share a settings folder are one installation: one socket per folder.
-    const auto settings = platform::settingsFolder().getFullPathName();
-    return folder.getChildFile("ovra-" + juce::String::toHexString(settings.hashCode64()) + ".sock");
+    const auto hash = juce::String::toHexString(settings.getFullPathName().hashCode64());
+    return folder.getChildFile("ovra-" + hash + ".sock");
 }
 
 SecondLaunchChannel::SecondLaunchChannel(std::function<void(const juce::String&)> onCommandLine)

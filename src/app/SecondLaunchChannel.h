@@ -10,7 +10,8 @@
 namespace ovra
 {
 // Hands the command line of a second launch to the running application through a socket that
-// only this user can reach ($XDG_RUNTIME_DIR, else a private folder in the temporary folder).
+// only this user can reach ($XDG_RUNTIME_DIR, else a private folder in the temporary folder,
+// else the settings folder; a folder that another user may write into is never used).
 // The running application listens; a second launch sends its command line and ends.
 // Programs with different settings folders (tests, portable set-ups) do not meet.
 class SecondLaunchChannel
@@ -30,6 +31,9 @@ public:
 
     // The socket's path for this user.
     static juce::File socketPath();
+
+    // True for a real folder (not a link) of this user's own that no other user may write into.
+    static bool isPrivateFolder(const juce::File& folder);
 
     // The command line a second launch sent, from the bytes read off the socket: cut at
     // maxCommandLineBytes; nothing when the bytes are not UTF-8 text.

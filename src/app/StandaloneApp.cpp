@@ -103,9 +103,12 @@ StandaloneApp::~StandaloneApp()
     shutdown();
 }
 
+// The framework's own single-instance check is never used: its lock is one file in /var/tmp for
+// every user of the machine, and its hand-over of the command line arrives empty here. The
+// program's own second-launch channel, private to the user, decides instead (initialise()).
 bool StandaloneApp::moreThanOneInstanceAllowed()
 {
-    return getCommandLineParameters().contains(ovra::pluginScanWorkerId);
+    return true;
 }
 
 void StandaloneApp::initialise(const juce::String& commandLine)
@@ -120,20 +123,17 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     scanner.reset();
 
     // A second launch hands its command line to the running application and ends.
-    if (!moreThanOneInstanceAllowed())
+    if (ovra::SecondLaunchChannel::sendToRunningInstance(commandLine))
     {
-        if (ovra::SecondLaunchChannel::sendToRunningInstance(commandLine))
-        {
-            ovra::util::logLine("App", "handed the command line to the running instance");
-            mShutDown = true;
-            setApplicationReturnValue(0);
-            quit();
-            return;
-        }
-        mSecondLaunch = std::make_unique<ovra::SecondLaunchChannel>(
-            [this](const juce::String& line) { anotherInstanceStarted(line); });
-        mSecondLaunch->listen();
+        ovra::util::logLine("App", "handed the command line to the running instance");
+        mShutDown = true;
+        setApplicationReturnValue(0);
+        quit();
+        return;
     }
+    mSecondLaunch = std::make_unique<ovra::SecondLaunchChannel>(
+        [this](const juce::String& line) { anotherInstanceStarted(line); });
+    mSecondLaunch->listen();
 
     // 2. A document named on the command line waits for the start-up prompts.
     mPendingDocument = ovra::documentFromCommandLine(commandLine);
