@@ -4,6 +4,7 @@
 #include "app/WindowSettings.h"
 #include "model/EditHistory.h"
 #include "platform/LogLine.h"
+#include "platform/SettingsSaveFailures.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
 #include "ui/editor/PluginEditor.h"
@@ -125,10 +126,24 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
 
     restoreBounds();
     setVisible(true);
+
+    // A settings file that could not be saved is told once, as the library's notices are.
+    mSettingsSaveFailures = std::make_unique<ovra::platform::SettingsSaveFailureListener>(
+        [self = juce::Component::SafePointer<StandaloneWindow>(this)](const juce::String& text)
+        {
+            juce::MessageManager::callAsync(
+                [self, text]
+                {
+                    if (self != nullptr && !std::exchange(self->mSettingsSaveFailureShown, true))
+                        self->mDialogs->showMessage(ovra::ShellDialogs::Icon::warning, "Settings", text + ".",
+                                                    self.getComponent(), {});
+                });
+        });
 }
 
 StandaloneWindow::~StandaloneWindow()
 {
+    mSettingsSaveFailures.reset();
     if (mEditHistory != nullptr)
         mEditHistory->removeChangeListener(this);
     if (mDocument != nullptr)

@@ -18,6 +18,11 @@ class StandalonePluginHolder;
 
 class MachineView;
 
+namespace ovra::platform
+{
+class SettingsSaveFailureListener;
+}
+
 namespace ovra
 {
 class EditHistory;
@@ -204,6 +209,8 @@ private:
     std::unique_ptr<ovra::ShellDialogs> mDialogs;
     juce::KeyPressMappingSet* mShortcutKeys = nullptr;
     int mQuitPatienceMs = quitPatienceMs;
+    std::unique_ptr<ovra::platform::SettingsSaveFailureListener> mSettingsSaveFailures;
+    bool mSettingsSaveFailureShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StandaloneWindow)
 };

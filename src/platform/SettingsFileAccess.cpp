@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
+#include "platform/SettingsSaveFailures.h"
 #include "platform/Utf8Text.h"
 #include "platform/XmlText.h"
 
@@ -140,8 +141,12 @@ bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file
         saved = writeFileAtomically(file, text.data(), text.size(), &error);
     }
     if (!saved)
-        util::logLine(logArea, "Could not save the settings file " + file.getFullPathName() + " (" + error +
-                                   "); the file keeps what it held");
+    {
+        const auto text = "Could not save the settings file " + file.getFullPathName() + " (" + error +
+                          "); the file keeps what it held";
+        util::logLine(logArea, text);
+        reportSettingsSaveFailure(text);
+    }
     properties.setNeedsToBeSaved(false);
     return saved;
 }

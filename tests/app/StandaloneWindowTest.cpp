@@ -4,6 +4,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/DocumentTestFixture.h"
 #include "support/MessagePump.h"
+#include "support/ScopedFileSizeCap.h"
 #include "support/ScriptedShellDialogs.h"
 
 #include <gtest/gtest.h>
@@ -288,5 +289,27 @@ TEST_F(StandaloneWindowTest, AZipArchiveOrAProjectOfTheMemoryImageSizeIsNeverTak
     EXPECT_EQ(continued, 3);
     ASSERT_EQ(dialogs->shown.size(), 3u);
     EXPECT_EQ(dialogs->last()->title, "Could not open project");
+}
+
+// A settings folder that is full: the user is told once that the settings could not be saved,
+// however many saves fail after.
+TEST_F(StandaloneWindowTest, ASettingsFileThatCannotBeSavedIsToldOnce)
+{
+    ASSERT_TRUE(ovra::storeRecentProject(*settings, "/projects/First.ovra"));
+    const auto file = settings->getFile();
+    ASSERT_TRUE(file.existsAsFile());
+    {
+        const ovra::test::ScopedFileSizeCap cap(static_cast<rlim_t>(file.getSize() / 2));
+        ASSERT_TRUE(cap.active());
+        EXPECT_FALSE(ovra::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
+        ovra::test::deliverQueuedMessages();
+        EXPECT_FALSE(ovra::storeWindowPlacement(*settings, {60, 70, 1200, 800}, false));
+        EXPECT_FALSE(ovra::storeRecentProject(*settings, "/projects/Second.ovra"));
+        ovra::test::deliverQueuedMessages();
+    }
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Settings");
+    EXPECT_TRUE(dialogs->last()->text.startsWith("Could not save the settings file " + file.getFullPathName()))
+        << dialogs->last()->text;
 }
 } // namespace
