@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/AppMenuBarModel.h"
+#include "ui/editor/ClosedWindowRepainter.h"
 #include "project/ProjectDocument.h"
 #include "project/UnsavedChangesFlow.h"
 #include "ui/mainview/ShellDialogs.h"
@@ -207,6 +208,8 @@ private:
 
     Parts mParts;
     std::unique_ptr<ovra::ShellDialogs> mDialogs;
+    // The window and its dialogs repaint at once what a closed menu, box or dialog uncovered.
+    juce::SharedResourcePointer<ovra::ClosedWindowRepainter> mClosedWindowRepainter;
     juce::KeyPressMappingSet* mShortcutKeys = nullptr;
     int mQuitPatienceMs = quitPatienceMs;
     std::unique_ptr<ovra::platform::SettingsSaveFailureListener> mSettingsSaveFailures;

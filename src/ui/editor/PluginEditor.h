@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/AppMenuBarModel.h"
+#include "ui/editor/ClosedWindowRepainter.h"
 #include "ui/editor/KeyboardMap.h"
 #include "ui/editor/PhysicalKey.h"
 #include "ui/help/HelpModeViewModel.h"
@@ -178,6 +179,8 @@ private:
     HeldKeys mHeld;
     bool mReturnDown = false;
     int mNativeMonitorId = 0;
+    // The face repaints at once what a closed message box, menu or dialog uncovered.
+    juce::SharedResourcePointer<ovra::ClosedWindowRepainter> mClosedWindowRepainter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginEditor)
     JUCE_DECLARE_NON_COPYABLE(PluginEditor)

@@ -52,7 +52,7 @@ void storeLevels(ovra::PeakMeter& tap, float level, bool clip)
     tap.clip.store(clip);
 }
 
-juce::String undoName(MainViewRig& rig)
+juce::String deskUndoName(MainViewRig& rig)
 {
     return rig.rig.processor().getEditHistory().getUndoManager().getUndoDescription();
 }
@@ -240,7 +240,7 @@ TEST(MixerDeskServices, DeskSlotsFollowTheStripsInView)
     mute->setter(1.0f);
     auto& sequencer = rig.rig.processor().getSequencerState();
     EXPECT_TRUE(sequencer.isPadMuted(0) && sequencer.isPadMuted(5)) << "slot 0 is group 1 now";
-    EXPECT_EQ(undoName(rig), "Mute Pad");
+    EXPECT_EQ(deskUndoName(rig), "Mute Pad");
 }
 
 TEST(MixerDeskServices, TheDeskButtonsReportAGroupWithoutPadsAsNeitherMutedNorSoloed)
@@ -298,7 +298,7 @@ TEST(MixerDeskServices, TheServicesReachTheStripEditsTheExportsAndTheNotices)
     services.beginStripEdit(group2, ovra::StripField::eqHigh, 0.0f);
     services.setStripValue(group2, ovra::StripField::eqHigh, 3.0f);
     services.endStripEdit(group2, ovra::StripField::eqHigh, 3.0f);
-    EXPECT_EQ(undoName(rig), "Group EQ Hi");
+    EXPECT_EQ(deskUndoName(rig), "Group EQ Hi");
 
     services.toggleSolo({MixerStripRef::Pad, 0});
     EXPECT_EQ(processor.getEngine().getSoloCount(), 1);
@@ -329,12 +329,12 @@ TEST(MixerDeskServices, TheServicesReachTheStripEditsTheExportsAndTheNotices)
 
     // The stored mixes through the desk: store, compare, the header's state.
     services.saveMix();
-    EXPECT_EQ(undoName(rig), "Define Mix");
+    EXPECT_EQ(deskUndoName(rig), "Define Mix");
     auto state = services.abState();
     EXPECT_TRUE(state.hasMix);
     EXPECT_EQ(state.mixName, "Mix 1");
     services.compareMix();
-    EXPECT_EQ(undoName(rig), "A/B Mix");
+    EXPECT_EQ(deskUndoName(rig), "A/B Mix");
     EXPECT_TRUE(services.abState().comparing);
     services.loadMix();
     EXPECT_FALSE(services.abState().comparing);
@@ -358,7 +358,7 @@ TEST(MixerDeskServices, RenamingAStripAsksWithItsLabelAndRecordsOneStep)
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.titleText(), "Rename Pad A1");
     dialog.onRename("Kick");
-    EXPECT_EQ(undoName(rig), "Rename Pad");
+    EXPECT_EQ(deskUndoName(rig), "Rename Pad");
     EXPECT_EQ(model.stripDisplayName(pad0), "Kick");
 
     // Its own label is no name: nothing is recorded.
@@ -372,7 +372,7 @@ TEST(MixerDeskServices, RenamingAStripAsksWithItsLabelAndRecordsOneStep)
     services.renameStrip(group2);
     EXPECT_EQ(dialog.titleText(), "Rename Group 2");
     dialog.onRename("Hats");
-    EXPECT_EQ(undoName(rig), "Rename Group");
+    EXPECT_EQ(deskUndoName(rig), "Rename Group");
     EXPECT_EQ(model.stripDisplayName(group2), "Hats");
     processor.getEditHistory().undo();
     EXPECT_NE(model.stripDisplayName(group2), "Hats");
@@ -411,7 +411,7 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     EXPECT_FALSE(history.getUndoManager().canUndo());
     EXPECT_TRUE(driver.key(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(desk.isVisible());
-    EXPECT_EQ(undoName(rig), "Group Comp");
+    EXPECT_EQ(deskUndoName(rig), "Group Comp");
     EXPECT_EQ(view.stripEdits().openGestureCount(), 0u);
     EXPECT_TRUE(view.machineArea().isVisible());
     EXPECT_TRUE(view.launcher().isVisible());
@@ -423,6 +423,6 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     desk.services().setStripValue({MixerStripRef::Pad, 0}, ovra::StripField::eqLow, -3.0f);
     desk.services().openEffectSlot(ovra::EffectChainTarget::Pad, 0, 2);
     EXPECT_FALSE(desk.isVisible());
-    EXPECT_EQ(undoName(rig), "Pad EQ Low");
+    EXPECT_EQ(deskUndoName(rig), "Pad EQ Low");
     EXPECT_TRUE(view.machineArea().isVisible());
 }

@@ -1,0 +1,59 @@
+#include "ui/editor/ClosedWindowRepainter.h"
+
+namespace ovra
+{
+namespace
+{
+// Often enough that the area reads as repainted at once.
+constexpr int checkIntervalMs = 30;
+} // namespace
+
+ClosedWindowRepainter::ClosedWindowRepainter()
+    : mSeen(visibleWindows())
+{
+    startTimer(checkIntervalMs);
+}
+
+ClosedWindowRepainter::~ClosedWindowRepainter()
+{
+    stopTimer();
+}
+
+void ClosedWindowRepainter::timerCallback()
+{
+    checkNow();
+}
+
+void ClosedWindowRepainter::checkNow()
+{
+    auto now = visibleWindows();
+    for (const auto& seen : mSeen)
+    {
+        if (stillShown(seen))
+            continue;
+        for (const auto& other : now)
+        {
+            auto* window = other.window.getComponent();
+            if (window != seen.window.getComponent() && other.screenArea.intersects(seen.screenArea))
+                window->repaint(window->getLocalArea(nullptr, seen.screenArea));
+        }
+    }
+    mSeen = std::move(now);
+}
+
+std::vector<ClosedWindowRepainter::Seen> ClosedWindowRepainter::visibleWindows()
+{
+    std::vector<Seen> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != nullptr && window->isVisible())
+            windows.push_back({window, window->getScreenBounds()});
+    return windows;
+}
+
+bool ClosedWindowRepainter::stillShown(const Seen& seen)
+{
+    auto* window = seen.window.getComponent();
+    return window != nullptr && window->isOnDesktop() && window->isVisible();
+}
+} // namespace ovra
