@@ -136,6 +136,10 @@ std::optional<juce::var> parse(const juce::String& text, const char* area)
         case util::JsonTextProblem::unpairedSurrogate:
             util::logLine(area, "a JSON text with an escape of half a character was refused");
             return std::nullopt;
+        case util::JsonTextProblem::tooManyMembers:
+            util::logLine(area, "a JSON text with an object of more than " +
+                                    juce::String(util::maxJsonObjectMembers) + " members was refused");
+            return std::nullopt;
     }
     juce::var parsed;
     if (const auto result = juce::JSON::parse(util::joinJsonSurrogatePairs(text), parsed); result.failed())

@@ -3,6 +3,7 @@
 #include "platform/JsonSurrogatePairs.h"
 
 #include <cstring>
+#include <vector>
 
 namespace ovra::util
 {
@@ -10,6 +11,8 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
 {
     static const char* const int64Max = "9223372036854775807";
     int depth = 0;
+    // The members counted so far of each open object, innermost last; -1 for an open array.
+    std::vector<int> members;
     bool inString = false;
     char quote = '"';
     bool escaped = false;
@@ -97,9 +100,20 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
         {
             if (++depth > maxNestingDepth)
                 return JsonTextProblem::nestedTooDeep;
+            members.push_back(c == '{' ? 0 : -1);
         }
         else if (c == '}' || c == ']')
+        {
             --depth;
+            if (!members.empty())
+                members.pop_back();
+        }
+        else if (c == ':' && !members.empty() && members.back() >= 0)
+        {
+            // Every member of an object has one colon outside strings.
+            if (++members.back() > maxJsonObjectMembers)
+                return JsonTextProblem::tooManyMembers;
+        }
     }
     return JsonTextProblem::none;
 }

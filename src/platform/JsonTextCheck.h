@@ -12,13 +12,24 @@ namespace ovra::util
 // a surrogate pair without its other half (the reader writes the half as a character of its
 // own, which is not UTF-8 text). Brackets and digits inside strings do not count; the reader
 // takes strings in single quotes too.
+//
+// An object of more than maxJsonObjectMembers members is refused as well: the reader adds each
+// member after a search through those before it, so its time grows with the square of their
+// number (80,000 members take seconds, 300,000 half a minute).
 enum class JsonTextProblem
 {
     none,
     nestedTooDeep,
     numberOutOfRange,
     unpairedSurrogate,
+    tooManyMembers,
 };
+
+// The most members one object of a JSON text may have. Every object of our JSON files has a
+// fixed set of members, and the largest, a node's properties in the project state, holds some of
+// the few hundred names the project tree has; sixteen times that leaves room for the names of
+// later versions and still reads in milliseconds.
+inline constexpr int maxJsonObjectMembers = 4096;
 
 JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth);
 } // namespace ovra::util

@@ -26,6 +26,8 @@ const juce::String nestingMessage = "Project data is nested deeper than "
                                     + juce::String(maxJsonNestingDepth) + " levels";
 const juce::String rangeMessage = "Project data holds a number out of range";
 const juce::String encodingMessage = "Project data is not valid UTF-8 text";
+const juce::String membersMessage = "Project data holds an object of more than "
+                                    + juce::String(util::maxJsonObjectMembers) + " members";
 
 void writeRaw(juce::OutputStream& out, const char* text)
 {
@@ -245,6 +247,8 @@ juce::Result checkJsonText(const juce::String& text)
             return juce::Result::fail(rangeMessage);
         case util::JsonTextProblem::unpairedSurrogate:
             return juce::Result::fail(encodingMessage);
+        case util::JsonTextProblem::tooManyMembers:
+            return juce::Result::fail(membersMessage);
         case util::JsonTextProblem::none:
             break;
     }

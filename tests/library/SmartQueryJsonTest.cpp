@@ -1,5 +1,6 @@
 // The stored search of a smart collection: what the writer writes, what the reader accepts.
 #include "library/SmartQueryJson.h"
+#include "platform/JsonTextCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,18 @@ TEST(SmartQueryJson, OutOfRangeNumbersHugeTextsAndDeepNestingAreRefused)
     };
     EXPECT_TRUE(accepted(nested(16)));
     EXPECT_FALSE(accepted(nested(17)));
+
+    // An object of more members than any of ours has is refused (the reader adds each member after
+    // a search through those before it).
+    auto withMembers = [](int members)
+    {
+        juce::String text = R"({"v": 1, "kind": "filter")";
+        for (int i = 2; i < members; ++i)
+            text << ",\"" << i << "\":0";
+        return text + "}";
+    };
+    EXPECT_TRUE(accepted(withMembers(ovra::util::maxJsonObjectMembers)));
+    EXPECT_FALSE(accepted(withMembers(ovra::util::maxJsonObjectMembers + 1)));
 
     const juce::String padding = juce::String::repeatedString(" ", kMaxSmartQueryJsonBytes);
     EXPECT_FALSE(accepted(R"({"v": 1, "kind": "filter", "search": ")" + padding + "\"}"));

@@ -1,6 +1,7 @@
 #include "project/StateJson.h"
 
 #include "model/Identifiers.h"
+#include "platform/JsonTextCheck.h"
 #include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
@@ -363,4 +364,55 @@ TEST(StateJson, NumbersBeyondTheIntegerRangeAndBadBytesAreRefused)
         EXPECT_FALSE(stateTreeFromJsonBytes(bad.data(), bad.size(), &error).isValid());
         EXPECT_EQ(error, "Project data is not valid UTF-8 text");
     }
+}
+
+namespace
+{
+// A node whose properties are `members` members ("p0", "p1", ...), each a small integer.
+juce::String nodeWithProperties(int members)
+{
+    juce::MemoryOutputStream out;
+    out << R"({"type":"x","props":{)";
+    for (int i = 0; i < members; ++i)
+        out << (i > 0 ? "," : "") << "\"p" << i << "\":" << (i % 10);
+    out << R"(},"children":[]})";
+    return out.toString();
+}
+} // namespace
+
+// The framework's reader adds each member of an object after a search through the ones before
+// it: 300,000 members took half a minute. An object of more members than the project tree can
+// have is refused with its reason before the reader sees it; arrays and many small objects are
+// not limited.
+TEST(StateJson, AnObjectOfMoreMembersThanTheTreeCanHaveIsRefused)
+{
+    const struct
+    {
+        int members;
+        bool readable;
+    } cases[] = {
+        {ovra::util::maxJsonObjectMembers, true},
+        {ovra::util::maxJsonObjectMembers + 1, false},
+        {300000, false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        const auto tree = stateTreeFromJson(nodeWithProperties(c.members), &error);
+        EXPECT_EQ(tree.isValid(), c.readable) << c.members;
+        if (c.readable)
+            EXPECT_EQ(tree.getNumProperties(), c.members);
+        else
+            EXPECT_EQ(error, "Project data holds an object of more than 4096 members") << c.members;
+    }
+
+    // Members of different objects, and colons inside strings, are not added up.
+    juce::MemoryOutputStream many;
+    many << R"({"type":"x","props":{"a":"x:y:z"},"children":[)";
+    for (int i = 0; i < ovra::util::maxJsonObjectMembers * 3; ++i)
+        many << (i > 0 ? "," : "") << R"({"type":"c","props":{"b":1,"c":"::"},"children":[]})";
+    many << "]}";
+    const auto tree = readText(many.toString());
+    ASSERT_TRUE(tree.isValid());
+    EXPECT_EQ(tree.getNumChildren(), ovra::util::maxJsonObjectMembers * 3);
 }
