@@ -3,6 +3,8 @@
 #include "midi/UserJsonFile.h"
 #include "platform/SettingsFolder.h"
 
+#include <set>
+
 namespace ovra
 {
 namespace
@@ -16,6 +18,8 @@ std::optional<juce::StringArray> namesOf(const juce::String& text)
     if (!parsed.has_value() || !parsed->isArray())
         return std::nullopt;
     juce::StringArray names;
+    // Names seen so far, found without a walk through the list.
+    std::set<juce::String> seen;
     for (const auto& element : *parsed->getArray())
     {
         juce::String name;
@@ -25,7 +29,7 @@ std::optional<juce::StringArray> namesOf(const juce::String& text)
             name = juce::String(static_cast<juce::int64>(element));
         else if (element.isDouble())
             name = element.toString();
-        if (name.isNotEmpty() && !names.contains(name))
+        if (name.isNotEmpty() && seen.insert(name).second)
             names.add(name);
     }
     return names;

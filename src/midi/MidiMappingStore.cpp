@@ -10,6 +10,8 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace ovra
 {
@@ -80,18 +82,46 @@ const std::vector<MappingReadResult>& MidiMappingStore::enumerateFactoryMaps()
     return mFactoryMaps;
 }
 
+const std::optional<MappingReadResult>& MidiMappingStore::readUserFile(const juce::File& file) const
+{
+    static const std::optional<MappingReadResult> none;
+    const auto key = file.getFullPathName();
+    std::error_code error;
+    const std::filesystem::path path(file.getFullPathName().toStdString());
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::is_regular_file(status))
+    {
+        mUserFiles.erase(key);
+        return none;
+    }
+    const auto size = std::filesystem::file_size(path, error);
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error)
+    {
+        mUserFiles.erase(key);
+        return none;
+    }
+    const auto modifiedNs =
+        static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count());
+    if (const auto known = mUserFiles.find(key);
+        known != mUserFiles.end() && known->second.size == size && known->second.modifiedNs == modifiedNs)
+        return known->second.map;
+
+    auto& entry = mUserFiles[key];
+    entry = ReadUserFile{size, modifiedNs, std::nullopt};
+    if (const auto text = userjson::readFile(file, mapsArea))
+    {
+        entry.map = readMappingJson(*text);
+        if (!entry.map.has_value())
+            util::logLine(mapsArea, file.getFileName() + " does not read as a controller map");
+    }
+    return entry.map;
+}
+
 std::optional<MappingReadResult> MidiMappingStore::loadUserMap(const juce::String& name) const
 {
-    const auto text = userjson::readFile(fileForDevice(name), mapsArea);
-    if (!text.has_value())
-        return std::nullopt;
-    auto map = readMappingJson(*text);
-    if (!map.has_value())
-    {
-        util::logLine(mapsArea, fileForDevice(name).getFileName() + " does not read as a controller map");
-        return std::nullopt;
-    }
-    if (map->profile.device != name)
+    const auto& map = readUserFile(fileForDevice(name));
+    if (!map.has_value() || map->profile.device != name)
         return std::nullopt;
     return map;
 }
@@ -180,6 +210,7 @@ bool MidiMappingStore::saveUserMap(const juce::String& name)
 {
     if (name.isEmpty())
         return false;
+    mUserFiles.erase(fileForDevice(name).getFullPathName());
     return userjson::replaceFile(fileForDevice(name), writeMappingJson(profileForDevice(name)), mapsArea,
                                  [](const juce::String& text) { return readMappingJson(text).has_value(); });
 }
@@ -198,6 +229,7 @@ bool MidiMappingStore::clearMapForDevice(const juce::String& name)
 bool MidiMappingStore::deleteUserMap(const juce::String& name)
 {
     const auto file = fileForDevice(name);
+    mUserFiles.erase(file.getFullPathName());
     if (file.existsAsFile() && !file.deleteFile())
     {
         util::logLine(mapsArea, "could not delete " + file.getFullPathName());

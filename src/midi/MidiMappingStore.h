@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -16,7 +18,8 @@ class MidiRouter;
 // A device's map is named by the device's name: the user's ".ovramap.json" in the folder
 // "MidiMaps" first, else a built-in map carried in the program. Loading a map replaces the
 // routes and bindings of every input slot the device holds; saving writes the live map of the
-// device's lowest slot. Nothing is cached from the user files: every call reads the disk.
+// device's lowest slot. A user file is read and parsed once and kept until its size or time of
+// change differ from what was read (the settings view asks for a device's map often).
 //
 // Message thread only.
 class MidiMappingStore
@@ -59,11 +62,24 @@ public:
     std::vector<DeviceEntry> collectDeviceEntries() const;
 
 private:
+    // What one user file held when it was read: its size and time of change, and its map
+    // (nothing when it did not read as one).
+    struct ReadUserFile
+    {
+        std::uintmax_t size = 0;
+        std::int64_t modifiedNs = 0;
+        std::optional<MappingReadResult> map;
+    };
+
+    // The file's map, read again only when the file changed since it was last read.
+    const std::optional<MappingReadResult>& readUserFile(const juce::File& file) const;
+
     MidiRouter& mRouter;
     ControlRegistry& mRegistry;
     juce::File mFolder;
     std::vector<MappingReadResult> mFactoryMaps;
     bool mFactoryMapsLoaded = false;
+    mutable std::map<juce::String, ReadUserFile> mUserFiles;
 };
 
 // The ".ovramap.json" file name of a device name (without the folder).

@@ -5,9 +5,13 @@
 #include "midi/MidiRouter.h"
 #include "model/EditHistory.h"
 #include "support/ScriptedMidiDevices.h"
+#include "platform/JsonTextCheck.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 
 using ovra::BindingClass;
 using ovra::MidiMappingStore;
@@ -229,4 +233,98 @@ TEST(MidiConnectAckStore, AnEscapeOfHalfACharacterDamagesTheFileNotTheNextSave)
     file.replaceWithText(R"(["\ud83e\udd41 Drums"])");
     const auto drum = juce::String::charToString(static_cast<juce::juce_wchar>(0x1F941));
     EXPECT_EQ(ovra::MidiConnectAckStore(folder).getAcknowledged(), juce::StringArray(drum + " Drums"));
+}
+
+namespace
+{
+// A JSON object of `members` members ("k0": 0, ...) after the given leading members.
+juce::String objectWithMembers(const juce::String& leading, int members)
+{
+    juce::MemoryOutputStream out;
+    out << "{" << leading;
+    for (int i = 0; i < members; ++i)
+        out << ",\"k" << i << "\":0";
+    out << "}";
+    return out.toString();
+}
+} // namespace
+
+// The framework's reader adds each member of an object after a search through those before it
+// (300,000 unknown keys took minutes to load, apply and save). A map or acknowledgement file
+// with an object of more members than any of ours has is refused as damaged: the built-in map
+// applies, and the file is moved aside whole before the next save replaces it.
+TEST(MidiMappingStore, AFileWithAnObjectOfTooManyMembersIsRefusedAndKept)
+{
+    StoreRig rig({"Ovra Example Keyboard"});
+    const auto file = rig.store.fileForDevice("Ovra Example Keyboard");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const auto leading = R"("v":1,"device":"Ovra Example Keyboard","routes":[],"bindings":[])";
+
+    // At the limit the map reads (its unknown members are ignored).
+    ASSERT_TRUE(file.replaceWithText(objectWithMembers(leading, ovra::util::maxJsonObjectMembers - 4)));
+    EXPECT_TRUE(rig.store.loadUserMap("Ovra Example Keyboard").has_value());
+
+    const auto huge = objectWithMembers(leading, 300000);
+    ASSERT_TRUE(file.replaceWithText(huge));
+    EXPECT_FALSE(rig.store.loadUserMap("Ovra Example Keyboard").has_value());
+    EXPECT_TRUE(rig.store.applyMapForDevice("Ovra Example Keyboard")) << "the built-in map applies";
+    EXPECT_EQ(file.loadFileAsString(), huge) << "reading changes nothing";
+    ASSERT_TRUE(rig.store.saveUserMap("Ovra Example Keyboard"));
+    EXPECT_EQ(file.getSiblingFile(file.getFileName() + ".unreadable").loadFileAsString(), huge);
+    EXPECT_TRUE(rig.store.loadUserMap("Ovra Example Keyboard").has_value());
+}
+
+TEST(MidiConnectAckStore, AFileWithAnObjectOfTooManyMembersIsRefusedAndKept)
+{
+    ovra::test::TempFolder temp;
+    const auto folder = temp.path().getChildFile("app");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile(ovra::MidiConnectAckStore::fileName);
+    const auto huge = objectWithMembers(R"("first":0)", 300000);
+    ASSERT_TRUE(file.replaceWithText(huge));
+    {
+        ovra::MidiConnectAckStore acks(folder);
+        EXPECT_TRUE(acks.getAcknowledged().isEmpty());
+        acks.acknowledge("Desk Controller");
+    }
+    EXPECT_EQ(file.getSiblingFile(juce::String(ovra::MidiConnectAckStore::fileName) + ".unreadable").loadFileAsString(),
+              huge);
+    EXPECT_TRUE(ovra::MidiConnectAckStore(folder).isAcknowledged("Desk Controller"));
+
+    // A list of that many names reads whole (each name is checked against the others once).
+    juce::MemoryOutputStream list;
+    list << "[";
+    for (int i = 0; i < 300000; ++i)
+        list << (i > 0 ? "," : "") << "\"Device " << i << "\"";
+    list << ",\"Device 7\"]";
+    ASSERT_TRUE(file.replaceWithText(list.toString()));
+    const ovra::MidiConnectAckStore many(folder);
+    EXPECT_EQ(many.getAcknowledged().size(), 300000);
+    EXPECT_EQ(many.getAcknowledged()[299999], "Device 299999");
+}
+
+// The settings view asks for a device's map again and again: a user file is parsed once and
+// kept until its size or time of change differ, then read again.
+TEST(MidiMappingStore, AUserFileIsReadAgainOnlyWhenItChanged)
+{
+    StoreRig rig({"Desk Controller"});
+    const auto file = rig.store.fileForDevice("Desk Controller");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithText(ovra::writeMappingJson({"Desk Controller", {}, {}})));
+    ASSERT_TRUE(rig.store.loadUserMap("Desk Controller").has_value());
+
+    // Another device's map of the same length, with the time of change put back: not read.
+    const std::filesystem::path path(file.getFullPathName().toStdString());
+    const auto modified = std::filesystem::last_write_time(path);
+    ASSERT_TRUE(file.replaceWithText(ovra::writeMappingJson({"Desk Controllex", {}, {}})));
+    std::filesystem::last_write_time(path, modified);
+    EXPECT_TRUE(rig.store.loadUserMap("Desk Controller").has_value()) << "the file was read again";
+
+    // Its time of change moves on: read again.
+    std::filesystem::last_write_time(path, modified + std::chrono::seconds(1));
+    EXPECT_FALSE(rig.store.loadUserMap("Desk Controller").has_value());
+    // So does its size.
+    ASSERT_TRUE(file.replaceWithText(ovra::writeMappingJson({"Desk Controller", {}, {}}) + " "));
+    std::filesystem::last_write_time(path, modified + std::chrono::seconds(1));
+    EXPECT_TRUE(rig.store.loadUserMap("Desk Controller").has_value());
 }
