@@ -138,7 +138,9 @@ void PluginSettings::writeKeys(const std::function<void(juce::PropertiesFile&)>&
     if (properties == nullptr)
         return;
     const juce::ScopedLock processWide(platform::settingsFileMutex());
-    const juce::InterProcessLock::ScopedLockType otherProcesses(platform::settingsFileLock());
+    const platform::ScopedSettingsFileLock otherProcesses(mFile);
+    if (!otherProcesses.isLocked())
+        util::logLine("Hosting", "Could not take the settings file lock; writing without it");
     platform::reloadPropertiesFile(*properties, "Hosting");
     keepUnreadable(*properties);
     change(*properties);

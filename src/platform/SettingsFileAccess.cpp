@@ -6,6 +6,10 @@
 #include "platform/Utf8Text.h"
 #include "platform/XmlText.h"
 
+#include <sys/stat.h>
+#include <xxhash.h>
+
+#include <map>
 #include <thread>
 
 namespace ovra::platform
@@ -48,9 +52,21 @@ bool valuesWriteAsOneLine(const juce::XmlElement& doc)
     return true;
 }
 
+// Whether the XML of the values stored as text (read later through util::parseXmlText) has no
+// element of more attributes than the limit.
+bool storedTextsWithinLimit(const juce::XmlElement& doc)
+{
+    for (const auto* value : doc.getChildIterator())
+        if (const auto text = value->getStringAttribute("val"); text.containsChar('<') && util::xmlTextIsSafeToParse(text))
+            if (const auto stored = juce::parseXML(text); stored != nullptr && !util::xmlAttributesWithinLimit(*stored))
+                return false;
+    return true;
+}
+
 // Whether the framework's properties reader may read the file: its reader runs past the end of
 // text that is not UTF-8 (in the file, or made by a character reference), never returns from
-// some instructions, and fails on stored values it cannot write back as one line.
+// some instructions, fails on stored values it cannot write back as one line, and adds each
+// entry after a search through those before it.
 bool frameworkCanReadPropertiesFile(const juce::File& file)
 {
     const auto text = util::utf8TextOfFile(file);
@@ -58,7 +74,12 @@ bool frameworkCanReadPropertiesFile(const juce::File& file)
         return false;
     // What the framework will read of it: nothing when it does not parse.
     const auto doc = juce::parseXML(*text);
-    return doc == nullptr || (util::xmlTextsAreWholeText(*doc) && valuesWriteAsOneLine(*doc));
+    if (doc == nullptr)
+        return true;
+    // The limits first: reading every attribute of a larger element is itself slow.
+    if (doc->getNumChildElements() > maxSettingsFileEntries || !util::xmlAttributesWithinLimit(*doc))
+        return false;
+    return util::xmlTextsAreWholeText(*doc) && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
 }
 
 // Moves a file the framework must not read to "<name>.unreadable" (or a free name next to it)
@@ -94,7 +115,7 @@ juce::PropertiesFile::Options settingsFileOptions()
     // saved by savePropertiesFile under the settings locks.
     options.millisecondsBeforeSaving = -1;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = &settingsFileLock();
+    options.processLock = nullptr;
     return options;
 }
 
@@ -104,10 +125,55 @@ juce::CriticalSection& settingsFileMutex()
     return mutex;
 }
 
-juce::InterProcessLock& settingsFileLock()
+juce::File settingsLockFile(const juce::File& settingsFile)
 {
-    static juce::InterProcessLock lock("daw-Ovra.settings");
-    return lock;
+    const auto path = settingsFile.getFullPathName();
+    const auto hash = XXH64(path.toRawUTF8(), path.getNumBytesAsUTF8(), 0);
+    const auto name = "daw-Ovra-settings-" + juce::String::toHexString(static_cast<juce::int64>(hash)).paddedLeft('0', 16) +
+                      ".lock";
+    const auto runtime = juce::SystemStats::getEnvironmentVariable("XDG_RUNTIME_DIR", {});
+    if (juce::File::isAbsolutePath(runtime) && juce::File(runtime).isDirectory())
+        return juce::File(runtime).getChildFile(name);
+    return settingsFile.getSiblingFile(".locks").getChildFile(name);
+}
+
+juce::InterProcessLock& settingsFileLock(const juce::File& settingsFile)
+{
+    // The framework keeps its lock files in a folder of its own; given a full path as the
+    // name, it takes that file. Locks live as long as the process (a lock object may be held
+    // while the map grows), so they are never erased.
+    static juce::CriticalSection guard;
+    static std::map<juce::String, std::unique_ptr<juce::InterProcessLock>> locks;
+    const auto lockFile = settingsLockFile(settingsFile).getFullPathName();
+    const juce::ScopedLock lock(guard);
+    auto& entry = locks[lockFile];
+    if (entry == nullptr)
+        entry = std::make_unique<juce::InterProcessLock>(lockFile);
+    return *entry;
+}
+
+ScopedSettingsFileLock::ScopedSettingsFileLock(const juce::File& settingsFile, int waitMs)
+    : mLock(settingsFileLock(settingsFile))
+{
+    // The folder of the lock file may not be there yet (a settings folder not yet made).
+    settingsLockFile(settingsFile).getParentDirectory().createDirectory();
+    mLocked = mLock.enter(waitMs);
+}
+
+ScopedSettingsFileLock::~ScopedSettingsFileLock()
+{
+    if (mLocked)
+        mLock.exit();
+}
+
+SettingsFileStamp settingsFileStamp(const juce::File& file)
+{
+    struct stat info {};
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    return {true, static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + static_cast<std::int64_t>(info.st_mtim.tv_nsec),
+            static_cast<std::uint64_t>(info.st_ino)};
 }
 
 juce::String propertiesFileText(juce::PropertiesFile& properties)

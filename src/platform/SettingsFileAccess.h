@@ -2,20 +2,63 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace ovra::platform
 {
 // What every reader and writer of the machine settings file shares: its options, the two
-// locks taken around every read and write (the process-wide critical section first, then the
-// inter-process lock "daw-Ovra.settings"), and the one way the file is saved.
+// locks taken around every change (the process-wide critical section first, then the
+// inter-process lock of the file), and the one way the file is saved.
 
 // The options of the machine settings file. Its place is chosen by settingsFile(), not by
-// the framework's default for these options.
+// the framework's default for these options. They name no process lock: the framework would
+// wait for it without end; every change takes the file's lock itself, with a bounded wait.
 juce::PropertiesFile::Options settingsFileOptions();
 
 juce::CriticalSection& settingsFileMutex();
-juce::InterProcessLock& settingsFileLock();
+
+// How long a settings change waits for the locks before it gives up (and logs it).
+inline constexpr int settingsLockWaitMs = 2000;
+
+// The file the inter-process lock of a settings file takes: named after the settings file's
+// full path (its 64-bit xxHash), in a folder only its user writes: $XDG_RUNTIME_DIR when that is
+// an absolute path to a folder, else the folder ".locks" in the settings file's own folder.
+// Programs of other users, and programs with another settings file, never wait on it.
+juce::File settingsLockFile(const juce::File& settingsFile);
+
+// The inter-process lock of a settings file (one object per file for the life of the process).
+juce::InterProcessLock& settingsFileLock(const juce::File& settingsFile);
+
+// Takes a settings file's inter-process lock for a scope, waiting at most `waitMs`.
+class ScopedSettingsFileLock
+{
+public:
+    explicit ScopedSettingsFileLock(const juce::File& settingsFile, int waitMs = settingsLockWaitMs);
+    ~ScopedSettingsFileLock();
+    ScopedSettingsFileLock(const ScopedSettingsFileLock&) = delete;
+    ScopedSettingsFileLock& operator=(const ScopedSettingsFileLock&) = delete;
+
+    bool isLocked() const noexcept { return mLocked; }
+
+private:
+    juce::InterProcessLock& mLock;
+    bool mLocked = false;
+};
+
+// What tells one version of a settings file from another without reading it: whether it is
+// there, its size, its time of change to the nanosecond and its inode (a save replaces the file).
+struct SettingsFileStamp
+{
+    bool exists = false;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint64_t inode = 0;
+
+    bool operator==(const SettingsFileStamp&) const = default;
+};
+
+SettingsFileStamp settingsFileStamp(const juce::File& file);
 
 // The properties file's own XML form: a PROPERTIES element with one VALUE per key, whose
 // value is either an XML child (when the text parses as XML) or the `val` attribute.
@@ -28,6 +71,14 @@ juce::String propertiesFileText(juce::PropertiesFile& properties);
 // call, so that nothing saves them later without these checks. Call with the settings locks
 // held. True when the file was written.
 bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file, const char* logArea);
+
+// The most entries a settings file may have. The framework's reader adds each entry after a
+// search through those before it (20,000 entries took minutes). The program writes a few dozen
+// keys and a few more for text it set aside, and keeps the keys of other versions it does not
+// know; a file of thousands still reads in a fraction of a second. A file of more entries than
+// this is no file of ours and is refused like a damaged one; so is a file with an element (in
+// it, or in the XML text of a value) of more than util::maxXmlAttributes attributes.
+inline constexpr int maxSettingsFileEntries = 8192;
 
 // How every settings file is opened. The framework reads the file as it opens it, with an XML
 // parser that never returns from some damaged texts (see platform/XmlText.h) and a reader that

@@ -3,6 +3,8 @@
 #include "platform/LogLine.h"
 #include "platform/SettingsFileAccess.h"
 
+#include <memory>
+
 namespace ovra::platform
 {
 namespace
@@ -18,9 +20,9 @@ bool enterSectionWithin(juce::CriticalSection& section, juce::uint32 deadline)
     }
     return true;
 }
+} // namespace
 
-// Runs `body` with both locks held, or logs and returns false when they stay taken.
-bool withSettingsLocks(const std::function<bool()>& body, const char* logArea)
+bool withSettingsFileLocks(const juce::File& settingsFile, const std::function<bool()>& body, const char* logArea)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(settingsLockWaitMs);
     auto& section = settingsFileMutex();
@@ -29,25 +31,24 @@ bool withSettingsLocks(const std::function<bool()>& body, const char* logArea)
         util::logLine(logArea, "the settings file stayed locked; gave up after 2 s");
         return false;
     }
+    // Left when the scope ends, after the process lock below.
+    const std::unique_ptr<juce::CriticalSection, void (*)(juce::CriticalSection*)> entered(
+        &section, [](juce::CriticalSection* held) { held->exit(); });
     const int remaining = juce::jmax(0, static_cast<int>(deadline - juce::Time::getMillisecondCounter()));
-    auto& processLock = settingsFileLock();
-    if (!processLock.enter(remaining))
+    const ScopedSettingsFileLock processLock(settingsFile, remaining);
+    if (!processLock.isLocked())
     {
-        section.exit();
         util::logLine(logArea, "another process kept the settings file locked; gave up after 2 s");
         return false;
     }
-    const bool result = body();
-    processLock.exit();
-    section.exit();
-    return result;
+    return body();
 }
-} // namespace
 
 bool changeSettingsFileLocked(juce::PropertiesFile& settings,
                               const std::function<void(juce::PropertiesFile&)>& change, const char* logArea)
 {
-    return withSettingsLocks(
+    return withSettingsFileLocks(
+        settings.getFile(),
         [&]
         {
             reloadPropertiesFile(settings, logArea);
@@ -63,7 +64,8 @@ bool changeSettingsFileLocked(juce::PropertiesFile& settings,
 bool readSettingsFileLocked(juce::PropertiesFile& settings,
                             const std::function<void(juce::PropertiesFile&)>& read, const char* logArea)
 {
-    return withSettingsLocks(
+    return withSettingsFileLocks(
+        settings.getFile(),
         [&]
         {
             reloadPropertiesFile(settings, logArea);

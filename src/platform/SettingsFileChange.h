@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingsFileAccess.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
@@ -8,8 +10,11 @@
 // the recent projects), under the two settings locks with a bounded wait.
 namespace ovra::platform
 {
-// How long a settings read or write waits for the shared locks before it gives up.
-inline constexpr int settingsLockWaitMs = 2000;
+// Runs `body` with the process-wide settings section and the inter-process lock of
+// `settingsFile` held, waiting at most settingsLockWaitMs for both (see SettingsFileAccess.h):
+// when they stay taken, `body` does not run, one line is logged under `logArea` and false is
+// returned; else what `body` returns.
+bool withSettingsFileLocks(const juce::File& settingsFile, const std::function<bool()>& body, const char* logArea);
 
 // Runs `change` on the freshly reloaded file under the process-wide settings section and the
 // inter-process settings lock, then saves the file if it changed (savePropertiesFile: a failed

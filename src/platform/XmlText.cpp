@@ -45,12 +45,22 @@ bool xmlTextsAreWholeText(const juce::XmlElement& element)
     return true;
 }
 
+bool xmlAttributesWithinLimit(const juce::XmlElement& element)
+{
+    if (element.getNumAttributes() > maxXmlAttributes)
+        return false;
+    for (const auto* child : element.getChildIterator())
+        if (!xmlAttributesWithinLimit(*child))
+            return false;
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
 {
     if (!xmlTextIsSafeToParse(text))
         return nullptr;
     auto document = juce::parseXML(text);
-    if (document != nullptr && !xmlTextsAreWholeText(*document))
+    if (document != nullptr && !(xmlAttributesWithinLimit(*document) && xmlTextsAreWholeText(*document)))
         return nullptr;
     return document;
 }

@@ -1,4 +1,5 @@
 #include "platform/SettingsFileAccess.h"
+#include "platform/XmlText.h"
 
 #include "support/TempFolder.h"
 
@@ -106,5 +107,74 @@ TEST(SettingsFileAccess, AReloadSetsADamagedFileAsideAndWritesWhatItHeld)
     ASSERT_TRUE(savePropertiesFile(*properties, file, "Test"));
     EXPECT_TRUE(reloadPropertiesFile(*reopened, "Test"));
     EXPECT_EQ(reopened->getValue("theme"), "dark");
+}
+
+// `count` entries, each named "e<i>", after the entry "other".
+juce::String manyEntries(int count)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < count; ++i)
+        out << (i > 0 ? "\n  " : "") << "<VALUE name=\"e" << i << "\" val=\"" << i << "\"/>";
+    return out.toString();
+}
+
+// `count` attributes "a0=\"0\" a1=..." of one element.
+juce::String manyAttributes(int count, const char* quote)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < count; ++i)
+        out << " a" << i << "=" << quote << i << quote;
+    return out.toString();
+}
+
+// The framework's reader adds each entry after a search through those before it, and finds each
+// attribute of an element by walking those before it: a file of 20,000 entries took minutes. A
+// file with more entries than the program ever writes, or an element (stored, or stored as text)
+// with more attributes than any of ours has, is set aside whole like a damaged one.
+TEST(SettingsFileAccess, AFileOfMoreEntriesOrAttributesThanOursCanHaveIsSetAsideWhole)
+{
+    const int entries = maxSettingsFileEntries - 1; // with "other"
+    const int attributes = ovra::util::maxXmlAttributes;
+    const struct
+    {
+        const char* what;
+        juce::String value;
+        bool read;
+    } cases[] = {
+        {"as many entries as a file may have", manyEntries(entries), true},
+        {"one entry more", manyEntries(entries + 1), false},
+        {"a hundred thousand entries", manyEntries(100000), false},
+        {"a stored element of as many attributes as it may have", "<VALUE name=\"k\"><settings" + manyAttributes(attributes, "\"") + "/></VALUE>", true},
+        {"one attribute more", "<VALUE name=\"k\"><settings" + manyAttributes(attributes + 1, "\"") + "/></VALUE>", false},
+        {"an element of too many attributes kept as text", "<VALUE name=\"k\" val=\"&lt;settings" + manyAttributes(attributes + 1, "&quot;") + "/&gt;\"/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        const auto text = propertiesText(c.value);
+        ASSERT_TRUE(write(file, text));
+
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(asideOf(file).existsAsFile(), !c.read);
+        EXPECT_EQ(properties->getValue("other"), c.read ? "kept" : "");
+        if (!c.read)
+        {
+            EXPECT_EQ(asideOf(file).loadFileAsString(), text);
+            EXPECT_EQ(properties->getAllProperties().size(), 0);
+        }
+
+        // The same on a reload: the file is set aside and what the properties held is written.
+        if (c.read)
+            continue;
+        properties->setValue("theme", "light");
+        ASSERT_TRUE(savePropertiesFile(*properties, file, "Test"));
+        ASSERT_TRUE(asideOf(file).deleteFile());
+        ASSERT_TRUE(write(file, text));
+        EXPECT_FALSE(reloadPropertiesFile(*properties, "Test"));
+        EXPECT_EQ(asideOf(file).loadFileAsString(), text);
+        EXPECT_EQ(openPropertiesFile(file, settingsFileOptions(), "Test")->getValue("theme"), "light");
+    }
 }
 } // namespace

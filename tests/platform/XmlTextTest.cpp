@@ -41,4 +41,31 @@ TEST(XmlText, WhatParsesIsTheFrameworksOwnReading)
     EXPECT_EQ(xml->getStringAttribute("theme"), "dark");
     EXPECT_EQ(xml->getChildByName("pad")->getIntAttribute("index"), 3);
 }
+
+// Reading every attribute of an element walks all before each one, and a value tree made of it
+// adds each after a search: an element of more attributes than any of ours has is refused,
+// wherever it is in the document.
+TEST(XmlText, AnElementOfMoreAttributesThanOursCanHaveIsRefused)
+{
+    const auto element = [](int attributes)
+    {
+        juce::String text = "<a";
+        for (int i = 0; i < attributes; ++i)
+            text << " n" << i << "=\"" << i << "\"";
+        return text + "/>";
+    };
+    const int limit = ovra::util::maxXmlAttributes;
+    const struct
+    {
+        juce::String text;
+        bool parses;
+    } cases[] = {
+        {element(limit), true},
+        {element(limit + 1), false},
+        {"<root><b/><c>" + element(limit + 1) + "</c></root>", false},
+        {"<root>" + element(limit) + element(limit) + "</root>", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.text.substring(0, 40);
+}
 } // namespace

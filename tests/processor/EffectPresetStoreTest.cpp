@@ -3,6 +3,7 @@
 #include "effects/EffectType.h"
 #include "platform/SettingsFolder.h"
 #include "processor/settings/SettingsStore.h"
+#include "support/QueuedMessages.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -89,6 +90,7 @@ TEST_F(EffectPresetStoreTest, SavingANameTwiceKeepsOnePresetTheLastAndOtherKeysS
 {
     SettingsStore settings;
     settings.set("theme", "light");
+    test::deliverQueuedMessages();
     const auto machineBefore = fileValue(file, SettingsStore::machineSettingsKey);
     ASSERT_TRUE(machineBefore.isNotEmpty());
 

@@ -9,6 +9,7 @@
 #include "model/SequencerState.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
+#include "support/QueuedMessages.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +57,10 @@ protected:
                                       devicePort});
     }
 
-    // The value the settings file holds for the key.
+    // The value the settings file holds for the key once the turn's changes are written.
     juce::var inFile(const juce::Identifier& key) const
     {
+        test::deliverQueuedMessages();
         juce::PropertiesFile properties(file, settingsFileOptions());
         properties.setNeedsToBeSaved(false);
         if (auto xml = juce::parseXML(properties.getValue(SettingsStore::machineSettingsKey)))

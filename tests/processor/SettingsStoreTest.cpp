@@ -1,6 +1,7 @@
 #include "processor/settings/SettingsStore.h"
 
 #include "model/Identifiers.h"
+#include "support/QueuedMessages.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedFileSizeCap.h"
 #include "support/TempFolder.h"
@@ -57,12 +58,13 @@ protected:
     juce::File file = temp.file("daw-Ovra/daw-Ovra.settings");
 };
 
-TEST_F(SettingsStoreTest, SetWritesAtOnceAndAnotherStoreReadsIt)
+TEST_F(SettingsStoreTest, SetWritesWhenTheTurnEndsAndAnotherStoreReadsIt)
 {
     SettingsStore store(file);
     EXPECT_EQ(store.get(ids::theme), juce::var("dark"));
     store.set(ids::theme, "light");
     store.set(ids::lcdGlare, false);
+    test::deliverQueuedMessages();
     EXPECT_EQ(fileTree(file)[ids::theme], juce::var("light"));
 
     const auto text = file.loadFileAsString();
@@ -101,6 +103,7 @@ TEST_F(SettingsStoreTest, ProjectScopedKeysNeverReachTheFile)
     store.set(ids::swingResolution, 3);
     EXPECT_EQ(store.get(ids::swingResolution), juce::var(3));
     store.set(ids::uiScale, 1.5);
+    test::deliverQueuedMessages();
     EXPECT_EQ(store.get(ids::swingResolution), juce::var(3));
     EXPECT_FALSE(fileTree(file).hasProperty(ids::swingResolution));
 
@@ -121,6 +124,7 @@ TEST_F(SettingsStoreTest, BoundKeyStoresWhatTheComponentReports)
     EXPECT_EQ(gain, 0.25);
 
     store.set(ids::metronomeGain, 3.0);
+    test::deliverQueuedMessages();
     EXPECT_EQ(gain, 1.0);
     EXPECT_EQ(store.settingsTree()[ids::metronomeGain], juce::var(1.0));
     EXPECT_EQ(static_cast<double>(fileTree(file)[ids::metronomeGain]), 1.0);
@@ -141,6 +145,7 @@ TEST_F(SettingsStoreTest, SaveLetsOwnValuesWinAndAdoptsTheRest)
     SettingsStore theirs(file);
     theirs.set(ids::theme, "light");
     theirs.set(ids::padColor, "ff00ff00");
+    test::deliverQueuedMessages();
     mine.settingsTree().setProperty(ids::theme, "blue", nullptr);
     mine.save();
     EXPECT_EQ(fileTree(file)[ids::theme], juce::var("blue"));
@@ -230,6 +235,7 @@ TEST_F(SettingsStoreTest, DamagedSettingsKeepTheReadableValues)
         EXPECT_FALSE(aside.getSiblingFile("daw-Ovra.settings (2).unreadable").exists());
 
         store.set(ids::helpIntroSeen, true);
+        test::deliverQueuedMessages();
         const auto written = fileTree(file);
         EXPECT_EQ(written[ids::theme].toString(), "light");
         EXPECT_EQ(written[ids::uiScale].toString(), "1.5");
@@ -268,6 +274,7 @@ TEST_F(SettingsStoreTest, TextTheXmlParserCannotFinishIsSetAside)
         EXPECT_TRUE(aside.loadFileAsString().contains("&lt;?x?&gt;text") || aside.loadFileAsString().contains("<?x?>text"));
 
         store.set(ids::uiScale, 2.0);
+        test::deliverQueuedMessages();
         EXPECT_DOUBLE_EQ(static_cast<double>(fileTree(file)[ids::uiScale]), 2.0);
     }
 }
@@ -285,6 +292,7 @@ TEST_F(SettingsStoreTest, AFileThatIsNotUtf8IsSetAsideByteForByte)
     ASSERT_TRUE(file.getSiblingFile("daw-Ovra.settings.unreadable").loadFileAsData(aside));
     EXPECT_EQ(aside, bytes);
     store.set(ids::uiScale, 2.0);
+    test::deliverQueuedMessages();
     EXPECT_DOUBLE_EQ(static_cast<double>(fileTree(file)[ids::uiScale]), 2.0);
 }
 
@@ -294,6 +302,7 @@ TEST_F(SettingsStoreTest, ForeignXmlRootCountsAsEmpty)
     SettingsStore store(file);
     EXPECT_EQ(store.get(ids::theme), juce::var("dark"));
     store.set(ids::uiScale, 2.0);
+    test::deliverQueuedMessages();
     EXPECT_EQ(fileTree(file).getType(), ids::settings);
 }
 
@@ -301,13 +310,16 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsMemoryAndIsRetried)
 {
     SettingsStore store(file);
     store.set(ids::theme, "light");
+    test::deliverQueuedMessages();
     // A folder where the file should be: the write fails.
     file.deleteFile();
     ASSERT_TRUE(file.createDirectory());
     store.set(ids::uiScale, 2.0);
+    test::deliverQueuedMessages();
     EXPECT_EQ(store.get(ids::uiScale), juce::var(2.0));
     file.deleteRecursively();
     store.set(ids::padColor, "ff000000");
+    test::deliverQueuedMessages();
     // The next successful save writes the value whose own save failed, and memory keeps it.
     const auto written = fileTree(file);
     EXPECT_EQ(written[ids::padColor], juce::var("ff000000"));
@@ -319,6 +331,7 @@ TEST_F(SettingsStoreTest, CutShortWriteLeavesTheLastWholeFile)
 {
     SettingsStore store(file);
     store.set(ids::theme, "light");
+    test::deliverQueuedMessages();
     const auto before = file.loadFileAsString();
     ASSERT_TRUE(before.contains("theme=\"light\""));
 
@@ -326,6 +339,7 @@ TEST_F(SettingsStoreTest, CutShortWriteLeavesTheLastWholeFile)
         const test::ScopedFileSizeCap cap(static_cast<rlim_t>(before.length() / 2));
         ASSERT_TRUE(cap.active());
         store.set(ids::uiScale, 2.0);
+        test::deliverQueuedMessages();
     }
 
     // The file is the last one written whole, and no half-written sibling is left behind.
@@ -334,6 +348,7 @@ TEST_F(SettingsStoreTest, CutShortWriteLeavesTheLastWholeFile)
     EXPECT_EQ(store.get(ids::uiScale), juce::var(2.0));
 
     store.set(ids::padColor, "ff000000");
+    test::deliverQueuedMessages();
     const auto written = fileTree(file);
     EXPECT_EQ(written[ids::padColor], juce::var("ff000000"));
     EXPECT_EQ(written[ids::uiScale], juce::var(2.0));
@@ -380,10 +395,12 @@ TEST_F(SettingsStoreTest, WritesOfAnotherProcessAreKept)
 {
     SettingsStore mine(file);
     mine.set(ids::theme, "light");
+    test::deliverQueuedMessages();
 
     // Another process writes while this store holds its own tree; the next write here merges.
     ASSERT_TRUE(runChildren(file, {"childKey"}));
     mine.set(ids::uiScale, 1.25);
+    test::deliverQueuedMessages();
 
     const auto written = fileTree(file);
     EXPECT_EQ(written[ids::theme], juce::var("light"));
@@ -401,6 +418,192 @@ TEST_F(SettingsStoreTest, ConcurrentProcessesLoseNoKey)
     for (const char* prefix : {"alpha", "beta", "gamma"})
         for (int i = 0; i < keysPerChild; ++i)
             EXPECT_TRUE(written.hasProperty(juce::Identifier(prefix + juce::String(i)))) << prefix << i;
+}
+
+// A settings file of `entries` entries "e<i>" besides the machine settings.
+juce::String propertiesWithEntries(int entries, bool closed)
+{
+    juce::MemoryOutputStream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+        << "  <VALUE name=\"machineSettings\"><settings theme=\"light\"/></VALUE>\n";
+    for (int i = 0; i < entries; ++i)
+        out << "  <VALUE name=\"e" << i << "\" val=\"" << i << "\"/>\n";
+    if (closed)
+        out << "</PROPERTIES>\n";
+    return out.toString();
+}
+
+// Every change used to re-read and write the whole file under the lock at once: with a large
+// file each took seconds. The changes of one turn of the message loop are written together when
+// it ends, laid over what the file holds, and none of the file's other entries is lost.
+TEST_F(SettingsStoreTest, TheChangesOfOneTurnAreWrittenTogether)
+{
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const auto text = propertiesWithEntries(5000, true);
+    ASSERT_TRUE(file.replaceWithText(text, false, false, "\n"));
+    SettingsStore store(file);
+    ASSERT_EQ(store.get(ids::theme).toString(), "light");
+
+    for (int i = 0; i < 1000; ++i)
+        store.set(juce::Identifier("change" + juce::String(i)), i);
+    EXPECT_EQ(file.loadFileAsString(), text) << "nothing is written before the turn ends";
+
+    test::deliverQueuedMessages();
+    juce::PropertiesFile written(file, settingsFileOptions());
+    EXPECT_EQ(written.getAllProperties().size(), 5001);
+    EXPECT_EQ(written.getValue("e4999"), "4999");
+    const auto tree = fileTree(file);
+    EXPECT_EQ(tree[ids::theme].toString(), "light");
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(tree[juce::Identifier("change" + juce::String(i))].toString(), juce::String(i)) << i;
+
+    // A store that goes before its turn ends still writes its changes.
+    {
+        SettingsStore last(file);
+        last.set(ids::uiScale, 1.5);
+    }
+    EXPECT_EQ(fileTree(file)[ids::uiScale].toString(), "1.5");
+}
+
+// A file of more entries than the program can have is set aside whole and the store starts from
+// its defaults; a damaged one of that many is salvaged only up to that many.
+TEST_F(SettingsStoreTest, AFileOfTooManyEntriesIsSetAsideWhole)
+{
+    for (const bool closed : {true, false})
+    {
+        SCOPED_TRACE(closed ? "a file that parses" : "a file cut short");
+        file.getParentDirectory().deleteRecursively();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        const auto text = propertiesWithEntries(100000, closed);
+        ASSERT_TRUE(file.replaceWithText(text, false, false, "\n"));
+        const auto aside = file.getSiblingFile("daw-Ovra.settings.unreadable");
+        {
+            SettingsStore store(file);
+            EXPECT_EQ(store.get(ids::theme).toString(), closed ? "dark" : "light");
+            EXPECT_EQ(aside.loadFileAsString(), text);
+            store.set(ids::uiScale, 2.0);
+        }
+        juce::PropertiesFile written(file, settingsFileOptions());
+        EXPECT_LE(written.getAllProperties().size(), platform::maxSettingsFileEntries);
+        EXPECT_DOUBLE_EQ(static_cast<double>(fileTree(file)[ids::uiScale]), 2.0);
+    }
+}
+
+// Lock tests: a second process holds a settings file's lock until asked to let go.
+constexpr const char* lockChildFileVariable = "OVRA_LOCK_CHILD_FILE";
+constexpr const char* lockChildFolderVariable = "OVRA_LOCK_CHILD_FOLDER";
+
+TEST(SettingsLockChildProcess, HoldsTheLockWhenStartedByTheLockTests)
+{
+    const char* path = std::getenv(lockChildFileVariable);
+    const char* folderPath = std::getenv(lockChildFolderVariable);
+    if (path == nullptr || folderPath == nullptr)
+        GTEST_SKIP() << "runs only as the child of the lock tests";
+    const juce::File folder(juce::String::fromUTF8(folderPath));
+    auto& lock = settingsFileLock(juce::File(juce::String::fromUTF8(path)));
+    ASSERT_TRUE(lock.enter(0));
+    ASSERT_TRUE(folder.getChildFile("holding").create());
+    // Let go when asked, or after half a minute.
+    for (int waited = 0; waited < 30000 && !folder.getChildFile("release").exists(); waited += 20)
+        juce::Thread::sleep(20);
+    lock.exit();
+    ASSERT_TRUE(folder.getChildFile("released").create());
+}
+
+// Starts the child that holds the lock of `settingsFile` (in the environment as it is now).
+class LockHolder
+{
+public:
+    LockHolder(const juce::File& settingsFile, const juce::File& folder)
+        : mFolder(folder)
+    {
+        mFolder.createDirectory();
+        test::ScopedEnvironment path(lockChildFileVariable, settingsFile.getFullPathName().toRawUTF8());
+        test::ScopedEnvironment where(lockChildFolderVariable, folder.getFullPathName().toRawUTF8());
+        const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+        mStarted = mChild.start(juce::StringArray{self, "--gtest_filter=SettingsLockChildProcess.*"}, 0);
+        while (mStarted && mChild.isRunning() && !mFolder.getChildFile("holding").exists())
+            juce::Thread::sleep(10);
+    }
+
+    ~LockHolder() { release(); }
+
+    bool holding() const { return mFolder.getChildFile("holding").exists() && !released(); }
+    bool released() const { return mFolder.getChildFile("released").exists(); }
+
+    bool release()
+    {
+        mFolder.getChildFile("release").create();
+        return mStarted && mChild.waitForProcessToFinish(60000) && mChild.getExitCode() == 0;
+    }
+
+private:
+    juce::File mFolder;
+    juce::ChildProcess mChild;
+    bool mStarted = false;
+};
+
+// A program stuck with the lock does not stall this one: a write gives up after the bounded
+// wait, says so, and the change goes with the next write.
+TEST_F(SettingsStoreTest, AWriteGivesUpOnALockAnotherProcessKeeps)
+{
+    SettingsStore store(file);
+    store.set(ids::theme, "light");
+    test::deliverQueuedMessages();
+
+    LockHolder holder(file, temp.file("holder"));
+    ASSERT_TRUE(holder.holding());
+    testing::internal::CaptureStderr();
+    store.set(ids::uiScale, 1.5);
+    test::deliverQueuedMessages();
+    const auto log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(holder.released()) << "the write waited for the other process";
+    EXPECT_NE(log.find("gave up"), std::string::npos) << log;
+    EXPECT_EQ(store.get(ids::uiScale), juce::var(1.5));
+    EXPECT_FALSE(fileTree(file).hasProperty(ids::uiScale));
+
+    ASSERT_TRUE(holder.release());
+    store.set(ids::padColor, "ff000000");
+    test::deliverQueuedMessages();
+    const auto written = fileTree(file);
+    EXPECT_EQ(written[ids::uiScale], juce::var(1.5));
+    EXPECT_EQ(written[ids::padColor], juce::var("ff000000"));
+    EXPECT_EQ(written[ids::theme], juce::var("light"));
+}
+
+// Two users, each with a home and a runtime folder of their own, never share a lock: one
+// user's program holding its lock does not hold up the other's writes.
+TEST_F(SettingsStoreTest, TwoUsersNeverShareALock)
+{
+    const auto user = [this](const char* name) { return temp.file(name); };
+    juce::File fileOfA;
+    std::unique_ptr<LockHolder> holderOfA;
+    {
+        test::ScopedEnvironment home("HOME", user("a").getFullPathName().toRawUTF8());
+        test::ScopedEnvironment runtime("XDG_RUNTIME_DIR", user("a/run").getFullPathName().toRawUTF8());
+        ASSERT_TRUE(user("a/run").createDirectory());
+        fileOfA = user("a/.config/daw-Ovra/daw-Ovra.settings");
+        holderOfA = std::make_unique<LockHolder>(fileOfA, temp.file("holder"));
+        ASSERT_TRUE(holderOfA->holding());
+        EXPECT_TRUE(platform::settingsLockFile(fileOfA).isAChildOf(user("a/run")));
+    }
+
+    test::ScopedEnvironment home("HOME", user("b").getFullPathName().toRawUTF8());
+    test::ScopedEnvironment runtime("XDG_RUNTIME_DIR", user("b/run").getFullPathName().toRawUTF8());
+    ASSERT_TRUE(user("b/run").createDirectory());
+    const auto fileOfB = user("b/.config/daw-Ovra/daw-Ovra.settings");
+    EXPECT_TRUE(platform::settingsLockFile(fileOfB).isAChildOf(user("b/run")));
+    testing::internal::CaptureStderr();
+    {
+        SettingsStore store(fileOfB);
+        store.set(ids::theme, "light");
+        test::deliverQueuedMessages();
+    }
+    const auto log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(holderOfA->released()) << "the write waited for the other user's program";
+    EXPECT_EQ(log.find("gave up"), std::string::npos) << log;
+    EXPECT_EQ(fileTree(fileOfB)[ids::theme], juce::var("light"));
+    EXPECT_TRUE(holderOfA->release());
 }
 
 } // namespace

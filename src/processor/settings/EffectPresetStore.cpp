@@ -129,7 +129,7 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
         return false;
 
     const juce::ScopedLock processWide(settingsFileMutex());
-    const juce::InterProcessLock::ScopedLockType otherProcesses(settingsFileLock());
+    const platform::ScopedSettingsFileLock otherProcesses(mFile);
     if (!otherProcesses.isLocked())
         util::logLine("Presets", "Could not take the settings file lock; writing without it");
 

@@ -1,10 +1,61 @@
 #include "processor/settings/SettingsFileSalvage.h"
 
+#include "platform/SettingsFileAccess.h"
+#include "platform/XmlText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace ovra
 {
 
 namespace
 {
+// The text's characters, one per element: the framework's strings find a character by
+// walking from the start, which would make every scan below grow with the square of the text.
+using Chars = std::vector<juce::juce_wchar>;
+
+Chars charsOf(const juce::String& text)
+{
+    Chars chars;
+    chars.reserve(static_cast<size_t>(text.getNumBytesAsUTF8()));
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        chars.push_back(p.getAndAdvance());
+    return chars;
+}
+
+juce::String textOf(const Chars& chars, int start, int end)
+{
+    if (end <= start)
+        return {};
+    const auto* data = chars.data();
+    return juce::String(juce::CharPointer_UTF32(data + start), juce::CharPointer_UTF32(data + end));
+}
+
+int indexOf(const Chars& chars, int from, juce::juce_wchar c)
+{
+    for (int i = std::max(0, from); i < static_cast<int>(chars.size()); ++i)
+        if (chars[static_cast<size_t>(i)] == c)
+            return i;
+    return -1;
+}
+
+int indexOf(const Chars& chars, int from, const char* word)
+{
+    const int length = static_cast<int>(std::strlen(word));
+    const int size = static_cast<int>(chars.size());
+    for (int i = std::max(0, from); i + length <= size; ++i)
+    {
+        int k = 0;
+        while (k < length && chars[static_cast<size_t>(i + k)] == static_cast<juce::juce_wchar>(word[k]))
+            ++k;
+        if (k == length)
+            return i;
+    }
+    return -1;
+}
+
 bool isNameStart(juce::juce_wchar c)
 {
     return juce::CharacterFunctions::isLetter(c) || c == '_' || c == ':';
@@ -15,69 +66,73 @@ bool isNameChar(juce::juce_wchar c)
     return isNameStart(c) || juce::CharacterFunctions::isDigit(c) || c == '-' || c == '.';
 }
 
+juce::String decodeEntities(const Chars& text, int start, int end);
+
 // Scans name="value" pairs in [start, end). With openEnded, a value that runs to the end of the
 // range is kept; otherwise it is dropped.
-std::vector<std::pair<juce::String, juce::String>> scanAttributes(const juce::String& text, int start, int end,
+std::vector<std::pair<juce::String, juce::String>> scanAttributes(const Chars& text, int start, int end,
                                                                   bool openEnded)
 {
+    const auto at = [&text](int index) { return text[static_cast<size_t>(index)]; };
     std::vector<std::pair<juce::String, juce::String>> found;
     int i = start;
     while (i < end)
     {
-        if (!isNameStart(text[i]) || (i > start && isNameChar(text[i - 1])))
+        if (!isNameStart(at(i)) || (i > start && isNameChar(at(i - 1))))
         {
             ++i;
             continue;
         }
         int nameEnd = i;
-        while (nameEnd < end && isNameChar(text[nameEnd]))
+        while (nameEnd < end && isNameChar(at(nameEnd)))
             ++nameEnd;
         int p = nameEnd;
-        while (p < end && juce::CharacterFunctions::isWhitespace(text[p]))
+        while (p < end && juce::CharacterFunctions::isWhitespace(at(p)))
             ++p;
-        if (p >= end || text[p] != '=')
+        if (p >= end || at(p) != '=')
         {
             i = nameEnd;
             continue;
         }
         ++p;
-        while (p < end && juce::CharacterFunctions::isWhitespace(text[p]))
+        while (p < end && juce::CharacterFunctions::isWhitespace(at(p)))
             ++p;
-        if (p >= end || (text[p] != '"' && text[p] != '\''))
+        if (p >= end || (at(p) != '"' && at(p) != '\''))
         {
             i = p;
             continue;
         }
-        const auto quote = text[p];
+        const auto quote = at(p);
         const int valueStart = p + 1;
         int valueEnd = valueStart;
-        while (valueEnd < end && text[valueEnd] != quote)
+        while (valueEnd < end && at(valueEnd) != quote)
             ++valueEnd;
         if (valueEnd < end || openEnded)
-            found.emplace_back(text.substring(i, nameEnd), decodeXmlEntities(text.substring(valueStart, valueEnd)));
+            found.emplace_back(textOf(text, i, nameEnd), decodeEntities(text, valueStart, valueEnd));
         i = valueEnd + 1;
     }
     return found;
 }
-} // namespace
 
-juce::String decodeXmlEntities(const juce::String& text)
+juce::String decodeEntities(const Chars& text, int start, int end)
 {
-    if (!text.containsChar('&'))
-        return text;
-
     juce::String out;
-    out.preallocateBytes(text.getNumBytesAsUTF8());
-    for (int i = 0; i < text.length(); ++i)
+    out.preallocateBytes(static_cast<size_t>(end - start));
+    int run = start; // the start of the characters not yet copied
+    for (int i = start; i < end; ++i)
     {
-        const auto c = text[i];
-        const int semicolon = c == '&' ? text.indexOfChar(i, ';') : -1;
-        if (semicolon < 0 || semicolon - i > 10)
-        {
-            out << juce::String::charToString(c);
+        if (text[static_cast<size_t>(i)] != '&')
             continue;
-        }
-        const auto entity = text.substring(i + 1, semicolon);
+        int semicolon = -1;
+        for (int k = i + 1; k < end && k - i <= 10; ++k)
+            if (text[static_cast<size_t>(k)] == ';')
+            {
+                semicolon = k;
+                break;
+            }
+        if (semicolon < 0)
+            continue;
+        const auto entity = textOf(text, i + 1, semicolon);
         juce::juce_wchar decoded = 0;
         if (entity == "amp") decoded = '&';
         else if (entity == "lt") decoded = '<';
@@ -93,29 +148,43 @@ juce::String decodeXmlEntities(const juce::String& text)
                 decoded = static_cast<juce::juce_wchar>(hex ? digits.getHexValue32() : digits.getIntValue());
         }
         if (decoded <= 0 || decoded > 0x10ffff)
-        {
-            out << juce::String::charToString(c);
             continue;
-        }
-        out << juce::String::charToString(decoded);
+        out << textOf(text, run, i) << juce::String::charToString(decoded);
         i = semicolon;
+        run = semicolon + 1;
     }
+    out << textOf(text, run, end);
     return out;
+}
+} // namespace
+
+juce::String decodeXmlEntities(const juce::String& text)
+{
+    if (!text.containsChar('&'))
+        return text;
+    const auto chars = charsOf(text);
+    return decodeEntities(chars, 0, static_cast<int>(chars.size()));
 }
 
 std::vector<std::pair<juce::String, juce::String>> salvageXmlAttributes(const juce::String& text)
 {
     // Only attributes inside tags count; text between tags is skipped.
+    const auto chars = charsOf(text);
+    const int length = static_cast<int>(chars.size());
     std::vector<std::pair<juce::String, juce::String>> found;
     int i = 0;
-    while ((i = text.indexOfChar(i, '<')) >= 0)
+    while ((i = indexOf(chars, i, '<')) >= 0)
     {
-        int close = text.indexOfChar(i + 1, '>');
-        const int end = close < 0 ? text.length() : close;
-        const auto first = text[i + 1];
+        int close = indexOf(chars, i + 1, '>');
+        const int end = close < 0 ? length : close;
+        const auto first = i + 1 < length ? chars[static_cast<size_t>(i + 1)] : 0;
         if (first != '?' && first != '!') // declarations and comments hold no settings
-            for (auto& attribute : scanAttributes(text, i + 1, end, false))
+            for (auto& attribute : scanAttributes(chars, i + 1, end, false))
+            {
+                if (static_cast<int>(found.size()) >= util::maxXmlAttributes)
+                    return found;
                 found.push_back(std::move(attribute));
+            }
         if (close < 0)
             break;
         i = close + 1;
@@ -125,16 +194,18 @@ std::vector<std::pair<juce::String, juce::String>> salvageXmlAttributes(const ju
 
 std::vector<std::pair<juce::String, juce::String>> salvagePropertiesValues(const juce::String& text)
 {
+    const auto chars = charsOf(text);
+    const int length = static_cast<int>(chars.size());
     std::vector<std::pair<juce::String, juce::String>> values;
     int i = 0;
-    while ((i = text.indexOf(i, "<VALUE")) >= 0)
+    while (static_cast<int>(values.size()) < platform::maxSettingsFileEntries && (i = indexOf(chars, i, "<VALUE")) >= 0)
     {
         // Attribute values are escaped, so the element ends at the first '>' after it.
-        const int close = text.indexOfChar(i, '>');
-        const int end = close < 0 ? text.length() : close;
+        const int close = indexOf(chars, i, '>');
+        const int end = close < 0 ? length : close;
         juce::String name, value;
         bool hasValue = false;
-        for (auto& [attribute, attributeValue] : scanAttributes(text, i + 6, end, true))
+        for (auto& [attribute, attributeValue] : scanAttributes(chars, i + 6, end, true))
         {
             if (attribute == "name")
                 name = attributeValue;
@@ -144,11 +215,11 @@ std::vector<std::pair<juce::String, juce::String>> salvagePropertiesValues(const
                 hasValue = true;
             }
         }
-        if (name.isNotEmpty() && !hasValue && close > 0 && text[close - 1] != '/')
+        if (name.isNotEmpty() && !hasValue && close > 0 && chars[static_cast<size_t>(close - 1)] != '/')
         {
             // A value that is itself XML is stored as the element's child.
-            const int closing = text.indexOf(close, "</VALUE>");
-            value = text.substring(close + 1, closing < 0 ? text.length() : closing).trim();
+            const int closing = indexOf(chars, close, "</VALUE>");
+            value = textOf(chars, close + 1, closing < 0 ? length : closing).trim();
             hasValue = true;
         }
         if (name.isNotEmpty() && hasValue)

@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsFileAccess.h"
+#include "platform/SettingsFileChange.h"
 #include "platform/SettingsFolder.h"
 #include "platform/XmlText.h"
 #include "processor/settings/PropertiesFileText.h"
@@ -51,9 +52,9 @@ juce::CriticalSection& settingsFileMutex()
     return platform::settingsFileMutex();
 }
 
-juce::InterProcessLock& settingsFileLock()
+juce::InterProcessLock& settingsFileLock(const juce::File& settingsFile)
 {
-    return platform::settingsFileLock();
+    return platform::settingsFileLock(settingsFile);
 }
 
 bool isBooleanText(const juce::String& text)
@@ -88,9 +89,12 @@ SettingsStore::SettingsStore(const juce::File& file)
 
 SettingsStore::~SettingsStore()
 {
+    cancelPendingUpdate();
+    if (!mUnsavedKeys.empty())
+        writeUnsaved();
     if (mProperties != nullptr)
     {
-        // Everything this store changed was written at once; nothing may be written late
+        // Everything this store changed was written by now; nothing may be written late
         // without the locks.
         mProperties->setNeedsToBeSaved(false);
     }
@@ -157,21 +161,35 @@ bool SettingsStore::withLockedFile(const std::function<void(juce::PropertiesFile
     if (properties == nullptr)
         return false;
 
-    const juce::ScopedLock processWide(settingsFileMutex());
-    const juce::InterProcessLock::ScopedLockType otherProcesses(settingsFileLock());
-    if (!otherProcesses.isLocked())
-        util::logLine("Settings", "Could not take the settings file lock; writing without it");
+    return platform::withSettingsFileLocks(
+        mFile,
+        [&]
+        {
+            // Unchanged since this store last read or wrote it: what the properties hold is
+            // what the file holds.
+            if (!(mKnownStampValid && platform::settingsFileStamp(mFile) == mKnownStamp))
+            {
+                mKnownStampValid = false;
+                reloadPropertiesFile(*properties, "Settings");
+                salvageIfDamaged(*properties);
+            }
+            change(*properties);
 
-    reloadPropertiesFile(*properties, "Settings");
-    salvageIfDamaged(*properties);
-    change(*properties);
-
-    const juce::ScopedLock fileLock(properties->getLock());
-    if (!properties->needsToBeSaved())
-        return true;
-    // A failed save keeps the old file; this store's tree still holds every value, and the next
-    // save writes them again.
-    return savePropertiesFile(*properties, mFile, "Settings");
+            const juce::ScopedLock fileLock(properties->getLock());
+            bool holds = true;
+            if (properties->needsToBeSaved())
+            {
+                // A failed save keeps the old file; this store's tree still holds every value,
+                // and the next save writes them again.
+                holds = savePropertiesFile(*properties, mFile, "Settings");
+            }
+            // A file read whole (or written whole) is known until someone else changes it.
+            mKnownStampValid = holds && properties->isValidFile();
+            if (mKnownStampValid)
+                mKnownStamp = platform::settingsFileStamp(mFile);
+            return holds;
+        },
+        "Settings");
 }
 
 juce::ValueTree SettingsStore::readFileTree(juce::PropertiesFile& properties)
@@ -217,10 +235,11 @@ void SettingsStore::writeDeferredKeys(juce::ValueTree& base) const
 
 void SettingsStore::writeUnsavedKeys(juce::ValueTree& base) const
 {
-    for (const auto& name : mUnsavedKeys)
+    // In the tree's order: keys new to the file follow in the order they were first set.
+    for (int i = 0; i < mSettingsTree.getNumProperties(); ++i)
     {
-        const juce::Identifier key(name);
-        if (mSettingsTree.hasProperty(key))
+        const auto key = mSettingsTree.getPropertyName(i);
+        if (mUnsavedKeys.count(key.toString()) > 0)
             base.setProperty(key, mSettingsTree.getProperty(key), nullptr);
     }
 }
@@ -263,6 +282,35 @@ void SettingsStore::save()
             const auto key = mSettingsTree.getPropertyName(i);
             base.setProperty(key, mSettingsTree.getProperty(key), nullptr);
         }
+        adopt(base);
+        writeTree(properties, base);
+    });
+    if (saved)
+    {
+        mUnsavedKeys.clear();
+        cancelPendingUpdate();
+    }
+}
+
+void SettingsStore::handleAsyncUpdate()
+{
+    writeUnsaved();
+}
+
+void SettingsStore::flush()
+{
+    cancelPendingUpdate();
+    if (!mUnsavedKeys.empty())
+        writeUnsaved();
+}
+
+void SettingsStore::writeUnsaved()
+{
+    const bool saved = withLockedFile([this](juce::PropertiesFile& properties) {
+        auto base = readFileTree(properties);
+        stripProjectScopedKeys(base);
+        writeUnsavedKeys(base);
+        writeDeferredKeys(base);
         adopt(base);
         writeTree(properties, base);
     });
@@ -312,7 +360,7 @@ void SettingsStore::set(const juce::Identifier& key, const juce::var& value)
         if (projectScoped)
             return;
         mSettingsTree.setProperty(key, binding->second.getter(), nullptr);
-        persistKey(key);
+        writeWhenTheTurnEnds(key);
         return;
     }
 
@@ -322,7 +370,15 @@ void SettingsStore::set(const juce::Identifier& key, const juce::var& value)
         mDeferredKeys.insert(key.toString());
         return;
     }
-    persistKey(key);
+    writeWhenTheTurnEnds(key);
+}
+
+void SettingsStore::writeWhenTheTurnEnds(const juce::Identifier& key)
+{
+    // Until a write succeeds the key's value lives only here: every later write lays it over
+    // the file again, so neither a failed save nor a skipped one loses it.
+    mUnsavedKeys.insert(key.toString());
+    triggerAsyncUpdate();
 }
 
 void SettingsStore::bind(const juce::Identifier& key, Getter getter, Applier applier, bool reconcile)

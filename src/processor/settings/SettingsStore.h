@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/SettingsFileAccess.h"
 #include "processor/settings/SettingsSchema.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 #include <functional>
 #include <map>
@@ -16,10 +18,10 @@ namespace ovra
 // not by the framework's default for these options.
 juce::PropertiesFile::Options settingsFileOptions();
 
-// The two locks every reader and writer of the settings file takes, in this order: the
-// process-wide critical section, then the inter-process lock "daw-Ovra.settings".
+// The two locks every writer of the settings file takes, in this order: the process-wide
+// critical section, then the inter-process lock of the file (see platform/SettingsFileAccess.h).
 juce::CriticalSection& settingsFileMutex();
-juce::InterProcessLock& settingsFileLock();
+juce::InterProcessLock& settingsFileLock(const juce::File& settingsFile);
 
 // "0", "1", "true" or "false", trimmed, in any case.
 bool isBooleanText(const juce::String& text);
@@ -27,15 +29,18 @@ bool isBooleanText(const juce::String& text);
 bool isNumberText(const juce::String& text);
 
 // The machine settings of the running program: one value tree with a property per key, typed
-// by the schema, bound keys made live through their appliers, and every change written at once
-// to the settings file. Other processes write the same file, so each write re-reads it under
-// both locks and lays only its own change over what it finds.
+// by the schema, bound keys made live through their appliers, and the changes of one turn of
+// the message loop written to the settings file together when the turn ends (or at flush(),
+// save() and destruction). Other processes write the same file, so each write takes both locks,
+// re-reads the file when it changed since this store last read or wrote it, and lays only its
+// own changes over what it finds. When the locks stay taken past a bounded wait the write is
+// skipped and logged, and its changes go with the next write.
 //
 // Damaged settings text does not cost the readable values: what can be read is kept, the
 // unreadable text is set aside beside the settings file, and one line is logged.
 //
 // Message thread only.
-class SettingsStore
+class SettingsStore : private juce::AsyncUpdater
 {
 public:
     using Getter = std::function<juce::var()>;
@@ -56,6 +61,8 @@ public:
     void save();
     // Merges one key (and deferred project values) into the file and writes it.
     void persistKey(const juce::Identifier& key);
+    // Writes now what was set and not yet written (otherwise written when the turn ends).
+    void flush();
 
     juce::var get(const juce::Identifier& key) const;
     void set(const juce::Identifier& key, const juce::var& value);
@@ -90,9 +97,15 @@ private:
         }
     };
 
+    void handleAsyncUpdate() override;
     juce::PropertiesFile* propertiesFile();
-    // Runs `change` on the freshly reloaded file under both locks, then writes the file. True
-    // when the file holds the change afterwards (written, or nothing needed writing).
+    // Writes the keys whose write has not succeeded yet (and deferred project values).
+    void writeUnsaved();
+    // Keeps the key for the write at the end of this turn of the message loop.
+    void writeWhenTheTurnEnds(const juce::Identifier& key);
+    // Runs `change` on the file under both locks (re-read first when it changed), then writes
+    // the file. True when the file holds the change afterwards (written, or nothing needed
+    // writing); false when the locks stayed taken or the save failed.
     bool withLockedFile(const std::function<void(juce::PropertiesFile&)>& change);
     // Keeps what a damaged file still holds and sets its text aside.
     void salvageIfDamaged(juce::PropertiesFile& properties);
@@ -112,6 +125,10 @@ private:
     // Keys this store set whose value has not reached the file yet (their save failed).
     std::set<juce::String> mUnsavedKeys;
     juce::String mLastKeptText;
+    // The file as this store last read or wrote it whole; a write re-reads the file only when
+    // it differs (another process wrote it, or this store's last read or save did not succeed).
+    platform::SettingsFileStamp mKnownStamp;
+    bool mKnownStampValid = false;
     juce::String mSalvagedMachineSettings;
 };
 
