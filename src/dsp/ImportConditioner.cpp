@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -17,12 +16,6 @@ namespace ovra
 
 namespace
 {
-bool perfLinesWanted()
-{
-    const char* value = std::getenv(perfLogVariable);
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
-
 constexpr double inputFilterEdgeHz = 15000.0;
 constexpr float twoPi = 6.2831855f;
 constexpr float noiseFloorLevel = 3.1623e-4f; // -70 dB full scale
@@ -410,7 +403,7 @@ ConditionedSample ImportConditioner::condition(juce::AudioBuffer<float>& buffer,
         return result;
     }
 
-    if (!result.ok || !perfLinesWanted())
+    if (!result.ok)
         return result;
 
     try

@@ -15,9 +15,6 @@
 
 namespace ovra
 {
-// The environment variable that asks for the conditioning's timing lines.
-inline constexpr const char* perfLogVariable = "OVRA_LOG_PERF";
-
 
 // What one conditioning run does: the machine settings of the input path and converter, the
 // machine rate and bit depth. A run copies these once at its start, so a settings change made
@@ -122,9 +119,6 @@ private:
 // input filter, anti-aliased conversion to the machine rate, the sample-and-hold curve, the
 // 12-bit converter (or a plain bit reduction) and the noise floor with clock-bleed tones.
 // The buffer is changed in place by the stages before the rate conversion. Never throws.
-// A run writes one timing line to the error stream ("[Ovra:Perf] ...") only when the
-// environment variable named by perfLogVariable is set to anything but "" or "0": a line per
-// sound is no log for a user.
 ConditionedSample processImportedSample(ImportConditioner& conditioner, juce::AudioBuffer<float>& buffer,
                                         double sourceRate);
 

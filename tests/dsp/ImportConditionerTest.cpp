@@ -1,7 +1,6 @@
 #include "dsp/ImportConditioner.h"
 #include "dsp/ConverterModel.h"
 #include "dsp/SampleRateConversion.h"
-#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +81,6 @@ TEST(ImportConditionerTest, DefaultsAreTheMachineDefaults)
 
 TEST(ImportConditionerTest, ConvertsToTheMachineRateAndLogsTheRun)
 {
-    const test::ScopedEnvironment perfLog(perfLogVariable, "1");
     ImportConditioner conditioner;
     auto buffer = testSignal(2, 44100, 44100.0);
     ErrorStreamCapture capture;
@@ -102,27 +100,6 @@ TEST(ImportConditionerTest, ConvertsToTheMachineRateAndLogsTheRun)
     EXPECT_NE(log.find(" ms (44100 samp @ 44100Hz \xe2\x86\x92 26040 samp @ 26040Hz, 12-bit)\n"),
               std::string::npos)
         << log;
-}
-
-// A line per sound is no log for a user: the timing line is written only when asked for.
-TEST(ImportConditionerTest, WritesTheTimingLineOnlyWhenAskedFor)
-{
-    struct Case
-    {
-        const char* value; // null: the variable is unset
-        bool logged;
-    };
-    for (const auto& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true}})
-    {
-        SCOPED_TRACE(c.value != nullptr ? std::string("\"") + c.value + "\"" : std::string("unset"));
-        const test::ScopedEnvironment perfLog(perfLogVariable, c.value);
-        ImportConditioner conditioner;
-        auto buffer = testSignal(1, 4410, 44100.0);
-        ErrorStreamCapture capture;
-        const auto result = processImportedSample(conditioner, buffer, 44100.0);
-        ASSERT_TRUE(result.ok) << result.message;
-        EXPECT_EQ(capture.text().find("[Ovra:Perf]") != std::string::npos, c.logged) << capture.text();
-    }
 }
 
 TEST(ImportConditionerTest, EqualInputAndSettingsGiveBitEqualOutput)
