@@ -55,6 +55,13 @@ TEST(ScanControllerWorkers, HalfTheProcessorsAtLeastOneAtMostFour)
         EXPECT_EQ(ScanController::workerCountFor(processors), workers) << processors;
 }
 
+TEST(ScanControllerOffer, NamesTheOneFormatHostedHere)
+{
+    const juce::String message(ScanController::offerMessage);
+    EXPECT_TRUE(message.startsWith("daw-Ovra has not scanned for VST3 plugins yet.")) << message;
+    EXPECT_FALSE(message.contains("Audio Unit"));
+}
+
 TEST_F(Scans, OutsideTheStandaloneApplicationNothingStarts)
 {
     auto scans = controller(false, {ovra::test::gainFixture()});

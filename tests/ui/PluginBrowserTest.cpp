@@ -91,9 +91,9 @@ TEST_F(Browser, TheEmptyBrowserShowsSixRowsAndAsksForAScan)
 {
     auto& view = open();
     EXPECT_EQ(rowTexts(),
-              (std::vector<juce::String>{"Favorites", "Tap a star to add a favorite", "Effects",
-                                         "No plugins - tap Scan", "Instruments", "No plugins - tap Scan"}));
-    EXPECT_EQ(view.statusLabel().getText(), "No plugins - tap Scan");
+              (std::vector<juce::String>{"Favorites", "Click a star to add a favorite", "Effects",
+                                         "No plugins - click Scan", "Instruments", "No plugins - click Scan"}));
+    EXPECT_EQ(view.statusLabel().getText(), "No plugins - click Scan");
     EXPECT_TRUE(view.scanButton()->isVisible());
     EXPECT_TRUE(view.scanNewButton()->isVisible());
 

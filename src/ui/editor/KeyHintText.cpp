@@ -33,9 +33,9 @@ juce::String fixedKeyHintText(PhysicalKey key)
         case 62:
             return "ENTER";
         case 63:
-            return "L OPT";
+            return "L ALT";
         case 64:
-            return "R OPT";
+            return "R ALT";
         case 65:
             return "L SHIFT";
         case 66:

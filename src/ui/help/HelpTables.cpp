@@ -10,8 +10,8 @@ namespace
 constexpr HelpEntry headerHelpEntriesTable[] = {
     {"helpButton", nullptr, "Help", "Turns these help bubbles on and off. While it is lit, point at a control to read what it does on the current screen. Esc also turns it off."},
     {"settingsButton", nullptr, "Settings", "Opens the settings screen: audio device, engine character, metronome, MIDI, appearance, plugins, storage and more."},
-    {"undoButton", nullptr, "Undo", "Takes back your last edit to the project. Hover the menu for the list of earlier steps. Cmd+Z does the same."},
-    {"redoButton", nullptr, "Redo", "Puts back the edit you just undid. Any new edit clears what could be redone. Cmd+Shift+Z does the same."},
+    {"undoButton", nullptr, "Undo", "Takes back your last edit to the project. Hover the menu for the list of earlier steps. Ctrl+Z does the same."},
+    {"redoButton", nullptr, "Redo", "Puts back the edit you just undid. Any new edit clears what could be redone. Ctrl+Shift+Z does the same."},
     {"viewsButton", nullptr, "Views", "Opens the list of screens: sample editor, drum grid, song, mixer, effects, turntable and more. Help mode is switched on and off from this list too."},
     {"button-header-seg-song", nullptr, "Segment / Song", "Switches the machine between Segment mode, which loops one pattern, and Song mode, which plays a chain of segments in order."},
     {"header.rem", nullptr, "SP-1200 memory", "In SP-1200 mode your samples must fit the original machine's small memory. This meter shows how much sampling time is used; REM is what remains."},

@@ -40,7 +40,7 @@ PluginBrowserViewModel::PluginBrowserViewModel(PluginSettings& settings, ScanCon
 
 juce::String PluginBrowserViewModel::noPluginsText() const
 {
-    return mStandalone ? "No plugins - tap Scan" : "or scan in Settings > Plugins";
+    return mStandalone ? "No plugins - click Scan" : "or scan in Settings > Plugins";
 }
 
 void PluginBrowserViewModel::refreshFromCatalogue(const juce::String& filter)
@@ -114,7 +114,7 @@ void PluginBrowserViewModel::rebuildRows()
             note.kind = message;
             note.depth = 1;
             note.category = favouritesCategory;
-            note.text = mFiltering ? "no matches" : "Tap a star to add a favorite";
+            note.text = mFiltering ? "no matches" : "Click a star to add a favorite";
             mRows.push_back(note);
         }
         for (const auto& entry : mCatalogue.favourites)

@@ -59,7 +59,7 @@ TEST(KeyHintText, NamesEveryKeyTheFaceShows)
     const std::pair<int, const char*> cases[] = {
         {55, "NUM 3"}, {39, "0"},      {67, ""},     {-1, ""},      {68, ""},      {40, "-"},
         {0, "Z"},      {10, "Q"},      {29, ";"},    {41, "="},     {30, "1"},     {38, "9"},
-        {42, "SPACE"}, {43, "RETURN"}, {47, "CAPS"}, {62, "ENTER"}, {63, "L OPT"}, {66, "R SHIFT"},
+        {42, "SPACE"}, {43, "RETURN"}, {47, "CAPS"}, {62, "ENTER"}, {63, "L ALT"}, {64, "R ALT"}, {66, "R SHIFT"},
     };
     for (const auto& [key, text] : cases)
         EXPECT_EQ(ovra::keyHintText(key), juce::String(text)) << key;

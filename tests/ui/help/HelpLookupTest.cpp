@@ -127,6 +127,18 @@ HelpContext contextWith(int faderMode, int menu = 0, bool recording = false, int
     return context;
 }
 
+TEST(HelpLookup, UndoAndRedoNameThisSystemsKeys)
+{
+    const HelpContext home;
+    const auto undo = lookupHelp("undoButton", home);
+    const auto redo = lookupHelp("redoButton", home);
+    ASSERT_TRUE(undo.has_value());
+    ASSERT_TRUE(redo.has_value());
+    EXPECT_TRUE(undo->text.contains("Ctrl+Z does the same.")) << undo->text;
+    EXPECT_TRUE(redo->text.contains("Ctrl+Shift+Z does the same.")) << redo->text;
+    EXPECT_FALSE(undo->text.contains("Cmd") || redo->text.contains("Cmd"));
+}
+
 TEST(HelpLookup, TheMachineStateChoosesTheText)
 {
     const struct
