@@ -517,6 +517,11 @@ void StandaloneWindow::settingsRequested()
         view->showSettings();
 }
 
+void StandaloneWindow::quitRequested()
+{
+    closeButtonPressed();
+}
+
 void StandaloneWindow::toggleFullscreenRequested()
 {
     toggleFullscreen();

@@ -134,6 +134,8 @@ public:
     void toggleFullscreenRequested() override;
     void viewRequested(int view) override;
     void settingsRequested() override;
+    // File > Quit: the same sequence as the window's close button.
+    void quitRequested() override;
 
     // juce::ChangeListener (the edit history changed).
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;

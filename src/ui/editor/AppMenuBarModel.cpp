@@ -107,7 +107,8 @@ juce::String AppMenuBarModel::shortcutText(const juce::String& keys) const
 }
 
 void AppMenuBarModel::addShortcutItem(juce::PopupMenu& menu, int id, const juce::String& text,
-                                      const juce::String& shortcutText, const juce::KeyPress& key, bool enabled)
+                                      const juce::String& shortcutText, const juce::KeyPress& key, bool enabled,
+                                      const juce::KeyPress& otherKey)
 {
     juce::PopupMenu::Item item(text);
     item.itemID = id;
@@ -131,6 +132,8 @@ void AppMenuBarModel::addShortcutItem(juce::PopupMenu& menu, int id, const juce:
             info.categoryName = "Menu";
             info.flags = 0;
             info.defaultKeypresses.add(key);
+            if (otherKey.isValid())
+                info.defaultKeypresses.add(otherKey);
             mCommandManager->registerCommand(info);
         }
         item.commandManager = mCommandManager.get();
@@ -187,6 +190,10 @@ juce::PopupMenu AppMenuBarModel::buildFileMenu()
     menu.addSeparator();
     menu.addItem(loadSampleId, "Load Sample...", true);
     menu.addSeparator();
+    // Inside a host the host quits; the window's quit asks about unsaved changes as its close
+    // button does, and waits for a running save, so it stays available while one runs.
+    if (!mPluginMode)
+        addShortcutItem(menu, quitId, "Quit", shortcutText("Q"), commandKey('q'), true);
     return menu;
 }
 
@@ -197,7 +204,7 @@ juce::PopupMenu AppMenuBarModel::buildEditMenu()
     addShortcutItem(menu, undoId, state.undoName.isEmpty() ? juce::String("Undo") : "Undo " + state.undoName,
                     shortcutText("Z"), commandKey('z'), state.canUndo);
     addShortcutItem(menu, redoId, state.redoName.isEmpty() ? juce::String("Redo") : "Redo " + state.redoName,
-                    shortcutText("Shift+Z"), commandKey('z', true), state.canRedo);
+                    shortcutText("Shift+Z"), commandKey('z', true), state.canRedo, commandKey('y'));
     menu.addSeparator();
 
     juce::PopupMenu history;
@@ -295,6 +302,7 @@ void AppMenuBarModel::menuItemSelected(int id, int)
     case loadSampleId: call = [](Listener& l) { l.loadSampleRequested(); }; break;
     case toggleFullscreenId: call = [](Listener& l) { l.toggleFullscreenRequested(); }; break;
     case settingsId: call = [](Listener& l) { l.settingsRequested(); }; break;
+    case quitId: call = [](Listener& l) { l.quitRequested(); }; break;
     default: break;
     }
 

@@ -63,6 +63,7 @@ public:
         virtual void toggleFullscreenRequested() {}
         virtual void viewRequested(int view) { juce::ignoreUnused(view); }
         virtual void settingsRequested() {}
+        virtual void quitRequested() {}
     };
 
     enum ItemId
@@ -95,6 +96,7 @@ public:
         userManualId = 4125,
         newsId = 4126,
         saveCopyId = 4127,
+        quitId = 4128,
         firstViewId = 4352,
         firstRecentId = 4608,
         firstUndoStepId = 8192,
@@ -139,8 +141,9 @@ public:
 private:
     class KeyCommandTarget;
 
+    // A further key may choose the item too (it is registered, not shown).
     void addShortcutItem(juce::PopupMenu& menu, int id, const juce::String& text, const juce::String& shortcutText,
-                         const juce::KeyPress& key, bool enabled);
+                         const juce::KeyPress& key, bool enabled, const juce::KeyPress& otherKey = {});
     juce::PopupMenu buildFileMenu();
     juce::PopupMenu buildEditMenu();
     juce::PopupMenu buildViewMenu();

@@ -42,6 +42,11 @@ bool isModalDialogShowing(MachineView& view)
     return view.isModalDialogShowing();
 }
 
+bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key)
+{
+    return view.passKeyToOpenDialog(key);
+}
+
 void showViewById(MachineView& view, int viewId)
 {
     if (viewId < 0 || viewId > 9)

@@ -22,6 +22,7 @@ bool isTurntableVisible(MachineView& view);
 bool isDrumGridVisible(MachineView& view);
 bool isSettingsViewVisible(MachineView& view);
 bool isModalDialogShowing(MachineView& view);
+bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key);
 
 // The view switch by view id (0 drum grid .. 9 waveform editor). The main view keeps the id
 // last asked for under the property "requestedViewId" until it has the views.

@@ -234,6 +234,14 @@ bool PluginEditor::keyStateChanged(bool isKeyDown, juce::Component*)
 
 bool PluginEditor::keyPressed(const juce::KeyPress& key)
 {
+    // An open dialog of the main view that lost the focus still gets its keys (Escape closes
+    // it and mutes nothing).
+    if (mMainView != nullptr && juce::Component::getCurrentlyModalComponent() == nullptr &&
+        ovra::editorseam::passKeyToOpenDialog(*mMainView, key))
+    {
+        releaseAllHeldKeys();
+        return true;
+    }
     if (isKeyboardInputBlocked())
     {
         releaseAllHeldKeys();
@@ -243,20 +251,29 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     const bool command = modifiers.isCommandDown();
     const bool standalone = !isPluginBuild();
 
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && noModifiers(modifiers) && getHelpModeViewModel().isHelpMode() &&
-        !isForegroundPanelOpen())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && noModifiers(modifiers) && !isForegroundPanelOpen())
     {
-        getHelpModeViewModel().setHelpMode(false);
-        return true;
+        // An Escape that closes the help intro or ends help mode is used up by it.
+        if (mOverlays != nullptr && mOverlays->isHelpIntroShowing())
+        {
+            mOverlays->dismissIntro();
+            return true;
+        }
+        if (getHelpModeViewModel().isHelpMode())
+        {
+            getHelpModeViewModel().setHelpMode(false);
+            return true;
+        }
     }
 
-    if (standalone && command && mMainView != nullptr)
+    if (standalone && command && mMainView != nullptr && !modifiers.isAltDown())
     {
-        // The document verbs are the window's menu shortcuts here; they reach the main view
-        // through the window.
-        if ((isKeyCode(key, 'S') && !modifiers.isAltDown()) ||
-            ((isKeyCode(key, 'N') || isKeyCode(key, 'O')) && !modifiers.isShiftDown() &&
-             !modifiers.isAltDown()))
+        // The document verbs, undo, redo and quit are the window's menu shortcuts here; they
+        // reach the main view through the window. Their letters are machine keys too (Z plays
+        // a pad, Q opens a menu): held with the command key they play nothing.
+        if (isKeyCode(key, 'S') || isKeyCode(key, 'Z') ||
+            ((isKeyCode(key, 'N') || isKeyCode(key, 'O') || isKeyCode(key, 'Y') || isKeyCode(key, 'Q')) &&
+             !modifiers.isShiftDown()))
             return false;
     }
 
@@ -531,6 +548,11 @@ void PluginEditor::handleNativeKeyEvent(PhysicalKey key, bool down)
     if (isFullScreenViewOpen())
         return;
     if (isMixerDeskVisible() && key != leftOptionKeyIndex)
+        return;
+    // A Shift or Alt pressed with the command key belongs to a shortcut (Ctrl+Shift+Z), not
+    // to the machine.
+    if (down && key >= leftOptionKeyIndex && key <= rightShiftKeyIndex &&
+        juce::ModifierKeys::getCurrentModifiersRealtime().isCommandDown())
         return;
 
     const auto holdOrLetGo = [down](bool& held, auto press, auto release)

@@ -27,6 +27,10 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     , mRecentOptions(ovra::settingsFileOptions())
 {
     setComponentID("machineView");
+    // The view itself takes the keyboard when the face is clicked or a dialog closes: its keys
+    // go on to the editor, and no face button (help) is left holding it to turn Return into a
+    // click.
+    setWantsKeyboardFocus(true);
     mMixCompare.onNotice = [this](const juce::String& text)
     {
         if (mToast != nullptr)
@@ -319,6 +323,29 @@ bool MachineView::isModalDialogShowing() const
 {
     return mRenamePadDialog->isVisible() || mConfirmDialog->isVisible() || mCopySwapDialog->isVisible() ||
            mProjectLoadDialog->isVisible();
+}
+
+bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
+{
+    if (mRenamePadDialog->isShowing())
+    {
+        auto& field = mRenamePadDialog->nameField();
+        if (mRenamePadDialog->hasKeyboardFocus(true))
+            return false;
+        field.grabKeyboardFocus();
+        return field.keyPressed(key) || mRenamePadDialog->keyPressed(key);
+    }
+    for (juce::Component* dialog : {static_cast<juce::Component*>(mConfirmDialog.get()),
+                                    static_cast<juce::Component*>(mCopySwapDialog.get()),
+                                    static_cast<juce::Component*>(mProjectLoadDialog.get())})
+        if (dialog->isShowing())
+        {
+            if (dialog->hasKeyboardFocus(true))
+                return false;
+            dialog->grabKeyboardFocus();
+            return dialog->keyPressed(key);
+        }
+    return false;
 }
 
 void MachineView::grabFocusIfShowing()

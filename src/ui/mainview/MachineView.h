@@ -130,6 +130,10 @@ public:
     void updateSidePanelVisibility();
     bool isFullScreenViewShowing() const;
     bool isModalDialogShowing() const;
+    // A key that reaches the view while one of its dialogs is open but holds no keyboard focus
+    // (the window gave the focus back to the control that had it before a menu opened) goes
+    // to that dialog, which takes the focus: true when the dialog used it.
+    bool passKeyToOpenDialog(const juce::KeyPress& key);
     void grabFocusIfShowing();
     int footerTopInView() const;
     void refreshUndoRedoButtons();

@@ -55,6 +55,8 @@ public:
     qoru::ui::NewsOverlay* newsOverlay() noexcept { return mNewsOverlay.get(); }
     juce::Component& newsBackdrop() noexcept { return mNewsBackdrop; }
     bool isHelpIntroShowing() const noexcept { return mHelpIntroShowing; }
+    // Closes the first-run help intro for good (its close control, help mode, or Escape).
+    void dismissIntro();
     bool wasNewsAutoShown() const noexcept { return mNewsAutoShown; }
 
 private:
@@ -72,7 +74,6 @@ private:
     bool isNewsVisible() const;
     bool isNewsAutoShowBlocked();
     juce::Rectangle<int> machineRectangle();
-    void dismissIntro();
 
     juce::Component& mEditor;
     IEditorOverlayHost& mHost;

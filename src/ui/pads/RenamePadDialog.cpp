@@ -53,11 +53,28 @@ RenamePadDialog::RenamePadDialog()
     addAndMakeVisible(mCancelButton);
     addAndMakeVisible(mRenameButton);
     setVisible(false);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 RenamePadDialog::~RenamePadDialog()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     setLookAndFeel(nullptr);
+}
+
+void RenamePadDialog::globalFocusChanged(juce::Component* focused)
+{
+    if (!isShowing() || focused == nullptr || focused == this || isParentOf(focused) ||
+        focused->getTopLevelComponent() != getTopLevelComponent())
+        return;
+    // Told after the change: a focus taken meanwhile by the dialog itself is left alone.
+    juce::Component::SafePointer<RenamePadDialog> self(this);
+    juce::MessageManager::callAsync(
+        [self]
+        {
+            if (self != nullptr && self->isShowing() && !self->hasKeyboardFocus(true))
+                self->mNameField.grabKeyboardFocus();
+        });
 }
 
 juce::String RenamePadDialog::trimmedText(const juce::String& text)

@@ -22,8 +22,10 @@ public:
 // Asks for one line of text (a pad's, a mix's, a strip's or a project's new name) as an
 // overlay over its host, with a title chosen by the opener and the current name filled in and
 // selected. The opener receives the cleaned, non-empty name through onRename; onClosed follows
-// every commit and cancel. Message thread only.
-class RenamePadDialog : public juce::Component
+// every commit and cancel. While open, the name field keeps the keyboard: a window that gets
+// the focus back (a menu that chose the dialog's verb has just closed) gives it to the field
+// again, not to the control that had it before. Message thread only.
+class RenamePadDialog : public juce::Component, private juce::FocusChangeListener
 {
 public:
     static constexpr int maximumLength = 64;
@@ -58,6 +60,8 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:
+    void globalFocusChanged(juce::Component* focused) override;
+
     RenameLookAndFeel mLookAndFeel;
     SectionTitle mTitle{"Rename Pad"};
     juce::TextEditor mNameField;

@@ -22,6 +22,9 @@ public:
     void viewRequested(int view) override { calls.add("view " + juce::String(view)); }
     void toggleFullscreenRequested() override { calls.add("fullscreen"); }
     void aboutRequested() override { calls.add("about"); }
+    void undoRequested() override { calls.add("undo"); }
+    void redoRequested() override { calls.add("redo"); }
+    void quitRequested() override { calls.add("quit"); }
 };
 
 struct ShownItem
@@ -150,7 +153,8 @@ TEST(AppMenuBarModel, ABusyDocumentDisablesFileItemsButOpenRecentAndLoadSample)
     {
         if (item.separator)
             continue;
-        const bool stays = item.text == "Open Recent" || item.id == AppMenuBarModel::loadSampleId;
+        const bool stays = item.text == "Open Recent" || item.id == AppMenuBarModel::loadSampleId ||
+                           item.id == AppMenuBarModel::quitId;
         EXPECT_EQ(item.enabled, stays) << item.text;
     }
     EXPECT_TRUE(itemsOf(*subMenuOf(menu, "Open Recent")).front().enabled);
@@ -291,7 +295,7 @@ TEST(AppMenuBarModel, ShortcutsRegisterOnceAndTheKeyChoosesTheItem)
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(manager->getCommandForID(AppMenuBarModel::newProjectId), nullptr);
     EXPECT_EQ(manager->getCommandForID(AppMenuBarModel::newProjectId)->shortName, "Menu 1008");
-    EXPECT_EQ(manager->getNumCommands(), 17); // New, Open, Save, Save As, Undo, Redo, F11, ten views
+    EXPECT_EQ(manager->getNumCommands(), 18); // New, Open, Save, Save As, Quit, Undo, Redo, F11, ten views
 
     const juce::KeyPress ctrlN('N', juce::ModifierKeys::commandModifier, 0);
     EXPECT_EQ(mappings->findCommandForKeyPress(ctrlN), AppMenuBarModel::newProjectId);
@@ -299,6 +303,45 @@ TEST(AppMenuBarModel, ShortcutsRegisterOnceAndTheKeyChoosesTheItem)
     EXPECT_EQ(mappings->findCommandForKeyPress(juce::KeyPress(juce::KeyPress::F11Key)),
               AppMenuBarModel::toggleFullscreenId);
     EXPECT_EQ(listener.calls, juce::StringArray({"newProject"}));
+    model.removeListener(&listener);
+}
+
+// The desktop's habits: File ends with Quit (Ctrl+Q); Ctrl+Y redoes as Ctrl+Shift+Z does.
+TEST(AppMenuBarModel, FileEndsWithQuitAndTheUndoKeysChooseUndoAndRedo)
+{
+    AppMenuBarModel model;
+    RecordingListener listener;
+    model.addListener(&listener);
+    model.mRegisterShortcuts = true;
+    auto* mappings = model.registerShortcutsNow();
+    ASSERT_NE(mappings, nullptr);
+    const auto file = itemsOf(model.getMenuForIndex(0, "File"));
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.back().text, "Quit");
+    EXPECT_EQ(file.back().shortcut, "Ctrl+Q");
+    EXPECT_TRUE(file.back().enabled);
+
+    const auto ctrl = juce::ModifierKeys::commandModifier;
+    const auto ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
+    const std::pair<juce::KeyPress, const char*> keys[] = {
+        {juce::KeyPress('Q', ctrl, 0), "quit"},
+        {juce::KeyPress('Z', ctrl, 0), "undo"},
+        {juce::KeyPress('Z', ctrlShift, 0), "redo"},
+        {juce::KeyPress('Y', ctrl, 0), "redo"},
+    };
+    for (const auto& [key, call] : keys)
+    {
+        listener.calls.clear();
+        const auto command = mappings->findCommandForKeyPress(key);
+        ASSERT_NE(command, 0) << key.getTextDescription();
+        EXPECT_TRUE(model.commandManager()->invokeDirectly(command, false));
+        EXPECT_EQ(listener.calls, juce::StringArray({call})) << key.getTextDescription();
+    }
+
+    AppMenuBarModel plugin;
+    plugin.mPluginMode = true;
+    for (const auto& item : itemsOf(plugin.getMenuForIndex(0, "File")))
+        EXPECT_NE(item.text, "Quit") << "the host quits";
     model.removeListener(&listener);
 }
 

@@ -4,13 +4,23 @@
 #include "EditorRig.h"
 #include "XTestKeys.h"
 
+#include "app/StandaloneWindow.h"
+#include "app/WindowSettings.h"
+#include "project/ProjectDocument.h"
+#include "project/ProjectFolders.h"
+#include "support/MessagePump.h"
+#include "support/ScriptedShellDialogs.h"
 #include "model/EditHistory.h"
 #include "model/PadManager.h"
 #include "model/SequencerState.h"
+#include "padedit/UndoableSampleLoader.h"
+#include "ui/mainview/MachineView.h"
 #include "ui/editor/EditorMainViewSeam.h"
 #include "ui/editor/NativeKeyboardHelper.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -23,8 +33,11 @@ enum TestKey : int
 {
     keyZ = 52,
     keyX = 53,
+    keyY = 29,
     keyQ = 24,
     keyA = 38,
+    keyB = 56,
+    keyC = 54,
     keyE = 26,
     keyG = 42,
     keyReturn = 36,
@@ -218,6 +231,67 @@ TEST_F(EditorKeyboard, EscapeMutesAtRestOncePerHoldAndAgainUnmutes)
     EXPECT_FALSE(sequencer.isPadMuted(3));
 }
 
+// A click of a pointer button (1 left, 3 right) at a point of a component, with the display's
+// real pointer, as a person clicks.
+void clickWithPointer(juce::Component& target, int button, std::optional<juce::Point<int>> local = {})
+{
+    const auto at = target.localPointToGlobal(local.value_or(target.getLocalBounds().getCentre()));
+    xtest::movePointer(at.x, at.y);
+    UiDriver::runFor(300);
+    xtest::sendButton(button, true);
+    UiDriver::runFor(60);
+    xtest::sendButton(button, false);
+    UiDriver::runFor(60);
+}
+
+// The item of the open pop-up menu with that text (its accessible title), or none.
+juce::Component* openMenuItem(const juce::String& text)
+{
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    if (menu == nullptr)
+        return nullptr;
+    for (auto* child : menu->getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+            return child;
+    return nullptr;
+}
+
+// A short tone as a WAV file in the folder.
+juce::File writeTone(const ovra::test::TempFolder& folder)
+{
+    const auto file = folder.file("tone.wav");
+    juce::AudioBuffer<float> audio(1, 4000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample(0, i, 0.5f * std::sin(0.05f * (float)i));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), 44100.0, 1, 16, {}, 0));
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+    return file;
+}
+
+TEST_F(EditorKeyboard, TheRenameDialogOpensWithTheTypedTextGoingToItsField)
+{
+    KeyboardBench bench;
+    auto& view = *bench.editor.machineView();
+    ASSERT_TRUE(bench.rig.processor().getSampleLoader().loadSampleFile(2, writeTone(bench.rig.folder)).ok);
+    clickWithPointer(*bench.face().bottom().padGrid().pad(2), 3);
+    auto* rename = openMenuItem("Rename Pad...");
+    ASSERT_NE(rename, nullptr);
+    clickWithPointer(*rename, 1);
+    UiDriver::runFor(100);
+    ASSERT_TRUE(view.renamePadDialog().isVisible());
+    for (const int key : {keyB, keyA, keyC})
+        bench.tap(key);
+    bench.tap(keyReturn);
+    UiDriver::runFor(100);
+    EXPECT_FALSE(view.renamePadDialog().isVisible());
+    EXPECT_EQ(bench.rig.processor().getPadManager().padParameters(2).getPadName(), "bac");
+    EXPECT_FALSE(view.getHelpModeViewModel().isHelpMode());
+    EXPECT_FALSE(bench.face().top().programming().button(0).isLit()) << "A pressed no machine key";
+}
+
 TEST_F(EditorKeyboard, ControlGShowsTheDrumGridAndInAPluginControlEPressesMidi)
 {
     KeyboardBench bench(juce::AudioProcessor::wrapperType_VST3);
@@ -254,6 +328,256 @@ TEST_F(EditorKeyboard, LosingFocusLetsGoOfHeldPadsAndButtons)
     EXPECT_EQ(bench.heldPad(0), -1) << "the pad stops sounding";
     EXPECT_FALSE(bench.face().top().menus().menuKey(0).button.isLit());
     other.removeFromDesktop();
+}
+
+// The program's window over the real processor and editor: the window's shortcuts (undo,
+// redo, quit) reach it through the editor, whose own keys share their letters.
+// One step of the history that counts up when done and down when undone.
+struct CountingStep : juce::UndoableAction
+{
+    explicit CountingStep(int& value)
+        : mValue(value)
+    {
+    }
+    bool perform() override { return ++mValue > 0; }
+    bool undo() override { return --mValue >= 0; }
+    int& mValue;
+};
+
+struct StandaloneWindowKeys : ::testing::Test
+{
+    StandaloneWindowKeys()
+        : owner(temp.path(), "WindowKeys", juce::AudioProcessor::wrapperType_Standalone)
+    {
+        ovra::project::setDocumentsRootFromSetting(temp.path().getChildFile("docs").getFullPathName());
+        ovra::ui::installMachineEditor();
+        settings = std::make_unique<juce::PropertiesFile>(temp.file("settings/daw-Ovra.settings"),
+                                                          ovra::settingsFileOptions());
+        auto& processor = *owner.processor;
+        StandaloneWindow::Parts parts;
+        parts.processor = &processor;
+        parts.document = &processor.getProjectDocument();
+        parts.editHistory = &processor.getEditHistory();
+        parts.autosave = &processor.getAutosave();
+        parts.pads = &processor.getPadManager();
+        parts.projectState = [&processor] { return processor.getProjectState(); };
+        window = std::make_unique<StandaloneWindow>(
+            parts, settings.get(), std::make_unique<ovra::test::ScriptedShellDialogs>(dialogs));
+        window->quitApplication = [this] { ++quits; };
+        window->setBounds(40, 40, 1000, 760);
+    }
+
+    ~StandaloneWindowKeys() override
+    {
+        for (const int key : held)
+            xtest::sendKey(key, false);
+        UiDriver::runFor(60);
+        window.reset();
+        ovra::PluginProcessor::setEditorFactory({});
+        ovra::project::setDocumentsRootFromSetting(juce::String());
+        ovra::test::deliverQueuedMessages();
+    }
+
+    void SetUp() override
+    {
+        if (!xtest::available())
+            GTEST_SKIP() << "the display has no X test extension";
+    }
+
+    PluginEditor& editor() { return *dynamic_cast<PluginEditor*>(window->getContentComponent()); }
+
+    // The window in front with the keyboard focus in its editor.
+    bool focus()
+    {
+        for (int attempt = 0; attempt < 40; ++attempt)
+        {
+            auto* peer = window->getPeer();
+            if (peer != nullptr && peer->isFocused() && editor().hasKeyboardFocus(true))
+                return true;
+            window->toFront(true);
+            editor().grabKeyboardFocus();
+            UiDriver::runFor(25);
+        }
+        return false;
+    }
+
+    void down(int key)
+    {
+        xtest::sendKey(key, true);
+        held.push_back(key);
+        UiDriver::runFor(60);
+    }
+    void up(int key)
+    {
+        xtest::sendKey(key, false);
+        std::erase(held, key);
+        UiDriver::runFor(60);
+    }
+    void tap(int key)
+    {
+        down(key);
+        up(key);
+    }
+
+    xtest::KeyboardTurn turn;
+    ovra::test::LoadedFaceAssets assets;
+    ovra::test::TempFolder temp;
+    ovra::test::ProcessorWithOwnSettings owner;
+    std::shared_ptr<ovra::test::ScriptedShellDialogs::Log> dialogs =
+        std::make_shared<ovra::test::ScriptedShellDialogs::Log>();
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<StandaloneWindow> window;
+    std::vector<int> held;
+    int quits = 0;
+};
+TEST_F(StandaloneWindowKeys, ControlZUndoesAndControlShiftZAndControlYRedo)
+{
+    ASSERT_TRUE(focus());
+    int value = 0;
+    auto& history = owner.processor->getEditHistory();
+    ASSERT_TRUE(history.perform(new CountingStep(value), -1, "One"));
+    ASSERT_TRUE(history.perform(new CountingStep(value), -1, "Two"));
+    auto& grid = editor().machineView()->faceplate().bottom().padGrid();
+
+    struct Chord
+    {
+        const char* keys;
+        std::vector<int> modifiers;
+        int key;
+        int valueAfter;
+    };
+    const Chord chords[] = {
+        {"Ctrl+Z", {keyControlLeft}, keyZ, 1},
+        {"Ctrl+Z again", {keyControlLeft}, keyZ, 0},
+        {"Ctrl+Shift+Z", {keyControlLeft, keyShiftLeft}, keyZ, 1},
+        {"Ctrl+Y", {keyControlLeft}, keyY, 2},
+    };
+    for (const auto& chord : chords)
+    {
+        for (const int modifier : chord.modifiers)
+            down(modifier);
+        down(chord.key);
+        EXPECT_EQ(grid.heldPad(0), -1) << chord.keys << " plays no pad";
+        up(chord.key);
+        for (const int modifier : chord.modifiers)
+            up(modifier);
+        UiDriver::runFor(100);
+        EXPECT_EQ(value, chord.valueAfter) << chord.keys;
+    }
+}
+
+TEST_F(StandaloneWindowKeys, ControlQAsksAboutUnsavedChangesAsClosingTheWindowDoes)
+{
+    ASSERT_TRUE(focus());
+    owner.processor->getProjectDocument().markExternalEdit();
+    ASSERT_TRUE(owner.processor->getProjectDocument().isDirty());
+    down(keyControlLeft);
+    tap(keyQ);
+    up(keyControlLeft);
+    UiDriver::runFor(100);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Unsaved changes");
+    EXPECT_EQ(dialogs->last()->text, "Save changes to \"Untitled\" before quitting?");
+    EXPECT_FALSE(editor().machineView()->faceplate().top().menus().menuKey(0).button.isLit())
+        << "Q held with Ctrl opens no machine menu";
+    EXPECT_EQ(quits, 0);
+    dialogs->answer(1); // Don't Save
+    EXPECT_EQ(quits, 1);
+}
+
+// What each pad's mute is, and how many steps the history holds.
+struct MuteState
+{
+    std::vector<bool> muted;
+    int steps = 0;
+    bool operator==(const MuteState&) const = default;
+};
+
+MuteState muteStateOf(ovra::PluginProcessor& processor)
+{
+    MuteState state;
+    for (int pad = 0; pad < 32; ++pad)
+        state.muted.push_back(processor.getSequencerState().isPadMuted(pad));
+    state.steps = processor.getEditHistory().getUndoManager().getUndoDescriptions().size();
+    return state;
+}
+
+TEST_F(StandaloneWindowKeys, AnEscapeThatClosesAMenuADialogOrHelpMutesNothingAndAtRestMutes)
+{
+    ASSERT_TRUE(focus());
+    auto& processor = *owner.processor;
+    auto& view = *editor().machineView();
+    // A pad with a sound: its menu offers every verb.
+    ASSERT_TRUE(processor.getSampleLoader().loadSampleFile(2, writeTone(temp)).ok);
+    processor.getEditHistory().getUndoManager().clearUndoHistory();
+    processor.getPadManager().setSelectedPad(2);
+    auto& pad = *view.faceplate().bottom().padGrid().pad(2);
+    auto* menuBar = window->getMenuBarComponent();
+    ASSERT_NE(menuBar, nullptr);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+        // Whether what opened has the keyboard, as a person sees a dialog ready for keys.
+        std::function<bool()> hasKeys;
+    };
+    const auto menuOpen = [] { return juce::Component::getCurrentlyModalComponent() != nullptr; };
+    const auto windowHasKeys = [this] { return window->getPeer() != nullptr && window->getPeer()->isFocused(); };
+    const Case cases[] = {
+        // The first start shows the help intro by itself.
+        {"the help intro", [] { UiDriver::runFor(300); }, [&] { return editor().overlays().isHelpIntroShowing(); },
+         windowHasKeys},
+        {"the pad menu", [&] { clickWithPointer(pad, 3); }, menuOpen, menuOpen},
+        {"the File menu", [&] { clickWithPointer(*menuBar, 1, juce::Point<int>(14, menuBar->getHeight() / 2)); },
+         menuOpen, menuOpen},
+        {"the rename dialog",
+         [&]
+         {
+             clickWithPointer(pad, 3);
+             auto* rename = openMenuItem("Rename Pad...");
+             ASSERT_NE(rename, nullptr);
+             clickWithPointer(*rename, 1);
+         },
+         [&] { return view.renamePadDialog().isVisible(); },
+         [&] { return windowHasKeys() && view.renamePadDialog().nameField().hasKeyboardFocus(false); }},
+        {"the confirm dialog", [&] { view.confirmDialog().show("Overwrite?", "Replace it?", "Replace"); },
+         [&] { return view.confirmDialog().isVisible(); }, [&] { return view.confirmDialog().hasKeyboardFocus(true); }},
+        {"the copy or swap dialog", [&] { view.askCopyOrSwap(0, 1); },
+         [&] { return view.copySwapDialog().isVisible(); }, [&] { return view.copySwapDialog().hasKeyboardFocus(true); }},
+        {"help", [&] { clickWithPointer(view.header().helpButton, 1); },
+         [&] { return view.getHelpModeViewModel().isHelpMode(); }, windowHasKeys},
+    };
+    const auto waitFor = [](const std::function<bool()>& condition)
+    {
+        for (int waited = 0; waited < 3000 && !condition(); waited += 20)
+            UiDriver::runFor(20);
+        return condition();
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = muteStateOf(processor);
+        c.open();
+        ASSERT_TRUE(waitFor(c.isOpen)) << c.what;
+        EXPECT_TRUE(waitFor(c.hasKeys)) << c.what << " has the keyboard";
+        tap(keyEscape);
+        EXPECT_TRUE(waitFor([&] { return !c.isOpen(); })) << c.what << " closes";
+        UiDriver::runFor(100);
+        EXPECT_TRUE(muteStateOf(processor) == before) << c.what << " mutes nothing";
+    }
+
+    // At rest Escape mutes the selected pad, and again unmutes it, one step each.
+    ASSERT_TRUE(focus());
+    const int steps = muteStateOf(processor).steps;
+    tap(keyEscape);
+    EXPECT_TRUE(processor.getSequencerState().isPadMuted(2));
+    tap(keyEscape);
+    EXPECT_FALSE(processor.getSequencerState().isPadMuted(2));
+    const auto names = processor.getEditHistory().getUndoManager().getUndoDescriptions();
+    ASSERT_EQ(names.size(), steps + 2);
+    EXPECT_EQ(names[1], "Mute Pad");
+    EXPECT_EQ(names[0], "Unmute Pad");
 }
 
 } // namespace

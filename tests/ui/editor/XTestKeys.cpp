@@ -40,6 +40,24 @@ void sendKey(int x11KeyCode, bool down)
     }
 }
 
+void sendButton(int button, bool down)
+{
+    if (auto* display = testDisplay())
+    {
+        XTestFakeButtonEvent(display, static_cast<unsigned int>(button), down ? True : False, CurrentTime);
+        XSync(display, False);
+    }
+}
+
+void movePointer(int x, int y)
+{
+    if (auto* display = testDisplay())
+    {
+        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+        XSync(display, False);
+    }
+}
+
 unsigned long focusedWindow()
 {
     auto* display = testDisplay();

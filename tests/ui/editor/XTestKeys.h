@@ -9,6 +9,10 @@ namespace ovra::test::xtest
 bool available();
 // Presses (down) or releases a key by its X key code and waits until the server has done it.
 void sendKey(int x11KeyCode, bool down);
+// Presses (down) or releases a pointer button (1 left, 3 right) where the pointer is.
+void sendButton(int button, bool down);
+// Moves the pointer to a point of the screen.
+void movePointer(int x, int y);
 // The X window that has the input focus (0 without a display).
 unsigned long focusedWindow();
 // Gives the input focus to the window.
