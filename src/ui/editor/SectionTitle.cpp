@@ -42,29 +42,34 @@ float SectionTitle::fittedFontHeight(int width) const
     return height;
 }
 
-void SectionTitle::paint(juce::Graphics& g)
+std::vector<ovra::ui::FaceLabel> SectionTitle::faceLabels() const
 {
     if (text.isEmpty())
-        return;
+        return {};
     const int w = getWidth();
-    const int h = getHeight();
     const float fontHeight = fittedFontHeight(w);
     const auto bold = sectionTitleFont(true, fontHeight);
     const auto regular = sectionTitleFont(false, fontHeight);
     const auto [first, rest] = splitFirstCharacter(text);
-    const int textHeight = juce::jmax(h - textAreaInset, 0);
-
-    g.setColour(juce::Colour(0xffdedede));
-    g.setFont(bold);
+    const float textHeight = (float)juce::jmax(getHeight() - textAreaInset, 0);
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText(bold, first, 0.0f, 0.0f);
     const int firstWidth = juce::jmin(w, juce::roundToInt(glyphs.getBoundingBox(0, -1, true).getWidth()));
-    g.drawText(first, 0, 0, firstWidth, textHeight, juce::Justification::centredLeft, false);
+    const juce::Colour colour(0xffdedede);
+    std::vector<ovra::ui::FaceLabel> labels{
+        {first, bold, {0.0f, 0.0f, (float)firstWidth, textHeight}, juce::Justification::centredLeft, colour}};
     if (rest.isNotEmpty())
-    {
-        g.setFont(regular);
-        g.drawText(rest, firstWidth, 0, w - firstWidth, textHeight, juce::Justification::centredLeft, false);
-    }
+        labels.push_back({rest, regular, {(float)firstWidth, 0.0f, (float)(w - firstWidth), textHeight},
+                          juce::Justification::centredLeft, colour});
+    return labels;
+}
+
+void SectionTitle::paint(juce::Graphics& g)
+{
+    if (text.isEmpty())
+        return;
+    for (const auto& label : faceLabels())
+        ovra::ui::drawFaceLabel(g, label);
     g.setColour(juce::Colour(0xff2796dd));
-    g.fillRect(0, h - accentLineHeight, w, accentLineHeight);
+    g.fillRect(0, getHeight() - accentLineHeight, getWidth(), accentLineHeight);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ui/face/FaceLabel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The heading strip of the face's sections and of the dialogs: the title in light grey, its
 // first letter in the bold face and the rest in the regular face, over a 3-pixel accent line
 // along the bottom edge. A leaf without input; owners write textScale (1.25 in their enlarged
 // arrangement) and repaint it.
-class SectionTitle : public juce::Component
+class SectionTitle : public juce::Component, public ovra::ui::FaceLabelSource
 {
 public:
     static constexpr float baseFontHeight = 23.6f;
@@ -17,6 +19,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override {}
+    // The first letter and the rest, as painted.
+    std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 
     // The font height used at the width given: 23.6 x textScale, shrunk at scales other than
     // 1.0 so that the whole title fits the width.

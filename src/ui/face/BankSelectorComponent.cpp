@@ -109,23 +109,32 @@ void BankSelectorComponent::resized()
     }
 }
 
-void BankSelectorComponent::paint(juce::Graphics& g)
+std::vector<ovra::ui::FaceLabel> BankSelectorComponent::faceLabels() const
 {
-    g.setColour(juce::Colour(0xFFCCCCCC));
+    const juce::Colour colour(0xFFCCCCCC);
+    std::vector<ovra::ui::FaceLabel> labels;
     if (mPortrait)
     {
-        g.setFont(ovra::MachineAssets::regularFont(14.0f));
         for (int i = 0; i < 4; ++i)
-            g.drawText(mLabels[i], 48 + 17 * i, 45, 17, 20, juce::Justification::centredTop, false);
-        return;
+            labels.push_back({mLabels[i], ovra::MachineAssets::regularFont(14.0f),
+                              juce::Rectangle<int>(48 + 17 * i, 45, 17, 20).toFloat(),
+                              juce::Justification::centredTop, colour});
+        return labels;
     }
-    g.setFont(ovra::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f));
     const int c = buttonColumnWidth();
     const int textX = c + juce::jmin(getWidth() - c, 24);
     for (int i = 0; i < 4; ++i)
     {
         const auto row = landscapeRow(i);
-        g.drawText(mLabels[i], textX, row.getY(), getWidth() - textX, row.getHeight(),
-                   juce::Justification::centredLeft, false);
+        labels.push_back({mLabels[i], ovra::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f),
+                          juce::Rectangle<int>(textX, row.getY(), getWidth() - textX, row.getHeight()).toFloat(),
+                          juce::Justification::centredLeft, colour});
     }
+    return labels;
+}
+
+void BankSelectorComponent::paint(juce::Graphics& g)
+{
+    for (const auto& label : faceLabels())
+        ovra::ui::drawFaceLabel(g, label);
 }

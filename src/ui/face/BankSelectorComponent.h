@@ -3,6 +3,7 @@
 #include "model/BankSwitchListener.h"
 #include "model/IPadManager.h"
 #include "ui/face/ButtonComponent.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/face/LedIndicatorComponent.h"
 #include "ui/help/HelpTargetProvider.h"
 
@@ -13,7 +14,8 @@
 // D, and four lettered lamps that follow the pad manager's bank changes, wherever they come from.
 class BankSelectorComponent : public juce::Component,
                               public ovra::BankSwitchListener,
-                              public ovra::help::HelpTargetProvider
+                              public ovra::help::HelpTargetProvider,
+                              public ovra::ui::FaceLabelSource
 {
 public:
     explicit BankSelectorComponent(ovra::IPadManager& padManager);
@@ -31,6 +33,8 @@ public:
     int activeBank() const noexcept { return mActiveBank; }
 
     void paint(juce::Graphics& g) override;
+    // The bank letters beside (or under) the lamps.
+    std::vector<ovra::ui::FaceLabel> faceLabels() const override;
     void resized() override;
 
 private:

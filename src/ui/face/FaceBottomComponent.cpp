@@ -319,30 +319,46 @@ void FaceBottomComponent::layOutPortrait()
     mLabelRows = {g + 2 * s + 102, g + 2 * s + 122};
 }
 
-void FaceBottomComponent::paint(juce::Graphics& g)
+std::vector<ovra::ui::FaceLabel> FaceBottomComponent::faceLabels() const
 {
-    g.setColour(ovra::palette::text);
     const auto label = [](const juce::StringArray& labels, int index)
     { return index < labels.size() ? labels[index] : juce::String(); };
+    std::vector<ovra::ui::FaceLabel> labels;
     if (portrait)
     {
-        g.setFont(ovra::MachineAssets::regularFont(14.0f));
+        const auto font = ovra::MachineAssets::regularFont(14.0f);
         for (int i = 0; i < 4; ++i)
-            g.drawText(label(modeLabels, i), mModeLabelX + 30 * i, portraitGap + 2 * portraitPadSize + 67, 30,
-                       20, juce::Justification::centredTop, false);
+            labels.push_back({label(modeLabels, i), font,
+                              juce::Rectangle<int>(mModeLabelX + 30 * i, portraitGap + 2 * portraitPadSize + 67, 30,
+                                                   20)
+                                  .toFloat(),
+                              juce::Justification::centredTop, ovra::palette::text});
         for (int i = 0; i < 3; ++i)
         {
             const auto column = mTransportColumns[static_cast<size_t>(i)];
-            g.drawFittedText(label(transportLabels, i), column.getStart(), mLabelRows.getStart(),
-                             column.getLength(), 20, juce::Justification::centredTop, 1, 0.75f);
+            const auto text = label(transportLabels, i);
+            labels.push_back(
+                {text, ovra::ui::fontFittedToWidth(font, text, (float)column.getLength(), 0.75f * font.getHeight()),
+                 juce::Rectangle<int>(column.getStart(), mLabelRows.getStart(), column.getLength(), 20).toFloat(),
+                 juce::Justification::centredTop, ovra::palette::text});
         }
-        return;
+        return labels;
     }
-    g.setFont(ovra::MachineAssets::regularFont(largeLabels ? 18.4f : 14.72f));
+    const auto font = ovra::MachineAssets::regularFont(largeLabels ? 18.4f : 14.72f);
     for (int i = 0; i < 3; ++i)
     {
         const auto column = mTransportColumns[static_cast<size_t>(i)];
-        g.drawText(label(transportLabels, i), column.getStart(), mLabelRows.getStart(), column.getLength(),
-                   mLabelRows.getLength(), juce::Justification::centredTop, false);
+        labels.push_back({label(transportLabels, i), font,
+                          juce::Rectangle<int>(column.getStart(), mLabelRows.getStart(), column.getLength(),
+                                               mLabelRows.getLength())
+                              .toFloat(),
+                          juce::Justification::centredTop, ovra::palette::text});
     }
+    return labels;
+}
+
+void FaceBottomComponent::paint(juce::Graphics& g)
+{
+    for (const auto& label : faceLabels())
+        ovra::ui::drawFaceLabel(g, label);
 }

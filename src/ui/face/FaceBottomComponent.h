@@ -2,6 +2,7 @@
 
 #include "ui/face/BankSelectorComponent.h"
 #include "ui/face/ButtonComponent.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/face/LedIndicatorComponent.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/pads/PadGridComponent.h"
@@ -22,7 +23,10 @@ class PluginProcessor;
 // of the performance section's mode key with four mirror lamps. It starts and stops the
 // transport and the recorder itself and lends the processor the record key for remote control.
 // Message thread only.
-class FaceBottomComponent : public juce::Component, public ovra::help::HelpTargetProvider, private juce::Timer
+class FaceBottomComponent : public juce::Component,
+                            public ovra::help::HelpTargetProvider,
+                            public ovra::ui::FaceLabelSource,
+                            private juce::Timer
 {
 public:
     static constexpr int lampTickMs = 33;
@@ -70,6 +74,8 @@ public:
     }
 
     void paint(juce::Graphics& g) override;
+    // The transport keys' words and, in portrait, the mode lamps' words.
+    std::vector<ovra::ui::FaceLabel> faceLabels() const override;
     void resized() override;
     ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 

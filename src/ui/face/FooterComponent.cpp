@@ -8,13 +8,18 @@ FooterComponent::FooterComponent()
     setComponentID("footer");
 }
 
-void FooterComponent::paint(juce::Graphics& g)
+std::vector<ovra::ui::FaceLabel> FooterComponent::faceLabels() const
 {
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
-    ovra::ui::paintMachinePlate(g, width, height, false);
-    g.setColour(juce::Colour(0xFF444444));
-    g.setFont(ovra::MachineAssets::regularFont(28.0f));
-    g.drawText(makerName(), juce::Rectangle<float>(32.0f, 0.0f, juce::jmax(0.0f, width - 32.0f), height),
-               juce::Justification::centredLeft, false);
+    return {{makerName(), ovra::MachineAssets::regularFont(28.0f),
+             {32.0f, 0.0f, juce::jmax(0.0f, width - 32.0f), height}, juce::Justification::centredLeft,
+             juce::Colour(0xFF444444)}};
+}
+
+void FooterComponent::paint(juce::Graphics& g)
+{
+    ovra::ui::paintMachinePlate(g, static_cast<float>(getWidth()), static_cast<float>(getHeight()), false);
+    for (const auto& label : faceLabels())
+        ovra::ui::drawFaceLabel(g, label);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/face/FaceLabel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The strip that closes the drawn machine at the bottom: the textured plate with its two bottom
 // corners rounded and the maker's name plate. It only paints.
-class FooterComponent : public juce::Component
+class FooterComponent : public juce::Component, public ovra::ui::FaceLabelSource
 {
 public:
     FooterComponent();
@@ -14,4 +16,6 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override {}
+    // The maker's name.
+    std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 };

@@ -47,6 +47,8 @@ juce::Colour brighterBy(juce::Colour c, float factor)
 
 // The product name in its three runs: first letter, the two middle letters, last letter.
 const juce::String nameRuns[3] = {"O", "vr", "a"};
+const juce::Colour wordMarkColour{0xC233303B};
+const juce::Colour subtitleColour{0xFF454A5E};
 } // namespace
 
 HeaderComponent::HeaderComponent()
@@ -302,28 +304,66 @@ juce::Rectangle<float> HeaderComponent::meterArea() const
     return {x1 - 172.0f, static_cast<float>(getHeight()) / 2.0f - 12.0f, 172.0f, 24.0f};
 }
 
+std::vector<ovra::ui::FaceLabel> HeaderComponent::faceLabels() const
+{
+    const auto h = static_cast<float>(getHeight());
+    const float s = portrait ? 1.25f : 1.0f;
+    const auto outer = ovra::MachineAssets::boldFont(30.0f * s);
+    const auto middle = ovra::MachineAssets::boldFont(37.92f * s);
+    const juce::Font runFonts[3] = {outer, middle, outer};
+    std::vector<ovra::ui::FaceLabel> labels;
+    // The runs sit on one baseline, their ink edge to edge.
+    const float baseline = h - (middle.getHeight() - middle.getAscent()) + measureRun(middle, nameRuns[1]).inkBottom;
+    float pen = wordMarkStart();
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto run = measureRun(runFonts[i], nameRuns[i]);
+        const float top = baseline - run.inkBottom - runFonts[i].getAscent();
+        labels.push_back({nameRuns[i], runFonts[i],
+                          {pen - run.x, top, runFonts[i].getStringWidthFloat(nameRuns[i]), runFonts[i].getHeight()},
+                          juce::Justification::topLeft, wordMarkColour});
+        pen += run.width;
+    }
+    if (portrait)
+        return labels;
+
+    // The subtitle, letter-spaced: each letter in a cell of its own.
+    const auto subtitleFont = ovra::MachineAssets::boldFont(12.0f);
+    pen += 22.4f;
+    const juce::String text(subtitle);
+    for (int i = 0; i < text.length(); ++i)
+    {
+        const auto c = text.substring(i, i + 1);
+        const float cell = c == " " ? 0.0f : glyphWidth(subtitleFont, c);
+        if (c != " ")
+            labels.push_back({c, subtitleFont, {pen, -4.0f, subtitleFont.getStringWidthFloat(c), h - 4.0f},
+                              juce::Justification::centredBottom, subtitleColour});
+        pen += cell + 9.6f;
+    }
+    return labels;
+}
+
 void HeaderComponent::paint(juce::Graphics& g)
 {
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     ovra::ui::paintMachinePlate(g, w, h, true);
 
-    const float s = portrait ? 1.25f : 1.0f;
-    const auto outer = ovra::MachineAssets::boldFont(30.0f * s);
-    const auto middle = ovra::MachineAssets::boldFont(37.92f * s);
-    const juce::Font runFonts[3] = {outer, middle, outer};
-    RunMetrics runs[3];
-    for (int i = 0; i < 3; ++i)
-        runs[i] = measureRun(runFonts[i], nameRuns[i]);
-    const float baseline = h - (middle.getHeight() - middle.getAscent()) + runs[1].inkBottom;
-    g.setColour(juce::Colour(0xC233303B));
-    float pen = wordMarkStart();
-    for (int i = 0; i < 3; ++i)
+    const auto labels = faceLabels();
+    for (size_t i = 0; i < labels.size(); ++i)
     {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText(runFonts[i], nameRuns[i], pen - runs[i].x, baseline - runs[i].inkBottom);
-        glyphs.draw(g);
-        pen += runs[i].width;
+        const auto& label = labels[i];
+        if (i < 3)
+        {
+            // The word mark is laid out on its baseline, as its box was measured.
+            g.setColour(label.colour);
+            juce::GlyphArrangement glyphs;
+            glyphs.addLineOfText(label.font, label.text, label.box.getX(),
+                                 label.box.getY() + label.font.getAscent());
+            glyphs.draw(g);
+        }
+        else
+            ovra::ui::drawFaceLabel(g, label);
     }
 
     if (portrait)
@@ -338,20 +378,6 @@ void HeaderComponent::paint(juce::Graphics& g)
         return;
     }
 
-    g.setColour(juce::Colour(0xFF454A5E));
-    const auto subtitleFont = ovra::MachineAssets::boldFont(12.0f);
-    g.setFont(subtitleFont);
-    pen += 22.4f;
-    const juce::String text(subtitle);
-    for (int i = 0; i < text.length(); ++i)
-    {
-        const auto c = text.substring(i, i + 1);
-        const float cell = c == " " ? 0.0f : glyphWidth(subtitleFont, c);
-        g.drawText(c, juce::Rectangle<float>(pen, -4.0f, cell, h - 4.0f), juce::Justification::centredBottom,
-                   false);
-        pen += cell + 9.6f;
-    }
-
     if (!remReadoutShown || remReadoutText.isEmpty())
         return;
     const auto meter = meterArea();
@@ -360,7 +386,7 @@ void HeaderComponent::paint(juce::Graphics& g)
     const float t = glyphWidth(badgeFont, badgeText);
     const float badgeWidth = t + 31.0f;
     const float badgeLeft = meter.getX() - 8.0f - badgeWidth;
-    if (!(badgeLeft > pen + 8.0f))
+    if (!(badgeLeft > subtitleEnd() + 8.0f))
         return;
     g.setColour(juce::Colour(0xFF33303B));
     g.fillRoundedRectangle(badgeLeft, top, badgeWidth, 24.0f, 12.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/face/ButtonComponent.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/face/LedIndicatorComponent.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
@@ -15,7 +16,9 @@
 // machine's SP-1200 mode, a badge with the memory readout; in portrait the Segment/Song key with
 // its two lamps instead. It holds no model: its buttons call the hooks its owner installs and
 // the owner pushes what it shows. Message thread only.
-class HeaderComponent : public juce::Component, public ovra::help::HelpTargetProvider
+class HeaderComponent : public juce::Component,
+                        public ovra::help::HelpTargetProvider,
+                        public ovra::ui::FaceLabelSource
 {
 public:
     class MenuButton : public juce::Button
@@ -81,6 +84,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // The word mark's three runs and, in landscape, the subtitle's letters.
+    std::vector<ovra::ui::FaceLabel> faceLabels() const override;
     ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:

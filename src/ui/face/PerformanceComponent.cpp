@@ -471,24 +471,36 @@ void PerformanceComponent::repaintFaderShadows()
             repaint(region);
 }
 
-void PerformanceComponent::paint(juce::Graphics& g)
+std::vector<ovra::ui::FaceLabel> PerformanceComponent::faceLabels() const
 {
     if (mPortrait)
-        return;
+        return {};
     const auto l = landscape();
-
-    g.setColour(performanceLabelColour);
-    g.setFont(ovra::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f));
+    const auto font = ovra::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f);
+    std::vector<ovra::ui::FaceLabel> labels;
     int rowY = l.titleHeight + l.stackTop;
     int left = l.rest - l.stackTop;
     for (int i = 0; i < mLedLabels.size(); ++i)
     {
         const int h = juce::jmin(left, l.rowHeight);
-        g.drawText(mLedLabels[i], l.slotWidth + l.lampColumn, rowY, l.leftColumn - l.slotWidth - l.lampColumn,
-                   h, juce::Justification::centredLeft, false);
+        labels.push_back({mLedLabels[i], font,
+                          juce::Rectangle<int>(l.slotWidth + l.lampColumn, rowY,
+                                               l.leftColumn - l.slotWidth - l.lampColumn, h)
+                              .toFloat(),
+                          juce::Justification::centredLeft, performanceLabelColour});
         rowY += h;
         left -= h;
     }
+    return labels;
+}
+
+void PerformanceComponent::paint(juce::Graphics& g)
+{
+    if (mPortrait)
+        return;
+    const auto l = landscape();
+    for (const auto& label : faceLabels())
+        ovra::ui::drawFaceLabel(g, label);
 
     const juce::Rectangle<int> panel(l.panelX, l.panelY, l.panelWidth, l.panelHeight);
     const auto& image = ovra::MachineAssets::image(ovra::MachineImage::fadersbg_png);

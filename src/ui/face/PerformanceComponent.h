@@ -3,6 +3,7 @@
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
 #include "ui/editor/SectionTitle.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/FaderComponent.h"
 #include "ui/face/LedIndicatorComponent.h"
@@ -30,7 +31,8 @@ class MidiAssignController;
 class PerformanceComponent : public juce::Component,
                              public PerformanceModeManager::Listener,
                              public ovra::BankSwitchListener,
-                             public ovra::help::HelpTargetProvider
+                             public ovra::help::HelpTargetProvider,
+                             public ovra::ui::FaceLabelSource
 {
 public:
     static constexpr int numFaders = PerformanceModeManager::numFaders;
@@ -70,6 +72,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // The words beside the mode lamps.
+    std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 
     FaderComponent& fader(int index) { return *mFaders[static_cast<std::size_t>(index)]; }
     ButtonComponent& modeButton() { return *mModeButton; }

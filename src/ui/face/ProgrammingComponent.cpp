@@ -194,20 +194,27 @@ juce::String ProgrammingComponent::lowerLabelShown(int index) const
     return mPortrait && label == "Seg Length" ? juce::String("SegLen") : label;
 }
 
-void ProgrammingComponent::paint(juce::Graphics& g)
+std::vector<ovra::ui::FaceLabel> ProgrammingComponent::faceLabels() const
 {
     const auto m = metrics();
-    g.setColour(programmingLabelColour);
-    g.setFont(ovra::MachineAssets::regularFont(m.fontHeight));
+    const auto font = ovra::MachineAssets::regularFont(m.fontHeight);
+    std::vector<ovra::ui::FaceLabel> labels;
+    const auto add = [&](const juce::String& text, juce::Rectangle<int> box, juce::Justification justification,
+                         bool fitted)
+    {
+        labels.push_back({text,
+                          fitted ? ovra::ui::fontFittedToWidth(font, text, (float)box.getWidth(),
+                                                               0.7f * m.fontHeight)
+                                 : font,
+                          box.toFloat(), justification, programmingLabelColour});
+    };
 
     if (!mPortrait)
     {
         const int x = mRows.songArea + mRows.lampColumn;
         const int width = mRows.leftColumn - mRows.songArea - mRows.lampColumn;
-        g.drawText("Song", x, mRows.upperY, width, mRows.upperHeight, juce::Justification::centredLeft,
-                   false);
-        g.drawText("Segment", x, mRows.lowerY, width, mRows.lowerHeight, juce::Justification::centredLeft,
-                   false);
+        add("Song", {x, mRows.upperY, width, mRows.upperHeight}, juce::Justification::centredLeft, false);
+        add("Segment", {x, mRows.lowerY, width, mRows.lowerHeight}, juce::Justification::centredLeft, false);
     }
 
     const int columnWidth = (m.contentWidth - mRows.leftColumn) / numButtons;
@@ -216,20 +223,17 @@ void ProgrammingComponent::paint(juce::Graphics& g)
     for (int i = 0; i < numButtons; ++i)
     {
         const int width = juce::jmin(columnWidth, m.contentWidth - x);
-        const juce::Rectangle<int> upper(x, mRows.upperY, width, mRows.upperHeight);
-        const juce::Rectangle<int> lower(x, mRows.lowerY, width, mRows.lowerHeight);
-        const auto& upperText = mLabels[static_cast<std::size_t>(i)].first;
-        const auto lowerText = lowerLabelShown(i);
-        if (fitted)
-        {
-            g.drawFittedText(upperText, upper, juce::Justification::centred, 1, 0.7f);
-            g.drawFittedText(lowerText, lower, juce::Justification::centred, 1, 0.7f);
-        }
-        else
-        {
-            g.drawText(upperText, upper, juce::Justification::centred, true);
-            g.drawText(lowerText, lower, juce::Justification::centred, true);
-        }
+        add(mLabels[static_cast<std::size_t>(i)].first, {x, mRows.upperY, width, mRows.upperHeight},
+            juce::Justification::centred, fitted);
+        add(lowerLabelShown(i), {x, mRows.lowerY, width, mRows.lowerHeight}, juce::Justification::centred,
+            fitted);
         x += width;
     }
+    return labels;
+}
+
+void ProgrammingComponent::paint(juce::Graphics& g)
+{
+    for (const auto& label : faceLabels())
+        ovra::ui::drawFaceLabel(g, label);
 }

@@ -3,6 +3,7 @@
 #include "frontpanel/ScreenModeManager.h"
 #include "ui/editor/SectionTitle.h"
 #include "ui/face/ButtonComponent.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/face/LedIndicatorComponent.h"
 #include "ui/help/HelpTargetProvider.h"
 
@@ -25,7 +26,8 @@ class PluginProcessor;
 // buttons report their index on press and release to the face, which decides what they do.
 class ProgrammingComponent : public juce::Component,
                              public ScreenModeManager::Listener,
-                             public ovra::help::HelpTargetProvider
+                             public ovra::help::HelpTargetProvider,
+                             public ovra::ui::FaceLabelSource
 {
 public:
     static constexpr int numButtons = 8;
@@ -53,6 +55,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // The lamps' words and each button's upper and lower word, as painted.
+    std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 
     bool isPortrait() const noexcept { return mPortrait; }
     bool hasLargeLabels() const noexcept { return mLargeLabels; }

@@ -113,14 +113,23 @@ void MainMenusComponent::ClickableLabel::timerCallback()
         repaint();
 }
 
+std::vector<ovra::ui::FaceLabel> MainMenusComponent::ClickableLabel::faceLabels() const
+{
+    return {{mText, ovra::MachineAssets::regularFont(rowFontHeight), getLocalBounds().toFloat(),
+             juce::Justification::centredLeft, ovra::palette::text}};
+}
+
 void MainMenusComponent::ClickableLabel::paint(juce::Graphics& g)
 {
-    g.setColour(ovra::palette::text);
     if (mScale > 1.001f)
         g.addTransform(
             juce::AffineTransform::scale(mScale, mScale, 0.0f, static_cast<float>(getHeight()) / 2.0f));
-    g.setFont(ovra::MachineAssets::regularFont(rowFontHeight));
-    g.drawText(mText, getLocalBounds(), juce::Justification::centredLeft, true);
+    for (const auto& label : faceLabels())
+    {
+        g.setColour(label.colour);
+        g.setFont(label.font);
+        g.drawText(label.text, label.box, label.justification, true);
+    }
 }
 
 //==============================================================================
@@ -349,12 +358,17 @@ juce::Rectangle<int> MainMenusComponent::gainCaptionArea() const
     return {knob.getX(), knob.getY() + 64, 60, 17};
 }
 
-void MainMenusComponent::paint(juce::Graphics& g)
+std::vector<ovra::ui::FaceLabel> MainMenusComponent::faceLabels() const
 {
-    g.setColour(ovra::palette::text);
     const bool large = mPortrait || mLargeLabels;
-    g.setFont(ovra::MachineAssets::regularFont(large ? largeFontHeight : rowFontHeight));
     const auto justification =
         mLargeLabels && !mPortrait ? juce::Justification::centred : juce::Justification::centredTop;
-    g.drawText("Gain", gainCaptionArea(), justification, false);
+    return {{"Gain", ovra::MachineAssets::regularFont(large ? largeFontHeight : rowFontHeight),
+             gainCaptionArea().toFloat(), justification, ovra::palette::text}};
+}
+
+void MainMenusComponent::paint(juce::Graphics& g)
+{
+    for (const auto& label : faceLabels())
+        ovra::ui::drawFaceLabel(g, label);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/SectionTitle.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/face/LedButtonComponent.h"
 
@@ -24,11 +25,13 @@ class MidiAssignController;
 // gain knob (the input gain of live sampling). It runs no verb itself: it drives the menu model,
 // whose listeners perform the items, and follows it only to light the open menu's LED.
 // Message thread only.
-class MainMenusComponent : public juce::Component, public MenuNavigationManager::Listener
+class MainMenusComponent : public juce::Component,
+                           public MenuNavigationManager::Listener,
+                           public ovra::ui::FaceLabelSource
 {
 public:
     // One row of a section; its text grows a little while the mouse is over it.
-    class ClickableLabel : public juce::Component, private juce::Timer
+    class ClickableLabel : public juce::Component, public ovra::ui::FaceLabelSource, private juce::Timer
     {
     public:
         static constexpr float hoverScale = 1.15f;
@@ -42,6 +45,8 @@ public:
         void mouseDown(const juce::MouseEvent&) override;
         void mouseUp(const juce::MouseEvent&) override {}
         void paint(juce::Graphics& g) override;
+        // The row's text at rest (the hover grows it from there).
+        std::vector<ovra::ui::FaceLabel> faceLabels() const override;
         // One step of the hover animation (the timer's tick).
         void timerCallback() override;
 
@@ -86,6 +91,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // The knob's caption.
+    std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 
 private:
     void sectionButtonClicked(int section);

@@ -7,6 +7,7 @@
 #include "sequencer/SongEditViewModel.h"
 #include "ui/editor/SectionTitle.h"
 #include "ui/face/ButtonComponent.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/face/LCDDisplayComponent.h"
 #include "ui/pads/IPadContextActions.h"
@@ -65,7 +66,8 @@ class MasterControlComponent : public juce::Component,
                                public ovra::IPadContextActions,
                                public ovra::SongEditViewModel::Listener,
                                public juce::ValueTree::Listener,
-                               public juce::ChangeListener
+                               public juce::ChangeListener,
+                               public ovra::ui::FaceLabelSource
 {
 public:
     // Keys of the function row.
@@ -586,6 +588,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // The captions of the function row, the knobs and the numpad, as painted.
+    std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 
 private:
     // The one-shot timer of a transient message; its action redraws the page the state selects.

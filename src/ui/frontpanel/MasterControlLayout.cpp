@@ -191,56 +191,47 @@ void MasterControlComponent::reclaimNumpadButtons()
 }
 
 //==============================================================================
-void MasterControlComponent::paint(juce::Graphics& g)
+std::vector<ovra::ui::FaceLabel> MasterControlComponent::faceLabels() const
 {
     const int w = getWidth();
-    const int h = getHeight();
     const bool bigText = mPortrait || mLargeLabels;
-    g.setColour(ovra::palette::text);
-    g.setFont(ovra::MachineAssets::regularFont(bigText ? 18.4f : 14.72f));
+    const auto font = ovra::MachineAssets::regularFont(bigText ? 18.4f : 14.72f);
+    std::vector<ovra::ui::FaceLabel> labels;
+    const auto add = [&](const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
+    { labels.push_back({text, font, box.toFloat(), justification, ovra::palette::text}); };
 
     // Function-row captions, in the band of the function row under the buttons (the buttons sit
-    // at the row's top and would hide a caption drawn there).
+    // at the row's top and would hide a caption drawn there); the arrows between are drawn.
     const int columnWidth = juce::jmax(0, w - 56) / 4;
     const int bandTop = mTempoButton->getBottom();
     const int bandHeight = bigText ? 22 : 20;
-    for (int i = 0; i < 4; ++i)
-    {
-        const juce::Rectangle<int> band(28 + i * columnWidth, bandTop, columnWidth, bandHeight);
-        if (i == 0 || i == 3)
-        {
-            g.drawText(mFunctionLabels[i], band, juce::Justification::centredTop, false);
-            continue;
-        }
-        const int side = bigText ? 18 : 15;
-        const float inset = static_cast<float>(std::lround(side * 0.15)) / static_cast<float>(side);
-        const juce::Rectangle<float> square(static_cast<float>(band.getX() + (band.getWidth() - side) / 2),
-                                            static_cast<float>(bandTop + 2), static_cast<float>(side),
-                                            static_cast<float>(side));
-        ovra::ui::fillArrowTriangle(g, i == 1 ? 2 : 3, ovra::palette::text, square, inset);
-    }
+    for (const int i : {0, 3})
+        add(mFunctionLabels[i], {28 + i * columnWidth, bandTop, columnWidth, bandHeight},
+            juce::Justification::centredTop);
 
     if (mPortrait)
     {
         const int third = w / 3;
         for (auto* knob : {mMixVolumeKnob.get(), mMetronomeKnob.get()})
-        {
-            const juce::Rectangle<int> caption(knob->getBounds().getCentreX() - third / 2, knob->getBottom(),
-                                               third, 22);
-            g.drawText(knob == mMixVolumeKnob.get() ? "Volume" : "Metronome", caption,
-                       juce::Justification::centredTop, false);
-        }
-        return;
+            add(knob == mMixVolumeKnob.get() ? "Volume" : "Metronome",
+                {knob->getBounds().getCentreX() - third / 2, knob->getBottom(), third, 22},
+                juce::Justification::centredTop);
+        return labels;
     }
 
     if (!mLargeLabels && !mKnobRow.isEmpty())
     {
+        // Two lines each, under the knobs.
         const int top = mKnobRow.getY() + 60;
-        const int height = juce::jmax(0, mKnobRow.getHeight() - 60);
-        g.drawFittedText(mKnobLabels[0], {36, top, mKnobAreaHalf, height}, juce::Justification::centredTop,
-                         2);
-        g.drawFittedText(mKnobLabels[1], {64 + mKnobAreaHalf, top, mKnobAreaHalf, height},
-                         juce::Justification::centredTop, 2);
+        const int lineHeight = juce::roundToInt(std::ceil(font.getHeight()));
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto lines = juce::StringArray::fromLines(mKnobLabels[k]);
+            const int x = k == 0 ? 36 : 64 + mKnobAreaHalf;
+            for (int line = 0; line < lines.size(); ++line)
+                add(lines[line], {x, top + line * lineHeight, mKnobAreaHalf, lineHeight},
+                    juce::Justification::centredTop);
+        }
     }
 
     const int cellWidth = mNumpadArea.getWidth() / 3;
@@ -248,11 +239,36 @@ void MasterControlComponent::paint(juce::Graphics& g)
     for (int cell = 0; cell < 12; ++cell)
     {
         const char* const legends[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "No", "0", "Yes"};
-        const juce::Rectangle<int> legend(mNumpadArea.getX() + (cell % 3) * cellWidth,
-                                          mNumpadArea.getY() + (cell / 3) * cellHeight, cellWidth,
-                                          mNumpadBand);
-        g.drawText(legends[cell], legend, juce::Justification::centred, false);
+        add(legends[cell],
+            {mNumpadArea.getX() + (cell % 3) * cellWidth, mNumpadArea.getY() + (cell / 3) * cellHeight, cellWidth,
+             mNumpadBand},
+            juce::Justification::centred);
     }
+    return labels;
+}
+
+void MasterControlComponent::paint(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const bool bigText = mPortrait || mLargeLabels;
+    for (const auto& label : faceLabels())
+        ovra::ui::drawFaceLabel(g, label);
+
+    // The arrows of the function row's middle keys.
+    const int columnWidth = juce::jmax(0, w - 56) / 4;
+    const int bandTop = mTempoButton->getBottom();
+    for (const int i : {1, 2})
+    {
+        const int side = bigText ? 18 : 15;
+        const float inset = static_cast<float>(std::lround(side * 0.15)) / static_cast<float>(side);
+        const juce::Rectangle<float> square(static_cast<float>(28 + i * columnWidth + (columnWidth - side) / 2),
+                                            static_cast<float>(bandTop + 2), static_cast<float>(side),
+                                            static_cast<float>(side));
+        ovra::ui::fillArrowTriangle(g, i == 1 ? 2 : 3, ovra::palette::text, square, inset);
+    }
+    if (mPortrait)
+        return;
 
     g.setColour(ovra::palette::accent);
     g.fillRect(0, h - (mLargeLabels ? 7 : 11), w, 3);
