@@ -55,12 +55,14 @@ std::vector<ovra::ui::FaceLabel> SectionTitle::faceLabels() const
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText(bold, first, 0.0f, 0.0f);
     const int firstWidth = juce::jmin(w, juce::roundToInt(glyphs.getBoundingBox(0, -1, true).getWidth()));
-    const juce::Colour colour(0xffdedede);
     std::vector<ovra::ui::FaceLabel> labels{
         {first, bold, {0.0f, 0.0f, (float)firstWidth, textHeight}, juce::Justification::centredLeft, colour}};
     if (rest.isNotEmpty())
-        labels.push_back({rest, regular, {(float)firstWidth, 0.0f, (float)(w - firstWidth), textHeight},
-                          juce::Justification::centredLeft, colour});
+        labels.push_back({rest,
+                          regular,
+                          {(float)firstWidth, 0.0f, (float)(w - firstWidth), textHeight},
+                          juce::Justification::centredLeft,
+                          colour});
     return labels;
 }
 

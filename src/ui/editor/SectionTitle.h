@@ -28,4 +28,6 @@ public:
 
     juce::String text;
     float textScale = 1.0f;
+    // Light on the dialogs' dark panels; the face's sections print theirs in the face's ink.
+    juce::Colour colour{0xffdedede};
 };

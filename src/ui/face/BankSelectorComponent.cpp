@@ -1,6 +1,7 @@
 #include "ui/face/BankSelectorComponent.h"
 
 #include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 
 BankSelectorComponent::BankSelectorComponent(ovra::IPadManager& padManager)
     : mPadManager(padManager)
@@ -111,7 +112,7 @@ void BankSelectorComponent::resized()
 
 std::vector<ovra::ui::FaceLabel> BankSelectorComponent::faceLabels() const
 {
-    const juce::Colour colour(0xFFCCCCCC);
+    const auto colour = ovra::palette::legend;
     std::vector<ovra::ui::FaceLabel> labels;
     if (mPortrait)
     {
@@ -126,9 +127,10 @@ std::vector<ovra::ui::FaceLabel> BankSelectorComponent::faceLabels() const
     for (int i = 0; i < 4; ++i)
     {
         const auto row = landscapeRow(i);
-        labels.push_back({mLabels[i], ovra::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f),
-                          juce::Rectangle<int>(textX, row.getY(), getWidth() - textX, row.getHeight()).toFloat(),
-                          juce::Justification::centredLeft, colour});
+        labels.push_back(
+            {mLabels[i], ovra::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f),
+             juce::Rectangle<int>(textX, row.getY(), getWidth() - textX, row.getHeight()).toFloat(),
+             juce::Justification::centredLeft, colour});
     }
     return labels;
 }

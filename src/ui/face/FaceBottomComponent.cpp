@@ -328,19 +328,21 @@ std::vector<ovra::ui::FaceLabel> FaceBottomComponent::faceLabels() const
     {
         const auto font = ovra::MachineAssets::regularFont(14.0f);
         for (int i = 0; i < 4; ++i)
-            labels.push_back({label(modeLabels, i), font,
-                              juce::Rectangle<int>(mModeLabelX + 30 * i, portraitGap + 2 * portraitPadSize + 67, 30,
-                                                   20)
-                                  .toFloat(),
-                              juce::Justification::centredTop, ovra::palette::text});
+            labels.push_back(
+                {label(modeLabels, i), font,
+                 juce::Rectangle<int>(mModeLabelX + 30 * i, portraitGap + 2 * portraitPadSize + 67, 30, 20)
+                     .toFloat(),
+                 juce::Justification::centredTop, ovra::palette::legend});
         for (int i = 0; i < 3; ++i)
         {
             const auto column = mTransportColumns[static_cast<size_t>(i)];
             const auto text = label(transportLabels, i);
             labels.push_back(
-                {text, ovra::ui::fontFittedToWidth(font, text, (float)column.getLength(), 0.75f * font.getHeight()),
-                 juce::Rectangle<int>(column.getStart(), mLabelRows.getStart(), column.getLength(), 20).toFloat(),
-                 juce::Justification::centredTop, ovra::palette::text});
+                {text,
+                 ovra::ui::fontFittedToWidth(font, text, (float)column.getLength(), 0.75f * font.getHeight()),
+                 juce::Rectangle<int>(column.getStart(), mLabelRows.getStart(), column.getLength(), 20)
+                     .toFloat(),
+                 juce::Justification::centredTop, ovra::palette::legend});
         }
         return labels;
     }
@@ -352,7 +354,7 @@ std::vector<ovra::ui::FaceLabel> FaceBottomComponent::faceLabels() const
                           juce::Rectangle<int>(column.getStart(), mLabelRows.getStart(), column.getLength(),
                                                mLabelRows.getLength())
                               .toFloat(),
-                          juce::Justification::centredTop, ovra::palette::text});
+                          juce::Justification::centredTop, ovra::palette::legend});
     }
     return labels;
 }

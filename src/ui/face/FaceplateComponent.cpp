@@ -5,6 +5,7 @@
 #include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 
 FaceplateComponent::FaceplateComponent(ovra::PluginProcessor& owner)
     : processor(owner)
@@ -186,14 +187,16 @@ void FaceplateComponent::paint(juce::Graphics& g)
 {
     if (suppressBackground)
         return;
-    if (backgroundPainter && backgroundPainter(g, getLocalBounds()))
-        return;
-    const auto& texture = ovra::MachineAssets::backgroundTexture();
-    if (texture.isValid())
+    if (!backgroundPainter || !backgroundPainter(g, getLocalBounds()))
     {
-        g.setTiledImageFill(texture, 0, 0, 1.0f);
-        g.fillRect(getLocalBounds());
+        const auto& texture = ovra::MachineAssets::backgroundTexture();
+        if (texture.isValid())
+        {
+            g.setTiledImageFill(texture, 0, 0, 1.0f);
+            g.fillRect(getLocalBounds());
+        }
+        else
+            g.fillAll(juce::Colour(0xFF3A3A3A));
     }
-    else
-        g.fillAll(juce::Colour(0xFF3A3A3A));
+    g.fillAll(ovra::palette::plateWash);
 }

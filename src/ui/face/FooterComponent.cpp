@@ -1,6 +1,7 @@
 #include "ui/face/FooterComponent.h"
 
 #include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 #include "ui/face/MachinePlate.h"
 
 FooterComponent::FooterComponent()
@@ -12,9 +13,11 @@ std::vector<ovra::ui::FaceLabel> FooterComponent::faceLabels() const
 {
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
-    return {{makerName(), ovra::MachineAssets::regularFont(28.0f),
-             {32.0f, 0.0f, juce::jmax(0.0f, width - 32.0f), height}, juce::Justification::centredLeft,
-             juce::Colour(0xFF444444)}};
+    return {{makerName(),
+             ovra::MachineAssets::regularFont(28.0f),
+             {32.0f, 0.0f, juce::jmax(0.0f, width - 32.0f), height},
+             juce::Justification::centredLeft,
+             ovra::palette::stripCaption}};
 }
 
 void FooterComponent::paint(juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include "ui/face/HeaderComponent.h"
 
 #include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 #include "ui/face/MachinePlate.h"
 
 namespace
@@ -47,8 +48,6 @@ juce::Colour brighterBy(juce::Colour c, float factor)
 
 // The product name in its three runs: first letter, the two middle letters, last letter.
 const juce::String nameRuns[3] = {"O", "vr", "a"};
-const juce::Colour wordMarkColour{0xC233303B};
-const juce::Colour subtitleColour{0xFF454A5E};
 } // namespace
 
 HeaderComponent::HeaderComponent()
@@ -313,15 +312,19 @@ std::vector<ovra::ui::FaceLabel> HeaderComponent::faceLabels() const
     const juce::Font runFonts[3] = {outer, middle, outer};
     std::vector<ovra::ui::FaceLabel> labels;
     // The runs sit on one baseline, their ink edge to edge.
-    const float baseline = h - (middle.getHeight() - middle.getAscent()) + measureRun(middle, nameRuns[1]).inkBottom;
+    const float baseline =
+        h - (middle.getHeight() - middle.getAscent()) + measureRun(middle, nameRuns[1]).inkBottom;
     float pen = wordMarkStart();
     for (int i = 0; i < 3; ++i)
     {
         const auto run = measureRun(runFonts[i], nameRuns[i]);
         const float top = baseline - run.inkBottom - runFonts[i].getAscent();
-        labels.push_back({nameRuns[i], runFonts[i],
-                          {pen - run.x, top, runFonts[i].getStringWidthFloat(nameRuns[i]), runFonts[i].getHeight()},
-                          juce::Justification::topLeft, wordMarkColour});
+        labels.push_back(
+            {nameRuns[i],
+             runFonts[i],
+             {pen - run.x, top, runFonts[i].getStringWidthFloat(nameRuns[i]), runFonts[i].getHeight()},
+             juce::Justification::topLeft,
+             ovra::palette::stripLegend});
         pen += run.width;
     }
     if (portrait)
@@ -336,8 +339,11 @@ std::vector<ovra::ui::FaceLabel> HeaderComponent::faceLabels() const
         const auto c = text.substring(i, i + 1);
         const float cell = c == " " ? 0.0f : glyphWidth(subtitleFont, c);
         if (c != " ")
-            labels.push_back({c, subtitleFont, {pen, -4.0f, subtitleFont.getStringWidthFloat(c), h - 4.0f},
-                              juce::Justification::centredBottom, subtitleColour});
+            labels.push_back({c,
+                              subtitleFont,
+                              {pen, -4.0f, subtitleFont.getStringWidthFloat(c), h - 4.0f},
+                              juce::Justification::centredBottom,
+                              ovra::palette::stripCaption});
         pen += cell + 9.6f;
     }
     return labels;
@@ -368,7 +374,7 @@ void HeaderComponent::paint(juce::Graphics& g)
 
     if (portrait)
     {
-        g.setColour(juce::Colour(0xFF222222));
+        g.setColour(ovra::palette::stripLegend);
         g.setFont(ovra::MachineAssets::boldFont(19.0f));
         const auto seg = segLed.getBounds();
         g.drawText("SEG", seg.getX() - 44, seg.getY() + (seg.getHeight() - 24) / 2, 40, 24,

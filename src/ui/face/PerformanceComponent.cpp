@@ -1,12 +1,13 @@
 #include "ui/face/PerformanceComponent.h"
 
 #include "controls/ControlAddress.h"
-#include "frontpanel/FrontPanelListeners.h"
 #include "controls/assign/MidiAssignController.h"
+#include "frontpanel/FrontPanelListeners.h"
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "performance/FaderScales.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 #include "ui/face/SectionTitleScale.h"
 #include "ui/face/ShadowDirection.h"
 
@@ -17,7 +18,6 @@ namespace
 constexpr int modeButtonSlot = 19;
 constexpr int shadowGrowth = 32;
 constexpr const char* lampIds[4] = {"led-tune", "led-mix", "led-pan", "led-multi"};
-const juce::Colour performanceLabelColour{0xFFCCCCCC};
 
 // Makes a double-click or an Alt-click return the fader to the position.
 void setFaderRestValue(FaderComponent& fader, double value)
@@ -30,6 +30,7 @@ void setFaderRestValue(FaderComponent& fader, double value)
 PerformanceComponent::PerformanceComponent()
 {
     setComponentID("performance");
+    mTitle.colour = ovra::palette::legend;
     addAndMakeVisible(mTitle);
 
     mModeButton = std::make_unique<ButtonComponent>(ButtonType::Standard);
@@ -487,7 +488,7 @@ std::vector<ovra::ui::FaceLabel> PerformanceComponent::faceLabels() const
                           juce::Rectangle<int>(l.slotWidth + l.lampColumn, rowY,
                                                l.leftColumn - l.slotWidth - l.lampColumn, h)
                               .toFloat(),
-                          juce::Justification::centredLeft, performanceLabelColour});
+                          juce::Justification::centredLeft, ovra::palette::legend});
         rowY += h;
         left -= h;
     }

@@ -1,9 +1,10 @@
 #include "ui/face/ProgrammingComponent.h"
 
 #include "controls/ControlAddress.h"
-#include "frontpanel/FrontPanelListeners.h"
 #include "controls/assign/MidiAssignController.h"
+#include "frontpanel/FrontPanelListeners.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 #include "ui/face/SectionTitleScale.h"
 
 namespace
@@ -17,7 +18,6 @@ constexpr const char* lowerWords[ProgrammingComponent::numButtons] = {
     "Metronome", "Swing", "Copy", "Time Sig", "Seg Length", "Erase", "Quantize", "Undo"};
 constexpr int songSegmentSlot = 20;
 constexpr int firstProgrammingSlot = 21;
-const juce::Colour programmingLabelColour{0xFFCCCCCC};
 } // namespace
 
 ProgrammingComponent::ProgrammingComponent(ovra::PluginProcessor& processor)
@@ -26,6 +26,7 @@ ProgrammingComponent::ProgrammingComponent(ovra::PluginProcessor& processor)
     setComponentID("programming");
     for (int i = 0; i < numButtons; ++i)
         mLabels[static_cast<std::size_t>(i)] = {upperWords[i], lowerWords[i]};
+    mTitle.colour = ovra::palette::legend;
     addAndMakeVisible(mTitle);
 
     mSongSegmentButton = std::make_unique<ButtonComponent>(ButtonType::Standard);
@@ -139,7 +140,8 @@ ProgrammingComponent::Metrics ProgrammingComponent::metrics() const
         return {getWidth(), 2, 40, 4, 19, 44, 42, 4, 0, 15.5f};
     if (mLargeLabels)
         return {landscapeWidth, 2, 40, 4, 22, 44, 42, 6, 105, 18.4f};
-    return {landscapeWidth, 4, 34, 10, 18, 33, 32, 10, 105, 14.72f};
+    // The left column holds the song/segment key, its lamps and the whole word "Segment".
+    return {landscapeWidth, 4, 34, 10, 18, 33, 32, 10, 120, 14.72f};
 }
 
 void ProgrammingComponent::resized()
@@ -199,34 +201,32 @@ std::vector<ovra::ui::FaceLabel> ProgrammingComponent::faceLabels() const
     const auto m = metrics();
     const auto font = ovra::MachineAssets::regularFont(m.fontHeight);
     std::vector<ovra::ui::FaceLabel> labels;
-    const auto add = [&](const juce::String& text, juce::Rectangle<int> box, juce::Justification justification,
-                         bool fitted)
+    // Each word shrinks to its box when it must, to no less than 0.7 of the height (0.8 in the
+    // normal layout).
+    const float smallest = (mPortrait || mLargeLabels ? 0.7f : 0.8f) * m.fontHeight;
+    const auto add =
+        [&](const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
     {
-        labels.push_back({text,
-                          fitted ? ovra::ui::fontFittedToWidth(font, text, (float)box.getWidth(),
-                                                               0.7f * m.fontHeight)
-                                 : font,
-                          box.toFloat(), justification, programmingLabelColour});
+        labels.push_back({text, ovra::ui::fontFittedToWidth(font, text, (float)box.getWidth(), smallest),
+                          box.toFloat(), justification, ovra::palette::legend});
     };
 
     if (!mPortrait)
     {
         const int x = mRows.songArea + mRows.lampColumn;
         const int width = mRows.leftColumn - mRows.songArea - mRows.lampColumn;
-        add("Song", {x, mRows.upperY, width, mRows.upperHeight}, juce::Justification::centredLeft, false);
-        add("Segment", {x, mRows.lowerY, width, mRows.lowerHeight}, juce::Justification::centredLeft, false);
+        add("Song", {x, mRows.upperY, width, mRows.upperHeight}, juce::Justification::centredLeft);
+        add("Segment", {x, mRows.lowerY, width, mRows.lowerHeight}, juce::Justification::centredLeft);
     }
 
     const int columnWidth = (m.contentWidth - mRows.leftColumn) / numButtons;
-    const bool fitted = mPortrait || mLargeLabels;
     int x = mRows.leftColumn;
     for (int i = 0; i < numButtons; ++i)
     {
         const int width = juce::jmin(columnWidth, m.contentWidth - x);
         add(mLabels[static_cast<std::size_t>(i)].first, {x, mRows.upperY, width, mRows.upperHeight},
-            juce::Justification::centred, fitted);
-        add(lowerLabelShown(i), {x, mRows.lowerY, width, mRows.lowerHeight}, juce::Justification::centred,
-            fitted);
+            juce::Justification::centred);
+        add(lowerLabelShown(i), {x, mRows.lowerY, width, mRows.lowerHeight}, juce::Justification::centred);
         x += width;
     }
     return labels;

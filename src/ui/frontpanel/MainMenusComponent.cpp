@@ -34,9 +34,42 @@ juce::StringArray rowTexts(const char* const (&texts)[N])
 }
 
 constexpr float rowFontHeight = 14.72f;
+// Rows shrink their text to their width down to this height, never further.
+constexpr float smallestRowFontHeight = 12.0f;
 constexpr float largeFontHeight = 18.4f;
 constexpr int rowHeight = 17;
+// The lowest row that still holds the row font whole.
+constexpr int smallestRowHeight = 15;
+constexpr int subColumnGap = 6;
 constexpr int columnWidth = 195;
+// The columns when the disk list needs two sub-columns: the short MIDI list and the set-up list
+// give it the room.
+constexpr std::array<int, 3> splitColumnWidths{172, 288, 125};
+// Where the set-up and disk rows start right of their column's button.
+constexpr int listIndent = 47;
+
+// How a list of rows stands in a height: in how many sub-columns, how many rows each and how
+// tall a row is. A list too long for the height at the lowest row height takes more
+// sub-columns.
+struct ListShape
+{
+    int subColumns = 1;
+    int perColumn = 0;
+    int height = 0;
+};
+
+ListShape listShape(int count, int available)
+{
+    ListShape shape;
+    if (count <= 0)
+        return shape;
+    while (shape.subColumns < count &&
+           (count + shape.subColumns - 1) / shape.subColumns * smallestRowHeight > available)
+        ++shape.subColumns;
+    shape.perColumn = (count + shape.subColumns - 1) / shape.subColumns;
+    shape.height = juce::jlimit(0, rowHeight, available / shape.perColumn);
+    return shape;
+}
 
 // The landscape columns: x and width of each of the four.
 struct MenuColumns
@@ -46,14 +79,14 @@ struct MenuColumns
     std::array<int, 4> trimmed{};
 };
 
-MenuColumns columnsFor(int w)
+MenuColumns columnsFor(int w, bool diskSplit = false)
 {
     MenuColumns columns;
     int left = w;
     int x = 0;
     for (size_t i = 0; i < 4; ++i)
     {
-        const int c = i < 3 ? juce::jmin(left, columnWidth) : left;
+        const int c = i < 3 ? juce::jmin(left, diskSplit ? splitColumnWidths[i] : columnWidth) : left;
         columns.x[i] = x;
         columns.width[i] = c;
         columns.trimmed[i] = juce::jmax(c - 32, 0);
@@ -115,8 +148,11 @@ void MainMenusComponent::ClickableLabel::timerCallback()
 
 std::vector<ovra::ui::FaceLabel> MainMenusComponent::ClickableLabel::faceLabels() const
 {
-    return {{mText, ovra::MachineAssets::regularFont(rowFontHeight), getLocalBounds().toFloat(),
-             juce::Justification::centredLeft, ovra::palette::text}};
+    const auto font = ovra::MachineAssets::regularFont(juce::jmin(rowFontHeight, (float)getHeight()));
+    return {{mText,
+             ovra::ui::fontFittedToWidth(font, mText, (float)getWidth(),
+                                         juce::jmin(smallestRowFontHeight, font.getHeight())),
+             getLocalBounds().toFloat(), juce::Justification::centredLeft, ovra::palette::legend}};
 }
 
 void MainMenusComponent::ClickableLabel::paint(juce::Graphics& g)
@@ -125,11 +161,7 @@ void MainMenusComponent::ClickableLabel::paint(juce::Graphics& g)
         g.addTransform(
             juce::AffineTransform::scale(mScale, mScale, 0.0f, static_cast<float>(getHeight()) / 2.0f));
     for (const auto& label : faceLabels())
-    {
-        g.setColour(label.colour);
-        g.setFont(label.font);
-        g.drawText(label.text, label.box, label.justification, true);
-    }
+        ovra::ui::drawFaceLabel(g, label);
 }
 
 //==============================================================================
@@ -142,7 +174,10 @@ MainMenusComponent::MainMenusComponent()
     mItems[2].add("6. Bluetooth MIDI");
     mItems[3] = rowTexts(sampleRows);
     for (auto* title : mTitles)
+    {
+        title->colour = ovra::palette::legend;
         addAndMakeVisible(*title);
+    }
     for (int section = 0; section < 4; ++section)
     {
         auto& button = mSectionButtons[static_cast<size_t>(section)];
@@ -300,7 +335,16 @@ void MainMenusComponent::resized()
     const int titleHeight = mLargeLabels ? 40 : 34;
     const int buttonWidth = mLargeLabels ? 44 : 33;
     const int buttonHeight = mLargeLabels ? 66 : 56;
-    const auto columns = columnsFor(w);
+    const int rowsTop = juce::jmin(h, 42);
+    const int lowerTop = rowsTop + juce::jmin(h - rowsTop, 62);
+    // The set-up and disk lists stand beside their buttons, in one row height; when the disk
+    // list needs two sub-columns, the columns make room for them.
+    auto setupShape = listShape(rowCount(0), h - rowsTop);
+    auto diskShape = listShape(rowCount(1), h - rowsTop);
+    const int listRowHeight = juce::jmin(setupShape.height, diskShape.height);
+    setupShape.height = diskShape.height = listRowHeight;
+    const bool split = !mLargeLabels && diskShape.subColumns > 1;
+    const auto columns = columnsFor(w, split);
     const int y0 = juce::jmin(h, titleHeight + 8);
     std::array<int, 4> slots{};
     for (size_t i = 0; i < 4; ++i)
@@ -321,27 +365,34 @@ void MainMenusComponent::resized()
         mSampleGainKnob->setBounds(columns.x[3] + slots[3] + rem / 2 + (rem - rem / 2 - 60) / 2,
                                    y0 + juce::jmin(h - y0, 62) - 50, 60, 60);
     }
-    const int rowsTop = juce::jmin(h, 42);
     const auto stack =
-        [](std::vector<std::unique_ptr<ClickableLabel>>& rows, int x, int width, int top, int bottom)
+        [](std::vector<std::unique_ptr<ClickableLabel>>& rows, int x, int width, int top, ListShape shape)
     {
-        int y = top;
-        for (auto& row : rows)
+        const int subWidth =
+            juce::jmax(0, (width - subColumnGap * (shape.subColumns - 1)) / juce::jmax(shape.subColumns, 1));
+        for (size_t index = 0; index < rows.size(); ++index)
         {
-            const int height = juce::jmin(juce::jmax(0, bottom - y), rowHeight);
-            row->setBounds(x, y, width, height);
-            y += height;
+            const int column = static_cast<int>(index) / juce::jmax(shape.perColumn, 1);
+            const int line = static_cast<int>(index) % juce::jmax(shape.perColumn, 1);
+            rows[index]->setBounds(x + column * (subWidth + subColumnGap), top + line * shape.height,
+                                   subWidth, shape.height);
         }
     };
     for (size_t i = 0; i < 2; ++i)
     {
         const int k = juce::jmax(columns.width[i], 32);
-        const int l = juce::jmin(k, 75);
-        stack(mRows[i], columns.x[i] + l - 28, juce::jmax(k - l - 4, 0), rowsTop, h);
+        const int l = juce::jmin(k, listIndent + 28);
+        // Split, the lists run on to their column's edge.
+        const int width = split ? k - listIndent - 4 : k - l - 4;
+        stack(mRows[i], columns.x[i] + l - 28, juce::jmax(width, 0), rowsTop,
+              i == 0 ? setupShape : diskShape);
     }
-    const int lowerTop = rowsTop + juce::jmin(h - rowsTop, 62);
-    stack(mRows[2], columns.x[2], columns.trimmed[2], lowerTop, h);
-    stack(mRows[3], columns.x[3], columns.trimmed[3] / 2, lowerTop, h);
+    // The MIDI and sample lists stand under their buttons; the sample rows end before the knob.
+    const int midiWidth = split ? juce::jmax(columns.width[2] - 4, 0) : columns.trimmed[2];
+    stack(mRows[2], columns.x[2], midiWidth, lowerTop, listShape(rowCount(2), h - lowerTop));
+    const int sampleWidth =
+        mLargeLabels ? columns.trimmed[3] / 2 : juce::jmax(mSampleGainKnob->getX() - columns.x[3] - 4, 0);
+    stack(mRows[3], columns.x[3], sampleWidth, lowerTop, listShape(rowCount(3), h - lowerTop));
 }
 
 juce::Rectangle<int> MainMenusComponent::gainCaptionArea() const
@@ -364,7 +415,7 @@ std::vector<ovra::ui::FaceLabel> MainMenusComponent::faceLabels() const
     const auto justification =
         mLargeLabels && !mPortrait ? juce::Justification::centred : juce::Justification::centredTop;
     return {{"Gain", ovra::MachineAssets::regularFont(large ? largeFontHeight : rowFontHeight),
-             gainCaptionArea().toFloat(), justification, ovra::palette::text}};
+             gainCaptionArea().toFloat(), justification, ovra::palette::legend}};
 }
 
 void MainMenusComponent::paint(juce::Graphics& g)

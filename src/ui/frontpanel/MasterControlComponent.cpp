@@ -11,6 +11,7 @@
 #include "model/SequencerState.h"
 #include "padedit/PadAnalysisController.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 
 #include "frontpanel/LcdTexts.h"
 
@@ -34,6 +35,7 @@ MasterControlComponent::MasterControlComponent()
     mKnobLabels = {"Mix\nVolume", "Metronome\nVolume"};
 
     setComponentID("masterControl");
+    mSectionTitle.colour = ovra::palette::legend;
     addAndMakeVisible(mSectionTitle);
 
     const auto icon = invertedSettingsIcon();

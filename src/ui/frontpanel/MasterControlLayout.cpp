@@ -197,8 +197,10 @@ std::vector<ovra::ui::FaceLabel> MasterControlComponent::faceLabels() const
     const bool bigText = mPortrait || mLargeLabels;
     const auto font = ovra::MachineAssets::regularFont(bigText ? 18.4f : 14.72f);
     std::vector<ovra::ui::FaceLabel> labels;
-    const auto add = [&](const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
-    { labels.push_back({text, font, box.toFloat(), justification, ovra::palette::text}); };
+    const auto add = [&](const juce::String& text, juce::Rectangle<int> box,
+                         juce::Justification justification) {
+        labels.push_back({text, font, box.toFloat(), justification, ovra::palette::legend});
+    };
 
     // Function-row captions, in the band of the function row under the buttons (the buttons sit
     // at the row's top and would hide a caption drawn there); the arrows between are drawn.
@@ -234,15 +236,19 @@ std::vector<ovra::ui::FaceLabel> MasterControlComponent::faceLabels() const
         }
     }
 
+    // The numpad's legends are short and small: printed in the bold face.
     const int cellWidth = mNumpadArea.getWidth() / 3;
     const int cellHeight = mNumpadArea.getHeight() / 4;
+    const auto legendFont = ovra::MachineAssets::boldFont(font.getHeight());
     for (int cell = 0; cell < 12; ++cell)
     {
         const char* const legends[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "No", "0", "Yes"};
-        add(legends[cell],
-            {mNumpadArea.getX() + (cell % 3) * cellWidth, mNumpadArea.getY() + (cell / 3) * cellHeight, cellWidth,
-             mNumpadBand},
-            juce::Justification::centred);
+        labels.push_back(
+            {legends[cell], legendFont,
+             juce::Rectangle<int>(mNumpadArea.getX() + (cell % 3) * cellWidth,
+                                  mNumpadArea.getY() + (cell / 3) * cellHeight, cellWidth, mNumpadBand)
+                 .toFloat(),
+             juce::Justification::centred, ovra::palette::legend});
     }
     return labels;
 }
@@ -262,10 +268,10 @@ void MasterControlComponent::paint(juce::Graphics& g)
     {
         const int side = bigText ? 18 : 15;
         const float inset = static_cast<float>(std::lround(side * 0.15)) / static_cast<float>(side);
-        const juce::Rectangle<float> square(static_cast<float>(28 + i * columnWidth + (columnWidth - side) / 2),
-                                            static_cast<float>(bandTop + 2), static_cast<float>(side),
-                                            static_cast<float>(side));
-        ovra::ui::fillArrowTriangle(g, i == 1 ? 2 : 3, ovra::palette::text, square, inset);
+        const juce::Rectangle<float> square(
+            static_cast<float>(28 + i * columnWidth + (columnWidth - side) / 2),
+            static_cast<float>(bandTop + 2), static_cast<float>(side), static_cast<float>(side));
+        ovra::ui::fillArrowTriangle(g, i == 1 ? 2 : 3, ovra::palette::legend, square, inset);
     }
     if (mPortrait)
         return;

@@ -30,9 +30,9 @@ struct ProgrammingStage
 TEST(ProgrammingComponent, LandscapeColumnsAndLampsFollowTheScreenMode)
 {
     ProgrammingStage s(872, 130);
-    EXPECT_EQ(s.section.button(0).getX(), 134) << "columns of 91 after the 105-pixel left column";
+    EXPECT_EQ(s.section.button(0).getX(), 148) << "columns of 90 after the 120-pixel left column";
     EXPECT_EQ(s.section.button(0).getWidth(), 33);
-    EXPECT_EQ(s.section.button(7).getX(), 105 + 7 * 91 + 29);
+    EXPECT_EQ(s.section.button(7).getX(), 120 + 7 * 90 + 28);
     EXPECT_EQ(s.section.title().getBounds(), juce::Rectangle<int>(0, 4, 840, 34));
     auto* songLed = dynamic_cast<LedIndicatorComponent*>(ComponentSnapshot::findById(s.section, "led-song"));
     auto* segmentLed =

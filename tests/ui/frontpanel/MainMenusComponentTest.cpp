@@ -69,7 +69,8 @@ TEST(MainMenusComponent, LandscapeGeometryAt780By400)
     EXPECT_EQ(s.menus.row(0, 0).getBounds(), juce::Rectangle<int>(47, 42, 116, 17));
     EXPECT_EQ(s.menus.row(1, 3).getBounds(), juce::Rectangle<int>(195 + 47, 42 + 3 * 17, 116, 17));
     EXPECT_EQ(s.menus.row(2, 0).getBounds(), juce::Rectangle<int>(390, 104, 163, 17));
-    EXPECT_EQ(s.menus.row(3, 4).getBounds(), juce::Rectangle<int>(585, 104 + 4 * 17, 81, 17));
+    EXPECT_EQ(s.menus.row(3, 4).getBounds(), juce::Rectangle<int>(585, 104 + 4 * 17, 99, 17))
+        << "the sample rows reach to the knob";
     EXPECT_EQ(s.menus.rowCount(0), 12);
     EXPECT_EQ(s.menus.rowCount(1), 15);
     EXPECT_EQ(s.menus.rowCount(2), 6);
@@ -79,12 +80,15 @@ TEST(MainMenusComponent, LandscapeGeometryAt780By400)
     EXPECT_NE(ComponentSnapshot::findById(s.menus, "button-sample"), nullptr);
     EXPECT_EQ(s.menus.getComponentID(), "mainMenus");
 
-    // A short panel: rows below the available height get no height.
-    s.menus.setBounds(0, 0, 780, 200);
-    EXPECT_EQ(s.menus.row(0, 8).getHeight(), 17);
-    EXPECT_EQ(s.menus.row(0, 9).getHeight(), 5);
-    EXPECT_EQ(s.menus.row(0, 10).getHeight(), 0);
-    EXPECT_EQ(s.menus.row(1, 14).getHeight(), 0);
+    // The face's panel (223 high): the set-up rows close up to 15 pixels, the disk list stands in
+    // two sub-columns of eight and seven in a wider column, and every row keeps a height.
+    s.menus.setBounds(0, 0, 782, 223);
+    EXPECT_EQ(s.menus.row(0, 11).getBounds(), juce::Rectangle<int>(47, 42 + 11 * 15, 121, 15));
+    EXPECT_EQ(s.menus.row(1, 7).getBounds(), juce::Rectangle<int>(172 + 47, 42 + 7 * 15, 115, 15));
+    EXPECT_EQ(s.menus.row(1, 8).getBounds(), juce::Rectangle<int>(172 + 47 + 115 + 6, 42, 115, 15));
+    EXPECT_EQ(s.menus.row(1, 14).getBounds(), juce::Rectangle<int>(172 + 47 + 115 + 6, 42 + 6 * 15, 115, 15));
+    EXPECT_EQ(s.menus.row(2, 5).getBounds(), juce::Rectangle<int>(460, 104 + 5 * 17, 121, 17));
+    EXPECT_EQ(s.menus.sectionTitle(3).getBounds(), juce::Rectangle<int>(585, 0, 165, 34));
     s.menus.setBounds(0, 0, 780, 400);
 
     s.navigation.openMenu(MenuNavigationManager::diskMenu);

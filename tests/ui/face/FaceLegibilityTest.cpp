@@ -1,0 +1,212 @@
+// The face read at the window's default size: every label it paints fits its box whole, stays
+// inside what shows of its section, touches no other label and stands out from the plate
+// behind it; the LCD asks for the numbers the face lists.
+#include "ui/editor/PluginEditor.h"
+
+#include "support/ComponentSnapshot.h"
+#include "ui/editor/EditorRig.h"
+#include "ui/face/FaceLabel.h"
+#include "ui/face/LCDDisplayComponent.h"
+#include "ui/frontpanel/MainMenusComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ovra
+{
+namespace
+{
+using test::ComponentSnapshot;
+using ui::FaceLabel;
+
+double relativeLuminance(juce::Colour colour)
+{
+    const auto linear = [](juce::uint8 channel)
+    {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen()) +
+           0.0722 * linear(colour.getBlue());
+}
+
+double contrastRatio(double luminanceA, double luminanceB)
+{
+    return (std::max(luminanceA, luminanceB) + 0.05) / (std::min(luminanceA, luminanceB) + 0.05);
+}
+
+// A painted label with where it lies in the root's coordinates.
+struct PlacedLabel
+{
+    juce::String owner;
+    FaceLabel label;
+    // The box, and the text itself as laid out in it (its width and the font's height).
+    juce::Rectangle<float> box;
+    juce::Rectangle<float> text;
+    // False when the component, an ancestor or the window cuts part of the text away.
+    bool wholeInView = true;
+};
+
+juce::String describe(const juce::Component& component)
+{
+    juce::String path;
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (c->getComponentID().isNotEmpty())
+            path = c->getComponentID() + (path.isEmpty() ? "" : "/" + path);
+    return path;
+}
+
+bool shownUnder(const juce::Component& component, const juce::Component& root)
+{
+    for (auto* c = &component; c != nullptr && c != &root; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return true;
+}
+
+// True when the area (in the component's coordinates) is inside the component (unless it paints
+// unclipped) and inside every ancestor up to and including the root.
+bool wholeInView(const juce::Component& component, juce::Rectangle<float> area, const juce::Component& root)
+{
+    constexpr float slack = 0.5f;
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        const auto local = c == &component ? area : c->getLocalArea(&component, area);
+        if ((c != &component || !c->isPaintingUnclipped()) &&
+            !c->getLocalBounds().toFloat().expanded(slack).contains(local))
+            return false;
+        if (c == &root)
+            break;
+    }
+    return true;
+}
+
+void collectLabels(juce::Component& component, juce::Component& root, std::vector<PlacedLabel>& out)
+{
+    if (!shownUnder(component, root))
+        return;
+    if (auto* source = dynamic_cast<ui::FaceLabelSource*>(&component))
+        for (const auto& label : source->faceLabels())
+        {
+            if (label.text.trim().isEmpty())
+                continue;
+            const auto width = label.font.getStringWidthFloat(label.text);
+            const auto textArea = label.justification.appliedToRectangle(
+                juce::Rectangle<float>(width, label.font.getHeight()), label.box);
+            out.push_back({describe(component), label, root.getLocalArea(&component, label.box),
+                           root.getLocalArea(&component, textArea), wholeInView(component, textArea, root)});
+        }
+    for (auto* child : component.getChildren())
+        collectLabels(*child, root, out);
+}
+
+// The contrast of the text's ink against the plate it lies on, measured on the snapshot: the
+// background is the median luminance of the text's area, the ink the pixel farthest from it.
+double measuredContrast(const juce::Image& image, juce::Rectangle<float> text)
+{
+    const auto area = text.getSmallestIntegerContainer().getIntersection(image.getBounds());
+    if (area.isEmpty())
+        return 0.0;
+    std::vector<double> luminances;
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            luminances.push_back(relativeLuminance(pixels.getPixelColour(x, y)));
+    auto sorted = luminances;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const double background = sorted[sorted.size() / 2];
+    double best = 1.0;
+    for (const double l : luminances)
+        best = std::max(best, contrastRatio(l, background));
+    return best;
+}
+
+struct DefaultSizeEditor
+{
+    DefaultSizeEditor()
+    {
+        rig.open(nullptr);
+        editor().setSize(PluginEditor::defaultWidth, PluginEditor::defaultHeight);
+    }
+    PluginEditor& editor() { return *rig.editor; }
+
+    test::EditorRig rig;
+};
+
+TEST(FaceLegibility, EveryLabelReadsWholeAndClearAtTheDefaultSize)
+{
+    DefaultSizeEditor window;
+    auto& editor = window.editor();
+    ASSERT_EQ(editor.getBounds().getWidth(), 894);
+    const auto image = ComponentSnapshot::renderAndWrite(editor, "face-legibility-894x671");
+    std::vector<PlacedLabel> labels;
+    collectLabels(editor, editor, labels);
+    // The menus, the programming and performance sections, the header and the footer at least.
+    ASSERT_GT(labels.size(), 60u);
+
+    for (size_t i = 0; i < labels.size(); ++i)
+    {
+        const auto& placed = labels[i];
+        const auto& label = placed.label;
+        const auto what = placed.owner + " \"" + label.text + "\"";
+        SCOPED_TRACE(what.toStdString());
+        EXPECT_LE(label.font.getStringWidthFloat(label.text), label.box.getWidth() + 0.5f)
+            << "cut at the side";
+        EXPECT_TRUE(placed.wholeInView) << "partly hidden";
+        // A section places its own labels apart; across sections they may not meet.
+        for (size_t j = i + 1; j < labels.size(); ++j)
+        {
+            const bool touches = labels[j].owner != placed.owner &&
+                                 placed.text.reduced(0.5f).intersects(labels[j].text.reduced(0.5f));
+            EXPECT_FALSE(touches) << "touches " << labels[j].owner << " \"" << labels[j].label.text << "\"";
+        }
+        EXPECT_GE(measuredContrast(image, placed.text), 4.5) << "too faint";
+    }
+}
+
+// The first and last item numbers of a face list, counting only the rows that show whole.
+std::pair<int, int> shownNumbers(MainMenusComponent& menus, int section, juce::Component& root)
+{
+    int first = -1;
+    int last = -1;
+    for (int index = 0; index < menus.rowCount(section); ++index)
+    {
+        auto& row = menus.row(section, index);
+        std::vector<PlacedLabel> labels;
+        collectLabels(row, root, labels);
+        if (labels.size() != 1 || !labels[0].wholeInView ||
+            labels[0].label.font.getHeight() > labels[0].label.box.getHeight() + 0.5f ||
+            labels[0].label.font.getStringWidthFloat(row.text()) > labels[0].label.box.getWidth() + 0.5f)
+            continue;
+        const int number = row.text().upToFirstOccurrenceOf(".", false, false).getIntValue();
+        first = first < 0 ? number : first;
+        last = number;
+    }
+    return {first, last};
+}
+
+TEST(FaceLegibility, TheLcdAsksForTheNumbersTheFaceLists)
+{
+    DefaultSizeEditor window;
+    auto& editor = window.editor();
+    auto* menus = dynamic_cast<MainMenusComponent*>(ComponentSnapshot::findById(editor, "mainMenus"));
+    auto* lcd = dynamic_cast<LCDDisplayComponent*>(ComponentSnapshot::findById(editor, "lcd-display"));
+    ASSERT_NE(menus, nullptr);
+    ASSERT_NE(lcd, nullptr);
+    // The set-up and disk menus ask for a number in a range on their first page.
+    for (const int section : {0, 1})
+    {
+        SCOPED_TRACE(section);
+        menus->menuKey(section).onClick();
+        const auto [first, last] = shownNumbers(*menus, section, editor);
+        EXPECT_EQ(lcd->rowText(1).trim(), "[" + juce::String(first) + "-" + juce::String(last) + "]");
+        menus->menuKey(section).onClick();
+    }
+    ComponentSnapshot::renderAndWrite(editor, "face-legibility-menus");
+}
+
+} // namespace
+} // namespace ovra
