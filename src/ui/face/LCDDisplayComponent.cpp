@@ -393,9 +393,10 @@ void LCDDisplayComponent::paint(juce::Graphics& g)
         g.fillRect(glass);
     }
 
+    // The twenty cells keep the same margin from the glass's left and right edges.
     const float tx = glass.getX() + 9.0f;
     const float ty = glass.getY() + 6.0f;
-    const float textWidth = juce::jmax(glass.getWidth() - 9.0f, 0.0f);
+    const float textWidth = juce::jmax(glass.getWidth() - 18.0f, 0.0f);
     const float textHeight = juce::jmax(juce::jmax(glass.getHeight() - 6.0f, 0.0f) - 6.0f, 0.0f);
     const float rowH = textHeight / 4.0f;
     const auto font = lcdFontFor(0.8f * rowH, textWidth);

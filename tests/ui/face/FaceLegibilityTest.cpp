@@ -1,6 +1,6 @@
 // The face read at the window's default size: every label it paints fits its box whole, stays
 // inside what shows of its section, touches no other label and stands out from the plate
-// behind it; the LCD asks for the numbers the face lists.
+// behind it; the LCD asks for the numbers the face lists and keeps its text off the glass edge.
 #include "ui/editor/PluginEditor.h"
 
 #include "support/ComponentSnapshot.h"
@@ -206,6 +206,48 @@ TEST(FaceLegibility, TheLcdAsksForTheNumbersTheFaceLists)
         menus->menuKey(section).onClick();
     }
     ComponentSnapshot::renderAndWrite(editor, "face-legibility-menus");
+}
+
+TEST(FaceLegibility, TheLcdTextKeepsClearOfTheGlassEdge)
+{
+    DefaultSizeEditor window;
+    auto* display =
+        dynamic_cast<LCDDisplayComponent*>(ComponentSnapshot::findById(window.editor(), "lcd-display"));
+    ASSERT_NE(display, nullptr);
+    auto& lcd = *display;
+    lcd.setGlareProvider([] { return false; });
+    lcd.clear();
+    const auto blank = ComponentSnapshot::render(lcd);
+    for (int row = 0; row < LCDDisplayComponent::rows; ++row)
+        lcd.setLine(row, "90.00 90.00 90.00 90", 0);
+    const auto image = ComponentSnapshot::renderAndWrite(lcd, "face-legibility-lcd");
+
+    // The characters: pixels much darker than the blank display at the same place.
+    int inkLeft = image.getWidth();
+    int inkRight = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (blank.getPixelAt(x, y).getBrightness() - image.getPixelAt(x, y).getBrightness() > 0.3f)
+            {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    ASSERT_GE(inkRight, inkLeft);
+    // The lit glass, as the blank display shows it across its middle.
+    const int middle = image.getHeight() / 2;
+    int glassLeft = -1;
+    int glassRight = -1;
+    for (int x = 0; x < blank.getWidth(); ++x)
+        if (blank.getPixelAt(x, middle).getBrightness() > 0.45f)
+        {
+            glassLeft = glassLeft < 0 ? x : glassLeft;
+            glassRight = x;
+        }
+    ASSERT_GT(glassRight, glassLeft);
+    const int leftMargin = inkLeft - glassLeft;
+    const int rightMargin = glassRight - inkRight;
+    EXPECT_GE(rightMargin, 4) << "left margin " << leftMargin;
+    EXPECT_GE(rightMargin, leftMargin / 2) << "left margin " << leftMargin;
 }
 
 } // namespace
