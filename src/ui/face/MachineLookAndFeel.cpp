@@ -13,6 +13,18 @@ juce::Colour withAlphaByte(juce::Colour colour, int alpha)
 {
     return colour.withAlpha(static_cast<juce::uint8>(alpha));
 }
+
+// The framework's alert leaves this column left of its text for the icon (its text starts 30
+// pixels down).
+constexpr int alertIconColumn = 80;
+
+// Where an alert of that height draws its icon: whole, inside the box.
+juce::Rectangle<float> alertIconArea(int alertHeight)
+{
+    constexpr float top = 24.0f;
+    const float side = juce::jlimit(0.0f, 48.0f, static_cast<float>(alertHeight) - 2.0f * top);
+    return {(static_cast<float>(alertIconColumn) - side) / 2.0f + 4.0f, top, side, side};
+}
 } // namespace
 
 MachineLookAndFeel::MachineLookAndFeel()
@@ -85,6 +97,48 @@ juce::Font MachineLookAndFeel::getAlertWindowMessageFont()
 juce::Font MachineLookAndFeel::getAlertWindowFont()
 {
     return machineFont(14.0f);
+}
+
+void MachineLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert,
+                                      const juce::Rectangle<int>&, juce::TextLayout& textLayout)
+{
+    constexpr float cornerSize = 4.0f;
+    g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle(alert.getLocalBounds().toFloat(), cornerSize, 2.0f);
+    const auto bounds = alert.getLocalBounds().reduced(1);
+    g.reduceClipRegion(bounds);
+    const auto background = alert.findColour(juce::AlertWindow::backgroundColourId);
+    g.setColour(background);
+    g.fillRoundedRectangle(bounds.toFloat(), cornerSize);
+
+    int iconSpaceUsed = 0;
+    const auto type = alert.getAlertType();
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        const auto area = alertIconArea(alert.getHeight());
+        const bool warning = type == juce::MessageBoxIconType::WarningIcon;
+        juce::Path shape;
+        if (warning)
+            shape.addTriangle(area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
+                              area.getBottom());
+        else
+            shape.addEllipse(area);
+        g.setColour(warning ? palette::lampRed : palette::accent);
+        g.fillPath(warning ? shape.createPathWithRoundedCorners(4.0f) : shape);
+        const auto mark = juce::String::charToString(
+            warning ? '!' : (type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?'));
+        const auto markArea = warning ? area.withTrimmedTop(area.getHeight() * 0.3f) : area;
+        g.setColour(background);
+        g.setFont(MachineAssets::isLoaded() ? MachineAssets::boldFont(markArea.getHeight() * 0.7f)
+                                            : juce::Font(markArea.getHeight() * 0.7f, juce::Font::bold));
+        g.drawText(mark, markArea, juce::Justification::centred, false);
+        iconSpaceUsed = alertIconColumn;
+    }
+
+    g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+    const juce::Rectangle<int> textBounds(bounds.getX() + iconSpaceUsed, 30, bounds.getWidth(),
+                                          bounds.getHeight() - getAlertWindowButtonHeight() - 20);
+    textLayout.draw(g, textBounds.toFloat());
 }
 
 void MachineLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height,

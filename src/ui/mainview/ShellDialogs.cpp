@@ -1,5 +1,7 @@
 #include "ui/mainview/ShellDialogs.h"
 
+#include "ui/face/MachineAlertWindow.h"
+
 namespace ovra
 {
 namespace
@@ -35,7 +37,7 @@ public:
     void ask(Icon icon, const juce::String& title, const juce::String& text, const juce::StringArray& buttons,
              juce::Component* associated, std::function<void(int)> answered) override
     {
-        auto* box = new juce::AlertWindow(title, text, iconType(icon), associated);
+        auto* box = new MachineAlertWindow(title, text, iconType(icon), associated);
         for (int i = 0; i < buttons.size(); ++i)
             box->addButton(
                 buttons[i], i + 1, i == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress(),

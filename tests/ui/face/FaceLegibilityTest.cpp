@@ -1,6 +1,7 @@
 // The face read at the window's default size: every label it paints fits its box whole, stays
 // inside what shows of its section, touches no other label and stands out from the plate
-// behind it; the LCD asks for the numbers the face lists and keeps its text off the glass edge.
+// behind it; the LCD asks for the numbers the face lists and keeps its text off the glass edge;
+// the alert's icon lies inside the alert.
 #include "ui/editor/PluginEditor.h"
 
 #include "support/ComponentSnapshot.h"
@@ -8,6 +9,7 @@
 #include "ui/face/FaceLabel.h"
 #include "ui/face/LCDDisplayComponent.h"
 #include "ui/frontpanel/MainMenusComponent.h"
+#include "ui/mainview/ShellDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -250,5 +252,38 @@ TEST(FaceLegibility, TheLcdTextKeepsClearOfTheGlassEdge)
     EXPECT_GE(rightMargin, leftMargin / 2) << "left margin " << leftMargin;
 }
 
+TEST(FaceLegibility, TheAlertIconLiesInsideItsBox)
+{
+    test::LoadedFaceAssets assets;
+    // The program's own question box, as "Save changes" shows it.
+    auto dialogs = ShellDialogs::makeNative();
+    dialogs->ask(ShellDialogs::Icon::question, "Save changes to Untitled?",
+                 "Your changes are lost if you don't save them.", {"Save", "Don't Save", "Cancel"}, nullptr,
+                 [](int) {});
+    auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(alert, nullptr);
+    const auto background = alert->findColour(juce::AlertWindow::backgroundColourId);
+    const auto image = ComponentSnapshot::renderAndWrite(*alert, "face-legibility-alert");
+    alert->exitModalState(0);
+    ASSERT_GT(image.getHeight(), 40);
+    // The icon is the only blue-green in the box; none of it may reach the box's edge.
+    const auto isIcon = [&](int x, int y)
+    {
+        const auto c = image.getPixelAt(x, y);
+        return c.getSaturation() > 0.3f && c.getBlue() > c.getRed() + 30 &&
+               !test::closeColour(c, background, 8);
+    };
+    int iconPixels = 0;
+    int atEdge = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (isIcon(x, y))
+            {
+                ++iconPixels;
+                atEdge += x < 3 || y < 3 ? 1 : 0;
+            }
+    EXPECT_GT(iconPixels, 200);
+    EXPECT_EQ(atEdge, 0) << "the icon is cut at the box's top or left edge";
+}
 } // namespace
 } // namespace ovra

@@ -1,0 +1,16 @@
+#include "ui/face/MachineAlertWindow.h"
+
+namespace ovra
+{
+MachineAlertWindow::MachineAlertWindow(const juce::String& title, const juce::String& message,
+                                       juce::MessageBoxIconType icon, juce::Component* associatedComponent)
+    : juce::AlertWindow(title, message, icon, associatedComponent)
+{
+    setLookAndFeel(&mLookAndFeel.get());
+}
+
+MachineAlertWindow::~MachineAlertWindow()
+{
+    setLookAndFeel(nullptr);
+}
+} // namespace ovra
