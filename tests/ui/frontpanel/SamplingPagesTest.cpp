@@ -3,6 +3,7 @@
 // threshold and length pages, and file sampling results.
 #include "ui/frontpanel/MenusRig.h"
 
+#include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
 
 #include <cmath>
