@@ -186,13 +186,17 @@ void StartupPrompts::scanOfferStep(Context context)
     auto* scans = context.scans ? context.scans() : nullptr;
     if (scans == nullptr || context.window == nullptr)
         return;
+    // Asked through the window's dialogs, in the machine's look like every other question.
     scans->setOfferPrompt(
-        [](juce::Component* parent, std::function<void(bool)> answer)
+        [window = context.window](juce::Component* parent, std::function<void(bool)> answer)
         {
-            juce::NativeMessageBox::showOkCancelBox(
-                juce::MessageBoxIconType::QuestionIcon, ScanController::offerTitle,
-                ScanController::offerMessage, parent,
-                juce::ModalCallbackFunction::create([answer](int result) { answer(result == 1); }));
+            if (window == nullptr)
+            {
+                answer(false);
+                return;
+            }
+            window->dialogs().ask(Icon::question, ScanController::offerTitle, ScanController::offerMessage,
+                                  {"OK", "Cancel"}, parent, [answer](int choice) { answer(choice == 0); });
         });
     scans->offerFirstRunScanIfNeeded(context.window.getComponent());
 }

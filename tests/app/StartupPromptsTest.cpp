@@ -1,5 +1,7 @@
 #include "app/StartupPrompts.h"
 
+#include "hosting/PluginSettings.h"
+#include "hosting/ScanController.h"
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/DocumentTestFixture.h"
@@ -164,4 +166,27 @@ TEST_F(StartupPromptsTest, TheSampleLibrarysNoticeIsShownFirstAndOnceThenTheChai
     EXPECT_EQ(readyMarks, 1);
     EXPECT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(asked, 1);
+}
+
+// The first-run scan offer is one of the window's own questions, drawn in the machine's look
+// like the others (the framework's native box hung its icon off the box's corner).
+TEST_F(StartupPromptsTest, TheFirstRunScanOfferIsAskedThroughTheWindowsDialogs)
+{
+    ovra::PluginSettings pluginSettings(temp.file("daw-Ovra.plugins.settings"));
+    ovra::ScanController scans(
+        pluginSettings, true, [](const std::atomic<bool>*) -> std::unique_ptr<ovra::IPluginScanTransport>
+        { return nullptr; },
+        [] { return std::vector<ovra::ScanWork>{}; });
+    auto c = context();
+    c.scans = [&scans] { return &scans; };
+
+    ovra::StartupPrompts::start(c, std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Scan for plugins");
+    EXPECT_EQ(dialogs->last()->text, juce::String(ovra::ScanController::offerMessage));
+    EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"OK", "Cancel"}));
+    dialogs->answer(1);
+    EXPECT_TRUE(pluginSettings.scanOffered());
+    EXPECT_FALSE(scans.isScanning());
 }
