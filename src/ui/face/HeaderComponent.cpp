@@ -8,6 +8,8 @@ namespace
 {
 const juce::Identifier helpPassThrough{"ovraHelpPassThrough"};
 const char* const subtitle = "12BIT SAMPLING PERCUSSION";
+// Large enough that its thin letters stay whole when the machine is scaled to a small window.
+constexpr float subtitleFontHeight = 14.0f;
 const char* const badgeText = "SP1200 MODE";
 
 // The glyph box (left x and width, whitespace excluded) and the ink bottom below the baseline
@@ -284,7 +286,7 @@ float HeaderComponent::wordMarkEnd() const
 
 float HeaderComponent::subtitleEnd() const
 {
-    const auto font = ovra::MachineAssets::boldFont(12.0f);
+    const auto font = ovra::MachineAssets::boldFont(subtitleFontHeight);
     float pen = wordMarkEnd() + 22.4f;
     const juce::String text(subtitle);
     for (int i = 0; i < text.length(); ++i)
@@ -331,7 +333,7 @@ std::vector<ovra::ui::FaceLabel> HeaderComponent::faceLabels() const
         return labels;
 
     // The subtitle, letter-spaced: each letter in a cell of its own.
-    const auto subtitleFont = ovra::MachineAssets::boldFont(12.0f);
+    const auto subtitleFont = ovra::MachineAssets::boldFont(subtitleFontHeight);
     pen += 22.4f;
     const juce::String text(subtitle);
     for (int i = 0; i < text.length(); ++i)
