@@ -31,6 +31,13 @@ namespace
 {
 constexpr auto bound = std::chrono::seconds(60);
 
+// A window of a program that is starting or ending may be gone between the listing and the
+// look at its properties: that error ends nothing here (Xlib's own handler ends the process).
+int ignoreGoneWindows(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The titles of the top-level windows on the display that belong to process `pid`.
 std::vector<juce::String> windowTitlesOf(pid_t pid)
 {
@@ -38,6 +45,7 @@ std::vector<juce::String> windowTitlesOf(pid_t pid)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return titles;
+    const auto previousHandler = XSetErrorHandler(ignoreGoneWindows);
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -67,6 +75,8 @@ std::vector<juce::String> windowTitlesOf(pid_t pid)
         }
         XFree(children);
     }
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
     XCloseDisplay(display);
     return titles;
 }
