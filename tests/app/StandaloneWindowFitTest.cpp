@@ -8,6 +8,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorWithOwnSettings.h"
+#include "support/ProgramWindowRig.h"
 #include "support/ScriptedShellDialogs.h"
 #include "support/TempFolder.h"
 #include "ui/PeerMouse.h"
@@ -18,34 +19,11 @@
 
 namespace
 {
-struct WindowFit : ::testing::Test
+struct WindowFit : ::testing::Test, ovra::test::ProgramWindowRig
 {
     WindowFit()
-        : owner(temp.path(), "WindowFit", juce::AudioProcessor::wrapperType_Standalone)
+        : ProgramWindowRig("WindowFit")
     {
-        ovra::project::setDocumentsRootFromSetting(temp.path().getChildFile("docs").getFullPathName());
-        ovra::ui::installMachineEditor();
-        settings = std::make_unique<juce::PropertiesFile>(temp.file("settings/daw-Ovra.settings"),
-                                                          ovra::settingsFileOptions());
-        auto& processor = *owner.processor;
-        StandaloneWindow::Parts parts;
-        parts.processor = &processor;
-        parts.document = &processor.getProjectDocument();
-        parts.editHistory = &processor.getEditHistory();
-        parts.autosave = &processor.getAutosave();
-        parts.pads = &processor.getPadManager();
-        parts.projectState = [&processor] { return processor.getProjectState(); };
-        window = std::make_unique<StandaloneWindow>(
-            parts, settings.get(), std::make_unique<ovra::test::ScriptedShellDialogs>(dialogs));
-        window->quitApplication = [] {};
-    }
-
-    ~WindowFit() override
-    {
-        window.reset();
-        ovra::PluginProcessor::setEditorFactory({});
-        ovra::project::setDocumentsRootFromSetting(juce::String());
-        ovra::test::deliverQueuedMessages();
     }
 
     juce::Rectangle<float> inWindow(juce::Component& part)
@@ -53,12 +31,6 @@ struct WindowFit : ::testing::Test
         return window->getLocalArea(&part, part.getLocalBounds().toFloat());
     }
 
-    ovra::test::TempFolder temp;
-    ovra::test::ProcessorWithOwnSettings owner;
-    std::shared_ptr<ovra::test::ScriptedShellDialogs::Log> dialogs =
-        std::make_shared<ovra::test::ScriptedShellDialogs::Log>();
-    std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<StandaloneWindow> window;
 };
 } // namespace
 

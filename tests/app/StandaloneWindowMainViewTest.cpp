@@ -8,6 +8,7 @@
 #include "project/ProjectFolders.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorWithOwnSettings.h"
+#include "support/ProgramWindowRig.h"
 #include "support/ScriptedShellDialogs.h"
 #include "support/TempFolder.h"
 #include "ui/editor/PluginEditor.h"
@@ -20,34 +21,11 @@ namespace
 {
 using DialogLog = ovra::test::ScriptedShellDialogs::Log;
 
-struct WindowWithMainView : ::testing::Test
+struct WindowWithMainView : ::testing::Test, ovra::test::ProgramWindowRig
 {
     WindowWithMainView()
-        : owner(temp.path(), "WindowMainView", juce::AudioProcessor::wrapperType_Standalone)
+        : ProgramWindowRig("WindowMainView")
     {
-        ovra::project::setDocumentsRootFromSetting(temp.path().getChildFile("docs").getFullPathName());
-        ovra::ui::installMachineEditor();
-        settings = std::make_unique<juce::PropertiesFile>(temp.file("settings/daw-Ovra.settings"),
-                                                          ovra::settingsFileOptions());
-        auto& processor = *owner.processor;
-        StandaloneWindow::Parts parts;
-        parts.processor = &processor;
-        parts.document = &processor.getProjectDocument();
-        parts.editHistory = &processor.getEditHistory();
-        parts.autosave = &processor.getAutosave();
-        parts.pads = &processor.getPadManager();
-        parts.projectState = [&processor] { return processor.getProjectState(); };
-        window = std::make_unique<StandaloneWindow>(
-            parts, settings.get(), std::make_unique<ovra::test::ScriptedShellDialogs>(dialogs));
-        window->quitApplication = [] {};
-    }
-
-    ~WindowWithMainView() override
-    {
-        window.reset();
-        ovra::PluginProcessor::setEditorFactory({});
-        ovra::project::setDocumentsRootFromSetting(juce::String());
-        ovra::test::deliverQueuedMessages();
     }
 
     bool waitFor(const std::function<bool()>& condition, int ms = 10000)
@@ -57,11 +35,6 @@ struct WindowWithMainView : ::testing::Test
 
     ovra::project::ProjectDocument& document() { return owner.processor->getProjectDocument(); }
 
-    ovra::test::TempFolder temp;
-    ovra::test::ProcessorWithOwnSettings owner;
-    std::shared_ptr<DialogLog> dialogs = std::make_shared<DialogLog>();
-    std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<StandaloneWindow> window;
 };
 } // namespace
 

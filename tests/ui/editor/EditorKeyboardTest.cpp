@@ -9,6 +9,7 @@
 #include "project/ProjectDocument.h"
 #include "project/ProjectFolders.h"
 #include "support/MessagePump.h"
+#include "support/ProgramWindowRig.h"
 #include "support/ScriptedShellDialogs.h"
 #include "model/EditHistory.h"
 #include "model/PadManager.h"
@@ -344,25 +345,11 @@ struct CountingStep : juce::UndoableAction
     int& mValue;
 };
 
-struct StandaloneWindowKeys : ::testing::Test
+struct StandaloneWindowKeys : ::testing::Test, ovra::test::ProgramWindowRig
 {
     StandaloneWindowKeys()
-        : owner(temp.path(), "WindowKeys", juce::AudioProcessor::wrapperType_Standalone)
+        : ProgramWindowRig("WindowKeys")
     {
-        ovra::project::setDocumentsRootFromSetting(temp.path().getChildFile("docs").getFullPathName());
-        ovra::ui::installMachineEditor();
-        settings = std::make_unique<juce::PropertiesFile>(temp.file("settings/daw-Ovra.settings"),
-                                                          ovra::settingsFileOptions());
-        auto& processor = *owner.processor;
-        StandaloneWindow::Parts parts;
-        parts.processor = &processor;
-        parts.document = &processor.getProjectDocument();
-        parts.editHistory = &processor.getEditHistory();
-        parts.autosave = &processor.getAutosave();
-        parts.pads = &processor.getPadManager();
-        parts.projectState = [&processor] { return processor.getProjectState(); };
-        window = std::make_unique<StandaloneWindow>(
-            parts, settings.get(), std::make_unique<ovra::test::ScriptedShellDialogs>(dialogs));
         window->quitApplication = [this] { ++quits; };
         window->setBounds(40, 40, 1000, 760);
     }
@@ -372,10 +359,6 @@ struct StandaloneWindowKeys : ::testing::Test
         for (const int key : held)
             xtest::sendKey(key, false);
         UiDriver::runFor(60);
-        window.reset();
-        ovra::PluginProcessor::setEditorFactory({});
-        ovra::project::setDocumentsRootFromSetting(juce::String());
-        ovra::test::deliverQueuedMessages();
     }
 
     void SetUp() override
@@ -421,12 +404,6 @@ struct StandaloneWindowKeys : ::testing::Test
 
     xtest::KeyboardTurn turn;
     ovra::test::LoadedFaceAssets assets;
-    ovra::test::TempFolder temp;
-    ovra::test::ProcessorWithOwnSettings owner;
-    std::shared_ptr<ovra::test::ScriptedShellDialogs::Log> dialogs =
-        std::make_shared<ovra::test::ScriptedShellDialogs::Log>();
-    std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<StandaloneWindow> window;
     std::vector<int> held;
     int quits = 0;
 };
