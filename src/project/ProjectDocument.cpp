@@ -115,9 +115,10 @@ public:
         mTree.addListener(this);
     }
 
-    void sampleAssigned(int, const juce::String&) override
+    void sampleAssigned(int, const juce::String& sampleId) override
     {
-        if (mDocument.mQuietAssignmentNotices > 0)
+        // Only a stock sound can be the kit's own notice: a sound the user chose always counts.
+        if (mDocument.mQuietAssignmentNotices > 0 && sampleId.startsWith("stock:"))
         {
             --mDocument.mQuietAssignmentNotices;
             return;

@@ -127,6 +127,8 @@ void ProjectDocument::finishLoad(LoadScope& scope)
     mStateChunkCache.noteLoadFinished();
     mHostStateReuse = false;
     --mInternalEditDepth;
+    // Notices still owed by an earlier project's kit are not this project's to swallow.
+    mQuietAssignmentNotices = 0;
     if (scope.applied)
     {
         mDirty = false;
