@@ -89,9 +89,7 @@ SettingsStore::SettingsStore(const juce::File& file)
 
 SettingsStore::~SettingsStore()
 {
-    cancelPendingUpdate();
-    if (!mUnsavedKeys.empty())
-        writeUnsaved();
+    flush();
     if (mProperties != nullptr)
     {
         // Everything this store changed was written by now; nothing may be written late
