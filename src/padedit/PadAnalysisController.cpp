@@ -63,6 +63,14 @@ void PadAnalysisController::requestAnalysis(int pad)
         startJob(std::move(job));
 }
 
+void PadAnalysisController::forgetAnalysedSample(int pad)
+{
+    if (!isValidPadNumber(pad))
+        return;
+    mLastAnalysedId[static_cast<size_t>(pad)].clear();
+    mLastAnalysedVersion[static_cast<size_t>(pad)] = 0;
+}
+
 void PadAnalysisController::setHoldRequests(bool hold)
 {
     mHoldRequests = hold;

@@ -38,6 +38,10 @@ public:
     // Starts an analysis of the pad when one is needed.
     void requestAnalysis(int pad);
 
+    // Forgets which sound the pad was last analysed for, so that the next request analyses it
+    // again even when nothing was found the last time.
+    void forgetAnalysedSample(int pad);
+
     // While held, new jobs wait in a queue; releasing starts them in order.
     void setHoldRequests(bool hold);
     bool isInFlight(int pad) const;

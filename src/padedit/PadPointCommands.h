@@ -57,6 +57,10 @@ public:
     bool undo() override;
     int getSizeInUnits() override { return 120; }
 
+    // For a command made after its regions were written live: whether the pad had a `regions`
+    // child before that write (the constructor can only see the tree as it is now).
+    void setHadRegionsChild(bool had) noexcept { mHadRegionsChild = had; }
+
 private:
     void write(const std::vector<PadRegion>& regions, const PadPointState& points);
 

@@ -1,0 +1,364 @@
+#include "ui/waveform/WaveformEditorComponent.h"
+
+#include "engine/IEditorPlayback.h"
+#include "engine/ISampleCommitter.h"
+#include "model/ExportCommand.h"
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "padedit/ChopExport.h"
+
+#include <algorithm>
+
+namespace ovra
+{
+namespace
+{
+// "Chop " followed by digits only, or nothing: a name the editor gave and may renumber.
+bool isDefaultChopName(const juce::String& label)
+{
+    if (label.isEmpty())
+        return true;
+    if (!label.startsWith("Chop "))
+        return false;
+    const auto digits = label.substring(5);
+    return digits.isNotEmpty() && digits.containsOnly("0123456789");
+}
+
+juce::String bankLetterOf(int bank)
+{
+    return bank >= 0 && bank < 4 ? juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)) : "?";
+}
+} // namespace
+
+bool WaveformEditorComponent::canAddChop() const
+{
+    if (mPadManager == nullptr || selectedBankInMultiMode() || mPad < 0)
+        return false;
+    const auto& params = mPadManager->padParameters(mPad);
+    const int count = params.regionCount();
+    if (count >= maxPadRegions)
+        return false;
+    if (count == 0 || mSampleLength < 1)
+        return true;
+    return positionOf(params.getRegion(count - 1).end) < mSampleLength - 1;
+}
+
+void WaveformEditorComponent::addChop()
+{
+    const int pad = selectedPad();
+    const int64_t length = mSampleLength;
+    if (pad < 0 || length <= 1)
+        return;
+    auto& params = mPadManager->padParameters(pad);
+    const int count = params.regionCount();
+    if (count >= maxPadRegions)
+        return;
+    const auto pointsBefore = PadPointState::capture(params);
+    const auto regionsBefore = params.getRegions();
+    const bool hadRegionsChild = params.getTree().getChildWithName(ids::regions).isValid();
+
+    int64_t origin = 0;
+    if (!regionsBefore.empty())
+    {
+        float furthest = 0.0f;
+        for (const auto& region : regionsBefore)
+            furthest = std::max(furthest, region.end);
+        origin = positionOf(furthest);
+    }
+    else
+        origin = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
+    const int64_t from = std::min(origin, length - 2);
+    const int64_t step = length / 8 < 2 ? 1 : length / 8;
+    const int64_t to = std::max(std::min(from + step, length - 1), from + 1);
+    const auto snapped = snapRangeIfEnabled(snapBothEdges, from, to, params);
+
+    PadRegion region;
+    region.start = fractionOfPosition(snapped.start, length);
+    region.end = fractionOfPosition(snapped.end, length);
+    region.colorIndex = firstFreeRegionColour(params);
+    region.label = "Chop " + juce::String(count + 1);
+    const int index = params.addRegion(region);
+    if (index < 0)
+        return;
+
+    mSelectedRegion = index < params.regionCount() ? index : -1;
+    applySelectedRegion();
+    refreshRegionsOnDisplay();
+    syncChopNameEditor();
+    repaint();
+
+    // The new chop comes into view.
+    if (mView.totalSamples >= 1)
+    {
+        int64_t lo = std::clamp<int64_t>(std::min(snapped.start, snapped.end), 0, mView.totalSamples);
+        int64_t hi = std::clamp<int64_t>(std::max(snapped.start, snapped.end), 0, mView.totalSamples);
+        if (lo < mView.start || hi > mView.end)
+        {
+            const int64_t margin = (hi - lo) / 8;
+            lo -= margin;
+            hi += margin;
+            int64_t width = mView.end - mView.start;
+            int64_t start = mView.start;
+            if (width < hi - lo)
+            {
+                start = lo;
+                width = hi - lo;
+            }
+            else if (lo < mView.start)
+                start = lo;
+            else if (hi > mView.end)
+                start = hi - width;
+            width = std::clamp<int64_t>(width, std::min<int64_t>(16, mView.totalSamples), mView.totalSamples);
+            start = std::clamp<int64_t>(start, 0, mView.totalSamples - width);
+            setView(start, start + width);
+        }
+    }
+
+    auto* command = new RegionCommand(mPadManager, pad, regionsBefore, params.getRegions(), pointsBefore,
+                                      PadPointState::capture(params));
+    command->setHadRegionsChild(hadRegionsChild);
+    performEdit(command, "Add Region");
+}
+
+void WaveformEditorComponent::deleteSelectedChop()
+{
+    const int pad = selectedPad();
+    if (pad < 0 || mSelectedRegion < 0)
+        return;
+    auto& params = mPadManager->padParameters(pad);
+    auto regionsChild = params.getTree().getChildWithName(ids::regions);
+    if (!regionsChild.isValid() || mSelectedRegion >= regionsChild.getNumChildren())
+    {
+        mSelectedRegion = -1;
+        return;
+    }
+    const auto pointsBefore = PadPointState::capture(params);
+    const auto regionsBefore = params.getRegions();
+    regionsChild.removeChild(mSelectedRegion, nullptr);
+
+    auto remaining = params.getRegions();
+    bool relabelled = false;
+    for (size_t i = 0; i < remaining.size(); ++i)
+    {
+        const auto wanted = "Chop " + juce::String(static_cast<int>(i) + 1);
+        if (isDefaultChopName(remaining[i].label) && remaining[i].label != wanted)
+        {
+            remaining[i].label = wanted;
+            relabelled = true;
+        }
+    }
+    if (relabelled)
+        params.replaceRegions(remaining);
+
+    if (remaining.empty())
+        mSelectedRegion = -1;
+    else
+        mSelectedRegion = mSelectedRegion <= 1 ? 0 : mSelectedRegion - 1;
+    applySelectedRegion();
+
+    performEdit(new RegionCommand(mPadManager, pad, regionsBefore, params.getRegions(), pointsBefore,
+                                  PadPointState::capture(params)),
+                "Delete Region");
+    refreshRegionsOnDisplay();
+    repaint();
+}
+
+void WaveformEditorComponent::selectChop(int index)
+{
+    const int pad = selectedPad();
+    if (pad < 0 || index < 0 || index >= mPadManager->padParameters(pad).regionCount())
+        return;
+    mSelectedRegion = index;
+    applySelectedRegion();
+    refreshRegionsOnDisplay();
+    syncChopNameEditor();
+    repaint();
+    if (mPlayback != nullptr && pad == mPad)
+        mPlayback->playPad(pad);
+}
+
+void WaveformEditorComponent::syncChopNameEditor()
+{
+    const int pad = selectedPad();
+    const bool shown = pad >= 0 && !selectedBankInMultiMode() && mSelectedRegion >= 0 &&
+                       mSelectedRegion < mPadManager->padParameters(pad).regionCount();
+    if (!shown)
+    {
+        mChopNameEditor.setVisible(false);
+        return;
+    }
+    mChopNameEditor.setVisible(true);
+    if (!mChopNameEditor.hasKeyboardFocus(true))
+        mChopNameEditor.setText(mPadManager->padParameters(pad).getRegion(mSelectedRegion).label,
+                                juce::dontSendNotification);
+}
+
+void WaveformEditorComponent::wireChopNameEditor()
+{
+    auto& field = mChopNameEditor;
+    field.setMultiLine(false);
+    field.setJustification(juce::Justification::centredLeft);
+    field.setIndents(8, field.getTopIndent());
+    field.setTextToShowWhenEmpty("Chop name", juce::Colour(0xff1a3a35).withAlpha(static_cast<juce::uint8>(0x80)));
+    field.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff459a90));
+    field.setColour(juce::TextEditor::textColourId, juce::Colour(0xff1a3a35));
+    field.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xff1a3a35));
+    field.setColour(juce::TextEditor::outlineColourId, juce::Colour(0xff000000));
+    field.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0xff000000));
+    field.setFont(mBpmEditor.getFont());
+
+    field.onTextChange = [this]
+    {
+        const int pad = selectedPad();
+        if (mSelectedRegion < 0 || pad < 0 || mSampleLength <= 0)
+            return;
+        auto& params = mPadManager->padParameters(pad);
+        if (mSelectedRegion >= params.regionCount())
+            return;
+        if (!mRenamePending)
+        {
+            mRenamePending = true;
+            mRenamePad = pad;
+            mRenameRegionsBefore = params.getRegions();
+            mRenamePointsBefore = PadPointState::capture(params);
+        }
+        auto region = params.getRegion(mSelectedRegion);
+        region.label = mChopNameEditor.getText();
+        params.setRegion(mSelectedRegion, region);
+        refreshRegionsOnDisplay();
+    };
+    field.onReturnKey = [this]
+    {
+        commitChopRename();
+        takeFocus();
+    };
+    field.onFocusLost = [this] { commitChopRename(); };
+    field.onEscapeKey = [this]
+    {
+        if (mRenamePending)
+        {
+            mRenamePending = false;
+            if (isValidPadNumber(mRenamePad) && mPadManager != nullptr)
+            {
+                mPadManager->padParameters(mRenamePad).replaceRegions(mRenameRegionsBefore);
+                refreshRegionsOnDisplay();
+            }
+        }
+        takeFocus();
+        syncChopNameEditor();
+    };
+    addChildComponent(field);
+}
+
+void WaveformEditorComponent::commitChopRename()
+{
+    if (!mRenamePending)
+        return;
+    mRenamePending = false;
+    if (mPadManager == nullptr || !isValidPadNumber(mRenamePad))
+        return;
+    auto& params = mPadManager->padParameters(mRenamePad);
+    const auto now = params.getRegions();
+    bool changed = now.size() != mRenameRegionsBefore.size();
+    for (size_t i = 0; !changed && i < now.size(); ++i)
+        changed = now[i].label != mRenameRegionsBefore[i].label;
+    if (!changed)
+        return;
+    performEdit(new RegionCommand(mPadManager, mRenamePad, mRenameRegionsBefore, now, mRenamePointsBefore,
+                                  PadPointState::capture(params)),
+                "Rename Region");
+}
+
+//==============================================================================
+void WaveformEditorComponent::openConfirmation(bool isDelete, int pad, int bank)
+{
+    mConfirmOpen = true;
+    mConfirmIsDelete = isDelete;
+    mConfirmPad = pad;
+    mConfirmBank = bank;
+    mDisplay.setInterceptsMouseClicks(false, false);
+    mOverview.setInterceptsMouseClicks(false, false);
+    mChopNameEditor.setInterceptsMouseClicks(false, false);
+    mBpmEditor.setInterceptsMouseClicks(false, false);
+    repaint();
+}
+
+void WaveformEditorComponent::dismissConfirmation()
+{
+    mConfirmOpen = false;
+    mConfirmIsDelete = false;
+    mConfirmPad = -1;
+    mConfirmBank = -1;
+    mDisplay.setInterceptsMouseClicks(true, true);
+    mOverview.setInterceptsMouseClicks(true, true);
+    mChopNameEditor.setInterceptsMouseClicks(true, true);
+    mBpmEditor.setInterceptsMouseClicks(true, true);
+}
+
+void WaveformEditorComponent::acceptConfirmation()
+{
+    if (!mConfirmOpen)
+        return;
+    if (mConfirmIsDelete)
+    {
+        const int pad = mConfirmPad;
+        dismissConfirmation();
+        repaint();
+        if (pad >= 0 && mDeletePad)
+        {
+            mPlaying = false;
+            if (mPlayback != nullptr)
+                mPlayback->cutPad(pad);
+            mDeletePad(pad);
+            setStatus("Pad deleted");
+        }
+        repaint();
+        return;
+    }
+
+    const int bank = mConfirmBank;
+    const bool copyChannel = mExportSameChannel;
+    dismissConfirmation();
+    if (mPadManager == nullptr || !isValidBankNumber(bank))
+    {
+        repaint();
+        return;
+    }
+    const int bankBefore = mPadManager->getActiveBank();
+    std::vector<ExportCommand::PadState> before;
+    for (int k = 0; k < padsPerBank; ++k)
+        before.emplace_back(mPadManager->padParameters(padNumber(bank, k)), padNumber(bank, k));
+
+    const auto result = exportChopsToPads(mChopExportServices, mPad, bank, copyChannel);
+    if (result.status == 1)
+        setStatus("No chops to export");
+    else if (result.status != 0)
+        setStatus(result.message.isNotEmpty() ? result.message : juce::String("Export failed"));
+    else
+    {
+        mPadManager->setActiveBank(bank);
+        const int count = std::clamp(result.count, 0, padsPerBank);
+        if (count > 0)
+        {
+            std::vector<ExportCommand::PadState> after;
+            for (int k = 0; k < count; ++k)
+                after.emplace_back(mPadManager->padParameters(padNumber(bank, k)), padNumber(bank, k));
+            before.resize(static_cast<size_t>(count));
+            auto* committer = mSampleCommitter;
+            performEdit(new ExportCommand(mPadManager,
+                                          [committer](int pad)
+                                          {
+                                              if (committer != nullptr)
+                                                  committer->cutPad(pad);
+                                          },
+                                          before, after, bankBefore, bank),
+                        "Export Chops");
+        }
+        setStatus("Exported " + juce::String(count) + (count == 1 ? " chop to Bank " : " chops to Bank ") +
+                  bankLetterOf(bank));
+    }
+    repaint();
+}
+} // namespace ovra

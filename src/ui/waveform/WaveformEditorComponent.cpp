@@ -1,0 +1,484 @@
+#include "ui/waveform/WaveformEditorComponent.h"
+
+#include "engine/IEditorPlayback.h"
+#include "engine/SampleCache.h"
+#include "model/BankMultiMode.h"
+#include "model/FaderParamCommand.h"
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "padedit/PadAnalysisController.h"
+#include "padedit/PadSampleServices.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/waveform/WaveformPalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wp = ovra::waveformPalette;
+
+namespace ovra
+{
+namespace
+{
+juce::Font editorFieldFont()
+{
+    return MachineAssets::isLoaded() ? MachineAssets::monoFont(12.0f) : juce::Font(juce::Font::getDefaultMonospacedFontName(), 12.0f, 0);
+}
+
+void styleEditorField(juce::TextEditor& field)
+{
+    field.setMultiLine(false);
+    field.setColour(juce::TextEditor::backgroundColourId, wp::fieldBackground);
+    field.setColour(juce::TextEditor::textColourId, wp::fieldText);
+    field.setColour(juce::CaretComponent::caretColourId, wp::fieldText);
+    field.setColour(juce::TextEditor::outlineColourId, wp::fieldOutline);
+    field.setColour(juce::TextEditor::focusedOutlineColourId, wp::fieldOutline);
+    field.setFont(editorFieldFont());
+}
+} // namespace
+
+WaveformEditorComponent::CanvasChrome::CanvasChrome()
+{
+    setComponentID("waveformCanvasChrome");
+    setInterceptsMouseClicks(false, false);
+}
+
+WaveformEditorComponent::CanvasChrome::~CanvasChrome()
+{
+    mPaintCallback = nullptr;
+}
+
+void WaveformEditorComponent::CanvasChrome::paint(juce::Graphics& g)
+{
+    if (mPaintCallback)
+        mPaintCallback(g);
+}
+
+//==============================================================================
+WaveformEditorComponent::WaveformEditorComponent()
+{
+    setComponentID("waveformEditor");
+    setWantsKeyboardFocus(true);
+    setVisible(false);
+
+    addAndMakeVisible(mDisplay);
+    addAndMakeVisible(mOverview);
+    addAndMakeVisible(mCanvasChrome);
+    wireChildren();
+    wireCanvas();
+
+    mEditHistory->addChangeListener(this);
+    refreshUndoState();
+    wireChopNameEditor();
+}
+
+WaveformEditorComponent::~WaveformEditorComponent()
+{
+    stopTimer();
+    if (mFinePitchDialog.isVisible())
+        mFinePitchDialog.cancel();
+    dismissMenus();
+    if (mPadManager != nullptr)
+        mPadManager->removeBankSwitchListener(this);
+    mEditHistory->removeChangeListener(this);
+    if (mAnalysisController != nullptr)
+        mAnalysisController->removeChangeListener(this);
+    masterReference.clear();
+    mChopPool.removeAllJobs(true, 2000);
+}
+
+void WaveformEditorComponent::wireChildren()
+{
+    mInputGainKnob.setRange(0.0, 40.0, 1.0);
+    mInputGainKnob.setValue(0.0, juce::dontSendNotification);
+    mInputGainKnob.onValueChange = [this] { repaint(); };
+    addAndMakeVisible(mInputGainKnob);
+
+    mTimestretchDialog.onApply = [this](TimeStretchEngine::Options options) { applyTimestretch(options); };
+    mTimestretchDialog.onDismiss = [this] { takeFocus(); };
+    addChildComponent(mTimestretchDialog);
+
+    mFinePitchDialog.onCentsChanged = [this](float cents)
+    {
+        if (mPadManager != nullptr && isValidPadNumber(mFinePitchPad))
+            mPadManager->padParameters(mFinePitchPad).getTree().setProperty(
+                ids::finePitchCents, static_cast<double>(std::clamp(cents, -100.0f, 100.0f)), nullptr);
+    };
+    mFinePitchDialog.onCommit = [this](float previous, float applied)
+    {
+        if (mPadManager == nullptr || !isValidPadNumber(mFinePitchPad))
+            return;
+        performEdit(new FaderParamCommand({}, mPadManager, PadParamTarget::forPad(mFinePitchPad), FaderParam::finePitch,
+                                          previous, applied),
+                    "Fine Pitch");
+    };
+    mFinePitchDialog.onPreviewToggled = [this] { togglePlay(); };
+    mFinePitchDialog.onClosed = [this]
+    {
+        mFinePitchPad = -1;
+        takeFocus();
+    };
+    addChildComponent(mFinePitchDialog);
+
+    styleEditorField(mBpmEditor);
+    mBpmEditor.setJustification(juce::Justification::centred);
+    mBpmEditor.setIndents(4, mBpmEditor.getTopIndent());
+    mBpmEditor.setInputRestrictions(8, "0123456789.");
+    mBpmEditor.onReturnKey = [this]
+    {
+        commitBpmEdit();
+        takeFocus();
+    };
+    mBpmEditor.onFocusLost = [this] { commitBpmEdit(); };
+    mBpmEditor.onEscapeKey = [this]
+    {
+        if (mBpmEditing)
+        {
+            mBpmEditing = false;
+            mBpmEditor.setVisible(false);
+            repaint();
+        }
+        takeFocus();
+    };
+    addChildComponent(mBpmEditor);
+}
+
+//==============================================================================
+void WaveformEditorComponent::setPadManager(IPadManager* padManager)
+{
+    if (padManager == mPadManager)
+        return;
+    if (mPadManager != nullptr)
+        mPadManager->removeBankSwitchListener(this);
+    mPadManager = padManager;
+    if (mPadManager != nullptr)
+        mPadManager->addBankSwitchListener(this);
+}
+
+void WaveformEditorComponent::setAnalysisController(PadAnalysisController* controller)
+{
+    if (controller == mAnalysisController)
+        return;
+    if (mAnalysisController != nullptr)
+        mAnalysisController->removeChangeListener(this);
+    mAnalysisController = controller;
+    if (mAnalysisController != nullptr)
+        mAnalysisController->addChangeListener(this);
+}
+
+DerivedSampleLedger* WaveformEditorComponent::derivedLedger() const
+{
+    if (mSampleServices != nullptr && mSampleServices->derived != nullptr)
+        return mSampleServices->derived;
+    return mChopExportServices.derived;
+}
+
+//==============================================================================
+int WaveformEditorComponent::selectedPad() const
+{
+    if (mPadManager == nullptr)
+        return -1;
+    const int pad = mPadManager->getSelectedPad();
+    return isValidPadNumber(pad) ? pad : -1;
+}
+
+bool WaveformEditorComponent::selectedBankInMultiMode() const
+{
+    const int pad = selectedPad();
+    return pad >= 0 && multiInstanceParameters(mPadManager, pad) != nullptr;
+}
+
+bool WaveformEditorComponent::selectedBankHasMultiMode() const
+{
+    const int pad = selectedPad();
+    if (pad < 0)
+        return false;
+    const auto* multi = mPadManager->bankMultiMode(bankOfPad(pad));
+    return multi != nullptr && multi->getActiveMode() != 0;
+}
+
+bool WaveformEditorComponent::hasDecodedSample(int minimumFrames) const
+{
+    return mSampleBuffer != nullptr && mSampleLength >= minimumFrames;
+}
+
+int64_t WaveformEditorComponent::sampleUnder(double x) const
+{
+    const int width = mDisplay.getWidth();
+    if (mView.start < mView.end && width > 0)
+        return mView.start + static_cast<int64_t>(std::llround(static_cast<double>(mView.end - mView.start) * (x / width)));
+    return mView.start;
+}
+
+PadParameters* WaveformEditorComponent::multiInstanceParameters(IPadManager* padManager, int pad)
+{
+    if (padManager == nullptr || !isValidPadNumber(pad))
+        return nullptr;
+    auto* multi = padManager->bankMultiMode(bankOfPad(pad));
+    if (multi == nullptr || multi->getActiveMode() == 0)
+        return nullptr;
+    for (int k = 0; k < BankMultiMode::numInstances; ++k)
+        if (multi->instance(k) == nullptr)
+            return nullptr;
+    return multi->instance(positionOfPad(pad));
+}
+
+PadParameters& WaveformEditorComponent::editableParameters(int pad) const
+{
+    if (auto* instance = multiInstanceParameters(mPadManager, pad))
+        return *instance;
+    return mPadManager->padParameters(pad);
+}
+
+juce::String WaveformEditorComponent::displayedSampleId(const IPadManager* padManager, int pad)
+{
+    if (padManager == nullptr || !isValidPadNumber(pad))
+        return {};
+    const int bank = bankOfPad(pad);
+    if (const auto* multi = padManager->bankMultiMode(bank); multi != nullptr && multi->getActiveMode() != 0)
+        return padManager->padParameters(multi->getSourcePadNumber()).sampleIdSnapshot();
+    return padManager->padParameters(pad).sampleIdSnapshot();
+}
+
+PadParameters* WaveformEditorComponent::gesturePadParameters() const
+{
+    if (mPadManager == nullptr || !isValidPadNumber(mGesturePad))
+        return nullptr;
+    auto* instance = multiInstanceParameters(mPadManager, mGesturePad);
+    if (mGestureOnInstance)
+        return instance;
+    return instance == nullptr ? &mPadManager->padParameters(mGesturePad) : nullptr;
+}
+
+PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
+{
+    if (multiInstanceParameters(mPadManager, pad) != nullptr)
+        return {pad, 1, bankOfPad(pad), positionOfPad(pad)};
+    return {pad, 0, 0, 0};
+}
+
+void WaveformEditorComponent::writePointValues(PadParameters& pad, const PadPointState& points)
+{
+    const PadParameters::ScopedMirrorBatch batch(pad);
+    auto& tree = pad.getTree();
+    tree.setProperty(ids::startPoint, static_cast<double>(points.startPoint), nullptr);
+    tree.setProperty(ids::endPoint, static_cast<double>(points.endPoint), nullptr);
+    tree.setProperty(ids::coarseStartFader, points.coarseStartFader, nullptr);
+    tree.setProperty(ids::fineStartFader, points.fineStartFader, nullptr);
+    tree.setProperty(ids::coarseEndFader, points.coarseEndFader, nullptr);
+    tree.setProperty(ids::fineEndFader, points.fineEndFader, nullptr);
+}
+
+void WaveformEditorComponent::writeLoopValues(PadParameters& pad, const LoopState& loop)
+{
+    const PadParameters::ScopedMirrorBatch batch(pad);
+    auto& tree = pad.getTree();
+    tree.setProperty(ids::loopPoint, static_cast<double>(loop.loopPoint), nullptr);
+    tree.setProperty(ids::loopFader, loop.loopFader, nullptr);
+    tree.setProperty(ids::fineLoopFader, loop.fineLoopFader, nullptr);
+}
+
+void WaveformEditorComponent::writeTruncateValues(PadParameters& pad, const TruncateState& state)
+{
+    state.applyTo(pad);
+}
+
+//==============================================================================
+void WaveformEditorComponent::applyViewRange()
+{
+    mDisplay.mViewStart = mView.start;
+    mDisplay.mViewEnd = mView.end;
+    mDisplay.repaint();
+    mOverview.setViewRange(mView.start, mView.end);
+    if (isValidPadNumber(mPad) && mView.totalSamples > 0)
+        mPadViews[static_cast<size_t>(mPad)] = {true, mView.totalSamples, mView.start, mView.end};
+    repaint();
+}
+
+void WaveformEditorComponent::setView(int64_t start, int64_t end)
+{
+    mView.start = start;
+    mView.end = end;
+    applyViewRange();
+}
+
+void WaveformEditorComponent::setCursor(int64_t position)
+{
+    mCursor = position < 0 ? -1 : position;
+    const bool visible = mCursor >= 0;
+    if (mDisplay.mCursorPosition != mCursor || mDisplay.mCursorVisible != visible)
+    {
+        mDisplay.mCursorPosition = mCursor;
+        mDisplay.mCursorVisible = visible;
+        mDisplay.repaint();
+    }
+    repaint();
+}
+
+void WaveformEditorComponent::refreshPlayRangeMarkers()
+{
+    const int pad = selectedPad();
+    if (pad < 0 || mSampleBuffer == nullptr || mSampleLength <= 0)
+    {
+        mDisplay.mSelectionStart = 0;
+        mDisplay.mSelectionEnd = 0;
+        mDisplay.mSelectionVisible = false;
+        mDisplay.mLoopPosition = -1;
+        mDisplay.mLoopVisible = false;
+        mDisplay.repaint();
+        rebuildGridLines();
+        return;
+    }
+    const auto& params = editableParameters(pad);
+    mDisplay.mSelectionStart = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
+    mDisplay.mSelectionEnd = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
+    mDisplay.mSelectionVisible = true;
+    mDisplay.repaint();
+    updateLoopMarker();
+    if (hasPlayRangeSelection() && !isWholeSample(pad))
+        setCursor(-1);
+    rebuildGridLines();
+}
+
+void WaveformEditorComponent::refreshRegionsOnDisplay()
+{
+    const int pad = selectedPad();
+    mDisplay.mRegions.clear();
+    mDisplay.mSelectedRegion = -1;
+    if (pad >= 0 && mSampleLength >= 1 && !selectedBankInMultiMode())
+    {
+        const auto regions = mPadManager->padParameters(pad).getRegions();
+        for (const auto& region : regions)
+            mDisplay.mRegions.push_back({positionOf(region.start), positionOf(region.end),
+                                         region.colorIndex, region.label});
+        if (mSelectedRegion >= 0 && mSelectedRegion < static_cast<int>(regions.size()))
+            mDisplay.mSelectedRegion = mSelectedRegion;
+    }
+    mDisplay.repaint();
+}
+
+void WaveformEditorComponent::syncFinePitchDialog()
+{
+    if (!mFinePitchDialog.isVisible())
+        return;
+    const int pad = selectedPad();
+    const int target = pad >= 0 && !selectedBankInMultiMode() && pad == mPad ? pad : -1;
+    if (target == mFinePitchPad)
+        return;
+    if (target < 0)
+    {
+        mFinePitchDialog.setVisible(false);
+        mFinePitchPad = -1;
+        takeFocus();
+        return;
+    }
+    mFinePitchPad = target;
+    const float cents = mPadManager->padParameters(target).mirror().getFloat(PadMirrorField::finePitchCents);
+    mFinePitchDialog.setCents(static_cast<float>(std::isfinite(cents) ? static_cast<int>(cents) : 0));
+    if (mFinePitchDialog.onCentsChanged)
+        mFinePitchDialog.onCentsChanged(mFinePitchDialog.baselineCents());
+}
+
+void WaveformEditorComponent::refreshUndoState()
+{
+    const auto& undoManager = mEditHistory->getUndoManager();
+    const bool canUndo = undoManager.canUndo();
+    const bool canRedo = undoManager.canRedo();
+    if (canUndo != mCanUndo || canRedo != mCanRedo)
+    {
+        mCanUndo = canUndo;
+        mCanRedo = canRedo;
+        repaint();
+    }
+}
+
+void WaveformEditorComponent::setStatus(const juce::String& text, int ticks)
+{
+    mStatusText = text;
+    mStatusTicks = ticks;
+    repaint();
+}
+
+void WaveformEditorComponent::cancelPendingGridChop()
+{
+    if (!mGridChopPending)
+        return;
+    mGridChopPending = false;
+    mGridChopPad = -1;
+    mGridChopSampleId.clear();
+    if (mStatusTicks == 0 && mStatusText.isNotEmpty())
+    {
+        mStatusText.clear();
+        repaint();
+    }
+}
+
+void WaveformEditorComponent::takeFocus()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void WaveformEditorComponent::dismissMenus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    mPadMenuOpen = false;
+}
+
+//==============================================================================
+void WaveformEditorComponent::bankChanged(int)
+{
+    reloadFromPad();
+}
+
+void WaveformEditorComponent::selectedPadChanged(int)
+{
+    reloadFromPad();
+}
+
+void WaveformEditorComponent::padResampled(int pad)
+{
+    if (isVisible() && pad == mPad)
+        reloadFromPad();
+}
+
+void WaveformEditorComponent::timerCallback()
+{
+    // The shown sound changed under the editor (re-rated, replaced): show what the id holds now.
+    if (isValidPadNumber(mPad) && mSampleCache != nullptr && mSampleId.isNotEmpty() && !isBusy())
+    {
+        const auto* buffer = mSampleCache->getBuffer(mSampleId);
+        const bool changed = buffer != mSampleBuffer || mSampleCache->getVersion(mSampleId) != mSampleVersion ||
+                             (buffer != nullptr && buffer->getNumSamples() != mSampleLength) ||
+                             mSampleCache->getRate(mSampleId).value_or(0.0) != mSampleRate;
+        if (changed)
+            reloadFromPad();
+    }
+
+    if (mStatusTicks > 0 && --mStatusTicks == 0)
+    {
+        mStatusText.clear();
+        repaint();
+    }
+}
+
+void WaveformEditorComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(wp::background);
+}
+
+void WaveformEditorComponent::resized()
+{
+    // A plain arrangement until the editor's own layout places the drawn controls: the canvas
+    // over most of the editor, the overview strip under it.
+    const auto area = getLocalBounds().reduced(24, 12);
+    const int overviewHeight = std::min(56, area.getHeight() / 6);
+    mDisplay.setBounds(area.withTrimmedBottom(overviewHeight + 12));
+    mOverview.setBounds(area.withTop(area.getBottom() - overviewHeight));
+    mCanvasChrome.setBounds(getLocalBounds());
+    mTimestretchDialog.setBounds(getLocalBounds());
+    mFinePitchDialog.setBounds(getLocalBounds());
+}
+} // namespace ovra

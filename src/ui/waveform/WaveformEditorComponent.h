@@ -1,0 +1,434 @@
+#pragma once
+
+#include "model/BankSwitchListener.h"
+#include "model/EditHistory.h"
+#include "model/PadRegion.h"
+#include "padedit/ChopExport.h"
+#include "padedit/PadContentState.h"
+#include "padedit/PadEditCommand.h"
+#include "padedit/PadPointCommands.h"
+#include "padedit/ResampleService.h"
+#include "ui/face/KnobComponent.h"
+#include "ui/pads/FinePitchDialog.h"
+#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/padedit/TimestretchDialog.h"
+#include "ui/waveform/PlayRangeMath.h"
+#include "ui/waveform/RegionRanges.h"
+#include "ui/waveform/WaveformDisplayComponent.h"
+#include "ui/waveform/WaveformOverviewComponent.h"
+#include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ovra
+{
+class DerivedSampleLedger;
+class IEditorPlayback;
+class IPadManager;
+class ISampleCommitter;
+class PadAnalysisController;
+class PadParameters;
+class SampleCache;
+struct PadSampleServices;
+
+// The full-window sample editor of one pad: the selected pad's sample (the sample cache's own
+// buffer, never copied for display) in a canvas with an overview strip under it, its play
+// range as the selection, its regions as chops, its loop point and tempo grid; cut, copy,
+// paste, trim and chops made by hand, by transients or by the grid, each one undo step through
+// the edit history in use, tagged with the shown pad. The main view creates one, hidden, fills
+// in its services and hooks and shows it for a pad; every hook may be absent.
+//
+// The toolbar is not made of child components: the editor keeps one rectangle per control
+// (mControls), hit-tests them in mouseDown and dispatches to the operations below.
+//
+// Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
+// of the sample and comes back through the message loop (dropped when the editor has gone or a
+// newer request, reload or close came since).
+class WaveformEditorComponent : public juce::Component,
+                                public BankSwitchListener,
+                                public juce::ChangeListener,
+                                public juce::Timer,
+                                public IResampleEditor
+{
+public:
+    // The frame of the canvas: a component over the whole editor that takes no clicks and only
+    // runs its paint callback.
+    class CanvasChrome : public juce::Component
+    {
+    public:
+        CanvasChrome();
+        ~CanvasChrome() override;
+        std::function<void(juce::Graphics&)> mPaintCallback;
+        void paint(juce::Graphics& g) override;
+    };
+
+    // The rectangles of the drawn controls, written by the layout; an empty one is not shown.
+    struct ControlBounds
+    {
+        juce::Rectangle<int> close, padSelector, zoomIn, zoomOut, fit, undo, redo, move, cut, copy, paste,
+            zeroCross, add, remove, trim, trimSilence, setLoop, autoChop, gridDivision, gridChop, loop, play;
+        juce::Rectangle<int> confirmYes, confirmNo, sameChannel;
+    };
+
+    // One pad's last view, reused when it is shown again with the same length.
+    struct PadView
+    {
+        bool valid = false;
+        int64_t length = 0;
+        int64_t start = 0;
+        int64_t end = 0;
+    };
+
+    // The loop point with its faders.
+    struct LoopState
+    {
+        float loopPoint = 0.0f;
+        int loopFader = 0;
+        int fineLoopFader = 0;
+    };
+
+    static constexpr int timerPeriodMs = 16;
+    static constexpr int statusTicks = 120;
+    static constexpr float silenceThreshold = 0.003981071f; // -48 dBFS
+    static constexpr int gestureTolerancePx = 12;
+
+    WaveformEditorComponent();
+    ~WaveformEditorComponent() override;
+
+    //==============================================================================
+    // Services and hooks (the owner sets them; each may be absent).
+    // Registers the editor as the pad manager's listener (leaving an earlier one).
+    void setPadManager(IPadManager* padManager);
+    // Listens to the analysis controller's results (leaving an earlier one).
+    void setAnalysisController(PadAnalysisController* controller);
+    IPadManager* getPadManager() const noexcept { return mPadManager; }
+
+    SampleCache* mSampleCache = nullptr;
+    ISampleCommitter* mSampleCommitter = nullptr;
+    IEditorPlayback* mPlayback = nullptr;
+    PadSampleServices* mSampleServices = nullptr;
+    ChopExportServices mChopExportServices;
+    std::function<std::optional<int>(const juce::String&)> mCreateCheckpoint;
+    std::function<int(int pad)> mPadSampleAllowance;
+    std::function<void(int pad)> mDeletePad;
+    std::function<void(const juce::String&)> mShowNotice;
+    std::function<void()> mOnEditHistoryChanged;
+    std::function<bool()> mIsInputStageEnabled;
+
+    //==============================================================================
+    // Opening, reloading, closing.
+    void showForPad(int pad);
+    void reloadFromPad();
+    void closeEditor();
+    void commitBpmEdit();
+
+    // The history the edits go through (the editor's own until another is given; null: own).
+    void setEditHistory(EditHistory* history);
+    void performEdit(juce::UndoableAction* action, const juce::String& undoName);
+    void afterHistoryStep(int selectedPadBefore, const juce::String& sampleIdBefore);
+    void announceHistoryStep(const juce::String& verb, const juce::String& name);
+
+    // IResampleEditor
+    EditHistory* editHistory() override { return mEditHistory; }
+    void padResampled(int pad) override;
+
+    //==============================================================================
+    // Selection edits and clipboard.
+    bool canEditSample() const;
+    bool hasPlayRangeSelection() const;
+    bool canCutOrCopy() const;
+    bool canPaste() const;
+    void cutSelection();
+    void copySelection();
+    void pasteAtCursor();
+    void trimToPlayRange();
+    void trimSilence();
+
+    // Chops.
+    bool canAddChop() const;
+    void addChop();
+    void deleteSelectedChop();
+    void selectChop(int index);
+    void syncChopNameEditor();
+    void commitChopRename();
+    // The confirmation overlay: opened for a pad deletion or a chop export to a bank, answered
+    // by acceptConfirmation (YES, Return) or dismissConfirmation (NO, Escape, reload, close).
+    void openConfirmation(bool isDelete, int pad, int bank);
+    void acceptConfirmation();
+    void dismissConfirmation();
+    bool isConfirmationOpen() const noexcept { return mConfirmOpen; }
+
+    // Auto-chop, grid chop, beat grid.
+    bool currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const;
+    SampleRange snapRangeIfEnabled(int mode, int64_t start, int64_t end, PadParameters& pad) const;
+    void applySlicesAsRegions(int pad, const std::vector<SampleRange>& slices, const juce::String& undoName);
+    void requestAutoChopAsync();
+    void requestBpmDetection();
+    void applyGridChop(int pad, int division);
+    static juce::String gridDivisionLabel(int index);
+    static double gridDivisionBeats(int index);
+    void showGridMenu();
+    void setGridDivision(int index);
+    void rebuildGridLines();
+    int64_t gridAnchor(PadParameters& pad);
+    void cancelPendingGridChop();
+
+    // Play range and loop point.
+    void writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length = -1);
+    void writeWholeRange(PadParameters& pad, const EndSetting& setting);
+    bool isWholeSample(int pad) const;
+    bool playRangeSelection(int64_t& start, int64_t& end) const;
+    int64_t clampLoopPosition(const PadParameters& pad, int64_t position) const;
+    void writeLoopPoint(PadParameters& pad, int64_t position);
+    void updateLoopMarker();
+    PadParameters& editableParameters(int pad) const;
+    static PadParameters* multiInstanceParameters(IPadManager* padManager, int pad);
+    static juce::String displayedSampleId(const IPadManager* padManager, int pad);
+
+    // Regions.
+    std::vector<SampleRange> regionSampleRanges(const PadParameters& pad) const;
+    void selectRegion(int index);
+    void applySelectedRegion();
+    int regionMatchingPlayRange() const;
+    static int firstFreeRegionColour(const PadParameters& pad);
+    bool hasMultipleRegions() const;
+    SampleRange draggedRegionRange(int mode, int64_t position) const;
+    void dragRegion(double x);
+    void moveOrResizeRegion(double x);
+    void cancelRegionDrag();
+
+    // Crop and buffer replacement.
+    void cropToSelection(int pad, const juce::AudioBuffer<float>& source, int64_t start, int64_t end,
+                         const juce::String& undoName);
+    bool copyPlayRange(juce::AudioBuffer<float>& out, double& rate, int64_t& start, int64_t& end, int& pad,
+                       const juce::AudioBuffer<float>*& source);
+    bool pasteAsNewSample(int pad, juce::AudioBuffer<float>&& buffer, const juce::String& undoName,
+                          int64_t selectionStart, int64_t selectionEnd, double rate);
+    std::unique_ptr<PadEditCommand> makePadEditCommand(IPadManager* padManager, ISampleCommitter* committer, int pad,
+                                                       const PadContentState& before,
+                                                       const PadContentState& after) const;
+
+    // Mouse, keys, undo, pad menu, view and mode buttons.
+    void undo();
+    void redo();
+    void showPadMenu();
+    void togglePlay();
+    void zoomIn();
+    void zoomOut();
+    void showWholeSample();
+    void toggleZeroCrossingSnap();
+    void toggleMoveMode();
+    void toggleSetLoopMode();
+    // The pad menu the pad selector opens: one submenu per bank of the pads with a sample.
+    juce::PopupMenu buildPadMenu();
+
+    //==============================================================================
+    // Read-outs of the editor's state.
+    int shownPad() const noexcept { return mPad; }
+    const ViewRange& view() const noexcept { return mView; }
+    int64_t sampleLength() const noexcept { return mSampleLength; }
+    double sampleRate() const noexcept { return mSampleRate; }
+    const juce::String& shownSampleId() const noexcept { return mSampleId; }
+    int64_t cursor() const noexcept { return mCursor; }
+    int selectedRegion() const noexcept { return mSelectedRegion; }
+    const juce::String& statusText() const noexcept { return mStatusText; }
+    int statusTicksLeft() const noexcept { return mStatusTicks; }
+    const juce::String& padTitle() const noexcept { return mPadTitle; }
+    bool canUndoNow() const noexcept { return mCanUndo; }
+    bool canRedoNow() const noexcept { return mCanRedo; }
+    bool isMoveMode() const noexcept { return mMoveMode; }
+    bool isSetLoopMode() const noexcept { return mSetLoopMode; }
+    bool isPlaying() const noexcept { return mPlaying; }
+    bool isLoopPlayback() const noexcept { return mLoopPlayback; }
+    bool isBusy() const noexcept { return mPointGestureActive || mRegionDragMode != 0 || mRegionDragPending; }
+    bool isGridChopPending() const noexcept { return mGridChopPending; }
+    int gridDivision() const noexcept { return mGridDivision; }
+    int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
+    bool isExportSameChannel() const noexcept { return mExportSameChannel; }
+    // Auto-chop jobs on the editor's worker, running or waiting.
+    int autoChopJobs() const { return mChopPool.getNumJobs(); }
+
+    WaveformDisplayComponent& display() noexcept { return mDisplay; }
+    WaveformOverviewComponent& overview() noexcept { return mOverview; }
+    juce::TextEditor& chopNameEditor() noexcept { return mChopNameEditor; }
+    juce::TextEditor& bpmEditor() noexcept { return mBpmEditor; }
+    FinePitchDialog& finePitchDialog() noexcept { return mFinePitchDialog; }
+    TimestretchDialog& timestretchDialog() noexcept { return mTimestretchDialog; }
+    KnobComponent& inputGainKnob() noexcept { return mInputGainKnob; }
+    WaveformPadSelectorLookAndFeel& padSelectorLook() noexcept { return mPadSelectorLook; }
+
+    // Written by the layout.
+    ControlBounds mControls;
+
+    //==============================================================================
+    void mouseDown(const juce::MouseEvent& event) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
+    void focusLost(FocusChangeType cause) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    void bankChanged(int bank) override;
+    void selectedPadChanged(int pad) override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+
+private:
+    struct PendingSlices;
+
+    // Refreshes.
+    void applyViewRange();
+    void setView(int64_t start, int64_t end);
+    void setCursor(int64_t position);
+    void refreshPlayRangeMarkers();
+    void refreshRegionsOnDisplay();
+    void syncFinePitchDialog();
+    void refreshUndoState();
+    void setStatus(const juce::String& text, int ticks = statusTicks);
+    PadParameters* gesturePadParameters() const;
+    static void writePointValues(PadParameters& pad, const PadPointState& points);
+    static void writeLoopValues(PadParameters& pad, const LoopState& loop);
+    static void writeTruncateValues(PadParameters& pad, const TruncateState& state);
+    void refreshInputGainKnob();
+    void historyChanged();
+    void refreshInPlace();
+    void dismissMenus();
+    // The keyboard focus, when the editor is on the screen.
+    void takeFocus();
+
+    // Tests on the selected pad.
+    int selectedPad() const;
+    bool selectedBankInMultiMode() const;
+    bool selectedBankHasMultiMode() const;
+    bool hasDecodedSample(int minimumFrames) const;
+    int64_t positionOf(double fraction) const { return positionOfFraction(fraction, mSampleLength); }
+    int64_t sampleUnder(double x) const;
+    DerivedSampleLedger* derivedLedger() const;
+    PadPointTarget targetOfSelectedPad(int pad) const;
+
+    // The canvas gestures.
+    void wireCanvas();
+    void canvasPress(double x);
+    void canvasDrag(double x);
+    void canvasRelease(double x);
+    void canvasPressCancelled();
+    void loopHandleClicked();
+    void regionGestureBegin(double x);
+    void regionGestureDrag(double x);
+    void regionGestureRelease(double x);
+    void regionGestureCancelled();
+    void endPointGesture();
+    bool loopSnapAudio(const juce::AudioBuffer<float>*& buffer) const;
+    void restoreRegionsBefore(PadParameters& params);
+    // Takes back what gestures under way wrote live and ends them (a reload, a close).
+    void abandonGestures();
+
+    // Construction.
+    void wireChildren();
+    void wireChopNameEditor();
+    void applyTimestretch(TimeStretchEngine::Options options);
+    void deliverAutoChop(int generation, std::vector<SampleRange> segments);
+
+    //==============================================================================
+    IPadManager* mPadManager = nullptr;
+    PadAnalysisController* mAnalysisController = nullptr;
+
+    WaveformDisplayComponent mDisplay;
+    WaveformOverviewComponent mOverview;
+    CanvasChrome mCanvasChrome;
+    juce::TextEditor mChopNameEditor;
+    KnobComponent mInputGainKnob;
+    TimestretchDialog mTimestretchDialog;
+    FinePitchDialog mFinePitchDialog;
+    EditHistory mOwnHistory;
+    juce::TextEditor mBpmEditor;
+    juce::ThreadPool mChopPool{1};
+    WaveformPadSelectorLookAndFeel mPadSelectorLook;
+    PadMenuLookAndFeel mMenuLook{false};
+
+    juce::String mTitle{"Edit Waveform"};
+    juce::String mPadTitle{"--"};
+
+    int mPad = -1;
+    EditHistory* mEditHistory = &mOwnHistory;
+    bool mCanUndo = false;
+    bool mCanRedo = false;
+    ViewRange mView;
+    std::array<PadView, 32> mPadViews{};
+    const juce::AudioBuffer<float>* mSampleBuffer = nullptr;
+    int64_t mSampleLength = 0;
+    double mSampleRate = 0.0;
+    uint64_t mSampleVersion = 0;
+    juce::String mSampleId;
+    int64_t mCursor = -1;
+    int mSelectedRegion = -1;
+    bool mMoveMode = true;
+    bool mSetLoopMode = false;
+    bool mZeroCrossingSnap = true;
+    bool mMakeupGain = true;
+    bool mPadMenuOpen = false;
+    int mFinePitchPad = -1;
+    bool mBpmEditing = false;
+    bool mPlaying = false;
+    bool mLoopPlayback = false;
+    bool mSpaceHeld = false;
+    std::array<bool, 8> mDigitHeld{};
+    juce::String mStatusText;
+    int mStatusTicks = 0;
+    std::atomic<int> mReloadGeneration{0};
+    bool mConfirmOpen = false;
+    bool mConfirmIsDelete = false;
+    int mConfirmPad = -1;
+    int mConfirmBank = -1;
+    bool mExportSameChannel = false;
+    bool mHistoryChangePending = false;
+
+    // Canvas gestures: a selection gesture (kind 1 start edge, 2 end edge, 3 new selection, 4
+    // move), a loop drag, or a region gesture (drag mode 1 start edge, 2 end edge, 3 move; or
+    // the creation of a region, pending until its release).
+    bool mPointGestureActive = false;
+    int mPointGestureKind = 0;
+    bool mLoopGestureActive = false;
+    int mGesturePad = -1;
+    bool mGestureOnInstance = false;
+    int64_t mGestureAnchor = 0;
+    bool mGestureMoved = false;
+    PadPointState mPointsBefore;
+    TruncateState mLoopBefore;
+    int mRegionDragMode = 0;
+    bool mRegionDragPending = false;
+    std::vector<PadRegion> mRegionsBefore;
+    bool mRegionsChildBefore = true;
+    int mDragRegion = -1;
+    int64_t mDragStartPosition = 0;
+    bool mDragMoved = false;
+    PadPointState mDragPointsBefore;
+
+    // A chop being renamed.
+    bool mRenamePending = false;
+    int mRenamePad = -1;
+    std::vector<PadRegion> mRenameRegionsBefore;
+    PadPointState mRenamePointsBefore;
+
+    // The grid and a grid chop waiting for the pad's tempo.
+    int mGridDivision = 5;
+    bool mGridChopPending = false;
+    int mGridChopPad = -1;
+    juce::String mGridChopSampleId;
+    int mGridChopDivision = 5;
+    juce::String mAnchorSampleId;
+    uint64_t mAnchorVersion = 0;
+    int64_t mAnchorLength = 0;
+    int64_t mAnchorPosition = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(WaveformEditorComponent)
+};
+} // namespace ovra

@@ -1,0 +1,150 @@
+#include "ui/waveform/WaveformEditorComponent.h"
+
+#include "model/IPadManager.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "padedit/PadAnalysisController.h"
+
+namespace ovra
+{
+void WaveformEditorComponent::setEditHistory(EditHistory* history)
+{
+    auto* target = history != nullptr ? history : &mOwnHistory;
+    if (target == mEditHistory)
+        return;
+    mEditHistory->removeChangeListener(this);
+    target->addChangeListener(this);
+    mEditHistory = target;
+    refreshUndoState();
+}
+
+void WaveformEditorComponent::performEdit(juce::UndoableAction* action, const juce::String& undoName)
+{
+    if (action != nullptr)
+        mEditHistory->perform(action, mPad, undoName);
+    refreshUndoState();
+}
+
+void WaveformEditorComponent::refreshInPlace()
+{
+    refreshPlayRangeMarkers();
+    mSelectedRegion = regionMatchingPlayRange();
+    refreshRegionsOnDisplay();
+    syncChopNameEditor();
+    repaint();
+}
+
+void WaveformEditorComponent::afterHistoryStep(int selectedPadBefore, const juce::String& sampleIdBefore)
+{
+    const int pad = mEditHistory->getLastPad();
+    if (pad >= 0 && pad != selectedPadBefore && isValidPadNumber(pad) && mPadManager != nullptr)
+    {
+        mPadManager->setActiveBank(bankOfPad(pad));
+        mPadManager->setSelectedPad(pad);
+        reloadFromPad();
+    }
+    else if (isVisible() && displayedSampleId(mPadManager, mPad) != sampleIdBefore)
+        reloadFromPad();
+    else
+        refreshInPlace();
+    refreshUndoState();
+    if (mOnEditHistoryChanged)
+        mOnEditHistoryChanged();
+}
+
+void WaveformEditorComponent::announceHistoryStep(const juce::String& verb, const juce::String& name)
+{
+    if (!mShowNotice)
+        return;
+    auto text = verb;
+    if (name.isNotEmpty())
+        text << ": " << name;
+    const int pad = mEditHistory->getLastPad();
+    if (isValidPadNumber(pad))
+        text << " (" << padDisplayName(pad) << ")";
+    mShowNotice(text);
+}
+
+void WaveformEditorComponent::undo()
+{
+    if (isBusy())
+        return;
+    const int selectedBefore = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
+    const auto sampleIdBefore = displayedSampleId(mPadManager, mPad);
+    const auto name = mEditHistory->getUndoManager().getUndoDescription();
+    if (mEditHistory->undo())
+    {
+        afterHistoryStep(selectedBefore, sampleIdBefore);
+        announceHistoryStep("Undo", name);
+    }
+}
+
+void WaveformEditorComponent::redo()
+{
+    if (isBusy())
+        return;
+    const int selectedBefore = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
+    const auto sampleIdBefore = displayedSampleId(mPadManager, mPad);
+    const auto name = mEditHistory->getUndoManager().getRedoDescription();
+    if (mEditHistory->redo())
+    {
+        afterHistoryStep(selectedBefore, sampleIdBefore);
+        announceHistoryStep("Redo", name);
+    }
+}
+
+void WaveformEditorComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (mAnalysisController != nullptr && source == mAnalysisController)
+    {
+        // The analysis result: a waiting grid chop finishes, the grid follows the new tempo.
+        if (mGridChopPending && selectedPad() == mGridChopPad && mPadManager != nullptr)
+        {
+            auto& params = mPadManager->padParameters(mGridChopPad);
+            if (params.sampleIdSnapshot() != mGridChopSampleId)
+                cancelPendingGridChop();
+            else if (params.getPadBpm() > 0.0)
+            {
+                const int pad = mGridChopPad;
+                const int division = mGridChopDivision;
+                cancelPendingGridChop();
+                applyGridChop(pad, division);
+            }
+            else if (!mAnalysisController->isInFlight(mGridChopPad))
+            {
+                cancelPendingGridChop();
+                setStatus("No BPM detected");
+            }
+        }
+        rebuildGridLines();
+        repaint();
+        return;
+    }
+
+    // The history tells its listeners at once, in the middle of the edit that changed it: the
+    // editor looks at the result once the edit is over.
+    if (mHistoryChangePending)
+        return;
+    mHistoryChangePending = true;
+    juce::WeakReference<WaveformEditorComponent> self(this);
+    juce::MessageManager::callAsync(
+        [self]
+        {
+            if (auto* editor = self.get())
+                editor->historyChanged();
+        });
+}
+
+void WaveformEditorComponent::historyChanged()
+{
+    mHistoryChangePending = false;
+    refreshUndoState();
+    const int pad = selectedPad();
+    if (pad >= 0 && displayedSampleId(mPadManager, pad) != mSampleId)
+    {
+        reloadFromPad();
+        return;
+    }
+    refreshInPlace();
+}
+} // namespace ovra

@@ -1,0 +1,290 @@
+#include "ui/waveform/WaveformEditorComponent.h"
+
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "padedit/PadPointCommands.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+void WaveformEditorComponent::writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length)
+{
+    if (length < 0)
+        length = mSampleLength;
+    if (mPadSampleAllowance)
+        if (const int selected = selectedPad(); selected >= 0)
+            if (const int64_t limit = mPadSampleAllowance(selected); limit > 0 && start + limit < end)
+                end = start + limit;
+
+    const bool empty = length < 1;
+    const auto [coarseStart, fineStart] = empty ? std::pair<int, int>{0, 0} : startFadersOf(start, length);
+    const auto [coarseEnd, fineEnd] = empty ? std::pair<int, int>{127, 127} : endFadersOf(end, length);
+    const PadParameters::ScopedMirrorBatch batch(pad);
+    auto& tree = pad.getTree();
+    tree.setProperty(ids::startPoint, empty ? 0.0 : static_cast<double>(fractionOfPosition(start, length)), nullptr);
+    tree.setProperty(ids::endPoint, empty ? 0.0 : static_cast<double>(fractionOfPosition(end, length)), nullptr);
+    tree.setProperty(ids::coarseStartFader, coarseStart, nullptr);
+    tree.setProperty(ids::fineStartFader, fineStart, nullptr);
+    tree.setProperty(ids::coarseEndFader, coarseEnd, nullptr);
+    tree.setProperty(ids::fineEndFader, fineEnd, nullptr);
+}
+
+void WaveformEditorComponent::writeWholeRange(PadParameters& pad, const EndSetting& setting)
+{
+    writePointValues(pad, {0.0f, setting.endFraction, 0, 0, setting.coarseEnd, setting.fineEnd});
+}
+
+bool WaveformEditorComponent::isWholeSample(int pad) const
+{
+    if (!isValidPadNumber(pad) || mPadManager == nullptr || mSampleLength < 1)
+        return true;
+    const auto& params = editableParameters(pad);
+    const auto allowed = endForLengthLimit(mPadSampleAllowance, pad, mSampleLength);
+    const float end = params.mirror().getFloat(PadMirrorField::endPoint);
+    return positionOf(params.mirror().getFloat(PadMirrorField::startPoint)) == 0 &&
+           positionOf(std::isfinite(end) ? end : 0.0f) == positionOf(allowed.endFraction);
+}
+
+bool WaveformEditorComponent::playRangeSelection(int64_t& start, int64_t& end) const
+{
+    const int pad = selectedPad();
+    if (!hasPlayRangeSelection() || isWholeSample(pad))
+        return false;
+    const auto& params = editableParameters(pad);
+    start = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
+    end = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
+    return end >= start;
+}
+
+int64_t WaveformEditorComponent::clampLoopPosition(const PadParameters& pad, int64_t position) const
+{
+    const int64_t s = positionOf(pad.mirror().getFloat(PadMirrorField::startPoint));
+    const int64_t e = positionOf(pad.mirror().getFloat(PadMirrorField::endPoint));
+    if (e - s < 2)
+        return -1;
+    if (position <= s)
+        return s + 1;
+    if (position > e - 1)
+        return e - 1;
+    return position;
+}
+
+void WaveformEditorComponent::writeLoopPoint(PadParameters& pad, int64_t position)
+{
+    const int64_t s = positionOf(pad.mirror().getFloat(PadMirrorField::startPoint));
+    const int64_t e = positionOf(pad.mirror().getFloat(PadMirrorField::endPoint));
+    const auto [coarse, fine] = loopFadersOf(position, s, e);
+    writeLoopValues(pad, {mSampleLength > 0 ? fractionOfPosition(position, mSampleLength) : 0.0f, coarse, fine});
+}
+
+void WaveformEditorComponent::updateLoopMarker()
+{
+    int64_t position = -1;
+    const int pad = selectedPad();
+    if (pad >= 0 && mSampleBuffer != nullptr && mSampleLength > 0)
+    {
+        const auto& params = editableParameters(pad);
+        const float loop = params.mirror().getFloat(PadMirrorField::loopPoint);
+        const int64_t s = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
+        const int64_t e = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
+        if (loop > 0.0f && s < e)
+            position = std::clamp<int64_t>(positionOf(loop), s, e - 1);
+    }
+    const bool visible = position >= 0;
+    if (mDisplay.mLoopPosition != position || mDisplay.mLoopVisible != visible)
+    {
+        mDisplay.mLoopPosition = position;
+        mDisplay.mLoopVisible = visible;
+        mDisplay.repaint();
+    }
+}
+
+//==============================================================================
+std::vector<SampleRange> WaveformEditorComponent::regionSampleRanges(const PadParameters& pad) const
+{
+    std::vector<SampleRange> ranges;
+    for (const auto& region : pad.getRegions())
+        ranges.push_back({positionOf(region.start), positionOf(region.end)});
+    return ranges;
+}
+
+void WaveformEditorComponent::selectRegion(int index)
+{
+    const int pad = selectedPad();
+    const int count = pad >= 0 ? mPadManager->padParameters(pad).regionCount() : 0;
+    mSelectedRegion = index >= 0 && index < count ? index : -1;
+    applySelectedRegion();
+    refreshRegionsOnDisplay();
+    syncChopNameEditor();
+    repaint();
+}
+
+void WaveformEditorComponent::applySelectedRegion()
+{
+    const int pad = selectedPad();
+    if (mSelectedRegion < 0 || pad < 0 || mSampleLength <= 0)
+        return;
+    auto& params = mPadManager->padParameters(pad);
+    if (mSelectedRegion >= params.regionCount())
+        return;
+    const auto region = params.getRegion(mSelectedRegion);
+    writePlayRange(params, positionOf(region.start), positionOf(region.end));
+    refreshPlayRangeMarkers();
+}
+
+int WaveformEditorComponent::regionMatchingPlayRange() const
+{
+    const int pad = selectedPad();
+    if (pad < 0 || mSampleLength <= 0)
+        return -1;
+    const auto& params = mPadManager->padParameters(pad);
+    const int64_t start = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
+    const int64_t end = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
+    const auto ranges = regionSampleRanges(params);
+    for (int i = static_cast<int>(ranges.size()); --i >= 0;)
+        if (ranges[static_cast<size_t>(i)] == SampleRange{start, end})
+            return i;
+    return -1;
+}
+
+int WaveformEditorComponent::firstFreeRegionColour(const PadParameters& pad)
+{
+    std::array<bool, 8> used{};
+    for (const auto& region : pad.getRegions())
+        if (region.colorIndex >= 0 && region.colorIndex <= 7)
+            used[static_cast<size_t>(region.colorIndex)] = true;
+    for (int colour = 0; colour < 7; ++colour)
+        if (!used[static_cast<size_t>(colour)])
+            return colour;
+    return 7;
+}
+
+bool WaveformEditorComponent::hasMultipleRegions() const
+{
+    if (mPadManager == nullptr || selectedBankHasMultiMode() || mPad < 0)
+        return false;
+    return mPadManager->padParameters(mPad).regionCount() >= 2;
+}
+
+SampleRange WaveformEditorComponent::draggedRegionRange(int mode, int64_t position) const
+{
+    const int64_t length = mSampleLength;
+    if (length < 1 || mPadManager == nullptr || !isValidPadNumber(mGesturePad))
+        return {};
+    const auto& params = mPadManager->padParameters(mGesturePad);
+    if (mDragRegion < 0 || mDragRegion >= params.regionCount())
+        return {};
+    const auto region = params.getRegion(mDragRegion);
+    int64_t s = positionOf(region.start);
+    int64_t e = positionOf(region.end);
+    switch (mode)
+    {
+    case 3:
+    {
+        if (mDragRegion < static_cast<int>(mRegionsBefore.size()))
+        {
+            s = positionOf(mRegionsBefore[static_cast<size_t>(mDragRegion)].start);
+            e = positionOf(mRegionsBefore[static_cast<size_t>(mDragRegion)].end);
+        }
+        const int64_t span = std::max<int64_t>(e - s, 1);
+        const int64_t start =
+            std::clamp<int64_t>(position + s - mDragStartPosition, 0, std::max<int64_t>(length - 1 - span, 0));
+        return {start, start + span};
+    }
+    case 2:
+        return {s, position > s ? std::min(position, std::max(s + 1, length - 1)) : s + 1};
+    case 1:
+        return {std::clamp<int64_t>(position, 0, std::max<int64_t>(e - 1, 0)), e};
+    default:
+        return {s, e};
+    }
+}
+
+void WaveformEditorComponent::dragRegion(double x)
+{
+    if (mGesturePad < 0 || mGesturePad != selectedPad() || mSampleLength <= 0)
+    {
+        mRegionDragMode = 0;
+        return;
+    }
+    const int64_t position = sampleUnder(x);
+    if (position != mDragStartPosition)
+        mDragMoved = true;
+    auto& params = mPadManager->padParameters(mGesturePad);
+    if (mDragRegion < 0 || mDragRegion >= params.regionCount())
+        return;
+    const auto range = draggedRegionRange(mRegionDragMode, position);
+    auto region = params.getRegion(mDragRegion);
+    region.start = fractionOfPosition(range.start, mSampleLength);
+    region.end = fractionOfPosition(range.end, mSampleLength);
+    params.setRegion(mDragRegion, region);
+    refreshRegionsOnDisplay();
+    if (mRegionDragMode == 3 && mDragRegion == mSelectedRegion)
+    {
+        mDisplay.mSelectionStart = range.start;
+        mDisplay.mSelectionEnd = range.end;
+        mDisplay.mSelectionVisible = true;
+    }
+    mDisplay.repaint();
+}
+
+void WaveformEditorComponent::moveOrResizeRegion(double x)
+{
+    const int mode = mRegionDragMode;
+    mRegionDragMode = 0;
+    if (mode == 0 || mGesturePad < 0 || mGesturePad != selectedPad() || mPadManager == nullptr)
+        return;
+    auto& params = mPadManager->padParameters(mGesturePad);
+    if (!mDragMoved)
+    {
+        params.replaceRegions(mRegionsBefore);
+        refreshRegionsOnDisplay();
+        return;
+    }
+    const int64_t position = sampleUnder(x);
+    if (mDragRegion >= 0 && mDragRegion < params.regionCount())
+    {
+        const auto dragged = draggedRegionRange(mode, position);
+        const auto range = snapRangeIfEnabled(mode, dragged.start, dragged.end, params);
+        auto region = params.getRegion(mDragRegion);
+        region.start = fractionOfPosition(range.start, mSampleLength);
+        region.end = fractionOfPosition(range.end, mSampleLength);
+        params.setRegion(mDragRegion, region);
+    }
+
+    const auto after = params.getRegions();
+    bool unchanged = after.size() == mRegionsBefore.size();
+    for (size_t i = 0; unchanged && i < after.size(); ++i)
+        unchanged = positionOf(after[i].start) == positionOf(mRegionsBefore[i].start) &&
+                    positionOf(after[i].end) == positionOf(mRegionsBefore[i].end);
+    if (unchanged)
+    {
+        params.replaceRegions(mRegionsBefore);
+        refreshRegionsOnDisplay();
+        return;
+    }
+    applySelectedRegion();
+    performEdit(new RegionCommand(mPadManager, mGesturePad, mRegionsBefore, after, mDragPointsBefore,
+                                  PadPointState::capture(params)),
+                mode == 3 ? "Move Region" : "Resize Region");
+    refreshRegionsOnDisplay();
+}
+
+void WaveformEditorComponent::cancelRegionDrag()
+{
+    mRegionDragMode = 0;
+    if (mGesturePad >= 0 && mGesturePad == selectedPad())
+    {
+        auto& params = mPadManager->padParameters(mGesturePad);
+        params.replaceRegions(mRegionsBefore);
+        writePointValues(params, mDragPointsBefore);
+    }
+    mSelectedRegion = regionMatchingPlayRange();
+    refreshPlayRangeMarkers();
+    refreshRegionsOnDisplay();
+}
+} // namespace ovra

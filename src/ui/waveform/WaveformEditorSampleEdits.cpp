@@ -1,0 +1,416 @@
+#include "ui/waveform/WaveformEditorComponent.h"
+
+#include "engine/ISampleCommitter.h"
+#include "engine/SampleCache.h"
+#include "model/BankMultiMode.h"
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "padedit/DerivedSampleLedger.h"
+#include "ui/waveform/BufferSplice.h"
+#include "ui/waveform/PasteNewSampleCommand.h"
+#include "ui/waveform/WaveformClipboard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace ovra
+{
+namespace
+{
+juce::String freshEditId()
+{
+    return juce::Uuid().toString().toLowerCase().removeCharacters("-");
+}
+} // namespace
+
+//==============================================================================
+// Availability.
+bool WaveformEditorComponent::canEditSample() const
+{
+    return mPadManager != nullptr && !selectedBankInMultiMode() && selectedPad() >= 0 && mSampleLength > 1;
+}
+
+bool WaveformEditorComponent::hasPlayRangeSelection() const
+{
+    if (!canEditSample())
+        return false;
+    const auto& params = mPadManager->padParameters(selectedPad());
+    const float start = params.mirror().getFloat(PadMirrorField::startPoint);
+    const bool atStart = !std::isfinite(start) || positionOf(start) == 0;
+    const bool atEnd = positionOf(params.mirror().getFloat(PadMirrorField::endPoint)) == mSampleLength - 1;
+    return !(atStart && atEnd);
+}
+
+bool WaveformEditorComponent::canCutOrCopy() const
+{
+    return hasPlayRangeSelection() && !isWholeSample(selectedPad());
+}
+
+bool WaveformEditorComponent::canPaste() const
+{
+    if (!WaveformClipboard::instance().hasAudio())
+        return false;
+    const int pad = selectedPad();
+    if (pad < 0 || selectedBankInMultiMode())
+        return false;
+    const auto& params = mPadManager->padParameters(pad);
+    if (params.sampleIdSnapshot().isNotEmpty())
+        return pad == mPad && ((hasPlayRangeSelection() && !isWholeSample(pad)) || mCursor >= 0);
+    return !params.getTree().getChildWithName(ids::padInstrument).isValid();
+}
+
+//==============================================================================
+// Copy, cut, paste, trim.
+void WaveformEditorComponent::copySelection()
+{
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    int64_t start = 0;
+    int64_t end = 0;
+    int pad = -1;
+    const juce::AudioBuffer<float>* source = nullptr;
+    if (!copyPlayRange(audio, rate, start, end, pad, source))
+        return;
+    const int frames = audio.getNumSamples();
+    WaveformClipboard::instance().store(std::move(audio), rate);
+    setStatus("Copied " + juce::String(frames) + " samples");
+}
+
+void WaveformEditorComponent::cutSelection()
+{
+    if (mSampleCommitter == nullptr || mSampleCache == nullptr)
+        return;
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    int64_t start = 0;
+    int64_t end = 0;
+    int pad = -1;
+    const juce::AudioBuffer<float>* source = nullptr;
+    if (!copyPlayRange(audio, rate, start, end, pad, source))
+        return;
+    auto remainder = spliceBuffer(*source, start, end + 1, juce::AudioBuffer<float>(source->getNumChannels(), 0));
+    if (!remainder || remainder->getNumSamples() == 0)
+        return;
+    const int64_t remaining = remainder->getNumSamples();
+    if (!pasteAsNewSample(pad, std::move(*remainder), "Cut", -1, -1, rate))
+        return;
+    WaveformClipboard::instance().store(std::move(audio), rate);
+    setCursor(std::clamp<int64_t>(start, 0, remaining));
+    setStatus("Cut " + juce::String(end - start + 1) + " samples");
+}
+
+void WaveformEditorComponent::pasteAtCursor()
+{
+    const auto clip = WaveformClipboard::instance().content();
+    if (clip.audio == nullptr || mSampleCache == nullptr || mSampleCommitter == nullptr)
+        return;
+    const int pad = selectedPad();
+    if (pad < 0)
+        return;
+
+    if (mPadManager->padParameters(pad).sampleIdSnapshot().isEmpty())
+    {
+        if (clip.rate > 0.0)
+        {
+            auto copy = *clip.audio;
+            if (pasteAsNewSample(pad, std::move(copy), "Paste", -1, -1, clip.rate))
+                return;
+        }
+        setStatus("Paste failed");
+        return;
+    }
+
+    int bufferPad = -1;
+    const juce::AudioBuffer<float>* target = nullptr;
+    if (!currentPadBuffer(bufferPad, target))
+        return;
+    int64_t from = 0;
+    int64_t to = 0;
+    int64_t s = 0;
+    int64_t e = 0;
+    if (playRangeSelection(s, e))
+    {
+        from = s;
+        to = e + 1;
+    }
+    else if (mCursor < 0)
+        return;
+    else
+        from = to = std::min<int64_t>(mCursor, target->getNumSamples());
+
+    const double targetRate =
+        mSampleCache->getRate(mPadManager->padParameters(bufferPad).sampleIdSnapshot()).value_or(0.0);
+    if (!(targetRate > 0.0))
+    {
+        setStatus("Paste failed");
+        return;
+    }
+    // Nothing longer than the engine can hold is made, so a huge clip allocates nothing.
+    const int64_t clipFrames = conformedLength(*clip.audio, clip.rate, targetRate);
+    if (clipFrames < 0)
+    {
+        setStatus("Paste failed");
+        return;
+    }
+    const int64_t resultFrames =
+        from + clipFrames + (target->getNumSamples() - std::clamp<int64_t>(to, from, target->getNumSamples()));
+    if (clipFrames > SampleCache::maxFrames || resultFrames > SampleCache::maxFrames)
+    {
+        setStatus("Paste failed: sample too long");
+        return;
+    }
+    try
+    {
+        const auto converted = conformClipBuffer(*clip.audio, target->getNumChannels(), clip.rate, targetRate);
+        if (!converted)
+        {
+            setStatus("Paste failed");
+            return;
+        }
+        auto spliced = spliceBuffer(*target, from, to, *converted);
+        if (!spliced)
+        {
+            setStatus(splicedLength(*target, from, to, *converted) >= maxSpliceFrames ? "Paste failed: sample too long"
+                                                                                       : "Paste failed");
+            return;
+        }
+        const int64_t frames = converted->getNumSamples();
+        if (frames >= 1 &&
+            pasteAsNewSample(pad, std::move(*spliced), "Paste", from, from + frames - 1, targetRate))
+            return;
+        setStatus("Paste failed");
+    }
+    catch (const std::bad_alloc&)
+    {
+        setStatus("Paste failed");
+    }
+}
+
+void WaveformEditorComponent::trimToPlayRange()
+{
+    int pad = -1;
+    const juce::AudioBuffer<float>* buffer = nullptr;
+    if (!currentPadBuffer(pad, buffer))
+        return;
+    const auto& params = mPadManager->padParameters(pad);
+    const int64_t start = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
+    const float endPoint = params.mirror().getFloat(PadMirrorField::endPoint);
+    const int64_t end = std::isfinite(endPoint) && mSampleLength > 0 ? positionOf(endPoint) + 1 : 1;
+    cropToSelection(pad, *buffer, start, end, "Trim");
+}
+
+void WaveformEditorComponent::trimSilence()
+{
+    int pad = -1;
+    const juce::AudioBuffer<float>* buffer = nullptr;
+    if (!currentPadBuffer(pad, buffer) || buffer->getNumSamples() < 1 || buffer->getNumChannels() < 1)
+        return;
+    const int frames = buffer->getNumSamples();
+    const auto loudAt = [buffer](int i)
+    {
+        for (int c = 0; c < buffer->getNumChannels(); ++c)
+            if (std::abs(buffer->getSample(c, i)) >= silenceThreshold)
+                return true;
+        return false;
+    };
+    if (buffer->hasBeenCleared())
+        return;
+    int first = 0;
+    while (first < frames && !loudAt(first))
+        ++first;
+    if (first == frames)
+        return;
+    int last = frames - 1;
+    while (last > first && !loudAt(last))
+        --last;
+    if (first == 0 && last == frames - 1)
+        return;
+    cropToSelection(pad, *buffer, first, last + 1, "Trim Silence");
+}
+
+//==============================================================================
+// The sample replacement behind the edits above.
+bool WaveformEditorComponent::currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const
+{
+    const int selected = selectedPad();
+    if (selected < 0 || mSampleLength < 2 || mSampleCache == nullptr)
+        return false;
+    const auto id = mPadManager->padParameters(selected).sampleIdSnapshot();
+    if (id.isEmpty())
+        return false;
+    const auto* cached = mSampleCache->getBuffer(id);
+    if (cached == nullptr || cached->getNumSamples() != mSampleLength)
+        return false;
+    pad = selected;
+    buffer = cached;
+    return true;
+}
+
+bool WaveformEditorComponent::copyPlayRange(juce::AudioBuffer<float>& out, double& rate, int64_t& start, int64_t& end,
+                                            int& pad, const juce::AudioBuffer<float>*& source)
+{
+    int64_t s = 0;
+    int64_t e = 0;
+    int p = -1;
+    const juce::AudioBuffer<float>* buffer = nullptr;
+    if (!playRangeSelection(s, e) || !currentPadBuffer(p, buffer))
+        return false;
+    double r = mSampleCache->getRate(mPadManager->padParameters(p).sampleIdSnapshot()).value_or(0.0);
+    if (!(r > 0.0))
+        r = mSampleRate;
+    if (!(r > 0.0))
+    {
+        setStatus("Copy failed: unknown sample rate");
+        return false;
+    }
+    const auto n = static_cast<int>(e - s + 1);
+    if (out.getNumChannels() != buffer->getNumChannels() || out.getNumSamples() != n)
+        out.setSize(buffer->getNumChannels(), n);
+    if (buffer->hasBeenCleared())
+        out.clear();
+    else
+        for (int c = 0; c < buffer->getNumChannels(); ++c)
+            out.copyFrom(c, 0, *buffer, c, static_cast<int>(s), n);
+    rate = r;
+    start = s;
+    end = e;
+    pad = p;
+    source = buffer;
+    return true;
+}
+
+std::unique_ptr<PadEditCommand> WaveformEditorComponent::makePadEditCommand(IPadManager* padManager,
+                                                                            ISampleCommitter* committer, int pad,
+                                                                            const PadContentState& before,
+                                                                            const PadContentState& after) const
+{
+    auto command = std::make_unique<PadEditCommand>(padManager, committer, pad, before, after);
+    command->holdSamples(derivedLedger());
+    return command;
+}
+
+void WaveformEditorComponent::cropToSelection(int pad, const juce::AudioBuffer<float>& source, int64_t start,
+                                              int64_t end, const juce::String& undoName)
+{
+    if (mPadManager == nullptr || mSampleCache == nullptr || mSampleCommitter == nullptr || !isValidPadNumber(pad))
+        return;
+    const int64_t n = source.getNumSamples();
+    const int64_t first = std::min<int64_t>(std::max<int64_t>(n, 1) - 1, start);
+    const int64_t last = first < end ? std::min(n, end) : first + 1;
+    const int64_t count = last - first;
+    if (count <= 0 || first < 0)
+        return;
+    auto& params = mPadManager->padParameters(pad);
+    const auto id = params.sampleIdSnapshot();
+    if (id.isEmpty())
+        return;
+
+    juce::AudioBuffer<float> kept(source.getNumChannels(), static_cast<int>(count));
+    if (source.hasBeenCleared())
+        kept.clear();
+    else
+        for (int c = 0; c < source.getNumChannels(); ++c)
+            kept.copyFrom(c, 0, source, c, static_cast<int>(first), static_cast<int>(count));
+    const auto newId = id + "#trim:" + juce::String(first) + "-" + juce::String(last);
+    const double rate = mSampleCache->getRate(id).value_or(0.0);
+    if (mCreateCheckpoint)
+        mCreateCheckpoint("Crop " + padDisplayName(pad));
+
+    // A derived id names its source and edit, not the audio: through the ledger, a trim whose
+    // id is cached from a source that has changed since is made again, not reused.
+    auto* ledger = derivedLedger();
+    const auto stored = ledger != nullptr ? ledger->store(*mSampleCommitter, newId, id, std::move(kept), rate)
+                                          : mSampleCommitter->commitSample(newId, std::move(kept), rate);
+    if (!stored.ok)
+        return;
+
+    const auto before = PadContentState::capture(params);
+    const auto name = params.getPadName();
+    {
+        const PadParameters::ScopedMirrorBatch batch(params);
+        params.resetSampleInfo(newId);
+        if (name.isNotEmpty())
+            params.setPadName(name);
+        writeWholeRange(params, endForLengthLimit(mPadSampleAllowance, pad, count));
+        params.clearRegions();
+    }
+    mSelectedRegion = -1;
+    const auto after = PadContentState::capture(params);
+    performEdit(makePadEditCommand(mPadManager, mSampleCommitter, pad, before, after).release(), undoName);
+    reloadFromPad();
+    repaint();
+}
+
+bool WaveformEditorComponent::pasteAsNewSample(int pad, juce::AudioBuffer<float>&& buffer,
+                                               const juce::String& undoName, int64_t selectionStart,
+                                               int64_t selectionEnd, double rate)
+{
+    if (isBusy())
+        return false;
+    if (mPadManager == nullptr || mSampleCache == nullptr || mSampleCommitter == nullptr || !(rate > 0.0) ||
+        !isValidPadNumber(pad) || buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
+        return false;
+    if (buffer.getNumSamples() > SampleCache::maxFrames)
+        return false;
+
+    auto& params = mPadManager->padParameters(pad);
+    const auto oldId = params.sampleIdSnapshot();
+    const auto newId = oldId.isNotEmpty() ? oldId + "#edit:" + freshEditId() : "clip:" + freshEditId();
+    const int64_t length = buffer.getNumSamples();
+    auto* ledger = derivedLedger();
+    const auto stored = ledger != nullptr ? ledger->store(*mSampleCommitter, newId, oldId, std::move(buffer), rate)
+                            : mSampleCommitter->commitSample(newId, std::move(buffer), rate);
+    if (!stored.ok)
+        return false;
+    if (mCreateCheckpoint)
+        mCreateCheckpoint(undoName + " " + padDisplayName(pad));
+
+    const auto before = PadContentState::capture(params);
+    const int audioModeBefore = params.mirror().getInt(PadMirrorField::audioMode);
+    std::optional<std::pair<int64_t, int64_t>> rememberedView;
+    if (oldId.isNotEmpty() && pad == mPad &&
+        (mView.totalSamples < 1 || mView.start > 0 || mView.end < mView.totalSamples))
+        rememberedView = std::make_pair(mView.start, mView.end);
+
+    const auto name = params.getPadName();
+    {
+        const PadParameters::ScopedMirrorBatch batch(params);
+        params.resetSampleInfo(newId);
+        writeWholeRange(params, endForLengthLimit(mPadSampleAllowance, pad, length));
+        if (selectionStart >= 0 && selectionStart <= selectionEnd && selectionEnd < length &&
+            (selectionStart > 0 || selectionEnd < length - 1))
+            writePlayRange(params, selectionStart, selectionEnd, length);
+        params.clearRegions();
+        if (oldId.isEmpty())
+        {
+            params.setPadName("Pasted");
+            params.setAudioMode(0);
+        }
+        else if (name.isNotEmpty())
+            params.setPadName(name);
+    }
+    mSelectedRegion = -1;
+    const auto after = PadContentState::capture(params);
+    mPad = pad;
+    auto command = makePadEditCommand(mPadManager, mSampleCommitter, pad, before, after);
+    if (oldId.isNotEmpty())
+        performEdit(command.release(), undoName);
+    else
+        performEdit(new PasteNewSampleCommand(mPadManager, pad, std::move(command), audioModeBefore, 0), undoName);
+
+    reloadFromPad();
+    if (rememberedView && pad == mPad && mView.totalSamples > 0)
+    {
+        const int64_t total = mView.totalSamples;
+        const int64_t span =
+            std::clamp<int64_t>(rememberedView->second - rememberedView->first, std::min<int64_t>(total, 16), total);
+        const int64_t start = std::clamp<int64_t>(rememberedView->first, 0, total - span);
+        setView(start, start + span);
+    }
+    repaint();
+    return true;
+}
+} // namespace ovra
