@@ -444,19 +444,24 @@ void WaveformEditorComponent::padResampled(int pad)
         reloadFromPad();
 }
 
+void WaveformEditorComponent::followSampleChanges()
+{
+    // The shown sound changed under the editor (converted to a new engine rate, replaced): the
+    // editor keeps no buffer of the cache's and shows what the id holds now. The buffer's
+    // address is compared, never used.
+    if (!isVisible() || !isValidPadNumber(mPad) || mSampleCache == nullptr || mSampleId.isEmpty() || isBusy())
+        return;
+    const auto* buffer = mSampleCache->getBuffer(mSampleId);
+    const bool changed = buffer != mSampleBuffer || mSampleCache->getVersion(mSampleId) != mSampleVersion ||
+                         (buffer != nullptr && buffer->getNumSamples() != mSampleLength) ||
+                         mSampleCache->getRate(mSampleId).value_or(0.0) != mSampleRate;
+    if (changed)
+        reloadFromPad();
+}
+
 void WaveformEditorComponent::timerCallback()
 {
-    // The shown sound changed under the editor (re-rated, replaced): show what the id holds now.
-    if (isValidPadNumber(mPad) && mSampleCache != nullptr && mSampleId.isNotEmpty() && !isBusy())
-    {
-        const auto* buffer = mSampleCache->getBuffer(mSampleId);
-        const bool changed = buffer != mSampleBuffer || mSampleCache->getVersion(mSampleId) != mSampleVersion ||
-                             (buffer != nullptr && buffer->getNumSamples() != mSampleLength) ||
-                             mSampleCache->getRate(mSampleId).value_or(0.0) != mSampleRate;
-        if (changed)
-            reloadFromPad();
-    }
-
+    followSampleChanges();
     if (mStatusTicks > 0 && --mStatusTicks == 0)
     {
         mStatusText.clear();

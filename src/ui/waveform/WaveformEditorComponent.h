@@ -263,7 +263,7 @@ public:
     FinePitchDialog& finePitchDialog() noexcept { return mFinePitchDialog; }
     TimestretchDialog& timestretchDialog() noexcept { return mTimestretchDialog; }
     KnobComponent& inputGainKnob() noexcept { return mInputGainKnob; }
-    WaveformPadSelectorLookAndFeel& padSelectorLook() noexcept { return mPadSelectorLook; }
+    WaveformPadSelectorLookAndFeel& padSelectorLook() noexcept { return mLooks->padSelector; }
 
     // Written by the layout.
     ControlBounds mControls;
@@ -298,6 +298,7 @@ private:
     static void writeLoopValues(PadParameters& pad, const LoopState& loop);
     static void writeTruncateValues(PadParameters& pad, const TruncateState& state);
     void refreshInputGainKnob();
+    void followSampleChanges();
     void historyChanged();
     void refreshInPlace();
     void dismissMenus();
@@ -351,8 +352,14 @@ private:
     EditHistory mOwnHistory;
     juce::TextEditor mBpmEditor;
     juce::ThreadPool mChopPool{1};
-    WaveformPadSelectorLookAndFeel mPadSelectorLook;
-    PadMenuLookAndFeel mMenuLook{false};
+    // The looks of the pad menu and the grid menu. Every open menu's callback holds them too, so
+    // they outlive a menu window that goes after the editor.
+    struct MenuLooks
+    {
+        WaveformPadSelectorLookAndFeel padSelector;
+        PadMenuLookAndFeel menu{false};
+    };
+    std::shared_ptr<MenuLooks> mLooks = std::make_shared<MenuLooks>();
 
     juce::String mTitle{"Edit Waveform"};
     juce::String mPadTitle{"--"};

@@ -27,6 +27,7 @@ bool withoutModifiers(const juce::KeyPress& key)
 
 void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
 {
+    followSampleChanges();
     repaint();
     const auto at = event.getPosition();
     if (mConfirmOpen)
@@ -98,6 +99,7 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
 
 bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
 {
+    followSampleChanges();
     const int code = key.getKeyCode();
     const bool plain = withoutModifiers(key);
     if (plain && code == juce::KeyPress::escapeKey)
@@ -260,7 +262,7 @@ void WaveformEditorComponent::focusLost(FocusChangeType)
 juce::PopupMenu WaveformEditorComponent::buildPadMenu()
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel(&mPadSelectorLook);
+    menu.setLookAndFeel(&mLooks->padSelector);
     if (mPadManager == nullptr)
         return menu;
     const int selected = mPadManager->getSelectedPad();
@@ -270,7 +272,7 @@ juce::PopupMenu WaveformEditorComponent::buildPadMenu()
         const bool active = multi != nullptr && multi->getActiveMode() != 0;
         const bool built = active && multiInstanceParameters(mPadManager, padNumber(bank, 0)) != nullptr;
         juce::PopupMenu submenu;
-        submenu.setLookAndFeel(&mPadSelectorLook);
+        submenu.setLookAndFeel(&mLooks->padSelector);
         int items = 0;
         for (int k = 0; k < padsPerBank; ++k)
         {
@@ -305,7 +307,7 @@ void WaveformEditorComponent::showPadMenu()
     menu.showMenuAsync(juce::PopupMenu::Options()
                            .withTargetScreenArea(localAreaToGlobal(mControls.padSelector))
                            .withTargetComponent(this),
-                       [self](int result)
+                       [self, looks = mLooks](int result)
                        {
                            auto* editor = self.getComponent();
                            if (editor == nullptr)

@@ -263,7 +263,7 @@ void WaveformEditorComponent::showGridMenu()
     if (pad < 0 || selectedBankInMultiMode() || mSampleLength < 2)
         return;
     juce::PopupMenu menu;
-    menu.setLookAndFeel(&mMenuLook);
+    menu.setLookAndFeel(&mLooks->menu);
     for (int i = 0; i < gridDivisionCount; ++i)
         menu.addItem(i + 1, gridDivisionLabel(i), true, i == mGridDivision);
     const auto area = localAreaToGlobal(mControls.gridDivision);
@@ -271,7 +271,7 @@ void WaveformEditorComponent::showGridMenu()
     menu.showMenuAsync(juce::PopupMenu::Options()
                            .withTargetScreenArea(area.withY(area.getBottom()).withHeight(1))
                            .withTargetComponent(this),
-                       [self](int result)
+                       [self, looks = mLooks](int result)
                        {
                            if (auto* editor = self.get(); editor != nullptr && result >= 1 && result <= gridDivisionCount)
                                editor->setGridDivision(result - 1);
