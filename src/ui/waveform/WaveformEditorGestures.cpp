@@ -226,12 +226,15 @@ void WaveformEditorComponent::canvasRelease(double x)
             return;
         }
         const int64_t pointer = sampleUnder(x);
-        int64_t loop = pointer > start ? std::min(end - 1, pointer) : start + 1;
+        const int64_t placed = pointer > start ? std::min(end - 1, pointer) : start + 1;
+        int64_t loop = placed;
         if (const juce::AudioBuffer<float>* audio = nullptr; loopSnapAudio(audio))
             loop = std::clamp<int64_t>(
                 snapSelectionToZeroCrossings(*audio, selectionStartEdge, loop, end, mSampleLength, mSampleRate).first,
                 start + 1, end - 1);
-        if (mLoopBefore.loopPoint > 0.0f && loop == positionOf(mLoopBefore.loopPoint))
+        // Back where it was (before or after the snap): nothing changed.
+        const int64_t previous = positionOf(mLoopBefore.loopPoint);
+        if (mLoopBefore.loopPoint > 0.0f && (loop == previous || placed == previous))
         {
             writeTruncateValues(*target, mLoopBefore);
             updateLoopMarker();
@@ -268,10 +271,13 @@ void WaveformEditorComponent::canvasRelease(double x)
                                                       : target->mirror().getFloat(PadMirrorField::startPoint));
         const int64_t end =
             positionOf(fromSnapshot ? mPointsBefore.endPoint : target->mirror().getFloat(PadMirrorField::endPoint));
-        auto [a, b] = resolveSelectionRange(kind, pointer, mGestureAnchor, start, end, mSampleLength);
+        const auto placed = resolveSelectionRange(kind, pointer, mGestureAnchor, start, end, mSampleLength);
+        auto [a, b] = placed;
         if (const juce::AudioBuffer<float>* audio = nullptr; kind >= 1 && kind <= 3 && loopSnapAudio(audio))
             std::tie(a, b) = snapSelectionToZeroCrossings(*audio, kind, a, b, mSampleLength, mSampleRate);
-        if (a == positionOf(mPointsBefore.startPoint) && b == positionOf(mPointsBefore.endPoint))
+        // A handle dragged away and back (before or after the snap) changed nothing.
+        const SelectionSpan previous{positionOf(mPointsBefore.startPoint), positionOf(mPointsBefore.endPoint)};
+        if (SelectionSpan{a, b} == previous || placed == previous)
         {
             writePointValues(*target, mPointsBefore);
             refreshPlayRangeMarkers();

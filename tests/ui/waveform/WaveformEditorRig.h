@@ -5,6 +5,7 @@
 #include "padedit/PadAnalysisController.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
+#include "ui/FaceTestSupport.h"
 #include "ui/waveform/WaveformClipboard.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
@@ -21,6 +22,7 @@ namespace ovra::test
 // hooks, at the program's default window size.
 struct WaveformEditorRig
 {
+    LoadedFaceAssets assets;
     PadEditRig pads;
     PadAnalysisController analysis;
     WaveformEditorComponent editor;
