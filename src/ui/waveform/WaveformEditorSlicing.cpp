@@ -29,6 +29,26 @@ constexpr GridDivision gridDivisions[] = {{"4 bars", 16.0}, {"3 bars", 12.0}, {"
 constexpr int gridDivisionCount = static_cast<int>(std::size(gridDivisions));
 constexpr int maxGridLines = 1024;
 
+// The transients of the sample's opening: the detection runs on the first 15 seconds, then on
+// twice as much, until it finds one or has seen the whole sample. The downbeat is the first
+// transient, and a ten-minute sample is not analysed whole on the message thread for it.
+std::vector<TransientRegion> firstTransients(const juce::AudioBuffer<float>& buffer, double rate)
+{
+    const int64_t total = buffer.getNumSamples();
+    int64_t window = std::max<int64_t>(1, std::llround(rate * 15.0));
+    while (window < total)
+    {
+        // A view of the opening, no copy.
+        const juce::AudioBuffer<float> opening(const_cast<float* const*>(buffer.getArrayOfReadPointers()),
+                                               buffer.getNumChannels(), 0, static_cast<int>(window));
+        auto found = detectTransientRegions(opening, TransientSettings{}, rate);
+        if (!found.empty())
+            return found;
+        window *= 2;
+    }
+    return detectTransientRegions(buffer, TransientSettings{}, rate);
+}
+
 std::vector<SampleRange> asSampleRanges(const std::vector<TransientRegion>& regions)
 {
     std::vector<SampleRange> ranges;
@@ -337,7 +357,7 @@ int64_t WaveformEditorComponent::gridAnchor(PadParameters& pad)
         return 0;
 
     int64_t anchor = 0;
-    const auto transients = detectTransientRegions(*buffer, TransientSettings{}, mSampleRate);
+    const auto transients = firstTransients(*buffer, mSampleRate);
     if (!transients.empty())
     {
         const int64_t first = transients.front().start;

@@ -1,5 +1,9 @@
 #include "ui/waveform/WaveformPeakPyramid.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -37,35 +41,76 @@ std::vector<LaneSource> laneSourcesFor(const juce::AudioBuffer<float>& buffer, i
     }
 }
 
-// Ordinary comparisons, so that a NaN sample changes neither end.
-inline void widen(WaveformPeakPyramid::Peak& peak, float value) noexcept
-{
-    peak.min = value < peak.min ? value : peak.min;
-    peak.max = value > peak.max ? value : peak.max;
-}
-
 inline WaveformPeakPyramid::Peak merged(const WaveformPeakPyramid::Peak& a, const WaveformPeakPyramid::Peak& b) noexcept
 {
     return {std::min(a.min, b.min), std::max(a.max, b.max)};
 }
 
+// One block of samples [from, to) of one source. The ends are kept in locals: a reference
+// into the level would alias the sample pointers and be stored at every step.
+template <bool averaged>
+WaveformPeakPyramid::Peak blockPeak(const float* first, const float* second, int64_t from, int64_t to) noexcept
+{
+    float low = pyramidLargest;
+    float high = -pyramidLargest;
+    for (int64_t j = from; j < to; ++j)
+    {
+        const float value = averaged ? (first[j] + second[j]) * 0.5f : first[j];
+        low = value < low ? value : low;
+        high = value > high ? value : high;
+    }
+    return {low, high};
+}
+
+// A full block of eight. With SSE the block is read four at a time: MINPS and MAXPS answer
+// their second operand when either is not a number, so with the running ends second a NaN
+// changes neither, as the comparisons above do one value at a time.
+template <bool averaged>
+WaveformPeakPyramid::Peak fullBlockPeak(const float* first, const float* second) noexcept
+{
+#if defined(__SSE2__)
+    auto valuesAt = [first, second](int offset)
+    {
+        const __m128 left = _mm_loadu_ps(first + offset);
+        if constexpr (averaged)
+            return _mm_mul_ps(_mm_add_ps(left, _mm_loadu_ps(second + offset)), _mm_set1_ps(0.5f));
+        else
+            return left;
+    };
+    const __m128 a = valuesAt(0);
+    const __m128 b = valuesAt(4);
+    __m128 low = _mm_min_ps(b, _mm_min_ps(a, _mm_set1_ps(pyramidLargest)));
+    __m128 high = _mm_max_ps(b, _mm_max_ps(a, _mm_set1_ps(-pyramidLargest)));
+    low = _mm_min_ps(low, _mm_movehl_ps(low, low));
+    high = _mm_max_ps(high, _mm_movehl_ps(high, high));
+    low = _mm_min_ss(low, _mm_shuffle_ps(low, low, 1));
+    high = _mm_max_ss(high, _mm_shuffle_ps(high, high, 1));
+    return {_mm_cvtss_f32(low), _mm_cvtss_f32(high)};
+#else
+    return blockPeak<averaged>(first, second, 0, baseBlock);
+#endif
+}
+
+template <bool averaged>
+void fillLevelZeroOf(const LaneSource& source, int64_t n, WaveformPeakPyramid::Level& level)
+{
+    const int64_t whole = n / baseBlock;
+    level.resize(static_cast<size_t>((n + baseBlock - 1) / baseBlock));
+    auto* out = level.data();
+    const float* first = source.first;
+    const float* second = source.second;
+    for (int64_t i = 0; i < whole; ++i)
+        out[i] = fullBlockPeak<averaged>(first + i * baseBlock, averaged ? second + i * baseBlock : nullptr);
+    if (whole * baseBlock < n)
+        out[whole] = blockPeak<averaged>(first, second, whole * baseBlock, n);
+}
+
 void fillLevelZero(const LaneSource& source, int64_t n, WaveformPeakPyramid::Level& level)
 {
-    const int64_t blocks = (n + baseBlock - 1) / baseBlock;
-    level.resize(static_cast<size_t>(blocks));
-    for (int64_t i = 0; i < blocks; ++i)
-    {
-        WaveformPeakPyramid::Peak peak{pyramidLargest, -pyramidLargest};
-        const int64_t from = i * baseBlock;
-        const int64_t to = std::min(from + baseBlock, n);
-        if (source.second == nullptr)
-            for (int64_t j = from; j < to; ++j)
-                widen(peak, source.first[j]);
-        else
-            for (int64_t j = from; j < to; ++j)
-                widen(peak, (source.first[j] + source.second[j]) * 0.5f);
-        level[static_cast<size_t>(i)] = peak;
-    }
+    if (source.second == nullptr)
+        fillLevelZeroOf<false>(source, n, level);
+    else
+        fillLevelZeroOf<true>(source, n, level);
 }
 } // namespace
 
@@ -97,9 +142,10 @@ void WaveformPeakPyramid::build(const juce::AudioBuffer<float>& buffer, int chan
             {
                 const auto& below = lane.back();
                 const size_t count = below.size();
-                Level next((count + 1) / 2);
-                for (size_t k = 0; k < next.size(); ++k)
-                    next[k] = merged(below[2 * k], below[std::min(2 * k + 1, count - 1)]);
+                Level next;
+                next.reserve((count + 1) / 2);
+                for (size_t k = 0; 2 * k < count; ++k)
+                    next.push_back(merged(below[2 * k], below[std::min(2 * k + 1, count - 1)]));
                 lane.push_back(std::move(next));
             }
             mLanes.push_back(std::move(lane));

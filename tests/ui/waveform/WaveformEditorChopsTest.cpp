@@ -289,8 +289,9 @@ TEST_F(Chops, OnlyTheNewestAutoChopCountsAndQueuedCopiesGo)
 
 TEST_F(Chops, AutoChopOfSilenceSaysSo)
 {
-    rig.cleanImports();
-    rig.loadSound(0, 1, 5000, [](int, int) { return 0.0f; });
+    juce::AudioBuffer<float> silence(1, 5000);
+    silence.clear();
+    rig.placeSound(0, silence);
     rig.show(0);
     rig.editor.requestAutoChopAsync();
     ASSERT_TRUE(PadEditRig::pumpUntil([this] { return rig.editor.statusText() == "No transients found"; }));

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ovra::test
 {
@@ -203,6 +208,56 @@ TEST_F(Edits, APasteTooLongForTheEngineIsRefusedBeforeAnythingIsMade)
     WaveformClipboard::instance().store(slow, 0.0);
     rig.editor.pasteAtCursor();
     EXPECT_EQ(rig.editor.statusText(), "Paste failed");
+}
+
+// A paste whose memory cannot be had fails as a paste, not as the program: checked in a child
+// process whose address space is too small for the converted clip (700 MB).
+TEST_F(Edits, APasteWithoutTheMemoryItNeedsFailsAndChangesNothing)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "address-space limits do not work under sanitizers";
+#else
+    showBusy(0, 1000);
+    juce::AudioBuffer<float> slow(2, 1000);
+    slow.clear();
+    WaveformClipboard::instance().store(slow, 0.3); // 86.8 million frames at 26040 Hz
+    rig.setPlayRange(0, 100, 199);
+    const auto before = rig.pads.capture();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::alarm(60);
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+        {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(getpagesize()) + (rlim_t(128) << 20);
+        rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        try
+        {
+            rig.editor.pasteAtCursor();
+        }
+        catch (...)
+        {
+            _exit(3);
+        }
+        const bool failedAsAPaste = rig.editor.statusText() == "Paste failed";
+        const bool unchanged = rig.soundOf(0) != nullptr && rig.soundOf(0)->getNumSamples() == 1000 &&
+                               rig.stepCount() == 0;
+        _exit(failedAsAPaste && unchanged ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "child died with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    rig.pads.expectWorld(before, "in the test process");
+#endif
 }
 
 TEST_F(Edits, TrimKeepsThePlayRangeUnderATaggedId)

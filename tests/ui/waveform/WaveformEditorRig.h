@@ -68,6 +68,16 @@ struct WaveformEditorRig
         deliverQueuedMessages();
     }
 
+    // A sound exactly as given, stored in the cache under its own id and put on the pad (for the
+    // cases where the converter's character would be in the way, such as digital silence).
+    void placeSound(int pad, juce::AudioBuffer<float> sound, double rate = 26040.0)
+    {
+        const auto id = "test:placed-" + juce::String(pad) + "-" + juce::String(++files);
+        ASSERT_TRUE(pads.processor.getEngine().commitSample(id, std::move(sound), rate).ok);
+        this->pad(pad).resetSampleInfo(id);
+        deliverQueuedMessages();
+    }
+
     // Turns the machine's input-stage character off, so that a sound loads as the file holds
     // it (only brought to 12 bits): silence stays silence.
     void cleanImports()
