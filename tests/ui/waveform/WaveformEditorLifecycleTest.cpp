@@ -381,3 +381,34 @@ TEST_F(Lifecycle, AResampleOfTheShownPadReloadsIt)
     EXPECT_EQ(rig.editor.sampleLength(), 2000);
 }
 } // namespace ovra::test
+
+namespace ovra::test
+{
+TEST_F(Lifecycle, TheDialogsAnswerThroughTheEditorsHistory)
+{
+    rig.loadBusy(0, 26040);
+    rig.show(0);
+    // The time-stretch dialog's apply.
+    TimeStretchEngine::Options same;
+    rig.editor.timestretchDialog().onApply(same);
+    EXPECT_EQ(rig.editor.statusText(), "No change");
+    EXPECT_EQ(rig.stepCount(), 0);
+    TimeStretchEngine::Options longer;
+    longer.percent = 150.0f;
+    rig.editor.timestretchDialog().onApply(longer);
+    deliverQueuedMessages();
+    EXPECT_EQ(rig.stepCount(), 1);
+    EXPECT_EQ(rig.editor.sampleLength(), rig.soundOf(0)->getNumSamples());
+    EXPECT_GT(rig.editor.sampleLength(), 26040);
+
+    // The fine-pitch dialog's commit: one "Fine Pitch" step on the shown pad.
+    auto& dialog = rig.editor.finePitchDialog();
+    dialog.setVisible(true);
+    rig.editor.reloadFromPad();
+    dialog.onCentsChanged(35.0f);
+    dialog.onCommit(0.0f, 35.0f);
+    EXPECT_EQ(rig.lastStepName(), "Fine Pitch");
+    rig.editor.undo();
+    EXPECT_FLOAT_EQ(rig.pad(0).mirror().getFloat(PadMirrorField::finePitchCents), 0.0f);
+}
+} // namespace ovra::test
