@@ -198,29 +198,16 @@ void WaveformEditorComponent::syncChopNameEditor()
 void WaveformEditorComponent::wireChopNameEditor()
 {
     auto& field = mChopNameEditor;
-    field.setMultiLine(false);
-    field.setJustification(juce::Justification::centredLeft);
-    field.setIndents(8, field.getTopIndent());
-    field.setTextToShowWhenEmpty("Chop name", juce::Colour(0xff1a3a35).withAlpha(static_cast<juce::uint8>(0x80)));
-    field.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff459a90));
-    field.setColour(juce::TextEditor::textColourId, juce::Colour(0xff1a3a35));
-    field.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xff1a3a35));
-    field.setColour(juce::TextEditor::outlineColourId, juce::Colour(0xff000000));
-    field.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0xff000000));
-    field.setFont(mBpmEditor.getFont());
-
     field.onTextChange = [this]
     {
-        const int pad = selectedPad();
-        if (mSelectedRegion < 0 || pad < 0 || mSampleLength <= 0)
+        auto* chopPad = padOfSelectedRegion();
+        if (chopPad == nullptr)
             return;
-        auto& params = mPadManager->padParameters(pad);
-        if (mSelectedRegion >= params.regionCount())
-            return;
+        auto& params = *chopPad;
         if (!mRenamePending)
         {
             mRenamePending = true;
-            mRenamePad = pad;
+            mRenamePad = selectedPad();
             mRenameRegionsBefore = params.getRegions();
             mRenamePointsBefore = PadPointState::capture(params);
         }

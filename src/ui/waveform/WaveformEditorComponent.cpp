@@ -122,6 +122,11 @@ void WaveformEditorComponent::wireChildren()
     };
     addChildComponent(mFinePitchDialog);
 
+    styleEditorField(mChopNameEditor);
+    mChopNameEditor.setJustification(juce::Justification::centredLeft);
+    mChopNameEditor.setIndents(8, mChopNameEditor.getTopIndent());
+    mChopNameEditor.setTextToShowWhenEmpty("Chop name", wp::fieldText.withAlpha(static_cast<juce::uint8>(0x80)));
+
     styleEditorField(mBpmEditor);
     mBpmEditor.setJustification(juce::Justification::centred);
     mBpmEditor.setIndents(4, mBpmEditor.getTopIndent());

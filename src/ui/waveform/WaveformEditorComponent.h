@@ -294,6 +294,8 @@ private:
     void refreshUndoState();
     void setStatus(const juce::String& text, int ticks = statusTicks);
     PadParameters* gesturePadParameters() const;
+    // The selected pad while its selected chop exists and a sample is shown, else null.
+    PadParameters* padOfSelectedRegion() const;
     static void writePointValues(PadParameters& pad, const PadPointState& points);
     static void writeLoopValues(PadParameters& pad, const LoopState& loop);
     static void writeTruncateValues(PadParameters& pad, const TruncateState& state);

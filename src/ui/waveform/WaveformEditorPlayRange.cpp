@@ -123,16 +123,22 @@ void WaveformEditorComponent::selectRegion(int index)
     repaint();
 }
 
-void WaveformEditorComponent::applySelectedRegion()
+PadParameters* WaveformEditorComponent::padOfSelectedRegion() const
 {
     const int pad = selectedPad();
     if (mSelectedRegion < 0 || pad < 0 || mSampleLength <= 0)
-        return;
+        return nullptr;
     auto& params = mPadManager->padParameters(pad);
-    if (mSelectedRegion >= params.regionCount())
+    return mSelectedRegion < params.regionCount() ? &params : nullptr;
+}
+
+void WaveformEditorComponent::applySelectedRegion()
+{
+    auto* params = padOfSelectedRegion();
+    if (params == nullptr)
         return;
-    const auto region = params.getRegion(mSelectedRegion);
-    writePlayRange(params, positionOf(region.start), positionOf(region.end));
+    const auto region = params->getRegion(mSelectedRegion);
+    writePlayRange(*params, positionOf(region.start), positionOf(region.end));
     refreshPlayRangeMarkers();
 }
 

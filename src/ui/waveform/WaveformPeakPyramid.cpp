@@ -94,15 +94,15 @@ WaveformPeakPyramid::Peak fullBlockPeak(const float* first, const float* second)
 template <bool averaged>
 void fillLevelZeroOf(const LaneSource& source, int64_t n, WaveformPeakPyramid::Level& level)
 {
+    // Reserved and appended, not resized: the level is written once, not zeroed first.
     const int64_t whole = n / baseBlock;
-    level.resize(static_cast<size_t>((n + baseBlock - 1) / baseBlock));
-    auto* out = level.data();
+    level.reserve(static_cast<size_t>((n + baseBlock - 1) / baseBlock));
     const float* first = source.first;
     const float* second = source.second;
     for (int64_t i = 0; i < whole; ++i)
-        out[i] = fullBlockPeak<averaged>(first + i * baseBlock, averaged ? second + i * baseBlock : nullptr);
+        level.push_back(fullBlockPeak<averaged>(first + i * baseBlock, averaged ? second + i * baseBlock : nullptr));
     if (whole * baseBlock < n)
-        out[whole] = blockPeak<averaged>(first, second, whole * baseBlock, n);
+        level.push_back(blockPeak<averaged>(first, second, whole * baseBlock, n));
 }
 
 void fillLevelZero(const LaneSource& source, int64_t n, WaveformPeakPyramid::Level& level)
