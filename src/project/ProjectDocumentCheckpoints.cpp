@@ -140,7 +140,6 @@ LoadResult ProjectDocument::restoreCheckpoint(int id)
         finishLoad(scope);
         mReadReport = std::move(report);
         mRestoring = false;
-        mProcessor.cancelPendingStockKitLoad();
         countChange();
         notifyDocumentStateChanged();
         return LoadResult::success();

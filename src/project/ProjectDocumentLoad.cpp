@@ -131,6 +131,10 @@ void ProjectDocument::finishLoad(LoadScope& scope)
     mQuietAssignmentNotices = 0;
     if (scope.applied)
     {
+        // The kit a first start asks for belongs to the empty project it started with: a
+        // project applied before the kit's turn (one opened from the command line, a
+        // recovered snapshot, a host's state) keeps its empty pads empty.
+        mProcessor.cancelPendingStockKitLoad();
         mDirty = false;
         if (scope.wasDirty)
             notifyDocumentStateChanged();

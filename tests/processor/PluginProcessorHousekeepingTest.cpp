@@ -6,6 +6,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectDocument.h"
 #include "support/MessagePump.h"
+#include "support/TempFolder.h"
 #include "support/TreeChangeCounter.h"
 
 #include "ProcessorTestRig.h"
@@ -184,4 +185,35 @@ TEST(PluginProcessorHousekeeping, TheFirstPrepareLoadsTheStockKitWhenTheSettingA
             again += processor.getPadManager().padParameters(pad).getSampleId().isNotEmpty() ? 1 : 0;
         EXPECT_EQ(again, 0);
     }
+}
+
+// A project opened before the first start's kit had its turn (from the command line, while
+// the machine is busy) is the project the user asked for: the kit does not fill its empty
+// pads, and saving it under a new name writes the same sounds.
+TEST(PluginProcessorHousekeeping, AProjectOpenedBeforeTheStartupKitsTurnKeepsItsEmptyPadsEmpty)
+{
+    ovra::test::TempFolder folder;
+    const auto file = folder.file("One Pad.ovra");
+    {
+        PluginProcessor source;
+        source.getPadManager().padParameters(0).setPadName("Only");
+        ASSERT_TRUE(source.getProjectDocument().saveTo(file).ok);
+        ASSERT_TRUE(ovra::test::waitForDocumentSave(source.getProjectDocument()));
+    }
+
+    PluginProcessor processor;
+    processor.getSettingsStore().set(ids::loadStockSamplesOnStartup, true);
+    processor.prepareToPlay(44100.0, 512);
+    const auto opened = processor.getProjectDocument().openNow(file);
+    ASSERT_TRUE(opened.ok) << opened.error;
+    for (int round = 0; round < 3; ++round)
+    {
+        processor.timerCallback();
+        ovra::test::deliverQueuedMessages();
+    }
+
+    EXPECT_EQ(processor.getPadManager().padParameters(0).getPadName(), "Only");
+    for (int pad = 0; pad < ovra::numPads; ++pad)
+        EXPECT_TRUE(processor.getPadManager().padParameters(pad).getSampleId().isEmpty()) << "pad " << pad;
+    EXPECT_FALSE(processor.getProjectDocument().isDirty());
 }
