@@ -1,7 +1,9 @@
 // Cost of the derived-sample edits on a 60-second stereo sound at 26040 Hz (targets: normalize,
 // reverse and input gain under 100 ms each, a clean 150 % stretch under 2 s), of undoing one
-// such edit (under 1 ms), and of repainting the time-stretch dialog (under 8 ms at 1x).
+// such edit (under 1 ms), and of repainting the time-stretch dialog (under 8 ms at 1x). The
+// edits run on a bare engine here; PadEditInProgramBench runs them in a whole processor.
 #include "engine/AudioEngine.h"
+#include "engine/ConverterStage.h"
 #include "engine/SampleCache.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
@@ -11,6 +13,8 @@
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/padedit/TimestretchDialog.h"
+
+#include "support/QueuedMessages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,12 +43,21 @@ struct EditBench
         reset();
     }
 
-    // Back to the source, with every derived sound gone so that the next edit computes.
+    // Back to the source, with every derived sound gone so that the next edit computes, and
+    // the sounds it retired freed as the program's housekeeping frees them (kept, a minute per
+    // run would pile up to gigabytes and time the system's page faults).
     void reset()
     {
         history.clear();
         pads.padParameters(0).resetSampleInfo("bench:x");
         ledger.sweep();
+        freeRetired();
+    }
+
+    void freeRetired()
+    {
+        ovra::test::deliverQueuedMessages();
+        engine.runHousekeeping(ovra::Retirer::nowMs() + 3'600'000);
     }
 
     void run(benchmark::State& state, const std::function<int()>& edit)
@@ -132,8 +145,8 @@ static void timestretchDialogRepaint(benchmark::State& state)
 }
 BENCHMARK(timestretchDialogRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// What storing a finished minute costs the engine's cache (its converted twin included): the
-// part of every derived edit above that is not the edit's own arithmetic.
+// What storing a finished minute costs the engine's cache: the part of every derived edit
+// above that is not the edit's own arithmetic (its converted twin included).
 static void storeDerivedMinute(benchmark::State& state)
 {
     EditBench bench;
@@ -142,6 +155,8 @@ static void storeDerivedMinute(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        bench.engine.getSampleCache().evictWithPrefix("bench:store", {});
+        bench.freeRetired();
         juce::AudioBuffer<float> copy(*source);
         state.ResumeTiming();
         benchmark::DoNotOptimize(
@@ -149,3 +164,13 @@ static void storeDerivedMinute(benchmark::State& state)
     }
 }
 BENCHMARK(storeDerivedMinute)->Unit(benchmark::kMillisecond);
+
+// The converted twin of that minute, as the loader pool makes it after the edit has returned.
+static void convertedTwinOfMinute(benchmark::State& state)
+{
+    EditBench bench;
+    const auto* source = bench.engine.getSampleCache().getBuffer("bench:x");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ovra::converterstage::makeConvertedTwin(*source));
+}
+BENCHMARK(convertedTwinOfMinute)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "processor/PluginProcessor.h"
 #include "project/ProjectDocument.h"
 #include "support/MessagePump.h"
+#include "support/ProcessorPadEditServices.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,6 @@ namespace ovra::test
 // services wired the way the machine face and main view wire them.
 struct PadEditRig
 {
-    PadEditRig()
-    {
-        services.createCheckpoint = [this](const juce::String& name)
-        { return processor.getProjectDocument().createCheckpoint(name, false); };
-        services.padManager = &processor.getPadManager();
-        services.sampleCache = &processor.getEngine().getSampleCache();
-        services.committer = &processor.getEngine();
-        services.history = &processor.getEditHistory();
-        services.derived = &processor.getDerivedSamples();
-    }
 
     // A 24-bit WAV file of the given channels and length at the rate, written by fill.
     juce::File writeWav(const juce::String& name, int channels, int samples, double rate,
@@ -141,6 +132,6 @@ struct PadEditRig
 
     TempFolder folder;
     PluginProcessor processor;
-    PadSampleServices services;
+    PadSampleServices services = processorPadEditServices(processor);
 };
 } // namespace ovra::test
