@@ -146,7 +146,7 @@ static void timestretchDialogRepaint(benchmark::State& state)
 BENCHMARK(timestretchDialogRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // What storing a finished minute costs the engine's cache: the part of every derived edit
-// above that is not the edit's own arithmetic (its converted twin included).
+// above that is not the edit's own arithmetic (its converted twin is made on the loader pool).
 static void storeDerivedMinute(benchmark::State& state)
 {
     EditBench bench;

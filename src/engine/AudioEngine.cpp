@@ -42,6 +42,8 @@ AudioEngine::AudioEngine(PadManager& padManager)
     mCurrentTransport.store(&mInternalTransport, std::memory_order_release);
     mJobPool = obtainJobPool();
     mLiveness = std::make_shared<int>(0);
+    // A long sound is stored and plays at once; its converted twin follows from the pool.
+    mSampleCache.makeLongTwinsOn(mJobPool);
     mSampleCache.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)
                                      { return makeSampleCacheLivenessGuard(buffer); });
     mAudition.setInUseTestFactory([this](const juce::AudioBuffer<float>* buffer)

@@ -17,8 +17,11 @@ const std::array<float, 4096>& modelLevels()
     return levels;
 }
 
-std::unique_ptr<juce::AudioBuffer<float>> makeConvertedTwin(const juce::AudioBuffer<float>& sound)
+std::unique_ptr<juce::AudioBuffer<float>> makeConvertedTwin(const juce::AudioBuffer<float>& sound,
+                                                            const std::function<bool()>& shouldStop)
 {
+    // Samples converted between two looks at the stop test.
+    constexpr int stopCheckFrames = 1 << 16;
     const int frames = sound.getNumSamples();
     const int channels = sound.getNumChannels();
     if (frames <= 0 || channels <= 0 || frames > maxTwinFrames)
@@ -31,6 +34,8 @@ std::unique_ptr<juce::AudioBuffer<float>> makeConvertedTwin(const juce::AudioBuf
         float* to = twin->getWritePointer(ch);
         for (int done = 0; done < frames; done += maxRun)
         {
+            if (shouldStop && done % stopCheckFrames == 0 && shouldStop())
+                return nullptr;
             const int n = std::min(maxRun, frames - done);
             std::copy(from + done, from + done + n, to + done);
             convertAll(nullptr, levels, to + done, n);

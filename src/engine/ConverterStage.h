@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -88,8 +89,11 @@ const std::array<float, 4096>& modelLevels();
 
 // A sound with every sample through the stage (the sound's "converted twin"), so that voices
 // reading it at whole steps skip the per-sample conversion. Null for sounds longer than
-// maxTwinFrames, which keep converting as they play. Message thread (allocates).
+// maxTwinFrames, which keep converting as they play. Any thread but the audio thread
+// (allocates). shouldStop, when given, is asked
+// between runs of samples: when it answers true the twin is abandoned and null comes back.
 constexpr int maxTwinFrames = 1 << 22;
-std::unique_ptr<juce::AudioBuffer<float>> makeConvertedTwin(const juce::AudioBuffer<float>& sound);
+std::unique_ptr<juce::AudioBuffer<float>> makeConvertedTwin(const juce::AudioBuffer<float>& sound,
+                                                            const std::function<bool()>& shouldStop = {});
 } // namespace converterstage
 } // namespace ovra

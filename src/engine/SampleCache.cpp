@@ -6,6 +6,8 @@
 #include "engine/FileAudioDecoder.h"
 #include "model/PadSampleIdBlock.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -46,7 +48,9 @@ SampleCache::SampleCache(const RenderCounters* counters)
 
 SampleCache::~SampleCache()
 {
-    // The engine destroys the cache only after the audio device has stopped calling it.
+    // The engine destroys the cache only after the audio device has stopped calling it. Twins
+    // still on their way are dropped; the twin jobs are waited for before the sounds go.
+    mLiveness.reset();
 }
 
 uint64_t SampleCache::hashId(const char* utf8Id) noexcept
@@ -100,41 +104,114 @@ void SampleCache::publish()
     mPublished.publish(std::move(next));
 }
 
-void SampleCache::retireBuffer(std::unique_ptr<Buffer>& buffer, std::unique_ptr<Buffer>& converted)
+void SampleCache::retireSound(ReplacedSound& sound)
 {
-    if (buffer == nullptr)
+    if (sound.buffer == nullptr)
         return;
     RetireList::InUseTest test;
     if (mInUseTestFactory)
-        test = mInUseTestFactory(buffer.get());
+        test = mInUseTestFactory(sound.buffer.get());
+    if (auto request = std::move(sound.twinRequest))
+    {
+        // A twin job that has not finished gives up; until it has let go, the sound stays.
+        request->wanted.store(false, std::memory_order_release);
+        test = [request, voices = std::move(test)]
+        { return request->reading.load(std::memory_order_acquire) || (voices && voices()); };
+    }
     // A voice reading the twin also holds the sound itself, so the sound's test covers both.
-    if (converted != nullptr)
-        mRetired.retire(converted, test);
-    mRetired.retire(buffer, std::move(test));
+    if (sound.converted != nullptr)
+        mRetired.retire(sound.converted, test);
+    mRetired.retire(sound.buffer, std::move(test));
 }
 
-void SampleCache::replaceSound(Entry& entry, std::unique_ptr<Buffer>& buffer, std::unique_ptr<Buffer>& previous,
-                               std::unique_ptr<Buffer>& previousConverted)
+SampleCache::ReplacedSound SampleCache::replaceSound(const juce::String& id, Entry& entry,
+                                                     std::unique_ptr<Buffer>& buffer)
 {
-    previous = std::move(entry.buffer);
-    previousConverted = std::move(entry.converted);
-    entry.converted = buffer != nullptr ? converterstage::makeConvertedTwin(*buffer) : nullptr;
+    ReplacedSound previous{std::move(entry.buffer), std::move(entry.converted), std::move(entry.twinRequest)};
     entry.buffer = std::move(buffer);
+    entry.soundSerial = ++mLastSoundSerial;
+    if (entry.buffer == nullptr)
+        return previous;
+    const int frames = entry.buffer->getNumSamples();
+    if (mTwinJobs != nullptr && frames > maxInPlaceTwinFrames && frames <= converterstage::maxTwinFrames)
+        requestTwin(id, entry);
+    else
+        entry.converted = converterstage::makeConvertedTwin(*entry.buffer);
+    return previous;
+}
+
+void SampleCache::requestTwin(const juce::String& id, Entry& entry)
+{
+    auto request = std::make_shared<TwinRequest>();
+    entry.twinRequest = request;
+    const Buffer* sound = entry.buffer.get();
+    const uint64_t serial = entry.soundSerial;
+    std::weak_ptr<int> alive = mLiveness;
+    // The sound is never changed once stored, and stays while the request reads it.
+    mTwinJobs->add("converted twin",
+                   [this, alive, id, serial, sound, request](const EngineJobGroup::StopTest& shouldStop)
+                   {
+                       const auto stop = [&shouldStop, &request]
+                       { return shouldStop() || !request->wanted.load(std::memory_order_acquire); };
+                       std::unique_ptr<Buffer> twin;
+                       try
+                       {
+                           if (!stop())
+                               twin = converterstage::makeConvertedTwin(*sound, stop);
+                       }
+                       catch (const std::bad_alloc&)
+                       {
+                           // No memory for the twin: the sound goes on converting as it plays.
+                       }
+                       request->reading.store(false, std::memory_order_release);
+                       if (twin == nullptr)
+                           return;
+                       auto made = std::make_shared<std::unique_ptr<Buffer>>(std::move(twin));
+                       juce::MessageManager::callAsync(
+                           [this, alive, id, serial, made]
+                           {
+                               if (!alive.expired())
+                                   attachTwin(id, serial, std::move(*made));
+                           });
+                   });
+}
+
+void SampleCache::attachTwin(const juce::String& id, uint64_t soundSerial, std::unique_ptr<Buffer> twin)
+{
+    auto it = mEntries.find(id);
+    // A twin of a sound that has left the entry was never published: it goes here.
+    if (twin == nullptr || it == mEntries.end() || it->second.soundSerial != soundSerial ||
+        it->second.converted != nullptr)
+        return;
+    it->second.converted = std::move(twin);
+    it->second.twinRequest.reset();
+    // Voices that start from now on read the twin; those already playing keep converting.
+    publish();
+}
+
+void SampleCache::makeLongTwinsOn(std::shared_ptr<juce::ThreadPool> pool)
+{
+    if (pool != nullptr && mTwinJobs == nullptr)
+        mTwinJobs = std::make_unique<EngineJobGroup>(std::move(pool));
+}
+
+bool SampleCache::isTwinPending(const juce::String& id) const
+{
+    auto it = mEntries.find(id);
+    return it != mEntries.end() && it->second.twinRequest != nullptr;
 }
 
 void SampleCache::store(const juce::String& id, std::unique_ptr<Buffer>& buffer, double rate)
 {
     auto& entry = mEntries[id];
-    std::unique_ptr<Buffer> previous;
-    std::unique_ptr<Buffer> previousConverted;
-    replaceSound(entry, buffer, previous, previousConverted);
+    auto previous = replaceSound(id, entry, buffer);
     entry.rate = rate;
     entry.generation = mSettingsGeneration;
     entry.version = ++mLastVersion;
     // Publish first, so that the table the audio thread reads no longer names the old
     // buffer by the time it is retired.
     publish();
-    retireBuffer(previous, previousConverted);
+    retireSound(previous);
 }
 
 SampleCache::Result SampleCache::loadFile(const juce::File& file)
@@ -292,12 +369,10 @@ void SampleCache::reconditionEntry(const juce::String& id, std::unique_ptr<Buffe
     if (recorded >= rate - 0.5 && recorded <= rate + 0.5)
         return;
 
-    std::unique_ptr<Buffer> previous;
-    std::unique_ptr<Buffer> previousConverted;
-    replaceSound(it->second, buffer, previous, previousConverted);
+    auto previous = replaceSound(id, it->second, buffer);
     it->second.rate = rate;
     publish();
-    retireBuffer(previous, previousConverted);
+    retireSound(previous);
 }
 
 int SampleCache::evictWithPrefix(const juce::String& prefix,
@@ -310,16 +385,17 @@ int SampleCache::evictWithPrefix(const juce::String& prefix,
     if (doomed.empty())
         return 0;
 
-    std::vector<std::pair<std::unique_ptr<Buffer>, std::unique_ptr<Buffer>>> removed;
+    std::vector<ReplacedSound> removed;
     for (const auto& id : doomed)
     {
         auto it = mEntries.find(id);
-        removed.emplace_back(std::move(it->second.buffer), std::move(it->second.converted));
+        removed.push_back({std::move(it->second.buffer), std::move(it->second.converted),
+                           std::move(it->second.twinRequest)});
         mEntries.erase(it);
     }
     publish();
-    for (auto& [buffer, converted] : removed)
-        retireBuffer(buffer, converted);
+    for (auto& sound : removed)
+        retireSound(sound);
     return static_cast<int>(doomed.size());
 }
 

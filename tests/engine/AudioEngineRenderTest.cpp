@@ -7,6 +7,7 @@
 #include "support/EffectSlotTrees.h"
 #include "support/EngineTestRig.h"
 #include "support/LockCounter.h"
+#include "support/MessagePump.h"
 #include "support/RecordingMidiOutputPort.h"
 #include "support/ScriptedMidiIntents.h"
 #include "support/TestSynthInstance.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -204,6 +206,86 @@ TEST_F(EngineRender, ReplacedSampleStaysAliveWhileAVoicePlaysIt)
     render(out);
     ASSERT_EQ(engine.countActiveVoices(), 0);
     EXPECT_EQ(housekeepLater(), 2) << "the replaced sound and its converted twin, held until now";
+}
+
+// A long sound an editor commits plays at once, before its converted twin has come from the
+// loader pool: a voice that starts meanwhile converts every sample it reads itself, so the pad
+// sounds exactly as it does with the twin there, also while the twin arrives under a playing
+// voice. The render meanwhile neither allocates nor locks.
+TEST_F(EngineRender, ALongSoundSoundsTheSameBeforeAndAfterItsTwinArrives)
+{
+    engine.getRenderer().setTwelveBitPathSwitches(true, false);
+    const int frames = ovra::SampleCache::maxInPlaceTwinFrames * 2;
+    juce::AudioBuffer<float> sound(2, frames);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < frames; ++i)
+            // Beyond full scale now and then, and codes either side of a 12-bit step.
+            sound.setSample(ch, i, 1.3f * std::sin(0.011f * static_cast<float>(i) + 0.7f * static_cast<float>(ch)));
+    auto& cache = engine.getSampleCache();
+    ASSERT_TRUE(engine.commitSample("edit:ready", sound, renderRate).ok);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&cache] { return cache.find("edit:ready").converted != nullptr; }));
+    ASSERT_TRUE(engine.commitSample("edit:late", sound, renderRate).ok);
+    ASSERT_TRUE(cache.isTwinPending("edit:late"));
+    pads.padParameters(0).resetSampleInfo("edit:late");
+    pads.padParameters(1).resetSampleInfo("edit:ready");
+
+    constexpr int blocks = 40;
+    int64_t allocations = 0;
+    int64_t locks = 0;
+    const auto play = [&](int pad, const std::function<void(int block)>& between)
+    {
+        juce::AudioBuffer<float> heard(2, blocks * renderBlock);
+        juce::AudioBuffer<float> out(2, renderBlock);
+        engine.getPadCommands().triggerPad(pad, 1.0f);
+        for (int block = 0; block < blocks; ++block)
+        {
+            between(block);
+            {
+                ovra::test::AllocationCounter allocationCounter;
+                ovra::test::LockCounter lockCounter;
+                render(out);
+                allocations += allocationCounter.count();
+                locks += lockCounter.count();
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                heard.copyFrom(ch, block * renderBlock, out, ch, 0, renderBlock);
+        }
+        engine.getPadCommands().cutPad(pad);
+        for (int block = 0; block < 4; ++block)
+            render(out);
+        return heard;
+    };
+    const auto sameSamples = [](const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample(ch, i) != b.getSample(ch, i))
+                    return false;
+        return true;
+    };
+
+    // Started without the twin, which arrives half-way through the note.
+    bool arrived = false;
+    const auto early = play(0,
+                            [&](int block)
+                            {
+                                if (block == blocks / 2)
+                                    arrived = ovra::test::pumpMessagesUntil(
+                                        [&cache] { return cache.find("edit:late").converted != nullptr; });
+                            });
+    ASSERT_TRUE(arrived);
+    ASSERT_EQ(engine.countActiveVoices(), 0);
+    const auto withTwin = play(1, [](int) {});
+    const auto laterOnTheSamePad = play(0, [](int) {});
+
+    EXPECT_GT(withTwin.getMagnitude(0, 0, withTwin.getNumSamples()), 0.1f);
+    EXPECT_TRUE(sameSamples(early, withTwin)) << "the pad sounds the same before its twin arrives";
+    EXPECT_TRUE(sameSamples(laterOnTheSamePad, withTwin));
+    EXPECT_EQ(allocations, 0);
+    if (ovra::test::LockCounter::supported())
+    {
+        EXPECT_EQ(locks, 0);
+    }
 }
 
 // The worst case the engine must carry: 32 voices read in the clean mode at +48

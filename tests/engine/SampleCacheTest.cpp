@@ -4,6 +4,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/MediaTestFiles.h"
+#include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/TestSignals.h"
 #include "support/WavHeaderEdits.h"
@@ -109,6 +110,145 @@ TEST(SampleCache, AVeryLongSoundHasNoTwin)
     const auto found = cache.find("long");
     ASSERT_NE(found.buffer, nullptr);
     EXPECT_EQ(found.converted, nullptr);
+}
+
+// A long sound with a loader pool: stored and published at once without its twin, which
+// follows from the pool. Every sample of the twin is the stage's level of the sound's sample.
+namespace
+{
+constexpr int longFrames = ovra::SampleCache::maxInPlaceTwinFrames + 1000;
+
+std::unique_ptr<Buffer> makeRamp(int channels, int samples, float scale)
+{
+    auto b = std::make_unique<Buffer>(channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b->setSample(ch, i, scale * std::sin(0.0007f * static_cast<float>(i) + static_cast<float>(ch)));
+    return b;
+}
+
+// Every sample of the twin is the converter stage's output for the sound's sample.
+bool isTwinOf(const Buffer& twin, const Buffer& sound)
+{
+    if (twin.getNumChannels() != sound.getNumChannels() || twin.getNumSamples() != sound.getNumSamples())
+        return false;
+    const float* levels = ovra::converterstage::modelLevels().data();
+    for (int ch = 0; ch < sound.getNumChannels(); ++ch)
+        for (int i = 0; i < sound.getNumSamples(); ++i)
+        {
+            float expected = sound.getSample(ch, i);
+            ovra::converterstage::convertAll(nullptr, levels, &expected, 1);
+            if (twin.getSample(ch, i) != expected)
+                return false;
+        }
+    return true;
+}
+
+bool twinLands(ovra::SampleCache& cache, const char* id)
+{
+    return ovra::test::pumpMessagesUntil([&cache, id] { return cache.find(id).converted != nullptr; });
+}
+} // namespace
+
+TEST(SampleCacheTwins, ALongSoundPlaysAtOnceAndItsTwinFollowsFromThePool)
+{
+    ovra::SampleCache cache;
+    cache.makeLongTwinsOn(std::make_shared<juce::ThreadPool>(2));
+
+    auto shortSound = makeRamp(2, ovra::SampleCache::maxInPlaceTwinFrames, 0.5f);
+    ASSERT_TRUE(cache.insertProcessed("short", shortSound, 26040.0).ok);
+    EXPECT_NE(cache.find("short").converted, nullptr) << "a short sound gets its twin as it is stored";
+    EXPECT_FALSE(cache.isTwinPending("short"));
+
+    auto sound = makeRamp(2, longFrames, 0.8f);
+    const Buffer* raw = sound.get();
+    ASSERT_TRUE(cache.insertProcessed("long", sound, 26040.0).ok);
+    const auto first = cache.find("long");
+    EXPECT_EQ(first.buffer, raw) << "the sound is published before its twin is made";
+    EXPECT_EQ(first.converted, nullptr);
+    EXPECT_TRUE(cache.isTwinPending("long"));
+
+    ASSERT_TRUE(twinLands(cache, "long"));
+    const auto later = cache.find("long");
+    EXPECT_EQ(later.buffer, raw) << "the twin joins the same sound";
+    EXPECT_FALSE(cache.isTwinPending("long"));
+    EXPECT_TRUE(isTwinOf(*later.converted, *raw));
+
+    // Replaced, the sound and its twin are retired together, as a short one's are.
+    cache.advanceSettingsGeneration();
+    const int retiredBefore = cache.getRetireList().size();
+    auto next = makeBuffer(1, 10, 0.1f);
+    ASSERT_TRUE(cache.insertProcessed("long", next, 26040.0).ok);
+    EXPECT_EQ(cache.getRetireList().size(), retiredBefore + 3);
+}
+
+// A twin that arrives after its sound was replaced or evicted is dropped: the entry's new
+// sound gets its own twin, never the old one's.
+TEST(SampleCacheTwins, ALateTwinNeverJoinsAnotherSound)
+{
+    auto pool = std::make_shared<juce::ThreadPool>(2);
+    ovra::SampleCache cache;
+    cache.makeLongTwinsOn(pool);
+    auto first = makeRamp(2, longFrames, 0.8f);
+    ASSERT_TRUE(cache.insertProcessed("edit", first, 26040.0).ok);
+    // The first twin is made and on its way, not delivered, when its sound is replaced.
+    for (int wait = 0; wait < 10000 && pool->getNumJobs() > 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(pool->getNumJobs(), 0);
+    ASSERT_TRUE(cache.isTwinPending("edit"));
+    auto second = makeRamp(2, longFrames, -0.3f);
+    const Buffer* secondRaw = second.get();
+    ASSERT_TRUE(cache.replaceProcessed("edit", second, 26040.0).ok);
+
+    ASSERT_TRUE(twinLands(cache, "edit"));
+    // What the first twin job posted has been delivered by now too.
+    ovra::test::deliverQueuedMessages();
+    const auto found = cache.find("edit");
+    EXPECT_EQ(found.buffer, secondRaw);
+    EXPECT_TRUE(isTwinOf(*found.converted, *secondRaw));
+
+    auto gone = makeRamp(1, longFrames, 0.5f);
+    ASSERT_TRUE(cache.insertProcessed("gone", gone, 26040.0).ok);
+    EXPECT_EQ(cache.evictWithPrefix("gone", {}), 1);
+    ovra::test::pumpMessagesUntil([] { return false; }, 0.3);
+    EXPECT_EQ(cache.find("gone").buffer, nullptr);
+    EXPECT_FALSE(cache.isTwinPending("gone"));
+}
+
+// The sound a twin job still has to read stays, even retired and long past its hold time;
+// once the job has let go (a job whose sound is gone gives up at once), it is freed.
+TEST(SampleCacheTwins, ARetiredSoundStaysWhileItsTwinJobMayReadIt)
+{
+    auto pool = std::make_shared<juce::ThreadPool>(1);
+    juce::WaitableEvent release;
+    std::atomic<bool> blocking{false};
+    pool->addJob(
+        [&release, &blocking]
+        {
+            blocking = true;
+            release.wait(10000);
+        });
+    ovra::SampleCache cache;
+    cache.makeLongTwinsOn(pool);
+    while (!blocking)
+        std::this_thread::yield();
+
+    auto sound = makeRamp(2, longFrames, 0.8f);
+    ASSERT_TRUE(cache.insertProcessed("held", sound, 26040.0).ok);
+    ASSERT_TRUE(cache.isTwinPending("held")) << "its twin job waits behind the blocking one";
+    const int tableAndSound = 2;
+    const int retiredBefore = cache.getRetireList().size();
+    ASSERT_EQ(cache.evictWithPrefix("held", {}), 1);
+    EXPECT_EQ(cache.getRetireList().size(), retiredBefore + tableAndSound);
+
+    const auto muchLater = ovra::Retirer::nowMs() + 3'600'000;
+    cache.getRetireList().freeDue(muchLater);
+    EXPECT_EQ(cache.getRetireList().size(), 1) << "only the old tables went; the sound waits for its job";
+
+    release.signal();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&pool] { return pool->getNumJobs() == 0; }));
+    cache.getRetireList().freeDue(muchLater);
+    EXPECT_EQ(cache.getRetireList().size(), 0);
 }
 
 TEST(SampleCache, RefusalsLeaveTheCacheUnchanged)
