@@ -54,6 +54,16 @@ constexpr const char* kCreateSampleIndexes =
     "CREATE INDEX IF NOT EXISTS idx_samples_favorite ON samples(favorite);"
     "CREATE INDEX IF NOT EXISTS idx_samples_class ON samples(class);";
 
+// Every column of a record but the id (which every index holds), led by the tempo: the
+// browser's lists read their rows from this index alone, by a tempo range or a scan, and never
+// visit the table, whose rows carry their thumbnails. Built once in a library that lacks it; the
+// table and the schema version stay as they were, so a build without the index still opens the
+// file (SQLite keeps the index up to date whoever writes).
+constexpr const char* kCreateBrowseIndex =
+    "CREATE INDEX IF NOT EXISTS idx_samples_browse ON samples(bpm, analysis_status, name, tags, path, format, "
+    "file_size, mtime, created_at, hash, duration_seconds, sample_rate, num_channels, key_pc, key_mode, tonal, "
+    "key_confidence, centroid, energy, class, favorite, present, class_confidence)";
+
 // The result codes that mean the file itself is damaged or not a database; busy, locked,
 // unreadable and full disks are not damage and never cost the user the file.
 bool isDamageCode(int rc)
@@ -332,8 +342,9 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
     if (rc != SQLITE_OK)
         return classify(rc);
     sqlite3_busy_timeout(mReadDb, kBusyTimeoutMs);
-    // The browser's lists read rows all over a table whose rows carry their thumbnails: mapped
-    // pages spare a copy per page and a system call per read.
+    // The browser's lists read their rows from one index, the look-ups by id rows all over a
+    // table whose rows carry their thumbnails: mapped pages spare a copy per page and a system
+    // call per read.
     execSql(mReadDb, "PRAGMA mmap_size=268435456");
     mIsOpen = true;
     return OpenOutcome::opened;
@@ -395,6 +406,8 @@ bool LibraryStore::createOrUpgradeTables(int version)
 void LibraryStore::createIndexesAndSideTables()
 {
     execSql(mWriteDb, kCreateSampleIndexes);
+    // Without it (a full disk, say) the lists are slower, not wrong.
+    execSql(mWriteDb, kCreateBrowseIndex);
     if (execSql(mWriteDb,
                 "CREATE TABLE IF NOT EXISTS collections (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                 "created_at INTEGER)") &&
