@@ -4,10 +4,18 @@
 // - a browser query over 100,000 rows: name search, tempo range, tempo sort, 500 rows (target:
 //   under 20 ms);
 // - a thumbnail backlog of 10,000 rows in that library (target: 500 thumbnails/s);
-// - opening that library, quick check included (target: under 500 ms).
+// - opening that library, quick check included (target: under 500 ms);
+// - where an import's time goes: each step of the analysis unit on its own, per file, over the
+//   first 500 of those WAVs (decode, content hash, tempo and key, class, thumbnail, the row's two
+//   writes).
 // The sounds and the libraries are made once and kept for later runs.
+#include "dsp/TempoKeyAnalysis.h"
+#include "library/AudioContentHash.h"
 #include "library/LibraryImportService.h"
+#include "library/LibrarySoundReader.h"
 #include "library/LibraryStore.h"
+#include "library/SampleClassifier.h"
+#include "library/WaveformBlob.h"
 
 #include "support/SampleLibraryCorpus.h"
 
@@ -15,7 +23,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -201,3 +211,127 @@ static void BM_LibraryOpenWithQuickCheck(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LibraryOpenWithQuickCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace
+{
+constexpr int kStageFiles = 500;
+
+enum class ImportStage
+{
+    decode,
+    hash,
+    tempoAndKey,
+    classify,
+    thumbnail,
+    rowWrites,
+};
+
+struct StageSound
+{
+    juce::String path;
+    std::unique_ptr<juce::AudioBuffer<float>> buffer;
+    double rate = 0.0;
+};
+
+// The first kStageFiles sounds of the import folder, decoded as the analysis unit decodes them.
+const std::vector<StageSound>& stageSounds()
+{
+    static const std::vector<StageSound> sounds = []
+    {
+        std::vector<StageSound> made;
+        juce::AudioFormatManager formats;
+        ovra::library::registerLibraryFormats(formats);
+        auto files = benchSoundFolder().findChildFiles(juce::File::findFiles, true, "*.wav");
+        files.sort();
+        for (int i = 0; i < kStageFiles && i < files.size(); ++i)
+        {
+            auto sound = ovra::library::readLibrarySound(formats, files[i].getFullPathName(), [] { return false; });
+            if (sound.status == ovra::library::LibrarySound::Status::read)
+                made.push_back({files[i].getFullPathName(), std::move(sound.buffer), sound.sampleRate});
+        }
+        return made;
+    }();
+    return sounds;
+}
+} // namespace
+
+static void BM_LibraryImportStagePerFile(benchmark::State& state)
+{
+    const auto stage = static_cast<ImportStage>(state.range(0));
+    const auto& sounds = stageSounds();
+    juce::AudioFormatManager formats;
+    ovra::library::registerLibraryFormats(formats);
+    const ovra::AnalysisSettings keySettings;
+    const ovra::library::ClassifierSettings classifierSettings;
+    const auto database = libraryBenchFolder().getChildFile("stage.db");
+    std::unique_ptr<ovra::library::LibraryStore> store;
+    juce::Array<int64_t> ids;
+    for (auto _ : state)
+    {
+        if (stage == ImportStage::rowWrites)
+        {
+            state.PauseTiming();
+            store.reset();
+            deleteLibraryFiles(database);
+            store = std::make_unique<ovra::library::LibraryStore>(database);
+            juce::Array<ovra::library::LibraryStore::NewSample> batch;
+            for (const auto& sound : sounds)
+                batch.add({sound.path, juce::File(sound.path).getFileName(), "wav", 44144, 0, {}});
+            ids = store->insertPaths(batch);
+            state.ResumeTiming();
+        }
+        for (size_t i = 0; i < sounds.size(); ++i)
+        {
+            const auto& sound = sounds[i];
+            switch (stage)
+            {
+                case ImportStage::decode:
+                    benchmark::DoNotOptimize(
+                        ovra::library::readLibrarySound(formats, sound.path, [] { return false; }));
+                    break;
+                case ImportStage::hash:
+                    benchmark::DoNotOptimize(ovra::library::hashAudio(*sound.buffer, sound.rate));
+                    break;
+                case ImportStage::tempoAndKey:
+                    benchmark::DoNotOptimize(ovra::analyseTempoAndKey(*sound.buffer, keySettings, sound.rate));
+                    break;
+                case ImportStage::classify:
+                    benchmark::DoNotOptimize(ovra::library::classifySample(*sound.buffer, sound.rate, false, 0.0,
+                                                                           0.5, sound.path, classifierSettings));
+                    break;
+                case ImportStage::thumbnail:
+                    benchmark::DoNotOptimize(
+                        ovra::library::encodeWaveformBlob(*sound.buffer, ovra::library::kDefaultWaveformBins));
+                    break;
+                case ImportStage::rowWrites:
+                {
+                    ovra::library::LibraryStore::AnalysisUpdate update;
+                    update.hash = static_cast<int64_t>(i) * 2654435761;
+                    update.analysisStatus = "done";
+                    update.durationSeconds = 0.5;
+                    update.sampleRate = 44100;
+                    update.numChannels = 1;
+                    update.bpm = 60.0 + static_cast<double>(i % 120);
+                    update.tonal = 0;
+                    update.centroid = 0.3;
+                    update.energy = 0.4;
+                    update.sampleClass = juce::String("perc");
+                    update.classConfidence = 0.6;
+                    store->updateAnalysis(ids[static_cast<int>(i)], update);
+                    store->setWaveformBlob(ids[static_cast<int>(i)], std::vector<uint8_t>(516, 7));
+                    break;
+                }
+            }
+        }
+    }
+    state.counters["s/file"] =
+        benchmark::Counter(static_cast<double>(sounds.size()) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    store.reset();
+    deleteLibraryFiles(database);
+}
+BENCHMARK(BM_LibraryImportStagePerFile)
+    ->ArgName("stage")
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
