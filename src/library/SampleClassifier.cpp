@@ -167,8 +167,6 @@ ClassificationResult classifySample(const juce::AudioBuffer<float>& buffer, doub
     result.centroid = spectrum.centroid;
     const double zeroCrossingRate = zeroCrossingRateOf(mono);
     const double duration = samples / sampleRate;
-    const auto transients = detectTransientRegions(buffer, classifierTransientSettings(), sampleRate);
-    const double onsetRate = static_cast<double>(transients.size()) / duration;
     const double eps = settings.epsilon;
 
     if (const auto named = classFromName(path))
@@ -177,12 +175,19 @@ ClassificationResult classifySample(const juce::AudioBuffer<float>& buffer, doub
         result.classConfidence = std::clamp(settings.nameConfidence, 0.0, 1.0);
         return result;
     }
-    if (duration > settings.loopMinSeconds && onsetRate >= settings.loopMinOnsetRate)
+    // Onsets are counted only for a sound long enough to be a loop: the count decides nothing
+    // else, and counting is most of the classifier's work.
+    if (duration > settings.loopMinSeconds)
     {
-        const double d = rampOf(duration, settings.loopMinSeconds, settings.loopDurationSpan, eps);
-        const double r = rampOf(onsetRate, settings.loopMinOnsetRate, settings.loopOnsetRateSpan, eps);
-        setClass(result, "loop", std::min(d, r));
-        return result;
+        const auto transients = detectTransientRegions(buffer, classifierTransientSettings(), sampleRate);
+        const double onsetRate = static_cast<double>(transients.size()) / duration;
+        if (onsetRate >= settings.loopMinOnsetRate)
+        {
+            const double d = rampOf(duration, settings.loopMinSeconds, settings.loopDurationSpan, eps);
+            const double r = rampOf(onsetRate, settings.loopMinOnsetRate, settings.loopOnsetRateSpan, eps);
+            setClass(result, "loop", std::min(d, r));
+            return result;
+        }
     }
     if (tonal)
     {

@@ -124,6 +124,18 @@ TEST(SampleClassifier, ALongBusySoundIsALoop)
     EXPECT_NEAR(*result.classConfidence, std::min(3.0 / 4.0, 1.0 / 6.0), 1e-9);
 }
 
+// Onsets count only beyond the loop length: as busy a sound of that length or shorter is
+// measured as a drum, a little longer it is a loop.
+TEST(SampleClassifier, OnlyASoundLongerThanTheLoopLengthCanBeALoop)
+{
+    const auto atTheLength = bursts(1.0, 6.0);
+    ASSERT_GE(ovra::detectTransientRegions(atTheLength, classifierTransientSettings(), kClassifierRate).size(), 5u);
+    const auto drum = classify(atTheLength, "/x/untitled.wav");
+    ASSERT_TRUE(drum.sampleClass.has_value());
+    EXPECT_NE(drum.sampleClass, juce::String("loop"));
+    EXPECT_EQ(classify(bursts(1.2, 6.0), "/x/untitled.wav").sampleClass, juce::String("loop"));
+}
+
 TEST(SampleClassifier, TonalAndOneShotConfidencesFollowTheirRamps)
 {
     const auto tone = steadyTone(1.5, 330.0);
