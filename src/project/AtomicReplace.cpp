@@ -1,10 +1,9 @@
 #include "project/AtomicReplace.h"
 
-#include <cstdio>
+#include "platform/AtomicFileWrite.h"
+
 #include <functional>
 #include <thread>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ovra::project
 {
@@ -27,53 +26,8 @@ juce::File stagingSiblingFor(const juce::File& target)
     }
 }
 
-void syncFolder(const juce::File& folder)
-{
-    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool replaceWithSibling(const juce::File& written, const juce::File& target)
-{
-    const int fd = ::open(written.getFullPathName().toRawUTF8(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || target.isDirectory()
-        || ::rename(written.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        written.deleteFile();
-        return false;
-    }
-    syncFolder(target.getParentDirectory());
-    return true;
-}
-
 bool replaceFileContent(const juce::File& target, const void* bytes, size_t size)
 {
-    const auto sibling = stagingSiblingFor(target);
-    {
-        juce::FileOutputStream stream(sibling);
-        if (stream.failedToOpen())
-            return false;
-        if (size > 0 && !stream.write(bytes, size))
-        {
-            stream.flush();
-            sibling.deleteFile();
-            return false;
-        }
-        stream.flush();
-        if (stream.getStatus().failed())
-        {
-            sibling.deleteFile();
-            return false;
-        }
-    }
-    return replaceWithSibling(sibling, target);
+    return platform::writeFileAtomicallyVia(stagingSiblingFor(target), target, bytes, size);
 }
 } // namespace ovra::project

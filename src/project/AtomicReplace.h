@@ -4,18 +4,15 @@
 
 namespace ovra::project
 {
+// The staging names of the files the project code replaces. The writing itself is the
+// platform's (platform/AtomicFileWrite.h); the names are the project's own, so that a sweep of
+// the project folders knows a leftover staging file (FileNames.h).
+
 // A fresh staging sibling of `target`: "<name>_temp<1-8 hex digits><extension>" in the
 // target's folder, not existing at the time of the call.
 juce::File stagingSiblingFor(const juce::File& target);
 
-// The one write-then-replace step of every file the program replaces: syncs the complete
-// `written` sibling to disk, renames it over `target` in one step and syncs the folder.
-// Never falls back to copying. On failure `target` is untouched and `written` is deleted.
-bool replaceWithSibling(const juce::File& written, const juce::File& target);
-
-// Writes `bytes` to a staging sibling and replaces `target` with it.
+// Writes `bytes` to a staging sibling and replaces `target` with it
+// (platform::writeFileAtomicallyVia).
 bool replaceFileContent(const juce::File& target, const void* bytes, size_t size);
-
-// Syncs a folder's entries to disk (errors are ignored).
-void syncFolder(const juce::File& folder);
 } // namespace ovra::project

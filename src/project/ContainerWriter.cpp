@@ -1,5 +1,6 @@
 #include "project/ContainerWriter.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "project/AtomicReplace.h"
 
 #include "project/ContentHash.h"
@@ -257,7 +258,7 @@ ContainerWriteResult writeContainerToFile(ProjectBundle& bundle, const juce::Fil
     stream.reset();
 
     // Synced sibling, one rename over the target, synced folder: never a copy.
-    if (!replaceWithSibling(sibling, target))
+    if (!platform::replaceWithSibling(sibling, target))
     {
         result.ok = false;
         result.error = "Could not replace " + target.getFileName();

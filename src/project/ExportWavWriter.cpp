@@ -1,5 +1,6 @@
 #include "project/ExportWavWriter.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "project/AtomicReplace.h"
 
 #include <cmath>
@@ -161,7 +162,7 @@ LoadResult ExportWavWriter::finish()
     }
     const auto staging = mStaging;
     mStaging = juce::File();
-    if (!replaceWithSibling(staging, mTarget))
+    if (!platform::replaceWithSibling(staging, mTarget))
     {
         staging.deleteFile();
         return LoadResult::failure("Could not replace " + name);

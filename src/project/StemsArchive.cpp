@@ -1,5 +1,6 @@
 #include "project/StemsArchive.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "project/AtomicReplace.h"
 
 namespace ovra::project
@@ -59,7 +60,7 @@ bool writeStemsArchive(const juce::File& archive, const juce::StringArray& files
             written = written && stream.getStatus().wasOk();
         }
     }
-    if (!written || !replaceWithSibling(staging, archive))
+    if (!written || !platform::replaceWithSibling(staging, archive))
     {
         staging.deleteFile();
         return false;
