@@ -2,11 +2,10 @@
 
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
+#include "model/MachineMode.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
 #include "model/TreeValues.h"
-#include "model/MachineMode.h"
-#include "sequencer/SongStepCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,51 +29,9 @@ double leadingNumberOf(const juce::String& text)
 }
 } // namespace
 
-SongTrackerViewModel::~SongTrackerViewModel()
-{
-    setEditHistory(nullptr);
-}
-
-void SongTrackerViewModel::setEditHistory(EditHistory* history)
-{
-    songview::followEditHistory(mEditHistory, history, *this);
-}
-
-void SongTrackerViewModel::removeListener(Listener* listener)
-{
-    songview::removeListenerFrom(mListeners, listener);
-}
-
-void SongTrackerViewModel::notify()
-{
-    songview::notifyListeners(mListeners, &Listener::songChanged);
-}
-
-int SongTrackerViewModel::activeSongIndex() const
-{
-    return songview::activeSongOf(songState);
-}
-
 int SongTrackerViewModel::selectedStepIndex() const
 {
-    if (pastEnd)
-        return -1;
-    return songview::stepIndexOf(songState, activeSongIndex(), selectedStepId);
-}
-
-int SongTrackerViewModel::stepCount() const
-{
-    return songview::stepCountOf(songState, activeSongIndex());
-}
-
-bool SongTrackerViewModel::readSelectedStep(SongStep& step) const
-{
-    return songview::readStepAt(songState, activeSongIndex(), selectedStepIndex(), step);
-}
-
-std::vector<SongTrackerViewModel::Row> SongTrackerViewModel::buildRows() const
-{
-    return songview::buildRows(songState, activeSongIndex(), sequencerState, mixPool, songview::tempoOf(projectTempo));
+    return pastEnd ? -1 : SongStepViewModel::selectedStepIndex();
 }
 
 double SongTrackerViewModel::effectiveSwing(const SongStep& step) const
@@ -213,15 +170,8 @@ void SongTrackerViewModel::commitText(const juce::String& text)
         case tempoColumn: setTempoCell(leadingNumberOf(text)); break;
         case swingColumn: setSwingCell(leadingNumberOf(text)); break;
         case transposeColumn:
-        {
-            SongStep step;
-            if (readSelectedStep(step))
-            {
-                step.transposeOverride = std::clamp(leadingIntegerOf(text), -24, 24);
-                updateStep(step, "Set Step Transpose");
-            }
+            setStepTranspose(leadingIntegerOf(text));
             break;
-        }
         case mixColumn: setMixCell(leadingIntegerOf(text)); break;
         default: break;
     }
@@ -302,23 +252,13 @@ void SongTrackerViewModel::adjustCell(int delta)
             break;
         }
         case transposeColumn:
-            step.transposeOverride = std::clamp(step.transposeOverride.value_or(0) + delta, -24, 24);
-            updateStep(step, "Set Step Transpose");
+            setStepTranspose(step.transposeOverride.value_or(0) + delta);
             break;
         case mixColumn:
             setMixCell(std::clamp(songview::mixPosition(mixPool, step) + delta, 0, songview::mixCount(mixPool)));
             break;
         default: break;
     }
-}
-
-void SongTrackerViewModel::updateStep(const SongStep& step, const juce::String& undoName)
-{
-    if (mEditHistory == nullptr || songState == nullptr || selectedStepIndex() < 0)
-        return;
-    mEditHistory->perform(SongUpdateStepCommand::create(songState, activeSongIndex(), step.stepId, step).release(),
-                          -1, undoName);
-    notify();
 }
 
 void SongTrackerViewModel::assignSegment(int segment)
@@ -336,14 +276,7 @@ void SongTrackerViewModel::assignSegment(int segment)
     }
     if (stepCount() > 98)
         return;
-    auto insert = std::make_unique<SongInsertStepCommand>();
-    insert->state = songState;
-    insert->song = activeSongIndex();
-    insert->index = stepCount();
-    insert->step.segmentRef = segment;
-    insert->step.stepId = songState->takeNextStepId();
-    const int id = insert->step.stepId;
-    mEditHistory->perform(insert.release(), -1, "Assign Segment");
+    const int id = insertStepAt(stepCount(), segment, "Assign Segment");
     pastEnd = false;
     selectedStepId = id;
     notify();
@@ -359,14 +292,9 @@ void SongTrackerViewModel::insertStep()
     const int previous = (position >= 1 && position <= count)
                              ? songState->song(activeSongIndex()).stepAt(position - 1).segmentRef
                              : -1;
-    auto insert = std::make_unique<SongInsertStepCommand>();
-    insert->state = songState;
-    insert->song = activeSongIndex();
-    insert->index = position;
-    insert->step.segmentRef = songview::segmentForInsert(songview::nonEmptySegments(sequencerState), previous);
-    insert->step.stepId = songState->takeNextStepId();
-    const int id = insert->step.stepId;
-    mEditHistory->perform(insert.release(), -1, "Insert Step");
+    const int id = insertStepAt(
+        position, songview::segmentForInsert(songview::nonEmptySegments(sequencerState), previous),
+        "Insert Step");
     pastEnd = false;
     selectedStepId = id;
     selectedColumn = 0;
@@ -379,8 +307,7 @@ void SongTrackerViewModel::deleteSelectedStep()
     if (mEditHistory == nullptr || songState == nullptr || !readSelectedStep(step))
         return;
     const int index = selectedStepIndex();
-    mEditHistory->perform(SongDeleteStepCommand::create(songState, activeSongIndex(), step.stepId).release(), -1,
-                          "Delete Step");
+    deleteStepById(step.stepId);
     editing = false;
     const int count = stepCount();
     if (count == 0)
@@ -409,24 +336,6 @@ void SongTrackerViewModel::moveSelectedStep(int delta)
     notify();
 }
 
-void SongTrackerViewModel::setRepeatCell(int count)
-{
-    SongStep step;
-    if (!readSelectedStep(step))
-        return;
-    step.repeatCount = songview::clampedRepeatCount(count);
-    updateStep(step, "Set Repeat");
-}
-
-void SongTrackerViewModel::setTempoCell(double bpm)
-{
-    SongStep step;
-    if (!tempoEditable || !readSelectedStep(step))
-        return;
-    songview::applyStepTempo(step, bpm, songview::machineModeOn(machineMode), songview::tempoOf(projectTempo));
-    updateStep(step, "Set Step Tempo");
-}
-
 void SongTrackerViewModel::clearStepTempo()
 {
     SongStep step;
@@ -434,40 +343,6 @@ void SongTrackerViewModel::clearStepTempo()
         return;
     step.bpmOverride.reset();
     updateStep(step, "Clear Step Tempo");
-}
-
-void SongTrackerViewModel::setSwingCell(double percent)
-{
-    SongStep step;
-    if (!readSelectedStep(step))
-        return;
-    songview::applyStepSwing(step, percent, songview::machineModeOn(machineMode));
-    updateStep(step, "Set Step Swing");
-}
-
-void SongTrackerViewModel::setMixCell(int position)
-{
-    SongStep step;
-    if (!readSelectedStep(step))
-        return;
-    const int p = std::clamp(position, 0, songview::mixCount(mixPool));
-    if (p > 0 && mixIdAt(p - 1) > 0)
-        step.mixRef = mixIdAt(p - 1);
-    else
-        step.mixRef.reset();
-    updateStep(step, "Set Step Mix");
-}
-
-void SongTrackerViewModel::undo()
-{
-    if (mEditHistory != nullptr)
-        mEditHistory->undo();
-}
-
-void SongTrackerViewModel::redo()
-{
-    if (mEditHistory != nullptr)
-        mEditHistory->redo();
 }
 
 void SongTrackerViewModel::changeSong(int delta)

@@ -1,29 +1,17 @@
 #pragma once
 
-#include "sequencer/SongViewRules.h"
-
-#include <juce_events/juce_events.h>
-
-#include <functional>
-#include <vector>
+#include "sequencer/SongStepViewModel.h"
 
 namespace ovra
 {
-class EditHistory;
-class MixPool;
-class SequencerState;
-class SongState;
-
 // The model behind the song tracker: the active song as a table of steps with six
 // editable columns (segment, repeats, tempo, swing, transpose, mix) and an empty row after
 // the last step, a cell cursor, an edit mode and the characters typed into the cell. Keys,
-// buttons and typed numbers become the same undoable step commands the timeline uses; it
-// also switches the active song. Message thread only.
-class SongTrackerViewModel : public juce::ChangeListener
+// buttons and typed numbers become the same undoable step commands the timeline uses
+// (SongStepViewModel); it also switches the active song. Message thread only.
+class SongTrackerViewModel : public SongStepViewModel
 {
 public:
-    using Row = songview::StepRow;
-
     enum Column
     {
         segmentColumn = 0,
@@ -34,44 +22,16 @@ public:
         mixColumn = 5,
     };
 
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        virtual void songChanged() = 0;
-    };
-
     SongTrackerViewModel() = default;
-    ~SongTrackerViewModel() override;
 
-    SongTrackerViewModel(const SongTrackerViewModel&) = delete;
-    SongTrackerViewModel& operator=(const SongTrackerViewModel&) = delete;
-
-    SongState* songState = nullptr;
-    SequencerState* sequencerState = nullptr;
-    MixPool* mixPool = nullptr;
-    std::function<double()> projectTempo;
-    bool tempoEditable = true;
-    std::function<int()> machineMode;
-    int32_t selectedStepId = 0;
     int32_t selectedColumn = 0;
     bool pastEnd = false;
     bool editing = false;
     bool typing = false;
     juce::String typedText;
 
-    void setEditHistory(EditHistory* history);
-    EditHistory* getEditHistory() const noexcept { return mEditHistory; }
-
-    void addListener(Listener* listener) { mListeners.push_back(listener); }
-    void removeListener(Listener* listener);
-
-    int selectedStepIndex() const;
-    int stepCount() const;
-    bool readSelectedStep(SongStep& step) const;
-    int mixIdAt(int n) const { return songview::mixIdAt(mixPool, n); }
-    std::vector<Row> buildRows() const;
-    int activeSongIndex() const;
+    // -1 also past the last step.
+    int selectedStepIndex() const override;
     double effectiveSwing(const SongStep& step) const;
 
     void setCursor(int stepId, int column);
@@ -90,13 +50,12 @@ public:
     void insertStep();
     void deleteSelectedStep();
     void moveSelectedStep(int delta);
-    void setRepeatCell(int count);
-    void setTempoCell(double bpm);
+    // The cells' edits of the selected step.
+    void setRepeatCell(int count) { setRepeat(count); }
+    void setTempoCell(double bpm) { setStepTempo(bpm); }
     void clearStepTempo();
-    void setSwingCell(double percent);
-    void setMixCell(int position);
-    void undo();
-    void redo();
+    void setSwingCell(double percent) { setStepSwing(percent); }
+    void setMixCell(int position) { setStepMix(position); }
 
     void changeSong(int delta);
     void setActiveSong(int song);
@@ -104,13 +63,8 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
 private:
-    void updateStep(const SongStep& step, const juce::String& undoName);
     void dropTyped();
     void leaveEditMode();
     void commitText(const juce::String& text);
-    void notify();
-
-    EditHistory* mEditHistory = nullptr;
-    std::vector<Listener*> mListeners;
 };
 } // namespace ovra
