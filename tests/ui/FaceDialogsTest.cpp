@@ -29,7 +29,7 @@ struct DialogRig
 TEST(ConfirmDialog, LaysOutItsPanelAndAnswersOnceThenForgetsItsActions)
 {
     DialogRig<ConfirmDialog> rig;
-    EXPECT_EQ(rig.dialog.panelBounds(), juce::Rectangle<int>(80, 110, 440, 180));
+    EXPECT_EQ(rig.dialog.cardBounds(), juce::Rectangle<int>(80, 110, 440, 180));
     EXPECT_EQ(rig.dialog.confirmButton().getBounds(), juce::Rectangle<int>(380, 236, 120, 34));
     EXPECT_EQ(rig.dialog.cancelButton().getBounds(), juce::Rectangle<int>(248, 236, 120, 34));
     int confirms = 0, closes = 0;
@@ -89,7 +89,7 @@ TEST(ConfirmDialog, KeysAndClicksOutsideThePanel)
 TEST(CopySwapPadDialog, AsksAboutThePadsAndPassesModifiedKeysOn)
 {
     DialogRig<CopySwapPadDialog> rig;
-    EXPECT_EQ(rig.dialog.panelBounds(), juce::Rectangle<int>(90, 115, 420, 170));
+    EXPECT_EQ(rig.dialog.cardBounds(), juce::Rectangle<int>(90, 115, 420, 170));
     EXPECT_EQ(rig.dialog.copyButton().getBounds(), juce::Rectangle<int>(258, 231, 110, 34));
     EXPECT_EQ(rig.dialog.swapButton().getBounds(), juce::Rectangle<int>(380, 231, 110, 34));
     UiDriver driver(rig.stage);

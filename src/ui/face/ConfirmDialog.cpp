@@ -5,16 +5,14 @@
 namespace ovra
 {
 ConfirmDialog::ConfirmDialog()
+    : OverlayCardDialog("Confirm")
 {
-    addAndMakeVisible(mTitle);
     addAndMakeVisible(mConfirm);
     addAndMakeVisible(mCancel);
-    mConfirm.onClick = [this] { confirm(); };
-    mCancel.onClick = [this] { cancel(); };
-    setWantsKeyboardFocus(true);
+    mConfirm.onClick = [this] { accept(); };
+    mCancel.onClick = [this] { dismiss(); };
     mConfirm.setWantsKeyboardFocus(false);
     mCancel.setWantsKeyboardFocus(false);
-    setVisible(false);
 }
 
 void ConfirmDialog::show(const juce::String& title, const juce::String& message,
@@ -26,11 +24,7 @@ void ConfirmDialog::show(const juce::String& title, const juce::String& message,
     if (mConfirm.getButtonText() != confirmText)
         mConfirm.setButtonText(confirmText);
     mCancel.setVisible(true);
-    setVisible(true);
-    toFront(false);
-    if (isShowing())
-        grabKeyboardFocus();
-    repaint();
+    open(*this);
 }
 
 void ConfirmDialog::showNotice(const juce::String& title, const juce::String& message,
@@ -40,7 +34,7 @@ void ConfirmDialog::showNotice(const juce::String& title, const juce::String& me
     mCancel.setVisible(false);
 }
 
-void ConfirmDialog::confirm()
+void ConfirmDialog::accept()
 {
     // The callbacks go before they run: an answer never runs twice, whatever they do.
     auto confirmed = std::move(onConfirm);
@@ -54,7 +48,7 @@ void ConfirmDialog::confirm()
         closed();
 }
 
-void ConfirmDialog::cancel()
+void ConfirmDialog::dismiss()
 {
     auto closed = std::move(onClose);
     onConfirm = nullptr;
@@ -64,18 +58,9 @@ void ConfirmDialog::cancel()
         closed();
 }
 
-void ConfirmDialog::mouseDown(const juce::MouseEvent& e)
-{
-    if (!mPanel.contains(e.getPosition()))
-        cancel();
-}
-
 bool ConfirmDialog::keyPressed(const juce::KeyPress& key)
 {
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
-        confirm();
-    else if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
-        cancel();
+    OverlayCardDialog::keyPressed(key);
     return true;
 }
 
@@ -84,21 +69,19 @@ void ConfirmDialog::resized()
     const int w = getWidth();
     const int h = getHeight();
     const int m = juce::jmin(w, 456);
-    mPanel = {w / 2 - (m - 16) / 2, h / 2 - 90, m - 16, 180};
+    mCardBounds = {w / 2 - (m - 16) / 2, h / 2 - 90, m - 16, 180};
     const int d = juce::jmax(m - 56, 0);
-    mTitle.setBounds(mPanel.getX() + 20, h / 2 - 70, d, 34);
+    mTitle.setBounds(mCardBounds.getX() + 20, h / 2 - 70, d, 34);
     const int b1 = juce::jmin(d, 120);
-    mConfirm.setBounds(mPanel.getX() + 20 + d - b1, h / 2 + 36, b1, 34);
+    mConfirm.setBounds(mCardBounds.getX() + 20 + d - b1, h / 2 + 36, b1, 34);
     const int r = d - b1 - juce::jmin(d - b1, 12);
     const int b2 = juce::jmin(r, 120);
-    mCancel.setBounds(mPanel.getX() + 20 + r - b2, h / 2 + 36, b2, 34);
+    mCancel.setBounds(mCardBounds.getX() + 20 + r - b2, h / 2 + 36, b2, 34);
 }
 
 void ConfirmDialog::paint(juce::Graphics& g)
 {
-    g.fillAll(dialogStyle::backdrop);
-    g.setColour(dialogStyle::panel);
-    g.fillRoundedRectangle(mPanel.toFloat(), 8.0f);
-    dialogStyle::paintMessage(g, mMessage, mPanel, 3);
+    paintBackdropAndCard(g, dialogStyle::backdrop, dialogStyle::panel, 8.0f);
+    dialogStyle::paintMessage(g, mMessage, mCardBounds, 3);
 }
 } // namespace ovra

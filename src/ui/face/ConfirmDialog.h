@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/editor/SectionTitle.h"
 #include "ui/face/DialogStyle.h"
+#include "ui/pads/OverlayCardDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +12,8 @@ namespace ovra
 // An in-window yes/no question: dims what lies behind it and shows a centred panel with a
 // title, a message, a confirm button and "Cancel". It hides itself when answered and forgets
 // its callbacks after every answer, so a later question never runs an earlier one's action.
-class ConfirmDialog : public juce::Component
+// While open it holds every key.
+class ConfirmDialog : public OverlayCardDialog
 {
 public:
     using OutlineButton = dialogStyle::DialogOutlineButton;
@@ -26,25 +27,20 @@ public:
     // A notice rather than a question: the one button closes it as confirming does, without "Cancel".
     void showNotice(const juce::String& title, const juce::String& message, const juce::String& buttonText);
 
-    SectionTitle& title() noexcept { return mTitle; }
     const juce::String& message() const noexcept { return mMessage; }
     OutlineButton& confirmButton() noexcept { return mConfirm; }
     OutlineButton& cancelButton() noexcept { return mCancel; }
-    juce::Rectangle<int> panelBounds() const noexcept { return mPanel; }
 
-    void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
 
 private:
-    void confirm();
-    void cancel();
+    void accept() override;
+    void dismiss() override;
 
-    SectionTitle mTitle{"Confirm"};
     juce::String mMessage;
     OutlineButton mConfirm{"OK", juce::Colour(0xFF2796DD)};
     OutlineButton mCancel{"Cancel", juce::Colour(0xFF888888)};
-    juce::Rectangle<int> mPanel;
 };
 } // namespace ovra

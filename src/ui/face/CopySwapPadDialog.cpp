@@ -5,25 +5,20 @@
 namespace ovra
 {
 CopySwapPadDialog::CopySwapPadDialog()
+    : OverlayCardDialog("Copy/Swap")
 {
-    addAndMakeVisible(mTitle);
     addAndMakeVisible(mCopy);
     addAndMakeVisible(mSwap);
     mCopy.onClick = [this] { answer(&CopySwapPadDialog::onCopy); };
     mSwap.onClick = [this] { answer(&CopySwapPadDialog::onSwap); };
-    setWantsKeyboardFocus(true);
     mCopy.setWantsKeyboardFocus(false);
     mSwap.setWantsKeyboardFocus(false);
-    setVisible(false);
 }
 
 void CopySwapPadDialog::show(const juce::String& fromPad, const juce::String& toPad)
 {
     mMessage = "Do you want to copy or swap pad " + fromPad + " to pad " + toPad + "?";
-    setVisible(true);
-    toFront(false);
-    grabKeyboardFocus();
-    repaint();
+    open(*this);
 }
 
 void CopySwapPadDialog::answer(std::function<void()> CopySwapPadDialog::*action)
@@ -44,32 +39,11 @@ void CopySwapPadDialog::answer(std::function<void()> CopySwapPadDialog::*action)
         closed();
 }
 
-void CopySwapPadDialog::mouseDown(const juce::MouseEvent& e)
-{
-    if (!mPanel.contains(e.getPosition()))
-        answer(nullptr);
-}
-
-bool CopySwapPadDialog::keyPressed(const juce::KeyPress& key)
-{
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
-    {
-        answer(&CopySwapPadDialog::onCopy);
-        return true;
-    }
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
-    {
-        answer(nullptr);
-        return true;
-    }
-    return false;
-}
-
 void CopySwapPadDialog::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    mPanel = {w / 2 - 210, h / 2 - 85, 420, 170};
+    mCardBounds = {w / 2 - 210, h / 2 - 85, 420, 170};
     mTitle.setBounds(w / 2 - 190, h / 2 - 65, 380, 34);
     mCopy.setBounds(w / 2 - 42, h / 2 + 31, 110, 34);
     mSwap.setBounds(w / 2 + 80, h / 2 + 31, 110, 34);
@@ -77,9 +51,7 @@ void CopySwapPadDialog::resized()
 
 void CopySwapPadDialog::paint(juce::Graphics& g)
 {
-    g.fillAll(dialogStyle::backdrop);
-    g.setColour(dialogStyle::panel);
-    g.fillRect(mPanel);
-    dialogStyle::paintMessage(g, mMessage, mPanel, 2);
+    paintBackdropAndCard(g, dialogStyle::backdrop, dialogStyle::panel);
+    dialogStyle::paintMessage(g, mMessage, mCardBounds, 2);
 }
 } // namespace ovra

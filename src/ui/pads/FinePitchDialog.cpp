@@ -35,11 +35,9 @@ void styleFlatButton(juce::TextButton& button, juce::Colour colour, juce::Colour
 } // namespace
 
 FinePitchDialog::FinePitchDialog()
+    : OverlayCardDialog("Fine Pitch")
 {
     setLookAndFeel(&mLookAndFeel);
-    setWantsKeyboardFocus(true);
-
-    mTitle.setInterceptsMouseClicks(false, false);
 
     mSlider.setSliderStyle(juce::Slider::LinearHorizontal);
     mSlider.setRange(-100.0, 100.0, 0.1);
@@ -105,7 +103,6 @@ FinePitchDialog::FinePitchDialog()
     mApplyButton.setComponentID("waveform.pitch.apply");
     mCancelButton.setComponentID("waveform.pitch.cancel");
 
-    addAndMakeVisible(mTitle);
     addAndMakeVisible(mSlider);
     addAndMakeVisible(mCentsField);
     addAndMakeVisible(mNudgeDownButton);
@@ -114,7 +111,6 @@ FinePitchDialog::FinePitchDialog()
     addAndMakeVisible(mPlayButton);
     addAndMakeVisible(mApplyButton);
     addAndMakeVisible(mCancelButton);
-    setVisible(false);
 }
 
 FinePitchDialog::~FinePitchDialog()
@@ -279,12 +275,8 @@ void FinePitchDialog::resized()
 
 void FinePitchDialog::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0x80000000));
-    g.setColour(pp::card);
-    g.fillRect(mCardBounds);
-    overlayCard::paintCloseCross(g, mCloseBounds,
-                                 mCloseHover.isHovered() ? juce::Colours::white : pp::cardText, 0.3f,
-                                 juce::jmax(0.1f * (float)mCloseBounds.getWidth(), 2.0f));
+    paintBackdropAndCard(g, juce::Colour(0x80000000), pp::card);
+    paintCloseCross(g, pp::cardText);
     g.setFont(dialogStyle::font(14.0f));
     g.setColour(pp::cardText);
     const auto slider = mSlider.getBounds();
@@ -294,22 +286,6 @@ void FinePitchDialog::paint(juce::Graphics& g)
     g.drawText("Cents", juce::Rectangle<int>(field.getX() - 96, field.getY(), 88, field.getHeight()),
                juce::Justification::centredLeft, false);
     g.drawText(readOutText(), mValueBounds, juce::Justification::centredLeft, false);
-}
-
-void FinePitchDialog::mouseMove(const juce::MouseEvent& e)
-{
-    mCloseHover.update(*this, mCloseBounds, mCloseBounds.contains(e.getPosition()));
-}
-
-void FinePitchDialog::mouseExit(const juce::MouseEvent&)
-{
-    mCloseHover.update(*this, mCloseBounds, false);
-}
-
-void FinePitchDialog::mouseDown(const juce::MouseEvent& e)
-{
-    if (overlayCard::dismissesCard(e.getPosition(), mCardBounds, mCloseBounds))
-        cancel();
 }
 
 bool FinePitchDialog::keyPressed(const juce::KeyPress& key)
@@ -324,20 +300,6 @@ bool FinePitchDialog::keyPressed(const juce::KeyPress& key)
             return true;
         }
     }
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        if (!dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
-            return false;
-        apply();
-        return true;
-    }
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        if (!dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
-            return false;
-        cancel();
-        return true;
-    }
-    return false;
+    return OverlayCardDialog::keyPressed(key);
 }
 } // namespace ovra

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/editor/SectionTitle.h"
 #include "ui/pads/OverlayCard.h"
+#include "ui/pads/OverlayCardDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +25,7 @@ public:
 // reports (previous, applied); Cancel, Escape, the close cross or a click beside the card put
 // the value back to the baseline. It knows nothing of pads: the host does the work.
 // Message thread only.
-class FinePitchDialog : public juce::Component
+class FinePitchDialog : public OverlayCardDialog
 {
 public:
     FinePitchDialog();
@@ -64,18 +64,16 @@ public:
     juce::TextButton& playButton() noexcept { return mPlayButton; }
     juce::TextButton& applyButton() noexcept { return mApplyButton; }
     juce::TextButton& cancelButton() noexcept { return mCancelButton; }
-    juce::Rectangle<int> cardBounds() const noexcept { return mCardBounds; }
-    juce::Rectangle<int> closeBounds() const noexcept { return mCloseBounds; }
     juce::Rectangle<int> valueBounds() const noexcept { return mValueBounds; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void mouseMove(const juce::MouseEvent& e) override;
-    void mouseExit(const juce::MouseEvent& e) override;
-    void mouseDown(const juce::MouseEvent& e) override;
+    // Escape leaves the help mode first, while it is on.
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:
+    void accept() override { apply(); }
+    void dismiss() override { cancel(); }
     void applyValue(float cents, bool notify);
     void updateApplyEnabled();
     void repaintReadOut();
@@ -83,7 +81,6 @@ private:
     void fieldFocusLost();
 
     FinePitchLookAndFeel mLookAndFeel;
-    SectionTitle mTitle{"Fine Pitch"};
     juce::Slider mSlider;
     juce::TextEditor mCentsField;
     juce::TextButton mNudgeDownButton{"-1 c"};
@@ -95,9 +92,6 @@ private:
     float mBaselineCents = 0.0f;
     bool mPlaying = false;
     bool mUpdating = false;
-    juce::Rectangle<int> mCardBounds;
-    juce::Rectangle<int> mCloseBounds;
     juce::Rectangle<int> mValueBounds;
-    overlayCard::CloseHover mCloseHover;
 };
 } // namespace ovra

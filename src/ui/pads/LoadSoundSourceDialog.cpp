@@ -30,13 +30,10 @@ const juce::Colour tileTitle{0xfffefefe};
 } // namespace
 
 LoadSoundSourceDialog::LoadSoundSourceDialog()
+    : OverlayCardDialog("Load Sound")
 {
-    setWantsKeyboardFocus(true);
-    mTitle.setInterceptsMouseClicks(false, false);
-    addAndMakeVisible(mTitle);
     for (size_t i = 0; i < sourceTiles.size(); ++i)
         mIcons[i] = MachineAssets::decodeEmbedded(sourceTiles[i].icon);
-    setVisible(false);
 }
 
 bool LoadSoundSourceDialog::hasIcon(int choice) const
@@ -157,13 +154,8 @@ void LoadSoundSourceDialog::dismiss()
     setVisible(false);
 }
 
-void LoadSoundSourceDialog::mouseDown(const juce::MouseEvent& e)
+void LoadSoundSourceDialog::cardPressed(const juce::MouseEvent& e)
 {
-    if (overlayCard::dismissesCard(e.getPosition(), mCardBounds, mCloseBounds))
-    {
-        dismiss();
-        return;
-    }
     mPressedChoice = choiceAt(e.getPosition());
     repaint();
 }
@@ -181,8 +173,7 @@ void LoadSoundSourceDialog::mouseUp(const juce::MouseEvent& e)
 
 bool LoadSoundSourceDialog::keyPressed(const juce::KeyPress& key)
 {
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
-        dismiss();
+    OverlayCardDialog::keyPressed(key);
     return true;
 }
 } // namespace ovra

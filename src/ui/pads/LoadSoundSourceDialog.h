@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/SectionTitle.h"
+#include "ui/pads/OverlayCardDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +13,7 @@ namespace ovra
 // its host with a darkened backdrop and a rounded card of large tiles, each chosen by pressing
 // and releasing on it. A press beside the card, on the close cross or Escape dismisses it
 // without a report. Message thread only.
-class LoadSoundSourceDialog : public juce::Component
+class LoadSoundSourceDialog : public OverlayCardDialog
 {
 public:
     enum Choice
@@ -33,8 +33,6 @@ public:
     bool mShowFiles = true;
     bool mShowPhotos = true;
 
-    juce::Rectangle<int> cardBounds() const noexcept { return mCardBounds; }
-    juce::Rectangle<int> closeBounds() const noexcept { return mCloseBounds; }
     juce::Rectangle<int> choiceBounds(int choice) const;
     juce::Rectangle<int> titleBounds() const { return mTitle.getBounds(); }
     int pressedChoice() const noexcept { return mPressedChoice; }
@@ -42,18 +40,16 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void mouseDown(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+    // Holds every key while open.
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     int choiceAt(juce::Point<int> p) const;
-    void dismiss();
+    void dismiss() override;
+    void cardPressed(const juce::MouseEvent& e) override;
 
-    SectionTitle mTitle{"Load Sound"};
     std::array<juce::Image, 3> mIcons;
-    juce::Rectangle<int> mCardBounds;
-    juce::Rectangle<int> mCloseBounds;
     std::array<juce::Rectangle<int>, 3> mChoiceBounds;
     int mPressedChoice = -1;
 };

@@ -17,11 +17,10 @@ juce::String printableAscii()
 } // namespace
 
 RenamePadDialog::RenamePadDialog()
+    : OverlayCardDialog("Rename Pad")
 {
     namespace pp = padPalette;
     setLookAndFeel(&mLookAndFeel);
-    setWantsKeyboardFocus(true);
-    mTitle.setInterceptsMouseClicks(false, false);
 
     overlayCard::styleField(mNameField, juce::Justification::centredLeft);
     mNameField.setInputRestrictions(maximumLength, printableAscii());
@@ -48,11 +47,9 @@ RenamePadDialog::RenamePadDialog()
     mCancelButton.onClick = [this] { cancel(); };
     mRenameButton.onClick = [this] { commit(); };
 
-    addAndMakeVisible(mTitle);
     addAndMakeVisible(mNameField);
     addAndMakeVisible(mCancelButton);
     addAndMakeVisible(mRenameButton);
-    setVisible(false);
     juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
@@ -91,9 +88,7 @@ void RenamePadDialog::show(const juce::String& title, const juce::String& initia
     mTitle.text = title.isEmpty() ? juce::String("Rename") : title;
     mTitle.repaint();
     mNameField.setText(initialText, false);
-    setVisible(true);
-    toFront(false);
-    mNameField.grabKeyboardFocus();
+    open(mNameField);
     mNameField.selectAll();
 }
 
@@ -128,42 +123,7 @@ void RenamePadDialog::resized()
 
 void RenamePadDialog::paint(juce::Graphics& g)
 {
-    g.fillAll(dialogStyle::backdrop);
-    g.setColour(padPalette::card);
-    g.fillRect(mCardBounds);
-    overlayCard::paintCloseCross(g, mCloseBounds,
-                                 mCloseHover.isHovered() ? juce::Colours::white : padPalette::cardText, 0.3f,
-                                 juce::jmax(0.1f * (float)mCloseBounds.getWidth(), 2.0f));
-}
-
-void RenamePadDialog::mouseMove(const juce::MouseEvent& e)
-{
-    mCloseHover.update(*this, mCloseBounds, mCloseBounds.contains(e.getPosition()));
-}
-
-void RenamePadDialog::mouseExit(const juce::MouseEvent&)
-{
-    mCloseHover.update(*this, mCloseBounds, false);
-}
-
-void RenamePadDialog::mouseDown(const juce::MouseEvent& e)
-{
-    if (overlayCard::dismissesCard(e.getPosition(), mCardBounds, mCloseBounds))
-        cancel();
-}
-
-bool RenamePadDialog::keyPressed(const juce::KeyPress& key)
-{
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
-    {
-        commit();
-        return true;
-    }
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
-    {
-        cancel();
-        return true;
-    }
-    return false;
+    paintBackdropAndCard(g, dialogStyle::backdrop, padPalette::card);
+    paintCloseCross(g, padPalette::cardText);
 }
 } // namespace ovra

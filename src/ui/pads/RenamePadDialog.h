@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/editor/SectionTitle.h"
 #include "ui/pads/OverlayCard.h"
+#include "ui/pads/OverlayCardDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +25,7 @@ public:
 // every commit and cancel. While open, the name field keeps the keyboard: a window that gets
 // the focus back (a menu that chose the dialog's verb has just closed) gives it to the field
 // again, not to the control that had it before. Message thread only.
-class RenamePadDialog : public juce::Component, private juce::FocusChangeListener
+class RenamePadDialog : public OverlayCardDialog, private juce::FocusChangeListener
 {
 public:
     static constexpr int maximumLength = 64;
@@ -45,30 +45,21 @@ public:
     // Hides the dialog and reports onClosed.
     void cancel();
 
-    const juce::String& titleText() const noexcept { return mTitle.text; }
     juce::TextEditor& nameField() noexcept { return mNameField; }
     juce::TextButton& renameButton() noexcept { return mRenameButton; }
     juce::TextButton& cancelButton() noexcept { return mCancelButton; }
-    juce::Rectangle<int> cardBounds() const noexcept { return mCardBounds; }
-    juce::Rectangle<int> closeBounds() const noexcept { return mCloseBounds; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void mouseMove(const juce::MouseEvent& e) override;
-    void mouseExit(const juce::MouseEvent& e) override;
-    void mouseDown(const juce::MouseEvent& e) override;
-    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
+    void accept() override { commit(); }
+    void dismiss() override { cancel(); }
     void globalFocusChanged(juce::Component* focused) override;
 
     RenameLookAndFeel mLookAndFeel;
-    SectionTitle mTitle{"Rename Pad"};
     juce::TextEditor mNameField;
     juce::TextButton mRenameButton{"Rename"};
     juce::TextButton mCancelButton{"Cancel"};
-    juce::Rectangle<int> mCardBounds;
-    juce::Rectangle<int> mCloseBounds;
-    overlayCard::CloseHover mCloseHover;
 };
 } // namespace ovra
