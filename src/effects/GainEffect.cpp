@@ -17,15 +17,8 @@ float GainEffect::gainOf(float decibels) noexcept
     return decibels > -100.0f ? std::pow(10.0f, 0.05f * decibels) : 0.0f;
 }
 
-void GainEffect::prepare(double sampleRate, int maxBlockSize)
+void GainEffect::clearState() noexcept
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    mCurrentGain = gainOf(getValue(gainParam));
-}
-
-void GainEffect::reset()
-{
-    Effect::reset();
     mCurrentGain = gainOf(getValue(gainParam));
 }
 

@@ -11,15 +11,8 @@ int MonoMakerEffect::getType() const
     return static_cast<int>(EffectType::monoMaker);
 }
 
-void MonoMakerEffect::prepare(double sampleRate, int maxBlockSize)
+void MonoMakerEffect::clearState() noexcept
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    mCurrentAmount = getValue(amountParam);
-}
-
-void MonoMakerEffect::reset()
-{
-    Effect::reset();
     mCurrentAmount = getValue(amountParam);
 }
 

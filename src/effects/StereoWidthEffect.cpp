@@ -11,15 +11,8 @@ int StereoWidthEffect::getType() const
     return static_cast<int>(EffectType::stereoWidth);
 }
 
-void StereoWidthEffect::prepare(double sampleRate, int maxBlockSize)
+void StereoWidthEffect::clearState() noexcept
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    mCurrentWidth = getValue(widthParam);
-}
-
-void StereoWidthEffect::reset()
-{
-    Effect::reset();
     mCurrentWidth = getValue(widthParam);
 }
 

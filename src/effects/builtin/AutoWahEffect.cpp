@@ -2,6 +2,7 @@
 
 #include "effects/EffectType.h"
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/EnvelopeFollower.h"
 #include "effects/builtin/LfoRate.h"
 
 #include <algorithm>
@@ -49,24 +50,11 @@ bool AutoWahEffect::isParameterEnabled(int index) const
     }
 }
 
-void AutoWahEffect::prepare(double sampleRate, int maxBlockSize)
+void AutoWahEffect::prepareForRate(double rate)
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    const auto c = bandPass(600.0f, 0.25f, static_cast<float>(mRate));
+    const auto c = bandPass(600.0f, 0.25f, static_cast<float>(rate));
     for (auto& filter : mFilters)
-    {
         filter.coefficients = new juce::dsp::IIR::Coefficients<float>(c[0], c[1], c[2], 1.0f, c[3], c[4]);
-        filter.reset();
-    }
-    mEnvelope = 0.0f;
-    mPhase = 0.0f;
-}
-
-void AutoWahEffect::reset()
-{
-    Effect::reset();
-    clearState();
 }
 
 void AutoWahEffect::clearState() noexcept
@@ -74,16 +62,15 @@ void AutoWahEffect::clearState() noexcept
     for (auto& filter : mFilters)
         filter.reset();
     mEnvelope = 0.0f;
-    mPhase = 0.0f;
+    mLfo.restart();
 }
 
 void AutoWahEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                             const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() < 1)
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
         return;
-    updateSmoothingTargets();
     const float rate = smoother(rateParam).skip(n);
     const float depth = smoother(depthParam).skip(n);
     const float sensitivity = smoother(sensitivityParam).skip(n);
@@ -92,16 +79,13 @@ void AutoWahEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
     const bool envelope = isEnvelopeMode(getValue(modeParam));
     const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
 
-    const float lfoRate = effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport);
-    const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    mLfo.beginBlock(effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport), runningRate());
+    const auto sr = static_cast<float>(runningRate());
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
     const float gain = sensitivity < 0.0f ? 0.0f : std::min(sensitivity * 0.01f, 1.0f) * 30.0f;
     const float c = centre < 20.0f ? 20.0f : std::min(centre, 0.49f * sr);
     const float inverseQ = resonance < 0.3f ? 1.0f / 0.3f : 1.0f / std::min(resonance, 20.0f);
-    const auto smoothing = static_cast<float>(1.0 - std::exp(-1.0 / (0.008 * mRate)));
-    const auto increment = static_cast<float>(lfoRate / mRate);
-    if (!std::isfinite(mPhase))
-        mPhase = 0.0f;
+    const auto smoothing = static_cast<float>(1.0 - std::exp(-1.0 / (0.008 * runningRate())));
 
     const int channels = std::min(buffer.getNumChannels(), 2);
     float* data[2] = { buffer.getWritePointer(0), channels > 1 ? buffer.getWritePointer(1) : nullptr };
@@ -115,12 +99,12 @@ void AutoWahEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
             const float xL = data[0][i];
             const float xR = channels > 1 ? data[1][i] : xL;
             const float power = (xL * xL + xR * xR) * 0.5f;
-            mEnvelope = effectmath::flushed(mEnvelope + (power - mEnvelope) * smoothing);
+            mEnvelope = effectmath::flushed(effectmath::averaged(mEnvelope, power, smoothing));
             m = std::clamp(std::sqrt(std::max(mEnvelope, 0.0f)) * gain, 0.0f, 1.0f);
         }
         else
         {
-            m = std::sin(effectmath::twoPi * effectmath::fraction(mPhase));
+            m = mLfo.sine();
         }
         f = c * std::exp2(m * k * 2.5f);
         const float limited = f < 20.0f ? 20.0f : std::min(f, 0.49f * sr);
@@ -136,7 +120,7 @@ void AutoWahEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
             data[ch][i] = y;
         }
         if (!envelope)
-            mPhase = effectmath::fraction(mPhase + increment);
+            mLfo.advance();
     }
     mLastFrequency = f;
     if (overflowed)

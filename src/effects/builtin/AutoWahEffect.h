@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
+#include "effects/builtin/LfoPhase.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -11,7 +12,7 @@ namespace ovra
 // A resonant band-pass per channel whose centre moves with a sine LFO ("LFO", up to 2.5
 // octaves either way) or with the input's level ("Envelope", up to 2.5 octaves upward). The
 // output is the band-passed signal alone; the chain's mix blends in the dry signal.
-class AutoWahEffect final : public Effect
+class AutoWahEffect final : public BuiltinEffect
 {
 public:
     static constexpr int modeParam = 0;
@@ -26,8 +27,6 @@ public:
 
     int getType() const override;
     bool isParameterEnabled(int index) const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
@@ -35,12 +34,12 @@ public:
     float lastFrequency() const noexcept { return mLastFrequency; }
 
 private:
-    void clearState() noexcept;
+    void prepareForRate(double rate) override;
+    void clearState() noexcept override;
 
     std::array<juce::dsp::IIR::Filter<float>, 2> mFilters;
-    double mRate = 44100.0;
     float mEnvelope = 0.0f;
-    float mPhase = 0.0f;
+    effectmath::LfoPhase mLfo;
     float mLastFrequency = 0.0f;
 };
 } // namespace ovra

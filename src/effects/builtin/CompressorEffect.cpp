@@ -2,6 +2,7 @@
 
 #include "effects/EffectType.h"
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/EnvelopeFollower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,7 @@ bool CompressorEffect::isParameterEnabled(int index) const
     return false;
 }
 
-void CompressorEffect::clearDetectors() noexcept
+void CompressorEffect::clearState() noexcept
 {
     mInputMeanSquare = 0.0f;
     mGainReductionDb = 0.0f;
@@ -34,28 +35,14 @@ void CompressorEffect::clearDetectors() noexcept
     mMeterDb = -120.0f;
 }
 
-void CompressorEffect::prepare(double sampleRate, int maxBlockSize)
-{
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    clearDetectors();
-}
-
-void CompressorEffect::reset()
-{
-    Effect::reset();
-    clearDetectors();
-}
-
 void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
                                const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() == 0)
-        return;
     // Decaying recursive state must not slow down in the denormal range.
     const juce::ScopedNoDenormals noDenormals;
-    updateSmoothingTargets();
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
+        return;
     const float threshold = smoother(thresholdParam).skip(n);
     const float ratio = std::max(smoother(ratioParam).skip(n), 1.0f);
     const float output = smoother(outputParam).skip(n);
@@ -66,7 +53,7 @@ void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     if (!(knee > 0.0f && manual))
         knee = 0.0f;
 
-    const float f = static_cast<float>(mRate);
+    const float f = static_cast<float>(runningRate());
     const float cRms = effectmath::onePole(0.030000001f, f);
     const float cColour = effectmath::onePole(0.00080000004f, f);
     const float cAttack = effectmath::onePole(attackMs * 0.001f, f);
@@ -75,10 +62,7 @@ void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     const float msPerSample = 1000.0f / static_cast<float>(getSampleRate());
     const float slopeFactor = 1.0f / ratio - 1.0f;
 
-    const int channels = std::min(buffer.getNumChannels(), 2);
-    effectmath::zeroNonFiniteInput(buffer, channels, n);
-    float* x0 = buffer.getWritePointer(0);
-    float* x1 = channels > 1 ? buffer.getWritePointer(1) : nullptr;
+    const auto [x0, x1] = effectmath::finiteStereoInput(buffer, n);
 
     // The detector, gain and colour states in locals for the block (the buffer's pointers
     // could alias members).
@@ -88,7 +72,7 @@ void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     const auto colourStage = [k0 = 1.0f - cColour](float& sample, float& state, float gain, float k) noexcept
     {
         const float y = sample * gain;
-        state += (y - state) * k0;
+        state = effectmath::averaged(state, y, k0);
         const float d = std::clamp(state * 0.8f + y, -1.0f, 1.0f);
         sample = y + 0.0015f * k * d * d + 0.02f * k * d * d * d;
         return sample * sample;
@@ -98,7 +82,8 @@ void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     {
         const float left = x0[i];
         const float right = x1 != nullptr ? x1[i] : left;
-        inputMeanSquare += ((left * left + right * right) * 0.5f - inputMeanSquare) * (1.0f - cRms);
+        inputMeanSquare =
+            effectmath::averaged(inputMeanSquare, (left * left + right * right) * 0.5f, 1.0f - cRms);
         const float level = effectmath::meanSquareDb(inputMeanSquare);
 
         const float over = level - threshold;
@@ -124,15 +109,16 @@ void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         }
 
         const float target = effective * slopeFactor;
-        const float coefficient = target < gainReductionDb ? attackCoefficient : releaseCoefficient;
-        gainReductionDb = target + (gainReductionDb - target) * coefficient;
+        // More reduction (a falling level) comes with the attack, less with the release.
+        gainReductionDb =
+            effectmath::followed(gainReductionDb, target, releaseCoefficient, attackCoefficient);
 
         const float gain = effectmath::dbToGain(output + gainReductionDb);
         const float k = std::abs(gainReductionDb) * 0.06f + 1.0f;
         float q = colourStage(x0[i], colour0, gain, k);
         if (x1 != nullptr)
             q = (q + colourStage(x1[i], colour1, gain, k)) * 0.5f;
-        outputMeanSquare += (q - outputMeanSquare) * (1.0f - cOut);
+        outputMeanSquare = effectmath::averaged(outputMeanSquare, q, 1.0f - cOut);
     }
 
     zeroIfNonFinite(inputMeanSquare);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ namespace ovra
 // disabled. "Manual": those three act. After the gain a small saturation adds second and
 // third harmonics that grow with the gain reduction. The meter shows the output's RMS level.
 // Parameters other than the mode are taken once per block from the base smoothers.
-class CompressorEffect final : public Effect
+class CompressorEffect final : public BuiltinEffect
 {
 public:
     static constexpr int thresholdParam = 0;
@@ -24,8 +24,6 @@ public:
 
     int getType() const override;
     bool isParameterEnabled(int index) const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
     float getMeterDb() const override { return mMeterDb; }
@@ -36,9 +34,8 @@ public:
     float autoReleaseMs() const noexcept { return 80.0f + 320.0f * mProgramState; }
 
 private:
-    void clearDetectors() noexcept;
+    void clearState() noexcept override;
 
-    double mRate = 44100.0;
     float mInputMeanSquare = 0.0f;
     float mGainReductionDb = 0.0f;
     std::array<float, 2> mColourState{};

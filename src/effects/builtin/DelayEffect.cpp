@@ -1,6 +1,7 @@
 #include "effects/builtin/DelayEffect.h"
 
 #include "effects/EffectType.h"
+#include "effects/builtin/DelayLineRead.h"
 #include "effects/builtin/EffectMath.h"
 
 #include <algorithm>
@@ -25,20 +26,11 @@ bool DelayEffect::isParameterEnabled(int index) const
     return true;
 }
 
-void DelayEffect::prepare(double sampleRate, int maxBlockSize)
+void DelayEffect::prepareForRate(double rate)
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    mLength = std::max(static_cast<int>(std::ceil(2.012 * mRate)), 4) + 4;
+    mLength = std::max(static_cast<int>(std::ceil(2.012 * rate)), 4) + 4;
     mLeft.assign(static_cast<size_t>(mLength), 0.0f);
     mRight.assign(static_cast<size_t>(mLength), 0.0f);
-    clearLines();
-}
-
-void DelayEffect::reset()
-{
-    Effect::reset();
-    clearLines();
 }
 
 void DelayEffect::clearBuffers()
@@ -46,12 +38,12 @@ void DelayEffect::clearBuffers()
     mClearRequest.store(true);
 }
 
-void DelayEffect::clearLines() noexcept
+void DelayEffect::clearState() noexcept
 {
     std::fill(mLeft.begin(), mLeft.end(), 0.0f);
     std::fill(mRight.begin(), mRight.end(), 0.0f);
     mLeftWrite = mRightWrite = 0;
-    mPhase = 0.0f;
+    mLfo.restart();
     mToneA = mToneB = 0.0f;
 }
 
@@ -67,31 +59,18 @@ float DelayEffect::linePeak() const noexcept
 float DelayEffect::read(const std::vector<float>& line, int writeIndex, float delay) const noexcept
 {
     const float d = delay < 1.0f ? 1.0f : std::min(delay, static_cast<float>(mLength - 2));
-    float p = static_cast<float>(writeIndex) - d;
-    while (p < 0.0f)
-        p += static_cast<float>(mLength);
-    int k = static_cast<int>(p);
-    const float frac = p - static_cast<float>(k);
-    if (k >= mLength)
-        k -= mLength;
-    int k1 = k + 1;
-    if (k1 >= mLength)
-        k1 -= mLength;
-    const float a = line[static_cast<size_t>(k)];
-    const float b = line[static_cast<size_t>(k1)];
-    return a + (b - a) * frac;
+    return effectmath::readBehind(line.data(), mLength, writeIndex, d);
 }
 
 void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                           const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() < 1)
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
         return;
     if (mClearRequest.exchange(false))
-        clearLines();
+        clearState();
 
-    updateSmoothingTargets();
     const float time = smoother(timeParam).skip(n);
     const float feedback = smoother(feedbackParam).skip(n);
     const float tone = smoother(toneParam).skip(n);
@@ -110,14 +89,14 @@ void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, cons
             t = std::clamp(held * 1000.0f, 1.0f, 2000.0f);
     }
 
-    const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    const auto sr = static_cast<float>(runningRate());
     const float g = std::clamp(feedback * 0.01f, 0.0f, 0.95f);
     const float wobbleMs = wobble < 0.0f ? 0.0f : std::min(wobble * 0.01f, 1.0f) * 12.0f;
     const float toneShare = std::clamp(tone * 0.01f, 0.0f, 1.0f);
     const float cutoff = 200.0f * std::pow(100.0f, toneShare);
     const float a = 1.0f - std::exp(-effectmath::twoPi * cutoff / sr);
     const float baseDelay = t * sr / 1000.0f;
-    const auto increment = static_cast<float>(0.6 / mRate);
+    mLfo.beginBlock(0.6, runningRate());
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;
@@ -148,9 +127,7 @@ void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, cons
         }
         else
         {
-            const float delay = mode == 1
-                                    ? (t + wobbleMs * std::sin(effectmath::twoPi * effectmath::fraction(mPhase))) * sr / 1000.0f
-                                    : baseDelay;
+            const float delay = mode == 1 ? (t + wobbleMs * mLfo.sine()) * sr / 1000.0f : baseDelay;
             if (ready)
             {
                 const auto line = [&](float* x, std::vector<float>& buf, int& w, float& state) noexcept {
@@ -165,7 +142,7 @@ void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, cons
                     line(right, mRight, mRightWrite, mToneB);
             }
         }
-        mPhase = effectmath::fraction(mPhase + increment);
+        mLfo.advance();
     }
 }
 } // namespace ovra

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
+#include "effects/builtin/LfoPhase.h"
 
 #include <atomic>
 #include <vector>
@@ -12,7 +13,7 @@ namespace ovra
 // "PingPong" (each line feeds the other). The output is the input plus the echo at full
 // level. clearBuffers, callable from any thread, empties the lines at the start of the next
 // processed block.
-class DelayEffect final : public Effect
+class DelayEffect final : public BuiltinEffect
 {
 public:
     static constexpr int modeParam = 0;
@@ -24,8 +25,6 @@ public:
 
     int getType() const override;
     bool isParameterEnabled(int index) const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
     void clearBuffers() override;
@@ -35,16 +34,17 @@ public:
     float linePeak() const noexcept;
 
 private:
-    void clearLines() noexcept;
+    void prepareForRate(double rate) override;
+    void clearState() noexcept override;
     float read(const std::vector<float>& line, int writeIndex, float delay) const noexcept;
 
-    double mRate = 44100.0;
     int mLength = 0;
     std::vector<float> mLeft;
     std::vector<float> mRight;
     int mLeftWrite = 0;
     int mRightWrite = 0;
-    float mPhase = 0.0f;
+    // The tape mode's wobble.
+    effectmath::LfoPhase mLfo;
     float mToneA = 0.0f;
     float mToneB = 0.0f;
     std::atomic<bool> mClearRequest{ false };

@@ -2,6 +2,7 @@
 
 #include "effects/EffectType.h"
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/EnvelopeFollower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,17 +14,8 @@ int DuckerEffect::getType() const
     return static_cast<int>(EffectType::ducker);
 }
 
-void DuckerEffect::prepare(double sampleRate, int maxBlockSize)
+void DuckerEffect::clearState() noexcept
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    mMeanSquare = 0.0f;
-    mGainDb = 0.0f;
-}
-
-void DuckerEffect::reset()
-{
-    Effect::reset();
     mMeanSquare = 0.0f;
     mGainDb = 0.0f;
 }
@@ -31,35 +23,32 @@ void DuckerEffect::reset()
 void DuckerEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
                            const float* sidechain) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() == 0 || sidechain == nullptr)
+    if (sidechain == nullptr)
         return;
     // Decaying recursive state must not slow down in the denormal range.
     const juce::ScopedNoDenormals noDenormals;
-    updateSmoothingTargets();
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
+        return;
     const float threshold = smoother(thresholdParam).skip(n);
     const float ratio = std::max(smoother(ratioParam).skip(n), 1.0f);
     const float attack = smoother(attackParam).skip(n);
     const float release = smoother(releaseParam).skip(n);
     const float k = 1.0f - 1.0f / ratio;
-    const float f = static_cast<float>(mRate);
+    const float f = static_cast<float>(runningRate());
     const float cRms = effectmath::onePole(0.015000001f, f);
 
     // The same for every sample of the block.
     const float cAttack = effectmath::millisecondsCoefficient(attack, f);
     const float cRelease = effectmath::millisecondsCoefficient(release, f);
-    const int channels = std::min(buffer.getNumChannels(), 2);
-    effectmath::zeroNonFiniteInput(buffer, channels, n);
-    float* x0 = buffer.getWritePointer(0);
-    float* x1 = channels > 1 ? buffer.getWritePointer(1) : nullptr;
+    const auto [x0, x1] = effectmath::finiteStereoInput(buffer, n);
     for (int i = 0; i < n; ++i)
     {
         const float s = isNonFiniteSample(sidechain[i]) ? 0.0f : sidechain[i];
-        mMeanSquare += (s * s - mMeanSquare) * (1.0f - cRms);
+        mMeanSquare = effectmath::averaged(mMeanSquare, s * s, 1.0f - cRms);
         const float over = effectmath::meanSquareDb(mMeanSquare) - threshold;
         const float target = over > 0.0f ? -over * k : 0.0f;
-        const float coefficient = mGainDb > target ? cAttack : cRelease;
-        mGainDb = target + (mGainDb - target) * coefficient;
+        mGainDb = effectmath::followed(mGainDb, target, cRelease, cAttack);
         const float gain = effectmath::dbToGain(mGainDb);
         x0[i] *= gain;
         if (x1 != nullptr)

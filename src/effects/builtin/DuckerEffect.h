@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
 
 namespace ovra
 {
@@ -8,7 +8,7 @@ namespace ovra
 // threshold: a target of -over * (1 - 1/ratio) dB, reached with the attack and release
 // times. Without a sidechain it does nothing. Parameters are taken once per block.
 // Channels 0 and 1.
-class DuckerEffect final : public Effect
+class DuckerEffect final : public BuiltinEffect
 {
 public:
     static constexpr int thresholdParam = 0;
@@ -18,15 +18,14 @@ public:
 
     int getType() const override;
     bool usesSidechain() const override { return true; }
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
     float getGainDb() const noexcept { return mGainDb; }
 
 private:
-    double mRate = 44100.0;
+    void clearState() noexcept override;
+
     float mMeanSquare = 0.0f;
     float mGainDb = 0.0f;
 };

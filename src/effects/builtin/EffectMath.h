@@ -51,6 +51,20 @@ inline void zeroNonFiniteInput(juce::AudioBuffer<float>& buffer, int numChannels
             zeroNonFinite(buffer.getWritePointer(c), n);
 }
 
+// The first two channels of a block, left and right (null for a mono buffer), after
+// zeroNonFiniteInput over them.
+struct StereoPointers
+{
+    float* left;
+    float* right;
+};
+inline StereoPointers finiteStereoInput(juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    const int channels = std::min(buffer.getNumChannels(), 2);
+    zeroNonFiniteInput(buffer, channels, n);
+    return {buffer.getWritePointer(0), channels > 1 ? buffer.getWritePointer(1) : nullptr};
+}
+
 // Samples an effect may process: numSamples, cut to the buffer's length.
 inline int blockLength(const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {

@@ -2,6 +2,7 @@
 
 #include "effects/EffectType.h"
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/EnvelopeFollower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,41 +14,27 @@ int GateEffect::getType() const
     return static_cast<int>(EffectType::gate);
 }
 
-void GateEffect::clearDetector() noexcept
+void GateEffect::clearState() noexcept
 {
     mMeanSquare = 0.0f;
     mGain = 1.0f;
     mHoldCounter = 0;
 }
 
-void GateEffect::prepare(double sampleRate, int maxBlockSize)
-{
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    clearDetector();
-}
-
-void GateEffect::reset()
-{
-    Effect::reset();
-    clearDetector();
-}
-
 void GateEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
                          const float* sidechain) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() == 0)
-        return;
     // Decaying recursive state must not slow down in the denormal range.
     const juce::ScopedNoDenormals noDenormals;
-    updateSmoothingTargets();
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
+        return;
     const float threshold = smoother(thresholdParam).skip(n);
     const float attack = smoother(attackParam).skip(n);
     const float hold = smoother(holdParam).skip(n);
     const float release = smoother(releaseParam).skip(n);
     const float range = smoother(rangeParam).skip(n);
-    const float f = static_cast<float>(mRate);
+    const float f = static_cast<float>(runningRate());
     const float cRms = effectmath::onePole(0.0050000004f, f);
     const float depth = 1.0f - effectmath::dbToGain(range);
     const int holdSamples =
@@ -56,10 +43,7 @@ void GateEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const
     // The same for every sample of the block.
     const float cAttack = effectmath::millisecondsCoefficient(attack, f);
     const float cRelease = effectmath::millisecondsCoefficient(release, f);
-    const int channels = std::min(buffer.getNumChannels(), 2);
-    effectmath::zeroNonFiniteInput(buffer, channels, n);
-    float* x0 = buffer.getWritePointer(0);
-    float* x1 = channels > 1 ? buffer.getWritePointer(1) : nullptr;
+    const auto [x0, x1] = effectmath::finiteStereoInput(buffer, n);
     for (int i = 0; i < n; ++i)
     {
         float key;
@@ -73,7 +57,7 @@ void GateEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const
             const float right = x1 != nullptr ? x1[i] : x0[i];
             key = (x0[i] * x0[i] + right * right) * 0.5f;
         }
-        mMeanSquare += (key - mMeanSquare) * (1.0f - cRms);
+        mMeanSquare = effectmath::averaged(mMeanSquare, key, 1.0f - cRms);
         const float level = effectmath::meanSquareDb(mMeanSquare);
 
         float target;
@@ -94,8 +78,7 @@ void GateEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const
         // 1 - a: near a closed gate's 1 - 0.0001 a float attenuation would stop short of its
         // target, while the small gain reaches it.
         const float targetGain = 1.0f - target;
-        const float coefficient = mGain < targetGain ? cAttack : cRelease; // opening: attack
-        mGain = targetGain + (mGain - targetGain) * coefficient;
+        mGain = effectmath::followed(mGain, targetGain, cAttack, cRelease); // opening: attack
         const float gain = mGain;
         x0[i] *= gain;
         if (x1 != nullptr)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
 
 namespace ovra
 {
 // Attenuates by up to `range` while the key's RMS level (5 ms) stays under the threshold,
 // after a hold. The key is the sidechain when the slot has one, else the effect's own
 // stereo input. Parameters are taken once per block. Channels 0 and 1.
-class GateEffect final : public Effect
+class GateEffect final : public BuiltinEffect
 {
 public:
     static constexpr int thresholdParam = 0;
@@ -18,8 +18,6 @@ public:
 
     int getType() const override;
     bool usesSidechain() const override { return true; }
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
@@ -27,9 +25,8 @@ public:
     float getAttenuation() const noexcept { return 1.0f - mGain; }
 
 private:
-    void clearDetector() noexcept;
+    void clearState() noexcept override;
 
-    double mRate = 44100.0;
     float mMeanSquare = 0.0f;
     float mGain = 1.0f; // 1 - attenuation
     int mHoldCounter = 0;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
 
 namespace ovra
 {
 // Holds peaks under the `ceiling`: a stereo-linked peak detector drives a gain (dB) that
 // falls with the attack time and recovers with the release time; whatever still exceeds the
 // ceiling is clipped to it. Parameters are taken once per block. Channels 0 and 1.
-class LimiterEffect final : public Effect
+class LimiterEffect final : public BuiltinEffect
 {
 public:
     static constexpr int ceilingParam = 0;
@@ -15,15 +15,14 @@ public:
     static constexpr int releaseParam = 2;
 
     int getType() const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
     float getGainDb() const noexcept { return mGainDb; }
 
 private:
-    double mRate = 44100.0;
+    void clearState() noexcept override { mGainDb = 0.0f; }
+
     float mGainDb = 0.0f;
 };
 } // namespace ovra

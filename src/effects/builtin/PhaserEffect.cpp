@@ -21,32 +21,18 @@ bool PhaserEffect::isParameterEnabled(int index) const
     return effectmath::freeRateInUse(getValueById("sync"), 5);
 }
 
-void PhaserEffect::prepare(double sampleRate, int maxBlockSize)
-{
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    clearState();
-}
-
-void PhaserEffect::reset()
-{
-    Effect::reset();
-    clearState();
-}
-
 void PhaserEffect::clearState() noexcept
 {
     mChannels = {};
-    mPhase = 0.0f;
+    mLfo.restart();
 }
 
 void PhaserEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                            const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() < 1)
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
         return;
-    updateSmoothingTargets();
     const float rate = smoother(rateParam).skip(n);
     const float depth = smoother(depthParam).skip(n);
     const float feedback = smoother(feedbackParam).skip(n);
@@ -54,15 +40,12 @@ void PhaserEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     const int stages = 2 * effectmath::choiceIndex(getValue(stagesParam), 3) + 2;
     const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
 
-    const float lfoRate = effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport);
-    const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    mLfo.beginBlock(effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport), runningRate());
+    const auto sr = static_cast<float>(runningRate());
     const float g = std::clamp(feedback * 0.01f, 0.0f, 0.95f);
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
     const float c = centre < 20.0f ? 20.0f : std::min(centre, 0.49f * sr);
-    const auto increment = static_cast<float>(lfoRate / mRate);
     const float piOverRate = juce::MathConstants<float>::pi / sr;
-    if (!std::isfinite(mPhase))
-        mPhase = 0.0f;
 
     const int channels = std::min(buffer.getNumChannels(), 2);
     for (int ch = 0; ch < channels; ++ch)
@@ -76,8 +59,7 @@ void PhaserEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     float f = c;
     for (int i = 0; i < n; ++i)
     {
-        const float v = std::sin(effectmath::twoPi * effectmath::fraction(mPhase));
-        f = c * std::exp2(2.0f * v * k);
+        f = c * std::exp2(2.0f * mLfo.sine() * k);
         const float limited = f < 20.0f ? 20.0f : std::min(f, 0.49f * sr);
         const float t = std::tan(limited * piOverRate);
         const float a = (t - 1.0f) / (t + 1.0f);
@@ -97,7 +79,7 @@ void PhaserEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
             state.feedback = effectmath::storable(u);
             data[ch][i] = (x + u) * 0.5f;
         }
-        mPhase = effectmath::fraction(mPhase + increment);
+        mLfo.advance();
     }
     mLastFrequency = f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
+#include "effects/builtin/LfoPhase.h"
 
 #include <array>
 
@@ -9,7 +10,7 @@ namespace ovra
 // A chain of 2, 4, 6 or 8 first-order all-pass stages per channel whose break frequency a
 // sine LFO sweeps up to two octaves either way around `centre`, with feedback from the last
 // stage into the first and an equal mix of input and all-pass output.
-class PhaserEffect final : public Effect
+class PhaserEffect final : public BuiltinEffect
 {
 public:
     static constexpr int rateParam = 0;
@@ -22,8 +23,6 @@ public:
 
     int getType() const override;
     bool isParameterEnabled(int index) const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
@@ -38,11 +37,10 @@ private:
         float feedback = 0.0f;
     };
 
-    void clearState() noexcept;
+    void clearState() noexcept override;
 
     std::array<Channel, 2> mChannels{};
-    double mRate = 44100.0;
-    float mPhase = 0.0f;
+    effectmath::LfoPhase mLfo;
     float mLastFrequency = 0.0f;
 };
 } // namespace ovra

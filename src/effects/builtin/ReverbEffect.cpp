@@ -1,6 +1,7 @@
 #include "effects/builtin/ReverbEffect.h"
 
 #include "effects/EffectType.h"
+#include "effects/builtin/DelayLineRead.h"
 #include "effects/builtin/EffectMath.h"
 #include "effects/builtin/ReverbRooms.h"
 
@@ -176,16 +177,7 @@ void ReverbEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
                 x[s] = in;
                 continue;
             }
-            float p = static_cast<float>(w) - d;
-            while (p < 0.0f)
-                p += static_cast<float>(mLength);
-            int at = static_cast<int>(p);
-            const float f = p - static_cast<float>(at);
-            if (at >= mLength)
-                at -= mLength;
-            const int next = at + 1 >= mLength ? at + 1 - mLength : at + 1;
-            const float a = line[static_cast<size_t>(at)];
-            x[s] = a + (line[static_cast<size_t>(next)] - a) * f;
+            x[s] = effectmath::readBehind(line.data(), mLength, w, d);
         }
     }
 

@@ -12,22 +12,10 @@ int SampleRateReduceEffect::getType() const
     return static_cast<int>(EffectType::sampleRateReduce);
 }
 
-void SampleRateReduceEffect::clearHold() noexcept
+void SampleRateReduceEffect::clearState() noexcept
 {
     mHeld = {};
     mCountdown = {};
-}
-
-void SampleRateReduceEffect::prepare(double sampleRate, int maxBlockSize)
-{
-    Effect::prepare(sampleRate, maxBlockSize);
-    clearHold();
-}
-
-void SampleRateReduceEffect::reset()
-{
-    Effect::reset();
-    clearHold();
 }
 
 void SampleRateReduceEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,

@@ -1,5 +1,6 @@
 #include "effects/builtin/SweptDelayEffect.h"
 
+#include "effects/builtin/DelayLineRead.h"
 #include "effects/builtin/EffectMath.h"
 #include "effects/builtin/LfoRate.h"
 
@@ -25,47 +26,34 @@ bool SweptDelayEffect::isParameterEnabled(int index) const
     return effectmath::freeRateInUse(getValueById("sync"), 5);
 }
 
-void SweptDelayEffect::prepare(double sampleRate, int maxBlockSize)
+void SweptDelayEffect::prepareForRate(double rate)
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    mLength = std::max(static_cast<int>(std::ceil(mShape.lineSeconds * mRate)), 4) + 4;
+    mLength = std::max(static_cast<int>(std::ceil(mShape.lineSeconds * rate)), 4) + 4;
     mLeft.assign(static_cast<size_t>(mLength), 0.0f);
     mRight.assign(static_cast<size_t>(mLength), 0.0f);
-    clearLines();
 }
 
-void SweptDelayEffect::reset()
-{
-    Effect::reset();
-    clearLines();
-}
-
-void SweptDelayEffect::clearLines() noexcept
+void SweptDelayEffect::clearState() noexcept
 {
     std::fill(mLeft.begin(), mLeft.end(), 0.0f);
     std::fill(mRight.begin(), mRight.end(), 0.0f);
     mLeftWrite = mRightWrite = 0;
-    mPhase = 0.0f;
+    mLfo.restart();
 }
 
 void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                                const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() < 1)
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
         return;
-    updateSmoothingTargets();
     const float rate = smoother(rateParam).skip(n);
     const float depth = smoother(depthParam).skip(n);
     const float delay = smoother(delayParam).skip(n);
     const float feedback = smoother(feedbackParam).skip(n);
     const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
 
-    const float lfoRate = effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport);
-    const auto increment = static_cast<float>(lfoRate / mRate);
-    if (!std::isfinite(mPhase))
-        mPhase = 0.0f;
+    mLfo.beginBlock(effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport), runningRate());
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;
@@ -76,7 +64,7 @@ void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
             left[i] *= 0.5f;
             if (right != nullptr)
                 right[i] *= 0.5f;
-            mPhase = effectmath::fraction(mPhase + increment);
+            mLfo.advance();
         }
         return;
     }
@@ -84,12 +72,11 @@ void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     const float sweep = std::clamp(depth * 0.01f, 0.0f, 1.0f) * mShape.sweepMs;
     const float centre = std::clamp(delay, mShape.minCentreMs, mShape.maxCentreMs);
     const float g = std::clamp(feedback * 0.01f, mShape.minFeedback, 0.95f);
-    const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    const auto sr = static_cast<float>(runningRate());
     const auto lineEnd = static_cast<float>(mLength - 2);
-    const auto length = static_cast<float>(mLength);
 
-    const auto channel = [&](float& sample, std::vector<float>& line, int& w, float lfoPhase) noexcept {
-        const float v = std::sin(effectmath::twoPi * effectmath::fraction(lfoPhase));
+    const auto channel = [&](float& sample, std::vector<float>& line, int& w, float v) noexcept
+    {
         float m = v * sweep + centre;
         if (mShape.floorMs > 0.0f)
             m = std::max(m, mShape.floorMs);
@@ -97,16 +84,7 @@ void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         d = d < 1.0f ? 1.0f : std::min(d, lineEnd);
         if (!std::isfinite(d))
             d = 1.0f;
-        float p = static_cast<float>(w) - d;
-        while (p < 0.0f)
-            p += length;
-        int k = static_cast<int>(p);
-        const float f = p - static_cast<float>(k);
-        if (k >= mLength)
-            k -= mLength;
-        const int k1 = k + 1 >= mLength ? k + 1 - mLength : k + 1;
-        const float a = line[static_cast<size_t>(k)];
-        const float y = a + (line[static_cast<size_t>(k1)] - a) * f;
+        const float y = effectmath::readBehind(line.data(), mLength, w, d);
         const float x = sample;
         line[static_cast<size_t>(w)] = effectmath::storable(x + g * y);
         w = w + 1 == mLength ? 0 : w + 1;
@@ -115,10 +93,10 @@ void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
 
     for (int i = 0; i < n; ++i)
     {
-        channel(left[i], mLeft, mLeftWrite, mPhase);
+        channel(left[i], mLeft, mLeftWrite, mLfo.sine());
         if (right != nullptr)
-            channel(right[i], mRight, mRightWrite, mPhase + 0.25f);
-        mPhase = effectmath::fraction(mPhase + increment);
+            channel(right[i], mRight, mRightWrite, mLfo.sine(0.25f));
+        mLfo.advance();
     }
 }
 } // namespace ovra

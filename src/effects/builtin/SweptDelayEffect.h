@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
+#include "effects/builtin/LfoPhase.h"
 
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace ovra
 // an LFO sweeps around a centre delay, with feedback into the line and an equal mix of input
 // and delayed signal. The right channel reads the LFO a quarter cycle later. The two effects
 // differ only in the constants of their Shape.
-class SweptDelayEffect : public Effect
+class SweptDelayEffect : public BuiltinEffect
 {
 public:
     static constexpr int rateParam = 0;
@@ -34,23 +35,21 @@ public:
 
     int getType() const override;
     bool isParameterEnabled(int index) const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
     int getLineLength() const noexcept { return mLength; }
 
 private:
-    void clearLines() noexcept;
+    void prepareForRate(double rate) override;
+    void clearState() noexcept override;
 
     Shape mShape;
-    double mRate = 44100.0;
     int mLength = 0;
     std::vector<float> mLeft;
     std::vector<float> mRight;
     int mLeftWrite = 0;
     int mRightWrite = 0;
-    float mPhase = 0.0f;
+    effectmath::LfoPhase mLfo;
 };
 } // namespace ovra

@@ -1,6 +1,7 @@
 #include "effects/builtin/TapeWobbleEffect.h"
 
 #include "effects/EffectType.h"
+#include "effects/builtin/DelayLineRead.h"
 #include "effects/builtin/EffectMath.h"
 
 #include <algorithm>
@@ -13,60 +14,33 @@ int TapeWobbleEffect::getType() const
     return static_cast<int>(EffectType::tapeWobble);
 }
 
-int TapeWobbleEffect::seedValue() const noexcept
-{
-    const float raw = getValue(seedParam);
-    if (!(std::abs(raw) < 1.0e9f))
-        return 1;
-    return std::clamp(static_cast<int>(std::lround(raw)), 1, 127);
-}
-
-void TapeWobbleEffect::applySeed(int seed) noexcept
-{
-    setNoiseSeed(static_cast<uint64_t>(2000 + seed));
-    reseedNoise();
-    mCachedSeed = seed;
-}
-
-void TapeWobbleEffect::restart() noexcept
+void TapeWobbleEffect::clearState() noexcept
 {
     for (int c = 0; c < 2; ++c)
     {
         std::fill(mLines[c].begin(), mLines[c].end(), 0.0f);
         mWrite[c] = 0;
     }
-    mWowPhase = mFlutterPhase = 0.0f;
+    mWow.restart();
+    mFlutter.restart();
     mDrift = mDriftTarget = 0.0f;
     mHold = 0;
 }
 
-void TapeWobbleEffect::prepare(double sampleRate, int maxBlockSize)
+void TapeWobbleEffect::prepareForRate(double rate)
 {
-    applySeed(seedValue());
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    mLength = std::max(static_cast<int>(std::ceil(0.02 * mRate)), 4) + 4;
+    mLength = std::max(static_cast<int>(std::ceil(0.02 * rate)), 4) + 4;
     for (auto& line : mLines)
         line.assign(static_cast<size_t>(mLength), 0.0f);
-    restart();
-}
-
-void TapeWobbleEffect::reset()
-{
-    applySeed(seedValue());
-    Effect::reset();
-    restart();
 }
 
 void TapeWobbleEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
                                const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() < 1)
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
         return;
-    updateSmoothingTargets();
-    if (const int seed = seedValue(); seed != mCachedSeed)
-        applySeed(seed);
+    followSeed();
 
     const float wowRate = std::clamp(smoother(wowRateParam).skip(n), 0.1f, 4.0f);
     const float wowDepth = smoother(wowDepthParam).skip(n);
@@ -77,13 +51,17 @@ void TapeWobbleEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     const float fd = flutterDepth < 0.0f ? 0.0f : std::min(flutterDepth * 0.01f, 1.0f);
     const float dd = drift < 0.0f ? 0.0f : 3.0f * std::min(drift * 0.01f, 1.0f);
 
-    const auto r = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    const auto r = static_cast<float>(runningRate());
     const int hold = std::max(1, static_cast<int>(0.05f * r));
     const float k = std::clamp(1.0f - std::exp(-12.566371f / r), 0.0f, 1.0f);
-    const auto wowStep = static_cast<float>(wowRate / mRate);
-    const auto flutterStep = static_cast<float>(flutterRate / mRate);
-    if (!std::isfinite(mWowPhase) || !std::isfinite(mFlutterPhase))
-        mWowPhase = mFlutterPhase = 0.0f;
+    // Either phase broken starts both again.
+    if (!std::isfinite(mWow.phase) || !std::isfinite(mFlutter.phase))
+    {
+        mWow.restart();
+        mFlutter.restart();
+    }
+    mWow.beginBlock(wowRate, runningRate());
+    mFlutter.beginBlock(flutterRate, runningRate());
 
     const int channels = buffer.getNumChannels() == 1 ? 1 : 2;
     float* data[2] = { buffer.getWritePointer(0), channels > 1 ? buffer.getWritePointer(1) : nullptr };
@@ -101,9 +79,7 @@ void TapeWobbleEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         if (const float magnitude = std::abs(mDrift); magnitude < 1.0e-15f || !(magnitude < 1.0e30f))
             mDrift = 0.0f;
 
-        const float w = std::sin(effectmath::twoPi * mWowPhase);
-        const float f = std::sin(effectmath::twoPi * mFlutterPhase);
-        float d = (10.0f + wd * w + fd * f + dd * mDrift) * r / 1000.0f;
+        float d = (10.0f + wd * mWow.sine() + fd * mFlutter.sine() + dd * mDrift) * r / 1000.0f;
         d = std::min(d, lineEnd);
         if (!(d >= 1.0f))
             d = 1.0f;
@@ -120,19 +96,10 @@ void TapeWobbleEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
             const float x = data[c][i];
             line[static_cast<size_t>(index)] = std::isfinite(x) ? x : 0.0f;
             index = index + 1 == mLength ? 0 : index + 1;
-            float p = static_cast<float>(index) - d;
-            while (p < 0.0f)
-                p += static_cast<float>(mLength);
-            int at = static_cast<int>(p);
-            const float q = p - static_cast<float>(at);
-            if (at >= mLength)
-                at -= mLength;
-            const int next = at + 1 >= mLength ? at + 1 - mLength : at + 1;
-            const float a = line[static_cast<size_t>(at)];
-            data[c][i] = a + (line[static_cast<size_t>(next)] - a) * q;
+            data[c][i] = effectmath::readBehind(line.data(), mLength, index, d);
         }
-        mWowPhase = effectmath::fraction(mWowPhase + wowStep);
-        mFlutterPhase = effectmath::fraction(mFlutterPhase + flutterStep);
+        mWow.advance();
+        mFlutter.advance();
     }
 }
 } // namespace ovra

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/builtin/LfoPhase.h"
+#include "effects/builtin/SeededEffect.h"
 
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace ovra
 // delay moves around 10 ms with a slow sine (wow), a fast sine (flutter) and a smoothed
 // random walk (drift) drawn from the seeded generator. The output is the modulated signal
 // only; the chain's mix blends in the input.
-class TapeWobbleEffect final : public Effect
+class TapeWobbleEffect final : public SeededEffect
 {
 public:
     static constexpr int wowRateParam = 0;
@@ -20,26 +21,26 @@ public:
     static constexpr int driftParam = 4;
     static constexpr int seedParam = 5;
 
+    TapeWobbleEffect()
+        : SeededEffect(seedParam, 2000)
+    {
+    }
+
     int getType() const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
 private:
-    int seedValue() const noexcept;
-    void applySeed(int seed) noexcept;
-    void restart() noexcept;
+    void prepareForRate(double rate) override;
+    void clearState() noexcept override;
 
-    double mRate = 44100.0;
     int mLength = 0;
     std::vector<float> mLines[2];
     int mWrite[2] = {};
-    float mWowPhase = 0.0f;
-    float mFlutterPhase = 0.0f;
+    effectmath::LfoPhase mWow;
+    effectmath::LfoPhase mFlutter;
     float mDrift = 0.0f;
     float mDriftTarget = 0.0f;
     int mHold = 0;
-    int mCachedSeed = -1;
 };
 } // namespace ovra

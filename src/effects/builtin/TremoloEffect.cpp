@@ -23,18 +23,20 @@ float waveform(float p) noexcept
         return p < 0.5f ? 1.0f : -1.0f;
 }
 
+// Runs the block on a copy of the LFO and answers where it ends.
 template <int Shape>
-float runBlock(float* left, float* right, int n, float phase, float offset, float increment, float depth) noexcept
+effectmath::LfoPhase runBlock(float* left, float* right, int n, effectmath::LfoPhase lfo, float offset,
+                              float depth) noexcept
 {
     const auto gain = [depth](float p) noexcept { return 1.0f - depth * (1.0f - waveform<Shape>(p)) * 0.5f; };
     for (int i = 0; i < n; ++i)
     {
-        left[i] *= gain(effectmath::fraction(phase));
+        left[i] *= gain(lfo.position());
         if (right != nullptr)
-            right[i] *= gain(effectmath::fraction(phase + offset));
-        phase = effectmath::fraction(phase + increment);
+            right[i] *= gain(lfo.position(offset));
+        lfo.advance();
     }
-    return phase;
+    return lfo;
 }
 } // namespace
 
@@ -50,46 +52,35 @@ bool TremoloEffect::isParameterEnabled(int index) const
     return effectmath::freeRateInUse(getValueById("sync"), 9);
 }
 
-void TremoloEffect::prepare(double sampleRate, int maxBlockSize)
-{
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    mPhase = 0.0f;
-}
-
-void TremoloEffect::reset()
-{
-    Effect::reset();
-    mPhase = 0.0f;
-}
-
 void TremoloEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                             const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() < 1)
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
         return;
-    updateSmoothingTargets();
     const float rate = smoother(rateParam).skip(n);
     const float depth = smoother(depthParam).skip(n);
     const float stereo = smoother(stereoParam).skip(n);
     mShape = effectmath::choiceIndex(getValue(shapeParam), 2);
     const int sync = effectmath::choiceIndex(getValue(syncParam), 9);
 
-    const float lfoRate = effectmath::syncedLfoRate(std::max(rate, 0.001f), sync, transport);
+    mLfo.beginBlock(effectmath::syncedLfoRate(std::max(rate, 0.001f), sync, transport), runningRate());
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
     const float offset = stereo < 0.0f ? 0.0f : std::min(stereo * 0.01f, 1.0f) * 0.5f;
-    const float increment = static_cast<float>(lfoRate / mRate);
-    if (!std::isfinite(mPhase))
-        mPhase = 0.0f;
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;
     switch (mShape)
     {
-        case 0: mPhase = runBlock<0>(left, right, n, mPhase, offset, increment, k); break;
-        case 1: mPhase = runBlock<1>(left, right, n, mPhase, offset, increment, k); break;
-        default: mPhase = runBlock<2>(left, right, n, mPhase, offset, increment, k); break;
+        case 0:
+            mLfo = runBlock<0>(left, right, n, mLfo, offset, k);
+            break;
+        case 1:
+            mLfo = runBlock<1>(left, right, n, mLfo, offset, k);
+            break;
+        default:
+            mLfo = runBlock<2>(left, right, n, mLfo, offset, k);
+            break;
     }
 }
 } // namespace ovra

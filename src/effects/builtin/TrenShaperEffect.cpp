@@ -2,6 +2,7 @@
 
 #include "effects/EffectType.h"
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/EnvelopeFollower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ int TrenShaperEffect::getType() const
     return static_cast<int>(EffectType::trenShaper);
 }
 
-void TrenShaperEffect::clearDetectors() noexcept
+void TrenShaperEffect::clearState() noexcept
 {
     mHeldPeak = 0.0f;
     mHoldCountdown = 0;
@@ -42,34 +43,24 @@ void TrenShaperEffect::clearDetectors() noexcept
     mShapeGainDb = 0.0f;
 }
 
-void TrenShaperEffect::prepare(double sampleRate, int maxBlockSize)
+void TrenShaperEffect::prepareForRate(double rate)
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    const double fs = sampleRate > 0.0 ? sampleRate : 44100.0;
     for (auto& f : mFollowers)
-        f.rate = fs;
-    const float rate = static_cast<float>(fs);
+        f.rate = rate;
     const std::array<float, 7> times{0.0005f, 0.015f, 0.025f, 0.040f, 0.25f, 0.010f, 0.001f};
     for (size_t k = 0; k < times.size(); ++k)
-        mCoefficients[k] = effectmath::onePole(times[k], rate);
-    mHoldSamples = std::max(static_cast<int>(std::lround(sampleRate * 0.025)), 1);
-    clearDetectors();
-}
-
-void TrenShaperEffect::reset()
-{
-    Effect::reset();
-    clearDetectors();
+        mCoefficients[k] = effectmath::onePole(times[k], static_cast<float>(rate));
+    // The hold follows the rate as given: a single sample without one.
+    mHoldSamples = std::max(static_cast<int>(std::lround(getSampleRate() * 0.025)), 1);
 }
 
 void TrenShaperEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
                                const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() == 0)
-        return;
     const juce::ScopedNoDenormals noDenormals;
-    updateSmoothingTargets();
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
+        return;
 
     const int channels = std::min(buffer.getNumChannels(), 2);
     float* x0 = buffer.getWritePointer(0);
@@ -106,14 +97,13 @@ void TrenShaperEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         else if (mHoldCountdown > 0)
             --mHoldCountdown;
         else
-            mHeldPeak = peak + (mHeldPeak - peak) * c[c10ms];
+            mHeldPeak = effectmath::approached(mHeldPeak, peak, c[c10ms]);
 
         bool broken = false;
         for (size_t k = 0; k < mFollowers.size(); ++k)
         {
             float& level = mFollowers[k].level;
-            const float coefficient = mHeldPeak >= level ? rising[k] : falling[k];
-            level = mHeldPeak + (level - mHeldPeak) * coefficient;
+            level = effectmath::followed(level, mHeldPeak, rising[k], falling[k]);
             broken = broken || isHugeOrNan(level);
         }
         if (broken)
@@ -139,7 +129,7 @@ void TrenShaperEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
             const float dA = 20.0f * std::log10(f0 / f1);
             const float dS = 20.0f * std::log10(f3 / f2);
             const float g = std::clamp(a * dA + s * dS, -24.0f, 15.0f);
-            mShapeGainDb = g + (mShapeGainDb - g) * c[c1ms];
+            mShapeGainDb = effectmath::approached(mShapeGainDb, g, c[c1ms]);
         }
 
         if (mShapeGainDb == 0.0f && o == 0.0f)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ namespace ovra
 // marks decays. Their dB differences weighted by the `attack` and `sustain` amounts give a
 // shaping gain (limited to -24 .. +15 dB, smoothed over 1 ms) applied with the `output`
 // gain. Parameters glide per sample on the base smoothers. Channels 0 and 1.
-class TrenShaperEffect final : public Effect
+class TrenShaperEffect final : public BuiltinEffect
 {
 public:
     static constexpr int attackParam = 0;
@@ -19,8 +19,6 @@ public:
     static constexpr int outputParam = 2;
 
     int getType() const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
@@ -33,7 +31,8 @@ private:
         double rate = 44100.0;
         float level = 0.0f;
     };
-    void clearDetectors() noexcept;
+    void prepareForRate(double rate) override;
+    void clearState() noexcept override;
 
     std::array<Follower, 4> mFollowers{};
     // c(0.5 ms), c(15 ms), c(25 ms), c(40 ms), c(250 ms), c(10 ms), c(1 ms)

@@ -22,56 +22,24 @@ int VinylEffect::getType() const
     return static_cast<int>(EffectType::vinyl);
 }
 
-int VinylEffect::seedValue() const noexcept
-{
-    const float raw = getValue(seedParam);
-    if (!(std::abs(raw) < 1.0e9f))
-        return 1;
-    return std::clamp(static_cast<int>(std::lround(raw)), 1, 127);
-}
-
 void VinylEffect::clearState() noexcept
 {
     mCrackle[0] = mCrackle[1] = 0.0f;
     mTone[0] = mTone[1] = 0.0f;
 }
 
-void VinylEffect::prepare(double sampleRate, int maxBlockSize)
-{
-    const int seed = seedValue();
-    setNoiseSeed(static_cast<uint64_t>(seed + 1000));
-    Effect::prepare(sampleRate, maxBlockSize);
-    clearState();
-    mAppliedSeed = seed;
-}
-
-void VinylEffect::reset()
-{
-    const int seed = seedValue();
-    setNoiseSeed(static_cast<uint64_t>(seed + 1000));
-    Effect::reset();
-    clearState();
-    mAppliedSeed = seed;
-}
-
 void VinylEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
                           const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() < 1)
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
         return;
-    updateSmoothingTargets();
     const float noise = smoother(noiseParam).skip(n);
     const float crackle = smoother(crackleParam).skip(n);
     const float tone = smoother(toneParam).skip(n);
-    if (const int seed = seedValue(); seed != mAppliedSeed)
-    {
-        setNoiseSeed(static_cast<uint64_t>(seed + 1000));
-        reseedNoise();
-        mAppliedSeed = seed;
-    }
+    followSeed();
 
-    const auto sr = static_cast<float>(getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    const auto sr = static_cast<float>(runningRate());
     const float level = std::clamp(noise * 0.01f, 0.0f, 1.0f) * 0.08f;
     const float probability = std::clamp(crackle * 0.01f, 0.0f, 1.0f) * 0.02f;
     const float f = tone < 500.0f ? 500.0f : std::min(tone, 12000.0f);

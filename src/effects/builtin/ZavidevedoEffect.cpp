@@ -1,6 +1,7 @@
 #include "effects/builtin/ZavidevedoEffect.h"
 
 #include "effects/EffectType.h"
+#include "effects/builtin/DelayLineRead.h"
 #include "effects/builtin/EffectMath.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ void ZavidevedoEffect::takeSpeedAtOnce() noexcept
     mHissMultiplier = speedHiss[speed];
 }
 
-void ZavidevedoEffect::restart() noexcept
+void ZavidevedoEffect::clearState() noexcept
 {
     for (int c = 0; c < 2; ++c)
     {
@@ -81,7 +82,8 @@ void ZavidevedoEffect::restart() noexcept
         mWrite[c] = 0;
         mIc1[c] = mIc2[c] = 0.0f;
     }
-    mWowPhase = mFlutterPhase = 0.0f;
+    mWow.restart();
+    mFlutter.restart();
     mShelf.clear();
     mHissHighPass.clear();
     mHissLowPass.clear();
@@ -96,13 +98,11 @@ void ZavidevedoEffect::restart() noexcept
     mDropoutDepth = 0.0f;
 }
 
-void ZavidevedoEffect::prepare(double sampleRate, int maxBlockSize)
+void ZavidevedoEffect::prepareForRate(double rate)
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    mRateF = static_cast<float>(mRate);
-    mLatency = std::max(1, static_cast<int>(std::lround(0.008 * mRate)));
-    mLength = std::max(static_cast<int>(std::ceil(0.01704 * mRate)), 4) + 4;
+    mRateF = static_cast<float>(rate);
+    mLatency = std::max(1, static_cast<int>(std::lround(0.008 * rate)));
+    mLength = std::max(static_cast<int>(std::ceil(0.01704 * rate)), 4) + 4;
     for (auto& line : mLines)
         line.assign(static_cast<size_t>(mLength), 0.0f);
 
@@ -114,7 +114,7 @@ void ZavidevedoEffect::prepare(double sampleRate, int maxBlockSize)
 
     {
         const double a = 1.1885022;
-        const double w0 = 2.0 * juce::MathConstants<double>::pi * 180.0 / mRate;
+        const double w0 = 2.0 * juce::MathConstants<double>::pi * 180.0 / rate;
         const double cosine = std::cos(w0);
         const double alpha = std::sin(w0) / 2.0 * std::sqrt(2.0);
         const double root = 2.0 * std::sqrt(a) * alpha;
@@ -126,27 +126,21 @@ void ZavidevedoEffect::prepare(double sampleRate, int maxBlockSize)
         mShelf.a2 = static_cast<float>(((a + 1.0) + (a - 1.0) * cosine - root) / a0);
     }
     setButterworth(mHissHighPass.b0, mHissHighPass.b1, mHissHighPass.b2, mHissHighPass.a1, mHissHighPass.a2,
-                   std::min(0.45 * mRate, 2000.0), mRate, true);
+                   std::min(0.45 * rate, 2000.0), rate, true);
     setButterworth(mHissLowPass.b0, mHissLowPass.b1, mHissLowPass.b2, mHissLowPass.a1, mHissLowPass.a2,
-                   std::min(0.45 * mRate, 8000.0), mRate, false);
-    restart();
-}
-
-void ZavidevedoEffect::reset()
-{
-    Effect::reset();
-    restart();
+                   std::min(0.45 * rate, 8000.0), rate, false);
 }
 
 void ZavidevedoEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
                                const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() < 1)
-        return;
     const juce::ScopedNoDenormals noDenormals;
-    updateSmoothingTargets();
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
+        return;
 
+    mWow.beginBlock(0.5, runningRate());
+    mFlutter.beginBlock(9.0, runningRate());
     const int speed = speedIndex();
     const float bandwidthTarget = std::min(0.45f * mRateF, speedBandwidth[speed]);
     const float wowTarget = speedWow[speed];
@@ -256,8 +250,8 @@ void ZavidevedoEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
             mHissLevel = hiss > 0.0f ? mHissMultiplier * std::pow(10.0f, (36.0f * hiss - 70.0f) / 20.0f) : 0.0f;
         }
 
-        const float wowWave = std::sin(effectmath::twoPi * mWowPhase);
-        const float flutterWave = std::sin(effectmath::twoPi * mFlutterPhase);
+        const float wowWave = mWow.sine();
+        const float flutterWave = mFlutter.sine();
         float d = static_cast<float>(mLatency)
                   + perMs * wow * mWowMultiplier * (2.5f * wowWave + 0.4f * flutterWave + 1.5f * mDrift);
         if (!(d >= 1.0f))
@@ -272,16 +266,7 @@ void ZavidevedoEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
             {
                 auto& line = mLines[c];
                 int& w = mWrite[c];
-                float p = static_cast<float>(w) - d;
-                while (p < 0.0f)
-                    p += static_cast<float>(mLength);
-                int at = static_cast<int>(p);
-                const float q = p - static_cast<float>(at);
-                if (at >= mLength)
-                    at -= mLength;
-                const int next = at + 1 >= mLength ? at + 1 - mLength : at + 1;
-                const float a = line[static_cast<size_t>(at)];
-                y = a + (line[static_cast<size_t>(next)] - a) * q;
+                y = effectmath::readBehind(line.data(), mLength, w, d);
                 line[static_cast<size_t>(w)] = std::abs(x) < 1.0e30f ? x : 0.0f;
                 w = w + 1 == mLength ? 0 : w + 1;
             }
@@ -301,8 +286,8 @@ void ZavidevedoEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
 
         --mDriftCounter;
         --mEventCounter;
-        mWowPhase = effectmath::fraction(mWowPhase + static_cast<float>(0.5 / mRate));
-        mFlutterPhase = effectmath::fraction(mFlutterPhase + static_cast<float>(9.0 / mRate));
+        mWow.advance();
+        mFlutter.advance();
     }
 }
 } // namespace ovra

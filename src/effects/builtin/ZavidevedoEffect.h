@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
+#include "effects/builtin/LfoPhase.h"
 
 #include <array>
 #include <vector>
@@ -13,7 +14,7 @@ namespace ovra
 // tracking errors and dropouts move the level and the treble, and band-limited hiss may be
 // added. The output replaces the input; the modulated delay is centred on the reported
 // latency (8 ms) so the chain's delayed dry path lines up with it.
-class ZavidevedoEffect final : public Effect
+class ZavidevedoEffect final : public BuiltinEffect
 {
 public:
     static constexpr int speedParam = 0;
@@ -23,8 +24,6 @@ public:
     static constexpr int dropoutsParam = 4;
 
     int getType() const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
     int getLatencySamples() const override { return mLatency; }
@@ -43,17 +42,17 @@ private:
         }
     };
 
-    void restart() noexcept;
+    void prepareForRate(double rate) override;
+    void clearState() noexcept override;
     void takeSpeedAtOnce() noexcept;
     int speedIndex() const noexcept;
     float unipolar() noexcept;
 
-    double mRate = 44100.0;
     int mLength = 0;
     std::vector<float> mLines[2];
     int mWrite[2] = {};
-    float mWowPhase = 0.0f;
-    float mFlutterPhase = 0.0f;
+    effectmath::LfoPhase mWow;
+    effectmath::LfoPhase mFlutter;
     Biquad mShelf;
     Biquad mHissHighPass;
     Biquad mHissLowPass;

@@ -60,21 +60,22 @@ int ZavozEffect::getType() const
 
 void ZavozEffect::designFilters(float range, float tight) noexcept
 {
+    const double rate = runningRate();
     mLastRange = range;
     mLastTight = tight;
-    const double f = limitedFrequency(static_cast<double>(range), mRate);
+    const double f = limitedFrequency(static_cast<double>(range), rate);
     constexpr double bandQ[4] = { 2.5629154, 0.8999762, 0.6013449, 0.5097956 };
     for (int s = 0; s < 4; ++s)
-        mSections[static_cast<size_t>(s)].setLowPass(f, bandQ[s], mRate);
-    const double f2 = limitedFrequency(0.7 * f, mRate);
-    mSections[4].setLowPass(f2, 1.3065630, mRate);
-    mSections[5].setLowPass(f2, 0.5411961, mRate);
-    mSections[6].setLowPass(limitedFrequency(4.0 * f, mRate), 0.7071068, mRate);
+        mSections[static_cast<size_t>(s)].setLowPass(f, bandQ[s], rate);
+    const double f2 = limitedFrequency(0.7 * f, rate);
+    mSections[4].setLowPass(f2, 1.3065630, rate);
+    mSections[5].setLowPass(f2, 0.5411961, rate);
+    mSections[6].setLowPass(limitedFrequency(4.0 * f, rate), 0.7071068, rate);
 
     const float t = std::isfinite(tight) ? std::clamp(tight, 0.0f, 10.0f) : 0.0f;
     const double releaseMs = 400.0 * std::exp2(-0.4 * static_cast<double>(t));
-    mRelease = static_cast<float>(std::exp(-1.0 / (mRate * releaseMs * 0.001)));
-    const int window = std::max(1, static_cast<int>(std::lround(mRate * std::max(0.045, 3.0 / f))));
+    mRelease = static_cast<float>(std::exp(-1.0 / (rate * releaseMs * 0.001)));
+    const int window = std::max(1, static_cast<int>(std::lround(rate * std::max(0.045, 3.0 / f))));
     if (mSinceCrossing >= mWindow)
         mSinceCrossing = window;
     mWindow = window;
@@ -96,7 +97,7 @@ void ZavozEffect::setDrive(float drive) noexcept
     }
 }
 
-void ZavozEffect::restart() noexcept
+void ZavozEffect::clearState() noexcept
 {
     for (auto& section : mSections)
         section.z1 = section.z2 = 0.0;
@@ -114,32 +115,22 @@ void ZavozEffect::restart() noexcept
     setDrive(getValue(driveParam));
 }
 
-void ZavozEffect::prepare(double sampleRate, int maxBlockSize)
+void ZavozEffect::prepareForRate(double rate)
 {
-    Effect::prepare(sampleRate, maxBlockSize);
-    mRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    mAttack = static_cast<float>(std::exp(-1.0 / (mRate * 0.002)));
-    mRampUp = static_cast<float>(1.0 / std::max(mRate * 0.002, 1.0));
-    mRampDown = static_cast<float>(1.0 / std::max(mRate * 0.01, 1.0));
-    mDcCoefficient = 1.0 / (2.0 * juce::MathConstants<double>::pi * 8.0 / mRate + 1.0);
-    mSubRamp = static_cast<int>(std::floor(mRate * 0.02));
-    restart();
-}
-
-void ZavozEffect::reset()
-{
-    Effect::reset();
-    restart();
+    mAttack = static_cast<float>(std::exp(-1.0 / (rate * 0.002)));
+    mRampUp = static_cast<float>(1.0 / std::max(rate * 0.002, 1.0));
+    mRampDown = static_cast<float>(1.0 / std::max(rate * 0.01, 1.0));
+    mDcCoefficient = 1.0 / (2.0 * juce::MathConstants<double>::pi * 8.0 / rate + 1.0);
+    mSubRamp = static_cast<int>(std::floor(rate * 0.02));
 }
 
 void ZavozEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
                           const float*) noexcept
 {
-    const int n = effectmath::blockLength(buffer, numSamples);
-    if (n < 1 || buffer.getNumChannels() < 1)
-        return;
     const juce::ScopedNoDenormals noDenormals;
-    updateSmoothingTargets();
+    const int n = startBlock(buffer, numSamples);
+    if (n == 0)
+        return;
     const float rawSub = getValue(subParam);
     if (const float target = 0.2f * rawSub; differs(target, mSubTarget))
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace ovra
 // frequency halved by a zero-crossing flip-flop; the resulting square, shaped by the level,
 // filtered and optionally saturated, is added at the "Sub" level. The input passes unchanged
 // apart from the added sub; the sub path runs in double precision.
-class ZavozEffect final : public Effect
+class ZavozEffect final : public BuiltinEffect
 {
 public:
     static constexpr int subParam = 0;
@@ -20,8 +20,6 @@ public:
     static constexpr int tightParam = 3;
 
     int getType() const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
@@ -37,10 +35,10 @@ private:
         void setLowPass(double frequency, double q, double rate) noexcept;
     };
 
-    void restart() noexcept;
+    void prepareForRate(double rate) override;
+    void clearState() noexcept override;
     void setDrive(float drive) noexcept;
 
-    double mRate = 44100.0;
     std::array<Section, 7> mSections{};
     double mDcCoefficient = 0.0;
     double mDcInput = 0.0;

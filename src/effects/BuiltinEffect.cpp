@@ -1,0 +1,29 @@
+#include "effects/BuiltinEffect.h"
+
+#include "effects/builtin/EffectMath.h"
+
+namespace ovra
+{
+void BuiltinEffect::prepare(double sampleRate, int maxBlockSize)
+{
+    Effect::prepare(sampleRate, maxBlockSize);
+    mRunningRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    prepareForRate(mRunningRate);
+    clearState();
+}
+
+void BuiltinEffect::reset()
+{
+    Effect::reset();
+    clearState();
+}
+
+int BuiltinEffect::startBlock(const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const int n = effectmath::blockLength(buffer, numSamples);
+    if (n < 1 || buffer.getNumChannels() < 1)
+        return 0;
+    updateSmoothingTargets();
+    return n;
+}
+} // namespace ovra
