@@ -2,7 +2,6 @@
 
 #include "framework/KestrowFonts.h"
 #include "framework/KestrowPalette.h"
-#include "framework/TextEditorOutline.h"
 
 namespace qoru::ui
 {
@@ -95,21 +94,10 @@ juce::Font KestrowLookAndFeel::getAlertWindowFont()
     return kestrowFont(14.0f);
 }
 
-void KestrowLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height,
-                                               juce::TextEditor& editor)
-{
-    drawTextEditorOutlineByFocus(g, width, height, editor);
-}
-
 void KestrowLookAndFeel::drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,
                                                             const juce::PopupMenu::Options&)
 {
-    g.setColour(palette::surface);
-    g.fillRoundedRectangle(juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height), 5.0f);
-    g.setColour(palette::muted.withAlpha(0.4f));
-    g.drawRoundedRectangle(juce::Rectangle<float>(0.5f, 0.5f, juce::jmax(0.0f, (float)width - 1.0f),
-                                                  juce::jmax(0.0f, (float)height - 1.0f)),
-                           5.0f, 1.0f);
+    drawMenuPanel(g, width, height, palette::surface, palette::muted.withAlpha(0.4f));
 }
 
 juce::Font KestrowLookAndFeel::getPopupMenuFont()
@@ -117,55 +105,9 @@ juce::Font KestrowLookAndFeel::getPopupMenuFont()
     return kestrowFont(15.0f);
 }
 
-void KestrowLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator,
-                                                   int standardMenuItemHeight, int& idealWidth,
-                                                   int& idealHeight)
-{
-    juce::LookAndFeel_V4::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth,
-                                                    idealHeight);
-    if (!isSeparator)
-        idealHeight = juce::jmax(idealHeight, minimumPopupItemHeight);
-}
-
-juce::Rectangle<float> KestrowLookAndFeel::chevronArea(int width, int height)
-{
-    const float size = juce::jmin((float)height * 0.35f, 10.0f);
-    const float left = (float)width - size - 6.0f;
-    const float centreY = (float)height * 0.5f;
-    return {left, centreY - 0.25f * size, size, 0.6f * size};
-}
-
-void KestrowLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int,
-                                      juce::ComboBox& box)
-{
-    g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
-    g.fillRect(0, 0, width, height);
-    const bool focused = box.hasKeyboardFocus(true);
-    g.setColour(
-        box.findColour(focused ? juce::ComboBox::focusedOutlineColourId : juce::ComboBox::outlineColourId));
-    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height), focused ? 2.0f : 1.0f);
-
-    const auto area = chevronArea(width, height);
-    const float size = area.getWidth();
-    const float centreY = (float)height * 0.5f;
-    juce::Path chevron;
-    chevron.startNewSubPath(area.getX(), centreY - 0.25f * size);
-    chevron.lineTo(area.getX() + 0.5f * size, centreY + 0.35f * size);
-    chevron.lineTo(area.getRight(), centreY - 0.25f * size);
-    g.setColour(box.findColour(juce::ComboBox::arrowColourId));
-    g.strokePath(chevron,
-                 juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-}
-
 juce::Font KestrowLookAndFeel::getComboBoxFont(juce::ComboBox&)
 {
     return kestrowFont(14.0f);
-}
-
-void KestrowLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
-{
-    label.setBounds(8, 0, juce::jmax(box.getWidth() - 24, 0), box.getHeight());
-    label.setFont(getComboBoxFont(box));
 }
 
 juce::Font KestrowLookAndFeel::getLabelFont(juce::Label& label)

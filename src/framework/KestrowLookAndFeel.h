@@ -1,13 +1,16 @@
 #pragma once
 
+#include "framework/FlatLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qoru::ui
 {
 // The in-house framework's look: dark and flat, square-cornered controls, rounded popup
-// menus, one blue accent and the two condensed typefaces. A base for the framework's own
-// looks; every owner makes its own instance. Message thread only.
-class KestrowLookAndFeel : public juce::LookAndFeel_V4
+// menus, one blue accent and the two condensed typefaces (FlatLookAndFeel draws what it shares
+// with the machine's look). A base for the framework's own looks; every owner makes its own
+// instance. Message thread only.
+class KestrowLookAndFeel : public FlatLookAndFeel
 {
 public:
     KestrowLookAndFeel();
@@ -19,25 +22,15 @@ public:
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
-    void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     void drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,
                                             const juce::PopupMenu::Options& options) override;
     juce::Font getPopupMenuFont() override;
-    void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                   int& idealWidth, int& idealHeight) override;
-    void drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                      int buttonW, int buttonH, juce::ComboBox& box) override;
     juce::Font getComboBoxFont(juce::ComboBox& box) override;
-    void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
     juce::Font getLabelFont(juce::Label& label) override;
 
     // The fill of a button background for its colour and state (what drawButtonBackground
     // paints).
     static juce::Colour buttonFill(juce::Colour backgroundColour, bool highlighted, bool downOrOn,
                                    bool enabled);
-    // The combo box's chevron: its left edge, width and vertical centre for a box size.
-    static juce::Rectangle<float> chevronArea(int width, int height);
-
-    static constexpr int minimumPopupItemHeight = 34;
 };
 } // namespace qoru::ui

@@ -1,7 +1,5 @@
 #include "ui/face/MachineLookAndFeel.h"
 
-#include "framework/TextEditorOutline.h"
-
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 
@@ -141,20 +139,10 @@ void MachineLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
     textLayout.draw(g, textBounds.toFloat());
 }
 
-void MachineLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height,
-                                               juce::TextEditor& editor)
-{
-    qoru::ui::drawTextEditorOutlineByFocus(g, width, height, editor);
-}
-
 void MachineLookAndFeel::drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,
                                                             const juce::PopupMenu::Options&)
 {
-    g.setColour(palette::panel);
-    g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, 5.0f);
-    g.setColour(withAlphaByte(palette::outline, 0x66));
-    g.drawRoundedRectangle(0.5f, 0.5f, (float)juce::jmax(0, width - 1), (float)juce::jmax(0, height - 1),
-                           5.0f, 1.0f);
+    drawMenuPanel(g, width, height, palette::panel, withAlphaByte(palette::outline, 0x66));
 }
 
 juce::Font MachineLookAndFeel::getPopupMenuFont()
@@ -162,52 +150,9 @@ juce::Font MachineLookAndFeel::getPopupMenuFont()
     return machineFont(15.0f);
 }
 
-void MachineLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator,
-                                                   int standardMenuItemHeight, int& idealWidth,
-                                                   int& idealHeight)
-{
-    LookAndFeel_V4::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth,
-                                              idealHeight);
-    if (!isSeparator && idealHeight < 34)
-        idealHeight = 34;
-}
-
-void MachineLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int,
-                                      juce::ComboBox& box)
-{
-    g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
-    g.fillRect(0, 0, width, height);
-    const bool focused = box.hasKeyboardFocus(true);
-    g.setColour(
-        box.findColour(focused ? juce::ComboBox::focusedOutlineColourId : juce::ComboBox::outlineColourId));
-    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height), focused ? 2.0f : 1.0f);
-
-    const float a = juce::jmin(0.35f * (float)height, 10.0f);
-    const float x0 = (float)width - a - 6.0f;
-    const float cy = (float)height / 2.0f;
-    juce::Path chevron;
-    chevron.startNewSubPath(x0, cy - 0.25f * a);
-    chevron.lineTo(x0 + 0.5f * a, cy + 0.35f * a);
-    chevron.lineTo(x0 + a, cy - 0.25f * a);
-    g.setColour(box.findColour(juce::ComboBox::arrowColourId));
-    g.strokePath(chevron,
-                 juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-}
-
 juce::Font MachineLookAndFeel::getComboBoxFont(juce::ComboBox&)
 {
     return machineFont(14.0f);
-}
-
-void MachineLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
-{
-    label.setBounds(8, 0, juce::jmax(box.getWidth(), 24) - 24, box.getHeight());
-    const auto font = getComboBoxFont(box);
-    if (label.getFont() != font)
-    {
-        label.setFont(font);
-        label.repaint();
-    }
 }
 
 juce::Font MachineLookAndFeel::getLabelFont(juce::Label& label)

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "framework/FlatLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ovra
 {
 // The machine's dark, flat look for the framework's standard widgets (buttons, combo boxes,
 // text editors, labels, popup menus, alert windows, scroll bars), in the shared palette and the
-// machine's regular font. The drawn machine controls paint themselves and do not use it.
-class MachineLookAndFeel : public juce::LookAndFeel_V4
+// machine's regular font (qoru::ui::FlatLookAndFeel draws what it shares with the framework's
+// look). The drawn machine controls paint themselves and do not use it.
+class MachineLookAndFeel : public qoru::ui::FlatLookAndFeel
 {
 public:
     MachineLookAndFeel();
@@ -26,16 +29,10 @@ public:
     // and its text.
     void drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                       juce::TextLayout& textLayout) override;
-    void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     void drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,
                                             const juce::PopupMenu::Options& options) override;
     juce::Font getPopupMenuFont() override;
-    void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                   int& idealWidth, int& idealHeight) override;
-    void drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                      int buttonW, int buttonH, juce::ComboBox& box) override;
     juce::Font getComboBoxFont(juce::ComboBox& box) override;
-    void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
     juce::Font getLabelFont(juce::Label& label) override;
 };
 } // namespace ovra
