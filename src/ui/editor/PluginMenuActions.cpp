@@ -18,22 +18,6 @@ int PluginEditor::PluginMenuActions::viewIdForMenuIndex(int index)
     return index >= 1 && index <= 9 ? ids[index] : 0;
 }
 
-// The document verbs are the main view's; it offers none of them yet, so the file items of a
-// plug-in build do nothing until it does.
-void PluginEditor::PluginMenuActions::saveProjectRequested() {}
-void PluginEditor::PluginMenuActions::saveProjectAsRequested() {}
-void PluginEditor::PluginMenuActions::newProjectRequested() {}
-void PluginEditor::PluginMenuActions::openProjectRequested() {}
-void PluginEditor::PluginMenuActions::openRecentProjectRequested(const juce::File&) {}
-void PluginEditor::PluginMenuActions::newSp1200ProjectRequested(int) {}
-void PluginEditor::PluginMenuActions::importLegacyProjectRequested() {}
-void PluginEditor::PluginMenuActions::importSp12ProjectRequested() {}
-void PluginEditor::PluginMenuActions::exportMixdownRequested() {}
-void PluginEditor::PluginMenuActions::exportStemsRequested() {}
-void PluginEditor::PluginMenuActions::exportPadRequested() {}
-void PluginEditor::PluginMenuActions::exportSp12Requested() {}
-void PluginEditor::PluginMenuActions::exportHfeRequested() {}
-
 void PluginEditor::PluginMenuActions::documentsAccessRequested()
 {
     // There is no privacy panel here: show the nearest existing folder of the projects folder.
@@ -83,8 +67,6 @@ void PluginEditor::PluginMenuActions::redoStepsRequested(int count)
         if (!history.redo())
             break;
 }
-
-void PluginEditor::PluginMenuActions::loadSampleRequested() {}
 
 void PluginEditor::PluginMenuActions::viewRequested(int view)
 {

@@ -3,8 +3,11 @@
 #include "ui/editor/AppMenuBarModel.h"
 #include "ui/editor/PluginEditor.h"
 
-// What the plug-in build's menu does: every chosen item of the application's menus, carried
-// out on the editor's main view (nothing when the editor has none). Owned by the editor.
+// What the plug-in build's menu does: the chosen items of the application's menus, carried out
+// on the editor's main view (nothing when the editor has none). The document verbs (save, open,
+// import, export) and loading a sample are the main view's; it offers none of them yet, so
+// those items of a plug-in build do nothing until it does (the listener's own default). Owned by
+// the editor.
 class PluginEditor::PluginMenuActions : public AppMenuBarModel::Listener
 {
 public:
@@ -13,29 +16,18 @@ public:
     // The main view's view id of a View menu index (drum grid 0 .. waveform editor 9).
     static int viewIdForMenuIndex(int index);
 
-    void saveProjectRequested() override;
-    void saveProjectAsRequested() override;
-    void newProjectRequested() override;
-    void openProjectRequested() override;
-    void openRecentProjectRequested(const juce::File& file) override;
-    void newSp1200ProjectRequested(int mode) override;
-    void importLegacyProjectRequested() override;
-    void importSp12ProjectRequested() override;
-    void exportMixdownRequested() override;
-    void exportStemsRequested() override;
-    void exportPadRequested() override;
-    void exportSp12Requested() override;
-    void exportHfeRequested() override;
-    void documentsAccessRequested() override;
-    void userManualRequested() override;
-    void newsRequested() override;
+    // Undo and redo step through the project's edit history.
     void undoRequested() override;
     void redoRequested() override;
     void undoStepsRequested(int count) override;
     void redoStepsRequested(int count) override;
-    void loadSampleRequested() override;
+    // The views and the settings of the main view.
     void viewRequested(int view) override;
     void settingsRequested() override;
+    // The shell's items.
+    void documentsAccessRequested() override;
+    void userManualRequested() override;
+    void newsRequested() override;
 
 private:
     PluginEditor& mEditor;
