@@ -15,6 +15,17 @@ struct AntiAliasLowPass
     {
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
         float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+
+        // One sample through the section, direct form I.
+        float run(float x)
+        {
+            const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
     };
 
     struct FirstOrder
@@ -31,14 +42,7 @@ struct AntiAliasLowPass
     float processSample(float x)
     {
         for (auto& s : sections)
-        {
-            const float y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
-            s.x2 = s.x1;
-            s.x1 = x;
-            s.y2 = s.y1;
-            s.y1 = y;
-            x = y;
-        }
+            x = s.run(x);
         const float y = last.b0 * (x + last.x1) - last.a1 * last.y1;
         last.x1 = x;
         last.y1 = y;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SectionHistory.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -23,9 +25,8 @@ public:
         double zeroQ;
     };
 
-    struct Section
+    struct Section : SectionHistory
     {
-        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     };
 
@@ -63,17 +64,7 @@ public:
 private:
     static float runSection(Section& s, float x)
     {
-        float y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
-        s.x2 = s.x1;
-        s.x1 = x;
-        s.y2 = s.y1;
-        s.y1 = y;
-        if (!std::isfinite(y))
-        {
-            s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
-            y = 0.0f;
-        }
-        return y;
+        return s.advance(x, s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2);
     }
 
     void updateIfChanged();

@@ -18,14 +18,7 @@ struct ButterworthLowPass8
     float processSample(float x)
     {
         for (auto& s : sections)
-        {
-            const float y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
-            s.x2 = s.x1;
-            s.x1 = x;
-            s.y2 = s.y1;
-            s.y1 = y;
-            x = y;
-        }
+            x = s.run(x);
         return x;
     }
 

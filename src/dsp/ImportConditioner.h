@@ -16,20 +16,28 @@
 namespace ovra
 {
 
-// What one conditioning run does: the machine settings of the input path and converter, the
-// machine rate and bit depth. A run copies these once at its start, so a settings change made
-// meanwhile on the message thread applies to the next run, never half-way through this one.
-struct ConditioningSettings
+// The switches of the input stage model, the analogue path before the converter, which the
+// conditioning of an import and the live sampler's input both take.
+struct InputStageModelSwitches
 {
-    static constexpr int defaultBitDepth = 12;
-    static constexpr double defaultTargetRate = 26040.0;
-
     bool inputStage = true;
     bool saturation = true;
     bool slew = true;
     bool preampNoise = true;
     bool hfDroop = true;
     bool phaseInversion = false;
+
+    bool operator==(const InputStageModelSwitches&) const = default;
+};
+
+// What one conditioning run does: the machine settings of the input path and converter, the
+// machine rate and bit depth. A run copies these once at its start, so a settings change made
+// meanwhile on the message thread applies to the next run, never half-way through this one.
+struct ConditioningSettings : InputStageModelSwitches
+{
+    static constexpr int defaultBitDepth = 12;
+    static constexpr double defaultTargetRate = 26040.0;
+
     bool antiAlias = true;
     bool sampleHold = true;
     bool dacInl = true;

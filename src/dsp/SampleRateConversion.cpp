@@ -34,19 +34,33 @@ int convertedLength(int numSamples, double fromRate, double toRate, bool multipl
         return -1;
     return static_cast<int>(length);
 }
+
+// What both conversions do around their work: no rate gives nothing, rates within the
+// tolerance a copy, and running out of memory nothing; else the buffer `convert` makes.
+template <typename Convert>
+std::unique_ptr<juce::AudioBuffer<float>> convertUnlessSameRate(const juce::AudioBuffer<float>& buffer,
+                                                                double fromRate, double toRate, Convert&& convert)
+{
+    if (fromRate <= 0.0 || toRate <= 0.0)
+        return nullptr;
+    try
+    {
+        if (std::abs(fromRate - toRate) < sameRateTolerance)
+            return copyOf(buffer);
+        return convert();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
 } // namespace
 
 std::unique_ptr<juce::AudioBuffer<float>> downsampleToMachineRate(const juce::AudioBuffer<float>& buffer,
                                                                   double fromRate, double toRate)
 {
-    if (fromRate <= 0.0 || toRate <= 0.0)
-        return nullptr;
-
-    try
+    return convertUnlessSameRate(buffer, fromRate, toRate, [&]() -> std::unique_ptr<juce::AudioBuffer<float>>
     {
-        if (std::abs(fromRate - toRate) < sameRateTolerance)
-            return copyOf(buffer);
-
         const int n = buffer.getNumSamples();
         const int numChannels = buffer.getNumChannels();
         const int outLength = convertedLength(n, fromRate, toRate, true);
@@ -95,24 +109,14 @@ std::unique_ptr<juce::AudioBuffer<float>> downsampleToMachineRate(const juce::Au
         if (numChannels > 0)
             resampler.render(result->getArrayOfWritePointers());
         return result;
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
+    });
 }
 
 std::unique_ptr<juce::AudioBuffer<float>> resampleBuffer(const juce::AudioBuffer<float>& buffer,
                                                          double fromRate, double toRate)
 {
-    if (fromRate <= 0.0 || toRate <= 0.0)
-        return nullptr;
-
-    try
+    return convertUnlessSameRate(buffer, fromRate, toRate, [&]() -> std::unique_ptr<juce::AudioBuffer<float>>
     {
-        if (std::abs(fromRate - toRate) < sameRateTolerance)
-            return copyOf(buffer);
-
         const int n = buffer.getNumSamples();
         const int outLength = convertedLength(n, fromRate, toRate, false);
         if (outLength < 0)
@@ -136,11 +140,7 @@ std::unique_ptr<juce::AudioBuffer<float>> resampleBuffer(const juce::AudioBuffer
                                  0);
         }
         return result;
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
+    });
 }
 
 } // namespace ovra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SectionHistory.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -17,9 +19,8 @@ class Ssm2044Filter
 public:
     static constexpr float outputGain = 1.60766f;
 
-    struct Section
+    struct Section : SectionHistory
     {
-        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
         std::array<float, 5> c{};
     };
 
@@ -54,17 +55,7 @@ private:
     // not finite is cleared and gives 0. Inline: it runs four times per sample.
     static float runSection(Section& s, const std::array<float, 5>& c, float x)
     {
-        float y = c[0] * x + c[1] * s.x1 + c[2] * s.x2 + c[3] * s.y1 + c[4] * s.y2;
-        s.x2 = s.x1;
-        s.x1 = x;
-        s.y2 = s.y1;
-        s.y1 = y;
-        if (!std::isfinite(y))
-        {
-            s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
-            y = 0.0f;
-        }
-        return y;
+        return s.advance(x, c[0] * x + c[1] * s.x1 + c[2] * s.x2 + c[3] * s.y1 + c[4] * s.y2);
     }
     static float runSection(Section& s, float x) { return runSection(s, s.c, x); }
     // One sample of the filter envelope; the coefficients follow the modulated cutoff.

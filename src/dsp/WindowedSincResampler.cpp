@@ -35,11 +35,22 @@ constexpr int numCrossings = 100;
 constexpr int memorySize = 2 * numCrossings;
 constexpr int lanes = 4;
 
-// One output exactly as the interpolator computes it, every edge case included.
-float referenceValue(const float* table, const float* history, float offset)
+// What the interpolator does with one of its taps: leaves it out (outside the kernel), adds its
+// sample unweighted (on the kernel centre), or weights it from the table.
+enum class TapUse
+{
+    skipped,
+    centre,
+    weighted,
+};
+
+// The interpolator's walk over its 201 taps for an offset, every edge case included: `visit`
+// gets each tap i (-numCrossings .. numCrossings) in order with its use and, for a weighted
+// tap, its weight.
+template <typename Visit>
+void walkTaps(const float* table, float offset, Visit&& visit)
 {
     const float floatCrossings = static_cast<float>(numCrossings);
-    float result = 0.0f;
     float firstFrac = 0.0f;
     float lastSincPosition = -1.0f;
     int index = 0;
@@ -57,16 +68,32 @@ float referenceValue(const float* table, const float* history, float offset)
             sign = sincPosition < 0 ? -1 : 1;
         }
 
-        // The 201st tap wraps around the 200-sample memory back to the oldest sample.
-        const float x = history[i + numCrossings == memorySize ? 0 : i + numCrossings];
         if (sincPosition == 0.0f)
-            result += x;
+            visit(i, TapUse::centre, 0.0f);
         else if (sincPosition < floatCrossings && sincPosition > -floatCrossings)
-            result += x * (table[index] + (firstFrac * (table[index + 1] - table[index])));
+            visit(i, TapUse::weighted, table[index] + (firstFrac * (table[index + 1] - table[index])));
+        else
+            visit(i, TapUse::skipped, 0.0f);
 
         lastSincPosition = sincPosition;
         index += 100 * sign;
     }
+}
+
+// One output exactly as the interpolator computes it, every edge case included.
+float referenceValue(const float* table, const float* history, float offset)
+{
+    float result = 0.0f;
+    walkTaps(table, offset,
+             [&](int i, TapUse use, float weight)
+             {
+                 // The 201st tap wraps around the 200-sample memory back to the oldest sample.
+                 const float x = history[i + numCrossings == memorySize ? 0 : i + numCrossings];
+                 if (use == TapUse::centre)
+                     result += x;
+                 else if (use == TapUse::weighted)
+                     result += x * weight;
+             });
     return result;
 }
 
@@ -112,53 +139,22 @@ void regularWeights(const float* table, float offset, float* weights)
 // weights equal the walk only where the input is finite: a left-out tap adds x times 0.
 bool walkWeights(const float* table, float offset, float* weights, bool& centreTap)
 {
-    const float floatCrossings = static_cast<float>(numCrossings);
-    float firstFrac = 0.0f;
-    float lastSincPosition = -1.0f;
-    int index = 0;
-    int sign = -1;
     centreTap = false;
-
-    for (int i = -numCrossings; i <= numCrossings; ++i)
-    {
-        const float sincPosition = (1.0f - offset) + static_cast<float>(i);
-        if (i == -numCrossings || (sincPosition >= 0 && lastSincPosition < 0))
-        {
-            const float indexFloat = (sincPosition >= 0.f ? sincPosition : -sincPosition) * 100.0f;
-            const float indexFloored = std::floor(indexFloat);
-            index = static_cast<int>(indexFloored);
-            firstFrac = indexFloat - indexFloored;
-            sign = sincPosition < 0 ? -1 : 1;
-        }
-
-        float weight = 0.0f;
-        bool used = false;
-        if (sincPosition == 0.0f)
-        {
-            weight = 1.0f;
-            used = true;
-            centreTap = true;
-        }
-        else if (sincPosition < floatCrossings && sincPosition > -floatCrossings)
-        {
-            weight = table[index] + (firstFrac * (table[index + 1] - table[index]));
-            used = true;
-        }
-
-        if (i + numCrossings == memorySize)
-        {
-            if (used)
-                return false;
-        }
-        else
-        {
-            weights[i + numCrossings] = weight;
-        }
-
-        lastSincPosition = sincPosition;
-        index += 100 * sign;
-    }
-    return true;
+    bool wrapsAround = false;
+    walkTaps(table, offset,
+             [&](int i, TapUse use, float weight)
+             {
+                 if (use == TapUse::centre)
+                 {
+                     weight = 1.0f;
+                     centreTap = true;
+                 }
+                 if (i + numCrossings == memorySize)
+                     wrapsAround = use != TapUse::skipped;
+                 else
+                     weights[i + numCrossings] = weight;
+             });
+    return !wrapsAround;
 }
 
 // Whether x times 1 gives x for every x here: not when subnormal results are flushed to zero

@@ -51,15 +51,7 @@ class LiveSampler
 {
 public:
     // Input-stage switches, copied from the machine settings by the engine.
-    struct InputStageSwitches
-    {
-        bool inputStage = true;
-        bool saturation = true;
-        bool slew = true;
-        bool preampNoise = true;
-        bool hfDroop = true;
-        bool phaseInversion = false;
-    };
+    using InputStageSwitches = InputStageModelSwitches;
 
     // A read-only view of one input block.
     struct InputBlock

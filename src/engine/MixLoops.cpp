@@ -1,14 +1,7 @@
 #include "engine/MixLoops.h"
 
+#include "dsp/VectorIntrinsics.h"
 #include "dsp/WideVectors.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define OVRA_MIX_WIDE 1
-#endif
 
 namespace ovra::mixloops
 {
@@ -64,7 +57,7 @@ void addScaledWhere(float* out, const float* values, const float* gains, const u
 
 namespace wide
 {
-#if OVRA_MIX_WIDE
+#if OVRA_WIDE_VECTORS
 __attribute__((target("avx2"))) void add(float* out, const float* in, int n) noexcept
 {
     int k = 0;

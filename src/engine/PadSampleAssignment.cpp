@@ -231,55 +231,49 @@ void PadSampleAssignment::runFile(const std::shared_ptr<const Job>& request,
                                     const EngineJobGroup::StopTest& shouldStop)
 {
     const Job& job = *request;
-    Outcome outcome;
-    outcome.request = request;
-    std::unique_ptr<juce::AudioBuffer<float>> decoded;
-    double sourceRate = 0.0;
-    try
-    {
-        if (job.direct)
-        {
-            outcome.error = decodeWithMediaDecoder(job.id, decoded, sourceRate);
-        }
-        else
-        {
-            // Streamed from disk: a local file is never read whole into memory.
-            auto file = decodeAudioFile(mCache.getFormatManager(), juce::File(job.id), 0.0, shouldStop);
-            decoded = std::move(file.buffer);
-            sourceRate = file.rate;
-            outcome.error = file.error;
-            // A container that a registered format claims but cannot read gets a second try.
-            if (decoded == nullptr && isMediaContainerFile(job.id) && !shouldStop())
-                outcome.error = decodeWithMediaDecoder(job.id, decoded, sourceRate);
-        }
-    }
-    catch (const std::bad_alloc&)
-    {
-        decoded.reset();
-        outcome.error = "Out of memory";
-    }
-
-    if (shouldStop())
-        return;
-    condition(std::move(outcome), std::move(decoded), sourceRate, shouldStop);
+    decodeThenCondition(request, shouldStop,
+                        [&](std::unique_ptr<juce::AudioBuffer<float>>& decoded, double& sourceRate)
+                        {
+                            if (job.direct)
+                                return decodeWithMediaDecoder(job.id, decoded, sourceRate);
+                            // Streamed from disk: a local file is never read whole into memory.
+                            auto file =
+                                decodeAudioFile(mCache.getFormatManager(), juce::File(job.id), 0.0, shouldStop);
+                            decoded = std::move(file.buffer);
+                            sourceRate = file.rate;
+                            // A container that a registered format claims but cannot read gets a
+                            // second try.
+                            if (decoded == nullptr && isMediaContainerFile(job.id) && !shouldStop())
+                                return decodeWithMediaDecoder(job.id, decoded, sourceRate);
+                            return file.error;
+                        });
 }
 
 void PadSampleAssignment::runUrl(const std::shared_ptr<const Job>& request,
                                    const EngineJobGroup::StopTest& shouldStop)
 {
     const Job& job = *request;
+    decodeThenCondition(request, shouldStop,
+                        [&](std::unique_ptr<juce::AudioBuffer<float>>& decoded, double& sourceRate)
+                        {
+                            auto body = readUrlBody(job.url, shouldStop);
+                            if (body.error.isNotEmpty())
+                                return body.error;
+                            return decodeAudioFromMemory(std::move(body.bytes), job.name, job.direct,
+                                                         mCache.getFormatManager(), decoded, sourceRate);
+                        });
+}
+
+void PadSampleAssignment::decodeThenCondition(const std::shared_ptr<const Job>& request,
+                                              const EngineJobGroup::StopTest& shouldStop, const Decode& decode)
+{
     Outcome outcome;
     outcome.request = request;
     std::unique_ptr<juce::AudioBuffer<float>> decoded;
     double sourceRate = 0.0;
     try
     {
-        auto body = readUrlBody(job.url, shouldStop);
-        if (body.error.isNotEmpty())
-            outcome.error = body.error;
-        else
-            outcome.error = decodeAudioFromMemory(std::move(body.bytes), job.name, job.direct,
-                                                  mCache.getFormatManager(), decoded, sourceRate);
+        outcome.error = decode(decoded, sourceRate);
     }
     catch (const std::bad_alloc&)
     {

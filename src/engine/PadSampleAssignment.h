@@ -80,6 +80,12 @@ private:
     void begin(Job& job, int pad, const juce::String& id, std::function<void(LoadResult)> completion);
     void runFile(const std::shared_ptr<const Job>& request, const EngineJobGroup::StopTest& shouldStop);
     void runUrl(const std::shared_ptr<const Job>& request, const EngineJobGroup::StopTest& shouldStop);
+    // What both runs do around their decoding: `decode` fills the buffer and its rate and answers
+    // an error (empty for none), running out of memory is one too; unless stopped, the outcome
+    // then goes to condition.
+    using Decode = std::function<juce::String(std::unique_ptr<juce::AudioBuffer<float>>& decoded, double& rate)>;
+    void decodeThenCondition(const std::shared_ptr<const Job>& request, const EngineJobGroup::StopTest& shouldStop,
+                             const Decode& decode);
     void condition(Outcome outcome, std::unique_ptr<juce::AudioBuffer<float>> decoded, double sourceRate,
                    const EngineJobGroup::StopTest& shouldStop);
     void finish(Outcome& outcome);

@@ -1,17 +1,11 @@
 #include "engine/PeakMeter.h"
 
+#include "dsp/VectorIntrinsics.h"
 #include "dsp/WideVectors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace ovra
 {
@@ -57,8 +51,7 @@ bool anyLane(__m128 mask) noexcept
 }
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define OVRA_PEAK_WIDE 1
+#if OVRA_WIDE_VECTORS
 const bool wideVectors = widevectors::available();
 
 // The stereo scan's running tops eight samples at a time, from sample 0 for as many whole
@@ -191,7 +184,7 @@ SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
     __m128 topSum = _mm_setzero_ps();
     __m128 nan = _mm_setzero_ps();
     int i = 0;
-#if OVRA_PEAK_WIDE
+#if OVRA_WIDE_VECTORS
     if (wideVectors && !stereoTopsWide(l, r, n, i, topLeft, topRight, topSum))
         return stereoPeaksTracked(l, r, n);
 #endif

@@ -1,4 +1,5 @@
 #include "engine/SincReadKernel.h"
+#include "dsp/VectorIntrinsics.h"
 #include "dsp/WideVectors.h"
 
 #include <algorithm>
@@ -6,13 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace ovra
 {
@@ -73,7 +67,7 @@ inline double wholeAtOrBelow(double x) noexcept
     return truncated > x ? truncated - 1.0 : truncated;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if OVRA_WIDE_VECTORS
 // Processors with four-lane double vectors take the weighted sums four taps at a time. Lane
 // k of the wide sum holds exactly what lane k of the two two-lane sums holds, and the lanes
 // are added up in the same order, so both paths give the same bits.

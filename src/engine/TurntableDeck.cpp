@@ -33,28 +33,6 @@ float lerp(float from, float to, float t) noexcept
 } // namespace
 
 //==============================================================================
-void TurntableDeck::SampleRamp::setTarget(float newTarget) noexcept
-{
-    if (!BlockRamp::differs(newTarget, target))
-        return;
-    target = newTarget;
-    if (length < 1)
-    {
-        snap(newTarget);
-        return;
-    }
-    remaining = length;
-    step = (target - current) / static_cast<float>(length);
-}
-
-void TurntableDeck::SampleRamp::snap(float value) noexcept
-{
-    current = value;
-    target = value;
-    remaining = 0;
-    step = 0.0f;
-}
-
 float TurntableDeck::SampleRamp::next() noexcept
 {
     if (remaining > 0)

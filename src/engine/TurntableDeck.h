@@ -142,17 +142,9 @@ public:
     int getChunkCapacity() const noexcept { return mChunkCapacity; }
 
 private:
-    // A linear ramp moved sample by sample.
-    struct SampleRamp
+    // The block ramp's linear ramp, moved sample by sample.
+    struct SampleRamp : BlockRamp
     {
-        float current = 0.0f;
-        float target = 0.0f;
-        int32_t remaining = 0;
-        float step = 0.0f;
-        int32_t length = 0;
-
-        void setTarget(float newTarget) noexcept;
-        void snap(float value) noexcept;
         float next() noexcept;
         bool isMoving() const noexcept { return remaining > 0; }
     };
