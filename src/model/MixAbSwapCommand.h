@@ -9,13 +9,6 @@
 
 namespace ovra
 {
-class IChainStateStore;
-class IPadManager;
-class MasterStrip;
-class MixPool;
-class MixerGroups;
-class SequencerState;
-
 // One press of the A/B compare as an undo step. The first press of a comparison sets the live
 // state aside in the pool's `mixScratch` mix (made when missing; its abTargetMixId names the
 // stored mix compared against) and recalls the stored mix; every later press swaps the live state

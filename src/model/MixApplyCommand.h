@@ -12,11 +12,7 @@
 namespace ovra
 {
 class IChainStateStore;
-class IPadManager;
-class MasterStrip;
 class MixPool;
-class MixerGroups;
-class SequencerState;
 
 // One effect chain a recall replaces: the live chain before and the mix's chain after.
 struct ChainChange

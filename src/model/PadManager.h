@@ -98,10 +98,6 @@ public:
 
 private:
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override {}
-    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override {}
-    void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override {}
-    void valueTreeParentChanged(juce::ValueTree&) override {}
 
     void takePadsTree();
     void buildBanks();
