@@ -232,6 +232,9 @@ private:
     void countChange();
     LoadScope beginApply(ProjectBundle& bundle, ProjectSerializer::ReadReport* report, bool notifyHost = true);
     LoadResult loadRefusal(bool userSaveOnly) const;
+    // Reads a project file and makes it the live project at once: the refusal, the read's
+    // failure or the apply's result when one stops it, else success.
+    LoadResult readAndApplyNow(const juce::File& file);
     void applyLoadedBundle(ProjectBundle& bundle, const juce::File& file);
     LoadResult saveRefusal() const;
     void sweepStaleTempsOnce();

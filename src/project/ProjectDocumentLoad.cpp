@@ -201,7 +201,7 @@ LoadResult ProjectDocument::open(const juce::File& file)
     return LoadResult::success();
 }
 
-LoadResult ProjectDocument::openNow(const juce::File& file)
+LoadResult ProjectDocument::readAndApplyNow(const juce::File& file)
 {
     if (auto refusal = loadRefusal(false); !refusal.ok)
         return refusal;
@@ -211,14 +211,16 @@ LoadResult ProjectDocument::openNow(const juce::File& file)
     if (!read.ok)
         return read;
     auto scope = beginApply(bundle, &mReadReport);
-    if (!scope.applied)
-    {
-        finishLoad(scope);
-        return scope.result;
-    }
     finishLoad(scope);
-    adoptLoadedFile(file);
-    return LoadResult::success();
+    return scope.applied ? LoadResult::success() : scope.result;
+}
+
+LoadResult ProjectDocument::openNow(const juce::File& file)
+{
+    auto result = readAndApplyNow(file);
+    if (result.ok)
+        adoptLoadedFile(file);
+    return result;
 }
 
 LoadResult ProjectDocument::newProject(bool loadStockKit)
@@ -262,20 +264,8 @@ LoadResult ProjectDocument::newProject(bool loadStockKit)
 
 LoadResult ProjectDocument::recoverSnapshot(const juce::File& snapshot, const juce::File& projectFile)
 {
-    if (auto refusal = loadRefusal(false); !refusal.ok)
-        return refusal;
-    ProjectBundle bundle;
-    LoadResult read;
-    readContainerFile(read, snapshot, bundle, nullptr, {});
-    if (!read.ok)
-        return read;
-    auto scope = beginApply(bundle, &mReadReport);
-    if (!scope.applied)
-    {
-        finishLoad(scope);
-        return scope.result;
-    }
-    finishLoad(scope);
+    if (auto result = readAndApplyNow(snapshot); !result.ok)
+        return result;
     mFile = projectFile;
     const auto metadata = mProcessor.getProjectState().getChildWithName(ids::metadata);
     mRecordedModifiedAt = metadata.isValid() ? metadata.getProperty(ids::modifiedAt).toString() : juce::String();

@@ -94,15 +94,9 @@ template <typename Keep>
 void limitTempo(juce::ValueTree& node, const juce::Identifier& id, const juce::String& path, Keep keep,
                 SanitiseReport& report)
 {
-    if (!node.hasProperty(id))
-        return;
     double x = 0.0;
-    if (!readFiniteNumber(node.getProperty(id), x))
-    {
-        node.removeProperty(id, nullptr);
-        addRepairNote(report, path, "non-finite -> default");
+    if (!readNumberProperty(node, id, path, "non-finite -> default", report, x))
         return;
-    }
     if (keep(x))
         return;
     const auto c = x < 30.0 ? 30.0 : 400.0;

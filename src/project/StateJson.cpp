@@ -40,6 +40,26 @@ void writeIndent(juce::OutputStream& out, int depth)
         out.write("  ", 2);
 }
 
+// A new line at `depth` in the indented form; nothing in the compact one.
+void breakLine(juce::OutputStream& out, bool indented, int depth)
+{
+    if (indented)
+    {
+        out.writeByte('\n');
+        writeIndent(out, depth);
+    }
+}
+
+// What comes before an array element or an object member at `depth` + 1: a comma after the
+// first, then its line.
+void beginItem(juce::OutputStream& out, bool& first, bool indented, int depth)
+{
+    if (!first)
+        out.writeByte(',');
+    first = false;
+    breakLine(out, indented, depth + 1);
+}
+
 template <typename Int>
 void writeInteger(juce::OutputStream& out, Int value)
 {
@@ -52,18 +72,10 @@ void writeInteger(juce::OutputStream& out, Int value)
 void writeBinary(juce::OutputStream& out, const juce::MemoryBlock& block, bool indented, int depth)
 {
     out.writeByte('{');
-    if (indented)
-    {
-        out.writeByte('\n');
-        writeIndent(out, depth + 1);
-    }
+    breakLine(out, indented, depth + 1);
     writeRaw(out, indented ? "\"$b64\": " : "\"$b64\":");
     writeJsonString(out, encodeBase64(block));
-    if (indented)
-    {
-        out.writeByte('\n');
-        writeIndent(out, depth);
-    }
+    breakLine(out, indented, depth);
     out.writeByte('}');
 }
 
@@ -419,21 +431,11 @@ void writeCanonicalJson(juce::OutputStream& out, const juce::var& value, bool in
         bool first = true;
         for (const auto& element : *array)
         {
-            if (!first)
-                out.writeByte(',');
-            first = false;
-            if (indented)
-            {
-                out.writeByte('\n');
-                writeIndent(out, depth + 1);
-            }
+            beginItem(out, first, indented, depth);
             writeCanonicalJson(out, element, indented, depth + 1);
         }
-        if (indented && !first)
-        {
-            out.writeByte('\n');
-            writeIndent(out, depth);
-        }
+        if (!first)
+            breakLine(out, indented, depth);
         out.writeByte(']');
     }
     else if (value.isObject())
@@ -444,23 +446,13 @@ void writeCanonicalJson(juce::OutputStream& out, const juce::var& value, bool in
             bool first = true;
             for (const auto& member : object->getProperties())
             {
-                if (!first)
-                    out.writeByte(',');
-                first = false;
-                if (indented)
-                {
-                    out.writeByte('\n');
-                    writeIndent(out, depth + 1);
-                }
+                beginItem(out, first, indented, depth);
                 writeJsonString(out, member.name.toString());
                 writeRaw(out, indented ? ": " : ":");
                 writeCanonicalJson(out, member.value, indented, depth + 1);
             }
-            if (indented && !first)
-            {
-                out.writeByte('\n');
-                writeIndent(out, depth);
-            }
+            if (!first)
+                breakLine(out, indented, depth);
         }
         out.writeByte('}');
     }

@@ -57,19 +57,25 @@ bool readFiniteNumber(const juce::var& value, double& out)
     return false;
 }
 
+bool readNumberProperty(juce::ValueTree& node, const juce::Identifier& id, const juce::String& path,
+                        const juce::String& note, SanitiseReport& report, double& x)
+{
+    if (!node.hasProperty(id))
+        return false;
+    if (readFiniteNumber(node.getProperty(id), x))
+        return true;
+    node.removeProperty(id, nullptr);
+    addRepairNote(report, path, note);
+    return false;
+}
+
 void clampNumberProperty(juce::ValueTree& node, const juce::Identifier& id, double low, double high,
                          const juce::String& nodePath, SanitiseReport& report)
 {
-    if (!node.hasProperty(id))
-        return;
     const auto path = nodePath + "/" + id.toString();
     double x = 0.0;
-    if (!readFiniteNumber(node.getProperty(id), x))
-    {
-        node.removeProperty(id, nullptr);
-        addRepairNote(report, path, nonNumeric);
+    if (!readNumberProperty(node, id, path, nonNumeric, report, x))
         return;
-    }
     const auto c = x < low ? low : (x > high ? high : x);
     if (c != x)
     {
@@ -81,17 +87,11 @@ void clampNumberProperty(juce::ValueTree& node, const juce::Identifier& id, doub
 void clampIntProperty(juce::ValueTree& node, const juce::Identifier& id, int low, int high,
                       const juce::String& nodePath, SanitiseReport& report)
 {
-    if (!node.hasProperty(id))
-        return;
     const auto path = nodePath + "/" + id.toString();
-    const auto& value = node.getProperty(id);
     double x = 0.0;
-    if (!readFiniteNumber(value, x))
-    {
-        node.removeProperty(id, nullptr);
-        addRepairNote(report, path, nonNumeric);
+    if (!readNumberProperty(node, id, path, nonNumeric, report, x))
         return;
-    }
+    const auto& value = node.getProperty(id);
     const auto limited = juce::jlimit(static_cast<double>(std::numeric_limits<int>::min()),
                                       static_cast<double>(std::numeric_limits<int>::max()), x);
     const auto d = static_cast<int>(std::trunc(limited));
@@ -110,14 +110,8 @@ void clampIntProperty(juce::ValueTree& node, const juce::Identifier& id, int low
 void requireNumberProperty(juce::ValueTree& node, const juce::Identifier& id, const juce::String& nodePath,
                            SanitiseReport& report)
 {
-    if (!node.hasProperty(id))
-        return;
     double x = 0.0;
-    if (!readFiniteNumber(node.getProperty(id), x))
-    {
-        node.removeProperty(id, nullptr);
-        addRepairNote(report, nodePath + "/" + id.toString(), nonNumeric);
-    }
+    readNumberProperty(node, id, nodePath + "/" + id.toString(), nonNumeric, report, x);
 }
 
 void sanitisePad(juce::ValueTree& node, const juce::String& nodePath, SanitiseReport& report, bool isMultiInstance)

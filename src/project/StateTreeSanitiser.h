@@ -18,6 +18,10 @@ namespace sanitise
 {
 // A finite int, int64 or double, or a numeric text ("0123456789.-+eE" only, trimmed).
 bool readFiniteNumber(const juce::var& value, double& out);
+// The property read as a finite number into x: false when the node lacks it, and false with the
+// property removed and the note added at `path` when it is not a finite number.
+bool readNumberProperty(juce::ValueTree& node, const juce::Identifier& id, const juce::String& path,
+                        const juce::String& note, SanitiseReport& report, double& x);
 void clampNumberProperty(juce::ValueTree& node, const juce::Identifier& id, double low, double high,
                          const juce::String& nodePath, SanitiseReport& report);
 void clampIntProperty(juce::ValueTree& node, const juce::Identifier& id, int low, int high,

@@ -302,11 +302,13 @@ void SettingsStore::flush()
         writeUnsaved();
 }
 
-void SettingsStore::writeUnsaved()
+void SettingsStore::writeOverFile(const juce::Identifier* key)
 {
-    const bool saved = withLockedFile([this](juce::PropertiesFile& properties) {
+    const bool saved = withLockedFile([this, key](juce::PropertiesFile& properties) {
         auto base = readFileTree(properties);
         stripProjectScopedKeys(base);
+        if (key != nullptr && mSettingsTree.hasProperty(*key))
+            base.setProperty(*key, mSettingsTree.getProperty(*key), nullptr);
         writeUnsavedKeys(base);
         writeDeferredKeys(base);
         adopt(base);
@@ -322,18 +324,7 @@ void SettingsStore::persistKey(const juce::Identifier& key)
     // the file again, so a failed save never loses it.
     if (!isProjectScoped(key))
         mUnsavedKeys.insert(key.toString());
-    const bool saved = withLockedFile([this, &key](juce::PropertiesFile& properties) {
-        auto base = readFileTree(properties);
-        stripProjectScopedKeys(base);
-        if (mSettingsTree.hasProperty(key))
-            base.setProperty(key, mSettingsTree.getProperty(key), nullptr);
-        writeUnsavedKeys(base);
-        writeDeferredKeys(base);
-        adopt(base);
-        writeTree(properties, base);
-    });
-    if (saved)
-        mUnsavedKeys.clear();
+    writeOverFile(&key);
 }
 
 juce::var SettingsStore::get(const juce::Identifier& key) const

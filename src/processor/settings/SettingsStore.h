@@ -100,7 +100,10 @@ private:
     void handleAsyncUpdate() override;
     juce::PropertiesFile* propertiesFile();
     // Writes the keys whose write has not succeeded yet (and deferred project values).
-    void writeUnsaved();
+    void writeUnsaved() { writeOverFile(nullptr); }
+    // Lays `key` (when given and held), then the unsaved keys and the deferred project values
+    // over what the file holds and writes it; the unsaved keys count as saved once that worked.
+    void writeOverFile(const juce::Identifier* key);
     // Keeps the key for the write at the end of this turn of the message loop.
     void writeWhenTheTurnEnds(const juce::Identifier& key);
     // Runs `change` on the file under both locks (re-read first when it changed), then writes
