@@ -110,92 +110,75 @@ void SequenceEditCommand::rewriteEvent(const SequenceEvent& event)
 
 bool SequenceEditCommand::perform()
 {
-    if (state != nullptr)
-    {
-        if (usesLists)
-        {
-            for (const auto& event : afterEvents)
-                rewriteEvent(event);
-        }
-        else
-        {
-            switch (type)
-            {
-                case addHit: addEvent(afterEvent); break;
-                case deleteHit: removeEvent(beforeEvent.eventId); break;
-                case moveHit:
-                case setVelocity:
-                case nudgeHit:
-                case setGateLength:
-                case setPitch:
-                case trimEventStart: rewriteEvent(afterEvent); break;
-                case setVelocities:
-                    for (const auto& event : afterEvents)
-                        rewriteEvent(event);
-                    break;
-                case clearPadRow:
-                case clearSegment:
-                case erase:
-                case deleteNotes:
-                    for (const auto& event : afterEvents)
-                        removeEvent(event.eventId);
-                    break;
-                case drawNotes:
-                    for (const auto& event : afterEvents)
-                        addEvent(event);
-                    break;
-                default: break;
-            }
-        }
-    }
-    if (onApplied)
-        onApplied();
+    apply(true);
     return true;
 }
 
 bool SequenceEditCommand::undo()
 {
+    apply(false);
+    return true;
+}
+
+void SequenceEditCommand::apply(bool forward)
+{
     if (state != nullptr)
     {
         if (usesLists)
         {
-            for (const auto& event : beforeEvents)
+            for (const auto& event : forward ? afterEvents : beforeEvents)
                 rewriteEvent(event);
         }
         else
         {
+            // Each type's step, performed (forward) and undone.
             switch (type)
             {
-                case addHit: removeEvent(afterEvent.eventId); break;
-                case deleteHit: addEvent(beforeEvent); break;
+                case addHit:
+                    if (forward)
+                        addEvent(afterEvent);
+                    else
+                        removeEvent(afterEvent.eventId);
+                    break;
+                case deleteHit:
+                    if (forward)
+                        removeEvent(beforeEvent.eventId);
+                    else
+                        addEvent(beforeEvent);
+                    break;
                 case moveHit:
                 case setVelocity:
                 case nudgeHit:
                 case setGateLength:
                 case setPitch:
-                case trimEventStart: rewriteEvent(beforeEvent); break;
+                case trimEventStart: rewriteEvent(forward ? afterEvent : beforeEvent); break;
                 case setVelocities:
-                    for (const auto& event : beforeEvents)
+                    for (const auto& event : forward ? afterEvents : beforeEvents)
                         rewriteEvent(event);
                     break;
                 case clearPadRow:
                 case clearSegment:
                 case erase:
                 case deleteNotes:
-                    for (const auto& event : afterEvents)
-                        addEvent(event);
-                    break;
                 case drawNotes:
+                {
+                    // Drawing adds the events, the clears remove them; undone, the other way round.
+                    const bool adds = forward == (type == drawNotes);
                     for (const auto& event : afterEvents)
-                        removeEvent(event.eventId);
+                    {
+                        if (adds)
+                            addEvent(event);
+                        else
+                            removeEvent(event.eventId);
+                    }
                     break;
+                }
                 default: break;
             }
         }
     }
     if (onApplied)
         onApplied();
-    return true;
 }
 
 int SequenceEditCommand::getSizeInUnits()

@@ -76,6 +76,8 @@ public:
     static juce::String nameForType(int type);
 
 private:
+    // What perform (forward) and undo do.
+    void apply(bool forward);
     void addEvent(const SequenceEvent& event);
     void removeEvent(int eventId);
     void rewriteEvent(const SequenceEvent& event);

@@ -10,6 +10,21 @@
 
 namespace ovra
 {
+namespace
+{
+// The change that maps a slot (1..macroCount) back to its entry of the default table.
+HostSlotMappingChange defaultMappingOf(const HostSlotMappingSnapshot& defaults, int slot)
+{
+    const auto& entry = defaults.entries[static_cast<size_t>(slot - 1)];
+    HostSlotMappingChange change;
+    change.slot = slot;
+    change.newScope = entry.instanceId;
+    change.newId = entry.paramKey;
+    change.newValue = entry.lastValue;
+    return change;
+}
+} // namespace
+
 HostSlotsViewModel::HostSlotsViewModel(PluginProcessor& processor)
     : mProcessor(processor)
     , mRows(buildRows())
@@ -125,14 +140,8 @@ bool HostSlotsViewModel::resetSlotToDefault(int slot)
 {
     if (slot < 1 || slot > HostSlots::macroCount)
         return false;
-    const auto defaults = HostParams::defaultSlotTable();
-    const auto& entry = defaults.entries[static_cast<size_t>(slot - 1)];
-    HostSlotMappingChange change;
-    change.slot = slot;
-    change.newScope = entry.instanceId;
-    change.newId = entry.paramKey;
-    change.newValue = entry.lastValue;
-    const bool done = mProcessor.mapMacroTargets({change}, PluginProcessor::MacroMapAction::restoreDefault);
+    const bool done = mProcessor.mapMacroTargets({defaultMappingOf(HostParams::defaultSlotTable(), slot)},
+                                                 PluginProcessor::MacroMapAction::restoreDefault);
     refreshSlots();
     return done;
 }
@@ -142,15 +151,7 @@ bool HostSlotsViewModel::resetAllToDefault()
     const auto defaults = HostParams::defaultSlotTable();
     std::vector<HostSlotMappingChange> changes;
     for (int slot = 1; slot <= HostSlots::macroCount; ++slot)
-    {
-        const auto& entry = defaults.entries[static_cast<size_t>(slot - 1)];
-        HostSlotMappingChange change;
-        change.slot = slot;
-        change.newScope = entry.instanceId;
-        change.newId = entry.paramKey;
-        change.newValue = entry.lastValue;
-        changes.push_back(change);
-    }
+        changes.push_back(defaultMappingOf(defaults, slot));
     const bool done =
         mProcessor.mapMacroTargets(std::move(changes), PluginProcessor::MacroMapAction::resetAll);
     refreshSlots();
