@@ -78,6 +78,15 @@ int32_t SongStepViewModel::insertStepAt(int index, int segment, const juce::Stri
     return id;
 }
 
+int32_t SongStepViewModel::insertStepFollowing(int position)
+{
+    const int previous = (position >= 1 && position <= stepCount())
+                             ? songState->song(activeSongIndex()).stepAt(position - 1).segmentRef
+                             : -1;
+    return insertStepAt(position, songview::segmentForInsert(songview::nonEmptySegments(sequencerState), previous),
+                        "Insert Step");
+}
+
 void SongStepViewModel::deleteStepById(int32_t stepId)
 {
     mEditHistory->perform(SongDeleteStepCommand::create(songState, activeSongIndex(), stepId).release(), -1,

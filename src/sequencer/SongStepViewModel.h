@@ -71,6 +71,9 @@ protected:
     // Inserts a step playing `segment` at `index` of the active song as one undoable step and
     // answers its id. Needs a song state and a history.
     int32_t insertStepAt(int index, int segment, const juce::String& undoName);
+    // Inserts a step at `position` (0..stepCount()) as one undoable "Insert Step", playing the
+    // segment that follows the one of the step before it (songview::segmentForInsert).
+    int32_t insertStepFollowing(int position);
     // Deletes the step as one undoable "Delete Step". Needs a song state and a history.
     void deleteStepById(int32_t stepId);
     void notify();

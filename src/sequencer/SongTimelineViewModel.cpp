@@ -52,12 +52,7 @@ void SongTimelineViewModel::insertStep()
     const int count = stepCount();
     const int selected = selectedStepIndex();
     const int position = (appendPending || selected < 0) ? count : selected;
-    const int previous = (position >= 1 && position <= count)
-                             ? songState->song(activeSongIndex()).stepAt(position - 1).segmentRef
-                             : -1;
-    const int id = insertStepAt(
-        position, songview::segmentForInsert(songview::nonEmptySegments(sequencerState), previous),
-        "Insert Step");
+    const int id = insertStepFollowing(position);
     appendPending = false;
     selectedStepId = id;
     notify();

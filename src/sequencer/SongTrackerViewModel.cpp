@@ -289,12 +289,7 @@ void SongTrackerViewModel::insertStep()
     const int count = stepCount();
     const int selected = selectedStepIndex();
     const int position = (selected >= 0 && !pastEnd) ? selected + 1 : count;
-    const int previous = (position >= 1 && position <= count)
-                             ? songState->song(activeSongIndex()).stepAt(position - 1).segmentRef
-                             : -1;
-    const int id = insertStepAt(
-        position, songview::segmentForInsert(songview::nonEmptySegments(sequencerState), previous),
-        "Insert Step");
+    const int id = insertStepFollowing(position);
     pastEnd = false;
     selectedStepId = id;
     selectedColumn = 0;

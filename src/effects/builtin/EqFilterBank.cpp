@@ -118,6 +118,16 @@ void EqFilterBank::process(float* samples, int numSamples) noexcept
     }
 }
 
+void EqFilterBank::processStereo(std::array<EqFilterBank, 2>& banks, float* left, float* right,
+                                 int numSamples) noexcept
+{
+    banks[1].copyCoefficientsFrom(banks[0]);
+    if (right != nullptr)
+        processPair(banks[0], left, banks[1], right, numSamples);
+    else
+        banks[0].process(left, numSamples);
+}
+
 void EqFilterBank::processPair(EqFilterBank& first, float* x, EqFilterBank& second, float* z,
                                int numSamples) noexcept
 {

@@ -50,6 +50,11 @@ public:
     // recursions interleave, which roughly halves the time of two separate runs).
     static void processPair(EqFilterBank& first, float* firstSamples, EqFilterBank& second,
                             float* secondSamples, int numSamples) noexcept;
+    // The equalisers' stereo step: the left bank's coefficients copied to the right one, then
+    // the left channel through the left bank and the right one (when not null) through the right
+    // bank, side by side.
+    static void processStereo(std::array<EqFilterBank, 2>& banks, float* left, float* right,
+                              int numSamples) noexcept;
     void clearState() noexcept;
 
     const Section& section(int band) const noexcept { return mSections[static_cast<std::size_t>(band)]; }

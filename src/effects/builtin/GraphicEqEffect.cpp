@@ -24,21 +24,16 @@ void GraphicEqEffect::designBank(EqFilterBank& bank,
     }
 }
 
-void GraphicEqEffect::prepare(double sampleRate, int maxBlockSize)
+void GraphicEqEffect::prepareForRate(double)
 {
-    Effect::prepare(sampleRate, maxBlockSize);
     std::array<float, EqFilterBank::numBands> flat;
     flat.fill(1.0f);
     for (auto& bank : mBanks)
-    {
         designBank(bank, flat);
-        bank.clearState();
-    }
 }
 
-void GraphicEqEffect::reset()
+void GraphicEqEffect::clearState() noexcept
 {
-    Effect::reset();
     for (auto& bank : mBanks)
         bank.clearState();
 }
@@ -60,12 +55,8 @@ void GraphicEqEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, 
         return;
 
     designBank(mBanks[0], amplitudes);
-    mBanks[1].copyCoefficientsFrom(mBanks[0]);
     effectmath::zeroNonFiniteInput(buffer, channels, n);
-    if (channels == 2)
-        EqFilterBank::processPair(mBanks[0], buffer.getWritePointer(0), mBanks[1], buffer.getWritePointer(1),
-                                  n);
-    else
-        mBanks[0].process(buffer.getWritePointer(0), n);
+    EqFilterBank::processStereo(mBanks, buffer.getWritePointer(0), channels == 2 ? buffer.getWritePointer(1) : nullptr,
+                                n);
 }
 } // namespace ovra

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "effects/BuiltinEffect.h"
 #include "effects/builtin/EqFilterBank.h"
 
 #include <array>
@@ -10,18 +10,19 @@ namespace ovra
 // Eight-band graphic equaliser: a low shelf at 63 Hz, peaking bands at 125 Hz .. 4 kHz and
 // a high shelf at 8 kHz, one gain parameter (dB) per band taken once per block from the
 // base smoothers. Channels 0 and 1, each with its own bank.
-class GraphicEqEffect final : public Effect
+class GraphicEqEffect final : public BuiltinEffect
 {
 public:
     int getType() const override;
-    void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
     const EqFilterBank& bank(int channel) const noexcept { return mBanks[static_cast<size_t>(channel)]; }
 
 private:
+    // Both banks flat at the prepared rate.
+    void prepareForRate(double rate) override;
+    void clearState() noexcept override;
     void designBank(EqFilterBank& bank,
                     const std::array<float, EqFilterBank::numBands>& amplitudes) const noexcept;
 

@@ -96,14 +96,10 @@ void Qor560EqEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, c
         const float w = EqFilterBank::bandAngle(band, rate);
         mBanks[0].setPeakingBand(std::sin(w), std::cos(w), eqBandAmplitude(g), bandQ(g), band);
     }
-    mBanks[1].copyCoefficientsFrom(mBanks[0]);
 
     effectmath::zeroNonFiniteInput(buffer, channels, n);
-    if (channels == 2)
-        EqFilterBank::processPair(mBanks[0], buffer.getWritePointer(0), mBanks[1], buffer.getWritePointer(1),
-                                  n);
-    else
-        mBanks[0].process(buffer.getWritePointer(0), n);
+    EqFilterBank::processStereo(mBanks, buffer.getWritePointer(0), channels == 2 ? buffer.getWritePointer(1) : nullptr,
+                                n);
 
     if (mOversampler == nullptr)
         return;
