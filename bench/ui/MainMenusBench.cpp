@@ -77,10 +77,10 @@ void BM_SamplingMeterCpu(benchmark::State& state)
 {
     MenusScene scene;
     int tick = 0;
-    scene.panel.openSamplingInput = [] { return 0; };
-    scene.panel.isSamplingInputActive = [] { return true; };
-    scene.panel.isLiveRecording = [] { return false; };
-    scene.panel.getInputLevel = [&tick] { return 0.02f + 0.01f * (float)(++tick % 10); };
+    scene.panel.services.sampling.openSamplingInput = [] { return 0; };
+    scene.panel.services.sampling.isSamplingInputActive = [] { return true; };
+    scene.panel.services.sampling.isLiveRecording = [] { return false; };
+    scene.panel.services.sampling.getInputLevel = [&tick] { return 0.02f + 0.01f * (float)(++tick % 10); };
     scene.panel.openSamplingPage(0, true, 0);
     scene.panel.onNumpadDigit(9); // the pad is confirmed: the record page with its meter
     for (auto _ : state)

@@ -68,7 +68,7 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
 
     const auto checkpoint = [this](const juce::String& name) -> std::optional<int>
     { return mProcessor.getProjectDocument().createCheckpoint(name, true); };
-    mMasterControl->checkpointCreator = checkpoint;
+    mMasterControl->services.history.checkpointCreator = checkpoint;
 
     processor.getControlSurfaceBinder().attach(mPerformanceMode.get(), mMenuNavigation.get(),
                                                mScreenMode.get());
@@ -93,7 +93,7 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
             mMasterControl->refreshLcd();
         }
     };
-    mMasterControl->liveEraseStopCallback = [this] { mLiveErase->stop(); };
+    mMasterControl->services.sequence.liveEraseStopCallback = [this] { mLiveErase->stop(); };
 
     mPerformance->bankChanged(pads.getActiveBank());
 

@@ -60,7 +60,7 @@ void FaceplateComponent::installHooks()
         top.performance().bankChanged(pads.getActiveBank());
         grid.refreshPadLabels();
     };
-    panel.padFlashCallback = [&pads, &grid](int absolutePad)
+    panel.services.pads.padFlashCallback = [&pads, &grid](int absolutePad)
     {
         if (absolutePad >= 0 && absolutePad / 8 == pads.getActiveBank())
             if (auto* pad = grid.pad(absolutePad % 8))

@@ -79,8 +79,8 @@ MasterControlComponent::MasterControlComponent()
     {
         const int v = static_cast<int>(std::trunc(juce::jlimit(-1.0, 1000.0, mMixVolumeKnob->getValue())));
         const float gain = ovra::frontpanel::mixGainForKnob(v);
-        if (onMixVolumeChanged)
-            onMixVolumeChanged(gain);
+        if (services.mixes.onMixVolumeChanged)
+            services.mixes.onMixVolumeChanged(gain);
         if (mMixKnobDragging)
             refreshLcd();
     };
@@ -105,8 +105,8 @@ MasterControlComponent::MasterControlComponent()
             auto sequencer = mSequencerState->getSequencerTree();
             sequencer.setProperty(ovra::ids::metronomeGain, gain, nullptr);
         }
-        if (onMetronomeVolumeChanged)
-            onMetronomeVolumeChanged(static_cast<float>(gain));
+        if (services.mixes.onMetronomeVolumeChanged)
+            services.mixes.onMetronomeVolumeChanged(static_cast<float>(gain));
     };
     addAndMakeVisible(*mMixVolumeKnob);
     addAndMakeVisible(*mMetronomeKnob);
@@ -243,9 +243,9 @@ void MasterControlComponent::valueTreePropertyChanged(juce::ValueTree& tree, con
 
 void MasterControlComponent::pullTempo()
 {
-    if (!getProjectTempo || mScreenMode == nullptr)
+    if (!services.sequence.getProjectTempo || mScreenMode == nullptr)
         return;
-    const double tempo = getProjectTempo();
+    const double tempo = services.sequence.getProjectTempo();
     // A tempo from a file or a host may be anything: not a number leaves the panel alone.
     if (std::isnan(tempo))
         return;
@@ -328,7 +328,7 @@ bool MasterControlComponent::wantsNumpad() const
     if (mTempoEntryActive)
         return true;
     if (mode >= 11 && mode <= 15)
-        return mode == 14 && (!getSp1200Mode || getSp1200Mode() == 0);
+        return mode == 14 && (!services.sequence.getSp1200Mode || services.sequence.getSp1200Mode() == 0);
     if (isMenuOpen())
         return mode != 4 && mode != 6 && mode != 7;
     return false;

@@ -54,7 +54,7 @@ struct PadSampleEditContext;
 // numeric entry as plain members; a key goes through a fixed routing order to the page that
 // owns it, and refreshLcd draws the page the state selects. It keeps no model of its own: it
 // reads and edits the project through the attached models and the edit history, and reaches
-// the rest of the program through the owner callbacks below (an empty one does nothing).
+// the rest of the program through its service records below (an empty function does nothing).
 // The members and operations are split over files by page. Message thread only.
 class MasterControlComponent : public juce::Component,
                                public MenuNavigationManager::Listener,
@@ -102,8 +102,8 @@ public:
     // The LCD tap in the portrait arrangement (shows or hides the portrait numpad).
     void setOnLcdTapped(std::function<void()> callback);
     // Attaches the processor's models (sequencer state, edit history, effects controller, the
-    // metadata tree with the tempo) and fills every owner callback not yet set from it, as the
-    // main view would; the main view may replace any of them afterwards.
+    // metadata tree with the tempo) and fills every service it can answer that is not yet set,
+    // as the main view would; the main view may replace any of them afterwards.
     void setProcessor(ovra::PluginProcessor* processor);
 
     // Attached by the main view.
@@ -120,90 +120,15 @@ public:
     void setMidiAssignController(ovra::MidiAssignController* controller);
 
     //==============================================================================
-    // Owner callbacks.
+    // The face's own hooks.
     std::function<void()> onSettingsClicked;
-    std::function<void(float)> onMixVolumeChanged;
-    std::function<void(float)> onMetronomeVolumeChanged;
-    std::function<double()> getProjectTempo;
-    std::function<void(double)> setProjectTempo;
-    std::function<bool()> isExternalClockActive;
-    std::function<int()> getSp1200Mode;
-    std::function<void(int)> setSp1200Mode;
-    std::function<void()> onCancelExport;
     std::function<void()> onLcdTapped;
     // Installed while a dialog of the main view takes the function keys.
     std::function<void(int)> keyOverride;
-    // Home page and song follow.
-    std::function<bool()> isTransportPlaying;
-    std::function<double()> getTransportPosition;
-    std::function<long long()> getSongTickPosition;
-    std::function<std::vector<long long>()> getSongStepLengths;
-    std::function<bool()> isSequencerRecording;
-    std::function<bool(long long, double&, double&)> getSongTimes;
-    std::function<void()> onActiveSequenceChanged;
-    std::function<double()> getTransportTempo;
-    // Sequence set-up values.
-    std::function<void(int)> onQuantizeChanged;
-    std::function<void(int, int)> onTimeSignatureChanged;
     // MIDI clock source ("internal" or "external"); selectable only in the standalone program.
-    std::function<juce::String()> getClockSource;
     bool mClockSourceSelectable = false;
-    // Sampling pages.
-    std::function<void(float)> setSamplingThreshold;
-    std::function<void(float)> setMaxSampleLength;
-    std::function<void(bool)> setSamplingArmed;
-    std::function<void(int)> setSamplingTargetPad;
-    std::function<void()> discardLiveTake;
-    std::function<bool()> isLiveRecording;
-    // Pad actions and the mixer flags.
-    std::function<void(int)> onResamplePad;
-    std::function<void()> onMuteSoloChanged;
 
-    //==============================================================================
-    // Owner callbacks of the menu verbs and their pages.
-    // MIDI clock page.
-    std::function<void(juce::String)> setClockSource;
-    std::function<bool()> getClockSendEnabled;
-    std::function<void(bool)> setClockSendEnabled;
-    // After a mix apply: the whole mixer state to the engine.
-    std::function<void()> onMixStateChanged;
-    // MIDI menu.
-    std::function<void()> toggleMidiAssign;
-    std::function<juce::StringArray()> listMidiDevices;
-    std::function<void()> openBluetoothMidi;
-    // Disk menu. The clear verbs answer whether they cleared (an export running refuses).
-    std::function<bool()> isSequenceRecording;
-    std::function<bool(int)> clearBank;
-    std::function<bool()> clearAllBanks;
-    std::function<bool()> clearSegmentsAndSongs;
-    std::function<void()> newProject;
-    std::function<void()> importSp1200Disk;
-    std::function<void()> exportPad;
-    std::function<void()> exportBeat;
-    std::function<void()> exportStems;
-    std::function<void()> exportSp1200Disk;
-    std::function<void()> exportHfeDisk;
-    std::function<juce::String(int)> exportPromptDetail;
-    // Told the text of a whole-segment clear just before it is performed.
-    std::function<void(juce::String)> onSegmentCleared;
-    // Save, load and export pages.
-    std::function<juce::String()> getProjectName;
-    std::function<bool()> hasProjectFile;
-    std::function<bool()> isProjectDirty;
-    std::function<bool()> isProjectSaving;
-    std::function<float()> getSaveProgress;
-    std::function<void()> saveProjectInPlace;
-    std::function<void(juce::String)> saveProjectAs;
-    std::function<void()> saveProjectToDisk;
-    std::function<juce::Array<juce::File>()> listProjectFiles;
-    std::function<void()> browseForProject;
-    // Start the load or import job; the reason when the document refuses (busy), else empty.
-    std::function<juce::String(const juce::File&)> openProjectFile;
-    std::function<juce::String(const juce::File&)> importSp1200File;
-    std::function<void()> onChangesDiscarded;
-    std::function<float()> getExportProgress;
-    std::function<long long()> getExportCaptureState;
-    // Undo history and MIDI mapping pages.
+    // One row of the undo history page.
     struct HistoryRow
     {
         int id = 0;
@@ -211,48 +136,165 @@ public:
         juce::String label;
         bool audioMissing = false;
     };
-    std::function<std::vector<HistoryRow>()> getHistoryRows;
-    std::function<ovra::LoadResult(int)> restoreCheckpoint;
-    std::function<void()> clearHistory;
-    std::function<juce::String(int, const juce::String&)> runMidiMapping;
-    std::function<void(const juce::String&)> exportMidiMappingToFile;
-    std::function<void(const juce::String&)> importMidiMappingFromFile;
-    // Sampling (the audio side of the live sampler and the file sampling runs).
-    std::function<int()> openSamplingInput;
-    std::function<bool()> prepareFileSampling;
-    std::function<void(float)> setInputGain;
-    std::function<juce::String()> getInputDeviceName;
-    std::function<void()> stopLiveSampling;
-    std::function<bool()> isSamplingInputActive;
-    std::function<void()> startLiveRecording;
-    std::function<bool()> commitLiveTake;
-    std::function<bool()> hasLiveTake;
-    std::function<void(bool)> setInputMonitoring;
-    std::function<bool()> isInputMonitoring;
-    std::function<float()> getInputLevel;
-    std::function<bool()> isSamplingArmed;
-    std::function<bool(int)> cycleInputDevice;
-    std::function<void()> enterSamplingMode;
-    std::function<void(const juce::File&, double, std::function<void(bool, juce::String)>)> startFileSampling;
-    std::function<bool()> isFileSamplingBusy;
 
-    // Pad context verbs handed to the main view.
-    std::function<void(int)> onEditWaveform;
-    std::function<void(int)> onRenamePad;
-    std::function<void(int)> onAssignPadMidi;
-    std::function<void(int)> onPadMidiNote;
-    std::function<void(int)> onLoadInstrument;
-    std::function<void(int)> onOpenInstrument;
-    std::function<void(int)> onClearInstrument;
-    std::function<bool(int)> queryInstrumentReady;
-    std::function<juce::String(int)> queryInstrumentStatus;
-    // Replaces the load chooser when set.
-    std::function<void(int)> loadSampleHook;
+    //==============================================================================
+    // What the panel asks of the rest of the program, one record per family of pages; an empty
+    // function does nothing. setProcessor fills what the processor answers itself, the main
+    // view the rest (and may replace any of them).
 
-    // Earlier hooks of the face.
-    std::function<std::optional<int>(const juce::String&)> checkpointCreator;
-    std::function<void()> liveEraseStopCallback;
-    std::function<void(int)> padFlashCallback;
+    // The home page with the tempo and the song follow, the sequence set-up pages and the
+    // machine mode.
+    struct SequenceServices
+    {
+        std::function<double()> getProjectTempo;
+        std::function<void(double)> setProjectTempo;
+        std::function<bool()> isExternalClockActive;
+        std::function<int()> getSp1200Mode;
+        std::function<void(int)> setSp1200Mode;
+        std::function<bool()> isTransportPlaying;
+        std::function<double()> getTransportPosition;
+        std::function<long long()> getSongTickPosition;
+        std::function<std::vector<long long>()> getSongStepLengths;
+        std::function<bool()> isSequencerRecording;
+        std::function<bool(long long, double&, double&)> getSongTimes;
+        std::function<void()> onActiveSequenceChanged;
+        std::function<double()> getTransportTempo;
+        std::function<void(int)> onQuantizeChanged;
+        std::function<void(int, int)> onTimeSignatureChanged;
+        // Told the text of a whole-segment clear just before it is performed.
+        std::function<void(juce::String)> onSegmentCleared;
+        // Stops the face's live erase.
+        std::function<void()> liveEraseStopCallback;
+    };
+
+    // The disk menu: saves, loads and imports, clears, exports and their progress pages.
+    struct DiskServices
+    {
+        // The clear verbs answer whether they cleared (an export running refuses).
+        std::function<bool()> isSequenceRecording;
+        std::function<bool(int)> clearBank;
+        std::function<bool()> clearAllBanks;
+        std::function<bool()> clearSegmentsAndSongs;
+        std::function<void()> newProject;
+        std::function<void()> importSp1200Disk;
+        std::function<void()> exportPad;
+        std::function<void()> exportBeat;
+        std::function<void()> exportStems;
+        std::function<void()> exportSp1200Disk;
+        std::function<void()> exportHfeDisk;
+        std::function<juce::String(int)> exportPromptDetail;
+        std::function<float()> getExportProgress;
+        std::function<long long()> getExportCaptureState;
+        std::function<void()> onCancelExport;
+        // The save page.
+        std::function<juce::String()> getProjectName;
+        std::function<bool()> hasProjectFile;
+        std::function<bool()> isProjectDirty;
+        std::function<bool()> isProjectSaving;
+        std::function<float()> getSaveProgress;
+        std::function<void()> saveProjectInPlace;
+        std::function<void(juce::String)> saveProjectAs;
+        std::function<void()> saveProjectToDisk;
+        // The load page. The openers start the load or import job and answer the reason when the
+        // document refuses (busy), else nothing.
+        std::function<juce::Array<juce::File>()> listProjectFiles;
+        std::function<void()> browseForProject;
+        std::function<juce::String(const juce::File&)> openProjectFile;
+        std::function<juce::String(const juce::File&)> importSp1200File;
+        std::function<void()> onChangesDiscarded;
+    };
+
+    // The undo history page and the checkpoints the panel's verbs take.
+    struct HistoryServices
+    {
+        std::function<std::vector<HistoryRow>()> getHistoryRows;
+        std::function<ovra::LoadResult(int)> restoreCheckpoint;
+        std::function<void()> clearHistory;
+        std::function<std::optional<int>(const juce::String&)> checkpointCreator;
+    };
+
+    // The MIDI menu: assign mode, devices, controller mappings and the clock page.
+    struct MidiServices
+    {
+        std::function<void()> toggleMidiAssign;
+        std::function<juce::StringArray()> listMidiDevices;
+        std::function<void()> openBluetoothMidi;
+        std::function<juce::String(int, const juce::String&)> runMidiMapping;
+        std::function<void(const juce::String&)> exportMidiMappingToFile;
+        std::function<void(const juce::String&)> importMidiMappingFromFile;
+        std::function<juce::String()> getClockSource;
+        std::function<void(juce::String)> setClockSource;
+        std::function<bool()> getClockSendEnabled;
+        std::function<void(bool)> setClockSendEnabled;
+    };
+
+    // The sampling pages: the audio side of the live sampler and the file sampling runs.
+    struct SamplingServices
+    {
+        std::function<void(float)> setSamplingThreshold;
+        std::function<void(float)> setMaxSampleLength;
+        std::function<void(bool)> setSamplingArmed;
+        std::function<void(int)> setSamplingTargetPad;
+        std::function<void()> discardLiveTake;
+        std::function<bool()> isLiveRecording;
+        std::function<int()> openSamplingInput;
+        std::function<bool()> prepareFileSampling;
+        std::function<void(float)> setInputGain;
+        std::function<juce::String()> getInputDeviceName;
+        std::function<void()> stopLiveSampling;
+        std::function<bool()> isSamplingInputActive;
+        std::function<void()> startLiveRecording;
+        std::function<bool()> commitLiveTake;
+        std::function<bool()> hasLiveTake;
+        std::function<void(bool)> setInputMonitoring;
+        std::function<bool()> isInputMonitoring;
+        std::function<float()> getInputLevel;
+        std::function<bool()> isSamplingArmed;
+        std::function<bool(int)> cycleInputDevice;
+        std::function<void()> enterSamplingMode;
+        std::function<void(const juce::File&, double, std::function<void(bool, juce::String)>)> startFileSampling;
+        std::function<bool()> isFileSamplingBusy;
+    };
+
+    // The pad verbs that need the main view or its dialogs, and the face's pad flash.
+    struct PadServices
+    {
+        std::function<void(int)> onResamplePad;
+        std::function<void(int)> onEditWaveform;
+        std::function<void(int)> onRenamePad;
+        std::function<void(int)> onAssignPadMidi;
+        std::function<void(int)> onPadMidiNote;
+        std::function<void(int)> onLoadInstrument;
+        std::function<void(int)> onOpenInstrument;
+        std::function<void(int)> onClearInstrument;
+        std::function<bool(int)> queryInstrumentReady;
+        std::function<juce::String(int)> queryInstrumentStatus;
+        // Replaces the load chooser when set.
+        std::function<void(int)> loadSampleHook;
+        std::function<void(int)> padFlashCallback;
+    };
+
+    // The mixer: the two knobs, the mute and solo flags and the mix pages' state.
+    struct MixServices
+    {
+        std::function<void(float)> onMixVolumeChanged;
+        std::function<void(float)> onMetronomeVolumeChanged;
+        std::function<void()> onMuteSoloChanged;
+        // After a mix apply: the whole mixer state to the engine.
+        std::function<void()> onMixStateChanged;
+    };
+
+    struct Services
+    {
+        SequenceServices sequence;
+        DiskServices disk;
+        HistoryServices history;
+        MidiServices midi;
+        SamplingServices sampling;
+        PadServices pads;
+        MixServices mixes;
+    };
+    Services services;
 
     //==============================================================================
     // Keys (Part of the routing; the face's buttons and the editor's keyboard map press them).
@@ -389,8 +431,7 @@ public:
     void startSp12Import(const juce::File& file);
     // Hands the file to one of the two openers on a later message and shows a refusal as a
     // failed load; without the opener the list is free again and nothing waits to be discarded.
-    void openOnLaterMessage(const juce::File& file,
-                            std::function<juce::String(const juce::File&)> MasterControlComponent::*opener);
+    void openOnLaterMessage(const juce::File& file, std::function<juce::String(const juce::File&)> DiskServices::*opener);
     void onLoadFinished(bool ok, const juce::String& text, int repairedCount, const juce::String& note1,
                         const juce::String& note2);
     void onExportStarted(const juce::String& title, const juce::String& detail);
@@ -625,7 +666,8 @@ private:
     void runDeleteSoundVerb();
     void runClearVerb(int item);
     void endTransient();
-    std::function<void()> ownerCall(std::function<void()> MasterControlComponent::*member);
+    // A call of one of the disk services as it stands when the call runs.
+    std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
     // Tempo entry, erase and copy pages.
     void writeTempoEntryCell(int column, juce::juce_wchar character);
     double typedTempo() const;

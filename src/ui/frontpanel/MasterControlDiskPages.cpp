@@ -17,21 +17,21 @@ void MasterControlComponent::drawSavePage()
     mLcd->clear();
     mLcd->setBlinking(false);
     mLcd->setLine(0, "Save Project", alignCentre);
-    const bool hasFile = hasProjectFile && hasProjectFile();
-    if (isProjectSaving && isProjectSaving())
+    const bool hasFile = services.disk.hasProjectFile && services.disk.hasProjectFile();
+    if (services.disk.isProjectSaving && services.disk.isProjectSaving())
     {
         mLcd->setLine(1, "Saving...", alignCentre);
-        mLcd->setLine(2, ovra::frontpanel::formatProgressBar(getSaveProgress ? getSaveProgress() : 0.0f),
+        mLcd->setLine(2, ovra::frontpanel::formatProgressBar(services.disk.getSaveProgress ? services.disk.getSaveProgress() : 0.0f),
                       alignLeft);
-        const auto name = getProjectName ? getProjectName() : juce::String();
+        const auto name = services.disk.getProjectName ? services.disk.getProjectName() : juce::String();
         mLcd->setLine(3,
                       name.isNotEmpty() || hasFile
-                          ? ovra::frontpanel::formatProjectName(name, isProjectDirty && isProjectDirty())
+                          ? ovra::frontpanel::formatProjectName(name, services.disk.isProjectDirty && services.disk.isProjectDirty())
                           : juce::String("(untitled)"),
                       alignCentre);
         return;
     }
-    if (saveProjectToDisk)
+    if (services.disk.saveProjectToDisk)
     {
         mLcd->setLine(1, juce::String(mSaveOption == 0 ? ">" : " ") + (hasFile ? "Save" : "Save As..."),
                       alignLeft);
@@ -44,22 +44,22 @@ void MasterControlComponent::drawSavePage()
 
 void MasterControlComponent::chooseSaveOption()
 {
-    if (isProjectSaving && isProjectSaving())
+    if (services.disk.isProjectSaving && services.disk.isProjectSaving())
         return;
-    if (saveProjectToDisk && mSaveOption == 1)
+    if (services.disk.saveProjectToDisk && mSaveOption == 1)
     {
-        auto toDisk = saveProjectToDisk;
+        auto toDisk = services.disk.saveProjectToDisk;
         closeSavePage();
         return toDisk();
     }
-    if (hasProjectFile && hasProjectFile())
+    if (services.disk.hasProjectFile && services.disk.hasProjectFile())
     {
-        if (saveProjectInPlace)
-            saveProjectInPlace();
+        if (services.disk.saveProjectInPlace)
+            services.disk.saveProjectInPlace();
         return;
     }
-    if (saveProjectAs)
-        saveProjectAs(getProjectName ? getProjectName() : juce::String());
+    if (services.disk.saveProjectAs)
+        services.disk.saveProjectAs(services.disk.getProjectName ? services.disk.getProjectName() : juce::String());
 }
 
 void MasterControlComponent::onProjectSaveStarted()
@@ -98,12 +98,12 @@ void MasterControlComponent::onProjectSaveFinished(bool ok, const juce::String& 
 void MasterControlComponent::startLoadProjectFlow()
 {
     mTransientTimer.reset();
-    mProjectFiles = listProjectFiles ? listProjectFiles() : juce::Array<juce::File>();
+    mProjectFiles = services.disk.listProjectFiles ? services.disk.listProjectFiles() : juce::Array<juce::File>();
     mProjectListSelected = 0;
     mProjectListTop = 0;
     mProjectListOpen = true;
     mProjectListBusy = false;
-    mProjectListCount = mProjectFiles.size() + (browseForProject ? 1 : 0);
+    mProjectListCount = mProjectFiles.size() + (services.disk.browseForProject ? 1 : 0);
     drawProjectListPage();
 }
 
@@ -113,7 +113,7 @@ void MasterControlComponent::drawProjectListPage()
         return;
     mLcd->clear();
     mLcd->setBlinking(false);
-    const int browseRow = browseForProject ? 1 : 0;
+    const int browseRow = services.disk.browseForProject ? 1 : 0;
     const int n = mProjectFiles.size() + browseRow;
     mProjectListCount = n;
     if (n == 0)
@@ -130,7 +130,7 @@ void MasterControlComponent::drawProjectListPage()
     for (const auto& file : mProjectFiles)
         entries.add(cutTo18(file.getFileNameWithoutExtension()));
     drawListRows(entries, mProjectListSelected, mProjectListTop);
-    if (isProjectSaving && isProjectSaving())
+    if (services.disk.isProjectSaving && services.disk.isProjectSaving())
         mLcd->setLine(3, "Saving...", alignLeft);
 }
 
@@ -149,14 +149,14 @@ void MasterControlComponent::projectListDigit(int digit)
 {
     if (mProjectListBusy)
         return;
-    const int browseRow = browseForProject ? 1 : 0;
+    const int browseRow = services.disk.browseForProject ? 1 : 0;
     if (digit == 9)
     {
-        if (isProjectSaving && isProjectSaving())
+        if (services.disk.isProjectSaving && services.disk.isProjectSaving())
             return;
         if (browseRow == 1 && mProjectListSelected == 0)
         {
-            auto browse = browseForProject;
+            auto browse = services.disk.browseForProject;
             if (mProjectListOpen)
                 closeProjectList();
             return browse();
@@ -172,7 +172,7 @@ void MasterControlComponent::projectListDigit(int digit)
 
 void MasterControlComponent::confirmThenLoad(const juce::File& file)
 {
-    if (!isProjectDirty || !isProjectDirty())
+    if (!services.disk.isProjectDirty || !services.disk.isProjectDirty())
         return startLoad(file);
     juce::WeakReference<MasterControlComponent> self(this);
     showConfirmPrompt("Discard changes?", cutTo18(file.getFileNameWithoutExtension()),
@@ -196,11 +196,11 @@ void MasterControlComponent::startLoad(const juce::File& file)
     mLcd->setBlinking(false);
     mLcd->setLine(1, "Loading", alignCentre);
     mLcd->setLine(2, cutTo18(file.getFileNameWithoutExtension()), alignCentre);
-    openOnLaterMessage(file, &MasterControlComponent::openProjectFile);
+    openOnLaterMessage(file, &DiskServices::openProjectFile);
 }
 
-void MasterControlComponent::openOnLaterMessage(
-    const juce::File& file, std::function<juce::String(const juce::File&)> MasterControlComponent::*opener)
+void MasterControlComponent::openOnLaterMessage(const juce::File& file,
+                                                std::function<juce::String(const juce::File&)> DiskServices::*opener)
 {
     juce::WeakReference<MasterControlComponent> self(this);
     juce::MessageManager::callAsync(
@@ -209,13 +209,13 @@ void MasterControlComponent::openOnLaterMessage(
             auto* panel = self.get();
             if (panel == nullptr)
                 return;
-            if (!(panel->*opener))
+            if (!(panel->services.disk.*opener))
             {
                 panel->mProjectListBusy = false;
                 panel->mDiscardAfterLoad = false;
                 return;
             }
-            if (const auto refusal = (panel->*opener)(file); refusal.isNotEmpty())
+            if (const auto refusal = (panel->services.disk.*opener)(file); refusal.isNotEmpty())
                 panel->onLoadFinished(false, refusal, 0, {}, {});
         });
 }
@@ -234,7 +234,7 @@ void MasterControlComponent::startSp12Import(const juce::File& file)
             if (panel == nullptr)
                 return;
             panel->mLcd->setLine(2, "LOADING SOUNDS", alignCentre);
-            panel->openOnLaterMessage(file, &MasterControlComponent::importSp1200File);
+            panel->openOnLaterMessage(file, &DiskServices::importSp1200File);
         });
 }
 
@@ -245,8 +245,8 @@ void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, i
     const bool discard = std::exchange(mDiscardAfterLoad, false);
     if (!ok)
         return showFailureLines("Load failed", text, 3000);
-    if (discard && onChangesDiscarded)
-        onChangesDiscarded();
+    if (discard && services.disk.onChangesDiscarded)
+        services.disk.onChangesDiscarded();
     if (mProjectListOpen)
         closeProjectList();
     else
@@ -289,7 +289,7 @@ void MasterControlComponent::drawExportProgressPage()
     mLcd->clear();
     mLcd->setBlinking(false);
     mLcd->setLine(0, mExportTitle, alignCentre);
-    const long long state = getExportCaptureState ? getExportCaptureState() : -1;
+    const long long state = services.disk.getExportCaptureState ? services.disk.getExportCaptureState() : -1;
     if (state == -2)
         mLcd->setLine(1, "Finishing...", alignCentre);
     else if (state == 0)
@@ -304,7 +304,7 @@ void MasterControlComponent::drawExportProgressPage()
                       alignCentre);
     }
     else
-        mLcd->setLine(1, ovra::frontpanel::formatProgressBar(getExportProgress ? getExportProgress() : 0.0f),
+        mLcd->setLine(1, ovra::frontpanel::formatProgressBar(services.disk.getExportProgress ? services.disk.getExportProgress() : 0.0f),
                       alignLeft);
     mLcd->setLine(2, cutTo18(mExportDetail), alignCentre);
     mLcd->setLine(3, "0=Cancel", alignLeft);

@@ -49,7 +49,7 @@ void MasterControlComponent::showFailureLines(const juce::String& heading, const
 //==============================================================================
 void MasterControlComponent::refreshHistoryRows()
 {
-    mHistoryRows = getHistoryRows ? getHistoryRows() : std::vector<HistoryRow>();
+    mHistoryRows = services.history.getHistoryRows ? services.history.getHistoryRows() : std::vector<HistoryRow>();
     const int n = static_cast<int>(mHistoryRows.size());
     const int last = n < 2 ? 0 : n - 1;
     mHistoryCount = n;
@@ -116,8 +116,8 @@ void MasterControlComponent::undoHistoryDigit(int digit)
                               auto* panel = self.get();
                               if (panel == nullptr)
                                   return;
-                              if (panel->clearHistory)
-                                  panel->clearHistory();
+                              if (panel->services.history.clearHistory)
+                                  panel->services.history.clearHistory();
                               panel->refreshHistoryRows();
                               panel->showLcdLinesTransient({"History cleared"}, transientMs);
                           },
@@ -157,7 +157,7 @@ void MasterControlComponent::beginRestore(const HistoryRow& row)
             auto* panel = self.get();
             if (panel == nullptr)
                 return;
-            const auto result = panel->restoreCheckpoint ? panel->restoreCheckpoint(id)
+            const auto result = panel->services.history.restoreCheckpoint ? panel->services.history.restoreCheckpoint(id)
                                                          : ovra::LoadResult::failure("Restore unavailable");
             panel->mHistoryRestoring = false;
             if (!result.ok)
@@ -177,7 +177,7 @@ void MasterControlComponent::beginRestore(const HistoryRow& row)
 void MasterControlComponent::openMappingDevicePage(int verb)
 {
     endTransient();
-    mMappingEntries = listMidiDevices ? listMidiDevices() : juce::StringArray();
+    mMappingEntries = services.midi.listMidiDevices ? services.midi.listMidiDevices() : juce::StringArray();
     if (mMappingEntries.isEmpty())
         return showLcdMessageTransient("No MIDI device", transientMs);
     mMappingLoadFrom = false;
@@ -247,8 +247,8 @@ void MasterControlComponent::mappingListDigit(int digit)
                 closeMappingPage();
             if (fromFile)
             {
-                if (importMidiMappingFromFile)
-                    importMidiMappingFromFile(device);
+                if (services.midi.importMidiMappingFromFile)
+                    services.midi.importMidiMappingFromFile(device);
             }
             else
                 loadSavedMapping(device);
@@ -268,9 +268,9 @@ void MasterControlComponent::mappingListDigit(int digit)
 
 void MasterControlComponent::loadSavedMapping(const juce::String& device)
 {
-    if (!runMidiMapping)
+    if (!services.midi.runMidiMapping)
         return;
-    if (const auto text = runMidiMapping(3, device); text.isNotEmpty())
+    if (const auto text = services.midi.runMidiMapping(3, device); text.isNotEmpty())
         showLcdMessageTransient(text, transientMs);
 }
 
@@ -283,17 +283,17 @@ void MasterControlComponent::runMidiMappingVerb(int verb, const juce::String& de
     juce::WeakReference<MasterControlComponent> self(this);
     if (verb == 2)
     {
-        if (!runMidiMapping)
+        if (!services.midi.runMidiMapping)
             return;
-        const auto text = runMidiMapping(2, device);
-        if (exportMidiMappingToFile && text.startsWith("Saved"))
+        const auto text = services.midi.runMidiMapping(2, device);
+        if (services.midi.exportMidiMappingToFile && text.startsWith("Saved"))
         {
             showConfirmPrompt(
                 "Export to file?", device,
                 [self, device]
                 {
-                    if (auto* panel = self.get(); panel != nullptr && panel->exportMidiMappingToFile)
-                        panel->exportMidiMappingToFile(device);
+                    if (auto* panel = self.get(); panel != nullptr && panel->services.midi.exportMidiMappingToFile)
+                        panel->services.midi.exportMidiMappingToFile(device);
                 },
                 [self, text]
                 {
@@ -312,9 +312,9 @@ void MasterControlComponent::runMidiMappingVerb(int verb, const juce::String& de
                           [self, device]
                           {
                               auto* panel = self.get();
-                              if (panel == nullptr || !panel->runMidiMapping)
+                              if (panel == nullptr || !panel->services.midi.runMidiMapping)
                                   return;
-                              if (const auto text = panel->runMidiMapping(4, device); text.isNotEmpty())
+                              if (const auto text = panel->services.midi.runMidiMapping(4, device); text.isNotEmpty())
                                   panel->showLcdMessageTransient(text, transientMs);
                           },
                           {});

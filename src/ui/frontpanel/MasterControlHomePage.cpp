@@ -37,12 +37,12 @@ int MasterControlComponent::activeSongNumber() const
 
 double MasterControlComponent::tempoLow() const
 {
-    return getSp1200Mode && getSp1200Mode() != 0 ? 40.0 : 30.0;
+    return services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0 ? 40.0 : 30.0;
 }
 
 double MasterControlComponent::tempoHigh() const
 {
-    return getSp1200Mode && getSp1200Mode() != 0 ? 240.0 : 400.0;
+    return services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0 ? 240.0 : 400.0;
 }
 
 double MasterControlComponent::nowMs() const
@@ -94,15 +94,15 @@ void MasterControlComponent::followSongPosition()
         mLcd->clearInputField();
         mLcd->setLine(3, {}, 0);
     };
-    if (!isTransportPlaying || !getTransportPosition || !getSongTickPosition || !getSongStepLengths ||
-        !isTransportPlaying())
+    if (!services.sequence.isTransportPlaying || !services.sequence.getTransportPosition || !services.sequence.getSongTickPosition || !services.sequence.getSongStepLengths ||
+        !services.sequence.isTransportPlaying())
         return blankRow();
-    const bool recording = isSequencerRecording && isSequencerRecording();
+    const bool recording = services.sequence.isSequencerRecording && services.sequence.isSequencerRecording();
     std::vector<std::uint8_t> strip;
     int digit = -1;
-    const long long tick = getSongTickPosition();
+    const long long tick = services.sequence.getSongTickPosition();
     if (tick >= 0)
-        strip = ovra::frontpanel::buildProgressStrip(getSongStepLengths(), tick, 160);
+        strip = ovra::frontpanel::buildProgressStrip(services.sequence.getSongStepLengths(), tick, 160);
     else if (!isSongMode() || recording)
     {
         if (mSequencerState == nullptr)
@@ -130,7 +130,7 @@ void MasterControlComponent::followSongPosition()
         if (bars <= 0 || barTicks <= 0 || beatTicks <= 0)
             return blankRow();
         const std::vector<long long> lengths(static_cast<size_t>(bars), barTicks);
-        const double pos = getTransportPosition();
+        const double pos = services.sequence.getTransportPosition();
         if (!std::isfinite(pos))
             return blankRow();
         if (pos < 0.0)
@@ -167,13 +167,13 @@ void MasterControlComponent::followSongPosition()
 void MasterControlComponent::drawSongTime()
 {
     juce::String text;
-    if (isSongMode() && getSongTimes)
+    if (isSongMode() && services.sequence.getSongTimes)
     {
-        const bool playing = isTransportPlaying && isTransportPlaying();
-        const long long tick = playing && getSongTickPosition ? getSongTickPosition() : -1;
+        const bool playing = services.sequence.isTransportPlaying && services.sequence.isTransportPlaying();
+        const long long tick = playing && services.sequence.getSongTickPosition ? services.sequence.getSongTickPosition() : -1;
         double elapsed = 0.0;
         double total = 0.0;
-        if (getSongTimes(tick, elapsed, total))
+        if (services.sequence.getSongTimes(tick, elapsed, total))
         {
             text = ovra::frontpanel::formatMinutesSeconds(total);
             if (playing)
@@ -232,8 +232,8 @@ void MasterControlComponent::segmentChanged(int segment)
         {
             auto sequencer = mSequencerState->getSequencerTree();
             sequencer.setProperty(ovra::ids::activeSegment, value, nullptr);
-            if (onActiveSequenceChanged)
-                onActiveSequenceChanged();
+            if (services.sequence.onActiveSequenceChanged)
+                services.sequence.onActiveSequenceChanged();
         }
     }
     refreshLcd();
@@ -248,8 +248,8 @@ void MasterControlComponent::songChanged(int song)
         {
             auto songs = mSongState->getSongsTree();
             songs.setProperty(ovra::ids::activeSong, value, nullptr);
-            if (onActiveSequenceChanged)
-                onActiveSequenceChanged();
+            if (services.sequence.onActiveSequenceChanged)
+                services.sequence.onActiveSequenceChanged();
         }
     }
     refreshLcd();
@@ -292,9 +292,9 @@ bool MasterControlComponent::toggleSongEditor()
 //==============================================================================
 void MasterControlComponent::beginTempoEntry()
 {
-    if (isExternalClockActive && isExternalClockActive() && mScreenMode != nullptr && getTransportTempo)
+    if (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive() && mScreenMode != nullptr && services.sequence.getTransportTempo)
     {
-        const double tempo = getTransportTempo();
+        const double tempo = services.sequence.getTransportTempo();
         if (!std::isnan(tempo))
             mScreenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
     }
@@ -318,7 +318,7 @@ void MasterControlComponent::endTempoEntry()
 
 void MasterControlComponent::tapTempo()
 {
-    if (!mTempoEntryActive || (isExternalClockActive && isExternalClockActive()))
+    if (!mTempoEntryActive || (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive()))
         return;
     const auto bpm = mTapMeter.tap(nowMs());
     if (!bpm.has_value())
@@ -326,8 +326,8 @@ void MasterControlComponent::tapTempo()
     const double tempo = juce::jlimit(tempoLow(), tempoHigh(), *bpm);
     if (mScreenMode != nullptr)
         mScreenMode->setTempo(tempo);
-    if (setProjectTempo)
-        setProjectTempo(tempo);
+    if (services.sequence.setProjectTempo)
+        services.sequence.setProjectTempo(tempo);
     redrawTempoField();
 }
 

@@ -41,8 +41,8 @@ void MasterControlComponent::onNavButton(int key)
                             mProjectListBusy);
     if (mExportPageOpen)
     {
-        if (key == tempoKeyNumber && onCancelExport)
-            onCancelExport();
+        if (key == tempoKeyNumber && services.disk.onCancelExport)
+            services.disk.onCancelExport();
         return;
     }
     if (mMappingPageOpen)
@@ -350,7 +350,7 @@ void MasterControlComponent::routeMenuOrHomeKey(int key)
     }
     if (mTempoEntryActive)
     {
-        if (isExternalClockActive && isExternalClockActive())
+        if (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive())
             return;
         if (key == enterKeyNumber)
             return mTempoDigitCount > 0 ? commitTempoEntry() : endTempoEntry();
@@ -383,8 +383,8 @@ void MasterControlComponent::stepTempoByKey(int key)
     const double step = key == rightKeyNumber ? 1.0 : -1.0;
     const double t = juce::jlimit(tempoLow(), tempoHigh(), mScreenMode->tempo + step);
     mScreenMode->setTempo(t);
-    if (setProjectTempo)
-        setProjectTempo(t);
+    if (services.sequence.setProjectTempo)
+        services.sequence.setProjectTempo(t);
     mTempoDigitCount = 0;
     mTempoDigitsExpected = 5;
     mLcd->setCursor(14, 0);
@@ -420,8 +420,8 @@ void MasterControlComponent::onNumpadDigit(int digit)
         return projectListDigit(digit);
     if (mExportPageOpen)
     {
-        if (digit == 0 && onCancelExport)
-            onCancelExport();
+        if (digit == 0 && services.disk.onCancelExport)
+            services.disk.onCancelExport();
         return;
     }
     if (mMappingPageOpen)
@@ -543,7 +543,7 @@ bool MasterControlComponent::routeFaderModeDigit(int digit)
     switch (mPerformance->getMode())
     {
         case PerformanceModeState::swingScreen:
-            if (getSp1200Mode && getSp1200Mode() != 0)
+            if (services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0)
                 mSwingDigitCount = 0;
             else
                 enterSwingDigit(digit);

@@ -376,8 +376,8 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
     if (opened && mConfirmOpen && !mSavePageOpen && !mProjectListOpen && !mExportPageOpen &&
         !mHistoryPageOpen)
         answerConfirmPrompt(false);
-    if (mEraseHintShown && liveEraseStopCallback)
-        liveEraseStopCallback();
+    if (mEraseHintShown && services.sequence.liveEraseStopCallback)
+        services.sequence.liveEraseStopCallback();
     mMixSelectOpen = false;
     if (opened)
     {

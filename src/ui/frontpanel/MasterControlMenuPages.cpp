@@ -30,15 +30,15 @@ void MasterControlComponent::performanceModeChanged(int mode)
         mMultiPageOpen = false;
         mMultiPageKind = 0;
         mMultiPageBank = -1;
-        if (enterSamplingMode)
-            enterSamplingMode();
+        if (services.sampling.enterSamplingMode)
+            services.sampling.enterSamplingMode();
         startSamplingVuTimer();
     }
     else
     {
         mSamplingVuTimer.reset();
-        if (isSamplingInputActive && isSamplingInputActive() && stopLiveSampling)
-            stopLiveSampling();
+        if (services.sampling.isSamplingInputActive && services.sampling.isSamplingInputActive() && services.sampling.stopLiveSampling)
+            services.sampling.stopLiveSampling();
         mSamplingSource = 0;
     }
     if (mode != 0)
@@ -47,8 +47,8 @@ void MasterControlComponent::performanceModeChanged(int mode)
         mCopyState = 0;
         mCopySourceEmptyShown = false;
         mCopyNoticeTimer.reset();
-        if (mEraseHintShown && liveEraseStopCallback)
-            liveEraseStopCallback();
+        if (mEraseHintShown && services.sequence.liveEraseStopCallback)
+            services.sequence.liveEraseStopCallback();
     }
     if (mode != 0 && mTempoEntryActive)
     {
@@ -91,7 +91,7 @@ void MasterControlComponent::navigateList(int key, bool& open, int& selected, in
 
 bool MasterControlComponent::isClockSourceExternal() const
 {
-    return mClockSourceSelectable && getClockSource && getClockSource() == "external";
+    return mClockSourceSelectable && services.midi.getClockSource && services.midi.getClockSource() == "external";
 }
 
 void MasterControlComponent::closeMidiClockPage()
@@ -135,8 +135,8 @@ void MasterControlComponent::confirmPadResample()
     mResamplePromptPending = false;
     const int pad = mResamplePad;
     mResamplePad = -1;
-    if (pad >= 0 && onResamplePad)
-        onResamplePad(pad);
+    if (pad >= 0 && services.pads.onResamplePad)
+        services.pads.onResamplePad(pad);
     refreshLcd();
 }
 

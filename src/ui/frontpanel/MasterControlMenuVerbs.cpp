@@ -153,13 +153,13 @@ void MasterControlComponent::runDiskVerb(int item)
             return startLoadProjectFlow();
         case 3:
             closeOpenMenu();
-            return askExportConfirmation(3, "Export Pad", ownerCall(&MasterControlComponent::exportPad));
+            return askExportConfirmation(3, "Export Pad", ownerCall(&DiskServices::exportPad));
         case 4:
             closeOpenMenu();
-            return askExportConfirmation(4, "Record Beat", ownerCall(&MasterControlComponent::exportBeat));
+            return askExportConfirmation(4, "Record Beat", ownerCall(&DiskServices::exportBeat));
         case 5:
             closeOpenMenu();
-            return askExportConfirmation(5, "Export Stems", ownerCall(&MasterControlComponent::exportStems));
+            return askExportConfirmation(5, "Export Stems", ownerCall(&DiskServices::exportStems));
         case 6:
         case 7:
         case 8:
@@ -176,22 +176,22 @@ void MasterControlComponent::runDiskVerb(int item)
             return;
         case 11:
             closeOpenMenu();
-            if (newProject)
-                newProject();
+            if (services.disk.newProject)
+                services.disk.newProject();
             return;
         case 12:
             closeOpenMenu();
-            if (importSp1200Disk)
-                return importSp1200Disk();
+            if (services.disk.importSp1200Disk)
+                return services.disk.importSp1200Disk();
             return showLcdMessageTransient("Import standalone", transientMs);
         case 13:
         case 14:
             closeOpenMenu();
-            if (!(item == 13 ? exportSp1200Disk : exportHfeDisk))
+            if (!(item == 13 ? services.disk.exportSp1200Disk : services.disk.exportHfeDisk))
                 return showLcdMessageTransient("Export standalone", transientMs);
             return askExportConfirmation(item, item == 13 ? "SP-1200 disk" : "SP-1200 HFE",
-                                         ownerCall(item == 13 ? &MasterControlComponent::exportSp1200Disk
-                                                              : &MasterControlComponent::exportHfeDisk));
+                                         ownerCall(item == 13 ? &DiskServices::exportSp1200Disk
+                                                              : &DiskServices::exportHfeDisk));
         case 15:
             closeOpenMenu();
             endTransient();
@@ -206,21 +206,21 @@ void MasterControlComponent::runDiskVerb(int item)
     }
 }
 
-std::function<void()> MasterControlComponent::ownerCall(std::function<void()> MasterControlComponent::*member)
+std::function<void()> MasterControlComponent::ownerCall(std::function<void()> DiskServices::*member)
 {
     // The callback is looked up when the answer comes, so one emptied meanwhile does nothing.
     juce::WeakReference<MasterControlComponent> self(this);
     return [self, member]
     {
-        if (auto* panel = self.get(); panel != nullptr && (panel->*member))
-            (panel->*member)();
+        if (auto* panel = self.get(); panel != nullptr && (panel->services.disk.*member))
+            (panel->services.disk.*member)();
     };
 }
 
 void MasterControlComponent::askExportConfirmation(int item, const juce::String& title,
                                                    std::function<void()> onYes)
 {
-    const auto subject = exportPromptDetail ? exportPromptDetail(item) : juce::String();
+    const auto subject = services.disk.exportPromptDetail ? services.disk.exportPromptDetail(item) : juce::String();
     showConfirmPrompt(title, subject, std::move(onYes), {});
     mConfirmShortForm = true;
     drawConfirmPage();
@@ -228,7 +228,7 @@ void MasterControlComponent::askExportConfirmation(int item, const juce::String&
 
 void MasterControlComponent::runClearVerb(int item)
 {
-    if (isSequenceRecording && isSequenceRecording())
+    if (services.disk.isSequenceRecording && services.disk.isSequenceRecording())
         return showLcdMessageTransient("Stop recording first", transientMs);
     const int bank = mPadManager != nullptr ? mPadManager->getActiveBank() : 0;
     const auto letter = ovra::frontpanel::bankLetter(bank);
@@ -248,8 +248,8 @@ void MasterControlComponent::runClearVerb(int item)
         clear = [self, bank, letter, report]
         {
             auto* panel = self.get();
-            if (panel != nullptr && panel->clearBank)
-                report(panel->clearBank(bank), "Bank " + letter + " cleared");
+            if (panel != nullptr && panel->services.disk.clearBank)
+                report(panel->services.disk.clearBank(bank), "Bank " + letter + " cleared");
         };
     }
     else if (item == 7)
@@ -258,8 +258,8 @@ void MasterControlComponent::runClearVerb(int item)
         clear = [self, report]
         {
             auto* panel = self.get();
-            if (panel != nullptr && panel->clearAllBanks)
-                report(panel->clearAllBanks(), "All banks cleared");
+            if (panel != nullptr && panel->services.disk.clearAllBanks)
+                report(panel->services.disk.clearAllBanks(), "All banks cleared");
         };
     }
     else
@@ -268,8 +268,8 @@ void MasterControlComponent::runClearVerb(int item)
         clear = [self, report]
         {
             auto* panel = self.get();
-            if (panel != nullptr && panel->clearSegmentsAndSongs)
-                report(panel->clearSegmentsAndSongs(), "Seg+Songs cleared");
+            if (panel != nullptr && panel->services.disk.clearSegmentsAndSongs)
+                report(panel->services.disk.clearSegmentsAndSongs(), "Seg+Songs cleared");
         };
     }
     // The menu's own yes counts only when it was given to this very item; a number typed over
@@ -290,14 +290,14 @@ void MasterControlComponent::runMidiVerb(int item)
     switch (item)
     {
         case 1:
-            if (toggleMidiAssign)
-                toggleMidiAssign();
+            if (services.midi.toggleMidiAssign)
+                services.midi.toggleMidiAssign();
             return resetPendingMenu();
         case 2:
         case 3:
         case 4:
         {
-            const auto names = listMidiDevices ? listMidiDevices() : juce::StringArray();
+            const auto names = services.midi.listMidiDevices ? services.midi.listMidiDevices() : juce::StringArray();
             resetPendingMenu();
             if (names.isEmpty())
                 return showLcdMessageTransient("No MIDI device", transientMs);
@@ -311,8 +311,8 @@ void MasterControlComponent::runMidiVerb(int item)
             mClockPageRow = 0;
             return drawClockPage();
         case 6:
-            if (openBluetoothMidi)
-                openBluetoothMidi();
+            if (services.midi.openBluetoothMidi)
+                services.midi.openBluetoothMidi();
             return resetPendingMenu();
         default:
             return resetPendingMenu();
@@ -368,14 +368,14 @@ void MasterControlComponent::openSamplingPage(int page, bool fresh, int source)
         return;
     if (source != 0)
     {
-        if (!prepareFileSampling || !prepareFileSampling())
+        if (!services.sampling.prepareFileSampling || !services.sampling.prepareFileSampling())
             return;
     }
     else
     {
-        if (!openSamplingInput)
+        if (!services.sampling.openSamplingInput)
             return;
-        if (const int opened = openSamplingInput(); opened != 0)
+        if (const int opened = services.sampling.openSamplingInput(); opened != 0)
             return showRowOneMessage(opened == 1 ? "Standalone only" : "No input device", 1200);
     }
     mSamplingSource = source;
@@ -393,14 +393,14 @@ void MasterControlComponent::openSamplingPage(int page, bool fresh, int source)
         mSampleFile = juce::File();
     }
     mWasRecording = false;
-    if (setInputGain)
-        setInputGain(inputGainOfStep(mGainIndex));
-    if (setSamplingThreshold)
-        setSamplingThreshold(thresholdGain(mThreshold));
-    if (setMaxSampleLength)
-        setMaxSampleLength(maxLengthSeconds(mSampleLength));
-    if (source == 0 && getInputDeviceName)
-        mInputName = getInputDeviceName();
+    if (services.sampling.setInputGain)
+        services.sampling.setInputGain(inputGainOfStep(mGainIndex));
+    if (services.sampling.setSamplingThreshold)
+        services.sampling.setSamplingThreshold(thresholdGain(mThreshold));
+    if (services.sampling.setMaxSampleLength)
+        services.sampling.setMaxSampleLength(maxLengthSeconds(mSampleLength));
+    if (source == 0 && services.sampling.getInputDeviceName)
+        mInputName = services.sampling.getInputDeviceName();
     switch (page)
     {
         case 4:
@@ -422,8 +422,8 @@ void MasterControlComponent::openSamplingPage(int page, bool fresh, int source)
             mSamplingReturnPage = 1;
             break;
     }
-    if (setSamplingTargetPad && mPadManager != nullptr)
-        setSamplingTargetPad(mPadManager->getSelectedPad());
+    if (services.sampling.setSamplingTargetPad && mPadManager != nullptr)
+        services.sampling.setSamplingTargetPad(mPadManager->getSelectedPad());
     if (mPerformance->getMode() != 10)
         mPerformance->setFaderMode(10);
     refreshSamplingPage();

@@ -16,12 +16,12 @@ void MasterControlComponent::drawClockPage()
     const auto marker = [this](int row) { return juce::String(mClockPageRow == row ? ">" : " "); };
     if (mClockSourceSelectable)
     {
-        const bool external = getClockSource && getClockSource() == "external";
+        const bool external = services.midi.getClockSource && services.midi.getClockSource() == "external";
         mLcd->setLine(1, marker(0) + "Source: <" + (external ? "External" : "Internal") + ">", alignLeft);
     }
     else
         mLcd->setLine(1, marker(0) + "Source: Host", alignLeft);
-    const bool sending = getClockSendEnabled && getClockSendEnabled();
+    const bool sending = services.midi.getClockSendEnabled && services.midi.getClockSendEnabled();
     mLcd->setLine(2, marker(1) + "Send Clk: <" + (sending ? "On" : "Off") + ">", alignLeft);
     mLcd->setLine(3, "Tempo=Exit", alignCentre);
 }
@@ -30,17 +30,17 @@ void MasterControlComponent::changeClockSetting(int)
 {
     if (mClockPageRow == 1)
     {
-        const bool next = getClockSendEnabled ? !getClockSendEnabled() : true;
-        if (setClockSendEnabled)
-            setClockSendEnabled(next);
+        const bool next = services.midi.getClockSendEnabled ? !services.midi.getClockSendEnabled() : true;
+        if (services.midi.setClockSendEnabled)
+            services.midi.setClockSendEnabled(next);
     }
     else
     {
         if (!mClockSourceSelectable)
             return;
-        const auto current = getClockSource ? getClockSource() : juce::String("internal");
-        if (setClockSource)
-            setClockSource(current == "external" ? "internal" : "external");
+        const auto current = services.midi.getClockSource ? services.midi.getClockSource() : juce::String("internal");
+        if (services.midi.setClockSource)
+            services.midi.setClockSource(current == "external" ? "internal" : "external");
     }
     drawClockPage();
 }
@@ -50,7 +50,7 @@ void MasterControlComponent::drawSp1200ModePage()
     mLcd->clear();
     mLcd->setBlinking(false);
     mLcd->setLine(0, "SP-1200 Mode", alignCentre);
-    const int mode = getSp1200Mode ? getSp1200Mode() : 0;
+    const int mode = services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode() : 0;
     mLcd->setLine(1,
                   juce::String("SP1200 MODE:") + (mode == 1   ? "ORIGINAL"
                                                   : mode == 2 ? "REISSUE"
@@ -61,9 +61,9 @@ void MasterControlComponent::drawSp1200ModePage()
 
 void MasterControlComponent::stepSp1200Mode(int direction)
 {
-    const int mode = getSp1200Mode ? getSp1200Mode() : 0;
-    if (setSp1200Mode)
-        setSp1200Mode(direction < 0 ? (mode + 2) % 3 : (mode + 1) % 3);
+    const int mode = services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode() : 0;
+    if (services.sequence.setSp1200Mode)
+        services.sequence.setSp1200Mode(direction < 0 ? (mode + 2) % 3 : (mode + 1) % 3);
     drawSp1200ModePage();
 }
 
@@ -114,10 +114,10 @@ void MasterControlComponent::applyHighlightedMix()
         auto* panel = self.get();
         if (panel == nullptr)
             return;
-        if (panel->onMuteSoloChanged)
-            panel->onMuteSoloChanged();
-        if (panel->onMixStateChanged)
-            panel->onMixStateChanged();
+        if (panel->services.mixes.onMuteSoloChanged)
+            panel->services.mixes.onMuteSoloChanged();
+        if (panel->services.mixes.onMixStateChanged)
+            panel->services.mixes.onMixStateChanged();
         panel->refreshLcd();
     };
     performSegmentCommand(command.release(), "Apply Mix");

@@ -56,8 +56,8 @@ void MasterControlComponent::requestLoadSound(int pad)
         return;
     if (mPadManager != nullptr && mPadManager->getSelectedPad() != pad)
         mPadManager->setSelectedPad(pad);
-    if (loadSampleHook)
-        return loadSampleHook(pad);
+    if (services.pads.loadSampleHook)
+        return services.pads.loadSampleHook(pad);
     launchSampleFromFilePicker();
 }
 
@@ -154,8 +154,8 @@ void MasterControlComponent::requestResamplePad(int pad)
 
 void MasterControlComponent::requestEditWaveform(int pad)
 {
-    if (isPadNumber(pad) && !padHostsInstrument(pad) && onEditWaveform)
-        onEditWaveform(pad);
+    if (isPadNumber(pad) && !padHostsInstrument(pad) && services.pads.onEditWaveform)
+        services.pads.onEditWaveform(pad);
 }
 
 void MasterControlComponent::toggleMixerFlag(int pad, int kind)
@@ -169,8 +169,8 @@ void MasterControlComponent::toggleMixerFlag(int pad, int kind)
                                                [self]
                                                {
                                                    if (auto* panel = self.get();
-                                                       panel != nullptr && panel->onMuteSoloChanged)
-                                                       panel->onMuteSoloChanged();
+                                                       panel != nullptr && panel->services.mixes.onMuteSoloChanged)
+                                                       panel->services.mixes.onMuteSoloChanged();
                                                });
     const juce::String name = mute ? (now ? "Unmute Pad" : "Mute Pad") : (now ? "Unsolo Pad" : "Solo Pad");
     if (mEditHistory != nullptr)
@@ -213,40 +213,40 @@ void callWithPad(const std::function<void(int)>& callback, int pad)
 
 void MasterControlComponent::requestRenamePad(int pad)
 {
-    callWithPad(onRenamePad, pad);
+    callWithPad(services.pads.onRenamePad, pad);
 }
 
 void MasterControlComponent::requestAssignMidi(int pad)
 {
-    callWithPad(onAssignPadMidi, pad);
+    callWithPad(services.pads.onAssignPadMidi, pad);
 }
 
 void MasterControlComponent::requestMidiNote(int pad)
 {
-    callWithPad(onPadMidiNote, pad);
+    callWithPad(services.pads.onPadMidiNote, pad);
 }
 
 void MasterControlComponent::requestLoadInstrument(int pad)
 {
-    callWithPad(onLoadInstrument, pad);
+    callWithPad(services.pads.onLoadInstrument, pad);
 }
 
 void MasterControlComponent::requestOpenInstrument(int pad)
 {
-    callWithPad(onOpenInstrument, pad);
+    callWithPad(services.pads.onOpenInstrument, pad);
 }
 
 void MasterControlComponent::requestClearInstrument(int pad)
 {
-    callWithPad(onClearInstrument, pad);
+    callWithPad(services.pads.onClearInstrument, pad);
 }
 
 bool MasterControlComponent::isInstrumentReady(int pad) const
 {
-    return isPadNumber(pad) && queryInstrumentReady && queryInstrumentReady(pad);
+    return isPadNumber(pad) && services.pads.queryInstrumentReady && services.pads.queryInstrumentReady(pad);
 }
 
 juce::String MasterControlComponent::instrumentStatusText(int pad) const
 {
-    return isPadNumber(pad) && queryInstrumentStatus ? queryInstrumentStatus(pad) : juce::String();
+    return isPadNumber(pad) && services.pads.queryInstrumentStatus ? services.pads.queryInstrumentStatus(pad) : juce::String();
 }

@@ -316,13 +316,13 @@ void MasterControlComponent::selectedPadChanged(int pad)
             mPerformance->selectedPadChanged();
             break;
         case 10:
-            if (setSamplingArmed)
-                setSamplingArmed(false);
-            if (setSamplingTargetPad)
-                setSamplingTargetPad(pad);
-            if (mSamplingPage >= 1 && mSamplingPage <= 4 && isLiveRecording && isLiveRecording() &&
-                discardLiveTake)
-                discardLiveTake();
+            if (services.sampling.setSamplingArmed)
+                services.sampling.setSamplingArmed(false);
+            if (services.sampling.setSamplingTargetPad)
+                services.sampling.setSamplingTargetPad(pad);
+            if (mSamplingPage >= 1 && mSamplingPage <= 4 && services.sampling.isLiveRecording && services.sampling.isLiveRecording() &&
+                services.sampling.discardLiveTake)
+                services.sampling.discardLiveTake();
             // The pad is chosen again; the page after it is the one left (record after speed).
             mSamplingReturnPage = mSamplingPage == 5 || mSamplingPage == 0 ? 1 : mSamplingPage;
             mSamplingPage = 0;
@@ -341,8 +341,8 @@ void MasterControlComponent::samplingThresholdFaderMoved(int value)
         return;
     mThreshold = x;
     mThresholdFaderMoved = true;
-    if (setSamplingThreshold)
-        setSamplingThreshold(thresholdGain(x));
+    if (services.sampling.setSamplingThreshold)
+        services.sampling.setSamplingThreshold(thresholdGain(x));
     refreshSamplingPage();
 }
 
@@ -353,8 +353,8 @@ void MasterControlComponent::samplingLengthFaderMoved(int value)
         return;
     mSampleLength = x;
     mLengthFaderMoved = true;
-    if (setMaxSampleLength)
-        setMaxSampleLength(maxLengthSeconds(x));
+    if (services.sampling.setMaxSampleLength)
+        services.sampling.setMaxSampleLength(maxLengthSeconds(x));
     refreshSamplingPage();
 }
 

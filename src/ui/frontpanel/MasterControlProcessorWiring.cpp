@@ -1,5 +1,5 @@
 // The panel's link to the processor as the face hands it over: the project models the panel
-// edits and, for every owner callback the main view has not filled, the processor's own answer.
+// edits and, for every service the main view has not filled, the processor's own answer.
 // The main view fills the callbacks that need its dialogs and views (and may replace any of
 // these) while it builds the screen.
 #include "ui/frontpanel/MasterControlComponent.h"
@@ -40,24 +40,24 @@ void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
     setSampleLoader(&p.getSampleLoader());
     setSampleCache(&engine.getSampleCache());
 
-    fillWhenEmpty(getProjectTempo, [&p] { return p.getProjectBpm(); });
-    fillWhenEmpty(setProjectTempo, [&p](double bpm) { p.setProjectBpm(bpm); });
-    fillWhenEmpty(getSp1200Mode, [&p] { return p.getSp1200Mode(); });
-    fillWhenEmpty(isExternalClockActive, [&p] { return p.isFollowingExternalClock(); });
-    fillWhenEmpty(getTransportTempo, [&engine] { return engine.getInternalTransport().bpm.load(); });
-    fillWhenEmpty(isTransportPlaying, [&engine] { return engine.getInternalTransport().playing.load(); });
-    fillWhenEmpty(getTransportPosition, [&engine] { return engine.getInternalTransport().position.load(); });
-    fillWhenEmpty(getSongTickPosition,
+    fillWhenEmpty(services.sequence.getProjectTempo, [&p] { return p.getProjectBpm(); });
+    fillWhenEmpty(services.sequence.setProjectTempo, [&p](double bpm) { p.setProjectBpm(bpm); });
+    fillWhenEmpty(services.sequence.getSp1200Mode, [&p] { return p.getSp1200Mode(); });
+    fillWhenEmpty(services.sequence.isExternalClockActive, [&p] { return p.isFollowingExternalClock(); });
+    fillWhenEmpty(services.sequence.getTransportTempo, [&engine] { return engine.getInternalTransport().bpm.load(); });
+    fillWhenEmpty(services.sequence.isTransportPlaying, [&engine] { return engine.getInternalTransport().playing.load(); });
+    fillWhenEmpty(services.sequence.getTransportPosition, [&engine] { return engine.getInternalTransport().position.load(); });
+    fillWhenEmpty(services.sequence.getSongTickPosition,
                   [&p, &engine]() -> long long
                   { return p.isSongModeOn() ? engine.getSequencerEngine().getSongTickForDisplay() : -1; });
-    fillWhenEmpty(getSongStepLengths,
+    fillWhenEmpty(services.sequence.getSongStepLengths,
                   [&engine]
                   {
                       const auto steps = engine.getSequencerEngine().songStepPositions();
                       return std::vector<long long>(steps.begin(), steps.end());
                   });
-    fillWhenEmpty(isSequencerRecording, [&p] { return p.getRecorder().isRecording(); });
-    fillWhenEmpty(getSongTimes,
+    fillWhenEmpty(services.sequence.isSequencerRecording, [&p] { return p.getRecorder().isRecording(); });
+    fillWhenEmpty(services.sequence.getSongTimes,
                   [&p, &engine](long long tick, double& elapsed, double& total)
                   {
                       const auto steps = engine.getSequencerEngine().songStepPositions();
@@ -81,8 +81,8 @@ void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
                       total = all * secondsPerTick;
                       return true;
                   });
-    fillWhenEmpty(onActiveSequenceChanged, [&p] { p.publishSequence(); });
-    fillWhenEmpty(onMuteSoloChanged,
+    fillWhenEmpty(services.sequence.onActiveSequenceChanged, [&p] { p.publishSequence(); });
+    fillWhenEmpty(services.mixes.onMuteSoloChanged,
                   [&p, &engine]
                   {
                       auto& sequencer = p.getSequencerState();
@@ -92,7 +92,7 @@ void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
                           engine.setPadSoloed(pad, sequencer.isPadSoloed(pad));
                       }
                   });
-    fillWhenEmpty(onTimeSignatureChanged,
+    fillWhenEmpty(services.sequence.onTimeSignatureChanged,
                   [&engine](int numerator, int denominator)
                   {
                       auto& transport = engine.getInternalTransport();

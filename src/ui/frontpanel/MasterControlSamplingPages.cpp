@@ -1,6 +1,6 @@
 // The sampling pages of fader mode 10: choose the pad, record from the input (meter, arm,
 // monitor, input device), input level, threshold, sample length, and the speed of a file played
-// through the sampling path. The audio side sits behind the owner's callbacks.
+// through the sampling path. The audio side sits behind the panel's sampling services.
 #include "ui/frontpanel/MasterControlComponent.h"
 
 #include "library/AudioFileTypes.h"
@@ -41,7 +41,7 @@ void MasterControlComponent::showRowOneMessage(const juce::String& text, int dur
 
 int MasterControlComponent::meterCells() const
 {
-    const float level = getInputLevel ? getInputLevel() : 0.0f;
+    const float level = services.sampling.getInputLevel ? services.sampling.getInputLevel() : 0.0f;
     const double db =
         level > 0.0f ? juce::jmax(20.0 * std::log10(static_cast<double>(level)), -100.0) + 60.0 : -40.0;
     // A hair of tolerance so that a level stored as a float still lights the cell it stands on.
@@ -89,12 +89,12 @@ void MasterControlComponent::refreshSamplingPage()
         }
         case 1:
         {
-            const bool monitoring = isInputMonitoring && isInputMonitoring();
+            const bool monitoring = services.sampling.isInputMonitoring && services.sampling.isInputMonitoring();
             mLcd->setLine(0, label + "   Monitor: " + (monitoring ? "ON " : "OFF") + "(8)", alignLeft);
             drawInputMeter(1);
-            if (isLiveRecording && isLiveRecording())
+            if (services.sampling.isLiveRecording && services.sampling.isLiveRecording())
                 mLcd->setLine(2, "[ Enter = Stop ]", alignCentre);
-            else if (isSamplingArmed && isSamplingArmed())
+            else if (services.sampling.isSamplingArmed && services.sampling.isSamplingArmed())
             {
                 mLcd->setCell(markerColumn(mThreshold), 1, '|');
                 mLcd->setLine(2, "[ Armed  7=cancel ]", alignCentre);
@@ -176,8 +176,8 @@ void MasterControlComponent::onSamplingNavKey(int key)
             if (const int next = juce::jlimit(0, 4, mGainIndex + step); next != mGainIndex)
             {
                 mGainIndex = next;
-                if (setInputGain)
-                    setInputGain(inputGainOfStep(mGainIndex));
+                if (services.sampling.setInputGain)
+                    services.sampling.setInputGain(inputGainOfStep(mGainIndex));
             }
             return refreshSamplingPage();
         case 3:
@@ -270,24 +270,24 @@ void MasterControlComponent::routeSamplingDigit(int digit)
 void MasterControlComponent::revertInputGain()
 {
     mGainIndex = mGainIndexOnOpen;
-    if (setInputGain)
-        setInputGain(inputGainOfStep(mGainIndex));
+    if (services.sampling.setInputGain)
+        services.sampling.setInputGain(inputGainOfStep(mGainIndex));
     showSamplingPage(1);
 }
 
 void MasterControlComponent::revertThreshold()
 {
     mThreshold = mThresholdOnOpen;
-    if (setSamplingThreshold)
-        setSamplingThreshold(thresholdGain(mThreshold));
+    if (services.sampling.setSamplingThreshold)
+        services.sampling.setSamplingThreshold(thresholdGain(mThreshold));
     showSamplingPage(1);
 }
 
 void MasterControlComponent::revertSampleLength()
 {
     mSampleLength = mSampleLengthOnOpen;
-    if (setMaxSampleLength)
-        setMaxSampleLength(maxLengthSeconds(mSampleLength));
+    if (services.sampling.setMaxSampleLength)
+        services.sampling.setMaxSampleLength(maxLengthSeconds(mSampleLength));
     showSamplingPage(1);
 }
 
@@ -303,9 +303,9 @@ void MasterControlComponent::cancelFileSampling()
 //==============================================================================
 void MasterControlComponent::launchFileSamplingPicker()
 {
-    if (setSamplingTargetPad && mPadManager != nullptr)
-        setSamplingTargetPad(mPadManager->getSelectedPad());
-    if (mSamplingSource == 0 || (isFileSamplingBusy && isFileSamplingBusy()))
+    if (services.sampling.setSamplingTargetPad && mPadManager != nullptr)
+        services.sampling.setSamplingTargetPad(mPadManager->getSelectedPad());
+    if (mSamplingSource == 0 || (services.sampling.isFileSamplingBusy && services.sampling.isFileSamplingBusy()))
         return showSamplingPage(mSamplingReturnPage);
     const auto label = mPadManager != nullptr ? selectedPadLabel(mPadManager) : juce::String("A1");
     auto chooser = std::make_shared<juce::FileChooser>(
@@ -332,13 +332,13 @@ void MasterControlComponent::fileChosenForSampling(const juce::File& file)
 
 void MasterControlComponent::dispatchFileSamplingDecode()
 {
-    if (mFileSamplingLoading || !mSampleFile.existsAsFile() || !startFileSampling)
+    if (mFileSamplingLoading || !mSampleFile.existsAsFile() || !services.sampling.startFileSampling)
         return;
     mSampleFileName = mSampleFile.getFileName();
     const int token = ++mFileSamplingToken;
     mFileSamplingLoading = true;
     juce::WeakReference<MasterControlComponent> self(this);
-    startFileSampling(mSampleFile, speedRows[juce::jlimit(0, 6, mSpeedIndex)].factor,
+    services.sampling.startFileSampling(mSampleFile, speedRows[juce::jlimit(0, 6, mSpeedIndex)].factor,
                       [self, token](bool ok, juce::String error)
                       {
                           auto* panel = self.get();
@@ -370,33 +370,33 @@ void MasterControlComponent::fileSamplingDone(bool ok, const juce::String& error
 
 void MasterControlComponent::toggleLiveRecording()
 {
-    if (!isLiveRecording)
+    if (!services.sampling.isLiveRecording)
         return;
-    if (isLiveRecording() || (hasLiveTake && hasLiveTake()))
+    if (services.sampling.isLiveRecording() || (services.sampling.hasLiveTake && services.sampling.hasLiveTake()))
     {
         mWasRecording = false;
-        if (commitLiveTake && commitLiveTake())
+        if (services.sampling.commitLiveTake && services.sampling.commitLiveTake())
             return finishLiveSampling();
         return refreshSamplingPage();
     }
-    if (startLiveRecording)
-        startLiveRecording();
+    if (services.sampling.startLiveRecording)
+        services.sampling.startLiveRecording();
     refreshSamplingPage();
 }
 
 void MasterControlComponent::toggleSamplingArm()
 {
-    if (!isSamplingArmed || !setSamplingArmed || (isLiveRecording && isLiveRecording()))
+    if (!services.sampling.isSamplingArmed || !services.sampling.setSamplingArmed || (services.sampling.isLiveRecording && services.sampling.isLiveRecording()))
         return;
-    setSamplingArmed(!isSamplingArmed());
+    services.sampling.setSamplingArmed(!services.sampling.isSamplingArmed());
     refreshSamplingPage();
 }
 
 void MasterControlComponent::toggleSamplingMonitor()
 {
-    if (!setInputMonitoring || !isInputMonitoring)
+    if (!services.sampling.setInputMonitoring || !services.sampling.isInputMonitoring)
         return;
-    setInputMonitoring(!isInputMonitoring());
+    services.sampling.setInputMonitoring(!services.sampling.isInputMonitoring());
     refreshSamplingPage();
 }
 
@@ -404,20 +404,20 @@ void MasterControlComponent::cycleSamplingInput(int direction)
 {
     if (mSamplingSource == 1)
         return;
-    if (cycleInputDevice && !cycleInputDevice(direction))
+    if (services.sampling.cycleInputDevice && !services.sampling.cycleInputDevice(direction))
     {
         mPerformance->setFaderMode(0);
         return showRowOneMessage("No input device", 1200);
     }
-    if (getInputDeviceName)
-        mInputName = getInputDeviceName();
+    if (services.sampling.getInputDeviceName)
+        mInputName = services.sampling.getInputDeviceName();
     refreshSamplingPage();
 }
 
 void MasterControlComponent::finishLiveSampling()
 {
-    if (padFlashCallback && mPadManager != nullptr)
-        padFlashCallback(mPadManager->getSelectedPad());
+    if (services.pads.padFlashCallback && mPadManager != nullptr)
+        services.pads.padFlashCallback(mPadManager->getSelectedPad());
     if (mPerformance != nullptr)
         mPerformance->setFaderMode(0);
     closeOpenMenu();
@@ -443,7 +443,7 @@ void MasterControlComponent::samplingVuTick()
     if (faderMode() != 10)
         return;
     juce::WeakReference<MasterControlComponent> self(this);
-    if (isSamplingInputActive && !isSamplingInputActive())
+    if (services.sampling.isSamplingInputActive && !services.sampling.isSamplingInputActive())
     {
         mWasRecording = false;
         juce::MessageManager::callAsync(
@@ -454,7 +454,7 @@ void MasterControlComponent::samplingVuTick()
             });
         return;
     }
-    const bool recording = isLiveRecording && isLiveRecording();
+    const bool recording = services.sampling.isLiveRecording && services.sampling.isLiveRecording();
     if (mSamplingPage == 0 || mSamplingPage == 5)
     {
         mWasRecording = false;
@@ -467,11 +467,11 @@ void MasterControlComponent::samplingVuTick()
             [self]
             {
                 auto* panel = self.get();
-                if (panel == nullptr || panel->faderMode() != 10 || !panel->hasLiveTake ||
-                    !panel->hasLiveTake())
+                if (panel == nullptr || panel->faderMode() != 10 || !panel->services.sampling.hasLiveTake ||
+                    !panel->services.sampling.hasLiveTake())
                     return;
                 panel->mWasRecording = false;
-                if (panel->commitLiveTake && panel->commitLiveTake())
+                if (panel->services.sampling.commitLiveTake && panel->services.sampling.commitLiveTake())
                     return panel->finishLiveSampling();
                 panel->refreshSamplingPage();
             });

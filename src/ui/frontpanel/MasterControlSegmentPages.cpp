@@ -131,8 +131,8 @@ void MasterControlComponent::executeErase()
         if (!removed.empty())
         {
             const bool wholeSegment = mEraseState == 2;
-            if (wholeSegment && onSegmentCleared)
-                onSegmentCleared("Clear Segment " + ovra::frontpanel::twoDigits(segment));
+            if (wholeSegment && services.sequence.onSegmentCleared)
+                services.sequence.onSegmentCleared("Clear Segment " + ovra::frontpanel::twoDigits(segment));
             auto command = std::make_unique<ovra::SequenceEditCommand>();
             command->type = wholeSegment ? ovra::SequenceEditCommand::clearSegment
                                          : ovra::SequenceEditCommand::clearPadRow;

@@ -84,8 +84,8 @@ void MasterControlComponent::cycleQuantizeValue(int delta)
         [](MasterControlComponent& panel)
         {
             panel.refreshLcd();
-            if (panel.onQuantizeChanged)
-                panel.onQuantizeChanged(quantizeOf(panel.activeSegmentTree()));
+            if (panel.services.sequence.onQuantizeChanged)
+                panel.services.sequence.onQuantizeChanged(quantizeOf(panel.activeSegmentTree()));
         });
     performSegmentCommand(command.release(), "Set Quantize");
 }
@@ -119,11 +119,11 @@ void MasterControlComponent::cycleTimeSignatureValue(int delta)
     command->onApplied = weakRefresh(
         [](MasterControlComponent& panel)
         {
-            if (panel.onTimeSignatureChanged)
+            if (panel.services.sequence.onTimeSignatureChanged)
             {
                 const auto parts =
                     ovra::frontpanel::timeSignatureParts(ovra::readTimeSignature(panel.activeSegmentTree()));
-                panel.onTimeSignatureChanged(parts.first, parts.second);
+                panel.services.sequence.onTimeSignatureChanged(parts.first, parts.second);
             }
             panel.refreshLcd();
         });
@@ -224,7 +224,7 @@ void MasterControlComponent::drawSwingPage()
         return;
     mLcd->clear();
     mLcd->setBlinking(false);
-    const bool machineMode = getSp1200Mode && getSp1200Mode() != 0;
+    const bool machineMode = services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0;
     if (mSwingDigitCount == 1 && !machineMode)
     {
         mLcd->setLine(0, ovra::frontpanel::swingTypingTitle(mSwingDigits[0]), alignCentre);

@@ -29,7 +29,7 @@ void MasterControlComponent::writeTempoEntryCell(int column, juce::juce_wchar ch
 
 void MasterControlComponent::enterTempoDigit(int digit)
 {
-    if (isExternalClockActive && isExternalClockActive())
+    if (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive())
         return;
     if (digit < 0 || digit > 9)
         return;
@@ -64,7 +64,7 @@ double MasterControlComponent::typedTempo() const
 
 void MasterControlComponent::commitTempoEntry()
 {
-    const bool external = isExternalClockActive && isExternalClockActive();
+    const bool external = services.sequence.isExternalClockActive && services.sequence.isExternalClockActive();
     const double typed = typedTempo();
     mTempoEntryActive = false;
     setArrowAutoRepeat(false);
@@ -74,8 +74,8 @@ void MasterControlComponent::commitTempoEntry()
         const double tempo = juce::jlimit(tempoLow(), tempoHigh(), typed);
         if (mScreenMode != nullptr)
             mScreenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
-        if (setProjectTempo)
-            setProjectTempo(tempo);
+        if (services.sequence.setProjectTempo)
+            services.sequence.setProjectTempo(tempo);
     }
     mTempoDigitsExpected = 5;
     refreshHomePage();

@@ -131,8 +131,8 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
 
     bindLcdLook();
     auto& panel = top.masterControl();
-    panel.getSp1200Mode = [this] { return sp1200ModeInForce(); };
-    panel.setSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
+    panel.services.sequence.getSp1200Mode = [this] { return sp1200ModeInForce(); };
+    panel.services.sequence.setSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
     wireProgrammingPanel(panel);
     // The pads' context menu is served by the programming panel: its questions on the LCD, its
     // pad verbs reaching this view's dialogs and services.

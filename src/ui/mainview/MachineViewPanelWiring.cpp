@@ -23,77 +23,57 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     auto& p = mProcessor;
     const bool standalone = p.isStandalone();
 
-    // Tempo, knobs and the mixer flags. A tempo set on the panel is one undo step.
-    panel.getProjectTempo = [&p] { return p.getProjectBpm(); };
-    panel.setProjectTempo = [this](double bpm) { setProjectTempoAsStep(bpm); };
-    panel.onMixVolumeChanged = [&p](float gain)
-    { p.getEngine().setMasterOutputGain(juce::jmax(0.0f, gain)); };
-    panel.onMetronomeVolumeChanged = [&p](float level)
+    // The tempo: set on the panel it is one undo step. The transport and the song follow are the
+    // processor's own answers (setProcessor).
+    auto& sequence = panel.services.sequence;
+    sequence.getProjectTempo = [&p] { return p.getProjectBpm(); };
+    sequence.setProjectTempo = [this](double bpm) { setProjectTempoAsStep(bpm); };
+
+    // The knobs and the mixer state.
+    auto& mixes = panel.services.mixes;
+    mixes.onMixVolumeChanged = [&p](float gain) { p.getEngine().setMasterOutputGain(juce::jmax(0.0f, gain)); };
+    mixes.onMetronomeVolumeChanged = [&p](float level)
     { p.getSettingsStore().set(ovra::ids::metronomeGain, static_cast<double>(level)); };
-    panel.onMixStateChanged = [&p] { p.pushMixStateToEngine(false); };
-    panel.isSequenceRecording = [&p] { return p.getRecorder().isRecording(); };
+    mixes.onMixStateChanged = [&p] { p.pushMixStateToEngine(false); };
 
-    // MIDI clock page: the source is selectable only in the standalone program.
-    panel.mClockSourceSelectable = standalone;
-    panel.getClockSource = [&p]
-    {
-        const auto source = p.getSettingsStore().get(ovra::ids::midiClockSyncSource).toString();
-        return source == "external" ? source : juce::String("internal");
-    };
-    panel.setClockSource = [&p](juce::String source)
-    { p.getSettingsStore().set(ovra::ids::midiClockSyncSource, source); };
-    panel.getClockSendEnabled = [&p]
-    { return static_cast<bool>(p.getSettingsStore().get(ovra::ids::midiClockSendEnabled)); };
-    panel.setClockSendEnabled = [&p](bool on)
-    { p.getSettingsStore().set(ovra::ids::midiClockSendEnabled, on); };
-
-    // MIDI menu: assign mode and the controller mappings.
-    panel.toggleMidiAssign = [this] { toggleMidiAssign(); };
-    panel.listMidiDevices = [this] { return listMidiDevices(); };
-    panel.runMidiMapping = [this](int verb, const juce::String& device)
-    { return runMidiMappingVerb(verb, device); };
-    panel.exportMidiMappingToFile = [this](const juce::String& device) { exportMidiMappingToFile(device); };
-    panel.importMidiMappingFromFile = [this](const juce::String& device)
-    { importMidiMappingFromFile(device); };
-    panel.openBluetoothMidi = [this] { openBluetoothMidiPairing(); };
-
-    // Disk menu: the save page reads the document anew at every call.
-    panel.getProjectName = [this] { return savePageState().projectName; };
-    panel.hasProjectFile = [this] { return savePageState().hasFile; };
-    panel.isProjectDirty = [this] { return savePageState().dirty; };
-    panel.isProjectSaving = [this] { return savePageState().saving; };
-    panel.getSaveProgress = [this] { return savePageState().progress; };
-    panel.saveProjectInPlace = [this] { saveProjectInPlace(); };
-    panel.saveProjectAs = [this](juce::String proposed) { openSaveProjectNameDialog(proposed); };
-    panel.saveProjectToDisk = [this] { requestSaveProjectToDisk(); };
+    // Disk menu. The save page reads the document anew at every call.
+    auto& disk = panel.services.disk;
+    disk.getProjectName = [this] { return savePageState().projectName; };
+    disk.hasProjectFile = [this] { return savePageState().hasFile; };
+    disk.isProjectDirty = [this] { return savePageState().dirty; };
+    disk.isProjectSaving = [this] { return savePageState().saving; };
+    disk.getSaveProgress = [this] { return savePageState().progress; };
+    disk.saveProjectInPlace = [this] { saveProjectInPlace(); };
+    disk.saveProjectAs = [this](juce::String proposed) { openSaveProjectNameDialog(proposed); };
+    disk.saveProjectToDisk = [this] { requestSaveProjectToDisk(); };
 
     // Loads: the standalone program lists the projects folder, a plug-in its recent projects.
-    panel.listProjectFiles = [this, standalone]
+    disk.listProjectFiles = [this, standalone]
     { return standalone ? ovra::project::listSavedProjects() : recentProjects(); };
     if (standalone)
-        panel.browseForProject = [this]
+        disk.browseForProject = [this]
         {
             if (onShellOpenProject)
                 onShellOpenProject();
         };
     else
-        panel.browseForProject = [this]
+        disk.browseForProject = [this]
         { requestOpenProjectFromDisk("Open Project", "*" + juce::String(".ovra") + ";*.sp12;*.hfe"); };
     // The panel asked about unsaved changes itself; the load reports through loadFinished.
-    panel.openProjectFile = [this](const juce::File& file)
+    disk.openProjectFile = [this](const juce::File& file)
     {
         openFileFromShell(file.getFullPathName());
         return juce::String();
     };
-    panel.onChangesDiscarded = [this] { document().notifyChangesDiscarded(); };
-    panel.newProject = [this] { newProjectFromMenu(); };
+    disk.onChangesDiscarded = [this] { document().notifyChangesDiscarded(); };
+    disk.newProject = [this] { newProjectFromMenu(); };
     if (standalone)
-        panel.importSp1200Disk = [this]
+        disk.importSp1200Disk = [this]
         {
             if (onShellImportSp12)
                 onShellImportSp12();
         };
-    panel.importSp1200File = [this](const juce::File& file)
+    disk.importSp1200File = [this](const juce::File& file)
     {
         if (document().isLoading() || mLegacyImportRunning)
             return juce::String("A load is in progress");
@@ -102,34 +82,58 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     };
 
     // Clears: a checkpoint, then one step; refused while an export runs.
-    panel.clearBank = [this](int bank) { return clearBank(bank); };
-    panel.clearAllBanks = [this] { return clearAllBanks(); };
-    panel.clearSegmentsAndSongs = [this] { return clearSequencer(); };
+    disk.isSequenceRecording = [&p] { return p.getRecorder().isRecording(); };
+    disk.clearBank = [this](int bank) { return clearBank(bank); };
+    disk.clearAllBanks = [this] { return clearAllBanks(); };
+    disk.clearSegmentsAndSongs = [this] { return clearSequencer(); };
+
+    // Exports.
+    disk.exportPad = [this] { exportThroughPadManager(); };
+    disk.exportBeat = [this] { exportMixdownVerb(); };
+    disk.exportStems = [this] { exportStemsVerb(); };
+    disk.exportSp1200Disk = [this] { exportSp12Verb(); };
+    disk.exportHfeDisk = [this] { exportHfeVerb(); };
+    disk.exportPromptDetail = [this](int item) { return exportPromptDetail(item); };
+    disk.getExportProgress = [this] { return document().exportProgress(); };
+    disk.onCancelExport = [this] { document().cancelExport(); };
 
     // Undo history: the document's checkpoints.
-    panel.getHistoryRows = [this]
+    auto& history = panel.services.history;
+    history.getHistoryRows = [this]
     {
         std::vector<MasterControlComponent::HistoryRow> rows;
         for (const auto& checkpoint : document().listCheckpoints())
             rows.push_back({checkpoint.id, checkpoint.number, checkpoint.label, checkpoint.audioMissing});
         return rows;
     };
-    panel.restoreCheckpoint = [this](int id) { return document().restoreCheckpoint(id); };
-    panel.clearHistory = [this] { document().clearHistory(); };
+    history.restoreCheckpoint = [this](int id) { return document().restoreCheckpoint(id); };
+    history.clearHistory = [this] { document().clearHistory(); };
 
-    // Exports.
-    panel.exportPad = [this] { exportThroughPadManager(); };
-    panel.exportBeat = [this] { exportMixdownVerb(); };
-    panel.exportStems = [this] { exportStemsVerb(); };
-    panel.exportSp1200Disk = [this] { exportSp12Verb(); };
-    panel.exportHfeDisk = [this] { exportHfeVerb(); };
-    panel.exportPromptDetail = [this](int item) { return exportPromptDetail(item); };
-    panel.getExportProgress = [this] { return document().exportProgress(); };
-    panel.onCancelExport = [this] { document().cancelExport(); };
+    // MIDI menu: assign mode, the controller mappings and the clock page, whose source is
+    // selectable only in the standalone program.
+    auto& midi = panel.services.midi;
+    midi.toggleMidiAssign = [this] { toggleMidiAssign(); };
+    midi.listMidiDevices = [this] { return listMidiDevices(); };
+    midi.runMidiMapping = [this](int verb, const juce::String& device) { return runMidiMappingVerb(verb, device); };
+    midi.exportMidiMappingToFile = [this](const juce::String& device) { exportMidiMappingToFile(device); };
+    midi.importMidiMappingFromFile = [this](const juce::String& device) { importMidiMappingFromFile(device); };
+    midi.openBluetoothMidi = [this] { openBluetoothMidiPairing(); };
+    panel.mClockSourceSelectable = standalone;
+    midi.getClockSource = [&p]
+    {
+        const auto source = p.getSettingsStore().get(ovra::ids::midiClockSyncSource).toString();
+        return source == "external" ? source : juce::String("internal");
+    };
+    midi.setClockSource = [&p](juce::String source)
+    { p.getSettingsStore().set(ovra::ids::midiClockSyncSource, source); };
+    midi.getClockSendEnabled = [&p]
+    { return static_cast<bool>(p.getSettingsStore().get(ovra::ids::midiClockSendEnabled)); };
+    midi.setClockSendEnabled = [&p](bool on) { p.getSettingsStore().set(ovra::ids::midiClockSendEnabled, on); };
 
     // Pad verbs that need this view or its services.
-    panel.onRenamePad = [this](int pad) { openPadRename(pad); };
-    panel.onResamplePad = [this](int pad)
+    auto& pads = panel.services.pads;
+    pads.onRenamePad = [this](int pad) { openPadRename(pad); };
+    pads.onResamplePad = [this](int pad)
     {
         if (mResampleService != nullptr)
             mResampleService->startResample(pad);

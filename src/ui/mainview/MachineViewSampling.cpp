@@ -66,42 +66,43 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
 {
     auto& p = mProcessor;
     auto& sampler = p.getEngine().getLiveSampler();
+    auto& sampling = panel.services.sampling;
 
     // Live input: the standalone program opens its own device; a plug-in cannot sample here.
-    panel.openSamplingInput = [&p]
+    sampling.openSamplingInput = [&p]
     {
         if (!p.isStandalone())
             return 1;
         return p.openSamplingInputDevice() ? 0 : 2;
     };
-    panel.stopLiveSampling = [&p] { p.stopLiveSampling(); };
-    panel.isSamplingInputActive = [&p, &sampler] { return p.isSamplingInputOpen() && sampler.isActive(); };
-    panel.getInputDeviceName = [&p]
+    sampling.stopLiveSampling = [&p] { p.stopLiveSampling(); };
+    sampling.isSamplingInputActive = [&p, &sampler] { return p.isSamplingInputOpen() && sampler.isActive(); };
+    sampling.getInputDeviceName = [&p]
     {
         auto* input = p.getSamplingInput();
         return input != nullptr ? input->describeCurrentDevice() : juce::String();
     };
-    panel.cycleInputDevice = [&p](int direction) { return p.cycleSamplingInputDevice(direction); };
-    panel.setInputGain = [&sampler](float gain) { sampler.setInputGain(juce::jlimit(0.0f, 10.0f, gain)); };
-    panel.getInputLevel = [&sampler] { return sampler.getLevel(); };
-    panel.setInputMonitoring = [&p](bool on) { p.getEngine().setInputMonitoring(on); };
-    panel.isInputMonitoring = [&p] { return p.getEngine().isInputMonitoring(); };
+    sampling.cycleInputDevice = [&p](int direction) { return p.cycleSamplingInputDevice(direction); };
+    sampling.setInputGain = [&sampler](float gain) { sampler.setInputGain(juce::jlimit(0.0f, 10.0f, gain)); };
+    sampling.getInputLevel = [&sampler] { return sampler.getLevel(); };
+    sampling.setInputMonitoring = [&p](bool on) { p.getEngine().setInputMonitoring(on); };
+    sampling.isInputMonitoring = [&p] { return p.getEngine().isInputMonitoring(); };
 
     // The take: target pad, threshold, length and the record, stop and cancel keys.
-    panel.setSamplingTargetPad = [this, &sampler](int pad)
+    sampling.setSamplingTargetPad = [this, &sampler](int pad)
     {
         mSamplingPad = pad;
         sampler.setTargetPad(juce::jlimit(0, ovra::numPads - 1, pad));
         sampler.setMaxSeconds(samplingCaptureLimit());
     };
-    panel.setSamplingThreshold = [&sampler](float level)
+    sampling.setSamplingThreshold = [&sampler](float level)
     { sampler.setThreshold(juce::jlimit(0.001f, 16.0f, std::isfinite(level) ? level : 0.001f)); };
-    panel.setMaxSampleLength = [this, &sampler](float seconds)
+    sampling.setMaxSampleLength = [this, &sampler](float seconds)
     {
         mSampleLengthSeconds = std::isfinite(seconds) ? seconds : 0.0f;
         sampler.setMaxSeconds(samplingCaptureLimit());
     };
-    panel.setSamplingArmed = [this, &sampler](bool on)
+    sampling.setSamplingArmed = [this, &sampler](bool on)
     {
         if (on && samplingMemoryFull())
             return;
@@ -109,8 +110,8 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
             sampler.setMaxSeconds(samplingCaptureLimit());
         sampler.setArmed(on);
     };
-    panel.isSamplingArmed = [&sampler] { return sampler.isArmed(); };
-    panel.startLiveRecording = [this, &sampler]
+    sampling.isSamplingArmed = [&sampler] { return sampler.isArmed(); };
+    sampling.startLiveRecording = [this, &sampler]
     {
         if (samplingMemoryFull())
             return;
@@ -120,14 +121,14 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
         sampler.setArmed(false);
         sampler.recordNow();
     };
-    panel.isLiveRecording = [&sampler] { return sampler.isRecording(); };
-    panel.hasLiveTake = [&sampler] { return sampler.hasTake(); };
-    panel.discardLiveTake = [&sampler]
+    sampling.isLiveRecording = [&sampler] { return sampler.isRecording(); };
+    sampling.hasLiveTake = [&sampler] { return sampler.hasTake(); };
+    sampling.discardLiveTake = [&sampler]
     {
         sampler.setArmed(false);
         sampler.discardTake();
     };
-    panel.commitLiveTake = [this, &p, &sampler]
+    sampling.commitLiveTake = [this, &p, &sampler]
     {
         sampler.setArmed(false);
         if (sampler.isRecording())
@@ -139,11 +140,11 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
             document().createCheckpoint("Sample " + ovra::padDisplayName(pad), true);
         return p.getEngine().commitLiveSample();
     };
-    panel.enterSamplingMode = [this] { closeFullScreenViews(nullptr); };
+    sampling.enterSamplingMode = [this] { closeFullScreenViews(nullptr); };
 
     // Sampling from a file: the engine decodes on its pool and answers on the message thread.
-    panel.prepareFileSampling = [&p] { return p.getEngine().beginFileSampling(p.isSamplingInputOpen()); };
-    panel.startFileSampling =
+    sampling.prepareFileSampling = [&p] { return p.getEngine().beginFileSampling(p.isSamplingInputOpen()); };
+    sampling.startFileSampling =
         [this, &p](const juce::File& file, double speed, std::function<void(bool, juce::String)> done)
     {
         mFileSamplingBusy = true;
@@ -159,5 +160,5 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
             },
             speed);
     };
-    panel.isFileSamplingBusy = [this] { return mFileSamplingBusy; };
+    sampling.isFileSamplingBusy = [this] { return mFileSamplingBusy; };
 }

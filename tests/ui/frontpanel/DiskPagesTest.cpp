@@ -44,28 +44,28 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
         panel.setProcessor(&processor);
         auto& doc = document();
         doc.addListener(this);
-        panel.getProjectName = [this] { return document().projectName(); };
-        panel.hasProjectFile = [this] { return document().getFile() != juce::File(); };
-        panel.isProjectDirty = [this] { return document().isDirty(); };
-        panel.isProjectSaving = [this] { return document().isSaving(); };
-        panel.getSaveProgress = [this] { return document().saveProgress(); };
-        panel.saveProjectInPlace = [this] { document().saveTo(document().getFile()); };
-        panel.saveProjectAs = [this](juce::String)
+        panel.services.disk.getProjectName = [this] { return document().projectName(); };
+        panel.services.disk.hasProjectFile = [this] { return document().getFile() != juce::File(); };
+        panel.services.disk.isProjectDirty = [this] { return document().isDirty(); };
+        panel.services.disk.isProjectSaving = [this] { return document().isSaving(); };
+        panel.services.disk.getSaveProgress = [this] { return document().saveProgress(); };
+        panel.services.disk.saveProjectInPlace = [this] { document().saveTo(document().getFile()); };
+        panel.services.disk.saveProjectAs = [this](juce::String)
         {
             ++nameQuestions;
             const auto name = nextName;
             document().saveAs(ovra::project::projectsFolder().getChildFile(name + ".ovra"), name);
         };
-        panel.listProjectFiles = []
+        panel.services.disk.listProjectFiles = []
         {
             auto files =
                 ovra::project::projectsFolder().findChildFiles(juce::File::findFiles, false, "*.ovra");
             files.sort();
             return files;
         };
-        panel.browseForProject = [this] { ++browses; };
-        panel.saveProjectToDisk = [this] { ++diskChoosers; };
-        panel.openProjectFile = [this](const juce::File& file)
+        panel.services.disk.browseForProject = [this] { ++browses; };
+        panel.services.disk.saveProjectToDisk = [this] { ++diskChoosers; };
+        panel.services.disk.openProjectFile = [this](const juce::File& file)
         {
             if (refuseLoads)
                 return juce::String("Project busy");
@@ -75,7 +75,7 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
             const auto started = document().open(file);
             return started.ok ? juce::String() : started.error;
         };
-        panel.onChangesDiscarded = [this] { document().notifyChangesDiscarded(); };
+        panel.services.disk.onChangesDiscarded = [this] { document().notifyChangesDiscarded(); };
         panel.setSize(400, 640);
         panel.refreshLcd();
         driver = std::make_unique<UiDriver>(panel);
@@ -266,8 +266,8 @@ TEST(DiskPages, ExportProgressAndResults)
     DiskRig r;
     long long capture = 0;
     bool cancelled = false;
-    r.panel.getExportCaptureState = [&capture] { return capture; };
-    r.panel.onCancelExport = [&cancelled] { cancelled = true; };
+    r.panel.services.disk.getExportCaptureState = [&capture] { return capture; };
+    r.panel.services.disk.onCancelExport = [&cancelled] { cancelled = true; };
     r.panel.onExportStarted("Record Beat", "Seg 01");
     EXPECT_EQ(r.row(0).trim(), "Record Beat");
     EXPECT_EQ(r.row(1).trim(), "Press Play");

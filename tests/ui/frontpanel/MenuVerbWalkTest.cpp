@@ -265,10 +265,10 @@ TEST(MenuVerbWalk, ClockMachineModeTempoAndMixes)
     r.show();
     bool sending = false;
     r.rig.panel.mClockSourceSelectable = true;
-    r.rig.panel.getClockSource = [] { return juce::String("internal"); };
-    r.rig.panel.getClockSendEnabled = [&sending] { return sending; };
-    r.rig.panel.setClockSendEnabled = [&sending](bool on) { sending = on; };
-    r.rig.panel.setSp1200Mode = [&r](int mode) { r.rig.sp1200 = mode; };
+    r.rig.panel.services.midi.getClockSource = [] { return juce::String("internal"); };
+    r.rig.panel.services.midi.getClockSendEnabled = [&sending] { return sending; };
+    r.rig.panel.services.midi.setClockSendEnabled = [&sending](bool on) { sending = on; };
+    r.rig.panel.services.sequence.setSp1200Mode = [&r](int mode) { r.rig.sp1200 = mode; };
 
     runVerbSteps(
         r,

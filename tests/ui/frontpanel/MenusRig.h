@@ -40,7 +40,7 @@ inline int segmentBars(SequencerState& sequencer, int segment)
 }
 
 // The programming panel and the main menus panel side by side in one window of the test display,
-// both on the same menu model, with the owner callbacks the main view fills for the clear verbs
+// both on the same menu model, with the disk services the main view fills for the clear verbs
 // (the real project commands through the history; a running export refuses them).
 struct MenusRig
 {
@@ -52,7 +52,7 @@ struct MenusRig
         window.addAndMakeVisible(menusPanel);
         menusPanel.setBounds(410, 0, 780, 400);
         auto& panel = rig.panel;
-        panel.clearBank = [this](int bank)
+        panel.services.disk.clearBank = [this](int bank)
         {
             if (exportRunning)
             {
@@ -65,7 +65,7 @@ struct MenusRig
                                             juce::String::charToString(juce::juce_wchar('A' + bank)));
             return true;
         };
-        panel.clearAllBanks = [this]
+        panel.services.disk.clearAllBanks = [this]
         {
             if (exportRunning)
                 return false;
@@ -74,7 +74,7 @@ struct MenusRig
                                         "Clear All Banks");
             return true;
         };
-        panel.clearSegmentsAndSongs = [this]
+        panel.services.disk.clearSegmentsAndSongs = [this]
         {
             ++clears;
             return !exportRunning;

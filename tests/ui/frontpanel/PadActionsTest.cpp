@@ -39,7 +39,7 @@ struct PadActionRig
         context.sampleCommitter = &processor.getEngine();
         context.editHistory = &processor.getEditHistory();
         panel.setPadEditContext(&context);
-        panel.onMuteSoloChanged = [this] { ++muteSoloPushes; };
+        panel.services.mixes.onMuteSoloChanged = [this] { ++muteSoloPushes; };
         panel.setSize(400, 640);
         panel.refreshLcd();
         driver = std::make_unique<UiDriver>(panel);
@@ -153,7 +153,7 @@ TEST(PadActions, ContextDeleteNormalizeResampleAndRefusals)
     EXPECT_EQ(r.row(3).trim(), "Confirm? (yes/no)");
     r.clickDigit(7);
     int resampled = -1;
-    r.panel.onResamplePad = [&resampled](int pad) { resampled = pad; };
+    r.panel.services.pads.onResamplePad = [&resampled](int pad) { resampled = pad; };
     r.panel.requestResamplePad(9);
     EXPECT_EQ(r.row(0).trim(), "Resample Pad B2");
     r.clickDigit(9);
@@ -208,12 +208,12 @@ TEST(PadActions, ReverseAndRestoreShowTheirMessages)
 
     // Dialog verbs go to the owner with the pad.
     std::vector<int> renamed;
-    r.panel.onRenamePad = [&renamed](int pad) { renamed.push_back(pad); };
+    r.panel.services.pads.onRenamePad = [&renamed](int pad) { renamed.push_back(pad); };
     r.panel.requestRenamePad(7);
     r.panel.requestRenamePad(40);
     EXPECT_EQ(renamed, std::vector<int>{7});
     int loadedTo = -1;
-    r.panel.loadSampleHook = [&loadedTo](int pad) { loadedTo = pad; };
+    r.panel.services.pads.loadSampleHook = [&loadedTo](int pad) { loadedTo = pad; };
     r.panel.requestLoadSound(12);
     EXPECT_EQ(loadedTo, 12);
     EXPECT_EQ(r.processor.getPadManager().getSelectedPad(), 12);

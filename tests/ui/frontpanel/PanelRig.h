@@ -39,14 +39,14 @@ struct PanelRig
         panel.setEditHistory(&project.history);
         panel.setEffectsController(&project.effects);
         panel.setSampleCache(&project.engine.getSampleCache());
-        panel.getSp1200Mode = [this] { return sp1200; };
-        panel.getProjectTempo = [this] { return projectTempo; };
-        panel.setProjectTempo = [this](double bpm)
+        panel.services.sequence.getSp1200Mode = [this] { return sp1200; };
+        panel.services.sequence.getProjectTempo = [this] { return projectTempo; };
+        panel.services.sequence.setProjectTempo = [this](double bpm)
         {
             projectTempo = bpm;
             ++tempoSets;
         };
-        panel.onActiveSequenceChanged = [this] { ++sequenceChanges; };
+        panel.services.sequence.onActiveSequenceChanged = [this] { ++sequenceChanges; };
         panel.tapClockMs = [this] { return clockMs; };
         panel.setSize(400, 640);
         panel.refreshLcd();

@@ -17,37 +17,37 @@ struct ScriptedSampler
 {
     explicit ScriptedSampler(MasterControlComponent& panel)
     {
-        panel.openSamplingInput = [this]
+        panel.services.sampling.openSamplingInput = [this]
         {
             if (inputResult == 0)
                 inputOpen = true;
             return inputResult;
         };
-        panel.isSamplingInputActive = [this] { return inputOpen; };
-        panel.stopLiveSampling = [this]
+        panel.services.sampling.isSamplingInputActive = [this] { return inputOpen; };
+        panel.services.sampling.stopLiveSampling = [this]
         {
             inputOpen = false;
             ++stops;
         };
-        panel.getInputLevel = [this] { return level; };
-        panel.isLiveRecording = [this] { return recording; };
-        panel.hasLiveTake = [this] { return take; };
-        panel.startLiveRecording = [this] { recording = true; };
-        panel.commitLiveTake = [this]
+        panel.services.sampling.getInputLevel = [this] { return level; };
+        panel.services.sampling.isLiveRecording = [this] { return recording; };
+        panel.services.sampling.hasLiveTake = [this] { return take; };
+        panel.services.sampling.startLiveRecording = [this] { recording = true; };
+        panel.services.sampling.commitLiveTake = [this]
         {
             recording = false;
             take = false;
             committed.add("A" + juce::String(targetPad + 1));
             return true;
         };
-        panel.setSamplingTargetPad = [this](int pad) { targetPad = pad; };
-        panel.setSamplingArmed = [this](bool on) { armed = on; };
-        panel.isSamplingArmed = [this] { return armed; };
-        panel.setInputGain = [this](float gain) { gains.push_back(gain); };
-        panel.setMaxSampleLength = [this](float seconds) { lengths.push_back(seconds); };
-        panel.getInputDeviceName = [] { return juce::String("Scripted In 1"); };
-        panel.prepareFileSampling = [] { return true; };
-        panel.startFileSampling =
+        panel.services.sampling.setSamplingTargetPad = [this](int pad) { targetPad = pad; };
+        panel.services.sampling.setSamplingArmed = [this](bool on) { armed = on; };
+        panel.services.sampling.isSamplingArmed = [this] { return armed; };
+        panel.services.sampling.setInputGain = [this](float gain) { gains.push_back(gain); };
+        panel.services.sampling.setMaxSampleLength = [this](float seconds) { lengths.push_back(seconds); };
+        panel.services.sampling.getInputDeviceName = [] { return juce::String("Scripted In 1"); };
+        panel.services.sampling.prepareFileSampling = [] { return true; };
+        panel.services.sampling.startFileSampling =
             [this](const juce::File&, double speed, std::function<void(bool, juce::String)> done)
         {
             speeds.push_back(speed);
