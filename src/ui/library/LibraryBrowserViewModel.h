@@ -1,0 +1,207 @@
+#pragma once
+
+#include "library/LibraryStore.h"
+#include "library/MatchScore.h"
+#include "ui/library/LibraryFolderTree.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace ovra::library
+{
+class ILibraryWriter;
+
+// The library browser's list: one flat, indented list of node rows (sections, collections,
+// saved searches, built-in smart collections, folders, match groups) and sample rows, rebuilt
+// from the library store whenever the browser's state changes. An open node is followed by its
+// children and its samples one level deeper. Besides the rows it keeps the search text, the
+// filter bounds, the sort, the match seed with its settings, the folder tree and the set of open
+// nodes. It only reads the library (synchronously, on the store's read connection); edits go
+// through the library writer. Message thread only.
+class LibraryBrowserViewModel
+{
+public:
+    using FolderNode = ::ovra::library::FolderNode;
+
+    enum class RowKind : int32_t
+    {
+        Favorites = 0,
+        AllSamples = 1,
+        CollectionsHeader = 2,
+        Collection = 3,
+        Folder = 4,
+        MatchGroup = 5,
+        BuiltIn = 6,
+        Sample = 7,
+    };
+
+    // What a match looks for; the preset of MatchOptions.
+    enum MatchPreset : int
+    {
+        Drums = 0,
+        KeyCompatible = 1,
+        Similar = 2,
+    };
+
+    struct Row
+    {
+        RowKind kind = RowKind::Sample;
+        juce::String label; // a node's text or a message; empty on sample rows
+        int depth = 0;
+        bool expandable = false;
+        bool expanded = false;
+        int64_t id = -1;       // collection or saved-search id
+        juce::String nodeRef;  // folder path, built-in id or class word of a match group
+        int count = 0;         // members of a collection, results of a match group
+        LibraryStore::Record record;
+        bool isSmart = false;   // a Collection row that stands for a saved search
+        bool isMessage = false; // a Sample row that only carries a message in label
+    };
+
+    // The display texts of a sample row.
+    struct RowTexts
+    {
+        juce::String name;
+        juce::String bpm;
+        juce::String key;
+        juce::String duration;
+        bool analysisPending = false;
+        juce::String className;
+        bool lowConfidence = false;
+    };
+
+    // One built-in smart collection and its sub-collections.
+    struct BuiltInCollection
+    {
+        juce::String id;
+        juce::String name;
+        std::vector<juce::String> classes;
+        bool tonal = false;
+        bool vocal = false;
+        std::vector<BuiltInCollection> children;
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void libraryRowsChanged() = 0;
+    };
+
+    // The store may be null (a build without a library): every read then yields nothing.
+    explicit LibraryBrowserViewModel(LibraryStore* store);
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    // Re-reads collections, saved searches and folders, rebuilds and notifies.
+    void refresh();
+    void reloadFolders();
+    void refreshFolders();
+    void reloadRows();
+    void notifyListeners();
+
+    static juce::String nodeKey(const Row& row);
+    void toggleExpanded(const Row& row);
+
+    static std::vector<FolderNode> buildFolderTree(const std::vector<juce::String>& tags);
+    static RowTexts formatRowTexts(const LibraryStore::Record& record);
+
+    // Filters and sort. Each setter stores its value and rebuilds only when it changes.
+    void setSearchText(const juce::String& text);
+    void setBpmRange(std::optional<double> low, std::optional<double> high);
+    void setKeyFilter(std::optional<int> pitchClass, std::optional<int> mode);
+    void setDurationRange(std::optional<double> low, std::optional<double> high);
+    // Ascending, descending, then no chosen column; rebuilds every time.
+    void cycleSort(int field);
+    void setFiltersVisible(bool visible) noexcept { mFiltersVisible = visible; }
+    // A search text (trimmed) or one of the five bounds is set: the flat list replaces the
+    // sections.
+    bool isFilterActive() const;
+    // One of the five bounds is set (the search text does not count).
+    bool hasFilterBounds() const;
+
+    // Sound matching.
+    void startMatch(const LibraryStore::Record& seed, int preset);
+    void clearMatch();
+    void setStrictKey(bool strict);
+    void setIncludeLoops(bool include);
+    void matchRows(const LibraryStore::Record& seed, const MatchOptions& settings, int depth);
+    static const std::vector<BuiltInCollection>& builtInCollections();
+    void builtInCollectionRows(const std::vector<BuiltInCollection>& entries, int depth);
+
+    // The organisation actions of the list itself. The favourite star changes every row of the
+    // sample at once (a sample may be listed in several sections).
+    void toggleFavorite(int64_t sampleId, bool currentlyFavorite, std::function<void()> completion);
+
+    void setWriter(ILibraryWriter* writer) noexcept { mWriter = writer; }
+
+    const std::vector<Row>& rows() const noexcept { return mRows; }
+    const std::vector<LibraryStore::CollectionInfo>& collections() const noexcept { return mCollections; }
+    const std::vector<LibraryStore::SmartCollectionInfo>& smartCollections() const noexcept
+    {
+        return mSmartCollections;
+    }
+    const std::vector<FolderNode>& folders() const noexcept { return mFolders; }
+    const std::set<juce::String>& expandedKeys() const noexcept { return mExpandedKeys; }
+    const juce::String& searchText() const noexcept { return mSearchText; }
+    std::optional<double> bpmMin() const noexcept { return mBpmMin; }
+    std::optional<double> bpmMax() const noexcept { return mBpmMax; }
+    std::optional<int> keyPc() const noexcept { return mKeyPc; }
+    std::optional<int> keyMode() const noexcept { return mKeyMode; }
+    std::optional<double> durMin() const noexcept { return mDurMin; }
+    std::optional<double> durMax() const noexcept { return mDurMax; }
+    int sortField() const noexcept { return mSortField; }
+    bool sortDescending() const noexcept { return mSortDescending; }
+    bool sortActive() const noexcept { return mSortActive; }
+    bool filtersVisible() const noexcept { return mFiltersVisible; }
+    const std::optional<LibraryStore::Record>& matchSeed() const noexcept { return mMatchSeed; }
+    const MatchOptions& matchSettings() const noexcept { return mMatchSettings; }
+    ILibraryWriter* writer() const noexcept { return mWriter; }
+    LibraryStore* store() const noexcept { return mStore; }
+
+    // At most this many scored candidates are listed per match.
+    static constexpr size_t maxMatchRows = 200;
+
+private:
+    bool addNodeRow(RowKind kind, const juce::String& label, int64_t id, int count);
+    void runQuery(const LibraryStore::Query& query, int depth);
+    void folderRows(const std::vector<FolderNode>& nodes, int depth);
+    void addMessageRow(const juce::String& text);
+    void smartCollectionRows(const LibraryStore::SmartCollectionInfo& entry);
+    void vocalRows(int depth);
+    void appendFlatList();
+    void appendSections();
+    // A default query carrying only the browser's sort.
+    LibraryStore::Query sortedQuery() const;
+    bool isExpanded(const juce::String& key) const;
+    void pruneExpandedKeys();
+
+    LibraryStore* mStore = nullptr;
+    juce::String mSearchText;
+    std::optional<double> mBpmMin;
+    std::optional<double> mBpmMax;
+    std::optional<int> mKeyPc;
+    std::optional<int> mKeyMode;
+    std::optional<double> mDurMin;
+    std::optional<double> mDurMax;
+    int mSortField = 0;
+    bool mSortDescending = false;
+    bool mSortActive = false;
+    bool mFiltersVisible = false;
+    ILibraryWriter* mWriter = nullptr;
+    std::vector<LibraryStore::CollectionInfo> mCollections;
+    std::vector<FolderNode> mFolders;
+    std::set<juce::String> mExpandedKeys;
+    std::optional<LibraryStore::Record> mMatchSeed;
+    MatchOptions mMatchSettings;
+    std::vector<LibraryStore::SmartCollectionInfo> mSmartCollections;
+    std::vector<Row> mRows;
+    std::vector<Listener*> mListeners;
+};
+} // namespace ovra::library
