@@ -63,6 +63,24 @@ void LibraryImportService::nudgeThumbnail(int64_t sampleId)
     notify();
 }
 
+void LibraryImportService::bumpAnalysisPriority(int64_t sampleId)
+{
+    if (sampleId < 0)
+        return;
+    {
+        const juce::ScopedLock lock(mQueueLock);
+        if (mStopping)
+            return;
+        const auto queued =
+            std::find_if(mAnalysisQueue.begin(), mAnalysisQueue.end(),
+                         [sampleId](const AnalysisItem& item) { return item.sampleId == sampleId; });
+        if (queued == mAnalysisQueue.end())
+            return;
+        queued->sequence = ++mSequenceCounter;
+    }
+    notify();
+}
+
 void LibraryImportService::requestThumbnailRescan()
 {
     if (!mStore.isOpen())

@@ -51,6 +51,9 @@ public:
     void requestReconcile();
     void cancelImport();
     void nudgeThumbnail(int64_t sampleId);
+    // A queued analysis of the sample is taken next (its queue entry gets a new sequence number):
+    // a pad waits for the sample's content hash. Nothing when the sample is not queued.
+    void bumpAnalysisPriority(int64_t sampleId);
     void requestThumbnailRescan();
     void reanalyze(int64_t sampleId, const juce::String& path, std::function<void()> completion,
                    bool keepResultsOnFailure);

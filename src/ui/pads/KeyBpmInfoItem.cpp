@@ -5,7 +5,7 @@
 #include "model/PadParameters.h"
 #include "padedit/PadAnalysisController.h"
 #include "ui/face/MachineAssets.h"
-#include "ui/pads/KeyNameColour.h"
+#include "ui/library/KeyColours.h"
 #include "ui/pads/PadPalette.h"
 
 #include <cmath>
@@ -91,7 +91,7 @@ void KeyBpmInfoItem::paint(juce::Graphics& g)
     const juce::Rectangle<float> keyBox(10.0f + lw, 1.0f,
                                         juce::jmax(0.0f, juce::jmin(cw - lw, textWidth(key) + 12.0f)),
                                         juce::jmax(0.0f, h - 12.0f));
-    const auto colour = keyNameColour(key.endsWithChar('*') ? key.dropLastCharacters(1) : key);
+    const auto colour = parseKeyName(key.endsWithChar('*') ? key.dropLastCharacters(1) : key);
     if (colour.getAlpha() != 0)
     {
         g.setColour(colour);

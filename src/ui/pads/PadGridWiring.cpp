@@ -3,9 +3,11 @@
 #include "effects/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/PluginSettings.h"
+#include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
 #include "midi/MidiRouter.h"
 #include "model/EditHistory.h"
+#include "model/Identifiers.h"
 #include "model/MixerGroups.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
@@ -13,6 +15,7 @@
 #include "padedit/PadTransferCommand.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessor.h"
+#include "ui/library/LibraryBrowserComponent.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadNameCommand.h"
@@ -20,6 +23,9 @@
 #include "ui/pads/PadSelectorMenu.h"
 #include "ui/pads/PluginDropAppliers.h"
 #include "ui/pads/RenamePadDialog.h"
+
+#include <map>
+#include <memory>
 
 namespace ovra
 {
@@ -90,18 +96,68 @@ void PadGridWiring::openRename(RenamePadDialog& dialog, int pad)
                 PadSelectorMenu::displayName(mProcessor.getPadManager(), pad));
 }
 
+void PadGridWiring::setLibraryBrowser(LibraryBrowserComponent* browser)
+{
+    mLibraryBrowser = [weak = juce::WeakReference<LibraryBrowserComponent>(browser)]
+    { return weak.get(); };
+}
+
 bool PadGridWiring::dropLibrarySamples(int pad, const std::vector<int64_t>& ids)
 {
     auto* store = mProcessor.getLibraryStore();
-    if (store == nullptr)
+    if (store == nullptr || ids.empty())
         return false;
+    std::vector<library::LibraryStore::Record> records;
     std::vector<juce::URL> sounds;
     for (const auto id : ids)
-        if (const auto sample = store->getThumbnailCandidate(id);
-            sample.has_value() && sample->path.isNotEmpty())
-            sounds.emplace_back(juce::File(sample->path));
-    return !machine::authorDropOntoPads(pad, sounds, mProcessor.getSampleLoader(), mProcessor.getPadManager(),
-                                        mUi, {})
-                .empty();
+        if (auto record = store->getRecord(id); record.has_value() && record->path.isNotEmpty())
+        {
+            sounds.emplace_back(juce::File(record->path));
+            records.push_back(std::move(*record));
+        }
+    if (sounds.empty())
+        return false;
+
+    // Which record each planned pad loads: filled once the drop is planned, read by the loads'
+    // results.
+    auto padRecords = std::make_shared<std::map<int, library::LibraryStore::Record>>();
+    auto& pads = mProcessor.getPadManager();
+    auto* service = mProcessor.getLibraryImportService();
+    auto browser = mLibraryBrowser;
+    auto completion = [&pads, service, browser, padRecords](int loadedPad, const LoadResult& result)
+    {
+        if (!result.ok)
+            return;
+        const auto found = padRecords->find(loadedPad);
+        if (found == padRecords->end())
+            return;
+        const auto& record = found->second;
+        if (record.hash)
+        {
+            pads.padParameters(loadedPad).getTree().setProperty(ids::padContentHash,
+                                                                static_cast<juce::int64>(*record.hash), nullptr);
+            return;
+        }
+        if (service != nullptr)
+            service->bumpAnalysisPriority(record.id);
+        if (auto* target = browser ? browser() : nullptr)
+            target->notePadLoadedFromLibrary(loadedPad, record.id, pads.padParameters(loadedPad).sampleIdSnapshot());
+    };
+    // Filled from the plan before the loads start (a load may report at once), then from what
+    // was started.
+    const auto fill = [&records, &padRecords](const std::vector<machine::PadAssignment>& assignments)
+    {
+        padRecords->clear();
+        for (size_t i = 0; i < assignments.size() && i < records.size(); ++i)
+            (*padRecords)[assignments[i].first] = records[i];
+    };
+    fill(machine::planDropOntoPads(pad, sounds, pads));
+    const auto planned =
+        machine::authorDropOntoPads(pad, sounds, mProcessor.getSampleLoader(), pads, mUi, std::move(completion));
+    fill(planned);
+    if (!planned.empty())
+        if (auto* target = mLibraryBrowser ? mLibraryBrowser() : nullptr)
+            target->stopPreview();
+    return !planned.empty();
 }
 } // namespace ovra

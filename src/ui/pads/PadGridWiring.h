@@ -3,6 +3,7 @@
 #include "ui/pads/PadVerbs.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@ class PadGridComponent;
 namespace ovra
 {
 class ISampleLoadUI;
+class LibraryBrowserComponent;
 class PluginProcessor;
 class ProcessorPadPluginTarget;
 class RenamePadDialog;
@@ -30,13 +32,19 @@ public:
     PadVerbs& verbs() noexcept { return mVerbs; }
     // Opens `dialog` on the pad's name; a new name becomes one "Rename Pad" step.
     void openRename(RenamePadDialog& dialog, int pad);
-
-private:
+    // The library browser that library samples are dropped from (none by default): its preview
+    // stops when a drop loads, and it writes the content hash of a sample whose analysis was
+    // still running once the analysis ends. Held weakly.
+    void setLibraryBrowser(LibraryBrowserComponent* browser);
+    // Library samples dropped on a pad: loaded onto it and the pads after it; false when none
+    // could be planned.
     bool dropLibrarySamples(int pad, const std::vector<int64_t>& ids);
 
+private:
     PluginProcessor& mProcessor;
     ISampleLoadUI* mUi;
     std::unique_ptr<ProcessorPadPluginTarget> mPluginTarget;
     PadVerbs mVerbs;
+    std::function<LibraryBrowserComponent*()> mLibraryBrowser;
 };
 } // namespace ovra

@@ -4,15 +4,16 @@
 // own writes or imported from real sound folders by the import thread, and a view model over it.
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
-#include "library/LibraryTestSupport.h"
 #include "support/MessagePump.h"
 #include "support/SampleLibraryCorpus.h"
 #include "support/TempFolder.h"
 #include "ui/library/LibraryBrowserViewModel.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -39,6 +40,35 @@ struct LibrarySampleSpec
     std::optional<double> energy {};
     juce::String path {}; // empty: /sounds/<tags>/<name>
 };
+
+// Delivers messages, as the event loop does, until the condition holds; false when the time is up.
+inline bool waitForLibrary(const std::function<bool()>& condition, int timeoutMs = 60000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        deliverQueuedMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Runs SQL on a connection of its own, as another program (or damage) would change the file.
+inline bool execLibrarySql(const juce::File& database, const juce::String& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(database.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+              SQLITE_OK;
+    if (ok)
+    {
+        sqlite3_busy_timeout(db, 5000);
+        ok = sqlite3_exec(db, sql.toRawUTF8(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close_v2(db);
+    return ok;
+}
 
 // Writes a row through the store's own calls (the write connection; no import thread may run).
 inline int64_t addLibrarySample(library::LibraryStore& store, const LibrarySampleSpec& spec)
@@ -70,12 +100,12 @@ inline int64_t addLibrarySample(library::LibraryStore& store, const LibrarySampl
 // job to end.
 inline void importLibraryFolder(library::LibraryStore& store, const juce::File& folder)
 {
+    auto finished = std::make_shared<int>(0);
     library::LibraryImportService service(store);
+    service.setImportFinishedCallback([finished](library::LibraryImportService::Summary) { ++*finished; });
     service.startThread();
-    ImportReports reports;
-    reports.attach(service);
     service.importFolder(folder, true);
-    ASSERT_TRUE(reports.waitForSummaries(1));
+    ASSERT_TRUE(waitForLibrary([&finished] { return *finished > 0; }, 120000));
 }
 
 // A library.db of the test's own and a view model over it.

@@ -262,9 +262,8 @@ TEST(LibraryBrowserViewModel, DamagedNumbersInTheDatabaseFileShowADash)
     ovra::test::LibraryStoreRig rig;
     const auto huge = addLibrarySample(rig.store, {.name = "huge.wav", .bpm = 120.0, .duration = 1.0});
     const auto infinite = addLibrarySample(rig.store, {.name = "infinite.wav", .bpm = 120.0, .duration = 1.0});
-    ovra::test::RawDatabase raw(rig.temp.file("library.db"));
-    ASSERT_TRUE(raw.exec("UPDATE samples SET bpm = 1e300, duration_seconds = 1e300 WHERE id = " + juce::String(huge)));
-    ASSERT_TRUE(raw.exec("UPDATE samples SET bpm = 9e999, duration_seconds = -9e999 WHERE id = " + juce::String(infinite)));
+    ASSERT_TRUE(ovra::test::execLibrarySql(rig.temp.file("library.db"), "UPDATE samples SET bpm = 1e300, duration_seconds = 1e300 WHERE id = " + juce::String(huge)));
+    ASSERT_TRUE(ovra::test::execLibrarySql(rig.temp.file("library.db"), "UPDATE samples SET bpm = 9e999, duration_seconds = -9e999 WHERE id = " + juce::String(infinite)));
     rig.model.refresh();
     rig.open("All Samples");
     int seen = 0;

@@ -1,0 +1,393 @@
+// The browser panel as a whole: construction and teardown, showing and hiding, the refresh of
+// the list after the view model changed, and the layout.
+#include "ui/library/LibraryBrowserComponent.h"
+
+#include "engine/AudioEngine.h"
+#include "library/LibraryImportService.h"
+#include "library/LibraryStore.h"
+#include "model/PadManager.h"
+#include "processor/PluginProcessor.h"
+#include "ui/library/LibraryBrowserStyle.h"
+#include "ui/library/LibraryBrowserWidgets.h"
+
+namespace ovra
+{
+LibraryBrowserComponent::LibraryBrowserComponent(PluginProcessor& processor)
+    : mProcessor(processor)
+    , mViewModel(processor.getLibraryStore())
+{
+    setLookAndFeel(&mLookAndFeel);
+
+    mAddFolderButton = std::make_unique<FlatButton>(*this, "Add Folder...");
+    mAddFolderButton->onClick = [this] { beginAddFolder(); };
+    addAndMakeVisible(*mAddFolderButton);
+    mRescanButton = std::make_unique<FlatButton>(*this, "Rescan");
+    mRescanButton->onClick = [this] { requestRescan(); };
+    addAndMakeVisible(*mRescanButton);
+    mCancelButton = std::make_unique<FlatButton>(*this, "Cancel");
+    mCancelButton->onClick = [this] { cancelImport(); };
+    addChildComponent(*mCancelButton);
+
+    mStatusLabel = std::make_unique<juce::Label>();
+    mStatusLabel->setFont(libraryui::regularFont(13.0f));
+    mStatusLabel->setColour(juce::Label::textColourId, libraryui::dimText);
+    mStatusLabel->setJustificationType(juce::Justification::topLeft);
+    mStatusLabel->setMinimumHorizontalScale(1.0f);
+    addAndMakeVisible(*mStatusLabel);
+    addAndMakeVisible(mHelpButton);
+
+    mAddFolderButton->setComponentID("library.add-folder");
+    mRescanButton->setComponentID("library.rescan");
+    mCancelButton->setComponentID("library.cancel");
+    mStatusLabel->setComponentID("library.status");
+
+    buildBrowseControls();
+
+    mViewModel.addListener(this);
+    if (libraryAvailable())
+        mViewModel.setWriter(processor.getLibraryImportService());
+
+    auto& engine = processor.getEngine();
+    mPreview = &engine;
+    mPreviewPollTimer.function = [this] { previewPollTick(); };
+    mAudition = &engine;
+    processor.getPadManager().addBankSwitchListener(this);
+
+    mAuditionBanner = std::make_unique<juce::Label>();
+    mAuditionBanner->setFont(libraryui::regularFont(13.0f));
+    mAuditionBanner->setColour(juce::Label::textColourId, libraryui::accent);
+    mAuditionBanner->setJustificationType(juce::Justification::centredLeft);
+    mAuditionBanner->setMinimumHorizontalScale(1.0f);
+    addChildComponent(*mAuditionBanner);
+    mAuditionStopButton = std::make_unique<FlatButton>(*this, "Stop");
+    mAuditionStopButton->onClick = [this] { stopAudition(); };
+    addChildComponent(*mAuditionStopButton);
+    mAuditionBanner->setComponentID("library.audition-banner");
+    mAuditionStopButton->setComponentID("library.audition-stop");
+
+    mThumbnailTimer.function = [this] { thumbPollTick(); };
+
+    setWantsKeyboardFocus(true);
+
+    mStarOverlay = std::make_unique<StarOverlay>(*this);
+    addChildComponent(*mStarOverlay);
+    mListMouseWatcher = std::make_unique<ListMouseWatcher>(*this);
+    mList->addMouseListener(mListMouseWatcher.get(), true);
+
+    mLongPressTimer.function = [this]
+    {
+        mLongPressFired = showSampleContextMenu(rowAtPanelPoint(getLocalPoint(nullptr, mPressPosition)),
+                                                mPressPosition);
+    };
+
+    mResizeHandle = std::make_unique<ResizeHandle>(*this);
+    mResizeHandle->setMouseCursor(juce::MouseCursor::LeftRightResizeCursor);
+    mResizeHandle->setComponentID("library.resize");
+    addAndMakeVisible(*mResizeHandle);
+
+    setInterceptsMouseClicks(true, true);
+
+    if (auto* service = processor.getLibraryImportService())
+    {
+        const juce::WeakReference<LibraryBrowserComponent> weak(this);
+        service->setImportFinishedCallback(
+            [weak](library::LibraryImportService::Summary)
+            {
+                if (weak != nullptr)
+                    weak->importFinished();
+            });
+        service->setThumbnailsChangedCallback(
+            [weak](std::vector<int64_t> ids)
+            {
+                if (weak != nullptr)
+                    weak->thumbnailsChanged(ids);
+            });
+    }
+
+    mViewModel.refresh();
+    mStatusLabel->setText(statusText(), juce::dontSendNotification);
+    refreshRows();
+}
+
+LibraryBrowserComponent::~LibraryBrowserComponent()
+{
+    stopTimer();
+    mThumbnailTimer.stopTimer();
+    mPreviewPollTimer.stopTimer();
+    if (mPreview != nullptr)
+        mPreview->stopPreview();
+    mProcessor.getPadManager().removeBankSwitchListener(this);
+    if (mAudition != nullptr)
+        mAudition->stopAudition();
+    mDebounceTimer.stopTimer();
+    mLongPressTimer.stopTimer();
+    mList->removeMouseListener(mListMouseWatcher.get());
+    mViewModel.removeListener(this);
+    if (auto* service = mProcessor.getLibraryImportService())
+    {
+        service->setImportFinishedCallback({});
+        service->setThumbnailsChangedCallback({});
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    mList->setModel(nullptr);
+    setLookAndFeel(nullptr);
+}
+
+bool LibraryBrowserComponent::libraryAvailable() const
+{
+    const auto* store = mProcessor.getLibraryStore();
+    return store != nullptr && store->isOpen() && mProcessor.getLibraryImportService() != nullptr;
+}
+
+const library::LibraryBrowserViewModel::Row* LibraryBrowserComponent::rowAt(int index) const
+{
+    const auto& rows = mViewModel.rows();
+    if (index < 0 || static_cast<size_t>(index) >= rows.size())
+        return nullptr;
+    return &rows[static_cast<size_t>(index)];
+}
+
+juce::Component& LibraryBrowserComponent::starOverlay() noexcept
+{
+    return *mStarOverlay;
+}
+
+juce::Component& LibraryBrowserComponent::resizeHandle() noexcept
+{
+    return *mResizeHandle;
+}
+
+//==============================================================================
+void LibraryBrowserComponent::onShown()
+{
+    if (const auto* service = mProcessor.getLibraryImportService(); service != nullptr && service->isImporting())
+    {
+        mImportActive = true;
+        startTimer(importPollMs);
+    }
+    mViewModel.refresh();
+    mStatusLabel->setText(statusText(), juce::dontSendNotification);
+    // The keyboard focus (Space previews): the owner makes the panel visible after telling it, so
+    // the focus follows once it shows.
+    if (isShowing())
+        grabKeyboardFocus();
+    else
+        juce::MessageManager::callAsync(
+            [weak = juce::Component::SafePointer<LibraryBrowserComponent>(this)]
+            {
+                if (weak != nullptr && weak->isShowing())
+                    weak->grabKeyboardFocus();
+            });
+}
+
+void LibraryBrowserComponent::onHidden()
+{
+    stopTimer();
+    stopPreview();
+    stopAudition();
+}
+
+void LibraryBrowserComponent::libraryRowsChanged()
+{
+    refreshRows();
+}
+
+void LibraryBrowserComponent::refreshRows()
+{
+    const bool guard = mSelectionGuard;
+    mSelectionGuard = true;
+    mList->updateContent();
+    if (mSelectedSampleId >= 0)
+    {
+        int found = -1;
+        const auto& rows = mViewModel.rows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].kind == library::LibraryBrowserViewModel::RowKind::Sample && !rows[i].isMessage &&
+                rows[i].record.id == mSelectedSampleId)
+            {
+                found = static_cast<int>(i);
+                break;
+            }
+        if (found >= 0)
+        {
+            mList->selectRow(found, false, true);
+        }
+        else
+        {
+            mSelectedSampleId = -1;
+            if (mList->getNumSelectedRows() > 0)
+                mList->deselectAllRows();
+        }
+    }
+    mSelectionGuard = guard;
+    updateMatchStrip();
+    mStatusLabel->setText(statusText(), juce::dontSendNotification);
+    resized();
+    repaint();
+}
+
+//==============================================================================
+namespace
+{
+// A child N wide from the right of a row; the row then loses that width and a gap of up to 8.
+void placeFromRight(juce::Rectangle<int>& row, juce::Component& child, int width)
+{
+    child.setBounds(row.removeFromRight(std::min(width, row.getWidth())));
+    row.removeFromRight(std::min(row.getWidth(), 8));
+}
+
+juce::Rectangle<int> takeRow(juce::Rectangle<int>& area, int height)
+{
+    return area.removeFromTop(std::min(height, area.getHeight()));
+}
+
+void takeGap(juce::Rectangle<int>& area)
+{
+    area.removeFromTop(std::min(area.getHeight(), 8));
+}
+} // namespace
+
+void LibraryBrowserComponent::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    mResizeHandle->setBounds(w - 14, 0, 14, h);
+    const int cw = std::max(w - 14, 0);
+
+    const int t = std::min(h, 44);
+    const int c = std::min(cw, 44);
+    mCloseBounds = {cw - c, 0, c, t};
+    mHelpButton.setBounds(cw - 82, (t - 32) / 2, 32, 32);
+    mHelpButton.setVisible(cw >= 88);
+
+    juce::Rectangle<int> area(8, t + 8, std::max(w, 30) - 30, std::max(h - t - 16, 0));
+
+    // Toolbar.
+    {
+        auto row = takeRow(area, 34);
+        placeFromRight(row, *mPreviewButton, 34);
+        const auto* service = mProcessor.getLibraryImportService();
+        const bool importing = service != nullptr && service->isImporting();
+        mCancelButton->setVisible(importing);
+        if (importing)
+            placeFromRight(row, *mCancelButton, 80);
+        placeFromRight(row, *mRescanButton, 80);
+        mAddFolderButton->setBounds(row);
+    }
+    takeGap(area);
+    {
+        auto row = takeRow(area, 34);
+        placeFromRight(row, *mFilterButton, 72);
+        mSearchBox->setBounds(row);
+    }
+    takeGap(area);
+
+    const bool filters = mViewModel.filtersVisible();
+    for (juce::Component* control :
+         {static_cast<juce::Component*>(mBpmLabel.get()), static_cast<juce::Component*>(mBpmMinField.get()),
+          static_cast<juce::Component*>(mBpmMaxField.get()), static_cast<juce::Component*>(mKeyLabel.get()),
+          static_cast<juce::Component*>(mKeyCombo.get()), static_cast<juce::Component*>(mLengthLabel.get()),
+          static_cast<juce::Component*>(mLengthMinField.get()),
+          static_cast<juce::Component*>(mLengthMaxField.get())})
+        control->setVisible(filters);
+    if (filters)
+    {
+        library::layoutFilterRow(area, mBpmLabel.get(), mBpmMinField.get(), mBpmMaxField.get());
+        library::layoutFilterRow(area, mKeyLabel.get(), mKeyCombo.get(), nullptr);
+        library::layoutFilterRow(area, mLengthLabel.get(), mLengthMinField.get(), mLengthMaxField.get());
+    }
+
+    const bool auditioning = mAudition != nullptr && mAudition->isAuditioning();
+    mAuditionBanner->setVisible(auditioning);
+    mAuditionStopButton->setVisible(auditioning);
+    if (auditioning)
+    {
+        auto row = takeRow(area, 34);
+        placeFromRight(row, *mAuditionStopButton, 72);
+        mAuditionBanner->setBounds(row);
+        takeGap(area);
+    }
+
+    const bool matching = mViewModel.matchSeed().has_value();
+    mMatchLabel->setVisible(matching);
+    mMatchClearButton->setVisible(matching);
+    mMatchKeyButton->setVisible(matching);
+    mMatchLoopsButton->setVisible(matching);
+    mSaveSearchButton->setVisible(matching || mViewModel.isFilterActive());
+    if (matching)
+    {
+        auto row = takeRow(area, 34);
+        placeFromRight(row, *mMatchClearButton, 64);
+        placeFromRight(row, *mSaveSearchButton, 76);
+        mMatchLabel->setBounds(row);
+        takeGap(area);
+        auto second = takeRow(area, 34);
+        const int half = (second.getWidth() - 8) / 2;
+        mMatchKeyButton->setBounds(second.removeFromLeft(std::max(half, 0)));
+        second.removeFromLeft(std::min(second.getWidth(), 8));
+        mMatchLoopsButton->setBounds(second);
+        takeGap(area);
+    }
+    else if (mSaveSearchButton->isVisible())
+    {
+        mSaveSearchButton->setBounds(takeRow(area, 34));
+        takeGap(area);
+    }
+
+    layoutList(area);
+}
+
+void LibraryBrowserComponent::layoutList(juce::Rectangle<int>& area)
+{
+    if (mViewModel.rows().empty())
+    {
+        mShowColumnHeader = false;
+        mHoveredColumn = -1;
+        mList->setVisible(false);
+        mStarOverlay->setVisible(false);
+        mStatusLabel->setBounds(takeRow(area, 48));
+        mStatusLabel->setVisible(true);
+        return;
+    }
+    const auto* service = mProcessor.getLibraryImportService();
+    if (service != nullptr && service->isImporting())
+    {
+        mStatusLabel->setBounds(takeRow(area, 22));
+        mStatusLabel->setVisible(true);
+    }
+    else
+    {
+        mStatusLabel->setVisible(false);
+    }
+
+    auto header = takeRow(area, 34);
+    mList->setBounds(area);
+    mList->setVisible(true);
+    const int visibleWidth = mList->getVisibleRowWidth();
+    const int hw = std::max(0, visibleWidth > 0 ? std::min(area.getWidth(), visibleWidth) : area.getWidth());
+    const int hh = header.getHeight();
+    mHeaderBounds = {8, header.getY(), hw, hh};
+    mShowColumnHeader = true;
+
+    const int l = std::max(hw - starColumnWidth, 0);
+    int x = 8;
+    int rest = l;
+    const int nameWidth = std::min(l, l >= 104 ? l - 102 : 1);
+    mColumnBounds[0] = {x, header.getY(), nameWidth, hh};
+    x += nameWidth;
+    rest -= nameWidth;
+    const int fixed[3] = {32, 32, 38};
+    for (int i = 0; i < 3; ++i)
+    {
+        const int cellWidth = std::min(std::max(rest, 0), fixed[i]);
+        mColumnBounds[static_cast<size_t>(i + 1)] = {x, header.getY(), cellWidth, hh};
+        x += cellWidth;
+        rest -= cellWidth;
+    }
+
+    mStarOverlay->setBounds(mList->getRight() - starColumnWidth, mList->getY(), starColumnWidth,
+                            mList->getHeight());
+    mStarOverlay->setVisible(true);
+    mStarOverlay->toFront(false);
+}
+} // namespace ovra

@@ -1,0 +1,16 @@
+#include "ui/library/LibraryBrowserStyle.h"
+
+#include "ui/face/MachineAssets.h"
+
+namespace ovra::libraryui
+{
+juce::Font regularFont(float height)
+{
+    return MachineAssets::regularFont(height);
+}
+
+juce::Font boldFont(float height)
+{
+    return MachineAssets::boldFont(height);
+}
+} // namespace ovra::libraryui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/face/MachinePalette.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// The library browser's palette (ARGB) and fonts, shared by its panel, rows, header and
+// widgets: the face's shared colours and a few of its own. A translucent variant keeps the
+// colour and replaces its alpha byte.
+namespace ovra::libraryui
+{
+inline const juce::Colour background = palette::deepBackground;
+inline const juce::Colour border = palette::panel;
+inline const juce::Colour accent = palette::accent;
+inline const juce::Colour text = palette::text;
+inline const juce::Colour dimText = palette::outline;
+inline const juce::Colour headerBand{0xFF262626};
+inline const juce::Colour white{0xFFFFFFFF};
+inline const juce::Colour waveform{0xFF9A9A9A};
+
+// The colour with its alpha byte replaced.
+inline juce::Colour withAlphaByte(juce::Colour colour, uint8_t alpha)
+{
+    return juce::Colour(colour.getRed(), colour.getGreen(), colour.getBlue(), alpha);
+}
+
+// The machine's regular and bold sans fonts.
+juce::Font regularFont(float height);
+juce::Font boldFont(float height);
+} // namespace ovra::libraryui

@@ -1,0 +1,242 @@
+// The list's rows as the user sees them: node rows with their disclosure triangles and counts,
+// message lines, and sample rows with the waveform band, the selection, the play, audition and
+// missing-file marks, the favourite star and the BPM, key and length columns.
+#include "ui/library/LibraryBrowserComponent.h"
+
+#include "engine/IPadAuditionOverlay.h"
+#include "engine/IPreviewPlayback.h"
+#include "processor/PluginProcessor.h"
+#include "ui/library/KeyColours.h"
+#include "ui/library/LibraryBrowserStyle.h"
+
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+
+// A closed five-pointed star: outer radius 8, inner 3.36, first point straight up.
+juce::Path favouriteStar(float cx, float cy)
+{
+    juce::Path star;
+    for (int i = 0; i < 10; ++i)
+    {
+        const float radius = (i % 2 == 0) ? 8.0f : 3.36f;
+        const float angle = juce::degreesToRadians(-90.0f + 36.0f * static_cast<float>(i));
+        const juce::Point<float> p(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
+        if (i == 0)
+            star.startNewSubPath(p);
+        else
+            star.lineTo(p);
+    }
+    star.closeSubPath();
+    return star;
+}
+} // namespace
+
+int LibraryBrowserComponent::getNumRows()
+{
+    return static_cast<int>(mViewModel.rows().size());
+}
+
+void LibraryBrowserComponent::paintListBoxItem(int rowNumber, juce::Graphics& g, int width, int height,
+                                               bool rowIsSelected)
+{
+    const auto* row = rowAt(rowNumber);
+    if (row == nullptr)
+        return;
+    g.setColour(libraryui::border);
+    g.fillRect(0, height - 1, width, 1);
+
+    if (row->isMessage)
+    {
+        const int x = 8 + 8 * row->depth;
+        g.setColour(libraryui::dimText);
+        g.setFont(libraryui::regularFont(13.0f));
+        g.drawText(row->label, juce::Rectangle<int>(x, 0, std::max(width - x, 8) - 8, height),
+                   juce::Justification::centredLeft, true);
+        return;
+    }
+    if (row->kind != RowKind::Sample)
+        return paintNodeRow(g, *row, width, height);
+    paintSampleRow(g, *row, width, height, rowIsSelected);
+}
+
+void LibraryBrowserComponent::paintNodeRow(juce::Graphics& g, const LibraryBrowserComponent::Row& row,
+                                           int width, int height)
+{
+    const int x0 = 8 + 8 * row.depth;
+    int labelX = x0;
+    if (row.expandable)
+    {
+        const float cy = static_cast<float>(height) / 2.0f;
+        const float a = static_cast<float>(x0 + 4);
+        juce::Path triangle;
+        if (row.expanded)
+            triangle.addTriangle(a, cy - 3.0f, a + 8.0f, cy - 3.0f, a + 4.0f, cy + 4.0f);
+        else
+            triangle.addTriangle(a, cy - 4.0f, a, cy + 4.0f, a + 6.0f, cy);
+        g.setColour(libraryui::dimText);
+        g.fillPath(triangle);
+        labelX = 30 + 8 * row.depth;
+    }
+
+    int margin = 8;
+    g.setColour(libraryui::dimText);
+    switch (row.kind)
+    {
+        case RowKind::MatchGroup:
+        case RowKind::Collection:
+            if (row.kind == RowKind::Collection && row.isSmart)
+            {
+                g.setFont(libraryui::regularFont(12.0f));
+                g.drawText("(search)", juce::Rectangle<int>(width - 68, 0, 60, height),
+                           juce::Justification::centredRight, false);
+                margin = 68;
+            }
+            else
+            {
+                g.setFont(libraryui::regularFont(12.0f));
+                g.drawText("(" + juce::String(row.count) + ")", juce::Rectangle<int>(width - 46, 0, 38, height),
+                           juce::Justification::centredRight, false);
+                margin = 46;
+            }
+            break;
+        case RowKind::CollectionsHeader:
+            g.setFont(libraryui::boldFont(18.0f));
+            g.drawText("+", juce::Rectangle<int>(width - 44, 0, 44, height), juce::Justification::centred, false);
+            margin = 44;
+            break;
+        case RowKind::Favorites:
+        case RowKind::AllSamples:
+        case RowKind::Folder:
+        case RowKind::BuiltIn:
+        case RowKind::Sample:
+            break;
+    }
+
+    const bool heading = row.kind == RowKind::CollectionsHeader;
+    g.setFont(libraryui::boldFont(heading ? 12.0f : 14.0f));
+    g.setColour(heading ? libraryui::dimText : libraryui::text);
+    g.drawText(row.label, juce::Rectangle<int>(labelX, 0, std::max(0, width - margin - labelX), height),
+               juce::Justification::centredLeft, true);
+}
+
+void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBrowserComponent::Row& row,
+                                             int width, int height, bool selected)
+{
+    const auto& record = row.record;
+    const auto texts = library::LibraryBrowserViewModel::formatRowTexts(record);
+
+    if (mProcessor.getLibraryStore() != nullptr)
+    {
+        const juce::Rectangle<int> band(0, 2, std::max(width, 15) - 14, std::max(height, 5) - 4);
+        if (auto* image = mThumbnailCache.images.find(record.id))
+        {
+            g.setOpacity(0.16f);
+            g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+            g.drawImage(*image, band.toFloat(), juce::RectanglePlacement::stretchToFit);
+            g.setOpacity(1.0f);
+            g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+        }
+        else
+        {
+            g.setColour(libraryui::withAlphaByte(libraryui::dimText, 0x38));
+            g.fillRect(juce::Rectangle<float>(0.0f, 2.0f + static_cast<float>(band.getHeight() / 2) - 0.5f,
+                                              static_cast<float>(band.getWidth()), 1.0f));
+            if (mThumbnailCache.missing.find(record.id) == nullptr)
+                requestThumbnail(record.id);
+        }
+        g.setColour(libraryui::withAlphaByte(libraryui::background, 0x47));
+        g.fillRect(band);
+    }
+
+    if (selected)
+    {
+        g.setColour(libraryui::withAlphaByte(libraryui::accent, 0x4C));
+        g.fillRect(0, 0, width, height);
+        g.setColour(libraryui::accent);
+        g.fillRect(0, 0, 3, height);
+    }
+
+    const float cy = static_cast<float>(height) / 2.0f;
+    const bool auditioned = mAudition != nullptr && mAudition->isAuditioning() &&
+                            mAudition->auditionToken() == record.id;
+    const bool previewing = mPreview != nullptr && mPreviewSampleId == record.id && mPreview->isPreviewPlaying();
+    if (auditioned)
+    {
+        juce::Path diamond;
+        diamond.startNewSubPath(15.0f, cy - 5.0f);
+        diamond.lineTo(20.0f, cy);
+        diamond.lineTo(15.0f, cy + 5.0f);
+        diamond.lineTo(10.0f, cy);
+        diamond.closeSubPath();
+        g.setColour(libraryui::accent);
+        g.fillPath(diamond);
+    }
+    else if (record.present == 0)
+    {
+        g.setColour(libraryui::dimText);
+        g.setFont(libraryui::boldFont(10.0f));
+        g.drawText("(!)", juce::Rectangle<int>(8, 0, 14, height), juce::Justification::centred, false);
+    }
+    else if (previewing)
+    {
+        for (const auto& [size, alpha] : {std::pair<float, uint8_t>{12.0f, 0x33}, {8.0f, 0x61}, {5.2f, 0xFF}})
+        {
+            g.setColour(libraryui::withAlphaByte(libraryui::accent, alpha));
+            g.fillEllipse(15.0f - size / 2.0f, cy - size / 2.0f, size, size);
+        }
+    }
+    else
+    {
+        g.setColour(libraryui::withAlphaByte(libraryui::dimText, 0x8C));
+        g.fillEllipse(15.0f - 2.2f, cy - 2.2f, 4.4f, 4.4f);
+    }
+
+    const auto star = favouriteStar(static_cast<float>(width - 22), cy);
+    if (record.favorite != 0)
+    {
+        g.setColour(libraryui::accent);
+        g.fillPath(star);
+    }
+    else
+    {
+        g.setColour(libraryui::dimText);
+        g.strokePath(star, juce::PathStrokeType(1.2f));
+    }
+
+    g.setFont(libraryui::regularFont(12.0f));
+    g.setColour(libraryui::dimText);
+    g.drawText(texts.duration, juce::Rectangle<int>(width - 82, 0, 38, height), juce::Justification::centred, false);
+
+    juce::String keyText = texts.key;
+    auto keyColour = libraryui::dimText;
+    if (texts.key == "-")
+    {
+        keyText = texts.className.isNotEmpty() ? texts.className : juce::String("-");
+    }
+    else if (const auto colour = parseKeyName(texts.key); colour.getAlpha() != 0)
+    {
+        keyColour = colour;
+    }
+    if (texts.lowConfidence)
+    {
+        keyText << "?";
+        keyColour = libraryui::withAlphaByte(keyColour, 0x8C);
+    }
+    g.setColour(keyColour);
+    g.drawText(keyText, juce::Rectangle<int>(width - 114, 0, 32, height), juce::Justification::centred, false);
+
+    g.setColour(libraryui::dimText);
+    g.drawText(texts.bpm, juce::Rectangle<int>(width - 146, 0, 32, height), juce::Justification::centred, false);
+
+    g.setFont(libraryui::regularFont(14.0f));
+    g.setColour(record.present == 0   ? libraryui::withAlphaByte(libraryui::dimText, 0xB2)
+                : texts.analysisPending ? libraryui::dimText
+                                        : libraryui::text);
+    g.drawText(texts.name, juce::Rectangle<int>(22, 0, std::max(width, 171) - 171, height),
+               juce::Justification::centredLeft, true);
+}
+} // namespace ovra

@@ -1,0 +1,322 @@
+// The library browser panel drawn under the test display over a standalone processor's real
+// library: layout, title band, column header with its sort marks, status line, help targets,
+// and the rows as they are painted (waveform band, selection, key colours).
+#include "support/ComponentSnapshot.h"
+#include "support/SampleLibraryCorpus.h"
+#include "support/SyntheticMouse.h"
+#include "ui/library/KeyColours.h"
+#include "ui/library/LibraryBrowserStyle.h"
+#include "ui/library/LibraryBrowserWidgets.h"
+
+#include "LibraryPanelRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ovra::LibraryBrowserComponent;
+using ovra::test::ComponentSnapshot;
+namespace ui = ovra::libraryui;
+
+// Within `tolerance` in each colour channel.
+bool nearColour(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// How many pixels of the area are within the tolerance of the colour.
+int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    const auto clipped = area.getIntersection(image.getBounds());
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+            count += nearColour(image.getPixelAt(x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+
+// `top` laid over `base` at an alpha.
+juce::Colour over(juce::Colour base, juce::Colour top, float alpha)
+{
+    return base.interpolatedWith(top, alpha);
+}
+
+struct LibraryPanel : ::testing::Test
+{
+    ovra::test::LibraryBrowserRig rig;
+};
+
+TEST_F(LibraryPanel, TheToolbarSearchRowAndListTakeTheirPlaces)
+{
+    auto& view = rig.open(420, 900);
+    // Content from x 8 to W - 22; the handle and the close cell at the right edge.
+    EXPECT_EQ(view.resizeHandle().getBounds(), juce::Rectangle<int>(406, 0, 14, 900));
+    EXPECT_EQ(view.closeBounds(), juce::Rectangle<int>(362, 0, 44, 44));
+    EXPECT_EQ(view.helpButton().getBounds(), juce::Rectangle<int>(324, 6, 32, 32));
+    EXPECT_EQ(view.previewButton().getBounds(), juce::Rectangle<int>(364, 52, 34, 34));
+    EXPECT_FALSE(view.cancelButton().isVisible());
+    auto* rescan = ComponentSnapshot::findById(view, "library.rescan");
+    auto* add = ComponentSnapshot::findById(view, "library.add-folder");
+    ASSERT_TRUE(rescan != nullptr && add != nullptr);
+    EXPECT_EQ(rescan->getBounds(), juce::Rectangle<int>(276, 52, 80, 34));
+    EXPECT_EQ(add->getBounds(), juce::Rectangle<int>(8, 52, 260, 34));
+    EXPECT_EQ(view.filterButton().getBounds(), juce::Rectangle<int>(326, 94, 72, 34));
+    EXPECT_EQ(view.searchBox().getBounds(), juce::Rectangle<int>(8, 94, 310, 34));
+    // The sections are rows, so the list and its header show and the status line does not.
+    EXPECT_TRUE(view.isColumnHeaderShown());
+    EXPECT_EQ(view.headerBounds(), juce::Rectangle<int>(8, 136, 390, 34));
+    EXPECT_EQ(view.list().getBounds(), juce::Rectangle<int>(8, 170, 390, 900 - 8 - 170));
+    EXPECT_FALSE(view.statusLabel().isVisible());
+    EXPECT_EQ(view.starOverlay().getBounds(), juce::Rectangle<int>(354, 170, 44, 722));
+
+    // The filter panel adds three rows of 34 with their gaps above the list.
+    view.toggleFilterPanel();
+    EXPECT_TRUE(view.bpmMinField().isVisible());
+    EXPECT_EQ(view.bpmMinField().getBounds(), juce::Rectangle<int>(50, 136, 170, 34));
+    EXPECT_EQ(view.bpmMaxField().getBounds(), juce::Rectangle<int>(228, 136, 170, 34));
+    EXPECT_EQ(view.keyCombo().getBounds(), juce::Rectangle<int>(50, 178, 348, 34));
+    EXPECT_EQ(view.headerBounds().getY(), 136 + 3 * 42);
+    view.toggleFilterPanel();
+    EXPECT_FALSE(view.bpmMinField().isVisible());
+    EXPECT_EQ(view.headerBounds().getY(), 136);
+}
+
+struct CellCase
+{
+    int panelWidth;
+    int name, bpm, key, length;
+};
+
+TEST_F(LibraryPanel, HeaderCellsStandAboveTheRowColumns)
+{
+    // Header widths 250 and 146 (the panel is 30 wider; a few rows leave no scroll bar).
+    const CellCase cases[] = {{280, 104, 32, 32, 38}, {176, 1, 32, 32, 37}};
+    for (const auto& c : cases)
+    {
+        auto& view = rig.open(c.panelWidth, 900);
+        ASSERT_EQ(view.headerBounds().getWidth(), c.panelWidth - 30);
+        const auto& cells = view.columnBounds();
+        EXPECT_EQ(cells[0].getWidth(), c.name);
+        EXPECT_EQ(cells[1].getWidth(), c.bpm);
+        EXPECT_EQ(cells[2].getWidth(), c.key);
+        EXPECT_EQ(cells[3].getWidth(), c.length);
+        EXPECT_EQ(cells[3].getRight(), 8 + c.panelWidth - 30 - 44);
+    }
+}
+
+TEST_F(LibraryPanel, NarrowAndLowPanelsKeepTheirEdges)
+{
+    auto& narrow = rig.open(24, 900);
+    EXPECT_EQ(narrow.previewButton().getWidth(), 0);
+    EXPECT_EQ(narrow.searchBox().getWidth(), 0);
+    EXPECT_EQ(narrow.resizeHandle().getBounds(), juce::Rectangle<int>(10, 0, 14, 900));
+    EXPECT_EQ(narrow.closeBounds(), juce::Rectangle<int>(0, 0, 10, 44));
+
+    auto& low = rig.open(420, 30);
+    EXPECT_EQ(low.closeBounds().getHeight(), 30);
+    const auto image = ComponentSnapshot::renderAndWrite(low, "library-browser-low");
+    EXPECT_EQ(image.getPixelAt(100, 29).withAlpha(1.0f), ui::headerBand);
+}
+
+TEST_F(LibraryPanel, StatusLineSaysWhatTheListCannotShow)
+{
+    auto& view = rig.open(420, 900);
+    view.viewModel().setSearchText("nothing like it");
+    EXPECT_TRUE(view.viewModel().rows().empty());
+    EXPECT_EQ(view.statusLabel().getText(), "No matches.");
+    EXPECT_TRUE(view.statusLabel().isVisible());
+    EXPECT_EQ(view.statusLabel().getBounds(), juce::Rectangle<int>(8, 136 + 42, 390, 48));
+    EXPECT_FALSE(view.list().isVisible());
+    EXPECT_FALSE(view.isColumnHeaderShown());
+    // Blanks are no search: the sections come back.
+    view.viewModel().setSearchText("  ");
+    EXPECT_FALSE(view.statusLabel().isVisible());
+    EXPECT_EQ(view.statusText(), "No samples yet - add a folder to build your library.");
+    ComponentSnapshot::renderAndWrite(view, "library-browser-empty");
+}
+
+TEST(LibraryPanelWithoutLibrary, APlugInsPanelSaysTheLibraryIsUnavailable)
+{
+    ovra::test::TempFolder temp;
+    ovra::test::ScopedEnvironment settings(ovra::platform::settingsFolderOverrideVariable,
+                                           temp.path().getFullPathName().toRawUTF8());
+    ovra::test::ScopedWrapperType wrapper(juce::AudioProcessor::wrapperType_VST3);
+    ovra::PluginProcessor plugin;
+    ASSERT_EQ(plugin.getLibraryStore(), nullptr);
+    LibraryBrowserComponent view(plugin);
+    view.setSize(420, 900);
+    view.onShown();
+    EXPECT_EQ(view.statusText(), "Library unavailable.");
+    EXPECT_EQ(view.viewModel().writer(), nullptr);
+    // The sections without samples, and nothing to request pictures from.
+    EXPECT_EQ(view.viewModel().rows().size(), 4u);
+    view.viewModel().setSearchText("x");
+    EXPECT_EQ(view.statusLabel().getText(), "Library unavailable.");
+}
+
+TEST_F(LibraryPanel, TheSortMarkFollowsTheKeyCellThroughItsThreeStates)
+{
+    auto& view = rig.open(420, 900);
+    const auto key = view.columnBounds()[2];
+    ovra::test::SyntheticMouse mouse(view);
+    const auto accentIn = [key](const juce::Image& image)
+    { return countNear(image, key.withTrimmedLeft(key.getWidth() / 2), ui::accent, 60); };
+
+    const auto before = ComponentSnapshot::render(view);
+    EXPECT_EQ(accentIn(before), 0);
+    mouse.click(key.getCentre());
+    EXPECT_TRUE(view.viewModel().sortActive());
+    EXPECT_FALSE(view.viewModel().sortDescending());
+    const auto up = ComponentSnapshot::renderAndWrite(view, "library-browser-sort-up");
+    EXPECT_GT(accentIn(up), 0);
+    mouse.click(key.getCentre());
+    EXPECT_TRUE(view.viewModel().sortDescending());
+    const auto down = ComponentSnapshot::render(view);
+    EXPECT_GT(accentIn(down), 0);
+    // Up and down are different marks in the same place.
+    int differing = 0;
+    for (int y = key.getY(); y < key.getBottom(); ++y)
+        for (int x = key.getX(); x < key.getRight(); ++x)
+            differing += up.getPixelAt(x, y) != down.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 0);
+    mouse.click(key.getCentre());
+    EXPECT_FALSE(view.viewModel().sortActive());
+    EXPECT_EQ(view.viewModel().sortField(), 0);
+    EXPECT_EQ(accentIn(ComponentSnapshot::render(view)), 0);
+
+    // Hover: one cell at a time; leaving clears it.
+    mouse.move(view.columnBounds()[1].getCentre());
+    EXPECT_EQ(view.hoveredColumn(), 1);
+    mouse.move(key.getCentre());
+    EXPECT_EQ(view.hoveredColumn(), 2);
+    mouse.move(view.closeBounds().getCentre());
+    EXPECT_TRUE(view.isCloseHovered());
+    EXPECT_EQ(view.hoveredColumn(), -1);
+    mouse.exit({0, 0});
+    EXPECT_FALSE(view.isCloseHovered());
+
+    bool closed = false;
+    view.onClose = [&closed] { closed = true; };
+    mouse.click(view.closeBounds().getCentre());
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(LibraryPanel, HelpTargetsNameWhatLiesUnderThePoint)
+{
+    ovra::test::TempFolder sounds;
+    const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 3);
+    rig.importFolder(corpus.root.getChildFile("Drums"), 3);
+    auto& view = rig.open(420, 900);
+    rig.openNode("All Samples");
+    const int sample = rig.rowOf("BD_808.wav");
+    ASSERT_GE(sample, 0);
+
+    const auto row = view.getLocalArea(&view.list(), view.list().getRowPosition(sample, true));
+    struct Probe
+    {
+        juce::Point<int> at;
+        const char* id;
+    };
+    const Probe probes[] = {
+        {view.closeBounds().getCentre(), "view.close"},
+        {view.columnBounds()[0].getCentre(), "library.sort.name"},
+        {view.columnBounds()[3].getCentre(), "library.sort.length"},
+        {{row.getRight() - 10, row.getCentreY()}, "library.star"},
+        {{row.getRight() - 44 - 38 - 16, row.getCentreY()}, "library.row.key"},
+        {{row.getX() + 40, row.getCentreY()}, "library.row"},
+        {rig.rowCentre(rig.rowOf("Favorites")), "library.favorites"},
+        {rig.rowCentre(rig.rowOf("Collections")), "library.collections"},
+        {rig.rowCentre(rig.rowOf("Collections"), view.list().getWidth() - 10), "library.collections.add"},
+        {rig.rowCentre(rig.rowOf("Smart Collections")), "library.smart-collection"},
+        {rig.rowCentre(rig.rowOf("Drums")), "library.folder"},
+    };
+    for (const auto& probe : probes)
+        EXPECT_EQ(view.helpTargetAt(probe.at).id, juce::String(probe.id)) << probe.id;
+    const auto star = view.helpTargetAt({row.getRight() - 10, row.getCentreY()});
+    EXPECT_EQ(star.area, juce::Rectangle<int>(row.getRight() - 44, row.getY(), 44, row.getHeight()));
+    EXPECT_EQ(view.helpTargetAt(view.closeBounds().getCentre()).area.getWidth(), 24);
+    EXPECT_TRUE(view.helpTargetAt({view.getWidth() - 20, view.getHeight() - 2}).id.isEmpty());
+}
+
+TEST_F(LibraryPanel, RowsShowTheirWaveformSelectionKeyColourAndStar)
+{
+    ovra::test::TempFolder sounds;
+    const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 3, 0.5);
+    rig.importFolder(corpus.root.getChildFile("Drums"), 3);
+    rig.waitForThumbnails();
+    const auto kick = *rig.store().findIdByPath(corpus.kick.getFullPathName());
+    rig.write(
+        [kick](ovra::library::LibraryStore& s)
+        {
+            s.setUserKey(kick, 0, 1);
+            s.setFavorite(kick, true);
+        });
+    auto& view = rig.open(420, 900);
+    rig.openNode("All Samples");
+    const int row = rig.rowOf("BD_808.wav");
+    ASSERT_GE(row, 0);
+    const int other = row + 1;
+    view.list().selectRow(other);
+
+    // Pictures come from the 33 ms poll: the first paint asks, the poll makes them.
+    ComponentSnapshot::render(view);
+    EXPECT_TRUE(view.isThumbnailPollRunning());
+    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 5000));
+    EXPECT_TRUE(view.thumbnailCache().images.contains(kick));
+    const auto image = ComponentSnapshot::renderAndWrite(view, "library-browser-rows");
+
+    const auto area = view.getLocalArea(&view.list(), view.list().getRowPosition(row, true));
+    const auto selected = view.getLocalArea(&view.list(), view.list().getRowPosition(other, true));
+    // The selection: accent at 0x4C over the row, a 3-pixel bar of full accent.
+    EXPECT_TRUE(nearColour(image.getPixelAt(selected.getX() + 1, selected.getCentreY()), ui::accent, 1));
+    EXPECT_TRUE(nearColour(image.getPixelAt(selected.getX() + 200, selected.getY()),
+                           over(ui::background, ui::accent, 0x4C / 255.0f), 2));
+    EXPECT_FALSE(nearColour(image.getPixelAt(area.getX() + 1, area.getCentreY()), ui::accent, 40));
+
+    // The waveform: 0xFF9A9A9A at 0.16 over the list, washed with the background at 0x47.
+    const auto wave = over(over(ui::background, ui::waveform, 0.16f), ui::background, 0x47 / 255.0f);
+    const juce::Rectangle<int> band(area.getX() + 30, area.getCentreY() - 1, area.getWidth() - 220, 3);
+    EXPECT_GT(countNear(image, band, wave, 3), band.getWidth());
+    // C minor in its colour, the favourite star filled in accent.
+    const juce::Rectangle<int> keyBox(area.getRight() - 114, area.getY(), 32, area.getHeight());
+    EXPECT_EQ(ovra::parseKeyName("Cm"), juce::Colour(0xFFE83E44));
+    EXPECT_GT(countNear(image, keyBox, juce::Colour(0xFFE83E44), 24), 4);
+    EXPECT_TRUE(nearColour(image.getPixelAt(area.getRight() - 22, area.getCentreY()), ui::accent, 8));
+    const auto otherArea = view.getLocalArea(&view.list(), view.list().getRowPosition(row + 2, true));
+    EXPECT_FALSE(nearColour(image.getPixelAt(otherArea.getRight() - 22, otherArea.getCentreY()), ui::accent, 40));
+}
+
+TEST(LibraryKeyColours, EveryKeyNameHasItsColourAndOtherTextNone)
+{
+    const std::pair<const char*, juce::uint32> cases[] = {
+        {"C", 0xFFE85555},   {"Cm", 0xFFE83E44},  {"C#", 0xFFD43568}, {"C#m", 0xFFCF1A54}, {"D#", 0xFFE8A040},
+        {"F#m", 0xFF861E9A}, {"A", 0xFF52A356},   {"Am", 0xFF3D9641}, {"A#m", 0xFFD96F13}, {"Bm", 0xFF1E7FD9},
+        {"-", 0x00000000},   {"m", 0x00000000},   {"", 0x00000000},   {"c", 0x00000000},   {"Db", 0x00000000},
+        {"Cmm", 0x00000000}, {"H", 0x00000000},
+    };
+    for (const auto& [name, argb] : cases)
+        EXPECT_EQ(ovra::parseKeyName(name).getARGB(), argb) << name;
+}
+
+struct NumberCase
+{
+    const char* text;
+    std::optional<double> value;
+};
+
+TEST(LibraryFilterFields, NumberFieldsReadOneNumberAndFormatWithoutTrailingZeros)
+{
+    const NumberCase cases[] = {{"120", 120.0}, {" 95.5 ", 95.5}, {".5", 0.5}, {"5.", 5.0}, {"", std::nullopt},
+                                {".", std::nullopt}, {"1.2.3", std::nullopt}, {"..", std::nullopt},
+                                {"12x4", 12.0}, {"abc", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ovra::library::parseNumberField(juce::String(c.text)), c.value) << c.text;
+    // Too large to be a finite number: no bound.
+    EXPECT_EQ(ovra::library::parseNumberField(juce::String::repeatedString("9", 400)), std::nullopt);
+    EXPECT_EQ(ovra::library::formatNumber(120.0), "120");
+    EXPECT_EQ(ovra::library::formatNumber(95.5), "95.5");
+    EXPECT_EQ(ovra::library::formatNumber(0.00001), "0");
+    EXPECT_EQ(ovra::library::formatNumber(98.6), "98.6");
+}
+} // namespace
