@@ -16,7 +16,7 @@ inline constexpr bool builtViews[] = {
     true,  // 5 plug-in browser
     true,  // 6 mixer desk
     false, // 7 turntable
-    false, // 8 library browser
+    true,  // 8 library browser
     false, // 9 waveform editor
 };
 inline constexpr bool settingsViewBuilt = false;

@@ -10,6 +10,7 @@
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/mainview/BuiltViews.h"
+#include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
 namespace
@@ -96,6 +97,20 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     };
     addChildComponent(*mPluginBrowser);
 
+    // The sample library belongs to the standalone program.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        mLibraryBrowser = std::make_unique<ovra::LibraryBrowserComponent>(processor);
+        mLibraryBrowser->onClose = [this] { hideLibraryBrowser(); };
+        mLibraryBrowser->onResizeDrag = [this](int width)
+        {
+            mLibraryWidth = width;
+            resized();
+        };
+        addChildComponent(*mLibraryBrowser);
+        mLibraryBrowser->helpButton().setViewModel(&mHelpMode);
+    }
+
     mRenamePadDialog = std::make_unique<ovra::RenamePadDialog>();
     mRenamePadDialog->onClosed = [this]
     {
@@ -124,6 +139,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     // rename dialog of this view.
     mPadWiring = std::make_unique<ovra::PadGridWiring>(processor, this);
     mPadWiring->attach(mFaceplate->bottom().padGrid());
+    mPadWiring->setLibraryBrowser(mLibraryBrowser.get());
     mPadWiring->verbs().onRename = [this](int pad) { openPadRename(pad); };
     // A pad dropped on another asks first whether to copy or swap.
     mFaceplate->bottom().padGrid().setPadTransferHandler([this](int from, int to)
@@ -360,6 +376,8 @@ void MachineView::updateSidePanelVisibility()
         ovra::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
     mEditorLauncher->setVisible(mode == 1);
     mPluginBrowser->setVisible(mode == 2);
+    if (mLibraryBrowser != nullptr)
+        mLibraryBrowser->setVisible(mode == 3);
     mNumpadSlot.setVisible(mPortrait && mode != 0);
 }
 
@@ -474,6 +492,8 @@ void MachineView::resized()
     const int sideWidth =
         panel > 0 ? panel : juce::roundToInt(launcherReserve * static_cast<float>(h) / machineHeight);
     mPluginBrowser->setBounds(0, 0, sideWidth, h);
+    if (mLibraryBrowser != nullptr)
+        mLibraryBrowser->setBounds(0, 0, sideWidth, h);
     layoutFullScreenView(mMixerDesk.get());
 
     mRenamePadDialog->setBounds(getLocalBounds());

@@ -46,6 +46,7 @@ namespace ovra
 struct ProjectCommandContext;
 class PluginProcessor;
 class EditHistory;
+class LibraryBrowserComponent;
 class PluginBrowserComponent;
 } // namespace ovra
 
@@ -139,6 +140,8 @@ public:
     void refreshUndoRedoButtons();
     void refreshSidePanels();
     juce::Component* pluginBrowser() const;
+    // The library side panel (standalone only; null in plug-in builds).
+    ovra::LibraryBrowserComponent* libraryBrowser() const noexcept { return mLibraryBrowser.get(); }
 
     // New and open.
     void beginFreshProjectWithPrompt(int mode);
@@ -389,6 +392,7 @@ private:
     ovra::FaceTextureRenderer::Cache mTextureCache;
     std::unique_ptr<ovra::EditorLauncherComponent> mEditorLauncher;
     std::unique_ptr<ovra::PluginBrowserComponent> mPluginBrowser;
+    std::unique_ptr<ovra::LibraryBrowserComponent> mLibraryBrowser;
     std::unique_ptr<ovra::PadGridWiring> mPadWiring;
     std::unique_ptr<ovra::RenamePadDialog> mRenamePadDialog;
     std::unique_ptr<ovra::ConfirmDialog> mConfirmDialog;

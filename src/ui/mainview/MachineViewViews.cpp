@@ -4,6 +4,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/mainview/BuiltViews.h"
+#include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
 namespace
@@ -100,11 +101,30 @@ void MachineView::hidePluginBrowser()
     resized();
 }
 
-// There is no library browser on this screen yet: its three operations do nothing.
-void MachineView::showLibraryBrowser() {}
-void MachineView::hideLibraryBrowser() {}
+void MachineView::showLibraryBrowser()
+{
+    if (mLibraryBrowser == nullptr || mLibraryShown)
+        return;
+    mLibraryShown = true;
+    mLibraryBrowser->onShown();
+    updateSidePanelVisibility();
+    resized();
+}
+
+void MachineView::hideLibraryBrowser()
+{
+    if (mLibraryBrowser == nullptr || !mLibraryShown)
+        return;
+    mLibraryShown = false;
+    mLibraryBrowser->onHidden();
+    updateSidePanelVisibility();
+    resized();
+}
+
 void MachineView::toggleLibraryBrowser()
 {
+    if (mLibraryBrowser == nullptr)
+        return;
     if (mLibraryShown)
         hideLibraryBrowser();
     else

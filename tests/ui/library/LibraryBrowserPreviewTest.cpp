@@ -2,6 +2,7 @@
 // with its poll and button, the Space key, the selection's previews, the audition on a pad
 // with its banner, and the content hash written onto a pad that loaded a sample whose analysis
 // was still running.
+#include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"

@@ -1,6 +1,7 @@
 // Library samples dragged from the browser's list (with the window's real mouse events) and
 // dropped on a pad: the sample loads (also one whose waveform thumbnail is stored), the browser's
 // preview stops, and the pad takes the sample's content hash.
+#include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"

@@ -1,0 +1,113 @@
+// The library browser as the main view's side panel: opened and closed from the launcher, the
+// views menu and its own close cross, sized by its handle, hidden under full-screen views, and
+// absent from plug-in builds.
+#include "ui/library/LibraryBrowserComponent.h"
+#include "ui/mainview/MachineView.h"
+#include "ui/mainview/MachineViewLayout.h"
+#include "ui/mainview/MainViewRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ovra::test::ComponentSnapshot;
+using ovra::test::MainViewRig;
+using ovra::test::UiDriver;
+using LauncherEntry = ovra::EditorLauncherComponent::Editor;
+
+TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLauncherCloseIt)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    view.setSize(894, 671);
+    view.setVisible(true);
+    UiDriver driver(view);
+    auto* library = view.libraryBrowser();
+    ASSERT_NE(library, nullptr);
+    EXPECT_FALSE(library->isVisible());
+    EXPECT_TRUE(library->helpButton().viewModel() == &view.getHelpModeViewModel());
+
+    auto& launcher = view.launcher();
+    EXPECT_TRUE(launcher.isEditorEnabled(LauncherEntry::library));
+    const auto cell = launcher.cellRect(LauncherEntry::library);
+    driver.click(view.getLocalPoint(&launcher, cell.getCentre()));
+    ASSERT_TRUE(rig.waitFor([library] { return library->isVisible(); }, 2000));
+    EXPECT_FALSE(launcher.isVisible());
+    EXPECT_EQ(library->getBounds(), juce::Rectangle<int>(0, 0, 300, 671));
+    // The panel takes the keyboard focus once it shows (Space previews).
+    ASSERT_TRUE(rig.waitFor([library] { return library->hasKeyboardFocus(true); }, 2000));
+    EXPECT_GE(view.machineBounds().getX(), 300.0f);
+    ComponentSnapshot::renderAndWrite(view, "main-view-library-894x671");
+
+    // Its close cross.
+    driver.click(view.getLocalPoint(library, library->closeBounds().getCentre()));
+    EXPECT_FALSE(library->isVisible());
+    EXPECT_TRUE(launcher.isVisible());
+
+    // The views menu ticks it while it shows; its item opens and closes it.
+    view.handleViewsMenuResult(9);
+    EXPECT_TRUE(library->isVisible());
+    bool ticked = false;
+    const auto menu = view.buildViewsMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().text == "Library")
+            ticked = it.getItem().isTicked && it.getItem().isEnabled;
+    EXPECT_TRUE(ticked);
+    view.openView(8);
+    EXPECT_FALSE(library->isVisible());
+    view.hideLibraryBrowser();
+    EXPECT_FALSE(library->isVisible());
+}
+
+TEST(LibrarySidePanel, ItsHandleSetsItsWidthWithinTheLayoutsBounds)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    view.setSize(1317, 839);
+    view.showLibraryBrowser();
+    auto* library = view.libraryBrowser();
+    ASSERT_TRUE(library != nullptr && library->isVisible());
+    ASSERT_TRUE(library->onResizeDrag);
+    library->onResizeDrag(420);
+    EXPECT_EQ(library->getWidth(), 420);
+    library->onResizeDrag(50);
+    EXPECT_EQ(library->getWidth(), ovra::mainview::browserMinWidth);
+    library->onResizeDrag(5000);
+    EXPECT_EQ(library->getWidth(), 1317 - 420);
+}
+
+TEST(LibrarySidePanel, AFullScreenViewCoversItAndHidingStopsItsPreview)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    view.openView(8);
+    auto* library = view.libraryBrowser();
+    ASSERT_TRUE(library->isVisible());
+    view.openView(6);
+    ASSERT_NE(view.mixerDesk(), nullptr);
+    EXPECT_TRUE(view.mixerDesk()->isVisible());
+    EXPECT_FALSE(library->isVisible());
+    view.mixerDesk()->closeDesk();
+    EXPECT_TRUE(library->isVisible());
+    // Hidden, the panel runs no timer of its own.
+    view.openView(8);
+    EXPECT_FALSE(library->isVisible());
+    EXPECT_FALSE(library->isTimerRunning());
+    EXPECT_FALSE(library->isPreviewPollRunning());
+    EXPECT_EQ(library->previewSampleId(), -1);
+}
+
+TEST(LibrarySidePanel, APlugInBuildHasNoLibraryAndItsViewNumberDoesNothing)
+{
+    MainViewRig rig(juce::AudioProcessor::wrapperType_VST3);
+    auto& view = *rig.view;
+    EXPECT_EQ(view.libraryBrowser(), nullptr);
+    EXPECT_FALSE(view.launcher().isEditorShown(LauncherEntry::library));
+    view.openView(8);
+    view.toggleLibraryBrowser();
+    EXPECT_TRUE(view.launcher().isVisible());
+    const auto menu = view.buildViewsMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        EXPECT_NE(it.getItem().text, "Library");
+}
+} // namespace
