@@ -131,25 +131,34 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
 
     if (mProcessor.getLibraryStore() != nullptr)
     {
+        // The band over the list's background: the waveform at 0.16 when its picture is here,
+        // else a centre line, then the background at 0x47 over all of it. The row has no
+        // background of its own, so the band is composed once per sample and size (washing the
+        // background with itself leaves it as it is: a row without a picture only draws its line).
         const juce::Rectangle<int> band(0, 2, std::max(width, 15) - 14, std::max(height, 5) - 4);
-        if (auto* image = mThumbnailCache.images.find(record.id))
+        if (auto* thumbnail = mThumbnailCache.images.find(record.id))
         {
-            g.setOpacity(0.16f);
-            g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-            g.drawImage(*image, band.toFloat(), juce::RectanglePlacement::stretchToFit);
-            g.setOpacity(1.0f);
-            g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+            const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+            const int pw = juce::roundToInt(static_cast<float>(band.getWidth()) * scale);
+            const int ph = juce::roundToInt(static_cast<float>(band.getHeight()) * scale);
+            if (thumbnail->band.getWidth() != pw || thumbnail->band.getHeight() != ph)
+                thumbnail->band = library::composeThumbnailBand(thumbnail->picture, pw, ph);
+            g.drawImageTransformed(thumbnail->band,
+                                   juce::AffineTransform::scale(static_cast<float>(band.getWidth()) / static_cast<float>(pw),
+                                                                static_cast<float>(band.getHeight()) / static_cast<float>(ph))
+                                       .translated(static_cast<float>(band.getX()), static_cast<float>(band.getY())));
         }
         else
         {
-            g.setColour(libraryui::withAlphaByte(libraryui::dimText, 0x38));
+            static const auto line =
+                libraryui::background.overlaidWith(libraryui::withAlphaByte(libraryui::dimText, 0x38))
+                    .overlaidWith(libraryui::withAlphaByte(libraryui::background, 0x47));
+            g.setColour(line);
             g.fillRect(juce::Rectangle<float>(0.0f, 2.0f + static_cast<float>(band.getHeight() / 2) - 0.5f,
                                               static_cast<float>(band.getWidth()), 1.0f));
             if (mThumbnailCache.missing.find(record.id) == nullptr)
                 requestThumbnail(record.id);
         }
-        g.setColour(libraryui::withAlphaByte(libraryui::background, 0x47));
-        g.fillRect(band);
     }
 
     if (selected)

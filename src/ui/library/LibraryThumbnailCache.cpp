@@ -1,5 +1,7 @@
 #include "ui/library/LibraryThumbnailCache.h"
 
+#include "ui/library/LibraryBrowserStyle.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,7 @@ void ThumbnailCache::dropMissing(int64_t id)
 void ThumbnailCache::storeImage(int64_t id, juce::Image image)
 {
     dropMissing(id);
-    images.put(id, std::move(image));
+    images.put(id, {std::move(image), {}});
 }
 
 void ThumbnailCache::forget(const std::vector<int64_t>& ids)
@@ -59,6 +61,20 @@ std::optional<int64_t> ThumbnailRequests::takeNewest()
     mOrder.pop_front();
     mIndex.erase(id);
     return id;
+}
+
+juce::Image composeThumbnailBand(const juce::Image& picture, int width, int height)
+{
+    juce::Image band(juce::Image::RGB, std::max(width, 1), std::max(height, 1), false);
+    juce::Graphics g(band);
+    g.fillAll(libraryui::background);
+    g.setOpacity(0.16f);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImage(picture, band.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    g.setOpacity(1.0f);
+    g.setColour(libraryui::withAlphaByte(libraryui::background, 0x47));
+    g.fillAll();
+    return band;
 }
 
 juce::Image renderThumbnailImage(const std::vector<std::pair<float, float>>& bins)

@@ -85,6 +85,16 @@ private:
     std::unordered_map<int64_t, typename std::list<std::pair<int64_t, Value>>::iterator> mIndex;
 };
 
+// One sample's waveform: the 256 x 40 picture of its stored thumbnail, and the picture as its
+// row shows it (stretched over the row's band at 0.16 over the list's background, washed with the
+// background at 0x47), made for the band's size in device pixels at its first paint and kept
+// while the size holds, so that scrolling repaints copy it instead of stretching and blending.
+struct ThumbnailImage
+{
+    juce::Image picture;
+    juce::Image band;
+};
+
 // The browser's waveform pictures: images made from stored thumbnails, and the samples known to
 // have none (so that their rows do not ask again on every repaint).
 class ThumbnailCache
@@ -95,7 +105,7 @@ public:
     static constexpr int imageWidth = 256;
     static constexpr int imageHeight = 40;
 
-    RecencyTable<juce::Image> images{imageCapacity};
+    RecencyTable<ThumbnailImage> images{imageCapacity};
     RecencyTable<bool> missing{missingCapacity};
 
     // Nothing when an image is held; else the id goes (or moves) to the front of missing.
@@ -125,6 +135,10 @@ private:
     std::list<int64_t> mOrder; // newest first
     std::unordered_map<int64_t, std::list<int64_t>::iterator> mIndex;
 };
+
+// A row's band in device pixels: the picture stretched over it (low resampling quality) at
+// opacity 0.16 over the list's background, then the background at alpha 0x47 over that. Opaque.
+juce::Image composeThumbnailBand(const juce::Image& picture, int width, int height);
 
 // The 256 x 40 picture of a stored thumbnail's (min, max) pairs: each column one pair's span,
 // scaled so that the loudest pair fills the height (no more than 1 / 0.03), in 0xFF9A9A9A on
