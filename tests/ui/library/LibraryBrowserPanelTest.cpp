@@ -136,6 +136,60 @@ TEST_F(LibraryPanel, StatusLineSaysWhatTheListCannotShow)
     ComponentSnapshot::renderAndWrite(view, "library-browser-empty");
 }
 
+TEST_F(LibraryPanel, WhileAnImportRunsTheStatusLineAndCancelShowAndThePollStopsAfterIt)
+{
+    ovra::test::TempFolder sounds;
+    const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 300);
+    auto& view = rig.open(420, 900);
+    EXPECT_FALSE(view.isTimerRunning());
+    rig.service().importFolderAsRoot(corpus.root);
+    ASSERT_TRUE(ovra::test::waitForLibrary([this] { return rig.service().isImporting(); }, 20000));
+    view.onShown();
+    EXPECT_TRUE(view.isTimerRunning());
+    EXPECT_TRUE(view.statusText().startsWith("Importing "));
+    EXPECT_TRUE(view.statusText().endsWith("..."));
+    EXPECT_TRUE(view.statusText().contains(" / "));
+    EXPECT_TRUE(view.cancelButton().isVisible());
+    EXPECT_EQ(view.cancelButton().getBounds(), juce::Rectangle<int>(276, 52, 80, 34));
+    auto* rescan = ComponentSnapshot::findById(view, "library.rescan");
+    ASSERT_NE(rescan, nullptr);
+    EXPECT_EQ(rescan->getBounds(), juce::Rectangle<int>(188, 52, 80, 34));
+    // Rows and an import: a 22-pixel status line right above the column header.
+    EXPECT_TRUE(view.statusLabel().isVisible());
+    EXPECT_EQ(view.statusLabel().getBounds(), juce::Rectangle<int>(8, 136, 390, 22));
+    EXPECT_EQ(view.headerBounds().getY(), 158);
+    ComponentSnapshot::renderAndWrite(view, "library-browser-importing");
+
+    // Hidden, the poll stops while the import goes on; shown again, it resumes.
+    view.onHidden();
+    EXPECT_FALSE(view.isTimerRunning());
+    view.onShown();
+    // The tick after the import ended: back to the list, the poll stopped.
+    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isTimerRunning(); }, 120000));
+    EXPECT_FALSE(rig.service().isImporting());
+    EXPECT_FALSE(view.cancelButton().isVisible());
+    EXPECT_FALSE(view.statusLabel().isVisible());
+    EXPECT_EQ(view.headerBounds().getY(), 136);
+}
+
+TEST_F(LibraryPanel, AtRestThePanelRunsNoTimer)
+{
+    ovra::test::TempFolder sounds;
+    const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 3);
+    rig.importFolder(corpus.root.getChildFile("Drums"), 3);
+    rig.waitForThumbnails();
+    auto& view = rig.open(420, 900);
+    rig.openNode("All Samples");
+    ComponentSnapshot::render(view);
+    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 5000));
+    ComponentSnapshot::render(view);
+    EXPECT_FALSE(view.isTimerRunning());
+    EXPECT_FALSE(view.isThumbnailPollRunning());
+    EXPECT_FALSE(view.isPreviewPollRunning());
+    EXPECT_FALSE(view.isDebouncing());
+    EXPECT_FALSE(view.isLongPressArmed());
+}
+
 TEST(LibraryPanelWithoutLibrary, APlugInsPanelSaysTheLibraryIsUnavailable)
 {
     ovra::test::TempFolder temp;
