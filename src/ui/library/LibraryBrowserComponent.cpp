@@ -196,7 +196,11 @@ void LibraryBrowserComponent::refreshRows()
 {
     const bool guard = mSelectionGuard;
     mSelectionGuard = true;
+    // A shorter list drops the selected row numbers beyond its end and reports it: the sample
+    // chosen before is still the one to look for.
+    const auto selectedSample = mSelectedSampleId;
     mList->updateContent();
+    mSelectedSampleId = selectedSample;
     if (mSelectedSampleId >= 0)
     {
         int found = -1;

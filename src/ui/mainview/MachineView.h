@@ -136,6 +136,10 @@ public:
     // to that dialog, which takes the focus: true when the dialog used it.
     bool passKeyToOpenDialog(const juce::KeyPress& key);
     void grabFocusIfShowing();
+    // A drag that showed its image in a window of its own (the library's rows) took the
+    // window's keyboard focus with it: the window takes it back, so that the next click on a
+    // text field types there.
+    void dragOperationEnded(const juce::DragAndDropTarget::SourceDetails& details) override;
     int footerTopInView() const;
     void refreshUndoRedoButtons();
     void refreshSidePanels();

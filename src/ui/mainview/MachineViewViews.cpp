@@ -178,6 +178,12 @@ void MachineView::showViewsMenu()
                        });
 }
 
+void MachineView::dragOperationEnded(const juce::DragAndDropTarget::SourceDetails&)
+{
+    if (auto* peer = getPeer(); peer != nullptr && isShowing() && !peer->isFocused())
+        peer->grabFocus();
+}
+
 juce::Component* MachineView::helpAnchor()
 {
     const auto showsWithParents = [this](juce::Component& c)

@@ -1,6 +1,8 @@
 // The library browser panel drawn under the test display over a standalone processor's real
 // library: layout, title band, column header with its sort marks, status line, help targets,
 // and the rows as they are painted (waveform band, selection, key colours).
+#include "model/Identifiers.h"
+#include "processor/settings/SettingsStore.h"
 #include "support/ComponentSnapshot.h"
 #include "support/SampleLibraryCorpus.h"
 #include "support/SyntheticMouse.h"
@@ -339,6 +341,33 @@ TEST_F(LibraryPanel, RowsShowTheirWaveformSelectionKeyColourAndStar)
     EXPECT_TRUE(nearColour(image.getPixelAt(area.getRight() - 22, area.getCentreY()), ui::accent, 8));
     const auto otherArea = view.getLocalArea(&view.list(), view.list().getRowPosition(row + 2, true));
     EXPECT_FALSE(nearColour(image.getPixelAt(otherArea.getRight() - 22, otherArea.getCentreY()), ui::accent, 40));
+}
+
+TEST_F(LibraryPanel, TheSelectedSampleStaysSelectedThroughARefreshThatMovesItAndGoesWhenItGoes)
+{
+    ovra::test::TempFolder sounds;
+    const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 3);
+    rig.importFolder(corpus.root.getChildFile("Drums"), 3);
+    auto& view = rig.open(420, 900);
+    rig.processor->getSettingsStore().set(ovra::ids::autoPreviewOnSelect, false);
+    rig.openNode("All Samples");
+    const int row = rig.rowOf("sound_00002.flac");
+    ASSERT_EQ(row, 4);
+    view.list().selectRow(row);
+    const auto id = view.selectedSampleId();
+    ASSERT_GE(id, 0);
+    // A list of one row: the row number 4 is gone, the sample is not.
+    view.viewModel().setSearchText("00002");
+    ASSERT_EQ(view.viewModel().rows().size(), 1u);
+    EXPECT_EQ(view.selectedSampleId(), id);
+    EXPECT_TRUE(view.list().isRowSelected(0));
+    EXPECT_EQ(view.previewSampleId(), -1);
+    view.viewModel().setSearchText("");
+    EXPECT_TRUE(view.list().isRowSelected(rig.rowOf("sound_00002.flac")));
+    // Gone from the rows: nothing is selected.
+    view.viewModel().setSearchText("BD_808");
+    EXPECT_EQ(view.selectedSampleId(), -1);
+    EXPECT_EQ(view.list().getNumSelectedRows(), 0);
 }
 
 TEST(LibraryKeyColours, EveryKeyNameHasItsColourAndOtherTextNone)

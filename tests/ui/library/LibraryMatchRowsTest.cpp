@@ -44,6 +44,23 @@ TEST(LibraryMatchRows, ATempoWindowOfHalfToTwiceTheSeedAdmitsSamplesWithoutTempo
     EXPECT_EQ(sampleNames(rig.model).size(), 7u);
 }
 
+TEST(LibraryMatchRows, CandidatesWhoseDamagedNumbersScoreNoNumberComeLast)
+{
+    // An infinite tempo (a damaged library.db) scores NaN against an infinite seed tempo, and a
+    // NaN orders against nothing: such candidates go after every scored one.
+    ovra::test::LibraryStoreRig rig;
+    const auto broken1 = addLibrarySample(rig.store, {.name = "broken 1.wav", .bpm = 100.0});
+    const auto broken2 = addLibrarySample(rig.store, {.name = "broken 2.wav", .bpm = 100.0});
+    addLibrarySample(rig.store, {.name = "plain.wav", .centroid = 0.5});
+    const auto seed = addLibrarySample(rig.store, {.name = "seed.wav", .bpm = 100.0, .centroid = 0.5});
+    for (const auto id : {broken1, broken2, seed})
+        ASSERT_TRUE(ovra::test::execLibrarySql(rig.temp.file("library.db"),
+                                               "UPDATE samples SET bpm = 9e999 WHERE id = " + juce::String(id)));
+    rig.model.refresh();
+    rig.model.startMatch(*rig.store.getRecord(seed), LibraryBrowserViewModel::Similar);
+    EXPECT_EQ(rig.outline(), (std::vector<juce::String>{"plain.wav", "broken 1.wav", "broken 2.wav"}));
+}
+
 TEST(LibraryMatchRows, AtMostTwoHundredResultsInTheStoresOrderWhenScoresTie)
 {
     ovra::test::LibraryStoreRig rig;
