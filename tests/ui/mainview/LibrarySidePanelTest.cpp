@@ -97,6 +97,30 @@ TEST(LibrarySidePanel, AFullScreenViewCoversItAndHidingStopsItsPreview)
     EXPECT_EQ(library->previewSampleId(), -1);
 }
 
+TEST(LibrarySidePanel, TheWindowTakesTheKeyboardBackWhenADragOfSamplesEnds)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    view.setVisible(true);
+    UiDriver driver(view);
+    view.grabKeyboardFocus();
+    ASSERT_TRUE(rig.waitFor([&view] { return view.getPeer()->isFocused(); }, 2000));
+    // A drag's image window took the focus, as the list's drags do.
+    struct ImageWindow : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::grey); }
+    } image;
+    image.setWantsKeyboardFocus(true);
+    image.setBounds(40, 40, 60, 30);
+    image.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    image.setVisible(true);
+    image.grabKeyboardFocus();
+    ASSERT_TRUE(rig.waitFor([&view] { return !view.getPeer()->isFocused(); }, 2000));
+    image.removeFromDesktop();
+    view.dragOperationEnded(juce::DragAndDropTarget::SourceDetails("librarySample:1", nullptr, {}));
+    EXPECT_TRUE(rig.waitFor([&view] { return view.getPeer()->isFocused(); }, 2000));
+}
+
 TEST(LibrarySidePanel, APlugInBuildHasNoLibraryAndItsViewNumberDoesNothing)
 {
     MainViewRig rig(juce::AudioProcessor::wrapperType_VST3);
