@@ -239,9 +239,12 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
     {
         const char letter = viewLetters[item.view];
         const bool keepsText = !mPluginMode || item.view == 0;
+        // The sample library belongs to the standalone program: a plug-in has none to show.
+        const bool available = ovra::mainview::isLauncherEntryBuilt(item.view) &&
+                               !(mPluginMode && ovra::mainview::viewForLauncherEntry(item.view) == 8);
         addShortcutItem(menu, firstViewId + item.view, item.text,
                         keepsText ? shortcutText(juce::String::charToString((juce::juce_wchar) letter)) : juce::String(),
-                        commandKey(letter), ovra::mainview::isLauncherEntryBuilt(item.view));
+                        commandKey(letter), available);
     }
     return menu;
 }

@@ -251,8 +251,9 @@ TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
         {
             if (!item.separator)
             {
+                // The sample library is the standalone program's.
                 EXPECT_EQ(item.enabled, item.text == "Toggle Fullscreen" || item.text == "Plugin Browser" ||
-                                            item.text == "Mixer")
+                                            item.text == "Mixer" || (item.text == "Sample Library" && !pluginMode))
                     << item.text;
             }
         }

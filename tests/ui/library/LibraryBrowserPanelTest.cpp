@@ -370,6 +370,24 @@ TEST_F(LibraryPanel, TheSelectedSampleStaysSelectedThroughARefreshThatMovesItAnd
     EXPECT_EQ(view.list().getNumSelectedRows(), 0);
 }
 
+TEST_F(LibraryPanel, AFlatButtonActsOnlyOnAReleaseInsideItAndBrightensWhileHovered)
+{
+    auto& view = rig.open(420, 900);
+    auto& filter = view.filterButton();
+    ovra::test::SyntheticMouse mouse(filter);
+    const auto plain = ComponentSnapshot::render(filter).getPixelAt(20, 5);
+    filter.mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {}, 0.0f,
+                                       0.0f, 0.0f, 0.0f, 0.0f, &filter, &filter, juce::Time::getCurrentTime(),
+                                       {5.0f, 5.0f}, juce::Time::getCurrentTime(), 0, false));
+    EXPECT_TRUE(filter.isHovered());
+    EXPECT_GT(ComponentSnapshot::render(filter).getPixelAt(20, 5).getBrightness(), plain.getBrightness());
+    mouse.press({10, 10});
+    mouse.release({10, filter.getHeight()});
+    EXPECT_FALSE(view.viewModel().filtersVisible());
+    mouse.click({10, 10});
+    EXPECT_TRUE(view.viewModel().filtersVisible());
+}
+
 TEST(LibraryKeyColours, EveryKeyNameHasItsColourAndOtherTextNone)
 {
     const std::pair<const char*, juce::uint32> cases[] = {
