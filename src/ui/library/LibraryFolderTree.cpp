@@ -58,6 +58,13 @@ struct FolderChildKeyHash
 
 constexpr size_t noFolderParent = static_cast<size_t>(-1);
 
+// The bytes a text holds. (The framework's own count re-encodes each decoded character, which
+// differs from the stored bytes for a malformed sequence.)
+size_t storedBytesOf(const juce::String& text)
+{
+    return std::strlen(text.toRawUTF8());
+}
+
 // The byte ranges of the non-empty components of a UTF-8 text split at "/".
 std::vector<std::pair<size_t, size_t>> folderComponents(const char* bytes, size_t length)
 {
@@ -102,7 +109,7 @@ FolderNode& FolderNode::operator=(FolderNode&& other) noexcept
 juce::String FolderNode::path() const
 {
     const auto* start = mSource.toRawUTF8();
-    const size_t available = mSource.getNumBytesAsUTF8();
+    const size_t available = storedBytesOf(mSource);
     const size_t bytes = std::min(mPathBytes, available);
     return juce::String(juce::CharPointer_UTF8(start), juce::CharPointer_UTF8(start + bytes));
 }
@@ -123,7 +130,7 @@ std::vector<FolderNode> buildFolderTree(const std::vector<juce::String>& tags)
     for (const auto& value : tags)
     {
         const auto* raw = value.toRawUTF8();
-        const size_t length = value.getNumBytesAsUTF8();
+        const size_t length = storedBytesOf(value);
         const auto parts = folderComponents(raw, length);
         if (parts.empty())
             continue;
@@ -195,7 +202,7 @@ std::vector<FolderNode> buildFolderTree(const std::vector<juce::String>& tags)
 bool containsFolderPath(const std::vector<FolderNode>& nodes, const juce::String& path)
 {
     const auto* raw = path.toRawUTF8();
-    const size_t length = path.getNumBytesAsUTF8();
+    const size_t length = storedBytesOf(path);
     if (length == 0)
         return false;
     const std::vector<FolderNode>* level = &nodes;

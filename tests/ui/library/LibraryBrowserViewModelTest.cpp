@@ -52,6 +52,21 @@ TEST(LibraryFolderTree, SplitsSortsAndMergesTagsPaths)
         EXPECT_EQ(describeTree(ovra::library::buildFolderTree(c.tags)), juce::String(juce::CharPointer_UTF8(c.tree)));
 }
 
+TEST(LibraryFolderTree, AMalformedByteSequenceKeepsItsNodesPathWhole)
+{
+    // An overlong sequence that the framework reads as one character and writes back as another
+    // length: the path is cut by the bytes the text holds, not by the rewritten count.
+    const auto tag = juce::String::fromUTF8("v\xc1\xac" "ber/x", 8);
+    const auto tree = ovra::library::buildFolderTree({tag});
+    ASSERT_EQ(tree.size(), 1u);
+    ASSERT_EQ(tree.front().children.size(), 1u);
+    const auto& child = tree.front().children.front();
+    EXPECT_EQ(child.name, "x");
+    EXPECT_EQ(child.path(), tree.front().path() + "/x");
+    EXPECT_TRUE(tree.front().path().endsWith("ber"));
+    EXPECT_TRUE(ovra::library::containsFolderPath(tree, child.path()));
+}
+
 TEST(LibraryFolderTree, AMegabyteOfOneTagsPathBuildsWalksAndGoesWithoutRecursion)
 {
     // 500,000 components: one level of recursion each would need far more stack than a thread
