@@ -233,6 +233,7 @@ public:
     bool isDebouncing() const noexcept { return mDebounceTimer.isTimerRunning(); }
     bool isThumbnailPollRunning() const noexcept { return mThumbnailTimer.isTimerRunning(); }
     bool isPreviewPollRunning() const noexcept { return mPreviewPollTimer.isTimerRunning(); }
+    int previewPollTicks() const noexcept { return mPreviewPollTicks; }
     bool isLongPressArmed() const noexcept { return mLongPressTimer.isTimerRunning(); }
     bool isFileDragOver() const noexcept { return mFileDragOver; }
     const library::ThumbnailCache& thumbnailCache() const noexcept { return mThumbnailCache; }

@@ -78,15 +78,17 @@ TEST(MachineHelp, HoveringAFaderOfTheRealFaceShowsItsBubble)
     // The first paints of the whole face take a while: let the window and pointer settle.
     UiDriver::runFor(1000);
     EXPECT_FALSE(editor.overlays().helpBubbles().pendingBubble().has_value());
-    // Not yet shown after a short rest (checked only when the machine kept to time: on a loaded
-    // one, 100 ms of waiting can outlast the bubble's delay).
-    const auto restStart = juce::Time::getMillisecondCounterHiRes();
+    // The move only arms the bubble: it waits for the pointer to rest. (How long is the bubble
+    // overlay's own test: the framework's timer thread can fire a newly started timer early by
+    // as much as it last slept, so a wall-clock check here fails on a loaded machine.)
+    // The check is skipped when delivering the move itself outlasted the delay.
+    const auto moveStart = juce::Time::getMillisecondCounterHiRes();
     juce::Desktop::setMousePosition(editor.localPointToGlobal(centre));
     ui.move(centre);
-    ASSERT_TRUE(editor.overlays().helpBubbles().pendingBubble().has_value());
-    UiDriver::runFor(100);
-    if (juce::Time::getMillisecondCounterHiRes() - restStart < 250.0)
+    if (juce::Time::getMillisecondCounterHiRes() - moveStart < 250.0)
     {
+        ASSERT_TRUE(editor.overlays().helpBubbles().pendingBubble().has_value());
+        EXPECT_EQ(editor.overlays().helpBubbles().pendingBubble()->id, "fader-3");
         EXPECT_FALSE(editor.overlays().helpBubbles().shownBubble().has_value());
     }
     // The pointer rests: the bubble comes (the exact 300 ms are the bubble overlay's own test).

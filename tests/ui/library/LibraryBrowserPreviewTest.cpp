@@ -110,11 +110,25 @@ TEST_F(LibraryPreview, AFileThatNeverPlaysIdlesAtTheTwoHundredAndFiftiethTick)
     // The row's file replaced by bytes no decoder reads.
     corpus.kick.replaceWithText("not a sound at all");
     view().startPreviewForRow(kickRow);
-    play(9500);
+    // Counted in ticks, not in time: on a loaded machine the 40 ms ticks come late.
+    const int lastWaitingTick = ovra::LibraryBrowserComponent::previewGiveUpTicks + 1;
+    ASSERT_TRUE(waitForLibrary(
+        [this, lastWaitingTick]
+        {
+            play(10);
+            return view().previewPollTicks() >= lastWaitingTick || !view().isPreviewPollRunning();
+        },
+        60000));
     EXPECT_TRUE(view().isPreviewPollRunning());
+    EXPECT_EQ(view().previewPollTicks(), lastWaitingTick);
     EXPECT_EQ(view().previewSampleId(), kickId);
-    play(800);
-    EXPECT_FALSE(view().isPreviewPollRunning());
+    ASSERT_TRUE(waitForLibrary(
+        [this]
+        {
+            play(10);
+            return !view().isPreviewPollRunning();
+        },
+        5000));
     EXPECT_EQ(view().previewSampleId(), -1);
     EXPECT_EQ(view().previewButton().text(), "Preview");
 }
