@@ -68,8 +68,8 @@ void PreviewPlayer::renderStep(float* const* view, int viewChannels, int numSamp
     {
         if (voice.isActive())
             voice.releaseGate();
-        mPlayedStartGeneration = mStartGeneration.load(std::memory_order_acquire);
-        mPlayedBufferGeneration = mBufferGeneration.load(std::memory_order_acquire);
+        mPlayedStartGeneration = mStoppedStartGeneration.load(std::memory_order_relaxed);
+        mPlayedBufferGeneration = mStoppedBufferGeneration.load(std::memory_order_relaxed);
     }
 
     const int32_t startGeneration = mStartGeneration.load(std::memory_order_acquire);

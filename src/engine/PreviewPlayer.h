@@ -38,6 +38,12 @@ public:
     void stop() noexcept
     {
         ++mRequest;
+        // The stop covers the starts published so far, not one published after it before the
+        // render next looks.
+        mStoppedStartGeneration.store(mStartGeneration.load(std::memory_order_relaxed),
+                                      std::memory_order_relaxed);
+        mStoppedBufferGeneration.store(mBufferGeneration.load(std::memory_order_relaxed),
+                                       std::memory_order_relaxed);
         mStopRequest.store(true, std::memory_order_release);
     }
     // A decoded sound for the current request: the first one starts a new voice; a later
@@ -79,6 +85,8 @@ private:
     std::atomic<double> mSoundRate{0.0};
     std::atomic<int32_t> mStartGeneration{0};
     std::atomic<int32_t> mBufferGeneration{0};
+    std::atomic<int32_t> mStoppedStartGeneration{0};
+    std::atomic<int32_t> mStoppedBufferGeneration{0};
     std::atomic<bool> mStopRequest{false};
     std::atomic<float> mGain{1.0f};
     // Written by the render.

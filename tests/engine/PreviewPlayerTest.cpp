@@ -52,6 +52,30 @@ TEST_F(Preview, APublishedSoundPlaysAtTheGainUntilStopped)
     EXPECT_EQ(renderPeak(), 0.0f);
 }
 
+TEST_F(Preview, ANewSoundPublishedAfterAStopBeforeTheNextBlockPlays)
+{
+    // Playing, then stopped and the next sound published before the render looks again.
+    player.publish(true, constantSound(0.5f, 96000), previewRate);
+    renderPeak();
+    player.stop();
+    player.publish(true, constantSound(0.25f, 96000), previewRate);
+    for (int i = 0; i < 16 && player.startCount() < 2; ++i)
+        renderPeak();
+    EXPECT_EQ(player.startCount(), 2);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_GT(renderPeak(), 0.0f);
+
+    // The same from rest.
+    player.stop();
+    for (int i = 0; i < 16 && player.isPlaying(); ++i)
+        renderPeak();
+    ASSERT_FALSE(player.isPlaying());
+    player.stop();
+    player.publish(true, constantSound(0.25f, 96000), previewRate);
+    EXPECT_GT(renderPeak(), 0.0f);
+    EXPECT_EQ(player.startCount(), 3);
+}
+
 TEST_F(Preview, TheWholeSoundReplacesTheFirstSecondsWithoutANewVoice)
 {
     player.publish(true, constantSound(0.5f, 4800), previewRate);
