@@ -4,12 +4,18 @@
 #include "framework/TellListeners.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
+#include "model/MasterStrip.h"
 #include "model/MixerGroups.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "model/StripValues.h"
 #include "padedit/SampleSourceLabels.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <array>
 
 namespace ovra
 {
@@ -18,6 +24,21 @@ namespace
 bool isNeutralStrip(const StripValues& values)
 {
     return values == StripValues();
+}
+
+// Whether an offered strip passes the bank filter.
+bool passesBankFilter(int filter, const MixerStripRef& strip, const MixerGroups* groups)
+{
+    if (filter == MixerViewModel::allPads)
+        return true;
+    if (strip.kind == MixerStripRef::Pad)
+        return filter >= 0 && strip.index / 8 == filter;
+    if (filter == MixerViewModel::groupsOnly)
+        return true;
+    if (groups == nullptr)
+        return false;
+    const auto pads = groups->padsOfGroup(strip.index);
+    return std::any_of(pads.begin(), pads.end(), [filter](int pad) { return pad / 8 == filter; });
 }
 } // namespace
 
@@ -56,6 +77,14 @@ bool MixerViewModel::isGroupInUse(int group) const
            chainHasActiveEffect(mSources.chainTreeFor(EffectChainTarget::Group, group));
 }
 
+bool MixerViewModel::anyGroupInUse() const
+{
+    for (int group = MixerGroups::firstGroup; group <= MixerGroups::lastGroup; ++group)
+        if (isGroupInUse(group))
+            return true;
+    return false;
+}
+
 bool MixerViewModel::padHasInstrument(int pad) const
 {
     if (mSources.pads == nullptr || !isValidPadNumber(pad))
@@ -68,13 +97,20 @@ MixerViewModel::StripList MixerViewModel::buildStripList() const
     StripList list;
     list.strips.reserve(65);
     list.strips.push_back({MixerStripRef::Master, -1});
+    const auto offer = [this, &list](const MixerStripRef& strip)
+    {
+        if (passesBankFilter(mBankFilter, strip, mSources.groups))
+            list.strips.push_back(strip);
+        else
+            ++list.hiddenCount;
+    };
     for (int group = MixerGroups::firstGroup; group <= MixerGroups::lastGroup; ++group)
         if (isGroupInUse(group))
-            list.strips.push_back({MixerStripRef::Group, group});
+            offer({MixerStripRef::Group, group});
     if (mSources.pads != nullptr)
         for (int pad = 0; pad < numPads; ++pad)
             if (mSources.pads->padParameters(pad).getSampleId().isNotEmpty() || padHasInstrument(pad))
-                list.strips.push_back({MixerStripRef::Pad, pad});
+                offer({MixerStripRef::Pad, pad});
     if (mSources.sequencer != nullptr)
         for (int pad = 0; pad < numPads && !list.anyPadSoloed; ++pad)
             list.anyPadSoloed = mSources.sequencer->isPadSoloed(pad);
@@ -122,6 +158,37 @@ juce::String MixerViewModel::stripDisplayName(const MixerStripRef& strip) const
     return stripShortLabel(strip);
 }
 
+juce::String MixerViewModel::groupMenuLabel(int group) const
+{
+    juce::String label(group);
+    if (mSources.groups != nullptr && MixerGroups::isGroupNumber(group) &&
+        mSources.groups->hasCustomName(group))
+        label << " - " << mSources.groups->displayName(group);
+    return label;
+}
+
+StripValues MixerViewModel::stripValues(const MixerStripRef& strip) const
+{
+    if (strip.kind == MixerStripRef::Master)
+        return mSources.master != nullptr ? mSources.master->readStrip() : StripValues();
+    if (strip.kind == MixerStripRef::Group)
+        return mSources.groups != nullptr && MixerGroups::isGroupNumber(strip.index)
+                   ? mSources.groups->readStrip(strip.index)
+                   : StripValues();
+    if (strip.kind != MixerStripRef::Pad || mSources.pads == nullptr || !isValidPadNumber(strip.index))
+        return {};
+    const auto& mirror = mSources.pads->padParameters(strip.index).mirror();
+    StripValues values;
+    values[StripField::gain] = 0.0f;
+    values[StripField::eqHigh] = mirror.getFloat(PadMirrorField::stripEqHi);
+    values[StripField::eqHighMid] = mirror.getFloat(PadMirrorField::stripEqHiMid);
+    values[StripField::eqLowMid] = mirror.getFloat(PadMirrorField::stripEqLoMid);
+    values[StripField::eqLow] = mirror.getFloat(PadMirrorField::stripEqLow);
+    values[StripField::compressor] = mirror.getFloat(PadMirrorField::stripComp);
+    values[StripField::fader] = mirror.getFloat(PadMirrorField::stripFader);
+    return values;
+}
+
 bool MixerViewModel::isStripMuted(const MixerStripRef& strip) const
 {
     if (mSources.sequencer == nullptr)
@@ -164,8 +231,31 @@ void MixerViewModel::notifyChanged(const juce::ValueTree& changed)
     tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
 }
 
+void MixerViewModel::setBankFilter(int filter)
+{
+    if (filter != allPads && filter != groupsOnly)
+    {
+        filter = std::clamp(filter, 0, 3);
+        if (mSources.pads != nullptr && mSources.pads->getActiveBank() != filter)
+        {
+            // The bank switch is part of this change: it is not told on its own.
+            const auto wasSuspended = mSuspended;
+            mSuspended = true;
+            mSources.pads->setActiveBank(filter);
+            mSuspended = wasSuspended;
+        }
+    }
+    if (filter == mBankFilter)
+        return;
+    mBankFilter = filter;
+    tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
+}
+
 void MixerViewModel::bankChanged(int newActiveBank)
 {
+    // A desk that shows one bank follows the machine's.
+    if (mBankFilter >= 0)
+        setBankFilter(newActiveBank);
     tellListeners(mListeners, [newActiveBank](Listener& l) { l.padBankSelected(newActiveBank); });
 }
 
@@ -173,6 +263,22 @@ void MixerViewModel::selectedPadChanged(int selectedPad)
 {
     if (isValidPadNumber(selectedPad))
         tellListeners(mListeners, [selectedPad](Listener& l) { l.padBankSelected(selectedPad / 8); });
+}
+
+juce::uint32 mixerGroupColour(int group)
+{
+    static constexpr std::array<juce::uint32, 6> palette{0xFFD82A2A, 0xFF2A62D8, 0xFFE8C42B,
+                                                         0xFF35A84C, 0xFFE87A1E, 0xFF8A45C8};
+    const int i = std::clamp(group - 1, 0, 31);
+    const int cycle = i / 6;
+    auto colour = juce::Colour(palette[static_cast<size_t>(i % 6)]);
+    if (cycle == 0)
+        return colour.getARGB();
+    colour = colour.withRotatedHue(0.028f * static_cast<float>(cycle));
+    const auto amount = 0.11f * static_cast<float>(cycle);
+    colour = cycle % 2 == 1 ? colour.brighter(amount) : colour.darker(amount);
+    colour = colour.withMultipliedSaturation(1.0f - 0.045f * static_cast<float>(cycle - 1));
+    return colour.withAlpha(static_cast<juce::uint8>(0xFF)).getARGB();
 }
 
 void MixerViewModel::banksRebuilt(int)

@@ -2,11 +2,13 @@
 
 #include "effects/EffectsController.h"
 #include "model/Identifiers.h"
+#include "model/MasterStrip.h"
 #include "model/MixerGroups.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessagePump.h"
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
 
@@ -136,5 +138,127 @@ TEST(MixerViewModel, MixerEditsNotifyAndPatternEditsDoNot)
     auto events = rig.processor().getSequencerState().segment(0).getEventsTree();
     events.appendChild(juce::ValueTree(ovra::ids::event), nullptr);
     EXPECT_EQ(listener.changes, 0);
+    rig.model->removeListener(&listener);
+}
+
+TEST(MixerViewModel, TheDeskFollowsTheMachinesBankOnlyWhileItShowsOne)
+{
+    ModelRig rig;
+    struct BankListener : ovra::MixerViewModel::Listener
+    {
+        void mixerChanged() override {}
+        void padBankSelected(int bank) override { banks.push_back(bank); }
+        std::vector<int> banks;
+    } listener;
+    rig.model->addListener(&listener);
+    auto& pads = rig.processor().getPadManager();
+
+    pads.setActiveBank(1);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(rig.model->bankFilter(), ovra::MixerViewModel::allPads);
+    rig.model->setBankFilter(0);
+    ovra::test::deliverQueuedMessages();
+    pads.setActiveBank(3);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(rig.model->bankFilter(), 3);
+    EXPECT_EQ(listener.banks.back(), 3);
+    rig.model->removeListener(&listener);
+}
+
+TEST(MixerViewModel, StripValuesGroupLabelsAndGroupColours)
+{
+    ModelRig rig;
+    auto& groups = rig.processor().getMixerGroups();
+    groups.setName(3, "Drums");
+    EXPECT_EQ(rig.model->groupMenuLabel(3), "3 - Drums");
+    EXPECT_EQ(rig.model->groupMenuLabel(4), "4");
+
+    EXPECT_FALSE(rig.model->anyGroupInUse()) << "every group holds its own pad only";
+    groups.setStripParam(6, ovra::StripField::eqLow, -4.0f);
+    EXPECT_TRUE(rig.model->anyGroupInUse());
+    EXPECT_EQ(rig.model->stripValues({MixerStripRef::Group, 6})[ovra::StripField::eqLow], -4.0f);
+
+    rig.pad(5).setStripEqHi(5.0f);
+    rig.pad(5).setStripFader(0.5f);
+    rig.pad(5).setVolume(0.3f);
+    const auto pad = rig.model->stripValues({MixerStripRef::Pad, 5});
+    EXPECT_EQ(pad[ovra::StripField::eqHigh], 5.0f);
+    EXPECT_EQ(pad[ovra::StripField::fader], 0.5f);
+    EXPECT_EQ(pad[ovra::StripField::gain], 0.0f) << "a pad's level is its volume, not a strip gain";
+    rig.processor().getMasterStrip().setParam(ovra::StripField::compressor, 0.25f);
+    rig.processor().getMasterStrip().setParam(ovra::StripField::fader, 0.7f);
+    const auto master = rig.model->stripValues({MixerStripRef::Master, -1});
+    EXPECT_EQ(master[ovra::StripField::compressor], 0.25f);
+    EXPECT_FLOAT_EQ(master[ovra::StripField::fader], 0.7f) << "the master fader is the engine's gain";
+    EXPECT_EQ(rig.model->stripValues({MixerStripRef::Pad, 32}), ovra::StripValues());
+    EXPECT_EQ(rig.model->stripValues({MixerStripRef::Group, 0}), ovra::StripValues());
+
+    EXPECT_EQ(ovra::mixerGroupColour(1), 0xFFD82A2Au);
+    EXPECT_EQ(ovra::mixerGroupColour(6), 0xFF8A45C8u);
+    EXPECT_EQ(ovra::mixerGroupColour(33), ovra::mixerGroupColour(32));
+    EXPECT_EQ(ovra::mixerGroupColour(0), ovra::mixerGroupColour(1));
+    // Group 7 is the red of group 1 a little further round the hue circle and brighter, group 13
+    // the same red darker.
+    const juce::Colour red(ovra::mixerGroupColour(1));
+    const juce::Colour seven(ovra::mixerGroupColour(7));
+    const juce::Colour thirteen(ovra::mixerGroupColour(13));
+    EXPECT_NEAR(seven.getHue() - red.getHue(), 0.028f, 0.01f);
+    EXPECT_GT(seven.getBrightness(), red.getBrightness());
+    EXPECT_LT(thirteen.getBrightness(), red.getBrightness());
+    EXPECT_NEAR(thirteen.getHue() - red.getHue(), 0.056f, 0.01f);
+    for (int group = 1; group <= 32; ++group)
+        EXPECT_EQ(ovra::mixerGroupColour(group) >> 24, 0xFFu) << group;
+}
+
+TEST(MixerViewModel, TheBankFilterKeepsOneBankAndCountsWhatItHides)
+{
+    ModelRig rig;
+    // Pads 3 (bank A), 17 and 20 (bank C) and 30 (bank D) sound; group 9 holds pads 8 and 17,
+    // group 12 pads 1, 2 and 11 (banks A and B).
+    for (const int pad : {3, 17, 20, 30})
+        rig.pad(pad).resetSampleInfo("file:///samples/p" + juce::String(pad) + ".wav");
+    rig.pad(17).setMixGroup(9);
+    rig.pad(1).setMixGroup(12);
+    rig.pad(2).setMixGroup(12);
+    const auto all = rig.model->buildStripList();
+    ASSERT_EQ(all.strips.size(), 7u);
+    ASSERT_EQ(all.hiddenCount, 0) << "no filter hides nothing";
+
+    CountingListener listener;
+    rig.model->addListener(&listener);
+    rig.model->setBankFilter(2);
+    EXPECT_EQ(listener.changes, 1);
+    EXPECT_EQ(rig.processor().getPadManager().getActiveBank(), 2) << "the filter selects its bank";
+    const auto bankC = rig.model->buildStripList();
+    const std::vector<MixerStripRef> expected{{MixerStripRef::Master, -1},
+                                              {MixerStripRef::Group, 9},
+                                              {MixerStripRef::Pad, 17},
+                                              {MixerStripRef::Pad, 20}};
+    EXPECT_EQ(bankC.strips, expected);
+    EXPECT_EQ(bankC.hiddenCount, 3) << "group 12 and pads 3 and 30";
+
+    struct Case
+    {
+        int given;
+        int stored;
+        int notices;
+    };
+    // 7 is bank D; asking again for the same filter tells nobody.
+    const Case cases[] = {{7, 3, 1}, {3, 3, 0}, {-9, 0, 1}, {-2, -2, 1}, {-2, -2, 0}, {-1, -1, 1}};
+    for (const auto& c : cases)
+    {
+        listener.changes = 0;
+        rig.model->setBankFilter(c.given);
+        EXPECT_EQ(rig.model->bankFilter(), c.stored) << c.given;
+        EXPECT_EQ(listener.changes, c.notices) << c.given;
+    }
+    EXPECT_EQ(rig.processor().getPadManager().getActiveBank(), 0) << "the two lists leave the bank alone";
+
+    rig.model->setBankFilter(ovra::MixerViewModel::groupsOnly);
+    const auto groups = rig.model->buildStripList();
+    const std::vector<MixerStripRef> groupList{
+        {MixerStripRef::Master, -1}, {MixerStripRef::Group, 9}, {MixerStripRef::Group, 12}};
+    EXPECT_EQ(groups.strips, groupList);
+    EXPECT_EQ(groups.hiddenCount, 4);
     rig.model->removeListener(&listener);
 }
