@@ -56,8 +56,21 @@ TEST(MachineAssets, TheGeneratedArtKeepsTheGeometryTheFaceReads)
     const auto sidebar = MachineAssets::decodeEmbedded("sidebar_png");
     EXPECT_EQ(sidebar.getWidth(), 770);
     EXPECT_EQ(sidebar.getHeight(), 3436);
-    EXPECT_EQ(MachineAssets::image(MachineImage::mixerstripdark_jpg).getBounds(),
-              juce::Rectangle<int>(0, 0, 149, 562));
+    // The mixer's strips and side panels at twice their design units (the desk's artwork rescale
+    // and the strips' fractions rely on the proportions).
+    struct Strip
+    {
+        MachineImage slot;
+        int designWidth;
+    };
+    for (const auto& s : {Strip{MachineImage::mixerstrip_jpg, 298}, Strip{MachineImage::mixerstripdark_jpg, 298},
+                          Strip{MachineImage::mixerstripgroup_jpg, 298},
+                          Strip{MachineImage::mixerstripgroupdark_jpg, 298},
+                          Strip{MachineImage::mixermasterstrip_jpg, 308},
+                          Strip{MachineImage::mixermasterstripdark_jpg, 308}, Strip{MachineImage::mixerleft_jpg, 67},
+                          Strip{MachineImage::mixerright_jpg, 68}})
+        EXPECT_EQ(MachineAssets::image(s.slot).getBounds(), juce::Rectangle<int>(0, 0, 2 * s.designWidth, 2 * 1686))
+            << static_cast<int>(s.slot);
     // The stored inverted LCD picture is the plain one inverted.
     const auto& plain = MachineAssets::image(MachineImage::realisticlcd_png);
     const auto& inverted = MachineAssets::image(MachineImage::realisticlcdinverted_png);

@@ -15,7 +15,10 @@ Geometry the program relies on:
   - sidebar.png is 770 x 3436 with ten 331 x 138 buttons at the launcher's corners;
     sidebarbase.png is the same picture with every button unlit.
   - The textures tile seamlessly.
-  - The mixer strips are 149 x 562 (the desk crops fixed fractions of them).
+  - The mixer strips are drawn at twice their design size: 596 x 3372 for the pad and group
+    strips, 616 x 3372 for the master, 134 and 136 x 3372 for the side panels; their knobs,
+    fader tracks, meters, buttons and text boxes lie at the fractions the desk lays its live
+    controls over (see make_mixer).
 """
 
 import colorsys
@@ -666,33 +669,233 @@ def make_rack():
     save(glyph_icon(cross, 48), "rackremove.png")
 
 
+# The mixer desk's strips, drawn at twice their design size (channel strips 298 x 1686 units,
+# the master 308, the side panels 67 and 68). Every place below is a fraction of the strip's
+# width (x) or height (y): the program lays its live knobs, fader, meter, texts and buttons over
+# exactly these places.
+MIXER_SCALE = 2
+MIXER_H = 1686 * MIXER_SCALE
+CHANNEL_KNOBS = [("GAIN", 0.398658, 0.079063), ("COMP", 0.397987, 0.166963), ("HI", 0.397651, 0.257948),
+                 ("HI-MID", 0.397651, 0.319751), ("LO-MID", 0.398322, 0.381198), ("LOW", 0.396644, 0.442408)]
+CHANNEL_KNOB_R = 0.105705
+MASTER_KNOB_R = 0.103896
+# Fader marks, bottom to top, and each scale's positions (fractions of the cap's travel).
+FADER_LABELS = ["-\u221e", "-40", "-30", "-20", "-15", "-10", "-5", "0", "+5", "+10"]
+PAD_SCALE = [0.0, 0.108108, 0.206259, 0.308677, 0.418208, 0.527738, 0.640114, 0.756757, 0.876245, 1.0]
+GROUP_SCALE = [0.0, 0.107498, 0.214544, 0.328139, 0.436089, 0.54449, 0.656504, 0.768293, 0.880759, 1.0]
+DARK_MASTER_SCALE = [0.0, 0.107565, 0.212229, 0.324704, 0.434501, 0.548538, 0.660121, 0.771033, 0.883731, 1.0]
+# Meter windows (corners) and their segment layouts: count, left column, right column, top,
+# segment height and pitch as fractions of the window.
+PAD_METER = ((0.144295, 0.597865, 0.352349, 0.83452),
+             (21, 0.2258067, 0.435483, 0.596773, 0.8064541, 0.06516251, 0.02756756, 0.04235702))
+GROUP_METER = ((0.127517, 0.524318, 0.369128, 0.835706),
+               (27, 0.2499969, 0.4305558, 0.5972203, 0.777775, 0.08000001, 0.02095135, 0.03194086))
+MASTER_METER = ((0.11039, 0.532622, 0.344156, 0.844009),
+                (27, 0.2499979, 0.4305545, 0.5972211, 0.7777777, 0.08000027, 0.02095142, 0.03194096))
+
+
+class MixerLook:
+    def __init__(self, dark):
+        self.dark = dark
+        self.plate = ((30, 31, 34), (46, 47, 51)) if dark else ((176, 174, 166), (206, 204, 196))
+        self.ink = (196, 192, 186) if dark else (44, 40, 36)
+        self.faint = (120, 118, 114) if dark else (112, 108, 100)
+        self.well = (14, 14, 16) if dark else (40, 40, 42)
+        self.label = (34, 34, 37) if dark else (228, 226, 218)
+        self.lcd = (150, 196, 170) if dark else (176, 214, 190)
+
+
+def mixer_plate(w, h, seed, look):
+    grey = stretch_levels(noise(w // 4, h // 4, seed, 0.8, wrap=False), 0, 255).resize((w, h), Image.BICUBIC)
+    brushed = grey.filter(ImageFilter.BoxBlur(2))
+    image = tinted(brushed, *look.plate)
+    d = ImageDraw.Draw(image)
+    d.rectangle((0, 0, w - 1, h - 1), outline=(8, 8, 10), width=3)
+    d.line((3, 3, w - 4, 3), fill=tuple(min(255, c + 30) for c in look.plate[1]), width=2)
+    return image
+
+
+def box(w, h, x, y, bw, bh):
+    return (x * w, y * h, (x + bw) * w, (y + bh) * h)
+
+
+def draw_knob_body(image, cx, cy, r):
+    d = ImageDraw.Draw(image)
+    for i in range(60):
+        a = i * math.tau / 60
+        shade = 40 if i % 2 else 62
+        d.line((cx, cy, cx + math.sin(a) * r, cy - math.cos(a) * r), fill=(shade, shade, shade + 2), width=4)
+    d.ellipse((cx - r * 0.86, cy - r * 0.86, cx + r * 0.86, cy + r * 0.86), fill=(30, 30, 32))
+    cap = vertical_gradient(int(2 * r), int(2 * r), (100, 100, 104), (40, 40, 44))
+    mask = Image.new("L", cap.size, 0)
+    ImageDraw.Draw(mask).ellipse((r * 0.2, r * 0.2, r * 1.8, r * 1.8), fill=255)
+    image.paste(cap, (int(cx - r), int(cy - r)), mask)
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), outline=(12, 12, 14), width=2)
+
+
+def draw_knob_scale(d, cx, cy, r, look):
+    # Ticks around the knob's 270 degrees of travel.
+    for i in range(11):
+        a = -2.3561945 + i * 4.712389 / 10
+        inner, outer = r * 1.1, r * (1.22 if i in (0, 5, 10) else 1.16)
+        d.line((cx + math.sin(a) * inner, cy - math.cos(a) * inner, cx + math.sin(a) * outer,
+                cy - math.cos(a) * outer), fill=look.faint, width=3)
+
+
+def draw_button(d, rect, text, look):
+    x0, y0, x1, y1 = rect
+    d.rounded_rectangle(rect, 8, fill=(62, 62, 66) if look.dark else (232, 230, 224), outline=look.well, width=3)
+    d.line((x0 + 10, y0 + 5, x1 - 10, y0 + 5), fill=(92, 92, 96) if look.dark else (250, 250, 248), width=2)
+    size = int((y1 - y0) * 0.42)
+    while size > 8:
+        left, _, right, _ = d.textbbox((0, 0), text, font=font(size, CONDENSED_BOLD))
+        if right - left <= (x1 - x0) * 0.72:
+            break
+        size -= 1
+    centred_text(d, rect, text, size, look.ink, CONDENSED_BOLD)
+
+
+def draw_meter(d, w, h, window, segments, look):
+    (x0, y0, x1, y1), layout = window, segments
+    mx0, my0, mx1, my1 = x0 * w, y0 * h, x1 * w, y1 * h
+    d.rounded_rectangle((mx0, my0, mx1, my1), 10, fill=look.well, outline=(0, 0, 0), width=3)
+    n, lx0, lx1, rx0, rx1, top, seg, pitch = layout
+    mw, mh = mx1 - mx0, my1 - my0
+    for k in range(n):
+        y = my0 + (k * pitch + top) * mh
+        t = k / (n - 1) * -60 if n > 1 else 0
+        base = (70, 20, 18) if t >= -3 else (72, 62, 16) if t >= -12 else (20, 54, 24)
+        for a, b in ((lx0, lx1), (rx0, rx1)):
+            d.rectangle((mx0 + a * mw, y, mx0 + b * mw - 1, y + seg * mh - 1), fill=base)
+
+
+def draw_fader_track(d, w, h, cx, top, bottom, scale, look, label_side):
+    x = cx * w
+    y_top, y_bottom = top * h, bottom * h
+    d.rounded_rectangle((x - 7, y_top - 12, x + 7, y_bottom + 12), 7, fill=(6, 6, 8), outline=look.faint, width=2)
+    f = font(int(h * 0.0085), CONDENSED_BOLD)
+    for label, p in zip(FADER_LABELS, scale):
+        y = y_bottom - p * (y_bottom - y_top)
+        major = label in ("0", "-\u221e", "+10")
+        d.line((x + 0.11 * w, y, x + (0.16 if major else 0.145) * w, y), fill=look.ink, width=3 if major else 2)
+        left, t, right, b = d.textbbox((0, 0), label, font=f)
+        tx = x + 0.175 * w if label_side > 0 else x - 0.175 * w - (right - left)
+        d.text((tx - left, y - (b - t) / 2 - t), label, font=f, fill=look.ink)
+
+
+def draw_channel_strip(w, h, group, look, seed):
+    image = mixer_plate(w, h, seed, look)
+    d = ImageDraw.Draw(image)
+    # The number box and the effects button at the top.
+    d.rectangle(box(w, h, 0.667785, 0.019573, 0.265101, 0.024911), fill=look.label, outline=look.well, width=2)
+    draw_button(d, box(w, h, 0.671141, 0.058126 + 0.006, 0.265101, 0.049229 - 0.012), "FX", look)
+    caption = font(int(h * 0.0095), CONDENSED_BOLD)
+    for name, x, y in CHANNEL_KNOBS:
+        cx, cy, r = x * w, y * h, CHANNEL_KNOB_R * w
+        draw_knob_scale(d, cx, cy, r, look)
+        left, t, right, b = d.textbbox((0, 0), name, font=caption)
+        d.text((0.035 * w - left, cy - (b - t) / 2 - t), name, font=caption, fill=look.ink)
+    for name, x, y in CHANNEL_KNOBS:
+        draw_knob_body(image, x * w, y * h, CHANNEL_KNOB_R * w)
+    d = ImageDraw.Draw(image)
+    d.line((0.06 * w, 0.2135 * h, 0.94 * w, 0.2135 * h), fill=look.faint, width=2)
+    centred_text(d, (0.62 * w, 0.2135 * h - 26, 0.96 * w, 0.2135 * h + 26), "EQ", int(h * 0.0095), look.ink,
+                 CONDENSED_BOLD)
+    if group:
+        centred_text(d, box(w, h, 0.06, 0.49, 0.88, 0.03), "GROUP", int(h * 0.012), look.ink, CONDENSED_BOLD)
+        meter, scale, track = GROUP_METER, GROUP_SCALE, (0.627517, 0.554448, 0.817082)
+    else:
+        # The group display: a frame, its window and the two step buttons under it.
+        d.rounded_rectangle(box(w, h, 0.080537, 0.494069, 0.855705, 0.05219397 - 0.004), 10, fill=look.well,
+                            outline=(0, 0, 0), width=3)
+        d.rectangle(box(w, h, 0.144295, 0.505338, 0.728188, 0.02906299), fill=look.lcd, outline=(0, 0, 0), width=2)
+        draw_button(d, box(w, h, 0.09396, 0.553381, 0.157718, 0.02728295), "-", look)
+        draw_button(d, box(w, h, 0.765101, 0.553381, 0.157718, 0.02728295), "+", look)
+        centred_text(d, box(w, h, 0.27, 0.553381, 0.46, 0.02728295), "GROUP", int(h * 0.0085), look.ink,
+                     CONDENSED_BOLD)
+        meter, scale, track = PAD_METER, PAD_SCALE, (0.627517, 0.612989, 0.821471)
+    draw_meter(d, w, h, meter[0], meter[1], look)
+    draw_fader_track(d, w, h, *track, scale, look, 1)
+    # Mute and solo with their LED sockets, the name plate and the foot.
+    draw_button(d, box(w, h, 0.201342, 0.852313, 0.251678, 0.04092503), "MUTE", look)
+    draw_button(d, box(w, h, 0.543624, 0.852313, 0.258389, 0.04092503), "SOLO", look)
+    for x in (0.288591, 0.627517):
+        d.ellipse(box(w, h, x, 0.893238, 0.08053699, 0.01423502), fill=(24, 16, 14), outline=(0, 0, 0), width=2)
+    d.rectangle(box(w, h, 0.077181, 0.909846, 0.838926, 0.05160099), fill=look.label, outline=look.well, width=3)
+    d.rectangle(box(w, h, 0.033557, 0.963820, 0.932886, 0.021352), fill=look.well)
+    return image
+
+
+def draw_master_strip(w, h, look, seed):
+    image = mixer_plate(w, h, seed, look)
+    d = ImageDraw.Draw(image)
+    centred_text(d, box(w, h, 0.05, 0.03, 0.9, 0.05), "MASTER", int(h * 0.018), look.ink, CONDENSED_BOLD)
+    knobs = [("TRIM", 0.508117, 0.177106 if look.dark else 0.175326),
+             ("COMP", 0.508117 if look.dark else 0.50487, 0.279062 if look.dark else 0.276691)]
+    caption = font(int(h * 0.0095), CONDENSED_BOLD)
+    for name, x, y in knobs:
+        cx, cy, r = x * w, y * h, MASTER_KNOB_R * w
+        draw_knob_scale(d, cx, cy, r, look)
+        left, t, right, b = d.textbbox((0, 0), name, font=caption)
+        d.text((cx - (right - left) / 2 - left, cy + r * 1.3 - t), name, font=caption, fill=look.ink)
+    for name, x, y in knobs:
+        draw_knob_body(image, x * w, y * h, MASTER_KNOB_R * w)
+    d = ImageDraw.Draw(image)
+    # The effects box: a frame and its window, where the program writes the chain.
+    d.rounded_rectangle(box(w, h, 0.097403, 0.352313, 0.827922, 0.05219498), 10, fill=look.well,
+                        outline=(0, 0, 0), width=3)
+    fx = box(w, h, 0.152597, 0.362989, 0.714286, 0.030249) if look.dark else \
+        box(w, h, 0.159091, 0.362989, 0.704545, 0.02965599)
+    d.rectangle(fx, fill=look.lcd, outline=(0, 0, 0), width=2)
+    draw_meter(d, w, h, MASTER_METER[0], MASTER_METER[1], look)
+    if look.dark:
+        draw_fader_track(d, w, h, 0.608766, 0.563167, 0.828944, DARK_MASTER_SCALE, look, 1)
+    else:
+        draw_fader_track(d, w, h, 0.603896, 0.560973, 0.823606, GROUP_SCALE, look, 1)
+    # The recess of the run/stop button, centred in its band.
+    s, lamp, gap = 0.04745 * h, 0.010676 * h, 0.003559 * h
+    y = max(0.0, (0.925267 * h - 0.844009 * h - (lamp + gap + s)) / 2) + 0.844009 * h + lamp + gap
+    d.rounded_rectangle((w / 2 - s / 2 - 10, y - 10, w / 2 + s / 2 + 10, y + s + 10), 14, fill=look.well)
+    centred_text(d, (0, y + s + 14, w, y + s + 70), "RUN / STOP", int(h * 0.0085), look.ink, CONDENSED_BOLD)
+    d.rectangle(box(w, h, 0.033557, 0.963820, 0.932886, 0.021352), fill=look.well)
+    return image
+
+
+def mixer_side(w, h, seed, right):
+    image = panel(w, h, seed, (20, 20, 22), (38, 38, 42), 1.0)
+    d = ImageDraw.Draw(image)
+    d.rectangle((0, 0, w - 1, h - 1), outline=(6, 6, 8), width=3)
+    edge = 3 if right else w - 5
+    d.line((edge, 0, edge, h), fill=(64, 64, 68), width=2)
+    for y in (0.03, 0.5, 0.97):
+        screw(d, w // 2, int(y * h), 14)
+    return image
+
+
 def make_mixer():
-    w, h = 149, 562
-    for name, dark in (("mixerstrip", False), ("mixerstripgroup", False), ("mixermasterstrip", False),
-                       ("mixerstripdark", True), ("mixerstripgroupdark", True), ("mixermasterstripdark", True)):
-        seed = 200 + len(name) + (1 if dark else 0)
-        low, high = ((26, 27, 30), (44, 45, 49)) if dark else ((150, 150, 146), (196, 196, 192))
-        image = panel(w, h, seed, low, high, 1.0)
-        d = ImageDraw.Draw(image)
-        ink = (200, 200, 204) if dark else (40, 40, 42)
-        d.rectangle((0, 0, w - 1, h - 1), outline=(10, 10, 12), width=2)
-        for i in range(4):
-            cx, cy = w // 2, 40 + i * 60
-            d.ellipse((cx - 20, cy - 20, cx + 20, cy + 20), outline=ink, width=3)
-        d.line((w // 2, 290, w // 2, 470), fill=ink, width=4)
-        # The fields the desk crops: left and right buttons, the badge and the name plate.
-        d.rectangle((30, 479, 67, 502), outline=ink, width=2)
-        d.rectangle((81, 479, 119, 502), outline=ink, width=2)
-        d.rectangle((43, 502, 55, 510), fill=ink)
-        d.rectangle((5, 542, 144, 554), outline=ink, width=1)
-        if "group" in name or "master" in name:
-            centred_text(d, (0, 250, w, 280), "MASTER" if "master" in name else "GROUP", 16, ink)
-        save(image, name + ".jpg")
-    save(panel(60, h, 230, (22, 22, 24), (40, 40, 44), 1.0), "mixerleft.jpg")
-    save(panel(60, h, 231, (22, 22, 24), (40, 40, 44), 1.0), "mixerright.jpg")
-    save(fader_piece(60, 34, (56, 56, 60)), "mixerfadercap.png")
-    led = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
-    ImageDraw.Draw(led).ellipse((2, 2, 29, 29), fill=(240, 190, 40, 255))
+    channel_w, master_w = 298 * MIXER_SCALE, 308 * MIXER_SCALE
+    for dark in (False, True):
+        look = MixerLook(dark)
+        suffix = "dark" if dark else ""
+        save(draw_channel_strip(channel_w, MIXER_H, False, look, 200 + dark), "mixerstrip" + suffix + ".jpg")
+        save(draw_channel_strip(channel_w, MIXER_H, True, look, 202 + dark), "mixerstripgroup" + suffix + ".jpg")
+        save(draw_master_strip(master_w, MIXER_H, look, 204 + dark), "mixermasterstrip" + suffix + ".jpg")
+    save(mixer_side(67 * MIXER_SCALE, MIXER_H, 230, False), "mixerleft.jpg")
+    save(mixer_side(68 * MIXER_SCALE, MIXER_H, 231, True), "mixerright.jpg")
+    # The fader cap: about as wide as the fader, its indicator line at the middle.
+    cap_w, cap_h = 112, 192
+    cap = vertical_gradient(cap_w, cap_h, (118, 118, 122), (42, 42, 46)).convert("RGBA")
+    cd = ImageDraw.Draw(cap)
+    for y in range(24, cap_h - 20, 16):
+        cd.line((10, y, cap_w - 10, y), fill=(30, 30, 34, 255), width=2)
+    cd.rectangle((0, cap_h // 2 - 4, cap_w, cap_h // 2 + 4), fill=(245, 245, 245, 255))
+    cap.putalpha(rounded_mask(cap_w, cap_h, 14))
+    save(cap, "mixerfadercap.png")
+    led = Image.new("RGBA", (48, 48), (0, 0, 0, 0))
+    ld = ImageDraw.Draw(led)
+    ld.ellipse((2, 2, 45, 45), fill=(255, 150, 40, 110))
+    ld.ellipse((8, 8, 39, 39), fill=(255, 196, 64, 255))
+    ld.ellipse((15, 12, 26, 21), fill=(255, 248, 220, 220))
     save(led, "solomuteled.png")
 
 

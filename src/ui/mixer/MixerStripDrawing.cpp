@@ -1,0 +1,245 @@
+// The strip's layout and drawing: children placed at the artwork's fractions, the artwork, the
+// group tint, the texts, the LEDs, the run/stop button, the veil and the assign badges.
+#include "ui/mixer/MixerStripComponent.h"
+
+#include "ui/assign/AssignBadge.h"
+#include "ui/face/LampGlow.h"
+#include "ui/face/MachineAssets.h"
+
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+constexpr juce::uint32 lightText = 0xFF241E1A;
+constexpr juce::uint32 darkText = 0xFFB9B2AB;
+constexpr juce::uint32 boxText = 0xFF1A3A35;
+constexpr juce::uint32 iconColour = 0xFFFFFFFF;
+constexpr juce::uint8 padNameTint = 0x4C;
+constexpr juce::uint8 groupNameTint = 0x8C;
+constexpr juce::uint8 groupDisplayTint = 0x73;
+constexpr juce::uint8 veilAlpha = 0x40;
+constexpr juce::uint8 plainFaceAlpha = 0x73;
+
+enum class TextFont
+{
+    regular = 0,
+    mono = 1,
+    name = 2,
+};
+
+MachineImage artworkOf(assignTargets::DeskTier tier, bool dark)
+{
+    if (tier == assignTargets::DeskTier::master)
+        return dark ? MachineImage::mixermasterstripdark_jpg : MachineImage::mixermasterstrip_jpg;
+    if (tier == assignTargets::DeskTier::group)
+        return dark ? MachineImage::mixerstripgroupdark_jpg : MachineImage::mixerstripgroup_jpg;
+    return dark ? MachineImage::mixerstripdark_jpg : MachineImage::mixerstrip_jpg;
+}
+
+// One text of the strip, centred in its box at a share of the box's height; a text too wide for
+// the box loses its last characters and ends in "...".
+void drawStripText(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                   juce::Colour colour, TextFont kind, float heightFactor)
+{
+    if (text.isEmpty() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f || !MachineAssets::isLoaded())
+        return;
+    const auto height = area.getHeight() * heightFactor;
+    const auto font =
+        kind == TextFont::mono ? MachineAssets::monoFont(height) : MachineAssets::regularFont(height);
+    auto shown = text;
+    if (font.getStringWidthFloat(shown) > area.getWidth())
+    {
+        while (shown.isNotEmpty() && font.getStringWidthFloat(shown + "...") > area.getWidth())
+            shown = shown.dropLastCharacters(1);
+        shown += "...";
+    }
+    g.setColour(colour);
+    g.setFont(font);
+    g.drawText(shown, area.toNearestInt(), juce::Justification::centred, false);
+}
+} // namespace
+
+void MixerStripComponent::resized()
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+    for (const auto& k : mKnobs)
+    {
+        const auto box = mixerstrip::knobBox(mTier, k->field(), mDarkMode, w, h);
+        k->setBounds(box.bounds);
+        k->setSizeScale(box.sizeScale);
+    }
+    const auto fader = mixerstrip::faderBox(mTier, mDarkMode, w, h);
+    mFader->setCapHalfHeight(fader.capHalfHeight);
+    mFader->setBounds(fader.bounds);
+    mMeter.setBounds(zoneBounds(Zone::Meter).toNearestInt());
+    updateMeterBackdrop();
+}
+
+void MixerStripComponent::updateMeterBackdrop()
+{
+    // While the strip's artwork lies behind the meter, the meter draws that part itself and is
+    // opaque: a level change then repaints the meter alone, not the strip under it.
+    bool artwork = mBackgroundImage != nullptr && mBackgroundImage->isValid();
+    if (!artwork && MachineAssets::isLoaded())
+        artwork = MachineAssets::image(artworkOf(mTier, mDarkMode)).isValid();
+    if (!artwork)
+    {
+        mMeter.paintBackdrop = nullptr;
+        mMeter.setOpaque(false);
+        return;
+    }
+    mMeter.paintBackdrop = [this](juce::Graphics& g)
+    {
+        const auto offset = mMeter.getPosition();
+        juce::Graphics::ScopedSaveState state(g);
+        g.addTransform(
+            juce::AffineTransform::translation(static_cast<float>(-offset.x), static_cast<float>(-offset.y)));
+        paintArtwork(g);
+    };
+    mMeter.setOpaque(true);
+}
+
+void MixerStripComponent::paintArtwork(juce::Graphics& g) const
+{
+    const auto bounds = getLocalBounds().toFloat();
+    if (mBackgroundImage != nullptr && mBackgroundImage->isValid())
+    {
+        // The desk rescaled it for this size: drawn without filtering it keeps its edges opaque,
+        // so that neighbouring strips meet without a seam. Only art smaller than the strip is
+        // stretched smoothly.
+        const auto physical = bounds * g.getInternalContext().getPhysicalPixelScaleFactor();
+        const bool nearSize =
+            std::abs(physical.getWidth() - static_cast<float>(mBackgroundImage->getWidth())) <= 2.0f &&
+            std::abs(physical.getHeight() - static_cast<float>(mBackgroundImage->getHeight())) <= 2.0f;
+        juce::Graphics::ScopedSaveState state(g);
+        g.setImageResamplingQuality(nearSize ? juce::Graphics::lowResamplingQuality
+                                             : juce::Graphics::mediumResamplingQuality);
+        g.drawImage(*mBackgroundImage, bounds);
+        return;
+    }
+    const auto& artwork = MachineAssets::image(artworkOf(mTier, mDarkMode));
+    if (!artwork.isValid())
+        return;
+    juce::Graphics::ScopedSaveState state(g);
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+    g.drawImage(artwork, bounds);
+}
+
+void MixerStripComponent::paint(juce::Graphics& g)
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    if (w <= 0.0f || h <= 0.0f || !MachineAssets::isLoaded())
+        return;
+    paintArtwork(g);
+    const juce::Colour group(mState.groupColour);
+    if (mTier != DeskTier::master && group.getAlpha() != 0 && w >= 1.0f && h >= 1.0f)
+    {
+        const bool pad = mTier == DeskTier::pad;
+        g.setColour(group.withAlpha(pad ? padNameTint : groupNameTint));
+        g.fillRect(zoneBounds(Zone::Name));
+        if (pad)
+        {
+            g.setColour(group.withAlpha(groupDisplayTint));
+            g.fillRect(mixerstrip::groupDisplayBox(w, h));
+        }
+    }
+    paintTexts(g);
+    paintLeds(g);
+    paintRunStop(g);
+}
+
+void MixerStripComponent::paintTexts(juce::Graphics& g) const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    if (mTier == DeskTier::master)
+    {
+        const auto summary = mState.fxSummary.isNotEmpty() ? mState.fxSummary : juce::String("ADD FX");
+        drawStripText(g, summary, mixerstrip::masterFxBox(mDarkMode, w, h), juce::Colour(boxText),
+                      TextFont::mono, 0.52f);
+        return;
+    }
+    const juce::Colour ink(mDarkMode ? darkText : lightText);
+    drawStripText(g, mState.shortLabel, mixerstrip::numberBox(w, h), ink, TextFont::regular, 0.72f);
+    drawStripText(g, mState.displayName, zoneBounds(Zone::Name), ink, TextFont::name, 0.55f);
+    if (mTier == DeskTier::pad)
+        drawStripText(g, mState.groupLabel, mixerstrip::groupDisplayBox(w, h), juce::Colour(boxText),
+                      TextFont::mono, 0.52f);
+}
+
+void MixerStripComponent::paintLeds(juce::Graphics& g) const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    const auto& led = MachineAssets::image(MachineImage::solomuteled_png);
+    if (mTier == DeskTier::master || !led.isValid() || w < 1.0f || h < 1.0f)
+        return;
+    juce::Graphics::ScopedSaveState state(g);
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+    if (mState.muted)
+        g.drawImage(led, mixerstrip::muteLedBox(w, h));
+    if (mState.soloed)
+        g.drawImage(led, mixerstrip::soloLedBox(w, h));
+}
+
+void MixerStripComponent::paintRunStop(juce::Graphics& g) const
+{
+    const auto square = zoneBounds(Zone::RunStop);
+    if (mTier != DeskTier::master || square.isEmpty())
+        return;
+    const auto h = static_cast<float>(getHeight());
+    const auto s = square.getWidth();
+    const auto lamp = 0.010676f * h;
+    ui::drawLampGlow(
+        g, mState.running,
+        {square.getX() + s / 2.0f - lamp / 2.0f, square.getY() - 0.003559f * h - lamp, lamp, lamp});
+    const auto& face = MachineAssets::image(MachineImage::pad_jpg);
+    if (face.isValid())
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+        g.drawImage(face, square);
+    }
+    else
+    {
+        g.setColour(juce::Colours::black.withAlpha(plainFaceAlpha));
+        g.fillRoundedRectangle(square, 0.08f * s);
+    }
+    const auto& icon = MachineAssets::waveIcon(mState.running ? MachineAssets::WaveIcon::Stop
+                                                              : MachineAssets::WaveIcon::Play);
+    if (icon.isValid() && icon.getWidth() > 0 && icon.getHeight() > 0)
+    {
+        g.setColour(juce::Colour(iconColour));
+        g.drawImage(icon, square.reduced(0.3f * s), juce::RectanglePlacement::stretchToFit, true);
+    }
+}
+
+void MixerStripComponent::paintOverChildren(juce::Graphics& g)
+{
+    if (mState.silenced)
+        g.fillAll(juce::Colours::black.withAlpha(veilAlpha));
+    if (mAssignController == nullptr || !mAssignController->isAssignMode())
+        return;
+    for (const auto& k : mKnobs)
+    {
+        const auto bounds = k->getBounds().toFloat();
+        const auto r = std::min(bounds.getWidth(), bounds.getHeight()) / 2.0f * k->sizeScale();
+        const auto c = bounds.getCentre();
+        paintAssignBadge(g, k->target.summary, k->target.state, 1,
+                         {c.x - 1.27f * r, c.y + 0.22f * r - 1.27f * r, 2.54f * r, 2.54f * r});
+    }
+    paintAssignBadge(g, mFader->target.summary, mFader->target.state, 0, mFader->getBounds().toFloat());
+    for (const auto& h : mHotspots)
+    {
+        const auto area = zoneBounds(h.zone);
+        if (area.getWidth() > 0.0f && area.getHeight() > 0.0f)
+            paintAssignBadge(g, h.target.summary, h.target.state, 0, area);
+    }
+}
+} // namespace ovra
