@@ -532,7 +532,8 @@ void MachineView::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(viewBackground));
     const auto m = mMachineBounds;
-    if (m.getWidth() <= 0.0f || m.getHeight() <= 0.0f)
+    // A full-screen view hides the machine: its backing would show beside the view's console.
+    if (m.getWidth() <= 0.0f || m.getHeight() <= 0.0f || isFullScreenViewShowing())
         return;
     g.setColour(juce::Colour(machineBacking));
     g.fillRect(m.expanded(1.0f));

@@ -1,23 +1,123 @@
 #include "ui/mixer/MixerDeskComponent.h"
 
+#include "ui/face/MachineAssets.h"
+#include "ui/help/HelpModeViewModel.h"
+#include "ui/pads/PadMenuLookAndFeel.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace ovra
 {
+namespace
+{
+constexpr juce::uint8 messageAlpha = 0x8C;
+constexpr juce::uint8 trackAlpha = 0x73;
+constexpr juce::uint32 thumbColour = 0xFF2796DD;
+
+// The strip artwork of a kind for the theme.
+MachineImage stripArtwork(bool master, bool group, bool dark)
+{
+    if (master)
+        return dark ? MachineImage::mixermasterstripdark_jpg : MachineImage::mixermasterstrip_jpg;
+    if (group)
+        return dark ? MachineImage::mixerstripgroupdark_jpg : MachineImage::mixerstripgroup_jpg;
+    return dark ? MachineImage::mixerstripdark_jpg : MachineImage::mixerstrip_jpg;
+}
+
+// The source rescaled to a strip of designWidth x 1686 units at scale s on a display of the pixel
+// scale, never enlarged; the cached image is kept when it already has that size.
+void rescaleArtwork(juce::Image& cached, const juce::Image& source, float designWidth, float s,
+                    float pixelScale)
+{
+    if (!source.isValid())
+        return;
+    const auto tw = designWidth * s * pixelScale;
+    const auto th = MixerDeskLayout::consoleHeight * s * pixelScale;
+    const auto e = std::min({static_cast<float>(source.getWidth()) / std::max(tw, 1.0f),
+                             static_cast<float>(source.getHeight()) / std::max(th, 1.0f), 1.0f});
+    const int w = std::max(1, juce::roundToInt(tw * e));
+    const int h = std::max(1, juce::roundToInt(th * e));
+    if (cached.isValid() && cached.getWidth() == w && cached.getHeight() == h)
+        return;
+    cached = source.rescaled(w, h, juce::Graphics::highResamplingQuality);
+}
+
+bool noModifier(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    return !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown();
+}
+} // namespace
+
 MixerDeskComponent::MixerDeskComponent()
+    : mMenuLook(std::make_unique<PadMenuLookAndFeel>(false))
 {
     setComponentID("mixerDesk");
     setOpaque(false);
     setWantsKeyboardFocus(true);
+    mStripArea.setInterceptsMouseClicks(false, true);
+    addAndMakeVisible(mStripArea);
+
+    mMasterStrip = std::make_unique<MixerStripComponent>();
+    wireStrip(*mMasterStrip);
+    mMasterStrip->setStrip(MixerStripComponent::DeskTier::master, {MixerStripRef::Master, -1});
+    addAndMakeVisible(*mMasterStrip);
+
     mHeader.onClose = [this] { closeDesk(); };
+    mHeader.onBank = [this] { openBankMenu(); };
+    mHeader.onSave = [this]
+    {
+        if (mServices.saveMix)
+            mServices.saveMix();
+    };
+    mHeader.onAbToggle = [this]
+    {
+        if (mServices.compareMix)
+            mServices.compareMix();
+    };
+    mHeader.onExport = [this] { openExportMenu(); };
+    mHeader.onStepMix = [this](int step)
+    {
+        if (mServices.stepMix)
+            mServices.stepMix(step);
+    };
+    mHeader.onLoad = [this]
+    {
+        if (mServices.loadMix)
+            mServices.loadMix();
+    };
+    mHeader.onMixName = [this]
+    {
+        if (mServices.renameMix)
+            mServices.renameMix();
+    };
     addAndMakeVisible(mHeader);
+    startTimer(timerMs);
+    // Made hidden: nothing ticks until the desk is shown.
+    followShowing();
 }
 
 MixerDeskComponent::~MixerDeskComponent()
 {
+    stopTimer();
+    juce::PopupMenu::dismissAllActiveMenus();
     if (mModel != nullptr)
         mModel->removeListener(this);
+    if (mAssignController != nullptr)
+        mAssignController->removeListener(this);
+    const auto release = [](MixerStripComponent& strip)
+    {
+        auto& meter = strip.meter();
+        meter.setReadingSource({});
+        meter.onClipExpired = nullptr;
+        meter.isActive = nullptr;
+    };
+    release(*mMasterStrip);
+    for (auto& strip : mStripPool)
+        release(*strip);
+    mStripPool.clear();
+    mMasterStrip.reset();
 }
 
 void MixerDeskComponent::setServices(Services services)
@@ -43,14 +143,43 @@ void MixerDeskComponent::setModel(MixerViewModel* model)
     refreshStrips();
 }
 
+void MixerDeskComponent::setMidiAssignController(MidiAssignController* controller)
+{
+    if (controller != mAssignController && mAssignController != nullptr)
+        mAssignController->removeListener(this);
+    mAssignController = controller;
+    if (controller != nullptr)
+    {
+        controller->addListener(this);
+        mHeader.onMidiLearn = [this]
+        {
+            if (mAssignController != nullptr)
+                mAssignController->setAssignMode(!mAssignController->isAssignMode());
+        };
+    }
+    else
+    {
+        mHeader.onMidiLearn = nullptr;
+    }
+    assignStateChanged();
+    mMasterStrip->setMidiAssignController(controller);
+    for (auto& strip : mStripPool)
+        strip->setMidiAssignController(controller);
+}
+
 void MixerDeskComponent::setDarkMode(bool dark)
 {
     if (dark != mDarkMode)
     {
         mDarkMode = dark;
-        repaint();
+        mPadBackground = {};
+        mGroupBackground = {};
+        mMasterBackground = {};
     }
     mHeader.setDarkMode(dark);
+    mMasterStrip->setDarkMode(dark);
+    for (auto& strip : mStripPool)
+        strip->setDarkMode(dark);
 }
 
 void MixerDeskComponent::toggleTheme()
@@ -61,64 +190,174 @@ void MixerDeskComponent::toggleTheme()
     refreshStrips();
 }
 
-void MixerDeskComponent::computeGeometry()
+int MixerDeskComponent::channelCount() const noexcept
 {
-    const auto w = static_cast<float>(getWidth());
-    const auto h = static_cast<float>(getHeight());
-    const int count = std::max(0, static_cast<int>(mStripList.strips.size()) - 1);
-    if (w < 1.0f || h < static_cast<float>(headerHeight + 1))
+    return std::max(static_cast<int>(mStripList.strips.size()), 1) - 1;
+}
+
+int MixerDeskComponent::channelIndexOf(const MixerStripRef& ref) const
+{
+    for (size_t i = 1; i < mStripList.strips.size(); ++i)
+        if (mStripList.strips[i] == ref)
+            return static_cast<int>(i) - 1;
+    return -1;
+}
+
+bool MixerDeskComponent::isListed(const MixerStripRef& ref) const
+{
+    if (ref.kind == MixerStripRef::Master)
+        return true;
+    if (mModel == nullptr)
+        return false;
+    const auto fresh = mModel->buildStripList();
+    return std::find(fresh.strips.begin(), fresh.strips.end(), ref) != fresh.strips.end();
+}
+
+void MixerDeskComponent::resizePool(size_t size)
+{
+    while (mStripPool.size() > size)
     {
-        mSlotCount = 0;
-        mShownCount = 0;
-        return;
+        auto& meter = mStripPool.back()->meter();
+        meter.setReadingSource({});
+        meter.onClipExpired = nullptr;
+        meter.isActive = nullptr;
+        mStripPool.pop_back();
     }
-    float s = (h - static_cast<float>(headerHeight)) / consoleHeight;
-    if (s * minimumWidth > w)
-        s = w / minimumWidth;
-    mSlotCount = std::max(1, static_cast<int>(std::floor((w - sidesAndMasterWidth * s) / (stripWidth * s))));
-    mShownCount = std::min(count, mSlotCount);
+    while (mStripPool.size() < size)
+    {
+        auto strip = std::make_unique<MixerStripComponent>();
+        strip->setDeskSlot(static_cast<int>(mStripPool.size()));
+        wireStrip(*strip);
+        strip->setDarkMode(mDarkMode);
+        strip->meter().setPolling(isVisible());
+        mStripArea.addChildComponent(*strip);
+        mStripPool.push_back(std::move(strip));
+    }
 }
 
 void MixerDeskComponent::refreshStrips()
 {
     mStale = false;
-    // The first channel strip in view stays in view when it is still listed.
-    const int oldCount = std::max(0, static_cast<int>(mStripList.strips.size()) - 1);
+    // 1. The first strip in view stays in view unless the bank filter changed.
+    const int filter = mModel != nullptr ? mModel->bankFilter() : MixerViewModel::allPads;
+    const int oldCount = channelCount();
     MixerStripRef firstShown;
-    const bool keepFirst = mScrollIndex < oldCount;
-    if (keepFirst)
+    bool keepFirst = false;
+    if (filter == mLastBankFilter && oldCount > 0 && mScrollIndex < oldCount)
+    {
         firstShown = mStripList.strips[static_cast<size_t>(mScrollIndex + 1)];
+        keepFirst = true;
+    }
+    if (filter != mLastBankFilter)
+        mScrollIndex = 0;
+    mLastBankFilter = filter;
 
+    // 2, 3. The new list and where it starts.
     if (mModel != nullptr)
         mStripList = mModel->buildStripList();
     else
         mStripList = {{{MixerStripRef::Master, -1}}, false, 0};
+    const int count = channelCount();
+    if (mPendingAnchor.active && channelIndexOf(mPendingAnchor.ref) >= 0)
+        mScrollIndex = std::max(0, channelIndexOf(mPendingAnchor.ref) - mPendingAnchor.offset);
+    else if (keepFirst && channelIndexOf(firstShown) >= 0)
+        mScrollIndex = channelIndexOf(firstShown);
 
-    const int count = static_cast<int>(mStripList.strips.size()) - 1;
-    if (keepFirst)
-        for (int i = 0; i < count; ++i)
-            if (mStripList.strips[static_cast<size_t>(i + 1)] == firstShown)
-                mScrollIndex = i;
-    computeGeometry();
-    mScrollIndex = std::clamp(mScrollIndex, 0, std::max(0, count - mSlotCount));
+    // 4. The geometry; a desk too small to draw hides its header and changes nothing else.
+    mLayout = MixerDeskLayout::compute(getWidth(), getHeight(), count);
+    if (mLayout.scale <= 0.0f)
+    {
+        mHeader.setVisible(false);
+        return;
+    }
 
-    mHeader.setBounds(0, 0, getWidth(), headerHeight);
+    // 5. The pool: a strip per slot in use and one for the strip half scrolled in.
+    resizePool(static_cast<size_t>(std::min(mLayout.slotCount, count) + 1));
+    // 6, 7.
+    rebuildBackgroundImages();
+    mScrollIndex = std::clamp(mScrollIndex, 0, mLayout.lastScrollIndex(count));
+
+    // 8. Strip area and header.
+    mStripArea.setBounds(mLayout.stripsArea.toNearestInt());
+    mHeader.setBounds(mLayout.headerArea.toNearestInt());
+    mHeader.setBankText(filter == MixerViewModel::groupsOnly ? juce::String("Groups")
+                        : filter == MixerViewModel::allPads
+                            ? juce::String("All")
+                            : juce::String::charToString(static_cast<juce::juce_wchar>('A' + filter)));
     refreshHeaderState();
-    mDisplays.clear();
-    updateStripFromModel(mStripList.strips.front());
-    for (int k = 0; k < mShownCount && mScrollIndex + k < count; ++k)
-        updateStripFromModel(mStripList.strips[static_cast<size_t>(mScrollIndex + k + 1)]);
+    mHeader.setVisible(true);
+    mHeader.toFront(false);
+
+    // 9. The master.
+    mMasterStrip->setBackgroundImage(mMasterBackground.isValid() ? &mMasterBackground : nullptr);
+    mMasterStrip->setBounds(mLayout.masterArea.toNearestInt());
+    pointStrip(*mMasterStrip, {MixerStripRef::Master, -1});
+    mMasterStrip->setVisible(true);
+
+    // 10. The run.
+    const auto unit = MixerDeskLayout::stripWidth * mLayout.scale;
+    const int height = juce::roundToInt(MixerDeskLayout::consoleHeight * mLayout.scale);
+    for (size_t k = 0; k < mStripPool.size(); ++k)
+    {
+        auto& strip = *mStripPool[k];
+        const int j = mScrollIndex + static_cast<int>(k);
+        if (static_cast<int>(k) >= mLayout.shownCount || j >= count)
+        {
+            strip.setVisible(false);
+            continue;
+        }
+        const auto& ref = mStripList.strips[static_cast<size_t>(j + 1)];
+        strip.setBackgroundImage(ref.kind == MixerStripRef::Group ? &mGroupBackground : &mPadBackground);
+        strip.setDarkMode(mDarkMode);
+        const int x = juce::roundToInt(static_cast<float>(k) * unit);
+        const int right = juce::roundToInt(static_cast<float>(k + 1) * unit);
+        strip.setBounds(x, 0, right - x, height);
+        pointStrip(strip, ref);
+        strip.setVisible(true);
+    }
+    // 11.
     repaint();
 }
 
 void MixerDeskComponent::setScrollIndex(int index)
 {
-    const int count = std::max(0, static_cast<int>(mStripList.strips.size()) - 1);
-    const int clamped = std::clamp(index, 0, std::max(0, count - mSlotCount));
+    const int clamped = std::clamp(index, 0, mLayout.lastScrollIndex(channelCount()));
     if (clamped == mScrollIndex)
         return;
     mScrollIndex = clamped;
     refreshStrips();
+}
+
+bool MixerDeskComponent::scrollBy(int strips)
+{
+    if (!mLayout.overflowing)
+        return false;
+    const int before = mScrollIndex;
+    setScrollIndex(mScrollIndex + strips);
+    return mScrollIndex != before;
+}
+
+float MixerDeskComponent::currentPixelScale() const
+{
+    auto scale =
+        juce::Component::getApproximateScaleFactorForComponent(const_cast<MixerDeskComponent*>(this));
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds()))
+        scale *= static_cast<float>(display->scale);
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+void MixerDeskComponent::rebuildBackgroundImages()
+{
+    const auto s = mLayout.scale;
+    if (!MachineAssets::isLoaded() || !(s * MixerDeskLayout::masterWidth > 0.0f) ||
+        !(s * MixerDeskLayout::consoleHeight > 0.0f))
+        return;
+    mPixelScale = currentPixelScale();
+    const auto artwork = [this](bool master, bool group) -> const juce::Image&
+    { return MachineAssets::image(stripArtwork(master, group, mDarkMode)); };
+    rescaleArtwork(mPadBackground, artwork(false, false), MixerDeskLayout::stripWidth, s, mPixelScale);
+    rescaleArtwork(mGroupBackground, artwork(false, true), MixerDeskLayout::stripWidth, s, mPixelScale);
+    rescaleArtwork(mMasterBackground, artwork(true, false), MixerDeskLayout::masterWidth, s, mPixelScale);
 }
 
 void MixerDeskComponent::refreshHeaderState()
@@ -126,34 +365,28 @@ void MixerDeskComponent::refreshHeaderState()
     mHeader.setAbState(mServices.abState ? mServices.abState() : MixerHeaderComponent::AbState());
 }
 
-int MixerDeskComponent::stripKey(const MixerStripRef& strip)
+MixerStripComponent* MixerDeskComponent::stripShowing(const MixerStripRef& ref) const
 {
-    if (strip.kind == MixerStripRef::Master)
-        return 0;
-    if (strip.kind == MixerStripRef::Group)
-        return 1000 + strip.index;
-    if (strip.kind == MixerStripRef::Pad)
-        return 2000 + strip.index;
-    return -1;
+    if (ref.kind == MixerStripRef::Master)
+        return mMasterStrip.get();
+    for (const auto& strip : mStripPool)
+        if (strip->isVisible() && strip->ref() == ref)
+            return strip.get();
+    return nullptr;
 }
 
-void MixerDeskComponent::updateStripFromModel(const MixerStripRef& strip)
+MixerStripComponent::DisplayState MixerDeskComponent::stripDisplay(const MixerStripRef& ref) const
 {
-    if (mModel == nullptr)
-        return;
-    StripDisplay display;
-    display.shortLabel = mModel->stripShortLabel(strip);
-    display.displayName = mModel->stripDisplayName(strip);
-    display.muted = mModel->isStripMuted(strip);
-    display.soloed = mModel->isStripSoloed(strip);
-    display.running = mServices.isPlaying ? mServices.isPlaying() : false;
-    mDisplays[stripKey(strip)] = display;
+    const auto* strip = stripShowing(ref);
+    return strip != nullptr ? strip->displayState() : MixerStripComponent::DisplayState();
 }
 
-MixerDeskComponent::StripDisplay MixerDeskComponent::stripDisplay(const MixerStripRef& strip) const
+bool MixerDeskComponent::isControlHeld() const
 {
-    const auto found = mDisplays.find(stripKey(strip));
-    return found != mDisplays.end() ? found->second : StripDisplay();
+    if (mMasterStrip->isControlHeld())
+        return true;
+    return std::any_of(mStripPool.begin(), mStripPool.end(),
+                       [](const auto& s) { return s->isControlHeld(); });
 }
 
 void MixerDeskComponent::showDesk()
@@ -165,13 +398,51 @@ void MixerDeskComponent::showDesk()
         grabKeyboardFocus();
 }
 
+void MixerDeskComponent::dropPresses()
+{
+    mDragStates.clear();
+}
+
 void MixerDeskComponent::closeDesk()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     if (mServices.finishStripEdits)
         mServices.finishStripEdits();
-    mPresses.clear();
+    dropPresses();
     setVisible(false);
+}
+
+void MixerDeskComponent::followShowing()
+{
+    // A hidden desk costs nothing: its timer and its meters' timers run only while it is visible.
+    const bool shown = isVisible();
+    if (shown && !isTimerRunning())
+        startTimer(timerMs);
+    else if (!shown)
+        stopTimer();
+    mMasterStrip->meter().setPolling(shown);
+    for (auto& strip : mStripPool)
+        strip->meter().setPolling(shown);
+}
+
+void MixerDeskComponent::visibilityChanged()
+{
+    followShowing();
+}
+
+void MixerDeskComponent::mixerChanged()
+{
+    // The strips under a hand are not rebuilt: the gesture's end refreshes.
+    if (isControlHeld())
+        return;
+    // A hidden desk only notes the change: it refreshes when it shows or when its strips are
+    // asked for (refreshIfStale), not at every step of a drag elsewhere.
+    if (!isVisible())
+    {
+        mStale = true;
+        return;
+    }
+    refreshStrips();
 }
 
 void MixerDeskComponent::mixerReset()
@@ -179,48 +450,165 @@ void MixerDeskComponent::mixerReset()
     juce::PopupMenu::dismissAllActiveMenus();
     if (mServices.finishStripEdits)
         mServices.finishStripEdits();
-    mPresses.clear();
+    dropPresses();
     if (mServices.resetCompare)
         mServices.resetCompare();
     mScrollIndex = 0;
+    const auto reset = [](MixerStripComponent& strip)
+    {
+        auto& meter = strip.meter();
+        meter.setReadingSource(meter.readingSource());
+    };
+    reset(*mMasterStrip);
+    for (auto& strip : mStripPool)
+        reset(*strip);
     refreshStrips();
 }
 
-void MixerDeskComponent::mouseDown(const juce::MouseEvent& event)
+void MixerDeskComponent::padBankSelected(int bank)
 {
-    mPresses[event.source.getIndex()] = mScrollIndex;
+    if (!mLayout.overflowing || mModel == nullptr)
+        return;
+    const int count = channelCount();
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& ref = mStripList.strips[static_cast<size_t>(i + 1)];
+        if (ref.kind != MixerStripRef::Pad || ref.index / 8 != bank)
+            continue;
+        const int index = std::min(i, mLayout.lastScrollIndex(count));
+        if (index != mScrollIndex)
+        {
+            mScrollIndex = index;
+            refreshStrips();
+        }
+        return;
+    }
 }
 
-void MixerDeskComponent::mouseUp(const juce::MouseEvent& event)
+void MixerDeskComponent::assignStateChanged()
 {
-    mPresses.erase(event.source.getIndex());
+    mHeader.setMidiLearnActive(mAssignController != nullptr && mAssignController->isAssignMode());
+}
+
+void MixerDeskComponent::timerCallback()
+{
+    if (!isShowing())
+        return;
+    if (mModel != nullptr)
+        updateStripFromModel(*mMasterStrip);
+    refreshHeaderState();
 }
 
 bool MixerDeskComponent::keyPressed(const juce::KeyPress& key)
 {
-    const bool plain = !key.getModifiers().isAnyModifierKeyDown();
-    if (plain && key.getKeyCode() == juce::KeyPress::spaceKey)
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::escapeKey && !key.getModifiers().isAnyModifierKeyDown())
+    {
+        for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+            if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
+            {
+                auto& help = host->getHelpModeViewModel();
+                if (!help.isHelpMode())
+                    break;
+                help.setHelpMode(false);
+                return true;
+            }
+    }
+    const bool plain = noModifier(key);
+    if (plain && code == juce::KeyPress::spaceKey)
     {
         if (mServices.togglePlay)
             mServices.togglePlay();
         return true;
     }
-    if (plain && key.getKeyCode() == juce::KeyPress::escapeKey)
+    if (plain && code == juce::KeyPress::escapeKey)
     {
         closeDesk();
         return true;
     }
+    if (mLayout.overflowing && plain && (code == juce::KeyPress::rightKey || code == juce::KeyPress::leftKey))
+    {
+        scrollBy(code == juce::KeyPress::rightKey ? 1 : -1);
+        return true;
+    }
+    if (mKeyFocus.active && (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey))
+        if (auto* strip = stripShowing(mKeyFocus.ref))
+            return strip->nudgeControl(stripFieldIndex(mKeyFocus.field),
+                                       code == juce::KeyPress::upKey ? 1 : -1,
+                                       key.getModifiers().isShiftDown());
     return false;
-}
-
-void MixerDeskComponent::paint(juce::Graphics& g)
-{
-    const auto background = getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
-    g.fillAll(mDarkMode ? background.darker(0.6f) : background);
 }
 
 void MixerDeskComponent::resized()
 {
     refreshStrips();
+}
+
+void MixerDeskComponent::paint(juce::Graphics& g)
+{
+    if (mLayout.scale <= 0.0f || !MachineAssets::isLoaded())
+        return;
+    if (std::abs(currentPixelScale() - mPixelScale) > 0.01f)
+        rebuildBackgroundImages();
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+        if (const auto& left = MachineAssets::image(MachineImage::mixerleft_jpg); left.isValid())
+            g.drawImage(left, mLayout.leftPanelArea);
+        if (const auto& right = MachineAssets::image(MachineImage::mixerright_jpg); right.isValid())
+            g.drawImage(right, mLayout.rightPanelArea);
+    }
+    if (mStripList.strips.size() > 1)
+        return;
+    juce::String message("Load a sample onto a pad to see its channel");
+    if (mStripList.hiddenCount > 0)
+        message = mLastBankFilter == MixerViewModel::groupsOnly
+                      ? juce::String("No group channels")
+                      : "No channels in bank " + juce::String::charToString(static_cast<juce::juce_wchar>(
+                                                     'A' + std::max(0, mLastBankFilter)));
+    g.setColour(juce::Colours::white.withAlpha(messageAlpha));
+    g.setFont(
+        MachineAssets::regularFont(std::max(0.022f * MixerDeskLayout::consoleHeight * mLayout.scale, 11.0f)));
+    g.drawText(message, mLayout.stripsArea.toNearestInt(), juce::Justification::centred, false);
+}
+
+void MixerDeskComponent::paintOverChildren(juce::Graphics& g)
+{
+    const auto bar = scrollBar();
+    if (!bar.exists())
+        return;
+    const auto corner = bar.bar.getHeight() / 2.0f;
+    g.setColour(juce::Colours::black.withAlpha(trackAlpha));
+    g.fillRoundedRectangle(bar.bar, corner);
+    g.setColour(juce::Colour(thumbColour));
+    g.fillRoundedRectangle(bar.thumb(), corner);
+}
+
+MixerDeskLayout::ScrollBar MixerDeskComponent::scrollBar() const
+{
+    return mLayout.scrollBar(channelCount(), mScrollIndex);
+}
+
+help::HelpTarget MixerDeskComponent::helpTargetAt(juce::Point<int> point) const
+{
+    const auto bar = scrollBar();
+    if (!bar.exists())
+        return {};
+    const auto p = point.toFloat();
+    const auto& r = bar.bar;
+    if (p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() - 4.0f && p.y < r.getBottom())
+        return {"mixer.scroll", r.getSmallestIntegerContainer()};
+    return {};
+}
+
+int MixerDeskComponent::stripKey(const MixerStripRef& ref)
+{
+    if (ref.kind == MixerStripRef::Master)
+        return 0;
+    if (ref.kind == MixerStripRef::Group)
+        return 1000 + ref.index;
+    if (ref.kind == MixerStripRef::Pad)
+        return 2000 + ref.index;
+    return -1;
 }
 } // namespace ovra

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "controls/assign/MidiAssignController.h"
 #include "engine/MeterTap.h"
 #include "model/EffectChainTarget.h"
 #include "model/StripField.h"
+#include "ui/help/HelpTargetProvider.h"
+#include "ui/mixer/MixerDeskLayout.h"
 #include "ui/mixer/MixerHeaderComponent.h"
+#include "ui/mixer/MixerStripComponent.h"
 #include "ui/mixer/MixerStripRef.h"
 #include "ui/mixer/MixerViewModel.h"
 
@@ -11,19 +15,25 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
+
+class PadMenuLookAndFeel;
 
 namespace ovra
 {
-class MidiAssignController;
-
-// The mixer screen: the master strip and a run of pad and group strips that the view model
-// lists, under a header bar. The desk writes nothing to the project itself: everything it
-// changes goes out through its Services record, which the main view fills. It keeps its strip
-// list, how many strips fit beside the master and which one is shown first. Its drawn strips
-// and controls come with its own screen; for now it lists and names the strips and carries the
-// services, the theme and the open and close sequences. Message thread only.
-class MixerDeskComponent : public juce::Component, private MixerViewModel::Listener
+// The mixer screen: a header bar over a console drawn at a fixed design size and scaled to the
+// desk, with a left panel, the master strip, a run of pad and group strips that scrolls sideways
+// by whole strips, and a right panel. What it shows comes from the view model; everything it
+// changes goes out through its Services record, which the main view fills: the desk turns
+// gestures, clicks and keys into service calls, keeps its strips, meters and header in step with
+// the model and manages its own scrolling. A small pool of strips is reused for whatever part of
+// the run is in view. Message thread only.
+class MixerDeskComponent : public juce::Component,
+                           public help::HelpTargetProvider,
+                           private MixerViewModel::Listener,
+                           private MidiAssignController::Listener,
+                           private juce::Timer
 {
 public:
     // The application's functions, in this order; an empty one is skipped.
@@ -61,22 +71,50 @@ public:
         std::function<void(bool dark)> writeDarkMode;
     };
 
-    // What a strip shows of its channel, as last filled from the model.
-    struct StripDisplay
+    // The control the arrow keys nudge: the last knob or fader grabbed.
+    struct KeyFocus
     {
-        juce::String shortLabel;
-        juce::String displayName;
-        bool muted = false;
-        bool soloed = false;
-        bool running = false;
+        bool active = false;
+        MixerStripRef ref;
+        StripField field = StripField::fader;
     };
 
-    // Design sizes of the console: strips scale with the desk's height under the header.
-    static constexpr int headerHeight = 46;
-    static constexpr float consoleHeight = 1686.0f;
-    static constexpr float stripWidth = 298.0f;
-    static constexpr float sidesAndMasterWidth = 443.0f;
-    static constexpr float minimumWidth = 741.0f;
+    // A press in progress, per mouse source.
+    struct DragState
+    {
+        int startScroll = 0;
+        float startX = 0.0f;
+        bool dragging = false;
+        bool blocked = false;
+        bool onScrollBar = false;
+    };
+
+    // Keeps one strip at its screen slot across a refresh.
+    struct StripAnchor
+    {
+        MixerStripRef ref;
+        bool active = false;
+        int offset = 0;
+    };
+
+    // An entry of the last effects menu.
+    struct EffectMenuEntry
+    {
+        int slotIndex = 0;
+        int typeNumber = 0;
+        juce::int64 instanceId = 0;
+    };
+
+    static constexpr int headerHeight = MixerDeskLayout::headerHeight;
+    static constexpr int timerMs = 33;
+    // The drag that starts panning the strips, in pixels.
+    static constexpr float panThreshold = 24.0f;
+    // The menus' item ids.
+    static constexpr int bankMenuAll = 100;
+    static constexpr int bankMenuGroups = 101;
+    static constexpr int groupMenuBase = 1000;
+    static constexpr int effectMenuRack = 1;
+    static constexpr int effectMenuSlotBase = 100;
 
     MixerDeskComponent();
     ~MixerDeskComponent() override;
@@ -87,11 +125,11 @@ public:
     const Services& services() const noexcept { return mServices; }
     // Follows the model (once, right after setServices) and refreshes.
     void setModel(MixerViewModel* model);
-    void setMidiAssignController(MidiAssignController* controller) { mAssignController = controller; }
+    MixerViewModel* model() const noexcept { return mModel; }
+    void setMidiAssignController(MidiAssignController* controller);
     MidiAssignController* midiAssignController() const noexcept { return mAssignController; }
 
-    // Rebuilds the strip list from the model, the number of strips that fit and the first one
-    // shown.
+    // Rebuilds the strip list and the whole layout.
     void refreshStrips();
     // Refreshes when the model changed while the desk was hidden.
     void refreshIfStale()
@@ -103,59 +141,121 @@ public:
     void showDesk();
     // The desk's close: pop-up menus dismissed, open gestures finished, presses dropped, hidden.
     void closeDesk();
-    // Refills one listed strip from the model.
-    void updateStripFromModel(const MixerStripRef& strip);
+
+    // Points a strip at a channel and fills it.
+    void pointStrip(MixerStripComponent& strip, const MixerStripRef& ref);
+    // Fills a strip from the model.
+    void updateStripFromModel(MixerStripComponent& strip);
+    // Connects a strip's callbacks to the desk.
+    void wireStrip(MixerStripComponent& strip);
+    // Where a strip's meter listens: before (true) or after its fader.
+    void setMeterPreFader(const MixerStripRef& ref, bool preFader);
+    bool isMeterPreFader(const MixerStripRef& ref) const;
+    int meterChannel(const MixerStripRef& ref) const;
 
     void setDarkMode(bool dark);
     bool isDarkMode() const noexcept { return mDarkMode; }
     MixerHeaderComponent& header() noexcept { return mHeader; }
 
-    // The strips listed (the master first), how many channel strips fit beside the master and
-    // the index, among the channel strips, of the first one shown.
-    const std::vector<MixerStripRef>& strips() const noexcept { return mStripList.strips; }
-    int slotCount() const noexcept { return mSlotCount; }
-    int shownCount() const noexcept { return mShownCount; }
-    int scrollIndex() const noexcept { return mScrollIndex; }
-    // Scrolls the run within 0..(channel strips - slots) and refreshes when it moved.
-    void setScrollIndex(int index);
-    // The display of a listed strip, or an empty one.
-    StripDisplay stripDisplay(const MixerStripRef& strip) const;
-    // Presses in progress (mouse source to the scroll position at the press).
-    size_t pressCount() const noexcept { return mPresses.size(); }
+    void openBankMenu();
+    void openExportMenu();
 
-    void paint(juce::Graphics& g) override;
-    void resized() override;
-    bool keyPressed(const juce::KeyPress& key) override;
+    // The strips listed (the master first), the layout, the index among the channel strips of
+    // the first one shown.
+    const std::vector<MixerStripRef>& strips() const noexcept { return mStripList.strips; }
+    const MixerViewModel::StripList& stripList() const noexcept { return mStripList; }
+    const MixerDeskLayout& layout() const noexcept { return mLayout; }
+    int slotCount() const noexcept { return mLayout.slotCount; }
+    int shownCount() const noexcept { return mLayout.shownCount; }
+    int scrollIndex() const noexcept { return mScrollIndex; }
+    // Scrolls the run within its limits and refreshes when it moved.
+    void setScrollIndex(int index);
+    MixerDeskLayout::ScrollBar scrollBar() const;
+
+    MixerStripComponent& masterStrip() noexcept { return *mMasterStrip; }
+    size_t poolSize() const noexcept { return mStripPool.size(); }
+    MixerStripComponent& poolStrip(size_t k) noexcept { return *mStripPool[k]; }
+    // The strip that shows the reference: the master strip, or a visible pool strip; null when
+    // none does.
+    MixerStripComponent* stripShowing(const MixerStripRef& ref) const;
+    // What the strip that shows the reference shows; a default record when none does.
+    MixerStripComponent::DisplayState stripDisplay(const MixerStripRef& ref) const;
+    juce::Component& stripArea() noexcept { return mStripArea; }
+    const KeyFocus& keyFocus() const noexcept { return mKeyFocus; }
+    size_t pressCount() const noexcept { return mDragStates.size(); }
+    const std::map<int, EffectMenuEntry>& effectMenuEntries() const noexcept { return mEffectMenuEntries; }
+    // The rescaled artwork of a kind (for the strips) and the pixel scale it was made for.
+    const juce::Image& padBackground() const noexcept { return mPadBackground; }
+    const juce::Image& groupBackground() const noexcept { return mGroupBackground; }
+    const juce::Image& masterBackground() const noexcept { return mMasterBackground; }
+    float artworkPixelScale() const noexcept { return mPixelScale; }
+
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+
     void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
+    void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+    void visibilityChanged() override;
 
 private:
-    // A hidden desk only notes the change: it refreshes when it shows or when its strips are
-    // asked for (refreshIfStale), not at every step of a drag elsewhere.
-    void mixerChanged() override
-    {
-        if (isVisible())
-            refreshStrips();
-        else
-            mStale = true;
-    }
+    void mixerChanged() override;
+    void assignStateChanged() override;
     void mixerReset() override;
+    void timerCallback() override;
+    void padBankSelected(int bank) override;
+
     void toggleTheme();
     void refreshHeaderState();
-    void computeGeometry();
-    static int stripKey(const MixerStripRef& strip);
+    void rebuildBackgroundImages();
+    float currentPixelScale() const;
+    void resizePool(size_t size);
+    void dropPresses();
+    void followShowing();
+    bool scrollBy(int strips);
+    int channelCount() const noexcept;
+    int channelIndexOf(const MixerStripRef& ref) const;
+    bool isListed(const MixerStripRef& ref) const;
+    bool isControlHeld() const;
+    MixerStripComponent* stripFor(const juce::Component* component) const;
+    juce::uint32 groupColourOf(int group) const;
+    juce::String effectsSummary(const MixerStripRef& ref) const;
+    void withAnchor(const MixerStripRef& ref, const std::function<void()>& change);
+    void openGroupMenu(const MixerStripRef& ref, juce::Rectangle<int> screenArea);
+    void openEffectsMenu(const MixerStripRef& ref, juce::Rectangle<int> screenArea);
+    void openMeterMenu(const MixerStripRef& ref, juce::Rectangle<int> screenArea);
+    void installMeterSource(MixerStripComponent& strip, const MixerStripRef& ref, bool preFader);
+    static int stripKey(const MixerStripRef& ref);
+    static EffectChainTarget chainTargetOf(const MixerStripRef& ref, int& index);
 
     Services mServices;
     MidiAssignController* mAssignController = nullptr;
     MixerViewModel* mModel = nullptr;
-    MixerHeaderComponent mHeader;
+    MixerDeskLayout mLayout;
     MixerViewModel::StripList mStripList;
-    std::map<int, StripDisplay> mDisplays;
-    std::map<int, int> mPresses;
+    std::unique_ptr<PadMenuLookAndFeel> mMenuLook;
+    MixerHeaderComponent mHeader;
+    std::unique_ptr<MixerStripComponent> mMasterStrip;
+    std::vector<std::unique_ptr<MixerStripComponent>> mStripPool;
+    KeyFocus mKeyFocus;
+    juce::Image mPadBackground;
+    juce::Image mGroupBackground;
+    juce::Image mMasterBackground;
+    float mPixelScale = 1.0f;
     bool mDarkMode = false;
-    int mSlotCount = 0;
-    int mShownCount = 0;
     int mScrollIndex = 0;
+    float mWheelRemainder = 0.0f;
+    int mLastBankFilter = MixerViewModel::allPads;
+    std::map<int, DragState> mDragStates;
+    StripAnchor mPendingAnchor;
+    juce::Component mStripArea;
+    std::map<int, int> mMeterChannels;
+    std::map<int, bool> mMeterPreFader;
+    std::map<int, EffectMenuEntry> mEffectMenuEntries;
     bool mStale = false;
 };
 } // namespace ovra

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/help/HelpTargetProvider.h"
+#include "ui/help/HelpToggleButton.h"
+#include "ui/turntable/CloseAffordanceComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -7,10 +11,12 @@
 
 namespace ovra
 {
-// The mixer desk's header bar: the title "Mixer" at its left and the close corner at its right
-// end. It also carries the stored mixes' state as the desk hands it over and the theme switch's
-// callback; its other drawn controls come with the desk's own screen. Message thread only.
-class MixerHeaderComponent : public juce::Component
+// The bar across the top of the mixer desk: the title "Mixer", the bank box, the stored mixes'
+// controls (previous, the current mix's name, next, Load, A/B, Save), Export, MIDI Learn, the
+// theme icon, the help toggle and the close corner. It draws everything but the help toggle and
+// the close corner, decides nothing about mixes and reports every control through a callback.
+// Message thread only.
+class MixerHeaderComponent : public juce::Component, public help::HelpTargetProvider
 {
 public:
     // The stored mixes as the application sees them.
@@ -21,35 +27,91 @@ public:
         bool hasMix = false;
         bool canStep = false;
         bool canSave = true;
+
+        bool operator==(const AbState&) const = default;
     };
+
+    // The numbered areas of the bar.
+    enum class Element : int
+    {
+        None = 0,
+        Title = 1,
+        Bank = 2,
+        MixPrev = 3,
+        MixName = 4,
+        MixNext = 5,
+        Load = 6,
+        AbToggle = 7,
+        Save = 8,
+        Export = 9,
+        MidiLearn = 10,
+        Theme = 11,
+        Help = 12,
+        Close = 13,
+    };
+
+    // The component property an enclosing view sets to keep the bar clear of its own corner.
+    static constexpr const char* closeCornerInsetProperty = "ovraCloseCornerInset";
 
     MixerHeaderComponent();
     ~MixerHeaderComponent() override;
 
-    // The theme switch: set by the desk while it can store the theme.
+    std::function<void()> onBank;
+    std::function<void(int step)> onStepMix;
+    std::function<void()> onLoad;
+    std::function<void()> onAbToggle;
+    std::function<void()> onSave;
+    std::function<void()> onExport;
+    std::function<void()> onMixName;
+    std::function<void()> onMidiLearn;
     std::function<void()> onTheme;
-    // The close corner was clicked.
     std::function<void()> onClose;
 
-    // The close corner (component ID "view.close").
-    juce::Button& closeCorner() noexcept;
-    // Where the title and the close corner lie in the bar.
-    juce::Rectangle<int> titleBounds() const;
-    juce::Rectangle<int> closeBounds() const;
-
-    void setAbState(const AbState& state) { mAbState = state; }
+    void setAbState(const AbState& state);
     const AbState& abState() const noexcept { return mAbState; }
-    void setDarkMode(bool dark) { mDarkMode = dark; }
+    void setBankText(const juce::String& text);
+    const juce::String& bankText() const noexcept { return mBankText; }
+    void setMidiLearnActive(bool active);
+    bool isMidiLearnActive() const noexcept { return mMidiLearnActive; }
+    void setDarkMode(bool dark);
     bool isDarkMode() const noexcept { return mDarkMode; }
 
+    // An element's area in the bar's coordinates; empty while the bar has no size.
+    juce::Rectangle<int> elementBounds(Element element) const;
+    // The element under a point (the close corner first, the title last).
+    Element elementAt(juce::Point<float> point) const;
+    // Whether a click on the element would do something now.
+    bool isActionable(Element element) const;
+    // The pointing hand over an actionable element, the normal cursor elsewhere.
+    void updateCursor(juce::Point<float> point);
+
+    juce::Component& closeCorner() noexcept { return mClose; }
+    help::HelpToggleButton& helpToggle() noexcept { return mHelpToggle; }
+    juce::Rectangle<int> titleBounds() const { return elementBounds(Element::Title); }
+    juce::Rectangle<int> closeBounds() const { return elementBounds(Element::Close); }
+
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
-    class CloseCorner;
+    void activate(Element element);
+    int closeCornerInset() const;
+    void drawBox(juce::Graphics& g, Element element, const juce::String& text, bool enabled) const;
+    void drawButton(juce::Graphics& g, Element element, const juce::String& text, bool enabled,
+                    bool lit) const;
+    void drawTitle(juce::Graphics& g) const;
+    void drawThemeIcon(juce::Graphics& g) const;
 
     AbState mAbState;
+    juce::String mBankText{"All"};
+    bool mMidiLearnActive = false;
     bool mDarkMode = false;
-    std::unique_ptr<CloseCorner> mClose;
+    help::HelpToggleButton mHelpToggle;
+    CloseAffordanceComponent mClose;
 };
 } // namespace ovra

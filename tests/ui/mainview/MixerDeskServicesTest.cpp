@@ -399,9 +399,13 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     EXPECT_EQ(desk.stripDisplay({MixerStripRef::Group, 1}).shortLabel, "G1");
     EXPECT_EQ(desk.stripDisplay(masterStrip).displayName, "Master");
     const auto image = ComponentSnapshot::renderAndWrite(view, "main-view-mixer-desk");
-    EXPECT_EQ(ComponentSnapshot::colourAt(image, desk.getBounds().getCentre()),
-              desk.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId))
-        << "the desk covers the machine";
+    const auto deskAlone = ComponentSnapshot::render(desk);
+    const auto& layout = desk.layout();
+    const auto firstStrip = layout.stripsArea.withWidth(298.0f * layout.scale);
+    for (const auto p : {layout.masterArea.getCentre().toInt(), firstStrip.getCentre().toInt()})
+        EXPECT_EQ(ComponentSnapshot::colourAt(image, desk.getPosition() + p),
+                  ComponentSnapshot::colourAt(deskAlone, p))
+            << "the desk covers the machine";
 
     // A fader held open when Escape closes the desk becomes one step.
     auto& history = rig.rig.processor().getEditHistory();
