@@ -544,8 +544,21 @@ void MixerDeskComponent::resized()
     refreshStrips();
 }
 
+juce::String MixerDeskComponent::emptyMessage() const
+{
+    if (mStripList.strips.size() > 1)
+        return {};
+    if (mStripList.hiddenCount == 0)
+        return "Load a sample onto a pad to see its channel";
+    if (mLastBankFilter == MixerViewModel::groupsOnly)
+        return "No group channels";
+    return "No channels in bank " +
+           juce::String::charToString(static_cast<juce::juce_wchar>('A' + std::max(0, mLastBankFilter)));
+}
+
 void MixerDeskComponent::paint(juce::Graphics& g)
 {
+    ++mPaintCount;
     if (mLayout.scale <= 0.0f || !MachineAssets::isLoaded())
         return;
     if (std::abs(currentPixelScale() - mPixelScale) > 0.01f)
@@ -558,14 +571,9 @@ void MixerDeskComponent::paint(juce::Graphics& g)
         if (const auto& right = MachineAssets::image(MachineImage::mixerright_jpg); right.isValid())
             g.drawImage(right, mLayout.rightPanelArea);
     }
-    if (mStripList.strips.size() > 1)
+    const auto message = emptyMessage();
+    if (message.isEmpty())
         return;
-    juce::String message("Load a sample onto a pad to see its channel");
-    if (mStripList.hiddenCount > 0)
-        message = mLastBankFilter == MixerViewModel::groupsOnly
-                      ? juce::String("No group channels")
-                      : "No channels in bank " + juce::String::charToString(static_cast<juce::juce_wchar>(
-                                                     'A' + std::max(0, mLastBankFilter)));
     g.setColour(juce::Colours::white.withAlpha(messageAlpha));
     g.setFont(
         MachineAssets::regularFont(std::max(0.022f * MixerDeskLayout::consoleHeight * mLayout.scale, 11.0f)));

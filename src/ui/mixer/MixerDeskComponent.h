@@ -189,6 +189,10 @@ public:
     const juce::Image& groupBackground() const noexcept { return mGroupBackground; }
     const juce::Image& masterBackground() const noexcept { return mMasterBackground; }
     float artworkPixelScale() const noexcept { return mPixelScale; }
+    // What the console says while it lists no channel strip; empty while it lists some.
+    juce::String emptyMessage() const;
+    // How often the desk painted itself (not its children), for the repaint checks.
+    int paintCount() const noexcept { return mPaintCount; }
 
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
@@ -257,5 +261,6 @@ private:
     std::map<int, bool> mMeterPreFader;
     std::map<int, EffectMenuEntry> mEffectMenuEntries;
     bool mStale = false;
+    int mPaintCount = 0;
 };
 } // namespace ovra

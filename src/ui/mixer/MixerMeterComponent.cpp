@@ -188,6 +188,7 @@ juce::Colour MixerMeterComponent::segmentColour(int k) const
 void MixerMeterComponent::paint(juce::Graphics& g)
 {
     mPaintedSinceReset = true;
+    ++mPaintCount;
     if (paintBackdrop)
         paintBackdrop(g);
     const auto w = static_cast<float>(getWidth());

@@ -74,6 +74,7 @@ public:
     bool drawnClip() const noexcept { return mDrawnClip; }
     // Whether it painted since its reading source was last set.
     bool hasPaintedSinceReset() const noexcept { return mPaintedSinceReset; }
+    int paintCount() const noexcept { return mPaintCount; }
     // How many segments of a column the drawn level lights, and the colour of segment k (0 the
     // top one).
     int litSegmentCount() const;
@@ -96,6 +97,7 @@ private:
     bool mDrawnClip = false;
     bool mPrimed = false;
     bool mPaintedSinceReset = false;
+    int mPaintCount = 0;
     std::function<double()> mClock;
     double mLastMs = 0.0;
 };

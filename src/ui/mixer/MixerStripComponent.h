@@ -132,6 +132,8 @@ public:
     MixerMeterComponent& meter() noexcept { return mMeter; }
     const MixerMeterComponent& meter() const noexcept { return mMeter; }
     const AssignHotspot& hotspot(Zone zone) const;
+    // How often the strip painted itself (not its children), for the repaint checks.
+    int paintCount() const noexcept { return mPaintCount; }
 
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
@@ -168,6 +170,7 @@ private:
     std::vector<std::unique_ptr<StripKnob>> mKnobs;
     std::unique_ptr<StripFader> mFader;
     MixerMeterComponent mMeter;
+    int mPaintCount = 0;
 };
 
 // A strip's knob: a rotary slider that draws only its pointer over the artwork's knob body.

@@ -132,6 +132,7 @@ void MixerStripComponent::paintArtwork(juce::Graphics& g) const
 
 void MixerStripComponent::paint(juce::Graphics& g)
 {
+    ++mPaintCount;
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     if (w <= 0.0f || h <= 0.0f || !MachineAssets::isLoaded())
