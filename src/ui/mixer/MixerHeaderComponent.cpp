@@ -246,7 +246,8 @@ void MixerHeaderComponent::setAbState(const AbState& state)
         return;
     mAbState = state;
     if (isMouseOver())
-        updateCursor(getMouseXYRelative().toFloat());
+        updateCursor(
+            getLocalPoint(nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()));
     repaint();
 }
 
