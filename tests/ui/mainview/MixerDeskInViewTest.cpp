@@ -1,0 +1,251 @@
+// The mixer desk in the main view, worked with the mouse and the keys as a user works it.
+#include "controls/AssignAddresses.h"
+#include "controls/ControlRegistry.h"
+#include "midi/MidiLearnController.h"
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/MixPool.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "processor/PluginProcessor.h"
+#include "support/MessagePump.h"
+#include "ui/mainview/MainViewRig.h"
+#include "ui/mixer/MixerDeskComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ovra::MixerStripRef;
+using ovra::StripField;
+using ovra::test::MainViewRig;
+using ovra::test::UiDriver;
+using Zone = ovra::MixerStripComponent::Zone;
+
+// A main view on screen with its desk open over pads A1..A4 and groups 1 and 2 in use.
+struct DeskInView
+{
+    DeskInView()
+    {
+        auto& pads = processor().getPadManager();
+        for (int pad = 0; pad < 32; ++pad)
+            pads.padParameters(pad).resetSampleInfo(pad < 4 ? "test:pad" + juce::String(pad)
+                                                            : juce::String());
+        pads.padParameters(5).setMixGroup(1);
+        pads.padParameters(6).setMixGroup(2);
+        rig.view->setVisible(true);
+        ui = std::make_unique<UiDriver>(*rig.view);
+        rig.view->openView(6);
+        ovra::test::deliverQueuedMessages();
+        history().clear();
+    }
+    ~DeskInView() { ui.reset(); }
+
+    ovra::PluginProcessor& processor() { return rig.rig.processor(); }
+    ovra::EditHistory& history() { return processor().getEditHistory(); }
+    ovra::MixerDeskComponent& desk() { return *rig.view->mixerDesk(); }
+    ovra::MixerStripComponent& strip(const MixerStripRef& ref)
+    {
+        auto* s = desk().stripShowing(ref);
+        EXPECT_NE(s, nullptr);
+        return *s;
+    }
+    juce::Point<int> inView(const juce::Component& c, juce::Point<int> local)
+    {
+        return rig.view->getLocalPoint(&c, local);
+    }
+    juce::Point<int> zone(const MixerStripRef& ref, Zone z)
+    {
+        auto& s = strip(ref);
+        return inView(s, s.zoneBounds(z).getCentre().toInt());
+    }
+    juce::String undoName() { return history().getUndoManager().getUndoDescription(); }
+
+    MainViewRig rig;
+    std::unique_ptr<UiDriver> ui;
+};
+} // namespace
+
+TEST(MixerDeskInView, AFaderDragIsOneUndoStepAndUndoMovesItBack)
+{
+    DeskInView d;
+    const MixerStripRef a1{MixerStripRef::Pad, 0};
+    ASSERT_TRUE(d.desk().isVisible());
+    auto& fader = d.strip(a1).fader();
+    const auto centre = d.inView(fader, fader.getLocalBounds().getCentre());
+    d.ui->press(centre);
+    d.ui->dragTo(centre.translated(0, -30));
+    d.ui->dragTo(centre.translated(0, -60));
+    d.ui->release(centre.translated(0, -60));
+    ovra::test::deliverQueuedMessages();
+
+    const auto& undo = d.history().getUndoManager();
+    EXPECT_EQ(undo.getUndoDescriptions().size(), 1) << "one gesture, one step";
+    EXPECT_EQ(d.undoName(), "Pad Fader");
+    const auto gain = d.strip(a1).faderPositionToGain(static_cast<float>(d.strip(a1).fader().getValue()));
+    auto& pad = d.processor().getPadManager().padParameters(0);
+    const auto stored =
+        static_cast<float>(static_cast<double>(pad.getTree().getProperty(ovra::ids::stripFader, 1.0)));
+    EXPECT_GT(stored, 1.0f) << "dragged up from unity";
+    EXPECT_FLOAT_EQ(stored, gain) << "the project holds what the fader shows";
+
+    d.history().undo();
+    ovra::test::deliverQueuedMessages();
+    EXPECT_FLOAT_EQ(pad.mirror().getFloat(ovra::PadMirrorField::stripFader), 1.0f);
+    EXPECT_NEAR(d.strip(a1).fader().getValue(), d.strip(a1).gainToFaderPosition(1.0f), 1.0e-6)
+        << "the strip shows the undone value";
+}
+
+TEST(MixerDeskInView, KeysCloseTheDeskLeaveHelpAndPlayButShiftSpaceIsNotTheDesks)
+{
+    DeskInView d;
+    auto& help = d.rig.view->getHelpModeViewModel();
+    help.setHelpMode(true);
+    EXPECT_TRUE(d.ui->key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(help.isHelpMode());
+    EXPECT_TRUE(d.desk().isVisible()) << "the first Escape leaves help mode only";
+
+    auto& transport = d.rig.rig.engine().getInternalTransport();
+    EXPECT_FALSE(
+        d.desk().keyPressed(juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE(transport.playing.load());
+    EXPECT_TRUE(d.desk().keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_TRUE(transport.playing.load());
+    EXPECT_TRUE(d.desk().keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_FALSE(transport.playing.load());
+    EXPECT_FALSE(d.desk().keyPressed(juce::KeyPress(juce::KeyPress::leftKey))) << "the strips fit: no scroll";
+
+    // A knob grabbed becomes the arrow keys' target: each step is one undo step.
+    const MixerStripRef g1{MixerStripRef::Group, 1};
+    auto& comp = *d.strip(g1).knob(StripField::compressor);
+    const auto knob = d.inView(comp, comp.getLocalBounds().getCentre());
+    d.ui->press(knob);
+    d.ui->dragTo(knob.translated(0, -30));
+    d.ui->release(knob.translated(0, -30));
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(d.undoName(), "Group Comp");
+    const auto before = d.processor().getMixerGroups().getStripParam(1, StripField::compressor);
+    EXPECT_TRUE(d.desk().keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    ovra::test::deliverQueuedMessages();
+    EXPECT_NEAR(d.processor().getMixerGroups().getStripParam(1, StripField::compressor), before + 0.01f,
+                1.0e-5f);
+    EXPECT_EQ(d.history().getUndoManager().getUndoDescriptions().size(), 2);
+
+    EXPECT_TRUE(d.ui->key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(d.desk().isVisible());
+    EXPECT_TRUE(d.rig.view->machineArea().isVisible());
+}
+
+TEST(MixerDeskInView, AssignModeTakesTheStripsButtonsAndTheSlotsAddressThem)
+{
+    DeskInView d;
+    auto& assign = d.processor().getMidiAssignController();
+    const MixerStripRef a2{MixerStripRef::Pad, 1};
+    auto& registry = d.processor().getControlRegistry();
+    auto& s = d.strip(a2);
+    // The pool strip in slot k addresses "desk.<k>"; the registry resolves it to the strip there.
+    const int slot = s.deskSlot();
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(s.fader().target.address.toString(), "desk." + juce::String(slot) + "/stripFader");
+    EXPECT_NE(registry.resolve(s.fader().target.address), nullptr);
+    auto& third = d.desk().poolStrip(3);
+    EXPECT_EQ(third.deskSlot(), 3);
+    EXPECT_EQ(third.fader().target.address.toString(), "desk.3/stripFader");
+
+    // The header's MIDI Learn switches assign mode and lights while it is on.
+    auto& header = d.desk().header();
+    d.ui->click(
+        d.inView(header, header.elementBounds(ovra::MixerHeaderComponent::Element::MidiLearn).getCentre()));
+    ASSERT_TRUE(assign.isAssignMode());
+    EXPECT_TRUE(header.isMidiLearnActive());
+
+    // A click on mute arms learning instead of muting; a control change binds it.
+    const auto mute = d.zone(a2, Zone::Mute);
+    const auto address = s.hotspot(Zone::Mute).target.address;
+    d.ui->click(mute);
+    EXPECT_FALSE(d.processor().getSequencerState().isPadMuted(1));
+    EXPECT_TRUE(assign.isArmed(address));
+    // Bind through the learn of the real chain: the next control change.
+    ASSERT_TRUE(
+        d.processor().getMidiLearn().offer({0, ovra::BindingClass::controlChange, 1, 21, false, 100}));
+    ovra::test::deliverQueuedMessages();
+    EXPECT_NE(assign.bindingSummary(address), "unbound");
+
+    // The right click clears the binding and never toggles.
+    d.ui->rightClick(mute);
+    EXPECT_EQ(assign.bindingSummary(address), "unbound");
+    EXPECT_FALSE(d.processor().getSequencerState().isPadMuted(1));
+    ovra::test::ComponentSnapshot::renderAndWrite(*d.rig.view, "main-view-mixer-desk-assign");
+
+    d.ui->click(
+        d.inView(header, header.elementBounds(ovra::MixerHeaderComponent::Element::MidiLearn).getCentre()));
+    EXPECT_FALSE(assign.isAssignMode());
+    d.ui->click(mute);
+    EXPECT_TRUE(d.processor().getSequencerState().isPadMuted(1)) << "out of assign mode the button mutes";
+    EXPECT_EQ(d.undoName(), "Mute Pad");
+}
+
+TEST(MixerDeskInView, AWaitingMacroAssignmentSwallowsEveryPressUntilItCloses)
+{
+    DeskInView d;
+    auto& assign = d.processor().getMidiAssignController();
+    bool held = true;
+    assign.setMouseButtonHeldQuery([&held] { return held; });
+    assign.setMacroHoldLimitMs(60000.0);
+    ASSERT_TRUE(d.processor().beginMacroAssign(5));
+    const MixerStripRef a1{MixerStripRef::Pad, 0};
+    auto& s = d.strip(a1);
+    ASSERT_TRUE(assign.targetClicked(ovra::ControlAddress::stable("pad.2", "pitch")));
+    ASSERT_TRUE(assign.isMacroAssigned());
+
+    d.history().clear();
+    auto& fader = s.fader();
+    const auto before = fader.getValue();
+    const auto centre = d.inView(fader, fader.getLocalBounds().getCentre());
+    d.ui->press(centre.translated(0, 40));
+    d.ui->dragTo(centre.translated(0, -40));
+    d.ui->release(centre.translated(0, -40));
+    d.ui->click(d.zone(a1, Zone::Mute));
+    auto& gain = *s.knob(StripField::gain);
+    d.ui->doubleClick(d.inView(gain, gain.getLocalBounds().getCentre()));
+    EXPECT_EQ(fader.getValue(), before);
+    EXPECT_FALSE(d.processor().getSequencerState().isPadMuted(0));
+    EXPECT_FALSE(d.history().getUndoManager().canUndo()) << "nothing was edited";
+    held = false;
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !assign.isMacroAssigned(); }, 5.0));
+}
+
+TEST(MixerDeskInView, ABTogglesThreeTimesBetweenTheMixAndTheLiveStateAndNeverChangesTheMix)
+{
+    DeskInView d;
+    auto& header = d.desk().header();
+    const auto click = [&d, &header](ovra::MixerHeaderComponent::Element e)
+    {
+        d.ui->click(d.inView(header, header.elementBounds(e).getCentre()));
+        ovra::test::deliverQueuedMessages();
+        d.desk().refreshStrips();
+    };
+    auto& pads = d.processor().getPadManager();
+    pads.padParameters(2).setStripFader(0.5f);
+    click(ovra::MixerHeaderComponent::Element::Save);
+    EXPECT_EQ(d.undoName(), "Define Mix");
+    EXPECT_EQ(header.abState().mixName, "Mix 1");
+    const auto stored = d.processor().getStoredMixes().getMixesTree().createCopy();
+    pads.padParameters(2).setStripFader(2.0f);
+
+    using E = ovra::MixerHeaderComponent::Element;
+    const float expected[] = {0.5f, 2.0f, 0.5f};
+    for (int press = 0; press < 3; ++press)
+    {
+        click(E::AbToggle);
+        EXPECT_EQ(d.undoName(), "A/B Mix");
+        EXPECT_FLOAT_EQ(pads.padParameters(2).mirror().getFloat(ovra::PadMirrorField::stripFader),
+                        expected[press])
+            << press;
+        EXPECT_EQ(header.abState().comparing, press != 1) << press;
+    }
+    const auto mix = d.processor().getStoredMixes().getMixesTree().getChildWithName(ovra::ids::mix);
+    EXPECT_TRUE(mix.isEquivalentTo(stored.getChildWithName(ovra::ids::mix)))
+        << "comparing never changes the mix";
+    ovra::test::ComponentSnapshot::renderAndWrite(*d.rig.view, "main-view-mixer-desk-comparing");
+}
