@@ -67,9 +67,10 @@ void MixerDeskComponent::mouseUp(const juce::MouseEvent& event)
     mDragStates.erase(event.source.getIndex());
 }
 
-void MixerDeskComponent::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void MixerDeskComponent::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    if (!mLayout.overflowing)
+    // A wheel over a strip arrives twice: as the strip's listener and passed up from the strip.
+    if (event.eventComponent != this || !mLayout.overflowing)
         return;
     const auto amount = std::abs(wheel.deltaY) <= std::abs(wheel.deltaX) ? wheel.deltaX : wheel.deltaY;
     if (amount == 0.0f)

@@ -400,3 +400,73 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
     rig.desk->removeFromDesktop();
     ovra::MachineAssets::releaseAll();
 }
+
+TEST(MixerDesk, DragsWheelsAndTheBarScrollByWholeStrips)
+{
+    DeskRig rig;
+    rig.sound(0, 31);
+    // Strips of under 24 pixels: 180 high gives a scale of 134 / 1686.
+    rig.desk->setSize(300, 180);
+    ASSERT_LT(298.0f * rig.desk->layout().scale, 24.0f);
+    ASSERT_TRUE(rig.desk->layout().overflowing);
+    UiDriver driver(*rig.desk);
+    auto& peer = driver.peer();
+    auto& first = rig.desk->poolStrip(0);
+    const auto blank = inDesk(*rig.desk, first, {first.getWidth() / 2, first.getHeight() / 40});
+    ASSERT_EQ(first.zoneAt(first.getLocalPoint(rig.desk.get(), blank).toFloat()),
+              ovra::mixerstrip::Zone::None);
+
+    // 23 pixels do not pan; the 24th does, counted from the press: one strip per strip width.
+    driver.press(blank.translated(30, 0));
+    driver.dragTo(blank.translated(7, 0));
+    EXPECT_EQ(rig.desk->scrollIndex(), 0);
+    driver.dragTo(blank.translated(6, 0));
+    EXPECT_EQ(rig.desk->scrollIndex(), 1) << "dragging left scrolls on";
+    driver.release(blank.translated(6, 0));
+    EXPECT_EQ(rig.desk->pressCount(), 0u);
+
+    // A press on a mute button never pans, however far it goes.
+    const auto mute =
+        inDesk(*rig.desk, rig.desk->poolStrip(1),
+               rig.desk->poolStrip(1).zoneBounds(ovra::mixerstrip::Zone::Mute).getCentre().toInt());
+    driver.press(mute);
+    driver.dragTo(mute.translated(-100, 0));
+    driver.release(mute.translated(-100, 0));
+    EXPECT_EQ(rig.desk->scrollIndex(), 1);
+
+    // Smooth wheels: every whole quarter is a strip, the rest is kept; a stepped wheel is one strip.
+    const auto wheel = [&peer, blank](float dy, bool smooth)
+    {
+        juce::MouseWheelDetails details{0.0f, dy, false, smooth, false};
+        peer.handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, blank.toFloat(),
+                              juce::Time::currentTimeMillis(), details, 0);
+        ovra::test::deliverQueuedMessages();
+    };
+    wheel(-0.2f, true);
+    EXPECT_EQ(rig.desk->scrollIndex(), 1);
+    wheel(-0.2f, true);
+    EXPECT_EQ(rig.desk->scrollIndex(), 2) << "0.4: one strip, 0.15 kept";
+    wheel(-0.1f, true);
+    EXPECT_EQ(rig.desk->scrollIndex(), 3);
+    wheel(0.5f, false);
+    EXPECT_EQ(rig.desk->scrollIndex(), 2) << "a stepped wheel up is one strip back";
+    wheel(0.6f, true);
+    EXPECT_EQ(rig.desk->scrollIndex(), 0) << "two strips back, and no further";
+
+    // The bar: a press jumps the thumb's centre there and a drag follows.
+    const auto bar = rig.desk->scrollBar();
+    const auto y = juce::roundToInt(bar.bar.getCentreY());
+    driver.press({juce::roundToInt(bar.bar.getRight()) - 1, y});
+    EXPECT_EQ(rig.desk->scrollIndex(), rig.desk->layout().lastScrollIndex(32));
+    driver.dragTo({juce::roundToInt(bar.bar.getX()), y});
+    EXPECT_EQ(rig.desk->scrollIndex(), 0);
+    driver.release({juce::roundToInt(bar.bar.getX()), y});
+
+    // The arrow keys step too, and a bank selected on the machine scrolls its first pad in.
+    EXPECT_TRUE(rig.desk->keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_EQ(rig.desk->scrollIndex(), 1);
+    EXPECT_FALSE(
+        rig.desk->keyPressed(juce::KeyPress(juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
+    rig.processor().getPadManager().setSelectedPad(17);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.desk->scrollIndex() == 16; }, 3.0));
+}
