@@ -12,7 +12,7 @@ FaceplateComponent::FaceplateComponent(ovra::PluginProcessor& owner)
 {
     setComponentID("faceplate");
     auto& engine = processor.getEngine();
-    mTapRepeat = std::make_unique<TapRepeatController>(engine, processor.getSequencerState(),
+    mPadRepeat = std::make_unique<ovra::PadRepeatState>(engine, processor.getSequencerState(),
                                                        processor.getPadManager());
     mTop = std::make_unique<FaceTopComponent>(processor);
     mBottom = std::make_unique<FaceBottomComponent>(processor);
@@ -41,7 +41,7 @@ FaceplateComponent::~FaceplateComponent()
     processor.getEngine().setPadPressInterceptors({}, {});
     mBottom.reset();
     mTop.reset();
-    mTapRepeat.reset();
+    mPadRepeat.reset();
 }
 
 void FaceplateComponent::installHooks()
@@ -82,17 +82,17 @@ void FaceplateComponent::installHooks()
     grid.mLongPressSuppressed = [this, &panel]
     {
         const bool numpadHeld = panel.numpadButton(0).isLit() || panel.numpadButton(1).isLit();
-        return (panel.isAtRestScreen() && numpadHeld) || mTapRepeat->active;
+        return (panel.isAtRestScreen() && numpadHeld) || mPadRepeat->armed;
     };
-    mBottom->onRepeatPressed = [this] { mTapRepeat->begin(); };
-    mBottom->onRepeatReleased = [this] { mTapRepeat->end(); };
+    mBottom->onRepeatPressed = [this] { mPadRepeat->arm(); };
+    mBottom->onRepeatReleased = [this] { mPadRepeat->disarm(); };
     grid.mActivityFollowHook = [&panel](int pad)
     {
         if (panel.padPickState() != 0)
             panel.onPadPressedDuringPrompt(pad);
     };
-    grid.mRepeatHook = [this](int position) { return mTapRepeat->padPressed(position); };
-    grid.mRepeatReleaseHook = [this](int position) { mTapRepeat->padReleased(position); };
+    grid.mRepeatHook = [this](int position) { return mPadRepeat->pressChannel(position); };
+    grid.mRepeatReleaseHook = [this](int position) { mPadRepeat->releaseChannel(position); };
     mBottom->onTapTempo = [&panel] { panel.tapTempo(); };
 }
 

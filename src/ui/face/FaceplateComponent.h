@@ -2,7 +2,7 @@
 
 #include "ui/face/FaceBottomComponent.h"
 #include "ui/face/FaceTopComponent.h"
-#include "ui/face/TapRepeatController.h"
+#include "ui/face/PadRepeatState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,7 +46,7 @@ public:
 
     FaceTopComponent& top() noexcept { return *mTop; }
     FaceBottomComponent& bottom() noexcept { return *mBottom; }
-    TapRepeatController& tapRepeat() noexcept { return *mTapRepeat; }
+    ovra::PadRepeatState& padRepeat() noexcept { return *mPadRepeat; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -55,7 +55,7 @@ private:
     void timerCallback() override { takePadHits(); }
     void installHooks();
 
-    std::unique_ptr<TapRepeatController> mTapRepeat;
+    std::unique_ptr<ovra::PadRepeatState> mPadRepeat;
     std::unique_ptr<FaceTopComponent> mTop;
     std::unique_ptr<FaceBottomComponent> mBottom;
 };

@@ -185,16 +185,16 @@ TEST(Faceplate, TapRepeatHeldMakesAPressedPadRepeatUntilItsRelease)
     transport.playing.store(true);
 
     bottom.tapRepeatKey().setLit(true, true);
-    EXPECT_TRUE(rig.plate.tapRepeat().active);
+    EXPECT_TRUE(rig.plate.padRepeat().armed);
     bottom.padGrid().onPadPressed(2, 1.0f);
-    EXPECT_EQ(rig.plate.tapRepeat().heldPads[2], 2);
+    EXPECT_EQ(rig.plate.padRepeat().heldPad[2], 2);
     rig.render(60); // about 1.2 s at 120 BPM: some five eighth notes
     EXPECT_GE(rig.onsets, 3) << "the pad repeats in the engine";
 
     bottom.padGrid().onPadReleased(2);
     bottom.tapRepeatKey().setLit(false, false);
-    EXPECT_FALSE(rig.plate.tapRepeat().active);
-    EXPECT_EQ(rig.plate.tapRepeat().heldPads[2], -1);
+    EXPECT_FALSE(rig.plate.padRepeat().armed);
+    EXPECT_EQ(rig.plate.padRepeat().heldPad[2], -1);
     rig.render(4);
     const int settled = rig.onsets;
     rig.render(60);

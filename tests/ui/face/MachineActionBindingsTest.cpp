@@ -156,7 +156,7 @@ TEST(MachineActionBindings, TapTempoPressesTheLowerFacesKeyOnceTheFaceplateLentI
     rig.plate.bottom().onRepeatReleased = [&repeats] { ++repeats; };
     driveMachineTarget(rig.processor(), "tapTempo", 1.0f);
     EXPECT_TRUE(rig.plate.bottom().tapRepeatKey().isLit());
-    EXPECT_TRUE(rig.plate.tapRepeat().active) << "Tap/Repeat held starts note repeat";
+    EXPECT_TRUE(rig.plate.padRepeat().armed) << "Tap/Repeat held starts note repeat";
     driveMachineTarget(rig.processor(), "tapTempo", 0.0f);
     EXPECT_FALSE(rig.plate.bottom().tapRepeatKey().isLit());
     EXPECT_EQ(repeats, 1);

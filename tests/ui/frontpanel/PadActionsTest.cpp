@@ -1,5 +1,6 @@
 // The pads' context verbs and the set-up menu's delete over a real processor: the prompts on the
 // LCD, the undo steps they make, and the refusals.
+#include "engine/AudioEngine.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectDocument.h"
@@ -16,6 +17,7 @@
 #include "model/PadManager.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 
