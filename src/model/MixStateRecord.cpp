@@ -10,6 +10,10 @@
 #include "model/SequencerState.h"
 #include "model/TreeValues.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace ovra
 {
 namespace
@@ -28,10 +32,49 @@ const std::vector<const PadField*>& mixPadFields()
     return fields;
 }
 
-// A stored value as the pad takes it: strip values sanitised like the strip setters, the other
-// numbers as stored (within the setter's clamp where the field has one), flags and steps typed.
-juce::var typedMixValue(const PadField& field, const juce::var& stored)
+// The values of a stored mix that the audio thread plays as they stand: level, pan, the envelope
+// steps and the waveshaper preset. An edited project may hold anything there (1e9, not a number):
+// such a value is recalled within the range the pad's controls give it, the neutral value for one
+// that is not a number at all.
+struct RecallLimit
 {
+    const juce::Identifier* property;
+    double low;
+    double high;
+};
+
+const RecallLimit* recallLimitOf(const juce::Identifier& property)
+{
+    static const RecallLimit limits[] = {{&ids::volume, 0.0, 1.0},         {&ids::pan, -1.0, 1.0},
+                                         {&ids::attackTime, 0.0, 31.0},    {&ids::decayTime, 0.0, 31.0},
+                                         {&ids::sustainLevel, 0.0, 31.0},  {&ids::releaseTime, 0.0, 31.0},
+                                         {&ids::chebyshevPreset, 1.0, 4.0}};
+    for (const auto& limit : limits)
+        if (*limit.property == property)
+            return &limit;
+    return nullptr;
+}
+
+juce::var recalledWithin(const PadField& field, const RecallLimit& limit, const juce::var& stored,
+                         const juce::var& neutral)
+{
+    const bool unreadable = stored.isVoid() || stored.isObject() || stored.isArray() || stored.isBinaryData();
+    const auto value = unreadable ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(stored);
+    if (!std::isfinite(value))
+        return neutral;
+    const auto within = std::clamp(value, limit.low, limit.high);
+    if (field.kind == PadFieldKind::integer)
+        return static_cast<int>(within);
+    return within;
+}
+
+// A stored value as the pad takes it: strip values sanitised like the strip setters, level, pan,
+// envelope and preset within their ranges, the other numbers as stored (within the setter's
+// clamp where the field has one), flags and steps typed.
+juce::var typedMixValue(const PadField& field, const juce::var& stored, const juce::var& neutral)
+{
+    if (const auto* limit = recallLimitOf(*field.property))
+        return recalledWithin(field, *limit, stored, neutral);
     if (field.stripField >= 0)
     {
         const auto strip = static_cast<StripField>(field.stripField);
@@ -90,8 +133,11 @@ MixStateRecord readStoredMix(const juce::ValueTree& mix)
     {
         auto& record = snapshot.pads[static_cast<size_t>(pad)];
         for (const auto* field : mixPadFields())
+        {
+            const auto neutral = neutralMixValue(*field);
             record.values.push_back(
-                typedMixValue(*field, MixPool::padMixValue(mix, pad, *field->property, neutralMixValue(*field))));
+                typedMixValue(*field, MixPool::padMixValue(mix, pad, *field->property, neutral), neutral));
+        }
         record.padMuted = static_cast<bool>(MixPool::padMixValue(mix, pad, ids::padMuted, false));
         record.padSoloed = static_cast<bool>(MixPool::padMixValue(mix, pad, ids::padSoloed, false));
     }

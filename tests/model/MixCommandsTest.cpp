@@ -415,3 +415,47 @@ TEST_F(MixCommands, SwapAfterChoosingAnotherMixRecallsItFromTheStore)
     EXPECT_FALSE(scratch().isValid());
     EXPECT_EQ(swap(n, true), nullptr);
 }
+
+TEST_F(MixCommands, ARecalledMixKeepsLevelPanEnvelopeAndPresetInTheirRangesAndTheStoredMixAsItIs)
+{
+    const int mixId = store();
+    auto mix = model.mixes.getMixesTree().getChildWithName(ids::mix);
+    struct Case
+    {
+        const juce::Identifier& property;
+        juce::var stored;
+        juce::var recalled;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{ids::volume, 1.0e9, 1.0},
+                          {ids::volume, -3.0, 0.0},
+                          {ids::volume, nan, 1.0},
+                          {ids::pan, nan, 0.0},
+                          {ids::pan, -inf, 0.0},
+                          {ids::pan, 7.5, 1.0},
+                          {ids::attackTime, 99, 31},
+                          {ids::decayTime, -5, 0},
+                          {ids::sustainLevel, inf, 0},
+                          {ids::releaseTime, 12, 12},
+                          {ids::chebyshevPreset, 9, 4},
+                          {ids::chebyshevPreset, 0, 1},
+                          {ids::chebyshevPreset, juce::var(), 1},
+                          {ids::volume, "0.25", 0.25}};
+    for (const auto& c : cases)
+    {
+        auto padMix = mix.getChild(0);
+        ASSERT_TRUE(padMix.hasType(ids::padMix));
+        const int pad = static_cast<int>(padMix[ids::index]);
+        padMix.setProperty(c.property, c.stored, nullptr);
+        ASSERT_TRUE(apply(mixId)->perform()) << c.property.toString();
+        const auto live = model.padValue(pad, c.property);
+        EXPECT_EQ(static_cast<double>(live), static_cast<double>(c.recalled))
+            << c.property.toString() << " stored as " << c.stored.toString();
+        EXPECT_TRUE(
+            std::isfinite(model.pads.padParameters(pad).mirror().getFloat(ovra::PadMirrorField::volume)));
+        EXPECT_TRUE(sameBits(mix.getChild(0)[c.property], c.stored) ||
+                    (c.stored.isString() && mix.getChild(0)[c.property] == c.stored))
+            << "the stored mix stays as stored";
+    }
+}

@@ -9,10 +9,15 @@
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ProcessorTestRig.h"
+#include "project/StateJson.h"
 #include "ui/frontpanel/EffectSlotChainSeam.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -351,4 +356,58 @@ TEST(MixerStripEditsLifetime, AMuteAndAGroupMoveUndoneAfterTheViewHasGoneStillRe
     ASSERT_TRUE(history.redo());
     EXPECT_TRUE(engine.isPadMuted(4));
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(StoredMixes, AMixReadFromAnEditedProjectFileRecallsPlayableValues)
+{
+    // Pad A1 sounds; a mix of it is stored, then its project text is edited by hand.
+    ovra::test::giveConstantSound(processor, 0, "sound:a1", 0.5f);
+    attachDesk();
+    view.saveMixerMix();
+    ASSERT_EQ(storedMixes(), 1);
+    auto text = ovra::project::toCanonicalJson(ovra::project::treeToVar(mixes()), false);
+    const auto padMix = ovra::project::toCanonicalJson(
+        ovra::project::treeToVar(mixes().getChildWithName(ids::mix).getChild(0)), false);
+    ASSERT_TRUE(padMix.contains("\"index\":0")) << padMix;
+    auto edited = ovra::project::treeFromVar(juce::JSON::parse(padMix));
+    edited.setProperty(ids::volume, 1.0e9, nullptr);
+    edited.setProperty(ids::pan, std::numeric_limits<double>::quiet_NaN(), nullptr);
+    edited.setProperty(ids::attackTime, 99, nullptr);
+    text = text.replace(padMix, ovra::project::toCanonicalJson(ovra::project::treeToVar(edited), false));
+    ASSERT_TRUE(text.contains("\"pan\":null")) << "a value that is not a number is written as null";
+    juce::String error;
+    const auto read = ovra::project::stateTreeFromJson(text, &error);
+    ASSERT_TRUE(read.isValid()) << error;
+    auto live = processor.getProjectState().getChildWithName(ids::mixes);
+    live.copyPropertiesAndChildrenFrom(read, nullptr);
+    processor.getStoredMixes().resetNextMixId();
+    view.resetCompareState();
+
+    // Load Mix from the desk's header.
+    view.mixerDesk()->services().loadMix();
+    EXPECT_EQ(volume(0), 1.0);
+    EXPECT_EQ(static_cast<double>(pad(0).getTree()[ids::pan]), 0.0);
+    EXPECT_EQ(static_cast<int>(pad(0).getTree()[ids::attackTime]), 31);
+    EXPECT_EQ(lastStep(), "Apply Mix");
+
+    // What the engine renders of it is a signal, not a blast or noise.
+    processor.prepareToPlay(26040.0, 512);
+    processor.getEngine().triggerPad(0, 1.0f);
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int b = 0; b < 20; ++b)
+    {
+        block.clear();
+        processor.processBlock(block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                ASSERT_TRUE(std::isfinite(block.getSample(ch, i))) << b << " " << i;
+                peak = std::max(peak, std::abs(block.getSample(ch, i)));
+            }
+    }
+    processor.releaseResources();
+    EXPECT_GT(peak, 0.0f);
+    EXPECT_LE(peak, 4.0f);
 }
