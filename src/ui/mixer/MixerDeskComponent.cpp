@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ovra
 {
@@ -26,7 +27,8 @@ MachineImage stripArtwork(bool master, bool group, bool dark)
 }
 
 // The source rescaled to a strip of designWidth x 1686 units at scale s on a display of the pixel
-// scale, never enlarged; the cached image is kept when it already has that size.
+// scale, never enlarged; the cached image is kept when it already has that size. Rounded up: a
+// strip whose rounded bounds come out a pixel wider still finds art under every pixel.
 void rescaleArtwork(juce::Image& cached, const juce::Image& source, float designWidth, float s,
                     float pixelScale)
 {
@@ -36,8 +38,8 @@ void rescaleArtwork(juce::Image& cached, const juce::Image& source, float design
     const auto th = MixerDeskLayout::consoleHeight * s * pixelScale;
     const auto e = std::min({static_cast<float>(source.getWidth()) / std::max(tw, 1.0f),
                              static_cast<float>(source.getHeight()) / std::max(th, 1.0f), 1.0f});
-    const int w = std::max(1, juce::roundToInt(tw * e));
-    const int h = std::max(1, juce::roundToInt(th * e));
+    const int w = std::max(1, static_cast<int>(std::ceil(tw * e - 0.001f)));
+    const int h = std::max(1, static_cast<int>(std::ceil(th * e - 0.001f)));
     if (cached.isValid() && cached.getWidth() == w && cached.getHeight() == h)
         return;
     cached = source.rescaled(w, h, juce::Graphics::highResamplingQuality);
@@ -274,7 +276,7 @@ void MixerDeskComponent::refreshStrips()
     // 5. The pool: a strip per slot in use and one for the strip half scrolled in.
     resizePool(static_cast<size_t>(std::min(mLayout.slotCount, count) + 1));
     // 6, 7.
-    rebuildBackgroundImages();
+    rebuildBackgroundImages(currentPixelScale());
     mScrollIndex = std::clamp(mScrollIndex, 0, mLayout.lastScrollIndex(count));
 
     // 8. Strip area and header.
@@ -346,18 +348,23 @@ float MixerDeskComponent::currentPixelScale() const
     return scale > 0.0f ? scale : 1.0f;
 }
 
-void MixerDeskComponent::rebuildBackgroundImages()
+void MixerDeskComponent::rebuildBackgroundImages(float pixelScale)
 {
     const auto s = mLayout.scale;
     if (!MachineAssets::isLoaded() || !(s * MixerDeskLayout::masterWidth > 0.0f) ||
         !(s * MixerDeskLayout::consoleHeight > 0.0f))
         return;
-    mPixelScale = currentPixelScale();
+    mPixelScale = pixelScale > 0.0f ? pixelScale : 1.0f;
     const auto artwork = [this](bool master, bool group) -> const juce::Image&
     { return MachineAssets::image(stripArtwork(master, group, mDarkMode)); };
     rescaleArtwork(mPadBackground, artwork(false, false), MixerDeskLayout::stripWidth, s, mPixelScale);
     rescaleArtwork(mGroupBackground, artwork(false, true), MixerDeskLayout::stripWidth, s, mPixelScale);
     rescaleArtwork(mMasterBackground, artwork(true, false), MixerDeskLayout::masterWidth, s, mPixelScale);
+    // The side panels likewise, so that a paint only copies them.
+    rescaleArtwork(mLeftPanel, MachineAssets::image(MachineImage::mixerleft_jpg),
+                   MixerDeskLayout::leftPanelWidth, s, mPixelScale);
+    rescaleArtwork(mRightPanel, MachineAssets::image(MachineImage::mixerright_jpg),
+                   MixerDeskLayout::rightPanelWidth, s, mPixelScale);
 }
 
 void MixerDeskComponent::refreshHeaderState()
@@ -561,16 +568,40 @@ void MixerDeskComponent::paint(juce::Graphics& g)
     ++mPaintCount;
     if (mLayout.scale <= 0.0f || !MachineAssets::isLoaded())
         return;
-    if (std::abs(currentPixelScale() - mPixelScale) > 0.01f)
-        rebuildBackgroundImages();
+    // Drawn at another pixel scale than the artwork was made for (another display, a snapshot):
+    // the artwork is made again for the pixels it lands on.
+    const auto physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (std::abs(physical - mPixelScale) > 0.01f)
     {
-        juce::Graphics::ScopedSaveState state(g);
-        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        if (const auto& left = MachineAssets::image(MachineImage::mixerleft_jpg); left.isValid())
-            g.drawImage(left, mLayout.leftPanelArea);
-        if (const auto& right = MachineAssets::image(MachineImage::mixerright_jpg); right.isValid())
-            g.drawImage(right, mLayout.rightPanelArea);
+        rebuildBackgroundImages(physical);
+        mMasterStrip->repaint();
+        for (auto& strip : mStripPool)
+            strip->repaint();
     }
+    for (const auto& [panel, area] :
+         {std::pair{&mLeftPanel, mLayout.leftPanelArea}, std::pair{&mRightPanel, mLayout.rightPanelArea}})
+        if (panel->isValid())
+        {
+            // At its pixel size a plain copy; stretched smoothly when made for another size.
+            const auto target = area.getSmallestIntegerContainer();
+            juce::Graphics::ScopedSaveState state(g);
+            const bool exact =
+                std::abs(static_cast<float>(panel->getWidth()) - area.getWidth() * physical) < 2.5f &&
+                std::abs(static_cast<float>(panel->getHeight()) - area.getHeight() * physical) < 2.5f;
+            if (exact)
+            {
+                g.reduceClipRegion(target);
+                g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+                g.drawImageTransformed(*panel, juce::AffineTransform::scale(1.0f / physical)
+                                                   .translated(static_cast<float>(target.getX()),
+                                                               static_cast<float>(target.getY())));
+            }
+            else
+            {
+                g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+                g.drawImage(*panel, area);
+            }
+        }
     const auto message = emptyMessage();
     if (message.isEmpty())
         return;

@@ -215,7 +215,7 @@ private:
 
     void toggleTheme();
     void refreshHeaderState();
-    void rebuildBackgroundImages();
+    void rebuildBackgroundImages(float pixelScale);
     float currentPixelScale() const;
     void resizePool(size_t size);
     void dropPresses();
@@ -249,6 +249,8 @@ private:
     juce::Image mPadBackground;
     juce::Image mGroupBackground;
     juce::Image mMasterBackground;
+    juce::Image mLeftPanel;
+    juce::Image mRightPanel;
     float mPixelScale = 1.0f;
     bool mDarkMode = false;
     int mScrollIndex = 0;

@@ -109,17 +109,24 @@ void MixerStripComponent::paintArtwork(juce::Graphics& g) const
     const auto bounds = getLocalBounds().toFloat();
     if (mBackgroundImage != nullptr && mBackgroundImage->isValid())
     {
-        // The desk rescaled it for this size: drawn without filtering it keeps its edges opaque,
-        // so that neighbouring strips meet without a seam. Only art smaller than the strip is
-        // stretched smoothly.
-        const auto physical = bounds * g.getInternalContext().getPhysicalPixelScaleFactor();
-        const bool nearSize =
-            std::abs(physical.getWidth() - static_cast<float>(mBackgroundImage->getWidth())) <= 2.0f &&
-            std::abs(physical.getHeight() - static_cast<float>(mBackgroundImage->getHeight())) <= 2.0f;
+        // The desk made it for this size at the pixels it lands on: drawn one image pixel to one
+        // screen pixel, it is a plain copy with opaque edges, so neighbouring strips meet without
+        // a seam. Art made for another size is stretched smoothly.
+        const auto& image = *mBackgroundImage;
+        const auto k = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto spareWidth = static_cast<float>(image.getWidth()) - bounds.getWidth() * k;
+        const auto spareHeight = static_cast<float>(image.getHeight()) - bounds.getHeight() * k;
         juce::Graphics::ScopedSaveState state(g);
-        g.setImageResamplingQuality(nearSize ? juce::Graphics::lowResamplingQuality
-                                             : juce::Graphics::mediumResamplingQuality);
-        g.drawImage(*mBackgroundImage, bounds);
+        if (k > 0.0f && spareWidth > -0.5f && spareWidth < 2.5f && spareHeight > -0.5f && spareHeight < 2.5f)
+        {
+            g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / k));
+        }
+        else
+        {
+            g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+            g.drawImage(image, bounds);
+        }
         return;
     }
     const auto& artwork = MachineAssets::image(artworkOf(mTier, mDarkMode));

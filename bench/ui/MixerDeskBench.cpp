@@ -1,0 +1,154 @@
+// The mixer desk's costs: a whole repaint at 1920 x 1080 (nine slots), a refresh over 64
+// channels, a resize that rescales the strip artwork, the desk's own load left open at rest, with
+// 32 meters moving and hidden, and from showing it to its first paint. Run under a display:
+//   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=MixerDesk
+#include "ui/RunMessageLoop.h"
+
+#include "support/MessagePump.h"
+#include "support/ProjectModel.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/mixer/MixerDeskComponent.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+// A desk over a project model (no processor and its timers: the desk's own costs), with all 32
+// pads sounding and, when asked, all 32 groups customised.
+struct MixerDeskBenchRig
+{
+    explicit MixerDeskBenchRig(bool groupsToo = false)
+    {
+        ovra::MachineAssets::ensureLoaded();
+        for (int pad = 0; pad < 32; ++pad)
+            model.pads.padParameters(pad).resetSampleInfo("bench:pad" + juce::String(pad));
+        if (groupsToo)
+            for (int group = 1; group <= 32; ++group)
+                model.groups.setStripParam(group, ovra::StripField::fader, 0.8f);
+        ovra::MixerViewModel::Sources sources;
+        sources.pads = &model.pads;
+        sources.groups = &model.groups;
+        sources.master = &model.master;
+        sources.sequencer = &model.sequencer;
+        sources.chainTreeFor = [this](ovra::EffectChainTarget target, int index)
+        { return model.effects.findChainTree(target, index); };
+        sources.root = model.root;
+        viewModel = std::make_unique<ovra::MixerViewModel>(std::move(sources));
+        desk = std::make_unique<ovra::MixerDeskComponent>();
+        ovra::MixerDeskComponent::Services services;
+        services.readMeter = [this](const ovra::MixerStripRef&, bool)
+        {
+            if (!playing)
+                return ovra::MeterTap::Reading();
+            // Levels that move at every reading, as 32 playing pads do.
+            phase = phase * 1103515245u + 12345u;
+            const float level = 0.1f + static_cast<float>((phase >> 16) & 0x7fff) / 40000.0f;
+            return ovra::MeterTap::Reading{level, false, level, level * 0.9f};
+        };
+        services.chainTree = sources.chainTreeFor;
+        desk->setServices(std::move(services));
+        desk->setModel(viewModel.get());
+        desk->setSize(1920, 1080);
+    }
+    ~MixerDeskBenchRig()
+    {
+        if (desk->isOnDesktop())
+            desk->removeFromDesktop();
+        desk.reset();
+        viewModel.reset();
+        ovra::MachineAssets::releaseAll();
+    }
+
+    void showOnScreen()
+    {
+        desk->addToDesktop(0);
+        desk->setVisible(true);
+        ovra::bench::runMessageLoopFor(1000); // the window's first paints
+    }
+
+    ProjectModel model;
+    std::unique_ptr<ovra::MixerViewModel> viewModel;
+    std::unique_ptr<ovra::MixerDeskComponent> desk;
+    bool playing = false;
+    unsigned phase = 1;
+};
+
+// Target: under 8 ms at 1x, under 16 ms at 2x.
+void BM_MixerDeskRepaint(benchmark::State& state)
+{
+    MixerDeskBenchRig rig;
+    const auto scale = static_cast<float>(state.range(0));
+    state.counters["slots"] = rig.desk->slotCount();
+    benchmark::DoNotOptimize(rig.desk->createComponentSnapshot(rig.desk->getLocalBounds(), true, scale));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rig.desk->createComponentSnapshot(rig.desk->getLocalBounds(), true, scale));
+}
+BENCHMARK(BM_MixerDeskRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// 64 channels (32 groups, 32 pads) re-listed and re-pointed; no strip is made (target: 1 ms).
+void BM_MixerDeskRefreshStrips64(benchmark::State& state)
+{
+    MixerDeskBenchRig rig(true);
+    const auto pool = rig.desk->poolSize();
+    for (auto _ : state)
+        rig.desk->refreshStrips();
+    state.counters["channels"] = static_cast<double>(rig.desk->strips().size() - 1);
+    state.counters["stripsMade"] = static_cast<double>(rig.desk->poolSize() - pool);
+}
+BENCHMARK(BM_MixerDeskRefreshStrips64)->Unit(benchmark::kMicrosecond);
+
+// A window resize between two sizes: layout, pool and the three artworks rescaled (target: 16 ms).
+void BM_MixerDeskResizeWithRescale(benchmark::State& state)
+{
+    MixerDeskBenchRig rig;
+    bool large = false;
+    for (auto _ : state)
+    {
+        large = !large;
+        rig.desk->setSize(large ? 1920 : 1600, large ? 1080 : 900);
+    }
+}
+BENCHMARK(BM_MixerDeskResizeWithRescale)->Unit(benchmark::kMillisecond);
+
+// The share of one core the open desk takes over 10 s: at rest (target 1 %), with every meter
+// moving as 32 playing pads move them (target 5 %), and hidden (target 0.2 %).
+void BM_MixerDeskLoad(benchmark::State& state)
+{
+    MixerDeskBenchRig rig;
+    rig.showOnScreen();
+    const int mode = static_cast<int>(state.range(0));
+    rig.playing = mode == 1;
+    if (mode == 2)
+        rig.desk->setVisible(false);
+    ovra::bench::runMessageLoopFor(500);
+    for (auto _ : state)
+        state.counters["corePercent"] = 100.0 * ovra::bench::idleCoreShare(10000);
+}
+BENCHMARK(BM_MixerDeskLoad)
+    ->ArgName("rest0_playing1_hidden2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// From showDesk on a hidden desk on screen to its first paint (target: 50 ms).
+void BM_MixerDeskShowToFirstPaint(benchmark::State& state)
+{
+    MixerDeskBenchRig rig;
+    rig.showOnScreen();
+    for (auto _ : state)
+    {
+        rig.desk->closeDesk();
+        ovra::bench::runMessageLoopFor(50);
+        const int before = rig.desk->paintCount();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        rig.desk->showDesk();
+        ovra::test::pumpMessagesUntil([&] { return rig.desk->paintCount() > before; }, 5.0);
+        state.SetIterationTime((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+    }
+}
+BENCHMARK(BM_MixerDeskShowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
