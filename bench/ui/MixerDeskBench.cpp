@@ -40,6 +40,7 @@ struct MixerDeskBenchRig
         ovra::MixerDeskComponent::Services services;
         services.readMeter = [this](const ovra::MixerStripRef&, bool)
         {
+            ++reads;
             if (!playing)
                 return ovra::MeterTap::Reading();
             // Levels that move at every reading, as 32 playing pads do.
@@ -54,25 +55,36 @@ struct MixerDeskBenchRig
     }
     ~MixerDeskBenchRig()
     {
-        if (desk->isOnDesktop())
-            desk->removeFromDesktop();
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
         desk.reset();
         viewModel.reset();
         ovra::MachineAssets::releaseAll();
     }
 
+    // The desk in a window of the program's size, as the main view holds it.
     void showOnScreen()
     {
-        desk->addToDesktop(0);
-        desk->setVisible(true);
+        window.setOpaque(true);
+        window.setSize(1920, 1080);
+        window.addAndMakeVisible(*desk);
+        window.addToDesktop(0);
+        window.setVisible(true);
         ovra::bench::runMessageLoopFor(1000); // the window's first paints
     }
 
+    struct Window : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+    };
+
     ProjectModel model;
+    Window window;
     std::unique_ptr<ovra::MixerViewModel> viewModel;
     std::unique_ptr<ovra::MixerDeskComponent> desk;
     bool playing = false;
     unsigned phase = 1;
+    int reads = 0;
 };
 
 // Target: under 8 ms at 1x, under 16 ms at 2x.
@@ -113,24 +125,33 @@ void BM_MixerDeskResizeWithRescale(benchmark::State& state)
 BENCHMARK(BM_MixerDeskResizeWithRescale)->Unit(benchmark::kMillisecond);
 
 // The share of one core the open desk takes over 10 s: at rest (target 1 %), with every meter
-// moving as 32 playing pads move them (target 5 %), and hidden (target 0.2 %).
+// moving as 32 playing pads move them (target 5 %), and hidden (target 0.2 %); and the same
+// window without the desk, whose share (the window's own, with the framework's repaint timer)
+// the other three include.
 void BM_MixerDeskLoad(benchmark::State& state)
 {
     MixerDeskBenchRig rig;
     rig.showOnScreen();
     const int mode = static_cast<int>(state.range(0));
     rig.playing = mode == 1;
-    if (mode == 2)
+    if (mode >= 2)
         rig.desk->setVisible(false);
+    if (mode == 3)
+        rig.desk.reset();
     ovra::bench::runMessageLoopFor(500);
+    const int paintsBefore = rig.desk != nullptr ? rig.desk->paintCount() : 0;
+    const int readsBefore = rig.reads;
     for (auto _ : state)
         state.counters["corePercent"] = 100.0 * ovra::bench::idleCoreShare(10000);
+    state.counters["deskPaints"] = rig.desk != nullptr ? rig.desk->paintCount() - paintsBefore : 0;
+    state.counters["meterReads"] = rig.reads - readsBefore;
 }
 BENCHMARK(BM_MixerDeskLoad)
-    ->ArgName("rest0_playing1_hidden2")
+    ->ArgName("rest0_playing1_hidden2_windowOnly3")
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
