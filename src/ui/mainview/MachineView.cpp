@@ -361,12 +361,21 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
             dialog->grabKeyboardFocus();
             return dialog->keyPressed(key);
         }
+    // The mixer desk likewise, when the focus left it (help mode, a menu, the window).
+    if (mMixerDesk != nullptr && mMixerDesk->isShowing() && !mMixerDesk->hasKeyboardFocus(true))
+    {
+        mMixerDesk->grabKeyboardFocus();
+        return mMixerDesk->keyPressed(key);
+    }
     return false;
 }
 
 void MachineView::grabFocusIfShowing()
 {
-    if (isShowing())
+    // A dialog closed over the mixer desk gives the keys back to the desk.
+    if (mMixerDesk != nullptr && mMixerDesk->isShowing())
+        mMixerDesk->grabKeyboardFocus();
+    else if (isShowing())
         grabKeyboardFocus();
 }
 

@@ -133,7 +133,8 @@ public:
     bool isModalDialogShowing() const;
     // A key that reaches the view while one of its dialogs is open but holds no keyboard focus
     // (the window gave the focus back to the control that had it before a menu opened) goes
-    // to that dialog, which takes the focus: true when the dialog used it.
+    // to that dialog, which takes the focus: true when the dialog used it. The mixer desk, while
+    // it shows, is treated alike.
     bool passKeyToOpenDialog(const juce::KeyPress& key);
     void grabFocusIfShowing();
     // A drag that showed its image in a window of its own (the library's rows) took the

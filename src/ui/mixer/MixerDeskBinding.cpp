@@ -76,6 +76,13 @@ juce::PopupMenu::Options menuAt(juce::Rectangle<int> screenArea)
 {
     return juce::PopupMenu::Options().withTargetScreenArea(screenArea);
 }
+
+// A menu took the keyboard while it was open: the desk takes it back for its keys.
+void takeKeysBack(juce::Component& desk)
+{
+    if (desk.isShowing())
+        desk.grabKeyboardFocus();
+}
 } // namespace
 
 EffectChainTarget MixerDeskComponent::chainTargetOf(const MixerStripRef& ref, int& index)
@@ -333,6 +340,7 @@ void MixerDeskComponent::openBankMenu()
                        {
                            if (safe == nullptr || safe->mModel == nullptr)
                                return;
+                           takeKeysBack(*safe);
                            if (id >= 1 && id <= 4)
                                safe->mModel->setBankFilter(id - 1);
                            else if (id == bankMenuAll)
@@ -360,6 +368,7 @@ void MixerDeskComponent::openExportMenu()
                        {
                            if (safe == nullptr)
                                return;
+                           takeKeysBack(*safe);
                            if (id == exportMenuMixdown && safe->mServices.exportMixdown)
                                safe->mServices.exportMixdown();
                            else if (id == exportMenuStems && safe->mServices.exportStems)
@@ -389,6 +398,8 @@ void MixerDeskComponent::openGroupMenu(const MixerStripRef& ref, juce::Rectangle
         menuAt(screenArea),
         [safe = juce::Component::SafePointer<MixerDeskComponent>(this), ref, groupCount](int id)
         {
+            if (safe != nullptr)
+                takeKeysBack(*safe);
             if (safe == nullptr || id <= groupMenuBase || id > groupMenuBase + groupCount() ||
                 !safe->isListed(ref) || !safe->mServices.setPadGroup)
                 return;
@@ -425,6 +436,8 @@ void MixerDeskComponent::openEffectsMenu(const MixerStripRef& ref, juce::Rectang
                        [safe = juce::Component::SafePointer<MixerDeskComponent>(this), ref, target, index,
                         entries = mEffectMenuEntries](int id)
                        {
+                           if (safe != nullptr)
+                               takeKeysBack(*safe);
                            if (safe == nullptr || id == 0 || !safe->isListed(ref))
                                return;
                            auto& services = safe->mServices;
@@ -481,7 +494,10 @@ void MixerDeskComponent::openMeterMenu(const MixerStripRef& ref, juce::Rectangle
     menu.showMenuAsync(menuAt(screenArea),
                        [safe = juce::Component::SafePointer<MixerDeskComponent>(this), ref](int id)
                        {
-                           if (safe == nullptr || !safe->isListed(ref))
+                           if (safe == nullptr)
+                               return;
+                           takeKeysBack(*safe);
+                           if (!safe->isListed(ref))
                                return;
                            if (id >= meterMenuSum && id <= meterMenuRight)
                            {

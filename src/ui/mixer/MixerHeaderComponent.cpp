@@ -127,6 +127,8 @@ const char* helpIdOf(Element element)
 
 MixerHeaderComponent::MixerHeaderComponent()
 {
+    // The desk keeps the keyboard (Space, Escape, the arrows): the toggle is worked by the mouse.
+    mHelpToggle.setWantsKeyboardFocus(false);
     addAndMakeVisible(mHelpToggle);
     mClose.setComponentID("view.close");
     mClose.onClick = [this]

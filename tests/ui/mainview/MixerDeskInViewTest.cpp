@@ -249,3 +249,49 @@ TEST(MixerDeskInView, ABTogglesThreeTimesBetweenTheMixAndTheLiveStateAndNeverCha
         << "comparing never changes the mix";
     ovra::test::ComponentSnapshot::renderAndWrite(*d.rig.view, "main-view-mixer-desk-comparing");
 }
+
+TEST(MixerDeskInView, TheHeadersHelpToggleLeavesTheKeysWithTheDesk)
+{
+    DeskInView d;
+    auto& header = d.desk().header();
+    auto& help = d.rig.view->getHelpModeViewModel();
+    ASSERT_TRUE(d.desk().hasKeyboardFocus(true));
+    d.ui->click(d.inView(header, header.elementBounds(ovra::MixerHeaderComponent::Element::Help).getCentre()));
+    ASSERT_TRUE(help.isHelpMode());
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE(d.desk().hasKeyboardFocus(true))
+        << "focus went to " << (focused != nullptr ? focused->getComponentID() : juce::String("nothing"));
+    EXPECT_TRUE(d.ui->key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(help.isHelpMode());
+    EXPECT_TRUE(d.desk().isVisible());
+    EXPECT_TRUE(d.ui->key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(d.desk().isVisible()) << "the second Escape closes the desk";
+}
+
+TEST(MixerDeskInView, KeysFindTheDeskAgainAfterTheFocusLeftIt)
+{
+    DeskInView d;
+    auto& view = *d.rig.view;
+    // The window took the focus back (as it does after a menu or help mode): the editor hands the
+    // key to the view, which gives it to the desk.
+    view.grabKeyboardFocus();
+    ASSERT_FALSE(d.desk().hasKeyboardFocus(true));
+    auto& transport = d.rig.rig.engine().getInternalTransport();
+    EXPECT_TRUE(view.passKeyToOpenDialog(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_TRUE(transport.playing.load());
+    EXPECT_TRUE(d.desk().hasKeyboardFocus(true));
+    EXPECT_FALSE(view.passKeyToOpenDialog(juce::KeyPress(juce::KeyPress::spaceKey)))
+        << "a key the focused desk declined is not offered again";
+    d.desk().keyPressed(juce::KeyPress(juce::KeyPress::spaceKey));
+
+    // Renaming a strip: the dialog takes the keys, and gives them back to the desk when it closes.
+    d.desk().services().renameStrip({MixerStripRef::Pad, 0});
+    auto& dialog = view.renamePadDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(d.ui->key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(d.desk().isVisible()) << "the Escape closed the dialog, not the desk";
+    EXPECT_TRUE(d.desk().hasKeyboardFocus(true));
+    EXPECT_TRUE(d.ui->key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(d.desk().isVisible());
+}
