@@ -100,6 +100,15 @@ ScaledPlacement fullScreenPlacement(int viewWidth, int viewHeight)
     return {{0, 0, fullScreenWidth, fullScreenHeight}, juce::AffineTransform::scale(s).translated(x, y), s};
 }
 
+ScaledPlacement mixerDeskPlacement(int viewWidth, int viewHeight)
+{
+    if (viewWidth >= fullScreenWidth || viewWidth <= 0)
+        return {{0, 0, std::max(viewWidth, 0), std::max(viewHeight, 0)}, {}, 1.0f};
+    const auto s = static_cast<float>(viewWidth) / static_cast<float>(fullScreenWidth);
+    const int height = static_cast<int>(std::floor(static_cast<float>(std::max(viewHeight, 0)) / s));
+    return {{0, 0, fullScreenWidth, height}, juce::AffineTransform::scale(s), s};
+}
+
 int mixKnobFromGain(float gain)
 {
     if (gain < 0.0f)

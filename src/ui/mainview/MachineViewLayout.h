@@ -105,6 +105,10 @@ struct ScaledPlacement
     float scale = 1.0f;
 };
 ScaledPlacement fullScreenPlacement(int viewWidth, int viewHeight);
+// The mixer desk's placement: it scales its console to any size itself, so it takes the view's
+// whole area; only its header needs the design width, so a narrower view (upright) holds a desk
+// 894 wide scaled down to its width and as tall as the view at that scale.
+ScaledPlacement mixerDeskPlacement(int viewWidth, int viewHeight);
 
 // The mix volume knob's position (0..127) for a linear master gain: 64 at unity, 127 at +12 dB.
 int mixKnobFromGain(float gain);

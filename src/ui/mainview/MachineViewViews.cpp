@@ -62,7 +62,9 @@ void MachineView::layoutFullScreenView(juce::Component* view)
 {
     if (view == nullptr)
         return;
-    const auto placement = ovra::mainview::fullScreenPlacement(getWidth(), getHeight());
+    const auto placement = view == mMixerDesk.get()
+                               ? ovra::mainview::mixerDeskPlacement(getWidth(), getHeight())
+                               : ovra::mainview::fullScreenPlacement(getWidth(), getHeight());
     view->setTransform(placement.transform);
     view->setBounds(placement.bounds);
 }

@@ -29,6 +29,23 @@ TEST(MachineViewLayout, FullScreenViewsShrinkUniformlyBelowTheirDesignSize)
     EXPECT_TRUE(large.transform.isIdentity());
 }
 
+TEST(MachineViewLayout, TheMixerDeskTakesTheWholeViewAndKeepsItsHeadersWidthWhenUpright)
+{
+    for (const auto& [w, h] : {std::pair{894, 671}, std::pair{1317, 839}, std::pair{1200, 400}})
+    {
+        const auto whole = mixerDeskPlacement(w, h);
+        EXPECT_EQ(whole.bounds, juce::Rectangle<int>(0, 0, w, h));
+        EXPECT_TRUE(whole.transform.isIdentity());
+    }
+    const auto upright = mixerDeskPlacement(560, 860);
+    EXPECT_FLOAT_EQ(upright.scale, 560.0f / 894.0f);
+    EXPECT_EQ(upright.bounds, juce::Rectangle<int>(0, 0, 894, 1372));
+    const auto corner = juce::Point<float>(894.0f, 1372.0f).transformedBy(upright.transform);
+    EXPECT_NEAR(corner.x, 560.0f, 1e-3f);
+    EXPECT_LE(corner.y, 860.0f);
+    EXPECT_GT(corner.y, 859.0f) << "as tall as the view";
+}
+
 TEST(MachineViewLayout, TheMachineSitsRightOfTheLauncherOrAgainstABrowser)
 {
     const StripRatios none;

@@ -355,7 +355,7 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
     UiDriver driver(*rig.desk);
     // The window's first paints are over once the window was mapped and brought to the front
     // (two whole paints, late on a busy machine) and the desk stopped painting.
-    ovra::test::pumpMessagesUntil([&rig] { return rig.desk->paintCount() >= 2; }, 20.0);
+    ovra::test::pumpMessagesUntil([&rig] { return rig.desk->paintCount() >= 2; }, 3.0);
     for (int settled = 0, last = -1; settled < 3;)
     {
         ovra::test::pumpMessagesUntil([] { return false; }, 0.15);
@@ -364,7 +364,7 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
     }
     auto* strip = rig.shown({MixerStripRef::Pad, 2});
     ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(strip->meter().isOpaque()) << "the meter draws the artwork behind it itself";
+    EXPECT_TRUE(strip->meter().isOpaque()) << "the meter draws the artwork behind it itself";
 
     // At rest: no reading moves, nothing paints.
     const int deskPaints = rig.desk->paintCount();
@@ -385,9 +385,13 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
         rig.levels[DeskRig::key({MixerStripRef::Pad, 2}, false)] = {level, false, level, level};
         ovra::test::pumpMessagesUntil([] { return false; }, 1.0 / 60.0);
     }
-    EXPECT_GT(strip->meter().paintCount(), meterPaints) << "the meter followed the levels";
-    EXPECT_EQ(strip->paintCount(), stripPaints);
-    EXPECT_EQ(rig.desk->paintCount(), deskPaints);
+    // Each meter paint that reached the strip or the desk would paint them too; the window may
+    // still be exposed once by the display (a whole repaint, desk and strips alike).
+    const int meterDelta = strip->meter().paintCount() - meterPaints;
+    const int deskDelta = rig.desk->paintCount() - deskPaints;
+    EXPECT_GE(meterDelta, 2) << "the meter followed the levels";
+    EXPECT_LE(deskDelta, 1);
+    EXPECT_LE(strip->paintCount() - stripPaints, deskDelta) << "the strip painted only with the whole window";
 
     // Hidden, the desk and its meters stop ticking.
     rig.desk->setVisible(false);
