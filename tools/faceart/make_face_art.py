@@ -764,7 +764,8 @@ def draw_meter(d, w, h, window, segments, look):
     for k in range(n):
         y = my0 + (k * pitch + top) * mh
         t = k / (n - 1) * -60 if n > 1 else 0
-        base = (70, 20, 18) if t >= -3 else (72, 62, 16) if t >= -12 else (20, 54, 24)
+        # Unlit segments: dark enough that only the program's lit ones read as signal.
+        base = (46, 16, 14) if t >= -3 else (44, 38, 12) if t >= -12 else (14, 34, 17)
         for a, b in ((lx0, lx1), (rx0, rx1)):
             d.rectangle((mx0 + a * mw, y, mx0 + b * mw - 1, y + seg * mh - 1), fill=base)
 
