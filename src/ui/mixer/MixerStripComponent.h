@@ -70,6 +70,7 @@ public:
         AssignTarget target;
     };
 
+    class AssignableSlider;
     class StripKnob;
     class StripFader;
     class StripFaderLookAndFeel;
@@ -173,8 +174,29 @@ private:
     int mPaintCount = 0;
 };
 
+// A strip's knob or fader as assign mode sees it: while assign mode is on, a press is first offered to
+// the assign controller (arm learn, map a Macro) and the slider sees it only when the controller did
+// not take it; a taken double-click resets nothing.
+class MixerStripComponent::AssignableSlider : public juce::Slider
+{
+public:
+    explicit AssignableSlider(juce::Slider::SliderStyle style);
+
+    AssignTarget target;
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDoubleClick(const juce::MouseEvent& event) override;
+
+private:
+    bool pressTakenByAssignMode() const;
+
+    bool mPressTaken = false;
+};
+
 // A strip's knob: a rotary slider that draws only its pointer over the artwork's knob body.
-class MixerStripComponent::StripKnob : public juce::Slider
+class MixerStripComponent::StripKnob : public AssignableSlider
 {
 public:
     explicit StripKnob(StripField field);
@@ -183,24 +205,17 @@ public:
     float sizeScale() const noexcept { return mSizeScale; }
     void setSizeScale(float scale) noexcept { mSizeScale = scale; }
 
-    AssignTarget target;
-
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseDrag(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
-    void mouseDoubleClick(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
 
 private:
     StripField mField;
-    bool mPressTaken = false;
     float mInnerRadius = 0.2f;
     float mOuterRadius = 0.86f;
     float mSizeScale = 1.0f;
 };
 
 // A strip's fader: a vertical slider over the position 0..1 that draws the cap image.
-class MixerStripComponent::StripFader : public juce::Slider
+class MixerStripComponent::StripFader : public AssignableSlider
 {
 public:
     StripFader();
@@ -208,16 +223,9 @@ public:
     float capHalfHeight() const noexcept { return mCapHalfHeight; }
     void setCapHalfHeight(float pixels) noexcept { mCapHalfHeight = pixels; }
 
-    AssignTarget target;
-
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseDrag(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
-    void mouseDoubleClick(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
 
 private:
-    bool mPressTaken = false;
     float mCapHalfHeight = 0.0f;
 };
 

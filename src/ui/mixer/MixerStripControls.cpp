@@ -12,9 +12,28 @@ namespace
 constexpr juce::uint32 pointerColour = 0xFFFFFFFF;
 constexpr juce::uint32 plainCapColour = 0xFF808080;
 
-// The assign-mode click on a knob or the fader: taken while a finished Macro assignment waits to
-// close, or when its address is registered and the controller arms or maps it.
-bool controlPressTaken(const MixerStripComponent::AssignTarget& target)
+void repaintStrip(juce::Component& control)
+{
+    if (auto* parent = control.getParentComponent())
+        parent->repaint();
+}
+} // namespace
+
+MixerStripComponent::AssignableSlider::AssignableSlider(juce::Slider::SliderStyle style)
+    : juce::Slider(style, juce::Slider::NoTextBox)
+{
+    // No value text anywhere on the strip; the wheel scrolls the desk; a drag never scrolls a
+    // viewport around it.
+    setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+    setScrollWheelEnabled(false);
+    setOpaque(false);
+    setViewportIgnoreDragFlag(true);
+    setMouseCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+// Taken while a finished Macro assignment waits to close, or when the address is registered and
+// the controller arms or maps it.
+bool MixerStripComponent::AssignableSlider::pressTakenByAssignMode() const
 {
     auto* controller = target.controller;
     if (controller == nullptr || !controller->isAssignMode())
@@ -25,30 +44,9 @@ bool controlPressTaken(const MixerStripComponent::AssignTarget& target)
            controller->targetClicked(target.address);
 }
 
-void repaintStrip(juce::Component& control)
+void MixerStripComponent::AssignableSlider::mouseDown(const juce::MouseEvent& event)
 {
-    if (auto* parent = control.getParentComponent())
-        parent->repaint();
-}
-} // namespace
-
-MixerStripComponent::StripKnob::StripKnob(StripField field)
-    : juce::Slider(juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox)
-    , mField(field)
-{
-    setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
-    setRotaryParameters(juce::MathConstants<float>::pi / 4.0f, 7.0f * juce::MathConstants<float>::pi / 4.0f,
-                        true);
-    setMouseDragSensitivity(150);
-    setScrollWheelEnabled(false);
-    setOpaque(false);
-    setViewportIgnoreDragFlag(true);
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
-}
-
-void MixerStripComponent::StripKnob::mouseDown(const juce::MouseEvent& event)
-{
-    if (controlPressTaken(target))
+    if (pressTakenByAssignMode())
     {
         mPressTaken = true;
         repaintStrip(*this);
@@ -58,13 +56,13 @@ void MixerStripComponent::StripKnob::mouseDown(const juce::MouseEvent& event)
     juce::Slider::mouseDown(event);
 }
 
-void MixerStripComponent::StripKnob::mouseDrag(const juce::MouseEvent& event)
+void MixerStripComponent::AssignableSlider::mouseDrag(const juce::MouseEvent& event)
 {
     if (!mPressTaken && isEnabled())
         juce::Slider::mouseDrag(event);
 }
 
-void MixerStripComponent::StripKnob::mouseUp(const juce::MouseEvent& event)
+void MixerStripComponent::AssignableSlider::mouseUp(const juce::MouseEvent& event)
 {
     if (mPressTaken)
     {
@@ -74,15 +72,24 @@ void MixerStripComponent::StripKnob::mouseUp(const juce::MouseEvent& event)
     juce::Slider::mouseUp(event);
 }
 
-void MixerStripComponent::StripKnob::mouseDoubleClick(const juce::MouseEvent& event)
+void MixerStripComponent::AssignableSlider::mouseDoubleClick(const juce::MouseEvent& event)
 {
-    if (controlPressTaken(target))
+    if (pressTakenByAssignMode())
     {
         repaintStrip(*this);
         return;
     }
     if (isEnabled())
         juce::Slider::mouseDoubleClick(event);
+}
+
+MixerStripComponent::StripKnob::StripKnob(StripField field)
+    : AssignableSlider(juce::Slider::RotaryVerticalDrag)
+    , mField(field)
+{
+    setRotaryParameters(juce::MathConstants<float>::pi / 4.0f, 7.0f * juce::MathConstants<float>::pi / 4.0f,
+                        true);
+    setMouseDragSensitivity(150);
 }
 
 void MixerStripComponent::StripKnob::paint(juce::Graphics& g)
@@ -108,56 +115,12 @@ void MixerStripComponent::StripKnob::paint(juce::Graphics& g)
 }
 
 MixerStripComponent::StripFader::StripFader()
-    : juce::Slider(juce::Slider::LinearVertical, juce::Slider::NoTextBox)
+    : AssignableSlider(juce::Slider::LinearVertical)
 {
-    setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     setRange(0.0, 1.0, 0.0);
     setSliderSnapsToMousePosition(true);
-    setScrollWheelEnabled(false);
-    setOpaque(false);
     // The cap image may reach beyond the fader's sides.
     setPaintingIsUnclipped(true);
-    setViewportIgnoreDragFlag(true);
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
-}
-
-void MixerStripComponent::StripFader::mouseDown(const juce::MouseEvent& event)
-{
-    if (controlPressTaken(target))
-    {
-        mPressTaken = true;
-        repaintStrip(*this);
-        return;
-    }
-    mPressTaken = false;
-    juce::Slider::mouseDown(event);
-}
-
-void MixerStripComponent::StripFader::mouseDrag(const juce::MouseEvent& event)
-{
-    if (!mPressTaken && isEnabled())
-        juce::Slider::mouseDrag(event);
-}
-
-void MixerStripComponent::StripFader::mouseUp(const juce::MouseEvent& event)
-{
-    if (mPressTaken)
-    {
-        mPressTaken = false;
-        return;
-    }
-    juce::Slider::mouseUp(event);
-}
-
-void MixerStripComponent::StripFader::mouseDoubleClick(const juce::MouseEvent& event)
-{
-    if (controlPressTaken(target))
-    {
-        repaintStrip(*this);
-        return;
-    }
-    if (isEnabled())
-        juce::Slider::mouseDoubleClick(event);
 }
 
 void MixerStripComponent::StripFader::paint(juce::Graphics& g)
