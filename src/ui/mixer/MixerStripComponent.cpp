@@ -302,9 +302,10 @@ void MixerStripComponent::mouseUp(const juce::MouseEvent& event)
         mAssignPressTaken = false;
         return;
     }
-    // A plain left click only: Ctrl+click stands for the right button here.
+    // A plain left click only: Ctrl+click stands for the right button here. A slow click counts as
+    // long as the mouse stayed put (the framework's drag flag also counts time held).
     if (!event.mods.isLeftButtonDown() || event.mods.isRightButtonDown() || event.mods.isCtrlDown() ||
-        event.mouseWasDraggedSinceMouseDown())
+        event.source.hasMovedSignificantlySincePressed())
         return;
     const auto call = [](const auto& callback, auto... args)
     {

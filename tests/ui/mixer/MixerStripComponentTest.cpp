@@ -258,6 +258,13 @@ TEST_F(MixerStrip, RealPressesDragTheControlsAndClickTheZones)
         EXPECT_EQ(calls.log.joinIntoString("; "), c.call);
         calls.log.clear();
     }
+    // A slow click that stayed put is a click.
+    driver.press(centreOfZone(strip, Zone::Mute));
+    UiDriver::runFor(450);
+    driver.release(centreOfZone(strip, Zone::Mute));
+    EXPECT_EQ(calls.log.joinIntoString("; "), "mute");
+    calls.log.clear();
+
     // A press that moved, a right click and a Ctrl+click do nothing.
     const auto mute = centreOfZone(strip, Zone::Mute);
     driver.press(mute);

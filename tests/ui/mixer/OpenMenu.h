@@ -2,6 +2,7 @@
 // they can be chosen, and choosing one through the menu's own item handler.
 #pragma once
 
+#include "support/MessagePump.h"
 #include "support/QueuedMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,7 +63,7 @@ struct OpenMenu
             {
                 item.component->getAccessibilityHandler()->getActions().invoke(
                     juce::AccessibilityActionType::press);
-                deliverQueuedMessages();
+                waitUntilClosed();
                 return true;
             }
         return false;
@@ -71,7 +72,17 @@ struct OpenMenu
     static void dismiss()
     {
         juce::PopupMenu::dismissAllActiveMenus();
+        waitUntilClosed();
+    }
+
+    // Until the menu has answered and left the screen and its modal state (a slow machine takes a
+    // while), so that the next click reaches the window again.
+    static void waitUntilClosed()
+    {
         deliverQueuedMessages();
+        pumpMessagesUntil(
+            [] { return window() == nullptr && juce::Component::getCurrentlyModalComponent() == nullptr; },
+            5.0);
     }
 };
 } // namespace ovra::test
