@@ -9,6 +9,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -35,6 +36,17 @@ bool noModifiers(const juce::ModifierKeys& m)
 bool isKeyCode(const juce::KeyPress& key, char letter)
 {
     return key.getKeyCode() == letter || key.getKeyCode() == juce::CharacterFunctions::toLowerCase(letter);
+}
+
+// The view a letter shows with the command key in the standalone program; -1 for other keys.
+int viewOfShortcutLetter(const juce::KeyPress& key)
+{
+    static constexpr std::pair<char, int> viewKeys[] = {{'P', 1}, {'T', 2}, {'K', 3}, {'F', 4},
+                                                        {'B', 5}, {'M', 6}, {'D', 7}, {'E', 9}};
+    for (const auto& [letter, view] : viewKeys)
+        if (isKeyCode(key, letter))
+            return view;
+    return -1;
 }
 } // namespace
 
@@ -279,6 +291,16 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
 
     const bool full = isFullScreenViewOpen() || isMixerDeskVisible();
 
+    // A view's letter may be a machine key too (B and M play pads, and Control+M types the
+    // Return character): held with the command key it shows its view and plays nothing.
+    if (standalone && command && mMainView != nullptr && !modifiers.isShiftDown() && !modifiers.isAltDown())
+        if (const int view = viewOfShortcutLetter(key); view >= 0)
+        {
+            if (!full)
+                ovra::editorseam::showViewById(*mMainView, view);
+            return true;
+        }
+
     const int code = key.getKeyCode();
     const auto character = key.getTextCharacter();
     if (code == 10 || code == 13 || code == juce::KeyPress::returnKey || character == 10 || character == 13)
@@ -339,17 +361,6 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
             {
                 ovra::editorseam::toggleMidiAssignMode(*mMainView);
                 return true;
-            }
-            if (!modifiers.isShiftDown() && !modifiers.isAltDown())
-            {
-                static constexpr std::pair<char, int> viewKeys[] = {{'P', 1}, {'T', 2}, {'K', 3}, {'F', 4},
-                                                                    {'B', 5}, {'M', 6}, {'D', 7}, {'E', 9}};
-                for (const auto& [letter, view] : viewKeys)
-                    if (isKeyCode(key, letter))
-                    {
-                        ovra::editorseam::showViewById(*mMainView, view);
-                        return true;
-                    }
             }
         }
     }

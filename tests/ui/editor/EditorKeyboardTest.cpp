@@ -41,6 +41,7 @@ enum TestKey : int
     keyC = 54,
     keyE = 26,
     keyG = 42,
+    keyM = 58,
     keyReturn = 36,
     keyEscape = 9,
     keyCapsLock = 66,
@@ -305,6 +306,24 @@ TEST_F(EditorKeyboard, ControlGShowsTheDrumGridAndInAPluginControlEPressesMidi)
     bench.up(keyE);
     bench.up(keyControlLeft);
     EXPECT_FALSE(midi.isLit());
+}
+
+// M is a pad's key, and Control+M types a carriage return here: with Control it is still the
+// Mixer item's key, neither a pad nor Enter.
+TEST_F(EditorKeyboard, ControlMShowsTheMixerDeskAndPressesNoEnter)
+{
+    KeyboardBench bench;
+    auto* desk = bench.editor.machineView()->mixerDesk();
+    ASSERT_NE(desk, nullptr);
+    bench.down(keyControlLeft);
+    bench.down(keyM);
+    EXPECT_FALSE(bench.face().top().masterControl().enterKey().isLit());
+    for (int position = 0; position < 8; ++position)
+        EXPECT_EQ(bench.heldPad(position), -1) << "M plays no pad";
+    bench.up(keyM);
+    bench.up(keyControlLeft);
+    EXPECT_EQ(ovra::editorseam::requestedViewId(*bench.editor.machineView()), 6);
+    EXPECT_TRUE(desk->isVisible());
 }
 
 TEST_F(EditorKeyboard, LosingFocusLetsGoOfHeldPadsAndButtons)
