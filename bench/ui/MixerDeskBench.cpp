@@ -99,6 +99,32 @@ void BM_MixerDeskRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_MixerDeskRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The same whole repaint as the program's window takes it: its backing is an opaque RGB image
+// (the window is opaque), the window's own fill under the desk, then the desk and its strips.
+// The snapshot above paints into a transparent ARGB image instead, which no window here uses.
+void BM_MixerDeskRepaintIntoWindowBacking(benchmark::State& state)
+{
+    MixerDeskBenchRig rig;
+    const auto scale = static_cast<float>(state.range(0));
+    juce::Image backing(juce::Image::RGB, juce::roundToInt(1920.0f * scale), juce::roundToInt(1080.0f * scale),
+                        false);
+    const auto paintOnce = [&]
+    {
+        juce::Graphics g(backing);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        g.fillAll(juce::Colours::black);
+        rig.desk->paintEntireComponent(g, true);
+    };
+    state.counters["slots"] = rig.desk->slotCount();
+    paintOnce();
+    for (auto _ : state)
+    {
+        paintOnce();
+        benchmark::DoNotOptimize(backing.getPixelAt(960, 540));
+    }
+}
+BENCHMARK(BM_MixerDeskRepaintIntoWindowBacking)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // 64 channels (32 groups, 32 pads) re-listed and re-pointed; no strip is made (target: 1 ms).
 void BM_MixerDeskRefreshStrips64(benchmark::State& state)
 {
