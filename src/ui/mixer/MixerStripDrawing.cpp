@@ -14,7 +14,7 @@ namespace
 {
 constexpr juce::uint32 lightText = 0xFF241E1A;
 constexpr juce::uint32 darkText = 0xFFB9B2AB;
-constexpr juce::uint32 boxText = 0xFF1A3A35;
+constexpr juce::uint32 stripBoxText = 0xFF1A3A35;
 constexpr juce::uint32 iconColour = 0xFFFFFFFF;
 constexpr juce::uint8 padNameTint = 0x4C;
 constexpr juce::uint8 groupNameTint = 0x8C;
@@ -169,7 +169,7 @@ void MixerStripComponent::paintTexts(juce::Graphics& g) const
     if (mTier == DeskTier::master)
     {
         const auto summary = mState.fxSummary.isNotEmpty() ? mState.fxSummary : juce::String("ADD FX");
-        drawStripText(g, summary, mixerstrip::masterFxBox(mDarkMode, w, h), juce::Colour(boxText),
+        drawStripText(g, summary, mixerstrip::masterFxBox(mDarkMode, w, h), juce::Colour(stripBoxText),
                       TextFont::mono, 0.52f);
         return;
     }
@@ -177,7 +177,7 @@ void MixerStripComponent::paintTexts(juce::Graphics& g) const
     drawStripText(g, mState.shortLabel, mixerstrip::numberBox(w, h), ink, TextFont::regular, 0.72f);
     drawStripText(g, mState.displayName, zoneBounds(Zone::Name), ink, TextFont::name, 0.55f);
     if (mTier == DeskTier::pad)
-        drawStripText(g, mState.groupLabel, mixerstrip::groupDisplayBox(w, h), juce::Colour(boxText),
+        drawStripText(g, mState.groupLabel, mixerstrip::groupDisplayBox(w, h), juce::Colour(stripBoxText),
                       TextFont::mono, 0.52f);
 }
 
