@@ -1,6 +1,7 @@
 #include "ui/face/ImageCatalogue.h"
 #include "ui/face/ImageDimensions.h"
 
+#include "support/AllocationCounter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -169,24 +170,37 @@ TEST_F(ImageCatalogueTest, IndexElementsAreCheckedOneByOne)
 {
     const auto folder = temp.file("Textures");
     ASSERT_TRUE(folder.createDirectory());
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
-        folder.getChildFile(name).replaceWithText("x");
+    // An entry's id is "custom-" and 32 hex digits; its picture those digits and ".jpg".
+    const auto digits = [](char c) { return juce::String::repeatedString(juce::String::charToString(c), 32); };
+    const auto id = [&](char c) { return "custom-" + digits(c); };
+    const auto file = [&](char c) { return digits(c) + ".jpg"; };
+    for (const char c : {'a', 'b', 'c', 'd', 'e'})
+        folder.getChildFile(file(c)).replaceWithText("x");
     folder.getChildFile("sub").createDirectory();
-    folder.getChildFile("textures.json").replaceWithText(R"([
-        {"id": "custom-a", "name": "A", "file": "a.jpg", "fit": "tile", "textured": 0, "brightness": 2.5, "blur": -1},
-        {"id": "custom-b", "file": "b.jpg", "fit": "stretch", "brightness": "0.5", "blur": 0.25},
-        {"id": "custom-a", "name": "again", "file": "c.jpg"},
-        {"id": "stock2", "name": "not custom", "file": "c.jpg"},
-        {"id": "custom-s", "file": "../a.jpg"}, {"id": "custom-t", "file": "x\\a.jpg"},
-        {"id": "custom-u", "file": "c:a.jpg"}, {"id": "custom-v", "file": ".."},
-        {"id": "custom-w", "file": "sub"}, {"id": "custom-x", "file": "missing.jpg"},
-        {"id": "custom-e", "name": "E", "file": "e.jpg", "textured": true}
+    const auto index = juce::String(R"([
+        {"id": "@a", "name": "A", "file": "#a", "fit": "tile", "textured": 0, "brightness": 2.5, "blur": -1},
+        {"id": "@b", "file": "#b", "fit": "stretch", "brightness": "0.5", "blur": 0.25},
+        {"id": "@a", "name": "again", "file": "#a"},
+        {"id": "stock2", "name": "not custom", "file": "#c"},
+        {"id": "@s", "file": "../#a"}, {"id": "@t", "file": "x\#a"},
+        {"id": "@u", "file": "c:#a"}, {"id": "@v", "file": ".."},
+        {"id": "@w", "file": "sub"}, {"id": "@x", "file": "#x"},
+        {"id": "custom-a", "file": "a.jpg"},
+        {"id": "@c", "file": "#d"},
+        {"id": "@f", "file": "textures.json"},
+        {"id": "@e", "name": "E", "file": "#e", "textured": true}
     ])");
+    auto text = index;
+    for (const char c : {'a', 'b', 'c', 'd', 'e', 'f', 's', 't', 'u', 'v', 'w', 'x'})
+        text = text.replace("\"@" + juce::String::charToString(c) + "\"", "\"" + id(c) + "\"")
+                   .replace("#" + juce::String::charToString(c), file(c));
+    folder.getChildFile("a.jpg").replaceWithText("x");
+    folder.getChildFile("textures.json").replaceWithText(text);
 
     auto catalogue = textures();
     const auto& entries = catalogue.customEntries();
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].id, "custom-a");
+    EXPECT_EQ(entries[0].id, id('a'));
     EXPECT_EQ(entries[0].fit, ImageFit::Tile);
     EXPECT_FALSE(entries[0].textured);
     EXPECT_EQ(entries[0].brightness, 1.0f);
@@ -195,7 +209,7 @@ TEST_F(ImageCatalogueTest, IndexElementsAreCheckedOneByOne)
     EXPECT_EQ(entries[1].fit, ImageFit::Cover);
     EXPECT_EQ(entries[1].brightness, 1.0f);
     EXPECT_EQ(entries[1].blur, 0.25f);
-    EXPECT_EQ(entries[2].id, "custom-e");
+    EXPECT_EQ(entries[2].id, id('e'));
 
     const auto list = catalogue.listEntries();
     ASSERT_EQ(list.size(), 4u);
@@ -212,14 +226,77 @@ TEST_F(ImageCatalogueTest, IndexElementsAreCheckedOneByOne)
     }
 
     // Text the framework's readers would run past or overflow on: refused as a whole.
-    const char notUtf8[] = "[{\"id\": \"custom-a\", \"name\": \"\xff\", \"file\": \"a.jpg\"}]";
-    const char overflow[] = "[{\"id\": \"custom-a\", \"file\": \"a.jpg\", \"blur\": -\"99999999999999999999\"}]";
-    for (const char* bytes : {notUtf8, overflow})
+    const auto notUtf8 = "[{\"id\": \"" + id('a') + "\", \"name\": \"\xff\", \"file\": \"" + file('a') + "\"}]";
+    const auto overflow =
+        "[{\"id\": \"" + id('a') + "\", \"file\": \"" + file('a') + "\", \"blur\": -\"99999999999999999999\"}]";
+    for (const auto& bytes : {notUtf8.toStdString(), overflow.toStdString()})
     {
-        folder.getChildFile("textures.json").replaceWithData(bytes, std::strlen(bytes));
+        folder.getChildFile("textures.json").replaceWithData(bytes.data(), bytes.size());
         catalogue.reload();
         EXPECT_TRUE(catalogue.customEntries().empty()) << bytes;
     }
+}
+
+// The index once took any file name without separators: an entry could name the index itself,
+// another entry's picture or any file of the folder, and removing the entry deleted that file.
+TEST_F(ImageCatalogueTest, RemovingAnEntryDeletesOnlyItsOwnPicture)
+{
+    const auto folder = temp.file("Textures");
+    ASSERT_TRUE(folder.createDirectory());
+    const juce::String own = "0123456789abcdef0123456789abcdef";
+    folder.getChildFile(own + ".jpg").replaceWithText("a picture");
+    folder.getChildFile("keep.txt").replaceWithText("someone else's");
+    const auto other = "custom-" + juce::String::repeatedString("b", 32);
+    const auto shared = "custom-" + juce::String::repeatedString("c", 32);
+    folder.getChildFile("textures.json").replaceWithText("[{\"id\": \"" + other + "\", \"file\": \"textures.json\"},"
+                                                         "{\"id\": \"" + shared + "\", \"file\": \"" + own + ".jpg\"},"
+                                                         "{\"id\": \"custom-" + own + "\", \"file\": \"keep.txt\"},"
+                                                         "{\"id\": \"custom-" + own + "x\", \"file\": \"" + own + "x.jpg\"}]");
+    auto catalogue = textures();
+    EXPECT_TRUE(catalogue.customEntries().empty());
+    for (const auto& id : {other, shared, "custom-" + own})
+        EXPECT_FALSE(catalogue.removeCustomEntry(id).ok) << id;
+    EXPECT_TRUE(folder.getChildFile("textures.json").existsAsFile());
+    EXPECT_TRUE(folder.getChildFile("keep.txt").existsAsFile());
+    EXPECT_TRUE(folder.getChildFile(own + ".jpg").existsAsFile());
+}
+
+// The header check let 16384 x 16384 through: a gigabyte decoded on the message thread.
+TEST_F(ImageCatalogueTest, PicturesOfMoreThanAHundredMegapixelsAreRefusedFromTheirHeader)
+{
+    const auto header = [](std::uint32_t w, std::uint32_t h)
+    {
+        juce::MemoryOutputStream out;
+        const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        out.write(signature, sizeof(signature));
+        out.writeIntBigEndian(static_cast<int>(w));
+        out.writeIntBigEndian(static_cast<int>(h));
+        out.writeByte(8);
+        out.writeByte(2);
+        out.writeByte(0);
+        out.writeByte(0);
+        out.writeByte(0);
+        return out.getMemoryBlock();
+    };
+    for (const auto& [w, h] : {std::pair<std::uint32_t, std::uint32_t>{16384, 16384}, {10001, 10000}, {12000, 9000}})
+    {
+        const auto bytes = header(w, h);
+        ASSERT_TRUE(readImageDimensions(bytes.getData(), bytes.getSize()).has_value());
+        // Refused before any decoder runs: no decoder state, no pixels.
+        juce::Image decoded;
+        juce::int64 allocations = 0;
+        {
+            test::AllocationCounter counter;
+            decoded = decodeImageWithinLimits(bytes.getData(), bytes.getSize());
+            allocations = counter.count();
+        }
+        EXPECT_FALSE(decoded.isValid()) << w << " x " << h;
+        EXPECT_EQ(allocations, 0) << w << " x " << h;
+        auto catalogue = textures();
+        juce::MemoryInputStream in(bytes, false);
+        EXPECT_EQ(catalogue.importImage(in, "huge").error, "That file could not be read as an image.");
+    }
+    EXPECT_EQ(ImageCatalogue::maximumImagePixels, 100000000);
 }
 
 TEST_F(ImageCatalogueTest, BackgroundsCarryNoLook)

@@ -28,9 +28,20 @@ IndexState indexStateOf(const juce::File& file)
     return {file.getLastModificationTime().toMilliseconds(), file.getSize()};
 }
 
-bool isSafeFileName(const juce::String& name)
+bool isEntryDigits(const juce::String& digits)
 {
-    return name.isNotEmpty() && !name.containsAnyOf("/\\:") && name != "." && name != "..";
+    return digits.length() == 32 && digits.containsOnly("0123456789abcdef");
+}
+
+// An index entry names its own picture only: "custom-" + 32 hex digits, and exactly those
+// digits + ".jpg". Anything else would let the index point the catalogue at the index itself
+// or at another entry's picture, which removing the entry would then delete.
+bool isWellFormedEntry(const juce::String& id, const juce::String& file)
+{
+    if (!id.startsWith(customPrefix))
+        return false;
+    const auto digits = id.substring(customPrefix.length());
+    return isEntryDigits(digits) && file == digits + ".jpg";
 }
 
 // Reads at most `limit` bytes; false when the stream holds more.
@@ -70,7 +81,8 @@ juce::Image decodeImageWithinLimits(const void* data, size_t size)
 {
     const auto dimensions = readImageDimensions(data, size);
     if (!dimensions || dimensions->width <= 0 || dimensions->height <= 0
-        || dimensions->width > ImageCatalogue::maximumImageSide || dimensions->height > ImageCatalogue::maximumImageSide)
+        || dimensions->width > ImageCatalogue::maximumImageSide || dimensions->height > ImageCatalogue::maximumImageSide
+        || dimensions->width * dimensions->height > ImageCatalogue::maximumImagePixels)
         return {};
     return juce::ImageFileFormat::loadFrom(data, size);
 }
@@ -114,7 +126,7 @@ void ImageCatalogue::reload()
                 entry.id = element["id"].toString();
                 entry.name = element["name"].toString();
                 entry.file = element["file"].toString();
-                if (!entry.id.startsWith(customPrefix) || findCustom(entry.id) != nullptr || !isSafeFileName(entry.file)
+                if (!isWellFormedEntry(entry.id, entry.file) || findCustom(entry.id) != nullptr
                     || !mFolder.getChildFile(entry.file).existsAsFile())
                     continue;
                 if (entry.name.isEmpty())
@@ -201,6 +213,11 @@ std::vector<CatalogueEntry> ImageCatalogue::listEntries() const
     for (const auto& custom : mCustomEntries)
         list.push_back({custom.id, custom.name, true});
     return list;
+}
+
+juce::String ImageCatalogue::defaultId() const
+{
+    return mBuiltIns.empty() ? juce::String() : mBuiltIns.front().id;
 }
 
 ImportResult ImageCatalogue::importImage(juce::InputStream& stream, const juce::String& name)

@@ -65,8 +65,10 @@ struct RemoveResult
 class ImageCatalogue
 {
 public:
-    // Larger images are refused before they are decoded.
+    // Larger images are refused before they are decoded: a side beyond 16384 pixels, or more
+    // than 100 megapixels in all (a 16384 x 16384 picture would take a gigabyte to decode).
     static constexpr std::int64_t maximumImageSide = 16384;
+    static constexpr std::int64_t maximumImagePixels = 100000000;
     static constexpr std::int64_t maximumImportBytes = 64 * 1024 * 1024;
     static constexpr int maximumStoredSide = 3840;
     static constexpr int thumbnailWidth = 96;
@@ -80,6 +82,8 @@ public:
     bool writeIndex(const std::vector<CustomImageEntry>& entries);
 
     std::vector<CatalogueEntry> listEntries() const;
+    // The first built-in's id: what an id that names nothing stands for.
+    juce::String defaultId() const;
     ImportResult importImage(juce::InputStream& stream, const juce::String& name);
     RemoveResult removeCustomEntry(const juce::String& id);
 
