@@ -22,6 +22,8 @@ public:
 
     juce::StringArray getInputChannelNames() override
     {
+        if (!mSpec.channelNames.isEmpty())
+            return mSpec.channelNames;
         juce::StringArray names;
         for (int c = 0; c < mSpec.numInputs; ++c)
             names.add("In " + juce::String(c + 1));
@@ -139,6 +141,16 @@ private:
 
 ScriptedInputDeviceType::ScriptedInputDeviceType(const juce::String& typeName,
                                                  std::vector<ScriptedInputDeviceSpec> devices,
+                                                 std::vector<TestOutputDeviceSpec> outputs, int defaultOutputIndex)
+    : juce::AudioIODeviceType(typeName)
+    , mDevices(std::move(devices))
+    , mOutputs(std::move(outputs))
+    , mDefaultOutputIndex(defaultOutputIndex)
+{
+}
+
+ScriptedInputDeviceType::ScriptedInputDeviceType(const juce::String& typeName,
+                                                 std::vector<ScriptedInputDeviceSpec> devices,
                                                  int defaultInputIndex)
     : juce::AudioIODeviceType(typeName)
     , mDevices(std::move(devices))
@@ -164,26 +176,46 @@ juce::StringArray ScriptedInputDeviceType::getDeviceNames(bool wantInputNames) c
     if (wantInputNames)
         for (const auto& device : mDevices)
             names.add(device.name);
+    else
+        for (const auto& device : mOutputs)
+            names.add(device.name);
     return names;
 }
 
 int ScriptedInputDeviceType::getDefaultDeviceIndex(bool forInput) const
 {
-    return forInput && !mDevices.empty() ? mDefaultInputIndex : -1;
+    if (!forInput)
+        return mOutputs.empty() ? -1 : mDefaultOutputIndex;
+    return !mDevices.empty() ? mDefaultInputIndex : -1;
 }
 
 int ScriptedInputDeviceType::getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const
 {
-    if (device == nullptr || !asInput)
+    if (device == nullptr)
         return -1;
+    if (!asInput)
+    {
+        for (size_t i = 0; i < mOutputs.size(); ++i)
+            if (mOutputs[i].name == device->getName())
+                return static_cast<int>(i);
+        return -1;
+    }
     for (size_t i = 0; i < mDevices.size(); ++i)
         if (mDevices[i].name == device->getName())
             return static_cast<int>(i);
     return -1;
 }
 
-juce::AudioIODevice* ScriptedInputDeviceType::createDevice(const juce::String&, const juce::String& inputDeviceName)
+juce::AudioIODevice* ScriptedInputDeviceType::createDevice(const juce::String& outputDeviceName,
+                                                          const juce::String& inputDeviceName)
 {
+    if (outputDeviceName.isNotEmpty())
+    {
+        for (const auto& device : mOutputs)
+            if (device.name == outputDeviceName)
+                return makeTestOutputDevice(getTypeName(), device, mOutputRecord);
+        return nullptr;
+    }
     for (const auto& device : mDevices)
         if (device.name == inputDeviceName)
             return new ScriptedInputDevice(getTypeName(), device, mReleased);

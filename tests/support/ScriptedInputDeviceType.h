@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestOutputDeviceType.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
@@ -27,18 +29,26 @@ struct ScriptedInputDeviceSpec
     // start listening before the script begins.
     bool holdUntilReleased = false;
 
+    // The names the device gives its inputs ("In 1", "In 2"... when empty).
+    juce::StringArray channelNames;
+
     static float burstValue(int deviceChannel) { return 0.125f * static_cast<float>(deviceChannel + 1); }
 };
 
 // A device type for tests that stand in for a sound card: it lists input-only devices
-// built from specs, and its devices deliver their script to the callback on their own thread.
-// Add it to a juce::AudioDeviceManager before the manager is initialised and it is the only
-// type the manager knows.
+// built from specs (and, when given, output devices as TestOutputDeviceType makes them), and
+// its devices deliver their script to the callback on their own thread. Add it to a juce::AudioDeviceManager before the manager is
+// initialised and it is the only type the manager knows.
 class ScriptedInputDeviceType : public juce::AudioIODeviceType
 {
 public:
     ScriptedInputDeviceType(const juce::String& typeName, std::vector<ScriptedInputDeviceSpec> devices,
                             int defaultInputIndex = 0);
+    ScriptedInputDeviceType(const juce::String& typeName, std::vector<ScriptedInputDeviceSpec> devices,
+                            std::vector<TestOutputDeviceSpec> outputs, int defaultOutputIndex = 0);
+
+    // What the open output devices played.
+    const std::shared_ptr<TestOutputRecord>& outputRecord() const { return mOutputRecord; }
 
     // Replaces the device list, as when a device is unplugged; listeners are told.
     void setDevices(std::vector<ScriptedInputDeviceSpec> devices, int defaultInputIndex = 0);
@@ -58,7 +68,10 @@ public:
 
 private:
     std::vector<ScriptedInputDeviceSpec> mDevices;
+    std::vector<TestOutputDeviceSpec> mOutputs;
     int mDefaultInputIndex = 0;
+    int mDefaultOutputIndex = 0;
+    std::shared_ptr<TestOutputRecord> mOutputRecord = std::make_shared<TestOutputRecord>();
     std::atomic<int> mScans{0};
     std::shared_ptr<std::atomic<bool>> mReleased = std::make_shared<std::atomic<bool>>(false);
 };

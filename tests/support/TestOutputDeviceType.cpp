@@ -25,13 +25,24 @@ public:
         return names;
     }
     juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return {mSpec.sampleRate}; }
-    juce::Array<int> getAvailableBufferSizes() override { return {mSpec.blockSize}; }
+    juce::Array<double> getAvailableSampleRates() override
+    {
+        return mSpec.sampleRates.isEmpty() ? juce::Array<double>{mSpec.sampleRate} : mSpec.sampleRates;
+    }
+    juce::Array<int> getAvailableBufferSizes() override
+    {
+        return mSpec.bufferSizes.isEmpty() ? juce::Array<int>{mSpec.blockSize} : mSpec.bufferSizes;
+    }
     int getDefaultBufferSize() override { return mSpec.blockSize; }
 
-    juce::String open(const juce::BigInteger&, const juce::BigInteger& outputChannels, double, int) override
+    juce::String open(const juce::BigInteger&, const juce::BigInteger& outputChannels, double sampleRate,
+                      int bufferSize) override
     {
         close();
+        if (getAvailableSampleRates().contains(sampleRate))
+            mRate = sampleRate;
+        if (getAvailableBufferSizes().contains(bufferSize))
+            mBlockSize = bufferSize;
         if (mSpec.openError.isNotEmpty())
         {
             mLastError = mSpec.openError;
@@ -42,7 +53,7 @@ public:
             if (outputChannels[c])
                 mActiveOutputs.setBit(c);
         const auto active = static_cast<size_t>(mActiveOutputs.countNumberOfSetBits());
-        mChannelData.assign(active, std::vector<float>(static_cast<size_t>(mSpec.blockSize)));
+        mChannelData.assign(active, std::vector<float>(static_cast<size_t>(mBlockSize)));
         mChannelPointers.clear();
         for (auto& channel : mChannelData)
             mChannelPointers.push_back(channel.data());
@@ -82,8 +93,8 @@ public:
 
     bool isPlaying() override { return mCallback != nullptr; }
     juce::String getLastError() override { return mLastError; }
-    int getCurrentBufferSizeSamples() override { return mSpec.blockSize; }
-    double getCurrentSampleRate() override { return mSpec.sampleRate; }
+    int getCurrentBufferSizeSamples() override { return mBlockSize; }
+    double getCurrentSampleRate() override { return mRate; }
     int getCurrentBitDepth() override { return 32; }
     juce::BigInteger getActiveOutputChannels() const override { return mActiveOutputs; }
     juce::BigInteger getActiveInputChannels() const override { return {}; }
@@ -99,8 +110,7 @@ private:
                 std::fill(channel.begin(), channel.end(), TestOutputDeviceType::marker);
             const juce::AudioIODeviceCallbackContext context;
             mCallback->audioDeviceIOCallbackWithContext(nullptr, 0, mChannelPointers.data(),
-                                                        static_cast<int>(mChannelPointers.size()), mSpec.blockSize,
-                                                        context);
+                                                        static_cast<int>(mChannelPointers.size()), mBlockSize, context);
             {
                 const std::lock_guard<std::mutex> lock(mRecord->mutex);
                 mRecord->lastBlock = mChannelData;
@@ -117,9 +127,17 @@ private:
     std::vector<float*> mChannelPointers;
     juce::AudioIODeviceCallback* mCallback = nullptr;
     juce::String mLastError;
+    double mRate = mSpec.sampleRate;
+    int mBlockSize = mSpec.blockSize;
     bool mOpen = false;
 };
 } // namespace
+
+juce::AudioIODevice* makeTestOutputDevice(const juce::String& typeName, const TestOutputDeviceSpec& spec,
+                                          std::shared_ptr<TestOutputRecord> record)
+{
+    return new TestOutputDevice(typeName, spec, std::move(record));
+}
 
 TestOutputDeviceType::TestOutputDeviceType(const juce::String& typeName, std::vector<TestOutputDeviceSpec> devices,
                                            int defaultIndex)

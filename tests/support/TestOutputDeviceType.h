@@ -18,6 +18,10 @@ struct TestOutputDeviceSpec
     double sampleRate = 48000.0;
     int blockSize = 64;
     juce::String openError; // when set, opening the device fails with this text
+    // What the device offers besides (empty: only the rate and block size above); an open
+    // device runs at the rate and size it was opened with.
+    juce::Array<double> sampleRates;
+    juce::Array<int> bufferSizes;
 };
 
 // What the open devices of a type played: the last block of every output, the number of
@@ -36,6 +40,10 @@ struct TestOutputRecord
         return lastBlock;
     }
 };
+
+// A device of the spec that plays into the record (for other scripted types that have outputs).
+juce::AudioIODevice* makeTestOutputDevice(const juce::String& typeName, const TestOutputDeviceSpec& spec,
+                                          std::shared_ptr<TestOutputRecord> record);
 
 // A device type for tests that stands in for a sound card's outputs: it lists output-only
 // devices built from specs (with a default among them), and an open device calls its callback

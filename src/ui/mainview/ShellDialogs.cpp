@@ -56,9 +56,9 @@ public:
     {
         auto chooser = std::make_shared<juce::FileChooser>(request.title, request.initial, request.patterns,
                                                            true, false, nullptr);
-        int flags =
-            juce::FileBrowserComponent::canSelectFiles |
-            (request.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
+        int flags = (request.folders ? juce::FileBrowserComponent::canSelectDirectories
+                                     : juce::FileBrowserComponent::canSelectFiles) |
+                    (request.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
         if (request.warnAboutOverwriting)
             flags |= juce::FileBrowserComponent::warnAboutOverwriting;
         chooser->launchAsync(

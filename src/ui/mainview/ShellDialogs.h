@@ -26,6 +26,7 @@ public:
         juce::String patterns;
         bool save = false;
         bool warnAboutOverwriting = false;
+        bool folders = false; // picks an existing folder instead of a file
     };
 
     virtual ~ShellDialogs() = default;

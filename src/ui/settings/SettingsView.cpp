@@ -1,0 +1,513 @@
+// The settings screen's frame: tabs, page life, the header, input, help targets and the timer.
+#include "ui/settings/SettingsView.h"
+
+#include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
+#include "ui/face/ConfirmDialog.h"
+#include "ui/face/LCDDisplayComponent.h"
+#include "ui/help/HelpModeViewModel.h"
+#include "ui/mainview/ShellDialogs.h"
+#include "ui/midi/MidiSettingsPanel.h"
+#include "ui/pads/RenamePadDialog.h"
+#include "ui/plugins/PluginsSettingsPanel.h"
+#include "ui/settings/BackgroundRow.h"
+#include "ui/settings/HostSlotsPanel.h"
+#include "ui/settings/MachineTexturePreview.h"
+#include "ui/settings/SettingsHeadings.h"
+#include "ui/settings/SettingsLookAndFeel.h"
+#include "ui/settings/SettingsPageLook.h"
+#include "ui/settings/StoragePanel.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+namespace ovra
+{
+namespace
+{
+const char* const tabHelpIds[] = {
+    "settings.tab.audio",      "settings.tab.engine",  "settings.tab.metronome", "settings.tab.midi",
+    "settings.tab.appearance", "settings.tab.plugins", "settings.tab.macros",    "settings.tab.turntable",
+    "settings.tab.library",    "settings.tab.help",    "settings.tab.files",     "settings.tab.storage",
+};
+
+const juce::String badgeText = "FROM PROJECT";
+
+help::HelpModeHost* findHelpHost(juce::Component& from)
+{
+    for (auto* c = &from; c != nullptr; c = c->getParentComponent())
+        if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
+            return host;
+    return nullptr;
+}
+
+int badgeTextWidth()
+{
+    return juce::roundToInt(settingsFont(12.0f).getStringWidthFloat(badgeText));
+}
+} // namespace
+
+SettingsView::SettingsView(PluginProcessor& processor)
+    : mProcessor(processor)
+{
+    setComponentID("settingsView");
+    setWantsKeyboardFocus(true);
+    setOpaque(true);
+
+    mBackgroundPicker.settingKey = "machineBackground";
+    mBackgroundPicker.kindLabel = "Background";
+    mBackgroundPicker.idBase = "settings.appearance.background";
+    mTexturePicker.settingKey = "machineTexture";
+    mTexturePicker.kindLabel = "Texture";
+    mTexturePicker.idBase = "settings.appearance.texture";
+
+    mLookAndFeel = std::make_unique<SettingsLookAndFeel>();
+    setLookAndFeel(mLookAndFeel.get());
+
+    mViewport.setViewedComponent(&mPageContent, false);
+    mViewport.setScrollBarsShown(true, false);
+    addAndMakeVisible(mViewport);
+    addAndMakeVisible(mHelpButton);
+
+    rebuildPage();
+
+    mNameDialog = std::make_unique<RenamePadDialog>();
+    mNameDialog->renameButton().setButtonText("Add");
+    addChildComponent(*mNameDialog);
+    mConfirmDialog = std::make_unique<ConfirmDialog>();
+    addChildComponent(*mConfirmDialog);
+    setVisible(false);
+}
+
+SettingsView::~SettingsView()
+{
+    stopTimer();
+    if (mDeviceManager != nullptr)
+        mDeviceManager->removeChangeListener(this);
+    mDeviceManager = nullptr;
+    for (auto& selector : mMachineColourSelectors)
+        if (auto* s = dynamic_cast<juce::ChangeBroadcaster*>(selector.getComponent()))
+            s->removeChangeListener(this);
+    if (auto* s = dynamic_cast<juce::ChangeBroadcaster*>(mLcdColourSelector.getComponent()))
+        s->removeChangeListener(this);
+    setLookAndFeel(nullptr);
+
+    mConfirmDialog.reset();
+    mNameDialog.reset();
+    destroyAppearancePage();
+    mRowRefreshers.clear();
+    mRowControls.clear(true);
+    mRowLabels.clear(true);
+    mHeaders.clear(true);
+    mAdvancedButtons.clear(true);
+    if (mRoutingViewport != nullptr)
+        mRoutingViewport->setViewedComponent(nullptr, false);
+    mRoutingChoices.clear(true);
+    mRoutingLabels.clear(true);
+    mRoutingContent.reset();
+    mRoutingViewport.reset();
+    mRoutingHeader.reset();
+    mHostAudioLabel.reset();
+    mFilesHeader.reset();
+    mStoragePanel.reset();
+    mPluginsPanel.reset();
+    mMidiPanel.reset();
+    mMacrosPanel.reset();
+    mViewport.setViewedComponent(nullptr, false);
+}
+
+bool SettingsView::isStandalone() const
+{
+    return mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+ShellDialogs& SettingsView::dialogs()
+{
+    if (mDialogs != nullptr)
+        return *mDialogs;
+    if (mOwnDialogs == nullptr)
+        mOwnDialogs = ShellDialogs::makeNative();
+    return *mOwnDialogs;
+}
+
+void SettingsView::setBackgroundCatalogue(appearance::ImageCatalogue* catalogue)
+{
+    mBackgroundPicker.catalogue = catalogue;
+    if (mCurrentTab == Tab::appearance)
+        rebuildPage();
+}
+
+void SettingsView::setTextureCatalogue(appearance::ImageCatalogue* catalogue)
+{
+    mTexturePicker.catalogue = catalogue;
+    if (mCurrentTab == Tab::appearance)
+        rebuildPage();
+}
+
+std::vector<SettingsView::TabEntry> SettingsView::tabEntries(bool standalone)
+{
+    std::vector<TabEntry> entries = {
+        {Tab::audio, "Audio"},           {Tab::engine, "Engine"},       {Tab::metronome, "Metronome"},
+        {Tab::midi, "MIDI"},             {Tab::appearance, "Appearance"}, {Tab::turntable, "Turntable"},
+        {Tab::library, "Library"},       {Tab::files, "Files"},         {Tab::plugins, "Plugins"},
+    };
+    if (!standalone)
+        entries.push_back({Tab::macros, "Macros"});
+    entries.push_back({Tab::help, "Help"});
+    return entries;
+}
+
+bool SettingsView::isApcMiniConnected()
+{
+    const auto matches = [](const juce::Array<juce::MidiDeviceInfo>& devices)
+    {
+        for (const auto& device : devices)
+            if (device.name.removeCharacters(" ").containsIgnoreCase("apcmini"))
+                return true;
+        return false;
+    };
+    return matches(juce::MidiInput::getAvailableDevices()) || matches(juce::MidiOutput::getAvailableDevices());
+}
+
+void SettingsView::selectTab(Tab tab)
+{
+    const auto entries = tabEntries(isStandalone());
+    bool listed = false;
+    for (const auto& entry : entries)
+        listed = listed || entry.id == tab;
+    if (!listed)
+        tab = entries.front().id;
+    if (tab == mCurrentTab)
+        return;
+    mCurrentTab = tab;
+    mApcMiniConnected = isApcMiniConnected();
+    rebuildPage();
+    refreshProjectBadge();
+}
+
+void SettingsView::showView()
+{
+    mApcMiniConnected = isApcMiniConnected();
+    rebuildPage();
+    refreshProjectBadge();
+    setVisible(true);
+    toFront(true);
+    if (isShowing())
+        grabKeyboardFocus();
+    startTimer(timerIntervalMs);
+}
+
+void SettingsView::close()
+{
+    stopTimer();
+    setVisible(false);
+}
+
+void SettingsView::refreshProjectBadge()
+{
+    const bool applied = mProcessor.getOutputStageOverride().isApplied();
+    if (applied == mProjectOverrideShown)
+        return;
+    mProjectOverrideShown = applied;
+    repaint();
+}
+
+void SettingsView::refreshRows()
+{
+    for (auto& refresher : mRowRefreshers)
+        refresher();
+    refreshProjectBadge();
+}
+
+void SettingsView::rebuildPage()
+{
+    if (mDeviceManager != nullptr)
+    {
+        mDeviceManager->removeChangeListener(this);
+        mDeviceManager = nullptr;
+    }
+
+    mFilesHeader.reset();
+    mHostAudioLabel.reset();
+    mRowRefreshers.clear();
+    while (!mRowControls.isEmpty())
+        mRowControls.removeLast(1, true);
+    while (!mRowLabels.isEmpty())
+        mRowLabels.removeLast(1, true);
+    mLayout.clear();
+    mHeaders.clear(true);
+    mAdvancedButtons.clear(true);
+    if (mRoutingViewport != nullptr)
+        mRoutingViewport->setViewedComponent(nullptr, false);
+    mRoutingChoices.clear(true);
+    mRoutingLabels.clear(true);
+    mRoutingContent.reset();
+    mRoutingViewport.reset();
+    mRoutingHeader.reset();
+    mStoragePanel.reset();
+    destroyAppearancePage();
+    mAdvancedShown[0] = mAdvancedShown[1] = false;
+
+    if (mCurrentTab != Tab::plugins)
+        mPluginsPanel.reset();
+    if (mCurrentTab != Tab::midi)
+        mMidiPanel.reset();
+    if (mCurrentTab != Tab::macros)
+        mMacrosPanel.reset();
+
+    for (int i = mPageContent.getNumChildComponents(); --i >= 0;)
+        mPageContent.removeChildComponent(i);
+
+    switch (mCurrentTab)
+    {
+        case Tab::audio:
+            buildAudioDevicePanel();
+            break;
+        case Tab::engine:
+            buildTabPage(1);
+            break;
+        case Tab::metronome:
+            buildTabPage(2);
+            break;
+        case Tab::midi:
+            buildTabPage(3);
+            if (mMidiPanel == nullptr)
+                mMidiPanel = std::make_unique<MidiSettingsPanel>(mProcessor);
+            mPageContent.addAndMakeVisible(*mMidiPanel);
+            break;
+        case Tab::appearance:
+            buildTabPage(4);
+            break;
+        case Tab::plugins:
+            if (mPluginsPanel == nullptr)
+                mPluginsPanel = std::make_unique<PluginsSettingsPanel>(mProcessor);
+            mPageContent.addAndMakeVisible(*mPluginsPanel);
+            break;
+        case Tab::macros:
+            buildMacrosTab();
+            break;
+        case Tab::turntable:
+            buildTabPage(6);
+            break;
+        case Tab::library:
+            buildTabPage(7);
+            break;
+        case Tab::help:
+            buildHelpTab();
+            break;
+        case Tab::files:
+            buildFilesTab();
+            break;
+        case Tab::storage:
+            buildStorageTab();
+            break;
+    }
+
+    resized();
+    mViewport.setViewPosition(0, 0);
+}
+
+void SettingsView::timerCallback()
+{
+    refreshRows();
+    if (mPluginsPanel != nullptr)
+        mPluginsPanel->updateScanStatus();
+    if (mMidiPanel != nullptr)
+        mMidiPanel->tick();
+    if (mMacrosPanel != nullptr)
+        mMacrosPanel->getViewModel().refreshSlots();
+    if (!isStandalone() || mCurrentTab != Tab::midi)
+        return;
+    const bool connected = isApcMiniConnected();
+    if (connected == mApcMiniConnected)
+        return;
+    if (juce::Component::getCurrentlyModalComponent() != nullptr ||
+        juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        return;
+    mApcMiniConnected = connected;
+    rebuildPage();
+}
+
+void SettingsView::postRebuild()
+{
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<SettingsView>(this)]
+        {
+            if (weak != nullptr)
+                weak->rebuildPage();
+        });
+}
+
+void SettingsView::repaintWindow()
+{
+    if (auto* top = getTopLevelComponent())
+        top->repaint();
+}
+
+juce::TextButton* SettingsView::advancedButton(int stage) const
+{
+    return stage >= 0 && stage < mAdvancedButtons.size() ? dynamic_cast<juce::TextButton*>(mAdvancedButtons[stage])
+                                                         : nullptr;
+}
+
+juce::Rectangle<int> SettingsView::badgeArea() const
+{
+    return settingsframe::badgeArea(mHelpButton.getBounds(), badgeTextWidth());
+}
+
+//==============================================================================
+void SettingsView::paint(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int header = juce::jmin(h, settingsframe::headerMax);
+    g.fillAll(juce::Colour(settingsBackgroundColour));
+    g.setColour(juce::Colour(settingsHeaderBarColour));
+    g.fillRect(0, 0, w, header);
+    g.setColour(juce::Colour(settingsAccentColour));
+    g.fillRect(0, header - juce::jmin(h, 2), w, juce::jmin(h, 2));
+
+    drawSettingsHeading(g, "Settings", juce::Colour(settingsTextColour),
+                        juce::Rectangle<int>(16, 0, juce::jmax(0, w - 84), header).toFloat(), 22.0f);
+
+    const auto close = mCloseArea.toFloat();
+    const auto inset = 0.32f * close.getWidth();
+    const auto cross = close.reduced(inset);
+    g.setColour(juce::Colour(mCloseHovered ? settingsHighlightColour : settingsDimTextColour));
+    const auto thickness = juce::jmax(2.0f, 0.09f * close.getWidth());
+    g.drawLine(cross.getX(), cross.getY(), cross.getRight(), cross.getBottom(), thickness);
+    g.drawLine(cross.getX(), cross.getBottom(), cross.getRight(), cross.getY(), thickness);
+
+    if (mProjectOverrideShown)
+    {
+        const auto badge = badgeArea().toFloat();
+        g.setColour(juce::Colour(settingsAccentColour));
+        g.fillRoundedRectangle(badge, 4.0f);
+        g.setColour(juce::Colour(settingsHighlightColour));
+        g.setFont(settingsFont(12.0f));
+        g.drawText(badgeText, badge, juce::Justification::centred, false);
+    }
+
+    const auto entries = tabEntries(isStandalone());
+    for (size_t i = 0; i < entries.size() && i < mTabAreas.size(); ++i)
+    {
+        const auto area = mTabAreas[i];
+        const bool current = entries[i].id == mCurrentTab;
+        if (current)
+        {
+            g.setColour(juce::Colour(settingsAccentColour));
+            g.setFont(settingsBoldFont());
+        }
+        else
+        {
+            g.setColour(juce::Colour(static_cast<int>(i) == mHoveredTab ? settingsHighlightColour : settingsTextColour));
+            g.setFont(settingsFont(15.0f));
+        }
+        g.drawText(entries[i].label,
+                   juce::Rectangle<int>(area.getX() + 4, area.getY(), juce::jmax(0, area.getWidth() - 8),
+                                        juce::jmax(0, area.getHeight())),
+                   juce::Justification::centredLeft, false);
+        g.setColour(juce::Colour(settingsDimTextColour).withAlpha(static_cast<juce::uint8>(0x40)));
+        g.fillRect(area.getX(), area.getBottom() - 1, area.getWidth(), 1);
+    }
+}
+
+void SettingsView::mouseMove(const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    const bool closeHovered = mCloseArea.contains(p);
+    if (closeHovered != mCloseHovered)
+    {
+        mCloseHovered = closeHovered;
+        repaint(mCloseArea.getIntersection(getLocalBounds()));
+    }
+    int hovered = -1;
+    for (size_t i = 0; i < mTabAreas.size(); ++i)
+        if (mTabAreas[i].contains(p))
+        {
+            hovered = static_cast<int>(i);
+            break;
+        }
+    if (hovered != mHoveredTab)
+    {
+        mHoveredTab = hovered;
+        repaint();
+    }
+}
+
+void SettingsView::mouseExit(const juce::MouseEvent&)
+{
+    const bool was = mCloseHovered || mHoveredTab >= 0;
+    mCloseHovered = false;
+    mHoveredTab = -1;
+    if (was)
+        repaint();
+}
+
+void SettingsView::mouseDown(const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    if (mCloseArea.contains(p))
+    {
+        close();
+        return;
+    }
+    const auto entries = tabEntries(isStandalone());
+    for (size_t i = 0; i < mTabAreas.size() && i < entries.size(); ++i)
+        if (mTabAreas[i].contains(p))
+        {
+            selectTab(entries[i].id);
+            return;
+        }
+}
+
+bool SettingsView::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+    // In help mode Escape leaves help mode first; the next one closes the screen.
+    if (auto* host = findHelpHost(*this); host != nullptr && host->getHelpModeViewModel().isHelpMode())
+    {
+        host->getHelpModeViewModel().setHelpMode(false);
+        return true;
+    }
+    close();
+    return true;
+}
+
+help::HelpTarget SettingsView::helpTargetAt(juce::Point<int> point) const
+{
+    if (mCloseArea.contains(point))
+        return {"view.close", mCloseArea};
+    if (mProjectOverrideShown && badgeArea().contains(point))
+        return {"settings.from-project", badgeArea()};
+    const auto entries = tabEntries(isStandalone());
+    for (size_t i = 0; i < mTabAreas.size() && i < entries.size(); ++i)
+        if (mTabAreas[i].contains(point))
+            return {tabHelpIds[static_cast<int>(entries[i].id)], mTabAreas[i]};
+    return {};
+}
+
+void SettingsView::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (auto* selector = dynamic_cast<juce::ColourSelector*>(source))
+    {
+        const auto colour = selector->getCurrentColour().withAlpha(static_cast<juce::uint8>(0xff));
+        const auto name = selector->getName();
+        if (name == "buttonColour")
+            applyMachineColour(0, colour);
+        else if (name == "redButtonColour")
+            applyMachineColour(1, colour);
+        else if (name == "padColour")
+            applyMachineColour(2, colour);
+        else
+            lcdColourChosen(colour);
+        return;
+    }
+    if (mDeviceManager != nullptr && source == mDeviceManager)
+    {
+        mProcessor.getSettingsStore().save();
+        if (!mDeviceSyncGuard && mCurrentTab == Tab::audio)
+            postRebuild();
+    }
+}
+} // namespace ovra

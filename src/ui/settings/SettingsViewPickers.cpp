@@ -1,0 +1,197 @@
+// The appearance page's picture pickers: the background behind the machine and the machine's
+// texture, each from its catalogue of built-in pictures and the user's own.
+#include "ui/settings/SettingsView.h"
+
+#include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
+#include "ui/face/ConfirmDialog.h"
+#include "ui/face/ImageCatalogue.h"
+#include "ui/mainview/ShellDialogs.h"
+#include "ui/pads/RenamePadDialog.h"
+#include "ui/settings/BackgroundRow.h"
+#include "ui/settings/MachineTexturePreview.h"
+#include "ui/settings/SettingsHeadings.h"
+
+namespace ovra
+{
+namespace
+{
+constexpr juce::int64 maximumPictureBytes = appearance::ImageCatalogue::maximumImportBytes;
+const juce::String pictureTooLarge = "That image is too large (64 MB max).";
+const juce::String pictureUnreadable = "That file could not be read as an image.";
+
+bool hasImageSignature(const juce::MemoryBlock& bytes)
+{
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    juce::GIFImageFormat gif;
+    for (juce::ImageFileFormat* format : {static_cast<juce::ImageFileFormat*>(&png),
+                                          static_cast<juce::ImageFileFormat*>(&jpeg),
+                                          static_cast<juce::ImageFileFormat*>(&gif)})
+    {
+        juce::MemoryInputStream in(bytes, false);
+        if (format->canUnderstand(in))
+            return true;
+    }
+    return false;
+}
+
+juce::String proposedPictureName(const juce::File& file)
+{
+    auto name = juce::URL::removeEscapeChars(file.getFileName());
+    if (name.containsChar('.'))
+        name = name.upToLastOccurrenceOf(".", false, false);
+    name = RenamePadDialog::trimmedText(name);
+    return name.isEmpty() ? juce::String("Custom") : name;
+}
+} // namespace
+
+void SettingsView::buildImagePickerSection(ImagePicker& picker, const juce::String& title)
+{
+    if (picker.catalogue == nullptr)
+        return;
+    picker.catalogue->refreshIfChanged();
+    picker.header = std::make_unique<ui::SettingsSectionHeader>(title);
+    picker.header->setComponentID("setting." + picker.settingKey.toString());
+    mPageContent.addAndMakeVisible(*picker.header);
+    picker.addButton = std::make_unique<juce::TextButton>("Add Custom...");
+    picker.addButton->setComponentID(picker.idBase + "-add");
+    picker.addButton->onClick = [this, &picker] { launchImageChooser(picker); };
+    mPageContent.addAndMakeVisible(*picker.addButton);
+    rebuildImagePickerRows(picker);
+}
+
+void SettingsView::rebuildImagePickerRows(ImagePicker& picker)
+{
+    while (!picker.rows.empty())
+        picker.rows.pop_back();
+    if (picker.catalogue == nullptr || picker.header == nullptr)
+        return;
+    auto& catalogue = *picker.catalogue;
+    const auto chosen = catalogue.effectiveId(mProcessor.getSettingsStore().get(picker.settingKey).toString());
+    for (const auto& entry : catalogue.listEntries())
+    {
+        auto row = std::make_unique<BackgroundRow>(entry.id, entry.name, entry.isCustom,
+                                                   catalogue.thumbnailForId(entry.id), picker.idBase + "-delete");
+        row->setSelected(entry.id == chosen);
+        row->setComponentID("setting." + picker.settingKey.toString());
+        const auto id = entry.id;
+        row->onSelect = [this, &picker, id] { pickImage(picker, id); };
+        if (entry.isCustom)
+            row->onDelete = [this, &picker, id, name = entry.name] { requestDeleteImage(picker, id, name); };
+        mPageContent.addAndMakeVisible(*row);
+        picker.rows.push_back(std::move(row));
+    }
+    if (picker.onChanged)
+        picker.onChanged();
+    resized();
+}
+
+void SettingsView::pickImage(ImagePicker& picker, const juce::String& id)
+{
+    mProcessor.getSettingsStore().set(picker.settingKey, id);
+    const auto shown = picker.catalogue != nullptr ? picker.catalogue->effectiveId(id) : id;
+    for (auto& row : picker.rows)
+        row->setSelected(row->entryId() == shown);
+    if (picker.onChanged)
+        picker.onChanged();
+    repaintWindow();
+}
+
+void SettingsView::launchImageChooser(ImagePicker& picker)
+{
+    if (picker.catalogue == nullptr)
+        return;
+    ShellDialogs::FileRequest request;
+    request.title = "Add " + picker.kindLabel.toLowerCase() + " image";
+    request.initial = juce::File::getSpecialLocation(juce::File::userPicturesDirectory);
+    request.patterns = "*.jpg;*.jpeg;*.png";
+    dialogs().chooseFile(request,
+                         [weak = juce::WeakReference<SettingsView>(this), &picker](const juce::File& file)
+                         {
+                             if (weak != nullptr && file != juce::File())
+                                 weak->imageFileChosen(picker, file);
+                         });
+}
+
+void SettingsView::imageFileChosen(ImagePicker& picker, const juce::File& file)
+{
+    const auto title = "Couldn't Add " + picker.kindLabel;
+    juce::MemoryBlock bytes;
+    {
+        juce::FileInputStream in(file);
+        if (in.openedOk())
+        {
+            if (in.getTotalLength() > maximumPictureBytes)
+                return reportImageProblem(title, pictureTooLarge);
+            if (in.readIntoMemoryBlock(bytes, maximumPictureBytes + 1) >= static_cast<size_t>(maximumPictureBytes + 1))
+                return reportImageProblem(title, pictureTooLarge);
+        }
+    }
+    if (bytes.getSize() == 0 || !hasImageSignature(bytes))
+        return reportImageProblem(title, pictureUnreadable);
+
+    mPendingImageData = std::move(bytes);
+    const auto weak = juce::WeakReference<SettingsView>(this);
+    mNameDialog->onRename = [weak, &picker](const juce::String& name)
+    {
+        if (weak == nullptr || picker.catalogue == nullptr)
+            return;
+        auto& view = *weak;
+        juce::MemoryInputStream in(view.mPendingImageData, false);
+        const auto result = picker.catalogue->importImage(in, name);
+        if (!result.ok)
+            return view.reportImageProblem("Couldn't Add " + picker.kindLabel, result.error);
+        view.mProcessor.getSettingsStore().set(picker.settingKey, result.id);
+        view.rebuildImagePickerRows(picker);
+        view.repaintWindow();
+    };
+    mNameDialog->onClosed = [weak]
+    {
+        if (weak != nullptr)
+            weak->mPendingImageData.reset();
+    };
+    mNameDialog->show("Name " + picker.kindLabel, proposedPictureName(file));
+}
+
+void SettingsView::reportImageProblem(const juce::String& title, const juce::String& message)
+{
+    if (mConfirmDialog == nullptr)
+        return;
+    mConfirmDialog->onConfirm = nullptr;
+    mConfirmDialog->showNotice(title, message, "OK");
+}
+
+void SettingsView::requestDeleteImage(ImagePicker& picker, const juce::String& id, const juce::String& name)
+{
+    if (mConfirmDialog == nullptr || picker.catalogue == nullptr)
+        return;
+    mConfirmDialog->onConfirm = [weak = juce::WeakReference<SettingsView>(this), &picker, id]
+    {
+        if (weak == nullptr || picker.catalogue == nullptr)
+            return;
+        auto& view = *weak;
+        const auto result = picker.catalogue->removeCustomEntry(id);
+        if (!result.ok)
+        {
+            // The dialog hides and forgets its callbacks right after this returns.
+            juce::MessageManager::callAsync(
+                [weak, title = "Couldn't Delete " + picker.kindLabel, error = result.error]
+                {
+                    if (weak != nullptr)
+                        weak->reportImageProblem(title, error);
+                });
+            return;
+        }
+        auto& settings = view.mProcessor.getSettingsStore();
+        if (settings.get(picker.settingKey).toString() == id)
+            settings.set(picker.settingKey, picker.catalogue->defaultId());
+        view.rebuildImagePickerRows(picker);
+        view.repaintWindow();
+    };
+    mConfirmDialog->show("Delete " + picker.kindLabel,
+                         "Delete the custom " + picker.kindLabel.toLowerCase() + " \"" + name +
+                             "\"? Its image is removed from Ovra.",
+                         "Delete");
+}
+} // namespace ovra

@@ -1,0 +1,429 @@
+// The appearance page under the test display: the LCD and its preview, the machine's colours,
+// the background and texture pickers with pictures of the user's own, and the texture controls.
+#include "model/Identifiers.h"
+#include "support/ScriptedShellDialogs.h"
+#include "ui/face/ConfirmDialog.h"
+#include "ui/face/ImageCatalogue.h"
+#include "ui/face/LCDDisplayComponent.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/pads/RenamePadDialog.h"
+#include "ui/settings/BackgroundRow.h"
+#include "ui/settings/MachineTexturePreview.h"
+#include "ui/settings/SettingsRig.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+using ovra::SettingsView;
+using ovra::test::ComponentSnapshot;
+using ovra::test::SettingsRig;
+using ovra::test::UiDriver;
+using Tab = SettingsView::Tab;
+namespace ids = ovra::ids;
+
+struct AppearanceRig : SettingsRig
+{
+    explicit AppearanceRig(bool withTextures = true)
+    {
+        backgrounds = std::make_unique<ovra::appearance::ImageCatalogue>(
+            ovra::appearance::makeBackgroundsCatalogue(face.folder.path().getChildFile("Backgrounds")));
+        textures = ovra::appearance::makeTexturesCatalogue(face.folder.path().getChildFile("Textures"));
+        view->setBackgroundCatalogue(backgrounds.get());
+        if (withTextures)
+            view->setTextureCatalogue(textures.get());
+        view->mChromeSnapshotProvider = [this](int width)
+        {
+            ++snapshots;
+            SettingsView::MachineChromeSnapshot snapshot;
+            snapshot.image = juce::Image(juce::Image::ARGB, width, width * 620 / 1000, true);
+            snapshot.sourceArea = {0, 0, 1000, 620};
+            snapshot.faceplateBounds = {0, 40, 1000, 540};
+            return snapshot;
+        };
+    }
+    ~AppearanceRig()
+    {
+        if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+            modal->cancelAllModalComponents();
+        UiDriver::runFor(20);
+        ovra::MachineAssets::setTintColour(ovra::MachineAssets::TintKind::Button, std::nullopt);
+        ovra::MachineAssets::setTintColour(ovra::MachineAssets::TintKind::RedButton, std::nullopt);
+        ovra::MachineAssets::setTintColour(ovra::MachineAssets::TintKind::Pad, std::nullopt);
+    }
+
+    juce::File picture(const juce::String& name, int w, int h, juce::Colour colour)
+    {
+        juce::Image image(juce::Image::RGB, w, h, false);
+        image.clear(image.getBounds(), colour);
+        auto file = face.folder.path().getChildFile(name);
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        return file;
+    }
+    // Picks a file in the picker's chooser and names it in the name dialog with a click on "Add".
+    void addPicture(SettingsView::ImagePicker& picker, const juce::File& file)
+    {
+        clickOn(*picker.addButton);
+        ASSERT_FALSE(log->pendingChoices.empty());
+        log->choose(file);
+        UiDriver::runFor(20);
+    }
+    void commitName()
+    {
+        auto& dialog = view->nameDialog();
+        ASSERT_TRUE(dialog.isVisible());
+        driver->click(at(dialog.renameButton()));
+        UiDriver::runFor(20);
+    }
+    juce::ColourSelector* openSelector(juce::TextButton& button)
+    {
+        clickOn(button);
+        UiDriver::runFor(100);
+        return nullptr;
+    }
+    // A colour picked in an open selector: the selector reports it after its sliders settled,
+    // as it does for a drag in its colour space.
+    void chooseColour(juce::Component* selector, juce::Colour colour)
+    {
+        auto* colours = dynamic_cast<juce::ColourSelector*>(selector);
+        ASSERT_NE(colours, nullptr);
+        colours->setCurrentColour(colour, juce::sendNotification);
+        UiDriver::runFor(50);
+    }
+
+    std::unique_ptr<ovra::appearance::ImageCatalogue> backgrounds;
+    std::unique_ptr<ovra::appearance::ImageCatalogue> textures;
+    int snapshots = 0;
+};
+
+TEST(SettingsAppearancePage, TheLcdRowsShowTheStoredLookAndWriteWhatTheyShow)
+{
+    AppearanceRig rig;
+    rig.settings().set(ids::lcdBgSat, 1.02);
+    rig.open(Tab::appearance);
+    EXPECT_EQ(rig.view->lcdSaturationSlider()->getValue(), 102.0);
+    auto& saturation = *rig.view->lcdSaturationSlider();
+    rig.reveal(saturation);
+    const auto x = juce::roundToInt(saturation.getPositionOfValue(150.0));
+    rig.driver->click(rig.at(saturation, {x, saturation.getHeight() / 2}));
+    EXPECT_DOUBLE_EQ(static_cast<double>(rig.fileValue(ids::lcdBgSat)), 1.5);
+
+    rig.clickOn(*rig.view->lcdGlareToggle());
+    EXPECT_FALSE(static_cast<bool>(rig.fileValue(ids::lcdGlare)));
+    ComponentSnapshot::renderAndWrite(rig.stage, "settings-appearance");
+}
+
+// With Invert on, the colour chosen is what the LCD shows; the stored colour is the one drawn
+// without inversion.
+TEST(SettingsAppearancePage, PureRedChosenWhileInvertedIsStoredAsCyanAndShownAsRed)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    rig.clickOn(*rig.view->lcdInvertToggle());
+    EXPECT_TRUE(static_cast<bool>(rig.fileValue(ids::lcdInvert)));
+    rig.openSelector(*rig.view->lcdTextColourButton());
+    ASSERT_NE(rig.view->lcdColourSelector(), nullptr);
+    rig.chooseColour(rig.view->lcdColourSelector(), juce::Colour(0xffff0000));
+    EXPECT_EQ(rig.fileValue(ids::lcdTextColor).toString(), "ff00ffff");
+    EXPECT_EQ(rig.view->lcdTextColourButton()->findColour(juce::TextButton::buttonColourId), juce::Colour(0xffff0000));
+
+    // A click outside the open call-out would close it: the toggle is switched from the keyboard.
+    rig.view->lcdInvertToggle()->triggerClick();
+    UiDriver::runFor(20);
+    EXPECT_EQ(rig.view->lcdTextColourButton()->findColour(juce::TextButton::buttonColourId), juce::Colour(0xff00ffff));
+    auto* selector = dynamic_cast<juce::ColourSelector*>(rig.view->lcdColourSelector());
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->getCurrentColour(), juce::Colour(0xff00ffff));
+    EXPECT_EQ(rig.fileValue(ids::lcdTextColor).toString(), "ff00ffff") << "turning Invert off writes no colour";
+}
+
+// The LCD's colour text was read digit by digit: other characters were skipped, more than eight
+// digits overflowed and text without digits gave an invisible colour.
+TEST(SettingsAppearancePage, AColourTextThatIsNotSixOrEightHexDigitsGivesTheDefaultCharacters)
+{
+    const std::pair<const char*, juce::uint32> cases[] = {
+        {"ff00ff00", 0xff00ff00}, {"00ff00", 0xff00ff00}, {"", 0xff020202},          {"xyz", 0xff020202},
+        {"zz", 0xff020202},       {"f0f", 0xff020202},    {"1ff00ff00", 0xff020202}, {"#00ff00", 0xff020202},
+        {" 80123456 ", 0x80123456},
+    };
+    for (const auto& [text, argb] : cases)
+        EXPECT_EQ(SettingsView::lcdColourFromText(text), juce::Colour(argb)) << text;
+
+    AppearanceRig rig;
+    rig.settings().set(ids::lcdTextColor, juce::String("xyz"));
+    rig.open(Tab::appearance);
+    EXPECT_EQ(rig.view->lcdTextColour(), juce::Colour(0xff020202));
+}
+
+TEST(SettingsAppearancePage, ASixDigitButtonColourTintsAndTwoLettersLeaveTheImagesAlone)
+{
+    ovra::test::LoadedFaceAssets assets;
+    {
+        AppearanceRig rig;
+        rig.settings().set(ids::buttonColor, juce::String("00ff00"));
+        rig.settings().set(ids::padColor, juce::String("zz"));
+        rig.open(Tab::appearance);
+        EXPECT_TRUE(ovra::MachineAssets::tintedImage(ovra::MachineAssets::TintKind::Button, false).isValid());
+        EXPECT_FALSE(ovra::MachineAssets::tintedImage(ovra::MachineAssets::TintKind::Pad, false).isValid());
+        EXPECT_EQ(rig.view->machineColourButton(0)->findColour(juce::TextButton::buttonColourId), juce::Colour(0xff00ff00));
+        const auto average = ovra::MachineAssets::averageColour(
+            ovra::MachineAssets::image(ovra::MachineImage::pad_jpg));
+        EXPECT_EQ(rig.view->machineColourButton(2)->findColour(juce::TextButton::buttonColourId), average);
+    }
+}
+
+TEST(SettingsAppearancePage, ResetWritesThreeEmptyTextsAndAnOpenSelectorJumpsToTheOriginal)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    rig.openSelector(*rig.view->machineColourButton(1));
+    ASSERT_NE(rig.view->machineColourSelector(1), nullptr);
+    rig.chooseColour(rig.view->machineColourSelector(1), juce::Colour(0x80112233));
+    EXPECT_EQ(rig.fileValue(ids::redButtonColor).toString(), "ff112233") << "stored opaque";
+    rig.view->applyMachineColour(0, juce::Colour(0xff445566));
+    rig.view->coloursResetButton()->triggerClick();
+    UiDriver::runFor(20);
+    for (const auto& key : {ids::buttonColor, ids::redButtonColor, ids::padColor})
+        EXPECT_EQ(rig.fileValue(key).toString(), "") << key.toString();
+    auto* selector = dynamic_cast<juce::ColourSelector*>(rig.view->machineColourSelector(1));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->getCurrentColour(), SettingsView::effectiveMachineColour(1));
+}
+
+TEST(SettingsAppearancePage, SeveralColourChangesTakeOneNewChromeSnapshot)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    const int before = rig.snapshots;
+    rig.view->applyMachineColour(0, juce::Colours::red);
+    rig.view->applyMachineColour(1, juce::Colours::green);
+    rig.view->applyMachineColour(2, juce::Colours::blue);
+    UiDriver::runFor(30);
+    EXPECT_EQ(rig.snapshots, before + 1);
+}
+
+TEST(SettingsAppearancePage, WithoutATextureCatalogueThereIsNoTextureSection)
+{
+    AppearanceRig rig(false);
+    rig.open(Tab::appearance);
+    EXPECT_EQ(rig.view->texturePreview(), nullptr);
+    EXPECT_EQ(rig.view->texturePicker().header, nullptr);
+    EXPECT_NE(rig.view->backgroundPicker().header, nullptr);
+    EXPECT_EQ(rig.snapshots, 0);
+}
+
+TEST(SettingsAppearancePage, TheTexturePreviewKeepsItsFacesProportions)
+{
+    EXPECT_EQ(SettingsView::texturePreviewSize(0, 0, 320), juce::Point<int>(320, 198));
+    EXPECT_EQ(SettingsView::texturePreviewSize(500, 500, 320), juce::Point<int>(240, 240));
+    EXPECT_EQ(SettingsView::texturePreviewSize(1000, 620, 100), juce::Point<int>(100, 62));
+}
+
+TEST(SettingsAppearancePage, ANarrowPageGivesANarrowPreviewAndButtons)
+{
+    AppearanceRig rig(false);
+    rig.view->setBounds(0, 0, 100 + 150 + 32 + 20, 671);
+    rig.open(Tab::appearance);
+    rig.view->resized();
+    const int content = rig.view->pageContent().getWidth();
+    const int w = content - 8;
+    EXPECT_EQ(rig.view->lcdPreview()->getWidth(), juce::jmin(w, 320));
+    EXPECT_EQ(rig.view->lcdPreview()->getHeight(), juce::roundToInt(juce::jmin(w, 320) * 242.0 / 574.0));
+    EXPECT_EQ(rig.view->machineColourButton(0)->getWidth(), juce::jmin(w, 120));
+}
+
+TEST(SettingsPickers, TheBuiltInsAreListedWithoutADeleteSquareAndAPickIsStored)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto& rows = rig.view->backgroundPicker().rows;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0]->isSelected());
+    for (auto& row : rows)
+        EXPECT_TRUE(row->deleteSquare().isEmpty());
+    rig.clickOn(*rows[1]);
+    EXPECT_EQ(rig.fileValue(ids::machineBackground).toString(), "stone");
+    EXPECT_TRUE(rows[1]->isSelected());
+    EXPECT_FALSE(rows[0]->isSelected());
+    ComponentSnapshot::renderAndWrite(rig.stage, "settings-backgrounds");
+}
+
+TEST(SettingsPickers, APressDraggedBeforeItsReleaseSelectsNothing)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto& row = *rig.view->backgroundPicker().rows[2];
+    rig.reveal(row);
+    rig.driver->press(rig.at(row, {20, 20}));
+    rig.driver->dragTo(rig.at(row, {60, 22}));
+    rig.driver->release(rig.at(row, {60, 22}));
+    EXPECT_EQ(rig.fileValue(ids::machineBackground).toString(), "");
+}
+
+TEST(SettingsPickers, ALargePngIsImportedAsAJpegOfAtMost3840PixelsAndChosen)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto& picker = rig.view->backgroundPicker();
+    rig.addPicture(picker, rig.picture("Big Sky.png", 5000, 3000, juce::Colours::skyblue));
+    EXPECT_EQ(rig.view->nameDialog().nameField().getText(), "Big Sky");
+    rig.commitName();
+    const auto id = rig.fileValue(ids::machineBackground).toString();
+    ASSERT_TRUE(id.startsWith("custom-")) << id;
+    EXPECT_EQ(id.length(), 7 + 32);
+    const auto jpeg = rig.backgrounds->folder().getChildFile(id.substring(7) + ".jpg");
+    ASSERT_TRUE(jpeg.existsAsFile());
+    const auto stored = juce::ImageFileFormat::loadFrom(jpeg);
+    EXPECT_EQ(stored.getWidth(), 3840);
+    EXPECT_EQ(stored.getHeight(), 2304);
+    ASSERT_EQ(picker.rows.size(), 4u);
+    EXPECT_TRUE(picker.rows[3]->isSelected());
+    EXPECT_EQ(picker.rows[3]->entryName(), "Big Sky");
+    EXPECT_FALSE(rig.view->isPendingImageHeld()) << "the bytes go with the name prompt";
+    ComponentSnapshot::renderAndWrite(rig.stage, "settings-background-added");
+}
+
+TEST(SettingsPickers, APictureInUseThatIsDeletedBringsBackTheFirstBuiltIn)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto& picker = rig.view->backgroundPicker();
+    rig.addPicture(picker, rig.picture("Mine.png", 64, 32, juce::Colours::orange));
+    rig.commitName();
+    ASSERT_EQ(picker.rows.size(), 4u);
+    auto& row = *picker.rows[3];
+    rig.reveal(row);
+    rig.driver->click(rig.at(row, row.deleteSquare().getCentre()));
+    auto& confirm = rig.view->confirmDialog();
+    ASSERT_TRUE(confirm.isVisible());
+    EXPECT_EQ(confirm.message(), "Delete the custom background \"Mine\"? Its image is removed from Ovra.");
+    rig.driver->click(rig.at(confirm.confirmButton()));
+    EXPECT_EQ(rig.fileValue(ids::machineBackground).toString(), "wood");
+    EXPECT_EQ(picker.rows.size(), 3u);
+}
+
+TEST(SettingsPickers, AFileOverSixtyFourMegabytesIsRefusedBeforeItIsNamed)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto big = rig.picture("huge.png", 8, 8, juce::Colours::red);
+    std::filesystem::resize_file(big.getFullPathName().toStdString(), 67108865);
+    rig.addPicture(rig.view->backgroundPicker(), big);
+    auto& confirm = rig.view->confirmDialog();
+    ASSERT_TRUE(confirm.isVisible());
+    EXPECT_EQ(confirm.title().text, "Couldn't Add Background");
+    EXPECT_EQ(confirm.message(), "That image is too large (64 MB max).");
+    EXPECT_FALSE(rig.view->nameDialog().isVisible());
+    EXPECT_FALSE(rig.view->isPendingImageHeld());
+}
+
+TEST(SettingsPickers, AFileWithAnImageNameButOtherBytesIsRefused)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    const auto fake = rig.face.folder.path().getChildFile("photo.jpg");
+    fake.replaceWithText("no picture here");
+    rig.addPicture(rig.view->backgroundPicker(), fake);
+    EXPECT_EQ(rig.view->confirmDialog().message(), "That file could not be read as an image.");
+    EXPECT_FALSE(rig.view->nameDialog().isVisible());
+}
+
+TEST(SettingsPickers, CancellingTheNameImportsNothingAndFreesTheBytes)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    rig.addPicture(rig.view->backgroundPicker(), rig.picture("\x01\x02.png", 16, 16, juce::Colours::red));
+    EXPECT_EQ(rig.view->nameDialog().nameField().getText(), "Custom");
+    EXPECT_TRUE(rig.view->isPendingImageHeld());
+    rig.driver->click(rig.at(rig.view->nameDialog().cancelButton()));
+    EXPECT_FALSE(rig.view->isPendingImageHeld());
+    EXPECT_EQ(rig.view->backgroundPicker().rows.size(), 3u);
+}
+
+TEST(SettingsTextureControls, StockHidesTheControlsAndANewTextureShowsItsDefaults)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    EXPECT_FALSE(rig.view->textureControlsShown());
+    EXPECT_FALSE(rig.view->textureFitBox()->isVisible());
+    ASSERT_NE(rig.view->texturePreview(), nullptr);
+    rig.addPicture(rig.view->texturePicker(), rig.picture("Grain.png", 200, 100, juce::Colours::darkred));
+    rig.commitName();
+    EXPECT_TRUE(rig.view->textureControlsShown());
+    EXPECT_TRUE(rig.view->textureFitBox()->isVisible());
+    EXPECT_EQ(rig.view->textureFitBox()->getText(), "Cover");
+    EXPECT_TRUE(rig.view->textureTexturedToggle()->getToggleState());
+    EXPECT_EQ(rig.view->textureBrightnessSlider()->getValue(), 100.0);
+    EXPECT_EQ(rig.view->textureBlurSlider()->getValue(), 0.0);
+    ComponentSnapshot::renderAndWrite(rig.stage, "settings-texture-controls");
+}
+
+// A drag writes the index once, at its end; the entry in memory follows every step.
+TEST(SettingsTextureControls, ADraggedSliderWritesTheIndexOnceAtTheEnd)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    rig.addPicture(rig.view->texturePicker(), rig.picture("Grain.png", 200, 100, juce::Colours::darkred));
+    rig.commitName();
+    auto& slider = *rig.view->textureBrightnessSlider();
+    rig.reveal(slider);
+    const auto index = rig.textures->folder().getChildFile("textures.json");
+    const auto before = index.loadFileAsString();
+    const auto y = slider.getHeight() / 2;
+    const auto xOf = [&](double v) { return juce::roundToInt(slider.getPositionOfValue(v)); };
+    rig.driver->press(rig.at(slider, {xOf(100.0), y}));
+    for (const double v : {90.0, 70.0, 55.0, 40.0})
+    {
+        rig.driver->dragTo(rig.at(slider, {xOf(v), y}));
+        EXPECT_NEAR(rig.textures->customEntries().front().brightness, v / 100.0, 0.011);
+    }
+    EXPECT_EQ(index.loadFileAsString(), before) << "nothing written while dragging";
+    rig.driver->release(rig.at(slider, {xOf(40.0), y}));
+    const auto brightness = [&] { return static_cast<double>(juce::JSON::parse(index)[0]["brightness"]); };
+    EXPECT_NEAR(brightness(), 0.4, 1e-6);
+
+    rig.driver->doubleClick(rig.at(slider, {xOf(40.0), y}));
+    EXPECT_EQ(slider.getValue(), 100.0);
+    EXPECT_EQ(brightness(), 1.0) << "a double click writes at once";
+}
+
+TEST(SettingsTextureControls, TileIsStoredAtOnceAndDeletingTheTextureInUseBringsBackStock)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto& picker = rig.view->texturePicker();
+    rig.addPicture(picker, rig.picture("Grain.png", 200, 100, juce::Colours::darkred));
+    rig.commitName();
+    ASSERT_TRUE(rig.chooseItem(*rig.view->textureFitBox(), "Tile"));
+    EXPECT_EQ(juce::JSON::parse(rig.textures->folder().getChildFile("textures.json"))[0]["fit"].toString(), "tile");
+    EXPECT_EQ(rig.textures->customEntries().front().fit, ovra::appearance::ImageFit::Tile);
+
+    auto& row = *picker.rows.back();
+    rig.reveal(row);
+    rig.driver->click(rig.at(row, row.deleteSquare().getCentre()));
+    rig.driver->click(rig.at(rig.view->confirmDialog().confirmButton()));
+    EXPECT_EQ(rig.fileValue(ids::machineTexture).toString(), "stock");
+    EXPECT_FALSE(rig.view->textureControlsShown());
+    EXPECT_FALSE(rig.view->textureFitBox()->isVisible());
+}
+
+TEST(BackgroundRowGeometry, ThePartsOfARowFollowItsSize)
+{
+    ovra::BackgroundRow row("custom-x", "Mine", true, {}, "settings.appearance.background-delete");
+    row.setSize(320, 48);
+    EXPECT_EQ(row.deleteSquare(), juce::Rectangle<int>(320 - 36 + 4, 10, 28, 28));
+    EXPECT_EQ(row.thumbnailBox(), juce::Rectangle<int>(4, 4, 74, 40));
+    EXPECT_EQ(row.helpTargetAt(row.deleteSquare().getCentre()).id, "settings.appearance.background-delete");
+    EXPECT_TRUE(row.helpTargetAt({10, 10}).id.isEmpty());
+    row.setSize(200, 30);
+    EXPECT_EQ(row.deleteSquare().getWidth(), 22) << "a low row: h - 8";
+    row.setSize(40, 48);
+    EXPECT_EQ(row.thumbnailBox().getWidth(), 32);
+    EXPECT_EQ(row.nameBox().getWidth(), 0);
+}
+} // namespace

@@ -1,0 +1,241 @@
+// The settings screen's frame under the test display: its tabs, header, close corner, keys,
+// help targets, badge and timer, driven with real mouse and key events.
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
+#include "processor/ProjectOutputStageOverride.h"
+#include "ui/midi/MidiSettingsPanel.h"
+#include "ui/plugins/PluginsSettingsPanel.h"
+#include "ui/settings/HostSlotsPanel.h"
+#include "ui/settings/SettingsHeadings.h"
+#include "ui/settings/SettingsRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ovra::SettingsView;
+using ovra::test::ComponentSnapshot;
+using ovra::test::SettingsRig;
+using ovra::test::UiDriver;
+using Tab = SettingsView::Tab;
+
+juce::StringArray labelsOf(const std::vector<SettingsView::TabEntry>& entries)
+{
+    juce::StringArray labels;
+    for (const auto& entry : entries)
+        labels.add(entry.label);
+    return labels;
+}
+
+TEST(SettingsViewFrame, TheSidebarListsMacrosOnlyInsideAHost)
+{
+    EXPECT_EQ(labelsOf(SettingsView::tabEntries(true)),
+              juce::StringArray({"Audio", "Engine", "Metronome", "MIDI", "Appearance", "Turntable", "Library", "Files",
+                                 "Plugins", "Help"}));
+    const auto plugin = labelsOf(SettingsView::tabEntries(false));
+    EXPECT_EQ(plugin.size(), 11);
+    EXPECT_EQ(plugin[9], "Macros");
+}
+
+TEST(SettingsViewFrame, ATabClickedWithTheMouseBuildsItsPageAndTheSameTabAgainKeepsIt)
+{
+    SettingsRig rig;
+    auto& driver = rig.open(Tab::engine);
+    EXPECT_EQ(rig.view->currentTab(), Tab::engine);
+    EXPECT_TRUE(rig.view->isVisible());
+
+    // Metronome is the third entry.
+    driver.click(rig.view->tabAreas()[2].getCentre());
+    EXPECT_EQ(rig.view->currentTab(), Tab::metronome);
+    EXPECT_EQ(rig.view->rowCount(), 5) << "Mode, Rate, Gain, Count-In Bars, Sound";
+    auto* first = rig.view->rowControl(0);
+
+    driver.click(rig.view->tabAreas()[2].getCentre());
+    EXPECT_EQ(rig.view->rowControl(0), first) << "the current tab again is not rebuilt";
+    ComponentSnapshot::renderAndWrite(rig.stage, "settings-metronome");
+}
+
+TEST(SettingsViewFrame, ATabOutsideTheSidebarSelectsAudio)
+{
+    SettingsRig rig;
+    rig.open(Tab::engine);
+    rig.view->selectTab(Tab::macros);
+    EXPECT_EQ(rig.view->currentTab(), Tab::audio) << "no Macros tab in the standalone program";
+}
+
+TEST(SettingsViewFrame, TheCloseCornerAndEscapeHideTheViewButShiftEscapeDoesNot)
+{
+    SettingsRig rig;
+    auto& driver = rig.open(Tab::engine);
+    driver.click(rig.view->closeArea().getCentre());
+    EXPECT_FALSE(rig.view->isVisible());
+
+    rig.open(Tab::engine);
+    EXPECT_FALSE(driver.key(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(rig.view->isVisible());
+    EXPECT_TRUE(driver.key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(rig.view->isVisible());
+    EXPECT_EQ(rig.view->currentTab(), Tab::engine) << "the tab survives the close";
+}
+
+TEST(SettingsViewFrame, EscapeInHelpModeLeavesHelpModeFirst)
+{
+    SettingsRig rig;
+    auto& driver = rig.open(Tab::engine);
+    rig.stage.helpMode.setHelpMode(true);
+    EXPECT_TRUE(driver.key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(rig.stage.helpMode.isHelpMode());
+    EXPECT_TRUE(rig.view->isVisible());
+    EXPECT_TRUE(driver.key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(rig.view->isVisible());
+}
+
+TEST(SettingsViewFrame, TheCloseCornerInsetMovesTheCornerTheHelpButtonAndTheBadge)
+{
+    SettingsRig rig;
+    rig.stage.getProperties().set("ovraCloseCornerInset", 40);
+    rig.view->resized();
+    const int w = rig.view->getWidth();
+    EXPECT_EQ(rig.view->closeArea(), juce::Rectangle<int>(w - 80, 8, 28, 28));
+    EXPECT_EQ(rig.view->helpButton().getBounds(), juce::Rectangle<int>(w - 120, 8, 28, 28));
+    EXPECT_EQ(rig.view->badgeArea().getRight(), w - 120 - 12);
+}
+
+TEST(SettingsViewFrame, TheBadgeFollowsTheProjectsOwnSettingsWithinATick)
+{
+    SettingsRig rig;
+    rig.open(Tab::engine);
+    EXPECT_FALSE(rig.view->isBadgeShown());
+
+    juce::ValueTree project("settings");
+    juce::ValueTree engine(ovra::ids::engine);
+    engine.setProperty(ovra::ids::engineBitDepth, 16, nullptr);
+    project.appendChild(engine, nullptr);
+    rig.processor().getOutputStageOverride().apply(project, rig.processor().getEngine());
+    UiDriver::runFor(SettingsView::timerIntervalMs * 2);
+    EXPECT_TRUE(rig.view->isBadgeShown());
+    const auto badge = rig.view->badgeArea();
+    EXPECT_EQ(rig.view->helpTargetAt(badge.getCentre()).id, "settings.from-project");
+    const auto image = ComponentSnapshot::renderAndWrite(rig.stage, "settings-badge");
+    EXPECT_EQ(ComponentSnapshot::colourAt(image, badge.getTopLeft() + juce::Point<int>(6, 10)),
+              juce::Colour(0xff2796dd));
+
+    rig.processor().getOutputStageOverride().restore();
+    UiDriver::runFor(SettingsView::timerIntervalMs * 2);
+    EXPECT_FALSE(rig.view->isBadgeShown());
+}
+
+TEST(SettingsViewFrame, HelpTargetsNameTheCloseCornerAndTheTabs)
+{
+    SettingsRig rig;
+    rig.open(Tab::engine);
+    EXPECT_EQ(rig.view->helpTargetAt(rig.view->closeArea().getCentre()).id, "view.close");
+    EXPECT_EQ(rig.view->helpTargetAt(rig.view->tabAreas()[4].getCentre()).id, "settings.tab.appearance");
+    EXPECT_EQ(rig.view->helpTargetAt(rig.view->tabAreas()[9].getCentre()).id, "settings.tab.help");
+    EXPECT_TRUE(rig.view->helpTargetAt({400, 300}).id.isEmpty());
+}
+
+TEST(SettingsViewFrame, AValueSetElsewhereShowsWithinATickOnlyWhileTheViewShows)
+{
+    SettingsRig rig;
+    rig.open(Tab::metronome);
+    auto* mode = dynamic_cast<juce::ComboBox*>(rig.view->rowControl(0));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getText(), "Record Only");
+    rig.settings().set(ovra::ids::metronomeMode, 2);
+    UiDriver::runFor(SettingsView::timerIntervalMs + 60);
+    EXPECT_EQ(mode->getText(), "Record + Playback");
+
+    rig.view->close();
+    rig.settings().set(ovra::ids::metronomeMode, 0);
+    UiDriver::runFor(SettingsView::timerIntervalMs * 3);
+    EXPECT_EQ(mode->getText(), "Record + Playback") << "no timer while hidden";
+}
+
+TEST(SettingsViewFrame, PanelPagesLiveUntilAnotherTabIsBuilt)
+{
+    SettingsRig rig;
+    rig.open(Tab::plugins);
+    auto* plugins = rig.view->pluginsPanel();
+    ASSERT_NE(plugins, nullptr);
+    rig.view->showView();
+    EXPECT_EQ(rig.view->pluginsPanel(), plugins) << "building the same page again keeps its panel";
+    rig.view->selectTab(Tab::midi);
+    EXPECT_EQ(rig.view->pluginsPanel(), nullptr);
+    ASSERT_NE(rig.view->midiPanel(), nullptr);
+    EXPECT_EQ(rig.view->rowCount(), 4) << "Pad Mapping, MIDI Out Pad Mapping, midiClockSendEnabled, Clock Sync Source";
+    EXPECT_EQ(rig.view->rowLabel(2)->getComponentID(), "setting.midiClockSendEnabled");
+    EXPECT_EQ(dynamic_cast<juce::Label*>(rig.view->rowLabel(2))->getText(), "midiClockSendEnabled");
+    EXPECT_GE(rig.view->midiPanel()->deviceLineCount(), 1) << "the host's input is always listed";
+    ComponentSnapshot::renderAndWrite(rig.stage, "settings-midi");
+}
+
+TEST(SettingsViewFrame, EveryTabPaintsWithItsLabelHighlighted)
+{
+    SettingsRig rig;
+    rig.open(Tab::engine);
+    const auto entries = SettingsView::tabEntries(true);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        rig.view->selectTab(entries[i].id);
+        UiDriver::runFor(10);
+        const auto image = ComponentSnapshot::renderAndWrite(rig.stage, "settings-tab-" + entries[i].label.toLowerCase());
+        const auto area = rig.view->tabAreas()[i];
+        EXPECT_GT(ComponentSnapshot::countDiffering(image, area.withTrimmedBottom(1), juce::Colour(0xff1e1e1e), 40), 10)
+            << entries[i].label;
+        // The header bar and its accent line.
+        EXPECT_EQ(ComponentSnapshot::colourAt(image, {300, 20}), juce::Colour(0xff343434));
+        EXPECT_EQ(ComponentSnapshot::colourAt(image, {300, 43}), juce::Colour(0xff2796dd));
+    }
+}
+
+TEST(SettingsViewFrame, TheStorageTabHasNoEntryInThisProgram)
+{
+    SettingsRig rig;
+    rig.open(Tab::engine);
+    rig.view->selectTab(Tab::storage);
+    EXPECT_EQ(rig.view->currentTab(), Tab::audio);
+    EXPECT_EQ(rig.view->storagePanel(), nullptr);
+}
+
+TEST(SettingsViewFrame, APageTallerThanTheViewportScrollsAndNarrows)
+{
+    SettingsRig rig(juce::AudioProcessor::wrapperType_Standalone, 894, 420);
+    rig.open(Tab::engine);
+    auto& viewport = rig.view->viewport();
+    EXPECT_EQ(rig.view->pageContent().getWidth(), viewport.getWidth() - viewport.getScrollBarThickness());
+    rig.view->selectTab(Tab::turntable);
+    EXPECT_EQ(rig.view->pageContent().getWidth(), viewport.getWidth()) << "one row fits";
+}
+
+TEST(SettingsViewFrame, TheMacrosPageOfAPluginClosesTheViewWhenALearnStarts)
+{
+    SettingsRig rig(juce::AudioProcessor::wrapperType_VST3);
+    rig.open(Tab::macros);
+    auto* macros = rig.view->macrosPanel();
+    ASSERT_NE(macros, nullptr);
+    ASSERT_TRUE(macros->onLearnStarted);
+    macros->onLearnStarted();
+    EXPECT_FALSE(rig.view->isVisible());
+    rig.view->showView();
+    EXPECT_EQ(rig.view->macrosPanel(), macros) << "the same panel while the macros tab is current";
+}
+
+TEST(SettingsHeadings, ATitleEndsWhereItsLastWordEndsAndAShortHeaderStillUnderlines)
+{
+    ovra::test::LoadedFaceAssets assets;
+    ovra::ui::SettingsSectionHeader header("Group Routing");
+    header.setSize(300, 32);
+    const auto image = header.createComponentSnapshot(header.getLocalBounds(), true, 1.0f);
+    EXPECT_NEAR(header.textEnd(), ovra::settingsHeadingWidth("Group Routing", 19.0f), 0.01f);
+    const int end = juce::roundToInt(header.textEnd());
+    EXPECT_EQ(image.getPixelAt(end - 2, 31), juce::Colour(0xff2796dd));
+    EXPECT_EQ(image.getPixelAt(end + 3, 31).getAlpha(), 0);
+
+    ovra::ui::SettingsSectionHeader empty("");
+    empty.setSize(100, 5);
+    const auto small = empty.createComponentSnapshot(empty.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(small.getPixelAt(0, 4), juce::Colour(0xff2796dd)) << "an underline of 1 px";
+    EXPECT_EQ(small.getPixelAt(2, 4).getAlpha(), 0);
+}
+} // namespace
