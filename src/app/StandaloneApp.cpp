@@ -16,6 +16,7 @@
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceLifetimeHooks.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/settings/StandaloneAudioDevices.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -156,6 +157,9 @@ void StandaloneApp::initialise(const juce::String& commandLine)
                                                              channels, false);
     auto* processor = programProcessor(mHolder.get());
     auto& deviceManager = mHolder->deviceManager;
+    // The settings screen's audio page reaches the device through this accessor.
+    ovra::ui::setStandaloneDeviceManagerAccessor(
+        [this]() -> juce::AudioDeviceManager* { return mHolder != nullptr ? &mHolder->deviceManager : nullptr; });
 
     // 5. No audio input.
     auto setup = deviceManager.getAudioDeviceSetup();
@@ -294,6 +298,7 @@ void StandaloneApp::shutdown()
     mFollower.reset();
 
     // 4. The holder, with the processor; it writes the audio setup into the settings file.
+    ovra::ui::setStandaloneDeviceManagerAccessor({});
     if (mHolder != nullptr)
     {
         if (processor != nullptr)

@@ -32,9 +32,9 @@ bool isDrumGridVisible(MachineView&)
     return false;
 }
 
-bool isSettingsViewVisible(MachineView&)
+bool isSettingsViewVisible(MachineView& view)
 {
-    return false;
+    return view.isSettingsViewVisible();
 }
 
 bool isModalDialogShowing(MachineView& view)
@@ -111,5 +111,8 @@ void setOnOpenManual(MachineView& view, std::function<void()> callback)
     view.onOpenManual = std::move(callback);
 }
 
-void setNewsAvailable(MachineView&, bool) {}
+void setNewsAvailable(MachineView& view, bool available)
+{
+    view.setNewsAvailable(available);
+}
 } // namespace ovra::editorseam

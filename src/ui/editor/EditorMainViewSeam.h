@@ -42,8 +42,7 @@ bool isPortraitEnabled(MachineView& view);
 juce::Component* helpIntroAnchor(MachineView& view);
 // A click on the header's menu button calls the handler with the button; empty clears it.
 void setHeaderMenuHandler(MachineView& view, std::function<void(juce::Component&)> handler);
-// The main view's show-news and open-manual callbacks and its settings view's news entry: the
-// main view has neither callback nor entry yet, so these keep nothing.
+// The main view's show-news and open-manual callbacks and its settings view's news entry.
 void setOnShowNews(MachineView& view, std::function<void()> callback);
 void setOnOpenManual(MachineView& view, std::function<void()> callback);
 void setNewsAvailable(MachineView& view, bool available);

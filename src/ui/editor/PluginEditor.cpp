@@ -259,7 +259,11 @@ juce::Component* PluginEditor::helpIntroAnchor()
 
 ovra::help::HelpContext PluginEditor::helpContext()
 {
-    return ovra::help::faceHelpContext(mMainView != nullptr ? &mMainView->faceplate() : nullptr, mProcessor);
+    auto context = ovra::help::faceHelpContext(mMainView != nullptr ? &mMainView->faceplate() : nullptr, mProcessor);
+    // The settings screen is the first of the full views the help texts tell apart.
+    if (mMainView != nullptr && ovra::editorseam::isSettingsViewVisible(*mMainView))
+        context.openView = 13;
+    return context;
 }
 
 void PluginEditor::showNewsOverlay()

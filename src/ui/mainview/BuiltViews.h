@@ -19,7 +19,7 @@ inline constexpr bool builtViews[] = {
     true,  // 8 library browser
     false, // 9 waveform editor
 };
-inline constexpr bool settingsViewBuilt = false;
+inline constexpr bool settingsViewBuilt = true;
 
 inline constexpr int viewCount = static_cast<int>(sizeof(builtViews) / sizeof(builtViews[0]));
 

@@ -37,8 +37,12 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         if (mToast != nullptr)
             mToast->show(text);
     };
+    // The machine colours come first: every image the face draws is tinted by then.
+    applyColourOverrides();
     if (texturesFolder == juce::File())
         texturesFolder = ovra::platform::settingsFolder().getChildFile(ovra::platform::texturesFolderName);
+    mBackgrounds = std::make_unique<ovra::appearance::ImageCatalogue>(ovra::appearance::makeBackgroundsCatalogue(
+        texturesFolder.getSiblingFile(ovra::platform::backgroundsFolderName)));
     mTextures = ovra::appearance::makeTexturesCatalogue(texturesFolder);
 
     mMachineArea.setComponentID("contentContainer");
@@ -193,6 +197,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mMixerDesk->setMidiAssignController(&assign);
     attachDeskTargets();
     buildResampleService();
+    buildSettingsView();
     mHeader->onSettingsClicked = [this] { showSettings(); };
     // The settings gears offer the settings screen only once it exists.
     mHeader->settingsButton.setEnabled(ovra::mainview::settingsViewBuilt);
@@ -220,12 +225,16 @@ MachineView::~MachineView()
     mFaceplate->top().portraitNumpad().removeComponentListener(this);
     mFaceplate->backgroundPainter = nullptr;
     mMixerDesk->removeComponentListener(this);
+    mSettingsView->removeComponentListener(this);
 }
 
 void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
 {
-    if (dialogs != nullptr)
-        mDialogs = std::move(dialogs);
+    if (dialogs == nullptr)
+        return;
+    mDialogs = std::move(dialogs);
+    if (mSettingsView != nullptr)
+        mSettingsView->setShellDialogs(mDialogs.get());
 }
 
 ovra::project::ProjectDocument& MachineView::document()
@@ -254,11 +263,7 @@ void MachineView::bindLcdLook()
     lcd.setBackgroundSaturationProvider(
         [&settings] { return static_cast<float>(static_cast<double>(settings.get(ovra::ids::lcdBgSat))); });
     lcd.setTextColourProvider(
-        [&settings]
-        {
-            return juce::Colour(
-                static_cast<juce::uint32>(settings.get(ovra::ids::lcdTextColor).toString().getHexValue64()));
-        });
+        [&settings] { return ovra::SettingsView::lcdColourFromText(settings.get(ovra::ids::lcdTextColor).toString()); });
 }
 
 void MachineView::modeChanged(int mode)
@@ -332,7 +337,7 @@ void MachineView::runTimerDuties()
 bool MachineView::isFullScreenViewShowing() const
 {
     // The other full-screen views join the view with their own subsystems.
-    return mMixerDesk != nullptr && mMixerDesk->isVisible();
+    return (mMixerDesk != nullptr && mMixerDesk->isVisible()) || isSettingsViewVisible();
 }
 
 bool MachineView::isModalDialogShowing() const
@@ -503,6 +508,7 @@ void MachineView::resized()
     mPluginBrowser->setBounds(0, 0, sideWidth, h);
     if (mLibraryBrowser != nullptr)
         mLibraryBrowser->setBounds(0, 0, sideWidth, h);
+    layoutFullScreenView(mSettingsView.get());
     layoutFullScreenView(mMixerDesk.get());
 
     mRenamePadDialog->setBounds(getLocalBounds());
@@ -540,6 +546,24 @@ void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, flo
 void MachineView::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(viewBackground));
+    // The chosen background covers the view (cropped to keep its proportions); none is chosen
+    // while the setting is empty.
+    const auto backgroundId = mProcessor.getSettingsStore().get(ovra::ids::machineBackground).toString();
+    if (mBackgrounds != nullptr && backgroundId.isNotEmpty() && getWidth() > 0 && getHeight() > 0)
+    {
+        const auto& image = mBackgrounds->imageForId(backgroundId);
+        if (image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
+        {
+            const auto W = static_cast<float>(getWidth());
+            const auto H = static_cast<float>(getHeight());
+            const auto iw = static_cast<float>(image.getWidth());
+            const auto ih = static_cast<float>(image.getHeight());
+            const auto c = juce::jmax(W / iw, H / ih);
+            const juce::Rectangle<float> area(W / 2.0f - iw * c / 2.0f, H / 2.0f - ih * c / 2.0f, iw * c, ih * c);
+            const auto scale = ovra::ui::physicalScaleOf(*this);
+            mBackgroundImageCache.draw(g, image, area, scale > 0.0f ? scale : 1.0f);
+        }
+    }
     const auto m = mMachineBounds;
     // A full-screen view hides the machine: its backing would show beside the view's console.
     if (m.getWidth() <= 0.0f || m.getHeight() <= 0.0f || isFullScreenViewShowing())

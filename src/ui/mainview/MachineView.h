@@ -16,6 +16,7 @@
 #include "ui/face/FooterComponent.h"
 #include "ui/face/HeaderComponent.h"
 #include "ui/face/ImageCatalogue.h"
+#include "ui/face/ScaledImageCache.h"
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MachineViewLayout.h"
@@ -33,6 +34,7 @@
 #include "ui/pads/PadGridWiring.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/pads/RenamePadDialog.h"
+#include "ui/settings/SettingsView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -71,7 +73,7 @@ public:
     static constexpr int autosaveRetryMs = 100;
 
     // The textures catalogue lives in the folder given (the settings folder's textures by
-    // default).
+    // default), the backgrounds catalogue beside it.
     explicit MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder = {});
     ~MachineView() override;
 
@@ -98,6 +100,17 @@ public:
     // Where plug-in builds keep their recent projects (the machine settings file unless replaced).
     void setRecentProjectsOptions(const juce::PropertiesFile::Options& options) { mRecentOptions = options; }
     ovra::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mTextures.get(); }
+    ovra::appearance::ImageCatalogue* backgroundsCatalogue() noexcept { return mBackgrounds.get(); }
+    const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackgroundImageCache; }
+    // The settings screen, a hidden child until showSettings.
+    ovra::SettingsView& settingsView() noexcept { return *mSettingsView; }
+    bool isSettingsViewVisible() const noexcept { return mSettingsView != nullptr && mSettingsView->isVisible(); }
+    // The machine drawn without its body surface at a width, for the settings' texture preview:
+    // empty for a width of 0 or less, or before the machine has a size.
+    ovra::SettingsView::MachineChromeSnapshot machineChromeSnapshot(int width);
+    // The settings screen's news entry: while news is available it closes the screen and opens
+    // the news.
+    void setNewsAvailable(bool available);
     const ovra::FaceTextureRenderer::Cache& textureCache() const noexcept { return mTextureCache; }
     juce::Rectangle<float> machineBounds() const noexcept { return mMachineBounds; }
     MasterControlComponent* programmingPanel();
@@ -333,6 +346,9 @@ private:
     void tempoChanged(double) override {}
 
     void bindLcdLook();
+    // The machine colour settings laid over the button and pad images.
+    void applyColourOverrides();
+    void buildSettingsView();
     // The programming panel's services: the menus' verbs, the tempo, the knobs and the sampling.
     void wireProgrammingPanel(MasterControlComponent& panel);
     void wirePanelSampling(MasterControlComponent& panel);
@@ -393,8 +409,11 @@ private:
     // the full-screen views).
     juce::Component mNumpadSlot;
     ovra::mainview::PortraitFit mPortraitFit;
+    std::unique_ptr<ovra::appearance::ImageCatalogue> mBackgrounds;
     std::unique_ptr<ovra::appearance::ImageCatalogue> mTextures;
     ovra::FaceTextureRenderer::Cache mTextureCache;
+    ovra::ui::ScaledImageCache mBackgroundImageCache;
+    std::unique_ptr<ovra::SettingsView> mSettingsView;
     std::unique_ptr<ovra::EditorLauncherComponent> mEditorLauncher;
     std::unique_ptr<ovra::PluginBrowserComponent> mPluginBrowser;
     std::unique_ptr<ovra::LibraryBrowserComponent> mLibraryBrowser;

@@ -56,6 +56,8 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
     // Each view closes as its own close control closes it.
     if (mMixerDesk != nullptr && mMixerDesk.get() != keep && mMixerDesk->isVisible())
         mMixerDesk->closeDesk();
+    if (mSettingsView != nullptr && mSettingsView.get() != keep && mSettingsView->isVisible())
+        mSettingsView->close();
 }
 
 void MachineView::layoutFullScreenView(juce::Component* view)
@@ -65,14 +67,23 @@ void MachineView::layoutFullScreenView(juce::Component* view)
     const auto placement = view == mMixerDesk.get()
                                ? ovra::mainview::mixerDeskPlacement(getWidth(), getHeight())
                                : ovra::mainview::fullScreenPlacement(getWidth(), getHeight());
+    // The settings screen's close corner keeps 40 view pixels from the window's right edge at any
+    // scale (the desk lays out its own header).
+    if (view == mSettingsView.get())
+        view->getProperties().set("ovraCloseCornerInset", juce::roundToInt(40.0f / placement.scale));
     view->setTransform(placement.transform);
     view->setBounds(placement.bounds);
 }
 
 void MachineView::showSettings()
 {
-    // A pending Macro assignment ends; the settings screen joins the view with its own panel.
+    // A pending Macro assignment ends (assign mode itself stays as it is).
     mProcessor.getMidiAssignController().endMacroAssign();
+    if (mSettingsView == nullptr || mSettingsView->isVisible())
+        return;
+    closeFullScreenViews(mSettingsView.get());
+    layoutFullScreenView(mSettingsView.get());
+    mSettingsView->showView();
 }
 
 void MachineView::showPluginBrowser(int width)

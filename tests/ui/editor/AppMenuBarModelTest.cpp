@@ -259,7 +259,7 @@ TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
         }
         const auto options = itemsOf(model.getMenuForIndex(3, "Options"));
         ASSERT_NE(findItem(options, AppMenuBarModel::settingsId), nullptr);
-        EXPECT_FALSE(findItem(options, AppMenuBarModel::settingsId)->enabled);
+        EXPECT_TRUE(findItem(options, AppMenuBarModel::settingsId)->enabled);
         if (!pluginMode)
         {
             EXPECT_TRUE(findItem(options, AppMenuBarModel::audioDeviceSetupId)->enabled);

@@ -36,8 +36,12 @@ TEST(MachineView, TheMachineIsScaledBesideTheLauncherOverADarkBackground)
     EXPECT_TRUE(view.launcher().isVisible());
     EXPECT_EQ(view.launcher().getBoundsInParent().getWidth(), 188);
 
+    // The chosen background (the wooden table at first) lies behind the machine.
     auto image = ComponentSnapshot::renderAndWrite(view, "main-view-1317x839");
-    // The gap between the launcher and the machine shows the view's own background.
+    EXPECT_NE(ComponentSnapshot::colourAt(image, {194, 420}), juce::Colour(0xFF1A1A1A));
+    // With none chosen the gap between the launcher and the machine shows the view's own colour.
+    rig.rig.processor().getSettingsStore().set(ovra::ids::machineBackground, juce::String());
+    image = ComponentSnapshot::renderAndWrite(view, "main-view-1317x839-no-background");
     EXPECT_EQ(ComponentSnapshot::colourAt(image, {194, 420}), juce::Colour(0xFF1A1A1A));
     EXPECT_GE(view.machineBounds().getX(), 199.0f);
 
@@ -325,9 +329,10 @@ TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
         expectTheFaceAlone(view);
     }
 
-    EXPECT_FALSE(view.header().settingsButton.isEnabled());
+    // The settings screen exists: both gears offer it.
+    EXPECT_TRUE(view.header().settingsButton.isEnabled());
     ASSERT_NE(view.programmingPanel(), nullptr);
-    EXPECT_FALSE(view.programmingPanel()->settingsButton().isEnabled());
+    EXPECT_TRUE(view.programmingPanel()->settingsButton().isEnabled());
 }
 
 TEST(MachineView, ClicksOnTheMissingScreensDoNothing)
@@ -353,13 +358,15 @@ TEST(MachineView, ClicksOnTheMissingScreensDoNothing)
             << "the focus stays after " << ovra::EditorLauncherComponent::labelOf(editor);
         EXPECT_EQ(launcher.hoveredEntry(), -1);
     }
-    // The settings gear is drawn disabled and a click on it opens nothing: the waiting Macro
-    // assignment, which opening the settings ends, is still waiting.
+    // The missing screens left the waiting Macro assignment alone; the settings gear opens the
+    // settings screen, which ends it.
+    ComponentSnapshot::renderAndWrite(view, "main-view-missing-screens-disabled");
+    EXPECT_EQ(assign.pendingMacro(), 3);
     auto& gear = view.header().settingsButton;
     driver.click(centreInView(view, gear, gear.getLocalBounds()));
     UiDriver::runFor(30);
-    EXPECT_EQ(assign.pendingMacro(), 3);
-    ComponentSnapshot::renderAndWrite(view, "main-view-missing-screens-disabled");
+    EXPECT_EQ(assign.pendingMacro(), 0);
+    EXPECT_TRUE(view.isSettingsViewVisible());
 }
 
 TEST(MachineView, TheMixerDeskOpensWithItsHeaderAndItsCloseCornerReturnsToTheFace)

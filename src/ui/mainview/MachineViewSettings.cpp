@@ -1,0 +1,74 @@
+// The main view's settings members: the settings screen with its callbacks, the machine colours
+// and the picture behind the machine.
+#include "ui/mainview/MachineView.h"
+
+#include "model/Identifiers.h"
+#include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
+#include "ui/face/MachineAssets.h"
+
+void MachineView::applyColourOverrides()
+{
+    auto& settings = mProcessor.getSettingsStore();
+    const std::pair<juce::Identifier, ovra::MachineAssets::TintKind> slots[] = {
+        {ovra::ids::buttonColor, ovra::MachineAssets::TintKind::Button},
+        {ovra::ids::redButtonColor, ovra::MachineAssets::TintKind::RedButton},
+        {ovra::ids::padColor, ovra::MachineAssets::TintKind::Pad},
+    };
+    for (const auto& [key, kind] : slots)
+    {
+        std::optional<juce::Colour> colour;
+        if (const auto argb = ovra::mainview::parseHexColour(settings.get(key).toString()))
+            colour = juce::Colour(*argb);
+        // Only a change re-tints the kind's images.
+        ovra::MachineAssets::setTintColour(kind, colour);
+    }
+}
+
+void MachineView::buildSettingsView()
+{
+    mSettingsView = std::make_unique<ovra::SettingsView>(mProcessor);
+    addChildComponent(*mSettingsView);
+    mSettingsView->setShellDialogs(mDialogs.get());
+    mSettingsView->mChromeSnapshotProvider = [this](int width) { return machineChromeSnapshot(width); };
+    mSettingsView->onSp1200ModeRequest = [this](int mode) { requestSp1200Mode(mode); };
+    mSettingsView->onOpenManual = [this]
+    {
+        if (onOpenManual)
+            onOpenManual();
+    };
+    mSettingsView->setBackgroundCatalogue(mBackgrounds.get());
+    mSettingsView->setTextureCatalogue(mTextures.get());
+    mSettingsView->addComponentListener(this);
+}
+
+ovra::SettingsView::MachineChromeSnapshot MachineView::machineChromeSnapshot(int width)
+{
+    ovra::SettingsView::MachineChromeSnapshot snapshot;
+    const int w = mMachineArea.getWidth();
+    const int h = mMachineArea.getHeight();
+    if (width <= 0 || w <= 0 || h <= 0 || mFaceplate == nullptr)
+        return snapshot;
+    mFaceplate->suppressBackground = true;
+    snapshot.image = mMachineArea.createComponentSnapshot({0, 0, w, h}, true,
+                                                          static_cast<float>(width) / static_cast<float>(w));
+    mFaceplate->suppressBackground = false;
+    snapshot.sourceArea = {0, 0, w, h};
+    snapshot.faceplateBounds = mFaceplate->getBounds();
+    return snapshot;
+}
+
+void MachineView::setNewsAvailable(bool available)
+{
+    if (!available)
+    {
+        mSettingsView->onShowNews = nullptr;
+        return;
+    }
+    mSettingsView->onShowNews = [this]
+    {
+        mSettingsView->close();
+        if (onShowNews)
+            onShowNews();
+    };
+}
