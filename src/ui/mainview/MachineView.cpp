@@ -372,6 +372,21 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
         mMixerDesk->grabKeyboardFocus();
         return mMixerDesk->keyPressed(key);
     }
+    // The settings screen that lost the keys (a colour call-out closed, the menu bar was used)
+    // takes them back, its own dialogs first.
+    if (mSettingsView != nullptr && mSettingsView->isShowing() && !mSettingsView->hasKeyboardFocus(true))
+    {
+        auto& name = mSettingsView->nameDialog();
+        if (name.isShowing())
+        {
+            name.nameField().grabKeyboardFocus();
+            return name.nameField().keyPressed(key) || name.keyPressed(key);
+        }
+        auto& confirm = mSettingsView->confirmDialog();
+        juce::Component& target = confirm.isShowing() ? static_cast<juce::Component&>(confirm) : *mSettingsView;
+        target.grabKeyboardFocus();
+        return target.keyPressed(key);
+    }
     return false;
 }
 
@@ -430,6 +445,9 @@ void MachineView::componentVisibilityChanged(juce::Component& component)
     // Values changed while a view covered the machine show when it returns.
     if (!covered)
         setMixKnobFromEngineGain();
+    // The keys come back to the machine when the settings screen closes.
+    if (&component == mSettingsView.get() && !component.isVisible())
+        grabFocusIfShowing();
 }
 
 int MachineView::footerTopInView() const
@@ -564,8 +582,9 @@ void MachineView::paint(juce::Graphics& g)
             mBackgroundImageCache.draw(g, image, area, scale > 0.0f ? scale : 1.0f);
         }
     }
+    // A full view covers the machine: the bands beside a scaled-down view show the background
+    // alone, not the machine's backing.
     const auto m = mMachineBounds;
-    // A full-screen view hides the machine: its backing would show beside the view's console.
     if (m.getWidth() <= 0.0f || m.getHeight() <= 0.0f || isFullScreenViewShowing())
         return;
     g.setColour(juce::Colour(machineBacking));

@@ -191,3 +191,21 @@ TEST(MachineViewSettings, HelpKnowsTheSettingsScreenIsOpen)
     EXPECT_EQ(editor.helpContext().openView, 0);
 }
 } // namespace
+
+namespace
+{
+// A colour call-out that closed, or the menu bar, can leave the keys with nothing: Escape still
+// closes the settings screen.
+TEST(MachineViewSettings, EscapeClosesTheSettingsAfterTheKeysWentElsewhere)
+{
+    ovra::test::EditorRig rig;
+    auto& editor = rig.open();
+    UiDriver driver(editor);
+    editor.machineView()->showSettings();
+    ASSERT_TRUE(editor.machineView()->isSettingsViewVisible());
+    editor.grabKeyboardFocus();
+    ASSERT_FALSE(editor.machineView()->settingsView().hasKeyboardFocus(true));
+    driver.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(editor.machineView()->isSettingsViewVisible());
+}
+} // namespace

@@ -3,6 +3,8 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "processor/ProjectOutputStageOverride.h"
+#include "ui/face/ImageCatalogue.h"
+#include "ui/help/HelpLookup.h"
 #include "ui/midi/MidiSettingsPanel.h"
 #include "ui/plugins/PluginsSettingsPanel.h"
 #include "ui/settings/HostSlotsPanel.h"
@@ -219,6 +221,36 @@ TEST(SettingsViewFrame, TheMacrosPageOfAPluginClosesTheViewWhenALearnStarts)
     EXPECT_FALSE(rig.view->isVisible());
     rig.view->showView();
     EXPECT_EQ(rig.view->macrosPanel(), macros) << "the same panel while the macros tab is current";
+}
+
+void collectIds(juce::Component& component, juce::StringArray& ids)
+{
+    if (component.getComponentID().startsWith("setting.") || component.getComponentID().startsWith("settings."))
+        ids.addIfNotAlreadyThere(component.getComponentID());
+    for (auto* child : component.getChildren())
+        collectIds(*child, ids);
+}
+
+// Help mode names every control of every page.
+TEST(SettingsViewFrame, EveryControlOfEveryPageHasAHelpText)
+{
+    SettingsRig rig;
+    const auto textures = ovra::appearance::makeTexturesCatalogue(rig.face.folder.path().getChildFile("Textures"));
+    auto backgrounds = ovra::appearance::makeBackgroundsCatalogue(rig.face.folder.path().getChildFile("Backgrounds"));
+    rig.view->setBackgroundCatalogue(&backgrounds);
+    rig.view->setTextureCatalogue(textures.get());
+    rig.open(Tab::engine);
+    juce::StringArray ids;
+    for (const auto& entry : SettingsView::tabEntries(true))
+    {
+        rig.view->selectTab(entry.id);
+        collectIds(*rig.view, ids);
+        const auto tab = rig.view->helpTargetAt(rig.view->tabAreas()[0].getCentre()).id;
+        ids.addIfNotAlreadyThere(tab);
+    }
+    EXPECT_GT(ids.size(), 80);
+    for (const auto& id : ids)
+        EXPECT_TRUE(ovra::help::hasHelpForTarget(id)) << id;
 }
 
 TEST(SettingsHeadings, ATitleEndsWhereItsLastWordEndsAndAShortHeaderStillUnderlines)
