@@ -108,6 +108,25 @@ TEST(MachineViewSettings, AnUnreadableCharacterColourDrawsTheLcdInItsDefault)
     EXPECT_EQ(differing, 0);
 }
 
+// The row hands the mode to the main view, which starts a new project in it (at once: nothing
+// is unsaved).
+TEST(MachineViewSettings, TheSp1200ModeRowSwitchesThroughTheMainView)
+{
+    MainViewRig rig;
+    rig.view->showSettings();
+    auto& settings = rig.view->settingsView();
+    settings.selectTab(SettingsView::Tab::engine);
+    juce::ComboBox* mode = nullptr;
+    for (int i = 0; i < settings.rowCount(); ++i)
+        if (settings.rowControl(i)->getComponentID() == "setting.sp1200Mode")
+            mode = dynamic_cast<juce::ComboBox*>(settings.rowControl(i));
+    ASSERT_NE(mode, nullptr);
+    mode->setSelectedId(2, juce::sendNotificationSync); // Original
+    ASSERT_TRUE(rig.waitFor([&] { return rig.rig.engine().getMachineMode() == 1; }, 5000));
+    UiDriver::runFor(SettingsView::timerIntervalMs + 60);
+    EXPECT_EQ(mode->getText(), "Original") << "the row shows the mode in force";
+}
+
 TEST(MachineViewSettings, TheChromeSnapshotIsEmptyWithoutAWidth)
 {
     MainViewRig rig;

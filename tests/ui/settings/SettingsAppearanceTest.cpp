@@ -6,6 +6,7 @@
 #include "ui/face/ImageCatalogue.h"
 #include "ui/face/LCDDisplayComponent.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/ShortcutHints.h"
 #include "ui/pads/RenamePadDialog.h"
 #include "ui/settings/BackgroundRow.h"
 #include "ui/settings/MachineTexturePreview.h"
@@ -116,6 +117,25 @@ TEST(SettingsAppearancePage, TheLcdRowsShowTheStoredLookAndWriteWhatTheyShow)
     rig.clickOn(*rig.view->lcdGlareToggle());
     EXPECT_FALSE(static_cast<bool>(rig.fileValue(ids::lcdGlare)));
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-appearance");
+}
+
+TEST(SettingsAppearancePage, TheHueSliderAndTheShortcutHintsWriteAtOnce)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto& hue = *rig.view->lcdHueSlider();
+    rig.reveal(hue);
+    rig.driver->click(rig.at(hue, {juce::roundToInt(hue.getPositionOfValue(180.0)), hue.getHeight() / 2}));
+    const auto stored = static_cast<double>(rig.fileValue(ids::lcdBgHue));
+    EXPECT_NEAR(stored, hue.getValue() / 360.0, 1e-6);
+    EXPECT_EQ(stored, static_cast<double>(static_cast<float>(stored))) << "a single-precision value";
+
+    ovra::ui::shortcutHintsEnabled = true;
+    rig.clickOn(*rig.view->shortcutHintsToggle());
+    EXPECT_FALSE(static_cast<bool>(rig.fileValue(ids::showShortcutHints)));
+    EXPECT_FALSE(ovra::ui::shortcutHintsEnabled.load());
+    rig.clickOn(*rig.view->shortcutHintsToggle());
+    EXPECT_TRUE(ovra::ui::shortcutHintsEnabled.load());
 }
 
 // With Invert on, the colour chosen is what the LCD shows; the stored colour is the one drawn
