@@ -159,4 +159,18 @@ void BM_SettingsIdleLoad(benchmark::State& state)
     state.SetLabel(entry.label.toStdString());
 }
 BENCHMARK(BM_SettingsIdleLoad)->DenseRange(0, 9, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same window with the settings screen closed: what the screen itself adds is the difference
+// (the scripted sound card's thread runs in both).
+void BM_SettingsIdleLoadClosed(benchmark::State& state)
+{
+    SettingsScreen screen;
+    screen.editor->addToDesktop(0);
+    screen.editor->setVisible(true);
+    screen.settings().close();
+    ovra::bench::runMessageLoopFor(1000);
+    for (auto _ : state)
+        state.counters["corePercent"] = 100.0 * ovra::bench::idleCoreShare(10000);
+}
+BENCHMARK(BM_SettingsIdleLoadClosed)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
