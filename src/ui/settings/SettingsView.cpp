@@ -257,25 +257,22 @@ void SettingsView::rebuildPage()
     for (int i = mPageContent.getNumChildComponents(); --i >= 0;)
         mPageContent.removeChildComponent(i);
 
+    // The row pages by their section of the settings schema (the appearance page is section 4).
+    static const std::pair<Tab, int> rowPages[] = {{Tab::engine, 1},     {Tab::metronome, 2}, {Tab::midi, 3},
+                                                   {Tab::appearance, 4}, {Tab::turntable, 6}, {Tab::library, 7}};
+    for (const auto& [tab, section] : rowPages)
+        if (tab == mCurrentTab)
+            buildTabPage(section);
+
     switch (mCurrentTab)
     {
         case Tab::audio:
             buildAudioDevicePanel();
             break;
-        case Tab::engine:
-            buildTabPage(1);
-            break;
-        case Tab::metronome:
-            buildTabPage(2);
-            break;
         case Tab::midi:
-            buildTabPage(3);
             if (mMidiPanel == nullptr)
                 mMidiPanel = std::make_unique<MidiSettingsPanel>(mProcessor);
             mPageContent.addAndMakeVisible(*mMidiPanel);
-            break;
-        case Tab::appearance:
-            buildTabPage(4);
             break;
         case Tab::plugins:
             if (mPluginsPanel == nullptr)
@@ -285,12 +282,6 @@ void SettingsView::rebuildPage()
         case Tab::macros:
             buildMacrosTab();
             break;
-        case Tab::turntable:
-            buildTabPage(6);
-            break;
-        case Tab::library:
-            buildTabPage(7);
-            break;
         case Tab::help:
             buildHelpTab();
             break;
@@ -299,6 +290,8 @@ void SettingsView::rebuildPage()
             break;
         case Tab::storage:
             buildStorageTab();
+            break;
+        default:
             break;
     }
 

@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 #include "support/ScriptedShellDialogs.h"
 #include "ui/face/FaceRig.h"
 #include "ui/help/HelpModeViewModel.h"
@@ -135,6 +136,7 @@ struct SettingsRig
         }
         if (target < 0)
             return false;
+        const juce::Component::SafePointer<juce::ComboBox> box(&combo);
         reveal(combo);
         // On the arrow: a click on an editable box's text edits the text instead.
         driver->click(at(combo, {combo.getWidth() - 6, combo.getHeight() / 2}));
@@ -144,11 +146,13 @@ struct SettingsRig
         const int steps = target - current;
         for (int i = 0; i < std::abs(steps); ++i)
             pressInMenu(*menu, juce::KeyPress(steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey));
-        pressInMenu(*menu, juce::KeyPress(juce::KeyPress::returnKey));
-        for (int i = 0; i < 100 && juce::Component::getCurrentlyModalComponent() != nullptr; ++i)
-            UiDriver::runFor(10);
-        UiDriver::runFor(20);
-        return true;
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        // The box takes the item when the menu has gone and tells its listeners a message later;
+        // what they do may rebuild the page, the box with it.
+        const auto taken = [&] { return box == nullptr || box->getText() == text; };
+        pumpMessagesUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr && taken(); }, 5.0);
+        deliverQueuedMessages();
+        return taken();
     }
 
     FaceRig face;
