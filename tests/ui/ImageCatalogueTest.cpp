@@ -299,6 +299,25 @@ TEST_F(ImageCatalogueTest, PicturesOfMoreThanAHundredMegapixelsAreRefusedFromThe
     EXPECT_EQ(ImageCatalogue::maximumImagePixels, 100000000);
 }
 
+// The framework's GIF reader reads before the start of its code buffer on its first code (found
+// by the fuzzer on a plain 3 x 2 picture): GIF is not decoded at all.
+TEST_F(ImageCatalogueTest, AGifIsNotDecoded)
+{
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, 0, 0, 0, 0x2c, 0, 0, 0, 0, 3, 0,
+                                 2, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
+    ASSERT_TRUE(readImageDimensions(gif, sizeof(gif)).has_value());
+    EXPECT_FALSE(decodeImageWithinLimits(gif, sizeof(gif)).isValid());
+    auto catalogue = textures();
+    juce::MemoryInputStream in(gif, sizeof(gif), false);
+    EXPECT_EQ(catalogue.importImage(in, "gif").error, "That file could not be read as an image.");
+    // PNG and JPEG still decode.
+    const auto png = pngBytes(3, 2, juce::Colours::red);
+    EXPECT_TRUE(decodeImageWithinLimits(png.getData(), png.getSize()).isValid());
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat().writeImageToStream(juce::Image(juce::Image::RGB, 4, 4, true), jpeg);
+    EXPECT_TRUE(decodeImageWithinLimits(jpeg.getData(), jpeg.getDataSize()).isValid());
+}
+
 TEST_F(ImageCatalogueTest, BackgroundsCarryNoLook)
 {
     auto catalogue = backgrounds();

@@ -84,7 +84,23 @@ juce::Image decodeImageWithinLimits(const void* data, size_t size)
         || dimensions->width > ImageCatalogue::maximumImageSide || dimensions->height > ImageCatalogue::maximumImageSide
         || dimensions->width * dimensions->height > ImageCatalogue::maximumImagePixels)
         return {};
-    return juce::ImageFileFormat::loadFrom(data, size);
+    // PNG and JPEG only: the framework's GIF reader reads before the start of its code buffer on
+    // its first code.
+    juce::MemoryInputStream in(data, size, false);
+    juce::PNGImageFormat png;
+    if (png.canUnderstand(in))
+    {
+        in.setPosition(0);
+        return png.decodeImage(in);
+    }
+    in.setPosition(0);
+    juce::JPEGImageFormat jpeg;
+    if (jpeg.canUnderstand(in))
+    {
+        in.setPosition(0);
+        return jpeg.decodeImage(in);
+    }
+    return {};
 }
 
 ImageCatalogue::ImageCatalogue(juce::File folder, std::vector<BuiltInImage> builtIns, juce::String indexFileName,

@@ -124,9 +124,9 @@ private:
 ImageCatalogue makeBackgroundsCatalogue(const juce::File& folder);
 std::unique_ptr<ImageCatalogue> makeTexturesCatalogue(const juce::File& folder);
 
-// Decodes image bytes after checking the size their header declares: nothing for data that
-// is not a known image, declares a side larger than ImageCatalogue::maximumImageSide, or does
-// not decode.
+// Decodes PNG or JPEG bytes after checking the size their header declares: nothing for data
+// that is neither, declares a side larger than ImageCatalogue::maximumImageSide or more than
+// ImageCatalogue::maximumImagePixels in all, or does not decode.
 juce::Image decodeImageWithinLimits(const void* data, size_t size);
 
 } // namespace ovra::appearance

@@ -20,14 +20,13 @@ constexpr juce::int64 maximumPictureBytes = appearance::ImageCatalogue::maximumI
 const juce::String pictureTooLarge = "That image is too large (64 MB max).";
 const juce::String pictureUnreadable = "That file could not be read as an image.";
 
+// PNG or JPEG, the pictures the catalogue takes (its decoder leaves GIF out).
 bool hasImageSignature(const juce::MemoryBlock& bytes)
 {
     juce::PNGImageFormat png;
     juce::JPEGImageFormat jpeg;
-    juce::GIFImageFormat gif;
-    for (juce::ImageFileFormat* format : {static_cast<juce::ImageFileFormat*>(&png),
-                                          static_cast<juce::ImageFileFormat*>(&jpeg),
-                                          static_cast<juce::ImageFileFormat*>(&gif)})
+    for (juce::ImageFileFormat* format :
+         {static_cast<juce::ImageFileFormat*>(&png), static_cast<juce::ImageFileFormat*>(&jpeg)})
     {
         juce::MemoryInputStream in(bytes, false);
         if (format->canUnderstand(in))

@@ -351,6 +351,18 @@ TEST(SettingsPickers, AFileWithAnImageNameButOtherBytesIsRefused)
     rig.addPicture(rig.view->backgroundPicker(), fake);
     EXPECT_EQ(rig.view->confirmDialog().message(), "That file could not be read as an image.");
     EXPECT_FALSE(rig.view->nameDialog().isVisible());
+
+    // A GIF named as a PNG: the catalogue takes no GIF, so it is refused before it is named.
+    rig.view->confirmDialog().setVisible(false);
+    const auto gif = rig.face.folder.path().getChildFile("moving.png");
+    juce::FileOutputStream out(gif);
+    const unsigned char bytes[] = {'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, 0, 0, 0, 0x2c, 0, 0, 0, 0, 3, 0,
+                                   2, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
+    out.write(bytes, sizeof(bytes));
+    out.flush();
+    rig.addPicture(rig.view->backgroundPicker(), gif);
+    EXPECT_EQ(rig.view->confirmDialog().message(), "That file could not be read as an image.");
+    EXPECT_FALSE(rig.view->nameDialog().isVisible());
 }
 
 TEST(SettingsPickers, CancellingTheNameImportsNothingAndFreesTheBytes)
