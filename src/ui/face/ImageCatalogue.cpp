@@ -4,6 +4,7 @@
 #include "platform/JsonSurrogatePairs.h"
 #include "ui/face/ImageDimensions.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/PictureDecoding.h"
 
 #include <cmath>
 
@@ -84,23 +85,10 @@ juce::Image decodeImageWithinLimits(const void* data, size_t size)
         || dimensions->width > ImageCatalogue::maximumImageSide || dimensions->height > ImageCatalogue::maximumImageSide
         || dimensions->width * dimensions->height > ImageCatalogue::maximumImagePixels)
         return {};
-    // PNG and JPEG only: the framework's GIF reader reads before the start of its code buffer on
-    // its first code.
-    juce::MemoryInputStream in(data, size, false);
-    juce::PNGImageFormat png;
-    if (png.canUnderstand(in))
-    {
-        in.setPosition(0);
-        return png.decodeImage(in);
-    }
-    in.setPosition(0);
-    juce::JPEGImageFormat jpeg;
-    if (jpeg.canUnderstand(in))
-    {
-        in.setPosition(0);
-        return jpeg.decodeImage(in);
-    }
-    return {};
+    // PNG and JPEG only, through decoders of our own: the framework's GIF reader reads before the
+    // start of its code buffer on its first code, and its PNG and JPEG readers crash on pictures
+    // their libraries report errors for.
+    return decodePngOrJpeg(data, size, ImageCatalogue::maximumImagePixels);
 }
 
 ImageCatalogue::ImageCatalogue(juce::File folder, std::vector<BuiltInImage> builtIns, juce::String indexFileName,
