@@ -228,3 +228,32 @@ TEST(MachineViewSettings, EscapeClosesTheSettingsAfterTheKeysWentElsewhere)
     EXPECT_FALSE(editor.machineView()->isSettingsViewVisible());
 }
 } // namespace
+
+namespace
+{
+// In the program's window with a news feed, the help page's News row closes the settings screen
+// and shows the news over the machine.
+TEST(MachineViewSettings, TheNewsRowOfTheEditorsSettingsShowsTheNews)
+{
+    ovra::test::EditorRig rig;
+    rig.settings().set(ids::helpIntroSeen, true);
+    ovra::test::CachedNewsClient news({{"a", "New kit pack"}}, {"a"});
+    auto& editor = rig.open(&news.client);
+    auto* overlay = editor.overlays().newsOverlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_FALSE(overlay->isVisible());
+    auto& settings = editor.machineView()->settingsView();
+    editor.machineView()->showSettings();
+    settings.selectTab(SettingsView::Tab::help);
+    ASSERT_EQ(settings.rowCount(), 2);
+    auto* newsButton = dynamic_cast<juce::Button*>(settings.rowControl(1));
+    ASSERT_NE(newsButton, nullptr);
+    EXPECT_EQ(newsButton->getButtonText(), "Show news...");
+    UiDriver driver(editor);
+    driver.click(driver.centreOf(*newsButton));
+    UiDriver::runFor(20);
+    EXPECT_FALSE(editor.machineView()->isSettingsViewVisible());
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(editor.helpContext().openView, 0);
+}
+} // namespace
