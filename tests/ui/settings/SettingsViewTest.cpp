@@ -168,7 +168,14 @@ TEST(SettingsViewFrame, PanelPagesLiveUntilAnotherTabIsBuilt)
     EXPECT_EQ(rig.view->rowCount(), 4) << "Pad Mapping, MIDI Out Pad Mapping, midiClockSendEnabled, Clock Sync Source";
     EXPECT_EQ(rig.view->rowLabel(2)->getComponentID(), "setting.midiClockSendEnabled");
     EXPECT_EQ(dynamic_cast<juce::Label*>(rig.view->rowLabel(2))->getText(), "midiClockSendEnabled");
-    EXPECT_GE(rig.view->midiPanel()->deviceLineCount(), 1) << "the host's input is always listed";
+    // The panel takes what the rows leave, 12 px below the last of them, and scrolls inside itself.
+    auto* midi = rig.view->midiPanel();
+    auto& content = rig.view->pageContent();
+    EXPECT_EQ(midi->getParentComponent(), &content);
+    EXPECT_TRUE(midi->isVisible());
+    EXPECT_EQ(midi->getY(), rig.view->rowLabel(3)->getBottom() + 12);
+    EXPECT_EQ(midi->getBottom(), content.getHeight());
+    EXPECT_EQ(content.getHeight(), rig.view->viewport().getHeight());
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-midi");
 }
 
