@@ -118,8 +118,35 @@ struct SettingsRig
     // Opens the combo box with a click and chooses the item with that text with the keys, as a
     // user does: the menu opens with the current item highlighted (none when nothing is
     // selected); Up or Down walk over the selectable items to the one wanted, Return takes it.
+    // On a loaded machine the menu's own timers can run before the keys reach it and the walk
+    // misses (seen once in a full run): a walk that did not take the item is tried again from
+    // the item the box then shows.
     // False when the menu did not open or holds no such item.
     bool chooseItem(juce::ComboBox& combo, const juce::String& text)
+    {
+        const juce::Component::SafePointer<juce::ComboBox> box(&combo);
+        const auto taken = [&] { return box == nullptr || box->getText() == text; };
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            if (box == nullptr)
+                return true;
+            const auto result = walkToItem(*box, text);
+            if (result != Walk::done)
+                return false;
+            if (taken())
+                return true;
+        }
+        return false;
+    }
+
+    enum class Walk
+    {
+        done,
+        noSuchItem,
+        noMenu
+    };
+
+    Walk walkToItem(juce::ComboBox& combo, const juce::String& text)
     {
         int target = -1;
         int current = -1;
@@ -135,14 +162,14 @@ struct SettingsRig
             ++position;
         }
         if (target < 0)
-            return false;
+            return Walk::noSuchItem;
         const juce::Component::SafePointer<juce::ComboBox> box(&combo);
         reveal(combo);
         // On the arrow: a click on an editable box's text edits the text instead.
         driver->click(at(combo, {combo.getWidth() - 6, combo.getHeight() / 2}));
         auto* menu = waitForMenu();
         if (menu == nullptr)
-            return false;
+            return Walk::noMenu;
         const int steps = target - current;
         for (int i = 0; i < std::abs(steps); ++i)
             pressInMenu(*menu, juce::KeyPress(steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey));
@@ -150,9 +177,10 @@ struct SettingsRig
         // The box takes the item when the menu has gone and tells its listeners a message later;
         // what they do may rebuild the page, the box with it.
         const auto taken = [&] { return box == nullptr || box->getText() == text; };
-        pumpMessagesUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr && taken(); }, 5.0);
+        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5.0);
+        pumpMessagesUntil(taken, 1.0);
         deliverQueuedMessages();
-        return taken();
+        return Walk::done;
     }
 
     FaceRig face;
