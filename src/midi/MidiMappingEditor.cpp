@@ -1,5 +1,7 @@
 #include "midi/MidiMappingEditor.h"
 
+#include "controls/ControlRegistry.h"
+#include "midi/MidiBindingCommand.h"
 #include "midi/MidiMappingStore.h"
 #include "model/EditHistory.h"
 
@@ -7,80 +9,25 @@
 
 namespace ovra
 {
-// One step of binding changes; it reaches the editor only while the editor lives.
-class MidiMappingEditor::BindingEditCommand final : public juce::UndoableAction
+namespace
 {
-public:
-    BindingEditCommand(MidiMappingEditor& editor, std::vector<Change> changes)
-        : mEditor(editor)
-        , mAlive(editor.mAlive)
-        , mChanges(std::move(changes))
-    {
-    }
+constexpr uint8_t exclusiveLearn = 1;
+constexpr uint8_t highestMode = static_cast<uint8_t>(BindingMode::trigger);
+constexpr uint8_t highestEncoding = static_cast<uint8_t>(RelativeEncoding::binaryOffset);
 
-    bool perform() override { return apply(true); }
-    bool undo() override { return apply(false); }
-    int getSizeInUnits() override
-    {
-        return static_cast<int>(sizeof(*this) + mChanges.size() * sizeof(Change));
-    }
-
-private:
-    bool apply(bool forward)
-    {
-        if (mAlive.expired())
-            return false;
-        mEditor.write(mChanges, forward);
-        return true;
-    }
-
-    MidiMappingEditor& mEditor;
-    std::weak_ptr<bool> mAlive;
-    std::vector<Change> mChanges;
-};
-
-// One step of whole slots: the slots as they were before and after a device's map changed.
-class MidiMappingEditor::DeviceMappingCommand final : public juce::UndoableAction
+// The key as the table holds it: the unnumbered classes at number 0.
+BindingLocation tableKey(BindingLocation location) noexcept
 {
-public:
-    DeviceMappingCommand(MidiMappingEditor& editor, std::vector<SlotSnapshot> before,
-                         std::vector<SlotSnapshot> after)
-        : mEditor(editor)
-        , mAlive(editor.mAlive)
-        , mBefore(std::move(before))
-        , mAfter(std::move(after))
-    {
-    }
+    if (!isNumberedClass(location.bindingClass))
+        location.number = 0;
+    return location;
+}
+} // namespace
 
-    bool perform() override { return apply(mAfter); }
-    bool undo() override { return apply(mBefore); }
-    int getSizeInUnits() override
-    {
-        size_t size = sizeof(*this);
-        for (const auto* list : {&mBefore, &mAfter})
-            for (const auto& snapshot : *list)
-                size += sizeof(SlotSnapshot) + snapshot.bindings.size() * sizeof(snapshot.bindings.front());
-        return static_cast<int>(size);
-    }
-
-private:
-    bool apply(const std::vector<SlotSnapshot>& snapshots)
-    {
-        if (mAlive.expired())
-            return false;
-        mEditor.applySnapshots(snapshots);
-        return true;
-    }
-
-    MidiMappingEditor& mEditor;
-    std::weak_ptr<bool> mAlive;
-    std::vector<SlotSnapshot> mBefore;
-    std::vector<SlotSnapshot> mAfter;
-};
-
-MidiMappingEditor::MidiMappingEditor(MidiRouter& router, EditHistory& history)
+MidiMappingEditor::MidiMappingEditor(MidiRouter& router, EditHistory& history, ControlRegistry& registry)
     : mRouter(router)
     , mHistory(history)
+    , mRegistry(registry)
 {
 }
 
@@ -95,58 +42,70 @@ void MidiMappingEditor::attachLearn(MidiLearnController* learn)
         mLearn->onCommit = nullptr;
     mLearn = learn;
     if (mLearn != nullptr)
-        mLearn->onCommit = [this](const MidiLearnController::LearnCommit& commit)
-        { applyLearnCommit(commit); };
+        mLearn->onCommit = [this](const MidiLearnController::LearnCommit& commit) { applyLearnCommit(commit); };
 }
 
-void MidiMappingEditor::write(const std::vector<Change>& changes, bool forward)
+std::function<void(int)> MidiMappingEditor::autoSaveHook() const
 {
-    MidiRouter::TableEdit edit;
-    std::vector<int> slots;
-    for (const auto& change : changes)
+    return [this, alive = std::weak_ptr<bool>(mAlive)](int slot)
     {
-        edit.bindings.push_back({change.location.slot, static_cast<uint8_t>(change.location.bindingClass),
-                                 change.location.channel, change.location.number,
-                                 forward ? change.after : change.before});
-        if (std::find(slots.begin(), slots.end(), change.location.slot) == slots.end())
-            slots.push_back(change.location.slot);
-    }
-    mRouter.editTable(edit);
-    for (const auto& change : changes)
-        for (auto* listener : std::vector<Listener*>(mListeners))
-            if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
-                listener->mappingChanged(change.location);
-    if (autoSaveHook)
-        for (const int slot : slots)
-            autoSaveHook(slot);
+        if (!alive.expired() && autoSave)
+            autoSave(slot);
+    };
 }
 
-bool MidiMappingEditor::perform(std::vector<Change> changes, const juce::String& name)
+bool MidiMappingEditor::isValidKey(const BindingLocation& location) noexcept
 {
-    if (changes.empty())
+    const int bindingClass = static_cast<int>(location.bindingClass);
+    if (location.slot < 0 || location.slot >= CompiledBindingTable::numSlots || bindingClass < 0 ||
+        bindingClass >= numBindingClasses || location.channel < 1 ||
+        location.channel > CompiledBindingTable::numChannels)
         return false;
-    return mHistory.perform(new BindingEditCommand(*this, std::move(changes)), -1, name);
+    return !isNumberedClass(location.bindingClass) ||
+           (location.number >= 0 && location.number < CompiledBindingTable::numNumbers);
+}
+
+bool MidiMappingEditor::recordBinding(const BindingLocation& location, CompiledBindingTable::Entry before,
+                                      CompiledBindingTable::Entry after, const juce::String& name)
+{
+    return mHistory.perform(new MidiBindingCommand(&mRouter, location, before, after, autoSaveHook()), -1, name);
+}
+
+bool MidiMappingEditor::isKnownTarget(const ControlAddress& target) const
+{
+    return mRegistry.resolve(target) != nullptr || mRegistry.find(target) != nullptr;
 }
 
 bool MidiMappingEditor::applyLearnCommit(const MidiLearnController::LearnCommit& commit)
 {
-    const auto& table = mRouter.getTable();
-    const auto location = commit.event.location();
-    std::vector<Change> changes;
-    if (commit.option == 1)
-        for (const auto& key : commit.targetBindings)
-            if (!(key.location() == location))
-                changes.push_back({key.location(), table.entryAt(key.location()), 0});
-    changes.push_back({location, table.entryAt(location), commit.binding});
-    perform(std::move(changes), "Learn MIDI Mapping");
-    const auto now = mRouter.getTable().entryAt(location);
-    const bool applied = CompiledBindingTable::isBound(now) &&
-                         CompiledBindingTable::entryId(now) == CompiledBindingTable::entryId(commit.binding);
+    bool applied = false;
+    if (isKnownTarget(commit.target) && isValidKey(commit.event.location()))
+    {
+        const auto learned = tableKey(commit.event.location());
+        recordBinding(learned, commit.existing, commit.binding, "Learn MIDI Mapping");
+        const auto now = mRouter.getTable().entryAt(learned);
+        applied = CompiledBindingTable::isBound(now) &&
+                  CompiledBindingTable::entryId(now) == CompiledBindingTable::entryId(commit.binding);
+        if (applied && commit.option == exclusiveLearn)
+            for (const auto& other : commit.targetBindings)
+                if (!(tableKey(other.location()) == learned))
+                    removeBinding(other.location());
+    }
+    notifyCommitListeners(commit, applied);
+    return applied;
+}
+
+void MidiMappingEditor::notifyCommitListeners(const MidiLearnController::LearnCommit& commit, bool applied)
+{
     const auto listeners = mCommitListeners;
     for (const auto& [id, listener] : listeners)
-        if (listener)
+    {
+        const bool registered =
+            std::any_of(mCommitListeners.begin(), mCommitListeners.end(),
+                        [id = id](const std::pair<int, CommitListener>& entry) { return entry.first == id; });
+        if (registered && listener)
             listener(commit, applied);
-    return applied;
+    }
 }
 
 int MidiMappingEditor::addCommitListener(CommitListener listener)
@@ -165,58 +124,80 @@ void MidiMappingEditor::removeCommitListener(int id)
 
 bool MidiMappingEditor::removeBinding(const BindingLocation& location)
 {
-    const auto entry = mRouter.getTable().entryAt(location);
+    if (!isValidKey(location))
+        return false;
+    const auto key = tableKey(location);
+    const auto entry = mRouter.getTable().entryAt(key);
     if (!CompiledBindingTable::isBound(entry))
         return false;
-    return perform({{location, entry, 0}}, "Remove MIDI Mapping");
+    return recordBinding(key, entry, 0, "Clear MIDI Binding");
 }
 
-std::vector<MidiMappingEditor::SlotSnapshot>
-MidiMappingEditor::captureSlots(const std::vector<int32_t>& slots) const
+bool MidiMappingEditor::editBinding(const BindingLocation& location, uint8_t mode, uint8_t relative,
+                                    uint8_t flags)
 {
-    std::vector<SlotSnapshot> snapshots;
+    // The binding engine reads these per message: values it has no meaning for never get in.
+    if (!isValidKey(location) || mode > highestMode || relative > highestEncoding ||
+        (flags & ~BindingFlags::all) != 0)
+        return false;
+    const auto key = tableKey(location);
+    const auto entry = mRouter.getTable().entryAt(key);
+    if (!CompiledBindingTable::isBound(entry))
+        return false;
+    if (static_cast<uint8_t>(CompiledBindingTable::entryMode(entry)) == mode &&
+        static_cast<uint8_t>(CompiledBindingTable::entryEncoding(entry)) == relative &&
+        CompiledBindingTable::entryFlags(entry) == flags)
+        return false;
+    const auto edited =
+        CompiledBindingTable::packEntry(CompiledBindingTable::entryId(entry), static_cast<BindingMode>(mode),
+                                        static_cast<RelativeEncoding>(relative), flags);
+    return recordBinding(key, entry, edited, "Edit MIDI Binding");
+}
+
+bool MidiMappingEditor::recordSlots(std::vector<SlotSnapshot> before, std::vector<SlotSnapshot> after,
+                                    bool withHook, const juce::String& name)
+{
+    auto restore = before;
+    auto* command = new MidiDeviceMappingCommand(&mRouter, std::move(before), std::move(after),
+                                                 withHook ? autoSaveHook() : std::function<void(int)>());
+    if (mHistory.perform(command, -1, name))
+        return true;
+    // The change is live already: without a step it must not stay.
+    MidiDeviceMappingCommand::applySnapshots(&mRouter, restore);
+    return false;
+}
+
+bool MidiMappingEditor::setRoutes(int slot, std::vector<MidiRouter::RouteEdit> routes)
+{
+    if (slot < 0 || slot >= CompiledBindingTable::numSlots || routes.empty())
+        return false;
     const auto& table = mRouter.getTable();
-    for (const int32_t slot : slots)
+    bool differs = false;
+    for (auto& route : routes)
     {
-        if (slot < 0 || slot >= CompiledBindingTable::numSlots)
-            continue;
-        SlotSnapshot snapshot;
-        snapshot.slot = slot;
-        for (int channel = 1; channel <= CompiledBindingTable::numChannels; ++channel)
-            snapshot.routes[static_cast<size_t>(channel - 1)] = table.routeWord(slot, channel);
-        CompiledBindingTable::forEachLocationOfSlot(slot,
-                                                    [&](const BindingLocation& location)
-                                                    {
-                                                        const auto entry = table.entryAt(location);
-                                                        if (CompiledBindingTable::isBound(entry))
-                                                            snapshot.bindings.emplace_back(location, entry);
-                                                    });
-        snapshots.push_back(std::move(snapshot));
+        route.slot = slot;
+        const int channel = std::clamp(route.channel, 1, CompiledBindingTable::numChannels);
+        const auto word = static_cast<uint16_t>(route.instrumentPad | ((route.kind & 7u) << 8) |
+                                                ((route.thru & 7u) << 11));
+        differs = differs || table.routeWord(slot, channel) != word;
     }
-    return snapshots;
-}
+    if (!differs)
+        return false;
 
-void MidiMappingEditor::applySnapshots(const std::vector<SlotSnapshot>& snapshots)
-{
+    auto before = MidiDeviceMappingCommand::captureSlots(mRouter, {slot});
+    const auto publications = mRouter.tablePublications();
     MidiRouter::TableEdit edit;
-    for (const auto& snapshot : snapshots)
+    edit.routes = std::move(routes);
+    const bool accepted = mRouter.editTable(edit);
+    if (mRouter.tablePublications() == publications)
+        return false;
+    if (!accepted)
     {
-        edit.resetRouteSlots.push_back(snapshot.slot);
-        edit.clearBindingSlots.push_back(snapshot.slot);
-        for (int channel = 1; channel <= CompiledBindingTable::numChannels; ++channel)
-        {
-            const uint16_t word = snapshot.routes[static_cast<size_t>(channel - 1)];
-            edit.routes.push_back(
-                {snapshot.slot, channel, static_cast<uint8_t>(CompiledBindingTable::routeKind(word)),
-                 CompiledBindingTable::routeInstrumentPad(word), CompiledBindingTable::routeThru(word)});
-        }
-        for (const auto& [location, entry] : snapshot.bindings)
-            edit.bindings.push_back({location.slot, static_cast<uint8_t>(location.bindingClass),
-                                     location.channel, location.number, entry});
+        MidiDeviceMappingCommand::applySnapshots(&mRouter, before);
+        return false;
     }
-    mRouter.editTable(edit);
-    for (const auto& snapshot : snapshots)
-        mRouter.requestSlotRelease(snapshot.slot);
+    auto after = MidiDeviceMappingCommand::captureSlots(mRouter, {slot});
+    return recordSlots(std::move(before), std::move(after), true, "Edit MIDI Routing");
 }
 
 bool MidiMappingEditor::performDeviceStep(const juce::String& device, const juce::String& name,
@@ -227,12 +208,19 @@ bool MidiMappingEditor::performDeviceStep(const juce::String& device, const juce
     const auto slots = mStore->slotsForDevice(device);
     if (slots.empty())
         return false;
-    auto before = captureSlots(slots);
+    auto before = MidiDeviceMappingCommand::captureSlots(mRouter, slots);
     const auto publications = mRouter.tablePublications();
-    if (!action() || mRouter.tablePublications() == publications)
+    const bool done = action();
+    if (mRouter.tablePublications() == publications)
         return false;
-    auto after = captureSlots(slots);
-    return mHistory.perform(new DeviceMappingCommand(*this, std::move(before), std::move(after)), -1, name);
+    if (!done)
+    {
+        // Part of it may have been taken: what was live before comes back.
+        MidiDeviceMappingCommand::applySnapshots(&mRouter, before);
+        return false;
+    }
+    auto after = MidiDeviceMappingCommand::captureSlots(mRouter, slots);
+    return recordSlots(std::move(before), std::move(after), false, name);
 }
 
 bool MidiMappingEditor::loadMapForDevice(const juce::String& device)
@@ -247,14 +235,15 @@ bool MidiMappingEditor::clearMappingForDevice(const juce::String& device)
                              [this, &device] { return mStore->clearMapForDevice(device); });
 }
 
-void MidiMappingEditor::addListener(Listener* listener)
+bool MidiMappingEditor::resetToFactoryForDevice(const juce::String& device)
 {
-    if (listener != nullptr && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
-        mListeners.push_back(listener);
-}
-
-void MidiMappingEditor::removeListener(Listener* listener)
-{
-    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+    if (mStore == nullptr)
+        return false;
+    const auto& factory = mStore->enumerateFactoryMaps();
+    if (std::none_of(factory.begin(), factory.end(),
+                     [&device](const MappingReadResult& map) { return map.profile.device == device; }))
+        return false;
+    return performDeviceStep(device, "Reset MIDI Mapping",
+                             [this, &device] { return mStore->deleteUserMap(device); });
 }
 } // namespace ovra

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "midi/MidiDeviceMappingCommand.h"
 #include "midi/MidiLearnController.h"
 #include "midi/MidiRouter.h"
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -11,27 +11,27 @@
 
 namespace ovra
 {
+class ControlRegistry;
 class EditHistory;
 class MidiMappingStore;
 
-// The undoable side of the controller maps: every change of the published bindings that a
-// user makes (a learned binding, a removed one) is one step of the edit history that writes
-// the table through the router's editTable, and after every change (or its undo) the slot's
-// device map is saved through autoSaveHook.
+// The one way the live MIDI mapping (the router's published table) changes as an undoable edit:
+// every binding removed or edited, every channel routed, every device map loaded, cleared or
+// reset, and every binding MIDI learn makes is one step of the edit history under a fixed name.
+// A binding step holds one location; a routing or device step whole slots. Binding and routing
+// steps (learn included) tell the auto-save callback their slot after every perform and undo,
+// so that the device's map file follows; device steps never save.
 //
-// Message thread only.
+// Every operation answers false, with nothing changed and no step, when it refuses: a key
+// outside the table, nothing bound there, nothing to change, a device in no slot, a map that is
+// missing or that the router would not take, or a history that does not take the step.
+//
+// Message thread only. The router, the history and the registry outlive the editor, and the
+// editor outlives the commands it hands the history (the processor owns all of them).
 class MidiMappingEditor
 {
 public:
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        // A binding was written, removed, or one of those undone.
-        virtual void mappingChanged(const BindingLocation& location) = 0;
-    };
-
-    MidiMappingEditor(MidiRouter& router, EditHistory& history);
+    MidiMappingEditor(MidiRouter& router, EditHistory& history, ControlRegistry& registry);
     ~MidiMappingEditor();
 
     MidiMappingEditor(const MidiMappingEditor&) = delete;
@@ -39,66 +39,68 @@ public:
 
     // Learned bindings commit through this editor ("Learn MIDI Mapping"); null detaches.
     void attachLearn(MidiLearnController* learn);
-
-    // Writes the learned binding. With option 1 the target's other bindings go in the same step.
-    bool applyLearnCommit(const MidiLearnController::LearnCommit& commit);
-    // Removes the binding at the location ("Remove MIDI Mapping"); false when nothing is bound.
-    bool removeBinding(const BindingLocation& location);
-
-    // Where the device steps find the devices' maps; without a store they do nothing.
+    // Where the device steps find the devices' maps; without a store they refuse.
     void setMappingStore(MidiMappingStore* store) noexcept { mStore = store; }
-    // Loads the device's saved map, else its built-in one, into every slot the device holds, as
-    // one step "Load MIDI Mapping". False (no step) when the device holds no slot, has no map or
-    // the router refused the map.
-    bool loadMapForDevice(const juce::String& device);
-    // Every slot of the device back to the default routes without bindings, as one step "Clear
-    // MIDI Mapping"; the saved file stays. False (no step) when the device holds no slot.
-    bool clearMappingForDevice(const juce::String& device);
 
-    void addListener(Listener* listener);
-    void removeListener(Listener* listener);
+    // Valid keys: slot 0..7, class 0..4, channel 1..16, and for notes and control changes a
+    // number 0..127 (the other classes take any number and mean 0).
+    static bool isValidKey(const BindingLocation& location) noexcept;
+
+    // The learned binding, when the registry knows its target ("Learn MIDI Mapping"); with the
+    // commit's option 1, each other binding of the target is then removed as its own step.
+    // Returns whether the table now binds the message to the target; the commit listeners are
+    // told either way.
+    bool applyLearnCommit(const MidiLearnController::LearnCommit& commit);
+    // "Clear MIDI Binding".
+    bool removeBinding(const BindingLocation& location);
+    // New mode (0..5), relative encoding (0..2) and flags (within 0x07) of a bound entry, its
+    // target kept ("Edit MIDI Binding"). Values outside those ranges are refused.
+    bool editBinding(const BindingLocation& location, uint8_t mode, uint8_t relative, uint8_t flags);
+    // Routes of one slot, each record's own slot ignored and its channel clamped to 1..16
+    // ("Edit MIDI Routing"). False for a slot outside 0..7, an empty list or nothing different.
+    bool setRoutes(int slot, std::vector<MidiRouter::RouteEdit> routes);
+    // The device's saved map, else its built-in one, into every slot the device holds ("Load MIDI
+    // Mapping").
+    bool loadMapForDevice(const juce::String& device);
+    // Every slot of the device back to the default routes without bindings ("Clear MIDI
+    // Mapping"); the saved file stays.
+    bool clearMappingForDevice(const juce::String& device);
+    // Deletes the device's saved file and loads its built-in map ("Reset MIDI Mapping"); false,
+    // touching nothing, when the device has no built-in map. Undo restores the live mapping only.
+    bool resetToFactoryForDevice(const juce::String& device);
 
     // Told after every learned binding this editor handled, with whether the table now binds the
-    // message to the commit's target. Returns the id to remove it with (counting from 0).
+    // message to the commit's target. Returns the id to remove it with (from 1). A listener
+    // removed during a notification is not called in it; one added is first called at the next.
     using CommitListener = std::function<void(const MidiLearnController::LearnCommit&, bool applied)>;
     int addCommitListener(CommitListener listener);
     void removeCommitListener(int id);
 
-    // Called with the input slot of every changed binding after the change.
-    std::function<void(int)> autoSaveHook;
+    // Called with the input slot of every binding or routing step after each perform and undo.
+    std::function<void(int slot)> autoSave;
+    // A function that calls autoSave (looked up when it runs) while the editor lives.
+    std::function<void(int)> autoSaveHook() const;
 
 private:
-    struct Change
-    {
-        BindingLocation location;
-        CompiledBindingTable::Entry before = 0;
-        CompiledBindingTable::Entry after = 0;
-    };
-    class BindingEditCommand;
-    class DeviceMappingCommand;
-    // The routes and the bound entries of one input slot.
-    struct SlotSnapshot
-    {
-        int32_t slot = 0;
-        std::array<uint16_t, CompiledBindingTable::numChannels> routes{};
-        std::vector<std::pair<BindingLocation, CompiledBindingTable::Entry>> bindings;
-    };
-    std::vector<SlotSnapshot> captureSlots(const std::vector<int32_t>& slots) const;
-    void applySnapshots(const std::vector<SlotSnapshot>& snapshots);
+    bool recordBinding(const BindingLocation& location, CompiledBindingTable::Entry before,
+                       CompiledBindingTable::Entry after, const juce::String& name);
     // Runs an action that rewrites the device's slots and records what it did as one step.
     bool performDeviceStep(const juce::String& device, const juce::String& name,
                            const std::function<bool()>& action);
-
-    bool perform(std::vector<Change> changes, const juce::String& name);
-    void write(const std::vector<Change>& changes, bool forward);
+    // Records a slot step whose change is already live; when the history does not take it, the
+    // slots go back to `before`.
+    bool recordSlots(std::vector<SlotSnapshot> before, std::vector<SlotSnapshot> after, bool withHook,
+                     const juce::String& name);
+    bool isKnownTarget(const ControlAddress& target) const;
+    void notifyCommitListeners(const MidiLearnController::LearnCommit& commit, bool applied);
 
     MidiRouter& mRouter;
     EditHistory& mHistory;
+    ControlRegistry& mRegistry;
     MidiLearnController* mLearn = nullptr;
     MidiMappingStore* mStore = nullptr;
-    std::vector<Listener*> mListeners;
     std::vector<std::pair<int, CommitListener>> mCommitListeners;
-    int mNextCommitListenerId = 0;
+    int mNextCommitListenerId = 1;
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 } // namespace ovra

@@ -26,10 +26,10 @@ void PluginProcessor::createMidiControlObjects()
     mMappingStore = std::make_unique<MidiMappingStore>(*mMidiRouter, mControlRegistry,
                                                        MidiMappingStore::mappingsFolder());
     mConnectAcks = std::make_unique<MidiConnectAckStore>();
-    mMappingEditor = std::make_unique<MidiMappingEditor>(*mMidiRouter, mEditHistory);
+    mMappingEditor = std::make_unique<MidiMappingEditor>(*mMidiRouter, mEditHistory, mControlRegistry);
     mMappingEditor->attachLearn(mMidiLearn.get());
     mMappingEditor->setMappingStore(mMappingStore.get());
-    mMappingEditor->autoSaveHook = [this](int slot) { autoSaveMidiMapping(slot); };
+    mMappingEditor->autoSave = [this](int slot) { autoSaveMidiMapping(slot); };
     mBindingEngine->startTimer(16);
 }
 

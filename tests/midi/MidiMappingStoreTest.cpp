@@ -134,7 +134,7 @@ TEST(MidiMappingEditor, DeviceLoadsAndClearsAreOneStepOverEverySlotOfTheDevice)
 {
     StoreRig rig({"Ovra Example Keyboard", "Other", "Ovra Example Keyboard"});
     ovra::EditHistory history;
-    ovra::MidiMappingEditor editor(rig.router, history);
+    ovra::MidiMappingEditor editor(rig.router, history, rig.registry);
     EXPECT_FALSE(editor.loadMapForDevice("Ovra Example Keyboard")) << "no store: nothing to load from";
     editor.setMappingStore(&rig.store);
 

@@ -35,7 +35,7 @@ struct AssignRig
     MidiRouter router;
     EditHistory history;
     MidiLearnController learn{router, registry};
-    MidiMappingEditor editor{router, history};
+    MidiMappingEditor editor{router, history, registry};
     MidiAssignController controller{learn, editor, registry};
 };
 } // namespace ovra::test
