@@ -153,6 +153,15 @@ public:
     {
         return mMonitorFifo.drainInto(out, maxEvents);
     }
+    // The monitor FIFO has one reader: a monitor claims it (true when no other holds it) and
+    // gives it back when it goes. Only the holder sets monitorEnabled and reads.
+    bool claimMonitor() noexcept
+    {
+        bool free = false;
+        return mMonitorClaimed.compare_exchange_strong(free, true, std::memory_order_acq_rel);
+    }
+    void releaseMonitor() noexcept { mMonitorClaimed.store(false, std::memory_order_release); }
+    bool isMonitorClaimed() const noexcept { return mMonitorClaimed.load(std::memory_order_acquire); }
     // The binding engine's side of the control FIFO.
     int readControlEvents(ControlEvent* out, int maxEvents) noexcept
     {
@@ -199,6 +208,7 @@ private:
     int mIntentCount = 0;
     std::atomic<int32_t> mDroppedIntents{0};
     SpscRing<MonitorEvent, monitorCapacity> mMonitorFifo;
+    std::atomic<bool> mMonitorClaimed{false};
     SpscRing<ControlEvent, controlCapacity> mControlFifo;
 
     // The messages of device slots 1..7 in the current block.
