@@ -67,6 +67,11 @@ bool StandaloneDeviceMidiOutputPort::openOutput(const juce::String& identifier)
     return true;
 }
 
+juce::Array<juce::MidiDeviceInfo> StandaloneDeviceMidiOutputPort::availableDevices() const
+{
+    return juce::MidiOutput::getAvailableDevices();
+}
+
 void StandaloneDeviceMidiOutputPort::closeOutput()
 {
     if (mOutput == nullptr)

@@ -48,6 +48,8 @@ public:
     // Sends all notes off, stops the drain thread and closes the device.
     void close();
     bool isOpen() const noexcept { return mOpen.load(std::memory_order_acquire); }
+    // The output devices there are to open, in the system's order.
+    virtual juce::Array<juce::MidiDeviceInfo> availableDevices() const;
     const juce::String& getLastError() const noexcept { return mLastError; }
 
     void prepare(double sampleRate, int32_t maxBlockSize) override;

@@ -96,6 +96,20 @@ void PluginProcessor::setPluginScannerExecutable(const juce::File& executable)
     scannerExecutableOverride() = executable;
 }
 
+namespace
+{
+PluginProcessor::DeviceMidiOutputPortMaker& deviceMidiOutputPortMaker()
+{
+    static PluginProcessor::DeviceMidiOutputPortMaker maker;
+    return maker;
+}
+} // namespace
+
+void PluginProcessor::setDeviceMidiOutputPortMaker(DeviceMidiOutputPortMaker maker)
+{
+    deviceMidiOutputPortMaker() = std::move(maker);
+}
+
 juce::File PluginProcessor::pluginScannerExecutable()
 {
     const auto& chosen = scannerExecutableOverride();
@@ -207,7 +221,10 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     }
     else
     {
-        auto port = std::make_unique<StandaloneDeviceMidiOutputPort>(mPadManager.get());
+        const auto& maker = deviceMidiOutputPortMaker();
+        auto port = maker ? maker(mPadManager.get()) : nullptr;
+        if (port == nullptr)
+            port = std::make_unique<StandaloneDeviceMidiOutputPort>(mPadManager.get());
         mDevicePort = port.get();
         mMidiOutputPort = std::move(port);
     }

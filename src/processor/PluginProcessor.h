@@ -54,6 +54,7 @@ class MidiRouter;
 class MixPool;
 class MixerGroups;
 class OutputRouting;
+class IPadManager;
 class PadManager;
 class PluginBufferMidiOutputPort;
 class PluginSettings;
@@ -222,6 +223,11 @@ public:
     // unless replaced (before the processor is built; tests name the built program).
     static void setPluginScannerExecutable(const juce::File& executable);
     static juce::File pluginScannerExecutable();
+    // What makes the standalone program's hardware MIDI output (before the processor is built):
+    // the framework's devices unless replaced (tests give scripted devices).
+    using DeviceMidiOutputPortMaker =
+        std::function<std::unique_ptr<StandaloneDeviceMidiOutputPort>(const IPadManager*)>;
+    static void setDeviceMidiOutputPortMaker(DeviceMidiOutputPortMaker maker);
 
     // What the program knows of the installed plug-ins, and the scans that find them.
     PluginSettings& getPluginSettings() noexcept { return *mPluginSettings; }

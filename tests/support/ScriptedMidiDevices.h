@@ -3,6 +3,7 @@
 #include "midi/MidiDeviceManager.h"
 #include "midi/MidiInputBackend.h"
 #include "midi/StandaloneDeviceMidiOutputPort.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -183,6 +184,10 @@ public:
         mSent.clear();
     }
 
+    juce::Array<juce::MidiDeviceInfo> availableDevices() const override { return outputs; }
+
+    // The output devices the port lists (none unless the test adds them).
+    juce::Array<juce::MidiDeviceInfo> outputs;
     int opens = 0;
     int closes = 0;
     // Without the drain thread the test calls drainOnce itself.
@@ -202,5 +207,29 @@ protected:
 private:
     std::mutex mLock;
     std::vector<Sent> mSent;
+};
+
+// While it lives, every standalone processor built gets a scripted device output listing the
+// devices given (reach it through the processor's getDeviceMidiOutputPort).
+struct ScopedScriptedMidiOutputs
+{
+    explicit ScopedScriptedMidiOutputs(juce::Array<juce::MidiDeviceInfo> outputs)
+    {
+        ovra::PluginProcessor::setDeviceMidiOutputPortMaker(
+            [outputs](const ovra::IPadManager* pads)
+            {
+                auto port = std::make_unique<ScriptedDeviceMidiOutputPort>(pads);
+                port->outputs = outputs;
+                return port;
+            });
+    }
+    ~ScopedScriptedMidiOutputs() { ovra::PluginProcessor::setDeviceMidiOutputPortMaker({}); }
+    ScopedScriptedMidiOutputs(const ScopedScriptedMidiOutputs&) = delete;
+    ScopedScriptedMidiOutputs& operator=(const ScopedScriptedMidiOutputs&) = delete;
+
+    static ScriptedDeviceMidiOutputPort* of(ovra::PluginProcessor& processor)
+    {
+        return dynamic_cast<ScriptedDeviceMidiOutputPort*>(processor.getDeviceMidiOutputPort());
+    }
 };
 } // namespace ovra::test

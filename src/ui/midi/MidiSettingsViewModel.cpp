@@ -8,7 +8,11 @@
 #include "midi/UserJsonFile.h"
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
+#include "model/Identifiers.h"
 #include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
+#include "ui/midi/PrintableDeviceName.h"
 
 #include <algorithm>
 #include <optional>
@@ -21,7 +25,15 @@ constexpr const char* midiSettingsArea = "MidiSettings";
 
 juce::String quotedDevice(const juce::String& name)
 {
-    return "\"" + name + "\"";
+    return "\"" + printableDeviceName(name) + "\"";
+}
+
+const juce::String hostCarriesOutput =
+    "Your host carries MIDI out of this plugin. Pick a MIDI output device in the standalone app.";
+
+juce::String notAChannel(int channel)
+{
+    return "Channel " + juce::String(channel) + " is not a MIDI channel.";
 }
 
 juce::String couldNotWrite(const juce::String& device)
@@ -39,7 +51,14 @@ juce::String skippedMessage(int skipped)
 MidiSettingsViewModel::MidiSettingsViewModel(PluginProcessor& processor)
     : mProcessor(processor)
 {
+    mProcessor.getControlRegistry().addListener(this);
     rebuild();
+}
+
+MidiSettingsViewModel::~MidiSettingsViewModel()
+{
+    mProcessor.getControlRegistry().removeListener(this);
+    mListeners.clear();
 }
 
 void MidiSettingsViewModel::addListener(Listener* listener)
@@ -70,6 +89,8 @@ void MidiSettingsViewModel::rebuild()
     mRows.clear();
     for (const auto& record : router.getDeviceManager().getDevices())
         mRows.push_back({record.identifier, record.name, record.slot, record.enabled, record.slot == 0});
+    for (int slot = 0; slot < numSlots; ++slot)
+        mBindingRows[static_cast<size_t>(slot)] = buildBindingRows(slot);
     mTableSeen = router.tablePublications();
     mRebuilding = false;
     notifyListeners();
@@ -224,5 +245,303 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::clearMapping(const ju
     rebuild();
     return {true,
             "Cleared the live mapping for " + quotedDevice(device) + ". Your saved file was not deleted."};
+}
+
+juce::String MidiSettingsViewModel::classLabel(BindingClass messageClass)
+{
+    switch (messageClass)
+    {
+        case BindingClass::note:
+            return "Note";
+        case BindingClass::controlChange:
+            return "CC";
+        case BindingClass::programChange:
+            return "Program";
+        case BindingClass::channelPressure:
+            return "Pressure";
+        case BindingClass::pitchBend:
+            return "Pitch Bend";
+    }
+    return "Unknown";
+}
+
+juce::String MidiSettingsViewModel::routeKindName(RouteKind kind)
+{
+    switch (kind)
+    {
+        case RouteKind::padTrigger:
+            return "Pads";
+        case RouteKind::instrument:
+            return "Instrument";
+        case RouteKind::controlBindings:
+            return "Controls";
+        case RouteKind::padTriggerAndControls:
+            return "Pads + Controls";
+        case RouteKind::off:
+            break;
+    }
+    return "Off";
+}
+
+std::vector<MidiSettingsViewModel::BindingRow> MidiSettingsViewModel::buildBindingRows(int slot) const
+{
+    std::vector<BindingRow> rows;
+    const auto& table = mProcessor.getMidiRouter().getTable();
+    const auto& registry = mProcessor.getControlRegistry();
+    CompiledBindingTable::forEachLocationOfSlot(
+        slot,
+        [&](const BindingLocation& location)
+        {
+            const auto entry = table.entryAt(location);
+            if (!CompiledBindingTable::isBound(entry))
+                return;
+            BindingRow row;
+            row.slot = location.slot;
+            row.messageClass = location.bindingClass;
+            row.channel = location.channel;
+            row.number = location.number;
+            row.classLabel = classLabel(location.bindingClass);
+            row.wholeChannel = !isNumberedClass(location.bindingClass);
+            row.sourceLabel = "Ch " + juce::String(location.channel) + " " + row.classLabel;
+            if (!row.wholeChannel)
+                row.sourceLabel << " " << location.number;
+            const auto id = CompiledBindingTable::entryId(entry);
+            const auto* descriptor = id >= 1 ? registry.resolveId(id) : nullptr;
+            row.targetResolved = descriptor != nullptr;
+            row.targetLabel = descriptor != nullptr ? descriptor->label : juce::String("(unassigned target)");
+            row.mode = CompiledBindingTable::entryMode(entry);
+            row.relativeEncoding = static_cast<uint8_t>(CompiledBindingTable::entryEncoding(entry));
+            const auto flags = CompiledBindingTable::entryFlags(entry);
+            row.invert = (flags & BindingFlags::invert) != 0;
+            row.softTakeover = (flags & BindingFlags::softTakeover) != 0;
+            row.isLsbHalf = (flags & BindingFlags::isLsbHalf) != 0;
+            rows.push_back(std::move(row));
+        });
+    return rows;
+}
+
+std::vector<MidiSettingsViewModel::BindingRow> MidiSettingsViewModel::bindingRows(int slot) const
+{
+    if (slot < 0 || slot >= numSlots)
+        return {};
+    return mBindingRows[static_cast<size_t>(slot)];
+}
+
+std::vector<MidiSettingsViewModel::RouteRow> MidiSettingsViewModel::routeRows(int slot) const
+{
+    std::vector<RouteRow> rows;
+    if (slot < 0 || slot >= numSlots)
+        return rows;
+    const auto& table = mProcessor.getMidiRouter().getTable();
+    for (int channel = 1; channel <= CompiledBindingTable::numChannels; ++channel)
+    {
+        const auto word = table.routeWord(slot, channel);
+        rows.push_back({channel, CompiledBindingTable::routeKind(word), CompiledBindingTable::routeThru(word),
+                        static_cast<int>(static_cast<int8_t>(CompiledBindingTable::routeInstrumentPad(word)))});
+    }
+    return rows;
+}
+
+juce::String MidiSettingsViewModel::deviceLimitWarning() const
+{
+    const int n = mProcessor.getMidiRouter().getDeviceManager().getOverflowDevices().size();
+    if (n <= 0)
+        return {};
+    return juce::String(n) + (n == 1 ? " MIDI device could not be used: " : " MIDI devices could not be used: ") +
+           "this app supports " + juce::String(hardwareSlots) +
+           " hardware controllers at once. Unplug one to make room.";
+}
+
+juce::String MidiSettingsViewModel::duplicateDeviceWarning() const
+{
+    juce::StringArray parts;
+    for (const auto& entry : mProcessor.getMidiMappingStore().collectDeviceEntries())
+        parts.add("Two or more units named " + quotedDevice(entry.name) + " are connected (" +
+                  juce::String(static_cast<int>(entry.slots.size())) +
+                  " of them). They share ONE saved mapping and will drive the same controls together. Set each "
+                  "unit to a different MIDI channel to tell them apart.");
+    return parts.joinIntoString(" ");
+}
+
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::removeBinding(const BindingRow& row)
+{
+    if (!mProcessor.getMidiMappingEditor().removeBinding({row.slot, row.messageClass, row.channel, row.number}))
+        return {false, "That binding could not be removed."};
+    rebuild();
+    return {true, "Removed " + row.sourceLabel + "."};
+}
+
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::updateBinding(const BindingRow& row, BindingMode mode,
+                                                                         uint8_t relativeEncoding, bool invert,
+                                                                         bool softTakeover)
+{
+    const uint8_t flags = static_cast<uint8_t>((invert ? BindingFlags::invert : 0) |
+                                               (softTakeover ? BindingFlags::softTakeover : 0) |
+                                               (row.isLsbHalf ? BindingFlags::isLsbHalf : 0));
+    if (!mProcessor.getMidiMappingEditor().editBinding({row.slot, row.messageClass, row.channel, row.number},
+                                                       static_cast<uint8_t>(mode), relativeEncoding, flags))
+        return {false, "Nothing changed."};
+    rebuild();
+    return {true, "Updated " + row.sourceLabel + "."};
+}
+
+juce::String MidiSettingsViewModel::resetConfirmationText(const juce::String& device) const
+{
+    auto text = "Reset " + quotedDevice(device) + " to its built-in mapping?";
+    if (hasUserMapFile(device))
+        text << " This DELETES your saved file "
+             << mProcessor.getMidiMappingStore().fileForDevice(device).getFileName()
+             << " permanently. Undo will restore the live mapping, but it cannot bring the file back.";
+    return text;
+}
+
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::resetToBuiltIn(const juce::String& device)
+{
+    if (!hasBuiltInMapping(device))
+        return {false, "There is no built-in mapping for " + quotedDevice(device) +
+                           ", so there is nothing to reset to. Use Clear instead."};
+    if (!mProcessor.getMidiMappingEditor().resetToFactoryForDevice(device))
+        return {false, "Could not reset " + quotedDevice(device) + "."};
+    rebuild();
+    return {true, "Reset " + quotedDevice(device) + " to its built-in mapping."};
+}
+
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setRoute(int slot, int channel, RouteKind kind)
+{
+    auto rows = routeRows(slot);
+    if (channel < 1 || channel > static_cast<int>(rows.size()))
+        return {false, notAChannel(channel)};
+    auto row = rows[static_cast<size_t>(channel - 1)];
+    row.kind = kind;
+    return setRoutes(slot, {row});
+}
+
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setRoutePad(int slot, int channel, int pad)
+{
+    auto rows = routeRows(slot);
+    if (channel < 1 || channel > static_cast<int>(rows.size()))
+        return {false, notAChannel(channel)};
+    auto row = rows[static_cast<size_t>(channel - 1)];
+    if (row.kind != RouteKind::instrument)
+        return {false, "The target pad only applies to an Instrument route."};
+    if (pad < -1 || pad > 31)
+        return {false, "Pad " + juce::String(pad) + " is not a pad."};
+    row.instrumentPad = pad;
+    return setRoutes(slot, {row});
+}
+
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setThru(int slot, int channel, uint8_t thruMask)
+{
+    if (slot >= hardwareSlots)
+        return {false, "MIDI Thru is not available on this slot. Messages from unrecognised devices are also "
+                       "handled here, so a Thru setting would pass them on unexpectedly."};
+    auto rows = routeRows(slot);
+    if (channel < 1 || channel > static_cast<int>(rows.size()))
+        return {false, notAChannel(channel)};
+    auto row = rows[static_cast<size_t>(channel - 1)];
+    row.thru = static_cast<uint8_t>(thruMask & ThruFlags::all);
+    return setRoutes(slot, {row});
+}
+
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setRoutes(int slot, const std::vector<RouteRow>& changes)
+{
+    if (changes.empty())
+        return {false, "Nothing to change."};
+    const auto& table = mProcessor.getMidiRouter().getTable();
+    std::vector<MidiRouter::RouteEdit> settings;
+    for (const auto& change : changes)
+    {
+        if (change.channel < 1 || change.channel > CompiledBindingTable::numChannels)
+            return {false, notAChannel(change.channel)};
+        const auto word = table.routeWord(slot, change.channel);
+        MidiRouter::RouteEdit setting;
+        setting.slot = slot;
+        setting.channel = change.channel;
+        setting.kind = static_cast<uint8_t>(change.kind);
+        // A pad chosen earlier survives a switch away from Instrument and back.
+        if (change.kind == RouteKind::instrument)
+            setting.instrumentPad =
+                change.instrumentPad >= 0 && change.instrumentPad <= 31 ? static_cast<uint8_t>(change.instrumentPad)
+                                                                        : uint8_t{0xFF};
+        else
+            setting.instrumentPad = CompiledBindingTable::routeInstrumentPad(word);
+        setting.thru = slot < hardwareSlots ? static_cast<uint8_t>(change.thru & ThruFlags::all)
+                                            : CompiledBindingTable::routeThru(word);
+        settings.push_back(setting);
+    }
+    if (!mProcessor.getMidiMappingEditor().setRoutes(slot, std::move(settings)))
+        return {false, "Nothing changed."};
+    rebuild();
+    if (changes.size() == 1)
+        return {true, "Channel " + juce::String(changes.front().channel) + " set to " +
+                          routeKindName(changes.front().kind) + "."};
+    return {true, "Updated " + juce::String(static_cast<int>(changes.size())) + " channels."};
+}
+
+std::vector<MidiSettingsViewModel::OutputOption> MidiSettingsViewModel::outputDevices() const
+{
+    std::vector<OutputOption> options;
+    if (const auto* port = mProcessor.getDeviceMidiOutputPort())
+        for (const auto& device : port->availableDevices())
+            options.push_back({device.identifier, device.name});
+    return options;
+}
+
+juce::String MidiSettingsViewModel::outputDeviceName(const juce::String& identifier) const
+{
+    if (identifier.isEmpty())
+        return {};
+    for (const auto& option : outputDevices())
+        if (option.identifier == identifier)
+            return option.name;
+    return identifier;
+}
+
+juce::String MidiSettingsViewModel::feedbackWarning(const juce::String& outputName,
+                                                    const juce::StringArray& inputNames)
+{
+    if (outputName.isEmpty() || !inputNames.contains(outputName))
+        return {};
+    return quotedDevice(outputName) +
+           " is also open as a MIDI INPUT. Anything this app sends will come straight back in and can retrigger "
+           "pads in a loop. Use a different output, or turn that input's routing Off.";
+}
+
+juce::String MidiSettingsViewModel::outputFeedbackWarning(const juce::String& identifier) const
+{
+    juce::StringArray inputs;
+    for (const auto& row : mRows)
+        if (row.connected && !row.isHost)
+            inputs.addIfNotAlreadyThere(row.name);
+    return feedbackWarning(outputDeviceName(identifier), inputs);
+}
+
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setOutputDevice(const juce::String& identifier)
+{
+    auto* port = mProcessor.getDeviceMidiOutputPort();
+    if (port == nullptr)
+        return {false, hostCarriesOutput};
+    if (identifier.isEmpty())
+        return closeOutput();
+    if (!port->openDevice(identifier))
+        return {false, "Could not open that MIDI output device."};
+    const auto opened = port->deviceIdentifier;
+    mProcessor.getSettingsStore().set(ids::midiOutputDevice, opened);
+    notifyListeners();
+    const auto warning = outputFeedbackWarning(opened);
+    if (warning.isNotEmpty())
+        return {true, warning};
+    return {true, "MIDI output set to " + quotedDevice(outputDeviceName(opened)) + "."};
+}
+
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::closeOutput()
+{
+    auto* port = mProcessor.getDeviceMidiOutputPort();
+    if (port == nullptr)
+        return {false, hostCarriesOutput};
+    port->close();
+    mProcessor.getSettingsStore().set(ids::midiOutputDevice, juce::String());
+    notifyListeners();
+    return {true, "MIDI output closed."};
 }
 } // namespace ovra

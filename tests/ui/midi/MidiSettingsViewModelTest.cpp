@@ -6,6 +6,7 @@
 #include "model/EditHistory.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScriptedMidiDevices.h"
+#include "support/TestControlTargets.h"
 #include "ui/face/FaceRig.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,10 @@ using ovra::MidiSettingsViewModel;
 
 struct SettingsModelRig
 {
-    SettingsModelRig()
+    explicit SettingsModelRig(juce::Array<juce::MidiDeviceInfo> outputs = {},
+                              juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
+        : scriptedOutputs(std::move(outputs))
+        , face(type)
     {
         // Saved maps of earlier tests in this process do not count.
         ovra::MidiMappingStore::mappingsFolder().deleteRecursively();
@@ -41,6 +45,22 @@ struct SettingsModelRig
         return processor().getMidiRouter().getTable().routeWord(slot, channel);
     }
 
+    // Binds directly in the table (no step).
+    void bind(int slot, ovra::BindingClass messageClass, int channel, int number, ovra::ControlAddressId id,
+              uint8_t flags = 0, ovra::BindingMode mode = ovra::BindingMode::absolute7Bit)
+    {
+        ovra::MidiRouter::TableEdit edit;
+        edit.bindings.push_back({slot, static_cast<uint8_t>(messageClass), channel, number,
+                                 ovra::CompiledBindingTable::packEntry(
+                                     id, mode, ovra::RelativeEncoding::twosComplement, flags)});
+        ASSERT_TRUE(processor().getMidiRouter().editTable(edit));
+    }
+    ovra::ControlAddressId idOf(const juce::String& id)
+    {
+        return processor().getControlRegistry().internAddress(ovra::ControlAddress::stable("app", id));
+    }
+
+    ovra::test::ScopedScriptedMidiOutputs scriptedOutputs;
     ovra::test::FaceRig face;
     ovra::test::ScriptedControllers controllers{processor().getMidiRouter().getDeviceManager()};
 };
@@ -193,4 +213,267 @@ TEST(MidiSettingsViewModel, AnImportThatDoesNotLoadLeavesTheSavedMapAsItWas)
     EXPECT_FALSE(rig.store().fileForDevice("Nobody").exists());
     EXPECT_GE(listener.calls, 3);
     model.removeListener(&listener);
+}
+
+TEST(MidiSettingsViewModel, BindingRowsNameTheMessageAndTheControlItMoves)
+{
+    SettingsModelRig rig;
+    float value = 0.0f;
+    auto& registry = rig.processor().getControlRegistry();
+    registry.registerControl(ovra::test::testTargetOn(value, "app", "testFader", "Test Fader"));
+    using C = ovra::BindingClass;
+    rig.bind(2, C::note, 10, 36, rig.idOf("testFader"), ovra::BindingFlags::invert | ovra::BindingFlags::isLsbHalf);
+    rig.bind(2, C::pitchBend, 1, 0, rig.idOf("testFader"), ovra::BindingFlags::softTakeover);
+    rig.bind(2, C::controlChange, 3, 7, rig.idOf("notYet"));
+    rig.bind(2, C::channelPressure, 4, 0, 0);
+    rig.bind(2, C::programChange, 5, 0, 100000);
+    MidiSettingsViewModel model(rig.processor());
+
+    const auto rows = model.bindingRows(2);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].sourceLabel, "Ch 10 Note 36");
+    EXPECT_EQ(rows[0].classLabel, "Note");
+    EXPECT_EQ(rows[0].targetLabel, "Test Fader");
+    EXPECT_TRUE(rows[0].targetResolved);
+    EXPECT_TRUE(rows[0].invert && rows[0].isLsbHalf && !rows[0].softTakeover);
+    EXPECT_FALSE(rows[0].wholeChannel);
+    EXPECT_EQ(rows[1].sourceLabel, "Ch 3 CC 7") << "class order: notes, then control changes";
+    EXPECT_EQ(rows[1].classLabel, "CC");
+    EXPECT_EQ(rows[2].sourceLabel, "Ch 5 Program");
+    EXPECT_EQ(rows[3].sourceLabel, "Ch 4 Pressure");
+    EXPECT_EQ(rows[4].sourceLabel, "Ch 1 Pitch Bend");
+    EXPECT_EQ(rows[4].number, 0);
+    EXPECT_TRUE(rows[4].wholeChannel && rows[4].softTakeover);
+    for (const int i : {1, 2, 3})
+    {
+        EXPECT_EQ(rows[static_cast<size_t>(i)].targetLabel, "(unassigned target)") << i;
+        EXPECT_FALSE(rows[static_cast<size_t>(i)].targetResolved) << i;
+    }
+    EXPECT_TRUE(model.bindingRows(8).empty());
+    EXPECT_TRUE(model.bindingRows(-1).empty());
+    EXPECT_EQ(MidiSettingsViewModel::classLabel(static_cast<C>(9)), "Unknown");
+
+    // The missing control arrives: the registry's notice rebuilds the row with its label.
+    SettingsChangeCounter listener;
+    model.addListener(&listener);
+    registry.registerControl(ovra::test::testTargetOn(value, "app", "notYet", "Late Knob"));
+    EXPECT_GE(listener.calls, 1);
+    EXPECT_EQ(model.bindingRows(2)[1].targetLabel, "Late Knob");
+    EXPECT_TRUE(model.bindingRows(2)[1].targetResolved);
+    registry.unregisterControl(ovra::ControlAddress::stable("app", "notYet"));
+    EXPECT_EQ(model.bindingRows(2)[1].targetLabel, "(unassigned target)");
+    model.removeListener(&listener);
+}
+
+TEST(MidiSettingsViewModel, BindingEditsAreUndoableAndSayWhatTheyDid)
+{
+    SettingsModelRig rig;
+    float value = 0.0f;
+    rig.processor().getControlRegistry().registerControl(ovra::test::testTargetOn(value, "app", "testFader"));
+    rig.bind(0, ovra::BindingClass::controlChange, 1, 7, rig.idOf("testFader"), ovra::BindingFlags::isLsbHalf);
+    MidiSettingsViewModel model(rig.processor());
+    SettingsChangeCounter listener;
+    model.addListener(&listener);
+    const auto row = model.bindingRows(0).at(0);
+
+    const auto same = model.updateBinding(row, row.mode, row.relativeEncoding, row.invert, row.softTakeover);
+    EXPECT_FALSE(same.ok);
+    EXPECT_EQ(same.message, "Nothing changed.");
+    EXPECT_EQ(listener.calls, 0) << "no rebuild";
+
+    const auto updated = model.updateBinding(row, ovra::BindingMode::relative, 2, true, true);
+    EXPECT_TRUE(updated.ok);
+    EXPECT_EQ(updated.message, "Updated Ch 1 CC 7.");
+    EXPECT_EQ(rig.undoName(), "Edit MIDI Binding");
+    const auto now = model.bindingRows(0).at(0);
+    EXPECT_EQ(now.mode, ovra::BindingMode::relative);
+    EXPECT_EQ(now.relativeEncoding, 2);
+    EXPECT_TRUE(now.invert && now.softTakeover && now.isLsbHalf) << "the fine-half flag passes through";
+    EXPECT_EQ(listener.calls, 1);
+
+    const auto removed = model.removeBinding(now);
+    EXPECT_TRUE(removed.ok);
+    EXPECT_EQ(removed.message, "Removed Ch 1 CC 7.");
+    EXPECT_EQ(rig.undoName(), "Clear MIDI Binding");
+    EXPECT_TRUE(model.bindingRows(0).empty());
+    EXPECT_EQ(model.removeBinding(now).message, "That binding could not be removed.");
+
+    ASSERT_TRUE(rig.processor().getEditHistory().undo());
+    model.pollDevices();
+    ASSERT_EQ(model.bindingRows(0).size(), 1u) << "an undo elsewhere shows at the next poll";
+    model.removeListener(&listener);
+}
+
+TEST(MidiSettingsViewModel, RouteEditsCheckTheirArgumentsAndKeepWhatTheyDoNotChange)
+{
+    SettingsModelRig rig;
+    MidiSettingsViewModel model(rig.processor());
+    using K = ovra::RouteKind;
+    ASSERT_EQ(model.routeRows(3).size(), 16u);
+    EXPECT_TRUE(model.routeRows(8).empty());
+    EXPECT_EQ(model.routeRows(3)[4].instrumentPad, -1);
+    EXPECT_EQ(model.routeRows(3)[4].kind, K::padTriggerAndControls);
+
+    for (const int channel : {0, 17, -3})
+        EXPECT_EQ(model.setRoute(3, channel, K::off).message,
+                  "Channel " + juce::String(channel) + " is not a MIDI channel.");
+    EXPECT_EQ(model.setRoute(9, 1, K::off).message, "Channel 1 is not a MIDI channel.");
+    EXPECT_EQ(model.setRoutePad(3, 5, 2).message, "The target pad only applies to an Instrument route.");
+
+    // Instrument with a pad; away to Pads and back brings the pad back.
+    EXPECT_EQ(model.setRoute(3, 5, K::instrument).message, "Channel 5 set to Instrument.");
+    EXPECT_EQ(rig.undoName(), "Edit MIDI Routing");
+    EXPECT_EQ(model.setRoutePad(3, 5, 32).message, "Pad 32 is not a pad.");
+    EXPECT_EQ(model.setRoutePad(3, 5, -2).message, "Pad -2 is not a pad.");
+    EXPECT_TRUE(model.setRoutePad(3, 5, 12).ok);
+    EXPECT_EQ(model.routeRows(3)[4].instrumentPad, 12);
+    EXPECT_TRUE(model.setRoute(3, 5, K::padTrigger).ok);
+    EXPECT_TRUE(model.setRoute(3, 5, K::instrument).ok);
+    EXPECT_EQ(model.routeRows(3)[4].instrumentPad, 12);
+    EXPECT_TRUE(model.setRoutePad(3, 5, -1).ok);
+    EXPECT_EQ(model.routeRows(3)[4].instrumentPad, -1);
+    EXPECT_EQ(model.setRoutePad(3, 5, -1).message, "Nothing changed.");
+
+    // A Thru change reports the channel with its kind.
+    EXPECT_TRUE(model.setRoute(3, 5, K::padTrigger).ok);
+    EXPECT_EQ(model.setThru(3, 5, ovra::ThruFlags::notes | 0xF8).message, "Channel 5 set to Pads.");
+    EXPECT_EQ(model.routeRows(3)[4].thru, ovra::ThruFlags::notes);
+
+    // Slot 7 takes no Thru, refused before the channel is looked at; its other edits keep its
+    // Thru bits as they are.
+    EXPECT_EQ(model.setThru(7, 0, 1).message,
+              "MIDI Thru is not available on this slot. Messages from unrecognised devices are also handled "
+              "here, so a Thru setting would pass them on unexpectedly.");
+    ovra::MidiRouter::TableEdit edit;
+    edit.routes.push_back({7, 2, static_cast<uint8_t>(K::instrument), 4, ovra::ThruFlags::controllers});
+    ASSERT_TRUE(rig.processor().getMidiRouter().editTable(edit));
+    EXPECT_TRUE(model.setRoute(7, 2, K::controlBindings).ok);
+    EXPECT_EQ(model.routeRows(7)[1].thru, ovra::ThruFlags::controllers);
+    EXPECT_EQ(model.routeRows(7)[1].instrumentPad, 4);
+    EXPECT_EQ(MidiSettingsViewModel::routeKindName(static_cast<K>(6)), "Off");
+}
+
+TEST(MidiSettingsViewModel, WarningsNameDevicesWithoutASlotAndUnitsThatShareAName)
+{
+    SettingsModelRig rig;
+    MidiSettingsViewModel model(rig.processor());
+    EXPECT_EQ(model.deviceLimitWarning(), "");
+    EXPECT_EQ(model.duplicateDeviceWarning(), "");
+    rig.controllers.plug("Twin", "40-0");
+    rig.controllers.plug("Twin", "41-0");
+    model.pollDevices();
+    EXPECT_EQ(model.duplicateDeviceWarning(),
+              "Two or more units named \"Twin\" are connected (2 of them). They share ONE saved mapping and will "
+              "drive the same controls together. Set each unit to a different MIDI channel to tell them apart.");
+    rig.controllers.plug("Pair", "42-0");
+    rig.controllers.plug("Pair", "43-0");
+    const auto both = model.duplicateDeviceWarning();
+    EXPECT_TRUE(both.contains("apart. Two or more units named \"Pair\" are connected (2 of them)")) << both;
+
+    for (int i = 0; i < 3; ++i)
+        rig.controllers.plug("Extra " + juce::String(i), "5" + juce::String(i) + "-0");
+    EXPECT_EQ(model.deviceLimitWarning(), "") << "seven hardware slots are full, none left out";
+    rig.controllers.plug("Eighth", "60-0");
+    EXPECT_EQ(model.deviceLimitWarning(),
+              "1 MIDI device could not be used: this app supports 7 hardware controllers at once. Unplug one to "
+              "make room.");
+    rig.controllers.plug("Ninth", "61-0");
+    EXPECT_TRUE(model.deviceLimitWarning().startsWith("2 MIDI devices could not be used: "));
+}
+
+TEST(MidiSettingsViewModel, ResetAsksFirstAndTakesTheBuiltInMapOnly)
+{
+    SettingsModelRig rig;
+    rig.controllers.plug("Ovra Example Controller", "21-0");
+    rig.controllers.plug("TestPad", "20-0");
+    MidiSettingsViewModel model(rig.processor());
+    EXPECT_EQ(model.resetConfirmationText("Ovra Example Controller"),
+              "Reset \"Ovra Example Controller\" to its built-in mapping?");
+    ASSERT_TRUE(model.saveMappingFile("Ovra Example Controller").ok);
+    const auto file = rig.store().fileForDevice("Ovra Example Controller");
+    EXPECT_EQ(model.resetConfirmationText("Ovra Example Controller"),
+              "Reset \"Ovra Example Controller\" to its built-in mapping? This DELETES your saved file " +
+                  file.getFileName() +
+                  " permanently. Undo will restore the live mapping, but it cannot bring the file back.");
+
+    EXPECT_EQ(model.resetToBuiltIn("TestPad").message,
+              "There is no built-in mapping for \"TestPad\", so there is nothing to reset to. Use Clear instead.");
+    const auto reset = model.resetToBuiltIn("Ovra Example Controller");
+    EXPECT_TRUE(reset.ok);
+    EXPECT_EQ(reset.message, "Reset \"Ovra Example Controller\" to its built-in mapping.");
+    EXPECT_EQ(rig.undoName(), "Reset MIDI Mapping");
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(model.bindingRows(1).size(), 5u) << "the built-in map's five bindings";
+}
+
+// Device names come from drivers: what the user reads shows their control characters as "?",
+// while the name itself still finds the device.
+TEST(MidiSettingsViewModel, MessagesShowADevicesControlCharactersAsQuestionMarks)
+{
+    SettingsModelRig rig;
+    const auto name = juce::String("Pad") + juce::String::charToString(0x1b) + "[2J";
+    rig.controllers.plug(name, "20-0");
+    MidiSettingsViewModel model(rig.processor());
+    EXPECT_EQ(model.loadMappingFile(name).message, "There is no saved or built-in mapping for \"Pad?[2J\".");
+    EXPECT_TRUE(model.findConnectedDevice(name).ok);
+    const auto saved = model.saveMappingFile(name);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_EQ(rig.store().loadUserMap(name)->profile.device, name) << "the file keeps the exact name";
+}
+
+TEST(MidiSettingsViewModel, TheOutputIsOpenedStoredAndClosedWithAWarningForALoop)
+{
+    juce::Array<juce::MidiDeviceInfo> devices;
+    devices.add({"Desk Synth", "out-1"});
+    devices.add({"Loop Box", "out-2"});
+    SettingsModelRig rig(devices);
+    rig.controllers.plug("Loop Box", "in-9");
+    MidiSettingsViewModel model(rig.processor());
+    auto& settings = rig.processor().getSettingsStore();
+    auto* port = ovra::test::ScopedScriptedMidiOutputs::of(rig.processor());
+    ASSERT_NE(port, nullptr);
+    port->manualDrain = true;
+
+    const auto outputs = model.outputDevices();
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs[1].name, "Loop Box");
+    EXPECT_EQ(model.outputDeviceName("out-1"), "Desk Synth");
+    EXPECT_EQ(model.outputDeviceName("gone-7"), "gone-7");
+    EXPECT_EQ(model.outputDeviceName(""), "");
+
+    SettingsChangeCounter listener;
+    model.addListener(&listener);
+    const auto opened = model.setOutputDevice("out-1");
+    EXPECT_TRUE(opened.ok);
+    EXPECT_EQ(opened.message, "MIDI output set to \"Desk Synth\".");
+    EXPECT_EQ(settings.get(ovra::ids::midiOutputDevice).toString(), "out-1");
+    EXPECT_TRUE(port->isOpen());
+    EXPECT_EQ(listener.calls, 1);
+
+    const auto looped = model.setOutputDevice("out-2");
+    EXPECT_TRUE(looped.ok);
+    EXPECT_EQ(looped.message,
+              "\"Loop Box\" is also open as a MIDI INPUT. Anything this app sends will come straight back in and "
+              "can retrigger pads in a loop. Use a different output, or turn that input's routing Off.");
+    EXPECT_EQ(settings.get(ovra::ids::midiOutputDevice).toString(), "out-2");
+
+    const auto closed = model.setOutputDevice("");
+    EXPECT_TRUE(closed.ok);
+    EXPECT_EQ(closed.message, "MIDI output closed.");
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_EQ(settings.get(ovra::ids::midiOutputDevice).toString(), "");
+    EXPECT_EQ(MidiSettingsViewModel::feedbackWarning("", {""}), "");
+    model.removeListener(&listener);
+}
+
+TEST(MidiSettingsViewModel, APlugInBuildHasNoOutputToChoose)
+{
+    SettingsModelRig rig({}, juce::AudioProcessor::wrapperType_VST3);
+    MidiSettingsViewModel model(rig.processor());
+    EXPECT_TRUE(model.outputDevices().empty());
+    const auto refused = model.setOutputDevice("out-1");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message,
+              "Your host carries MIDI out of this plugin. Pick a MIDI output device in the standalone app.");
+    EXPECT_EQ(model.closeOutput().message, refused.message);
 }
