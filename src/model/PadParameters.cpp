@@ -4,6 +4,7 @@
 #include "model/PadFields.h"
 #include "model/PadPlayModes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovra
@@ -462,6 +463,11 @@ void PadParameters::setMidiVelocityFixed(int velocity)
         mTree.removeProperty(ids::padMidiVelocityFixed, nullptr);
     else
         mTree.setProperty(ids::padMidiVelocityFixed, std::min(velocity, 127), nullptr);
+}
+
+void PadParameters::setMidiChannel(int channel)
+{
+    mTree.setProperty(ids::padMidiChannel, std::clamp(channel, 1, 16), nullptr);
 }
 
 void PadParameters::setMidiVelocityIn(bool useIncomingVelocity)

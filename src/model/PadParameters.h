@@ -146,6 +146,8 @@ public:
     // Negative removes the override; otherwise at most 127.
     void setMidiNote(int note);
     void setMidiVelocityFixed(int velocity);
+    // The channel the pad's notes go out on, limited to 1..16.
+    void setMidiChannel(int channel);
     // True writes true; false removes the property.
     void setMidiVelocityIn(bool useIncomingVelocity);
 

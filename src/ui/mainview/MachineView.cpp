@@ -183,6 +183,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mToast = std::make_unique<ovra::MainViewToast>();
     addChildComponent(*mToast);
     buildConnectPrompt();
+    buildMidiDialogs();
     buildMixerDesk();
 
     // The assign controller's results show as notices; the face's controls, its pads and the
@@ -343,7 +344,7 @@ bool MachineView::isFullScreenViewShowing() const
 bool MachineView::isModalDialogShowing() const
 {
     return mRenamePadDialog->isVisible() || mConfirmDialog->isVisible() || mCopySwapDialog->isVisible() ||
-           mProjectLoadDialog->isVisible();
+           mProjectLoadDialog->isVisible() || mPadMidiDialog->isVisible();
 }
 
 bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
@@ -355,6 +356,14 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
             return false;
         field.grabKeyboardFocus();
         return field.keyPressed(key) || mRenamePadDialog->keyPressed(key);
+    }
+    if (mPadMidiDialog->isShowing())
+    {
+        if (mPadMidiDialog->hasKeyboardFocus(true))
+            return false;
+        auto& field = mPadMidiDialog->noteEditor();
+        field.grabKeyboardFocus();
+        return field.keyPressed(key) || mPadMidiDialog->keyPressed(key);
     }
     for (juce::Component* dialog : {static_cast<juce::Component*>(mConfirmDialog.get()),
                                     static_cast<juce::Component*>(mCopySwapDialog.get()),
@@ -534,6 +543,7 @@ void MachineView::resized()
     mCopySwapDialog->setBounds(getLocalBounds());
     mProjectLoadDialog->setBounds(getLocalBounds());
     mMidiConnectPrompt->setBounds(getLocalBounds());
+    mPadMidiDialog->setBounds(getLocalBounds());
 
     if (!mFirstLayoutDone)
     {

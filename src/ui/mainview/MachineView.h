@@ -27,6 +27,7 @@
 #include "ui/mainview/StoredMixCompare.h"
 #include "ui/midi/MidiConnectPromptComponent.h"
 #include "ui/midi/MidiSettingsViewModel.h"
+#include "ui/midi/PadMidiDialog.h"
 #include "ui/mixer/MixerDeskComponent.h"
 #include "ui/mixer/MixerViewModel.h"
 #include "ui/padedit/ProcessorResampleEditor.h"
@@ -227,6 +228,11 @@ public:
     bool isConnectPromptShowing() const noexcept { return mConnectPromptShowing; }
     juce::StringArray pendingConnectPromptNames() const;
 
+    // The pad menu's "MIDI Note...": what the pad sends to the MIDI output, each changed field
+    // one step (MachineViewMidiDialogs.cpp).
+    void openPadMidiDialog(int pad);
+    ovra::PadMidiDialog& padMidiDialog() noexcept { return *mPadMidiDialog; }
+
 private:
     struct PendingConnectPrompt
     {
@@ -234,6 +240,8 @@ private:
         juce::String name;
     };
     void buildConnectPrompt();
+    void buildMidiDialogs();
+    std::unique_ptr<ovra::PadMidiDialog> mPadMidiDialog;
     void pollMidiDevicesOnSchedule();
     void answerConnectPrompt(const juce::String& identifier, const juce::String& name,
                              ovra::MidiConnectPromptComponent::Outcome outcome, bool dontAskAgain);

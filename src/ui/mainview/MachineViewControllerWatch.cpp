@@ -168,6 +168,7 @@ void MachineView::showNextConnectPrompt()
 {
     if (mMidiConnectPrompt == nullptr || mConnectPromptShowing || isFullScreenViewShowing() ||
         mRenamePadDialog->isVisible() || mCopySwapDialog->isVisible() || mProjectLoadDialog->isVisible() ||
+        mPadMidiDialog->isVisible() ||
         mMappingChooserOpen || mProcessor.getMidiAssignController().isAssignMode())
         return;
     while (!mPendingConnectPrompts.empty())

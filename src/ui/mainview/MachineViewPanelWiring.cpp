@@ -133,6 +133,7 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     // Pad verbs that need this view or its services.
     auto& pads = panel.services.pads;
     pads.onRenamePad = [this](int pad) { openPadRename(pad); };
+    pads.onPadMidiNote = [this](int pad) { openPadMidiDialog(pad); };
     pads.onResamplePad = [this](int pad)
     {
         if (mResampleService != nullptr)

@@ -141,4 +141,10 @@ void PadVerbs::requestRenamePad(int pad)
     if (isValidPadNumber(pad) && onRename)
         onRename(pad);
 }
+
+void PadVerbs::requestMidiNote(int pad)
+{
+    if (isValidPadNumber(pad) && onMidiNote)
+        onMidiNote(pad);
+}
 } // namespace ovra

@@ -14,9 +14,9 @@ class PluginProcessor;
 
 // The pad verbs of the context menu carried out on the processor directly, without the
 // programming panel: mute and solo in the sequencer state, load (a file chooser), delete,
-// normalize and reverse as undo steps; rename goes to the callback the view installs. Verbs
-// that need a view that does not exist here (resample, waveform editor, MIDI dialogs,
-// instruments) do nothing. Results are told through the sample-load UI.
+// normalize and reverse as undo steps; rename and the MIDI note go to the callbacks the view
+// installs. Verbs that need a view that does not exist here (resample, waveform editor, MIDI
+// assign, instruments) do nothing. Results are told through the sample-load UI.
 //
 // (Stands in for the programming panel's pad verbs until the front panel provides them.)
 class PadVerbs : public IPadContextActions
@@ -26,6 +26,8 @@ public:
     ~PadVerbs() override;
 
     std::function<void(int pad)> onRename;
+    // "MIDI Note...": the view that owns the pad MIDI dialog opens it (nothing when empty).
+    std::function<void(int pad)> onMidiNote;
 
     void requestLoadSound(int pad) override;
     void requestDeleteSound(int pad) override;
@@ -39,7 +41,7 @@ public:
     bool isPadSoloed(int pad) const override;
     void requestRenamePad(int pad) override;
     void requestAssignMidi(int) override {}
-    void requestMidiNote(int) override {}
+    void requestMidiNote(int pad) override;
     void requestLoadInstrument(int) override {}
     void requestOpenInstrument(int) override {}
     void requestClearInstrument(int) override {}

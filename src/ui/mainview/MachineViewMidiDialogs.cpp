@@ -1,0 +1,65 @@
+// The main view's pad MIDI dialog: opened from the pad menu's "MIDI Note...", it saves each
+// changed field as its own undo step.
+#include "midi/MidiOutputPort.h"
+#include "model/EditHistory.h"
+#include "model/PadMidiCommand.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "processor/PluginProcessor.h"
+#include "ui/mainview/MachineView.h"
+
+#include <algorithm>
+
+void MachineView::buildMidiDialogs()
+{
+    mPadMidiDialog = std::make_unique<ovra::PadMidiDialog>();
+    mPadMidiDialog->onClosed = [this]
+    {
+        mPadMidiDialog->setVisible(false);
+        mPadMidiDialog->onSave = nullptr;
+        grabFocusIfShowing();
+    };
+    addChildComponent(*mPadMidiDialog);
+    mPadWiring->verbs().onMidiNote = [this](int pad) { openPadMidiDialog(pad); };
+}
+
+void MachineView::openPadMidiDialog(int pad)
+{
+    if (!ovra::isValidPadNumber(pad) || mPadMidiDialog == nullptr)
+        return;
+    auto& pads = mProcessor.getPadManager();
+    const auto& mirror = pads.padParameters(pad).mirror();
+    const ovra::PadMidiDialog::Values old{mirror.getInt(ovra::PadMirrorField::padMidiNote),
+                                          mirror.getInt(ovra::PadMirrorField::padMidiChannel),
+                                          mirror.getInt(ovra::PadMirrorField::padMidiVelocityFixed)};
+    mPadMidiDialog->onSave = [this, pad, old](ovra::PadMidiDialog::Values values)
+    {
+        using Kind = ovra::PadMidiCommand::Kind;
+        const struct
+        {
+            Kind kind;
+            int before;
+            int after;
+            const char* name;
+        } fields[] = {{Kind::note, old.note, values.note, "MIDI Note"},
+                      {Kind::channel, old.channel, values.channel, "MIDI Channel"},
+                      {Kind::velocity, old.velocity, values.velocity, "MIDI Velocity"}};
+        // Compared as the dialog showed them: a stored channel of 0 is channel 1, a fixed
+        // velocity of 0 the played one; the command still puts back what was stored.
+        const auto shown = [](Kind kind, int value)
+        {
+            if (kind == Kind::channel)
+                return std::clamp(value, 1, 16);
+            return kind == Kind::velocity ? (value < 1 ? -1 : value) : (value < 0 ? -1 : value);
+        };
+        for (const auto& field : fields)
+            if (field.after != shown(field.kind, field.before))
+                mEditHistory->perform(
+                    new ovra::PadMidiCommand(&mProcessor.getPadManager(), pad, field.kind, field.before, field.after),
+                    pad, field.name);
+    };
+    const auto* port = mProcessor.getMidiOutputPort();
+    const int padMapping = port != nullptr ? port->padNoteMode.load() : 1;
+    mPadMidiDialog->setBounds(getLocalBounds());
+    mPadMidiDialog->setPad(pad, &pads, padMapping, old.note, old.channel, old.velocity);
+}
