@@ -204,6 +204,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mHeader->settingsButton.setEnabled(ovra::mainview::settingsViewBuilt);
     panel.settingsButton().setEnabled(ovra::mainview::settingsViewBuilt);
 
+    raiseAssignOverlay();
     setMixKnobFromEngineGain();
     // Pads played before the view existed do not move the selection.
     mEngineCounterSnapshot = livePressSerial();
@@ -544,6 +545,7 @@ void MachineView::resized()
     mProjectLoadDialog->setBounds(getLocalBounds());
     mMidiConnectPrompt->setBounds(getLocalBounds());
     mPadMidiDialog->setBounds(getLocalBounds());
+    raiseAssignOverlay();
 
     if (!mFirstLayoutDone)
     {

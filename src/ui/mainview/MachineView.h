@@ -25,6 +25,7 @@
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/ShellDialogs.h"
 #include "ui/mainview/StoredMixCompare.h"
+#include "ui/midi/MidiAssignToggle.h"
 #include "ui/midi/MidiConnectPromptComponent.h"
 #include "ui/midi/MidiSettingsViewModel.h"
 #include "ui/midi/PadMidiDialog.h"
@@ -232,6 +233,8 @@ public:
     // one step (MachineViewMidiDialogs.cpp).
     void openPadMidiDialog(int pad);
     ovra::PadMidiDialog& padMidiDialog() noexcept { return *mPadMidiDialog; }
+    // The sign of assign mode over every view (null without an assign controller).
+    ovra::MidiAssignToggle* assignOverlay() noexcept { return mAssignOverlay.get(); }
 
 private:
     struct PendingConnectPrompt
@@ -242,6 +245,8 @@ private:
     void buildConnectPrompt();
     void buildMidiDialogs();
     std::unique_ptr<ovra::PadMidiDialog> mPadMidiDialog;
+    std::unique_ptr<ovra::MidiAssignToggle> mAssignOverlay;
+    void raiseAssignOverlay();
     void pollMidiDevicesOnSchedule();
     void answerConnectPrompt(const juce::String& identifier, const juce::String& name,
                              ovra::MidiConnectPromptComponent::Outcome outcome, bool dontAskAgain);
@@ -339,6 +344,7 @@ public:
 private:
     void documentStateChanged() override;
     void assignStatus(const juce::String& text, bool ok) override;
+    void assignStateChanged() override;
     void recordRecentProject();
     void recoverAfterAsking(const ovra::project::RecoverableSnapshot& snapshot);
     void recoverSnapshotNow(const ovra::project::RecoverableSnapshot& snapshot);

@@ -1,5 +1,6 @@
-// The main view's pad MIDI dialog: opened from the pad menu's "MIDI Note...", it saves each
-// changed field as its own undo step.
+// The main view's MIDI dialogs: the pad MIDI dialog, opened from the pad menu's "MIDI Note...",
+// saves each changed field as its own undo step; the assign overlay shows assign mode over every
+// view.
 #include "midi/MidiOutputPort.h"
 #include "model/EditHistory.h"
 #include "model/PadMidiCommand.h"
@@ -9,6 +10,7 @@
 #include "ui/mainview/MachineView.h"
 
 #include <algorithm>
+#include <cmath>
 
 void MachineView::buildMidiDialogs()
 {
@@ -21,6 +23,25 @@ void MachineView::buildMidiDialogs()
     };
     addChildComponent(*mPadMidiDialog);
     mPadWiring->verbs().onMidiNote = [this](int pad) { openPadMidiDialog(pad); };
+
+    mAssignOverlay = std::make_unique<ovra::MidiAssignToggle>(mProcessor.getMidiAssignController());
+    addAndMakeVisible(*mAssignOverlay);
+}
+
+void MachineView::raiseAssignOverlay()
+{
+    if (mAssignOverlay == nullptr)
+        return;
+    mAssignOverlay->setBounds(getLocalBounds());
+    mAssignOverlay->setTopInset(static_cast<int>(std::lround(mMachineBounds.getY())));
+    mAssignOverlay->toFront(false);
+}
+
+void MachineView::assignStateChanged()
+{
+    // Whatever opened since, the sign of assign mode lies over it.
+    if (mProcessor.getMidiAssignController().isAssignMode())
+        raiseAssignOverlay();
 }
 
 void MachineView::openPadMidiDialog(int pad)

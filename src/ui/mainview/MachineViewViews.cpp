@@ -38,6 +38,7 @@ void MachineView::openView(int view)
         closeFullScreenViews(mMixerDesk.get());
         layoutFullScreenView(mMixerDesk.get());
         mMixerDesk->showDesk();
+        raiseAssignOverlay();
         return;
     }
     if (view == 8)

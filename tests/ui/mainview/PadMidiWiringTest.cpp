@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using ovra::test::MainViewRig;
@@ -113,3 +115,23 @@ TEST(PadMidiWiring, EscapeClosesTheDialogWithoutAStepAndGivesTheViewItsKeysBack)
     EXPECT_FALSE(rig.dialog().isVisible());
 }
 
+TEST(AssignOverlayWiring, TheOverlayCoversTheViewAndLiesOverAViewOpenedInAssignMode)
+{
+    MainViewRig main;
+    auto* overlay = main.view->assignOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getBounds(), main.view->getLocalBounds());
+    EXPECT_EQ(overlay->topInset(), static_cast<int>(std::lround(main.view->machineBounds().getY())));
+    EXPECT_FALSE(overlay->closeButton().isVisible());
+
+    auto& assign = main.rig.processor().getMidiAssignController();
+    assign.setAssignMode(true);
+    EXPECT_TRUE(overlay->closeButton().isVisible());
+    main.view->openView(6);
+    EXPECT_EQ(main.view->getIndexOfChildComponent(overlay), main.view->getNumChildComponents() - 1)
+        << "over the mixer desk";
+    main.view->setSize(700, 500);
+    EXPECT_EQ(overlay->getBounds(), main.view->getLocalBounds());
+    assign.setAssignMode(false);
+    EXPECT_FALSE(overlay->closeButton().isVisible());
+}
