@@ -10,6 +10,7 @@
 #include "platform/BluetoothRadio.h"
 #include "processor/PluginProcessor.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/midi/PrintableDeviceName.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -24,7 +25,7 @@ constexpr int ticksBetweenMidiPolls = 11;
 
 juce::String connectPromptText(const juce::String& name, int source)
 {
-    const auto quoted = "\"" + name + "\"";
+    const auto quoted = "\"" + ovra::printableDeviceName(name) + "\"";
     if (source == 2)
         return quoted +
                " is connected and has a saved mapping. Load it, map it yourself with MIDI Assign, or load a "
@@ -111,7 +112,7 @@ void MachineView::watchMidiDevices()
 
     for (const auto& gone : mOpenMidiDevices)
         if (!current.contains(gone) && mToast != nullptr)
-            mToast->show(nameOf(gone) + " disconnected");
+            mToast->show(ovra::printableDeviceName(nameOf(gone)) + " disconnected");
 
     auto& acks = mProcessor.getMidiConnectAcks();
     for (const auto& identifier : current)
@@ -126,16 +127,16 @@ void MachineView::watchMidiDevices()
             if (seenBefore)
             {
                 if (mToast != nullptr)
-                    mToast->show(name + " reconnected");
+                    mToast->show(ovra::printableDeviceName(name) + " reconnected");
             }
             else if (model.hasUserMapFile(name))
             {
                 model.findConnectedDevice(name);
                 const auto result = model.loadMappingFile(name);
                 if (mToast != nullptr)
-                    mToast->show(result.ok                     ? "Loaded mapping: " + name
+                    mToast->show(result.ok                     ? "Loaded mapping: " + ovra::printableDeviceName(name)
                                  : result.message.isNotEmpty() ? result.message
-                                                               : name + " map failed");
+                                                               : ovra::printableDeviceName(name) + " map failed");
             }
             continue;
         }
@@ -196,7 +197,8 @@ void MachineView::showConnectPrompt(const juce::String& identifier, const juce::
     mMidiConnectPrompt->onOutcome = [this, identifier, name](PromptOutcome outcome, bool dontAskAgain)
     { answerConnectPrompt(identifier, name, outcome, dontAskAgain); };
     mMidiConnectPrompt->setBounds(getLocalBounds());
-    mMidiConnectPrompt->setDevice(name.isNotEmpty() ? name : juce::String("MIDI Controller"),
+    // Titles and texts show a driver's control characters as "?"; the answer keeps the exact name.
+    mMidiConnectPrompt->setDevice(name.isNotEmpty() ? ovra::printableDeviceName(name) : juce::String("MIDI Controller"),
                                   connectPromptText(name, source), source != 0);
 }
 

@@ -328,3 +328,22 @@ TEST(ControllerWatch, TheConnectPromptOverTheView)
     EXPECT_EQ(rig.undoName(), "Load MIDI Mapping");
     EXPECT_FALSE(rig.acks().isAcknowledged("MapPad"));
 }
+
+TEST(ControllerWatch, ADriversControlCharactersShowAsQuestionMarksWhileTheAnswerKeepsTheExactName)
+{
+    WatchRig rig;
+    rig.view().watchMidiDevices();
+    const juce::String exact("Pad\x1b[2JUnit\x7f");
+    rig.controllers.plug(exact, "31-0");
+    rig.view().watchMidiDevices();
+    ASSERT_TRUE(rig.prompt().isVisible());
+    EXPECT_EQ(rig.prompt().titleText(), "Pad?[2JUnit?");
+    EXPECT_TRUE(rig.prompt().messageText().startsWith("\"Pad?[2JUnit?\" is connected"));
+    rig.answer(rig.prompt().notNowButton(), true);
+    EXPECT_TRUE(rig.acks().isAcknowledged(exact)) << "the acknowledgement keys the exact name";
+    EXPECT_FALSE(rig.acks().isAcknowledged("Pad?[2JUnit?"));
+
+    rig.controllers.unplug("31-0");
+    rig.view().watchMidiDevices();
+    EXPECT_EQ(rig.toast(), "Pad?[2JUnit? disconnected");
+}
