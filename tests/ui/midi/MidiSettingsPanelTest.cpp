@@ -8,12 +8,15 @@
 #include "support/ComponentSnapshot.h"
 #include "support/ScriptedMidiDevices.h"
 #include "support/TestControlTargets.h"
+#include "ui/help/HelpLookup.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/face/FaceRig.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -64,7 +67,8 @@ struct PanelRig
               ovra::BindingMode mode = ovra::BindingMode::absolute7Bit, uint8_t flags = 0)
     {
         ovra::MidiRouter::TableEdit edit;
-        const auto address = processor().getControlRegistry().internAddress(ovra::ControlAddress::stable("app", id));
+        const auto address =
+            processor().getControlRegistry().internAddress(ovra::ControlAddress::stable("app", id));
         edit.bindings.push_back({slot, static_cast<uint8_t>(messageClass), channel, number,
                                  ovra::CompiledBindingTable::packEntry(
                                      address, mode, ovra::RelativeEncoding::twosComplement, flags)});
@@ -108,7 +112,8 @@ juce::Button* buttonNamed(juce::Component& root, const juce::String& text)
 {
     for (auto* child : root.getChildren())
     {
-        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == text)
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == text)
             return button;
         if (auto* found = buttonNamed(*child, text))
             return found;
@@ -270,7 +275,8 @@ TEST(MidiSettingsPanel, AnOpenOutputNoLongerListedStaysSelectedAndCanBeClosed)
     EXPECT_EQ(panel.statusLine().getText(), "MIDI output set to \"Desk Synth\".");
     EXPECT_EQ(port->deviceIdentifier, "out-1");
     rig.click(panel.closeOutputButton());
-    EXPECT_GT(panel.viewport().getViewPosition().y, 0) << "the refresh after the choice kept the page scrolled";
+    EXPECT_GT(panel.viewport().getViewPosition().y, 0)
+        << "the refresh after the choice kept the page scrolled";
     EXPECT_EQ(panel.statusLine().getText(), "MIDI output closed.");
     EXPECT_FALSE(port->isOpen());
 }
@@ -373,8 +379,9 @@ TEST(MidiSettingsRows, ABindingRowReportsAllThreeValuesAndLaysOutItsShares)
     int deletes = 0;
     ovra::BindingRowComponent component(
         row, [&](MidiSettingsViewModel::BindingRow) { ++deletes; },
-        [&](MidiSettingsViewModel::BindingRow, ovra::BindingMode mode, bool invert, bool soft)
-        { edits.push_back({mode, invert, soft}); });
+        [&](MidiSettingsViewModel::BindingRow, ovra::BindingMode mode, bool invert, bool soft) {
+            edits.push_back({mode, invert, soft});
+        });
     EXPECT_EQ(component.targetLabel().findColour(juce::Label::textColourId), juce::Colour(0xffe0a030));
     EXPECT_EQ(component.modeChoice().getText(), "Relative");
 
@@ -418,8 +425,11 @@ TEST(MidiSettingsRows, ARouteRowReportsTheStoredHalfOfWhatDidNotChange)
     std::vector<Change> changes;
     std::vector<int> pads;
     ovra::RouteRowComponent component(
-        row, true, [&](int channel, ovra::RouteKind kind, uint8_t mask, bool kindChanged)
-        { changes.push_back({channel, kind, mask, kindChanged}); }, [&](int, int pad) { pads.push_back(pad); });
+        row, true,
+        [&](int channel, ovra::RouteKind kind, uint8_t mask, bool kindChanged) {
+            changes.push_back({channel, kind, mask, kindChanged});
+        },
+        [&](int, int pad) { pads.push_back(pad); });
     EXPECT_EQ(component.channelLabel().getText(), "Ch 5");
     EXPECT_EQ(component.padChoice().getText(), "None");
     EXPECT_EQ(component.padChoice().getItemText(32), "D8");
@@ -474,4 +484,48 @@ TEST(MidiSettingsRows, AMonitorListDrawsTheRowsThatFit)
     list.setSize(400, 242);
     EXPECT_GT(ComponentSnapshot::countDiffering(ComponentSnapshot::render(list), {0, 222, 400, 20}, field), 0)
         << "the eleventh row once it fits";
+}
+
+TEST(MidiSettingsPanel, EveryElementNamesAHelpTextAndTheRowsTheirs)
+{
+    PanelRig rig;
+    rig.bind(0, ovra::BindingClass::controlChange, 1, 9, "testFader");
+    auto& panel = rig.open();
+    rig.tick();
+    rig.tick();
+    ASSERT_EQ(panel.bindingRowCount(), 1);
+    std::set<juce::String> ids;
+    std::function<void(juce::Component&)> walk = [&](juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+        {
+            const auto id = child->getComponentID();
+            // The framework's own parts (scroll bars, a box's label) carry none.
+            if (id.isNotEmpty())
+                ids.insert(id);
+            walk(*child);
+        }
+    };
+    walk(panel.content());
+    for (const char* expected : {"settings.midi.activity", "settings.midi.diagnostics", "settings.midi.device",
+                                 "settings.midi.device-warnings", "settings.midi.mapping", "settings.midi.mapping.save",
+                                 "settings.midi.mapping.load", "settings.midi.mapping.clear",
+                                 "settings.midi.mapping.reset", "settings.midi.binding", "settings.midi.binding.mode",
+                                 "settings.midi.binding.invert", "settings.midi.binding.pickup",
+                                 "settings.midi.binding.delete", "settings.midi.routing", "settings.midi.route",
+                                 "settings.midi.route.kind", "settings.midi.route.target-pad",
+                                 "settings.midi.route.thru", "setting.midiOutputDevice", "settings.midi.output-close",
+                                 "settings.midi.status"})
+        EXPECT_EQ(ids.count(expected), 1u) << expected;
+    const ovra::help::HelpContext context;
+    for (const auto& id : ids)
+    {
+        const auto text = ovra::help::lookupHelp(id, context);
+        ASSERT_TRUE(text.has_value()) << id;
+        EXPECT_TRUE(text->text.isNotEmpty()) << id;
+    }
+    EXPECT_EQ(ovra::help::lookupHelp("settings.midi.mapping.reset", context)->title, "Reset to Built-in");
+    EXPECT_EQ(ovra::help::lookupHelp("settings.midi.route.thru", context)->text,
+              "Passes this kind of message (notes, controllers or clock) from this channel straight on to the MIDI "
+              "output.");
 }
