@@ -1,6 +1,6 @@
+#include "model/PadMidiCommand.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
-#include "model/PadMidiCommand.h"
 #include "model/PadParameters.h"
 
 #include "support/ProjectModel.h"
@@ -39,8 +39,8 @@ TEST(PadMidiCommand, EachFieldIsWrittenByPerformAndPutBackByUndo)
         else
             pad.setMidiVelocityFixed(c.oldValue);
         const auto before = tree[c.property];
-        ASSERT_TRUE(history.perform(new ovra::PadMidiCommand(&model.pads, 10, c.kind, c.oldValue, c.newValue), 10,
-                                    "MIDI Note"))
+        ASSERT_TRUE(history.perform(new ovra::PadMidiCommand(&model.pads, 10, c.kind, c.oldValue, c.newValue),
+                                    10, "MIDI Note"))
             << c.what;
         EXPECT_EQ(tree[c.property], c.written) << c.what;
         EXPECT_EQ(tree.hasProperty(c.property), !c.written.isVoid()) << c.what;
@@ -54,7 +54,8 @@ TEST(PadMidiCommand, EachFieldIsWrittenByPerformAndPutBackByUndo)
 TEST(PadMidiCommand, APadOutsideTheBanksOrNoPadManagerChangesNothing)
 {
     ProjectModel model;
-    for (auto* manager : {static_cast<ovra::IPadManager*>(&model.pads), static_cast<ovra::IPadManager*>(nullptr)})
+    for (auto* manager :
+         {static_cast<ovra::IPadManager*>(&model.pads), static_cast<ovra::IPadManager*>(nullptr)})
         for (const int pad : {32, -1, 31})
         {
             if (manager != nullptr && pad == 31)

@@ -134,9 +134,10 @@ void MachineView::watchMidiDevices()
                 model.findConnectedDevice(name);
                 const auto result = model.loadMappingFile(name);
                 if (mToast != nullptr)
-                    mToast->show(result.ok                     ? "Loaded mapping: " + ovra::printableDeviceName(name)
-                                 : result.message.isNotEmpty() ? result.message
-                                                               : ovra::printableDeviceName(name) + " map failed");
+                    mToast->show(result.ok ? "Loaded mapping: " + ovra::printableDeviceName(name)
+                                 : result.message.isNotEmpty()
+                                     ? result.message
+                                     : ovra::printableDeviceName(name) + " map failed");
             }
             continue;
         }
@@ -169,8 +170,8 @@ void MachineView::showNextConnectPrompt()
 {
     if (mMidiConnectPrompt == nullptr || mConnectPromptShowing || isFullScreenViewShowing() ||
         mRenamePadDialog->isVisible() || mCopySwapDialog->isVisible() || mProjectLoadDialog->isVisible() ||
-        mPadMidiDialog->isVisible() ||
-        mMappingChooserOpen || mProcessor.getMidiAssignController().isAssignMode())
+        mPadMidiDialog->isVisible() || mMappingChooserOpen ||
+        mProcessor.getMidiAssignController().isAssignMode())
         return;
     while (!mPendingConnectPrompts.empty())
     {
@@ -198,7 +199,8 @@ void MachineView::showConnectPrompt(const juce::String& identifier, const juce::
     { answerConnectPrompt(identifier, name, outcome, dontAskAgain); };
     mMidiConnectPrompt->setBounds(getLocalBounds());
     // Titles and texts show a driver's control characters as "?"; the answer keeps the exact name.
-    mMidiConnectPrompt->setDevice(name.isNotEmpty() ? ovra::printableDeviceName(name) : juce::String("MIDI Controller"),
+    mMidiConnectPrompt->setDevice(name.isNotEmpty() ? ovra::printableDeviceName(name)
+                                                    : juce::String("MIDI Controller"),
                                   connectPromptText(name, source), source != 0);
 }
 

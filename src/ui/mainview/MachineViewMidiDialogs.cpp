@@ -75,9 +75,9 @@ void MachineView::openPadMidiDialog(int pad)
         };
         for (const auto& field : fields)
             if (field.after != shown(field.kind, field.before))
-                mEditHistory->perform(
-                    new ovra::PadMidiCommand(&mProcessor.getPadManager(), pad, field.kind, field.before, field.after),
-                    pad, field.name);
+                mEditHistory->perform(new ovra::PadMidiCommand(&mProcessor.getPadManager(), pad, field.kind,
+                                                               field.before, field.after),
+                                      pad, field.name);
     };
     const auto* port = mProcessor.getMidiOutputPort();
     const int padMapping = port != nullptr ? port->padNoteMode.load() : 1;

@@ -39,7 +39,8 @@ juce::Font assignFont(bool bold, float height)
 
 MidiAssignToggle::MidiAssignToggle(MidiAssignController& controller)
     : mController(controller)
-    , mCloseButton("midi-assign-close", juce::Colour(0xffcccccc), juce::Colour(0xffffffff), juce::Colour(0xffffffff))
+    , mCloseButton("midi-assign-close", juce::Colour(0xffcccccc), juce::Colour(0xffffffff),
+                   juce::Colour(0xffffffff))
 {
     mCloseButton.setOnColours(juce::Colour(0xffcccccc), juce::Colour(0xffffffff), juce::Colour(0xffffffff));
     mCloseButton.setShape(assignCrossShape(), false, true, false);

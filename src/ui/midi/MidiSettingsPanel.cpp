@@ -31,13 +31,14 @@ private:
     juce::String mTitle;
 };
 
-const juce::String plugInWarning =
-    "Plugin build: your host forwards MIDI to this plugin, so \"Host\" is the only input listed. Connect hardware "
-    "controllers directly in the standalone app.";
+const juce::String plugInWarning = "Plugin build: your host forwards MIDI to this plugin, so \"Host\" is the "
+                                   "only input listed. Connect hardware "
+                                   "controllers directly in the standalone app.";
 const juce::String plugInOutputNote =
     "Your host carries MIDI out of this plugin. Pick a MIDI output device in the standalone app.";
-const juce::String slotSevenNote = "MIDI Thru is not available on this slot. Messages from unrecognised devices are "
-                                   "also handled here, so a Thru setting would pass them on unexpectedly.";
+const juce::String slotSevenNote =
+    "MIDI Thru is not available on this slot. Messages from unrecognised devices are "
+    "also handled here, so a Thru setting would pass them on unexpectedly.";
 
 // One flag kept for a scope and put back as it was.
 struct FlagScope
@@ -71,15 +72,15 @@ MidiSettingsPanel::MidiSettingsPanel(PluginProcessor& processor)
     mOuterViewport.setViewedComponent(&mContent, false);
     mOuterViewport.setScrollBarsShown(true, false);
 
-    const auto addHeader = [this](std::unique_ptr<juce::Component>& slot, const juce::String& title,
-                                  const juce::String& id)
+    const auto addHeader =
+        [this](std::unique_ptr<juce::Component>& slot, const juce::String& title, const juce::String& id)
     {
         slot = std::make_unique<MidiPanelHeader>(title);
         slot->setComponentID(id);
         mContent.addAndMakeVisible(*slot);
     };
-    const auto addButton = [this](std::unique_ptr<juce::TextButton>& slot, const juce::String& text,
-                                  const juce::String& id)
+    const auto addButton =
+        [this](std::unique_ptr<juce::TextButton>& slot, const juce::String& text, const juce::String& id)
     {
         slot = std::make_unique<juce::TextButton>(text);
         styleTextButton(*slot);
@@ -115,7 +116,8 @@ MidiSettingsPanel::MidiSettingsPanel(PluginProcessor& processor)
     addButton(mLoad, "Load", "settings.midi.mapping.load");
     addButton(mClear, "Clear", "settings.midi.mapping.clear");
     addButton(mReset, "Reset to Built-in", "settings.midi.mapping.reset");
-    addLabel(mEmptyMapping, "No controls are mapped for this device yet.", dim, 13.0f, "settings.midi.mapping");
+    addLabel(mEmptyMapping, "No controls are mapped for this device yet.", dim, 13.0f,
+             "settings.midi.mapping");
 
     addHeader(mRoutingHeader, "Routing and Thru", "settings.midi.routing");
     addLabel(mRoutingNote, {}, dim, 13.0f, "settings.midi.routing");
@@ -285,7 +287,8 @@ void MidiSettingsPanel::rebuildRouteSection()
                 showResult(kindChanged ? mViewModel->setRoute(mSelectedSlot, channel, kind)
                                        : mViewModel->setThru(mSelectedSlot, channel, thruMask));
             },
-            [this](int channel, int pad) { showResult(mViewModel->setRoutePad(mSelectedSlot, channel, pad)); }));
+            [this](int channel, int pad)
+            { showResult(mViewModel->setRoutePad(mSelectedSlot, channel, pad)); }));
         mContent.addAndMakeVisible(*component);
     }
 }

@@ -91,8 +91,8 @@ BindingRowComponent::BindingRowComponent(const Row& row, DeleteCallback onDelete
         if (mOnDelete)
             mOnDelete(mRow);
     };
-    for (juce::Component* child : std::initializer_list<juce::Component*>{&mSourceLabel, &mTargetLabel, &mModeChoice,
-                                                                           &mInvert, &mPickup, &mDelete})
+    for (juce::Component* child : std::initializer_list<juce::Component*>{
+             &mSourceLabel, &mTargetLabel, &mModeChoice, &mInvert, &mPickup, &mDelete})
         addAndMakeVisible(*child);
 }
 

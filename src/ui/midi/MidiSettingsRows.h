@@ -74,10 +74,12 @@ class RouteRowComponent : public juce::Component
 {
 public:
     using Row = MidiSettingsViewModel::RouteRow;
-    using RouteCallback = std::function<void(int channel, RouteKind kind, uint8_t thruMask, bool kindChanged)>;
+    using RouteCallback =
+        std::function<void(int channel, RouteKind kind, uint8_t thruMask, bool kindChanged)>;
     using PadCallback = std::function<void(int channel, int pad)>;
 
-    RouteRowComponent(const Row& row, bool thruAvailable, RouteCallback onRouteChange, PadCallback onPadChange);
+    RouteRowComponent(const Row& row, bool thruAvailable, RouteCallback onRouteChange,
+                      PadCallback onPadChange);
 
     const Row& row() const noexcept { return mRow; }
     juce::Label& channelLabel() noexcept { return mChannelLabel; }

@@ -103,7 +103,8 @@ void PadMidiDialog::globalFocusChanged(juce::Component* focused)
         {
             if (self == nullptr || !self->isShowing() || self->hasKeyboardFocus(true))
                 return;
-            auto* field = self->mLastEditor != nullptr ? self->mLastEditor.getComponent() : &self->mNoteEditor;
+            auto* field =
+                self->mLastEditor != nullptr ? self->mLastEditor.getComponent() : &self->mNoteEditor;
             field->grabKeyboardFocus();
         });
 }
@@ -171,8 +172,9 @@ void PadMidiDialog::refreshInfo()
         if (otherNote == note && otherChannel == channel)
             others.add(padDisplayName(pad));
     }
-    mConflictLabel.setText(others.isEmpty() ? juce::String()
-                                            : "Also on pad " + others.joinIntoString(", ") + " - both send " + sends,
+    mConflictLabel.setText(others.isEmpty()
+                               ? juce::String()
+                               : "Also on pad " + others.joinIntoString(", ") + " - both send " + sends,
                            juce::dontSendNotification);
 }
 

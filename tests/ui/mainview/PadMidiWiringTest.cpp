@@ -28,7 +28,10 @@ struct PadMidiRig
 
     ovra::PadMidiDialog& dialog() { return main.view->padMidiDialog(); }
     ovra::EditHistory& history() { return main.rig.processor().getEditHistory(); }
-    juce::ValueTree padTree(int pad) { return main.rig.processor().getPadManager().padParameters(pad).getTree(); }
+    juce::ValueTree padTree(int pad)
+    {
+        return main.rig.processor().getPadManager().padParameters(pad).getTree();
+    }
     // "MIDI Note..." of the pad's menu, as the menu reports the choice.
     void chooseMidiNote(int pad)
     {
@@ -79,9 +82,11 @@ TEST(PadMidiWiring, ThePadMenuOpensTheDialogAndEachChangedFieldIsItsOwnStepNoteF
     rig.type("0");
     rig.driver->key(juce::KeyPress(juce::KeyPress::returnKey));
     EXPECT_FALSE(rig.dialog().isVisible());
-    EXPECT_EQ(rig.history().getUndoManager().getUndoDescriptions(), (juce::StringArray{"MIDI Velocity", "MIDI Note"}));
+    EXPECT_EQ(rig.history().getUndoManager().getUndoDescriptions(),
+              (juce::StringArray{"MIDI Velocity", "MIDI Note"}));
     EXPECT_EQ(static_cast<int>(rig.padTree(10)[ovra::ids::padMidiNote]), 41);
-    EXPECT_EQ(static_cast<int>(rig.padTree(10)[ovra::ids::padMidiVelocityFixed]), 1) << "a typed 0 reads as 1";
+    EXPECT_EQ(static_cast<int>(rig.padTree(10)[ovra::ids::padMidiVelocityFixed]), 1)
+        << "a typed 0 reads as 1";
     EXPECT_EQ(rig.history().getLastPad(), 10);
     ASSERT_TRUE(rig.history().undo());
     EXPECT_EQ(static_cast<int>(rig.padTree(10)[ovra::ids::padMidiVelocityFixed]), 80);

@@ -62,13 +62,16 @@ TEST(MidiAssignToggle, TheBannerIsCentredAtTheTopInsetAndTheCrossSitsAtItsRightE
     };
     ovra::test::AssignRig assign;
     ovra::MidiAssignToggle overlay(assign.controller);
-    for (const auto& c : {Case{600, 30, 180, 30}, Case{200, 0, -20, 0}, Case{239, -5, 0, 0}, Case{240, 12, 0, 12}})
+    for (const auto& c :
+         {Case{600, 30, 180, 30}, Case{200, 0, -20, 0}, Case{239, -5, 0, 0}, Case{240, 12, 0, 12}})
     {
         overlay.setBounds(0, 0, c.width, 300);
         overlay.setTopInset(c.inset);
         EXPECT_EQ(overlay.topInset(), c.topInset) << c.width;
-        EXPECT_EQ(overlay.bannerBounds(), juce::Rectangle<int>(c.bannerX, c.topInset + 10, 240, 52)) << c.width;
-        EXPECT_EQ(overlay.closeButton().getBounds(), juce::Rectangle<int>(c.bannerX + 192, c.topInset + 16, 40, 40))
+        EXPECT_EQ(overlay.bannerBounds(), juce::Rectangle<int>(c.bannerX, c.topInset + 10, 240, 52))
+            << c.width;
+        EXPECT_EQ(overlay.closeButton().getBounds(),
+                  juce::Rectangle<int>(c.bannerX + 192, c.topInset + 16, 40, 40))
             << c.width;
     }
     EXPECT_EQ(overlay.closeButton().getName(), "midi-assign-close");
