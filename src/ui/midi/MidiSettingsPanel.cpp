@@ -39,24 +39,6 @@ const juce::String plugInOutputNote =
 const juce::String slotSevenNote =
     "MIDI Thru is not available on this slot. Messages from unrecognised devices are "
     "also handled here, so a Thru setting would pass them on unexpectedly.";
-
-// One flag kept for a scope and put back as it was.
-struct FlagScope
-{
-    explicit FlagScope(bool& flag)
-        : mFlag(flag)
-        , mBefore(flag)
-    {
-        mFlag = true;
-    }
-    ~FlagScope() { mFlag = mBefore; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& mFlag;
-    bool mBefore;
-};
 } // namespace
 
 MidiSettingsPanel::MidiSettingsPanel(PluginProcessor& processor)
@@ -215,7 +197,7 @@ void MidiSettingsPanel::fullRefresh()
 
 void MidiSettingsPanel::buildDeviceRows()
 {
-    const FlagScope updating(mUpdating);
+    const juce::ScopedValueSetter<bool> updating(mUpdating, true);
     mDeviceChoice->clear(juce::dontSendNotification);
     const auto& rows = mViewModel->deviceRows();
     for (const auto& row : rows)
@@ -295,7 +277,7 @@ void MidiSettingsPanel::rebuildRouteSection()
 
 void MidiSettingsPanel::buildOutputSection()
 {
-    const FlagScope updating(mUpdating);
+    const juce::ScopedValueSetter<bool> updating(mUpdating, true);
     auto* port = mProcessor.getDeviceMidiOutputPort();
     const bool hasPort = port != nullptr;
     mOutputCaption->setVisible(hasPort);
