@@ -5,11 +5,11 @@
 #include "midi/MidiMappingFile.h"
 #include "midi/MidiMappingStore.h"
 #include "midi/MidiRouter.h"
+#include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "midi/UserJsonFile.h"
+#include "model/Identifiers.h"
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
-#include "midi/StandaloneDeviceMidiOutputPort.h"
-#include "model/Identifiers.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/midi/PrintableDeviceName.h"
@@ -93,6 +93,28 @@ void MidiSettingsViewModel::rebuild()
         mBindingRows[static_cast<size_t>(slot)] = buildBindingRows(slot);
     mTableSeen = router.tablePublications();
     mRebuilding = false;
+    notifyListeners();
+}
+
+void MidiSettingsViewModel::registryChanged()
+{
+    // A control that came or went changes only the target labels: while the table and the
+    // device list are the ones the rows were built from, the labels are read afresh in place,
+    // which gives the rows a full rebuild would (a view opening registers its controls in a burst).
+    if (mRebuilding || mProcessor.getMidiRouter().tablePublications() != mTableSeen ||
+        !deviceListMatchesRows())
+        return rebuild();
+    const auto& registry = mProcessor.getControlRegistry();
+    const auto& table = mProcessor.getMidiRouter().getTable();
+    for (auto& rows : mBindingRows)
+        for (auto& row : rows)
+        {
+            const auto entry = table.entryAt({row.slot, row.messageClass, row.channel, row.number});
+            const auto id = CompiledBindingTable::entryId(entry);
+            const auto* descriptor = id >= 1 ? registry.resolveId(id) : nullptr;
+            row.targetResolved = descriptor != nullptr;
+            row.targetLabel = descriptor != nullptr ? descriptor->label : juce::String("(unassigned target)");
+        }
     notifyListeners();
 }
 
@@ -336,8 +358,9 @@ std::vector<MidiSettingsViewModel::RouteRow> MidiSettingsViewModel::routeRows(in
     for (int channel = 1; channel <= CompiledBindingTable::numChannels; ++channel)
     {
         const auto word = table.routeWord(slot, channel);
-        rows.push_back({channel, CompiledBindingTable::routeKind(word), CompiledBindingTable::routeThru(word),
-                        static_cast<int>(static_cast<int8_t>(CompiledBindingTable::routeInstrumentPad(word)))});
+        rows.push_back(
+            {channel, CompiledBindingTable::routeKind(word), CompiledBindingTable::routeThru(word),
+             static_cast<int>(static_cast<int8_t>(CompiledBindingTable::routeInstrumentPad(word)))});
     }
     return rows;
 }
@@ -347,7 +370,8 @@ juce::String MidiSettingsViewModel::deviceLimitWarning() const
     const int n = mProcessor.getMidiRouter().getDeviceManager().getOverflowDevices().size();
     if (n <= 0)
         return {};
-    return juce::String(n) + (n == 1 ? " MIDI device could not be used: " : " MIDI devices could not be used: ") +
+    return juce::String(n) +
+           (n == 1 ? " MIDI device could not be used: " : " MIDI devices could not be used: ") +
            "this app supports " + juce::String(hardwareSlots) +
            " hardware controllers at once. Unplug one to make room.";
 }
@@ -356,24 +380,27 @@ juce::String MidiSettingsViewModel::duplicateDeviceWarning() const
 {
     juce::StringArray parts;
     for (const auto& entry : mProcessor.getMidiMappingStore().collectDeviceEntries())
-        parts.add("Two or more units named " + quotedDevice(entry.name) + " are connected (" +
-                  juce::String(static_cast<int>(entry.slots.size())) +
-                  " of them). They share ONE saved mapping and will drive the same controls together. Set each "
-                  "unit to a different MIDI channel to tell them apart.");
+        parts.add(
+            "Two or more units named " + quotedDevice(entry.name) + " are connected (" +
+            juce::String(static_cast<int>(entry.slots.size())) +
+            " of them). They share ONE saved mapping and will drive the same controls together. Set each "
+            "unit to a different MIDI channel to tell them apart.");
     return parts.joinIntoString(" ");
 }
 
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::removeBinding(const BindingRow& row)
 {
-    if (!mProcessor.getMidiMappingEditor().removeBinding({row.slot, row.messageClass, row.channel, row.number}))
+    if (!mProcessor.getMidiMappingEditor().removeBinding(
+            {row.slot, row.messageClass, row.channel, row.number}))
         return {false, "That binding could not be removed."};
     rebuild();
     return {true, "Removed " + row.sourceLabel + "."};
 }
 
-MidiSettingsViewModel::ActionResult MidiSettingsViewModel::updateBinding(const BindingRow& row, BindingMode mode,
-                                                                         uint8_t relativeEncoding, bool invert,
-                                                                         bool softTakeover)
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::updateBinding(const BindingRow& row,
+                                                                         BindingMode mode,
+                                                                         uint8_t relativeEncoding,
+                                                                         bool invert, bool softTakeover)
 {
     const uint8_t flags = static_cast<uint8_t>((invert ? BindingFlags::invert : 0) |
                                                (softTakeover ? BindingFlags::softTakeover : 0) |
@@ -443,7 +470,8 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setThru(int slot, int
     return setRoutes(slot, {row});
 }
 
-MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setRoutes(int slot, const std::vector<RouteRow>& changes)
+MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setRoutes(int slot,
+                                                                     const std::vector<RouteRow>& changes)
 {
     if (changes.empty())
         return {false, "Nothing to change."};
@@ -460,9 +488,9 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setRoutes(int slot, c
         setting.kind = static_cast<uint8_t>(change.kind);
         // A pad chosen earlier survives a switch away from Instrument and back.
         if (change.kind == RouteKind::instrument)
-            setting.instrumentPad =
-                change.instrumentPad >= 0 && change.instrumentPad <= 31 ? static_cast<uint8_t>(change.instrumentPad)
-                                                                        : uint8_t{0xFF};
+            setting.instrumentPad = change.instrumentPad >= 0 && change.instrumentPad <= 31
+                                        ? static_cast<uint8_t>(change.instrumentPad)
+                                        : uint8_t{0xFF};
         else
             setting.instrumentPad = CompiledBindingTable::routeInstrumentPad(word);
         setting.thru = slot < hardwareSlots ? static_cast<uint8_t>(change.thru & ThruFlags::all)
@@ -503,7 +531,8 @@ juce::String MidiSettingsViewModel::feedbackWarning(const juce::String& outputNa
     if (outputName.isEmpty() || !inputNames.contains(outputName))
         return {};
     return quotedDevice(outputName) +
-           " is also open as a MIDI INPUT. Anything this app sends will come straight back in and can retrigger "
+           " is also open as a MIDI INPUT. Anything this app sends will come straight back in and can "
+           "retrigger "
            "pads in a loop. Use a different output, or turn that input's routing Off.";
 }
 

@@ -152,9 +152,11 @@ public:
     ActionResult closeOutput();
 
 private:
-    void controlRegistered(const ControlAddress&) override { rebuild(); }
-    void controlUnregistered(const ControlAddress&) override { rebuild(); }
-    void positionalTargetsChanged() override { rebuild(); }
+    void controlRegistered(const ControlAddress&) override { registryChanged(); }
+    void controlUnregistered(const ControlAddress&) override { registryChanged(); }
+    void positionalTargetsChanged() override { registryChanged(); }
+    // The rows as a rebuild would give them after a registry notice.
+    void registryChanged();
 
     void notifyListeners();
     bool deviceListMatchesRows() const;

@@ -262,6 +262,13 @@ TEST(MidiSettingsViewModel, BindingRowsNameTheMessageAndTheControlItMoves)
     EXPECT_TRUE(model.bindingRows(2)[1].targetResolved);
     registry.unregisterControl(ovra::ControlAddress::stable("app", "notYet"));
     EXPECT_EQ(model.bindingRows(2)[1].targetLabel, "(unassigned target)");
+
+    // A notice after the table changed unseen builds the rows from the new table.
+    rig.bind(2, C::controlChange, 3, 8, rig.idOf("testFader"));
+    registry.registerControl(ovra::test::testTargetOn(value, "app", "notYet", "Late Knob"));
+    ASSERT_EQ(model.bindingRows(2).size(), 6u);
+    EXPECT_EQ(model.bindingRows(2)[2].sourceLabel, "Ch 3 CC 8");
+    EXPECT_EQ(model.bindingRows(2)[1].targetLabel, "Late Knob");
     model.removeListener(&listener);
 }
 
