@@ -131,14 +131,10 @@ MidiSettingsPanel::MidiSettingsPanel(PluginProcessor& processor)
 
 MidiSettingsPanel::~MidiSettingsPanel()
 {
+    // The children go first (they are declared after the models), then the activity model,
+    // which frees the monitor channel, and last the view model.
     mViewModel->removeListener(this);
     mActivityModel->removeListener(this);
-    mRouteRows.clear();
-    mBindingRows.clear();
-    mMonitorViewport.setViewedComponent(nullptr, false);
-    mOuterViewport.setViewedComponent(nullptr, false);
-    mActivityModel.reset();
-    mViewModel.reset();
 }
 
 juce::Label& MidiSettingsPanel::addLabel(std::unique_ptr<juce::Label>& slot, const juce::String& text,
