@@ -113,10 +113,21 @@ TEST_F(WindowFit, TheWholeMachineShowsAtEverySizeWithNothingOverIt)
         // Nothing else lies over it: no other child of the view or the editor, and the upright
         // layout's numpad beside it. The help layer (its bubbles point at controls when asked
         // for, and its first-start hint at the help button) and the view's notices are
-        // transient and left out.
+        // transient and left out, and so is the assign overlay, which out of assign mode draws
+        // nothing, shows no cross and passes every click on.
         const auto inner = machine.reduced(1.0f);
-        const auto transient = [](juce::Component* c)
-        { return c->getComponentID() == "helpBubbleOverlay" || c->getComponentID() == "toast"; };
+        auto* assignOverlay = view->assignOverlay();
+        ASSERT_NE(assignOverlay, nullptr);
+        EXPECT_FALSE(assignOverlay->closeButton().isVisible());
+        bool overlayTakesClicks = true;
+        bool overlayChildrenTakeClicks = false;
+        assignOverlay->getInterceptsMouseClicks(overlayTakesClicks, overlayChildrenTakeClicks);
+        EXPECT_FALSE(overlayTakesClicks);
+        const auto transient = [assignOverlay](juce::Component* c)
+        {
+            return c->getComponentID() == "helpBubbleOverlay" || c->getComponentID() == "toast" ||
+                   c == assignOverlay;
+        };
         for (auto* child : view->getChildren())
         {
             if (child->isVisible() && child != &view->machineArea() && !transient(child))
