@@ -2,6 +2,7 @@
 
 #include "effects/EffectType.h"
 #include "model/Identifiers.h"
+#include "model/SequencerState.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/face/MachineAssets.h"
