@@ -2,6 +2,7 @@
 
 #include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "processor/PluginProcessor.h"
+#include "ui/settings/SettingsHeadings.h"
 
 #include <algorithm>
 
@@ -9,28 +10,6 @@ namespace ovra
 {
 namespace
 {
-// The title of one section of the panel: its text over a thin rule.
-class MidiPanelHeader final : public juce::Component
-{
-public:
-    explicit MidiPanelHeader(const juce::String& title)
-        : mTitle(title)
-    {
-        setInterceptsMouseClicks(true, false);
-    }
-    void paint(juce::Graphics& g) override
-    {
-        g.setColour(midiPanel::text);
-        g.setFont(midiPanel::plainFont(15.0f).boldened());
-        g.drawText(mTitle, getLocalBounds().withTrimmedBottom(2), juce::Justification::centredLeft, true);
-        g.setColour(midiPanel::button);
-        g.fillRect(0, getHeight() - 1, getWidth(), 1);
-    }
-
-private:
-    juce::String mTitle;
-};
-
 const juce::String plugInWarning = "Plugin build: your host forwards MIDI to this plugin, so \"Host\" is the "
                                    "only input listed. Connect hardware "
                                    "controllers directly in the standalone app.";
@@ -57,7 +36,7 @@ MidiSettingsPanel::MidiSettingsPanel(PluginProcessor& processor)
     const auto addHeader =
         [this](std::unique_ptr<juce::Component>& slot, const juce::String& title, const juce::String& id)
     {
-        slot = std::make_unique<MidiPanelHeader>(title);
+        slot = std::make_unique<ui::SettingsSectionHeader>(title);
         slot->setComponentID(id);
         mContent.addAndMakeVisible(*slot);
     };
