@@ -632,6 +632,9 @@ public:
     // The captions of the function row, the knobs and the numpad, as painted.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 
+    // The key and tempo analysis of the pads, which the waveform editor shares.
+    ovra::PadAnalysisController& padAnalysis() noexcept { return *mPadAnalysis; }
+
 private:
     // The one-shot timer of a transient message; its action redraws the page the state selects.
     class TransientLcdTimer : public juce::Timer

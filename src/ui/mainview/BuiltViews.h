@@ -17,7 +17,7 @@ inline constexpr bool builtViews[] = {
     true,  // 6 mixer desk
     false, // 7 turntable
     true,  // 8 library browser
-    false, // 9 waveform editor
+    true,  // 9 waveform editor
 };
 inline constexpr bool settingsViewBuilt = true;
 

@@ -4,6 +4,7 @@
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
+#include "padedit/PadSampleServices.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
@@ -12,6 +13,7 @@
 #include "ui/mainview/BuiltViews.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
+#include "ui/waveform/WaveformEditorComponent.h"
 
 namespace
 {
@@ -197,6 +199,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mEditorLauncher->setMidiAssignController(&assign);
     mMixerDesk->setMidiAssignController(&assign);
     attachDeskTargets();
+    buildWaveformEditor();
     buildResampleService();
     buildSettingsView();
     mHeader->onSettingsClicked = [this] { showSettings(); };
@@ -228,6 +231,8 @@ MachineView::~MachineView()
     mFaceplate->backgroundPainter = nullptr;
     mMixerDesk->removeComponentListener(this);
     mSettingsView->removeComponentListener(this);
+    mWaveformEditor->removeComponentListener(this);
+    mResampleService->editor = nullptr;
 }
 
 void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
@@ -287,12 +292,14 @@ void MachineView::assignStatus(const juce::String& text, bool)
 
 void MachineView::undo()
 {
-    mEditHistory->undo();
+    if (mWaveformEditor != nullptr)
+        mWaveformEditor->undo();
 }
 
 void MachineView::redo()
 {
-    mEditHistory->redo();
+    if (mWaveformEditor != nullptr)
+        mWaveformEditor->redo();
 }
 
 void MachineView::setMixKnobFromEngineGain()
@@ -339,7 +346,8 @@ void MachineView::runTimerDuties()
 bool MachineView::isFullScreenViewShowing() const
 {
     // The other full-screen views join the view with their own subsystems.
-    return (mMixerDesk != nullptr && mMixerDesk->isVisible()) || isSettingsViewVisible();
+    return (mMixerDesk != nullptr && mMixerDesk->isVisible()) || isSettingsViewVisible() ||
+           (mWaveformEditor != nullptr && mWaveformEditor->isVisible());
 }
 
 bool MachineView::isModalDialogShowing() const
@@ -538,6 +546,7 @@ void MachineView::resized()
         mLibraryBrowser->setBounds(0, 0, sideWidth, h);
     layoutFullScreenView(mSettingsView.get());
     layoutFullScreenView(mMixerDesk.get());
+    layoutFullScreenView(mWaveformEditor.get());
 
     mRenamePadDialog->setBounds(getLocalBounds());
     mConfirmDialog->setBounds(getLocalBounds());

@@ -31,7 +31,6 @@
 #include "ui/midi/PadMidiDialog.h"
 #include "ui/mixer/MixerDeskComponent.h"
 #include "ui/mixer/MixerViewModel.h"
-#include "ui/padedit/ProcessorResampleEditor.h"
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadGridWiring.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
@@ -52,6 +51,8 @@ class PluginProcessor;
 class EditHistory;
 class LibraryBrowserComponent;
 class PluginBrowserComponent;
+class WaveformEditorComponent;
+struct PadSampleServices;
 } // namespace ovra
 
 // The editor's main view. It assembles the screen (the drawn machine in one scaled group with
@@ -295,6 +296,12 @@ public:
     // Resamples a pad through its voice and chain (the pad menu's resample item).
     ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
 
+    // The waveform editor (hidden until opened), opened over the machine for a pad by the pad
+    // menu, the launcher and the menus. Undo and redo of the header, the window and the panels
+    // go through it, so that they name the step and follow its pad.
+    ovra::WaveformEditorComponent* waveformEditor() noexcept { return mWaveformEditor.get(); }
+    void openWaveformEditor(int pad);
+
     // One tick of the view's timer: the controller poll (every 12th tick), the memory readout,
     // the selected pad following the pad played last and the turntable entry's activity mark.
     void runTimerDuties();
@@ -399,6 +406,9 @@ private:
     void clearMeterTapClip(const ovra::MixerStripRef& strip, bool preFader);
     void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
     void buildResampleService();
+    void buildWaveformEditor();
+    // The faders and the LCD re-read the pads after an edit of a pad's sound from a view.
+    void refreshFaceAfterPadEdit();
     void followPlayedPad();
     void markTurntableActivity();
     void runExportVerb(const ovra::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write);
@@ -442,7 +452,8 @@ private:
     std::unique_ptr<ovra::MainViewToast> mToast;
     std::unique_ptr<ovra::MixerViewModel> mMixerModel;
     std::unique_ptr<ovra::MixerDeskComponent> mMixerDesk;
-    std::unique_ptr<ovra::ProcessorResampleEditor> mResampleEditor;
+    std::unique_ptr<ovra::PadSampleServices> mWaveformSampleServices;
+    std::unique_ptr<ovra::WaveformEditorComponent> mWaveformEditor;
     std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
 

@@ -5,24 +5,17 @@
 #include "padedit/EngineResampleRunner.h"
 #include "processor/PluginProcessor.h"
 #include "sequencer/SequenceEditCommand.h"
-#include "ui/face/FaceTopComponent.h"
-#include "ui/face/PerformanceComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/ResampleAllowance.h"
-
-namespace
-{
-constexpr int resampleFilterFaderMode = 7;
-} // namespace
+#include "ui/waveform/WaveformEditorComponent.h"
 
 void MachineView::buildResampleService()
 {
     auto& p = mProcessor;
-    mResampleEditor = std::make_unique<ovra::ProcessorResampleEditor>(p.getEditHistory());
     mResampleService = std::make_unique<ovra::ResampleService>();
     auto& service = *mResampleService;
     service.padManager = &p.getPadManager();
-    service.editor = mResampleEditor.get();
+    service.editor = mWaveformEditor.get();
     service.action.padManager = &p.getPadManager();
     service.action.committer = &p.getEngine();
     service.action.sampleCache = &p.getEngine().getSampleCache();
@@ -54,14 +47,5 @@ void MachineView::buildResampleService()
     service.notify = [this](const juce::String& text) { lcdLines({text}, 1500); };
     // After a resample the faders read the pad's new values (the filter mode's caps first back
     // at their rest positions) and the LCD follows.
-    service.onPadResampled = [this](int)
-    {
-        if (mFaceplate == nullptr)
-            return;
-        auto& top = mFaceplate->top();
-        if (top.performanceMode().getMode() == resampleFilterFaderMode)
-            top.performance().applyFaderCapDefaults();
-        top.performance().refreshFaderRanges();
-        top.masterControl().refreshLcd();
-    };
+    service.onPadResampled = [this](int) { refreshFaceAfterPadEdit(); };
 }

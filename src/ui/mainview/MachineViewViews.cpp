@@ -6,6 +6,7 @@
 #include "ui/mainview/BuiltViews.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
+#include "ui/waveform/WaveformEditorComponent.h"
 
 namespace
 {
@@ -43,6 +44,8 @@ void MachineView::openView(int view)
     }
     if (view == 8)
         toggleLibraryBrowser();
+    if (view == 9 && mWaveformEditor != nullptr && !mWaveformEditor->isVisible())
+        openWaveformEditor(mProcessor.getPadManager().getSelectedPad());
 }
 
 void MachineView::closeFullScreenViews(juce::Component* keep)
@@ -59,6 +62,8 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
         mMixerDesk->closeDesk();
     if (mSettingsView != nullptr && mSettingsView.get() != keep && mSettingsView->isVisible())
         mSettingsView->close();
+    if (mWaveformEditor != nullptr && mWaveformEditor.get() != keep && mWaveformEditor->isVisible())
+        mWaveformEditor->closeEditor();
 }
 
 void MachineView::layoutFullScreenView(juce::Component* view)

@@ -269,6 +269,7 @@ void WaveformEditorComponent::openConfirmation(bool isDelete, int pad, int bank)
     mOverview.setInterceptsMouseClicks(false, false);
     mChopNameEditor.setInterceptsMouseClicks(false, false);
     mBpmEditor.setInterceptsMouseClicks(false, false);
+    layoutConfirmation();
     repaint();
 }
 
@@ -278,6 +279,8 @@ void WaveformEditorComponent::dismissConfirmation()
     mConfirmIsDelete = false;
     mConfirmPad = -1;
     mConfirmBank = -1;
+    for (const auto item : {Hover::confirmYes, Hover::confirmNo, Hover::sameChannel})
+        mHover[static_cast<size_t>(item)] = false;
     mDisplay.setInterceptsMouseClicks(true, true);
     mOverview.setInterceptsMouseClicks(true, true);
     mChopNameEditor.setInterceptsMouseClicks(true, true);

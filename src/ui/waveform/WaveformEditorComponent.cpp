@@ -11,6 +11,7 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/waveform/EditorPanelShading.h"
 #include "ui/waveform/WaveformPalette.h"
 
 #include <algorithm>
@@ -65,7 +66,22 @@ WaveformEditorComponent::WaveformEditorComponent()
 
     addAndMakeVisible(mDisplay);
     addAndMakeVisible(mOverview);
+    mCanvasChrome.mPaintCallback = [this](juce::Graphics& g)
+    {
+        if (!MachineAssets::isLoaded())
+            return;
+        const auto canvas = mDisplay.getBounds();
+        if (canvas.getWidth() > 0 && canvas.getHeight() > 0)
+        {
+            g.setColour(wp::background);
+            g.fillRect(canvas.getX() - 6, canvas.getY(), 6, canvas.getHeight());
+            g.fillRect(canvas.getRight(), canvas.getY(), 6, canvas.getHeight());
+            drawEditorPanel(g, canvas.withX(canvas.getX() - 6).withWidth(canvas.getWidth() + 12), 14.0f, 0.58f);
+        }
+        drawEditorPanel(g, mOverview.getBounds(), 14.0f, 0.58f);
+    };
     addAndMakeVisible(mCanvasChrome);
+    addAndMakeVisible(mHelpButton);
     wireChildren();
     wireCanvas();
 
@@ -80,6 +96,9 @@ WaveformEditorComponent::~WaveformEditorComponent()
     if (mFinePitchDialog.isVisible())
         mFinePitchDialog.cancel();
     dismissMenus();
+    mAssignRegistration.clear();
+    mAssignHotspots.attach(nullptr, {});
+    mInputGainKnob.setAssignTarget(nullptr, {});
     if (mPadManager != nullptr)
         mPadManager->removeBankSwitchListener(this);
     mEditHistory->removeChangeListener(this);
@@ -93,7 +112,8 @@ void WaveformEditorComponent::wireChildren()
 {
     mInputGainKnob.setRange(0.0, 40.0, 1.0);
     mInputGainKnob.setValue(0.0, juce::dontSendNotification);
-    mInputGainKnob.onValueChange = [this] { repaint(); };
+    mInputGainKnob.onValueChange = [this] { repaint(mControls.inputGainReadout); };
+    mInputGainKnob.onDragEnd = [this] { setInputGain(); };
     addAndMakeVisible(mInputGainKnob);
 
     mTimestretchDialog.onApply = [this](TimeStretchEngine::Options options) { applyTimestretch(options); };
@@ -426,6 +446,21 @@ void WaveformEditorComponent::takeFocus()
         grabKeyboardFocus();
 }
 
+void WaveformEditorComponent::showMenuUnder(juce::PopupMenu menu, juce::Rectangle<int> area,
+                                            std::function<void(WaveformEditorComponent&, int)> onResult)
+{
+    const auto screen = localAreaToGlobal(area);
+    juce::WeakReference<WaveformEditorComponent> self(this);
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetScreenArea(screen.withY(screen.getBottom()).withHeight(1))
+                           .withTargetComponent(this),
+                       [self, looks = mLooks, onResult = std::move(onResult)](int result)
+                       {
+                           if (auto* editor = self.get())
+                               onResult(*editor, result);
+                       });
+}
+
 void WaveformEditorComponent::dismissMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
@@ -464,31 +499,4 @@ void WaveformEditorComponent::followSampleChanges()
         reloadFromPad();
 }
 
-void WaveformEditorComponent::timerCallback()
-{
-    followSampleChanges();
-    if (mStatusTicks > 0 && --mStatusTicks == 0)
-    {
-        mStatusText.clear();
-        repaint();
-    }
-}
-
-void WaveformEditorComponent::paint(juce::Graphics& g)
-{
-    g.fillAll(wp::background);
-}
-
-void WaveformEditorComponent::resized()
-{
-    // A plain arrangement until the editor's own layout places the drawn controls: the canvas
-    // over most of the editor, the overview strip under it.
-    const auto area = getLocalBounds().reduced(24, 12);
-    const int overviewHeight = std::min(56, area.getHeight() / 6);
-    mDisplay.setBounds(area.withTrimmedBottom(overviewHeight + 12));
-    mOverview.setBounds(area.withTop(area.getBottom() - overviewHeight));
-    mCanvasChrome.setBounds(getLocalBounds());
-    mTimestretchDialog.setBounds(getLocalBounds());
-    mFinePitchDialog.setBounds(getLocalBounds());
-}
 } // namespace ovra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/AssignTargetsRegistration.h"
+#include "controls/ControlDescriptor.h"
 #include "model/BankSwitchListener.h"
 #include "model/EditHistory.h"
 #include "model/PadRegion.h"
@@ -8,12 +10,16 @@
 #include "padedit/PadEditCommand.h"
 #include "padedit/PadPointCommands.h"
 #include "padedit/ResampleService.h"
+#include "ui/assign/AssignableHotspots.h"
 #include "ui/face/KnobComponent.h"
+#include "ui/help/HelpTargetProvider.h"
+#include "ui/help/HelpToggleButton.h"
 #include "ui/pads/FinePitchDialog.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/padedit/TimestretchDialog.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
+#include "ui/waveform/ScaledArtSet.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
@@ -30,7 +36,9 @@
 
 namespace ovra
 {
+class ControlRegistry;
 class DerivedSampleLedger;
+class MidiAssignController;
 class IEditorPlayback;
 class IPadManager;
 class ISampleCommitter;
@@ -46,8 +54,9 @@ struct PadSampleServices;
 // the edit history in use, tagged with the shown pad. The main view creates one, hidden, fills
 // in its services and hooks and shows it for a pad; every hook may be absent.
 //
-// The toolbar is not made of child components: the editor keeps one rectangle per control
-// (mControls), hit-tests them in mouseDown and dispatches to the operations below.
+// The toolbar and the bottom row are not made of child components: the layout keeps one
+// rectangle per control (mControls), painting, hit tests, hover, help targets and the assign
+// hotspots all read them, and mouseDown dispatches to the operations below.
 //
 // Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
@@ -56,7 +65,8 @@ class WaveformEditorComponent : public juce::Component,
                                 public BankSwitchListener,
                                 public juce::ChangeListener,
                                 public juce::Timer,
-                                public IResampleEditor
+                                public IResampleEditor,
+                                public help::HelpTargetProvider
 {
 public:
     // The frame of the canvas: a component over the whole editor that takes no clicks and only
@@ -73,10 +83,89 @@ public:
     // The rectangles of the drawn controls, written by the layout; an empty one is not shown.
     struct ControlBounds
     {
+        // Header and toolbar.
         juce::Rectangle<int> close, padSelector, zoomIn, zoomOut, fit, undo, redo, move, cut, copy, paste,
-            zeroCross, add, remove, trim, trimSilence, setLoop, autoChop, gridDivision, gridChop, loop, play;
+            zeroCross, zeroCrossLamp, add, remove, trim, trimSilence, setLoop, setLoopLamp, autoChop, timeStretch,
+            finePitch, exportToBank;
+        // Bottom row.
+        juce::Rectangle<int> inputGainReadout, makeupLamp, makeupGain, normalize, reverse, deletePad, play,
+            playingLamp, gridDivision, gridStep, gridChop, loop, loopLamp, bpmReadout, keyReadout;
+        // The confirmation overlay.
         juce::Rectangle<int> confirmYes, confirmNo, sameChannel;
     };
+
+    // The drawn controls that light up under the pointer (and the overlay's answers).
+    enum class Hover : int
+    {
+        close,
+        padSelector,
+        zoomIn,
+        zoomOut,
+        fit,
+        zeroCross,
+        loop,
+        undo,
+        redo,
+        add,
+        remove,
+        trim,
+        move,
+        cut,
+        copy,
+        paste,
+        trimSilence,
+        autoChop,
+        gridDivision,
+        gridChop,
+        exportToBank,
+        play,
+        bpmReadout,
+        keyReadout,
+        normalize,
+        reverse,
+        timeStretch,
+        finePitch,
+        deletePad,
+        makeupGain,
+        setLoop,
+        confirmYes,
+        confirmNo,
+        sameChannel,
+        count
+    };
+    using HoverFlags = std::array<bool, static_cast<size_t>(Hover::count)>;
+
+    // The actions a controller or a host macro can drive, by their key; the table of their ids
+    // and labels is assignActionId and assignActionLabel.
+    enum class AssignAction : int
+    {
+        playStop = 0,
+        loop,
+        snap,
+        makeup,
+        reverse,
+        normalize,
+        trim,
+        trimSilence,
+        autoChop,
+        gridChop,
+        addRegion,
+        deleteRegion,
+        zoomIn,
+        zoomOut,
+        fit,
+        undo,
+        redo,
+        inputGain,
+        move,
+        cut,
+        copy,
+        paste,
+        setLoop,
+        count
+    };
+    static const char* assignActionId(AssignAction action);
+    static const char* assignActionLabel(AssignAction action);
 
     // One pad's last view, reused when it is shown again with the same length.
     struct PadView
@@ -99,6 +188,8 @@ public:
     static constexpr int statusTicks = 120;
     static constexpr float silenceThreshold = 0.003981071f; // -48 dBFS
     static constexpr int gestureTolerancePx = 12;
+    // How long a controller's input gain must rest before it becomes the pad's sound.
+    static constexpr double inputGainRestMs = 250.0;
 
     WaveformEditorComponent();
     ~WaveformEditorComponent() override;
@@ -122,6 +213,8 @@ public:
     std::function<void(const juce::String&)> mShowNotice;
     std::function<void()> mOnEditHistoryChanged;
     std::function<bool()> mIsInputStageEnabled;
+    // Where the editor's assign targets are registered while it is shown.
+    ControlRegistry* mControlRegistry = nullptr;
 
     //==============================================================================
     // Opening, reloading, closing.
@@ -139,6 +232,51 @@ public:
     // IResampleEditor
     EditHistory* editHistory() override { return mEditHistory; }
     void padResampled(int pad) override;
+
+    //==============================================================================
+    // Quick actions on the shown pad, the tempo field and the key menu.
+    bool canEditSelectedPad() const;
+    bool canDeletePad() const;
+    void normalize();
+    void reverse();
+    void toggleMakeupGain();
+    void openTimeStretchDialog();
+    void prepareFinePitchDialog();
+    // Fine Pitch: prepares the dialog and shows it on the pad's value.
+    void openFinePitchDialog();
+    void beginBpmEdit();
+    juce::PopupMenu buildKeyMenu();
+    void showKeyMenu();
+    // What the key menu does with its result (0 or less: dismissed).
+    void applyKeyMenuResult(int result);
+    // The SP input gain knob applied to the shown pad as a derived sample (one step).
+    void setInputGain();
+
+    // The confirmations, the bank menu of Export to Bank and the overlay's buttons.
+    void confirmDeletePad();
+    juce::PopupMenu buildExportBankMenu();
+    void showExportBankMenu();
+    void applyExportBankResult(int result);
+    void layoutConfirmation();
+
+    // The view: zoom by a factor around a pixel of the canvas, the wheel, the overview's request.
+    void zoomAround(int width, double x, double factor);
+    void wheelMoved(float x, const juce::MouseWheelDetails& wheel);
+    void overviewRequested(int64_t start, int64_t end);
+
+    // Assign targets: the hotspots (built once), the descriptors, the controller and the
+    // registration while the editor is shown.
+    void setMidiAssignController(MidiAssignController* controller);
+    void refreshAssignHotspots();
+    void buildAssignHotspots();
+    std::vector<ControlDescriptor> buildAssignDescriptors();
+    const AssignableHotspots& assignHotspots() const noexcept { return mAssignHotspots; }
+    const assignTargets::Registration& assignRegistration() const noexcept { return mAssignRegistration; }
+    void runAssignAction(AssignAction action);
+
+    // The texts of the read-outs ("BPM 120.0", "KEY Am*", "BPM --").
+    juce::String bpmReadoutText() const;
+    juce::String keyReadoutText() const;
 
     //==============================================================================
     // Selection edits and clipboard.
@@ -253,6 +391,18 @@ public:
     int gridDivision() const noexcept { return mGridDivision; }
     int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
     bool isExportSameChannel() const noexcept { return mExportSameChannel; }
+    bool isConfirmDelete() const noexcept { return mConfirmIsDelete; }
+    int confirmBank() const noexcept { return mConfirmBank; }
+    bool isPadSounding() const noexcept { return mPadSounding; }
+    bool isMakeupGain() const noexcept { return mMakeupGain; }
+    bool isZeroCrossingSnap() const noexcept { return mZeroCrossingSnap; }
+    bool isBpmEditing() const noexcept { return mBpmEditing; }
+    int finePitchPad() const noexcept { return mFinePitchPad; }
+    float shownPitch() const noexcept { return mShownPitch; }
+    // How often the timer repainted the two read-outs for a pitch change.
+    int readoutRefreshes() const noexcept { return mReadoutRefreshes; }
+    bool isHovered(Hover item) const noexcept { return mHover[static_cast<size_t>(item)]; }
+    bool isInputGainPending() const noexcept { return mInputGainPending; }
     // Auto-chop jobs on the editor's worker, running or waiting.
     int autoChopJobs() const { return mChopPool.getNumJobs(); }
 
@@ -263,18 +413,25 @@ public:
     FinePitchDialog& finePitchDialog() noexcept { return mFinePitchDialog; }
     TimestretchDialog& timestretchDialog() noexcept { return mTimestretchDialog; }
     KnobComponent& inputGainKnob() noexcept { return mInputGainKnob; }
+    help::HelpToggleButton& helpButton() noexcept { return mHelpButton; }
     WaveformPadSelectorLookAndFeel& padSelectorLook() noexcept { return mLooks->padSelector; }
 
     // Written by the layout.
     ControlBounds mControls;
 
     //==============================================================================
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;
     void focusLost(FocusChangeType cause) override;
-    void paint(juce::Graphics& g) override;
     void resized() override;
+
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void bankChanged(int bank) override;
     void selectedPadChanged(int pad) override;
@@ -306,6 +463,29 @@ private:
     void dismissMenus();
     // The keyboard focus, when the editor is on the screen.
     void takeFocus();
+    // Shows a menu of the editor's looks under one of its areas; its result reaches the editor
+    // while it exists.
+    void showMenuUnder(juce::PopupMenu menu, juce::Rectangle<int> area,
+                       std::function<void(WaveformEditorComponent&, int)> onResult);
+    // The hover flags for a pointer position (all off outside the editor).
+    HoverFlags hoverFlagsAt(juce::Point<int> at) const;
+    void setHoverFlags(const HoverFlags& flags);
+    // A controller's input gain waiting for the knob to rest, applied when it has.
+    void applyRestedInputGain(bool now);
+    int inputGainOfShownSample() const;
+    // The shown pad's pitch as the read-outs count it (pitch and clean turntable pitch; a value
+    // that is not a number counts as 0).
+    float readoutPitch() const;
+    // Paints one part of the editor (PaintCtx is the painting's own state).
+    struct PaintCtx;
+    void paintHeader(juce::Graphics& g, const PaintCtx& ctx);
+    void paintToolbar(juce::Graphics& g, const PaintCtx& ctx);
+    void paintBottomRow(juce::Graphics& g, const PaintCtx& ctx);
+    void paintReadouts(juce::Graphics& g, const PaintCtx& ctx);
+    void drawConfirmButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool hovered,
+                           juce::Colour colour) const;
+    void paintStatusBubble(juce::Graphics& g) const;
+    void paintConfirmation(juce::Graphics& g) const;
 
     // Tests on the selected pad.
     int selectedPad() const;
@@ -347,6 +527,7 @@ private:
     WaveformDisplayComponent mDisplay;
     WaveformOverviewComponent mOverview;
     CanvasChrome mCanvasChrome;
+    help::HelpToggleButton mHelpButton;
     juce::TextEditor mChopNameEditor;
     KnobComponent mInputGainKnob;
     TimestretchDialog mTimestretchDialog;
@@ -354,14 +535,18 @@ private:
     EditHistory mOwnHistory;
     juce::TextEditor mBpmEditor;
     juce::ThreadPool mChopPool{1};
-    // The looks of the pad menu and the grid menu. Every open menu's callback holds them too, so
-    // they outlive a menu window that goes after the editor.
+    // The looks of the pad and export-bank menus and of the grid and key menus. Every open menu's
+    // callback holds them too, so they outlive a menu window that goes after the editor.
     struct MenuLooks
     {
         WaveformPadSelectorLookAndFeel padSelector;
         PadMenuLookAndFeel menu{false};
     };
     std::shared_ptr<MenuLooks> mLooks = std::make_shared<MenuLooks>();
+    ScaledArtSet mArt;
+    assignTargets::Registration mAssignRegistration;
+    AssignableHotspots mAssignHotspots;
+    bool mHotspotsBuilt = false;
 
     juce::String mTitle{"Edit Waveform"};
     juce::String mPadTitle{"--"};
@@ -399,6 +584,21 @@ private:
     int mConfirmBank = -1;
     bool mExportSameChannel = false;
     bool mHistoryChangePending = false;
+    HoverFlags mHover{};
+
+    // Playback follow and the read-outs' pitch.
+    bool mPadSounding = false;
+    float mFollowedStart = -1.0f;
+    float mFollowedEnd = -1.0f;
+    float mFollowedLoop = -1.0f;
+    float mShownPitch = 0.0f;
+    int mReadoutRefreshes = 0;
+
+    // A controller's input gain: the pad and sound it was turned for and when it last moved.
+    bool mInputGainPending = false;
+    int mInputGainPad = -1;
+    juce::String mInputGainSampleId;
+    double mInputGainMovedAt = 0.0;
 
     // Canvas gestures: a selection gesture (kind 1 start edge, 2 end edge, 3 new selection, 4
     // move), a loop drag, or a region gesture (drag mode 1 start edge, 2 end edge, 3 move; or

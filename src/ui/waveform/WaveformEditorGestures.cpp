@@ -41,6 +41,14 @@ void WaveformEditorComponent::wireCanvas()
     mDisplay.onSecondaryDrag = [this](double x) { regionGestureDrag(x); };
     mDisplay.onSecondaryRelease = [this](double x) { regionGestureRelease(x); };
     mDisplay.onSecondaryCancelled = [this] { regionGestureCancelled(); };
+    mDisplay.onZoom = [this](float centreX, float scale)
+    {
+        if (scale > 0.0f)
+            zoomAround(mDisplay.getWidth(), centreX, 1.0 / scale);
+    };
+    mDisplay.onWheel = [this](const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+    { wheelMoved(event.position.x, wheel); };
+    mOverview.onViewChange = [this](int64_t start, int64_t end) { overviewRequested(start, end); };
 }
 
 // The cached audio of the pad's sample (its multi mode's source in a multi bank) when it is the

@@ -31,10 +31,13 @@ void WaveformEditorComponent::showForPad(int pad)
     const int selected = selectedPad();
     if (isVisible() && mAnalysisController != nullptr && selected >= 0 && selected == mPad)
         mAnalysisController->requestAnalysis(selected);
+    refreshAssignHotspots();
 }
 
 void WaveformEditorComponent::reloadFromPad()
 {
+    // A controller's input gain still waiting to rest goes to the sound it was turned for first.
+    applyRestedInputGain(true);
     ++mReloadGeneration;
     dismissConfirmation();
     repaint();
@@ -69,6 +72,7 @@ void WaveformEditorComponent::reloadFromPad()
     mMakeupGain = mPadManager == nullptr || mPadManager->isMakeupGainEnabled();
     mDisplay.mPlayVisible = false;
     mDisplay.mPlayPosition = -1;
+    mPadSounding = false;
     mPlaying = false;
 
     const int selected = selectedPad();
@@ -122,7 +126,7 @@ void WaveformEditorComponent::reloadFromPad()
         mSampleRate = rate;
         mSampleVersion = mSampleCache->getVersion(sampleId);
         mSampleId = sampleId;
-        mOverview.setSample(buffer, channelMode);
+        mOverview.setSample(&mDisplay.mPeaks);
         mPad = selected;
 
         const int64_t length = mSampleLength;
@@ -193,6 +197,7 @@ void WaveformEditorComponent::refreshInputGainKnob()
 
 void WaveformEditorComponent::closeEditor()
 {
+    applyRestedInputGain(true);
     commitChopRename();
     commitBpmEdit();
     dismissConfirmation();
@@ -210,12 +215,15 @@ void WaveformEditorComponent::closeEditor()
     stopTimer();
     mDisplay.mPlayVisible = false;
     mDisplay.mPlayPosition = -1;
+    mPadSounding = false;
     mPlaying = false;
     mStatusText.clear();
     mStatusTicks = 0;
     mSpaceHeld = false;
     mDigitHeld.fill(false);
+    mHover.fill(false);
     ++mReloadGeneration;
+    mAssignRegistration.clear();
 }
 
 void WaveformEditorComponent::commitBpmEdit()

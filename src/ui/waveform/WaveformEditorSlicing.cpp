@@ -286,16 +286,12 @@ void WaveformEditorComponent::showGridMenu()
     menu.setLookAndFeel(&mLooks->menu);
     for (int i = 0; i < gridDivisionCount; ++i)
         menu.addItem(i + 1, gridDivisionLabel(i), true, i == mGridDivision);
-    const auto area = localAreaToGlobal(mControls.gridDivision);
-    juce::WeakReference<WaveformEditorComponent> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetScreenArea(area.withY(area.getBottom()).withHeight(1))
-                           .withTargetComponent(this),
-                       [self, looks = mLooks](int result)
-                       {
-                           if (auto* editor = self.get(); editor != nullptr && result >= 1 && result <= gridDivisionCount)
-                               editor->setGridDivision(result - 1);
-                       });
+    showMenuUnder(std::move(menu), mControls.gridDivision,
+                  [](WaveformEditorComponent& editor, int result)
+                  {
+                      if (result >= 1 && result <= gridDivisionCount)
+                          editor.setGridDivision(result - 1);
+                  });
 }
 
 void WaveformEditorComponent::setGridDivision(int index)

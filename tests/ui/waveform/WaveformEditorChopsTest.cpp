@@ -293,6 +293,7 @@ TEST_F(Chops, AutoChopOfSilenceSaysSo)
     silence.clear();
     rig.placeSound(0, silence);
     rig.show(0);
+    rig.editor.stopTimer(); // the countdown would start while the result is awaited
     rig.editor.requestAutoChopAsync();
     ASSERT_TRUE(PadEditRig::pumpUntil([this] { return rig.editor.statusText() == "No transients found"; }));
     EXPECT_EQ(rig.editor.statusTicksLeft(), 120);

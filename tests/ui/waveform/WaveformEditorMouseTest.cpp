@@ -178,48 +178,40 @@ TEST_F(OnScreen, TheDrawnControlsActOnlyWhenTheirTestPasses)
 {
     rig.loadBusy(0, 1000);
     open(0);
-    auto& controls = rig.editor.mControls;
-    controls.cut = {0, 100, 20, 20};
-    controls.copy = {0, 125, 20, 20};
-    controls.add = {0, 150, 20, 20};
-    controls.undo = {0, 175, 20, 20};
-    controls.zoomIn = {0, 200, 20, 20};
-    controls.fit = {0, 225, 20, 20};
-    controls.loop = {0, 250, 20, 20};
-    controls.confirmYes = {0, 300, 20, 20};
-    controls.confirmNo = {0, 325, 20, 20};
+    const auto& controls = rig.editor.mControls;
+    const auto at = [](const juce::Rectangle<int>& area) { return area.getCentre(); };
 
-    driver->click({10, 110}); // the whole sample: Cut does nothing
+    driver->click(at(controls.cut)); // the whole sample: Cut does nothing
     EXPECT_EQ(rig.soundOf(0)->getNumSamples(), 1000);
-    driver->click({10, 185}); // nothing to undo
+    driver->click(at(controls.undo)); // nothing to undo
     rig.setPlayRange(0, 100, 199);
-    driver->click({10, 135});
+    driver->click(at(controls.copy));
     EXPECT_EQ(rig.editor.statusText(), "Copied 100 samples");
-    driver->click({10, 110});
+    driver->click(at(controls.cut));
     deliverQueuedMessages();
     EXPECT_EQ(rig.soundOf(0)->getNumSamples(), 900);
-    driver->click({10, 185});
+    driver->click(at(controls.undo));
     deliverQueuedMessages();
     EXPECT_EQ(rig.soundOf(0)->getNumSamples(), 1000);
 
-    driver->click({10, 210});
+    driver->click(at(controls.zoomIn));
     EXPECT_EQ(rig.editor.view().end - rig.editor.view().start, 800);
-    driver->click({10, 235});
+    driver->click(at(controls.fit));
     EXPECT_EQ(rig.editor.view(), (ViewRange{1000, 0, 1000}));
-    driver->click({10, 260});
+    driver->click(at(controls.loop));
     EXPECT_TRUE(rig.editor.isLoopPlayback());
 
     // With the confirmation open only its answers take clicks.
     rig.editor.openConfirmation(true, 0, -1);
-    driver->click({10, 160});
+    driver->click(at(controls.add));
     EXPECT_EQ(rig.pad(0).regionCount(), 0);
-    driver->click({10, 335});
+    driver->click(at(controls.confirmNo));
     EXPECT_FALSE(rig.editor.isConfirmationOpen());
     EXPECT_FALSE(rig.idOf(0).isEmpty());
-    driver->click({10, 160});
+    driver->click(at(controls.add));
     EXPECT_EQ(rig.pad(0).regionCount(), 1);
     rig.editor.openConfirmation(true, 0, -1);
-    driver->click({10, 310});
+    driver->click(at(controls.confirmYes));
     EXPECT_EQ(rig.editor.statusText(), "Pad deleted");
     EXPECT_TRUE(rig.idOf(0).isEmpty());
 }

@@ -151,6 +151,51 @@ const UndoCase undoCases[] = {
          r.editor.reloadFromPad();
      },
      [](auto& r) { r.editor.display().onLoopHandleClicked(); }, "Clear Loop"},
+    {"normalize", [](auto& r) { r.loadSound(0, 2, 3000, [](int c, int i) { return 0.3f * WaveformEditorRig::busy(c, i); }); r.show(0); },
+     [](auto& r) { r.editor.normalize(); }, "Normalize"},
+    {"reverse", [](auto& r) { r.loadBusy(0, 3000); r.show(0); }, [](auto& r) { r.editor.reverse(); }, "Reverse"},
+    {"input gain 12",
+     [](auto& r)
+     {
+         r.loadBusy(0, 3000);
+         r.show(0);
+         r.editor.inputGainKnob().setValue(12.0, juce::dontSendNotification);
+     },
+     [](auto& r) { r.editor.setInputGain(); }, "SP Input Gain"},
+    {"stretch to 150 %", [](auto& r) { r.loadBusy(0, 3000); r.pad(0).setPadBpm(100.0); r.show(0); r.editor.openTimeStretchDialog(); },
+     [](auto& r) { r.editor.timestretchDialog().onApply({0, 150.0f, 25.0f, false}); }, "Timestretch"},
+    {"fine pitch", [](auto& r) { r.loadBusy(0, 3000); r.show(0); r.editor.openFinePitchDialog(); },
+     [](auto& r)
+     {
+         r.editor.finePitchDialog().slider().setValue(35.0, juce::sendNotificationSync);
+         r.editor.finePitchDialog().apply();
+     },
+     "Fine Pitch"},
+    {"three chops exported to bank C",
+     [](auto& r)
+     {
+         r.loadBusy(0, 3000);
+         r.loadBusy(17, 500);
+         r.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}, {0.6f, 0.9f, 2, "Chop 3"}});
+         r.show(0);
+     },
+     [](auto& r)
+     {
+         r.editor.applyExportBankResult(3);
+         ASSERT_TRUE(r.editor.isConfirmationOpen());
+         r.editor.acceptConfirmation();
+         EXPECT_EQ(r.editor.statusText(), "Exported 3 chops to Bank C");
+     },
+     "Export Chops"},
+    {"delete pad", [](auto& r) { r.loadBusy(0, 3000); r.pad(0).setPadName("Kick"); r.show(0); },
+     [](auto& r)
+     {
+         r.editor.confirmDeletePad();
+         ASSERT_TRUE(r.editor.isConfirmationOpen());
+         r.editor.acceptConfirmation();
+         EXPECT_EQ(r.editor.statusText(), "Pad deleted");
+     },
+     "Delete Pad"},
 };
 } // namespace
 

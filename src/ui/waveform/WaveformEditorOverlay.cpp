@@ -1,0 +1,325 @@
+// The confirmations over the canvas (delete a pad, export chops to a bank) with the bank menu
+// that leads to the export, the status bubble, and the hover feedback of every drawn control.
+#include "ui/waveform/WaveformEditorComponent.h"
+
+#include "model/IPadManager.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/face/MachineImages.h"
+#include "ui/waveform/WaveformPalette.h"
+
+#include <algorithm>
+
+namespace wp = ovra::waveformPalette;
+
+namespace ovra
+{
+namespace
+{
+juce::Colour overlayPanel()
+{
+    return juce::Colour(0xff333333);
+}
+const juce::Colour overlayAccent{0xff2796dd};
+const juce::Colour overlayText{0xffcccccc};
+// The title stands on the header band's art, which is dark here: light ink.
+const juce::Colour overlayTitle{0xffcccccc};
+const juce::Colour yesColour{0xff27ae60};
+const juce::Colour noColour{0xffc0392b};
+
+juce::String bankLetterText(int bank)
+{
+    return bank >= 0 && bank < numBanks
+               ? juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank))
+               : "?";
+}
+
+// The confirmation's message: what will be lost, in the user's words.
+juce::String confirmationMessage(bool isDelete, int pad, int chops, int bank)
+{
+    if (isDelete)
+        return "Delete pad " + padDisplayName(pad) + "?\nClears its sample, settings and effects.";
+    const auto letter = bankLetterText(bank);
+    juce::String text = "Export " + juce::String(chops) + (chops == 1 ? " chop" : " chops") + " to Bank " +
+                        letter + "?\nOverwrites ";
+    text << (chops == 1 ? "pad " + letter + "1" : "pads " + letter + "1-" + letter + juce::String(chops))
+         << ".";
+    return text;
+}
+} // namespace
+
+//==============================================================================
+void WaveformEditorComponent::confirmDeletePad()
+{
+    if (!canDeletePad() || mConfirmOpen)
+        return;
+    commitChopRename();
+    commitBpmEdit();
+    takeFocus();
+    mHover[static_cast<size_t>(Hover::sameChannel)] = false;
+    openConfirmation(true, mPad, -1);
+}
+
+juce::PopupMenu WaveformEditorComponent::buildExportBankMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&mLooks->padSelector);
+    const int active = mPadManager != nullptr ? mPadManager->getActiveBank() : -1;
+    for (int bank = 0; bank < numBanks; ++bank)
+    {
+        auto text = "Bank " + bankLetterText(bank);
+        if (bank == active)
+            text << " (current)";
+        menu.addItem(bank + 1, text);
+    }
+    return menu;
+}
+
+void WaveformEditorComponent::showExportBankMenu()
+{
+    showMenuUnder(buildExportBankMenu(), mControls.exportToBank,
+                  [](WaveformEditorComponent& editor, int result) { editor.applyExportBankResult(result); });
+}
+
+void WaveformEditorComponent::applyExportBankResult(int result)
+{
+    if (result < 1 || result > numBanks || selectedBankHasMultiMode() || mPad < 0 || mPadManager == nullptr ||
+        mPadManager->padParameters(mPad).regionCount() < 2)
+        return;
+    commitChopRename();
+    commitBpmEdit();
+    takeFocus();
+    mExportSameChannel = false;
+    mHover[static_cast<size_t>(Hover::sameChannel)] = false;
+    openConfirmation(false, mPad, result - 1);
+}
+
+//==============================================================================
+void WaveformEditorComponent::paintOverChildren(juce::Graphics& g)
+{
+    if (!MachineAssets::isLoaded())
+        return;
+    paintStatusBubble(g);
+    if (mConfirmOpen)
+        paintConfirmation(g);
+}
+
+void WaveformEditorComponent::paintStatusBubble(juce::Graphics& g) const
+{
+    if (mStatusText.isEmpty())
+        return;
+    const auto centre = mDisplay.getBounds().toFloat().getCentre();
+    const juce::Rectangle<float> bubble(centre.x - 140.0f, centre.y - 20.0f, 280.0f, 40.0f);
+    g.setColour(wp::brightenedBy(overlayPanel(), 0.12f).withAlpha(static_cast<juce::uint8>(235)));
+    g.fillRoundedRectangle(bubble, 6.0f);
+    g.setColour(overlayAccent);
+    g.drawRoundedRectangle(bubble, 6.0f, 1.0f);
+    g.setColour(overlayText);
+    g.setFont(MachineAssets::regularFont(18.0f));
+    g.drawText(mStatusText, bubble, juce::Justification::centred, false);
+}
+
+void WaveformEditorComponent::paintConfirmation(juce::Graphics& g) const
+{
+    const auto canvas = mDisplay.getBounds();
+    g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(140)));
+    g.fillRect(canvas);
+
+    const juce::Point<int> c(canvas.getX() + canvas.getWidth() / 2, canvas.getY() + canvas.getHeight() / 2);
+    const juce::Rectangle<int> panel(c.x - 220, c.y - 120, 440, 240);
+    const auto panelF = panel.toFloat();
+    g.setColour(wp::brightenedBy(overlayPanel(), 0.1f));
+    g.fillRoundedRectangle(panelF, 8.0f);
+
+    if (const auto& band = MachineAssets::image(MachineImage::headerfooterbg_png); band.isValid())
+    {
+        juce::Path top;
+        top.addRoundedRectangle(panelF.getX(), panelF.getY(), 440.0f, 42.0f, 8.0f, 8.0f, true, true, false,
+                                false);
+        const juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(top);
+        g.setTiledImageFill(band, 0, 0, 1.0f);
+        g.fillRect(panel.withHeight(42));
+    }
+    g.setColour(juce::Colours::black);
+    g.drawRoundedRectangle(panelF, 8.0f, 1.5f);
+
+    g.setColour(overlayTitle);
+    g.setFont(MachineAssets::regularFont(24.6f).boldened());
+    g.drawText(mConfirmIsDelete ? "Delete Pad" : "Export Chops to Bank",
+               juce::Rectangle<int>(c.x - 208, c.y - 108, 416, 30), juce::Justification::centred, true);
+
+    const int chops =
+        mPadManager != nullptr && isValidPadNumber(mPad) ? mPadManager->padParameters(mPad).regionCount() : 0;
+    g.setColour(overlayText);
+    g.setFont(MachineAssets::regularFont(16.0f));
+    g.drawFittedText(confirmationMessage(mConfirmIsDelete, mConfirmPad, chops, mConfirmBank),
+                     juce::Rectangle<int>(c.x - 208, c.y - 78, 416, mConfirmIsDelete ? 146 : 118),
+                     juce::Justification::centred, 4);
+
+    if (!mConfirmIsDelete && !mControls.sameChannel.isEmpty())
+    {
+        const auto box = mControls.sameChannel;
+        const int side = std::min(box.getWidth(), 20);
+        const bool hovered = mHover[static_cast<size_t>(Hover::sameChannel)];
+        const auto boxColour = hovered ? wp::brightenedBy(overlayAccent, 0.25f) : overlayAccent;
+        const juce::Rectangle<float> square(
+            static_cast<float>(box.getX() + 1), static_cast<float>(box.getY() + 1),
+            static_cast<float>(std::max(side - 2, 0)), static_cast<float>(std::max(box.getHeight() - 2, 0)));
+        g.setColour(mExportSameChannel ? boxColour : wp::brightenedBy(overlayPanel(), 0.2f));
+        g.fillRect(square);
+        g.setColour(boxColour);
+        g.drawRect(square, 1.5f);
+        if (mExportSameChannel)
+        {
+            const float d = 0.26f * square.getWidth();
+            const auto inner = juce::Rectangle<float>(square.getX() + d, square.getY() + d,
+                                                      std::max(square.getWidth() - 2.0f * d, 0.0f),
+                                                      std::max(square.getHeight() - 2.0f * d, 0.0f));
+            juce::Path tick;
+            tick.startNewSubPath(inner.getX(), inner.getY() + 0.55f * inner.getHeight());
+            tick.lineTo(inner.getX() + 0.4f * inner.getWidth(), inner.getBottom());
+            tick.lineTo(inner.getRight(), inner.getY());
+            g.setColour(juce::Colours::white);
+            g.strokePath(tick, juce::PathStrokeType(2.0f, juce::PathStrokeType::curved,
+                                                    juce::PathStrokeType::rounded));
+        }
+        const int gap = std::min(box.getWidth() - side, 8);
+        g.setColour(overlayText);
+        g.setFont(MachineAssets::regularFont(16.0f));
+        g.drawText("Chops on same channel", box.getX() + side + gap, box.getY(),
+                   std::max(box.getWidth() - side - gap, 0), box.getHeight(),
+                   juce::Justification::centredLeft, false);
+    }
+
+    drawConfirmButton(g, mControls.confirmYes, "YES", mHover[static_cast<size_t>(Hover::confirmYes)],
+                      yesColour);
+    drawConfirmButton(g, mControls.confirmNo, "NO", mHover[static_cast<size_t>(Hover::confirmNo)], noColour);
+}
+
+void WaveformEditorComponent::drawConfirmButton(juce::Graphics& g, juce::Rectangle<int> area,
+                                                const juce::String& text, bool hovered,
+                                                juce::Colour colour) const
+{
+    if (area.isEmpty())
+        return;
+    juce::Colour fill;
+    juce::Colour outline;
+    juce::Colour label;
+    if (colour.getAlpha() != 0)
+    {
+        fill = hovered ? wp::brightenedBy(colour, 0.12f) : colour;
+        outline = wp::brightenedBy(colour, 0.2f);
+        label = juce::Colours::white;
+    }
+    else
+    {
+        fill = wp::brightenedBy(overlayPanel(), hovered ? 0.18f : 0.08f);
+        outline = overlayAccent;
+        label = overlayText;
+    }
+    const auto r = area.toFloat();
+    g.setColour(fill);
+    g.fillRoundedRectangle(r, 4.0f);
+    g.setColour(outline);
+    g.drawRoundedRectangle(r, 4.0f, 1.0f);
+    if (text.isEmpty())
+        return;
+    const auto font = MachineAssets::regularFont(15.0f);
+    g.setColour(label);
+    g.setFont(font);
+    g.drawText(text, area.translated(0, juce::roundToInt(font.getDescent() * 0.5f)),
+               juce::Justification::centred, false);
+}
+
+//==============================================================================
+WaveformEditorComponent::HoverFlags WaveformEditorComponent::hoverFlagsAt(juce::Point<int> at) const
+{
+    HoverFlags flags{};
+    const auto set = [&flags](Hover item, bool on) { flags[static_cast<size_t>(item)] = on; };
+    const auto& c = mControls;
+    if (mConfirmOpen)
+    {
+        set(Hover::confirmYes, c.confirmYes.contains(at));
+        set(Hover::confirmNo, c.confirmNo.contains(at));
+        set(Hover::sameChannel, c.sameChannel.contains(at));
+        return flags;
+    }
+    const int pad = selectedPad();
+    const bool shownSelected = pad >= 0 && pad == mPad;
+    const bool sampleTools =
+        mPadManager != nullptr && pad >= 0 && !selectedBankHasMultiMode() && mSampleLength >= 2;
+    const bool editable = canEditSelectedPad();
+    const struct
+    {
+        Hover item;
+        const juce::Rectangle<int>& area;
+        bool usable;
+    } table[] = {
+        {Hover::close, c.close, true},
+        {Hover::padSelector, c.padSelector, true},
+        {Hover::zoomIn, c.zoomIn, true},
+        {Hover::zoomOut, c.zoomOut, true},
+        {Hover::fit, c.fit, true},
+        {Hover::zeroCross, c.zeroCross, true},
+        {Hover::loop, c.loop, true},
+        {Hover::undo, c.undo, mCanUndo},
+        {Hover::redo, c.redo, mCanRedo},
+        {Hover::add, c.add, canAddChop()},
+        {Hover::remove, c.remove, mSelectedRegion >= 0},
+        {Hover::trim, c.trim, hasPlayRangeSelection()},
+        {Hover::move, c.move, canCutOrCopy()},
+        {Hover::cut, c.cut, canCutOrCopy()},
+        {Hover::copy, c.copy, canCutOrCopy()},
+        {Hover::paste, c.paste, canPaste()},
+        {Hover::trimSilence, c.trimSilence, sampleTools},
+        {Hover::autoChop, c.autoChop, sampleTools},
+        {Hover::gridDivision, c.gridDivision, sampleTools},
+        {Hover::gridChop, c.gridChop, sampleTools},
+        {Hover::exportToBank, c.exportToBank, !selectedBankHasMultiMode() && hasMultipleRegions()},
+        {Hover::play, c.play, shownSelected},
+        {Hover::bpmReadout, c.bpmReadout, shownSelected},
+        {Hover::keyReadout, c.keyReadout, shownSelected},
+        {Hover::normalize, c.normalize, editable},
+        {Hover::reverse, c.reverse, editable},
+        {Hover::timeStretch, c.timeStretch, editable},
+        {Hover::finePitch, c.finePitch, editable},
+        {Hover::deletePad, c.deletePad, canDeletePad()},
+        {Hover::makeupGain, c.makeupGain, !mIsInputStageEnabled || mIsInputStageEnabled()},
+        {Hover::setLoop, c.setLoop, pad >= 0 && hasDecodedSample(2)},
+    };
+    for (const auto& entry : table)
+        set(entry.item, entry.usable && entry.area.contains(at));
+    return flags;
+}
+
+void WaveformEditorComponent::setHoverFlags(const HoverFlags& flags)
+{
+    if (flags == mHover)
+        return;
+    mHover = flags;
+    const bool any = std::any_of(mHover.begin(), mHover.end(), [](bool on) { return on; });
+    setMouseCursor(any ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void WaveformEditorComponent::mouseMove(const juce::MouseEvent& event)
+{
+    setHoverFlags(hoverFlagsAt(event.getPosition()));
+}
+
+void WaveformEditorComponent::mouseExit(const juce::MouseEvent&)
+{
+    if (std::none_of(mHover.begin(), mHover.end(), [](bool on) { return on; }))
+        return;
+    mHover.fill(false);
+    setMouseCursor(juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void WaveformEditorComponent::mouseUp(const juce::MouseEvent&)
+{
+    repaint();
+}
+} // namespace ovra

@@ -1,0 +1,522 @@
+// Everything of the editor that is not a child component: the ground, the header with its
+// title, close cross and pad selector, the toolbar of labelled buttons with their lamps, the
+// bottom row with the play pad, the read-outs and their captions, and the assign badges.
+#include "ui/waveform/WaveformEditorComponent.h"
+
+#include "dsp/KeyNames.h"
+#include "model/BankMultiMode.h"
+#include "model/IPadManager.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "padedit/PadAnalysisController.h"
+#include "ui/face/LampGlow.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/face/ScaledImageCache.h"
+#include "ui/library/KeyColours.h"
+#include "ui/waveform/WaveformPalette.h"
+
+#include <cmath>
+
+namespace wp = ovra::waveformPalette;
+
+namespace ovra
+{
+namespace
+{
+const juce::Colour buttonFace{0xfffdfdfd};
+const juce::Colour disabledFace{0xffbdc3c7};
+// The title and the close cross stand on the header band, which the machine's art makes dark:
+// they take the light ink of the labels (black while the cross is under the pointer would vanish,
+// so it turns white).
+const juce::Colour titleInk{0xffcccccc};
+const juce::Colour titleInkHovered{0xffffffff};
+const juce::Colour readoutFill{0xff459a90};
+const juce::Colour readoutInk{0xff1a3a35};
+const juce::Colour keyBoxBase{0xff333333};
+const juce::Colour captionInk{0xffcccccc};
+const juce::Colour flatGround{0xff3a3a3a};
+constexpr juce::uint8 dimAlpha = 0x8c;
+constexpr juce::uint8 veilAlpha = 0x9e;
+
+using Wave = MachineAssets::WaveIcon;
+
+const juce::Image& waveArt(Wave icon)
+{
+    return MachineAssets::waveIcon(icon);
+}
+
+// The part of a read-out's text after its first blank ("BPM 120.0" shows "120.0").
+juce::String readoutValue(const juce::String& text)
+{
+    const int blank = text.indexOfChar(' ');
+    return blank < 0 ? text : text.substring(blank + 1);
+}
+
+juce::Colour disabledReadoutFill()
+{
+    const auto c = readoutFill.withMultipliedSaturation(0.5f);
+    const auto scaled = [](juce::uint8 v)
+    { return static_cast<juce::uint8>(static_cast<float>(v) * 0.9090909f); };
+    return juce::Colour::fromRGBA(scaled(c.getRed()), scaled(c.getGreen()), scaled(c.getBlue()),
+                                  c.getAlpha());
+}
+} // namespace
+
+struct WaveformEditorComponent::PaintCtx
+{
+    bool assets = false;
+    float scale = 1.0f;
+    bool pointerOver = false;
+    juce::Point<int> pointer;
+    bool multi = false;
+    bool shownSelected = false;
+    bool editable = false;
+};
+
+//==============================================================================
+// The texts of the read-outs.
+float WaveformEditorComponent::readoutPitch() const
+{
+    const int pad = selectedPad();
+    if (pad < 0 || pad != mPad)
+        return 0.0f;
+    const auto& mirror = editableParameters(pad).mirror();
+    const float pitch =
+        mirror.getFloat(PadMirrorField::pitch) + mirror.getFloat(PadMirrorField::turntableCleanPitch);
+    return std::isfinite(pitch) ? pitch : 0.0f;
+}
+
+juce::String WaveformEditorComponent::bpmReadoutText() const
+{
+    const int pad = selectedPad();
+    if (pad < 0 || pad != mPad)
+        return "BPM --";
+    const auto& params = mPadManager->padParameters(pad);
+    const double bpm = params.getPadBpm();
+    if (std::isfinite(bpm) && bpm > 0.0)
+    {
+        const double shown = bpm * std::pow(2.0, static_cast<double>(readoutPitch()) / 12.0);
+        if (!std::isfinite(shown))
+            return "BPM --";
+        return "BPM " + juce::String(shown, 1) + (params.isPadBpmManual() ? "*" : "");
+    }
+    if (std::isfinite(bpm) && mAnalysisController != nullptr && mAnalysisController->isInFlight(pad))
+        return "BPM ...";
+    return "BPM --";
+}
+
+juce::String WaveformEditorComponent::keyReadoutText() const
+{
+    const int pad = selectedPad();
+    if (pad < 0 || pad != mPad)
+        return "KEY --";
+    const auto& params = mPadManager->padParameters(pad);
+    const auto key = params.getPadKey();
+    if (key.isNotEmpty())
+        return "KEY " + transposeKeyName(key, juce::roundToInt(readoutPitch())) +
+               (params.isPadKeyManual() ? "*" : "");
+    if (mAnalysisController != nullptr && mAnalysisController->isInFlight(pad))
+        return "KEY ...";
+    return "KEY --";
+}
+
+//==============================================================================
+namespace
+{
+// The labelled toolbar button: face, dimming while disabled, icon as a black mask, label above.
+struct ButtonPainter
+{
+    juce::Graphics& g;
+    ScaledArtSet& art;
+    const bool assets;
+    const float scale;
+    const bool pointerOver;
+    const juce::Point<int> pointer;
+
+    bool hovered(juce::Rectangle<int> area, bool enabled) const
+    {
+        return enabled && pointerOver && area.contains(pointer);
+    }
+
+    void face(juce::Rectangle<int> area, bool enabled, bool pressed) const
+    {
+        const auto& image =
+            MachineAssets::image(pressed ? MachineImage::buttonpressednew_png : MachineImage::buttonnew_png);
+        if (assets && image.isValid())
+            art.draw(g, image, area.toFloat(), scale);
+        else
+        {
+            g.setColour(enabled ? buttonFace : disabledFace);
+            g.fillRect(area);
+        }
+    }
+
+    void dim(juce::Rectangle<int> area) const
+    {
+        g.setColour(disabledFace.withAlpha(dimAlpha));
+        g.fillRect(area);
+    }
+
+    void icon(juce::Rectangle<int> area, const juce::Image* image, float insetFraction,
+              juce::Colour colour) const
+    {
+        if (image == nullptr || !image->isValid() || area.isEmpty())
+            return;
+        const int inset = juce::roundToInt(insetFraction * static_cast<float>(area.getWidth()));
+        const auto box = area.reduced(inset);
+        if (box.isEmpty())
+            return;
+        g.setColour(colour);
+        art.draw(g, *image, box.toFloat(), scale, true);
+    }
+
+    void label(juce::Rectangle<int> area, const juce::String& text) const
+    {
+        if (!assets || text.isEmpty())
+            return;
+        g.setColour(captionInk);
+        g.setFont(MachineAssets::regularFont(14.72f));
+        g.drawText(text, area.getX() + area.getWidth() / 2 - 100, area.getY() - 20, 200, 18,
+                   juce::Justification::centred, false);
+    }
+
+    void button(juce::Rectangle<int> area, const juce::Image* image, bool enabled,
+                const juce::String& text) const
+    {
+        if (area.isEmpty())
+            return;
+        const bool pressedFace =
+            hovered(area, enabled) && MachineAssets::image(MachineImage::buttonpressednew_png).isValid();
+        face(area, enabled, pressedFace);
+        if (!enabled)
+            dim(area);
+        icon(area, image, 0.22f, juce::Colours::black);
+        label(area, text);
+    }
+
+    void readout(juce::Rectangle<int> area, const juce::String& text, bool enabled) const
+    {
+        if (area.isEmpty())
+            return;
+        g.setColour(enabled ? readoutFill : disabledReadoutFill());
+        g.fillRect(area);
+        g.setColour(juce::Colours::black);
+        g.drawRect(area, 1);
+        if (!assets)
+            return;
+        g.setColour(enabled ? readoutInk : readoutInk.withMultipliedAlpha(0.6f));
+        g.setFont(MachineAssets::monoFont(12.0f));
+        g.drawText(text, area.getX() + 6, area.getY(), std::max(area.getWidth() - 12, 0), area.getHeight(),
+                   juce::Justification::centred, false);
+    }
+
+    void caption(juce::Rectangle<int> area, const juce::String& text) const
+    {
+        if (area.isEmpty())
+            return;
+        g.setColour(captionInk);
+        g.setFont(MachineAssets::regularFont(14.72f));
+        g.drawText(text, area.getX() + area.getWidth() / 2 - 60, area.getY() - 20, 120, 18,
+                   juce::Justification::centred, false);
+    }
+};
+} // namespace
+
+//==============================================================================
+void WaveformEditorComponent::paint(juce::Graphics& g)
+{
+    PaintCtx ctx;
+    ctx.assets = MachineAssets::isLoaded();
+    ctx.scale = ui::physicalScaleOf(*this);
+    ctx.pointerOver = isMouseOver(true);
+    ctx.pointer = ctx.pointerOver ? getMouseXYRelative() : juce::Point<int>();
+    ctx.multi = selectedBankHasMultiMode();
+    const int pad = selectedPad();
+    ctx.shownSelected = pad >= 0 && pad == mPad;
+    ctx.editable = canEditSelectedPad();
+
+    const int W = getWidth();
+    const int H = getHeight();
+    g.fillAll(juce::Colours::black.withAlpha(veilAlpha));
+    const auto& ground = MachineAssets::image(MachineImage::bgtexture_png);
+    if (ctx.assets && ground.isValid())
+    {
+        g.setTiledImageFill(ground, 0, 0, 1.0f);
+        g.fillRect(getLocalBounds());
+    }
+    else
+    {
+        g.setColour(flatGround);
+        g.fillRect(getLocalBounds());
+    }
+    if (ctx.assets)
+    {
+        if (const auto& band = MachineAssets::image(MachineImage::headerfooterbg_png); band.isValid())
+        {
+            g.setTiledImageFill(band, 0, 0, 1.0f);
+            g.fillRect(0, 0, W, 54);
+        }
+        if (const auto& screw = MachineAssets::image(MachineImage::screw_png); screw.isValid())
+        {
+            mArt.draw(g, screw, juce::Rectangle<float>(5.0f, static_cast<float>(H / 2 - 8), 16.0f, 16.0f),
+                      ctx.scale);
+            mArt.draw(g, screw,
+                      juce::Rectangle<float>(static_cast<float>(W - 21), static_cast<float>(H / 2 - 8), 16.0f,
+                                             16.0f),
+                      ctx.scale);
+        }
+    }
+    paintHeader(g, ctx);
+    if (ctx.assets)
+    {
+        paintToolbar(g, ctx);
+        paintBottomRow(g, ctx);
+        paintReadouts(g, ctx);
+    }
+    if (mAssignHotspots.isAssignMode())
+        mAssignHotspots.paintBadges(g);
+}
+
+void WaveformEditorComponent::paintHeader(juce::Graphics& g, const PaintCtx& ctx)
+{
+    if (ctx.assets)
+    {
+        const auto bold = MachineAssets::boldFont(27.0f);
+        const auto regular = MachineAssets::regularFont(27.0f);
+        const float baseline = 10.0f + (44.0f - bold.getHeight()) / 2.0f + bold.getAscent();
+        float x = 24.0f;
+        g.setColour(titleInk);
+        const auto words = juce::StringArray::fromTokens(mTitle, " ", "");
+        for (int i = 0; i < words.size(); ++i)
+        {
+            const auto& word = words[i];
+            if (word.isEmpty())
+                continue;
+            const auto first = word.substring(0, 1);
+            auto rest = word.substring(1);
+            if (i < words.size() - 1)
+                rest << " ";
+            g.setFont(bold);
+            g.drawSingleLineText(first, juce::roundToInt(x), juce::roundToInt(baseline));
+            x += bold.getStringWidthFloat(first);
+            g.setFont(regular);
+            g.drawSingleLineText(rest, juce::roundToInt(x), juce::roundToInt(baseline));
+            x += regular.getStringWidthFloat(rest);
+        }
+    }
+
+    if (const auto close = mControls.close.toFloat(); !close.isEmpty())
+    {
+        const float i = 0.32f * close.getWidth();
+        const float w = std::max(close.getWidth() - 2.0f * i, 0.0f);
+        const float h = std::max(close.getHeight() - 2.0f * i, 0.0f);
+        const float thickness = std::max(0.09f * close.getWidth(), 2.0f);
+        g.setColour(mHover[static_cast<size_t>(Hover::close)] ? titleInkHovered : titleInk);
+        g.drawLine(close.getX() + i, close.getY() + i, close.getX() + i + w, close.getY() + i + h, thickness);
+        g.drawLine(close.getX() + i + w, close.getY() + i, close.getX() + i, close.getY() + i + h, thickness);
+    }
+
+    if (const auto& box = mControls.padSelector; ctx.assets && !box.isEmpty())
+    {
+        g.setColour(readoutFill);
+        g.fillRect(box);
+        g.setColour(juce::Colours::black);
+        g.drawRect(box, 1);
+        g.setColour(readoutInk);
+        g.setFont(MachineAssets::monoFont(10.0f));
+        g.drawText(mPadTitle, box.getX() + 8, box.getY(), std::max(std::max(box.getWidth() - 16, 0) - 18, 0),
+                   box.getHeight(), juce::Justification::centredLeft, true);
+        const float cx = static_cast<float>(box.getX() + box.getWidth() - 11);
+        const float cy = static_cast<float>(box.getY()) + static_cast<float>(box.getHeight()) / 2.0f;
+        juce::Path arrow;
+        arrow.addTriangle(cx - 4.0f, cy - 2.5f, cx + 4.0f, cy - 2.5f, cx, cy + 3.0f);
+        g.fillPath(arrow);
+    }
+}
+
+void WaveformEditorComponent::paintToolbar(juce::Graphics& g, const PaintCtx& ctx)
+{
+    const ButtonPainter paint{g, mArt, ctx.assets, ctx.scale, ctx.pointerOver, ctx.pointer};
+    const auto& c = mControls;
+    const bool cutCopy = canCutOrCopy();
+    const bool setLoopUsable = mPadManager != nullptr && selectedPad() >= 0 && hasDecodedSample(2);
+    const auto& pressed = MachineAssets::image(MachineImage::buttonpressednew_png);
+
+    paint.button(c.zoomIn, &waveArt(Wave::Zoom), true, {});
+    paint.button(c.zoomOut, &waveArt(Wave::Unzoom), true, {});
+    paint.button(c.fit, &waveArt(Wave::Fit), true, {});
+    paint.button(c.undo, &waveArt(Wave::Undo), mCanUndo, "Undo");
+    paint.button(c.redo, &waveArt(Wave::Redo), mCanRedo, "Redo");
+    paint.button(c.move, nullptr, cutCopy, "Move");
+    paint.button(c.cut, &waveArt(Wave::Cut), cutCopy, "Cut");
+    paint.button(c.copy, &waveArt(Wave::Copy), cutCopy, "Copy");
+    paint.button(c.paste, &waveArt(Wave::Paste), canPaste(), "Paste");
+    paint.button(c.setLoop, &waveArt(Wave::Loop), setLoopUsable, "Set Loop");
+    paint.button(c.zeroCross, &waveArt(Wave::Snap), true, "Zero-X");
+
+    if (!c.move.isEmpty())
+    {
+        if (mMoveMode && pressed.isValid())
+        {
+            mArt.draw(g, pressed, c.move.toFloat(), ctx.scale);
+            if (!cutCopy)
+                paint.dim(c.move);
+        }
+        ui::drawLampGlow(g, mMoveMode, c.move.toFloat().withSizeKeepingCentre(14.0f, 14.0f));
+    }
+    ui::drawLampGlow(g, mSetLoopMode, c.setLoopLamp.toFloat());
+    if (mSetLoopMode && !c.setLoop.isEmpty())
+    {
+        if (pressed.isValid())
+            mArt.draw(g, pressed, c.setLoop.toFloat(), ctx.scale);
+        if (!setLoopUsable)
+            paint.dim(c.setLoop);
+        paint.icon(c.setLoop, &waveArt(Wave::Loop), 0.22f, juce::Colours::black);
+    }
+    ui::drawLampGlow(g, mZeroCrossingSnap, c.zeroCrossLamp.toFloat());
+
+    if (ctx.multi)
+        return;
+    const bool sampleTools = mPadManager != nullptr && selectedPad() >= 0 && mSampleLength >= 2;
+    paint.button(c.add, &waveArt(Wave::Add), canAddChop(), "Add");
+    paint.button(c.remove, &waveArt(Wave::Remove), mSelectedRegion >= 0, "Remove");
+    paint.button(c.trim, &waveArt(Wave::Trim), hasPlayRangeSelection(), "Trim");
+    paint.button(c.trimSilence, &waveArt(Wave::Silence), sampleTools, "Trim Silence");
+    paint.button(c.autoChop, &waveArt(Wave::AutoChop), sampleTools, "Auto-Chop");
+    if (hasMultipleRegions())
+        paint.button(c.exportToBank, &waveArt(Wave::Export), true, "Export to Bank");
+    paint.button(c.timeStretch, &waveArt(Wave::Stretch), ctx.editable, "Time Stretch");
+    paint.button(c.finePitch, &waveArt(Wave::FinePitch), ctx.editable, "Fine Pitch");
+}
+
+void WaveformEditorComponent::paintBottomRow(juce::Graphics& g, const PaintCtx& ctx)
+{
+    const ButtonPainter paint{g, mArt, ctx.assets, ctx.scale, ctx.pointerOver, ctx.pointer};
+    const auto& c = mControls;
+
+    // The play pad, its lamp above it.
+    ui::drawLampGlow(g, mPadSounding, c.playingLamp.toFloat());
+    if (!c.play.isEmpty())
+    {
+        if (const auto& padImage = MachineAssets::image(MachineImage::pad_jpg); padImage.isValid())
+            mArt.draw(g, padImage, c.play.toFloat(), ctx.scale);
+        paint.icon(c.play, &waveArt(mPadSounding ? Wave::Stop : Wave::Play), 0.3f,
+                   juce::Colours::white.withAlpha(ctx.shownSelected ? 1.0f : 0.4f));
+    }
+
+    // Loop: lamp, button and its circular arrow.
+    ui::drawLampGlow(g, mLoopPlayback, c.loopLamp.toFloat());
+    if (!c.loop.isEmpty())
+    {
+        paint.button(c.loop, nullptr, true, "Loop");
+        const auto r = c.loop.toFloat();
+        const float i = 0.3f * r.getWidth();
+        const juce::Rectangle<float> box(r.getX() + i, r.getY() + i, std::max(r.getWidth() - 2.0f * i, 0.0f),
+                                         std::max(r.getHeight() - 2.0f * i, 0.0f));
+        const float radius = box.getWidth() / 2.0f;
+        const auto centre = box.getCentre();
+        juce::Path arc;
+        arc.addCentredArc(centre.x, centre.y, radius, radius, 0.0f, 0.610865f, 5.585053f, true);
+        g.setColour(juce::Colours::black);
+        g.strokePath(arc, juce::PathStrokeType(1.8f));
+        const float ax = centre.x + 0.573576f * radius;
+        const float ay = centre.y - 0.819152f * radius;
+        juce::Path head;
+        head.addTriangle(ax + 3.2f, ay - 0.5f, ax - 2.8f, ay - 3.0f, ax - 1.0f, ay + 3.4f);
+        g.fillPath(head);
+    }
+
+    // Normalize, Reverse, Delete Pad.
+    paint.button(c.normalize, nullptr, ctx.editable, "Normalize");
+    paint.icon(c.normalize, &waveArt(Wave::Normalize), 0.24f,
+               juce::Colours::black.withAlpha(static_cast<juce::uint8>(ctx.editable ? 0xff : 0x66)));
+    paint.button(c.reverse, nullptr, ctx.editable, "Reverse");
+    paint.icon(c.reverse, &waveArt(Wave::Reverse), 0.24f,
+               juce::Colours::black.withAlpha(static_cast<juce::uint8>(ctx.editable ? 0xff : 0x66)));
+    if (!c.deletePad.isEmpty())
+    {
+        const bool deletable = canDeletePad();
+        paint.button(c.deletePad, nullptr, deletable, "Delete Pad");
+        paint.icon(c.deletePad, &MachineAssets::padIcon(MachineAssets::PadIcon::Delete), 0.24f,
+                   juce::Colours::black.withAlpha(
+                       static_cast<juce::uint8>(deletable ? 255 : juce::roundToInt(0.4f * 255.0f))));
+    }
+
+    // The grid tools.
+    if (!ctx.multi)
+    {
+        const bool gridUsable = ctx.editable && mSampleLength >= 2;
+        paint.readout(c.gridDivision, gridDivisionLabel(mGridDivision), ctx.editable);
+        paint.caption(c.gridDivision, "Grid");
+        if (const auto r = c.gridStep.toFloat(); !r.isEmpty())
+        {
+            const float cy = r.getCentreY();
+            g.setColour(captionInk.withAlpha(gridUsable ? 1.0f : 0.4f));
+            g.drawLine(r.getX() + 2.0f, cy, r.getRight() - 2.0f, cy, 1.6f);
+            juce::Path head;
+            head.addTriangle(r.getRight() - 2.0f, cy, r.getRight() - 6.5f, cy - 3.5f, r.getRight() - 6.5f,
+                             cy + 3.5f);
+            g.fillPath(head);
+        }
+        paint.button(c.gridChop, &waveArt(Wave::AutoChop), gridUsable, "Grid Chop");
+    }
+}
+
+void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& ctx)
+{
+    const ButtonPainter paint{g, mArt, ctx.assets, ctx.scale, ctx.pointerOver, ctx.pointer};
+    const auto& c = mControls;
+
+    paint.readout(c.bpmReadout, readoutValue(bpmReadoutText()), ctx.shownSelected);
+    paint.caption(c.bpmReadout, "BPM");
+
+    if (!c.keyReadout.isEmpty())
+    {
+        const auto value = readoutValue(keyReadoutText());
+        const bool hovered = mHover[static_cast<size_t>(Hover::keyReadout)];
+        const auto colour = parseKeyName(value.trimCharactersAtEnd("*"));
+        juce::Colour ink;
+        if (colour.getAlpha() != 0)
+        {
+            g.setColour(hovered ? wp::brightenedBy(colour, 0.15f) : colour);
+            ink = juce::Colours::white;
+        }
+        else
+        {
+            const float f = ctx.shownSelected ? 1.0f : 0.4f;
+            g.setColour(wp::brightenedBy(keyBoxBase, hovered ? 0.18f : 0.08f).withAlpha(f));
+            ink = captionInk.withAlpha(f);
+        }
+        g.fillRect(c.keyReadout);
+        g.setColour(ink);
+        g.setFont(MachineAssets::regularFont(15.0f));
+        g.drawText(value, c.keyReadout, juce::Justification::centred, false);
+        paint.caption(c.keyReadout, "Key");
+    }
+
+    if (mChopNameEditor.isVisible())
+    {
+        const auto field = mChopNameEditor.getBounds();
+        g.setColour(captionInk);
+        g.setFont(MachineAssets::regularFont(14.72f));
+        g.drawText("Chop Name", field.getX(), field.getY() - 20, field.getWidth(), 18,
+                   juce::Justification::centred, false);
+    }
+
+    if (!mIsInputStageEnabled || mIsInputStageEnabled())
+    {
+        const bool knobOn = mInputGainKnob.isEnabled();
+        const auto& box = c.inputGainReadout;
+        paint.readout(box, juce::String(juce::roundToInt(mInputGainKnob.getValue())) + "dB", knobOn);
+        if (!box.isEmpty())
+        {
+            g.setColour(captionInk.withAlpha(knobOn ? 1.0f : 0.5f));
+            g.setFont(MachineAssets::regularFont(14.72f));
+            g.drawText("SP Input Gain", box.getCentreX() - 245, box.getY() - 20, 490, 18,
+                       juce::Justification::centred, false);
+        }
+        ui::drawLampGlow(g, mMakeupGain, c.makeupLamp.toFloat());
+        paint.button(c.makeupGain, nullptr, true, "Make-up Gain");
+    }
+}
+} // namespace ovra

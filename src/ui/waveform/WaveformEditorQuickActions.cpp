@@ -1,0 +1,233 @@
+// The one-click actions on the shown pad (Normalize, Reverse, Make-up Gain, Time Stretch, Fine
+// Pitch, Delete Pad, the SP input gain), the tempo field and the key menu.
+#include "ui/waveform/WaveformEditorComponent.h"
+
+#include "dsp/KeyNames.h"
+#include "engine/IEditorPlayback.h"
+#include "model/EditTags.h"
+#include "model/IPadManager.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "padedit/DerivedSampleEdits.h"
+#include "padedit/PadAnalysisController.h"
+#include "padedit/PadSampleServices.h"
+#include "padedit/TimestretchTags.h"
+#include "ui/library/KeyColours.h"
+
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+const juce::StringArray& keyNames()
+{
+    static const juce::StringArray names = buildKeyNameTable();
+    return names;
+}
+
+constexpr int resetKeyItem = 25;
+} // namespace
+
+bool WaveformEditorComponent::canEditSelectedPad() const
+{
+    const int pad = selectedPad();
+    return pad >= 0 && !selectedBankInMultiMode() && pad == mPad;
+}
+
+bool WaveformEditorComponent::canDeletePad() const
+{
+    return static_cast<bool>(mDeletePad) && canEditSelectedPad();
+}
+
+void WaveformEditorComponent::normalize()
+{
+    if (mSampleServices == nullptr || !canEditSelectedPad())
+        return;
+    const int pad = mPad;
+    if (mPlayback != nullptr)
+        mPlayback->cutPad(pad);
+    switch (normalizePadSample(*mSampleServices, pad))
+    {
+        case 1:
+            setStatus("Silent - nothing to normalize");
+            break;
+        case 2:
+            setStatus("Already maximized");
+            break;
+        case 3:
+            setStatus("Normalize failed");
+            break;
+        default:
+            break;
+    }
+    repaint();
+}
+
+void WaveformEditorComponent::reverse()
+{
+    if (mSampleServices == nullptr || !canEditSelectedPad())
+        return;
+    const int pad = mPad;
+    if (mPlayback != nullptr)
+        mPlayback->cutPad(pad);
+    if (reversePadSample(*mSampleServices, pad) == 2)
+        setStatus("Reverse failed");
+}
+
+void WaveformEditorComponent::toggleMakeupGain()
+{
+    if (mPadManager == nullptr)
+        return;
+    mPadManager->setMakeupGainEnabled(!mPadManager->isMakeupGainEnabled());
+    mMakeupGain = mPadManager->isMakeupGainEnabled();
+    repaint();
+}
+
+void WaveformEditorComponent::openTimeStretchDialog()
+{
+    if (!canEditSelectedPad())
+        return;
+    auto& params = mPadManager->padParameters(mPad);
+    const auto settings = readTimestretchTag(params.sampleIdSnapshot());
+    const double tempo = params.getPadBpm();
+    const double shown = std::isfinite(tempo) && tempo > 0.0 ? tempo * settings.percent / 100.0 : 0.0;
+    mTimestretchDialog.open(settings, shown);
+}
+
+void WaveformEditorComponent::prepareFinePitchDialog()
+{
+    if (!canEditSelectedPad())
+        return;
+    mFinePitchPad = mPad;
+    mFinePitchDialog.setPlaying(mPadSounding);
+    const float cents = mPadManager->padParameters(mPad).mirror().getFloat(PadMirrorField::finePitchCents);
+    mFinePitchDialog.setCents(std::isfinite(cents) ? cents : 0.0f);
+}
+
+void WaveformEditorComponent::openFinePitchDialog()
+{
+    if (!canEditSelectedPad())
+        return;
+    prepareFinePitchDialog();
+    // The dialog takes the keyboard when the editor is on the screen.
+    if (isShowing())
+        mFinePitchDialog.show(mFinePitchDialog.baselineCents());
+    else
+        mFinePitchDialog.setVisible(true);
+}
+
+void WaveformEditorComponent::beginBpmEdit()
+{
+    const int pad = selectedPad();
+    if (pad < 0 || pad != mPad)
+        return;
+    const double bpm = mPadManager->padParameters(pad).getPadBpm();
+    mBpmEditor.setText(std::isfinite(bpm) && bpm > 0.0 ? juce::String(bpm, 1) : juce::String(),
+                       juce::dontSendNotification);
+    mBpmEditor.setBounds(mControls.bpmReadout);
+    mBpmEditor.setVisible(true);
+    mBpmEditing = true;
+    if (isShowing())
+        mBpmEditor.grabKeyboardFocus();
+    mBpmEditor.selectAll();
+    repaint();
+}
+
+//==============================================================================
+juce::PopupMenu WaveformEditorComponent::buildKeyMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&mLooks->menu);
+    const int pad = selectedPad();
+    const auto current = pad >= 0 ? mPadManager->padParameters(pad).getPadKey() : juce::String();
+    const auto& names = keyNames();
+    for (int i = 0; i < names.size(); ++i)
+    {
+        juce::PopupMenu::Item item(names[i]);
+        item.itemID = i + 1;
+        item.isTicked = names[i] == current;
+        if (const auto colour = parseKeyName(names[i]); colour.getAlpha() != 0)
+            item.colour = colour;
+        menu.addItem(item);
+    }
+    menu.addSeparator();
+    menu.addItem(resetKeyItem, "Reset to detected");
+    return menu;
+}
+
+void WaveformEditorComponent::showKeyMenu()
+{
+    const int pad = selectedPad();
+    if (pad < 0 || pad != mPad)
+        return;
+    showMenuUnder(buildKeyMenu(), mControls.keyReadout,
+                  [](WaveformEditorComponent& editor, int result) { editor.applyKeyMenuResult(result); });
+}
+
+void WaveformEditorComponent::applyKeyMenuResult(int result)
+{
+    const int pad = selectedPad();
+    if (result <= 0 || result > resetKeyItem || pad < 0 || pad != mPad)
+        return;
+    auto& params = mPadManager->padParameters(pad);
+    if (result <= keyNames().size())
+    {
+        params.setPadKey(keyNames()[result - 1]);
+        params.setPadKeyManual(true);
+    }
+    else if (result == resetKeyItem)
+    {
+        params.clearPadKey();
+        if (mAnalysisController != nullptr)
+        {
+            mAnalysisController->forgetAnalysedSample(pad);
+            if (isVisible() && selectedPad() == pad)
+                mAnalysisController->requestAnalysis(pad);
+        }
+    }
+    repaint();
+}
+
+//==============================================================================
+int WaveformEditorComponent::inputGainOfShownSample() const
+{
+    return inputGainOfTags(project::parseEditTags(mSampleId));
+}
+
+void WaveformEditorComponent::setInputGain()
+{
+    mInputGainPending = false;
+    if (mSampleServices == nullptr || mPadManager == nullptr || !canEditSelectedPad())
+        return;
+    const int pad = mPad;
+    if (mPlayback != nullptr)
+        mPlayback->cutPad(pad);
+    const int gain = static_cast<int>(std::nearbyint(mInputGainKnob.getValue()));
+    if (applySpInputGain(*mSampleServices, pad, gain) == 3)
+        setStatus("Input gain failed");
+}
+
+void WaveformEditorComponent::applyRestedInputGain(bool now)
+{
+    if (!mInputGainPending)
+        return;
+    if (!now && juce::Time::getMillisecondCounterHiRes() - mInputGainMovedAt < inputGainRestMs)
+        return;
+    mInputGainPending = false;
+    // The gain goes to the pad and sound it was turned for (also when the editor moved on to
+    // another pad or closes before the controller rested); a sound replaced meanwhile keeps it.
+    const int pad = mInputGainPad;
+    if (mSampleServices == nullptr || mPadManager == nullptr || !isValidPadNumber(pad) ||
+        multiInstanceParameters(mPadManager, pad) != nullptr ||
+        mPadManager->padParameters(pad).sampleIdSnapshot() != mInputGainSampleId)
+        return;
+    const int gain = static_cast<int>(std::nearbyint(mInputGainKnob.getValue()));
+    if (gain == inputGainOfTags(project::parseEditTags(mInputGainSampleId)))
+        return;
+    if (mPlayback != nullptr)
+        mPlayback->cutPad(pad);
+    if (applySpInputGain(*mSampleServices, pad, gain) == 3)
+        setStatus("Input gain failed");
+}
+} // namespace ovra
