@@ -164,6 +164,11 @@ public:
         setLoop,
         count
     };
+    // The font of the drawn controls' labels and captions, which the layout measures them in: the
+    // machine's regular font at 14.72 px, set at 0.8 of its width, so that the default window
+    // holds the toolbar's labels in the machine's condensed face (assets loaded only).
+    static juce::Font labelFont();
+
     static const char* assignActionId(AssignAction action);
     static const char* assignActionLabel(AssignAction action);
 
@@ -258,6 +263,8 @@ public:
     void showExportBankMenu();
     void applyExportBankResult(int result);
     void layoutConfirmation();
+    // What the open confirmation asks ("Delete pad C2?\n..."); empty while none is open.
+    juce::String confirmationText() const;
 
     // The view: zoom by a factor around a pixel of the canvas, the wheel, the overview's request.
     void zoomAround(int width, double x, double factor);

@@ -23,7 +23,7 @@ int labelTextWidth(const juce::String& text)
 {
     if (!MachineAssets::isLoaded())
         return 40;
-    return juce::roundToInt(MachineAssets::regularFont(14.72f).getStringWidthFloat(text));
+    return juce::roundToInt(WaveformEditorComponent::labelFont().getStringWidthFloat(text));
 }
 
 // A row of labelled slots from a cursor: each slot takes what its label wants of the width
@@ -55,6 +55,11 @@ struct SlotRow
     }
 };
 } // namespace
+
+juce::Font WaveformEditorComponent::labelFont()
+{
+    return MachineAssets::regularFont(14.72f).withHorizontalScale(0.8f);
+}
 
 void WaveformEditorComponent::resized()
 {

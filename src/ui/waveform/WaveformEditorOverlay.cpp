@@ -95,6 +95,15 @@ void WaveformEditorComponent::applyExportBankResult(int result)
     openConfirmation(false, mPad, result - 1);
 }
 
+juce::String WaveformEditorComponent::confirmationText() const
+{
+    if (!mConfirmOpen)
+        return {};
+    const int chops =
+        mPadManager != nullptr && isValidPadNumber(mPad) ? mPadManager->padParameters(mPad).regionCount() : 0;
+    return confirmationMessage(mConfirmIsDelete, mConfirmPad, chops, mConfirmBank);
+}
+
 //==============================================================================
 void WaveformEditorComponent::paintOverChildren(juce::Graphics& g)
 {
@@ -150,11 +159,9 @@ void WaveformEditorComponent::paintConfirmation(juce::Graphics& g) const
     g.drawText(mConfirmIsDelete ? "Delete Pad" : "Export Chops to Bank",
                juce::Rectangle<int>(c.x - 208, c.y - 108, 416, 30), juce::Justification::centred, true);
 
-    const int chops =
-        mPadManager != nullptr && isValidPadNumber(mPad) ? mPadManager->padParameters(mPad).regionCount() : 0;
     g.setColour(overlayText);
     g.setFont(MachineAssets::regularFont(16.0f));
-    g.drawFittedText(confirmationMessage(mConfirmIsDelete, mConfirmPad, chops, mConfirmBank),
+    g.drawFittedText(confirmationText(),
                      juce::Rectangle<int>(c.x - 208, c.y - 78, 416, mConfirmIsDelete ? 146 : 118),
                      juce::Justification::centred, 4);
 

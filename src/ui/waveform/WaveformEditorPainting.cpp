@@ -175,7 +175,7 @@ struct ButtonPainter
         if (!assets || text.isEmpty())
             return;
         g.setColour(captionInk);
-        g.setFont(MachineAssets::regularFont(14.72f));
+        g.setFont(WaveformEditorComponent::labelFont());
         g.drawText(text, area.getX() + area.getWidth() / 2 - 100, area.getY() - 20, 200, 18,
                    juce::Justification::centred, false);
     }
@@ -215,7 +215,7 @@ struct ButtonPainter
         if (area.isEmpty())
             return;
         g.setColour(captionInk);
-        g.setFont(MachineAssets::regularFont(14.72f));
+        g.setFont(WaveformEditorComponent::labelFont());
         g.drawText(text, area.getX() + area.getWidth() / 2 - 60, area.getY() - 20, 120, 18,
                    juce::Justification::centred, false);
     }
@@ -498,7 +498,7 @@ void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& c
     {
         const auto field = mChopNameEditor.getBounds();
         g.setColour(captionInk);
-        g.setFont(MachineAssets::regularFont(14.72f));
+        g.setFont(WaveformEditorComponent::labelFont());
         g.drawText("Chop Name", field.getX(), field.getY() - 20, field.getWidth(), 18,
                    juce::Justification::centred, false);
     }
@@ -511,7 +511,7 @@ void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& c
         if (!box.isEmpty())
         {
             g.setColour(captionInk.withAlpha(knobOn ? 1.0f : 0.5f));
-            g.setFont(MachineAssets::regularFont(14.72f));
+            g.setFont(WaveformEditorComponent::labelFont());
             g.drawText("SP Input Gain", box.getCentreX() - 245, box.getY() - 20, 490, 18,
                        juce::Justification::centred, false);
         }

@@ -100,12 +100,22 @@ TEST_F(Layout, TheDefaultWindowHasItsBandsWhereTheyBelong)
     EXPECT_EQ(rig.editor.timestretchDialog().getBounds(), rig.editor.getLocalBounds());
     EXPECT_EQ(rig.editor.finePitchDialog().getBounds(), rig.editor.getLocalBounds());
 
-    // No two drawn controls overlap; the lamps stand at the same distance before Zero-X and Set
-    // Loop.
+    // Every drawn control but Time Stretch and Fine Pitch has its whole place (Export to Bank and
+    // Delete Pad too), and no two overlap; the lamps stand at the same distance before Zero-X and
+    // Set Loop.
     const auto all = drawnControls(c);
     for (size_t i = 0; i < all.size(); ++i)
+    {
+        const juce::String name = all[i].first;
+        if (name == "time stretch" || name == "fine pitch")
+            EXPECT_TRUE(all[i].second.isEmpty());
+        else
+            EXPECT_FALSE(all[i].second.isEmpty()) << name;
         for (size_t j = i + 1; j < all.size(); ++j)
             EXPECT_FALSE(all[i].second.intersects(all[j].second)) << all[i].first << " and " << all[j].first;
+    }
+    EXPECT_EQ(c.exportToBank.getWidth(), 30);
+    EXPECT_EQ(c.deletePad.getWidth(), 30);
     EXPECT_EQ(c.zeroCross.getX() - c.zeroCrossLamp.getRight(), c.setLoop.getX() - c.setLoopLamp.getRight());
 
     // A wider window has room for every control, none overlapping.
