@@ -1,0 +1,507 @@
+// The editor's drawn controls worked with real mouse and key events through its window: each
+// control acts only while its test holds, the pointing hand only over a usable control, the
+// confirmation takes only its answers, the tempo field typed in, the overview clicked, the wheel
+// and the pinch through the window, and assign mode arming an action from its button.
+#include "ui/waveform/WaveformEditorRig.h"
+
+#include "controls/assign/MidiAssignController.h"
+#include "model/MultiModeSnapshot.h"
+#include "ui/FaceTestSupport.h"
+#include "ui/help/HelpModeViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ovra::test
+{
+namespace
+{
+class EditorWindow : public FaceStage, public help::HelpModeHost
+{
+public:
+    EditorWindow()
+        : FaceStage(894, 671)
+    {
+    }
+    help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
+    help::HelpModeViewModel helpMode;
+};
+
+// The editor in a window of its own, worked through that window.
+struct Screen
+{
+    WaveformEditorRig rig;
+    EditorWindow window;
+    std::unique_ptr<UiDriver> driver;
+
+    Screen()
+    {
+        window.addAndMakeVisible(rig.editor);
+        rig.editor.setBounds(window.getLocalBounds());
+        driver = std::make_unique<UiDriver>(window);
+        window.settle();
+    }
+
+    void open(int pad)
+    {
+        rig.show(pad);
+        window.toFront(true);
+        pumpMessagesUntil([this] { return window.getPeer()->isFocused(); }, 3.0);
+        rig.editor.grabKeyboardFocus();
+        deliverQueuedMessages();
+    }
+
+    const WaveformEditorComponent::ControlBounds& c() const { return rig.editor.mControls; }
+
+    void click(const juce::Rectangle<int>& area) { driver->click(area.getCentre()); }
+
+    bool key(int code, int modifiers = 0, juce::juce_wchar character = 0)
+    {
+        return driver->key(juce::KeyPress(code, juce::ModifierKeys(modifiers), character));
+    }
+
+    void type(const juce::String& text)
+    {
+        for (const auto character : text)
+            key(static_cast<int>(character), 0, character);
+    }
+
+    // Puts bank B in Multi-Pitch with B1 as its source and shows B1.
+    void openMultiBank()
+    {
+        rig.loadBusy(8, 3000);
+        auto& multi = *rig.pads.processor.getPadManager().bankMultiMode(1);
+        multi.ensureMultiModeTree();
+        MultiModeSnapshot snapshot;
+        snapshot.mode = 1;
+        multi.applySnapshot(snapshot);
+        open(8);
+    }
+
+    // Whether a menu was open; it is closed now.
+    static bool closedAMenu()
+    {
+        deliverQueuedMessages();
+        return juce::PopupMenu::dismissAllActiveMenus();
+    }
+};
+
+// Five loud clicks in silence, 2000 samples apart.
+float clicks(int, int index)
+{
+    const int phase = index % 2000;
+    return phase < 40 ? 0.8f * std::sin(0.5f * static_cast<float>(phase)) * (1.0f - phase / 40.0f) : 0.0f;
+}
+
+struct ControlCase
+{
+    const char* name;
+    juce::Rectangle<int> WaveformEditorComponent::ControlBounds::*area;
+    // Brings the editor to where the control's test fails (false) or holds (true).
+    std::function<void(Screen&, bool usable)> prepare;
+    // Whether the click did the control's action.
+    std::function<bool(Screen&)> acted;
+};
+
+const ControlCase controlCases[] = {
+    {"zoom in", &WaveformEditorComponent::ControlBounds::zoomIn,
+     [](Screen& s, bool usable)
+     {
+         if (usable)
+             s.rig.loadBusy(0, 10000);
+         s.open(0);
+     },
+     [](Screen& s) { return s.rig.editor.view().end - s.rig.editor.view().start == 8000; }},
+    {"undo", &WaveformEditorComponent::ControlBounds::undo,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.rig.history().getUndoManager().clearUndoHistory();
+         s.open(0);
+         if (usable)
+             s.rig.editor.addChop();
+     },
+     [](Screen& s) { return s.rig.pad(0).regionCount() == 0 && s.rig.editor.canRedoNow(); }},
+    {"redo", &WaveformEditorComponent::ControlBounds::redo,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.rig.history().getUndoManager().clearUndoHistory();
+         s.open(0);
+         s.rig.editor.addChop();
+         if (usable)
+             s.rig.editor.undo();
+         deliverQueuedMessages();
+     },
+     [](Screen& s) {
+         return s.rig.stepCount() == 1 && !s.rig.editor.canRedoNow() &&
+                !s.rig.notices.empty() && s.rig.notices.back().startsWith("Redo");
+     }},
+    {"move", &WaveformEditorComponent::ControlBounds::move,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.open(0);
+         if (usable)
+             s.rig.setPlayRange(0, 100, 999);
+     },
+     [](Screen& s) { return !s.rig.editor.isMoveMode(); }},
+    {"cut", &WaveformEditorComponent::ControlBounds::cut,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.open(0);
+         if (usable)
+             s.rig.setPlayRange(0, 100, 999);
+     },
+     [](Screen& s) { return s.rig.soundOf(0)->getNumSamples() == 2100; }},
+    {"copy", &WaveformEditorComponent::ControlBounds::copy,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.open(0);
+         if (usable)
+             s.rig.setPlayRange(0, 100, 999);
+     },
+     [](Screen& s) { return s.rig.editor.statusText() == "Copied 900 samples"; }},
+    {"paste", &WaveformEditorComponent::ControlBounds::paste,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.open(0);
+         s.rig.setPlayRange(0, 100, 999);
+         if (usable)
+             s.rig.editor.copySelection();
+         s.rig.setPlayRange(0, 100, 199);
+     },
+     [](Screen& s) { return s.rig.soundOf(0)->getNumSamples() != 3000; }},
+    {"add", &WaveformEditorComponent::ControlBounds::add,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         std::vector<PadRegion> eight;
+         for (int i = 0; i < (usable ? 0 : 8); ++i)
+             eight.push_back({0.1f * static_cast<float>(i), 0.1f * static_cast<float>(i) + 0.05f, i, {}});
+         s.rig.pad(0).replaceRegions(eight);
+         s.open(0);
+     },
+     [](Screen& s) { return s.rig.pad(0).regionCount() == 1; }},
+    {"remove", &WaveformEditorComponent::ControlBounds::remove,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.rig.pad(0).replaceRegions({{0.1f, 0.2f, 0, "Chop 1"}});
+         s.open(0);
+         if (usable)
+             s.rig.editor.selectChop(0);
+     },
+     [](Screen& s) { return s.rig.pad(0).regionCount() == 0; }},
+    {"trim", &WaveformEditorComponent::ControlBounds::trim,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.open(0);
+         if (usable)
+             s.rig.setPlayRange(0, 100, 999);
+     },
+     [](Screen& s) { return s.rig.soundOf(0)->getNumSamples() == 900; }},
+    {"trim silence", &WaveformEditorComponent::ControlBounds::trimSilence,
+     [](Screen& s, bool usable)
+     {
+         if (!usable)
+             return s.openMultiBank();
+         s.rig.cleanImports();
+         s.rig.loadSound(0, 1, 3000,
+                         [](int c, int i) { return i < 500 ? 0.0f : WaveformEditorRig::busy(c, i); });
+         s.open(0);
+     },
+     [](Screen& s) { return s.rig.lastStepName() == "Trim Silence"; }},
+    {"set loop", &WaveformEditorComponent::ControlBounds::setLoop,
+     [](Screen& s, bool usable)
+     {
+         if (usable)
+             s.rig.loadBusy(0, 3000);
+         s.open(0);
+     },
+     [](Screen& s) { return s.rig.editor.isSetLoopMode(); }},
+    {"auto-chop", &WaveformEditorComponent::ControlBounds::autoChop,
+     [](Screen& s, bool usable)
+     {
+         if (!usable)
+             return s.openMultiBank();
+         s.rig.loadSound(0, 1, 10000, &clicks);
+         s.open(0);
+     },
+     [](Screen& s)
+     { return s.rig.editor.statusText() == "Analyzing..." || s.rig.lastStepName() == "Auto-Chop"; }},
+    {"export to bank", &WaveformEditorComponent::ControlBounds::exportToBank,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         if (usable)
+             s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
+         s.open(0);
+     },
+     [](Screen&) { return Screen::closedAMenu(); }},
+    {"grid division", &WaveformEditorComponent::ControlBounds::gridDivision,
+     [](Screen& s, bool usable)
+     {
+         if (!usable)
+             return s.openMultiBank();
+         s.rig.loadBusy(0, 3000);
+         s.open(0);
+     },
+     [](Screen&) { return Screen::closedAMenu(); }},
+    {"grid chop", &WaveformEditorComponent::ControlBounds::gridChop,
+     [](Screen& s, bool usable)
+     {
+         if (!usable)
+             return s.openMultiBank();
+         s.rig.loadBusy(0, 60000);
+         s.rig.pad(0).setPadBpm(120.0);
+         s.open(0);
+     },
+     [](Screen& s) { return s.rig.lastStepName() == "Grid-Chop"; }},
+    {"make-up gain", &WaveformEditorComponent::ControlBounds::makeupGain,
+     [](Screen& s, bool usable)
+     {
+         s.rig.editor.mIsInputStageEnabled = [usable] { return usable; };
+         s.rig.loadBusy(0, 3000);
+         s.open(0);
+     },
+     [](Screen& s) { return !s.rig.pads.processor.getPadManager().isMakeupGainEnabled(); }},
+    {"normalize", &WaveformEditorComponent::ControlBounds::normalize,
+     [](Screen& s, bool usable)
+     {
+         if (!usable)
+             return s.openMultiBank();
+         s.rig.loadSound(0, 2, 3000, [](int c, int i) { return 0.3f * WaveformEditorRig::busy(c, i); });
+         s.open(0);
+     },
+     [](Screen& s) { return s.rig.lastStepName() == "Normalize"; }},
+    {"reverse", &WaveformEditorComponent::ControlBounds::reverse,
+     [](Screen& s, bool usable)
+     {
+         if (!usable)
+             return s.openMultiBank();
+         s.rig.loadBusy(0, 3000);
+         s.open(0);
+     },
+     [](Screen& s) { return s.rig.lastStepName() == "Reverse"; }},
+    {"delete pad", &WaveformEditorComponent::ControlBounds::deletePad,
+     [](Screen& s, bool usable)
+     {
+         if (!usable)
+             s.rig.editor.mDeletePad = nullptr;
+         s.rig.loadBusy(0, 3000);
+         s.open(0);
+     },
+     [](Screen& s) { return s.rig.editor.isConfirmationOpen() && s.rig.editor.isConfirmDelete(); }},
+    {"play", &WaveformEditorComponent::ControlBounds::play,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.open(usable ? 0 : 5);
+     },
+     [](Screen& s) { return s.rig.editor.isPlaying(); }},
+    {"BPM read-out", &WaveformEditorComponent::ControlBounds::bpmReadout,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.open(usable ? 0 : 5);
+     },
+     [](Screen& s) { return s.rig.editor.isBpmEditing(); }},
+    {"KEY read-out", &WaveformEditorComponent::ControlBounds::keyReadout,
+     [](Screen& s, bool usable)
+     {
+         s.rig.loadBusy(0, 3000);
+         s.open(usable ? 0 : 5);
+     },
+     [](Screen&) { return Screen::closedAMenu(); }},
+};
+} // namespace
+
+TEST(WaveformEditorControls, EachControlActsOnlyWhileItsTestHolds)
+{
+    for (const auto& c : controlCases)
+        for (const bool usable : {false, true})
+        {
+            SCOPED_TRACE(juce::String(c.name) + (usable ? ", usable" : ", not usable"));
+            Screen screen;
+            c.prepare(screen, usable);
+            deliverQueuedMessages();
+            const auto area = screen.c().*c.area;
+            ASSERT_FALSE(area.isEmpty());
+            const auto hovered = [&screen, &area]
+            {
+                screen.driver->move(area.getCentre() + juce::Point<int>(1, 1));
+                screen.driver->move(area.getCentre());
+                return screen.rig.editor.getMouseCursor() ==
+                       juce::MouseCursor(juce::MouseCursor::PointingHandCursor);
+            };
+            EXPECT_EQ(hovered(), usable) << "the pointing hand only over a usable control";
+            screen.click(area);
+            deliverQueuedMessages();
+            EXPECT_EQ(c.acted(screen), usable);
+            Screen::closedAMenu();
+        }
+}
+
+TEST(WaveformEditorControls, TheAlwaysUsableControlsActAtOnce)
+{
+    Screen s;
+    s.rig.loadBusy(0, 10000);
+    s.open(0);
+    s.rig.editor.zoomIn();
+    s.click(s.c().zoomOut);
+    EXPECT_EQ(s.rig.editor.view(), (ViewRange{10000, 0, 10000}));
+    s.rig.editor.zoomIn();
+    s.click(s.c().fit);
+    EXPECT_EQ(s.rig.editor.view(), (ViewRange{10000, 0, 10000}));
+    const bool snap = s.rig.editor.isZeroCrossingSnap();
+    s.click(s.c().zeroCross);
+    EXPECT_NE(s.rig.editor.isZeroCrossingSnap(), snap);
+    s.click(s.c().loop);
+    EXPECT_TRUE(s.rig.editor.isLoopPlayback());
+    s.click(s.c().padSelector);
+    EXPECT_TRUE(Screen::closedAMenu());
+    s.click(s.c().close);
+    EXPECT_FALSE(s.rig.editor.isVisible());
+}
+
+TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
+{
+    Screen s;
+    s.rig.loadBusy(0, 3000);
+    s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
+    s.open(0);
+    s.rig.editor.applyExportBankResult(2);
+    ASSERT_TRUE(s.rig.editor.isConfirmationOpen());
+
+    // The canvas, the overview, the toolbar and the pointer's hover ignore the clicks.
+    const auto view = s.rig.editor.view();
+    s.driver->click(s.rig.editor.display().getBounds().getCentre() + juce::Point<int>(-300, -100));
+    s.driver->click(s.rig.editor.overview().getBounds().getCentre());
+    s.click(s.c().zoomIn);
+    EXPECT_EQ(s.rig.editor.view(), view);
+    EXPECT_EQ(s.rig.stepCount(), 0);
+    s.driver->move(s.c().zoomIn.getCentre());
+    EXPECT_FALSE(s.rig.editor.isHovered(WaveformEditorComponent::Hover::zoomIn));
+    s.driver->move(s.c().confirmYes.getCentre());
+    EXPECT_TRUE(s.rig.editor.isHovered(WaveformEditorComponent::Hover::confirmYes));
+
+    // The box flips, Escape closes, Return confirms.
+    s.click(s.c().sameChannel);
+    EXPECT_TRUE(s.rig.editor.isExportSameChannel());
+    EXPECT_TRUE(s.key(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(s.rig.editor.isConfirmationOpen());
+    EXPECT_TRUE(s.rig.editor.isVisible());
+    s.rig.editor.applyExportBankResult(2);
+    EXPECT_TRUE(s.key(juce::KeyPress::returnKey));
+    deliverQueuedMessages();
+    EXPECT_EQ(s.rig.editor.statusText(), "Exported 2 chops to Bank B");
+
+    // Help mode first: Escape leaves it and the editor stays.
+    s.window.helpMode.setHelpMode(true);
+    EXPECT_TRUE(s.key(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(s.window.helpMode.isHelpMode());
+    EXPECT_TRUE(s.rig.editor.isVisible());
+}
+
+TEST(WaveformEditorControls, TheTempoFieldTakesTypedTempos)
+{
+    Screen s;
+    s.rig.editor.setAnalysisController(&s.rig.analysis);
+    s.rig.loadBusy(0, 3000);
+    s.open(0);
+    const struct
+    {
+        const char* typed;
+        double bpm;
+        bool manual;
+    } cases[] = {{"120.5", 120.5, true}, {"12", 30.0, true}, {"1.2.3", 30.0, true}, {"999", 400.0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        s.click(s.c().bpmReadout);
+        ASSERT_TRUE(s.rig.editor.bpmEditor().hasKeyboardFocus(true));
+        s.type(c.typed);
+        s.key(juce::KeyPress::returnKey);
+        EXPECT_FALSE(s.rig.editor.isBpmEditing());
+        EXPECT_DOUBLE_EQ(s.rig.pad(0).getPadBpm(), c.bpm);
+        EXPECT_EQ(s.rig.pad(0).isPadBpmManual(), c.manual);
+        EXPECT_TRUE(s.rig.editor.hasKeyboardFocus(false));
+    }
+
+    // Escape leaves the tempo as it was; an emptied field asks the analysis again.
+    s.click(s.c().bpmReadout);
+    s.type("77");
+    s.key(juce::KeyPress::escapeKey);
+    EXPECT_DOUBLE_EQ(s.rig.pad(0).getPadBpm(), 400.0);
+    s.click(s.c().bpmReadout);
+    s.key(juce::KeyPress::backspaceKey);
+    s.rig.analysis.setHoldRequests(true); // the request waits where the test can see it
+    s.key(juce::KeyPress::returnKey);
+    EXPECT_FALSE(s.rig.pad(0).hasPadBpm());
+    EXPECT_TRUE(s.rig.analysis.isInFlight(0));
+    s.rig.analysis.setHoldRequests(false);
+    ASSERT_TRUE(PadEditRig::pumpUntil([&s] { return !s.rig.analysis.isInFlight(0); }));
+}
+
+TEST(WaveformEditorControls, TheOverviewTheWheelAndThePinchMoveTheView)
+{
+    Screen s;
+    s.rig.loadBusy(0, 10000);
+    s.open(0);
+    auto& editor = s.rig.editor;
+    const int width = editor.display().getWidth();
+    editor.zoomAround(width, 0.0, 0.2);
+    editor.zoomAround(width, 0.0, 0.5);
+    ASSERT_EQ(editor.view(), (ViewRange{10000, 0, 1000}));
+
+    // A click on the overview centres the view there.
+    const auto strip = editor.overview().getBounds();
+    s.driver->click({strip.getX() + strip.getWidth() * 3 / 4, strip.getCentreY()});
+    const auto centre = (editor.view().start + editor.view().end) / 2;
+    EXPECT_NEAR(static_cast<double>(centre), 7500.0, 20.0);
+    EXPECT_EQ(editor.view().end - editor.view().start, 1000);
+
+    // The wheel through the window: a sideways turn of 1.0 scrolls by 250.
+    const auto before = editor.view();
+    const auto over = editor.display().getBounds().getCentre().toFloat();
+    s.driver->peer().handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, over,
+                                      juce::Time::currentTimeMillis(), {-1.0f, 0.0f, false, false, false});
+    deliverQueuedMessages();
+    EXPECT_EQ(editor.view().start, before.start + 250);
+
+    // A pinch (the window's magnify gesture) of 2 zooms in to half around the pointer.
+    s.driver->peer().handleMagnifyGesture(juce::MouseInputSource::InputSourceType::mouse, over,
+                                          juce::Time::currentTimeMillis(), 2.0f);
+    deliverQueuedMessages();
+    EXPECT_EQ(editor.view().end - editor.view().start, 500);
+}
+
+TEST(WaveformEditorControls, InAssignModeAButtonArmsItsAction)
+{
+    Screen s;
+    auto& assign = s.rig.pads.processor.getMidiAssignController();
+    s.rig.editor.mControlRegistry = &s.rig.pads.processor.getControlRegistry();
+    s.rig.editor.setMidiAssignController(&assign);
+    s.rig.loadBusy(0, 3000);
+    s.open(0);
+    assign.setAssignMode(true);
+    s.rig.editor.addChop();
+    const int steps = s.rig.stepCount();
+    s.click(s.c().undo);
+    deliverQueuedMessages();
+    EXPECT_TRUE(assign.isArmed(ControlAddress::stable("app", "wfmUndo")));
+    EXPECT_EQ(s.rig.stepCount(), steps) << "the click arms, it does not undo";
+    const auto badges = ComponentSnapshot::renderAndWrite(s.rig.editor, "waveform-editor-assign-mode");
+    assign.setAssignMode(false);
+    const auto plain = ComponentSnapshot::render(s.rig.editor);
+    EXPECT_NE(ComponentSnapshot::colourAt(badges, s.c().undo.getCentre()),
+              ComponentSnapshot::colourAt(plain, s.c().undo.getCentre()))
+        << "the armed button shows its badge";
+}
+} // namespace ovra::test
