@@ -475,6 +475,37 @@ def question(d, s, c):
     centred_text(d, (0, 0, s, s), "?", int(s * 0.58), c)
 
 
+def stretch(d, s, c):
+    """Two stops and a double arrow between them: a sound made longer or shorter."""
+    w = int(s * 0.08)
+    d.rectangle((s * 0.12, s * 0.25, s * 0.12 + w, s * 0.75), fill=c)
+    d.rectangle((s * 0.88 - w, s * 0.25, s * 0.88, s * 0.75), fill=c)
+    d.rectangle((s * 0.3, s * 0.46, s * 0.7, s * 0.54), fill=c)
+    d.polygon([(s * 0.22, s * 0.5), (s * 0.36, s * 0.36), (s * 0.36, s * 0.64)], fill=c)
+    d.polygon([(s * 0.78, s * 0.5), (s * 0.64, s * 0.36), (s * 0.64, s * 0.64)], fill=c)
+
+
+def silence(d, s, c):
+    """A burst of sound with its quiet ends cut: flat lines, two cut marks, the wave between."""
+    w = int(s * 0.06)
+    d.line((s * 0.06, s * 0.5, s * 0.22, s * 0.5), fill=c, width=w)
+    d.line((s * 0.78, s * 0.5, s * 0.94, s * 0.5), fill=c, width=w)
+    d.rectangle((s * 0.24, s * 0.22, s * 0.24 + w, s * 0.78), fill=c)
+    d.rectangle((s * 0.76 - w, s * 0.22, s * 0.76, s * 0.78), fill=c)
+    pts = [(s * (0.32 + 0.36 * i / 24), s * (0.5 - 0.26 * math.sin(i * 0.9) * math.exp(-i / 14))) for i in range(25)]
+    d.line(pts, fill=c, width=w)
+
+
+def export_to_pads(d, s, c):
+    """An arrow rising out of a tray: chops sent out to other pads."""
+    w = int(s * 0.08)
+    d.rectangle((s * 0.16, s * 0.62, s * 0.16 + w, s * 0.86), fill=c)
+    d.rectangle((s * 0.84 - w, s * 0.62, s * 0.84, s * 0.86), fill=c)
+    d.rectangle((s * 0.16, s * 0.86 - w, s * 0.84, s * 0.86), fill=c)
+    d.rectangle((s * 0.45, s * 0.3, s * 0.55, s * 0.7), fill=c)
+    d.polygon([(s * 0.26, s * 0.36), (s * 0.74, s * 0.36), (s * 0.5, s * 0.1)], fill=c)
+
+
 def make_icons():
     icons = {
         # pad actions, sound sources, help
@@ -484,9 +515,9 @@ def make_icons():
         "resample": record, "reverse": arrow("left"), "solo": letters("S"), "switchdrum": grid, "switchpiano": piano,
         # waveform editor
         "add": plus, "autochop": bars([0.3, 0.9, 0.4, 0.8, 0.35]), "copy": letters("CP"), "cut": letters("X"),
-        "export": arrow("up"), "finepitch": letters("\u00b1"), "fit": arrow("lr"), "loop": arrow("redo"),
+        "export": export_to_pads, "finepitch": letters("\u00b1"), "fit": arrow("lr"), "loop": arrow("redo"),
         "paste": letters("PS"), "play": play, "redo": arrow("redo"), "remove": minus, "select": letters("[ ]"),
-        "silence": minus, "snap": letters("#"), "stop": stop, "stretch": arrow("lr"), "trim": letters("]["),
+        "silence": silence, "snap": letters("#"), "stop": stop, "stretch": stretch, "trim": letters("]["),
         "undo": arrow("undo"), "unzoom": magnifier("-"), "zoom": magnifier("+"), "tool": gear,
         # launcher view icons
         "effectsrack": letters("FX"), "gridseq": grid, "library": books, "mixericon": faders, "pianoroll": piano,
