@@ -62,6 +62,8 @@ WaveformEditorComponent::WaveformEditorComponent()
 {
     setComponentID("waveformEditor");
     setWantsKeyboardFocus(true);
+    // The ground covers every pixel: nothing under the editor needs painting.
+    setOpaque(true);
     setVisible(false);
 
     addAndMakeVisible(mDisplay);

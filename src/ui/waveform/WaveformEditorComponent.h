@@ -485,6 +485,7 @@ private:
     float readoutPitch() const;
     // Paints one part of the editor (PaintCtx is the painting's own state).
     struct PaintCtx;
+    void paintGround(juce::Graphics& g, const PaintCtx& ctx);
     void paintHeader(juce::Graphics& g, const PaintCtx& ctx);
     void paintToolbar(juce::Graphics& g, const PaintCtx& ctx);
     void paintBottomRow(juce::Graphics& g, const PaintCtx& ctx);
@@ -551,6 +552,11 @@ private:
     };
     std::shared_ptr<MenuLooks> mLooks = std::make_shared<MenuLooks>();
     ScaledArtSet mArt;
+    // The ground (veil, texture, header band, screws) as drawn at the physical pixels of the last
+    // paint, made again when the size, that scale or the assets change.
+    juce::Image mGround;
+    float mGroundScale = 0.0f;
+    bool mGroundAssets = false;
     assignTargets::Registration mAssignRegistration;
     AssignableHotspots mAssignHotspots;
     bool mHotspotsBuilt = false;

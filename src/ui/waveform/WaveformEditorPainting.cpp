@@ -11,7 +11,6 @@
 #include "padedit/PadAnalysisController.h"
 #include "ui/face/LampGlow.h"
 #include "ui/face/MachineAssets.h"
-#include "ui/face/ScaledImageCache.h"
 #include "ui/library/KeyColours.h"
 #include "ui/waveform/WaveformPalette.h"
 
@@ -227,7 +226,7 @@ void WaveformEditorComponent::paint(juce::Graphics& g)
 {
     PaintCtx ctx;
     ctx.assets = MachineAssets::isLoaded();
-    ctx.scale = ui::physicalScaleOf(*this);
+    ctx.scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     ctx.pointerOver = isMouseOver(true);
     ctx.pointer = ctx.pointerOver ? getMouseXYRelative() : juce::Point<int>();
     ctx.multi = selectedBankHasMultiMode();
@@ -235,37 +234,7 @@ void WaveformEditorComponent::paint(juce::Graphics& g)
     ctx.shownSelected = pad >= 0 && pad == mPad;
     ctx.editable = canEditSelectedPad();
 
-    const int W = getWidth();
-    const int H = getHeight();
-    g.fillAll(juce::Colours::black.withAlpha(veilAlpha));
-    const auto& ground = MachineAssets::image(MachineImage::bgtexture_png);
-    if (ctx.assets && ground.isValid())
-    {
-        g.setTiledImageFill(ground, 0, 0, 1.0f);
-        g.fillRect(getLocalBounds());
-    }
-    else
-    {
-        g.setColour(flatGround);
-        g.fillRect(getLocalBounds());
-    }
-    if (ctx.assets)
-    {
-        if (const auto& band = MachineAssets::image(MachineImage::headerfooterbg_png); band.isValid())
-        {
-            g.setTiledImageFill(band, 0, 0, 1.0f);
-            g.fillRect(0, 0, W, 54);
-        }
-        if (const auto& screw = MachineAssets::image(MachineImage::screw_png); screw.isValid())
-        {
-            mArt.draw(g, screw, juce::Rectangle<float>(5.0f, static_cast<float>(H / 2 - 8), 16.0f, 16.0f),
-                      ctx.scale);
-            mArt.draw(g, screw,
-                      juce::Rectangle<float>(static_cast<float>(W - 21), static_cast<float>(H / 2 - 8), 16.0f,
-                                             16.0f),
-                      ctx.scale);
-        }
-    }
+    paintGround(g, ctx);
     paintHeader(g, ctx);
     if (ctx.assets)
     {
@@ -275,6 +244,54 @@ void WaveformEditorComponent::paint(juce::Graphics& g)
     }
     if (mAssignHotspots.isAssignMode())
         mAssignHotspots.paintBadges(g);
+}
+
+void WaveformEditorComponent::paintGround(juce::Graphics& g, const PaintCtx& ctx)
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    const float scale = ctx.scale > 0.0f ? ctx.scale : 1.0f;
+    const int pw = std::max(1, juce::roundToInt(static_cast<float>(W) * scale));
+    const int ph = std::max(1, juce::roundToInt(static_cast<float>(H) * scale));
+    if (!mGround.isValid() || mGround.getWidth() != pw || mGround.getHeight() != ph || mGroundScale != scale ||
+        mGroundAssets != ctx.assets)
+    {
+        mGround = juce::Image(juce::Image::RGB, pw, ph, false);
+        mGroundScale = scale;
+        mGroundAssets = ctx.assets;
+        juce::Graphics ground(mGround);
+        ground.addTransform(juce::AffineTransform::scale(static_cast<float>(pw) / static_cast<float>(std::max(W, 1)),
+                                                         static_cast<float>(ph) / static_cast<float>(std::max(H, 1))));
+        ground.fillAll(juce::Colours::black);
+        ground.fillAll(juce::Colours::black.withAlpha(veilAlpha));
+        const auto& texture = MachineAssets::image(MachineImage::bgtexture_png);
+        if (ctx.assets && texture.isValid())
+        {
+            ground.setTiledImageFill(texture, 0, 0, 1.0f);
+            ground.fillRect(getLocalBounds());
+        }
+        else
+        {
+            ground.setColour(flatGround);
+            ground.fillRect(getLocalBounds());
+        }
+        if (ctx.assets)
+        {
+            if (const auto& band = MachineAssets::image(MachineImage::headerfooterbg_png); band.isValid())
+            {
+                ground.setTiledImageFill(band, 0, 0, 1.0f);
+                ground.fillRect(0, 0, W, 54);
+            }
+            if (const auto& screw = MachineAssets::image(MachineImage::screw_png); screw.isValid())
+            {
+                ground.setOpacity(1.0f);
+                ground.drawImage(screw, juce::Rectangle<float>(5.0f, static_cast<float>(H / 2 - 8), 16.0f, 16.0f));
+                ground.drawImage(screw, juce::Rectangle<float>(static_cast<float>(W - 21), static_cast<float>(H / 2 - 8),
+                                                               16.0f, 16.0f));
+            }
+        }
+    }
+    g.drawImage(mGround, getLocalBounds().toFloat());
 }
 
 void WaveformEditorComponent::paintHeader(juce::Graphics& g, const PaintCtx& ctx)
