@@ -453,9 +453,10 @@ void WaveformEditorComponent::showMenuUnder(juce::PopupMenu menu, juce::Rectangl
 {
     const auto screen = localAreaToGlobal(area);
     juce::WeakReference<WaveformEditorComponent> self(this);
+    // The target component first: it also sets the target area (to the whole editor).
     menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetScreenArea(screen.withY(screen.getBottom()).withHeight(1))
-                           .withTargetComponent(this),
+                           .withTargetComponent(this)
+                           .withTargetScreenArea(screen.withY(screen.getBottom()).withHeight(1)),
                        [self, looks = mLooks, onResult = std::move(onResult)](int result)
                        {
                            if (auto* editor = self.get())

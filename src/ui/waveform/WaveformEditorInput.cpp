@@ -329,9 +329,10 @@ void WaveformEditorComponent::showPadMenu()
     mPadMenuOpen = true;
     auto menu = buildPadMenu();
     juce::Component::SafePointer<WaveformEditorComponent> self(this);
+    // The target component first: it also sets the target area (to the whole editor).
     menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetScreenArea(localAreaToGlobal(mControls.padSelector))
-                           .withTargetComponent(this),
+                           .withTargetComponent(this)
+                           .withTargetScreenArea(localAreaToGlobal(mControls.padSelector)),
                        [self, looks = mLooks](int result)
                        {
                            auto* editor = self.getComponent();

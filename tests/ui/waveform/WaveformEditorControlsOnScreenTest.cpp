@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovra::test
@@ -407,6 +408,50 @@ TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
     EXPECT_TRUE(s.key(juce::KeyPress::escapeKey));
     EXPECT_FALSE(s.window.helpMode.isHelpMode());
     EXPECT_TRUE(s.rig.editor.isVisible());
+}
+
+// The newest visible window on the desktop other than the editor's own (an open menu), waiting
+// a while for it; null when none comes up.
+juce::Component* openedMenuWindow(const juce::Component& except)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent(i); c != nullptr && c != &except && c->isVisible())
+                return c;
+        UiDriver::runFor(50);
+    }
+    return nullptr;
+}
+
+TEST(WaveformEditorControls, MenusOpenAtTheControlThatOpensThem)
+{
+    Screen s;
+    s.rig.loadBusy(0, 3000);
+    s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
+    s.open(0);
+    for (const auto area : {&WaveformEditorComponent::ControlBounds::padSelector,
+                            &WaveformEditorComponent::ControlBounds::exportToBank,
+                            &WaveformEditorComponent::ControlBounds::keyReadout})
+    {
+        const auto control = s.rig.editor.localAreaToGlobal(s.c().*area);
+        s.click(s.c().*area);
+        auto* menu = openedMenuWindow(s.window);
+        ASSERT_NE(menu, nullptr) << control.toString();
+        const auto at = menu->getScreenBounds();
+        // Its left edge at the control's (not at the editor's), and below or above the control
+        // when the screen has room for it there.
+        EXPECT_NEAR(at.getX(), control.getX(), 8) << control.toString() << " opened " << at.toString();
+        const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect(control)->userArea;
+        if (at.getHeight() <= std::max(screen.getBottom() - control.getBottom(), control.getY() - screen.getY()))
+        {
+            EXPECT_TRUE(at.getY() >= control.getBottom() - 2 || at.getBottom() <= control.getY() + 2)
+                << control.toString() << " opened " << at.toString();
+        }
+        EXPECT_TRUE(Screen::closedAMenu());
+        UiDriver::runFor(100);
+    }
 }
 
 TEST(WaveformEditorControls, TheTempoFieldTakesTypedTempos)
