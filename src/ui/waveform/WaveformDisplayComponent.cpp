@@ -186,10 +186,44 @@ void WaveformDisplayComponent::paintGridLines(juce::Graphics& g, float height)
 {
     if (mViewEnd <= mViewStart)
         return;
-    g.setColour(wp::gridLine);
+    const int width = getWidth();
+    size_t shown = 0;
     for (const auto position : mGridLines)
-        if (position >= mViewStart && position < mViewEnd)
-            g.fillRect(static_cast<float>(xForSample(position)) - 0.5f, 0.0f, 1.0f, height);
+        shown += position >= mViewStart && position < mViewEnd ? 1 : 0;
+    if (shown <= static_cast<size_t>(std::max(width, 0)))
+    {
+        g.setColour(wp::gridLine);
+        for (const auto position : mGridLines)
+            if (position >= mViewStart && position < mViewEnd)
+                g.fillRect(static_cast<float>(xForSample(position)) - 0.5f, 0.0f, 1.0f, height);
+        return;
+    }
+    // More lines than columns (a long sample seen whole): each column is filled once with what
+    // the lines over it would have laid down one after another, 1 - the product of (1 - alpha x
+    // covered share), in place of one fill per line.
+    const float alpha = wp::gridLine.getFloatAlpha();
+    mGridCoverage.assign(static_cast<size_t>(width), 1.0f);
+    const auto cover = [&](int column, float share)
+    {
+        if (column >= 0 && column < width && share > 0.0f)
+            mGridCoverage[static_cast<size_t>(column)] *= 1.0f - alpha * share;
+    };
+    for (const auto position : mGridLines)
+    {
+        if (position < mViewStart || position >= mViewEnd)
+            continue;
+        const double left = xForSample(position) - 0.5;
+        const double column = std::floor(left);
+        const float first = static_cast<float>(column + 1.0 - left);
+        cover(static_cast<int>(column), first);
+        cover(static_cast<int>(column) + 1, 1.0f - first);
+    }
+    for (int column = 0; column < width; ++column)
+        if (const float laid = 1.0f - mGridCoverage[static_cast<size_t>(column)]; laid > 0.0f)
+        {
+            g.setColour(wp::gridLine.withAlpha(laid));
+            g.fillRect(static_cast<float>(column), 0.0f, 1.0f, height);
+        }
 }
 
 void WaveformDisplayComponent::paintRegions(juce::Graphics& g, float width, float height)

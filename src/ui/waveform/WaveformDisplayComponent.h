@@ -132,6 +132,8 @@ private:
     std::vector<TouchPoint> mTouches;
     float mPinchDistance = 0.0f;
     std::vector<WaveformPeakPyramid::Peak> mScratch;
+    // The grid's share of each pixel column when its lines stand closer than the columns.
+    std::vector<float> mGridCoverage;
     juce::Path mLanePath;
 };
 } // namespace ovra

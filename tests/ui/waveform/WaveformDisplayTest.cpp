@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -133,6 +134,36 @@ TEST_F(Canvas, DrawsTheSampleWithItsMarkersInTheirColours)
     EXPECT_GT(countNear(image, {xOf(1000) + 5, 23, 60, 14}, wp::brightenedBy(chop, 0.6f), 40), 5);
     // Grid lines: a faint line over the background.
     EXPECT_TRUE(closeColour(ComponentSnapshot::colourAt(image, {xOf(5000), 2}), wp::background.overlaidWith(wp::gridLine), 4));
+}
+
+TEST_F(Canvas, GridLinesCloserThanThePixelsLookAsIfEachWereDrawn)
+{
+    // 2,003 lines 13 samples apart over 800 columns (a long sample seen whole), against the same
+    // canvas without them with each line laid over it one by one.
+    const auto bare = ComponentSnapshot::render(display);
+    for (int64_t p = 0; p < 26040; p += 13)
+        display.mGridLines.push_back(p);
+    const auto image = ComponentSnapshot::renderAndWrite(display, "waveform-display-dense-grid");
+    juce::Image expected = bare.createCopy();
+    {
+        juce::Graphics g(expected);
+        g.setColour(wp::gridLine);
+        for (const auto p : display.mGridLines)
+            g.fillRect(static_cast<float>(display.xForSample(p)) - 0.5f, 0.0f, 1.0f, 300.0f);
+    }
+    int worst = 0;
+    for (int x = 0; x < 800; ++x)
+    {
+        const auto got = ComponentSnapshot::colourAt(image, {x, 2});
+        const auto want = ComponentSnapshot::colourAt(expected, {x, 2});
+        worst = std::max({worst, std::abs(got.getRed() - want.getRed()), std::abs(got.getGreen() - want.getGreen()),
+                          std::abs(got.getBlue() - want.getBlue())});
+    }
+    // Within what the renderer's rounding at each of the two or three blends per column makes.
+    EXPECT_LE(worst, 6);
+    // And the grid shows: every column is lighter than the bare background.
+    for (int x = 0; x < 800; x += 50)
+        EXPECT_GT(ComponentSnapshot::colourAt(image, {x, 2}).getRed(), wp::background.getRed() + 8) << x;
 }
 
 TEST_F(Canvas, AWholeSampleSelectionShowsOnlyItsMarkers)
