@@ -291,7 +291,9 @@ void WaveformEditorComponent::paintGround(juce::Graphics& g, const PaintCtx& ctx
             }
         }
     }
-    g.drawImage(mGround, getLocalBounds().toFloat());
+    // At the device's pixels the picture lands one to one, which the renderer copies.
+    g.drawImageTransformed(mGround, juce::AffineTransform::scale(static_cast<float>(W) / static_cast<float>(pw),
+                                                                 static_cast<float>(H) / static_cast<float>(ph)));
 }
 
 void WaveformEditorComponent::paintHeader(juce::Graphics& g, const PaintCtx& ctx)
