@@ -20,6 +20,51 @@ struct Lifecycle : ::testing::Test
     WaveformEditorRig rig;
     IPadManager& manager() { return rig.pads.processor.getPadManager(); }
 };
+
+// An editor of its own in a window of the default size, showing pad 0, so that a test can
+// destroy it with a menu open.
+struct EditorOwnWindow
+{
+    FaceStage stage{894, 671};
+    std::unique_ptr<WaveformEditorComponent> editor = std::make_unique<WaveformEditorComponent>();
+    UiDriver driver{stage};
+
+    EditorOwnWindow(IPadManager& pads, SampleCache& cache)
+    {
+        editor->setPadManager(&pads);
+        editor->mSampleCache = &cache;
+        stage.addAndMakeVisible(*editor);
+        editor->setBounds(stage.getLocalBounds());
+        editor->showForPad(0);
+        stage.toFront(true);
+        pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
+    }
+
+    // Clicks the point and returns the menu that comes up (null when none does).
+    juce::Component* menuOpenedBy(juce::Point<int> at)
+    {
+        driver.click(at);
+        juce::Component* menu = nullptr;
+        pumpMessagesUntil(
+            [&]
+            {
+                menu = juce::Component::getCurrentlyModalComponent();
+                return menu != nullptr && menu->isShowing();
+            },
+            10.0);
+        return menu;
+    }
+
+    // Destroys the editor and tells whether the menu went with it.
+    bool menuGoesWithTheEditor(juce::Component* menu)
+    {
+        juce::Component::SafePointer<juce::Component> watched(menu);
+        editor.reset();
+        const bool gone = watched == nullptr || !watched->isVisible();
+        UiDriver::runFor(200);
+        return gone && juce::Component::getCurrentlyModalComponent() == nullptr;
+    }
+};
 } // namespace
 
 TEST_F(Lifecycle, ShowingAPadSelectsItAndTitlesTheEditor)
@@ -185,36 +230,29 @@ TEST_F(Lifecycle, ASoundReplacedUnderTheEditorIsShownAndEditedAsItIsNow)
 TEST_F(Lifecycle, APadMenuLeftOpenGoesWithTheEditor)
 {
     rig.loadBusy(0, 1000);
-    FaceStage stage{894, 671};
-    auto editor = std::make_unique<WaveformEditorComponent>();
-    editor->setPadManager(&manager());
-    editor->mSampleCache = &rig.cache();
-    stage.addAndMakeVisible(*editor);
-    editor->setBounds(stage.getLocalBounds());
-    UiDriver driver(stage);
-    editor->showForPad(0);
-    stage.toFront(true);
-    pumpMessagesUntil([&] { return stage.getPeer()->isFocused(); }, 3.0);
-    editor->mControls.padSelector = {0, 0, 20, 10}; // beside the canvas
-    driver.click({5, 5});
-    juce::Component* menu = nullptr;
-    pumpMessagesUntil(
-        [&]
-        {
-            menu = juce::Component::getCurrentlyModalComponent();
-            return menu != nullptr && menu->isShowing();
-        },
-        10.0);
+    EditorOwnWindow window(manager(), rig.cache());
+    window.editor->mControls.padSelector = {0, 0, 20, 10}; // beside the canvas
+    auto* menu = window.menuOpenedBy({5, 5});
     ASSERT_NE(menu, nullptr);
     ComponentSnapshot::renderAndWrite(*menu, "waveform-editor-pad-menu");
     EXPECT_EQ(menu->getHeight(), 26) << "one bank submenu row, no border";
 
     // The menu is gone with the editor, before the looks it draws with are.
-    juce::Component::SafePointer<juce::Component> watched(menu);
-    editor.reset();
-    EXPECT_TRUE(watched == nullptr || !watched->isVisible());
-    UiDriver::runFor(200);
-    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_TRUE(window.menuGoesWithTheEditor(menu));
+}
+
+TEST_F(Lifecycle, TheKeyAndBankMenusLeftOpenGoWithTheEditor)
+{
+    rig.loadBusy(0, 1000);
+    rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
+    for (const auto area : {&WaveformEditorComponent::ControlBounds::keyReadout,
+                            &WaveformEditorComponent::ControlBounds::exportToBank})
+    {
+        EditorOwnWindow window(manager(), rig.cache());
+        auto* menu = window.menuOpenedBy((window.editor->mControls.*area).getCentre());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(window.menuGoesWithTheEditor(menu));
+    }
 }
 
 TEST_F(Lifecycle, WithoutAPadManagerTheCanvasIsEmpty)
