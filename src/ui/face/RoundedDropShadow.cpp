@@ -6,23 +6,35 @@
 
 namespace ovra::ui
 {
-void drawRoundedDropShadow(juce::Graphics& g, const juce::Component& control, ShadowCache& cache,
-                           juce::Rectangle<float> area, ShadowCache::Kind kind)
+RoundedShadowGeometry roundedShadowGeometry(const juce::Component& control, juce::Rectangle<float> area)
 {
     const float s = juce::jmin(area.getWidth(), area.getHeight());
     auto d = juce::Point<float>(0.0f, 1.0f);
     if (control.getParentComponent() != nullptr)
         d = shadowDirection(control, area.getCentre());
-    const juce::Point<int> offset{juce::roundToInt(d.x * 0.07f * s), juce::roundToInt(d.y * 0.07f * s)};
-    const int radius = juce::roundToInt(0.09f * s);
-    const int margin = radius + juce::jmax(std::abs(offset.x), std::abs(offset.y)) + 2;
-    const auto key = ShadowCache::makeKey(control.getWidth(), control.getHeight(), offset.x, offset.y, kind);
-    cache.draw(g, control.getWidth(), control.getHeight(), margin, key,
-               [&](juce::Graphics& sg)
-               {
-                   juce::Path shape;
-                   shape.addRoundedRectangle(area, 8.0f);
-                   juce::DropShadow(juce::Colour(0x90000100), radius, offset).drawForPath(sg, shape);
-               });
+    RoundedShadowGeometry geometry;
+    geometry.offset = {juce::roundToInt(d.x * 0.07f * s), juce::roundToInt(d.y * 0.07f * s)};
+    geometry.radius = juce::roundToInt(0.09f * s);
+    geometry.margin =
+        geometry.radius + juce::jmax(std::abs(geometry.offset.x), std::abs(geometry.offset.y)) + 2;
+    return geometry;
+}
+
+void renderRoundedDropShadow(juce::Graphics& g, juce::Rectangle<float> area,
+                             const RoundedShadowGeometry& geometry)
+{
+    juce::Path shape;
+    shape.addRoundedRectangle(area, 8.0f);
+    juce::DropShadow(juce::Colour(0x90000100), geometry.radius, geometry.offset).drawForPath(g, shape);
+}
+
+void drawRoundedDropShadow(juce::Graphics& g, const juce::Component& control, ShadowCache& cache,
+                           juce::Rectangle<float> area, ShadowCache::Kind kind)
+{
+    const auto geometry = roundedShadowGeometry(control, area);
+    const auto key = ShadowCache::makeKey(control.getWidth(), control.getHeight(), geometry.offset.x,
+                                          geometry.offset.y, kind);
+    cache.draw(g, control, {}, control.getWidth(), control.getHeight(), geometry.margin, key,
+               [&](juce::Graphics& sg) { renderRoundedDropShadow(sg, area, geometry); });
 }
 } // namespace ovra::ui

@@ -20,23 +20,30 @@ std::uint64_t ShadowCache::makeKey(int width, int height, int offsetX, int offse
 void ShadowCache::draw(juce::Graphics& g, int width, int height, int margin, std::uint64_t key,
                        const std::function<void(juce::Graphics&)>& render)
 {
+    drawFor(g, nullptr, {}, width, height, margin, key, render);
+}
+
+void ShadowCache::draw(juce::Graphics& g, const juce::Component& owner, juce::Point<int> origin, int width,
+                       int height, int margin, std::uint64_t key,
+                       const std::function<void(juce::Graphics&)>& render)
+{
+    drawFor(g, &owner, origin, width, height, margin, key, render);
+}
+
+void ShadowCache::drawFor(juce::Graphics& g, const juce::Component* owner, juce::Point<int> origin, int width,
+                          int height, int margin, std::uint64_t key,
+                          const std::function<void(juce::Graphics&)>& render)
+{
     if (width <= 0 || height <= 0)
         return;
     const int m = juce::jmax(0, margin);
-    const int wantedWidth = width + 2 * m;
-    const int wantedHeight = height + 2 * m;
-    const bool reusable = mImage.isValid() && mKey == key && mImage.getWidth() == wantedWidth &&
-                          mImage.getHeight() == wantedHeight;
-    if (!reusable)
-    {
-        mImage = juce::Image(juce::Image::ARGB, wantedWidth, wantedHeight, true);
-        juce::Graphics shadow(mImage);
-        shadow.setOrigin(m, m);
-        if (render)
-            render(shadow);
-        mKey = key;
-    }
-    if (mImage.isValid() && !g.getClipBounds().isEmpty())
-        g.drawImageAt(mImage, -m, -m);
+    mKey = key;
+    mLayer.draw(g, owner, {origin.x - m, origin.y - m, width + 2 * m, height + 2 * m}, key,
+                [&render, origin](juce::Graphics& shadow)
+                {
+                    shadow.setOrigin(origin);
+                    if (render)
+                        render(shadow);
+                });
 }
 } // namespace ovra::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/face/StaticLayer.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -7,8 +9,9 @@
 
 namespace ovra::ui
 {
-// The rendered soft shadow of one control, kept until the control's size or shadow geometry
-// changes. A plain value member of its control; used inside paint on the message thread.
+// The rendered soft shadow of one control, kept until the control's size, its shadow geometry or
+// the physical scale it shows at changes: it is rendered at the physical pixel size and drawn 1:1
+// (a StaticLayer). A plain value member of its control; used inside paint on the message thread.
 class ShadowCache
 {
 public:
@@ -25,16 +28,28 @@ public:
     static std::uint64_t makeKey(int width, int height, int offsetX, int offsetY, Kind kind);
 
     // Draws the shadow of a control of that size at its origin, rendering it first (through
-    // render, in the control's coordinates) when the key or the size changed. The image is larger
-    // than the control by margin on every side, so the control must paint unclipped.
+    // render, in the control's coordinates) when the key, the size or the scale changed. The
+    // image is larger than the control by margin on every side (in logical pixels, times the
+    // scale in the image's own), so the control must paint unclipped.
     void draw(juce::Graphics& g, int width, int height, int margin, std::uint64_t key,
               const std::function<void(juce::Graphics&)>& render);
+    // The same for the shadow of a part of the owner whose origin lies at `origin` in the owner's
+    // coordinates (the context draws in those): the shadow lands exactly where its direct paint
+    // would, to the fraction of a device pixel.
+    void draw(juce::Graphics& g, const juce::Component& owner, juce::Point<int> origin, int width, int height,
+              int margin, std::uint64_t key, const std::function<void(juce::Graphics&)>& render);
 
-    const juce::Image& image() const noexcept { return mImage; }
+    const juce::Image& image() const noexcept { return mLayer.image(); }
     std::uint64_t key() const noexcept { return mKey; }
+    // The physical scale the shadow was rendered at (0 before the first render).
+    float scale() const noexcept { return mLayer.scale(); }
 
 private:
-    juce::Image mImage;
+    void drawFor(juce::Graphics& g, const juce::Component* owner, juce::Point<int> origin, int width,
+                 int height, int margin, std::uint64_t key,
+                 const std::function<void(juce::Graphics&)>& render);
+
+    StaticLayer mLayer;
     std::uint64_t mKey = emptyKey;
 };
 } // namespace ovra::ui

@@ -1,0 +1,109 @@
+#include "ui/face/StaticLayer.h"
+
+#include <cstring>
+
+namespace ovra::ui
+{
+namespace
+{
+// Whole device pixels that hold `length` logical pixels starting `phase` into the first one; a
+// rounding error of the scale never adds one.
+int devicePixels(int length, float scale, float phase)
+{
+    return juce::jmax(1, (int)std::ceil((float)length * scale + phase - 0.01f));
+}
+
+// The fraction of a device coordinate, with what is a rounding error away from a whole pixel
+// counted as none.
+float fractionOf(float value)
+{
+    const float fraction = value - std::floor(value);
+    return fraction < 0.001f || fraction > 0.999f ? 0.0f : fraction;
+}
+} // namespace
+
+float physicalScaleOf(const juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+
+std::uint64_t layerKeyBits(float value) noexcept
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+std::uint64_t layerKeyOf(const juce::Image& image) noexcept
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(image.getPixelData()));
+}
+
+StaticLayer::Placement StaticLayer::placementOf(const juce::Graphics& g, const juce::Component* owner,
+                                                juce::Point<float> origin)
+{
+    Placement place;
+    place.scale = physicalScaleOf(g);
+    if (owner == nullptr)
+        return place;
+    // The window's own scale (the display's, or a snapshot's) is what the context's scale holds
+    // beyond the transforms between the owner and its window; the window's pixels start at its
+    // origin.
+    juce::AffineTransform transforms;
+    for (auto* c = owner; c != nullptr; c = c->getParentComponent())
+        transforms = transforms.followedBy(c->getTransform());
+    const float within = std::sqrt(std::abs(transforms.getDeterminant()));
+    if (!(within > 0.0f) || !std::isfinite(within))
+        return place;
+    const auto* window = owner->getTopLevelComponent();
+    auto point = window->getLocalPoint(owner, origin);
+    if (window->isTransformed())
+        point = point.transformedBy(window->getTransform());
+    const float windowScale = place.scale / within;
+    place.phase = {fractionOf(point.x * windowScale), fractionOf(point.y * windowScale)};
+    return place;
+}
+
+void StaticLayer::invalidate() noexcept
+{
+    mImage = {};
+    mArea = {};
+    mPlace = {};
+    mKey = 0;
+}
+
+bool StaticLayer::isCurrent(juce::Rectangle<int> area, Placement place, std::uint64_t key,
+                            bool opaque) const noexcept
+{
+    return mImage.isValid() && mArea == area && mPlace == place && mKey == key && mOpaque == opaque;
+}
+
+juce::Image& StaticLayer::begin(juce::Rectangle<int> area, Placement place, std::uint64_t key, bool opaque)
+{
+    mArea = area;
+    mPlace = place;
+    mKey = key;
+    mOpaque = opaque;
+    mImage = juce::Image(opaque ? juce::Image::RGB : juce::Image::ARGB,
+                         devicePixels(area.getWidth(), place.scale, place.phase.x),
+                         devicePixels(area.getHeight(), place.scale, place.phase.y), true);
+    ++mRenders;
+    return mImage;
+}
+
+void StaticLayer::blitAt(juce::Graphics& g, juce::Point<float> origin) const
+{
+    if (!mImage.isValid())
+        return;
+    // Through the inverse of the context's scale the image's pixels meet the device's one to
+    // one, the image's first pixel on the device pixel the layer's origin falls in; the lowest
+    // resampling quality makes the framework copy them (to the nearest whole pixel when the
+    // place was not known) instead of interpolating.
+    juce::Graphics::ScopedSaveState state(g);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(mImage, juce::AffineTransform::translation(-mPlace.phase.x, -mPlace.phase.y)
+                                       .scaled(1.0f / mPlace.scale)
+                                       .translated(origin.x, origin.y));
+}
+} // namespace ovra::ui

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace ovra::ui
+{
+// Physical pixels per logical pixel of what a graphics context draws now: its transform's scale
+// (the component's own transforms, the desktop scale and the display's or a snapshot's scale).
+float physicalScaleOf(const juce::Graphics& g);
+
+// One static layer of a view (a texture, a drop shadow, captions, a picture of glass) kept as an
+// image at the physical pixel size it shows at and copied 1:1 onto the device pixels: an
+// unchanged frame costs one copy of pixels, whatever scale the view is painted through. The image
+// is made again only when the layer's area, the physical scale, its place within a device pixel
+// or the owner's content key change; the owner renders it in its own coordinates, exactly as it
+// would paint it directly, and the copy lands where that paint would have.
+//
+// Where its pixels fall within a device pixel is worked out from the owner's place in its window
+// (for snapshots of a whole window or editor as well); without an owner, or in a snapshot of a
+// part of a window, the layer lands on the nearest whole pixel. It suits views painted through
+// translations and uniform scales, the transforms of the machine and of the full-screen views.
+// A plain value member of its view; used inside paint on the message thread.
+class StaticLayer
+{
+public:
+    // Draws the layer of `area` (in the owner's coordinates, which the context draws in now),
+    // rendering it first through render(juce::Graphics&) when it is not current. An opaque layer
+    // is kept without alpha (black where render leaves it empty), so render must cover its whole
+    // area. The current opacity applies, as to any image drawn.
+    template <typename Render>
+    void draw(juce::Graphics& g, const juce::Component* owner, juce::Rectangle<int> area, std::uint64_t key,
+              Render&& render, bool opaque = false)
+    {
+        if (area.isEmpty())
+            return;
+        const auto place = placementOf(g, owner, area.getPosition().toFloat());
+        if (!isCurrent(area, place, key, opaque))
+        {
+            juce::Graphics layer(begin(area, place, key, opaque));
+            layer.addTransform(juce::AffineTransform::translation((float)-area.getX(), (float)-area.getY())
+                                   .scaled(place.scale)
+                                   .translated(place.phase));
+            render(layer);
+        }
+        blitAt(g, area.getPosition().toFloat());
+    }
+
+    // Draws a layer whose picture does not depend on where it lies (a fader's cap): render draws
+    // it in the layer's own coordinates, from (0, 0) to the size of `where`, and the image is made
+    // again only when that size, the scale, the place within a device pixel or the key change: a
+    // move by whole device pixels reuses it.
+    template <typename Render>
+    void drawAt(juce::Graphics& g, const juce::Component* owner, juce::Rectangle<float> where,
+                std::uint64_t key, Render&& render)
+    {
+        const juce::Rectangle<int> size(0, 0, (int)std::ceil(where.getWidth()),
+                                        (int)std::ceil(where.getHeight()));
+        if (size.isEmpty())
+            return;
+        const auto place = placementOf(g, owner, where.getPosition());
+        if (!isCurrent(size, place, key, false))
+        {
+            juce::Graphics layer(begin(size, place, key, false));
+            layer.addTransform(juce::AffineTransform::scale(place.scale).translated(place.phase));
+            render(layer);
+        }
+        blitAt(g, where.getPosition());
+    }
+
+    // Forgets the image: the next draw renders it again.
+    void invalidate() noexcept;
+
+    const juce::Image& image() const noexcept { return mImage; }
+    float scale() const noexcept { return mPlace.scale; }
+    // Where the layer's origin falls within its first device pixel (0 to 1 on each axis).
+    juce::Point<float> phase() const noexcept { return mPlace.phase; }
+    std::uint64_t key() const noexcept { return mKey; }
+    // How often the image was made (for tests and benchmarks).
+    int renderCount() const noexcept { return mRenders; }
+
+private:
+    struct Placement
+    {
+        float scale = 0.0f;
+        juce::Point<float> phase;
+        bool operator==(const Placement&) const = default;
+    };
+
+    static Placement placementOf(const juce::Graphics& g, const juce::Component* owner,
+                                 juce::Point<float> origin);
+    bool isCurrent(juce::Rectangle<int> area, Placement place, std::uint64_t key, bool opaque) const noexcept;
+    juce::Image& begin(juce::Rectangle<int> area, Placement place, std::uint64_t key, bool opaque);
+    void blitAt(juce::Graphics& g, juce::Point<float> origin) const;
+
+    juce::Image mImage;
+    juce::Rectangle<int> mArea;
+    Placement mPlace;
+    std::uint64_t mKey = 0;
+    bool mOpaque = false;
+    int mRenders = 0;
+};
+
+// Mixes a value into a layer's content key (an FNV-1a step over the value's 64 bits).
+constexpr std::uint64_t mixLayerKey(std::uint64_t key, std::uint64_t value) noexcept
+{
+    for (int byte = 0; byte < 8; ++byte)
+        key = (key ^ ((value >> (8 * byte)) & 0xFFu)) * 0x100000001B3ull;
+    return key;
+}
+inline constexpr std::uint64_t layerKeySeed = 0xCBF29CE484222325ull;
+
+// The bits of a float and the address of an image's pixels, for layer keys.
+std::uint64_t layerKeyBits(float value) noexcept;
+std::uint64_t layerKeyOf(const juce::Image& image) noexcept;
+} // namespace ovra::ui

@@ -1,0 +1,236 @@
+#include "ui/face/StaticLayer.h"
+#include "ui/face/ShadowCache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+using ovra::ui::StaticLayer;
+
+// A picture that shows any resampling: one-pixel stripes of two colours.
+void paintStripes(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    for (int x = area.getX(); x < area.getRight(); ++x)
+    {
+        g.setColour(x % 2 == 0 ? juce::Colour(0xFFE03020) : juce::Colour(0xFF2050D0));
+        g.fillRect(x, area.getY(), 1, area.getHeight());
+    }
+}
+
+// How many pixels of the layer's image differ from the target's pixels at the offset.
+int pixelsDifferingFrom(const juce::Image& target, const juce::Image& layer, juce::Point<int> offset)
+{
+    int differing = 0;
+    for (int y = 0; y < layer.getHeight(); ++y)
+        for (int x = 0; x < layer.getWidth(); ++x)
+            if (target.getPixelAt(offset.x + x, offset.y + y) != layer.getPixelAt(x, y))
+                ++differing;
+    return differing;
+}
+
+// A target painted through the scale and translation a view of the machine is painted through.
+struct ScaledTarget
+{
+    ScaledTarget(float scale, juce::Point<float> origin)
+        : image(juce::Image::ARGB, 400, 300, true)
+        , g(image)
+    {
+        g.addTransform(juce::AffineTransform::scale(scale).translated(origin));
+    }
+    juce::Image image;
+    juce::Graphics g;
+};
+
+TEST(StaticLayer, IsMadeOncePerSizeScaleAndKeyAndLandsOnWholeDevicePixels)
+{
+    StaticLayer layer;
+    int renders = 0;
+    const auto render = [&renders](juce::Graphics& g)
+    {
+        ++renders;
+        paintStripes(g, {10, 20, 100, 40});
+    };
+    const juce::Rectangle<int> area(10, 20, 100, 40);
+    {
+        // 0.8 x 2: a machine scaled into the window, in a snapshot at twice the size.
+        ScaledTarget target(1.6f, {3.3f, 5.7f});
+        layer.draw(target.g, nullptr, area, 7, render);
+        layer.draw(target.g, nullptr, area, 7, render);
+        EXPECT_EQ(renders, 1) << "an unchanged frame reuses the picture";
+        EXPECT_FLOAT_EQ(layer.scale(), 1.6f);
+        EXPECT_EQ(layer.image().getWidth(), 160);
+        EXPECT_EQ(layer.image().getHeight(), 64);
+        // The picture is copied, not resampled: at the device pixel nearest to the area's origin.
+        const juce::Point<int> origin(juce::roundToInt(3.3f + 10 * 1.6f), juce::roundToInt(5.7f + 20 * 1.6f));
+        EXPECT_EQ(pixelsDifferingFrom(target.image, layer.image(), origin), 0);
+    }
+    {
+        ScaledTarget target(1.6f, {0.0f, 0.0f});
+        layer.draw(target.g, nullptr, area, 8, render);
+        EXPECT_EQ(renders, 2) << "another key";
+        layer.draw(target.g, nullptr, area.withWidth(101), 8, render);
+        EXPECT_EQ(renders, 3) << "another size";
+        layer.draw(target.g, nullptr, area.withWidth(101), 8, render);
+        EXPECT_EQ(renders, 3);
+    }
+    {
+        ScaledTarget target(2.0f, {0.0f, 0.0f});
+        layer.draw(target.g, nullptr, area.withWidth(101), 8, render);
+        EXPECT_EQ(renders, 4) << "another scale";
+        EXPECT_EQ(layer.image().getWidth(), 202);
+    }
+    layer.invalidate();
+    juce::Image plain(juce::Image::ARGB, 200, 100, true);
+    juce::Graphics g(plain);
+    layer.draw(g, nullptr, {}, 8, render);
+    EXPECT_EQ(renders, 4) << "an empty area draws nothing";
+    layer.draw(g, nullptr, area, 8, render);
+    EXPECT_EQ(renders, 5) << "after invalidate";
+    EXPECT_EQ(layer.renderCount(), 5);
+    EXPECT_EQ(pixelsDifferingFrom(plain, layer.image(), area.getPosition()), 0);
+}
+
+TEST(StaticLayer, AnOpaqueLayerHasNoAlphaAndAMovableOneFollowsItsPlaceWithoutRendering)
+{
+    StaticLayer opaque;
+    ScaledTarget target(1.25f, {0.5f, 0.5f});
+    opaque.draw(
+        target.g, nullptr, {0, 0, 40, 40}, 1, [](juce::Graphics& g) { g.fillAll(juce::Colours::olive); },
+        true);
+    EXPECT_FALSE(opaque.image().hasAlphaChannel());
+    EXPECT_EQ(target.image.getPixelAt(20, 20), juce::Colours::olive);
+
+    StaticLayer cap;
+    int renders = 0;
+    const auto render = [&renders](juce::Graphics& g)
+    {
+        ++renders;
+        paintStripes(g, {0, 0, 30, 10});
+    };
+    for (float y : {0.0f, 12.25f, 40.5f, 77.0f})
+    {
+        ScaledTarget moving(1.25f, {0.0f, 0.0f});
+        cap.drawAt(moving.g, nullptr, {20.0f, y, 30.0f, 10.0f}, 3, render);
+        const juce::Point<int> origin(25, juce::roundToInt(y * 1.25f));
+        EXPECT_EQ(pixelsDifferingFrom(moving.image, cap.image(), origin), 0) << y;
+    }
+    EXPECT_EQ(renders, 1) << "a move keeps the picture";
+}
+
+// A view inside a scaled and shifted group, as the machine is inside its window, that paints a
+// picture with fine detail and soft edges either directly or through its layers.
+class DetailedView : public juce::Component
+{
+public:
+    explicit DetailedView(bool layered)
+        : mLayered(layered)
+    {
+        setPaintingIsUnclipped(true);
+    }
+    void paint(juce::Graphics& g) override
+    {
+        const auto picture = [this](juce::Graphics& p)
+        {
+            paintStripes(p, getLocalBounds());
+            p.setColour(juce::Colours::white.withAlpha(0.6f));
+            p.fillEllipse(getLocalBounds().toFloat().reduced(7.3f, 3.1f));
+            p.setColour(juce::Colours::black);
+            p.setFont(15.0f);
+            p.drawText("Tempo", getLocalBounds(), juce::Justification::centred, false);
+        };
+        const juce::Rectangle<float> cap(11.6f, 4.35f, 33.0f, 17.0f);
+        const auto capPicture = [](juce::Graphics& p)
+        {
+            p.setColour(juce::Colours::darkorange);
+            p.fillRoundedRectangle(0.5f, 0.25f, 31.0f, 15.5f, 5.0f);
+        };
+        if (!mLayered)
+        {
+            picture(g);
+            juce::Graphics::ScopedSaveState state(g);
+            g.addTransform(juce::AffineTransform::translation(cap.getPosition()));
+            capPicture(g);
+            return;
+        }
+        mLayer.draw(g, this, getLocalBounds(), 1, picture);
+        mCap.drawAt(g, this, cap, 1, capPicture);
+    }
+
+private:
+    bool mLayered;
+    StaticLayer mLayer;
+    StaticLayer mCap;
+};
+
+struct DetailedWindow : juce::Component
+{
+    explicit DetailedWindow(bool layered)
+        : view(layered)
+    {
+        setSize(300, 200);
+        group.setBounds(0, 0, 400, 300);
+        group.setTransform(juce::AffineTransform::scale(0.638653f).translated(13.37f, 7.71f));
+        view.setBounds(101, 57, 120, 70);
+        group.addAndMakeVisible(view);
+        addAndMakeVisible(group);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF303030)); }
+    juce::Component group;
+    DetailedView view;
+};
+
+TEST(StaticLayer, ThroughAFractionalScaleItLandsWhereTheDirectPaintWouldToTheFractionOfAPixel)
+{
+    for (float scale : {1.0f, 2.0f})
+    {
+        DetailedWindow direct(false), layered(true);
+        const auto expected = direct.createComponentSnapshot(direct.getLocalBounds(), true, scale);
+        const auto drawn = layered.createComponentSnapshot(layered.getLocalBounds(), true, scale);
+        int worst = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+            {
+                const auto a = expected.getPixelAt(x, y);
+                const auto b = drawn.getPixelAt(x, y);
+                worst =
+                    std::max({worst, std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                              std::abs(a.getBlue() - b.getBlue())});
+            }
+        // Blending a layer once instead of each stroke rounds differently, by a step or two.
+        EXPECT_LE(worst, 2) << "scale " << scale;
+        EXPECT_NE(layered.view.getBounds(), juce::Rectangle<int>()) << "the view was painted";
+    }
+}
+
+TEST(StaticLayer, KeysMixEveryBitOfTheirValues)
+{
+    using ovra::ui::layerKeySeed;
+    using ovra::ui::mixLayerKey;
+    EXPECT_NE(mixLayerKey(layerKeySeed, 1), mixLayerKey(layerKeySeed, 2));
+    EXPECT_NE(mixLayerKey(layerKeySeed, 1ull << 63), mixLayerKey(layerKeySeed, 0));
+    EXPECT_NE(mixLayerKey(mixLayerKey(layerKeySeed, 1), 2), mixLayerKey(mixLayerKey(layerKeySeed, 2), 1));
+}
+
+TEST(ShadowCache, IsRenderedAtTheScaleItShowsAtAndAgainWhenThatScaleChanges)
+{
+    ovra::ui::ShadowCache cache;
+    int renders = 0;
+    const auto render = [&renders](juce::Graphics& g)
+    {
+        ++renders;
+        g.setColour(juce::Colours::black);
+        g.fillRect(0, 0, 20, 10);
+    };
+    const auto key = ovra::ui::ShadowCache::makeKey(20, 10, 0, 4, ovra::ui::ShadowCache::knobShadow);
+    for (float scale : {1.0f, 2.0f, 2.0f, 0.8f})
+    {
+        ScaledTarget target(scale, {});
+        cache.draw(target.g, 20, 10, 4, key, render);
+        EXPECT_FLOAT_EQ(cache.scale(), scale);
+        EXPECT_EQ(cache.image().getWidth(), (int)std::ceil(28.0f * scale - 0.01f)) << scale;
+    }
+    EXPECT_EQ(renders, 3) << "the same scale twice renders once";
+}
+} // namespace
