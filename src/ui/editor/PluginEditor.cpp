@@ -2,15 +2,15 @@
 
 #include "model/Identifiers.h"
 #include "platform/LogLine.h"
+#include "platform/WebBrowser.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/editor/EditorMainViewSeam.h"
 #include "ui/editor/NativeKeyboardHelper.h"
 #include "ui/editor/PluginMenuActions.h"
 #include "ui/editor/WebAddressOpener.h"
-#include "platform/WebBrowser.h"
-#include "ui/overlays/FaceHelpContext.h"
 #include "ui/face/ShortcutHints.h"
+#include "ui/overlays/FaceHelpContext.h"
 
 //==============================================================================
 juce::String PluginEditor::manualUrl()
@@ -48,6 +48,8 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFee
 
     mMainView = std::make_unique<MachineView>(processor);
     addAndMakeVisible(*mMainView);
+    // The editor fills its bounds: the window need not paint beneath it.
+    setOpaque(true);
 
     if (isPluginBuild())
         ovra::editorseam::setHeaderMenuHandler(*mMainView,
@@ -236,7 +238,8 @@ juce::Rectangle<float> PluginEditor::machineArea()
 {
     if (mMainView == nullptr)
         return {};
-    return ovra::editorseam::machineArea(*mMainView).translated((float)mMainView->getX(), (float)mMainView->getY());
+    return ovra::editorseam::machineArea(*mMainView)
+        .translated((float)mMainView->getX(), (float)mMainView->getY());
 }
 
 std::optional<int> PluginEditor::footerTop()

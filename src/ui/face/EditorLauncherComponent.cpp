@@ -475,35 +475,15 @@ void EditorLauncherComponent::paint(juce::Graphics& g)
 
 void EditorLauncherComponent::paintSidebar(juce::Graphics& g)
 {
+    // The art and the labels stay as one layer until the size, the art or the labels change.
+    auto key = ui::mixLayerKey(ui::layerKeySeed, ovra::ui::layerKeyOf(mSidebar));
+    key = ui::mixLayerKey(key, mShowLabels ? 1u : 0u);
+    mSidebarLayerArt = mSidebar;
+    // The art is opaque and covers the whole sidebar.
+    mSidebarLayer.draw(
+        g, this, getLocalBounds(), key, [this](juce::Graphics& art) { paintSidebarArt(art); },
+        mSidebar.isValid());
     const float w = (float)getWidth();
-    const float h = (float)getHeight();
-    if (mSidebar.isValid())
-        mSidebarCache.draw(g, mSidebar, getLocalBounds().toFloat(), ui::physicalScaleOf(*this));
-    if (mShowLabels && mSidebar.isValid())
-    {
-        const float sx = w / (float)artWidth;
-        const float sy = h / (float)artHeight;
-        g.setFont(MachineAssets::regularFont(100.0f * sy));
-        for (const auto& e : entries)
-        {
-            const float y = (float)e.artY;
-            {
-                juce::Graphics::ScopedSaveState state(g);
-                g.reduceClipRegion(
-                    juce::Rectangle<float>(80.0f * sx, (y - 74.0f) * sy, 625.0f * sx, 63.0f * sy)
-                        .getSmallestIntegerContainer());
-                // The panel texture from 63 art pixels higher (never above art row 420).
-                const float down = ((y - 74.0f) - juce::jmax(420.0f, y - 137.0f)) * sy;
-                mSidebarCache.draw(g, mSidebar, getLocalBounds().toFloat().translated(0.0f, down),
-                                   ui::physicalScaleOf(*this));
-            }
-            g.setColour(juce::Colour(0xFFF0F0F0));
-            g.drawFittedText(e.label,
-                             juce::Rectangle<float>(80.0f * sx, (y - 150.0f) * sy, 625.0f * sx, 136.0f * sy)
-                                 .toNearestInt(),
-                             juce::Justification::centredBottom, 1, 0.7f);
-        }
-    }
     for (size_t i = 0; i < entries.size(); ++i)
     {
         if (mCells[i].isEmpty() || !mLitButton.isValid())
@@ -523,6 +503,39 @@ void EditorLauncherComponent::paintSidebar(juce::Graphics& g)
             const auto band = mLabelBands[i].toFloat();
             g.fillRect(juce::Rectangle<float>(80.0f * sx, band.getY(), 625.0f * sx, band.getHeight()));
         }
+}
+
+void EditorLauncherComponent::paintSidebarArt(juce::Graphics& g)
+{
+    const float w = (float)getWidth();
+    const float h = (float)getHeight();
+    if (mSidebar.isValid())
+        mSidebarCache.draw(g, mSidebar, getLocalBounds().toFloat(), ui::physicalScaleOf(g));
+    if (mShowLabels && mSidebar.isValid())
+    {
+        const float sx = w / (float)artWidth;
+        const float sy = h / (float)artHeight;
+        g.setFont(MachineAssets::regularFont(100.0f * sy));
+        for (const auto& e : entries)
+        {
+            const float y = (float)e.artY;
+            {
+                juce::Graphics::ScopedSaveState state(g);
+                g.reduceClipRegion(
+                    juce::Rectangle<float>(80.0f * sx, (y - 74.0f) * sy, 625.0f * sx, 63.0f * sy)
+                        .getSmallestIntegerContainer());
+                // The panel texture from 63 art pixels higher (never above art row 420).
+                const float down = ((y - 74.0f) - juce::jmax(420.0f, y - 137.0f)) * sy;
+                mSidebarCache.draw(g, mSidebar, getLocalBounds().toFloat().translated(0.0f, down),
+                                   ui::physicalScaleOf(g));
+            }
+            g.setColour(juce::Colour(0xFFF0F0F0));
+            g.drawFittedText(e.label,
+                             juce::Rectangle<float>(80.0f * sx, (y - 150.0f) * sy, 625.0f * sx, 136.0f * sy)
+                                 .toNearestInt(),
+                             juce::Justification::centredBottom, 1, 0.7f);
+        }
+    }
 }
 
 void EditorLauncherComponent::paintStrip(juce::Graphics& g)

@@ -4,6 +4,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/face/ScaledImageCache.h"
+#include "ui/face/StaticLayer.h"
 #include "ui/help/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -101,6 +102,7 @@ private:
     void choose(Editor editor);
     void buildAssignHotspots();
     void paintSidebar(juce::Graphics& g);
+    void paintSidebarArt(juce::Graphics& g);
     void paintStrip(juce::Graphics& g);
     void refreshProxies();
     bool isChoosable(int entry) const noexcept;
@@ -113,6 +115,9 @@ private:
     juce::Image mSidebar;
     // The side bar resampled to the component's size: the picture is 770 x 3436.
     ovra::ui::ScaledImageCache mSidebarCache;
+    // The sidebar's art and labels, with the art they were made of.
+    ovra::ui::StaticLayer mSidebarLayer;
+    juce::Image mSidebarLayerArt;
     std::array<std::unique_ptr<AccessProxy>, entryCount> mProxies;
     juce::Image mLitButton;
     int mHovered = -1;

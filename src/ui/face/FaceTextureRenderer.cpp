@@ -2,6 +2,7 @@
 
 #include "ui/face/ImageCatalogue.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/StaticLayer.h"
 
 #include <cmath>
 #include <vector>
@@ -164,6 +165,27 @@ juce::Image FaceTextureRenderer::prepare(const juce::Image& source, int pixelWid
     }
     darken(image, std::isfinite(brightness) ? brightness : 1.0f);
     return image;
+}
+
+std::uint64_t FaceTextureRenderer::layerKey(appearance::ImageCatalogue& catalogue,
+                                            const juce::String& textureId)
+{
+    const auto stock = catalogue.effectiveId({});
+    const auto resolved = catalogue.effectiveId(textureId);
+    if (resolved == stock)
+        return 0;
+    const auto& source = catalogue.imageForId(resolved);
+    if (!source.isValid())
+        return 0;
+    const auto look = lookOf(catalogue, resolved);
+    auto key = ui::mixLayerKey(ui::layerKeySeed, static_cast<std::uint64_t>(resolved.hashCode64()));
+    key = ui::mixLayerKey(key, ui::layerKeyOf(source));
+    key = ui::mixLayerKey(key, static_cast<std::uint64_t>(look.fit) | (look.textured ? 2u : 0u));
+    key = ui::mixLayerKey(key, ui::layerKeyBits(look.brightness) | (ui::layerKeyBits(look.blur) << 32));
+    if (look.textured && MachineAssets::isLoaded())
+        key = ui::mixLayerKey(key, ui::layerKeyOf(MachineAssets::backgroundTexture()));
+    // Never 0: that is the stock texture's key.
+    return key == 0 ? 1 : key;
 }
 
 bool FaceTextureRenderer::render(juce::Graphics& g, juce::Rectangle<int> area,

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
+
 namespace ovra
 {
 namespace appearance
@@ -36,6 +38,10 @@ public:
     // True when it drew the texture, false when the caller must draw its own background.
     static bool render(juce::Graphics& g, juce::Rectangle<int> area, appearance::ImageCatalogue& catalogue,
                        Cache& cache, const juce::String& textureId);
+
+    // What render would draw for the texture, as a key: 0 for the stock texture (render draws
+    // nothing), else a mix of the texture, its picture and its look. Cheap enough for every paint.
+    static std::uint64_t layerKey(appearance::ImageCatalogue& catalogue, const juce::String& textureId);
 
     // The picture step by step (public for tests and benchmarks).
     static juce::Image prepare(const juce::Image& source, int pixelWidth, int pixelHeight, float pixelScale,

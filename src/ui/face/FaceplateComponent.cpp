@@ -187,16 +187,26 @@ void FaceplateComponent::paint(juce::Graphics& g)
 {
     if (suppressBackground)
         return;
-    if (!backgroundPainter || !backgroundPainter(g, getLocalBounds()))
-    {
-        const auto& texture = ovra::MachineAssets::backgroundTexture();
-        if (texture.isValid())
+    const auto& stock = ovra::MachineAssets::backgroundTexture();
+    const auto custom = backgroundKey ? backgroundKey() : std::uint64_t{0};
+    auto key = ovra::ui::mixLayerKey(ovra::ui::layerKeySeed, custom);
+    key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyOf(stock));
+    mPlateLayer.draw(
+        g, this, getLocalBounds(), key,
+        [this, &stock](juce::Graphics& plate)
         {
-            g.setTiledImageFill(texture, 0, 0, 1.0f);
-            g.fillRect(getLocalBounds());
-        }
-        else
-            g.fillAll(juce::Colour(0xFF3A3A3A));
-    }
-    g.fillAll(ovra::palette::plateWash);
+            if (!backgroundPainter || !backgroundPainter(plate, getLocalBounds()))
+            {
+                if (stock.isValid())
+                {
+                    plate.setTiledImageFill(stock, 0, 0, 1.0f);
+                    plate.fillRect(getLocalBounds());
+                }
+                else
+                    plate.fillAll(juce::Colour(0xFF3A3A3A));
+            }
+            plate.fillAll(ovra::palette::plateWash);
+        },
+        // The stock texture has no alpha; a custom one may.
+        custom == 0 && stock.isValid() && !stock.hasAlphaChannel());
 }

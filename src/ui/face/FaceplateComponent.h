@@ -3,9 +3,11 @@
 #include "ui/face/FaceBottomComponent.h"
 #include "ui/face/FaceTopComponent.h"
 #include "ui/face/PadRepeatState.h"
+#include "ui/face/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -30,8 +32,10 @@ public:
     void setLabelScale(bool large);
     void setPortraitLayout(bool portrait);
 
-    // Paints the plate; true when it drew. Installed by the main view.
+    // Paints the plate; true when it drew. Installed by the main view, with the key of what
+    // shapes the plate it paints (the plate's picture is made again when the key changes).
     std::function<bool(juce::Graphics&, juce::Rectangle<int>)> backgroundPainter;
+    std::function<std::uint64_t()> backgroundKey;
     // Paint nothing at all (while the owner snapshots the machine).
     bool suppressBackground = false;
 
@@ -58,4 +62,6 @@ private:
     std::unique_ptr<ovra::PadRepeatState> mPadRepeat;
     std::unique_ptr<FaceTopComponent> mTop;
     std::unique_ptr<FaceBottomComponent> mBottom;
+    // The textured plate under the two faces, made once per size and scale.
+    ovra::ui::StaticLayer mPlateLayer;
 };

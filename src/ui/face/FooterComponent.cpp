@@ -22,7 +22,15 @@ std::vector<ovra::ui::FaceLabel> FooterComponent::faceLabels() const
 
 void FooterComponent::paint(juce::Graphics& g)
 {
-    ovra::ui::paintMachinePlate(g, static_cast<float>(getWidth()), static_cast<float>(getHeight()), false);
-    for (const auto& label : faceLabels())
-        ovra::ui::drawFaceLabel(g, label);
+    const auto key = ovra::ui::mixLayerKey(
+        ovra::ui::layerKeySeed,
+        ovra::ui::layerKeyOf(ovra::MachineAssets::image(ovra::MachineImage::headerfooterbg_png)));
+    mPlateLayer.draw(g, this, getLocalBounds(), key,
+                     [this](juce::Graphics& plate)
+                     {
+                         ovra::ui::paintMachinePlate(plate, static_cast<float>(getWidth()),
+                                                     static_cast<float>(getHeight()), false);
+                         for (const auto& label : faceLabels())
+                             ovra::ui::drawFaceLabel(plate, label);
+                     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/face/FaceLabel.h"
+#include "ui/face/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,4 +19,8 @@ public:
     void resized() override {}
     // The maker's name.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
+
+private:
+    // The plate and the name, made once per size and scale.
+    ovra::ui::StaticLayer mPlateLayer;
 };

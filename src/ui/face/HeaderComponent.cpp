@@ -351,7 +351,7 @@ std::vector<ovra::ui::FaceLabel> HeaderComponent::faceLabels() const
     return labels;
 }
 
-void HeaderComponent::paint(juce::Graphics& g)
+void HeaderComponent::paintPlate(juce::Graphics& g) const
 {
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
@@ -383,8 +383,27 @@ void HeaderComponent::paint(juce::Graphics& g)
                    juce::Justification::centredRight, false);
         g.drawText("SONG", songLed.getRight() + 4, getHeight() / 2 - 12, 52, 24,
                    juce::Justification::centredLeft, false);
-        return;
     }
+}
+
+void HeaderComponent::paint(juce::Graphics& g)
+{
+    // The plate, the word mark and the legends change only with the layout.
+    using ovra::ui::mixLayerKey;
+    auto key = mixLayerKey(ovra::ui::layerKeySeed, portrait ? 1u : 0u);
+    key = mixLayerKey(key, static_cast<std::uint64_t>(wordMarkStart() * 16.0f));
+    const auto position = [](juce::Point<int> p)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) |
+               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32);
+    };
+    key = mixLayerKey(key, position(segLed.getPosition()));
+    key = mixLayerKey(key, position(songLed.getBounds().getTopRight()));
+    key = mixLayerKey(
+        key, ovra::ui::layerKeyOf(ovra::MachineAssets::image(ovra::MachineImage::headerfooterbg_png)));
+    mPlateLayer.draw(g, this, getLocalBounds(), key, [this](juce::Graphics& plate) { paintPlate(plate); });
+    if (portrait)
+        return;
 
     if (!remReadoutShown || remReadoutText.isEmpty())
         return;

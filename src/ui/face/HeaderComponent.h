@@ -3,6 +3,7 @@
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/FaceLabel.h"
 #include "ui/face/LedIndicatorComponent.h"
+#include "ui/face/StaticLayer.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
 
@@ -94,6 +95,9 @@ private:
     void updateLeftButtons();
     float wordMarkStart() const;
     float subtitleEnd() const;
+    // What stays until the layout changes: the plate, the word mark, the subtitle and the legends.
+    void paintPlate(juce::Graphics& g) const;
 
     int mReadoutRepaints = 0;
+    ovra::ui::StaticLayer mPlateLayer;
 };

@@ -499,6 +499,21 @@ void PerformanceComponent::paint(juce::Graphics& g)
 {
     if (mPortrait)
         return;
+    // The legends, the fader panel and its slots change only with the layout.
+    using ovra::ui::mixLayerKey;
+    auto key = mixLayerKey(ovra::ui::layerKeySeed, mLargeLabels ? 1u : 0u);
+    for (const auto& fader : mFaders)
+        key = mixLayerKey(key, static_cast<std::uint64_t>(static_cast<std::uint32_t>(fader->getX())));
+    for (const auto& text : mLedLabels)
+        key = mixLayerKey(key, static_cast<std::uint64_t>(text.hashCode64()));
+    key =
+        mixLayerKey(key, ovra::ui::layerKeyOf(ovra::MachineAssets::image(ovra::MachineImage::fadersbg_png)));
+    mPanelLayer.draw(g, this, getLocalBounds(), key, [this](juce::Graphics& panel) { paintPanel(panel); });
+    drawFaderCapShadows(g);
+}
+
+void PerformanceComponent::paintPanel(juce::Graphics& g) const
+{
     const auto l = landscape();
     for (const auto& label : faceLabels())
         ovra::ui::drawFaceLabel(g, label);
@@ -523,7 +538,6 @@ void PerformanceComponent::paint(juce::Graphics& g)
         g.setColour(juce::Colour(0xff6a6a6a));
         g.fillRect(fx + 32, l.panelY, 3, l.panelHeight);
     }
-    drawFaderCapShadows(g);
 }
 
 void PerformanceComponent::drawFaderCapShadows(juce::Graphics& g)
@@ -553,10 +567,8 @@ void PerformanceComponent::drawFaderCapShadows(juce::Graphics& g)
                          static_cast<std::uint64_t>(juce::jlimit(0, 255, offset.x + 128)) << 32 |
                          static_cast<std::uint64_t>(juce::jlimit(0, 255, offset.y + 128)) << 40;
         const auto capInR = cap.translated(-(float)r.getX(), -(float)r.getY());
-        juce::Graphics::ScopedSaveState state(g);
-        g.setOrigin(r.getPosition());
         mCapShadows[static_cast<std::size_t>(j)].draw(
-            g, r.getWidth(), r.getHeight(), margin, key,
+            g, *this, r.getPosition(), r.getWidth(), r.getHeight(), margin, key,
             [capInR, offset](juce::Graphics& shadow)
             {
                 juce::Path path;

@@ -3,11 +3,12 @@
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
 #include "ui/editor/SectionTitle.h"
-#include "ui/face/FaceLabel.h"
 #include "ui/face/ButtonComponent.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/face/FaderComponent.h"
 #include "ui/face/LedIndicatorComponent.h"
 #include "ui/face/ShadowCache.h"
+#include "ui/face/StaticLayer.h"
 #include "ui/help/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -111,6 +112,8 @@ private:
     void repaintFaderShadows();
     void setRestPositions(const std::array<double, numFaders>& positions);
     void drawFaderCapShadows(juce::Graphics& g);
+    // The legends, the fader panel and its slots.
+    void paintPanel(juce::Graphics& g) const;
 
     SectionTitle mTitle{"Performance"};
     juce::StringArray mLedLabels{"Tune", "Mix", "Pan", "Multi"};
@@ -121,6 +124,7 @@ private:
     bool mMultiActive = false;
     std::array<std::unique_ptr<FaderComponent>, numFaders> mFaders;
     std::array<ovra::ui::ShadowCache, numFaders> mCapShadows;
+    ovra::ui::StaticLayer mPanelLayer;
     int mCurrentBank = 0;
     bool mLargeLabels = false;
     bool mPortrait = false;

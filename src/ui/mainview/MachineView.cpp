@@ -15,6 +15,8 @@
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr juce::uint32 viewBackground = 0xFF1A1A1A;
@@ -30,6 +32,8 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     , mRecentOptions(ovra::settingsFileOptions())
 {
     setComponentID("machineView");
+    // The view paints every pixel of its bounds (its machine covers what it leaves out).
+    setOpaque(true);
     // The view itself takes the keyboard when the face is clicked or a dialog closes: its keys
     // go on to the editor, and no face button (help) is left holding it to turn Return into a
     // click.
@@ -63,6 +67,13 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         const auto id = mProcessor.getSettingsStore().get(ovra::ids::machineTexture).toString();
         return ovra::FaceTextureRenderer::render(g, area, *mTextures, mTextureCache, id);
     };
+    mFaceplate->backgroundKey = [this]
+    {
+        if (mTextures == nullptr)
+            return std::uint64_t{0};
+        const auto id = mProcessor.getSettingsStore().get(ovra::ids::machineTexture).toString();
+        return ovra::FaceTextureRenderer::layerKey(*mTextures, id);
+    };
 
     mHeader->onUndoClicked = [this] { undo(); };
     mHeader->onRedoClicked = [this] { redo(); };
@@ -74,17 +85,12 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
 
     auto& top = mFaceplate->top();
     top.screenMode().addListener(this);
-    mHeader->onSegSongClicked = [&top]
-    {
-        top.screenMode().toggleMode();
-    };
+    mHeader->onSegSongClicked = [&top] { top.screenMode().toggleMode(); };
     modeChanged(top.screenMode().mode);
 
     mEditorLauncher = std::make_unique<ovra::EditorLauncherComponent>();
     mEditorLauncher->onEditorChosen = [this](ovra::EditorLauncherComponent::Editor editor)
-    {
-        openView(ovra::mainview::viewForLauncherEntry(static_cast<int>(editor)));
-    };
+    { openView(ovra::mainview::viewForLauncherEntry(static_cast<int>(editor))); };
     addAndMakeVisible(*mEditorLauncher);
 
     // Upright, the numpad stands in the column beside the machine instead of over the face.
@@ -229,6 +235,7 @@ MachineView::~MachineView()
     mFaceplate->top().screenMode().removeListener(this);
     mFaceplate->top().portraitNumpad().removeComponentListener(this);
     mFaceplate->backgroundPainter = nullptr;
+    mFaceplate->backgroundKey = nullptr;
     mMixerDesk->removeComponentListener(this);
     mSettingsView->removeComponentListener(this);
     mWaveformEditor->removeComponentListener(this);
@@ -575,7 +582,8 @@ void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, flo
     if (numpad.isVisible())
         rest.removeFromTop(static_cast<float>(portraitNumpadHeight + portraitGap) * scale);
     const auto k = juce::jmax(
-        juce::jmin(rest.getWidth() / static_cast<float>(launcherWidth), rest.getHeight() / machineHeight), 0.01f);
+        juce::jmin(rest.getWidth() / static_cast<float>(launcherWidth), rest.getHeight() / machineHeight),
+        0.01f);
     mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
     mEditorLauncher->setTransform(juce::AffineTransform::scale(k).translated(
         rest.getX() + (rest.getWidth() - static_cast<float>(launcherWidth) * k) / 2.0f, rest.getY()));
@@ -584,6 +592,26 @@ void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, flo
 
 void MachineView::paint(juce::Graphics& g)
 {
+    const auto m = mMachineBounds;
+    // A full view covers the machine: the bands beside a scaled-down view show the background
+    // alone, not the machine's backing.
+    const bool machineShown = m.getWidth() > 0.0f && m.getHeight() > 0.0f && !isFullScreenViewShowing();
+    // The machine's plates cover all of its bounds but their rounded corners: what lies two
+    // pixels inside that outline is painted by them alone.
+    if (machineShown && mMachineArea.isVisible())
+    {
+        const auto inside = [](juce::Rectangle<float> r)
+        {
+            const int left = (int)std::ceil(r.getX());
+            const int top = (int)std::ceil(r.getY());
+            return juce::Rectangle<int>::leftTopRightBottom(left, top,
+                                                            juce::jmax(left, (int)std::floor(r.getRight())),
+                                                            juce::jmax(top, (int)std::floor(r.getBottom())));
+        };
+        const auto c = 16.0f * m.getWidth() / ovra::mainview::machineFitWidth + 2.0f;
+        g.excludeClipRegion(inside(m.reduced(c, 2.0f)));
+        g.excludeClipRegion(inside(m.reduced(2.0f, c)));
+    }
     g.fillAll(juce::Colour(viewBackground));
     // The chosen background covers the view (cropped to keep its proportions); none is chosen
     // while the setting is empty.
@@ -603,10 +631,7 @@ void MachineView::paint(juce::Graphics& g)
             mBackgroundImageCache.draw(g, image, area, scale > 0.0f ? scale : 1.0f);
         }
     }
-    // A full view covers the machine: the bands beside a scaled-down view show the background
-    // alone, not the machine's backing.
-    const auto m = mMachineBounds;
-    if (m.getWidth() <= 0.0f || m.getHeight() <= 0.0f || isFullScreenViewShowing())
+    if (!machineShown)
         return;
     g.setColour(juce::Colour(machineBacking));
     g.fillRect(m.expanded(1.0f));
