@@ -3,6 +3,7 @@
 #include "ui/assign/AssignBadge.h"
 #include "ui/editor/KeyHintText.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/PictureShadow.h"
 #include "ui/face/RepaintAround.h"
 #include "ui/face/RoundedDropShadow.h"
 #include "ui/face/ShadowDirection.h"
@@ -121,39 +122,7 @@ void ButtonComponent::paint(juce::Graphics& g)
         g.fillRoundedRectangle(area, look.corner);
     }
     else
-    {
-        const auto centre = area.getCentre();
-        if (mType != ButtonType::Pad && image.hasAlphaChannel() && !pressed)
-        {
-            juce::Point<int> offset{0, 9};
-            if (getParentComponent() != nullptr)
-            {
-                const auto d = ovra::ui::shadowDirection(*this, centre) * 9.0f;
-                offset = {juce::roundToInt(d.x), juce::roundToInt(d.y)};
-            }
-            const float sx = area.getWidth() / (float)image.getWidth();
-            const float sy = area.getHeight() / (float)image.getHeight();
-            const int margin = juce::roundToInt(juce::jmax(sx, sy) * 24.0f) + 2;
-            const auto key = ovra::ui::ShadowCache::makeKey(getWidth(), getHeight(), offset.x, offset.y,
-                                                            ovra::ui::ShadowCache::buttonImageShadow);
-            mShadowCache.draw(
-                g, getWidth(), getHeight(), margin, key,
-                [&](juce::Graphics& s)
-                {
-                    s.addTransform(juce::AffineTransform::scale(sx, sy).translated(area.getX(), area.getY()));
-                    juce::DropShadow(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x54)), 15,
-                                     offset)
-                        .drawForImage(s, image);
-                });
-        }
-        else if (mType == ButtonType::Pad && !pressed)
-        {
-            ovra::ui::drawRoundedDropShadow(g, *this, mShadowCache, area,
-                                            ovra::ui::ShadowCache::buttonRoundedShadow);
-        }
-        mImageCache.draw(g, image, area, ovra::ui::physicalScaleOf(*this));
-    }
-
+        paintFace(g, image, area, pressed, overlay);
     if (overlay)
     {
         g.setColour(juce::Colour(0x30000000));
@@ -172,6 +141,76 @@ void ButtonComponent::paint(juce::Graphics& g)
     else
         ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0,
                                getLocalBounds().toFloat());
+}
+
+void ButtonComponent::paintFace(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area,
+                                bool pressed, bool overlayShown)
+{
+    // The shadow and the picture of each state stay as one layer until the size, the picture,
+    // the shadow's direction or the scale change.
+    enum class Shadow
+    {
+        none,
+        ofImage,
+        rounded
+    };
+    auto shadow = Shadow::none;
+    juce::Point<int> offset;
+    int margin = 0;
+    ovra::ui::RoundedShadowGeometry rounded;
+    if (mType != ButtonType::Pad && image.hasAlphaChannel() && !pressed)
+    {
+        shadow = Shadow::ofImage;
+        offset = {0, 9};
+        if (getParentComponent() != nullptr)
+        {
+            const auto d = ovra::ui::shadowDirection(*this, area.getCentre()) * 9.0f;
+            offset = {juce::roundToInt(d.x), juce::roundToInt(d.y)};
+        }
+        const float sx = area.getWidth() / (float)image.getWidth();
+        const float sy = area.getHeight() / (float)image.getHeight();
+        margin = juce::roundToInt(juce::jmax(sx, sy) * 24.0f) + 2;
+    }
+    else if (mType == ButtonType::Pad && !pressed)
+    {
+        shadow = Shadow::rounded;
+        rounded = ovra::ui::roundedShadowGeometry(*this, area);
+        offset = rounded.offset;
+        margin = rounded.margin;
+    }
+
+    auto& layer = mFaceLayers[pressed ? 1 : 0];
+    using ovra::ui::mixLayerKey;
+    auto key = mixLayerKey(ovra::ui::layerKeySeed, ovra::ui::layerKeyOf(image));
+    key = mixLayerKey(key, ovra::ui::layerKeyBits(area.getX()) | (ovra::ui::layerKeyBits(area.getY()) << 32));
+    key = mixLayerKey(key, ovra::ui::layerKeyBits(area.getWidth()) |
+                               (ovra::ui::layerKeyBits(area.getHeight()) << 32));
+    key = mixLayerKey(key, static_cast<std::uint64_t>(shadow) |
+                               (static_cast<std::uint64_t>(offset.x + 1024) << 8) |
+                               (static_cast<std::uint64_t>(offset.y + 1024) << 24));
+    // The layer keeps the picture it shows, so its key never names a picture freed meanwhile.
+    mLayerPictures[pressed ? 1 : 0] = image;
+    layer.draw(
+        g, overlayShown ? nullptr : this, getLocalBounds().expanded(margin), key,
+        [&](juce::Graphics& face)
+        {
+            if (shadow == Shadow::ofImage)
+            {
+                juce::Graphics::ScopedSaveState state(face);
+                const float sx = area.getWidth() / (float)image.getWidth();
+                const float sy = area.getHeight() / (float)image.getHeight();
+                face.addTransform(juce::AffineTransform::scale(sx, sy).translated(area.getX(), area.getY()));
+                ovra::ui::drawPictureShadow(
+                    face, image, juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x54)), 15, offset);
+            }
+            else if (shadow == Shadow::rounded)
+            {
+                // The shadow sets its own colour; the picture is drawn opaque over it.
+                juce::Graphics::ScopedSaveState state(face);
+                ovra::ui::renderRoundedDropShadow(face, area, rounded);
+            }
+            mImageCache.draw(face, image, area, ovra::ui::physicalScaleOf(face));
+        });
 }
 
 void ButtonComponent::resized()

@@ -4,10 +4,11 @@
 #include "ui/editor/PhysicalKey.h"
 #include "ui/face/FaceAssignState.h"
 #include "ui/face/ScaledImageCache.h"
-#include "ui/face/ShadowCache.h"
+#include "ui/face/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,6 +128,9 @@ private:
     void stopRepeat();
     juce::Image chooseImage(bool pressed) const;
     bool hasPressedImage() const;
+    // overlayShown: the pressed look without a picture of its own, painted shrunk.
+    void paintFace(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, bool pressed,
+                   bool overlayShown);
 
     std::unique_ptr<AutoRepeatTimer> mRepeatTimer;
     bool mAutoRepeat = false;
@@ -143,7 +147,10 @@ private:
     std::unique_ptr<LongPressTimer> mFlashTimer;
     juce::Image mIcon;
     juce::Rectangle<float> mFaceBounds;
-    ovra::ui::ShadowCache mShadowCache;
+    // The shadow and picture of the released [0] and the pressed [1] look, with the pictures
+    // they were made of.
+    std::array<ovra::ui::StaticLayer, 2> mFaceLayers;
+    std::array<juce::Image, 2> mLayerPictures;
     ovra::ui::ScaledImageCache mImageCache;
     ovra::FaceAssignState mAssign;
 };

@@ -60,7 +60,7 @@ void FaderComponent::paint(juce::Graphics& g)
     if (knobMode)
     {
         const auto square = knobSquare();
-        KnobComponent::drawKnob(g, *this, square, proportion(), mShadowCache);
+        KnobComponent::drawKnob(g, *this, square, proportion(), mKnobLayers);
         const bool hasCaption = caption.isNotEmpty();
         g.setColour(juce::Colour(hasCaption ? 0xFFE8E8E8 : 0xFFCCCCCC));
         g.setFont(hasCaption ? ovra::MachineAssets::boldFont(17.0f)
@@ -77,11 +77,14 @@ void FaderComponent::paint(juce::Graphics& g)
     const auto& image = ovra::MachineAssets::image(ovra::MachineImage::fadercap_png);
     if (image.isValid())
     {
-        juce::Graphics::ScopedSaveState state(g);
-        juce::Path rounded;
-        rounded.addRoundedRectangle(cap, 8.0f);
-        g.reduceClipRegion(rounded);
-        g.drawImage(image, cap, juce::RectanglePlacement::stretchToFit);
+        mCapLayer.drawAt(g, this, cap, ovra::ui::layerKeyOf(image),
+                         [&image, size = cap.withZeroOrigin()](juce::Graphics& layer)
+                         {
+                             juce::Path rounded;
+                             rounded.addRoundedRectangle(size, 8.0f);
+                             layer.reduceClipRegion(rounded);
+                             layer.drawImage(image, size, juce::RectanglePlacement::stretchToFit);
+                         });
     }
     else
     {

@@ -2,7 +2,8 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "ui/face/FaceAssignState.h"
-#include "ui/face/ShadowCache.h"
+#include "ui/face/KnobComponent.h"
+#include "ui/face/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,6 +52,8 @@ private:
     float proportion() const;
 
     ovra::FaceAssignState mAssign;
-    ovra::ui::ShadowCache mShadowCache;
+    // The knob of the knob mode; the cap of the fader, drawn 1:1 wherever it slides.
+    KnobComponent::Layers mKnobLayers;
+    ovra::ui::StaticLayer mCapLayer;
     bool mResetting = false;
 };

@@ -34,7 +34,7 @@ void KnobComponent::makeRotary(juce::Slider& slider)
 }
 
 void KnobComponent::drawKnob(juce::Graphics& g, juce::Component& component, juce::Rectangle<float> bounds,
-                             float proportion, ovra::ui::ShadowCache& cache)
+                             float proportion, Layers& layers)
 {
     const float s = juce::jmin(bounds.getWidth(), bounds.getHeight());
     const auto circle = juce::Rectangle<float>(s, s).withCentre(bounds.getCentre());
@@ -43,32 +43,38 @@ void KnobComponent::drawKnob(juce::Graphics& g, juce::Component& component, juce
     const auto d = ovra::ui::shadowDirection(component, circle.getCentre()) * r1;
     const juce::Point<int> offset{juce::roundToInt(d.x), juce::roundToInt(d.y)};
     {
-        juce::Graphics::ScopedSaveState state(g);
-        g.setOrigin(juce::roundToInt(bounds.getX()), juce::roundToInt(bounds.getY()));
+        const juce::Point<int> origin(juce::roundToInt(bounds.getX()), juce::roundToInt(bounds.getY()));
         const int w = juce::roundToInt(bounds.getWidth());
         const int h = juce::roundToInt(bounds.getHeight());
         const int margin = r2 + juce::roundToInt(r1) + 4;
         const auto key =
             ovra::ui::ShadowCache::makeKey(w, h, offset.x, offset.y, ovra::ui::ShadowCache::knobShadow);
         const auto localCircle = circle.translated(-bounds.getX(), -bounds.getY());
-        cache.draw(g, w, h, margin, key,
-                   [&](juce::Graphics& sg)
-                   {
-                       juce::Path outside;
-                       outside.addRectangle(
-                           juce::Rectangle<float>(0.0f, 0.0f, bounds.getWidth(), bounds.getHeight())
-                               .expanded((float)r2 + r1 + 4.0f));
-                       outside.addEllipse(localCircle);
-                       outside.setUsingNonZeroWinding(false);
-                       sg.reduceClipRegion(outside);
-                       juce::Path knob;
-                       knob.addEllipse(localCircle);
-                       juce::DropShadow(juce::Colour(0x90000100), r2, offset).drawForPath(sg, knob);
-                   });
+        layers.shadow.draw(g, component, origin, w, h, margin, key,
+                           [&](juce::Graphics& sg)
+                           {
+                               juce::Path outside;
+                               outside.addRectangle(
+                                   juce::Rectangle<float>(0.0f, 0.0f, bounds.getWidth(), bounds.getHeight())
+                                       .expanded((float)r2 + r1 + 4.0f));
+                               outside.addEllipse(localCircle);
+                               outside.setUsingNonZeroWinding(false);
+                               sg.reduceClipRegion(outside);
+                               juce::Path knob;
+                               knob.addEllipse(localCircle);
+                               juce::DropShadow(juce::Colour(0x90000100), r2, offset).drawForPath(sg, knob);
+                           });
     }
     const auto& image = ovra::MachineAssets::image(ovra::MachineImage::knob_png);
     if (image.isValid())
-        g.drawImage(image, bounds, juce::RectanglePlacement::stretchToFit);
+    {
+        // The cap does not turn (only its pointer does): it stays as a picture at its size.
+        layers.capPicture = image;
+        layers.cap.drawAt(
+            g, &component, bounds, ovra::ui::layerKeyOf(image),
+            [&](juce::Graphics& cap)
+            { cap.drawImage(image, bounds.withZeroOrigin(), juce::RectanglePlacement::stretchToFit); });
+    }
     else
     {
         g.setColour(juce::Colour(0xFF666666));
@@ -85,7 +91,7 @@ void KnobComponent::paint(juce::Graphics& g)
 {
     const auto range = getRange();
     const float p = (float)((getValue() - range.getStart()) / (range.getEnd() - range.getStart()));
-    drawKnob(g, *this, getLocalBounds().toFloat(), p, mShadowCache);
+    drawKnob(g, *this, getLocalBounds().toFloat(), p, mLayers);
     if (mAssign.isAssignMode())
         ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 1,
                                getLocalBounds().toFloat());

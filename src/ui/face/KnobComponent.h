@@ -3,6 +3,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "ui/face/FaceAssignState.h"
 #include "ui/face/ShadowCache.h"
+#include "ui/face/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,9 +19,17 @@ public:
     void setAssignTarget(ovra::MidiAssignController* controller, ovra::ControlAddress address);
     const ovra::FaceAssignState& assignState() const noexcept { return mAssign; }
 
+    // What a knob keeps between paints: its shadow and its cap, each drawn 1:1.
+    struct Layers
+    {
+        ovra::ui::ShadowCache shadow;
+        ovra::ui::StaticLayer cap;
+        juce::Image capPicture;
+    };
+
     // Draws a knob into bounds turned to proportion (0..1) of its arc; component places the shadow.
     static void drawKnob(juce::Graphics& g, juce::Component& component, juce::Rectangle<float> bounds,
-                         float proportion, ovra::ui::ShadowCache& cache);
+                         float proportion, Layers& layers);
 
     // Sets the knob up as every face knob and fader-as-knob is: 40..320 degrees, stopping at the
     // ends, 150 pixels of drag for the whole range.
@@ -42,5 +51,5 @@ public:
 private:
     ovra::FaceAssignState mAssign;
     bool mAssignClick = false;
-    ovra::ui::ShadowCache mShadowCache;
+    Layers mLayers;
 };

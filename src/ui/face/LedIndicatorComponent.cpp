@@ -37,7 +37,11 @@ void LedIndicatorComponent::paint(juce::Graphics& g)
         ovra::MachineAssets::image(mLit ? ovra::MachineImage::ledon_png : ovra::MachineImage::ledoff_png);
     if (ovra::MachineAssets::isLoaded() && image.isValid())
     {
-        ovra::ui::drawLampGlow(g, mLit, bounds);
+        // Each look (lit and dark) stays as a picture, its glow included.
+        const int margin = juce::roundToInt(0.3 * juce::jmax(getWidth(), getHeight())) + 1;
+        mLookLayers[mLit ? 1 : 0].draw(
+            g, this, getLocalBounds().expanded(margin), ovra::ui::layerKeyOf(image),
+            [this, bounds](juce::Graphics& lamp) { ovra::ui::drawLampGlow(lamp, mLit, bounds); });
         return;
     }
     const float w = bounds.getWidth();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/face/StaticLayer.h"
 #include "ui/help/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 
 // A small round status lamp of the machine face. A lit lamp glows beyond its bounds, so its
 // owner lets it paint unclipped or leaves room around it.
@@ -23,4 +26,6 @@ public:
 
 private:
     bool mLit = false;
+    // The dark [0] and the lit [1] lamp with its glow.
+    std::array<ovra::ui::StaticLayer, 2> mLookLayers;
 };

@@ -5,9 +5,11 @@
 #include "ui/face/FaceAssignState.h"
 #include "ui/face/ScaledImageCache.h"
 #include "ui/face/ShadowCache.h"
+#include "ui/face/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -154,6 +156,8 @@ private:
     void paintFace(juce::Graphics& g, juce::Rectangle<float> bounds);
     void paintLabel(juce::Graphics& g);
     void paintInstrumentBadge(juce::Graphics& g);
+    void paintSunkVeil(juce::Graphics& g);
+    void paintLabelAndBadge(juce::Graphics& g);
     void deferDrop(std::unique_ptr<LongPressTimer>& slot, std::function<bool()> deliver);
     bool contextClickInAssignMode();
     bool pressInAssignMode(bool touch);
@@ -168,6 +172,9 @@ private:
     bool mLit = false;
     ovra::ui::ShadowCache mShadowCache;
     ovra::ui::ScaledImageCache mFaceImageCache;
+    // The face of the raised [0] and the sunk [1] pad, with the texture they were made of.
+    std::array<ovra::ui::StaticLayer, 2> mFaceLayers;
+    juce::Image mFaceLayerTexture;
     juce::String mLabel;
     juce::StringArray mLabelLines;
     bool mHasInstrument = false;

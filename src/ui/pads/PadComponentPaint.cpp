@@ -17,27 +17,40 @@ void PadComponent::paint(juce::Graphics& g)
     if (sunk)
         g.addTransform(juce::AffineTransform::scale(0.98f, 0.98f, bounds.getCentreX(), bounds.getCentreY()));
 
-    paintFace(g, bounds);
-    const float w = bounds.getWidth();
-    const float h = bounds.getHeight();
-    if (sunk)
+    // The face, the sunk veil and (unless the spinner turns between them and the label) the
+    // label stay as one layer per look until the name, the badge or the size change.
+    const bool labelInLayer = !mLoading;
+    const auto& texture = ovra::padFaceTexture();
+    using ovra::ui::mixLayerKey;
+    auto key = mixLayerKey(ovra::ui::layerKeySeed, ovra::ui::layerKeyOf(texture));
+    key =
+        mixLayerKey(key, (labelInLayer ? 1u : 0u) | (mHasInstrument ? 2u : 0u) | (isAssignMode() ? 4u : 0u));
+    if (labelInLayer)
+        for (const auto& line : mLabelLines)
+            key = mixLayerKey(key, static_cast<std::uint64_t>(line.hashCode64()));
+    mFaceLayerTexture = texture;
+    mFaceLayers[sunk ? 1 : 0].draw(g, sunk ? nullptr : this, getLocalBounds(), key,
+                                   [&](juce::Graphics& face)
+                                   {
+                                       paintFace(face, bounds);
+                                       if (sunk)
+                                           paintSunkVeil(face);
+                                       if (labelInLayer)
+                                           paintLabelAndBadge(face);
+                                   });
+    if (!labelInLayer)
     {
-        g.setColour(pp::padSunk);
-        g.fillRoundedRectangle(2.0f, 2.0f, juce::jmax(0.0f, w - 4.0f), juce::jmax(0.0f, h - 4.0f), 4.0f);
-    }
-    if (mLoading)
-    {
-        const float radius = juce::jmin(w, h) * 0.55f / 2.0f;
+        const float radius = juce::jmin(bounds.getWidth(), bounds.getHeight()) * 0.55f / 2.0f;
         juce::Path arc;
         arc.addCentredArc(bounds.getCentreX(), bounds.getCentreY(), radius, radius, 0.0f, mSpinnerAngle,
                           mSpinnerAngle + 4.523894f, true);
         g.setColour(pp::spinner);
         g.strokePath(arc,
                      juce::PathStrokeType(2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        paintLabelAndBadge(g);
     }
-    paintLabel(g);
-    if (mHasInstrument)
-        paintInstrumentBadge(g);
+    const float w = bounds.getWidth();
+    const float h = bounds.getHeight();
     if (mMuted)
     {
         g.setColour(pp::muted);
@@ -69,6 +82,21 @@ void PadComponent::paint(juce::Graphics& g)
         ButtonComponent::drawLabel(mKeyHint, g, bounds);
     if (assignMode)
         ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0, bounds);
+}
+
+void PadComponent::paintSunkVeil(juce::Graphics& g)
+{
+    const float w = (float)getWidth();
+    const float h = (float)getHeight();
+    g.setColour(pp::padSunk);
+    g.fillRoundedRectangle(2.0f, 2.0f, juce::jmax(0.0f, w - 4.0f), juce::jmax(0.0f, h - 4.0f), 4.0f);
+}
+
+void PadComponent::paintLabelAndBadge(juce::Graphics& g)
+{
+    paintLabel(g);
+    if (mHasInstrument)
+        paintInstrumentBadge(g);
 }
 
 void PadComponent::paintShadow(juce::Graphics& g)

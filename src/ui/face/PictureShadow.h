@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace ovra::ui
+{
+// The soft shadow of a picture's shape, as juce::DropShadow::drawForImage draws it: the picture's
+// alpha blurred by the radius, in the colour, at the offset (in the picture's pixels, through the
+// context's transform). The shadow is drawn once per picture, colour and radius at the picture's
+// own size and shared by every control that shows that picture: the face's buttons, whose layers
+// are all made again when the window's scale changes, then blur their common picture once
+// instead of once each. Sampled through the transform after its colour is applied rather than
+// before, a pixel can differ from the framework's by one step. Message thread only.
+void drawPictureShadow(juce::Graphics& g, const juce::Image& picture, juce::Colour colour, int radius,
+                       juce::Point<int> offset);
+
+// The shared shadow itself (at the picture's size, offset 0); empty for an empty picture.
+juce::Image pictureShadowOf(const juce::Image& picture, juce::Colour colour, int radius);
+} // namespace ovra::ui
