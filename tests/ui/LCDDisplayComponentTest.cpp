@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using ovra::test::ComponentSnapshot;
@@ -97,6 +99,64 @@ TEST(LCDDisplayComponent, AnUnchangedRowPaintsNothing)
     EXPECT_TRUE(stage.flushChildRepaints().empty());
     lcd.setCell(0, 0, 'J');
     EXPECT_FALSE(stage.flushChildRepaints().empty());
+}
+
+// Notes every area a component asks its parent to repaint (the parent's cached image hears of
+// each one as it is asked for).
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        everything = true;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.push_back(area);
+        return true;
+    }
+    void releaseResources() override {}
+    std::vector<juce::Rectangle<int>> take()
+    {
+        auto taken = std::move(areas);
+        areas.clear();
+        everything = false;
+        return taken;
+    }
+    std::vector<juce::Rectangle<int>> areas;
+    bool everything = false;
+};
+
+TEST(LCDDisplayComponent, AChangedRowAndAMovedCursorRepaintTheirRowsOnly)
+{
+    juce::Component parent;
+    parent.setSize(520, 180);
+    parent.setVisible(true);
+    auto* recorder = new RepaintRecorder;
+    parent.setCachedComponentImage(recorder);
+    LCDDisplayComponent lcd;
+    lcd.setBounds(10, 10, 500, 160);
+    parent.addAndMakeVisible(lcd);
+    lcd.clear();
+    lcd.setCursor(0, 0);
+    recorder->take();
+    // A row's strip of the glass in the parent, with the characters' margin above and below it.
+    const auto strip = [&lcd](int r)
+    {
+        const auto s = lcd.rowStrip(r);
+        return juce::Rectangle<int>(10, 10 + s.getY() - 2, 500, s.getHeight() + 4);
+    };
+    lcd.setLine(2, "ROW TWO", 0);
+    EXPECT_FALSE(recorder->everything);
+    EXPECT_EQ(recorder->take(), std::vector<juce::Rectangle<int>>{strip(2)});
+    lcd.setCursor(4, 3);
+    EXPECT_EQ(recorder->take(), (std::vector<juce::Rectangle<int>>{strip(0), strip(3)}));
+    lcd.setCursor(7, 3);
+    EXPECT_EQ(recorder->take(), std::vector<juce::Rectangle<int>>{strip(3)}) << "along its row";
+    lcd.clear();
+    EXPECT_FALSE(recorder->everything);
+    EXPECT_EQ(recorder->take(), std::vector<juce::Rectangle<int>>{strip(2)}) << "only the row that held text";
 }
 
 TEST(LCDDisplayComponent, TheInputFieldGoesWhenItsCellsAreWritten)

@@ -70,8 +70,17 @@ void SectionTitle::paint(juce::Graphics& g)
 {
     if (text.isEmpty())
         return;
-    for (const auto& label : faceLabels())
-        ovra::ui::drawFaceLabel(g, label);
-    g.setColour(juce::Colour(0xff2796dd));
-    g.fillRect(0, getHeight() - accentLineHeight, getWidth(), accentLineHeight);
+    using ovra::ui::mixLayerKey;
+    auto key = mixLayerKey(ovra::ui::layerKeySeed, static_cast<std::uint64_t>(text.hashCode64()));
+    key = mixLayerKey(key, ovra::ui::layerKeyBits(textScale) |
+                               (static_cast<std::uint64_t>(colour.getARGB()) << 32));
+    key = mixLayerKey(key, ovra::MachineAssets::isLoaded() ? 1u : 0u);
+    mLayer.draw(g, this, getLocalBounds(), key,
+                [this](juce::Graphics& title)
+                {
+                    for (const auto& label : faceLabels())
+                        ovra::ui::drawFaceLabel(title, label);
+                    title.setColour(juce::Colour(0xff2796dd));
+                    title.fillRect(0, getHeight() - accentLineHeight, getWidth(), accentLineHeight);
+                });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/face/FaceLabel.h"
+#include "ui/face/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,4 +31,8 @@ public:
     float textScale = 1.0f;
     // Light on the dialogs' dark panels; the face's sections print theirs in the face's ink.
     juce::Colour colour{0xffdedede};
+
+private:
+    // The title and its line, made once per text, look and scale.
+    ovra::ui::StaticLayer mLayer;
 };

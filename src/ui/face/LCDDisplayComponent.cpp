@@ -123,23 +123,25 @@ bool LCDDisplayComponent::storeRow(int row, const std::array<juce::juce_wchar, c
     if (mCells[(size_t)row] == cells)
         return false;
     mCells[(size_t)row] = cells;
-    repaint();
+    repaint(rowArea(row));
     return true;
 }
 
 void LCDDisplayComponent::clear()
 {
     clearInputField();
-    bool changed = false;
-    for (auto& row : mCells)
-        for (auto& cell : row)
+    for (int row = 0; row < rows; ++row)
+    {
+        bool changed = false;
+        for (auto& cell : mCells[(size_t)row])
             if (cell != blank)
             {
                 cell = blank;
                 changed = true;
             }
-    if (changed)
-        repaint();
+        if (changed)
+            repaint(rowArea(row));
+    }
 }
 
 void LCDDisplayComponent::setLine(int row, const juce::String& text, int align)
@@ -226,9 +228,13 @@ void LCDDisplayComponent::clearInputField()
 
 void LCDDisplayComponent::setCursor(int column, int row)
 {
+    const int previousRow = mCursorRow;
     mCursorColumn = juce::jlimit(0, columns - 1, column);
     mCursorRow = juce::jlimit(0, rows - 1, row);
-    repaint();
+    // Only the rows the cursor leaves and enters change.
+    repaint(rowArea(previousRow));
+    if (mCursorRow != previousRow)
+        repaint(rowArea(mCursorRow));
 }
 
 void LCDDisplayComponent::setBlinking(bool on)
@@ -346,20 +352,44 @@ juce::Image LCDDisplayComponent::recolouredPicture(const juce::Image& picture, b
     return copy;
 }
 
-void LCDDisplayComponent::paint(juce::Graphics& g)
+juce::Rectangle<int> LCDDisplayComponent::rowArea(int row) const
 {
-    const bool glare = mGlareProvider ? mGlareProvider() : true;
-    const bool invert = mInvertProvider ? mInvertProvider() : false;
-    const float hue = mHueProvider ? mHueProvider() : defaultHue;
-    const float saturation = mSaturationProvider ? mSaturationProvider() : 1.0f;
+    const auto strip = rowStrip(row);
+    return juce::Rectangle<int>(0, strip.getY() - 2, getWidth(), strip.getHeight() + 4)
+        .getIntersection(getLocalBounds());
+}
 
+LCDDisplayComponent::TextLook LCDDisplayComponent::textLook(bool glare, bool invert) const
+{
+    TextLook look;
+    look.glare = glare;
+    const auto glass = glassArea();
+    // The twenty cells keep the same margin from the glass's left and right edges.
+    look.x = glass.getX() + 9.0f;
+    look.y = glass.getY() + 6.0f;
+    look.width = juce::jmax(glass.getWidth() - 18.0f, 0.0f);
+    look.height = juce::jmax(juce::jmax(glass.getHeight() - 6.0f, 0.0f) - 6.0f, 0.0f);
+    look.rowHeight = look.height / 4.0f;
+    look.font = lcdFontFor(0.8f * look.rowHeight, look.width);
+    look.cellWidth = look.font.getStringWidthFloat("W");
+    look.unit = juce::jmin((glass.getWidth() - 18.0f) / 160.0f, look.cellWidth / 8.0f);
+    const juce::Colour base = mTextColourProvider ? mTextColourProvider() : textColour;
+    look.colour = invert ? rgbInverted(base) : base;
+    look.highlight = perChannel(
+        base, [](int x) { return 255 - (255 - x) * 20 / 27; }, invert);
+    look.dim = perChannel(
+        base, [](int x) { return x * 5 / 7; }, invert);
+    return look;
+}
+
+void LCDDisplayComponent::paintGlass(juce::Graphics& g, bool glare, bool invert, float hue, float saturation)
+{
     using ovra::MachineImage;
     const auto& picture = ovra::MachineAssets::image(
         glare ? (invert ? MachineImage::realisticlcdinverted_png : MachineImage::realisticlcd_png)
               : (invert ? MachineImage::realisticlcdnoreflectioninverted_png
                         : MachineImage::realisticlcdnoreflection_png));
     const auto bounds = getLocalBounds().toFloat();
-    const auto glass = glassArea();
     if (picture.isValid())
     {
         const bool recolour =
@@ -382,7 +412,7 @@ void LCDDisplayComponent::paint(juce::Graphics& g)
             }
             toDraw = &mRecoloured;
         }
-        mPictureCache.draw(g, *toDraw, bounds, ovra::ui::physicalScaleOf(*this));
+        mPictureCache.draw(g, *toDraw, bounds, ovra::ui::physicalScaleOf(g));
     }
     else
     {
@@ -390,49 +420,38 @@ void LCDDisplayComponent::paint(juce::Graphics& g)
         if (plain.isValid())
             g.drawImage(plain, bounds, juce::RectanglePlacement::stretchToFit);
         g.setColour(invert ? rgbInverted(backgroundColour) : backgroundColour);
-        g.fillRect(glass);
+        g.fillRect(glassArea());
     }
+}
 
-    // The twenty cells keep the same margin from the glass's left and right edges.
-    const float tx = glass.getX() + 9.0f;
-    const float ty = glass.getY() + 6.0f;
-    const float textWidth = juce::jmax(glass.getWidth() - 18.0f, 0.0f);
-    const float textHeight = juce::jmax(juce::jmax(glass.getHeight() - 6.0f, 0.0f) - 6.0f, 0.0f);
-    const float rowH = textHeight / 4.0f;
-    const auto font = lcdFontFor(0.8f * rowH, textWidth);
-    const float cw = font.getStringWidthFloat("W");
-    const float fontHeight = font.getHeight();
-
-    const juce::Colour base = mTextColourProvider ? mTextColourProvider() : textColour;
-    const juce::Colour c = invert ? rgbInverted(base) : base;
-    const auto highlight = perChannel(
-        base, [](int x) { return 255 - (255 - x) * 20 / 27; }, invert);
-    const auto dim = perChannel(
-        base, [](int x) { return x * 5 / 7; }, invert);
-
-    g.setFont(font);
-    for (int row = 0; row < rows; ++row)
+void LCDDisplayComponent::paintRow(juce::Graphics& g, int row, const TextLook& look) const
+{
+    const float tx = look.x;
+    const float ty = look.y;
+    const float rowH = look.rowHeight;
+    const float cw = look.cellWidth;
+    g.setFont(look.font);
+    juce::String text;
+    bool hasGlyphs = false;
+    for (auto cell : mCells[(size_t)row])
     {
-        juce::String text;
-        bool hasGlyphs = false;
-        for (auto cell : mCells[(size_t)row])
-        {
-            hasGlyphs = hasGlyphs || isCellGlyph(cell);
-            text += juce::String::charToString(isCellGlyph(cell) ? blank : cell);
-        }
-        if (glare)
-        {
-            juce::ColourGradient gradient(c, tx, ty, c, tx + textWidth, ty + textHeight, false);
-            gradient.addColour(0.2, highlight);
-            g.setGradientFill(gradient);
-        }
-        else
-            g.setColour(c);
-        g.drawText(text, (int)tx, (int)(ty + (float)row * rowH), (int)textWidth, (int)rowH,
-                   juce::Justification::centredLeft, false);
-        if (!hasGlyphs)
-            continue;
-        g.setColour(dim);
+        hasGlyphs = hasGlyphs || isCellGlyph(cell);
+        text += juce::String::charToString(isCellGlyph(cell) ? blank : cell);
+    }
+    if (look.glare)
+    {
+        juce::ColourGradient gradient(look.colour, tx, ty, look.colour, tx + look.width, ty + look.height,
+                                      false);
+        gradient.addColour(0.2, look.highlight);
+        g.setGradientFill(gradient);
+    }
+    else
+        g.setColour(look.colour);
+    g.drawText(text, (int)tx, (int)(ty + (float)row * rowH), (int)look.width, (int)rowH,
+               juce::Justification::centredLeft, false);
+    if (hasGlyphs)
+    {
+        g.setColour(look.dim);
         for (int column = 0; column < columns; ++column)
         {
             const auto cell = mCells[(size_t)row][(size_t)column];
@@ -448,15 +467,16 @@ void LCDDisplayComponent::paint(juce::Graphics& g)
         }
     }
 
-    if (validRow(mInputRow) && !mInputPattern.empty())
+    if (row == mInputRow && !mInputPattern.empty())
     {
+        const float fontHeight = look.font.getHeight();
         const int count = juce::jmin((int)mInputPattern.size(), 160 - 8 * mInputStart);
-        const float unit = juce::jmin((glass.getWidth() - 18.0f) / 160.0f, cw / 8.0f);
+        const float unit = look.unit;
         const float x0 = tx + 8.0f * (float)mInputStart * unit;
         const int yTop = nearest(ty + (float)mInputRow * rowH + (rowH - 0.625f * fontHeight) / 2.0f);
         const int yBottom = nearest(yTop + 0.625f * fontHeight);
         const int line = juce::jmax(nearest(fontHeight / 8.0f), 1);
-        g.setColour(dim);
+        g.setColour(look.dim);
         int i = 0;
         while (i < count)
         {
@@ -476,12 +496,54 @@ void LCDDisplayComponent::paint(juce::Graphics& g)
             i = e;
         }
     }
+}
+
+void LCDDisplayComponent::paint(juce::Graphics& g)
+{
+    const bool glare = mGlareProvider ? mGlareProvider() : true;
+    const bool invert = mInvertProvider ? mInvertProvider() : false;
+    const float hue = mHueProvider ? mHueProvider() : defaultHue;
+    const float saturation = mSaturationProvider ? mSaturationProvider() : 1.0f;
+
+    using ovra::ui::mixLayerKey;
+    // The glass changes with its look only, each row's characters with their text and colour.
+    auto glassKey = mixLayerKey(ovra::ui::layerKeySeed, (glare ? 1u : 0u) | (invert ? 2u : 0u));
+    glassKey =
+        mixLayerKey(glassKey, ovra::ui::layerKeyBits(hue) | (ovra::ui::layerKeyBits(saturation) << 32));
+    glassKey = mixLayerKey(glassKey, ovra::MachineAssets::isLoaded() ? 1u : 0u);
+    mGlassLayer.draw(g, this, getLocalBounds(), glassKey,
+                     [&](juce::Graphics& glass) { paintGlass(glass, glare, invert, hue, saturation); });
+
+    const auto look = textLook(glare, invert);
+    const auto clip = g.getClipBounds();
+    for (int row = 0; row < rows; ++row)
+    {
+        const auto area = rowArea(row);
+        if (!clip.intersects(area))
+            continue;
+        auto key = mixLayerKey(ovra::ui::layerKeySeed, glare ? 1u : 0u);
+        key = mixLayerKey(key, static_cast<std::uint64_t>(look.colour.getARGB()) |
+                                   (static_cast<std::uint64_t>(look.highlight.getARGB()) << 32));
+        key = mixLayerKey(key, static_cast<std::uint64_t>(look.dim.getARGB()));
+        for (auto cell : mCells[(size_t)row])
+            key = mixLayerKey(key, static_cast<std::uint64_t>(cell));
+        if (row == mInputRow)
+        {
+            key = mixLayerKey(key, static_cast<std::uint64_t>(mInputStart) + 1000u);
+            for (auto code : mInputPattern)
+                key = mixLayerKey(key, code);
+        }
+        mRowLayers[(size_t)row].draw(g, this, area, key,
+                                     [&](juce::Graphics& text) { paintRow(text, row, look); });
+    }
 
     if (isCursorShowing())
     {
+        const float rowH = look.rowHeight;
         const float t = juce::jmax(0.15f * rowH, 2.0f);
-        g.setColour(c);
-        g.fillRect(juce::Rectangle<float>((float)mCursorColumn * cw + tx,
-                                          (float)(mCursorRow + 1) * rowH + ty - t, std::ceil(cw), t));
+        g.setColour(look.colour);
+        g.fillRect(juce::Rectangle<float>((float)mCursorColumn * look.cellWidth + look.x,
+                                          (float)(mCursorRow + 1) * rowH + look.y - t,
+                                          std::ceil(look.cellWidth), t));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/face/ScaledImageCache.h"
+#include "ui/face/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -73,7 +74,30 @@ public:
                                          float saturation);
 
 private:
+    // What the characters of a paint are drawn with: the text area, the row height, the font,
+    // the cell width and the colours.
+    struct TextLook
+    {
+        bool glare = true;
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        float rowHeight = 0.0f;
+        juce::Font font;
+        float cellWidth = 0.0f;
+        float unit = 0.0f;
+        juce::Colour colour;
+        juce::Colour highlight;
+        juce::Colour dim;
+    };
+
     void timerCallback() override;
+    TextLook textLook(bool glare, bool invert) const;
+    void paintGlass(juce::Graphics& g, bool glare, bool invert, float hue, float saturation);
+    void paintRow(juce::Graphics& g, int row, const TextLook& look) const;
+    // A row's characters with a margin above and below, across the whole display.
+    juce::Rectangle<int> rowArea(int row) const;
     bool storeRow(int row, const std::array<juce::juce_wchar, columns>& cells);
     void dropInputFieldCovering(int column, int row);
     void drawStartupScreen();
@@ -88,6 +112,9 @@ private:
     juce::Image mRecoloured;
     // The picture resampled to the display's size: the full-size picture is large.
     ovra::ui::ScaledImageCache mPictureCache;
+    // The glass and each row's characters, made once per look, text and scale.
+    ovra::ui::StaticLayer mGlassLayer;
+    std::array<ovra::ui::StaticLayer, rows> mRowLayers;
     bool mCacheGlare = true;
     bool mCacheInvert = false;
     float mCacheHue = defaultHue;

@@ -157,11 +157,17 @@ std::vector<ovra::ui::FaceLabel> MainMenusComponent::ClickableLabel::faceLabels(
 
 void MainMenusComponent::ClickableLabel::paint(juce::Graphics& g)
 {
-    if (mScale > 1.001f)
+    const bool grown = mScale > 1.001f;
+    if (grown)
         g.addTransform(
             juce::AffineTransform::scale(mScale, mScale, 0.0f, static_cast<float>(getHeight()) / 2.0f));
-    for (const auto& label : faceLabels())
-        ovra::ui::drawFaceLabel(g, label);
+    // The row's text stays as a picture until its size or the scale it shows at change.
+    mLayer.draw(g, grown ? nullptr : this, getLocalBounds(), static_cast<std::uint64_t>(mText.hashCode64()),
+                [this](juce::Graphics& row)
+                {
+                    for (const auto& label : faceLabels())
+                        ovra::ui::drawFaceLabel(row, label);
+                });
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "ui/face/FaceLabel.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/face/LedButtonComponent.h"
+#include "ui/face/StaticLayer.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 
@@ -61,6 +62,7 @@ public:
         MainMenusComponent& mOwner;
         float mScale = 1.0f;
         bool mHovered = false;
+        ovra::ui::StaticLayer mLayer;
     };
 
     MainMenusComponent();
