@@ -18,23 +18,54 @@ struct MachineAssetsLoaded
     ~MachineAssetsLoaded() { ovra::MachineAssets::releaseAll(); }
 };
 
-// A full repaint of the editor at its default size with every cache warm (target: under 8 ms
-// at 1x).
-void BM_MachineEditorRepaint(benchmark::State& state)
+// The editor of a standalone processor at its default size, painted once (its caches warm).
+struct MachineEditorScene
 {
+    explicit MachineEditorScene(float snapshotScale)
+        : scale(snapshotScale)
+    {
+        paint();
+    }
+    void paint()
+    {
+        benchmark::DoNotOptimize(editor.createComponentSnapshot(editor.getLocalBounds(), true, scale));
+    }
+
     MachineAssetsLoaded assets;
     ovra::test::TempFolder folder;
-    ovra::test::ProcessorWithOwnSettings owner(folder.path(), "MachineBench",
-                                               juce::AudioProcessor::wrapperType_Standalone);
-    PluginEditor editor(*owner.processor);
-    const float scale = static_cast<float>(state.range(0));
-    benchmark::DoNotOptimize(editor.createComponentSnapshot(editor.getLocalBounds(), true, scale));
+    ovra::test::ProcessorWithOwnSettings owner{folder.path(), "MachineBench",
+                                               juce::AudioProcessor::wrapperType_Standalone};
+    PluginEditor editor{*owner.processor};
+    float scale;
+};
+
+// A full repaint of the editor at its default size with every cache warm (targets: 4 ms at 1x,
+// 12 ms at 2x).
+void BM_MachineEditorRepaint(benchmark::State& state)
+{
+    MachineEditorScene scene(static_cast<float>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(editor.createComponentSnapshot(editor.getLocalBounds(), true, scale));
+        scene.paint();
 }
 BENCHMARK(BM_MachineEditorRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Preparing a 1920 x 1080 face texture with the strongest blur (target: under 50 ms).
+// A resize of the editor between two sizes and its first whole repaint at the new scale: every
+// layer of the face (plates, shadows, captions, pictures) made again (target: under 50 ms at 1x).
+void BM_MachineEditorResizeAndRepaint(benchmark::State& state)
+{
+    MachineEditorScene scene(static_cast<float>(state.range(0)));
+    bool large = false;
+    for (auto _ : state)
+    {
+        large = !large;
+        scene.editor.setSize(large ? 1200 : PluginEditor::defaultWidth,
+                             large ? 900 : PluginEditor::defaultHeight);
+        scene.paint();
+    }
+}
+BENCHMARK(BM_MachineEditorResizeAndRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Preparing a 1920 x 1080 face texture with the strongest blur (target: under 30 ms).
 void BM_MachineTextureRebuild(benchmark::State& state)
 {
     juce::Image source(juce::Image::ARGB, 1280, 720, false, juce::SoftwareImageType());

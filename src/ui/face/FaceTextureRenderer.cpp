@@ -1,10 +1,13 @@
 #include "ui/face/FaceTextureRenderer.h"
 
+#include "ui/face/BilinearRescale.h"
 #include "ui/face/ImageCatalogue.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/StaticLayer.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace ovra
@@ -97,6 +100,9 @@ void FaceTextureRenderer::darken(juce::Image& image, float brightness)
     if (!std::isfinite(brightness) || brightness >= 1.0f || !image.isValid())
         return;
     const int q = roundEven(juce::jlimit(0.0f, 1.0f, brightness) * 256.0f);
+    std::array<juce::uint8, 256> scaled{};
+    for (int c = 0; c < 256; ++c)
+        scaled[static_cast<size_t>(c)] = static_cast<juce::uint8>((c * q) >> 8);
     juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
     for (int y = 0; y < data.height; ++y)
     {
@@ -105,7 +111,7 @@ void FaceTextureRenderer::darken(juce::Image& image, float brightness)
         {
             // ARGB in memory order B, G, R, A: the three colour bytes, alpha untouched.
             for (int c = 0; c < 3; ++c)
-                pixel[c] = static_cast<juce::uint8>((pixel[c] * q) >> 8);
+                pixel[c] = scaled[pixel[c]];
         }
     }
 }
@@ -113,10 +119,24 @@ void FaceTextureRenderer::darken(juce::Image& image, float brightness)
 juce::Image FaceTextureRenderer::prepare(const juce::Image& source, int pixelWidth, int pixelHeight,
                                          float pixelScale, int fit, float brightness, float blur)
 {
+    const float b = juce::jlimit(0.0f, 1.0f, std::isfinite(blur) ? blur : 0.0f);
+    const int r = roundEven(static_cast<float>(juce::jmax(pixelWidth, pixelHeight)) * b * 0.025f);
+    // Large blurs run on a reduced picture, so their cost does not grow with the amount.
+    const float d = static_cast<float>(r) * 0.25f;
+    const auto side = [d](int size)
+    {
+        const int reduced = roundEven(static_cast<float>(size) / d);
+        return reduced < 2 ? 1 : reduced;
+    };
+
     juce::Image image(juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+    // The reduction reads two rows of the picture for each of its own: only those are drawn.
+    const auto area = r >= 5 ? rowsReadByReduction(pixelWidth, pixelHeight, side(pixelHeight))
+                             : juce::RectangleList<int>(image.getBounds());
     {
         juce::Graphics g(image);
         g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+        g.reduceClipRegion(area);
         if (fit == 1)
         {
             const float tileScale = std::isfinite(pixelScale) && pixelScale > 0.0f ? pixelScale : 1.0f;
@@ -139,32 +159,46 @@ juce::Image FaceTextureRenderer::prepare(const juce::Image& source, int pixelWid
                 juce::jlimit(1, source.getHeight(), roundEven(static_cast<float>(pixelHeight) / s));
             const auto crop = source.getClippedImage(
                 {(source.getWidth() - cropW) / 2, (source.getHeight() - cropH) / 2, cropW, cropH});
-            g.drawImage(rescaled(crop, pixelWidth, pixelHeight),
-                        juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(pixelWidth),
-                                               static_cast<float>(pixelHeight)));
+            // What Image::rescaled draws into a picture of its own, drawn straight into this one.
+            const auto stretch =
+                juce::AffineTransform::scale(static_cast<float>(pixelWidth) / static_cast<float>(cropW),
+                                             static_cast<float>(pixelHeight) / static_cast<float>(cropH));
+            if (!ui::drawBilinear(image, area, crop, stretch))
+                g.drawImageTransformed(crop, stretch, false);
         }
     }
 
-    const float b = juce::jlimit(0.0f, 1.0f, std::isfinite(blur) ? blur : 0.0f);
-    const int r = roundEven(static_cast<float>(juce::jmax(pixelWidth, pixelHeight)) * b * 0.025f);
     if (r < 5)
         boxBlur(image, r);
     else
     {
-        // Large blurs run on a reduced picture, so their cost does not grow with the amount.
-        const float d = static_cast<float>(r) * 0.25f;
-        const auto side = [d](int size)
-        {
-            const int reduced = roundEven(static_cast<float>(size) / d);
-            return reduced < 2 ? 1 : reduced;
-        };
         auto small = rescaled(image, side(pixelWidth), side(pixelHeight));
         small = small.convertedToFormat(juce::Image::ARGB);
         boxBlur(small, 4);
-        image = rescaled(small, pixelWidth, pixelHeight);
+        image = ui::rescaledBilinear(small, pixelWidth, pixelHeight);
     }
     darken(image, std::isfinite(brightness) ? brightness : 1.0f);
     return image;
+}
+
+juce::RectangleList<int> FaceTextureRenderer::rowsReadByReduction(int width, int height, int reducedHeight)
+{
+    // A reduced row y samples the picture at (y + 0.5) x height / reducedHeight - 0.5 and reads
+    // the rows on either side of that; one more row on each side covers the rounding.
+    juce::RectangleList<int> rows;
+    const float step = static_cast<float>(height) / static_cast<float>(juce::jmax(1, reducedHeight));
+    for (int y = 0; y < reducedHeight; ++y)
+    {
+        const int centre = static_cast<int>(std::floor((static_cast<float>(y) + 0.5f) * step - 0.5f));
+        const int top = juce::jlimit(0, height, centre - 1);
+        const int bottom = juce::jlimit(0, height, centre + 3);
+        if (bottom > top)
+            rows.add({0, top, width, bottom - top});
+    }
+    rows.add({0, 0, width, juce::jmin(1, height)});
+    rows.add({0, juce::jmax(0, height - 1), width, juce::jmin(1, height)});
+    rows.consolidate();
+    return rows;
 }
 
 std::uint64_t FaceTextureRenderer::layerKey(appearance::ImageCatalogue& catalogue,

@@ -46,6 +46,8 @@ public:
     // The picture step by step (public for tests and benchmarks).
     static juce::Image prepare(const juce::Image& source, int pixelWidth, int pixelHeight, float pixelScale,
                                int fit, float brightness, float blur);
+    // The rows of a width x height picture that its reduction to reducedHeight rows reads.
+    static juce::RectangleList<int> rowsReadByReduction(int width, int height, int reducedHeight);
     // Three passes of a box blur with parameter a over the image, in place.
     static void boxBlur(juce::Image& image, int a);
     // Each colour byte c becomes (c x q) >> 8 with q = round(brightness x 256); brightness at 1

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -117,6 +119,111 @@ TEST(FaceTextureRenderer, ARemovedTextureFallsBackAndTilesKeepTheirLogicalSizeAt
     EXPECT_FALSE(rig.draw(200, 100)) << "the faceplate paints its stock texture";
     EXPECT_FALSE(rig.cache.image.isValid()) << "the cache is cleared";
     EXPECT_TRUE(rig.cache.textureId.isEmpty());
+}
+
+namespace
+{
+// The picture as the renderer made it step by step, every step at full size: its faster way
+// must give the same pixels.
+juce::Image preparedStepByStep(const juce::Image& source, int w, int h, float pixelScale, int fit,
+                               float brightness, float blur)
+{
+    const auto even = [](float v) { return static_cast<int>(std::nearbyint(v)); };
+    const auto resample = [](const juce::Image& image, int width, int height)
+    {
+        return image.rescaled(juce::jmax(1, width), juce::jmax(1, height),
+                              juce::Graphics::highResamplingQuality);
+    };
+    juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+        if (fit == 1)
+        {
+            const int tileW = juce::jmax(1, even(static_cast<float>(source.getWidth()) * pixelScale));
+            const int tileH = juce::jmax(1, even(static_cast<float>(source.getHeight()) * pixelScale));
+            const auto tile = tileW == source.getWidth() && tileH == source.getHeight()
+                                  ? source
+                                  : resample(source, tileW, tileH);
+            g.setTiledImageFill(tile, 0, 0, 1.0f);
+            g.fillAll();
+        }
+        else
+        {
+            const float s = juce::jmax(static_cast<float>(w) / static_cast<float>(source.getWidth()),
+                                       static_cast<float>(h) / static_cast<float>(source.getHeight()));
+            const int cropW = juce::jlimit(1, source.getWidth(), even(static_cast<float>(w) / s));
+            const int cropH = juce::jlimit(1, source.getHeight(), even(static_cast<float>(h) / s));
+            const auto crop = source.getClippedImage(
+                {(source.getWidth() - cropW) / 2, (source.getHeight() - cropH) / 2, cropW, cropH});
+            // An RGB crop went through a picture of its own format whose edge pixels the
+            // framework blends over memory it never clears: through ARGB the same weights give
+            // those pixels over nothing, as the renderer now does.
+            g.drawImage(resample(crop.convertedToFormat(juce::Image::ARGB), w, h),
+                        juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)));
+        }
+    }
+    const int r = even(static_cast<float>(juce::jmax(w, h)) * blur * 0.025f);
+    if (r < 5)
+        FaceTextureRenderer::boxBlur(image, r);
+    else
+    {
+        const float d = static_cast<float>(r) * 0.25f;
+        const auto side = [d, &even](int size)
+        {
+            const int reduced = even(static_cast<float>(size) / d);
+            return reduced < 2 ? 1 : reduced;
+        };
+        auto small = resample(image, side(w), side(h)).convertedToFormat(juce::Image::ARGB);
+        FaceTextureRenderer::boxBlur(small, 4);
+        image = resample(small, w, h);
+    }
+    FaceTextureRenderer::darken(image, brightness);
+    return image;
+}
+
+juce::Image noisySource(int w, int h, bool alpha)
+{
+    juce::Image image(alpha ? juce::Image::ARGB : juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+    juce::Random random(w * 31 + h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelAt(x, y,
+                             juce::Colour(static_cast<juce::uint32>(random.nextInt()) |
+                                          (alpha && (x + y) % 3 == 0 ? 0x40000000u : 0xFF000000u)));
+    return image;
+}
+} // namespace
+
+TEST(FaceTextureRenderer, ThePreparedPictureIsPixelForPixelTheOneMadeStepByStep)
+{
+    struct Case
+    {
+        int w, h;
+        float scale;
+        int fit;
+        float brightness, blur;
+        bool alpha;
+    };
+    for (const auto& c :
+         {Case{1920, 1080, 1.0f, 0, 0.8f, 1.0f, false}, Case{894, 603, 1.0f, 0, 0.5f, 0.6f, true},
+          Case{1788, 1206, 2.0f, 1, 1.0f, 1.0f, false}, Case{570, 385, 0.64f, 1, 0.9f, 0.3f, true},
+          Case{400, 300, 1.0f, 0, 1.0f, 0.1f, false}, Case{301, 199, 1.0f, 0, 0.7f, 0.0f, true}})
+    {
+        const auto source = noisySource(640, 360, c.alpha);
+        const auto expected = preparedStepByStep(source, c.w, c.h, c.scale, c.fit, c.brightness, c.blur);
+        const auto prepared =
+            FaceTextureRenderer::prepare(source, c.w, c.h, c.scale, c.fit, c.brightness, c.blur);
+        ASSERT_EQ(prepared.getBounds(), expected.getBounds());
+        const juce::Image::BitmapData a(expected, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b(prepared, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < c.h; ++y)
+            differing +=
+                std::memcmp(a.getLinePointer(y), b.getLinePointer(y), static_cast<size_t>(c.w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << c.w << "x" << c.h << " fit " << c.fit << " blur " << c.blur
+                                << ": rows differ";
+    }
 }
 
 TEST(FaceTextureRenderer, BoxBlurSmoothsAnEdgeAndKeepsFlatAreas)

@@ -1,0 +1,279 @@
+#include "ui/face/BilinearRescale.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ovra::ui
+{
+namespace
+{
+// The framework's stepping of a fixed-point coordinate (1/256 pixel) along a span of pixels:
+// from n1 to n2 in `steps` steps, spreading the remainder as Bresenham does.
+class FixedPointSteps
+{
+public:
+    FixedPointSteps(int n1, int n2, int steps, int offset) noexcept
+        : mSteps(steps)
+        , mStep((n2 - n1) / steps)
+        , mRemainder((n2 - n1) % steps)
+        , mModulo(mRemainder)
+        , mValue(n1 + offset)
+    {
+        if (mModulo <= 0)
+        {
+            mModulo += mSteps;
+            mRemainder += mSteps;
+            --mStep;
+        }
+        mModulo -= mSteps;
+    }
+
+    int next() noexcept
+    {
+        const int value = mValue;
+        mModulo += mRemainder;
+        mValue += mStep;
+        // Without a branch: the carry comes at no pattern a predictor could learn.
+        const int carry = mModulo > 0 ? 1 : 0;
+        mModulo -= mSteps & -carry;
+        mValue += carry;
+        return value;
+    }
+
+private:
+    int mSteps;
+    int mStep;
+    int mRemainder;
+    int mModulo;
+    int mValue;
+};
+
+// Fills the spans of an edge table with the source resampled as the framework's transformed image
+// fill does at its bilinear quality: the inverse transform maps pixel centres to the source, the
+// four (at an edge two, at a corner one) nearest source pixels are weighed in 1/256 steps, and
+// each span is blended as that fill blends it (into a picture that starts empty, as the framework's own).
+class BilinearSpans
+{
+public:
+    BilinearSpans(const juce::Image::BitmapData& dest, const juce::Image::BitmapData& src,
+                  const juce::AffineTransform& transform)
+        : mDest(dest)
+        , mSrc(src)
+        , mInverse(transform.inverted())
+        , mMaxX(src.width - 1)
+        , mMaxY(src.height - 1)
+    {
+    }
+
+    void setEdgeTableYPos(int y) noexcept
+    {
+        mY = y;
+        mLine = reinterpret_cast<juce::PixelARGB*>(mDest.getLinePointer(y));
+    }
+
+    void handleEdgeTablePixel(int x, int alphaLevel) noexcept
+    {
+        juce::PixelARGB p;
+        generate(&p, x, 1);
+        mLine[x].blend(p, (std::uint32_t)alphaLevel);
+    }
+
+    void handleEdgeTablePixelFull(int x) noexcept
+    {
+        juce::PixelARGB p;
+        generate(&p, x, 1);
+        mLine[x].blend(p, 256u);
+    }
+
+    void handleEdgeTableLine(int x, int width, int alphaLevel) noexcept
+    {
+        auto* dest = mLine + x;
+        if (alphaLevel >= 0xfe)
+        {
+            // Blending over the empty picture copies: the span goes straight in.
+            generate(dest, x, width);
+            return;
+        }
+        if ((int)mSpan.size() < width)
+            mSpan.resize((size_t)width);
+        generate(mSpan.data(), x, width);
+        for (int i = 0; i < width; ++i)
+            dest[i].blend(mSpan[(size_t)i], (std::uint32_t)alphaLevel);
+    }
+
+    void handleEdgeTableLineFull(int x, int width) noexcept { handleEdgeTableLine(x, width, 255); }
+
+private:
+    void generate(juce::PixelARGB* out, int x, int numPixels) noexcept
+    {
+        float x1 = (float)x + 0.5f;
+        float y1 = (float)mY + 0.5f;
+        float x2 = x1 + (float)numPixels;
+        float y2 = y1;
+        mInverse.transformPoints(x1, y1, x2, y2);
+        FixedPointSteps xs((int)(x1 * 256.0f), (int)(x2 * 256.0f), numPixels, -128);
+        const int rowY = (int)(y1 * 256.0f) - 128;
+        if ((int)(y1 * 256.0f) == (int)(y2 * 256.0f) && juce::isPositiveAndBelow(rowY >> 8, mMaxY) &&
+            x2 >= x1)
+        {
+            generateAlongRow(out, xs, numPixels, rowY, (int)(x2 * 256.0f) - 128);
+            return;
+        }
+        FixedPointSteps ys((int)(y1 * 256.0f), (int)(y2 * 256.0f), numPixels, -128);
+        // Locals, so that the stores below are not taken to touch them.
+        const std::uint8_t* const data = mSrc.data;
+        const int pixel = mSrc.pixelStride;
+        const int line = mSrc.lineStride;
+        const int maxX = mMaxX;
+        const int maxY = mMaxY;
+        const auto at = [=](int px, int py) { return data + py * line + px * pixel; };
+        const auto pack = [](std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a)
+        { return juce::PixelARGB((juce::uint8)a, (juce::uint8)r, (juce::uint8)g, (juce::uint8)b); };
+        for (int i = 0; i < numPixels; ++i)
+        {
+            const int hiX = xs.next();
+            const int hiY = ys.next();
+            int loX = hiX >> 8;
+            int loY = hiY >> 8;
+            const auto subX = (std::uint32_t)(hiX & 255);
+            const auto subY = (std::uint32_t)(hiY & 255);
+            if (juce::isPositiveAndBelow(loX, maxX))
+            {
+                if (juce::isPositiveAndBelow(loY, maxY))
+                {
+                    const auto* s = at(loX, loY);
+                    const auto* t = s + line;
+                    const std::uint32_t w00 = (256 - subX) * (256 - subY);
+                    const std::uint32_t w10 = subX * (256 - subY);
+                    const std::uint32_t w11 = subX * subY;
+                    const std::uint32_t w01 = (256 - subX) * subY;
+                    const auto channel = [&](int c) {
+                        return (256 * 128 + w00 * s[c] + w10 * s[pixel + c] + w11 * t[pixel + c] +
+                                w01 * t[c]) >>
+                               16;
+                    };
+                    out[i] = pack(channel(0), channel(1), channel(2), channel(3));
+                    continue;
+                }
+                // At the top or bottom edge.
+                const auto* s = at(loX, loY < 0 ? 0 : maxY);
+                const auto channel = [&](int c)
+                { return (128 + (256 - subX) * s[c] + subX * s[pixel + c]) >> 8; };
+                out[i] = pack(channel(0), channel(1), channel(2), channel(3));
+                continue;
+            }
+            if (juce::isPositiveAndBelow(loY, maxY))
+            {
+                // At the left or right edge.
+                const auto* s = at(loX < 0 ? 0 : maxX, loY);
+                const auto channel = [&](int c)
+                { return (128 + (256 - subY) * s[c] + subY * s[line + c]) >> 8; };
+                out[i] = pack(channel(0), channel(1), channel(2), channel(3));
+                continue;
+            }
+            // In a corner: the nearest pixel.
+            loX = juce::jlimit(0, maxX, loX);
+            loY = juce::jlimit(0, maxY, loY);
+            const auto* s = at(loX, loY);
+            out[i] = pack(s[0], s[1], s[2], s[3]);
+        }
+    }
+
+    // A span that keeps to one pair of source rows (a scale without rotation, the rows inside the
+    // source): each source column's two pixels are weighed once, (256 - subY) x upper + subY x
+    // lower, and each pixel then weighs two columns; the integer sums are the framework's own.
+    void generateAlongRow(juce::PixelARGB* out, FixedPointSteps xs, int numPixels, int hiY,
+                          int lastHiX) noexcept
+    {
+        const int loY = hiY >> 8;
+        const auto subY = (std::uint32_t)(hiY & 255);
+        const std::uint8_t* const upper = mSrc.data + loY * mSrc.lineStride;
+        const std::uint8_t* const lower = upper + mSrc.lineStride;
+        const int pixel = mSrc.pixelStride;
+        const int maxX = mMaxX;
+        if ((int)mColumns.size() < 4 * (maxX + 1))
+            mColumns.resize((size_t)(4 * (maxX + 1)));
+        std::uint32_t* const columns = mColumns.data();
+        // The columns the span reads, from its first step to past its last (the steps only grow).
+        FixedPointSteps probe = xs;
+        const int from = juce::jlimit(0, maxX, probe.next() >> 8);
+        const int to = juce::jlimit(0, maxX, (lastHiX >> 8) + 1);
+        for (int x = from; x <= to; ++x)
+            for (int c = 0; c < 4; ++c)
+                columns[4 * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+        for (int i = 0; i < numPixels; ++i)
+        {
+            const int hiX = xs.next();
+            const int loX = hiX >> 8;
+            std::uint32_t b, g, r, a;
+            if (juce::isPositiveAndBelow(loX, maxX))
+            {
+                const auto subX = (std::uint32_t)(hiX & 255);
+                const std::uint32_t* v = columns + 4 * loX;
+                b = (256 * 128 + (256 - subX) * v[0] + subX * v[4]) >> 16;
+                g = (256 * 128 + (256 - subX) * v[1] + subX * v[5]) >> 16;
+                r = (256 * 128 + (256 - subX) * v[2] + subX * v[6]) >> 16;
+                a = (256 * 128 + (256 - subX) * v[3] + subX * v[7]) >> 16;
+            }
+            else
+            {
+                // At the left or right edge: the column's own two pixels.
+                const std::uint32_t* v = columns + 4 * (loX < 0 ? 0 : maxX);
+                b = (128 + v[0]) >> 8;
+                g = (128 + v[1]) >> 8;
+                r = (128 + v[2]) >> 8;
+                a = (128 + v[3]) >> 8;
+            }
+            out[i] = juce::PixelARGB((juce::uint8)a, (juce::uint8)r, (juce::uint8)g, (juce::uint8)b);
+        }
+    }
+
+    const juce::Image::BitmapData& mDest;
+    const juce::Image::BitmapData& mSrc;
+    const juce::AffineTransform mInverse;
+    const int mMaxX;
+    const int mMaxY;
+    int mY = 0;
+    juce::PixelARGB* mLine = nullptr;
+    std::vector<juce::PixelARGB> mSpan;
+    std::vector<std::uint32_t> mColumns;
+};
+} // namespace
+
+bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area, const juce::Image& source,
+                  const juce::AffineTransform& transform)
+{
+    if (!source.isValid() || !destination.isValid() || source.getFormat() != juce::Image::ARGB ||
+        destination.getFormat() != juce::Image::ARGB || transform.isSingularity())
+        return false;
+    // The pixels the framework's fill covers, and how far: the area as a clip, narrowed to the
+    // source's outline through the transform.
+    juce::RectangleList<int> clip(area);
+    clip.clipTo(destination.getBounds());
+    juce::EdgeTable covered{clip};
+    juce::Path outline;
+    outline.addRectangle(source.getBounds());
+    covered.clipToEdgeTable(juce::EdgeTable(covered.getMaximumBounds(), outline, transform));
+    const juce::Image::BitmapData src(source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dest(destination, juce::Image::BitmapData::readWrite);
+    BilinearSpans spans(dest, src, transform);
+    covered.iterate(spans);
+    return true;
+}
+
+juce::Image rescaledBilinear(const juce::Image& source, int width, int height)
+{
+    if (!source.isValid())
+        return {};
+    if (source.getWidth() == width && source.getHeight() == height)
+        return source;
+    juce::Image result(juce::Image::ARGB, juce::jmax(1, width), juce::jmax(1, height), true,
+                       juce::SoftwareImageType());
+    const auto transform =
+        juce::AffineTransform::scale((float)result.getWidth() / (float)source.getWidth(),
+                                     (float)result.getHeight() / (float)source.getHeight());
+    if (!drawBilinear(result, juce::RectangleList<int>(result.getBounds()), source, transform))
+        return source.rescaled(result.getWidth(), result.getHeight(), juce::Graphics::highResamplingQuality);
+    return result;
+}
+} // namespace ovra::ui

@@ -1,0 +1,70 @@
+#include "ui/face/BilinearRescale.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// Random premultiplied pixels, some transparent, some opaque.
+juce::Image noisyPicture(int width, int height, int seed)
+{
+    juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    juce::Random random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto alpha = static_cast<juce::uint8>(random.nextInt(3) == 0 ? 255 : random.nextInt(256));
+            image.setPixelAt(x, y,
+                             juce::Colour(static_cast<juce::uint8>(random.nextInt(256)),
+                                          static_cast<juce::uint8>(random.nextInt(256)),
+                                          static_cast<juce::uint8>(random.nextInt(256)), alpha));
+        }
+    return image;
+}
+
+int differingPixelsOf(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return -1;
+    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (std::memcmp(da.getPixelPointer(x, y), db.getPixelPointer(x, y), 4) != 0)
+                ++differing;
+    return differing;
+}
+
+TEST(BilinearRescale, GivesTheFrameworksBilinearPicturePixelForPixel)
+{
+    struct Case
+    {
+        int fromWidth, fromHeight, toWidth, toHeight;
+    };
+    // The blurred faces' reductions and their way back, and odd ratios both ways.
+    for (const auto& c :
+         {Case{160, 90, 1920, 1080}, Case{73, 41, 894, 603}, Case{37, 29, 1117, 839}, Case{640, 360, 160, 90},
+          Case{300, 200, 301, 199}, Case{2, 2, 57, 33}, Case{5, 7, 5, 70}, Case{50, 1, 400, 3}})
+    {
+        const auto source = noisyPicture(c.fromWidth, c.fromHeight, c.fromWidth * 7 + c.toHeight);
+        const auto expected = source.rescaled(c.toWidth, c.toHeight, juce::Graphics::highResamplingQuality);
+        const auto scaled = ovra::ui::rescaledBilinear(source, c.toWidth, c.toHeight);
+        EXPECT_EQ(differingPixelsOf(expected, scaled), 0)
+            << c.fromWidth << "x" << c.fromHeight << " to " << c.toWidth << "x" << c.toHeight;
+    }
+}
+
+TEST(BilinearRescale, AnRgbPictureAndAnEmptyOneFollowTheFramework)
+{
+    juce::Image rgb(juce::Image::RGB, 30, 20, true, juce::SoftwareImageType());
+    rgb.clear(rgb.getBounds(), juce::Colours::teal);
+    const auto scaled = ovra::ui::rescaledBilinear(rgb, 90, 60);
+    EXPECT_EQ(scaled.getFormat(), juce::Image::RGB) << "another format is the framework's own resampling";
+    EXPECT_EQ(scaled.getPixelAt(45, 30), juce::Colours::teal);
+    EXPECT_FALSE(ovra::ui::rescaledBilinear({}, 10, 10).isValid());
+    const auto same = noisyPicture(8, 8, 3);
+    EXPECT_EQ(ovra::ui::rescaledBilinear(same, 8, 8).getPixelData(), same.getPixelData());
+}
+} // namespace
