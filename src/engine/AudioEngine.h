@@ -113,6 +113,8 @@ public:
     // Frees retired objects that are due and returns how many; called every 100 ms. A pass
     // with nothing due only counts and returns 0.
     int runHousekeeping(uint64_t nowMs);
+    // Objects retired and not freed yet (housekeeping frees them as they fall due).
+    int retiredCount() const { return mRetirers.size(); }
     double getEngineRate() const noexcept { return mEngineRate.load(std::memory_order_acquire); }
     int getBlockSize() const noexcept { return mBlockSize.load(std::memory_order_acquire); }
 

@@ -341,6 +341,7 @@ void BindingEngine::timerCallback()
 {
     expireTimers();
     const int count = mRouter.readControlEvents(mEvents.data(), maxEventsPerTick);
+    mLastTickEvents = count;
     if (count > 0)
     {
         const double now = clock();

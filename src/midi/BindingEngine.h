@@ -38,6 +38,11 @@ public:
 
     // The tick.
     void timerCallback() override;
+    // Whether a binding still waits for a moment to pass (a soft takeover's drive window, the
+    // second half of a 14-bit value): the tick must go on until it has.
+    bool hasPendingTimers() const noexcept { return !mPending.empty(); }
+    // How many control events the last tick took.
+    int lastTickEventCount() const noexcept { return mLastTickEvents; }
 
     MidiLearnSink* learnSink = nullptr;
     // After a binding set a control in the absolute, 14-bit and toggle paths.
@@ -79,5 +84,6 @@ private:
     std::unordered_map<uint64_t, BindingState> mStates;
     std::array<MidiRouter::ControlEvent, maxEventsPerTick> mEvents{};
     std::vector<uint64_t> mPending;
+    int mLastTickEvents = 0;
 };
 } // namespace ovra

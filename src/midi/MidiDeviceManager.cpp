@@ -47,6 +47,8 @@ void MidiDeviceManager::SlotInput::handleIncomingMidiMessage(juce::MidiInput*,
         return;
     mManager.collector(mSlot).addMessage(message.getRawData(), message.getRawDataSize(),
                                          juce::Time::getMillisecondCounterHiRes() * 0.001);
+    if (auto* listener = mManager.mActivityListener.load())
+        listener->midiArrived();
 }
 
 MidiDeviceManager::MidiDeviceManager()
@@ -198,6 +200,8 @@ void MidiDeviceManager::refreshDevices()
         input->start();
         mInputs[static_cast<size_t>(slot)] = std::move(input);
     }
+    if (auto* listener = mActivityListener.load())
+        listener->devicesChanged();
 }
 
 void MidiDeviceManager::closeAllDevices()

@@ -6,6 +6,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -82,6 +83,18 @@ public:
     // Told (message thread) when a slot's device went away.
     std::function<void(int)> onSlotFreed;
 
+    // Told that a message arrived (on the MIDI driver threads) or that the records changed with
+    // the system's device list (message thread), so that what watches the machine wakes for it.
+    // It must outlive the open inputs.
+    class ActivityListener
+    {
+    public:
+        virtual ~ActivityListener() = default;
+        virtual void midiArrived() noexcept = 0;
+        virtual void devicesChanged() = 0;
+    };
+    void setActivityListener(ActivityListener* listener) noexcept { mActivityListener.store(listener); }
+
     MidiSlotCollector& collector(int slot) noexcept { return mCollectors[static_cast<size_t>(slot)]; }
     SlotInput& slotInput(int slot) noexcept { return *mSlotInputs[static_cast<size_t>(slot)]; }
 
@@ -97,6 +110,7 @@ private:
     std::array<std::unique_ptr<SlotInput>, numSlots> mSlotInputs;
     std::array<std::unique_ptr<MidiInputBackend::OpenInput>, numSlots> mInputs;
     double mSampleRate = 44100.0;
+    std::atomic<ActivityListener*> mActivityListener{nullptr};
     juce::StringArray mOverflowDevices;
     std::unique_ptr<DeviceListWatcher> mWatcher;
 };

@@ -161,6 +161,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     : juce::AudioProcessor(makeBusLayout())
     , mProjectState(ids::projectState)
 {
+    createActivityWake();
     mPadManager = std::make_unique<PadManager>(mProjectState);
     mSequencerState = std::make_unique<SequencerState>(mProjectState);
     mSequencerState->ensure();
@@ -263,7 +264,8 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mScanController->setHelperExecutable(pluginScannerExecutable());
     createSamplingInput();
 
-    startTimer(100);
+    startTimer(housekeepingMs);
+    listenForMidiArrival();
 
     mProjectDocument = std::make_unique<project::ProjectDocument>(*this);
     mProjectDocument->setDiskInterchange(&mDiskInterchange);
@@ -286,6 +288,7 @@ PluginProcessor::~PluginProcessor()
     // in reverse order of declaration.
     waitForOfflineRenderToEnd();
     closeSamplingInput();
+    releaseActivityWake();
     stopTimer();
     mScanController.reset();
     mPluginSettings->knownPlugins().removeChangeListener(this);

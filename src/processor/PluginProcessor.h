@@ -11,6 +11,7 @@
 #include "framework/feeds/UpdateCheck.h"
 #include "model/EditHistory.h"
 #include "model/EffectChainTarget.h"
+#include "processor/ActivityWake.h"
 #include "processor/LiveInputHandOver.h"
 #include "processor/MacroSlotMapping.h"
 #include "processor/ProjectOutputStageOverride.h"
@@ -152,6 +153,11 @@ public:
     //==============================================================================
     // Housekeeping (message thread).
     void timerCallback() override;
+
+    // What wakes the machine's watchers on the message thread (the face, the bindings, the
+    // housekeeping): raised for transport starts, recordings, MIDI arriving, project edits and
+    // the screen's input; inside a host they never sleep.
+    ActivityWake& getActivityWake() noexcept { return *mActivityWake; }
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
     //==============================================================================
@@ -289,7 +295,12 @@ public:
     std::vector<OutputChoice> outputChannelPairNames() const;
 
     // A change of the engine rate asks for a re-prepare, done by the next timer tick.
-    void requestReprepare() override { mPreparePending.store(true); }
+    void requestReprepare() override
+    {
+        mPreparePending.store(true);
+        if (mActivityWake != nullptr)
+            mActivityWake->raise();
+    }
     bool isReprepareRequested() const noexcept { return mPreparePending.load(); }
     // Message thread: re-prepares at the device rate when one was requested; false when
     // nothing was done.
@@ -482,6 +493,11 @@ public:
     ProjectOutputStageOverride& getOutputStageOverride() noexcept { return mOutputStageOverride; }
 
 private:
+    class ActivityHooks;
+    struct ActivityHooksDeleter
+    {
+        void operator()(ActivityHooks* hooks) const;
+    };
     class BlockMidiWriter;
     // Runs the constructed hook before every member and the destroyed hook after them.
     struct LifetimeHookCaller
@@ -546,6 +562,12 @@ private:
     // runs housekeeping over the same engine state: the two never overlap. Housekeeping only
     // tries it and skips a round while a prepare runs (never the audio thread's business).
     std::recursive_mutex mPrepareLock;
+    std::unique_ptr<ActivityWake> mActivityWake;
+    std::unique_ptr<ActivityHooks, ActivityHooksDeleter> mActivityHooks;
+    static constexpr int housekeepingMs = 100;
+    static constexpr int bindingTickMs = 16;
+    std::unique_ptr<ActivityTick> mHousekeepingTick;
+    std::unique_ptr<ActivityTick> mBindingTick;
     std::atomic<bool> mPreparePending{false};
     std::atomic<bool> mOfflineRendering{false};
     std::atomic<bool> mOfflineRenderAbort{false};
@@ -568,6 +590,13 @@ private:
     std::unique_ptr<MidiConnectAckStore> mConnectAcks;
     std::unique_ptr<MidiMappingEditor> mMappingEditor;
     void createMidiControlObjects();
+    // The wake, what raises it and how the housekeeping and the bindings follow it
+    // (PluginProcessorActivity.cpp).
+    void createActivityWake();
+    void listenForMidiArrival();
+    void releaseActivityWake();
+    bool housekeepingPending() const;
+    void bindingTickEnded();
     // Runs controller feedback while the device output is open (housekeeping).
     void followMidiOutputForFeedback();
     std::atomic<bool> mFollowExternalClock{false};

@@ -145,7 +145,10 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     {
         mFirstPrepareDone = true;
         if (static_cast<bool>(mSettingsStore->get(ids::loadStockSamplesOnStartup)))
+        {
             mStockKitRequested.store(true);
+            mActivityWake->raise();
+        }
     }
 }
 

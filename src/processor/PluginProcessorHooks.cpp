@@ -34,6 +34,7 @@ int nearestSwingIndex(double swing) noexcept
 
 void PluginProcessor::setPlaying(bool want)
 {
+    mActivityWake->raise();
     auto& transport = mEngine->getInternalTransport();
     if (want == transport.playing.load())
         return;
@@ -66,6 +67,7 @@ bool PluginProcessor::isPlaying()
 
 void PluginProcessor::setRecordArmed(bool want)
 {
+    mActivityWake->raise();
     if (want == isRecordArmed())
         return;
     if (faceRecordToggle)

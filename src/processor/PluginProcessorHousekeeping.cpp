@@ -45,6 +45,8 @@ void PluginProcessor::timerCallback()
     const std::unique_lock prepareGuard(mPrepareLock, std::try_to_lock);
     if (!prepareGuard.owns_lock())
         return;
+    // Nothing left to do and nothing woke it lately: the next raise of the wake starts it again.
+    const juce::ScopeGuard stopWhenIdle{[this] { mHousekeepingTick->tickEnded(housekeepingPending()); }};
     mEngine->runHousekeeping(static_cast<uint64_t>(juce::Time::getMillisecondCounterHiRes()));
     mEngine->getChainRegistry().rebuildDirty();
     mMidiRouter->releaseRetiredTables();

@@ -26,6 +26,10 @@ std::array<float, HostSlotMappingSnapshot::slotCount> PluginProcessor::macroMapS
 {
     if (mHostSlots == nullptr)
         return {};
+    // At rest the bindings' tick that keeps the Macros in step with their targets sleeps: the
+    // values stored are brought up to date first.
+    if (!mActivityWake->isAlwaysAwake())
+        runHostSlotSync();
     return mHostSlots->macroValuesSnapshot();
 }
 

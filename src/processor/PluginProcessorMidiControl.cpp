@@ -22,7 +22,11 @@ void PluginProcessor::createMidiControlObjects()
     mMidiFeedback = std::make_unique<MidiFeedbackPort>(*mMidiRouter, mControlRegistry, *mMidiOutputPort);
     mBindingEngine->onValueApplied = [this](ControlAddressId id, float value)
     { mMidiFeedback->noteValue(id, value); };
-    mBindingEngine->afterTick = [this] { runHostSlotSync(); };
+    mBindingEngine->afterTick = [this]
+    {
+        runHostSlotSync();
+        bindingTickEnded();
+    };
     mMappingStore = std::make_unique<MidiMappingStore>(*mMidiRouter, mControlRegistry,
                                                        MidiMappingStore::mappingsFolder());
     mConnectAcks = std::make_unique<MidiConnectAckStore>();
@@ -30,7 +34,7 @@ void PluginProcessor::createMidiControlObjects()
     mMappingEditor->attachLearn(mMidiLearn.get());
     mMappingEditor->setMappingStore(mMappingStore.get());
     mMappingEditor->autoSave = [this](int slot) { autoSaveMidiMapping(slot); };
-    mBindingEngine->startTimer(16);
+    mBindingEngine->startTimer(bindingTickMs);
 }
 
 void PluginProcessor::autoSaveMidiMapping(int slot)

@@ -1,11 +1,13 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/AudioEngine.h"
+#include "midi/BindingEngine.h"
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectDocument.h"
 #include "support/MessagePump.h"
+#include "support/ScopedWrapperType.h"
 #include "support/TempFolder.h"
 #include "support/TreeChangeCounter.h"
 
@@ -216,4 +218,37 @@ TEST(PluginProcessorHousekeeping, AProjectOpenedBeforeTheStartupKitsTurnKeepsIts
     for (int pad = 0; pad < ovra::numPads; ++pad)
         EXPECT_TRUE(processor.getPadManager().padParameters(pad).getSampleId().isEmpty()) << "pad " << pad;
     EXPECT_FALSE(processor.getProjectDocument().isDirty());
+}
+
+TEST(PluginProcessorHousekeeping, AtRestTheProgramsHousekeepingAndBindingTicksSleepUntilAnEditOrATransportStartWakesThem)
+{
+    const ovra::test::ScopedWrapperType wrapper(juce::AudioProcessor::wrapperType_Standalone);
+    PluginProcessor processor;
+    processor.prepareToPlay(26040.0, 256);
+    auto& bindings = processor.getBindingEngine();
+    const auto bothAsleep = [&] { return !processor.isTimerRunning() && !bindings.isTimerRunning(); };
+
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(bothAsleep, 20.0)) << "nothing to do: both ticks stop";
+    EXPECT_EQ(processor.getEngine().retiredCount(), 0) << "not before what was retired is freed";
+
+    processor.setProjectBpm(101.0);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return processor.isTimerRunning() && bindings.isTimerRunning(); },
+                                              5.0))
+        << "a project edit wakes them";
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(bothAsleep, 20.0));
+
+    processor.setPlaying(true);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return processor.isTimerRunning(); }, 5.0))
+        << "a transport start wakes them";
+    processor.setPlaying(false);
+}
+
+TEST(PluginProcessorHousekeeping, InsideAHostTheHousekeepingTickNeverSleeps)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay(26040.0, 256);
+    EXPECT_TRUE(processor.getActivityWake().isAlwaysAwake());
+    ovra::test::pumpMessagesUntil([] { return false; }, 3.6);
+    EXPECT_TRUE(processor.isTimerRunning()) << "the host drives the machine unseen";
+    EXPECT_TRUE(processor.getBindingEngine().isTimerRunning());
 }

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <vector>
+
+namespace ovra
+{
+// Tells what watches the machine on the message thread (the face's lamps, pad lights and song
+// display, the MIDI bindings, the housekeeping) that something may have changed: a transport
+// start, a recording, a MIDI message, a click or key on the screen, an edit of the project. A
+// watcher then ticks as long as what it shows keeps changing, and a little longer, and stops;
+// at rest nothing ticks. Raised from any thread but the audio thread (a raise only sets a flag
+// and posts one message for a burst of raises); watchers hear of it on the message thread.
+//
+// Inside a host the host drives the machine on its own (its transport, its MIDI, its
+// automation) and nothing here hears of it: the watchers there never stop (alwaysAwake).
+class ActivityWake : private juce::AsyncUpdater
+{
+public:
+    class Watcher
+    {
+    public:
+        virtual ~Watcher() = default;
+        virtual void activityRaised() = 0;
+    };
+
+    explicit ActivityWake(bool alwaysAwake)
+        : mAlwaysAwake(alwaysAwake)
+    {
+    }
+    ~ActivityWake() override { cancelPendingUpdate(); }
+
+    ActivityWake(const ActivityWake&) = delete;
+    ActivityWake& operator=(const ActivityWake&) = delete;
+
+    bool isAlwaysAwake() const noexcept { return mAlwaysAwake; }
+
+    // Message thread.
+    void addWatcher(Watcher* watcher);
+    void removeWatcher(Watcher* watcher);
+
+    // Any thread but the audio thread. A wake that never sleeps has nobody to wake: it posts
+    // nothing (a host may call what raises it from its own threads).
+    void raise()
+    {
+        if (!mAlwaysAwake)
+            triggerAsyncUpdate();
+    }
+    // How many bursts of raises reached the watchers (for tests).
+    int deliveries() const noexcept { return mDeliveries; }
+
+private:
+    void handleAsyncUpdate() override;
+
+    const bool mAlwaysAwake;
+    std::vector<Watcher*> mWatchers;
+    int mDeliveries = 0;
+};
+
+// A watcher's clock: how long it keeps ticking after the last sign of life it saw. Message thread.
+class ActivityLinger
+{
+public:
+    explicit ActivityLinger(double lingerMs)
+        : mLingerMs(lingerMs)
+    {
+    }
+    // Something changed now (or the machine was woken).
+    void touch(double nowMs) noexcept { mLastMs = nowMs; }
+    // Still within the linger of the last change.
+    bool lingers(double nowMs) const noexcept { return nowMs - mLastMs < mLingerMs; }
+
+private:
+    double mLingerMs;
+    double mLastMs = -1.0e12;
+};
+
+// Keeps one timer of its owner running while the owner has something to follow and for a
+// linger after the last sign of life, and stops it at rest; the wake's next raise starts it
+// again. Without a wake, or with one that never sleeps, the timer is left to its owner. The
+// owner's timer callback does its step and then calls tickEnded. Message thread.
+class ActivityTick final : private ActivityWake::Watcher
+{
+public:
+    ActivityTick(juce::Timer& timer, int intervalMs, double lingerMs)
+        : mTimer(timer)
+        , mIntervalMs(intervalMs)
+        , mLinger(lingerMs)
+    {
+    }
+    ~ActivityTick() override { attach(nullptr); }
+
+    ActivityTick(const ActivityTick&) = delete;
+    ActivityTick& operator=(const ActivityTick&) = delete;
+
+    // Follows this wake (null: none).
+    void attach(ActivityWake* wake);
+    // Whether a wake may start the timer (an owner that shows nothing keeps it off).
+    void setEnabled(bool enabled) noexcept { mEnabled = enabled; }
+    // Lingers from now and starts the timer if it sleeps.
+    void wake();
+    // After a step: busy (something still moves) lingers from now; else the timer stops once
+    // the linger ran out.
+    void tickEnded(bool busy);
+    // Whether the timer stops at rest.
+    bool sleeps() const noexcept { return mWake != nullptr && !mWake->isAlwaysAwake(); }
+
+private:
+    void activityRaised() override { wake(); }
+
+    juce::Timer& mTimer;
+    const int mIntervalMs;
+    ActivityLinger mLinger;
+    ActivityWake* mWake = nullptr;
+    bool mEnabled = true;
+};
+} // namespace ovra

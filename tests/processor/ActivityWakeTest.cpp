@@ -1,0 +1,156 @@
+#include "processor/ActivityWake.h"
+
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using ovra::ActivityTick;
+using ovra::ActivityWake;
+
+namespace
+{
+// A timer whose step says whether it is still busy, as the machine's watchers do.
+class WatchingTimer final : public juce::Timer
+{
+public:
+    WatchingTimer(int intervalMs, double lingerMs)
+        : tick(*this, intervalMs, lingerMs)
+    {
+    }
+    ~WatchingTimer() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        ++steps;
+        tick.tickEnded(busy && busy());
+    }
+
+    ActivityTick tick;
+    std::function<bool()> busy;
+    int steps = 0;
+};
+
+class CountingWatcher final : public ActivityWake::Watcher
+{
+public:
+    void activityRaised() override
+    {
+        ++heard;
+        if (onHeard)
+            onHeard();
+    }
+    std::function<void()> onHeard;
+    int heard = 0;
+};
+} // namespace
+
+TEST(ActivityWake, ABurstOfRaisesReachesEachWatcherOnceOnTheMessageThread)
+{
+    ActivityWake wake(false);
+    CountingWatcher first;
+    CountingWatcher second;
+    wake.addWatcher(&first);
+    wake.addWatcher(&second);
+    wake.addWatcher(&first);
+
+    for (int i = 0; i < 50; ++i)
+        wake.raise();
+    EXPECT_EQ(first.heard, 0) << "nothing is told inside the raise";
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 0; }, 5.0));
+    ovra::test::pumpMessagesUntil([] { return false; }, 0.05);
+    EXPECT_EQ(wake.deliveries(), 1);
+    EXPECT_EQ(first.heard, 1) << "a watcher added twice hears once";
+    EXPECT_EQ(second.heard, 1);
+}
+
+TEST(ActivityWake, AWatcherRemovedByAnotherDuringADeliveryIsNotTold)
+{
+    ActivityWake wake(false);
+    CountingWatcher first;
+    CountingWatcher second;
+    first.onHeard = [&] { wake.removeWatcher(&second); };
+    wake.addWatcher(&first);
+    wake.addWatcher(&second);
+
+    wake.raise();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 0; }, 5.0));
+    EXPECT_EQ(first.heard, 1);
+    EXPECT_EQ(second.heard, 0);
+}
+
+TEST(ActivityTick, AtRestTheTimerStopsAfterItsLingerAndARaiseStartsItAgain)
+{
+    ActivityWake wake(false);
+    WatchingTimer timer(5, 60.0);
+    timer.tick.attach(&wake);
+    timer.tick.wake();
+    ASSERT_TRUE(timer.isTimerRunning());
+    ASSERT_TRUE(timer.tick.sleeps());
+
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !timer.isTimerRunning(); }, 5.0))
+        << "a tick with nothing to follow stops";
+    EXPECT_GE(timer.steps, 2) << "it ticked through its linger first";
+
+    const int stepsAtRest = timer.steps;
+    ovra::test::pumpMessagesUntil([] { return false; }, 0.1);
+    EXPECT_EQ(timer.steps, stepsAtRest) << "asleep, it does not tick";
+
+    wake.raise();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return timer.steps > stepsAtRest; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !timer.isTimerRunning(); }, 5.0))
+        << "and sleeps again once the raise's linger ran out";
+}
+
+TEST(ActivityTick, ABusyStepKeepsTheTimerRunningUntilItsLingerAfterTheLastBusyStep)
+{
+    ActivityWake wake(false);
+    WatchingTimer timer(5, 40.0);
+    timer.tick.attach(&wake);
+    int busySteps = 30;
+    timer.busy = [&] { return --busySteps > 0; };
+    timer.startTimer(5);
+
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !timer.isTimerRunning(); }, 10.0));
+    EXPECT_LE(busySteps, 0) << "it ran through every busy step";
+}
+
+TEST(ActivityTick, AWakeThatNeverSleepsLeavesTheTimerToItsOwner)
+{
+    ActivityWake hosted(true);
+    WatchingTimer timer(5, 0.0);
+    timer.tick.attach(&hosted);
+    timer.startTimer(5);
+    EXPECT_FALSE(timer.tick.sleeps());
+
+    ovra::test::pumpMessagesUntil([&] { return timer.steps >= 10; }, 5.0);
+    EXPECT_GE(timer.steps, 10);
+    EXPECT_TRUE(timer.isTimerRunning());
+
+    WatchingTimer alone(5, 0.0);
+    alone.startTimer(5);
+    ovra::test::pumpMessagesUntil([&] { return alone.steps >= 5; }, 5.0);
+    EXPECT_TRUE(alone.isTimerRunning()) << "without a wake nothing stops it either";
+}
+
+TEST(ActivityTick, ADisabledTickIsNotStartedByARaiseAndAnAttachedOneThatGoesIsForgotten)
+{
+    ActivityWake wake(false);
+    WatchingTimer timer(5, 0.0);
+    timer.tick.attach(&wake);
+    timer.tick.setEnabled(false);
+    wake.raise();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 0; }, 5.0));
+    EXPECT_FALSE(timer.isTimerRunning());
+
+    timer.tick.setEnabled(true);
+    {
+        WatchingTimer gone(5, 0.0);
+        gone.tick.attach(&wake);
+    }
+    wake.raise();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 1; }, 5.0))
+        << "a watcher destroyed before the delivery is not called";
+    EXPECT_TRUE(timer.isTimerRunning() || timer.steps > 0);
+}
