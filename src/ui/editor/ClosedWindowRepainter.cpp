@@ -4,24 +4,44 @@ namespace ovra
 {
 namespace
 {
-// Often enough that the area reads as repainted at once.
+// Without the window events: often enough that the area reads as repainted at once.
 constexpr int checkIntervalMs = 30;
 } // namespace
 
 ClosedWindowRepainter::ClosedWindowRepainter()
     : mSeen(visibleWindows())
+    , mEvents(x11::WindowEvents::get())
 {
-    startTimer(checkIntervalMs);
+    if (mEvents == nullptr)
+    {
+        startTimer(checkIntervalMs);
+        return;
+    }
+    mEvents->addListener(this);
+    mEvents->watchTopLevels();
 }
 
 ClosedWindowRepainter::~ClosedWindowRepainter()
 {
     stopTimer();
+    if (mEvents != nullptr)
+    {
+        mEvents->removeListener(this);
+        mEvents->unwatchTopLevels();
+    }
 }
 
 void ClosedWindowRepainter::timerCallback()
 {
     checkNow();
+}
+
+void ClosedWindowRepainter::windowEvent(const x11::WindowEvent& event)
+{
+    // Any top-level window of the display that appears, moves or goes: the program's own are
+    // among them, and a window that went leaves its area to repaint.
+    if (event.onRoot)
+        checkNow();
 }
 
 void ClosedWindowRepainter::checkNow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editor/X11WindowEvents.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -15,14 +17,19 @@ namespace ovra
 // waits there until the next event arrives (a pointer move). Without a compositing window
 // manager the closed window's pixels stay on the screen until then.
 //
+// It looks at the program's windows whenever a top-level window of the display appears, moves
+// or goes (the X server tells the program's own connection); without that connection it looks
+// every 30 ms.
+//
 // One per process: holders share it through juce::SharedResourcePointer.
-class ClosedWindowRepainter : private juce::Timer
+class ClosedWindowRepainter : private juce::Timer, private x11::WindowEvents::Listener
 {
 public:
     ClosedWindowRepainter();
     ~ClosedWindowRepainter() override;
 
-    // Looks at the desktop's windows now (the timer does this on its own); for tests.
+    // Looks at the desktop's windows now (a window event or the timer does this on its own); for
+    // tests.
     void checkNow();
 
 private:
@@ -33,9 +40,11 @@ private:
     };
 
     void timerCallback() override;
+    void windowEvent(const x11::WindowEvent& event) override;
     static std::vector<Seen> visibleWindows();
     static bool stillShown(const Seen& seen);
 
     std::vector<Seen> mSeen;
+    x11::WindowEvents* mEvents = nullptr;
 };
 } // namespace ovra

@@ -1,8 +1,11 @@
 #include "ui/editor/NativeKeyboardHelper.h"
 
 #include "ui/editor/X11KeyState.h"
+#include "ui/editor/X11WindowEvents.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -41,9 +44,12 @@ bool ownerWindowIsActive(const KeyMonitorEntry& entry)
     return peer != nullptr && peer->isFocused();
 }
 
-// The registered monitors and the poll that watches the six keys while a window of the
-// program is active.
-class KeyMonitorRegistry : private juce::Timer
+// The registered monitors and what watches the six keys while a window of the program is
+// active: each key event and focus change in a monitor's window makes it read the six keys once,
+// and while one of them is held it reads them every 10 ms until all are up (so that a release
+// made after the focus went is seen too). Without the events (no X display of its own) it reads
+// them every 10 ms all the time.
+class KeyMonitorRegistry : private juce::Timer, private ovra::x11::WindowEvents::Listener
 {
 public:
     static KeyMonitorRegistry& instance()
@@ -55,12 +61,14 @@ public:
     int add(juce::Component& owner, NativeKeyboardHelper::Callback callback)
     {
         const int id = ++mLastId;
+        const bool first = mEntries.empty();
         mEntries.push_back({id, &owner, std::move(callback)});
-        if (!isTimerRunning())
+        if (first)
         {
             readState(mDown);
-            startTimer(NativeKeyboardHelper::pollMs);
+            startWatching();
         }
+        refreshWindows();
         return id;
     }
 
@@ -68,7 +76,9 @@ public:
     {
         std::erase_if(mEntries, [id](const KeyMonitorEntry& e) { return e.id == id; });
         if (mEntries.empty())
-            stopTimer();
+            stopWatching();
+        else
+            refreshWindows();
     }
 
     int count() const { return static_cast<int>(mEntries.size()); }
@@ -87,8 +97,55 @@ public:
         return false;
     }
 
+    // The monitors' windows may have changed (an owner went on screen or into another window).
+    void refreshWindows()
+    {
+        if (mEvents == nullptr)
+            return;
+        std::vector<std::uintptr_t> windows;
+        for (const auto& entry : mEntries)
+            if (auto* owner = entry.owner.getComponent())
+                if (auto* peer = owner->getPeer())
+                    windows.push_back(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle()));
+        for (const auto window : mWatched)
+            if (std::find(windows.begin(), windows.end(), window) == windows.end())
+                mEvents->unwatch(window, watchedInterests);
+        for (const auto window : windows)
+            if (std::find(mWatched.begin(), mWatched.end(), window) == mWatched.end())
+                mEvents->watch(window, watchedInterests);
+        mWatched = std::move(windows);
+    }
+
 private:
+    static constexpr unsigned watchedInterests =
+        ovra::x11::WindowEvents::keys | ovra::x11::WindowEvents::focus;
+
     KeyMonitorRegistry() = default;
+
+    void startWatching()
+    {
+        mEvents = ovra::x11::WindowEvents::get();
+        if (mEvents == nullptr)
+        {
+            startTimer(NativeKeyboardHelper::pollMs);
+            return;
+        }
+        mEvents->addListener(this);
+        mEvents->watchTopLevels();
+    }
+
+    void stopWatching()
+    {
+        stopTimer();
+        if (mEvents == nullptr)
+            return;
+        for (const auto window : mWatched)
+            mEvents->unwatch(window, watchedInterests);
+        mWatched.clear();
+        mEvents->removeListener(this);
+        mEvents->unwatchTopLevels();
+        mEvents = nullptr;
+    }
 
     static void readState(std::array<bool, monitoredKeys.size()>& state)
     {
@@ -100,11 +157,36 @@ private:
             state[i] = (down & (1u << i)) != 0;
     }
 
-    void timerCallback() override
+    void windowEvent(const ovra::x11::WindowEvent& event) override
+    {
+        using Kind = ovra::x11::WindowEvent::Kind;
+        if (event.onRoot)
+        {
+            // A window appeared or changed: a monitor's window may be among them.
+            if (event.kind == Kind::mapped || event.kind == Kind::changed)
+                refreshWindows();
+            return;
+        }
+        if (event.kind != Kind::key && event.kind != Kind::focusIn)
+            return;
+        if (std::find(mWatched.begin(), mWatched.end(), event.window) == mWatched.end())
+            return;
+        readKeys();
+    }
+
+    void timerCallback() override { readKeys(); }
+
+    // Reports each edge of the six keys since the last look; while one is held, looks again in
+    // 10 ms.
+    void readKeys()
     {
         // Only while a window of the program has the keyboard: other programs' keys are theirs.
         if (!juce::Process::isForegroundProcess())
+        {
+            if (mEvents != nullptr)
+                stopTimer();
             return;
+        }
         std::array<bool, monitoredKeys.size()> now{};
         readState(now);
         for (size_t i = 0; i < monitoredKeys.size(); ++i)
@@ -117,11 +199,20 @@ private:
                 continue;
             deliver(monitoredKeys[i], now[i]);
         }
+        if (mEvents == nullptr)
+            return;
+        const bool anyDown = std::find(mDown.begin(), mDown.end(), true) != mDown.end();
+        if (anyDown && !isTimerRunning())
+            startTimer(NativeKeyboardHelper::pollMs);
+        else if (!anyDown)
+            stopTimer();
     }
 
     std::vector<KeyMonitorEntry> mEntries;
     std::array<bool, monitoredKeys.size()> mDown{};
     int mLastId = 0;
+    ovra::x11::WindowEvents* mEvents = nullptr;
+    std::vector<std::uintptr_t> mWatched;
 };
 
 } // namespace
@@ -144,6 +235,11 @@ int NativeKeyboardHelper::monitorCount()
 bool NativeKeyboardHelper::deliverKeyEdge(PhysicalKey key, bool down)
 {
     return KeyMonitorRegistry::instance().deliver(key, down);
+}
+
+void NativeKeyboardHelper::monitorWindowsChanged()
+{
+    KeyMonitorRegistry::instance().refreshWindows();
 }
 
 namespace ovra

@@ -9,9 +9,10 @@
 // The key monitor that lets the computer keyboard play the machine with the keys the
 // framework's key events do not report on their own: Return, Caps Lock, both Alt (Option)
 // keys and both Shift keys. Each editor registers its own monitor; while a window of the
-// program is active, the helper watches the six keys' physical state every 10 ms and reports
-// each edge (for Caps Lock only its press, one report per tap) to the monitor whose window is
-// the active one. Message thread only.
+// program is active, the helper reads the six keys' physical state whenever a key event or the
+// focus reaches a monitor's window, and every 10 ms while one of them is held, and reports each
+// edge (for Caps Lock only its press, one report per tap) to the monitor whose window is the
+// active one. Message thread only.
 class NativeKeyboardHelper
 {
 public:
@@ -29,6 +30,8 @@ public:
     // Reports one key edge to the monitor of the active window (what the poll does for each
     // edge it sees). Returns whether a monitor took it.
     static bool deliverKeyEdge(PhysicalKey key, bool down);
+    // A monitor's owner went on screen or moved to another window: its window is watched anew.
+    static void monitorWindowsChanged();
 
     NativeKeyboardHelper() = delete;
 };

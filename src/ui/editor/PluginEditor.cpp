@@ -166,6 +166,8 @@ void PluginEditor::parentHierarchyChanged()
 {
     if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
         top->addKeyListener(this);
+    // The key monitor hears the keys of the window the editor is in now.
+    NativeKeyboardHelper::monitorWindowsChanged();
 }
 
 void PluginEditor::paint(juce::Graphics& g)
