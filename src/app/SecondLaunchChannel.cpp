@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -91,8 +92,16 @@ SecondLaunchChannel::~SecondLaunchChannel()
 {
     mAlive->store(false);
     mStopping = true;
+    if (mStopPipe[1] >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(mStopPipe[1], &byte, 1);
+    }
     if (mThread.joinable())
         mThread.join();
+    for (const int fd : mStopPipe)
+        if (fd >= 0)
+            ::close(fd);
     if (mSocket >= 0)
     {
         ::close(mSocket);
@@ -123,6 +132,8 @@ bool SecondLaunchChannel::listen()
         mSocket = -1;
         return false;
     }
+    if (::pipe2(mStopPipe, O_CLOEXEC) != 0)
+        mStopPipe[0] = mStopPipe[1] = -1;
     mThread = std::thread([this] { serve(); });
     return true;
 }
@@ -131,8 +142,12 @@ void SecondLaunchChannel::serve()
 {
     while (!mStopping)
     {
-        pollfd waiting{mSocket, POLLIN, 0};
-        if (::poll(&waiting, 1, 100) <= 0)
+        // Asleep until a launch knocks or the channel ends (without the stop pipe, a look at the
+        // stop flag every 100 ms).
+        pollfd waiting[2]{{mSocket, POLLIN, 0}, {mStopPipe[0], POLLIN, 0}};
+        const int count = mStopPipe[0] >= 0 ? 2 : 1;
+        if (::poll(waiting, static_cast<nfds_t>(count), mStopPipe[0] >= 0 ? -1 : 100) <= 0 ||
+            (waiting[0].revents & POLLIN) == 0)
             continue;
         const int client = ::accept4(mSocket, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)

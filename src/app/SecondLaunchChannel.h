@@ -44,6 +44,8 @@ private:
 
     std::function<void(const juce::String&)> mOnCommandLine;
     int mSocket = -1;
+    // Written once to end the listening thread, which sleeps until a launch or this arrives.
+    int mStopPipe[2]{-1, -1};
     std::atomic<bool> mStopping{false};
     std::thread mThread;
     std::shared_ptr<std::atomic<bool>> mAlive = std::make_shared<std::atomic<bool>>(true);

@@ -23,6 +23,9 @@
 #include <atomic>
 #include <csignal>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // The framework's holder makes the processor through this factory.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
@@ -40,10 +43,18 @@ constexpr int defaultBlockSize = 512;
 constexpr int noOutputNoticeTicks = 500;
 
 std::atomic<bool> gQuitSignalled{false};
+// The write end of the pipe that wakes the message loop when a quit signal came.
+std::atomic<int> gQuitSignalWakeFd{-1};
 
 extern "C" void noteQuitSignal(int)
 {
     gQuitSignalled.store(true);
+    // Safe in a signal handler: one byte, and a full pipe already has the loop awake.
+    if (const int fd = gQuitSignalWakeFd.load(); fd >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
+    }
 }
 
 ovra::PluginProcessor* programProcessor(juce::StandalonePluginHolder* holder)
@@ -54,8 +65,10 @@ ovra::PluginProcessor* programProcessor(juce::StandalonePluginHolder* holder)
 
 // SIGTERM, SIGINT and SIGHUP (a logout, a session manager, an interrupt) end the program
 // without a question, keeping unsaved changes as the autosave snapshot. The handler only sets
-// a lock-free flag, which the message thread looks at; once it has seen the flag the signals
-// get their default action back, so a second one ends a program that does not.
+// a lock-free flag and writes a byte into a pipe the message loop watches, so that the message
+// thread wakes for it (a pipe that cannot be made leaves a look at the flag every 50 ms); once it
+// has seen the flag the signals get their default action back, so a second one ends a program
+// that does not.
 class StandaloneApp::QuitSignalWatcher : private juce::Timer
 {
 public:
@@ -64,6 +77,14 @@ public:
     explicit QuitSignalWatcher(StandaloneApp& app) : mApp(app)
     {
         static_assert(std::atomic<bool>::is_always_lock_free);
+        static_assert(std::atomic<int>::is_always_lock_free);
+        if (::pipe2(mWake, O_CLOEXEC | O_NONBLOCK) == 0)
+        {
+            gQuitSignalWakeFd.store(mWake[1]);
+            juce::LinuxEventLoop::registerFdCallback(mWake[0], [this](int) { signalArrived(); });
+        }
+        else
+            mWake[0] = mWake[1] = -1;
         struct sigaction action
         {
         };
@@ -72,10 +93,22 @@ public:
         sigemptyset(&action.sa_mask);
         for (const int number : quitSignals)
             sigaction(number, &action, nullptr);
-        startTimer(50);
+        if (mWake[0] < 0)
+            startTimer(50);
     }
 
-    ~QuitSignalWatcher() override { restoreDefaults(); }
+    ~QuitSignalWatcher() override
+    {
+        restoreDefaults();
+        stopTimer();
+        if (mWake[0] >= 0)
+        {
+            gQuitSignalWakeFd.store(-1);
+            juce::LinuxEventLoop::unregisterFdCallback(mWake[0]);
+            ::close(mWake[0]);
+            ::close(mWake[1]);
+        }
+    }
 
 private:
     static void restoreDefaults()
@@ -84,8 +117,14 @@ private:
             std::signal(number, SIG_DFL);
     }
 
-    void timerCallback() override
+    void timerCallback() override { signalArrived(); }
+
+    void signalArrived()
     {
+        char bytes[16];
+        while (mWake[0] >= 0 && ::read(mWake[0], bytes, sizeof bytes) > 0)
+        {
+        }
         if (!gQuitSignalled.exchange(false))
             return;
         stopTimer();
@@ -94,6 +133,7 @@ private:
     }
 
     StandaloneApp& mApp;
+    int mWake[2]{-1, -1};
 };
 
 StandaloneApp::StandaloneApp() = default;
@@ -215,8 +255,12 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         processor->getMidiRouter().getDeviceManager().openEnabledDevices();
     }
 
-    // 9. The main window, with the notice that no output device opened.
+    // 9. The main window, with the notice that no output device opened. The window is painted
+    // when something in it asks to be.
+    mFramePacer = std::make_unique<ovra::FramePacer>();
     mMainWindow = std::make_unique<StandaloneWindow>(mHolder.get(), mUserSettings.get());
+    mFramePacer->attach(*mMainWindow);
+    mMainWindow->onPainted = [pacer = mFramePacer.get()] { pacer->framePainted(); };
     if (mNoOutputDevice)
         if (auto* view = mMainWindow->mainView())
             view->toast().show(noOutputNotice, noOutputNoticeTicks);
@@ -280,8 +324,12 @@ void StandaloneApp::shutdown()
     if (mMainWindow != nullptr)
     {
         mMainWindow->saveBounds();
+        if (mFramePacer != nullptr)
+            mFramePacer->detach();
+        mMainWindow->onPainted = nullptr;
         mMainWindow.reset();
     }
+    mFramePacer.reset();
 
     // 2. The player leaves the device before it is deleted.
     auto* processor = programProcessor(mHolder.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FramePacer.h"
 #include "app/OutputDeviceFollower.h"
 #include "app/PluginScannerSubprocess.h"
 #include "app/StandaloneMultiOutPlayer.h"
@@ -72,6 +73,8 @@ private:
     std::unique_ptr<juce::StandalonePluginHolder> mHolder;
     std::unique_ptr<ovra::StandaloneMultiOutPlayer> mPlayer;
     std::unique_ptr<ovra::OutputDeviceFollower> mFollower;
+    // Made before the window, so that the window's own frame timer starts slow.
+    std::unique_ptr<ovra::FramePacer> mFramePacer;
     std::unique_ptr<StandaloneWindow> mMainWindow;
     std::unique_ptr<QuitSignalWatcher> mQuitSignals;
     std::unique_ptr<ovra::SecondLaunchChannel> mSecondLaunch;

@@ -157,6 +157,13 @@ StandaloneWindow::~StandaloneWindow()
     mQuitTimer.reset();
 }
 
+void StandaloneWindow::paintOverChildren(juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren(g);
+    if (onPainted)
+        onPainted();
+}
+
 MachineView* StandaloneWindow::mainView() const
 {
     auto* editor = dynamic_cast<PluginEditor*>(mEditor);

@@ -146,6 +146,9 @@ public:
 
     // Ends the program; the framework's quit unless replaced (tests count the calls).
     std::function<void()> quitApplication;
+    // After every paint of the window (any part of it).
+    std::function<void()> onPainted;
+    void paintOverChildren(juce::Graphics& g) override;
 
     // The message boxes and file dialogs the window and the start-up prompts use.
     ovra::ShellDialogs& dialogs() { return *mDialogs; }

@@ -1,0 +1,226 @@
+#include "app/FramePacer.h"
+
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+// The framework reads the refresh rate from its list of displays; it is the one place where the
+// rate of its window timers can be set (the list's entries are plain data the framework refreshes
+// when the displays change).
+juce::Array<juce::Displays::Display>& displayList()
+{
+    return const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays()).displays;
+}
+
+std::uintptr_t nativeWindowOf(juce::Component* window)
+{
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    return peer != nullptr ? reinterpret_cast<std::uintptr_t>(peer->getNativeHandle()) : 0;
+}
+
+constexpr unsigned windowInterests =
+    x11::WindowEvents::exposure | x11::WindowEvents::visibility | x11::WindowEvents::structure;
+} // namespace
+
+// The window's cached image in name only: the framework tells it of every area asked to be
+// repainted anywhere in the window, before the window's native peer hears of it. A top-level
+// window is never drawn through it; were the window drawn inside another, it draws it as usual.
+class FramePacer::RepaintHook : public juce::CachedComponentImage
+{
+public:
+    RepaintHook(FramePacer& pacer, juce::Component& window)
+        : mPacer(pacer)
+        , mWindow(window)
+    {
+    }
+    void paint(juce::Graphics& g) override { mWindow.paintEntireComponent(g, false); }
+    bool invalidateAll() override
+    {
+        mPacer.repaintRequested();
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        // The framework drops an empty area after telling of it.
+        if (!area.isEmpty())
+            mPacer.repaintRequested();
+        return true;
+    }
+    void releaseResources() override {}
+
+private:
+    FramePacer& mPacer;
+    juce::Component& mWindow;
+};
+
+FramePacer::FramePacer()
+{
+    // The pacer's own frames keep the displays' real rate (the framework's 100 Hz where none).
+    double hz = 0.0;
+    for (const auto& display : displayList())
+        hz = std::max(hz, display.verticalFrequencyHz.value_or(0.0));
+    const int rate = juce::roundToInt(hz) > 0 ? juce::roundToInt(hz) : 100;
+    mFrameMs = juce::jmax(1, juce::roundToInt(1000.0 / rate));
+    for (const auto& display : displayList())
+        mSavedRates.push_back(display.verticalFrequencyHz);
+    applyRestRate();
+}
+
+FramePacer::~FramePacer()
+{
+    detach();
+    restoreRates();
+}
+
+void FramePacer::applyRestRate()
+{
+    for (auto& display : displayList())
+        if (display.verticalFrequencyHz != std::optional<double>(restFrameHz))
+            display.verticalFrequencyHz = static_cast<double>(restFrameHz);
+}
+
+void FramePacer::restoreRates()
+{
+    auto& displays = displayList();
+    if (displays.size() != static_cast<int>(mSavedRates.size()))
+        return;
+    for (int i = 0; i < displays.size(); ++i)
+        displays.getReference(i).verticalFrequencyHz = mSavedRates[static_cast<size_t>(i)];
+}
+
+void FramePacer::attach(juce::Component& window)
+{
+    detach();
+    mWindow = &window;
+    window.setCachedComponentImage(new RepaintHook(*this, window));
+    mEvents = x11::WindowEvents::get();
+    if (mEvents != nullptr)
+    {
+        mEvents->addListener(this);
+        mEvents->watchTopLevels();
+        mWatched = nativeWindowOf(&window);
+        mEvents->watch(mWatched, windowInterests);
+    }
+    wake();
+}
+
+void FramePacer::detach()
+{
+    stopTimer();
+    if (mEvents != nullptr)
+    {
+        mEvents->unwatch(mWatched, windowInterests);
+        mEvents->unwatchTopLevels();
+        mEvents->removeListener(this);
+        mEvents = nullptr;
+    }
+    mWatched = 0;
+    if (auto* window = mWindow.getComponent())
+        window->setCachedComponentImage(nullptr);
+    mWindow = nullptr;
+    mUnmapped = mObscured = mPendingWhileHidden = false;
+}
+
+void FramePacer::repaintRequested()
+{
+    mAskedSinceFrame = true;
+    mWaitingForPaint = true;
+    if (isWindowHidden() && juce::ComponentPeer::getNumPeers() <= 1)
+    {
+        // Painted when the X server shows the window again.
+        mPendingWhileHidden = true;
+        return;
+    }
+    wake();
+}
+
+void FramePacer::wake()
+{
+    mQuietFrames = 0;
+    if (isTimerRunning())
+        return;
+    // A refresh of the displays (a screen added or changed) brings back their real rates.
+    applyRestRate();
+    startTimer(mFrameMs);
+}
+
+void FramePacer::timerCallback()
+{
+    ++mFrames;
+    const bool asked = std::exchange(mAskedSinceFrame, false);
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer(i))
+            peer->performAnyPendingRepaintsNow();
+    if (mWaitingForPaint && !isWindowHidden())
+    {
+        ++mUnpaintedFrames;
+        if (mUnpaintedFrames % 2 == 0 && mEvents != nullptr)
+            mEvents->nudge(mWatched);
+        // A paint that never comes is left to the framework's own timer.
+        if (mUnpaintedFrames >= giveUpFrames)
+            framePainted();
+    }
+    // Another window of the program (a menu, a dialog, a message box) asks for its repaints
+    // where the pacer does not hear: while one is open its frames keep coming.
+    if (asked || juce::ComponentPeer::getNumPeers() > 1)
+    {
+        mQuietFrames = 0;
+        return;
+    }
+    if (++mQuietFrames >= tailFrames && !(mWaitingForPaint && !isWindowHidden()))
+        stopTimer();
+}
+
+void FramePacer::windowEvent(const x11::WindowEvent& event)
+{
+    using Kind = x11::WindowEvent::Kind;
+    if (event.onRoot)
+    {
+        // A window appeared (another of the program's, perhaps), or the window's own native window
+        // was made again.
+        if (event.kind == Kind::mapped || event.kind == Kind::changed)
+        {
+            if (const auto now = nativeWindowOf(mWindow.getComponent()); now != mWatched && mEvents != nullptr)
+            {
+                mEvents->unwatch(mWatched, windowInterests);
+                mWatched = now;
+                mEvents->watch(mWatched, windowInterests);
+            }
+            if (juce::ComponentPeer::getNumPeers() > 1)
+                wake();
+        }
+        return;
+    }
+    if (event.window != mWatched || mWatched == 0)
+        return;
+    switch (event.kind)
+    {
+        case Kind::exposed:
+            // The framework hears of it too, perhaps after this: the area is asked for here at once.
+            if (auto* window = mWindow.getComponent())
+                if (auto* peer = window->getPeer())
+                {
+                    const auto scale = static_cast<float>(peer->getPlatformScaleFactor());
+                    peer->repaint((event.area.toFloat() / (scale > 0.0f ? scale : 1.0f)).getSmallestIntegerContainer());
+                }
+            mObscured = false;
+            wake();
+            break;
+        case Kind::visibility:
+            mObscured = event.obscured;
+            break;
+        case Kind::mapped:
+            mUnmapped = false;
+            break;
+        case Kind::unmapped:
+            mUnmapped = true;
+            break;
+        default:
+            return;
+    }
+    if (!isWindowHidden() && std::exchange(mPendingWhileHidden, false))
+        wake();
+}
+} // namespace ovra

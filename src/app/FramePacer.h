@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/editor/X11WindowEvents.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+#include <vector>
+
+namespace ovra
+{
+// Paints the program's window when something in it asks to be repainted, and only then.
+//
+// The framework paints a window's pending areas on a timer of its own that runs at the display's
+// refresh rate (100 Hz when the display names none) for as long as the window exists, whether
+// anything waits to be painted or not: at rest that timer alone wakes the program a hundred
+// times a second. The pacer tells the framework that the displays refresh at restFrameHz, so
+// that its timers (of every window) tick that seldom, and takes over: every repaint asked of the
+// window wakes it, and it then paints what is pending, every window's, at the display's real
+// rate until a few frames pass with nothing new (and for as long as another window of the program
+// is open: its repaints are not seen). An area the X server asks to be painted again wakes it
+// too, and while the window is unmapped (minimised) or wholly covered it waits for the server to
+// show the window again. A paint that does not come (the framework waits to hear that its last
+// paint reached the server, and a message may sit unread in its queue) is helped along by a
+// message to the window that makes the framework read its queue. The framework's slow timer
+// stays as the safety net.
+//
+// The standalone program has one, made before its window. Message thread only.
+class FramePacer : private juce::Timer, private x11::WindowEvents::Listener
+{
+public:
+    // The rate the framework's own timers are left with.
+    static constexpr int restFrameHz = 2;
+    // Frames painted after the last repaint asked for (a paint the X server was still busy with
+    // is done at the next).
+    static constexpr int tailFrames = 3;
+    // Frames after which a repaint that was not painted is left to the framework's timer.
+    static constexpr int giveUpFrames = 30;
+
+    FramePacer();
+    ~FramePacer() override;
+
+    // Paces the window (a top-level window of the program); one at a time.
+    void attach(juce::Component& window);
+    void detach();
+
+    // What the window's repaints call (through its cached-image hook).
+    void repaintRequested();
+    // What the window calls when it has painted (from its paint).
+    void framePainted() noexcept { mUnpaintedFrames = 0; mWaitingForPaint = false; }
+
+    bool isTicking() const noexcept { return isTimerRunning(); }
+    int frameIntervalMs() const noexcept { return mFrameMs; }
+    // How often the pacer painted (for tests and benchmarks).
+    int frameCount() const noexcept { return mFrames; }
+    // Whether the window is known to be out of sight (unmapped or wholly covered).
+    bool isWindowHidden() const noexcept { return mUnmapped || mObscured; }
+
+private:
+    class RepaintHook;
+
+    void timerCallback() override;
+    void windowEvent(const x11::WindowEvent& event) override;
+    void applyRestRate();
+    void restoreRates();
+    void wake();
+
+    juce::Component::SafePointer<juce::Component> mWindow;
+    std::uintptr_t mWatched = 0;
+    x11::WindowEvents* mEvents = nullptr;
+    std::vector<std::optional<double>> mSavedRates;
+    int mFrameMs = 10;
+    int mQuietFrames = 0;
+    int mFrames = 0;
+    bool mAskedSinceFrame = false;
+    // A repaint asked for and not painted yet, and for how many frames.
+    bool mWaitingForPaint = false;
+    int mUnpaintedFrames = 0;
+    bool mUnmapped = false;
+    bool mObscured = false;
+    bool mPendingWhileHidden = false;
+};
+} // namespace ovra

@@ -1,0 +1,102 @@
+#include "app/FramePacer.h"
+
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// A top-level window that tells the pacer of each paint, as the program's window does.
+class PacedWindow final : public juce::Component
+{
+public:
+    PacedWindow()
+    {
+        addAndMakeVisible(lamp);
+        setBounds(40, 40, 320, 200);
+        lamp.setBounds(20, 20, 40, 40);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
+    void paintOverChildren(juce::Graphics&) override
+    {
+        ++paints;
+        if (pacer != nullptr)
+            pacer->framePainted();
+    }
+
+    struct Lamp final : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(lit ? juce::Colours::red : juce::Colours::black); }
+        bool lit = false;
+    };
+
+    Lamp lamp;
+    ovra::FramePacer* pacer = nullptr;
+    int paints = 0;
+};
+
+bool displaysRefreshAt(double hz)
+{
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.verticalFrequencyHz != std::optional<double>(hz))
+            return false;
+    return true;
+}
+
+void pumpFor(double seconds)
+{
+    ovra::test::pumpMessagesUntil([] { return false; }, seconds);
+}
+} // namespace
+
+TEST(FramePacer, ARepaintIsPaintedAtOnceAndThePacerStopsWhenNothingMoreIsAsked)
+{
+    const auto savedRates = [] {
+        std::vector<std::optional<double>> rates;
+        for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+            rates.push_back(display.verticalFrequencyHz);
+        return rates;
+    }();
+    {
+        auto pacer = std::make_unique<ovra::FramePacer>();
+        EXPECT_TRUE(displaysRefreshAt(ovra::FramePacer::restFrameHz))
+            << "the framework's own window timers are left slow";
+
+        PacedWindow window;
+        window.pacer = pacer.get();
+        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        window.setVisible(true);
+        pacer->attach(window);
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 10.0))
+            << "the first paint comes, then the pacer rests";
+
+        pumpFor(0.2);
+        const int paintsAtRest = window.paints;
+        const int framesAtRest = pacer->frameCount();
+        pumpFor(0.3);
+        EXPECT_EQ(pacer->frameCount(), framesAtRest) << "at rest the pacer does not tick";
+
+        window.lamp.lit = true;
+        window.lamp.repaint();
+        EXPECT_TRUE(pacer->isTicking()) << "a repaint anywhere in the window wakes it";
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > paintsAtRest; }, 0.2))
+            << "painted within a few frames, not at the framework's slow rate ("
+            << 1000 / ovra::FramePacer::restFrameHz << " ms)";
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !pacer->isTicking(); }, 5.0));
+        EXPECT_LE(pacer->frameCount() - framesAtRest, ovra::FramePacer::giveUpFrames)
+            << "a few frames after the paint, then rest";
+
+        pacer->detach();
+        window.pacer = nullptr;
+        window.lamp.repaint();
+        EXPECT_FALSE(pacer->isTicking()) << "a window no longer paced does not wake it";
+        window.removeFromDesktop();
+        pacer.reset();
+    }
+    std::vector<std::optional<double>> restored;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        restored.push_back(display.verticalFrequencyHz);
+    EXPECT_EQ(restored, savedRates) << "the displays' rates are given back";
+}

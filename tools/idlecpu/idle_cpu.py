@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Measures what the standalone program costs at rest, as a new user leaves it.
+
+Starts the program (the Release build by default) on a private X server with a fresh home
+folder, answers the first start's plug-in scan question with Cancel, closes the help
+introduction and waits for the start-up notices to go. Then, with the window shown, minimised
+or covered and nothing playing, it reads the whole process's processor time for a while: the
+user and system time the kernel keeps for it (what getrusage reports), and to the nanosecond the
+time each thread spent on a processor. It also counts each thread's wake-ups (its voluntary
+context switches) and, with --sources, the wake-ups of each timer and message source inside the
+program (gdb counts the calls of every timerCallback and messageCallback while attached; the
+program runs slower meanwhile, so that pass is separate from the time measured, and where many
+calls are counted, the rates it gives fall short of the true ones alike).
+
+    tools/idlecpu/idle_cpu.py [--program PATH] [--seconds 30] [--state shown|minimised|covered]
+                              [--sources] [--source-seconds 20] [--display :N] [--keep]
+
+Without a window manager on the private server, "minimised" is what a window manager does to a
+window it minimises (the window marked iconic and unmapped), "covered" is another window laid
+over the whole of it. Needs Xvfb, xdotool, xprop and xlogo; --sources needs gdb.
+"""
+
+import argparse
+import collections
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, **kw)
+
+
+def free_display():
+    for n in range(240, 400):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            return ":%d" % n
+    raise SystemExit("no free X display number")
+
+
+def windows_named(display, pattern):
+    out = run(["xdotool", "search", "--name", pattern], env=dict(os.environ, DISPLAY=display)).stdout
+    return [w for w in out.split() if w.strip()]
+
+
+def geometry(display, window):
+    out = run(["xdotool", "getwindowgeometry", "--shell", window], env=dict(os.environ, DISPLAY=display)).stdout
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return {k: int(v) for k, v in values.items() if v.lstrip("-").isdigit()}
+
+
+def xdo(display, *args):
+    return run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display))
+
+
+def process_seconds(pid):
+    """User + system time of the whole process (what getrusage(RUSAGE_SELF) reports)."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def threads(pid):
+    """Per thread: name, nanoseconds on a processor, voluntary and involuntary switches."""
+    result = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        base = "/proc/%d/task/%s/" % (pid, tid)
+        try:
+            with open(base + "comm") as f:
+                name = f.read().strip()
+            with open(base + "schedstat") as f:
+                ns = int(f.read().split()[0])
+            with open(base + "status") as f:
+                status = f.read()
+            voluntary = int(re.search(r"voluntary_ctxt_switches:\s+(\d+)", status).group(1))
+            involuntary = int(re.search(r"nonvoluntary_ctxt_switches:\s+(\d+)", status).group(1))
+        except (OSError, AttributeError):
+            continue
+        result[tid] = (name, ns, voluntary, involuntary)
+    return result
+
+
+def measure(pid, seconds):
+    cpu0, threads0, wall0 = process_seconds(pid), threads(pid), time.monotonic()
+    time.sleep(seconds)
+    cpu1, threads1, wall1 = process_seconds(pid), threads(pid), time.monotonic()
+    wall = wall1 - wall0
+    print("process: %.3f %% of one core over %.1f s (user + system %.2f s)"
+          % (100.0 * (cpu1 - cpu0) / wall, wall, cpu1 - cpu0))
+    total_ns = 0
+    rows = []
+    for tid, (name, ns, vol, invol) in threads1.items():
+        name0, ns0, vol0, invol0 = threads0.get(tid, (name, 0, 0, 0))
+        total_ns += ns - ns0
+        rows.append((vol - vol0, invol - invol0, ns - ns0, name, tid))
+    print("threads: %.3f %% of one core on a processor" % (100.0 * total_ns / 1e9 / wall))
+    print("  wake-ups/s  preempted/s  core %   thread")
+    for vol, invol, ns, name, tid in sorted(rows, reverse=True):
+        if vol == 0 and invol == 0 and ns == 0:
+            continue
+        print("  %10.1f  %11.1f  %6.3f   %s (%s)" % (vol / wall, invol / wall, 100.0 * ns / 1e9 / wall, name, tid))
+    return 100.0 * (cpu1 - cpu0) / wall
+
+
+GDB_SCRIPT = r'''
+import gdb, re, os, signal, threading, collections
+counts = collections.Counter()
+class Count(gdb.Breakpoint):
+    def __init__(self, spec, label):
+        super().__init__(spec, internal=True)
+        self.label = label
+        self.spec_address = spec
+    def stop(self):
+        counts[(self.label, self.spec_address)] += 1
+        return False
+def add(regex):
+    for line in gdb.execute("info functions " + regex, to_string=True).splitlines():
+        m = re.match(r"^0x([0-9a-f]+)\s+(.*)$", line.strip())
+        # A class reached through a second base runs its callback from a thunk.
+        if m and "[clone" not in m.group(2):
+            Count("*0x" + m.group(1), m.group(2).replace("non-virtual thunk to ", ""))
+def arm(seconds):
+    pid = gdb.selected_inferior().pid
+    timer = threading.Timer(seconds, lambda: os.kill(pid, signal.SIGINT))
+    timer.daemon = True
+    timer.start()
+def report(seconds):
+    # A thunk that jumps into its function counts the call twice: the larger of the two stands.
+    merged = collections.Counter()
+    for (name, address), n in counts.items():
+        merged[name] = max(merged[name], n)
+    for name, n in merged.most_common():
+        gdb.write("SOURCE %9.2f %s\n" % (n / seconds, name))
+'''
+
+GDB_COMMANDS = """set pagination off
+set confirm off
+handle SIGPIPE nostop noprint
+handle SIG32 nostop noprint
+handle SIG33 nostop noprint
+source {script}
+python add("timerCallback")
+python add("(CallTimersMessage|AsyncCallInvoker)::messageCallback")
+python add("handleAsyncUpdate")
+python add("^XQueryKeymap$")
+python add("^XQueryPointer$")
+python arm({seconds})
+continue
+python report({seconds})
+detach
+"""
+
+
+def count_sources(pid, seconds):
+    if shutil.which("gdb") is None:
+        print("sources: gdb is not installed")
+        return
+    folder = tempfile.mkdtemp(prefix="ovra-idle-gdb.")
+    script = os.path.join(folder, "count.py")
+    commands = os.path.join(folder, "count.gdb")
+    with open(script, "w") as f:
+        f.write(GDB_SCRIPT)
+    with open(commands, "w") as f:
+        f.write(GDB_COMMANDS.format(script=script, seconds=float(seconds)))
+    try:
+        out = run(["gdb", "-p", str(pid), "-batch", "-x", commands], timeout=seconds + 300).stdout
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    print("sources (calls per second while gdb counts them):")
+    for line in out.splitlines():
+        if line.startswith("SOURCE "):
+            print("  " + line[len("SOURCE "):])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", default=os.path.join(ROOT, "build/release/bin/Ovra"))
+    parser.add_argument("--seconds", type=float, default=30.0)
+    parser.add_argument("--settle", type=float, default=12.0, help="seconds to wait after start-up")
+    parser.add_argument("--state", choices=["shown", "minimised", "covered"], default="shown")
+    parser.add_argument("--sources", action="store_true")
+    parser.add_argument("--source-seconds", type=float, default=20.0)
+    parser.add_argument("--display")
+    parser.add_argument("--keep", action="store_true", help="leave the program running")
+    args = parser.parse_args()
+
+    display = args.display or free_display()
+    server = None
+    if args.display is None:
+        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+    home = tempfile.mkdtemp(prefix="ovra-idle-home.")
+    env = dict(os.environ, DISPLAY=display, HOME=home)
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        env.pop(name, None)
+    program = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    cover = None
+    try:
+        main_window = None
+        deadline = time.monotonic() + 60
+        while main_window is None and time.monotonic() < deadline:
+            found = windows_named(display, " - Ovra$")
+            main_window = found[0] if found else None
+            time.sleep(0.25)
+        if main_window is None:
+            raise SystemExit("the program's window did not show")
+        # The first start's question: Cancel is the dialog's right-hand button.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            question = windows_named(display, "Scan for plugins")
+            if question:
+                time.sleep(1.0)
+                g = geometry(display, question[0])
+                xdo(display, "mousemove", str(g["X"] + g["WIDTH"] * 275 // 480), str(g["Y"] + g["HEIGHT"] * 148 // 178),
+                    "click", "1")
+                time.sleep(1.0)
+                if not windows_named(display, "Scan for plugins"):
+                    break
+            else:
+                time.sleep(0.25)
+        time.sleep(2.0)
+        # The help introduction's "Got It", then the pointer out of the way.
+        g = geometry(display, main_window)
+        xdo(display, "mousemove", str(g["X"] + 725), str(g["Y"] + 146), "click", "1")
+        xdo(display, "mousemove", "1915", "1075")
+        time.sleep(args.settle)
+
+        if args.state == "minimised":
+            run(["xprop", "-id", main_window, "-f", "WM_STATE", "32c", "-set", "WM_STATE", "3, 0"], env=env)
+            xdo(display, "windowunmap", main_window)
+        elif args.state == "covered":
+            g = geometry(display, main_window)
+            cover = subprocess.Popen(["xlogo", "-geometry", "%dx%d+%d+%d" % (g["WIDTH"] + 40, g["HEIGHT"] + 60,
+                                                                            g["X"] - 20, g["Y"] - 40)],
+                                     env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(3.0)
+        print("program %s, window %s, %s, load %s" % (args.program, args.state, display,
+                                                    open("/proc/loadavg").read().strip()))
+        measure(program.pid, args.seconds)
+        if args.sources:
+            count_sources(program.pid, args.source_seconds)
+        if args.keep:
+            print("left running: pid %d on %s" % (program.pid, display))
+            return
+    finally:
+        if cover is not None:
+            cover.terminate()
+        if not args.keep:
+            program.send_signal(signal.SIGTERM)
+            try:
+                program.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                program.kill()
+            if server is not None:
+                server.terminate()
+            shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
