@@ -13,6 +13,27 @@
 #include "ui/overlays/FaceHelpContext.h"
 
 //==============================================================================
+class PluginEditor::InputWake final : public juce::MouseListener
+{
+public:
+    explicit InputWake(ovra::ActivityWake& wake)
+        : mWake(wake)
+    {
+    }
+    void mouseDown(const juce::MouseEvent&) override { mWake.raise(); }
+    void mouseDrag(const juce::MouseEvent&) override { mWake.raise(); }
+    void mouseUp(const juce::MouseEvent&) override { mWake.raise(); }
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { mWake.raise(); }
+
+private:
+    ovra::ActivityWake& mWake;
+};
+
+void PluginEditor::InputWakeDeleter::operator()(InputWake* wake) const
+{
+    delete wake;
+}
+
 juce::String PluginEditor::manualUrl()
 {
     return ovra::ui::EditorOverlays::manualUrl();
@@ -104,10 +125,15 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFee
 
     mOverlays->refreshUpdateNotice();
     startTimer(timerMs);
+    mInputWake.reset(new InputWake(processor.getActivityWake()));
+    addMouseListener(mInputWake.get(), true);
+    mTick.attach(&processor.getActivityWake());
 }
 
 PluginEditor::~PluginEditor()
 {
+    mTick.attach(nullptr);
+    removeMouseListener(mInputWake.get());
     stopTimer();
     releaseAllHeldKeys();
     if (isPluginBuild() && getWidth() > 0 && getHeight() > 0)
@@ -192,6 +218,14 @@ void PluginEditor::timerCallback()
     if (anyKeyHeld() && isKeyboardInputBlocked())
         releaseAllHeldKeys();
     mOverlays->tick();
+    mTick.tickEnded(tickHasWork());
+}
+
+bool PluginEditor::tickHasWork()
+{
+    const bool introSeen = static_cast<bool>(mProcessor.getSettingsStore().get(ovra::ids::helpIntroSeen));
+    const bool updateDecided = !mOverlays->updateSource || mOverlays->updateSource().state != 0;
+    return anyKeyHeld() || !introSeen || !updateDecided || getHelpModeViewModel().isHelpMode();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ActivityWake.h"
 #include "ui/editor/AppMenuBarModel.h"
 #include "ui/editor/ClosedWindowRepainter.h"
 #include "ui/editor/KeyboardMap.h"
@@ -26,8 +27,8 @@ class PluginProcessor;
 // overlay, owned by EditorOverlays), turns the computer keyboard into presses of the machine's buttons, pads and faders
 // (framework key events, the native monitor of the modifier-like keys and polling of the
 // physical key state), gives the face controls their key hints and, in plug-in builds, offers
-// the application's menus from the header's menu button and keeps its size. Message thread
-// only.
+// the application's menus from the header's menu button and keeps its size. A click or key on
+// it wakes the machine's watchers. Message thread only.
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::KeyListener,
                      public juce::Timer,
@@ -135,6 +136,16 @@ private:
         bool rightShift = false;
     };
 
+    // Wakes the machine's watchers for the clicks, drags and wheel turns on the editor.
+    class InputWake;
+    struct InputWakeDeleter
+    {
+        void operator()(InputWake* wake) const;
+    };
+    // Whether the 250 ms tick still has something to follow: keys held, the help intro or help
+    // mode, an update check without result.
+    bool tickHasWork();
+
     void assignKeyHints();
     bool isNewsOverlayVisible() const;
     bool isForegroundPanelOpen() const;
@@ -179,6 +190,8 @@ private:
     HeldKeys mHeld;
     bool mReturnDown = false;
     int mNativeMonitorId = 0;
+    std::unique_ptr<InputWake, InputWakeDeleter> mInputWake;
+    ovra::ActivityTick mTick{*this, timerMs, 2000.0};
     // The face repaints at once what a closed message box, menu or dialog uncovered.
     juce::SharedResourcePointer<ovra::ClosedWindowRepainter> mClosedWindowRepainter;
 

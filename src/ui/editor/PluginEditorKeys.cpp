@@ -246,6 +246,7 @@ bool PluginEditor::keyStateChanged(bool isKeyDown, juce::Component*)
 
 bool PluginEditor::keyPressed(const juce::KeyPress& key)
 {
+    mProcessor.getActivityWake().raise();
     // An open dialog of the main view that lost the focus still gets its keys (Escape closes
     // it and mutes nothing).
     if (mMainView != nullptr && juce::Component::getCurrentlyModalComponent() == nullptr &&
@@ -448,6 +449,7 @@ void PluginEditor::triggerKeyAction(int keyAction)
 
 bool PluginEditor::keyStateChanged(bool isKeyDown)
 {
+    mProcessor.getActivityWake().raise();
     mReturnDown = juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::returnKey);
     if (isKeyDown)
         return false;
@@ -543,6 +545,7 @@ void PluginEditor::releaseAllHeldKeys()
 
 void PluginEditor::handleNativeKeyEvent(PhysicalKey key, bool down)
 {
+    mProcessor.getActivityWake().raise();
     if (isKeyboardInputBlocked() && (down || key == capsLockKeyIndex))
         return;
     if (key == rightOptionKeyIndex && mMainView != nullptr && ovra::editorseam::isDrumGridVisible(*mMainView))

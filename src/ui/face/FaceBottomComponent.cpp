@@ -88,12 +88,22 @@ FaceBottomComponent::FaceBottomComponent(ovra::PluginProcessor& processor)
         addChildComponent(*lamp);
     }
     startTimer(lampTickMs);
+    mLampTick.attach(&mProcessor.getActivityWake());
 }
 
 FaceBottomComponent::~FaceBottomComponent()
 {
+    mLampTick.attach(nullptr);
     mProcessor.setFaceCallbacks({}, {});
     stopTimer();
+}
+
+void FaceBottomComponent::timerCallback()
+{
+    updateLamps();
+    // The lamps follow while the transport runs or something is recorded or edited, and a
+    // second after.
+    mLampTick.tickEnded(mRunLamp->isLit() || mRecordLamp->isLit());
 }
 
 bool FaceBottomComponent::recording() const
@@ -123,6 +133,7 @@ void FaceBottomComponent::runStopAction()
         transport.position.store(0.0);
         transport.playing.store(true);
     }
+    mProcessor.getActivityWake().raise();
     updateLamps();
 }
 
@@ -135,6 +146,7 @@ void FaceBottomComponent::recordAction()
         recorder.stop();
     else
         recorder.start();
+    mProcessor.getActivityWake().raise();
     updateLamps();
 }
 

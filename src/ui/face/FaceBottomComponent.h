@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ActivityWake.h"
 #include "ui/face/BankSelectorComponent.h"
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/FaceLabel.h"
@@ -22,6 +23,8 @@ class PluginProcessor;
 // Tap/Repeat, Run/Stop and Rec/Edit keys with the run and record lamps and, in portrait, a copy
 // of the performance section's mode key with four mirror lamps. It starts and stops the
 // transport and the recorder itself and lends the processor the record key for remote control.
+// Its lamps follow the transport every 33 ms; at rest in the standalone program that tick sleeps
+// until the machine's wake is raised and runs while something plays, records or is edited.
 // Message thread only.
 class FaceBottomComponent : public juce::Component,
                             public ovra::help::HelpTargetProvider,
@@ -80,13 +83,14 @@ public:
     ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
-    void timerCallback() override { updateLamps(); }
+    void timerCallback() override;
     void layOutLandscape();
     void layOutPortrait();
     void writeLandscapeGridMetrics();
     bool recording() const;
 
     ovra::PluginProcessor& mProcessor;
+    ovra::ActivityTick mLampTick{*this, lampTickMs, 1000.0};
     std::unique_ptr<BankSelectorComponent> mBankSelector;
     std::unique_ptr<PadGridComponent> mPadGrid;
     std::unique_ptr<ButtonComponent> mTapKey;

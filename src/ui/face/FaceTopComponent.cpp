@@ -117,12 +117,20 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
             mPortraitNumpad->setVisible(false);
     };
     mMasterControl->setOnLcdTapped([this] { toggleNumpadByHand(); });
+    // A page that opens or closes shows on the LCD: what the follow steps look at may have moved.
+    mMasterControl->lcd().onContentChanged = [this] { wakeFollowers(); };
 
     mSongFollowTimer.startTimer(songFollowMs);
+    mSongFollowTick.attach(&mProcessor.getActivityWake());
+    mNumpadFollowTick.setEnabled(false);
+    mNumpadFollowTick.attach(&mProcessor.getActivityWake());
 }
 
 FaceTopComponent::~FaceTopComponent()
 {
+    mSongFollowTick.attach(nullptr);
+    mNumpadFollowTick.attach(nullptr);
+    mMasterControl->lcd().onContentChanged = nullptr;
     mProcessor.getControlSurfaceBinder().detach();
     mMachineActions.detach();
     mProcessor.faceSwingChanged = nullptr;
@@ -189,10 +197,12 @@ void FaceTopComponent::setPortraitLayout(bool newPortrait, int gap)
             }
             else if (!lastWantsNumpad)
                 mPortraitNumpad->setVisible(false);
+            mNumpadFollowTick.setEnabled(true);
             mPortraitNumpadTimer.startTimer(portraitNumpadMs);
         }
         else
         {
+            mNumpadFollowTick.setEnabled(false);
             mPortraitNumpadTimer.stopTimer();
             mPortraitNumpad->setVisible(false);
             mMasterControl->reclaimNumpadButtons();
@@ -267,9 +277,22 @@ void FaceTopComponent::layOutPortrait()
 }
 
 //==============================================================================
+void FaceTopComponent::wakeFollowers()
+{
+    mSongFollowTick.wake();
+    mNumpadFollowTick.wake();
+}
+
+bool FaceTopComponent::followsSomething()
+{
+    return mProcessor.getEngine().getInternalTransport().playing.load() || mProcessor.getRecorder().isRecording() ||
+           mLiveErase->isActive();
+}
+
 void FaceTopComponent::followNumpadWish()
 {
     const bool wants = mMasterControl->wantsNumpad();
+    mNumpadFollowTick.tickEnded(followsSomething());
     if (wants == lastWantsNumpad)
         return;
     lastWantsNumpad = wants;
@@ -285,6 +308,7 @@ void FaceTopComponent::followNumpadWish()
 
 void FaceTopComponent::followSong()
 {
+    const juce::ScopeGuard sleep{[this] { mSongFollowTick.tickEnded(followsSomething()); }};
     mLiveErase->stopWhenNotRecording();
     if (mMasterControl->canFollowSong())
     {

@@ -2,6 +2,7 @@
 
 #include "controls/MachineActionHooks.h"
 #include "controls/MachineActionRegistrar.h"
+#include "processor/ActivityWake.h"
 #include "sequencer/SongEditViewModel.h"
 #include "ui/face/LiveEraseController.h"
 #include "ui/face/PadSampleEditContext.h"
@@ -28,8 +29,10 @@ class PluginProcessor;
 // section with its faders and the master control panel with the LCD and numpad; it creates the
 // models that drive them, wires them to each other and to the processor, lends the machine's
 // buttons, knobs and faders to MIDI bindings and host macros, owns live erase and the portrait
-// numpad and lays the sections out in landscape and portrait. It paints nothing itself.
-// Message thread only.
+// numpad and lays the sections out in landscape and portrait. It paints nothing itself. Its
+// song follow (and in portrait its numpad follow) ticks while the transport runs or records,
+// and for a while after the machine is woken or the LCD changes; at rest in the standalone
+// program it sleeps. Message thread only.
 class FaceTopComponent : public juce::Component
 {
 public:
@@ -102,6 +105,9 @@ private:
         void (FaceTopComponent::*mStep)();
     };
 
+    // Whether the transport runs, records or live erase is on: the follow steps go on.
+    bool followsSomething();
+    void wakeFollowers();
     void installCallbacks();
     void attachMachineActionRegistrar();
     void layOutLandscape();
@@ -131,4 +137,6 @@ private:
     FaceTimer mEraseLongPressTimer{*this, &FaceTopComponent::eraseLongPress};
     FaceTimer mSongFollowTimer{*this, &FaceTopComponent::followSong};
     FaceTimer mPortraitNumpadTimer{*this, &FaceTopComponent::followNumpadWish};
+    ovra::ActivityTick mSongFollowTick{mSongFollowTimer, songFollowMs, 1500.0};
+    ovra::ActivityTick mNumpadFollowTick{mPortraitNumpadTimer, portraitNumpadMs, 1500.0};
 };

@@ -20,6 +20,7 @@ FaceplateComponent::FaceplateComponent(ovra::PluginProcessor& owner)
     engine.setPadPressInterceptors([this](int pad) { return mTop->interceptPadPress(pad); },
                                    [this](int pad) { mTop->liveErase().padReleased(pad); });
     startTimer(padHitTickMs);
+    mPadHitTick.attach(&processor.getActivityWake());
     mTop->tapButton = &mBottom->tapRepeatKey();
 
     auto& performance = mTop->performance();
@@ -38,6 +39,7 @@ FaceplateComponent::FaceplateComponent(ovra::PluginProcessor& owner)
 FaceplateComponent::~FaceplateComponent()
 {
     stopTimer();
+    mPadHitTick.attach(nullptr);
     processor.getEngine().setPadPressInterceptors({}, {});
     mBottom.reset();
     mTop.reset();
@@ -104,6 +106,14 @@ bool FaceplateComponent::faceTakesPadHits()
         return true;
     auto& panel = mTop->masterControl();
     return panel.isAtRestScreen() && (panel.numpadButton(0).isLit() || panel.numpadButton(1).isLit());
+}
+
+void FaceplateComponent::timerCallback()
+{
+    takePadHits();
+    // While a gesture takes the hits the tick goes on; after it, once the switch is off and what
+    // came meanwhile is handed over, it sleeps.
+    mPadHitTick.tickEnded(faceTakesPadHits());
 }
 
 void FaceplateComponent::takePadHits()

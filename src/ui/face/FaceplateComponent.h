@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/face/FaceBottomComponent.h"
+#include "processor/ActivityWake.h"
 #include "ui/face/FaceTopComponent.h"
 #include "ui/face/PadRepeatState.h"
 #include "ui/face/StaticLayer.h"
@@ -20,7 +21,8 @@ class PluginProcessor;
 // It is where the two faces meet: it connects the lower face's pads and keys to the panel, live
 // erase, the mute and solo gesture and note repeat, mirrors the performance section's mode lamps
 // on the lower face, and every 16 ms lets the face take pad hits that arrive from MIDI while a
-// face gesture needs them. Message thread only.
+// face gesture needs them (at rest in the standalone program that tick sleeps until the
+// machine's wake is raised, and runs while a gesture could need the hits). Message thread only.
 class FaceplateComponent : public juce::Component, private juce::Timer
 {
 public:
@@ -56,12 +58,13 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override { takePadHits(); }
+    void timerCallback() override;
     void installHooks();
 
     std::unique_ptr<ovra::PadRepeatState> mPadRepeat;
     std::unique_ptr<FaceTopComponent> mTop;
     std::unique_ptr<FaceBottomComponent> mBottom;
+    ovra::ActivityTick mPadHitTick{*this, padHitTickMs, 1000.0};
     // The textured plate under the two faces, made once per size and scale.
     ovra::ui::StaticLayer mPlateLayer;
 };

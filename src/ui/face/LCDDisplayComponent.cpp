@@ -124,7 +124,14 @@ bool LCDDisplayComponent::storeRow(int row, const std::array<juce::juce_wchar, c
         return false;
     mCells[(size_t)row] = cells;
     repaint(rowArea(row));
+    contentChanged();
     return true;
+}
+
+void LCDDisplayComponent::contentChanged()
+{
+    if (onContentChanged)
+        onContentChanged();
 }
 
 void LCDDisplayComponent::clear()
@@ -140,7 +147,10 @@ void LCDDisplayComponent::clear()
                 changed = true;
             }
         if (changed)
+        {
             repaint(rowArea(row));
+            contentChanged();
+        }
     }
 }
 
@@ -214,6 +224,7 @@ void LCDDisplayComponent::setInputField(int row, int startColumn, std::vector<st
     if (validRow(previousRow) && previousRow != row)
         repaint(rowStrip(previousRow));
     repaint(rowStrip(row));
+    contentChanged();
 }
 
 void LCDDisplayComponent::clearInputField()
@@ -224,17 +235,21 @@ void LCDDisplayComponent::clearInputField()
     mInputRow = -1;
     mInputPattern.clear();
     repaint(rowStrip(row));
+    contentChanged();
 }
 
 void LCDDisplayComponent::setCursor(int column, int row)
 {
     const int previousRow = mCursorRow;
+    const int previousColumn = mCursorColumn;
     mCursorColumn = juce::jlimit(0, columns - 1, column);
     mCursorRow = juce::jlimit(0, rows - 1, row);
     // Only the rows the cursor leaves and enters change.
     repaint(rowArea(previousRow));
     if (mCursorRow != previousRow)
         repaint(rowArea(mCursorRow));
+    if (mCursorRow != previousRow || mCursorColumn != previousColumn)
+        contentChanged();
 }
 
 void LCDDisplayComponent::setBlinking(bool on)
@@ -253,6 +268,7 @@ void LCDDisplayComponent::setBlinking(bool on)
         mBlinkPhase = false;
     }
     repaint();
+    contentChanged();
 }
 
 void LCDDisplayComponent::timerCallback()

@@ -28,6 +28,9 @@ public:
     ~LCDDisplayComponent() override;
 
     std::function<void()> onClick;
+    // After the characters, the input field, the cursor's place or its blinking changed (not
+    // after a blink).
+    std::function<void()> onContentChanged;
 
     void clear();
     // align: 0 left, 1 centred, 2 right, anything else left.
@@ -74,6 +77,7 @@ public:
                                          float saturation);
 
 private:
+    void contentChanged();
     // What the characters of a paint are drawn with: the text area, the row height, the font,
     // the cell width and the colours.
     struct TextLook

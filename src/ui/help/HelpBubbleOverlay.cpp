@@ -448,6 +448,13 @@ void HelpBubbleOverlay::hideIntro()
         removeChildComponent(mIntro.get());
     // "Got it" may be the caller: the bubble goes at the next change, not under its own click.
     mRetiredIntro = std::move(mIntro);
+    // A button clicked before it painted itself down flashes until its next paint, which a
+    // retired bubble never gets: hidden, its buttons let go (and their timers stop) now.
+    if (mRetiredIntro != nullptr)
+    {
+        mRetiredIntro->mGotIt.setVisible(false);
+        mRetiredIntro->mManualLink.setVisible(false);
+    }
     mIntroAnchor = nullptr;
     repaint();
 }

@@ -218,11 +218,13 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     // Pads played before the view existed do not move the selection.
     mEngineCounterSnapshot = livePressSerial();
     startTimer(timerMs);
+    mDutyTick.attach(&processor.getActivityWake());
     refreshSidePanels();
 }
 
 MachineView::~MachineView()
 {
+    mDutyTick.attach(nullptr);
     stopTimer();
     mProcessor.getMidiAssignController().removeListener(this);
     document().removeListener(this);
@@ -338,7 +340,15 @@ void MachineView::toggleMidiAssign()
 
 void MachineView::timerCallback()
 {
+    // A tick after a sleep looks at the controllers at once: a device change may have woken it.
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (now - mLastDutyMs > 4.0 * timerMs)
+        mMidiPollCountdown = 0;
+    mLastDutyMs = now;
     runTimerDuties();
+    auto& engine = mProcessor.getEngine();
+    mDutyTick.tickEnded(sp1200ModeInForce() != 0 || mTurntableActiveMark ||
+                        engine.getInternalTransport().playing.load() || engine.isTransportExternal());
 }
 
 void MachineView::runTimerDuties()

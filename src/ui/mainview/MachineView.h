@@ -304,6 +304,8 @@ public:
 
     // One tick of the view's timer: the controller poll (every 12th tick), the memory readout,
     // the selected pad following the pad played last and the turntable entry's activity mark.
+    // At rest in the standalone program the timer sleeps until the machine is woken (a device
+    // list change wakes it too); after a sleep its first tick polls the controllers.
     void runTimerDuties();
 
     // The MIDI menu's "MIDI Assign" item: assign mode on or off.
@@ -487,6 +489,8 @@ private:
     int mSeqMeasureCountdown = 0;
     uint32_t mEngineCounterSnapshot = 0;
     bool mTurntableActiveMark = false;
+    ovra::ActivityTick mDutyTick{*this, timerMs, 2000.0};
+    double mLastDutyMs = 0.0;
     // The sampling page's length (0 or below: none) and pad (above 31: the selected pad).
     float mSampleLengthSeconds = 0.0f;
     int mSamplingPad = 32;

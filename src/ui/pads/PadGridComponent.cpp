@@ -26,6 +26,8 @@ PadGridComponent::PadGridComponent(ovra::IPadManager& padManager, ovra::ISampleL
     , mPadTrigger(padTrigger)
 {
     setComponentID("padGrid");
+    // The poll wakes only while the grid watches its activity source.
+    mPollTick.setEnabled(false);
     createPadComponents();
     mPadManager.addBankSwitchListener(this);
 }
@@ -33,6 +35,7 @@ PadGridComponent::PadGridComponent(ovra::IPadManager& padManager, ovra::ISampleL
 PadGridComponent::~PadGridComponent()
 {
     stopTimer();
+    mPollTick.attach(nullptr);
     unwatchAncestors();
     mPadManager.removeBankSwitchListener(this);
     for (auto& pad : mPads)
@@ -104,6 +107,8 @@ void PadGridComponent::onPadPressed(int position, float velocity)
     }
     mPadTrigger.triggerPad(padNumber, velocity);
     mPadManager.setSelectedPad(padNumber);
+    // The pad's light follows the engine: the poll wakes for it.
+    mPollTick.wake();
 }
 
 void PadGridComponent::onPadReleased(int position)
@@ -317,20 +322,31 @@ void PadGridComponent::seedActivity()
     }
 }
 
+void PadGridComponent::setActivityWake(ovra::ActivityWake* wake, std::function<bool()> keepAwake)
+{
+    mKeepAwake = std::move(keepAwake);
+    mPollTick.attach(wake);
+}
+
 void PadGridComponent::syncPlayStates()
 {
     if (mActivity == nullptr)
     {
+        mWatching = false;
+        mPollTick.setEnabled(false);
         stopTimer();
         return;
     }
     const bool showing = isShowing();
-    if (showing == isTimerRunning())
+    if (showing == mWatching)
         return;
+    mWatching = showing;
+    mPollTick.setEnabled(showing);
     if (showing)
     {
         seedActivity();
-        startTimer(pollIntervalMs);
+        // Awake for a while from the first sight (it may show what already plays).
+        mPollTick.wake();
     }
     else
     {
@@ -340,11 +356,13 @@ void PadGridComponent::syncPlayStates()
 
 void PadGridComponent::timerCallback()
 {
-    pollPlayStates(juce::Time::getMillisecondCounter());
+    const bool live = pollPlayStates(juce::Time::getMillisecondCounter());
+    mPollTick.tickEnded(live || (mKeepAwake && mKeepAwake()));
 }
 
-void PadGridComponent::pollPlayStates(juce::uint32 nowMs)
+bool PadGridComponent::pollPlayStates(juce::uint32 nowMs)
 {
+    bool live = false;
     const int bank = mPadManager.getActiveBank();
     if (mContextActions != nullptr)
     {
@@ -358,11 +376,12 @@ void PadGridComponent::pollPlayStates(juce::uint32 nowMs)
             {
                 p->mMuted = muted;
                 p->repaint();
+                live = true;
             }
         }
     }
     if (mActivity == nullptr)
-        return;
+        return live;
     for (int i = 0; i < 8; ++i)
     {
         auto* p = pad(i);
@@ -375,10 +394,12 @@ void PadGridComponent::pollPlayStates(juce::uint32 nowMs)
         {
             mLastStartCount[index] = starts;
             mLastStartMs[index] = nowMs;
+            live = true;
         }
         const int32_t follows = mActivity->liveTriggerCount(padNumber);
         if (follows != mLastFollowCount[index])
         {
+            live = true;
             mLastFollowCount[index] = follows;
             if (mPadManager.getSelectedPad() != padNumber)
                 mPadManager.setSelectedPad(padNumber);
@@ -394,7 +415,9 @@ void PadGridComponent::pollPlayStates(juce::uint32 nowMs)
             mLit[index] = on;
             p->setActiveLit(on);
         }
+        live = live || on;
     }
+    return live;
 }
 
 //==============================================================================

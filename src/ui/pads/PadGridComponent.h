@@ -2,6 +2,7 @@
 
 #include "model/BankSwitchListener.h"
 #include "model/ChannelParamCommand.h"
+#include "processor/ActivityWake.h"
 #include "ui/pads/PadComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -80,6 +81,10 @@ public:
     void attachContextActions(ovra::IPadContextActions* actions);
     void setSampleLoadUi(ovra::ISampleLoadUI* ui);
     void setActivitySource(ovra::IPadActivitySource* activity);
+    // The machine's wake: with one that sleeps, the poll runs only after a raise, for as long as
+    // pads light or their counts move (and while keepAwake holds, as a running sequence does),
+    // and a little longer. Without one it runs whenever the grid shows.
+    void setActivityWake(ovra::ActivityWake* wake, std::function<bool()> keepAwake);
     void setHostedEffectDropHandler(std::function<bool(int, juce::String)> handler);
     void setHostedInstrumentDropHandler(std::function<bool(int, juce::String)> handler);
     void setLibrarySamplesDropHandler(std::function<bool(int, std::vector<int64_t>)> handler);
@@ -91,12 +96,15 @@ public:
     void setEditHistory(ovra::EditHistory* history);
     void setAnalysisController(ovra::PadAnalysisController* analysis);
 
-    // One step of the poll at a millisecond time (the timer passes the framework's counter).
-    void pollPlayStates(juce::uint32 nowMs);
+    // One step of the poll at a millisecond time (the timer passes the framework's counter);
+    // true when something it shows changed or still lights.
+    bool pollPlayStates(juce::uint32 nowMs);
 
     PadComponent* pad(int position) const;
     ovra::PadContextMenu* contextMenu() const noexcept { return mContextMenu.get(); }
-    bool isPolling() const { return isTimerRunning(); }
+    // Whether the grid watches its activity source (it shows and has one): then it polls it,
+    // at rest only once woken.
+    bool isPolling() const { return mWatching; }
     int heldPad(int position) const;
 
     // juce::Component
@@ -154,4 +162,7 @@ private:
     std::array<juce::int64, 8> mLastStartMs{-1, -1, -1, -1, -1, -1, -1, -1};
     std::array<bool, 8> mLit{};
     std::vector<juce::Component::SafePointer<juce::Component>> mWatchedAncestors;
+    std::function<bool()> mKeepAwake;
+    ovra::ActivityTick mPollTick{*this, pollIntervalMs, 1500.0};
+    bool mWatching = false;
 };

@@ -15,6 +15,7 @@
 #include "padedit/PadTransferCommand.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/pads/PadGridComponent.h"
@@ -79,6 +80,14 @@ void PadGridWiring::attach(::PadGridComponent& grid)
                 mProcessor.getEditHistory().perform(command.release(), to, "Copy Pad");
         });
     grid.attachContextActions(&mVerbs);
+    // A running sequence or recording keeps the poll awake between its hits.
+    grid.setActivityWake(&processor.getActivityWake(),
+                         [&processor]
+                         {
+                             auto& engine = processor.getEngine();
+                             return engine.getInternalTransport().playing.load() || engine.isTransportExternal() ||
+                                    processor.getRecorder().isRecording();
+                         });
     grid.setActivitySource(&processor.getEngine());
 }
 
