@@ -55,7 +55,42 @@ private:
     juce::Component& mWindow;
 };
 
+// A global mouse listener of the pacer's own. The framework's pointer poll goes to 20 ms at the
+// first move it notices and stays there; a move over the program's windows, or the pointer
+// leaving them, starts a 1 s timer here that leaves the listeners and joins them again (which
+// sets the poll back to 100 ms), and goes on once a second while the pointer is away from the
+// program's windows (the moves there are seen by the poll alone), stopping when it is back.
+class FramePacer::PointerPollReset final : private juce::MouseListener, private juce::Timer
+{
+public:
+    static constexpr int resetMs = 1000;
+
+    PointerPollReset() { juce::Desktop::getInstance().addGlobalMouseListener(this); }
+    ~PointerPollReset() override
+    {
+        stopTimer();
+        juce::Desktop::getInstance().removeGlobalMouseListener(this);
+    }
+
+    PointerPollReset(const PointerPollReset&) = delete;
+    PointerPollReset& operator=(const PointerPollReset&) = delete;
+
+private:
+    void mouseMove(const juce::MouseEvent&) override { startTimer(resetMs); }
+    void mouseDrag(const juce::MouseEvent&) override { startTimer(resetMs); }
+    void mouseExit(const juce::MouseEvent&) override { startTimer(resetMs); }
+    void timerCallback() override
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        desktop.removeGlobalMouseListener(this);
+        desktop.addGlobalMouseListener(this);
+        if (desktop.findComponentAt(desktop.getMousePosition()) != nullptr)
+            stopTimer();
+    }
+};
+
 FramePacer::FramePacer()
+    : mPointerPollReset(std::make_unique<PointerPollReset>())
 {
     // The pacer's own frames keep the displays' real rate (the framework's 100 Hz where none).
     double hz = 0.0;

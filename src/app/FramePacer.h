@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,12 @@ namespace ovra
 // paint reached the server, and a message may sit unread in its queue) is helped along by a
 // message to the window that makes the framework read its queue. The framework's slow timer
 // stays as the safety net.
+//
+// The framework also polls the pointer for its global mouse listeners (every text field and
+// scroll view has one): every 100 ms, and every 20 ms from the first move it notices that no
+// window of the program reported (the pointer over another program's windows) for as long as the
+// program runs. The pacer puts that poll back at 100 ms a second after the pointer moved over or
+// left the program's windows, and once a second while the pointer is away from them.
 //
 // The standalone program has one, made before its window. Message thread only.
 class FramePacer : private juce::Timer, private x11::WindowEvents::Listener
@@ -58,6 +65,7 @@ public:
 
 private:
     class RepaintHook;
+    class PointerPollReset;
 
     void timerCallback() override;
     void windowEvent(const x11::WindowEvent& event) override;
@@ -65,6 +73,7 @@ private:
     void restoreRates();
     void wake();
 
+    std::unique_ptr<PointerPollReset> mPointerPollReset;
     juce::Component::SafePointer<juce::Component> mWindow;
     std::uintptr_t mWatched = 0;
     x11::WindowEvents* mEvents = nullptr;
