@@ -4,6 +4,7 @@
 #include "midi/MidiClockSender.h"
 #include "midi/MidiClockTransportSource.h"
 #include "model/Identifiers.h"
+#include "processor/settings/SettingsStore.h"
 
 #include "ProcessorTestRig.h"
 
