@@ -1,7 +1,6 @@
 #include "hosting/HostedEffect.h"
 
 #include "effects/EffectType.h"
-#include "hosting/GuardedCreation.h"
 #include "hosting/HostedBusLayout.h"
 #include "hosting/HostedParameterTable.h"
 #include "hosting/HostedPluginDescription.h"
@@ -15,7 +14,6 @@ namespace ovra
 {
 namespace
 {
-constexpr float hostedEffectSampleLimit = 1.0e30f;
 constexpr int hostedEffectMidiBytes = 4096;
 
 juce::StringArray sixKnobIds(juce::StringArray ids)
@@ -48,7 +46,7 @@ void restoreChild(juce::ValueTree& node, const juce::Identifier& type, const juc
 } // namespace
 
 HostedEffect::HostedEffect()
-    : mAlive(std::make_shared<std::atomic<bool>>(true))
+    : HostedPluginHolder(Kind::effect)
 {
     mKnobIds = sixKnobIds({});
     for (auto& index : mExposedIndex)
@@ -57,61 +55,17 @@ HostedEffect::HostedEffect()
     mEmptyMidi.ensureSize(hostedEffectMidiBytes);
 }
 
-HostedEffect::~HostedEffect()
-{
-    mAlive->store(false);
-    mPublished.store(nullptr, std::memory_order_release);
-    if (mInstance != nullptr)
-    {
-        mInstance->removeListener(this);
-        try
-        {
-            if (mPrepared)
-                mInstance->releaseResources();
-            mInstance.reset();
-        }
-        catch (...)
-        {
-            mInstance.release(); // a plug-in that throws while going away is left alone
-        }
-    }
-}
+HostedEffect::~HostedEffect() = default;
 
 int HostedEffect::getType() const
 {
     return hostedPluginEffectType;
 }
 
-juce::AudioPluginInstance* HostedEffect::getInstanceIfLoaded() const noexcept
-{
-    return isLoaded() ? mInstance.get() : nullptr;
-}
-
 int HostedEffect::getExposedIndex(int i) const noexcept
 {
     return i >= 0 && i < maxExposed ? mExposedIndex[static_cast<size_t>(i)].load(std::memory_order_relaxed)
                                     : -1;
-}
-
-void HostedEffect::audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details)
-{
-    if (details.latencyChanged && processor != nullptr)
-        mLatency.store(processor->getLatencySamples(), std::memory_order_relaxed);
-}
-
-void HostedEffect::failWithException(std::exception_ptr error)
-{
-    const bool wasPublished = mPublished.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
-    mErrorText = hosted::describeLoadFailure(mDescription, hosted::describeException(error));
-    mNotFound = true;
-    if (wasPublished && mInstance != nullptr)
-    {
-        // A render may still be inside it: it is kept, unused, rather than freed under it.
-        mInstance->removeListener(this);
-        (void) mInstance.release();
-    }
-    hosted::abandonInstance(mInstance, this);
-    mPrepared = false;
 }
 
 //==============================================================================
@@ -151,125 +105,53 @@ void HostedEffect::loadState(const juce::ValueTree& effectNode)
     beginAsyncLoad(effectNode);
 }
 
-void HostedEffect::beginAsyncLoad(const juce::ValueTree& effectNode)
+bool HostedEffect::adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance)
 {
-    if (!hosted::readStoredPlugin(effectNode, mStoredPluginNode, mDescription, mLoadedUid))
-        return;
-
-    mNotFound = false;
-    mErrorText.clear();
-    mNoAudioOutput = false;
-    juce::PluginDescription found;
-    if (!hosted::resolveInstalledDescription(mContext, mDescription, found))
+    hosted::applyEffectBusLayout(*instance);
+    if (!hosted::hasUsableOutput(*instance))
     {
-        mNotFound = true;
-        return;
+        mNoAudioOutput = true;
+        return false;
     }
-    mDescription = found;
-    mLoading = true;
-    hosted::createInstanceAsyncGuarded(
-        mContext, mDescription, mPluginSampleRate, mBlockSize, false, mStoredState, mAlive,
-        [this](std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
-        { onInstanceCreated(std::move(instance), error); });
-}
+    mMainInputChannels = instance->getBusCount(true) > 0 ? instance->getChannelCountOfBus(true, 0) : 0;
+    mMainOutputChannels = instance->getChannelCountOfBus(false, 0);
+    mScratchChannels = std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
 
-void HostedEffect::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstance> instance,
-                                     const juce::String& error)
-{
-    mLoading = false;
-    if (isLoaded())
-        return; // the new instance goes with the pointer
+    prepareNewInstance(*instance);
+    sizeScratch();
+    takeInstance(std::move(instance));
 
-    mNotFound = false;
-    mErrorText.clear();
-    mNoAudioOutput = false;
-    if (instance == nullptr)
+    hosted::buildParameterTable(*mInstance, maxExposed, mPluginTable, mPluginParameters, mPluginEnabled);
+    EffectParamTable exposed;
+    mExposedCount = 0;
+    for (size_t i = 0; i < mPluginTable.size() && mExposedCount < maxExposed; ++i)
     {
-        mNotFound = true;
-        mErrorText = hosted::describeLoadFailure(mDescription, error);
-        return;
+        if (!mPluginEnabled[i])
+            continue;
+        const auto n = static_cast<size_t>(mExposedCount++);
+        mExposedIndex[n].store(static_cast<int>(i), std::memory_order_relaxed);
+        mSyncedIndex[n] = static_cast<int>(i);
+        mLastSent[n].store(mPluginParameters[i] != nullptr ? mPluginParameters[i]->getValue() : 0.0f);
+        exposed.push_back(mPluginTable[i]);
     }
+    setParameterTable(exposed);
 
-    try
+    applyKnobAssignment();
+    if (mStoredState.getSize() > 0)
+        mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
+
+    for (int n = 0; n < mExposedCount; ++n)
     {
-        hosted::applyEffectBusLayout(*instance);
-        if (!hosted::hasUsableOutput(*instance))
-        {
-            mNoAudioOutput = true;
-            return;
-        }
-        mMainInputChannels = instance->getBusCount(true) > 0 ? instance->getChannelCountOfBus(true, 0) : 0;
-        mMainOutputChannels = instance->getChannelCountOfBus(false, 0);
-        mScratchChannels =
-            std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
-
-        if (mBlockSize >= 1)
-        {
-            instance->setRateAndBufferSizeDetails(mPluginSampleRate, mBlockSize);
-            instance->prepareToPlay(mPluginSampleRate, mBlockSize);
-            mPrepared = true;
-            mPreparedSampleRate = mPluginSampleRate;
-        }
-        else
-        {
-            mPrepared = false;
-        }
-        mScratch.setSize(mScratchChannels, std::max(1, mBlockSize));
-        mScratch.clear();
-
-        if (mInstance != nullptr)
-            mInstance->removeListener(this);
-        mInstance = std::move(instance);
-        mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
-        mInstance->addListener(this);
-
-        hosted::buildParameterTable(*mInstance, maxExposed, mPluginTable, mPluginParameters, mPluginEnabled);
-        EffectParamTable exposed;
-        mExposedCount = 0;
-        for (size_t i = 0; i < mPluginTable.size() && mExposedCount < maxExposed; ++i)
-        {
-            if (!mPluginEnabled[i])
-                continue;
-            const auto n = static_cast<size_t>(mExposedCount++);
-            mExposedIndex[n].store(static_cast<int>(i), std::memory_order_relaxed);
-            mSyncedIndex[n] = static_cast<int>(i);
-            mLastSent[n].store(mPluginParameters[i] != nullptr ? mPluginParameters[i]->getValue() : 0.0f);
-            exposed.push_back(mPluginTable[i]);
-        }
-        setParameterTable(exposed);
-
-        applyKnobAssignment();
-        if (mStoredState.getSize() > 0)
-            mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
-
-        for (int n = 0; n < mExposedCount; ++n)
-        {
-            const auto index = static_cast<size_t>(mExposedIndex[static_cast<size_t>(n)].load());
-            const auto& d = getParameterTable()[static_cast<size_t>(n)];
-            const float value = mPluginParameters[index] != nullptr
-                                    ? std::clamp(mPluginParameters[index]->getValue(), d.minValue, d.maxValue)
-                                    : d.defaultValue;
-            setValue(n, value);
-            mLastSent[static_cast<size_t>(n)].store(value);
-            mSyncedIndex[static_cast<size_t>(n)] = static_cast<int>(index);
-        }
+        const auto index = static_cast<size_t>(mExposedIndex[static_cast<size_t>(n)].load());
+        const auto& d = getParameterTable()[static_cast<size_t>(n)];
+        const float value = mPluginParameters[index] != nullptr
+                                ? std::clamp(mPluginParameters[index]->getValue(), d.minValue, d.maxValue)
+                                : d.defaultValue;
+        setValue(n, value);
+        mLastSent[static_cast<size_t>(n)].store(value);
+        mSyncedIndex[static_cast<size_t>(n)] = static_cast<int>(index);
     }
-    catch (...)
-    {
-        hosted::abandonInstance(instance, this);
-        failWithException(std::current_exception());
-        return;
-    }
-
-    if (mBlockSize >= 1)
-        publish();
-}
-
-void HostedEffect::publish()
-{
-    mPublished.store(mInstance.get(), std::memory_order_release);
-    if (mOnLoaded)
-        mOnLoaded();
+    return true;
 }
 
 //==============================================================================
@@ -384,45 +266,17 @@ void HostedEffect::prepare(double sampleRate, int maxBlockSize)
 {
     mPluginSampleRate = sampleRate;
     mBlockSize = maxBlockSize;
-    mScratch.setSize(mScratchChannels, std::max(1, maxBlockSize));
-    mScratch.clear();
+    sizeScratch();
     mEmptyMidi.ensureSize(hostedEffectMidiBytes);
 
-    if (mInstance != nullptr && maxBlockSize > 0)
-    {
-        try
-        {
-            if (mPrepared)
-                mInstance->releaseResources();
-            mInstance->setRateAndBufferSizeDetails(sampleRate, maxBlockSize);
-            mInstance->prepareToPlay(sampleRate, maxBlockSize);
-            mPrepared = true;
-            mPreparedSampleRate = sampleRate;
-            mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
-            if (!isLoaded())
-                publish();
-        }
-        catch (...)
-        {
-            failWithException(std::current_exception());
-        }
-    }
+    if (mInstance != nullptr && maxBlockSize > 0 && prepareInstance(sampleRate, maxBlockSize) && !isLoaded())
+        publish();
     Effect::prepare(sampleRate, maxBlockSize);
 }
 
 void HostedEffect::reset()
 {
-    if (mInstance != nullptr)
-    {
-        try
-        {
-            mInstance->reset();
-        }
-        catch (...)
-        {
-            failWithException(std::current_exception());
-        }
-    }
+    resetInstance();
     Effect::reset();
 }
 
@@ -490,29 +344,10 @@ void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         }
         juce::AudioBuffer<float> view(mScratch.getArrayOfWritePointers(), scratchChannels, count);
         plugin->processBlock(view, mEmptyMidi);
-        const int sourceMax = std::max(1, std::min(mMainOutputChannels, scratchChannels)) - 1;
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::copy(buffer.getWritePointer(ch),
-                                              mScratch.getReadPointer(std::min(ch, sourceMax)), count);
+        copyScratchInto(buffer, channels, count);
     }
 
-    float peak = 0.0f;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        float* samples = buffer.getWritePointer(ch);
-        for (int i = 0; i < n; ++i)
-        {
-            const float magnitude = std::abs(samples[i]);
-            if (!(magnitude < hostedEffectSampleLimit))
-                samples[i] = 0.0f;
-            else
-                peak = std::max(peak, magnitude);
-        }
-    }
-    float meter = peak > 0.0f ? std::max(meterFloorDb, 20.0f * std::log10(peak)) : meterFloorDb;
-    if (!(std::abs(meter) < 200.0f))
-        meter = meterFloorDb;
-    mMeterDb.store(meter, std::memory_order_relaxed);
+    sanitiseAndMeter(buffer, channels, n);
 }
 
 //==============================================================================
@@ -556,20 +391,7 @@ void HostedEffect::saveState(juce::ValueTree& effectNode) const
 
 juce::MemoryBlock HostedEffect::getStateBlob() const
 {
-    if (mInstance != nullptr)
-    {
-        try
-        {
-            juce::MemoryBlock state;
-            mInstance->getStateInformation(state);
-            return state;
-        }
-        catch (...)
-        {
-            return mStoredState;
-        }
-    }
-    return mStoredState;
+    return pluginState();
 }
 
 void HostedEffect::setStateBlob(const juce::MemoryBlock& blob)

@@ -3,7 +3,7 @@
 #include "effects/DocumentContext.h"
 #include "effects/Effect.h"
 #include "effects/IHostedEffect.h"
-#include "hosting/IEditableHostedPlugin.h"
+#include "hosting/HostedPluginHolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -23,7 +23,8 @@ namespace ovra
 // the faceplate's knobs.
 //
 // The plug-in is created asynchronously (after a trial run in a scanner child, see
-// CreationTrials) and reaches the audio thread only once it is prepared. Until then, and when
+// CreationTrials, through the holder every hosted plug-in shares) and reaches the audio thread
+// only once it is prepared. Until then, and when
 // it is not installed, blacklisted or failed, audio passes through unchanged and the slot's
 // tree (description, parameter values and state text) is written back as it was read.
 //
@@ -31,14 +32,13 @@ namespace ovra
 // message thread; process on the audio thread. Every call into the plug-in is guarded: an
 // exception it throws is caught and the plug-in counts as failed.
 class HostedEffect : public Effect,
-                     public juce::AudioProcessorListener,
-                     public IEditableHostedPlugin,
+                     public hosted::HostedPluginHolder,
                      public IHostedEffect
 {
 public:
     static constexpr int maxExposed = 16;
     static constexpr int knobCount = 6;
-    static constexpr float meterFloorDb = -120.0f;
+    static constexpr float meterFloorDb = meterFloor;
 
     HostedEffect();
     ~HostedEffect() override;
@@ -48,7 +48,7 @@ public:
     void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
-    int getLatencySamples() const noexcept override { return mLatency.load(std::memory_order_relaxed); }
+    int getLatencySamples() const noexcept override { return HostedPluginHolder::getLatencySamples(); }
     float getMeterDb() const override { return mMeterDb.load(std::memory_order_relaxed); }
 
     void loadState(const juce::ValueTree& effectNode) override;
@@ -58,23 +58,16 @@ public:
     void setStateBlob(const juce::MemoryBlock& blob) override;
     void setParameter(int index, float value) override;
 
-    // juce::AudioProcessorListener
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override;
-
     // IEditableHostedPlugin / IHostedEffect
-    bool isLoaded() const noexcept override { return mPublished.load(std::memory_order_acquire) != nullptr; }
-    juce::AudioPluginInstance* getInstanceIfLoaded() const noexcept override;
-    bool isLoading() const noexcept override { return mLoading; }
+    bool isLoaded() const noexcept override { return HostedPluginHolder::isLoaded(); }
+    bool isLoading() const noexcept override { return HostedPluginHolder::isLoading(); }
     int32_t getPluginUid() const noexcept override { return mLoadedUid; }
     void setDocumentContext(const DocumentContext& context) noexcept override { mContext = context; }
     void setReadyCallback(std::function<void()> callback) override { mOnLoaded = std::move(callback); }
     const DocumentContext& getDocumentContext() const noexcept { return mContext; }
 
     // The load step of loadState: resolves the slot's plug-in and asks for an instance.
-    void beginAsyncLoad(const juce::ValueTree& effectNode);
-    // The result of a creation request (public for tests that hand over their own instance).
-    void onInstanceCreated(std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error);
+    void beginAsyncLoad(const juce::ValueTree& effectNode) { HostedPluginHolder::beginAsyncLoad(effectNode); }
 
     // The value of exposed parameter i: the plug-in's own value while loaded, else the stored
     // one; 0 outside the table.
@@ -89,7 +82,6 @@ public:
     // Screen state.
     bool isNotFound() const noexcept { return mNotFound; }
     bool hasNoAudioOutput() const noexcept { return mNoAudioOutput; }
-    const juce::String& getErrorText() const noexcept { return mErrorText; }
     const juce::PluginDescription& getDescription() const noexcept { return mDescription; }
     int getExposedCount() const noexcept { return mExposedCount; }
     int getExposedIndex(int i) const noexcept;
@@ -99,39 +91,15 @@ public:
     static void installAsEffectMaker() noexcept;
 
 private:
+    bool adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance) override;
     void applyKnobAssignment();
-    void publish();
-    // Drops the instance after the plug-in threw; the effect passes audio through.
-    void failWithException(std::exception_ptr error);
 
-    juce::PluginDescription mDescription;
-    int32_t mLoadedUid = 0;
-    juce::ValueTree mStoredPluginNode;
     // What the slot held when it was read, written back while no plug-in runs.
     juce::ValueTree mStoredParams;
     juce::var mStoredStateText;
     // The stored state is still the one the slot's text gave (no state was set since).
     bool mStateTextCurrent = false;
-    std::unique_ptr<juce::AudioPluginInstance> mInstance;
-    std::atomic<juce::AudioPluginInstance*> mPublished{nullptr};
-    juce::MemoryBlock mStoredState;
-    std::atomic<float> mMeterDb{meterFloorDb};
-    DocumentContext mContext;
-    std::function<void()> mOnLoaded;
-    std::shared_ptr<std::atomic<bool>> mAlive;
-    bool mLoading = false;
-    bool mNotFound = false;
-    juce::String mErrorText;
-    bool mNoAudioOutput = false;
-    bool mPrepared = false;
-    double mPluginSampleRate = 44100.0;
-    double mPreparedSampleRate = 0.0;
-    int mBlockSize = 0;
-    int mScratchChannels = 2;
     int mMainInputChannels = 2;
-    int mMainOutputChannels = 2;
-    std::atomic<int> mLatency{0};
-    juce::AudioBuffer<float> mScratch;
     juce::MidiBuffer mEmptyMidi;
     EffectParamTable mPluginTable;
     std::vector<juce::AudioProcessorParameter*> mPluginParameters;

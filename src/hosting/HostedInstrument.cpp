@@ -1,10 +1,8 @@
 #include "hosting/HostedInstrument.h"
 
 #include "effects/Effect.h"
-#include "hosting/GuardedCreation.h"
 #include "hosting/HostedBusLayout.h"
 #include "hosting/HostedParameterTable.h"
-#include "hosting/HostedPluginDescription.h"
 #include "model/Identifiers.h"
 
 #include <algorithm>
@@ -12,49 +10,14 @@
 
 namespace ovra
 {
-namespace
-{
-constexpr float nonFiniteLimit = 1.0e30f;
-} // namespace
-
 HostedInstrument::HostedInstrument()
-    : mAlive(std::make_shared<std::atomic<bool>>(true))
+    : HostedPluginHolder(Kind::instrument)
 {
     mNoteQueue.ensureSize(midiBufferBytes);
     mControlBuffer.ensureSize(midiBufferBytes);
 }
 
-HostedInstrument::~HostedInstrument()
-{
-    mAlive->store(false);
-    mPublished.store(nullptr, std::memory_order_release);
-    mParameters.clear();
-    if (mInstance != nullptr)
-    {
-        mInstance->removeListener(this);
-        try
-        {
-            if (mPrepared)
-                mInstance->releaseResources();
-            mInstance.reset();
-        }
-        catch (...)
-        {
-            mInstance.release(); // a plug-in that throws while going away is left alone
-        }
-    }
-}
-
-juce::AudioPluginInstance* HostedInstrument::getInstanceIfLoaded() const noexcept
-{
-    return isLoaded() ? mInstance.get() : nullptr;
-}
-
-void HostedInstrument::audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details)
-{
-    if (details.latencyChanged && processor != nullptr)
-        mLatency.store(processor->getLatencySamples(), std::memory_order_relaxed);
-}
+HostedInstrument::~HostedInstrument() = default;
 
 //==============================================================================
 void HostedInstrument::loadFromTree(const juce::ValueTree& padInstrument)
@@ -75,119 +38,33 @@ void HostedInstrument::loadFromTree(const juce::ValueTree& padInstrument)
     beginAsyncLoad(padInstrument);
 }
 
-void HostedInstrument::beginAsyncLoad(const juce::ValueTree& padInstrument)
+bool HostedInstrument::adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance)
 {
-    if (!hosted::readStoredPlugin(padInstrument, mStoredPluginNode, mDescription, mLoadedUid))
-        return;
+    if (!instance->acceptsMidi())
+    {
+        mNoMidiInput = true;
+        return false;
+    }
 
+    // Inputs (audio and sidechain) are never fed: all off, and one stereo output.
+    hosted::applyInstrumentBusLayout(*instance);
+    if (!hosted::hasUsableOutput(*instance))
+    {
+        mNoAudioOutput = true;
+        return false;
+    }
+
+    prepareNewInstance(*instance);
+    mMainOutputChannels = instance->getChannelCountOfBus(false, 0);
+    mScratchChannels = std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    sizeScratch();
+
+    takeInstance(std::move(instance));
+    hosted::buildParameterTable(*mInstance, enabledParameterCount, mParameterTable, mParameters, mParameterEnabled);
+    if (mStoredState.getSize() > 0)
+        mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
     mNotFound = false;
-    mErrorText.clear();
-    mNoAudioOutput = false;
-    juce::PluginDescription found;
-    if (!hosted::resolveInstalledDescription(mContext, mDescription, found))
-    {
-        mNotFound = true;
-        return;
-    }
-    // The pad host compares the stored description with the pad's tree, so the found entry
-    // only names what is created.
-    mResolved = found;
-    mLoading = true;
-    hosted::createInstanceAsyncGuarded(
-        mContext, mResolved, mSampleRate, mBlockSize, true, mStoredState, mAlive,
-        [this](std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
-        { onInstanceCreated(std::move(instance), error); });
-}
-
-void HostedInstrument::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstance> instance,
-                                         const juce::String& error)
-{
-    mLoading = false;
-    if (isLoaded())
-        return; // the new instance is deleted with the pointer
-
-    mNotFound = false;
-    mNoAudioOutput = false;
-    mErrorText.clear();
-    if (instance == nullptr)
-    {
-        mNotFound = true;
-        mErrorText = hosted::describeLoadFailure(mDescription, error);
-        return;
-    }
-    try
-    {
-        if (!instance->acceptsMidi())
-        {
-            mNoMidiInput = true;
-            return;
-        }
-
-        // Inputs (audio and sidechain) are never fed: all off, and one stereo output.
-        hosted::applyInstrumentBusLayout(*instance);
-        if (!hosted::hasUsableOutput(*instance))
-        {
-            mNoAudioOutput = true;
-            return;
-        }
-
-        if (mBlockSize >= 1)
-        {
-            instance->setRateAndBufferSizeDetails(mSampleRate, mBlockSize);
-            instance->prepareToPlay(mSampleRate, mBlockSize);
-            mPrepared = true;
-            mPreparedSampleRate = mSampleRate;
-        }
-
-        mMainOutputChannels = instance->getChannelCountOfBus(false, 0);
-        mScratchChannels =
-            std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
-        mScratch.setSize(mScratchChannels, std::max(1, mBlockSize));
-        mScratch.clear();
-
-        if (mInstance != nullptr)
-            mInstance->removeListener(this);
-        mInstance = std::move(instance);
-        mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
-        mInstance->addListener(this);
-        hosted::buildParameterTable(*mInstance, enabledParameterCount, mParameterTable, mParameters,
-                                    mParameterEnabled);
-        if (mStoredState.getSize() > 0)
-            mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
-        mNotFound = false;
-    }
-    catch (...)
-    {
-        hosted::abandonInstance(instance, this);
-        failWithException(std::current_exception());
-        return;
-    }
-
-    if (mBlockSize >= 1)
-        publish();
-}
-
-void HostedInstrument::failWithException(std::exception_ptr error)
-{
-    const bool wasPublished = mPublished.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
-    mErrorText = hosted::describeLoadFailure(mDescription, hosted::describeException(error));
-    mNotFound = true;
-    mParameters.clear();
-    if (wasPublished && mInstance != nullptr)
-    {
-        // A render may still be inside it: it is kept, unused, rather than freed under it.
-        mInstance->removeListener(this);
-        (void) mInstance.release();
-    }
-    hosted::abandonInstance(mInstance, this);
-    mPrepared = false;
-}
-
-void HostedInstrument::publish()
-{
-    mPublished.store(mInstance.get(), std::memory_order_release);
-    if (mOnLoaded)
-        mOnLoaded();
+    return true;
 }
 
 juce::String HostedInstrument::statusText() const
@@ -207,37 +84,9 @@ juce::String HostedInstrument::statusText() const
     return "not ready";
 }
 
-juce::MemoryBlock HostedInstrument::getStateBlob() const
-{
-    if (mInstance != nullptr)
-    {
-        try
-        {
-            juce::MemoryBlock state;
-            mInstance->getStateInformation(state);
-            return state;
-        }
-        catch (...)
-        {
-            return mStoredState;
-        }
-    }
-    return mStoredState;
-}
-
 void HostedInstrument::resetPlugin()
 {
-    if (mInstance != nullptr)
-    {
-        try
-        {
-            mInstance->reset();
-        }
-        catch (...)
-        {
-            failWithException(std::current_exception());
-        }
-    }
+    resetInstance();
     resetMeter();
 }
 
@@ -245,29 +94,13 @@ void HostedInstrument::resetPlugin()
 void HostedInstrument::prepare(int blockSize, double sampleRate)
 {
     mBlockSize = blockSize;
-    mSampleRate = sampleRate;
-    mScratch.setSize(mScratchChannels, std::max(1, blockSize));
-    mScratch.clear();
+    mPluginSampleRate = sampleRate;
+    sizeScratch();
     mNoteQueue.ensureSize(midiBufferBytes);
     mControlBuffer.ensureSize(midiBufferBytes);
 
-    if (mInstance == nullptr || blockSize <= 0)
+    if (mInstance == nullptr || blockSize <= 0 || !prepareInstance(sampleRate, blockSize))
         return;
-    try
-    {
-        if (mPrepared)
-            mInstance->releaseResources();
-        mInstance->setRateAndBufferSizeDetails(sampleRate, blockSize);
-        mInstance->prepareToPlay(sampleRate, blockSize);
-    }
-    catch (...)
-    {
-        failWithException(std::current_exception());
-        return;
-    }
-    mPrepared = true;
-    mPreparedSampleRate = sampleRate;
-    mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
     resetMeter();
     if (!isLoaded())
         publish();
@@ -355,32 +188,11 @@ void HostedInstrument::render(juce::AudioBuffer<float>& buffer, int numSamples) 
             juce::FloatVectorOperations::clear(mScratch.getWritePointer(ch), count);
         juce::AudioBuffer<float> view(mScratch.getArrayOfWritePointers(), mScratchChannels, count);
         plugin->processBlock(view, *midi);
-        const int sourceMax = std::max(1, std::min(mMainOutputChannels, mScratchChannels)) - 1;
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::copy(buffer.getWritePointer(ch),
-                                              mScratch.getReadPointer(std::min(ch, sourceMax)), count);
+        copyScratchInto(buffer, channels, count);
         written = channels;
     }
 
-    float peak = 0.0f;
-    for (int ch = 0; ch < written; ++ch)
-    {
-        float* samples = buffer.getWritePointer(ch);
-        for (int i = 0; i < n; ++i)
-        {
-            const float magnitude = std::abs(samples[i]);
-            // Also true for NaN: the comparison fails, so the sample is replaced.
-            if (!(magnitude < nonFiniteLimit))
-                samples[i] = 0.0f;
-            else
-                peak = std::max(peak, magnitude);
-        }
-    }
-
+    sanitiseAndMeter(buffer, written, n);
     midi->clear();
-    float meter = peak > 0.0f ? std::max(meterFloorDb, 20.0f * std::log10(peak)) : meterFloorDb;
-    if (!(std::abs(meter) < 200.0f))
-        meter = meterFloorDb;
-    mMeterDb.store(meter, std::memory_order_relaxed);
 }
 } // namespace ovra

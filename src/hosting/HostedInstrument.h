@@ -2,7 +2,7 @@
 
 #include "effects/EffectParamDescriptor.h"
 #include "hosting/HostContext.h"
-#include "hosting/IEditableHostedPlugin.h"
+#include "hosting/HostedPluginHolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -21,7 +21,7 @@ namespace ovra
 // it for one span of audio at a time, which the renderer then mixes into the pad's path.
 //
 // The instance is created through the guarded creation (after a trial run in a scanner child)
-// and handed over through onInstanceCreated; it is
+// by the holder every hosted plug-in shares and handed over through onInstanceCreated; it is
 // prepared and only then published to the audio thread, which sees it through a plain atomic
 // pointer and never sees an unprepared instance or one whose owner is being destroyed.
 //
@@ -29,27 +29,18 @@ namespace ovra
 // message thread; prepare on the thread that prepares the engine (render stopped); render,
 // the note queue and the requests on the audio thread. The reset request may also be set
 // from the message thread, and whoever takes it first delivers the reset.
-class HostedInstrument : public juce::AudioProcessorListener, public IEditableHostedPlugin
+class HostedInstrument : public hosted::HostedPluginHolder
 {
 public:
     static constexpr int midiBufferBytes = 8192;
     static constexpr int enabledParameterCount = 16;
-    static constexpr float meterFloorDb = -120.0f;
+    static constexpr float meterFloorDb = meterFloor;
 
     HostedInstrument();
     ~HostedInstrument() override;
 
     HostedInstrument(const HostedInstrument&) = delete;
     HostedInstrument& operator=(const HostedInstrument&) = delete;
-
-    // juce::AudioProcessorListener
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override;
-
-    // IEditableHostedPlugin
-    bool isLoaded() const noexcept override { return mPublished.load(std::memory_order_acquire) != nullptr; }
-    juce::AudioPluginInstance* getInstanceIfLoaded() const noexcept override;
-    int getLatencySamples() const noexcept override { return mLatency.load(std::memory_order_relaxed); }
 
     //==============================================================================
     // Message thread.
@@ -63,22 +54,16 @@ public:
     // its `hostedPlugin` child describes.
     void loadFromTree(const juce::ValueTree& padInstrument);
 
-    // The result of an instance creation: checks MIDI input and audio output, lays out the
-    // buses (all inputs off, the first output stereo), prepares the instance when a block
-    // size is known, restores the stored state and publishes it.
-    void onInstanceCreated(std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error);
+    // The result of an instance creation (onInstanceCreated) checks MIDI input and audio
+    // output, lays out the buses (all inputs off, the first output stereo), prepares the
+    // instance when a block size is known, restores the stored state and publishes it.
 
     // The screen's status text: empty once the plug-in plays, else "loading", "no MIDI input",
     // "no audio output", "failed to load", "plugin not found" or "not ready".
     juce::String statusText() const;
-    juce::String getErrorText() const { return mErrorText; }
 
     // The live plug-in's state when an instance exists, else the stored state.
-    juce::MemoryBlock getStateBlob() const;
-
-    // True while the instrument lives; a creation request keeps a copy and drops a late
-    // result once it reads false.
-    std::shared_ptr<std::atomic<bool>> getLivenessFlag() const { return mAlive; }
+    juce::MemoryBlock getStateBlob() const { return pluginState(); }
 
     // The plug-in's parameters: descriptors, objects and enabled flags (the first 16),
     // built when an instance is taken; empty without one.
@@ -88,7 +73,6 @@ public:
 
     const juce::PluginDescription& getDescription() const noexcept { return mDescription; }
     int getLoadedUid() const noexcept { return mLoadedUid; }
-    bool hasInstance() const noexcept { return mInstance != nullptr; }
     // Resets the plug-in (release of the engine); the meter falls to the floor.
     void resetPlugin();
 
@@ -117,41 +101,15 @@ public:
     void resetMeter() noexcept { mMeterDb.store(meterFloorDb, std::memory_order_relaxed); }
 
 private:
-    void beginAsyncLoad(const juce::ValueTree& padInstrument);
-    void publish();
+    bool adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance) override;
+    void instanceDropped() override { mParameters.clear(); }
     void appendQueuedEvents(int numSamples) noexcept;
-    // Drops the instance after the plug-in threw; the pad falls silent.
-    void failWithException(std::exception_ptr error);
 
-    juce::PluginDescription mDescription;
-    // The installed plug-in the description was matched to.
-    juce::PluginDescription mResolved;
-    int mLoadedUid = 0;
-    juce::ValueTree mStoredPluginNode;
-    std::unique_ptr<juce::AudioPluginInstance> mInstance;
-    std::atomic<juce::AudioPluginInstance*> mPublished{nullptr};
-    juce::MemoryBlock mStoredState;
-    std::atomic<float> mMeterDb{meterFloorDb};
-    hosted::HostContext mContext;
-    std::function<void()> mOnLoaded;
-    std::shared_ptr<std::atomic<bool>> mAlive;
-    bool mLoading = false;
-    bool mNotFound = false;
-    juce::String mErrorText;
-    bool mNoAudioOutput = false;
     bool mNoMidiInput = false;
-    bool mPrepared = false;
-    double mSampleRate = 44100.0;
-    double mPreparedSampleRate = 0.0;
-    int mBlockSize = 0;
-    std::atomic<int> mLatency{0};
     juce::MidiBuffer mNoteQueue;
     juce::MidiBuffer mControlBuffer;
     std::atomic<bool> mResetRequest{false};
     std::atomic<bool> mSilenceRequest{false};
-    juce::AudioBuffer<float> mScratch;
-    int mScratchChannels = 2;
-    int mMainOutputChannels = 2;
     EffectParamTable mParameterTable;
     std::vector<juce::AudioProcessorParameter*> mParameters;
     std::vector<bool> mParameterEnabled;

@@ -11,6 +11,8 @@ class IEditableHostedPlugin
 public:
     virtual ~IEditableHostedPlugin() = default;
 
+    // A plug-in instance exists (it may not be prepared or published yet).
+    virtual bool hasInstance() const noexcept = 0;
     // A prepared plug-in instance is published to the audio thread.
     virtual bool isLoaded() const noexcept = 0;
     // The owned instance while isLoaded, else null.

@@ -1,0 +1,251 @@
+#include "hosting/HostedPluginHolder.h"
+
+#include "hosting/GuardedCreation.h"
+#include "hosting/HostedPluginDescription.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra::hosted
+{
+namespace
+{
+// Samples at or above this magnitude (and NaN) are taken for a plug-in's garbage.
+constexpr float hostedSampleLimit = 1.0e30f;
+} // namespace
+
+HostedPluginHolder::HostedPluginHolder(Kind kind)
+    : mKind(kind)
+    , mAlive(std::make_shared<std::atomic<bool>>(true))
+{
+}
+
+HostedPluginHolder::~HostedPluginHolder()
+{
+    mAlive->store(false);
+    mPublished.store(nullptr, std::memory_order_release);
+    if (mInstance != nullptr)
+    {
+        mInstance->removeListener(this);
+        try
+        {
+            if (mPrepared)
+                mInstance->releaseResources();
+            mInstance.reset();
+        }
+        catch (...)
+        {
+            (void) mInstance.release(); // a plug-in that throws while going away is left alone
+        }
+    }
+}
+
+juce::AudioPluginInstance* HostedPluginHolder::getInstanceIfLoaded() const noexcept
+{
+    return isLoaded() ? mInstance.get() : nullptr;
+}
+
+void HostedPluginHolder::audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details)
+{
+    if (details.latencyChanged && processor != nullptr)
+        mLatency.store(processor->getLatencySamples(), std::memory_order_relaxed);
+}
+
+//==============================================================================
+void HostedPluginHolder::beginAsyncLoad(const juce::ValueTree& ownerNode)
+{
+    if (!readStoredPlugin(ownerNode, mStoredPluginNode, mDescription, mLoadedUid))
+        return;
+
+    mNotFound = false;
+    mErrorText.clear();
+    mNoAudioOutput = false;
+    juce::PluginDescription found;
+    if (!resolveInstalledDescription(mContext, mDescription, found))
+    {
+        mNotFound = true;
+        return;
+    }
+    mResolved = found;
+    // An instrument's owner compares the stored description with the pad's tree, so there
+    // the found entry only names what is created.
+    if (mKind == Kind::effect)
+        mDescription = found;
+    mLoading = true;
+    createInstanceAsyncGuarded(
+        mContext, mResolved, mPluginSampleRate, mBlockSize, mKind == Kind::instrument, mStoredState, mAlive,
+        [this](std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
+        { onInstanceCreated(std::move(instance), error); });
+}
+
+void HostedPluginHolder::onInstanceCreated(std::unique_ptr<juce::AudioPluginInstance> instance,
+                                           const juce::String& error)
+{
+    mLoading = false;
+    if (isLoaded())
+        return; // the new instance goes with the pointer
+
+    mNotFound = false;
+    mErrorText.clear();
+    mNoAudioOutput = false;
+    if (instance == nullptr)
+    {
+        mNotFound = true;
+        mErrorText = describeLoadFailure(mDescription, error);
+        return;
+    }
+
+    try
+    {
+        if (!adoptInstance(instance))
+            return;
+    }
+    catch (...)
+    {
+        abandonInstance(instance, this);
+        failWithException(std::current_exception());
+        return;
+    }
+
+    if (mBlockSize >= 1)
+        publish();
+}
+
+void HostedPluginHolder::prepareNewInstance(juce::AudioPluginInstance& instance)
+{
+    if (mBlockSize >= 1)
+    {
+        instance.setRateAndBufferSizeDetails(mPluginSampleRate, mBlockSize);
+        instance.prepareToPlay(mPluginSampleRate, mBlockSize);
+        mPrepared = true;
+        mPreparedSampleRate = mPluginSampleRate;
+    }
+    else
+    {
+        mPrepared = false;
+    }
+}
+
+void HostedPluginHolder::takeInstance(std::unique_ptr<juce::AudioPluginInstance> instance)
+{
+    if (mInstance != nullptr)
+        mInstance->removeListener(this);
+    mInstance = std::move(instance);
+    mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
+    mInstance->addListener(this);
+}
+
+void HostedPluginHolder::publish()
+{
+    mPublished.store(mInstance.get(), std::memory_order_release);
+    if (mOnLoaded)
+        mOnLoaded();
+}
+
+void HostedPluginHolder::failWithException(std::exception_ptr error)
+{
+    const bool wasPublished = mPublished.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
+    mErrorText = describeLoadFailure(mDescription, describeException(error));
+    mNotFound = true;
+    instanceDropped();
+    if (wasPublished && mInstance != nullptr)
+    {
+        // A render may still be inside it: it is kept, unused, rather than freed under it.
+        mInstance->removeListener(this);
+        (void) mInstance.release();
+    }
+    abandonInstance(mInstance, this);
+    mPrepared = false;
+}
+
+//==============================================================================
+bool HostedPluginHolder::prepareInstance(double sampleRate, int blockSize)
+{
+    try
+    {
+        if (mPrepared)
+            mInstance->releaseResources();
+        mInstance->setRateAndBufferSizeDetails(sampleRate, blockSize);
+        mInstance->prepareToPlay(sampleRate, blockSize);
+    }
+    catch (...)
+    {
+        failWithException(std::current_exception());
+        return false;
+    }
+    mPrepared = true;
+    mPreparedSampleRate = sampleRate;
+    mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
+    return true;
+}
+
+void HostedPluginHolder::resetInstance()
+{
+    if (mInstance == nullptr)
+        return;
+    try
+    {
+        mInstance->reset();
+    }
+    catch (...)
+    {
+        failWithException(std::current_exception());
+    }
+}
+
+juce::MemoryBlock HostedPluginHolder::pluginState() const
+{
+    if (mInstance != nullptr)
+    {
+        try
+        {
+            juce::MemoryBlock state;
+            mInstance->getStateInformation(state);
+            return state;
+        }
+        catch (...)
+        {
+            return mStoredState;
+        }
+    }
+    return mStoredState;
+}
+
+//==============================================================================
+void HostedPluginHolder::sizeScratch()
+{
+    mScratch.setSize(mScratchChannels, std::max(1, mBlockSize));
+    mScratch.clear();
+}
+
+void HostedPluginHolder::copyScratchInto(juce::AudioBuffer<float>& buffer, int channels, int count) const noexcept
+{
+    const int scratchChannels = std::min(mScratchChannels, mScratch.getNumChannels());
+    const int sourceMax = std::max(1, std::min(mMainOutputChannels, scratchChannels)) - 1;
+    for (int ch = 0; ch < channels; ++ch)
+        juce::FloatVectorOperations::copy(buffer.getWritePointer(ch), mScratch.getReadPointer(std::min(ch, sourceMax)),
+                                          count);
+}
+
+void HostedPluginHolder::sanitiseAndMeter(juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* samples = buffer.getWritePointer(ch);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float magnitude = std::abs(samples[i]);
+            // Also true for NaN: the comparison fails, so the sample is replaced.
+            if (!(magnitude < hostedSampleLimit))
+                samples[i] = 0.0f;
+            else
+                peak = std::max(peak, magnitude);
+        }
+    }
+    float meter = peak > 0.0f ? std::max(meterFloor, 20.0f * std::log10(peak)) : meterFloor;
+    if (!(std::abs(meter) < 200.0f))
+        meter = meterFloor;
+    mMeterDb.store(meter, std::memory_order_relaxed);
+}
+} // namespace ovra::hosted
