@@ -1,7 +1,8 @@
 // Cost of storing a mix: the 32 pads' values from their mirrors, the groups and master,
 // and deep copies of every effect chain (here every pad, 32 groups and the master hold a
 // four-slot chain).
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
+#include "model/EditHistory.h"
 #include "engine/AudioEngine.h"
 #include "realtime/Retirer.h"
 #include "model/Identifiers.h"
@@ -47,7 +48,8 @@ static void mixCaptureWithChains(benchmark::State& state)
     ovra::AudioEngine engine(pads);
     master.setEngine(&engine);
     engine.setMasterOutputGain(0.8f);
-    ovra::EffectsController effects(root, pads);
+    ovra::EditHistory history;
+    ovra::EffectsController effects(root, pads, engine, history);
 
     for (int pad = 0; pad < 32; ++pad)
         effects.applyChainState(ovra::EffectChainTarget::Pad, pad, fourSlotChain(ovra::ids::effectChain));

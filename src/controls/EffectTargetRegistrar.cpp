@@ -5,7 +5,7 @@
 
 namespace ovra
 {
-EffectTargetRegistrar::EffectTargetRegistrar(EffectsController& effects, ControlRegistry& registry)
+EffectTargetRegistrar::EffectTargetRegistrar(IEffectChainControl& effects, ControlRegistry& registry)
     : mEffects(effects)
     , mRegistry(registry)
 {
@@ -13,7 +13,7 @@ EffectTargetRegistrar::EffectTargetRegistrar(EffectsController& effects, Control
 
 EffectTargetRegistrar::~EffectTargetRegistrar()
 {
-    mEffects.removeListener(this);
+    mEffects.removeChainListener(this);
 }
 
 juce::String EffectTargetRegistrar::effectScope(int64_t instanceId)
@@ -26,13 +26,13 @@ void EffectTargetRegistrar::registerAll()
     syncChain(EffectChainTarget::Master, 0);
     for (int pad = 0; pad < numPads; ++pad)
         syncChain(EffectChainTarget::Pad, pad);
-    for (int group = EffectsController::firstGroup; group <= EffectsController::lastGroup; ++group)
+    for (int group = IEffectChainControl::firstGroup; group <= IEffectChainControl::lastGroup; ++group)
         syncChain(EffectChainTarget::Group, group);
 }
 
 void EffectTargetRegistrar::syncChain(EffectChainTarget target, int index)
 {
-    const int chainIndex = EffectsController::clampIndex(target, index);
+    const int chainIndex = IEffectChainControl::clampIndex(target, index);
     std::set<ControlAddress> current;
     for (const auto instanceId : mEffects.instanceIdsOfChain(target, chainIndex))
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ControlRegistry.h"
-#include "effects/EffectsController.h"
+#include "effects/IEffectChainControl.h"
 
 #include <map>
 #include <set>
@@ -10,7 +10,8 @@
 namespace ovra
 {
 // Keeps the control registry in step with the effect chains: every automatable parameter of
-// every running effect (master chain, 32 pad chains, 32 group chains) is a continuous target
+// every running effect at the positions 0..7 of a chain (master chain, 32 pad chains, 32 group
+// chains) is a continuous target
 // under scope "fx." and the effect's instance id, id = the parameter's key. The instance id
 // follows the effect across slots and chains, so its bindings do too. After every applied
 // chain change the chain's parameters are registered afresh, then those that left it are
@@ -18,10 +19,10 @@ namespace ovra
 //
 // Message thread only. The descriptors it registers reach the effects controller, never
 // the registrar, so they stay usable (and harmless) after it is gone.
-class EffectTargetRegistrar final : public EffectsController::ChainListener
+class EffectTargetRegistrar final : public IEffectChainControl::ChainListener
 {
 public:
-    EffectTargetRegistrar(EffectsController& effects, ControlRegistry& registry);
+    EffectTargetRegistrar(IEffectChainControl& effects, ControlRegistry& registry);
     ~EffectTargetRegistrar() override;
 
     EffectTargetRegistrar(const EffectTargetRegistrar&) = delete;
@@ -40,7 +41,7 @@ private:
 
     bool heldByAnotherChain(const ControlAddress& address, const ChainKey& except) const;
 
-    EffectsController& mEffects;
+    IEffectChainControl& mEffects;
     ControlRegistry& mRegistry;
     std::map<ChainKey, std::set<ControlAddress>> mRegistered;
 };

@@ -2,10 +2,9 @@
 
 #include "effects/EffectChain.h"
 #include "effects/EffectFactory.h"
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "model/Identifiers.h"
 #include "model/TreeValues.h"
-#include "performance/EffectSlotEdits.h"
 #include "performance/FaderScales.h"
 
 #include <algorithm>
@@ -42,7 +41,7 @@ std::optional<PerformanceModeManager::EffectFader> PerformanceModeManager::resol
     if (fader < 0 || fader >= numFaders || mEffectsController == nullptr ||
         !effectChainTargetForMode(kind, index))
         return std::nullopt;
-    const auto slot = ovra::findSlotAt(*mEffectsController, kind, index, mSelectedEffectSlot);
+    const auto slot = mEffectsController->findSlotAt(kind, index, mSelectedEffectSlot);
     if (!slot.isValid())
         return std::nullopt;
     const auto effect = effectReadingSlot(slot);
@@ -141,7 +140,7 @@ void PerformanceModeManager::syncEffectFaders()
     int index = 0;
     if (mEffectsController == nullptr || !effectChainTargetForMode(kind, index))
         return;
-    const auto slot = ovra::findSlotAt(*mEffectsController, kind, index, mSelectedEffectSlot);
+    const auto slot = mEffectsController->findSlotAt(kind, index, mSelectedEffectSlot);
     if (!slot.isValid())
         return;
     const auto effect = effectReadingSlot(slot);

@@ -1,6 +1,6 @@
 #include "performance/PerformanceModeManager.h"
 
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "model/BankMultiMode.h"
 #include "model/ChebyshevSeedCommand.h"
 #include "model/EditHistory.h"
@@ -9,7 +9,6 @@
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/PadParameters.h"
-#include "performance/EffectSlotEdits.h"
 #include "performance/FaderScales.h"
 
 #include <algorithm>
@@ -301,18 +300,16 @@ void PerformanceModeManager::finalizeEffectGesture(int fader)
         if (g.effectIsSidechain)
         {
             const int step = std::clamp(ovra::faders::roundHalfAway(x * 64.0), 0, 64);
-            ovra::setSlotSidechainSource(*mEffectsController, mEditHistory, kind, index, g.effectInstanceId,
-                                         sidechainSourceId(step));
+            mEffectsController->setSidechainSource(kind, index, g.effectInstanceId, sidechainSourceId(step));
         }
         else if (g.effectIsWetDry)
         {
-            ovra::setSlotWetDry(*mEffectsController, mEditHistory, kind, index, g.effectInstanceId,
-                                static_cast<float>(std::clamp(x, 0.0, 1.0)));
+            mEffectsController->setWetDry(kind, index, g.effectInstanceId, static_cast<float>(std::clamp(x, 0.0, 1.0)));
         }
         else
         {
-            ovra::setSlotParam(
-                *mEffectsController, mEditHistory, kind, index, g.effectInstanceId, g.effectParamKey,
+            mEffectsController->setParam(
+                kind, index, g.effectInstanceId, g.effectParamKey,
                 static_cast<float>(resolved->minimum + (resolved->maximum - resolved->minimum) * x));
         }
     }

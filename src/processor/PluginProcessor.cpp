@@ -1,9 +1,9 @@
 #include "processor/PluginProcessor.h"
 
 #include "controls/HostSlots.h"
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "engine/AudioEngine.h"
-#include "hosting/InstrumentController.h"
+#include "effects/control/InstrumentController.h"
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
 #include "hosting/PluginSettings.h"
@@ -243,17 +243,13 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     createMidiControlObjects();
     wireSettingsBindings();
 
-    mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager);
+    mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager, *mEngine, mEditHistory);
+    if (settingsOptions != nullptr)
+        mEffectsController->setPresetStoreFile(settingsOptions->getDefaultFile());
     createControlTargets();
     // The instrument controller keeps the pads' instrument trees; the engine's instrument host
     // builds what they name.
-    mInstrumentController = std::make_unique<InstrumentController>(*mPadManager);
-    mInstrumentController->setRebuildCallback(
-        [this](int pad)
-        {
-            mEngine->getInstrumentHost().rebuildPad(
-                pad, mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument));
-        });
+    mInstrumentController = std::make_unique<InstrumentController>(*mPadManager, *mEngine, mEditHistory);
     rebuildAllPadInstruments();
 
     createSampleLibrary();

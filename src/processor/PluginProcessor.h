@@ -240,14 +240,13 @@ public:
     ScanController& getScanController() noexcept { return *mScanController; }
 
     // Appends a plug-in effect slot for the described plug-in to the chain of a pad (0..31), a
-    // group (1..32) or the master, and runs it. The new slot's instance id, or 0 when the
-    // description names no plug-in.
+    // group (1..32) or the master as one undo step (the effects controller's addHostedEffect at
+    // the lowest free position). The new slot's instance id, or 0 when the description names no
+    // plug-in or the chain is full.
     int64_t addHostedEffect(EffectChainTarget target, int index, const juce::PluginDescription& description);
-    // Puts the described instrument plug-in on a pad (0..31).
-    void setPadInstrument(int pad, const juce::PluginDescription& description);
-    // Points the engine's chain of (target, index) at the controller's tree and rebuilds it (the
-    // processor does so itself whenever the controller applies a chain).
-    void rebindChain(EffectChainTarget target, int index);
+    // Puts the described instrument plug-in on a pad (0..31) as one undo step; false when the
+    // instrument controller refused.
+    bool setPadInstrument(int pad, const juce::PluginDescription& description);
 
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
@@ -611,9 +610,7 @@ private:
     std::unique_ptr<Recorder> mRecorder;
     std::unique_ptr<EffectsController> mEffectsController;
     std::unique_ptr<InstrumentController> mInstrumentController;
-    // Effect parameters as control targets; the running chains follow the chain trees.
-    class RunningChainBinder;
-    std::unique_ptr<RunningChainBinder> mRunningChainBinder;
+    // Effect parameters as control targets.
     std::unique_ptr<EffectTargetRegistrar> mEffectTargets;
     std::unique_ptr<HostSlots> mHostSlots;
     // The sample library (standalone only): the store, then its import thread, which goes first.
@@ -628,8 +625,6 @@ private:
     void createAssignController();
     std::unique_ptr<MidiAssignController> mAssignController;
     std::unique_ptr<ScanController> mScanController;
-    // The effect instance ids a read project has used (new effects number above them).
-    int64_t mNextEffectInstanceId = 0;
     std::atomic<int> mRemainingNoteCapacity{2147483647};
     bool mFirstPrepareDone = false;
     std::atomic<bool> mStockKitRequested{false};

@@ -6,8 +6,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "controls/EffectTargetRegistrar.h"
 #include "controls/HostSlots.h"
-#include "effects/EffectChain.h"
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
@@ -19,49 +18,6 @@
 
 namespace ovra
 {
-// Rebuilds the engine's running chain whenever the controller replaced a chain's tree, before
-// the effect targets follow the change (it is the controller's first listener).
-class PluginProcessor::RunningChainBinder final : public EffectsController::ChainListener
-{
-public:
-    explicit RunningChainBinder(PluginProcessor& owner)
-        : mOwner(owner)
-    {
-    }
-
-    void chainApplied(EffectChainTarget target, int index) override
-    {
-        mOwner.rebindChain(target, index);
-    }
-
-private:
-    PluginProcessor& mOwner;
-};
-
-namespace
-{
-EffectChain& runningChain(AudioEngine& engine, EffectChainTarget target, int index)
-{
-    switch (target)
-    {
-        case EffectChainTarget::Pad:
-            return engine.padEffectChain(index);
-        case EffectChainTarget::Group:
-            return engine.groupEffectChain(index);
-        case EffectChainTarget::Master:
-            break;
-    }
-    return engine.masterEffectChain();
-}
-} // namespace
-
-void PluginProcessor::rebindChain(EffectChainTarget target, int index)
-{
-    auto& chain = runningChain(*mEngine, target, EffectsController::clampIndex(target, index));
-    chain.setTree(mEffectsController->findChainTree(target, index));
-    chain.rebuildFromTree();
-}
-
 // The control targets, in order: the machine's pads, transport and swing, the mixer strips, the
 // effect parameters (after every chain was bound), the host's automation slots with the
 // project's Macro map, the surface binder, and last the assign mode's controller.
@@ -69,15 +25,10 @@ void PluginProcessor::createControlTargets()
 {
     registerMachineAndStripTargets();
 
-    mEffectsController->setRunningEffectFinder(
-        [this](EffectChainTarget target, int index, int64_t instanceId)
-        { return runningChain(*mEngine, target, index).findEffect(instanceId); });
-    mRunningChainBinder = std::make_unique<RunningChainBinder>(*this);
-    mEffectsController->addListener(mRunningChainBinder.get());
     rebindAllChains();
 
     mEffectTargets = std::make_unique<EffectTargetRegistrar>(*mEffectsController, mControlRegistry);
-    mEffectsController->addListener(mEffectTargets.get());
+    mEffectsController->addChainListener(mEffectTargets.get());
     mEffectTargets->registerAll();
 
     mHostSlots = std::make_unique<HostSlots>(mControlRegistry, *this);

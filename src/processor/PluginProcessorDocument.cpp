@@ -2,7 +2,8 @@
 
 #include "controls/EffectTargetRegistrar.h"
 #include "effects/EffectChain.h"
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
+#include "effects/control/InstrumentController.h"
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
@@ -70,12 +71,11 @@ void PluginProcessor::advanceSampleCacheGeneration()
     mEngine->getSampleCache().advanceSettingsGeneration();
 }
 
-// Built-in effects keep every value in the project tree, and no hosted plug-in state lives
-// outside it: there is nothing to copy into the tree before a capture.
-// The running chains hold no reference into the project tree; the chains are built again
-// from the new trees by rebindAllChains.
+// The running chains hold their trees: while the project content is replaced every chain
+// runs empty, until rebindAllChains binds the new trees.
 void PluginProcessor::detachAllChains()
 {
+    mEffectsController->detachAllChains();
 }
 
 void PluginProcessor::dropPadInstrument(int pad)
@@ -85,19 +85,7 @@ void PluginProcessor::dropPadInstrument(int pad)
 
 void PluginProcessor::rebindAllChains()
 {
-    // The running chains follow the chain trees the controller keeps.
-    if (mEffectsController != nullptr)
-    {
-        for (int pad = 0; pad < numPads; ++pad)
-            mEngine->padEffectChain(pad).setTree(
-                mEffectsController->findChainTree(EffectChainTarget::Pad, pad));
-        for (int group = EffectsController::firstGroup; group <= EffectsController::lastGroup; ++group)
-            mEngine->groupEffectChain(group).setTree(
-                mEffectsController->findChainTree(EffectChainTarget::Group, group));
-        mEngine->masterEffectChain().setTree(mEffectsController->findChainTree(EffectChainTarget::Master, 0));
-        mEngine->masterEffectChain().rebuildFromTree();
-    }
-    mEngine->rebuildAllEffectChains();
+    mEffectsController->rebindAllChains();
     mEngine->republishAllChains();
     if (mEffectTargets != nullptr)
         mEffectTargets->registerAll();
@@ -105,14 +93,12 @@ void PluginProcessor::rebindAllChains()
 
 void PluginProcessor::rebuildAllPadInstruments()
 {
-    auto& host = mEngine->getInstrumentHost();
-    for (int pad = 0; pad < numPads; ++pad)
-        host.rebuildPad(pad, mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument));
+    mInstrumentController->rebuildAllPads();
 }
 
 void PluginProcessor::raiseNextEffectInstanceId(int64_t atLeast)
 {
-    mNextEffectInstanceId = std::max(mNextEffectInstanceId, atLeast);
+    mEffectsController->raiseInstanceCounter(atLeast);
 }
 
 std::shared_ptr<const project::UnresolvedReceipts> PluginProcessor::getUnresolvedReceipts()

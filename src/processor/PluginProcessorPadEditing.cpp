@@ -1,8 +1,8 @@
 #include "processor/PluginProcessor.h"
 
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "engine/AudioEngine.h"
-#include "hosting/InstrumentController.h"
+#include "effects/control/InstrumentController.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"

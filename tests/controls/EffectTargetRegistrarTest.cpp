@@ -2,14 +2,15 @@
 
 #include "effects/Effect.h"
 #include "model/Identifiers.h"
-#include "model/PadManager.h"
-#include "realtime/Retirer.h"
 #include "support/EffectSlotTrees.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using ovra::ControlAddress;
 using ovra::EffectChainTarget;
@@ -46,19 +47,72 @@ struct TableEffect final : ovra::Effect
     }
 };
 
-// Effect chains on a real project tree; the running effects are the test's own.
+// The registrar's side of the effect chains: chain trees by owner, the running effects the
+// test places, live parameter changes on them and the listeners told after each apply.
+struct ChainControlDouble final : ovra::IEffectChainControl
+{
+    using Key = std::tuple<int, int, int64_t>;
+
+    juce::ValueTree findChainTree(EffectChainTarget target, int index) const override
+    {
+        const auto found = chains.find({static_cast<int>(target), clampIndex(target, index)});
+        return found != chains.end() ? found->second : juce::ValueTree();
+    }
+    void applyChainState(EffectChainTarget target, int index, const juce::ValueTree& state) override
+    {
+        const int clamped = clampIndex(target, index);
+        chains[{static_cast<int>(target), clamped}] = state.createCopy();
+        for (auto* listener : std::vector<ChainListener*>(listeners))
+            listener->chainApplied(target, clamped);
+    }
+    bool chainHasActiveEffect(const juce::ValueTree&) const override { return false; }
+    const juce::ValueTree& getChannelEffectsTree() const override { return none; }
+    const juce::ValueTree& getMasterEffectsTree() const override { return none; }
+
+    void addChainListener(ChainListener* listener) override { listeners.push_back(listener); }
+    void removeChainListener(ChainListener* listener) override
+    {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    }
+    std::vector<int64_t> instanceIdsOfChain(EffectChainTarget target, int index) const override
+    {
+        std::vector<int64_t> found;
+        for (const auto& slot : findChainTree(target, index))
+            found.push_back(static_cast<juce::int64>(slot.getProperty(ovra::ids::effectInstanceId)));
+        return found;
+    }
+    ovra::Effect* findRunningEffect(EffectChainTarget target, int index, int64_t id) const override
+    {
+        const auto found = running.find({static_cast<int>(target), clampIndex(target, index), id});
+        return found != running.end() ? found->second.get() : nullptr;
+    }
+    bool setParamLive(EffectChainTarget target, int index, int64_t id, const juce::String& key, float value) override
+    {
+        auto* effect = findRunningEffect(target, index, id);
+        if (effect == nullptr)
+            return false;
+        const auto& table = effect->getParameterTable();
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].id == key)
+                effect->setValue(static_cast<int>(i), juce::jlimit(table[i].minValue, table[i].maxValue, value));
+        return true;
+    }
+    float getParamLive(EffectChainTarget target, int index, int64_t id, const juce::String& key) const override
+    {
+        const auto* effect = findRunningEffect(target, index, id);
+        return effect != nullptr ? effect->getValueById(key) : 0.0f;
+    }
+
+    std::map<std::pair<int, int>, juce::ValueTree> chains;
+    std::map<Key, std::unique_ptr<ovra::Effect>> running;
+    std::vector<ChainListener*> listeners;
+    juce::ValueTree none;
+};
+
+// The registrar over the chains' side above; the running effects are the test's own.
 struct EffectTargetRegistrarTest : testing::Test
 {
-    EffectTargetRegistrarTest()
-    {
-        effects.setRunningEffectFinder(
-            [this](EffectChainTarget target, int index, int64_t id) -> ovra::Effect*
-            {
-                const auto found = running.find({static_cast<int>(target), index, id});
-                return found != running.end() ? found->second.get() : nullptr;
-            });
-        effects.addListener(&registrar);
-    }
+    EffectTargetRegistrarTest() { effects.addChainListener(&registrar); }
 
     // Puts a running effect with that id into a chain (tree and running side).
     void place(EffectChainTarget target, int index, int64_t id)
@@ -85,12 +139,9 @@ struct EffectTargetRegistrarTest : testing::Test
         return registry.find(ControlAddress::stable(scope, id));
     }
 
-    juce::ValueTree root{ovra::ids::projectState};
-    ovra::RetireList retireList{nullptr, 0};
-    ovra::PadManager pads{root, &retireList};
-    ovra::EffectsController effects{root, pads};
+    ChainControlDouble effects;
+    std::map<std::tuple<int, int, int64_t>, std::unique_ptr<ovra::Effect>>& running = effects.running;
     ovra::ControlRegistry registry;
-    std::map<std::tuple<int, int, int64_t>, std::unique_ptr<ovra::Effect>> running;
     ovra::EffectTargetRegistrar registrar{effects, registry};
 };
 } // namespace

@@ -1,5 +1,6 @@
 #include "model/ClearBankCommand.h"
 
+#include "hosting/PadInstrumentHost.h"
 #include "support/ProjectModel.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,9 @@ juce::ValueTree makeChain(const juce::String& type)
 struct ClearBank : ::testing::Test
 {
     ProjectModel model;
-    std::vector<int> instrumentsRebuilt;
     int chainsApplied = 0;
 
-    struct ChainCounter : ovra::EffectsController::Listener
+    struct ChainCounter : ovra::EffectsController::ChainListener
     {
         int& count;
         explicit ChainCounter(int& c)
@@ -46,10 +46,9 @@ struct ClearBank : ::testing::Test
 
     ClearBank()
     {
-        model.instruments.setRebuildCallback([this](int pad) { instrumentsRebuilt.push_back(pad); });
-        model.effects.addListener(&chainCounter);
+        model.effects.addChainListener(&chainCounter);
     }
-    ~ClearBank() override { model.effects.removeListener(&chainCounter); }
+    ~ClearBank() override { model.effects.removeChainListener(&chainCounter); }
 
     // Bank B with samples on every pad, instruments on pads 9 and 12, chains on 8, 10, 15.
     void loadBankB()
@@ -67,12 +66,21 @@ struct ClearBank : ::testing::Test
         model.effects.applyChainState(EffectChainTarget::Pad, 8, makeChain("delay"));
         model.effects.applyChainState(EffectChainTarget::Pad, 10, makeChain("reverb"));
         model.effects.applyChainState(EffectChainTarget::Pad, 15, makeChain("gain"));
-        instrumentsRebuilt.clear();
         chainsApplied = 0;
         model.takeCutPads();
     }
 
     juce::ValueTree bankTree(int bank) { return model.root.getChildWithName(ids::pads).getChild(bank); }
+
+    // The pads of bank B whose running instrument the engine holds, with its plug-in's name.
+    std::vector<std::pair<int, juce::String>> runningInstruments()
+    {
+        std::vector<std::pair<int, juce::String>> found;
+        for (int pad = 8; pad < 16; ++pad)
+            if (const auto* instrument = model.engine.getInstrumentHost().getInstrument(pad))
+                found.emplace_back(pad, instrument->getDescription().name);
+        return found;
+    }
 };
 } // namespace
 
@@ -95,7 +103,7 @@ TEST_F(ClearBank, ClearsEveryPadOfTheBankAndUndoBringsItAllBack)
     }
     EXPECT_EQ(static_cast<int>(bankTree(1).getProperty(ids::bankIndex)), 1);
     EXPECT_TRUE(bankTree(0).isEquivalentTo(otherBanks));
-    EXPECT_EQ(instrumentsRebuilt, (std::vector<int>{9, 12}));
+    EXPECT_TRUE(runningInstruments().empty()) << "the engine dropped the cleared instruments";
     EXPECT_EQ(chainsApplied, 3);
     EXPECT_EQ(model.takeCutPads(), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
     EXPECT_EQ(model.routingPushes, 1);
@@ -105,7 +113,7 @@ TEST_F(ClearBank, ClearsEveryPadOfTheBankAndUndoBringsItAllBack)
     EXPECT_TRUE(bankTree(1).isEquivalentTo(before));
     EXPECT_EQ(model.pads.padParameters(12).getSampleId(), "sample-12");
     EXPECT_EQ(model.pads.padParameters(12).mirror().getFloat(ovra::PadMirrorField::volume), 0.5f);
-    EXPECT_EQ(instrumentsRebuilt, (std::vector<int>{9, 12, 9, 12}));
+    EXPECT_EQ(runningInstruments(), (std::vector<std::pair<int, juce::String>>{{9, "Bass"}, {12, "Keys"}}));
     EXPECT_EQ(chainsApplied, 6);
     EXPECT_EQ(model.takeCutPads(), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
     EXPECT_EQ(model.routingPushes, 2);

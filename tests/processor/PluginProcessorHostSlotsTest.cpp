@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "controls/HostSlots.h"
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "model/EffectChainTarget.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
@@ -240,6 +240,7 @@ TEST_F(PluginProcessorHostSlotsTest, RefusedBatchesChangeNothing)
 TEST_F(PluginProcessorHostSlotsTest, AMacroDrivesARunningEffectParameter)
 {
     auto chain = ovra::test::makeGainSlot(1234, 0.0);
+    chain.setProperty(ids::slotIndex, 0, nullptr);
     juce::ValueTree state(ids::effectChain);
     state.appendChild(chain, nullptr);
     processor.getEffectsController().applyChainState(ovra::EffectChainTarget::Pad, 5, state);

@@ -3,7 +3,7 @@
 // leaves the program running and its pad's tree untouched.
 #include "processor/PluginProcessor.h"
 
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/HostedEffect.h"
 #include "hosting/HostedInstrument.h"
@@ -169,7 +169,6 @@ TEST(PluginProcessorPlugins, AFaultyPluginOnAPadLeavesTheProgramAndItsTreeIntact
         slot.appendChild(plugin, nullptr);
         chain.appendChild(slot, nullptr);
         rig.processor->getEffectsController().applyChainState(ovra::EffectChainTarget::Pad, 0, chain);
-        rig.processor->rebindChain(ovra::EffectChainTarget::Pad, 0);
         const auto before = rig.slotOf(0).toXmlString();
 
         ASSERT_TRUE(ovra::test::pumpMessagesUntil(

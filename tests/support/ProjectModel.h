@@ -1,9 +1,9 @@
 #pragma once
 
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "realtime/Retirer.h"
-#include "hosting/InstrumentController.h"
+#include "effects/control/InstrumentController.h"
 #include "model/BankMultiMode.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
@@ -97,8 +97,8 @@ struct ProjectModel
     ovra::MasterStrip master{root};
     ovra::EditHistory history;
     ovra::AudioEngine engine{pads};
-    ovra::EffectsController effects{root, pads};
-    ovra::InstrumentController instruments{pads};
+    ovra::EffectsController effects{root, pads, engine, history};
+    ovra::InstrumentController instruments{pads, engine, history};
 
     int routingPushes = 0;
     int mixPushes = 0;

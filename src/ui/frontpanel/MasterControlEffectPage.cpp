@@ -6,13 +6,11 @@
 #include "effects/Effect.h"
 #include "effects/EffectFactory.h"
 #include "effects/EffectType.h"
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "model/EditHistory.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/TreeValues.h"
-#include "performance/EffectSlotEdits.h"
-#include "ui/frontpanel/EffectSlotChainSeam.h"
 
 #include "frontpanel/PadPageTexts.h"
 
@@ -63,7 +61,7 @@ juce::ValueTree MasterControlComponent::slotAt(int kind, int index, int slot) co
 {
     if (mEffects == nullptr)
         return {};
-    return ovra::findSlotAt(*mEffects, targetOfKind(kind), index, slot);
+    return mEffects->findSlotAt(targetOfKind(kind), index, slot);
 }
 
 void MasterControlComponent::refreshScratchEffect(const juce::ValueTree& slot, int type)
@@ -203,9 +201,10 @@ void MasterControlComponent::addBrowsedEffect()
     if (mEffects != nullptr && effectChainOfMode(kind, index) && mEffectBrowseIndex >= 0 &&
         mEffectBrowseIndex < static_cast<int>(order.size()))
     {
-        const auto id = ovra::addEffectToChain(*mEffects, mEditHistory, targetOfKind(kind), index,
-                                               order[static_cast<size_t>(mEffectBrowseIndex)],
-                                               mPerformance->getSelectedEffectSlot());
+        const auto id =
+            mEffects->addEffect(targetOfKind(kind), index,
+                                static_cast<ovra::EffectType>(order[static_cast<size_t>(mEffectBrowseIndex)]),
+                                mPerformance->getSelectedEffectSlot());
         if (id != 0)
             finishEffectEdit();
     }
@@ -222,9 +221,8 @@ void MasterControlComponent::removeSelectedEffect()
     {
         const auto slot = slotAt(kind, index, mPerformance->getSelectedEffectSlot());
         if (slot.isValid())
-            ovra::removeEffectFromChain(
-                *mEffects, mEditHistory, targetOfKind(kind), index,
-                ovra::toInt64Saturating(slot.getProperty(ovra::ids::effectInstanceId)));
+            mEffects->removeEffect(targetOfKind(kind), index,
+                                   ovra::toInt64Saturating(slot.getProperty(ovra::ids::effectInstanceId)));
     }
     finishEffectEdit();
     refreshLcd();

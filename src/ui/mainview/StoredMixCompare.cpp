@@ -1,6 +1,6 @@
 #include "ui/mainview/StoredMixCompare.h"
 
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MixAbSwapCommand.h"

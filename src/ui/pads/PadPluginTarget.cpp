@@ -1,10 +1,8 @@
 #include "ui/pads/PadPluginTarget.h"
 
 #include "model/EffectChainTarget.h"
-#include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
-#include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
 
 namespace ovra
@@ -25,11 +23,6 @@ bool ProcessorPadPluginTarget::setInstrument(int pad, const juce::PluginDescript
 {
     if (!isValidPadNumber(pad))
         return false;
-    mProcessor.setPadInstrument(pad, description);
-    return mProcessor.getPadManager()
-        .padParameters(pad)
-        .getTree()
-        .getChildWithName(ids::padInstrument)
-        .isValid();
+    return mProcessor.setPadInstrument(pad, description);
 }
 } // namespace ovra

@@ -1,7 +1,7 @@
 #include "ui/settings/HostSlotsViewModel.h"
 
 #include "controls/HostSlots.h"
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "model/HostParams.h"
 #include "processor/PluginProcessor.h"
 #include "ui/settings/MacroTargetPickerBuilder.h"
@@ -111,7 +111,7 @@ HostSlotsViewModel::buildPickerModel(const std::vector<MacroTargetPickerModel::C
 {
     auto& effects = mProcessor.getEffectsController();
     return buildMacroTargetPickerModel(
-        candidates, query, [&effects](int64_t instanceId) { return effects.describeAllChains(instanceId); });
+        candidates, query, [&effects](int64_t instanceId) { return effects.describeEffectInstance(instanceId); });
 }
 
 bool HostSlotsViewModel::mapSlot(int slot, const juce::String& scope, const juce::String& id)

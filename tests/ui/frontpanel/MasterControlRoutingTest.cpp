@@ -5,7 +5,6 @@
 
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
-#include "performance/EffectSlotEdits.h"
 
 #include <limits>
 
@@ -481,7 +480,7 @@ TEST(MasterControlRouting, EffectSlotsShowBypassAndACancelledRemovalChangesNothi
     EXPECT_EQ(rig.row(1), leftRow("-- empty --"));
     rig.clickKey(3);
     rig.clickKey(3); // adds "Gain"
-    auto slot = ovra::findSlotAt(rig.project.effects, ovra::EffectChainTarget::Master, 0, 2);
+    auto slot = rig.project.effects.findSlotAt(ovra::EffectChainTarget::Master, 0, 2);
     ASSERT_TRUE(slot.isValid());
     slot.setProperty(ovra::ids::bypass, true, nullptr);
     rig.panel.refreshLcd();
@@ -492,7 +491,7 @@ TEST(MasterControlRouting, EffectSlotsShowBypassAndACancelledRemovalChangesNothi
     EXPECT_FALSE(rig.panel.mEffectRemovePromptOpen);
     EXPECT_FALSE(rig.performance.isFaderInputLocked());
     EXPECT_EQ(rig.undoNames().size(), steps);
-    EXPECT_TRUE(ovra::findSlotAt(rig.project.effects, ovra::EffectChainTarget::Master, 0, 2).isValid());
+    EXPECT_TRUE(rig.project.effects.findSlotAt(ovra::EffectChainTarget::Master, 0, 2).isValid());
 }
 
 TEST(MasterControlRouting, TheProgressStripAndTheSongClock)

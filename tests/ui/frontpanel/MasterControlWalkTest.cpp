@@ -303,7 +303,7 @@ TEST(MasterControlWalk, EveryStepShowsItsRowsCursorAndUndoSteps)
           leftRow("or use FX rack")},
          -1,
          0,
-         {"Remove zavoz"}},
+         {"Remove effect"}},
         {"Multi-Pitch page",
          [](PanelRig& r)
          {

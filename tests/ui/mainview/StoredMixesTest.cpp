@@ -1,5 +1,5 @@
 #include "effects/EffectType.h"
-#include "effects/EffectsController.h"
+#include "effects/control/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
@@ -11,7 +11,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestRig.h"
 #include "project/StateJson.h"
-#include "ui/frontpanel/EffectSlotChainSeam.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>
@@ -330,8 +329,7 @@ TEST_F(StoredMixes, AnEffectAddedAfterLoadingAMixTakesAnIdAboveTheMixs)
     const auto ids = effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 2);
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(ids[0], 900);
-    const auto added = ovra::addEffectToChain(effects, &processor.getEditHistory(), ovra::EffectChainTarget::Pad,
-                                              7, ovra::effectTypeFromId("delay"), 0);
+    const auto added = effects.addEffect(ovra::EffectChainTarget::Pad, 7, ovra::EffectType::delay, 0);
     EXPECT_GT(added, 900);
 }
 
