@@ -1,0 +1,118 @@
+#pragma once
+
+#include "controls/assign/MidiAssignController.h"
+#include "ui/effects/FaceplateSpec.h"
+#include "ui/face/ScaledImageCache.h"
+#include "ui/help/HelpTargetProvider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ovra
+{
+// The drawn front plate of one chain slot that holds a built-in effect: its picture, its
+// knobs and faders, a bypass switch and, where the effect has them, mode buttons, a VU needle,
+// a sidechain display and a choice display. Nothing is coded per effect: the owner hands it a
+// FaceplateSpec and the plate builds its knobs and hit areas from it, every position a
+// fraction of the plate's size.
+//
+// The plate owns no effect state. What it shows beyond its knobs is pulled through the owner's
+// callbacks, and every gesture goes back out through callbacks; the owner performs the edits
+// through the effects controller. A knob gesture is one start, any number of value changes and
+// one end, or a cancel when the description changes under a held knob. Message thread only.
+class EffectFaceplateComponent : public juce::Component,
+                                 public help::HelpTargetProvider,
+                                 public juce::Timer,
+                                 public MidiAssignController::Listener
+{
+public:
+    class FaceplateKnob;
+    class FaderLookAndFeel;
+
+    static constexpr int meterTimerMs = 33;
+    static constexpr float meterStepDb = 0.05f;
+
+    EffectFaceplateComponent();
+    ~EffectFaceplateComponent() override;
+
+    // The owner's callbacks; each may stay empty.
+    std::function<int64_t()> getInstanceId;
+    std::function<void()> onSelect;
+    std::function<void()> onToggleBypass;
+    std::function<void(const FaceplateKnobSpec& knob, float value)> onKnobGestureStart;
+    std::function<void(const FaceplateKnobSpec& knob, float value)> onKnobValueChange;
+    std::function<void(const FaceplateKnobSpec& knob, float value)> onKnobGestureEnd;
+    std::function<bool()> isBypassed;
+    std::function<float()> getMeterDb;
+    std::function<juce::String()> getSidechainText;
+    std::function<void(juce::Rectangle<int> screenArea)> onSidechainClicked;
+    std::function<int()> getModeIndex;
+    std::function<void(int mode)> onModeClicked;
+    std::function<juce::String()> getChoiceText;
+    std::function<void(juce::Rectangle<int> screenArea)> onChoiceClicked;
+    std::function<void()> onKnobGestureCancel;
+
+    // Builds the plate for a description (null: an empty plate). The pointer already set does
+    // nothing; another one replaces every knob, so the owner sets ranges and values again.
+    void setSpec(const FaceplateSpec* spec);
+    const FaceplateSpec* getSpec() const noexcept { return mSpec; }
+    // The knob's range and the value a double-click restores; a logarithmic knob with a
+    // positive minimum below its maximum and interval 0 maps its travel logarithmically.
+    void setKnobRange(int index, double minimum, double maximum, double defaultValue, double interval);
+    int getNumKnobs() const noexcept { return static_cast<int>(mKnobs.size()); }
+    FaceplateKnob* getKnob(int index) const noexcept;
+    // Shows the knobs of the current mode (a knob under a held button keeps its state).
+    void updateKnobVisibility();
+    // The knobs' assign addresses ("fx." and the instance id, the parameter key), badge texts
+    // and highlight states.
+    void refreshAssignTargets();
+    void setMidiAssignController(MidiAssignController* controller);
+    void setEffectTypeId(const juce::String& id) { mEffectTypeId = id; }
+    const juce::String& getEffectTypeId() const noexcept { return mEffectTypeId; }
+    // While a stored mix is shown: clicks are ignored, knobs cannot move, the displays shaded.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const noexcept { return mReadOnly; }
+    float getShownMeterDb() const noexcept { return mMeterDb; }
+    int getMeterRepaintCount() const noexcept { return mMeterRepaints; }
+
+    // The areas of the description on the plate as it is now (rounded to whole pixels where a
+    // caller needs them).
+    juce::Rectangle<float> scaledArea(juce::Rectangle<float> fraction) const noexcept;
+    juce::Rectangle<int> needleRepaintArea() const;
+
+    void mouseUp(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    void assignStateChanged() override;
+    void assignStatus(const juce::String& text, bool ok) override;
+
+    // The help id of knob i (public for tests).
+    juce::String knobHelpId(int index) const;
+
+    void timerCallback() override;
+
+private:
+    int currentMode() const;
+    bool anyKnobHeld() const;
+    static bool isHeld(const juce::Component& knob);
+    void refreshAssignLabels();
+    float pixelScale() const;
+
+    const FaceplateSpec* mSpec = nullptr;
+    juce::String mEffectTypeId;
+    bool mReadOnly = false;
+    MidiAssignController* mAssignController = nullptr;
+    // Before the knobs: they use it until they go.
+    std::unique_ptr<FaderLookAndFeel> mFaderLook;
+    std::vector<std::unique_ptr<FaceplateKnob>> mKnobs;
+    float mMeterDb = -120.0f;
+    int mMeterRepaints = 0;
+    ui::ScaledImageCache mBackgroundCache;
+};
+} // namespace ovra
