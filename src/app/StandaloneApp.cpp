@@ -2,6 +2,7 @@
 
 #include "app/CommandLineDocument.h"
 #include "app/JackClientMessages.h"
+#include "app/PlatformProbes.h"
 #include "app/SecondLaunchChannel.h"
 #include "app/StartupPrompts.h"
 #include "app/WindowSettings.h"
@@ -14,6 +15,7 @@
 #include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/effects/PluginIconCache.h"
 #include "ui/face/FaceLifetimeHooks.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/settings/StandaloneAudioDevices.h"
@@ -178,6 +180,10 @@ void StandaloneApp::initialise(const juce::String& commandLine)
 
     // 2. A document named on the command line waits for the start-up prompts.
     mPendingDocument = ovra::documentFromCommandLine(commandLine);
+    // Plug-in lists show the icons the platform finds (none here: they show lettered tiles).
+    ovra::PluginIconCache::setLoader(
+        [](const juce::String& format, const juce::String& source, int size)
+        { return ovra::loadAudioUnitIcon(format, source, size); });
 
     // 3. The user settings file; no processor state is restored from it.
     mUserSettings = ovra::openPropertiesFile(ovra::platform::settingsFile(), ovra::settingsFileOptions(), "App");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using ovra::HostSlotsPanel;
 
 namespace
@@ -152,22 +154,24 @@ TEST_F(HostSlotsPanelTest, ChoosingAControlInThePickerMapsThatMacro)
     mouse.clickCentre(row.chooseButton);
     auto& picker = panel->getPicker();
     ASSERT_TRUE(picker.isVisible());
-    EXPECT_EQ(picker.getTitle(), "Macro 7");
+    EXPECT_EQ(picker.getSlotLabel(), "Macro 7");
     EXPECT_EQ(panel->getPickerSlot(), 7);
     EXPECT_EQ(picker.getModel().sections.size(), 4u);
     snapshot(window, "HostSlotsPanelPicker");
 
-    // Type to narrow the list, pick "Pad 3 Pitch" and map it.
+    // Type to narrow the list, tap "Pad 3 Pitch" once to select it and once more to map it.
     picker.getSearchBox().setText("pad 3", true);
     ovra::test::deliverQueuedMessages();
-    const int entry = picker.rowOfEntry("Pad 3 Pitch");
-    ASSERT_GE(entry, 0);
-    auto& list = picker.getList();
-    const auto rowArea = list.getRowPosition(entry, true);
-    ASSERT_FALSE(rowArea.isEmpty());
+    const auto& rows = picker.getRows();
+    const auto entry = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.key == "pad.2/pitch"; });
+    ASSERT_NE(entry, rows.end());
+    picker.getViewport().setViewPosition(0, entry->bounds.getY());
+    const auto rowArea = entry->bounds;
+    auto& list = picker.getRowsComponent();
     mouse.click(list, rowArea.getCentre());
-    EXPECT_TRUE(picker.getMapButton().isEnabled());
-    mouse.clickCentre(picker.getMapButton());
+    EXPECT_EQ(picker.getSelectedKey(), "pad.2/pitch");
+    EXPECT_TRUE(picker.isVisible()) << "the first tap only selects";
+    mouse.click(list, picker.mapButtonOf(*entry).getCentre());
 
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(panel->getPickerSlot(), 0);

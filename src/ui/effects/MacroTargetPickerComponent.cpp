@@ -1,196 +1,458 @@
 #include "ui/effects/MacroTargetPickerComponent.h"
 
-#include "ui/settings/SettingsPageLook.h"
+#include "ui/effects/EffectsViewStyle.h"
+#include "ui/help/HelpModeViewModel.h"
+#include "ui/plugins/PluginUiStyle.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ovra
 {
 namespace
 {
-constexpr int rowHeight = 24;
-constexpr int cardMaxWidth = 520;
-constexpr int cardMargin = 24;
+namespace look = effectsview;
+
+constexpr int macroHeaderHeight = 40;
+constexpr int macroRowHeight = 44;
+constexpr int macroIndent = 14;
+constexpr int macroTapLimitPx = 7;
+const juce::Colour macroSeparator{0xFF282828};
+
+const char* const macroSectionTitles[] = {"Pads", "Mixer", "Effects", "Other"};
+
+MacroTargetPickerModel emptyMacroModel()
+{
+    MacroTargetPickerModel model;
+    for (const auto* title : macroSectionTitles)
+        model.sections.push_back({title, {}});
+    return model;
+}
+
+juce::String macroGroupKey(int section, const juce::String& group)
+{
+    return juce::String(section) + juce::String::charToString(0x1f) + group;
+}
+
+int roundHalfEven(float value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
 } // namespace
 
 MacroTargetPickerComponent::MacroTargetPickerComponent()
+    : mModel(emptyMacroModel())
+    , mRowsInner(std::make_unique<RowsInner>(*this))
 {
     setWantsKeyboardFocus(true);
+    mSearch.setColour(juce::TextEditor::backgroundColourId, look::panel);
+    mSearch.setColour(juce::TextEditor::textColourId, look::text);
+    mSearch.setColour(juce::TextEditor::outlineColourId, look::outline);
+    mSearch.setColour(juce::TextEditor::focusedOutlineColourId, look::accent);
+    mSearch.setFont(look::regular(15.0f));
+    mSearch.setJustification(juce::Justification::centredLeft);
+    mSearch.setTextToShowWhenEmpty("Search controls", look::dimText);
     mSearch.setComponentID("macros.picker-search");
-    mSearch.setTextToShowWhenEmpty("Search", juce::Colour(settingsDimTextColour));
-    mSearch.onTextChange = [this] { refreshModel(); };
-    mSearch.onEscapeKey = [this]
-    {
-        if (onDismissed)
-            onDismissed();
-    };
+    mSearch.onTextChange = [this] { rebuildModel(); };
+    mSearch.onEscapeKey = [this] { escapeFromSearch(); };
     addAndMakeVisible(mSearch);
 
-    mList.setModel(this);
-    mList.setRowHeight(rowHeight);
-    mList.setComponentID("macros.picker-target");
-    mList.setColour(juce::ListBox::backgroundColourId, juce::Colour(settingsBackgroundColour));
-    addAndMakeVisible(mList);
-
-    mMapButton.setComponentID("macros.picker-map");
-    mMapButton.setEnabled(false);
-    mMapButton.onClick = [this] { choose(mList.getSelectedRow()); };
-    addAndMakeVisible(mMapButton);
+    mViewport.setScrollBarsShown(true, false);
+    mViewport.setViewedComponent(mRowsInner.get(), false);
+    addAndMakeVisible(mViewport);
+    rebuildRows();
 }
 
 MacroTargetPickerComponent::~MacroTargetPickerComponent()
 {
-    mList.setModel(nullptr);
+    mViewport.setViewedComponent(nullptr, false);
 }
 
-void MacroTargetPickerComponent::open(const juce::String& title)
+//==============================================================================
+void MacroTargetPickerComponent::open(const juce::String& slotLabel)
 {
-    mTitle = title;
-    mExpanded.fill(true);
+    mSlotLabel = slotLabel;
+    mGroupExpanded.clear();
+    mSectionExpanded.fill(true);
     setVisible(true);
     toFront(false);
-    mSearch.clear();
-    refreshModel();
+    mSearch.setText({}, juce::dontSendNotification);
+    rebuildModel();
     if (isShowing())
         mSearch.grabKeyboardFocus();
 }
 
-void MacroTargetPickerComponent::refreshModel()
+void MacroTargetPickerComponent::rebuildModel()
 {
-    mModel = modelProvider ? modelProvider(mSearch.getText().trim()) : MacroTargetPickerModel{};
-    rebuildItems();
+    mSelectedKey.clear();
+    const auto text = mSearch.getText();
+    mSearchActive = text.trim().isNotEmpty();
+    mModel = modelProvider ? modelProvider(text) : emptyMacroModel();
+    rebuildRows();
+    mViewport.setViewPosition(0, 0);
+    mRowsInner->repaint();
 }
 
-void MacroTargetPickerComponent::rebuildItems()
+void MacroTargetPickerComponent::rebuildRows()
 {
-    mItems.clear();
-    for (size_t s = 0; s < mModel.sections.size(); ++s)
+    mPressedRow = -1;
+    mRows.clear();
+    for (int section = 0; section < 4; ++section)
     {
-        const auto& section = mModel.sections[s];
-        mItems.push_back({Item::section, static_cast<int>(s), section.title, {}, {}});
-        if (s < mExpanded.size() && !mExpanded[s])
+        const bool present = section < static_cast<int>(mModel.sections.size());
+        const auto& groups = present ? mModel.sections[static_cast<size_t>(section)].groups
+                                     : std::vector<MacroTargetPickerModel::Group>{};
+        if (mSearchActive && groups.empty())
             continue;
-        for (const auto& group : section.groups)
+        DisplayRow header;
+        header.kind = DisplayRow::header;
+        header.text = present ? mModel.sections[static_cast<size_t>(section)].title
+                              : juce::String(macroSectionTitles[section]);
+        header.section = section;
+        for (const auto& group : groups)
+            header.count += static_cast<int>(group.entries.size());
+        header.expanded = mSearchActive || mSectionExpanded[static_cast<size_t>(section)];
+        mRows.push_back(header);
+        if (!header.expanded)
+            continue;
+        if (groups.empty())
         {
+            DisplayRow note;
+            note.kind = DisplayRow::note;
+            note.depth = 1;
+            note.text = section == MacroTargetPickerModel::effects ? "No effects in the rack" : "Nothing to map";
+            mRows.push_back(note);
+            continue;
+        }
+        for (const auto& group : groups)
+        {
+            bool open = group.flat || mSearchActive;
+            if (!open)
+            {
+                const auto stored = mGroupExpanded.find(macroGroupKey(section, group.title));
+                open = stored != mGroupExpanded.end() && stored->second;
+            }
             if (!group.flat)
-                mItems.push_back({Item::group, static_cast<int>(s), group.title, {}, {}});
+            {
+                DisplayRow row;
+                row.kind = DisplayRow::group;
+                row.depth = 1;
+                row.text = group.title;
+                row.section = section;
+                row.groupName = group.title;
+                row.count = static_cast<int>(group.entries.size());
+                row.expanded = open;
+                mRows.push_back(row);
+            }
+            if (!open)
+                continue;
             for (const auto& entry : group.entries)
-                mItems.push_back(
-                    {Item::entry, static_cast<int>(s), entry.label, entry.address, entry.fullLabel});
+            {
+                DisplayRow row;
+                row.kind = DisplayRow::entry;
+                row.depth = group.flat ? 1 : 2;
+                row.text = entry.label;
+                row.section = section;
+                row.groupName = group.title;
+                row.address = entry.address;
+                row.key = entry.address.scope + "/" + entry.address.id;
+                mRows.push_back(row);
+            }
         }
     }
-    mList.deselectAllRows();
-    mList.updateContent();
-    mList.repaint();
-    mMapButton.setEnabled(false);
+    if (mSearchActive && mRows.empty())
+    {
+        DisplayRow note;
+        note.kind = DisplayRow::note;
+        note.text = "No matches";
+        mRows.push_back(note);
+    }
+    layoutRows();
 }
 
-int MacroTargetPickerComponent::rowOfEntry(const juce::String& fullLabel) const
+void MacroTargetPickerComponent::layoutRows()
 {
-    for (size_t row = 0; row < mItems.size(); ++row)
-        if (mItems[row].kind == Item::entry && mItems[row].fullLabel == fullLabel)
-            return static_cast<int>(row);
+    const int inner = mViewport.getMaximumVisibleWidth();
+    const int width = std::max(10, inner > 0 ? inner : getWidth());
+    int y = 0;
+    for (auto& row : mRows)
+    {
+        const int height = row.kind == DisplayRow::header ? macroHeaderHeight : macroRowHeight;
+        row.bounds = {0, y, width, height};
+        y += height;
+    }
+    mRowsInner->setSize(width, std::max(y, mViewport.getHeight()));
+}
+
+int MacroTargetPickerComponent::rowIndexOf(int kind, const juce::String& text) const
+{
+    for (size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].kind == kind && mRows[i].text == text)
+            return static_cast<int>(i);
     return -1;
 }
 
-void MacroTargetPickerComponent::choose(int row)
+//==============================================================================
+void MacroTargetPickerComponent::resized()
 {
-    if (row < 0 || row >= static_cast<int>(mItems.size()) ||
-        mItems[static_cast<size_t>(row)].kind != Item::entry)
-        return;
-    const auto address = mItems[static_cast<size_t>(row)].address;
-    if (onTargetChosen)
-        onTargetChosen(address);
-}
+    const int wp = getWidth();
+    const int hp = getHeight();
+    const int cardWidth = std::min(wp, std::min(std::max(wp, 320) - 40, 540));
+    const int cardHeight = std::min(hp, std::max(hp, 240) - 40);
+    mCard = {wp / 2 - cardWidth / 2, hp / 2 - cardHeight / 2, cardWidth, cardHeight};
+    mClose = {mCard.getRight() - 42, mCard.getY() + 8, 28, 28};
 
-juce::Rectangle<int> MacroTargetPickerComponent::getCardBounds() const
-{
-    auto area = getLocalBounds().reduced(cardMargin);
-    return area.withSizeKeepingCentre(std::min(cardMaxWidth, area.getWidth()), area.getHeight());
+    const int x = mCard.getX() + 12;
+    const int width = std::max(cardWidth - 24, 0);
+    int remaining = std::max(cardHeight - 24, 0);
+    const int band = std::min(remaining, 32);
+    remaining -= band;
+    int y = mCard.getY() + 12 + band;
+    const int searchHeight = std::min(remaining, 34);
+    mSearch.setBounds(x, y, width, searchHeight);
+    y += searchHeight;
+    remaining -= searchHeight;
+    // The gap moves the list down without shortening it: the list ends 4 pixels above the
+    // card's edge (800 x 600 gives a list of 516 x 470 at 142, 106).
+    y += std::min(remaining, 8);
+    mViewport.setBounds(x, y, width, remaining);
+    layoutRows();
 }
 
 void MacroTargetPickerComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colours::black.withAlpha(0.5f));
-    const auto card = getCardBounds();
-    g.setColour(juce::Colour(settingsHeaderFillColour));
-    g.fillRoundedRectangle(card.toFloat(), 6.0f);
-    g.setColour(juce::Colour(settingsTextColour));
-    g.setFont(settingsPageFont(16.0f));
-    g.drawText(mTitle, card.reduced(12, 8).removeFromTop(24), juce::Justification::centredLeft);
+    g.fillAll(look::backdrop);
+    g.setColour(look::panel);
+    g.fillRoundedRectangle(mCard.toFloat(), 8.0f);
+    g.setColour(look::cardOutline);
+    g.drawRoundedRectangle(mCard.toFloat(), 8.0f, 1.5f);
+
+    const auto title = "Choose target" + (mSlotLabel.isNotEmpty() ? " for " + mSlotLabel : juce::String());
+    const int available = std::max(std::max(mCard.getWidth() - 28, 0) - mClose.getWidth() - 8, 0);
+    g.setColour(look::text);
+    g.setFont(look::bold(18.0f));
+    g.drawText(title, mCard.getX() + 14, mCard.getY(), available, 44, juce::Justification::centredLeft, true);
+    const float titleWidth = look::bold(18.0f).getStringWidthFloat(title);
+    g.setColour(look::accent);
+    g.fillRect(juce::Rectangle<float>(static_cast<float>(mCard.getX() + 14), static_cast<float>(mCard.getY() + 33),
+                                      std::min(titleWidth, static_cast<float>(available)), 2.0f));
+
+    const auto cross = mClose.toFloat().reduced(0.28f * static_cast<float>(mClose.getWidth()));
+    g.setColour(look::dimText);
+    g.drawLine(cross.getX(), cross.getY(), cross.getRight(), cross.getBottom(), 2.0f);
+    g.drawLine(cross.getRight(), cross.getY(), cross.getX(), cross.getBottom(), 2.0f);
 }
 
-void MacroTargetPickerComponent::resized()
+juce::Rectangle<int> MacroTargetPickerComponent::mapButtonOf(const DisplayRow& row) const
 {
-    auto card = getCardBounds().reduced(12, 8);
-    card.removeFromTop(28);
-    mSearch.setBounds(card.removeFromTop(28));
-    card.removeFromTop(6);
-    auto bottom = card.removeFromBottom(32);
-    mMapButton.setBounds(bottom.removeFromRight(100));
-    card.removeFromBottom(6);
-    mList.setBounds(card);
+    if (row.kind != DisplayRow::entry)
+        return {};
+    const int tw = std::max(static_cast<int>(look::bold(12.0f).getStringWidthFloat("Map")), 26);
+    const int cy = row.bounds.getY() + row.bounds.getHeight() / 2;
+    return {row.bounds.getRight() - tw - 34, cy - 13, tw + 22, 26};
 }
 
-void MacroTargetPickerComponent::mouseDown(const juce::MouseEvent& e)
+void MacroTargetPickerComponent::paintRows(juce::Graphics& g) const
 {
-    if (!getCardBounds().contains(e.getPosition()) && onDismissed)
-        onDismissed();
+    g.fillAll(look::panel);
+    for (const auto& row : mRows)
+    {
+        const auto& r = row.bounds;
+        const int cy = r.getY() + r.getHeight() / 2;
+        const int d = row.depth * macroIndent;
+        const int t = row.kind == DisplayRow::entry ? d + 20 : d + 32;
+        const auto arrow = [&](float s)
+        {
+            ui::fillArrowTriangle(g, row.expanded ? 1 : 3, look::text,
+                                  juce::Rectangle<float>(static_cast<float>(d + 12), static_cast<float>(cy) - s / 2.0f, s, s),
+                                  0.18f);
+        };
+        const auto count = [&](float textWidth)
+        {
+            const int tw = static_cast<int>(textWidth);
+            g.setColour(look::dimText);
+            g.setFont(look::regular(13.0f));
+            g.drawText(" (" + juce::String(row.count) + ")", t + tw + 4, r.getY(), std::max(r.getWidth() - t - tw, 16) - 16,
+                       r.getHeight(), juce::Justification::centredLeft, true);
+        };
+        switch (row.kind)
+        {
+            case DisplayRow::header:
+            {
+                g.setColour(look::header);
+                g.fillRect(r);
+                arrow(14.0f);
+                g.setColour(look::text);
+                g.setFont(look::bold(16.0f));
+                g.drawText(row.text, t, r.getY(), r.getWidth() - t - 12, r.getHeight(), juce::Justification::centredLeft,
+                           true);
+                const float width = look::bold(16.0f).getStringWidthFloat(row.text);
+                g.setColour(look::accent);
+                g.fillRect(juce::Rectangle<float>(static_cast<float>(t), static_cast<float>(cy + 10), width, 2.0f));
+                count(width);
+                break;
+            }
+            case DisplayRow::group:
+            {
+                g.setColour(look::withAlphaByte(look::group, 0x66));
+                g.fillRect(r.getX(), r.getY() + 1, r.getWidth(), std::max(r.getHeight() - 2, 0));
+                arrow(12.0f);
+                g.setColour(look::text);
+                g.setFont(look::bold(14.0f));
+                g.drawText(row.text, t, r.getY(), r.getWidth() - t - 12, r.getHeight(), juce::Justification::centredLeft,
+                           true);
+                count(look::bold(14.0f).getStringWidthFloat(row.text));
+                break;
+            }
+            case DisplayRow::note:
+                g.setColour(look::dimText);
+                g.setFont(look::regular(13.5f));
+                g.drawText(row.text, t, r.getY(), r.getWidth() - t - 12, r.getHeight(), juce::Justification::centredLeft,
+                           true);
+                break;
+            default:
+            {
+                int right = r.getRight() - 12;
+                if (row.key.isNotEmpty() && row.key == mSelectedKey)
+                {
+                    g.setColour(look::withAlphaByte(look::accent, 0x29));
+                    g.fillRect(r.getX(), r.getY(), r.getWidth(), r.getHeight() - 1);
+                    const auto map = mapButtonOf(row);
+                    g.setColour(look::accent);
+                    g.fillRoundedRectangle(map.toFloat(), 4.0f);
+                    g.setColour(look::white);
+                    g.setFont(look::bold(12.0f));
+                    g.drawText("Map", map, juce::Justification::centred, false);
+                    right = map.getX() - 8;
+                }
+                g.setColour(look::text);
+                g.setFont(look::regular(14.0f));
+                g.drawText(row.text, t + 4, r.getY(), std::max(right - t, 4) - 4, r.getHeight(),
+                           juce::Justification::centredLeft, true);
+                break;
+            }
+        }
+        g.setColour(macroSeparator);
+        g.fillRect(r.getX(), r.getBottom() - 1, r.getWidth(), 1);
+    }
+}
+
+//==============================================================================
+void MacroTargetPickerComponent::rowPressed(juce::Point<int> point)
+{
+    mPressedRow = -1;
+    for (size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].bounds.contains(point))
+        {
+            mPressedRow = static_cast<int>(i);
+            return;
+        }
+}
+
+void MacroTargetPickerComponent::rowReleased(juce::Point<int> point, juce::Point<int> pressPoint)
+{
+    const int pressed = mPressedRow;
+    mPressedRow = -1;
+    if (pressed < 0 || roundHalfEven(point.getDistanceFrom(pressPoint)) >= macroTapLimitPx ||
+        pressed >= static_cast<int>(mRows.size()) || !mRows[static_cast<size_t>(pressed)].bounds.contains(point))
+        return;
+    const auto row = mRows[static_cast<size_t>(pressed)];
+    switch (row.kind)
+    {
+        case DisplayRow::header:
+            mSectionExpanded[static_cast<size_t>(row.section)] = !row.expanded;
+            mSelectedKey.clear();
+            rebuildRows();
+            mRowsInner->repaint();
+            break;
+        case DisplayRow::group:
+            mGroupExpanded[macroGroupKey(row.section, row.groupName)] = !row.expanded;
+            mSelectedKey.clear();
+            rebuildRows();
+            mRowsInner->repaint();
+            break;
+        case DisplayRow::entry:
+            if (row.key != mSelectedKey)
+            {
+                mSelectedKey = row.key;
+                mRowsInner->repaint();
+            }
+            else if (onTargetChosen)
+            {
+                onTargetChosen(row.address);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void MacroTargetPickerComponent::mouseDown(const juce::MouseEvent& event)
+{
+    const auto p = event.getEventRelativeTo(this).getPosition();
+    if ((mClose.contains(p) || !mCard.contains(p)) && onDismiss)
+        onDismiss();
+}
+
+bool MacroTargetPickerComponent::leaveHelpMode()
+{
+    for (juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
+        {
+            auto& helpMode = host->getHelpModeViewModel();
+            if (!helpMode.isHelpMode())
+                return false;
+            helpMode.setHelpMode(false);
+            return true;
+        }
+    return false;
+}
+
+void MacroTargetPickerComponent::escapeFromSearch()
+{
+    if (!leaveHelpMode() && onDismiss)
+        onDismiss();
 }
 
 bool MacroTargetPickerComponent::keyPressed(const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::escapeKey)
-    {
-        if (onDismissed)
-            onDismissed();
+    if (key.getKeyCode() != juce::KeyPress::escapeKey)
+        return false;
+    const auto mods = key.getModifiers();
+    if (mods.getRawFlags() == 0 && leaveHelpMode())
         return true;
-    }
-    return false;
+    if (!mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown() && onDismiss)
+        onDismiss();
+    return true;
 }
 
-int MacroTargetPickerComponent::getNumRows()
+//==============================================================================
+help::HelpTarget MacroTargetPickerComponent::helpTargetAt(juce::Point<int> point) const
 {
-    return static_cast<int>(mItems.size());
+    if (mClose.contains(point))
+        return {"view.close", mClose};
+    return {};
 }
 
-void MacroTargetPickerComponent::paintListBoxItem(int row, juce::Graphics& g, int width, int height,
-                                                  bool selected)
+help::HelpTarget MacroTargetPickerComponent::rowHelpTargetAt(juce::Point<int> point) const
 {
-    if (row < 0 || row >= static_cast<int>(mItems.size()))
-        return;
-    const auto& item = mItems[static_cast<size_t>(row)];
-    if (selected && item.kind == Item::entry)
-        g.fillAll(juce::Colour(settingsAccentColour).withAlpha(0.4f));
-    const int indent = item.kind == Item::section ? 4 : item.kind == Item::group ? 14 : 28;
-    g.setColour(juce::Colour(item.kind == Item::entry ? settingsTextColour : settingsDimTextColour));
-    g.setFont(settingsPageFont(item.kind == Item::section ? 15.0f : 14.0f));
-    auto text = item.text;
-    if (item.kind == Item::section)
-        text = (mExpanded[static_cast<size_t>(item.sectionIndex)] ? "- " : "+ ") + text;
-    g.drawText(text, indent, 0, width - indent - 4, height, juce::Justification::centredLeft);
-}
-
-void MacroTargetPickerComponent::listBoxItemClicked(int row, const juce::MouseEvent&)
-{
-    if (row < 0 || row >= static_cast<int>(mItems.size()))
-        return;
-    const auto& item = mItems[static_cast<size_t>(row)];
-    if (item.kind == Item::section)
+    for (const auto& row : mRows)
     {
-        auto& expanded = mExpanded[static_cast<size_t>(item.sectionIndex)];
-        expanded = !expanded;
-        rebuildItems();
+        if (!row.bounds.contains(point))
+            continue;
+        switch (row.kind)
+        {
+            case DisplayRow::header:
+            case DisplayRow::group:
+                return {"macros.picker-group", row.bounds};
+            case DisplayRow::note:
+                return {"macros.picker-note", row.bounds};
+            default:
+                if (row.key == mSelectedKey && mapButtonOf(row).contains(point))
+                    return {"macros.picker-map", mapButtonOf(row)};
+                return {"macros.picker-target", row.bounds};
+        }
     }
-}
-
-void MacroTargetPickerComponent::listBoxItemDoubleClicked(int row, const juce::MouseEvent&)
-{
-    choose(row);
-}
-
-void MacroTargetPickerComponent::selectedRowsChanged(int lastRowSelected)
-{
-    const bool isEntry = lastRowSelected >= 0 && lastRowSelected < static_cast<int>(mItems.size()) &&
-                         mItems[static_cast<size_t>(lastRowSelected)].kind == Item::entry;
-    mMapButton.setEnabled(isEntry);
+    return {};
 }
 } // namespace ovra

@@ -1,79 +1,132 @@
 #pragma once
 
+#include "ui/help/HelpTargetProvider.h"
 #include "ui/settings/MacroTargetPickerModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace ovra
 {
-// An overlay that lists the controls a Macro may drive, grouped by section and group, with a
-// search box: a click on a control selects it and "Map" (or a double click) chooses it.
-// Escape or a click outside the card dismisses it. Its owner supplies the model for a search
-// text, places it and hides it again.
-class MacroTargetPickerComponent final : public juce::Component, private juce::ListBoxModel
+// The overlay chooser in which one of the host's Macros is pointed at a control: a dimmed
+// backdrop and a centred card titled "Choose target for Macro n", a close button, a search box
+// and a list of four sections ("Pads", "Mixer", "Effects", "Other") with collapsible groups of
+// controls. A control is picked with two taps: the first selects its row and shows a "Map"
+// button on it, the second (on the button or anywhere on the row) reports the control's
+// address. A tap that moves 7 pixels or more, or ends on another row, is no tap, so dragging
+// the list never maps anything.
+//
+// It builds no candidates: its owner's model provider turns the search text into the model,
+// the picker keeps its own view state and reports the choice and the dismissal; the owner hides
+// it. Message thread only.
+class MacroTargetPickerComponent : public juce::Component, public help::HelpTargetProvider
 {
 public:
-    MacroTargetPickerComponent();
-    ~MacroTargetPickerComponent() override;
-
-    // The model for a trimmed search text.
-    std::function<MacroTargetPickerModel(const juce::String&)> modelProvider;
-    std::function<void(const ControlAddress&)> onTargetChosen;
-    std::function<void()> onDismissed;
-
-    // Shows the picker in front with all sections expanded and an empty search.
-    void open(const juce::String& title);
-
-    const juce::String& getTitle() const noexcept { return mTitle; }
-    const MacroTargetPickerModel& getModel() const noexcept { return mModel; }
-    juce::TextEditor& getSearchBox() noexcept { return mSearch; }
-    juce::ListBox& getList() noexcept { return mList; }
-    juce::TextButton& getMapButton() noexcept { return mMapButton; }
-    // The card's area within the overlay.
-    juce::Rectangle<int> getCardBounds() const;
-    // The visible row of an entry with that full label; -1 when none.
-    int rowOfEntry(const juce::String& fullLabel) const;
-
-    void paint(juce::Graphics& g) override;
-    void resized() override;
-    void mouseDown(const juce::MouseEvent& e) override;
-    bool keyPressed(const juce::KeyPress& key) override;
-
-private:
-    struct Item
+    struct DisplayRow
     {
         enum Kind
         {
-            section,
-            group,
-            entry,
+            header = 0,
+            group = 1,
+            entry = 2,
+            note = 3,
         };
-        Kind kind = entry;
-        int sectionIndex = 0;
+        int kind = header;
+        int depth = 0;
         juce::String text;
+        int section = 0;
+        juce::String groupName;
+        int count = 0;
+        bool expanded = true;
         ControlAddress address;
-        juce::String fullLabel;
+        juce::String key;
+        juce::Rectangle<int> bounds;
     };
 
-    void refreshModel();
-    void rebuildItems();
-    void choose(int row);
+    class RowsInner;
 
-    int getNumRows() override;
-    void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override;
-    void listBoxItemClicked(int row, const juce::MouseEvent&) override;
-    void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override;
-    void selectedRowsChanged(int lastRowSelected) override;
+    MacroTargetPickerComponent();
+    ~MacroTargetPickerComponent() override;
 
-    juce::String mTitle;
+    // The owner's members; each may stay empty.
+    std::function<MacroTargetPickerModel(const juce::String& searchText)> modelProvider;
+    std::function<void(const ControlAddress&)> onTargetChosen;
+    std::function<void()> onDismiss;
+
+    // Starts a choice for the slot ("Macro 7"): every section open, every group closed, an empty
+    // search, no selection, the list at the top and the focus in the search box.
+    void open(const juce::String& slotLabel);
+    void rebuildModel();
+    void rebuildRows();
+
+    const juce::String& getSlotLabel() const noexcept { return mSlotLabel; }
+    const MacroTargetPickerModel& getModel() const noexcept { return mModel; }
+    const std::vector<DisplayRow>& getRows() const noexcept { return mRows; }
+    const juce::String& getSelectedKey() const noexcept { return mSelectedKey; }
+    juce::TextEditor& getSearchBox() noexcept { return mSearch; }
+    juce::Viewport& getViewport() noexcept { return mViewport; }
+    RowsInner& getRowsComponent() noexcept { return *mRowsInner; }
+    juce::Rectangle<int> getCardBounds() const noexcept { return mCard; }
+    juce::Rectangle<int> getCloseBounds() const noexcept { return mClose; }
+    // The Map button of an entry row (in the list's coordinates); empty for other kinds.
+    juce::Rectangle<int> mapButtonOf(const DisplayRow& row) const;
+    // The first row of that kind and text; -1 when none.
+    int rowIndexOf(int kind, const juce::String& text) const;
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+
+    // The list (RowsInner).
+    void layoutRows();
+    void paintRows(juce::Graphics& g) const;
+    help::HelpTarget rowHelpTargetAt(juce::Point<int> point) const;
+    void rowPressed(juce::Point<int> point);
+    void rowReleased(juce::Point<int> point, juce::Point<int> pressPoint);
+
+private:
+    bool leaveHelpMode();
+    void escapeFromSearch();
+
+    juce::String mSlotLabel;
     MacroTargetPickerModel mModel;
-    std::vector<Item> mItems;
-    std::array<bool, 4> mExpanded{true, true, true, true};
+    std::vector<DisplayRow> mRows;
+    std::array<bool, 4> mSectionExpanded{true, true, true, true};
+    std::map<juce::String, bool> mGroupExpanded;
+    bool mSearchActive = false;
+    juce::String mSelectedKey;
+    int mPressedRow = -1;
+    juce::Rectangle<int> mCard;
+    juce::Rectangle<int> mClose;
     juce::TextEditor mSearch;
-    juce::ListBox mList;
-    juce::TextButton mMapButton{"Map"};
+    juce::Viewport mViewport;
+    std::unique_ptr<RowsInner> mRowsInner;
+};
+
+class MacroTargetPickerComponent::RowsInner : public juce::Component, public help::HelpTargetProvider
+{
+public:
+    explicit RowsInner(MacroTargetPickerComponent& picker)
+        : mPicker(&picker)
+    {
+    }
+    ~RowsInner() override = default;
+    void mouseDown(const juce::MouseEvent& event) override { mPicker->rowPressed(event.getPosition()); }
+    void mouseUp(const juce::MouseEvent& event) override
+    {
+        mPicker->rowReleased(event.getPosition(), event.getMouseDownPosition());
+    }
+    void paint(juce::Graphics& g) override { mPicker->paintRows(g); }
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override { return mPicker->rowHelpTargetAt(point); }
+
+private:
+    MacroTargetPickerComponent* mPicker;
 };
 } // namespace ovra

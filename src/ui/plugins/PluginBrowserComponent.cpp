@@ -1,5 +1,7 @@
 #include "ui/plugins/PluginBrowserComponent.h"
 
+#include "ui/effects/PluginIconCache.h"
+
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
 #include "processor/PluginProcessor.h"
@@ -159,10 +161,10 @@ void PluginBrowserComponent::Inner::paintRow(juce::Graphics& g, const Row& row)
         case PluginBrowserViewModel::plugin:
         {
             const int s = h < 20 ? 12 : std::min(h - 8, 20);
-            paintPluginRows(
-                g, row.formats, row.fileOrIdentifiers, row.formatIndex, row.text,
-                juce::Rectangle<float>((float)(tx + 4), (float)(y + h / 2 - s / 2), (float)s, (float)s),
-                pluginui::dimText.withAlpha((juce::uint8)0x40), pluginui::text.withAlpha((juce::uint8)0xCC));
+            paintPluginRows(*mOwner.mIconCache, g, row.formats, row.fileOrIdentifiers, row.formatIndex, row.text,
+                            {(float)(tx + 4), (float)(y + h / 2 - s / 2)}, {(float)s, (float)s},
+                            pluginui::dimText.withAlpha((juce::uint8)0x40),
+                            pluginui::text.withAlpha((juce::uint8)0xCC));
             const auto star = row.starBounds();
             const int nx = tx + 4 + s + 6;
             const int nameWidth = std::max(star.getX() - (tx + 4 + s) - 10, 0);
@@ -327,6 +329,7 @@ private:
 PluginBrowserComponent::PluginBrowserComponent(PluginProcessor& processor)
     : mProcessor(processor)
     , mModel(processor.getPluginSettings(), processor.getScanController(), processor.isStandalone())
+    , mIconCache(PluginIconCache::getShared())
 {
     mFilter.setComponentID("plugins.filter");
     mFilter.setColour(juce::TextEditor::backgroundColourId, pluginui::background);

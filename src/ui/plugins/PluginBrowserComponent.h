@@ -9,6 +9,7 @@
 
 namespace ovra
 {
+class PluginIconCache;
 class PluginProcessor;
 
 // The side panel that lists the plug-ins known from scanning in three sections (Favorites,
@@ -78,6 +79,8 @@ private:
     juce::Label mStatus;
     juce::Viewport mViewport;
     std::unique_ptr<Inner> mList;
+    // The plug-in icons, shared with every other list that shows them.
+    std::shared_ptr<PluginIconCache> mIconCache;
     std::unique_ptr<ResizeHandle> mResize;
     juce::Rectangle<int> mCloseBounds;
     bool mCloseHovered = false;

@@ -71,20 +71,4 @@ void fillArrowTriangle(juce::Graphics& g, int direction, juce::Colour colour, ju
 }
 } // namespace ui
 
-void paintPluginRows(juce::Graphics& g, const juce::StringArray& formats, const juce::StringArray& files,
-                     int preferredIndex, const juce::String& name, juce::Rectangle<float> square,
-                     juce::Colour fill, juce::Colour letter)
-{
-    (void)formats;
-    (void)files;
-    (void)preferredIndex;
-    g.setColour(fill);
-    g.fillRoundedRectangle(square, 0.22f * square.getWidth());
-    const auto trimmed = name.trim();
-    if (trimmed.isEmpty() || trimmed[0] > 127)
-        return;
-    g.setColour(letter);
-    g.setFont(uiBoldFont(0.62f * square.getWidth()));
-    g.drawText(trimmed.substring(0, 1).toUpperCase(), square, juce::Justification::centred, false);
-}
 } // namespace ovra

@@ -45,11 +45,4 @@ void fillArrowTriangle(juce::Graphics& g, int direction, juce::Colour colour, ju
                        float inset);
 } // namespace ui
 
-// Draws a plug-in's icon in a square. No plug-in format here carries icons, so this draws the
-// placeholder: a rounded square (corner 0.22 x side) in `fill` and, when the trimmed name
-// begins with an ASCII character, that character in capitals, bold, 0.62 x the side high, in
-// `letter`.
-void paintPluginRows(juce::Graphics& g, const juce::StringArray& formats, const juce::StringArray& files,
-                     int preferredIndex, const juce::String& name, juce::Rectangle<float> square,
-                     juce::Colour fill, juce::Colour letter);
 } // namespace ovra

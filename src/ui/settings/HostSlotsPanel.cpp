@@ -214,7 +214,7 @@ HostSlotsPanel::HostSlotsPanel(PluginProcessor& processor, ConfirmFunction confi
     mPicker->modelProvider = [this](const juce::String& query)
     { return mViewModel.buildPickerModel(mCandidates, query); };
     mPicker->onTargetChosen = [this](const ControlAddress& address) { targetChosen(address); };
-    mPicker->onDismissed = [this] { closePicker(); };
+    mPicker->onDismiss = [this] { closePicker(); };
     addChildComponent(*mPicker);
 
     mAncestorWatcher = std::make_unique<AncestorWatcher>(*this);

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "ui/effects/EffectPickerModel.h"
+#include "ui/help/HelpTargetProvider.h"
+#include "ui/help/HelpToggleButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ovra
+{
+class PluginIconCache;
+
+// The overlay chooser from which an effect is added to a chain (effect mode: built-in effects,
+// scanned effect plug-ins and favourites) or an instrument plug-in is picked for a pad
+// (instrument mode: the plug-in section only). It covers its owner with a dimmed backdrop and a
+// centred panel titled "Add Effect", with a search box, a notice line and a list of collapsible
+// sections and groups. The first click on an entry selects it and shows an Add button; a second
+// click on it picks it.
+//
+// It owns no effect or plug-in logic: it shows the model its owner builds for the search text,
+// keeps its own view state (open sections and groups, each plug-in's chosen format, the
+// selection) and reports choices through the owner's callbacks. The owner hides it, or writes
+// noticeText and lays it out again when a choice cannot be carried out. Message thread only.
+class EffectPickerComponent : public juce::Component, public help::HelpTargetProvider
+{
+public:
+    struct DisplayRow
+    {
+        enum Kind
+        {
+            header = 0,
+            group = 1,
+            entry = 2,
+            note = 3,
+        };
+        int kind = header;
+        int depth = 0;
+        juce::String text;
+        juce::String subtitle;
+        bool favorite = false;
+        juce::String favoriteKey1;
+        juce::String favoriteKey2;
+        bool isPlugin = false;
+        EffectType type = EffectType::none;
+        juce::String label;
+        juce::StringArray formats;
+        juce::StringArray identifiers;
+        juce::StringArray iconSources;
+        int formatIndex = 0;
+        juce::String key;
+        bool expanded = false;
+        int section = 0;
+        int count = 0;
+        juce::String groupName;
+        juce::Rectangle<int> bounds;
+    };
+
+    // Where the parts of an entry row sit; empty rectangles for parts the row has not.
+    struct EntryParts
+    {
+        juce::Rectangle<int> badge;
+        juce::String badgeLabel;
+        juce::Rectangle<int> star;
+        juce::Rectangle<int> add;
+        int nameLimit = 0;
+        int iconSize = 12;
+    };
+
+    class RowsInner;
+
+    EffectPickerComponent();
+    ~EffectPickerComponent() override;
+
+    // The owner's members; each may stay empty.
+    std::function<EffectPickerModel(const juce::String& searchText)> modelProvider;
+    std::function<bool()> scanAvailable;
+    std::function<void(EffectType)> onBuiltInChosen;
+    std::function<void(const juce::String& identifier)> onPluginChosen;
+    std::function<void()> onDismiss;
+    // Left empty, no star is drawn or hit.
+    std::function<void(const juce::String& key1, const juce::String& key2, bool nowFavorite)> onFavoriteToggled;
+    // False for the instrument owner: only the plug-in section, and its own help id.
+    bool effectMode = true;
+    // Written by the owner after a choice it could not carry out, then resized() and repaint().
+    juce::String noticeText;
+
+    // Shows the picker in front with an empty search, no notice, no selection, the list at the
+    // top and the keyboard focus in the search box.
+    void open();
+    // The same without touching visibility, z-order, the search text or the focus.
+    void refresh();
+    void rebuildModel();
+    void rebuildRows();
+    void cycleFormat(const DisplayRow& row);
+
+    const EffectPickerModel& getModel() const noexcept { return mModel; }
+    const std::vector<DisplayRow>& getRows() const noexcept { return mRows; }
+    const juce::String& getSelectedKey() const noexcept { return mSelectedKey; }
+    juce::TextEditor& getSearchBox() noexcept { return mSearch; }
+    juce::Viewport& getViewport() noexcept { return mViewport; }
+    RowsInner& getRowsComponent() noexcept { return *mRowsInner; }
+    help::HelpToggleButton& getHelpButton() noexcept { return mHelpButton; }
+    juce::Rectangle<int> getPanelBounds() const noexcept { return mPanel; }
+    juce::Rectangle<int> getCloseBounds() const noexcept { return mClose; }
+    juce::Rectangle<int> getNoticeBounds() const noexcept { return mNotice; }
+    // The parts of an entry row (in the list's coordinates).
+    EntryParts entryParts(const DisplayRow& row) const;
+    // The first row of that kind and text; -1 when none.
+    int rowIndexOf(int kind, const juce::String& text) const;
+
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+
+    // The row geometry and the list painting (RowsInner).
+    void layoutRows();
+    void paintRows(juce::Graphics& g) const;
+    help::HelpTarget rowHelpTargetAt(juce::Point<int> point) const;
+    void rowPressed(juce::Point<int> point);
+    void rowReleased(juce::Point<int> point, juce::Point<int> pressPoint);
+
+private:
+    // Switches help mode off when the nearest help host has it on; true when it did.
+    bool leaveHelpMode();
+    void searchChanged();
+    void scrollListTo(int y);
+    void setCloseHovered(bool hovered);
+    void toggleRow(int index);
+    void pickRow(const DisplayRow& row);
+
+    EffectPickerModel mModel;
+    std::vector<DisplayRow> mRows;
+    std::array<bool, 3> mSectionExpanded{true, true, true};
+    std::map<juce::String, bool> mGroupExpanded;
+    std::map<juce::String, int> mFormatChoice;
+    juce::String mSelectedKey;
+    int mPressedRow = -1;
+    bool mPressedOnBadge = false;
+    bool mPressedOnStar = false;
+    bool mSearchActive = false;
+    bool mCloseHovered = false;
+
+    juce::Rectangle<int> mPanel;
+    juce::Rectangle<int> mClose;
+    juce::Rectangle<int> mNotice;
+    std::shared_ptr<PluginIconCache> mIconCache;
+    help::HelpToggleButton mHelpButton;
+    juce::TextEditor mSearch;
+    juce::Viewport mViewport;
+    std::unique_ptr<RowsInner> mRowsInner;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(EffectPickerComponent)
+};
+
+// The painted list of the picker: rows are plain records, not components.
+class EffectPickerComponent::RowsInner : public juce::Component, public help::HelpTargetProvider
+{
+public:
+    explicit RowsInner(EffectPickerComponent& picker)
+        : mPicker(&picker)
+    {
+    }
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override { mPicker->paintRows(g); }
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override { return mPicker->rowHelpTargetAt(point); }
+
+private:
+    EffectPickerComponent* mPicker;
+};
+} // namespace ovra

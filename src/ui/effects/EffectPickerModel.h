@@ -1,0 +1,60 @@
+#pragma once
+
+#include "effects/EffectType.h"
+#include "hosting/PluginCatalog.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <vector>
+
+namespace ovra
+{
+// What the effect picker lists, built by its owner for one search text: three sections (0 the
+// built-in effects, 1 the plug-ins, 2 the favourites), each a list of groups of pickable
+// entries. A plain value type.
+struct EffectPickerModel
+{
+    struct Entry
+    {
+        bool isPlugin = false;
+        juce::String name;
+        juce::String label;  // the chip before a built-in's name (its short label)
+        juce::String vendor; // a plug-in's maker
+        EffectType type = EffectType::none;
+        // One per variant of a plug-in: its format, the identifier a pick hands over, and the
+        // file or identifier its icon is loaded from.
+        juce::StringArray formats;
+        juce::StringArray identifiers;
+        juce::StringArray iconSources;
+        bool favorite = false;
+        // Handed back when the star is toggled; a star shows only when the second is not empty.
+        juce::String favoriteKey1;
+        juce::String favoriteKey2;
+    };
+
+    struct Group
+    {
+        juce::String name;
+        std::vector<Entry> entries;
+        bool expandedByDefault = false;
+        // Repeats entries of other groups ("All", "Favorites"): left out of the section's count
+        // and out of the list while a search runs.
+        bool mirror = false;
+        // No group row: its entries always show, one level less indented.
+        bool flat = false;
+    };
+
+    struct Section
+    {
+        juce::String title;
+        std::vector<Group> groups;
+
+        // A group of plug-in entries from one vendor group of the plug-in catalogue: one entry
+        // per plug-in with a variant per format, favourite keys (maker, name).
+        static Group fromCatalogueGroup(const PluginCatalogTree::VendorGroup& vendor);
+    };
+
+    std::array<Section, 3> sections{Section{"Built-in FX", {}}, Section{"Plugin FX", {}}, Section{"Favorites", {}}};
+};
+} // namespace ovra
