@@ -1,0 +1,674 @@
+#include "ui/effects/HostedFaceplateComponent.h"
+
+#include "model/Identifiers.h"
+#include "ui/assign/AssignBadge.h"
+#include "ui/effects/EffectsViewStyle.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/face/MidiAssignHighlight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ovra
+{
+namespace
+{
+constexpr float knobRadiusFraction = 0.1389f;
+constexpr std::array<float, 7> knobX{0.315f, 0.4207f, 0.5257f, 0.6304f, 0.7351f, 0.8404f, 0.9454f};
+constexpr std::array<float, 7> knobY{0.5868f, 0.5868f, 0.5868f, 0.588f, 0.588f, 0.588f, 0.5868f};
+constexpr float needleLength = 0.18f;
+constexpr float spinnerStep = 0.32f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+const juce::Colour nameColour{0xFFE3D0B5};
+const juce::Colour vendorColour{0xFFCEAD85};
+const juce::Colour pointerColour{0xFFF2F2F2};
+const juce::Colour captionColour{0xFFDDCCBC};
+const juce::Colour warningColour{0xFFE67E22};
+const juce::Colour neutralColour{0xFF8A8A8A};
+
+template <typename T>
+bool nearlyEqual(T a, T b)
+{
+    const T difference = std::abs(a - b);
+    return difference <= std::numeric_limits<T>::min() ||
+           difference <= std::numeric_limits<T>::epsilon() * std::max(std::abs(a), std::abs(b));
+}
+
+// Unequal also when either is NaN.
+bool differs(float a, float b)
+{
+    return !(a == b);
+}
+
+juce::Rectangle<int> roundedToEven(juce::Rectangle<float> area)
+{
+    const auto r = [](float v) { return static_cast<int>(std::nearbyint(v)); };
+    return juce::Rectangle<int>::leftTopRightBottom(r(area.getX()), r(area.getY()), r(area.getRight()),
+                                                    r(area.getBottom()));
+}
+
+bool plainLeft(const juce::MouseEvent& event)
+{
+    return (event.mods.getRawFlags() & 0x32) == 0x10;
+}
+} // namespace
+
+HostedFaceplateComponent::HostedFaceplateComponent() = default;
+
+HostedFaceplateComponent::~HostedFaceplateComponent()
+{
+    stopTimer();
+    if (mAssignController != nullptr)
+        mAssignController->removeListener(this);
+}
+
+//==============================================================================
+juce::Rectangle<float> HostedFaceplateComponent::openEditorArea() const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    return {0.9106f * w, 0.0347f * h, 0.0646f * w, 0.2222f * h};
+}
+
+juce::Rectangle<float> HostedFaceplateComponent::bypassArea() const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    return {0.0174f * w, 0.5532f * h, 0.0614f * w, 0.3287f * h};
+}
+
+juce::Rectangle<float> HostedFaceplateComponent::nameArea() const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    return {0.0128f * w, 0.0486f * h, 0.2304f * w, 0.1574f * h};
+}
+
+juce::Rectangle<float> HostedFaceplateComponent::vendorArea() const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    return {0.0128f * w, 0.2118f * h, 0.23f * w, 0.0729f * h};
+}
+
+juce::Rectangle<float> HostedFaceplateComponent::latencyArea() const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    return {0.3f * w, 0.82f * h, 0.36f * w, 0.15f * h};
+}
+
+juce::Rectangle<float> HostedFaceplateComponent::statusArea() const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    return {0.28f * w, 0.34f * h, 0.46f * w, 0.32f * h};
+}
+
+juce::Rectangle<float> HostedFaceplateComponent::knobLcdArea(int knob) const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    return {knobX[static_cast<size_t>(std::clamp(knob, 0, 5))] * w - 0.043f * w, 0.175f * h, 0.086f * w, 0.13f * h};
+}
+
+juce::Point<float> HostedFaceplateComponent::knobCentre(int knob) const
+{
+    const auto i = static_cast<size_t>(std::clamp(knob, 0, 6));
+    return {knobX[i] * static_cast<float>(getWidth()), knobY[i] * static_cast<float>(getHeight())};
+}
+
+juce::Rectangle<float> HostedFaceplateComponent::knobSquare(int knob) const
+{
+    const float r = knobRadiusFraction * static_cast<float>(getHeight());
+    const auto c = knobCentre(knob);
+    return {c.x - r, c.y - r, 2.0f * r, 2.0f * r};
+}
+
+juce::Point<float> HostedFaceplateComponent::needlePivot() const
+{
+    return {0.168f * static_cast<float>(getWidth()), 0.7708f * static_cast<float>(getHeight())};
+}
+
+const ControlAddress& HostedFaceplateComponent::assignAddress(int record) const
+{
+    return mAssign[static_cast<size_t>(std::clamp(record, 0, 6))].address;
+}
+
+const juce::String& HostedFaceplateComponent::assignLabel(int record) const
+{
+    return mAssign[static_cast<size_t>(std::clamp(record, 0, 6))].label;
+}
+
+//==============================================================================
+void HostedFaceplateComponent::requestRepaint()
+{
+    ++mRepaints;
+    repaint();
+}
+
+void HostedFaceplateComponent::refresh()
+{
+    const auto* effect = getEffect ? getEffect() : nullptr;
+    const auto slot = getSlotState ? getSlotState() : juce::ValueTree();
+
+    const auto oldState = mModel.state;
+    const auto oldStatus = mModel.statusText;
+    const auto oldCount = mModel.knobs.size();
+    std::array<juce::String, 6> oldKeys;
+    std::array<float, 6> oldValues{};
+    for (size_t i = 0; i < std::min(oldCount, oldKeys.size()); ++i)
+    {
+        oldKeys[i] = mModel.knobs[i].key;
+        oldValues[i] = mModel.knobs[i].value;
+    }
+
+    mModel = HostedFaceplateModel::build(effect, slot);
+
+    bool structural = mModel.state != oldState || mModel.knobs.size() != oldCount || mModel.statusText != oldStatus;
+    for (size_t i = 0; !structural && i < std::min(mModel.knobs.size(), oldKeys.size()); ++i)
+        structural = mModel.knobs[i].key != oldKeys[i];
+    if (structural)
+        requestRepaint();
+
+    const int64_t id = getInstanceId ? getInstanceId() : 0;
+    if (structural || id != mTrackingId)
+    {
+        for (auto& tracking : mTracking)
+            tracking.seen = false;
+        mTrackingId = id;
+    }
+
+    bool valueMoved = false;
+    for (size_t i = 0; i < mModel.knobs.size(); ++i)
+    {
+        auto& knob = mModel.knobs[i];
+        if (i >= mTracking.size())
+            continue;
+        auto& tracking = mTracking[i];
+        float shown = 0.0f;
+        if (!tracking.seen)
+        {
+            tracking.seen = true;
+            shown = knob.liveValue;
+        }
+        else if (differs(knob.value, tracking.stored))
+            shown = knob.value;
+        else if (differs(knob.liveValue, tracking.live))
+            shown = knob.liveValue;
+        else
+            shown = tracking.shown;
+        tracking.stored = knob.value;
+        tracking.live = knob.liveValue;
+        tracking.shown = shown;
+        knob.value = shown;
+        if (i < oldCount && i < oldValues.size() && static_cast<int>(i) != mDragKnob && differs(shown, oldValues[i]))
+            valueMoved = true;
+    }
+    if (valueMoved && !structural)
+        requestRepaint();
+
+    const auto reading = getLatency ? getLatency() : LatencyReading{};
+    if (reading.samples != mLatency.samples || !nearlyEqual(reading.sampleRate, mLatency.sampleRate))
+    {
+        mLatency = reading;
+        requestRepaint();
+    }
+
+    if (structural || (getInstanceId ? getInstanceId() : 0) != mAssignId)
+        rebuildAssignRecords();
+}
+
+//==============================================================================
+void HostedFaceplateComponent::setMidiAssignController(MidiAssignController* controller)
+{
+    if (controller != mAssignController)
+    {
+        if (mAssignController != nullptr)
+            mAssignController->removeListener(this);
+        mAssignController = controller;
+        if (mAssignController != nullptr)
+        {
+            installAssignMouseQuery(*mAssignController);
+            mAssignController->addListener(this);
+        }
+    }
+    mAssignId = -1;
+    rebuildAssignRecords();
+    repaint();
+}
+
+void HostedFaceplateComponent::rebuildAssignRecords()
+{
+    mAssignId = getInstanceId ? getInstanceId() : 0;
+    for (size_t i = 0; i < mAssign.size(); ++i)
+    {
+        const bool keyed = i < 6 && i < mModel.knobs.size() && mModel.knobs[i].key.isNotEmpty();
+        mAssign[i].address = keyed ? ControlAddress::stable("fx." + juce::String(static_cast<juce::int64>(mAssignId)),
+                                                            mModel.knobs[i].key)
+                                   : ControlAddress();
+    }
+    refreshAssignLabels();
+}
+
+void HostedFaceplateComponent::refreshAssignLabels()
+{
+    for (auto& record : mAssign)
+    {
+        if (mAssignController == nullptr)
+            record.label = {};
+        else if (mAssignController->registry().resolve(record.address) != nullptr)
+            record.label = mAssignController->bindingSummary(record.address);
+        else
+            record.label = "no target yet";
+        record.state = MidiAssignHighlight::stateOf(mAssignController, record.address);
+    }
+}
+
+void HostedFaceplateComponent::assignStateChanged()
+{
+    refreshAssignLabels();
+    repaint();
+}
+
+void HostedFaceplateComponent::assignStatus(const juce::String&, bool)
+{
+    refreshAssignLabels();
+    repaint();
+}
+
+void HostedFaceplateComponent::setReadOnly(bool readOnly)
+{
+    if (readOnly == mReadOnly)
+        return;
+    mReadOnly = readOnly;
+    if (readOnly && mDragKnob >= 0)
+    {
+        mDragKnob = -1;
+        if (onKnobGestureCancel)
+            onKnobGestureCancel();
+    }
+    repaint();
+}
+
+//==============================================================================
+float HostedFaceplateComponent::wetDryValue() const
+{
+    if (mDragKnob == wetDryKnob)
+        return mDragValue;
+    const auto slot = getSlotState ? getSlotState() : juce::ValueTree();
+    return static_cast<float>(static_cast<double>(slot.getProperty(ids::wetDry, 1.0)));
+}
+
+bool HostedFaceplateComponent::latencyShown() const
+{
+    return mModel.state == HostedFaceplateModel::State::Ready && !(isBypassed && isBypassed()) && mLatency.samples > 0;
+}
+
+juce::String HostedFaceplateComponent::latencyText() const
+{
+    if (!latencyShown())
+        return {};
+    const auto ms = static_cast<float>(static_cast<double>(mLatency.samples) * 1000.0 / mLatency.sampleRate);
+    const int rounded = static_cast<int>(std::nearbyint(ms));
+    auto text = mLatency.sampleRate > 0.0 && rounded > 0 ? juce::String(rounded) + " ms latency"
+                                                         : juce::String(mLatency.samples) + " smp latency";
+    if (latencyIsHigh())
+        text += " - high latency";
+    return text;
+}
+
+bool HostedFaceplateComponent::latencyIsHigh() const
+{
+    if (!latencyShown() || !(mLatency.sampleRate > 0.0))
+        return false;
+    const auto ms = static_cast<float>(static_cast<double>(mLatency.samples) * 1000.0 / mLatency.sampleRate);
+    return ms > 10.0f;
+}
+
+float HostedFaceplateComponent::pixelScale() const
+{
+    return ui::physicalScaleOf(*this);
+}
+
+void HostedFaceplateComponent::paintKnobPointer(juce::Graphics& g, int knob, float proportion) const
+{
+    const float r = knobRadiusFraction * static_cast<float>(getHeight());
+    const auto c = knobCentre(knob);
+    const float b = -2.3561945f + 4.71238899f * proportion;
+    const juce::Point<float> u(std::sin(b), -std::cos(b));
+    g.setColour(pointerColour);
+    g.drawLine(juce::Line<float>(c + u * (0.22f * r), c + u * (0.92f * r)), std::max(0.08f * r, 1.5f));
+}
+
+void HostedFaceplateComponent::paintKnobLcd(juce::Graphics& g, int knob) const
+{
+    const auto area = knobLcdArea(knob);
+    if (!(area.getWidth() > 0.0f) || !(area.getHeight() > 0.0f))
+        return;
+    effectsview::LcdLook look;
+    look.textPad = 0.16f;
+    look.marker = 0.26f;
+    look.textHeight = 0.4f;
+    look.markerGap = 0.08f;
+    look.clampTextWidth = true;
+    look.minSquash = 0.6f;
+    effectsview::paintFaceplateLcd(g, area, mModel.knobs[static_cast<size_t>(knob)].label, look, mReadOnly);
+}
+
+void HostedFaceplateComponent::paintStatus(juce::Graphics& g) const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    const auto box = statusArea();
+    using State = HostedFaceplateModel::State;
+    if (mModel.state == State::Loading)
+    {
+        const float s = 0.26f * std::min(0.32f * h, 0.46f * w);
+        const juce::Point<float> centre(0.51f * w, 0.34f * h + s + 2.0f);
+        juce::Path arc;
+        arc.addCentredArc(centre.x, centre.y, s, s, 0.0f, mSpinnerAngle, mSpinnerAngle + 4.55530977f, true);
+        g.setColour(pointerColour);
+        g.strokePath(arc, juce::PathStrokeType(std::max(0.16f * s, 2.0f), juce::PathStrokeType::curved,
+                                               juce::PathStrokeType::rounded));
+        const float top = centre.y + s + 2.0f;
+        const juce::Rectangle<float> below(box.getX(), top, box.getWidth(), std::max(box.getBottom() - top, 0.0f));
+        g.setColour(neutralColour);
+        g.setFont(MachineAssets::regularFont(std::clamp(0.34f * 0.32f * h, 12.0f, 26.0f)));
+        g.drawFittedText("Loading...", roundedToEven(below), juce::Justification::centred, 1);
+        return;
+    }
+    if (mModel.state == State::Ready)
+        return;
+    g.setColour(juce::Colour(0x52000000));
+    g.fillRect(getLocalBounds());
+    juce::String title;
+    juce::String subtitle;
+    if (mModel.state == State::NoAudioOutput)
+        title = "No usable audio output";
+    else if (mModel.statusText.isNotEmpty())
+    {
+        title = "Plugin failed to load";
+        subtitle = mModel.statusText;
+    }
+    else
+    {
+        title = "Plugin missing";
+        subtitle = "rescan in Settings > Plugins";
+    }
+    const float boxHeight = box.getHeight();
+    g.setColour(warningColour);
+    g.setFont(MachineAssets::regularFont(std::clamp(0.5f * boxHeight, 12.0f, 30.0f)));
+    g.drawFittedText(title, roundedToEven(box.withHeight(0.6f * boxHeight)), juce::Justification::centred, 1);
+    if (subtitle.isNotEmpty())
+    {
+        g.setColour(neutralColour);
+        g.setFont(MachineAssets::regularFont(std::clamp(0.7f * 0.4f * boxHeight, 9.0f, 18.0f)));
+        g.drawFittedText(subtitle, roundedToEven(box.withTrimmedTop(0.6f * boxHeight)), juce::Justification::centred, 1);
+    }
+}
+
+void HostedFaceplateComponent::paint(juce::Graphics& g)
+{
+    if (!MachineAssets::isLoaded())
+        return;
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    using State = HostedFaceplateModel::State;
+
+    const bool bypassed = isBypassed && isBypassed();
+    const auto& picture = MachineAssets::image(bypassed ? MachineImage::fpgenericbypassed_png : MachineImage::fpgenericactive_png);
+    if (picture.isValid())
+        mBackgroundCache.draw(g, picture, getLocalBounds().toFloat(), pixelScale());
+
+    const bool dimmed = mModel.state == State::Failed || mModel.state == State::NoAudioOutput;
+    const auto nameLine = nameArea();
+    g.setColour(dimmed ? neutralColour : nameColour);
+    g.setFont(MachineAssets::regularFont(std::clamp(0.82f * nameLine.getHeight(), 12.0f, 52.0f)));
+    g.drawFittedText(mModel.name.isNotEmpty() ? mModel.name : juce::String("Plugin"), roundedToEven(nameLine),
+                     juce::Justification::centredLeft, 2);
+    const auto vendorLine = vendorArea();
+    g.setColour(dimmed ? neutralColour : vendorColour);
+    g.setFont(MachineAssets::regularFont(std::clamp(1.35f * vendorLine.getHeight(), 9.0f, 60.0f)));
+    g.drawFittedText(mModel.vendor, roundedToEven(vendorLine), juce::Justification::centredLeft, 1);
+
+    if (mModel.state == State::Ready)
+        for (size_t i = 0; i < mModel.knobs.size(); ++i)
+        {
+            const auto& knob = mModel.knobs[i];
+            const float p = knob.maxValue > knob.minValue
+                                ? std::clamp((knob.value - knob.minValue) / (knob.maxValue - knob.minValue), 0.0f, 1.0f)
+                                : 0.0f;
+            paintKnobPointer(g, static_cast<int>(i), p);
+            paintKnobLcd(g, static_cast<int>(i));
+        }
+
+    paintKnobPointer(g, wetDryKnob, std::clamp(wetDryValue(), 0.0f, 1.0f));
+    const float r = knobRadiusFraction * h;
+    g.setColour(captionColour);
+    g.setFont(MachineAssets::regularFont(std::clamp(0.85f * 0.07f * h, 7.0f, 20.0f)));
+    g.drawFittedText("WET/DRY",
+                     roundedToEven({knobX[6] * w - 1.2f * r, 0.2772f * h, 2.4f * r, 0.07f * h}),
+                     juce::Justification::centredBottom, 1);
+
+    const float t = std::clamp((mMeterDb + 20.0f) / 23.0f, 0.0f, 1.0f);
+    const float a = -0.977384388f + 1.90240884f * t;
+    const auto pivot = needlePivot();
+    g.setColour(juce::Colour(0xBF000000));
+    g.drawLine(juce::Line<float>(pivot, pivot + juce::Point<float>(std::sin(a), -std::cos(a)) * (needleLength * h)),
+               std::max(0.012f * h, 1.0f));
+
+    if (latencyShown())
+    {
+        const auto area = latencyArea();
+        g.setColour((latencyIsHigh() ? warningColour : neutralColour).withAlpha(static_cast<juce::uint8>(0xD9)));
+        g.setFont(MachineAssets::regularFont(std::clamp(0.62f * area.getHeight(), 9.0f, 20.0f)));
+        g.drawFittedText(latencyText(), roundedToEven(area), juce::Justification::centredLeft, 1);
+    }
+
+    paintStatus(g);
+
+    if (mAssignController != nullptr && mAssignController->isAssignMode())
+    {
+        if (mModel.state == State::Ready)
+            for (size_t i = 0; i < mModel.knobs.size() && i < 6; ++i)
+                paintAssignBadge(g, mAssign[i].label, mAssign[i].state, 0, knobSquare(static_cast<int>(i)));
+        paintAssignBadge(g, mAssign[6].label, mAssign[6].state, 0, knobSquare(wetDryKnob));
+    }
+}
+
+//==============================================================================
+int HostedFaceplateComponent::hitKnob(juce::Point<float> point) const
+{
+    if (mModel.knobsAvailable)
+        for (size_t i = 0; i < mModel.knobs.size() && i < 6; ++i)
+            if (knobSquare(static_cast<int>(i)).contains(point))
+                return static_cast<int>(i);
+    return knobSquare(wetDryKnob).contains(point) ? wetDryKnob : -1;
+}
+
+void HostedFaceplateComponent::mouseDown(const juce::MouseEvent& event)
+{
+    mDragKnob = -1;
+    if (mReadOnly || !plainLeft(event))
+        return;
+    const auto point = event.position;
+    if (mAssignController != nullptr && mAssignController->isAssignMode())
+        for (size_t i = 0; i < mAssign.size(); ++i)
+        {
+            if (!knobSquare(static_cast<int>(i)).contains(point))
+                continue;
+            if (mAssignController->isMacroAssigned())
+            {
+                repaint();
+                return;
+            }
+            if (mAssignController->registry().resolve(mAssign[i].address) != nullptr &&
+                mAssignController->targetClicked(mAssign[i].address))
+            {
+                repaint();
+                return;
+            }
+        }
+
+    const int knob = hitKnob(point);
+    if (knob < 0)
+        return;
+    mDragStartY = point.y;
+    if (knob == wetDryKnob)
+    {
+        mDragStartValue = wetDryValue(); // before the drag begins: it reads the drag's value after
+        mDragKnob = knob;
+        mDragKey = {};
+        mDragMin = 0.0f;
+        mDragMax = 1.0f;
+    }
+    else
+    {
+        const auto& model = mModel.knobs[static_cast<size_t>(knob)];
+        mDragStartValue = model.value;
+        mDragKey = model.key;
+        mDragMin = model.minValue;
+        mDragMax = model.maxValue;
+        mDragKnob = knob;
+    }
+    mDragValue = mDragStartValue;
+    if (onKnobGestureStart)
+        onKnobGestureStart(knob, mDragKey, mDragValue);
+}
+
+void HostedFaceplateComponent::mouseDrag(const juce::MouseEvent& event)
+{
+    if (mDragKnob < 0)
+        return;
+    mDragValue = std::clamp(mDragStartValue + (mDragMax - mDragMin) * (mDragStartY - event.position.y) / dragPixels,
+                            mDragMin, mDragMax);
+    if (mDragKnob != wetDryKnob)
+        mModel.knobs[static_cast<size_t>(mDragKnob)].value = mDragValue;
+    if (onKnobValueChange)
+        onKnobValueChange(mDragKnob, mDragKey, mDragValue);
+    repaint();
+}
+
+void HostedFaceplateComponent::mouseUp(const juce::MouseEvent& event)
+{
+    if (mDragKnob >= 0)
+    {
+        const int knob = mDragKnob;
+        mDragKnob = -1;
+        if (onKnobGestureEnd)
+            onKnobGestureEnd(knob, mDragKey, mDragValue);
+        return;
+    }
+    if (mReadOnly || !plainLeft(event))
+        return;
+    const auto point = event.position;
+    if (openEditorArea().contains(point))
+    {
+        if (mModel.knobsAvailable && onOpenEditor)
+            onOpenEditor();
+        return;
+    }
+    if (mModel.state == HostedFaceplateModel::State::Ready)
+        for (size_t i = 0; i < mModel.knobs.size() && i < 6; ++i)
+            if (knobLcdArea(static_cast<int>(i)).contains(point))
+            {
+                if (mModel.knobsAvailable && onKnobLcdClicked)
+                    onKnobLcdClicked(static_cast<int>(i), localAreaToGlobal(roundedToEven(knobLcdArea(static_cast<int>(i)))));
+                return;
+            }
+    if (bypassArea().contains(point))
+    {
+        if (onToggleBypass)
+            onToggleBypass();
+        return;
+    }
+    if (onSelect)
+        onSelect();
+}
+
+void HostedFaceplateComponent::mouseMove(const juce::MouseEvent& event)
+{
+    if (mReadOnly)
+    {
+        setMouseCursor(juce::MouseCursor::NormalCursor);
+        return;
+    }
+    const auto point = event.position;
+    bool hand = openEditorArea().contains(point) || bypassArea().contains(point) ||
+                knobSquare(wetDryKnob).contains(point);
+    if (mModel.state == HostedFaceplateModel::State::Ready)
+        for (size_t i = 0; i < mModel.knobs.size() && i < 6 && !hand; ++i)
+            hand = knobLcdArea(static_cast<int>(i)).contains(point) ||
+                   (mModel.knobsAvailable && knobSquare(static_cast<int>(i)).contains(point));
+    setMouseCursor(hand ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void HostedFaceplateComponent::mouseExit(const juce::MouseEvent&)
+{
+    setMouseCursor(juce::MouseCursor::NormalCursor);
+}
+
+//==============================================================================
+help::HelpTarget HostedFaceplateComponent::helpTargetAt(juce::Point<int> point) const
+{
+    if (!getLocalBounds().contains(point))
+        return {};
+    const auto p = point.toFloat();
+    if (openEditorArea().contains(p))
+        return {"hosted.open", roundedToEven(openEditorArea())};
+    if (bypassArea().contains(p))
+        return {"hosted.bypass", roundedToEven(bypassArea())};
+    if (mModel.state == HostedFaceplateModel::State::Ready)
+        for (size_t i = 0; i < mModel.knobs.size() && i < 6; ++i)
+            if (knobLcdArea(static_cast<int>(i)).contains(p))
+                return {"hosted.knob-lcd#" + juce::String(i + 1), roundedToEven(knobLcdArea(static_cast<int>(i)))};
+    for (int i = 0; i < 6; ++i)
+        if (knobSquare(i).contains(p))
+            return {"hosted.macro#" + juce::String(i + 1), roundedToEven(knobSquare(i))};
+    if (knobSquare(wetDryKnob).contains(p))
+        return {"hosted.wet-dry", roundedToEven(knobSquare(wetDryKnob))};
+    if (latencyShown() && latencyArea().contains(p))
+        return {"hosted.latency", roundedToEven(latencyArea())};
+    if (const auto plate = nameArea().getUnion(vendorArea()); plate.contains(p))
+        return {"hosted.nameplate", roundedToEven(plate)};
+    const auto h = static_cast<float>(getHeight());
+    const auto pivot = needlePivot();
+    const auto needle = juce::Rectangle<float>(pivot.x - 0.35f * h, pivot.y - 0.35f * h, 0.7f * h, 0.385f * h)
+                            .getIntersection(getLocalBounds().toFloat());
+    if (needle.contains(p))
+        return {"hosted.vu-meter", roundedToEven(needle)};
+    return {"effect.hostedPlugin", getLocalBounds()};
+}
+
+void HostedFaceplateComponent::visibilityChanged()
+{
+    if (isVisible())
+        startTimer(timerMs);
+    else
+        stopTimer();
+}
+
+void HostedFaceplateComponent::timerCallback()
+{
+    refresh();
+    if (mModel.state == HostedFaceplateModel::State::Loading)
+    {
+        mSpinnerAngle += spinnerStep;
+        if (mSpinnerAngle > twoPi)
+            mSpinnerAngle -= twoPi;
+        requestRepaint();
+    }
+    if (getMeterDb)
+    {
+        const float level = getMeterDb();
+        if (!nearlyEqual(level, mMeterDb))
+        {
+            mMeterDb = level;
+            requestRepaint();
+        }
+    }
+}
+} // namespace ovra

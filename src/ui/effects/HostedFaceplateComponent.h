@@ -1,0 +1,151 @@
+#pragma once
+
+#include "controls/assign/MidiAssignController.h"
+#include "ui/effects/HostedFaceplateModel.h"
+#include "ui/face/ScaledImageCache.h"
+#include "ui/help/HelpTargetProvider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace ovra
+{
+class Effect;
+
+// The drawn front plate of one chain slot holding a hosted VST3 or Audio Unit effect: the
+// plug-in's name and maker, six knobs with a small display above each naming the parameter it
+// drives, a wet/dry knob, a VU needle, the latency the plug-in reports, an open-editor button
+// and a bypass button, over a generic faceplate picture; while the plug-in loads, has failed or
+// has no usable audio output, a status overlay says so. Every region is a fixed fraction of the
+// plate's size.
+//
+// The plate owns no effect state: it pulls what it shows through its owner's callbacks into a
+// HostedFaceplateModel at each refresh (the owner's rebuilds, and a 66 ms timer while visible)
+// and reports every gesture back. A knob gesture is one start, any number of changes, then one
+// end, or one cancel when the plate becomes read-only under a drag. Message thread only.
+class HostedFaceplateComponent : public juce::Component,
+                                 public help::HelpTargetProvider,
+                                 public juce::Timer,
+                                 public MidiAssignController::Listener
+{
+public:
+    struct LatencyReading
+    {
+        int samples = 0;
+        double sampleRate = 0.0; // 0 while the plug-in was not prepared
+    };
+
+    static constexpr int timerMs = 66;
+    static constexpr int wetDryKnob = 6;
+    static constexpr float dragPixels = 150.0f;
+
+    HostedFaceplateComponent();
+    ~HostedFaceplateComponent() override;
+
+    // The owner's callbacks; each may stay empty.
+    std::function<int64_t()> getInstanceId;
+    std::function<const Effect*()> getEffect;
+    std::function<juce::ValueTree()> getSlotState;
+    std::function<float()> getMeterDb;
+    std::function<bool()> isBypassed;
+    std::function<LatencyReading()> getLatency;
+    std::function<void()> onToggleBypass;
+    std::function<void()> onSelect;
+    std::function<void()> onOpenEditor;
+    std::function<void(int knob, const juce::String& key, float value)> onKnobGestureStart;
+    std::function<void(int knob, const juce::String& key, float value)> onKnobValueChange;
+    std::function<void(int knob, const juce::String& key, float value)> onKnobGestureEnd;
+    std::function<void()> onKnobGestureCancel;
+    std::function<void(int knob, juce::Rectangle<int> screenArea)> onKnobLcdClicked;
+
+    // Pulls the effect, slot, instance id and latency, rebuilds the model and repaints what changed.
+    void refresh();
+    void setMidiAssignController(MidiAssignController* controller);
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const noexcept { return mReadOnly; }
+
+    const HostedFaceplateModel& getModel() const noexcept { return mModel; }
+    int getRepaintCount() const noexcept { return mRepaints; }
+    float getSpinnerAngle() const noexcept { return mSpinnerAngle; }
+    float getShownMeterDb() const noexcept { return mMeterDb; }
+    // The assign record of knob 0..5 or the wet/dry knob (6).
+    const ControlAddress& assignAddress(int record) const;
+    const juce::String& assignLabel(int record) const;
+
+    // The regions, in the plate's coordinates.
+    juce::Rectangle<float> openEditorArea() const;
+    juce::Rectangle<float> bypassArea() const;
+    juce::Rectangle<float> nameArea() const;
+    juce::Rectangle<float> vendorArea() const;
+    juce::Rectangle<float> latencyArea() const;
+    juce::Rectangle<float> statusArea() const;
+    juce::Rectangle<float> knobLcdArea(int knob) const;
+    juce::Rectangle<float> knobSquare(int knob) const;
+    juce::Point<float> knobCentre(int knob) const;
+    juce::Point<float> needlePivot() const;
+    // The latency readout's text, empty when none is shown.
+    juce::String latencyText() const;
+    bool latencyIsHigh() const;
+
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void visibilityChanged() override;
+    void paint(juce::Graphics& g) override;
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    void timerCallback() override;
+    void assignStateChanged() override;
+    void assignStatus(const juce::String& text, bool ok) override;
+
+private:
+    struct Tracking
+    {
+        bool seen = false;
+        float stored = 0.0f;
+        float live = 0.0f;
+        float shown = 0.0f;
+    };
+    struct AssignRecord
+    {
+        ControlAddress address;
+        juce::String label;
+        int state = 0;
+    };
+
+    void requestRepaint();
+    void rebuildAssignRecords();
+    void refreshAssignLabels();
+    float wetDryValue() const;
+    bool latencyShown() const;
+    float pixelScale() const;
+    int hitKnob(juce::Point<float> point) const;
+    void paintKnobPointer(juce::Graphics& g, int knob, float proportion) const;
+    void paintKnobLcd(juce::Graphics& g, int knob) const;
+    void paintStatus(juce::Graphics& g) const;
+
+    HostedFaceplateModel mModel;
+    std::array<Tracking, 16> mTracking{};
+    int64_t mTrackingId = -1;
+    float mMeterDb = -120.0f;
+    bool mReadOnly = false;
+    float mSpinnerAngle = 0.0f;
+    LatencyReading mLatency;
+    int mDragKnob = -1;
+    float mDragStartY = 0.0f;
+    float mDragStartValue = 0.0f;
+    float mDragValue = 0.0f;
+    juce::String mDragKey;
+    float mDragMin = 0.0f;
+    float mDragMax = 1.0f;
+    MidiAssignController* mAssignController = nullptr;
+    std::array<AssignRecord, 7> mAssign;
+    int64_t mAssignId = -1;
+    int mRepaints = 0;
+    ui::ScaledImageCache mBackgroundCache;
+};
+} // namespace ovra
