@@ -90,6 +90,15 @@ juce::String PluginScannerSubprocess::runTrial(juce::AudioPluginFormat& format,
         if (trial.instrument)
             midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 0);
         instance->processBlock(buffer, midi);
+        if (trial.editor && instance->hasEditor())
+        {
+            // The editor the program is about to open: made and closed once here first.
+            if (auto* editor = instance->createEditorIfNeeded())
+            {
+                instance->editorBeingDeleted(editor);
+                delete editor;
+            }
+        }
         instance->releaseResources();
         return {};
     }

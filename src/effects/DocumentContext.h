@@ -13,6 +13,7 @@ namespace ovra
 namespace hosted
 {
 class CreationTrials;
+class InstanceEndNotice;
 } // namespace hosted
 
 // What hosted plug-in effects and instruments need to find and create their plug-ins:
@@ -29,6 +30,8 @@ struct DocumentContext
     // Runs a plug-in once in a scanner child before its first creation in this process; null
     // creates without a trial.
     hosted::CreationTrials* trials = nullptr;
+    // Told before an instance goes, so that its editors close first; may be null.
+    hosted::InstanceEndNotice* instanceEnds = nullptr;
 
     bool isComplete() const noexcept { return formatManager != nullptr && knownPlugins != nullptr; }
 

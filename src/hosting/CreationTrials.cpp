@@ -50,6 +50,24 @@ void CreationTrials::runBeforeCreation(const juce::PluginDescription& descriptio
                                        const juce::MemoryBlock& state, double sampleRate, int blockSize,
                                        std::shared_ptr<std::atomic<bool>> alive, Outcome outcome)
 {
+    runTrial(description, instrument, false, state, sampleRate, blockSize, trialKey(description, state),
+             std::move(alive), std::move(outcome));
+}
+
+void CreationTrials::runBeforeFirstEditor(const juce::PluginDescription& description, bool instrument,
+                                          const juce::MemoryBlock& state, double sampleRate, int blockSize,
+                                          std::shared_ptr<std::atomic<bool>> alive, Outcome outcome)
+{
+    const auto key = "editor\n" + description.pluginFormatName + "\n" + description.fileOrIdentifier + "\n" +
+                     juce::String(description.uniqueId);
+    runTrial(description, instrument, true, state, sampleRate, blockSize, key, std::move(alive),
+             std::move(outcome));
+}
+
+void CreationTrials::runTrial(const juce::PluginDescription& description, bool instrument, bool editor,
+                              const juce::MemoryBlock& state, double sampleRate, int blockSize,
+                              const juce::String& key, std::shared_ptr<std::atomic<bool>> alive, Outcome outcome)
+{
     auto deliver = [alive, outcome](bool ok, juce::String error)
     {
         juce::MessageManager::callAsync(
@@ -60,7 +78,6 @@ void CreationTrials::runBeforeCreation(const juce::PluginDescription& descriptio
             });
     };
 
-    const auto key = trialKey(description, state);
     {
         const std::lock_guard<std::mutex> lock(mShared->mutex);
         if (!mShared->factory)
@@ -79,6 +96,7 @@ void CreationTrials::runBeforeCreation(const juce::PluginDescription& descriptio
     settings.sampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
     settings.blockSize = blockSize > 0 ? blockSize : 512;
     settings.instrument = instrument;
+    settings.editor = editor;
     settings.description = description;
     if (state.getSize() > 0) // copying an empty block hands memcpy a null source
         settings.state = state;
@@ -137,7 +155,8 @@ void CreationTrials::runBeforeCreation(const juce::PluginDescription& descriptio
             if (shared->stopping.load())
                 return;
             if (!result.ok)
-                util::logLine("Hosting", "trial of '" + settings.description.name + "' from " +
+                util::logLine("Hosting", juce::String(settings.editor ? "editor trial" : "trial") + " of '" +
+                                             settings.description.name + "' from " +
                                              settings.description.fileOrIdentifier +
                                              " failed: " + result.error);
             {

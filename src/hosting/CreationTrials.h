@@ -15,7 +15,9 @@ namespace ovra::hosted
 // Runs a plug-in once in a scanner child before this process creates it for the first time
 // with a given state: the child creates it, lays out its buses, prepares it, restores the
 // state, prepares it again and renders one block. A plug-in that crashes, hangs or throws
-// there takes only the child down, and the program then does not create it at all.
+// there takes only the child down, and the program then does not create it at all. The first
+// editor of a plug-in is tried the same way (the child opens it once) before this process
+// opens it.
 //
 // The outcome is remembered per plug-in file, uid and state for the life of the object, so
 // each (plug-in, state) is tried once. Trials run on their own threads, at most two at a time;
@@ -51,6 +53,12 @@ public:
                            const juce::MemoryBlock& state, double sampleRate, int blockSize,
                            std::shared_ptr<std::atomic<bool>> alive, Outcome outcome);
 
+    // The same for the first editor of a plug-in since start: the child creates the plug-in as
+    // above and opens its editor once. Remembered per plug-in (any state).
+    void runBeforeFirstEditor(const juce::PluginDescription& description, bool instrument,
+                              const juce::MemoryBlock& state, double sampleRate, int blockSize,
+                              std::shared_ptr<std::atomic<bool>> alive, Outcome outcome);
+
     // How many trials went to a scanner child so far (tests).
     int childTrialCount() const noexcept { return mShared->childTrials.load(); }
 
@@ -72,6 +80,10 @@ private:
         std::atomic<int> timeoutMs{defaultTimeoutMs};
         std::atomic<int> childTrials{0};
     };
+
+    void runTrial(const juce::PluginDescription& description, bool instrument, bool editor,
+                  const juce::MemoryBlock& state, double sampleRate, int blockSize, const juce::String& key,
+                  std::shared_ptr<std::atomic<bool>> alive, Outcome outcome);
 
     std::shared_ptr<Shared> mShared;
     juce::ThreadPool mPool;

@@ -2,6 +2,7 @@
 
 #include "hosting/GuardedCreation.h"
 #include "hosting/HostedPluginDescription.h"
+#include "hosting/InstanceEndNotice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@ HostedPluginHolder::~HostedPluginHolder()
     mPublished.store(nullptr, std::memory_order_release);
     if (mInstance != nullptr)
     {
+        announceInstanceEnd();
         mInstance->removeListener(this);
         try
         {
@@ -129,8 +131,12 @@ void HostedPluginHolder::prepareNewInstance(juce::AudioPluginInstance& instance)
 void HostedPluginHolder::takeInstance(std::unique_ptr<juce::AudioPluginInstance> instance)
 {
     if (mInstance != nullptr)
+    {
+        announceInstanceEnd();
         mInstance->removeListener(this);
+    }
     mInstance = std::move(instance);
+    mSerial = InstanceEndNotice::nextInstanceSerial();
     mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
     mInstance->addListener(this);
 }
@@ -142,8 +148,15 @@ void HostedPluginHolder::publish()
         mOnLoaded();
 }
 
+void HostedPluginHolder::announceInstanceEnd()
+{
+    if (mInstance != nullptr && mContext.instanceEnds != nullptr)
+        mContext.instanceEnds->instanceEnding(mSerial);
+}
+
 void HostedPluginHolder::failWithException(std::exception_ptr error)
 {
+    announceInstanceEnd();
     const bool wasPublished = mPublished.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
     mErrorText = describeLoadFailure(mDescription, describeException(error));
     mNotFound = true;

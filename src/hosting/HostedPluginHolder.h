@@ -7,6 +7,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ public:
     bool isLoaded() const noexcept override { return mPublished.load(std::memory_order_acquire) != nullptr; }
     juce::AudioPluginInstance* getInstanceIfLoaded() const noexcept override;
     int getLatencySamples() const noexcept override { return mLatency.load(std::memory_order_relaxed); }
+    uint64_t getInstanceSerial() const noexcept override { return mInstance != nullptr ? mSerial : 0; }
 
     // The result of a creation request (public for tests that hand over their own instance):
     // the owner adopts it, it is prepared when a block size is known and then published.
@@ -91,6 +93,8 @@ protected:
     // Drops the instance after the plug-in threw; the owner passes audio through or falls
     // silent.
     void failWithException(std::exception_ptr error);
+    // Before the owned instance goes (destroyed, replaced or given up): its editors close.
+    void announceInstanceEnd();
 
     // Sizes the scratch buffer for the current channel count and block size, cleared.
     void sizeScratch();
@@ -112,6 +116,7 @@ protected:
     int mLoadedUid = 0;
     juce::ValueTree mStoredPluginNode;
     std::unique_ptr<juce::AudioPluginInstance> mInstance;
+    uint64_t mSerial = 0;
     std::atomic<juce::AudioPluginInstance*> mPublished{nullptr};
     juce::MemoryBlock mStoredState;
     std::atomic<float> mMeterDb{meterFloor};

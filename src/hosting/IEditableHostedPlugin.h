@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
+
 namespace ovra
 {
 // What plug-in editor windows and the screen ask of a hosted effect or instrument.
@@ -19,5 +21,8 @@ public:
     virtual juce::AudioPluginInstance* getInstanceIfLoaded() const noexcept = 0;
     // The plug-in's latency in samples.
     virtual int getLatencySamples() const noexcept = 0;
+    // The serial of the instance it holds (never reused in the process, unlike an address); 0
+    // without one.
+    virtual uint64_t getInstanceSerial() const noexcept = 0;
 };
 } // namespace ovra

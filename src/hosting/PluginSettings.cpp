@@ -297,6 +297,7 @@ hosted::HostContext PluginSettings::hostContext()
     context.blacklist = &mBlacklist;
     context.blacklistLock = &platform::settingsFileMutex();
     context.trials = &mTrials;
+    context.instanceEnds = &mInstanceEnds;
     return context;
 }
 } // namespace ovra

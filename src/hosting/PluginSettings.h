@@ -2,6 +2,7 @@
 
 #include "hosting/CreationTrials.h"
 #include "hosting/HostContext.h"
+#include "hosting/InstanceEndNotice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -84,6 +85,8 @@ public:
     // What hosted plug-ins receive: format manager, known list, blacklist and its lock, trials.
     hosted::HostContext hostContext();
     hosted::CreationTrials& creationTrials() noexcept { return mTrials; }
+    // Where the editors on screen hear that an instance is about to go.
+    hosted::InstanceEndNotice& instanceEnds() noexcept { return mInstanceEnds; }
 
     const juce::File& file() const noexcept { return mFile; }
 
@@ -110,5 +113,6 @@ private:
     // Texts of keys that could not be read at load, kept aside by the next write.
     juce::StringPairArray mUnreadable;
     hosted::CreationTrials mTrials;
+    hosted::InstanceEndNotice mInstanceEnds;
 };
 } // namespace ovra

@@ -68,6 +68,8 @@ juce::MemoryBlock makeTrialRequest(const juce::String& formatName, const juce::S
     appendField(message,
                 settings.description.createXml()->toString(juce::XmlElement::TextFormat().singleLine()));
     appendField(message, settings.state.toBase64Encoding());
+    if (settings.editor)
+        appendField(message, editorField);
     return message;
 }
 
@@ -75,7 +77,7 @@ Request parseRequest(const juce::MemoryBlock& message)
 {
     const auto* bytes = static_cast<const char*>(message.getData());
     const size_t size = message.getSize();
-    std::array<juce::String, 8> fields;
+    std::array<juce::String, 9> fields;
     size_t start = 0;
     for (auto& field : fields)
     {
@@ -98,6 +100,7 @@ Request parseRequest(const juce::MemoryBlock& message)
     trial.sampleRate = fields[3].getDoubleValue();
     trial.blockSize = fields[4].getIntValue();
     trial.instrument = fields[5] == "instrument";
+    trial.editor = fields[8] == editorField;
     const auto xml = util::parseXmlText(fields[6]);
     const bool rateOk = trial.sampleRate >= 1000.0 && trial.sampleRate <= 1536000.0;
     const bool blockOk = trial.blockSize >= 1 && trial.blockSize <= 65536;

@@ -18,8 +18,10 @@ inline constexpr const char* pluginScanWorkerId = "ovra-plugin-scan-v1";
 //   zero byte (UTF-8, nothing else).
 // - Trial request: the same two fields, then "trial", the sample rate, the block size, the
 //   kind ("effect" or "instrument"), the plug-in's description as XML and its state in the
-//   state text form, each followed by a zero byte. The child creates the plug-in, lays out
-//   its buses, prepares it, restores the state, prepares it again and renders one block.
+//   state text form, each followed by a zero byte, and for an editor trial "editor" and a zero
+//   byte. The child creates the plug-in, lays out its buses, prepares it, restores the state,
+//   prepares it again and renders one block; for an editor trial it then opens the plug-in's
+//   editor and closes it again.
 // - Scan reply: an XML document with the root "LIST" and one "PLUGIN" element per
 //   description found. Trial reply: an XML document with the root "TRIAL" and the attributes
 //   "ok" (1 or 0) and "error".
@@ -29,6 +31,7 @@ inline constexpr const char* processIdTag = "__ovra_pid_";
 inline constexpr size_t processIdTagLength = 11;
 inline constexpr size_t processIdMessageSize = 19;
 inline constexpr const char* trialField = "trial";
+inline constexpr const char* editorField = "editor";
 
 juce::MemoryBlock makeProcessIdMessage(juce::int64 processId);
 // The id of a process-id message: exactly 19 bytes beginning with the tag; nothing otherwise.
@@ -39,6 +42,7 @@ struct TrialSettings
     double sampleRate = 44100.0;
     int blockSize = 512;
     bool instrument = false;
+    bool editor = false; // the trial opens the plug-in's editor too
     juce::PluginDescription description;
     juce::MemoryBlock state;
 };

@@ -43,8 +43,28 @@ inline juce::File slowFixture()
 {
     return fixtureBundle("OvraTestSlowLoad");
 }
+// With editors (EditorFixtureBase.h): an effect and an instrument whose editors follow their
+// "size" parameter and whose "latency" parameter reports 0 or 512 samples, and two effects whose
+// editors crash or throw when made.
+inline juce::File editorEffectFixture()
+{
+    return fixtureBundle("OvraTestEditorEffect");
+}
+inline juce::File editorSynthFixture()
+{
+    return fixtureBundle("OvraTestEditorSynth");
+}
+inline juce::File editorCrashFixture()
+{
+    return fixtureBundle("OvraTestEditorCrash");
+}
+inline juce::File editorThrowFixture()
+{
+    return fixtureBundle("OvraTestEditorThrow");
+}
 
-// The description of a fixture that is safe to examine in this process (gain, synth, faulty).
+// The description of a fixture that is safe to examine in this process (gain, synth, faulty, and
+// the editor fixtures: theirs fail only when an editor is made).
 inline juce::PluginDescription describeSafeFixture(const juce::File& bundle)
 {
     juce::VST3PluginFormat format;
