@@ -1,8 +1,13 @@
 #include "hosting/HostedEffect.h"
 
+#include "hosting/InstanceEndNotice.h"
 #include "model/Identifiers.h"
+#include "support/TestSynthInstance.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace ids = ovra::ids;
 
@@ -65,4 +70,47 @@ TEST(HostedEffect, KeepsItsPlugInNodeAndStateFromLoadToSave)
     auto other = hostedSlot(7);
     effect.saveState(other);
     EXPECT_EQ(static_cast<int>(other.getChildWithName(ids::hostedPlugin).getProperty(ids::pluginUid)), 7);
+}
+
+// Whoever shows an editor of an instance hears that it goes while it still exists: at the
+// effect's destruction, and for each instance a holder lets go of.
+TEST(HostedEffect, AnInstanceAnnouncesItsEndWhileItStillExists)
+{
+    struct Probe final : ovra::test::TestSynthInstance
+    {
+        using TestSynthInstance::TestSynthInstance;
+        ~Probe() override { *gone = true; }
+        std::shared_ptr<bool> gone = std::make_shared<bool>(false);
+    };
+    struct Ear final : ovra::hosted::InstanceEndNotice::Listener
+    {
+        void pluginInstanceEnding(uint64_t serial) override
+        {
+            heard.push_back(serial);
+            instanceStillThere.push_back(!*gone);
+        }
+        std::vector<uint64_t> heard;
+        std::vector<bool> instanceStillThere;
+        std::shared_ptr<bool> gone;
+    } ear;
+    ovra::hosted::InstanceEndNotice ends;
+    ends.addListener(&ear);
+
+    auto effect = std::make_unique<ovra::HostedEffect>();
+    ovra::DocumentContext context;
+    context.instanceEnds = &ends;
+    effect->setDocumentContext(context);
+    effect->prepare(48000.0, 64);
+    EXPECT_EQ(effect->getInstanceSerial(), 0u);
+    ovra::test::TestSynthInstance::Options options;
+    options.audioInputs = true;
+    auto probe = std::make_unique<Probe>(options);
+    ear.gone = probe->gone;
+    effect->onInstanceCreated(std::move(probe), {});
+    const auto serial = effect->getInstanceSerial();
+    ASSERT_NE(serial, 0u);
+    effect.reset();
+    EXPECT_EQ(ear.heard, std::vector<uint64_t>{serial});
+    EXPECT_EQ(ear.instanceStillThere, std::vector<bool>{true});
+    ends.removeListener(&ear);
 }

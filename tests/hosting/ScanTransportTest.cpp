@@ -58,6 +58,12 @@ TEST(ScanProtocol, TrialRequestsCarryTheirSettingsAndRefuseDamagedOnes)
     EXPECT_TRUE(request.trial->instrument);
     EXPECT_EQ(request.trial->description.name, "Synth");
     EXPECT_EQ(request.trial->state, settings.state);
+    EXPECT_FALSE(request.trial->editor);
+    settings.editor = true;
+    const auto editorTrial =
+        protocol::parseRequest(protocol::makeTrialRequest("VST3", "/x/Synth.vst3", settings));
+    ASSERT_TRUE(editorTrial.trial.has_value());
+    EXPECT_TRUE(editorTrial.trial->editor) << "an editor trial opens the editor too";
 
     // A state text announcing two billion bytes is refused before anything is allocated.
     std::string damaged;
