@@ -15,7 +15,8 @@ void logGenericEditor(const juce::String& plugin, const juce::String& why)
 
 std::unique_ptr<juce::AudioProcessorEditor> makeGuardedEditor(juce::AudioPluginInstance& instance, HostedEditorKind kind)
 {
-    if (kind == HostedEditorKind::plugin)
+    // A plug-in has one editor of its own at a time: a second view of it shows the parameters.
+    if (kind == HostedEditorKind::plugin && instance.getActiveEditor() == nullptr)
     {
         // Asking a hosted plug-in whether it has an editor makes one: both are guarded.
         try

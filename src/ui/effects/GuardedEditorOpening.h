@@ -21,8 +21,9 @@ enum class HostedEditorKind
     generic,
 };
 
-// The guarded editor of an instance: its own editor when it has one and making it neither throws
-// nor gives nothing, else the generic parameter editor (the fallback is logged). Message thread.
+// The guarded editor of an instance: its own editor when it has one, none is open yet elsewhere
+// and making it neither throws nor gives nothing, else the generic parameter editor (a failure is
+// logged). Message thread.
 std::unique_ptr<juce::AudioProcessorEditor> makeGuardedEditor(juce::AudioPluginInstance& instance, HostedEditorKind kind);
 
 // Deletes an editor (a processor's active one first lets go of it, as the framework asks).

@@ -8,6 +8,9 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
+#include "ui/effects/EffectPickerComponent.h"
+#include "ui/effects/EmbeddedPluginEditorOverlay.h"
+#include "ui/effects/HostedEditorWindowManager.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/mainview/BuiltViews.h"
@@ -162,6 +165,8 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     panel.services.sequence.getSp1200Mode = [this] { return sp1200ModeInForce(); };
     panel.services.sequence.setSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
     wireProgrammingPanel(panel);
+    buildPluginViews();
+    wirePadInstruments(panel);
     // The pads' context menu is served by the programming panel: its questions on the LCD, its
     // pad verbs reaching this view's dialogs and services.
     mFaceplate->bottom().padGrid().attachContextActions(&panel);
@@ -226,6 +231,8 @@ MachineView::~MachineView()
 {
     mDutyTick.attach(nullptr);
     stopTimer();
+    // The engine outlives the view: its release notice must not reach it.
+    mProcessor.getEngine().setReleaseHook({});
     mProcessor.getMidiAssignController().removeListener(this);
     document().removeListener(this);
     mEditHistory->setVeto({});
@@ -242,6 +249,8 @@ MachineView::~MachineView()
     mSettingsView->removeComponentListener(this);
     mWaveformEditor->removeComponentListener(this);
     mResampleService->editor = nullptr;
+    mPluginEditorOverlay->removeComponentListener(this);
+    mEffectPicker->removeComponentListener(this);
 }
 
 void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
@@ -364,13 +373,15 @@ bool MachineView::isFullScreenViewShowing() const
 {
     // The other full-screen views join the view with their own subsystems.
     return (mMixerDesk != nullptr && mMixerDesk->isVisible()) || isSettingsViewVisible() ||
-           (mWaveformEditor != nullptr && mWaveformEditor->isVisible());
+           (mWaveformEditor != nullptr && mWaveformEditor->isVisible()) ||
+           (mPluginEditorOverlay != nullptr && mPluginEditorOverlay->isOpen());
 }
 
 bool MachineView::isModalDialogShowing() const
 {
     return mRenamePadDialog->isVisible() || mConfirmDialog->isVisible() || mCopySwapDialog->isVisible() ||
-           mProjectLoadDialog->isVisible() || mPadMidiDialog->isVisible();
+           mProjectLoadDialog->isVisible() || mPadMidiDialog->isVisible() ||
+           (mEffectPicker != nullptr && mEffectPicker->isVisible());
 }
 
 bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
@@ -564,6 +575,9 @@ void MachineView::resized()
     layoutFullScreenView(mSettingsView.get());
     layoutFullScreenView(mMixerDesk.get());
     layoutFullScreenView(mWaveformEditor.get());
+    layoutFullScreenView(mPluginEditorOverlay.get());
+    if (mEffectPicker != nullptr)
+        mEffectPicker->setBounds(getLocalBounds());
 
     mRenamePadDialog->setBounds(getLocalBounds());
     mConfirmDialog->setBounds(getLocalBounds());

@@ -53,6 +53,10 @@ class LibraryBrowserComponent;
 class PluginBrowserComponent;
 class WaveformEditorComponent;
 struct PadSampleServices;
+class HostedEditorWindowManager;
+class EmbeddedPluginEditorOverlay;
+class EffectPickerComponent;
+struct EffectPickerModel;
 } // namespace ovra
 
 // The editor's main view. It assembles the screen (the drawn machine in one scaled group with
@@ -301,6 +305,19 @@ public:
     // go through it, so that they name the step and follow its pad.
     ovra::WaveformEditorComponent* waveformEditor() noexcept { return mWaveformEditor.get(); }
     void openWaveformEditor(int pad);
+    // The plug-in views (MachineViewEffects.cpp): the windows of hosted editors, the overlay
+    // that shows one inside this view, and the picker through which a pad takes an instrument.
+    ovra::HostedEditorWindowManager& hostedEditorWindows() noexcept { return *mHostedEditorWindows; }
+    ovra::EmbeddedPluginEditorOverlay& pluginEditorOverlay() noexcept { return *mPluginEditorOverlay; }
+    ovra::EffectPickerComponent& instrumentPicker() noexcept { return *mEffectPicker; }
+    int instrumentPickerPad() const noexcept { return mInstrumentPickerPad; }
+    // The pad menu's instrument items: the picker for a pad, the instrument's editor window.
+    void openInstrumentPicker(int pad);
+    void openInstrumentEditor(int pad);
+    // The instrument picker's model for a search text: the scanned instruments by vendor.
+    ovra::EffectPickerModel instrumentPickerModel(const juce::String& searchText);
+    // The engine's notice that hosted or retired objects were released.
+    void hostedPluginsReleased();
 
     // One tick of the view's timer: the controller poll (every 12th tick), the memory readout,
     // the selected pad following the pad played last and the turntable entry's activity mark.
@@ -411,6 +428,9 @@ private:
     void buildWaveformEditor();
     // The faders and the LCD re-read the pads after an edit of a pad's sound from a view.
     void refreshFaceAfterPadEdit();
+    void buildPluginViews();
+    void wirePadInstruments(MasterControlComponent& panel);
+    void closeInstrumentPicker();
     void followPlayedPad();
     void markTurntableActivity();
     void runExportVerb(const ovra::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write);
@@ -458,6 +478,10 @@ private:
     std::unique_ptr<ovra::WaveformEditorComponent> mWaveformEditor;
     std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
+    std::unique_ptr<ovra::HostedEditorWindowManager> mHostedEditorWindows;
+    std::unique_ptr<ovra::EmbeddedPluginEditorOverlay> mPluginEditorOverlay;
+    std::unique_ptr<ovra::EffectPickerComponent> mEffectPicker;
+    int mInstrumentPickerPad = -1;
 
     juce::Rectangle<float> mMachineBounds;
     bool mPluginBrowserShown = false;

@@ -3,6 +3,8 @@
 #include "ui/mainview/MachineView.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/effects/EffectPickerComponent.h"
+#include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/mainview/BuiltViews.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -64,6 +66,10 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
         mSettingsView->close();
     if (mWaveformEditor != nullptr && mWaveformEditor.get() != keep && mWaveformEditor->isVisible())
         mWaveformEditor->closeEditor();
+    if (mPluginEditorOverlay != nullptr && mPluginEditorOverlay.get() != keep && mPluginEditorOverlay->isOpen())
+        mPluginEditorOverlay->close();
+    if (mEffectPicker != nullptr && mEffectPicker.get() != keep && mEffectPicker->isVisible())
+        closeInstrumentPicker();
 }
 
 void MachineView::layoutFullScreenView(juce::Component* view)

@@ -1,0 +1,243 @@
+// The main view's plug-in views over a real processor and the fixture plug-ins: the pad menu's
+// instrument items, the instrument picker, the editor windows and the overlay, and the engine's
+// notice that hosted plug-ins went.
+#include "effects/EffectChain.h"
+#include "effects/control/EffectsController.h"
+#include "effects/control/InstrumentController.h"
+#include "engine/AudioEngine.h"
+#include "hosting/HostedEffect.h"
+#include "hosting/HostedInstrument.h"
+#include "hosting/PadInstrumentHost.h"
+#include "hosting/PluginSettings.h"
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "support/ComponentSnapshot.h"
+#include "support/PluginFixtures.h"
+#include "ui/effects/EffectPickerComponent.h"
+#include "ui/effects/EmbeddedPluginEditorOverlay.h"
+#include "ui/effects/HostedEditorWindowManager.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/MainViewRig.h"
+
+#include <gtest/gtest.h>
+
+using ovra::EffectChainTarget;
+using ovra::test::ComponentSnapshot;
+using ovra::test::UiDriver;
+using Key = ovra::HostedEditorWindowManager::Key;
+using PickerRow = ovra::EffectPickerComponent::DisplayRow;
+
+namespace
+{
+struct PluginViews : testing::Test
+{
+    PluginViews()
+    {
+        auto& known = processor().getPluginSettings().knownPlugins();
+        synth = ovra::test::describeSafeFixture(ovra::test::editorSynthFixture());
+        effect = ovra::test::describeSafeFixture(ovra::test::editorEffectFixture());
+        known.addType(synth);
+        known.addType(effect);
+        processor().prepareToPlay(48000.0, 512);
+    }
+    ~PluginViews() override { processor().releaseResources(); }
+
+    ovra::PluginProcessor& processor() { return rig.rig.processor(); }
+    MasterControlComponent& panel() { return *rig.view->programmingPanel(); }
+    // Takes the pad's sound off once the stock kit has put it there.
+    void emptyPad(int pad)
+    {
+        auto& parameters = processor().getPadManager().padParameters(pad);
+        rig.waitFor([&] { return parameters.sampleIdSnapshot().isNotEmpty(); }, 5000);
+        parameters.resetSampleInfo({});
+    }
+    ovra::HostedInstrument* instrumentOn(int pad) { return processor().getEngine().getInstrumentHost().getInstrument(pad); }
+    juce::String lastStep() { return processor().getEditHistory().getUndoManager().getUndoDescription(); }
+
+    // Two taps on the picker's entry of that plug-in.
+    void pick(const juce::String& name)
+    {
+        auto& picker = rig.view->instrumentPicker();
+        const int index = picker.rowIndexOf(PickerRow::entry, name);
+        ASSERT_GE(index, 0) << name;
+        const auto& row = picker.getRows()[static_cast<size_t>(index)];
+        const auto at = rig.view->getLocalPoint(&picker.getRowsComponent(), row.bounds.getPosition() + juce::Point<int>(120, 22));
+        driver->click(at);
+        driver->click(at);
+    }
+
+    ovra::test::MainViewRig rig;
+    std::unique_ptr<UiDriver> driver = std::make_unique<UiDriver>(*rig.view);
+    juce::PluginDescription synth;
+    juce::PluginDescription effect;
+};
+} // namespace
+
+TEST_F(PluginViews, APadTakesAnInstrumentFromThePickerAndAnOccupiedPadRefuses)
+{
+    // A pad plays its sound or an instrument: the stock sound goes first.
+    emptyPad(4);
+    emptyPad(6);
+    panel().services.pads.onLoadInstrument(6);
+    pick(synth.name);
+    EXPECT_FALSE(rig.view->instrumentPicker().isVisible());
+    panel().services.pads.onLoadInstrument(7);
+    pick(synth.name);
+    EXPECT_EQ(rig.view->instrumentPicker().noticeText, "Could not load that instrument.") << "pad 7 holds its sound";
+    rig.view->instrumentPicker().onDismiss();
+
+    panel().services.pads.onLoadInstrument(4);
+    auto& picker = rig.view->instrumentPicker();
+    ASSERT_TRUE(picker.isVisible());
+    EXPECT_EQ(rig.view->instrumentPickerPad(), 4);
+    EXPECT_EQ(picker.getRows().front().text, "Instruments");
+    EXPECT_EQ(picker.rowIndexOf(PickerRow::entry, effect.name), -1) << "effects are not instruments";
+    ComponentSnapshot::renderAndWrite(*rig.view, "main-view-instrument-picker");
+
+    pick(synth.name);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(rig.view->instrumentPickerPad(), -1);
+    EXPECT_EQ(lastStep(), "Set Instrument " + synth.name);
+    const auto node = processor().getPadManager().padParameters(4).getTree().getChildWithName(ovra::ids::padInstrument);
+    ASSERT_TRUE(node.isValid());
+    EXPECT_EQ(static_cast<int>(node.getProperty(ovra::ids::rootNote)), 60);
+    EXPECT_EQ(processor().getPadManager().padParameters(4).getTree().getProperty(ovra::ids::triggerMode).toString(), "gate");
+
+    // The pad holds one now: the picker says so and stays open on the same pad.
+    panel().services.pads.onLoadInstrument(4);
+    pick(synth.name);
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_EQ(picker.noticeText, "Could not load that instrument.");
+    EXPECT_EQ(rig.view->instrumentPickerPad(), 4);
+    ComponentSnapshot::renderAndWrite(*rig.view, "main-view-instrument-picker-refused");
+    EXPECT_TRUE(driver->key(juce::KeyPress(juce::KeyPress::escapeKey)) || !picker.isVisible());
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(rig.view->instrumentPickerPad(), -1);
+}
+
+// The pad menu opens the instrument's editor with its latency in the title; clearing the
+// instrument closes the window before the plug-in goes.
+TEST_F(PluginViews, TheInstrumentsEditorOpensFromThePadMenuAndClosesWithTheInstrument)
+{
+    emptyPad(2);
+    ASSERT_TRUE(processor().getInstrumentController().setInstrument(2, synth));
+    ASSERT_TRUE(rig.waitFor([&] { return instrumentOn(2) != nullptr && instrumentOn(2)->isLoaded(); }, 30000));
+    EXPECT_TRUE(panel().services.pads.queryInstrumentReady(2));
+    EXPECT_EQ(panel().services.pads.queryInstrumentStatus(2), "");
+    EXPECT_EQ(panel().services.pads.queryInstrumentStatus(3), "");
+    EXPECT_FALSE(panel().services.pads.queryInstrumentReady(3));
+
+    auto& windows = rig.view->hostedEditorWindows();
+    panel().services.pads.onOpenInstrument(2);
+    ASSERT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::padInstrument(2)) != nullptr; }, 30000));
+    EXPECT_FALSE(windows.findWindow(Key::padInstrument(2))->genericEditor);
+    for (auto* parameter : instrumentOn(2)->getInstanceIfLoaded()->getParameters())
+        if (parameter->getName(32) == "Latency")
+            parameter->setValueNotifyingHost(1.0f);
+    // The plug-in runs at the engine's rate (the machine's 26040 Hz here): 512 samples are 20 ms.
+    const auto suffix = windows.latencySuffix(512);
+    EXPECT_EQ(suffix, "  (latency " + juce::String(juce::roundToInt(512000.0 / processor().getEngine().getEngineRate())) + " ms)");
+    EXPECT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::padInstrument(2))->window->getName() == synth.name + suffix; }))
+        << windows.findWindow(Key::padInstrument(2))->window->getName();
+
+    panel().services.pads.onClearInstrument(2);
+    EXPECT_EQ(lastStep(), "Clear Instrument");
+    EXPECT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 0; }, 100)) << "closed within 100 ms";
+}
+
+// The lookup behind the effect windows clamps the chain index; the engine's release notice
+// sweeps the windows whose effect left its chain.
+TEST_F(PluginViews, EffectWindowsFindTheirChainAndCloseWhenTheEffectIsRemoved)
+{
+    auto& effects = processor().getEffectsController();
+    const auto group = effects.addHostedEffect(EffectChainTarget::Group, 0, effect, -1);
+    const auto pad = effects.addHostedEffect(EffectChainTarget::Pad, -3, effect, -1);
+    ASSERT_NE(group, 0);
+    ASSERT_NE(pad, 0);
+    auto* inGroup = dynamic_cast<ovra::HostedEffect*>(processor().getEngine().groupEffectChain(1).findEffect(group));
+    ASSERT_NE(inGroup, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return inGroup->isLoaded(); }, 30000));
+
+    auto& windows = rig.view->hostedEditorWindows();
+    windows.openForKey(Key::chainEffect(EffectChainTarget::Group, 0, group), false);
+    ASSERT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 1; }, 30000)) << "group 0 is group 1";
+    EXPECT_EQ(windows.findWindow(Key::chainEffect(EffectChainTarget::Group, 0, group))->window->getName(), effect.name);
+
+    effects.removeEffect(EffectChainTarget::Group, 1, group);
+    EXPECT_EQ(lastStep(), "Remove effect");
+    rig.view->hostedPluginsReleased();
+    EXPECT_EQ(windows.openWindowCount(), 0);
+
+    // Undone, the effect is back (a new instance): its window opens anew on request.
+    ASSERT_TRUE(processor().getEditHistory().undo());
+    auto* back = dynamic_cast<ovra::HostedEffect*>(processor().getEngine().groupEffectChain(1).findEffect(group));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return back->isLoaded(); }, 30000));
+    windows.openForKey(Key::chainEffect(EffectChainTarget::Group, 40, group), false);
+    EXPECT_EQ(windows.openWindowCount(), 0) << "group 40 is group 32, which does not hold it";
+    windows.openForKey(Key::chainEffect(EffectChainTarget::Group, 1, group), false);
+    ASSERT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 1; }, 5000));
+}
+
+// Repeated opening and closing of editors while the project is edited, replaced and the device
+// restarted: every editor closes before its plug-in goes (the fixtures end the process if not).
+TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceRestart)
+{
+    auto& effects = processor().getEffectsController();
+    auto& windows = rig.view->hostedEditorWindows();
+    auto& overlay = rig.view->pluginEditorOverlay();
+    const auto id = effects.addHostedEffect(EffectChainTarget::Pad, 0, effect, -1);
+    emptyPad(1);
+    ASSERT_TRUE(processor().getInstrumentController().setInstrument(1, synth));
+    const auto effectOnPad0 = [&] { return dynamic_cast<ovra::HostedEffect*>(processor().getEngine().padEffectChain(0).findEffect(id)); };
+    ASSERT_TRUE(rig.waitFor([&] { return effectOnPad0() != nullptr && effectOnPad0()->isLoaded(); }, 30000));
+    ASSERT_TRUE(rig.waitFor([&] { return instrumentOn(1) != nullptr && instrumentOn(1)->isLoaded(); }, 30000));
+    const auto editorsOpen = [&]
+    {
+        windows.openForKey(Key::chainEffect(EffectChainTarget::Pad, 0, id), false);
+        rig.view->openInstrumentEditor(1);
+        overlay.open([this]() -> ovra::IEditableHostedPlugin* { return instrumentOn(1); }, synth.name,
+                     [this] { return processor().getEngine().getEngineRate(); });
+        return rig.waitFor([&] { return windows.openWindowCount() == 2 && overlay.isOpen(); }, 5000);
+    };
+    const auto everythingLoaded = [&]
+    {
+        return rig.waitFor([&] { return effectOnPad0() != nullptr && effectOnPad0()->isLoaded() &&
+                                        instrumentOn(1) != nullptr && instrumentOn(1)->isLoaded(); },
+                           30000);
+    };
+
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        ASSERT_TRUE(editorsOpen());
+        switch (cycle % 4)
+        {
+            case 0: // the effect removed, then undone
+                effects.removeEffect(EffectChainTarget::Pad, 0, id);
+                EXPECT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::chainEffect(EffectChainTarget::Pad, 0, id)) == nullptr; }, 100));
+                processor().getEditHistory().undo();
+                break;
+            case 1: // the instrument cleared, then undone
+                processor().getInstrumentController().clearInstrument(1);
+                EXPECT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::padInstrument(1)) == nullptr && !overlay.isOpen(); }, 100));
+                processor().getEditHistory().undo();
+                break;
+            case 2: // the device restarts
+                processor().releaseResources();
+                processor().prepareToPlay(48000.0, 512);
+                rig.view->hostedPluginsReleased();
+                break;
+            default: // the project replaced by itself, as a load does
+                processor().detachAllChains();
+                processor().rebindAllChains();
+                rig.view->hostedPluginsReleased();
+                break;
+        }
+        processor().getEngine().runHousekeeping(ovra::Retirer::nowMs() + 10000);
+        ASSERT_TRUE(everythingLoaded());
+    }
+    overlay.close();
+}
