@@ -1,5 +1,7 @@
 #include "support/AllocationCounter.h"
 
+#include "support/HostedPluginCode.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -42,10 +44,28 @@ bool AllocationCounter::countsMalloc() noexcept
     return OVRA_HOOK_MALLOC != 0;
 }
 
-void noteAllocation() noexcept
+void noteAllocation(const void* caller) noexcept
 {
+    if (tActive == nullptr)
+        return;
+    const bool plugin = isHostedPluginCode(caller);
     for (auto* counter = tActive; counter != nullptr; counter = counter->mOuter)
-        ++counter->mCount;
+        if (plugin)
+            ++counter->mPluginCount;
+        else
+        {
+            ++counter->mCount;
+            counter->noteCaller(caller);
+        }
+}
+
+void AllocationCounter::noteCaller(const void* caller) noexcept
+{
+    for (int i = 0; i < mCallerCount; ++i)
+        if (mCallers[i] == caller)
+            return;
+    if (mCallerCount < maxCallers)
+        mCallers[mCallerCount++] = caller;
 }
 } // namespace ovra::test
 
@@ -58,19 +78,19 @@ extern "C"
 
     void* malloc(size_t size)
     {
-        ovra::test::noteAllocation();
+        ovra::test::noteAllocation(__builtin_return_address(0));
         return __libc_malloc(size);
     }
 
     void* calloc(size_t count, size_t size)
     {
-        ovra::test::noteAllocation();
+        ovra::test::noteAllocation(__builtin_return_address(0));
         return __libc_calloc(count, size);
     }
 
     void* realloc(void* pointer, size_t size)
     {
-        ovra::test::noteAllocation();
+        ovra::test::noteAllocation(__builtin_return_address(0));
         return __libc_realloc(pointer, size);
     }
 }
@@ -78,14 +98,24 @@ extern "C"
 
 namespace
 {
-void* allocate(std::size_t size)
+// The C allocator without the hook: an operator new counts once, for its own caller.
+void* allocateRaw(std::size_t size)
 {
-    ovra::test::noteAllocation();
+#if OVRA_HOOK_MALLOC
+    return __libc_malloc(size);
+#else
+    return std::malloc(size);
+#endif
+}
+
+void* allocate(std::size_t size, const void* caller)
+{
+    ovra::test::noteAllocation(caller);
     if (size == 0)
         size = 1;
     for (;;)
     {
-        if (void* p = std::malloc(size))
+        if (void* p = allocateRaw(size))
             return p;
         if (auto handler = std::get_new_handler())
             handler();
@@ -94,9 +124,9 @@ void* allocate(std::size_t size)
     }
 }
 
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
+void* allocateAligned(std::size_t size, std::align_val_t alignment, const void* caller)
 {
-    ovra::test::noteAllocation();
+    ovra::test::noteAllocation(caller);
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
     if (void* p = std::aligned_alloc(align, rounded))
@@ -105,21 +135,19 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-// With the C allocator hooked, the one call inside allocate() is counted as well; the
-// count only has to be exact at zero, so counting some allocations twice is harmless.
 void* operator new(std::size_t size)
 {
-    return allocate(size);
+    return allocate(size, __builtin_return_address(0));
 }
 void* operator new[](std::size_t size)
 {
-    return allocate(size);
+    return allocate(size, __builtin_return_address(0));
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try
     {
-        return allocate(size);
+        return allocate(size, __builtin_return_address(0));
     }
     catch (...)
     {
@@ -130,7 +158,7 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     try
     {
-        return allocate(size);
+        return allocate(size, __builtin_return_address(0));
     }
     catch (...)
     {
@@ -139,11 +167,11 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 }
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
-    return allocateAligned(size, alignment);
+    return allocateAligned(size, alignment, __builtin_return_address(0));
 }
 void* operator new[](std::size_t size, std::align_val_t alignment)
 {
-    return allocateAligned(size, alignment);
+    return allocateAligned(size, alignment, __builtin_return_address(0));
 }
 
 void operator delete(void* p) noexcept

@@ -1,5 +1,7 @@
 #include "support/LockCounter.h"
 
+#include "support/HostedPluginCode.h"
+
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define OVRA_COUNT_LOCKS 0
 #else
@@ -34,10 +36,28 @@ bool LockCounter::supported() noexcept
     return OVRA_COUNT_LOCKS != 0;
 }
 
-void noteLock() noexcept
+void noteLock(const void* caller) noexcept
 {
+    if (tCurrent == nullptr)
+        return;
+    const bool plugin = isHostedPluginCode(caller);
     for (auto* c = tCurrent; c != nullptr; c = c->mOuter)
-        ++c->mCount;
+        if (plugin)
+            ++c->mPluginCount;
+        else
+        {
+            ++c->mCount;
+            c->noteCaller(caller);
+        }
+}
+
+void LockCounter::noteCaller(const void* caller) noexcept
+{
+    for (int i = 0; i < mCallerCount; ++i)
+        if (mCallers[i] == caller)
+            return;
+    if (mCallerCount < maxCallers)
+        mCallers[mCallerCount++] = caller;
 }
 } // namespace ovra::test
 
@@ -58,7 +78,7 @@ LockFunction realTryLock = resolve("pthread_mutex_trylock");
 
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
 {
-    ovra::test::noteLock();
+    ovra::test::noteLock(__builtin_return_address(0));
     if (realLock == nullptr)
         realLock = resolve("pthread_mutex_lock");
     return realLock(mutex);
@@ -66,7 +86,7 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
 
 extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex)
 {
-    ovra::test::noteLock();
+    ovra::test::noteLock(__builtin_return_address(0));
     if (realTryLock == nullptr)
         realTryLock = resolve("pthread_mutex_trylock");
     return realTryLock(mutex);

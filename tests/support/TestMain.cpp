@@ -40,6 +40,16 @@ bool isPluginOwnThreadRestartHint(const juce::String& fileName)
     return fileName.startsWith("juce_VST3PluginFormat.cpp:3635");
 }
 
+// The framework's VST3 host looks a plug-in's descriptor up with operator[] when the descriptor
+// is ready: when the plug-in's editor closes in the same pass of the event loop, after the
+// descriptor was found ready, the look-up puts an empty entry back, which the host's run loop
+// unregisters once more when the last plug-in instance goes, and the event loop asserts that
+// it holds no such descriptor. The program registers no descriptors of its own.
+bool isVst3RunLoopStaleDescriptorHint(const juce::String& fileName)
+{
+    return fileName.startsWith("juce_linux_Messaging.cpp:165");
+}
+
 // Test builds keep jassert on (OVRA_ENABLE_ASSERTIONS) and log every failed one through
 // juce::Logger. This logger passes each line on to stderr and turns a failed assertion into
 // a test failure; outside a running test (static set-up or tear-down) it aborts, so that
@@ -53,7 +63,8 @@ protected:
         static const juce::String prefix("JUCE Assertion failure in ");
         if (!message.startsWith(prefix) || isDamagedAudioHint(message.substring(prefix.length()))
             || isJackServerGoneHint(message.substring(prefix.length()))
-            || isPluginOwnThreadRestartHint(message.substring(prefix.length())))
+            || isPluginOwnThreadRestartHint(message.substring(prefix.length()))
+            || isVst3RunLoopStaleDescriptorHint(message.substring(prefix.length())))
             return;
         if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
         {
