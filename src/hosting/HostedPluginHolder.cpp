@@ -143,6 +143,23 @@ void HostedPluginHolder::takeInstance(std::unique_ptr<juce::AudioPluginInstance>
 
 void HostedPluginHolder::publish()
 {
+    if (mPublished.load(std::memory_order_acquire) == nullptr)
+    {
+        try
+        {
+            juce::AudioBuffer<float> silence(
+                juce::jmax(1, mInstance->getTotalNumInputChannels(), mInstance->getTotalNumOutputChannels()),
+                juce::jmax(1, mBlockSize));
+            silence.clear();
+            juce::MidiBuffer noEvents;
+            mInstance->processBlock(silence, noEvents);
+        }
+        catch (...)
+        {
+            failWithException(std::current_exception());
+            return;
+        }
+    }
     mPublished.store(mInstance.get(), std::memory_order_release);
     if (mOnLoaded)
         mOnLoaded();

@@ -89,6 +89,10 @@ protected:
     bool prepareInstance(double sampleRate, int blockSize);
     // Resets the owned instance; a plug-in that throws is dropped.
     void resetInstance();
+    // Hands the owned, prepared instance to the render, after one silent block the render does
+    // not hear: the framework's VST3 host sizes what it passes a plug-in (the lists of channel
+    // pointers) at its first process call, which then happens here and not on the audio thread.
+    // Nothing is published when the plug-in throws (it is then dropped).
     void publish();
     // Drops the instance after the plug-in threw; the owner passes audio through or falls
     // silent.

@@ -7,6 +7,7 @@
 #include "hosting/HostedPluginDescription.h"
 #include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
+#include "support/AllocationCounter.h"
 #include "support/PluginFixtures.h"
 #include "support/TempFolder.h"
 
@@ -275,6 +276,37 @@ TEST_F(HostedPlugins, AnInstrumentPlaysItsLevelWhileANoteIsHeld)
     instrument.queueMidi(0x80, 60, 0);
     instrument.render(buffer, 64);
     EXPECT_EQ(buffer.getMagnitude(0, 64), 0.0f);
+}
+
+// The framework's VST3 host sizes the channel lists it hands a plug-in at the instance's first
+// process call: that call is a silent block before the instance is published, so the render's
+// first block allocates nothing (what the plug-in allocates itself aside).
+TEST_F(HostedPlugins, TheFirstBlockTheRenderGivesANewInstanceAllocatesNothing)
+{
+    enableTrials();
+    auto effect = loadEffect(slotFor(know(ovra::test::gainFixture())));
+    ASSERT_TRUE(settle(*effect));
+    ASSERT_TRUE(effect->isLoaded()) << effect->getErrorText();
+
+    juce::ValueTree node(ids::padInstrument);
+    node.setProperty(ids::rootNote, 60, nullptr);
+    ovra::hosted::writeDescriptionToTree(node, know(ovra::test::synthFixture()), 1);
+    ovra::HostedInstrument instrument;
+    instrument.setHostContext(settings.hostContext());
+    instrument.prepare(block, rate);
+    instrument.loadFromTree(node);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return instrument.statusText() != "loading"; }, 20.0));
+    ASSERT_TRUE(instrument.isLoaded()) << instrument.getErrorText();
+
+    auto buffer = sine(block, 0.25f);
+    int64_t allocations = 0;
+    {
+        const ovra::test::AllocationCounter counter;
+        effect->process(buffer, block, nullptr, nullptr);
+        instrument.render(buffer, block);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0);
 }
 
 // A peer's effect from the system's plug-in folder: ten seconds of noise come out finite, and

@@ -215,9 +215,10 @@ TEST_F(Host, RetiredInstrumentsWaitForTheirTimeAndTheRender)
     // and stays until that render has ended, whatever the time; the plug-in is not entered
     // from this thread while that render may still be inside it.
     auto* stuck = ovra::test::installTestInstrument(host, 1);
+    const int blocksBefore = stuck->processedBlocks; // the silent block before it was published
     counters.enterRender();
     host.dropPad(1);
-    EXPECT_EQ(stuck->processedBlocks, 0);
+    EXPECT_EQ(stuck->processedBlocks, blocksBefore);
     EXPECT_EQ(stuck->resets, 0);
     EXPECT_EQ(host.countRetired(now + 60000), 0);
     counters.exitRender();
