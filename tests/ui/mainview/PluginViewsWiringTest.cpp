@@ -14,6 +14,7 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "support/ComponentSnapshot.h"
+#include "support/PlayingProcessor.h"
 #include "support/PluginFixtures.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
@@ -182,7 +183,8 @@ TEST_F(PluginViews, EffectWindowsFindTheirChainAndCloseWhenTheEffectIsRemoved)
 }
 
 // Repeated opening and closing of editors while the project is edited, replaced and the device
-// restarted: every editor closes before its plug-in goes (the fixtures end the process if not).
+// restarted, audio playing: every editor closes before its plug-in goes (the fixtures end the
+// process if not) and the host's render neither allocates nor locks.
 TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceRestart)
 {
     auto& effects = processor().getEffectsController();
@@ -208,6 +210,7 @@ TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceResta
                                         instrumentOn(1) != nullptr && instrumentOn(1)->isLoaded(); },
                            30000);
     };
+    ovra::test::PlayingProcessor audio(processor(), processor().getTotalNumOutputChannels(), 512);
 
     for (int cycle = 0; cycle < 200; ++cycle)
     {
@@ -226,9 +229,11 @@ TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceResta
                 processor().getEditHistory().undo();
                 break;
             case 2: // the device restarts
+                audio.stop();
                 processor().releaseResources();
                 processor().prepareToPlay(48000.0, 512);
                 rig.view->hostedPluginsReleased();
+                audio.start();
                 break;
             default: // the project replaced by itself, as a load does
                 processor().detachAllChains();
@@ -240,4 +245,67 @@ TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceResta
         ASSERT_TRUE(everythingLoaded());
     }
     overlay.close();
+    audio.stop();
+    EXPECT_GT(audio.blocks(), 1000);
+    // What locks or allocates is the framework's VST3 host in each instance's event lists.
+    EXPECT_EQ(audio.lockingCodeOutsideEventLists(), std::vector<juce::String>{});
+    EXPECT_EQ(audio.allocatingCodeOutsideEventLists(), std::vector<juce::String>{});
+}
+
+// An editor that throws while it is made, and one that ends its process (in the scanner child
+// that tries it first): the program plays on, each gets the generic editor, and the project is
+// saved byte for byte as before.
+TEST_F(PluginViews, EditorsThatThrowOrCrashLeaveTheProgramPlayingAndTheProjectAsItWas)
+{
+    auto& known = processor().getPluginSettings().knownPlugins();
+    const auto throwing = ovra::test::describeSafeFixture(ovra::test::editorThrowFixture());
+    const auto crashing = ovra::test::describeSafeFixture(ovra::test::editorCrashFixture());
+    known.addType(throwing);
+    known.addType(crashing);
+    auto& trials = processor().getPluginSettings().creationTrials();
+    trials.setTransportFactory([](const std::atomic<bool>* cancel) -> std::unique_ptr<ovra::IPluginScanTransport>
+                               { return ovra::test::programTransport(cancel); });
+    auto& effects = processor().getEffectsController();
+    const auto first = effects.addHostedEffect(EffectChainTarget::Pad, 0, throwing, -1);
+    const auto second = effects.addHostedEffect(EffectChainTarget::Master, 0, crashing, -1);
+    const auto loaded = [&](ovra::EffectChain& chain, int64_t id)
+    {
+        auto* hosted = dynamic_cast<ovra::HostedEffect*>(chain.findEffect(id));
+        return hosted != nullptr && hosted->isLoaded();
+    };
+    ASSERT_TRUE(rig.waitFor([&] { return loaded(processor().getEngine().padEffectChain(0), first) &&
+                                         loaded(processor().getEngine().masterEffectChain(), second); },
+                            30000));
+    const auto saved = [&]
+    {
+        juce::MemoryBlock state;
+        processor().getStateInformation(state);
+        return state;
+    };
+    const auto before = saved();
+    ovra::test::PlayingProcessor audio(processor(), processor().getTotalNumOutputChannels(), 512);
+
+    auto& windows = rig.view->hostedEditorWindows();
+    const auto throwingKey = Key::chainEffect(EffectChainTarget::Pad, 0, first);
+    const auto crashingKey = Key::chainEffect(EffectChainTarget::Master, 0, second);
+    windows.openForKey(throwingKey, false);
+    windows.openForKey(crashingKey, false);
+    ASSERT_TRUE(rig.waitFor([&] { return windows.findWindow(throwingKey) != nullptr && windows.findWindow(crashingKey) != nullptr; }, 40000));
+    EXPECT_TRUE(windows.findWindow(throwingKey)->genericEditor);
+    EXPECT_TRUE(windows.findWindow(crashingKey)->genericEditor);
+    // The overlay knows the crashing editor's outcome from its trial.
+    auto& overlay = rig.view->pluginEditorOverlay();
+    overlay.open([&]() -> ovra::IEditableHostedPlugin*
+                 { return dynamic_cast<ovra::HostedEffect*>(processor().getEngine().masterEffectChain().findEffect(second)); },
+                 crashing.name, [this] { return processor().getEngine().getEngineRate(); });
+    ASSERT_TRUE(rig.waitFor([&] { return overlay.isOpen() && dynamic_cast<juce::GenericAudioProcessorEditor*>(overlay.getEditor()) != nullptr; }, 40000));
+    rig.waitFor([] { return false; }, 300);
+
+    audio.stop();
+    EXPECT_GT(audio.blocks(), 20);
+    EXPECT_EQ(audio.lockingCodeOutsideEventLists(), std::vector<juce::String>{});
+    EXPECT_EQ(audio.allocatingCodeOutsideEventLists(), std::vector<juce::String>{});
+    EXPECT_EQ(saved(), before) << "opening editors changes nothing the project saves";
+    overlay.close();
+    trials.setTransportFactory({});
 }
