@@ -2,6 +2,7 @@
 
 #include "ui/assign/AssignBadge.h"
 #include "ui/effects/EffectsViewStyle.h"
+#include "ui/effects/PlatePictureCache.h"
 #include "ui/effects/FaceplateKnob.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MidiAssignHighlight.h"
@@ -288,11 +289,6 @@ void EffectFaceplateComponent::resized()
     }
 }
 
-float EffectFaceplateComponent::pixelScale() const
-{
-    return ui::physicalScaleOf(*this);
-}
-
 void EffectFaceplateComponent::paint(juce::Graphics& g)
 {
     if (mSpec == nullptr)
@@ -309,7 +305,7 @@ void EffectFaceplateComponent::paint(juce::Graphics& g)
             picture = own;
     }
     if (picture != nullptr && picture->isValid())
-        mBackgroundCache.draw(g, *picture, {0.0f, 0.0f, w, h}, pixelScale());
+        effectsview::drawPlatePicture(g, *picture, {0.0f, 0.0f, w, h});
 
     if (const auto* vu = mSpec->vuMeter; vu != nullptr && vu->needle != nullptr && vu->needle->isValid() &&
                                          vu->needle->getHeight() > 0 && w > 0.0f && h > 0.0f)

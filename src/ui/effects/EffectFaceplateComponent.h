@@ -2,7 +2,6 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "ui/effects/FaceplateSpec.h"
-#include "ui/face/ScaledImageCache.h"
 #include "ui/help/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -102,7 +101,6 @@ private:
     bool anyKnobHeld() const;
     static bool isHeld(const juce::Component& knob);
     void refreshAssignLabels();
-    float pixelScale() const;
 
     const FaceplateSpec* mSpec = nullptr;
     juce::String mEffectTypeId;
@@ -113,6 +111,5 @@ private:
     std::vector<std::unique_ptr<FaceplateKnob>> mKnobs;
     float mMeterDb = -120.0f;
     int mMeterRepaints = 0;
-    ui::ScaledImageCache mBackgroundCache;
 };
 } // namespace ovra

@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "ui/assign/AssignBadge.h"
 #include "ui/effects/EffectsViewStyle.h"
+#include "ui/effects/PlatePictureCache.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MidiAssignHighlight.h"
 
@@ -328,11 +329,6 @@ bool HostedFaceplateComponent::latencyIsHigh() const
     return ms > 10.0f;
 }
 
-float HostedFaceplateComponent::pixelScale() const
-{
-    return ui::physicalScaleOf(*this);
-}
-
 void HostedFaceplateComponent::paintKnobPointer(juce::Graphics& g, int knob, float proportion) const
 {
     const float r = knobRadiusFraction * static_cast<float>(getHeight());
@@ -421,7 +417,7 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
     const bool bypassed = isBypassed && isBypassed();
     const auto& picture = MachineAssets::image(bypassed ? MachineImage::fpgenericbypassed_png : MachineImage::fpgenericactive_png);
     if (picture.isValid())
-        mBackgroundCache.draw(g, picture, getLocalBounds().toFloat(), pixelScale());
+        effectsview::drawPlatePicture(g, picture, getLocalBounds().toFloat());
 
     const bool dimmed = mModel.state == State::Failed || mModel.state == State::NoAudioOutput;
     const auto nameLine = nameArea();

@@ -2,7 +2,6 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "ui/effects/HostedFaceplateModel.h"
-#include "ui/face/ScaledImageCache.h"
 #include "ui/help/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -122,7 +121,6 @@ private:
     void refreshAssignLabels();
     float wetDryValue() const;
     bool latencyShown() const;
-    float pixelScale() const;
     int hitKnob(juce::Point<float> point) const;
     void paintKnobPointer(juce::Graphics& g, int knob, float proportion) const;
     void paintKnobLcd(juce::Graphics& g, int knob) const;
@@ -146,6 +144,5 @@ private:
     std::array<AssignRecord, 7> mAssign;
     int64_t mAssignId = -1;
     int mRepaints = 0;
-    ui::ScaledImageCache mBackgroundCache;
 };
 } // namespace ovra

@@ -1,5 +1,6 @@
 #include "ui/effects/EffectFaceplateComponent.h"
 #include "ui/effects/FaceplateKnob.h"
+#include "ui/effects/PlatePictureCache.h"
 
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
@@ -306,6 +307,30 @@ TEST_F(Plate, ADoubleClickRestoresTheDefaultInsideTheSecondPresssGesture)
     EXPECT_TRUE(events.front().startsWith("start gain"));
     EXPECT_TRUE(events.back().startsWith("end gain"));
     EXPECT_NEAR(knob->getValue(), 0.45, 0.02) << "30 of 150 pixels for the whole range";
+}
+
+// The plate's picture is resampled once per pixel size: a second plate of the same description
+// and size draws the same copy, another scale makes one more, and each copy shows the picture.
+TEST_F(Plate, PlatesOfOnePictureAndSizeShareOneResampledCopy)
+{
+    const juce::Point<int> plain{790, 5}; // the picture alone, away from knobs, needle and displays
+    EXPECT_EQ(ComponentSnapshot::render(stage).getPixelAt(plain.x, plain.y), juce::Colour(0xFF303A48));
+    const int made = ovra::effectsview::platePictureCopiesMade();
+
+    ovra::test::FaceStage otherStage{800, 200};
+    EffectFaceplateComponent other;
+    other.setBounds(0, 0, 800, 200);
+    otherStage.addAndMakeVisible(other);
+    other.setSpec(&spec);
+    EXPECT_EQ(ComponentSnapshot::render(otherStage).getPixelAt(plain.x, plain.y), juce::Colour(0xFF303A48));
+    EXPECT_EQ(ovra::effectsview::platePictureCopiesMade(), made) << "the second plate drew the first one's copy";
+
+    const auto twice = ComponentSnapshot::render(stage, 2.0f);
+    EXPECT_EQ(twice.getPixelAt(2 * plain.x, 2 * plain.y), juce::Colour(0xFF303A48));
+    EXPECT_EQ(ovra::effectsview::platePictureCopiesMade(), made + 1);
+    ComponentSnapshot::render(otherStage, 2.0f);
+    EXPECT_EQ(ovra::effectsview::platePictureCopiesMade(), made + 1);
+    EXPECT_LE(ovra::effectsview::platePictureCopiesKept(), 8);
 }
 
 TEST_F(Plate, TheNeedleRepaintsOnlyForChangesOfAtLeastATwentiethDecibel)

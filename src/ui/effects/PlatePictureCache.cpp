@@ -1,0 +1,116 @@
+#include "ui/effects/PlatePictureCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ovra::effectsview
+{
+namespace
+{
+constexpr size_t copiesKept = 8;
+
+struct PictureCopy
+{
+    juce::Image source; // keeps the picture's pixels (and so its identity) alive
+    int width = 0;
+    int height = 0;
+    juce::Image scaled;
+    uint64_t lastUse = 0;
+};
+
+// Let go of with the framework's other objects at shutdown.
+struct PictureCopies : juce::DeletedAtShutdown
+{
+    ~PictureCopies() override { clearSingletonInstance(); }
+
+    std::vector<PictureCopy> copies;
+    uint64_t uses = 0;
+    int made = 0;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(PictureCopies)
+};
+} // namespace
+
+JUCE_IMPLEMENT_SINGLETON(PictureCopies)
+
+namespace
+{
+PictureCopies& pictureCopies()
+{
+    return *PictureCopies::getInstance();
+}
+
+// An opaque copy without its alpha channel: drawn, it is copied rather than blended.
+juce::Image withoutAlphaIfOpaque(juce::Image image)
+{
+    if (image.getFormat() != juce::Image::ARGB)
+        return image;
+    {
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if (pixels.getPixelColour(x, y).getAlpha() != 0xFF)
+                    return image;
+    }
+    return image.convertedToFormat(juce::Image::RGB);
+}
+
+const juce::Image& scaledCopyOf(const juce::Image& picture, int width, int height)
+{
+    auto& all = pictureCopies();
+    ++all.uses;
+    for (auto& copy : all.copies)
+        if (copy.width == width && copy.height == height && copy.source.getPixelData() == picture.getPixelData())
+        {
+            copy.lastUse = all.uses;
+            return copy.scaled;
+        }
+    if (all.copies.size() >= copiesKept)
+        all.copies.erase(std::min_element(all.copies.begin(), all.copies.end(),
+                                          [](const PictureCopy& a, const PictureCopy& b)
+                                          { return a.lastUse < b.lastUse; }));
+    PictureCopy copy;
+    copy.source = picture;
+    copy.width = width;
+    copy.height = height;
+    // Resampled from an opaque copy, so that the edges stay opaque too.
+    const auto opaque = withoutAlphaIfOpaque(picture);
+    copy.scaled = width == opaque.getWidth() && height == opaque.getHeight()
+                      ? opaque
+                      : opaque.rescaled(width, height, juce::Graphics::highResamplingQuality);
+    copy.lastUse = all.uses;
+    ++all.made;
+    all.copies.push_back(std::move(copy));
+    return all.copies.back().scaled;
+}
+} // namespace
+
+void drawPlatePicture(juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area)
+{
+    if (!picture.isValid() || !(area.getWidth() > 0.0f) || !(area.getHeight() > 0.0f))
+        return;
+    auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (!(scale > 0.0f) || !std::isfinite(scale))
+        scale = 1.0f;
+    // Capped, so that a huge zoom cannot ask for a huge copy.
+    const int width = juce::jlimit(1, 8192, juce::roundToInt(area.getWidth() * scale));
+    const int height = juce::jlimit(1, 8192, juce::roundToInt(area.getHeight() * scale));
+    const auto& scaled = scaledCopyOf(picture, width, height);
+    const juce::Graphics::ScopedSaveState state(g);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(scaled, juce::AffineTransform::scale(area.getWidth() / static_cast<float>(width),
+                                                                area.getHeight() / static_cast<float>(height))
+                                       .translated(area.getX(), area.getY()));
+}
+
+int platePictureCopiesKept() noexcept
+{
+    return static_cast<int>(pictureCopies().copies.size());
+}
+
+int platePictureCopiesMade() noexcept
+{
+    return pictureCopies().made;
+}
+} // namespace ovra::effectsview
