@@ -8,11 +8,11 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
+#include "processor/settings/SettingsStore.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/HostedEditorWindowManager.h"
-#include "processor/Recorder.h"
-#include "processor/settings/SettingsStore.h"
 #include "ui/mainview/BuiltViews.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -401,6 +401,16 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
         auto& field = mPadMidiDialog->noteEditor();
         field.grabKeyboardFocus();
         return field.keyPressed(key) || mPadMidiDialog->keyPressed(key);
+    }
+    // The instrument picker opened from a menu: the window may take its focus back only after the
+    // picker asked for it, so its search box takes the keys that reach the view.
+    if (mEffectPicker != nullptr && mEffectPicker->isShowing())
+    {
+        if (mEffectPicker->hasKeyboardFocus(true))
+            return false;
+        auto& search = mEffectPicker->getSearchBox();
+        search.grabKeyboardFocus();
+        return search.keyPressed(key) || mEffectPicker->keyPressed(key);
     }
     for (juce::Component* dialog : {static_cast<juce::Component*>(mConfirmDialog.get()),
                                     static_cast<juce::Component*>(mCopySwapDialog.get()),

@@ -95,6 +95,21 @@ TEST_F(PluginViews, APadTakesAnInstrumentFromThePickerAndAnOccupiedPadRefuses)
     EXPECT_EQ(rig.view->instrumentPickerPad(), 4);
     EXPECT_EQ(picker.getRows().front().text, "Instruments");
     EXPECT_EQ(picker.rowIndexOf(PickerRow::entry, effect.name), -1) << "effects are not instruments";
+    // The search box has the keys at once.
+    auto* search = ComponentSnapshot::findById(picker, "picker.search");
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(rig.waitFor([search] { return search->hasKeyboardFocus(false); }, 2000));
+    // Opened from the pad's menu, the window may take its focus back to the view after the picker
+    // asked for it: the keys that reach the view still type into the search box.
+    rig.view->grabKeyboardFocus();
+    ASSERT_FALSE(search->hasKeyboardFocus(false));
+    EXPECT_TRUE(rig.view->passKeyToOpenDialog(juce::KeyPress('z', {}, 'z')));
+    EXPECT_TRUE(search->hasKeyboardFocus(false));
+    EXPECT_EQ(picker.getSearchBox().getText(), "z");
+    EXPECT_TRUE(rig.waitFor([&] { return picker.rowIndexOf(PickerRow::entry, synth.name) < 0; }, 2000))
+        << "the list follows the search";
+    picker.getSearchBox().setText({});
+    ASSERT_TRUE(rig.waitFor([&] { return picker.rowIndexOf(PickerRow::entry, synth.name) >= 0; }, 2000));
     ComponentSnapshot::renderAndWrite(*rig.view, "main-view-instrument-picker");
 
     pick(synth.name);
