@@ -77,6 +77,16 @@ TEST(EffectsController, FindsEachOwnersLiveChainWithIndicesClamped)
     groupChain.setProperty(ids::channelIndex, 1, nullptr);
     model.root.getChildWithName(ids::channelEffects).appendChild(groupChain, nullptr);
     EXPECT_EQ(model.effects.findChainTree(EffectChainTarget::Group, -4), groupChain);
+
+    // A slot is found by the position it stores, never by where it stands among the children:
+    // one that stores none is at no position.
+    padChain.appendChild(juce::ValueTree(ids::effectSlot), nullptr);
+    auto placed = chainWithSlots(ids::effectChain, 1).getChild(0).createCopy();
+    placed.setProperty(ids::slotIndex, 3, nullptr);
+    padChain.appendChild(placed, nullptr);
+    EXPECT_FALSE(model.effects.findSlotAt(EffectChainTarget::Pad, 31, 0).isValid());
+    EXPECT_FALSE(model.effects.findSlotAt(EffectChainTarget::Pad, 31, 1).isValid());
+    EXPECT_EQ(model.effects.findSlotAt(EffectChainTarget::Pad, 31, 3), placed);
 }
 
 TEST(EffectsController, ApplyReplacesTheChainAndAnEmptyStateEmptiesIt)
