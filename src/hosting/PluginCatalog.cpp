@@ -3,6 +3,8 @@
 #include "hosting/PluginSettings.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace ovra
 {
@@ -86,48 +88,57 @@ PluginCatalogTree buildPluginCatalogTree(const juce::KnownPluginList& known,
                                          const juce::StringArray& favouriteKeys)
 {
     const auto lowerFilter = filter.trim().toLowerCase();
-    auto types = known.getTypes();
-    std::stable_sort(types.begin(), types.end(),
-                     [](const auto& a, const auto& b) { return lessIgnoringCase(a.name, b.name); });
+    const auto types = known.getTypes();
+    // Sorted by name through pointers: a description is many strings, a pointer moves cheaply.
+    std::vector<const juce::PluginDescription*> byName;
+    byName.reserve(static_cast<size_t>(types.size()));
+    for (const auto& type : types)
+        byName.push_back(&type);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const auto* a, const auto* b) { return lessIgnoringCase(a->name, b->name); });
 
     PluginCatalogTree tree;
-    for (const auto& type : types)
+    // Makers are matched ignoring case, as equalsIgnoreCase does (upper-cased keys), so that a
+    // catalogue of thousands is sorted into its groups without comparing each plug-in with every
+    // group before it. Names need no lookup: in name order, a plug-in that shares its name with an
+    // entry of its maker's group comes right after that entry's other formats, so the group's last
+    // entry is the only one that can match.
+    std::unordered_map<juce::String, size_t> effectVendors;
+    std::unordered_map<juce::String, size_t> instrumentVendors;
+    for (const auto* described : byName)
     {
+        const auto& type = *described;
         if (blacklist.contains(type.fileOrIdentifier) ||
             !matchesFilter(lowerFilter, type.name, type.manufacturerName, type.pluginFormatName))
             continue;
         const bool instrument =
             type.isInstrument || type.fileOrIdentifier.startsWith("AudioUnit:Generators/");
         auto& groups = instrument ? tree.instruments : tree.effects;
+        auto& vendors = instrument ? instrumentVendors : effectVendors;
         auto vendor = type.manufacturerName.trim();
         if (vendor.isEmpty())
             vendor = "Unknown";
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&vendor](const auto& g) { return g.vendor.equalsIgnoreCase(vendor); });
-        if (group == groups.end())
-        {
+        const auto [vendorAt, newVendor] = vendors.try_emplace(vendor.toUpperCase(), groups.size());
+        if (newVendor)
             groups.push_back({vendor, {}});
-            group = groups.end() - 1;
-        }
-        auto entry = std::find_if(group->entries.begin(), group->entries.end(),
-                                  [&type](const auto& e) { return e.name.equalsIgnoreCase(type.name); });
-        if (entry == group->entries.end())
+        auto& group = groups[vendorAt->second];
+        if (group.entries.empty() || !group.entries.back().name.equalsIgnoreCase(type.name))
         {
             PluginCatalogTree::Entry fresh;
             fresh.name = type.name;
-            fresh.vendor = group->vendor;
+            fresh.vendor = group.vendor;
             fresh.isInstrument = instrument;
-            fresh.isFavourite =
-                favouriteKeys.contains(PluginSettings::favouriteKey(type.manufacturerName, type.name));
-            group->entries.push_back(fresh);
-            entry = group->entries.end() - 1;
+            fresh.isFavourite = !favouriteKeys.isEmpty() &&
+                                favouriteKeys.contains(PluginSettings::favouriteKey(type.manufacturerName, type.name));
+            group.entries.push_back(fresh);
         }
+        auto& entry = group.entries.back();
         const bool haveFormat =
-            std::any_of(entry->rows.begin(), entry->rows.end(),
+            std::any_of(entry.rows.begin(), entry.rows.end(),
                         [&type](const auto& row)
                         { return row.pluginFormatName.equalsIgnoreCase(type.pluginFormatName); });
         if (!haveFormat)
-            entry->rows.push_back(pluginRowOf(type));
+            entry.rows.push_back(pluginRowOf(type));
     }
 
     for (auto* groups : {&tree.effects, &tree.instruments})
