@@ -445,8 +445,12 @@ EffectPickerComponent::EntryParts EffectPickerComponent::entryParts(const Displa
 void EffectPickerComponent::paintRows(juce::Graphics& g) const
 {
     g.fillAll(style::panel);
+    // Each row draws inside its own bounds: only those in the area being painted are drawn.
+    const auto painted = g.getClipBounds();
     for (const auto& row : mRows)
     {
+        if (!row.bounds.intersects(painted))
+            continue;
         const auto& r = row.bounds;
         const int x = r.getX();
         const int y = r.getY();
