@@ -143,11 +143,27 @@ EffectPickerComponent::EffectPickerComponent()
     mViewport.setViewedComponent(mRowsInner.get(), false);
     addAndMakeVisible(mViewport);
     rebuildRows();
+    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 EffectPickerComponent::~EffectPickerComponent()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     mViewport.setViewedComponent(nullptr, false);
+}
+
+void EffectPickerComponent::globalFocusChanged(juce::Component* focused)
+{
+    if (!isShowing() || focused == nullptr || focused == this || isParentOf(focused) ||
+        focused->getTopLevelComponent() != getTopLevelComponent())
+        return;
+    // Told after the change: a focus the picker takes back meanwhile is left alone.
+    juce::MessageManager::callAsync(
+        [self = juce::Component::SafePointer<EffectPickerComponent>(this)]
+        {
+            if (self != nullptr && self->isShowing() && !self->hasKeyboardFocus(true))
+                self->mSearch.grabKeyboardFocus();
+        });
 }
 
 //==============================================================================

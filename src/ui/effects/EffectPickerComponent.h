@@ -26,8 +26,12 @@ class PluginIconCache;
 // It owns no effect or plug-in logic: it shows the model its owner builds for the search text,
 // keeps its own view state (open sections and groups, each plug-in's chosen format, the
 // selection) and reports choices through the owner's callbacks. The owner hides it, or writes
-// noticeText and lays it out again when a choice cannot be carried out. Message thread only.
-class EffectPickerComponent : public juce::Component, public help::HelpTargetProvider
+// noticeText and lays it out again when a choice cannot be carried out. While it shows, the
+// keyboard focus stays in it: focus taken elsewhere in its window (a menu's window handing it
+// back to the last focused control) returns to the search box. Message thread only.
+class EffectPickerComponent : public juce::Component,
+                              public help::HelpTargetProvider,
+                              private juce::FocusChangeListener
 {
 public:
     struct DisplayRow
@@ -130,6 +134,7 @@ public:
     void rowReleased(juce::Point<int> point, juce::Point<int> pressPoint);
 
 private:
+    void globalFocusChanged(juce::Component* focused) override;
     // Switches help mode off when the nearest help host has it on; true when it did.
     bool leaveHelpMode();
     void searchChanged();

@@ -382,3 +382,23 @@ TEST_F(Picker, InstrumentModeListsThePlugInsOnlyWithoutStars)
               "effect.limiter");
     EXPECT_EQ(picker.helpTargetAt(picker.getCloseBounds().getCentre()).id, "view.close");
 }
+
+// While the picker shows, a focus taken elsewhere in its window comes back to the search box (a
+// menu's window hands the focus back to the control that had it before); hidden, it lets go.
+TEST_F(Picker, WhileItShowsTheFocusComesBackToTheSearchBox)
+{
+    juce::TextEditor elsewhere;
+    elsewhere.setBounds(0, 0, 40, 20);
+    host.addAndMakeVisible(elsewhere);
+    UiDriver driver(host);
+    picker.open();
+    ASSERT_TRUE(ovra::test::waitUntil([this] { return picker.getSearchBox().hasKeyboardFocus(false); }, 2000));
+
+    elsewhere.grabKeyboardFocus();
+    EXPECT_TRUE(ovra::test::waitUntil([this] { return picker.getSearchBox().hasKeyboardFocus(false); }, 2000));
+
+    picker.setVisible(false);
+    elsewhere.grabKeyboardFocus();
+    ovra::test::deliverQueuedMessages();
+    EXPECT_TRUE(elsewhere.hasKeyboardFocus(false)) << "a hidden picker leaves the focus alone";
+}
