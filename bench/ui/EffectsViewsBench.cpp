@@ -194,6 +194,52 @@ void BM_EffectsViewsHostedFaceplateRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_EffectsViewsHostedFaceplateRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// A plate's whole repaint as the program's window takes it: the window's backing is an opaque
+// RGB image, the window's own fill under the plate, then the plate and its knobs. The snapshots
+// above paint into a transparent ARGB image, which no window here uses.
+void paintIntoWindowBacking(benchmark::State& state, juce::Component& plate)
+{
+    const auto scale = static_cast<float>(state.range(0));
+    juce::Image backing(juce::Image::RGB, juce::roundToInt(static_cast<float>(plate.getWidth()) * scale),
+                        juce::roundToInt(static_cast<float>(plate.getHeight()) * scale), false);
+    const auto paintOnce = [&]
+    {
+        juce::Graphics g(backing);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        g.fillAll(juce::Colours::black);
+        plate.paintEntireComponent(g, true);
+    };
+    paintOnce();
+    for (auto _ : state)
+    {
+        paintOnce();
+        benchmark::DoNotOptimize(backing.getPixelAt(backing.getWidth() / 2, backing.getHeight() / 2));
+    }
+}
+
+void BM_EffectsViewsBuiltInFaceplateRepaintIntoWindowBacking(benchmark::State& state)
+{
+    ovra::MachineAssets::ensureLoaded();
+    {
+        PlateDescription description;
+        BuiltInPlate built(description);
+        paintIntoWindowBacking(state, built.plate);
+    }
+    ovra::MachineAssets::releaseAll();
+}
+BENCHMARK(BM_EffectsViewsBuiltInFaceplateRepaintIntoWindowBacking)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_EffectsViewsHostedFaceplateRepaintIntoWindowBacking(benchmark::State& state)
+{
+    ovra::MachineAssets::ensureLoaded();
+    {
+        HostedPlate hosted(78);
+        paintIntoWindowBacking(state, hosted.plate);
+    }
+    ovra::MachineAssets::releaseAll();
+}
+BENCHMARK(BM_EffectsViewsHostedFaceplateRepaintIntoWindowBacking)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // `count` plug-ins from 40 makers, each in one or two formats.
 void addKnownPlugins(juce::KnownPluginList& known, int count)
 {
