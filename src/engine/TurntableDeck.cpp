@@ -181,21 +181,21 @@ void TurntableDeck::updateSpeed(int n) noexcept
     float scratch = 0.0f;
     bool engaged = false;
     unpackScratch(mScratchWord.load(std::memory_order_relaxed), scratch, engaged);
-    mScratching = engaged;
-    if (engaged)
-        mPlatterSpeed = clampRate(static_cast<double>(scratch));
-    else
-        mPlatterSpeed = nextPlatterSpeed(mPlatterSpeed, mMotor.load(std::memory_order_relaxed),
-                                         mBrake.load(std::memory_order_relaxed), n, mSamplePeriod);
+    mScratching.store(engaged, std::memory_order_relaxed);
+    const double speed =
+        engaged ? clampRate(static_cast<double>(scratch))
+                : nextPlatterSpeed(mPlatterSpeed.load(std::memory_order_relaxed), mMotor.load(std::memory_order_relaxed),
+                                   mBrake.load(std::memory_order_relaxed), n, mSamplePeriod);
+    mPlatterSpeed.store(speed, std::memory_order_relaxed);
 
     const float depth = mWowDepth.load(std::memory_order_relaxed);
-    double rate = mPlatterSpeed;
+    double rate = speed;
     if (depth > 0.0f)
     {
         mWowPhase += wowHz * static_cast<double>(n) * mSamplePeriod * twoPi;
         if (mWowPhase >= twoPi)
             mWowPhase -= twoPi;
-        rate = mPlatterSpeed * (1.0 + static_cast<double>(depth) * std::sin(mWowPhase));
+        rate = speed * (1.0 + static_cast<double>(depth) * std::sin(mWowPhase));
     }
     mDeckRate = clampRate(rate);
     mDeckRateDisplay.store(static_cast<float>(mDeckRate), std::memory_order_relaxed);
@@ -213,7 +213,8 @@ void TurntableDeck::releaseVoice() noexcept
 void TurntableDeck::followDeckPad(Host& host) noexcept
 {
     const bool engaged =
-        mMotor.load(std::memory_order_relaxed) || mScratching || std::fabs(mDeckRate) > engagedRate;
+        mMotor.load(std::memory_order_relaxed) || mScratching.load(std::memory_order_relaxed) ||
+        std::fabs(mDeckRate) > engagedRate;
     const int deckPad = mDeckPad.load(std::memory_order_relaxed);
 
     if (!engaged)

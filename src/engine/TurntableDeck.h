@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace ovra
@@ -92,6 +93,16 @@ public:
     int getDeckVoicePad() const noexcept { return mVoicePadDisplay.load(std::memory_order_relaxed); }
     float getRevolutionFraction() const noexcept { return mVoice.getRevolutionFraction(); }
     int64_t getRevolutionLength() const noexcept { return mVoice.getRevolutionLength(); }
+    // The deck voice's position in samples of its sound; -1 while it plays nothing.
+    int64_t getPlayPosition() const noexcept { return mVoice.getReportedPosition(); }
+    // The platter's speed after the last block (1 nominal) and whether a hand held it then.
+    double getPlatterSpeed() const noexcept { return mPlatterSpeed.load(std::memory_order_relaxed); }
+    bool isScratching() const noexcept { return mScratching.load(std::memory_order_relaxed); }
+    // The motor is on, a hand held the platter in the last block, or it still turns.
+    bool isMoving() const noexcept
+    {
+        return isMotorOn() || isScratching() || std::fabs(getPlatterSpeed()) > engagedRate;
+    }
 
     //==============================================================================
     // Prepare (message thread, render stopped).
@@ -127,10 +138,8 @@ public:
     static float upfaderValue(float level) noexcept;
 
     // State (audio thread; tests read it between blocks).
-    double getPlatterSpeed() const noexcept { return mPlatterSpeed; }
     double getExactDeckRate() const noexcept { return mDeckRate; }
     double getSamplePeriod() const noexcept { return mSamplePeriod; }
-    bool isScratching() const noexcept { return mScratching; }
     bool isVoiceReleasing() const noexcept { return mReleasing; }
     const VoiceRenderer& voice() const noexcept { return mVoice; }
     VoiceRenderer& voice() noexcept { return mVoice; }
@@ -171,11 +180,12 @@ private:
 
     // Deck state.
     double mSamplePeriod = 1.0 / 44100.0;
-    double mPlatterSpeed = 0.0;
+    // Written by the render, read by the display on the message thread.
+    std::atomic<double> mPlatterSpeed{0.0};
     double mWowPhase = 0.0;
     double mDeckRate = 0.0; // the deck voice follows this value
     std::atomic<float> mDeckRateDisplay{0.0f};
-    bool mScratching = false;
+    std::atomic<bool> mScratching{false};
     VoiceRenderer mVoice;
     int mVoicePad = -1;
     std::atomic<int> mVoicePadDisplay{-1};

@@ -204,8 +204,8 @@ void VoiceRenderer::clearToIdle() noexcept
     mJumpTarget = -1;
     mRevolutionPhase = 0.0;
     mSmoothedRate = 0.0;
-    mRevolutionFraction = -1.0f;
-    mRevolutionLength = -1;
+    mRevolutionFraction.store(-1.0f, std::memory_order_relaxed);
+    mRevolutionLength.store(-1, std::memory_order_relaxed);
 
     mVolume = 1.0f;
     mLeftGain = mRightGain = 0.70710677f;
@@ -1045,14 +1045,16 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
     mReportedPosition.store(roundHalfAwayToInteger(mReadPosition), std::memory_order_relaxed);
     if (deck && revolution > 0.0)
     {
-        mRevolutionFraction = static_cast<float>(
-            fractionalPart((mReadPosition - mRegion.startIndex) / revolution + mRevolutionPhase));
-        mRevolutionLength = roundHalfAwayToInteger(revolution * mTurntableRatio * mFineRatio);
+        mRevolutionFraction.store(
+            static_cast<float>(fractionalPart((mReadPosition - mRegion.startIndex) / revolution + mRevolutionPhase)),
+            std::memory_order_relaxed);
+        mRevolutionLength.store(roundHalfAwayToInteger(revolution * mTurntableRatio * mFineRatio),
+                                std::memory_order_relaxed);
     }
     else
     {
-        mRevolutionFraction = -1.0f;
-        mRevolutionLength = -1;
+        mRevolutionFraction.store(-1.0f, std::memory_order_relaxed);
+        mRevolutionLength.store(-1, std::memory_order_relaxed);
     }
 }
 } // namespace ovra

@@ -172,9 +172,10 @@ public:
     // that is not a sounding deck voice.
     void requestJump(int64_t position) noexcept;
     // Deck mode: where the platter is within a revolution, 0..1, and the samples of one
-    // revolution, as of the last rendered span; -1 for any other voice.
-    float getRevolutionFraction() const noexcept { return mRevolutionFraction; }
-    int64_t getRevolutionLength() const noexcept { return mRevolutionLength; }
+    // revolution, as of the last rendered span; -1 for any other voice. Any thread (the
+    // turntable's view polls them while the render writes them).
+    float getRevolutionFraction() const noexcept { return mRevolutionFraction.load(std::memory_order_relaxed); }
+    int64_t getRevolutionLength() const noexcept { return mRevolutionLength.load(std::memory_order_relaxed); }
 
     // A sounding voice without a loop, and without a second source of its own, continues
     // on a longer version of its sound (same start, the longer length as its end). Returns
@@ -287,8 +288,8 @@ private:
     std::atomic<int32_t> mParameterPad{-1};
     std::atomic<bool> mActive{false};
     std::atomic<int64_t> mReportedPosition{-1};
-    float mRevolutionFraction = -1.0f;
-    int64_t mRevolutionLength = -1;
+    std::atomic<float> mRevolutionFraction{-1.0f};
+    std::atomic<int64_t> mRevolutionLength{-1};
 
     // The live pan's gains and the live pitch ratios, kept with the input they were made from.
     struct PanCache

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -365,6 +367,42 @@ TEST_F(Deck, SeekIsServedOnceDiscardedWhileDisengagedAndLandsInsideTheSound)
     deck.render(out.getArrayOfWritePointers(), 2, deckBlock, shortSound);
     EXPECT_GT(deck.voice().getReadPosition(), 999.0) << "landed on the last sample, 999";
     EXPECT_LE(deck.voice().getReadPosition(), 999.0 + deckBlock);
+}
+
+// The turntable's view polls the deck's read-outs on the message thread while the render writes
+// them: every one is an atomic (ThreadSanitizer reports a plain field here).
+TEST_F(Deck, TheReadOutsAreReadWhileTheRenderWritesThem)
+{
+    deck.setDeckPad(3);
+    deck.setMotorOn(true);
+    std::atomic<bool> done{false};
+    std::thread render(
+        [this, &done]
+        {
+            juce::AudioBuffer<float> out(2, deckBlock);
+            for (int b = 0; b < 400; ++b)
+            {
+                deck.setScratch(b % 50 < 10 ? -0.5f : 0.0f, b % 50 < 10);
+                out.clear();
+                deck.render(out.getArrayOfWritePointers(), 2, deckBlock, host);
+            }
+            done.store(true);
+        });
+    int reads = 0;
+    while (!done.load())
+    {
+        const float fraction = deck.getRevolutionFraction();
+        EXPECT_TRUE(fraction == -1.0f || (fraction >= 0.0f && fraction <= 1.0f)) << fraction;
+        EXPECT_GE(deck.getRevolutionLength(), -1);
+        EXPECT_GE(deck.getPlayPosition(), -1);
+        EXPECT_LE(std::abs(deck.getPlatterSpeed()), ovra::TurntableDeck::maxRate);
+        reads += deck.isScratching() || deck.isMoving() ? 1 : 0;
+        std::this_thread::yield();
+    }
+    render.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_TRUE(deck.isMoving()) << "the motor runs";
+    EXPECT_GT(deck.getRevolutionLength(), 0);
 }
 
 TEST_F(Deck, RenderAllocatesNothing)

@@ -1,0 +1,495 @@
+#include "ui/turntable/TurntableViewModel.h"
+
+#include "dsp/KeyNames.h"
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "padedit/SampleSourceLabels.h"
+#include "project/TurntableState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace ovra
+{
+namespace
+{
+namespace defaults = project::turntableDefaults;
+
+// The EQ values on the node, by channel and band (Hi, Mid, Low).
+const juce::Identifier& eqProperty(int channel, int band)
+{
+    static const juce::Identifier* const table[2][3] = {{&ids::eqCh0Hi, &ids::eqCh0Mid, &ids::eqCh0Low},
+                                                        {&ids::eqCh1Hi, &ids::eqCh1Mid, &ids::eqCh1Low}};
+    return *table[channel][band];
+}
+
+const juce::Identifier& upfaderProperty(int channel)
+{
+    return channel == 0 ? ids::turntableUpfaderCh1 : ids::turntableUpfaderCh2;
+}
+
+bool isEqIndex(int channel, int band)
+{
+    return channel >= 0 && channel < TurntableViewModel::numChannels && band >= 0 &&
+           band < TurntableViewModel::numBands;
+}
+
+bool isSpeed(int rpm)
+{
+    return rpm == 33 || rpm == 45 || rpm == 78;
+}
+
+bool isCue(int cue)
+{
+    return cue >= 0 && cue < 8;
+}
+} // namespace
+
+TurntableViewModel::TurntableViewModel(IPadManager* padManager)
+    : mPadManager(padManager)
+    , mDeckPad(padManager != nullptr ? padManager->getSelectedPad() : -1)
+{
+}
+
+TurntableViewModel::~TurntableViewModel()
+{
+    if (mNode.isValid())
+        mNode.removeListener(this);
+}
+
+//==============================================================================
+void TurntableViewModel::attach(juce::ValueTree node)
+{
+    if (mNode.isValid())
+        mNode.removeListener(this);
+    mNode = std::move(node);
+    if (mNode.isValid())
+        mNode.addListener(this);
+    reloadFromState();
+    notifyListeners();
+}
+
+double TurntableViewModel::readNode(const juce::Identifier& property, double fallback) const
+{
+    if (!mNode.isValid() || !mNode.hasProperty(property))
+        return fallback;
+    return static_cast<double>(mNode.getProperty(property));
+}
+
+bool TurntableViewModel::readNodeFlag(const juce::Identifier& property, bool fallback) const
+{
+    if (!mNode.isValid() || !mNode.hasProperty(property))
+        return fallback;
+    return static_cast<bool>(mNode.getProperty(property));
+}
+
+void TurntableViewModel::reloadFromState()
+{
+    const auto value = [this](const juce::Identifier& property, double fallback)
+    { return static_cast<float>(readNode(property, fallback)); };
+    if (mServices.setCrossfader)
+        mServices.setCrossfader(value(ids::crossfaderPosition, defaults::crossfaderPosition));
+    if (mServices.setCurve)
+        mServices.setCurve(value(ids::crossfaderCurve, defaults::crossfaderCurve));
+    if (mServices.setHamster)
+        mServices.setHamster(readNodeFlag(ids::crossfaderHamster, defaults::crossfaderHamster));
+    if (mServices.setUpfader)
+        for (int channel = 0; channel < numChannels; ++channel)
+            mServices.setUpfader(channel, value(upfaderProperty(channel), defaults::upfader));
+    if (mServices.setEq)
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int band = 0; band < numBands; ++band)
+                mServices.setEq(channel, band, value(eqProperty(channel, band), defaults::eqBand));
+    if (mServices.setMixEngaged)
+        mServices.setMixEngaged(readNodeFlag(ids::turntableEngaged, defaults::engaged));
+}
+
+void TurntableViewModel::setServices(Callbacks services)
+{
+    mServices = std::move(services);
+    if (mServices.setDeckPad)
+        mServices.setDeckPad(mDeckPad);
+    reloadFromState();
+}
+
+void TurntableViewModel::setAnalysisHooks(AnalysisHooks hooks)
+{
+    mAnalysis = std::move(hooks);
+}
+
+//==============================================================================
+void TurntableViewModel::addListener(Listener* listener)
+{
+    if (listener != nullptr)
+        mListeners.push_back(listener);
+}
+
+void TurntableViewModel::removeListener(Listener* listener)
+{
+    std::erase(mListeners, listener);
+}
+
+void TurntableViewModel::notifyListeners()
+{
+    // A listener may leave while it is told: walk a copy.
+    const auto listeners = mListeners;
+    for (auto* listener : listeners)
+        if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+            listener->stateChanged();
+}
+
+PadParameters* TurntableViewModel::deckPadParameters() const
+{
+    if (mPadManager == nullptr || !isValidPadNumber(mDeckPad))
+        return nullptr;
+    return &mPadManager->padParameters(mDeckPad);
+}
+
+//==============================================================================
+void TurntableViewModel::setSelectedPad(int pad)
+{
+    if (pad == mDeckPad)
+        return;
+    mDeckPad = pad;
+    if (mServices.setDeckPad)
+        mServices.setDeckPad(pad);
+    if (mNode.isValid() && pad >= 0)
+        mNode.setProperty(ids::turntableSelectedPad, pad, nullptr);
+    notifyListeners();
+}
+
+void TurntableViewModel::start()
+{
+    if (mRunning)
+        return;
+    mRunning = true;
+    if (mServices.setDeckPad)
+        mServices.setDeckPad(mDeckPad);
+    if (mServices.setMotor)
+        mServices.setMotor(true);
+    notifyListeners();
+}
+
+void TurntableViewModel::stop()
+{
+    mRunning = false;
+    if (mServices.setMotor)
+        mServices.setMotor(false);
+    if (mServices.setTouch)
+        mServices.setTouch(false, 0.0f);
+    notifyListeners();
+}
+
+void TurntableViewModel::scratch(bool touching, float speed)
+{
+    if (mServices.setTouch)
+        mServices.setTouch(touching, speed);
+}
+
+//==============================================================================
+int TurntableViewModel::baseRpm() const
+{
+    const auto* pad = deckPadParameters();
+    return pad != nullptr ? pad->getTurntableBaseRpm() : 33;
+}
+
+void TurntableViewModel::setBaseRpm(int rpm)
+{
+    if (!isSpeed(rpm) || rpm == baseRpm())
+        return;
+    if (auto* pad = deckPadParameters())
+        pad->getTree().setProperty(ids::turntableBaseRpm, rpm, nullptr);
+    updateCleanPitch();
+    notifyListeners();
+}
+
+float TurntableViewModel::pitch() const
+{
+    const auto* pad = deckPadParameters();
+    return pad != nullptr ? pad->getTurntablePitch() : 0.0f;
+}
+
+void TurntableViewModel::setPitch(float percent)
+{
+    const float range = pitchRange();
+    const float clamped = std::isfinite(percent) ? std::clamp(percent, -range, range) : 0.0f;
+    if (floatsEqual(clamped, pitch()))
+        return;
+    if (auto* pad = deckPadParameters())
+        pad->getTree().setProperty(ids::turntablePitch,
+                                   static_cast<double>(std::clamp(clamped, -widePitchRange, widePitchRange)),
+                                   nullptr);
+    updateCleanPitch();
+    notifyListeners();
+}
+
+bool TurntableViewModel::isPitchWide() const
+{
+    return readNodeFlag(ids::turntablePitchWide, false);
+}
+
+void TurntableViewModel::setPitchWide(bool wide)
+{
+    if (wide == isPitchWide())
+        return;
+    if (mNode.isValid())
+        mNode.setProperty(ids::turntablePitchWide, wide, nullptr);
+    notifyListeners();
+}
+
+double TurntableViewModel::cleanPitchSemitones(int baseRpm, double pitchPercent)
+{
+    constexpr double nominal = 100.0 / 3.0;
+    const double speed = baseRpm == 33 ? nominal : static_cast<double>(baseRpm);
+    const double ratio = speed / nominal * (1.0 + pitchPercent / 100.0);
+    const double semitones = ratio > 0.0 ? 12.0 * std::log2(ratio) : 0.0;
+    return std::clamp(semitones, -120.0, 120.0);
+}
+
+void TurntableViewModel::updateCleanPitch()
+{
+    auto* pad = deckPadParameters();
+    if (pad == nullptr)
+        return;
+    const double semitones =
+        cleanPitchSemitones(pad->getTurntableBaseRpm(), static_cast<double>(pad->getTurntablePitch()));
+    pad->getTree().setProperty(ids::turntableCleanPitch, semitones, nullptr);
+}
+
+//==============================================================================
+float TurntableViewModel::playedSemitones() const
+{
+    const auto& mirror = deckPadParameters()->mirror();
+    return mirror.getFloat(PadMirrorField::pitch) + mirror.getFloat(PadMirrorField::turntableCleanPitch);
+}
+
+juce::String TurntableViewModel::missingValueText() const
+{
+    return mAnalysis.isAnalysisPending && mAnalysis.isAnalysisPending(mDeckPad) ? "..." : "--";
+}
+
+juce::String TurntableViewModel::bpmText() const
+{
+    const auto* pad = deckPadParameters();
+    if (pad == nullptr)
+        return "--";
+    const double bpm = pad->getPadBpm();
+    if (bpm <= 0.0)
+        return missingValueText();
+    auto text = juce::String(bpm * std::pow(2.0, static_cast<double>(playedSemitones()) / 12.0), 1);
+    if (pad->isPadBpmManual())
+        text << "*";
+    return text;
+}
+
+juce::String TurntableViewModel::keyText() const
+{
+    const auto* pad = deckPadParameters();
+    if (pad == nullptr)
+        return "--";
+    const auto key = pad->getPadKey();
+    if (key.isEmpty())
+        return missingValueText();
+    const float semitones = playedSemitones();
+    const int steps = std::isfinite(semitones) ? static_cast<int>(std::lround(semitones)) : 0;
+    auto text = transposeKeyName(key, steps);
+    if (pad->isPadKeyManual())
+        text << "*";
+    return text;
+}
+
+juce::String TurntableViewModel::padLabel() const
+{
+    const auto* pad = deckPadParameters();
+    if (pad == nullptr)
+        return {};
+    const auto name = pad->getPadName();
+    return name.isNotEmpty() ? name : padSourceLabel(*pad);
+}
+
+//==============================================================================
+bool TurntableViewModel::isEngaged() const
+{
+    return readNodeFlag(ids::turntableEngaged, defaults::engaged);
+}
+
+void TurntableViewModel::setEngaged(bool engaged)
+{
+    if (!mNode.isValid())
+    {
+        if (!engaged)
+            return;
+        if (mServices.setMixEngaged)
+            mServices.setMixEngaged(true);
+        notifyListeners();
+        return;
+    }
+    if (engaged == isEngaged())
+        return;
+    const bool wasWriting = mWriting;
+    mWriting = true;
+    mNode.setProperty(ids::turntableEngaged, engaged, nullptr);
+    mWriting = wasWriting;
+    if (mServices.setMixEngaged)
+        mServices.setMixEngaged(engaged);
+    notifyListeners();
+}
+
+bool TurntableViewModel::floatsEqual(float a, float b) noexcept
+{
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return a == b || (std::isnan(a) && std::isnan(b));
+    const float difference = std::fabs(a - b);
+    return difference <= std::numeric_limits<float>::min() ||
+           difference <= std::max(std::fabs(a), std::fabs(b)) * std::numeric_limits<float>::epsilon();
+}
+
+std::optional<float> TurntableViewModel::storeUnit(const juce::Identifier& property, float current, float value)
+{
+    const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+    if (floatsEqual(clamped, current))
+        return std::nullopt;
+    if (mNode.isValid())
+        mNode.setProperty(property, static_cast<double>(clamped), nullptr);
+    return clamped;
+}
+
+float TurntableViewModel::crossfaderPosition() const
+{
+    return static_cast<float>(readNode(ids::crossfaderPosition, defaults::crossfaderPosition));
+}
+
+void TurntableViewModel::setCrossfaderPosition(float position)
+{
+    const auto stored = storeUnit(ids::crossfaderPosition, crossfaderPosition(), position);
+    if (!stored)
+        return;
+    if (mServices.setCrossfader)
+        mServices.setCrossfader(*stored);
+    notifyListeners();
+}
+
+float TurntableViewModel::crossfaderCurve() const
+{
+    return static_cast<float>(readNode(ids::crossfaderCurve, defaults::crossfaderCurve));
+}
+
+void TurntableViewModel::setCrossfaderCurve(float curve)
+{
+    const auto stored = storeUnit(ids::crossfaderCurve, crossfaderCurve(), curve);
+    if (!stored)
+        return;
+    if (mServices.setCurve)
+        mServices.setCurve(*stored);
+    notifyListeners();
+}
+
+float TurntableViewModel::upfaderLevel(int channel) const
+{
+    return static_cast<float>(readNode(upfaderProperty(channel), defaults::upfader));
+}
+
+void TurntableViewModel::setUpfaderLevel(int channel, float level)
+{
+    const auto stored = storeUnit(upfaderProperty(channel), upfaderLevel(channel), level);
+    if (!stored)
+        return;
+    if (mServices.setUpfader)
+        mServices.setUpfader(channel, *stored);
+    notifyListeners();
+}
+
+float TurntableViewModel::eqGain(int channel, int band) const
+{
+    if (!isEqIndex(channel, band))
+        return static_cast<float>(defaults::eqBand);
+    return static_cast<float>(readNode(eqProperty(channel, band), defaults::eqBand));
+}
+
+void TurntableViewModel::setEqGain(int channel, int band, float value)
+{
+    if (!isEqIndex(channel, band))
+        return;
+    const auto stored = storeUnit(eqProperty(channel, band), eqGain(channel, band), value);
+    if (!stored)
+        return;
+    if (mServices.setEq)
+        mServices.setEq(channel, band, *stored);
+    notifyListeners();
+}
+
+void TurntableViewModel::setCrossfaderHamster(bool reversed)
+{
+    if (reversed == readNodeFlag(ids::crossfaderHamster, defaults::crossfaderHamster))
+        return;
+    if (mNode.isValid())
+        mNode.setProperty(ids::crossfaderHamster, reversed, nullptr);
+    if (mServices.setHamster)
+        mServices.setHamster(reversed);
+    notifyListeners();
+}
+
+//==============================================================================
+void TurntableViewModel::jumpToCue(int cue)
+{
+    const auto* pad = deckPadParameters();
+    if (pad == nullptr || !isCue(cue))
+        return;
+    const auto position = pad->effectiveCuePosition(cue);
+    if (!position.has_value() || !mServices.isSpinning || !mServices.isSpinning() || !mServices.seek ||
+        !mServices.boundPadSample)
+        return;
+    const auto n = mServices.boundPadSample().length;
+    if (n <= 0)
+        return;
+    const double target = std::clamp(static_cast<double>(*position) * static_cast<double>(n), 0.0,
+                                      static_cast<double>(n - 1));
+    mServices.seek(static_cast<int64_t>(std::llround(target)));
+}
+
+void TurntableViewModel::triggerCue(int cue)
+{
+    auto* pad = deckPadParameters();
+    if (pad == nullptr || !isCue(cue))
+        return;
+    if (pad->effectiveCuePosition(cue).has_value())
+        return jumpToCue(cue);
+    if (!mServices.isSpinning || !mServices.isSpinning() || !mServices.playPosition || !mServices.boundPadSample)
+        return;
+    const int64_t position = mServices.playPosition();
+    const int64_t n = mServices.boundPadSample().length;
+    if (position < 0 || n <= 0)
+        return;
+    pad->setCuePoint(cue, static_cast<float>(std::min(1.0, static_cast<double>(position) / static_cast<double>(n))));
+    notifyListeners();
+}
+
+//==============================================================================
+void TurntableViewModel::followMachineSelection()
+{
+    const int pad = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
+    if (pad != mDeckPad && !mRunning)
+        setSelectedPad(pad);
+}
+
+void TurntableViewModel::bankChanged(int)
+{
+    followMachineSelection();
+}
+
+void TurntableViewModel::selectedPadChanged(int)
+{
+    followMachineSelection();
+}
+
+void TurntableViewModel::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (mWriting || tree != mNode || property != ids::turntableEngaged)
+        return;
+    notifyListeners();
+}
+} // namespace ovra

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "model/BankSwitchListener.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ovra
+{
+class IPadManager;
+class PadParameters;
+
+// The one model behind the turntable's three views (the deck, its mixer side and the cue strip).
+// It keeps the turntable's persistent state: the mixer's values on the project's `turntable`
+// node, the deck's speed and pitch on the deck pad's own tree (so every pad keeps its own deck
+// setting, and the pad's clean pitch carries it to the rest of the machine). Every change goes
+// on to the engine through the services the application installs, and then to the listeners.
+// It makes no sound and holds no timer: the views poll the engine through the services.
+//
+// Turntable state is written without an undo manager: it is not part of the edit history.
+// Message thread only.
+class TurntableViewModel : public BankSwitchListener, public juce::ValueTree::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void stateChanged() = 0;
+    };
+
+    // The decoded sample the deck plays. The id and the cache's version of it name the sound:
+    // a buffer's address alone may be reused by another sound of the same length.
+    struct BoundPadSample
+    {
+        const juce::AudioBuffer<float>* buffer = nullptr;
+        double sampleRate = 44100.0;
+        int64_t length = 0;
+        juce::String sampleId;
+        uint64_t version = 0;
+    };
+
+    // What the application installs: each drives or reads the engine's turntable. An empty
+    // field is a missing service, skipped; an empty getter counts as none (-1, false, no sample).
+    struct Callbacks
+    {
+        std::function<void(bool on)> setMotor;
+        std::function<void()> brakeMotor;
+        std::function<void(bool touching, float speed)> setTouch;
+        std::function<void(int pad)> setDeckPad;
+        std::function<float()> platterSpeed;
+        // Where the platter stands within one revolution, 0..1; -1 when nothing plays.
+        std::function<float()> playFraction;
+        std::function<void(bool engaged)> setMixEngaged;
+        std::function<void(float position)> setCrossfader;
+        std::function<void(float curve)> setCurve;
+        std::function<void(bool reversed)> setHamster;
+        std::function<void(int channel, float level)> setUpfader;
+        std::function<void(int channel, int band, float value)> setEq;
+        // The deck voice's position in samples of its sound; -1 when nothing plays.
+        std::function<int64_t()> playPosition;
+        // The samples of one revolution (the mixer shows twice this around the play position).
+        std::function<int64_t()> waveformSpan;
+        std::function<void(int64_t sample)> seek;
+        std::function<bool()> isSpinning;
+        std::function<BoundPadSample()> boundPadSample;
+    };
+
+    struct AnalysisHooks
+    {
+        std::function<void(int pad)> requestAnalysis;
+        std::function<bool(int pad)> isAnalysisPending;
+    };
+
+    static constexpr int numChannels = 2; // 0 Deck, 1 SP (the rest of the machine)
+    static constexpr int numBands = 3;    // 0 Hi, 1 Mid, 2 Low
+    static constexpr float normalPitchRange = 16.0f;
+    static constexpr float widePitchRange = 32.0f;
+
+    explicit TurntableViewModel(IPadManager* padManager);
+    ~TurntableViewModel() override;
+
+    TurntableViewModel(const TurntableViewModel&) = delete;
+    TurntableViewModel& operator=(const TurntableViewModel&) = delete;
+
+    // Takes the project's `turntable` node (an invalid tree for none), re-reads it into the
+    // services and notifies.
+    void attach(juce::ValueTree node);
+    const juce::ValueTree& node() const noexcept { return mNode; }
+    // Hands the node's mixer values and engaged flag to the services; no clamping, no notice.
+    void reloadFromState();
+    void setServices(Callbacks services);
+    const Callbacks& services() const noexcept { return mServices; }
+    void setAnalysisHooks(AnalysisHooks hooks);
+    const AnalysisHooks& analysisHooks() const noexcept { return mAnalysis; }
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+    // Tells every listener, in registration order.
+    void notifyListeners();
+
+    int selectedPad() const noexcept { return mDeckPad; }
+    bool isRunning() const noexcept { return mRunning; }
+    IPadManager* padManager() const noexcept { return mPadManager; }
+    // The deck pad's parameters; null without a pad manager or deck pad.
+    PadParameters* deckPadParameters() const;
+
+    void setSelectedPad(int pad);
+    void start();
+    void stop();
+    void scratch(bool touching, float speed);
+
+    void setBaseRpm(int rpm);
+    int baseRpm() const;
+    void setPitch(float percent);
+    float pitch() const;
+    bool isPitchWide() const;
+    void setPitchWide(bool wide);
+    float pitchRange() const { return isPitchWide() ? widePitchRange : normalPitchRange; }
+    void updateCleanPitch();
+
+    juce::String bpmText() const;
+    juce::String keyText() const;
+    juce::String padLabel() const;
+
+    void setEngaged(bool engaged);
+    bool isEngaged() const;
+
+    float crossfaderPosition() const;
+    void setCrossfaderPosition(float position);
+    float crossfaderCurve() const;
+    void setCrossfaderCurve(float curve);
+    float upfaderLevel(int channel) const;
+    void setUpfaderLevel(int channel, float level);
+    float eqGain(int channel, int band) const;
+    void setEqGain(int channel, int band, float value);
+    void setCrossfaderHamster(bool reversed);
+
+    // Cue i of the deck pad: a jump while the deck spins, or, for an empty cue, the current spot
+    // stored while it spins.
+    void jumpToCue(int cue);
+    void triggerCue(int cue);
+
+    // The semitones of a base speed and pitch (33 stands for 33 1/3), within -120..120.
+    static double cleanPitchSemitones(int baseRpm, double pitchPercent);
+    // Equal within the float tolerance of the setters (or identical when not finite).
+    static bool floatsEqual(float a, float b) noexcept;
+
+    // BankSwitchListener: a stopped deck follows the machine's selected pad.
+    void bankChanged(int newActiveBank) override;
+    void selectedPadChanged(int selectedPad) override;
+
+    // juce::ValueTree::Listener: `turntableEngaged` written by other code is told on.
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+
+private:
+    void followMachineSelection();
+    double readNode(const juce::Identifier& property, double fallback) const;
+    bool readNodeFlag(const juce::Identifier& property, bool fallback) const;
+    // The setter pattern of the mixer values: clamp, compare, write, service, notify.
+    // The value stored, or nothing when it equals the current one.
+    std::optional<float> storeUnit(const juce::Identifier& property, float current, float value);
+    juce::String missingValueText() const;
+    float playedSemitones() const;
+
+    IPadManager* mPadManager = nullptr;
+    juce::ValueTree mNode;
+    AnalysisHooks mAnalysis;
+    Callbacks mServices;
+    bool mRunning = false;
+    bool mWriting = false;
+    int mDeckPad = -1;
+    std::vector<Listener*> mListeners;
+};
+} // namespace ovra
