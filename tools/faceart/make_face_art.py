@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws every image the program carries: the machine face (buttons, pads, knob, fader cap,
 lamps, LCD glass, textures, frame, backgrounds, icons, the launcher's side bar) and plain
-labelled stand-ins for the artwork of the later views (effect faceplates, rack, mixer desk,
-turntable). Everything is computed from fixed seeds, so running the script again writes the
+labelled stand-ins for the artwork of the later views (effect faceplates, rack, mixer desk), and
+the turntable's deck, record, tonearm, mixer side and cue strip. Everything is computed from fixed seeds, so running the script again writes the
 same bytes. Needs Debian's python3-pil and fonts-dejavu-core.
 
     /usr/bin/python3 tools/faceart/make_face_art.py [output folder]
@@ -19,6 +19,12 @@ Geometry the program relies on:
     strips, 616 x 3372 for the master, 134 and 136 x 3372 for the side panels; their knobs,
     fader tracks, meters, buttons and text boxes lie at the fractions the desk lays its live
     controls over (see make_mixer).
+  - The turntable's pictures are drawn at the sizes its views take as design units, with every
+    control where the views look for it: ttbase.png and tonearmoverlay.png 1760 x 2098 (platter
+    centre 871, 1223, radius 730; tonearm pivot 412, 248), record.png 1481 x 1500 (its label of
+    radius 255 at the centre), tonearm.png 1506 x 347 (its pivot at 309, 86), ttfadercap.png
+    105 x 93, mixerbase.png 1344 x 3172, mixerlfader.png 139 x 68, mixerxfader.png 63 x 168,
+    cuepoints.png 336 x 1429, leftarrow.png 512 x 512.
 """
 
 import colorsys
@@ -931,33 +937,273 @@ def make_mixer():
     save(led, "solomuteled.png")
 
 
-def make_turntable():
-    save(labelled_panel(800, 600, "Turntable", 300, (40, 40, 44)), "ttbase.png")
-    rec = Image.new("RGBA", (500, 500), (0, 0, 0, 0))
-    d = ImageDraw.Draw(rec)
-    d.ellipse((0, 0, 499, 499), fill=(16, 16, 18, 255))
-    for r in range(60, 245, 8):
-        d.ellipse((250 - r, 250 - r, 250 + r, 250 + r), outline=(34, 34, 36, 255), width=1)
-    d.ellipse((180, 180, 320, 320), fill=(180, 50, 40, 255))
-    d.ellipse((244, 244, 256, 256), fill=(220, 220, 220, 255))
-    save(rec, "record.png")
-    arm = Image.new("RGBA", (120, 420), (0, 0, 0, 0))
-    d = ImageDraw.Draw(arm)
-    d.ellipse((20, 0, 100, 80), fill=(170, 170, 174, 255))
-    d.line((60, 40, 60, 380), fill=(200, 200, 204, 255), width=10)
-    d.rectangle((40, 370, 80, 419), fill=(60, 60, 64, 255))
-    save(arm, "tonearm.png")
-    overlay = Image.new("RGBA", (120, 420), (0, 0, 0, 0))
-    ImageDraw.Draw(overlay).ellipse((30, 10, 90, 70), fill=(255, 255, 255, 60))
+# The turntable's pictures, drawn at the sizes its views are laid out in: every control sits where
+# the deck, the mixer side and the cue strip look for it (their pixels are the views' design units).
+
+def radial_disc(size, centre, radius, inner, outer):
+    """An opaque disc whose colour runs from inner at the centre to outer at the rim."""
+    image = Image.new("RGB", size, outer)
+    draw = ImageDraw.Draw(image)
+    steps = 48
+    for i in range(steps, 0, -1):
+        t = i / steps
+        r = radius * t
+        colour = tuple(int(inner[c] + (outer[c] - inner[c]) * t) for c in range(3))
+        draw.ellipse((centre[0] - r, centre[1] - r, centre[0] + r, centre[1] + r), fill=colour)
+    return image
+
+
+def deck_button(draw, box, text, size, face=(58, 58, 62), ink=(214, 214, 210), text_box=None):
+    l, t, r, b = box
+    draw.rounded_rectangle((l - 4, t - 4, r + 4, b + 4), 10, fill=(14, 14, 16))
+    draw.rounded_rectangle(box, 8, fill=face, outline=(96, 96, 100), width=3)
+    draw.line((l + 10, t + 6, r - 10, t + 6), fill=tuple(min(255, c + 34) for c in face), width=3)
+    if text:
+        centred_text(draw, text_box or box, text, size, ink, CONDENSED_BOLD)
+
+
+def dark_lamp(draw, box):
+    l, t, r, b = box
+    draw.rounded_rectangle((l - 3, t - 3, r + 3, b + 3), 6, fill=(20, 12, 12))
+    draw.rounded_rectangle(box, 4, fill=(84, 30, 28))
+
+
+def make_deck_base():
+    w, h = 1760, 2098
+    image = vertical_gradient(w, h, (62, 62, 66), (34, 34, 38))
+    d = ImageDraw.Draw(image)
+    d.rounded_rectangle((6, 6, w - 7, h - 7), 40, outline=(96, 96, 100), width=4)
+    d.rounded_rectangle((18, 18, w - 19, h - 19), 32, outline=(24, 24, 26), width=3)
+    for sx, sy in ((60, h - 60), (w - 60, h - 60), (w - 60, 210)):
+        screw(d, sx, sy, 14)
+
+    # The platter: a ring of strobe dots on its rim and the rubber mat inside.
+    cx, cy, r = 871, 1223, 730
+    d.ellipse((cx - r - 18, cy - r - 18, cx + r + 18, cy + r + 18), fill=(18, 18, 20))
+    platter = radial_disc((2 * r, 2 * r), (r, r), r, (150, 150, 154), (196, 196, 200))
+    mask = Image.new("L", (2 * r, 2 * r), 0)
+    ImageDraw.Draw(mask).ellipse((0, 0, 2 * r - 1, 2 * r - 1), fill=255)
+    image.paste(platter, (cx - r, cy - r), mask)
+    for i in range(180):
+        a = i * math.tau / 180
+        x, y = cx + math.cos(a) * (r - 14), cy + math.sin(a) * (r - 14)
+        d.ellipse((x - 5, y - 5, x + 5, y + 5), fill=(70, 70, 74))
+    mat = r - 38
+    d.ellipse((cx - mat, cy - mat, cx + mat, cy + mat), fill=(30, 30, 32))
+    for ring in range(80, mat, 46):
+        d.ellipse((cx - ring, cy - ring, cx + ring, cy + ring), outline=(38, 38, 41), width=3)
+    d.ellipse((cx - 36, cy - 36, cx + 36, cy + 36), fill=(120, 120, 124))
+    d.ellipse((cx - 12, cy - 12, cx + 12, cy + 12), fill=(214, 214, 218))
+
+    # The tonearm's bearing plate and its rest.
+    px, py = 412, 248
+    d.ellipse((px - 130, py - 130, px + 130, py + 130), fill=(26, 26, 28), outline=(100, 100, 104), width=4)
+    d.ellipse((px - 96, py - 96, px + 96, py + 96), fill=(74, 74, 78))
+    d.rounded_rectangle((1530, 372, 1600, 452), 14, fill=(22, 22, 24), outline=(110, 110, 114), width=3)
+    d.rectangle((1548, 398, 1582, 426), fill=(60, 60, 64))
+
+    # Start/stop, the three speeds with their lamp windows, the x2 range, the quartz reset.
+    deck_button(d, (1530, 1860, 1720, 2075), "START", 44, text_box=(1530, 1900, 1720, 1960))
+    centred_text(d, (1530, 1965, 1720, 2030), "STOP", 44, (214, 214, 210), CONDENSED_BOLD)
+    deck_button(d, (1662, 1732, 1729, 1838), "33", 34, text_box=(1662, 1738, 1729, 1794))
+    dark_lamp(d, (1673, 1800, 1718, 1828))
+    deck_button(d, (1664, 1608, 1731, 1713), "45", 34, text_box=(1664, 1652, 1731, 1708))
+    dark_lamp(d, (1674, 1617, 1720, 1646))
+    deck_button(d, (1660, 40, 1727, 145), "78", 34, text_box=(1660, 84, 1727, 140))
+    dark_lamp(d, (1670, 49, 1716, 78))
+    deck_button(d, (793, 38, 860, 143), "x2", 34, text_box=(793, 82, 860, 138))
+    dark_lamp(d, (803, 47, 849, 76))
+    centred_text(d, (1550, 1555, 1760, 1600), "RPM", 30, (170, 170, 174), CONDENSED_BOLD)
+    qx, qy, qr = 1390, 243, 36
+    d.ellipse((qx - qr - 6, qy - qr - 6, qx + qr + 6, qy + qr + 6), fill=(14, 14, 16))
+    d.ellipse((qx - qr, qy - qr, qx + qr, qy + qr), fill=(150, 42, 36), outline=(210, 90, 80), width=3)
+    centred_text(d, (qx - 120, qy + 44, qx + 120, qy + 84), "QUARTZ", 28, (170, 170, 174), CONDENSED_BOLD)
+
+    # The pitch fader: its slot along y 90 from 935 (minus) to 1477 (plus), with a scale.
+    d.rounded_rectangle((925, 45, 1487, 135), 18, fill=(22, 22, 24), outline=(96, 96, 100), width=3)
+    d.rounded_rectangle((940, 84, 1472, 96), 6, fill=(6, 6, 8))
+    for i in range(17):
+        x = 935 + i * (1477 - 935) / 16
+        tall = i % 4 == 0
+        d.line((x, 138 if tall else 140, x, 162 if tall else 152), fill=(170, 170, 174), width=3 if tall else 2)
+    d.rectangle((1204, 40, 1208, 50), fill=(240, 120, 40))
+    centred_text(d, (880, 140, 940, 190), "-", 40, (200, 200, 204), CONDENSED_BOLD)
+    centred_text(d, (1472, 140, 1532, 190), "+", 40, (200, 200, 204), CONDENSED_BOLD)
+    centred_text(d, (1100, 166, 1312, 206), "PITCH", 28, (170, 170, 174), CONDENSED_BOLD)
+    save(image, "ttbase.png")
+
+    # Over the tonearm: the cap of its bearing, so the arm turns under it.
+    overlay = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    o = ImageDraw.Draw(overlay)
+    o.ellipse((px - 58, py - 58, px + 58, py + 58), fill=(44, 44, 48, 255), outline=(140, 140, 146, 255), width=4)
+    o.ellipse((px - 30, py - 30, px + 30, py + 30), fill=(172, 172, 178, 255))
+    o.ellipse((px - 18, py - 26, px + 2, py - 10), fill=(235, 235, 240, 140))
     save(overlay, "tonearmoverlay.png")
-    save(labelled_panel(400, 300, "Deck Mixer", 301, (60, 60, 64)), "mixerbase.png")
-    save(fader_piece(50, 30, (60, 60, 64)), "mixerlfader.png")
-    save(fader_piece(30, 50, (60, 60, 64)), "mixerxfader.png")
-    save(fader_piece(50, 30, (80, 80, 84)), "ttfadercap.png")
-    cue = Image.new("RGBA", (64, 16), (0, 0, 0, 0))
-    ImageDraw.Draw(cue).polygon([(0, 0), (16, 0), (8, 16)], fill=(255, 200, 40, 255))
-    save(cue, "cuepoints.png")
-    save(glyph_icon(arrow("left"), 48), "leftarrow.png")
+
+
+def make_record():
+    w, h = 1481, 1500
+    cx, cy, r = w / 2, h / 2, 740
+    image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(image)
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(14, 14, 16, 255))
+    for ring in range(262, r - 6, 7):
+        shade = 24 if (ring // 7) % 3 else 30
+        d.ellipse((cx - ring, cy - ring, cx + ring, cy + ring), outline=(shade, shade, shade + 2, 255), width=2)
+    # Lead-in and run-out bands, and a sheen across the grooves.
+    for ring, colour in ((r - 12, (40, 40, 44)), (300, (8, 8, 10)), (276, (36, 36, 40))):
+        d.ellipse((cx - ring, cy - ring, cx + ring, cy + ring), outline=colour + (255,), width=6)
+    sheen = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(sheen).pieslice((cx - r, cy - r, cx + r, cy + r), 200, 240, fill=38)
+    sheen = sheen.filter(ImageFilter.GaussianBlur(30))
+    white = Image.new("RGBA", (w, h), (255, 255, 255, 255))
+    white.putalpha(ImageChops.multiply(sheen, image.getchannel("A")))
+    image = Image.alpha_composite(image, white)
+    d = ImageDraw.Draw(image)
+    # The label (the program prints the pad's name and read-outs on it), with its spindle hole.
+    label = 255
+    d.ellipse((cx - label, cy - label, cx + label, cy + label), fill=(238, 226, 196, 255))
+    d.ellipse((cx - label + 10, cy - label + 10, cx + label - 10, cy + label - 10), outline=(230, 120, 40, 255),
+              width=8)
+    d.ellipse((cx - 14, cy - 14, cx + 14, cy + 14), fill=(30, 30, 32, 255))
+    save(image, "record.png")
+
+
+def make_tonearm():
+    w, h = 1506, 347
+    px, py = 309, 86
+    image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(image)
+    # Counterweight behind the pivot, the bearing, the tube and the headshell with its cartridge.
+    d.rounded_rectangle((28, 34, 214, 138), 24, fill=(96, 96, 100, 255), outline=(40, 40, 44, 255), width=4)
+    for x in range(58, 200, 26):
+        d.line((x, 40, x, 132), fill=(70, 70, 74, 255), width=3)
+    d.rectangle((210, 74, 270, 98), fill=(150, 150, 156, 255))
+    d.ellipse((px - 44, py - 44, px + 44, py + 44), fill=(120, 120, 126, 255), outline=(50, 50, 54, 255), width=4)
+    end = (1330, 236)
+    d.line((px, py, end[0], end[1]), fill=(40, 40, 44, 255), width=30)
+    d.line((px, py, end[0], end[1]), fill=(206, 206, 212, 255), width=22)
+    d.line((px, py - 6, end[0], end[1] - 6), fill=(244, 244, 248, 255), width=5)
+    head = [(1310, 206), (1490, 232), (1478, 318), (1298, 292)]
+    d.polygon(head, fill=(58, 58, 62, 255), outline=(24, 24, 26, 255))
+    d.polygon([(1350, 230), (1450, 244), (1442, 300), (1342, 286)], fill=(200, 60, 40, 255))
+    d.line((1478, 250, 1500, 268), fill=(180, 180, 186, 255), width=6)
+    save(image, "tonearm.png")
+
+
+def cap_piece(w, h, ink_line, vertical):
+    image = vertical_gradient(w, h, (206, 206, 210), (92, 92, 98)).convert("RGBA")
+    d = ImageDraw.Draw(image)
+    d.rounded_rectangle((1, 1, w - 2, h - 2), max(3, min(w, h) // 8), outline=(28, 28, 30, 255), width=3)
+    for k in range(-2, 3):
+        if vertical:
+            y = h // 2 + k * max(6, h // 12)
+            d.line((6, y, w - 7, y), fill=(60, 60, 64, 255), width=2)
+        else:
+            x = w // 2 + k * max(6, w // 12)
+            d.line((x, 6, x, h - 7), fill=(60, 60, 64, 255), width=2)
+    if vertical:
+        d.line((6, h // 2, w - 7, h // 2), fill=ink_line, width=4)
+    else:
+        d.line((w // 2, 6, w // 2, h - 7), fill=ink_line, width=4)
+    image.putalpha(rounded_mask(w, h, max(3, min(w, h) // 8)))
+    return image
+
+
+def mixer_knob(draw, cx, cy):
+    draw.ellipse((cx - 70, cy - 70, cx + 70, cy + 70), fill=(16, 16, 18))
+    for i in range(11):
+        a = math.radians(-135 + i * 27)
+        x1, y1 = cx + math.sin(a) * 74, cy - math.cos(a) * 74
+        x2, y2 = cx + math.sin(a) * 90, cy - math.cos(a) * 90
+        draw.line((x1, y1, x2, y2), fill=(150, 150, 154), width=4 if i in (0, 5, 10) else 2)
+    draw.ellipse((cx - 60, cy - 60, cx + 60, cy + 60), fill=(176, 176, 180), outline=(40, 40, 44), width=4)
+    draw.ellipse((cx - 46, cy - 46, cx + 46, cy + 46), fill=(206, 206, 210))
+
+
+def make_mixer_side():
+    w, h = 1344, 3172
+    ink = (196, 196, 200)
+    dim = (140, 140, 146)
+    image = vertical_gradient(w, h, (58, 58, 62), (38, 38, 42))
+    d = ImageDraw.Draw(image)
+    d.rounded_rectangle((6, 6, w - 7, h - 7), 36, outline=(98, 98, 104), width=4)
+    for sx, sy in ((40, 330), (w - 40, 330), (40, h - 40), (w - 40, h - 40)):
+        screw(d, sx, sy, 14)
+    # Equalisers: the deck's column, the machine's column, the band names between them.
+    for cx, cy in ((493, 257), (493, 423), (493, 584), (848, 257), (849, 424), (847, 585)):
+        mixer_knob(d, cx, cy)
+    for name, cy in (("HI", 257), ("MID", 424), ("LOW", 585)):
+        centred_text(d, (600, cy - 24, 740, cy + 24), name, 38, dim, CONDENSED_BOLD)
+    centred_text(d, (393, 700, 593, 760), "DECK", 48, ink, CONDENSED_BOLD)
+    centred_text(d, (748, 700, 948, 760), "SP", 48, ink, CONDENSED_BOLD)
+    d.line((120, 820, w - 120, 820), fill=(26, 26, 28), width=4)
+    # The waveform screen's bezel (the screen itself is the program's).
+    d.rounded_rectangle((170, 972, 1170, 1234), 20, fill=(12, 12, 14), outline=(110, 110, 116), width=4)
+    centred_text(d, (170, 1250, 1170, 1300), "DECK PAD", 34, dim, CONDENSED_BOLD)
+    # Upfaders: slots along x 417 and 929, the cap's centre from y 1716 (full) to 2354 (off).
+    for cx, name in ((417, "DECK"), (929, "SP")):
+        centred_text(d, (cx - 140, 1560, cx + 140, 1630), name, 44, ink, CONDENSED_BOLD)
+        d.rounded_rectangle((cx - 70, 1682, cx + 70, 2388), 20, fill=(28, 28, 30), outline=(90, 90, 96), width=3)
+        d.rounded_rectangle((cx - 9, 1700, cx + 9, 2370), 8, fill=(4, 4, 6))
+        for i in range(11):
+            y = 1716 + i * (2354 - 1716) / 10
+            d.line((cx - 118, y, cx - 84, y), fill=dim, width=4 if i % 5 == 0 else 2)
+            d.line((cx + 84, y, cx + 118, y), fill=dim, width=4 if i % 5 == 0 else 2)
+    # The crossfader's curve and the crossfader: its slot along y 2884, the cap from 227 to 1110.
+    mixer_knob(d, 660, 2444)
+    centred_text(d, (520, 2540, 800, 2590), "CURVE", 36, dim, CONDENSED_BOLD)
+    centred_text(d, (460, 2540, 540, 2590), "~", 40, dim, CONDENSED_BOLD)
+    centred_text(d, (780, 2540, 860, 2590), "/", 40, dim, CONDENSED_BOLD)
+    d.rounded_rectangle((47, 2690, 1290, 3078), 30, fill=(28, 28, 30), outline=(90, 90, 96), width=3)
+    d.rounded_rectangle((200, 2874, 1137, 2894), 9, fill=(4, 4, 6))
+    for i in range(11):
+        x = 227 + i * (1110 - 227) / 10
+        d.line((x, 2740, x, 2780 if i % 5 == 0 else 2766), fill=dim, width=4 if i % 5 == 0 else 2)
+        d.line((x, 2988, x, 3028 if i % 5 == 0 else 3002), fill=dim, width=4 if i % 5 == 0 else 2)
+    centred_text(d, (60, 2860, 190, 2910), "DECK", 34, ink, CONDENSED_BOLD)
+    centred_text(d, (1150, 2860, 1280, 2910), "SP", 34, ink, CONDENSED_BOLD)
+    centred_text(d, (0, 3090, w, 3140), "CROSSFADER", 36, dim, CONDENSED_BOLD)
+    save(image, "mixerbase.png")
+    save(cap_piece(139, 68, (240, 240, 244, 255), True), "mixerlfader.png")
+    save(cap_piece(63, 168, (240, 240, 244, 255), False), "mixerxfader.png")
+
+
+def make_cue_strip():
+    w, h = 336, 1429
+    image = vertical_gradient(w, h, (46, 46, 50), (30, 30, 34))
+    d = ImageDraw.Draw(image)
+    d.rounded_rectangle((4, 4, w - 5, h - 5), 24, outline=(90, 90, 96), width=3)
+    centred_text(d, (0, 40, w, 100), "HOT CUES", 36, (170, 170, 176), CONDENSED_BOLD)
+    tops = (132, 288, 443, 599, 756, 912, 1068, 1224)
+    bottoms = (234, 390, 546, 703, 858, 1015, 1171, 1326)
+    for i, (t, b) in enumerate(zip(tops, bottoms)):
+        d.rounded_rectangle((117, t - 6, 238, b + 6), 20, fill=(12, 12, 14))
+        pad = vertical_gradient(232 - 123, b - t, (84, 84, 90), (58, 58, 62)).convert("RGBA")
+        pad.putalpha(rounded_mask(232 - 123, b - t, 17))
+        image.paste(pad, (123, t), pad)
+        centred_text(d, (30, t, 110, b), str(i + 1), 44, (200, 200, 204), CONDENSED_BOLD)
+    d.rounded_rectangle((38, 1340, 298, 1416), 14, fill=(14, 14, 16))
+    save(image, "cuepoints.png")
+
+
+def make_mixer_arrow():
+    s = 512
+    image = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(image)
+    d.ellipse((16, 16, s - 17, s - 17), fill=(20, 20, 22, 150), outline=(200, 200, 204, 255), width=18)
+    d.polygon([(150, 256), (330, 120), (330, 392)], fill=(232, 232, 236, 255))
+    save(image, "leftarrow.png")
+
+
+def make_turntable():
+    make_deck_base()
+    make_record()
+    make_tonearm()
+    save(cap_piece(105, 93, (240, 120, 40, 255), False), "ttfadercap.png")
+    make_mixer_side()
+    make_cue_strip()
+    make_mixer_arrow()
 
 
 def main():
