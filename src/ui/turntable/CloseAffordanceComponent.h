@@ -6,9 +6,10 @@
 
 namespace ovra
 {
-// The close mark of a full-screen view's corner: a translucent badge with a cross, more opaque
-// while the mouse is over it. Its owner sets its ID, cursor, bounds and place among the children;
-// a press calls onClick. Message thread only.
+// The round close button that full-screen views draw in a corner: a translucent dark disc with a
+// white cross, both brighter while the mouse is over it. It acts on the press (whatever the
+// button), so dragging off before the release does not cancel it. Its owner sets the id, the
+// bounds and onClick. Message thread only.
 class CloseAffordanceComponent : public juce::Component
 {
 public:
@@ -16,9 +17,14 @@ public:
 
     std::function<void()> onClick;
 
-    void mouseDown(const juce::MouseEvent& event) override;
+    bool isHovered() const noexcept { return mHovered; }
+
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
+
+private:
+    bool mHovered = false;
 };
 } // namespace ovra

@@ -391,8 +391,8 @@ TEST(MachineView, TheMixerDeskOpensWithItsHeaderAndItsCloseCornerReturnsToTheFac
     EXPECT_TRUE(close.isShowing());
     EXPECT_EQ(close.getBounds(), juce::Rectangle<int>(desk->getWidth() - 38, 4, 38, 38));
     const auto image = ComponentSnapshot::renderAndWrite(view, "main-view-mixer-desk-header");
-    // The bar stands out from the desk, and its title and the close corner's cross are written in
-    // the bar's dark ink.
+    // The bar stands out from the desk, its title is written in the bar's dark ink, and the close
+    // corner's cross is the round close button's white one.
     const auto bar = view.getLocalArea(
         &header, header.getLocalBounds().withWidth(header.getWidth() / 2).withX(header.getWidth() / 4));
     const auto deskColour = desk->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
@@ -403,8 +403,8 @@ TEST(MachineView, TheMixerDeskOpensWithItsHeaderAndItsCloseCornerReturnsToTheFac
         const auto area = part == &close ? view.getLocalArea(&close, close.getLocalBounds())
                                          : view.getLocalArea(&header, header.titleBounds());
         const int total = area.getWidth() * area.getHeight();
-        const int inked =
-            total - ComponentSnapshot::countDiffering(image, area, juce::Colour(0xff343434), 40);
+        const auto ink = part == &close ? juce::Colours::white : juce::Colour(0xff343434);
+        const int inked = total - ComponentSnapshot::countDiffering(image, area, ink, 40);
         EXPECT_GT(inked, 10) << area.toString();
         EXPECT_LT(inked, total * 6 / 10) << area.toString();
     }
