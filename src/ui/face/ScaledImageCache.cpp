@@ -11,6 +11,26 @@ float physicalScaleOf(const juce::Component& component)
     return scale > 0.0f ? scale : 1.0f;
 }
 
+namespace
+{
+// The pixel size a copy covering the physical area takes: never larger than the physical area,
+// never larger than the source.
+juce::Point<int> coverSize(const juce::Image& source, float physicalWidth, float physicalHeight)
+{
+    const float k = juce::jmin((float)source.getWidth() / juce::jmax(physicalWidth, 1.0f),
+                               (float)source.getHeight() / juce::jmax(physicalHeight, 1.0f), 1.0f);
+    return {juce::jmax(1, juce::roundToInt(k * physicalWidth)), juce::jmax(1, juce::roundToInt(k * physicalHeight))};
+}
+} // namespace
+
+juce::Image resampledToCover(const juce::Image& source, float physicalWidth, float physicalHeight)
+{
+    if (!source.isValid() || !(physicalWidth > 0.0f) || !(physicalHeight > 0.0f))
+        return {};
+    const auto size = coverSize(source, physicalWidth, physicalHeight);
+    return source.rescaled(size.x, size.y, juce::Graphics::highResamplingQuality);
+}
+
 void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area,
                             float scale)
 {
@@ -19,11 +39,9 @@ void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, juce::
     const float s = scale > 0.0f ? scale : 1.0f;
     const float physicalWidth = area.getWidth() * s;
     const float physicalHeight = area.getHeight() * s;
-    // Never larger than the physical area, never larger than the source.
-    const float k = juce::jmin((float)source.getWidth() / juce::jmax(physicalWidth, 1.0f),
-                               (float)source.getHeight() / juce::jmax(physicalHeight, 1.0f), 1.0f);
-    const int targetWidth = juce::jmax(1, juce::roundToInt(k * physicalWidth));
-    const int targetHeight = juce::jmax(1, juce::roundToInt(k * physicalHeight));
+    const auto size = coverSize(source, physicalWidth, physicalHeight);
+    const int targetWidth = size.x;
+    const int targetHeight = size.y;
     const bool sameSource = mSource.getPixelData() == source.getPixelData();
     if (!mScaled.isValid() || mWidth != targetWidth || mHeight != targetHeight || !sameSource)
     {

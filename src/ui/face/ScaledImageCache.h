@@ -8,6 +8,10 @@ namespace ovra::ui
 // desktop scale on the way there, times the scale of the display that holds it (1 when unknown).
 float physicalScaleOf(const juce::Component& component);
 
+// The source resampled (high quality) to cover physicalWidth x physicalHeight pixels, never
+// larger than the source itself, each side at least 1; empty for an empty source or area.
+juce::Image resampledToCover(const juce::Image& source, float physicalWidth, float physicalHeight);
+
 // A copy of a source image resampled to the physical pixel size at which it is shown, kept
 // until the source or that size changes. Never larger than the source: a small source keeps
 // its own resolution. A plain value member of its control; used inside paint.

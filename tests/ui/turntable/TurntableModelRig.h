@@ -48,7 +48,8 @@ struct TurntableModelRig : TurntableViewModel::Listener
         c.setCrossfader = [this, f](float v) { calls.add("crossfader " + f(v)); };
         c.setCurve = [this, f](float v) { calls.add("curve " + f(v)); };
         c.setHamster = [this](bool on) { calls.add("hamster " + juce::String(on ? "on" : "off")); };
-        c.setUpfader = [this, f](int channel, float v) { calls.add("upfader " + juce::String(channel) + " " + f(v)); };
+        c.setUpfader = [this, f](int channel, float v)
+        { calls.add("upfader " + juce::String(channel) + " " + f(v)); };
         c.setEq = [this, f](int channel, int band, float v)
         { calls.add("eq " + juce::String(channel) + " " + juce::String(band) + " " + f(v)); };
         c.playPosition = [this] { return position; };
@@ -62,8 +63,9 @@ struct TurntableModelRig : TurntableViewModel::Listener
             {
                 s.buffer = &sound;
                 s.length = sampleLength;
-                s.sampleId = "test:sound";
-                s.version = 1;
+                s.sampleRate = 26040.0;
+                s.sampleId = soundId;
+                s.version = soundVersion;
             }
             return s;
         };
@@ -88,5 +90,7 @@ struct TurntableModelRig : TurntableViewModel::Listener
     bool spinning = false;
     int64_t sampleLength = 0;
     juce::AudioBuffer<float> sound{1, 16};
+    juce::String soundId = "test:sound";
+    uint64_t soundVersion = 1;
 };
 } // namespace ovra::test

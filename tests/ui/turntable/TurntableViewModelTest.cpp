@@ -11,10 +11,10 @@ namespace
 using ovra::test::TurntableModelRig;
 namespace ids = ovra::ids;
 
-const juce::StringArray defaultMixerCalls{"crossfader 0.5000", "curve 1.0000",  "hamster on",
+const juce::StringArray defaultMixerCalls{"crossfader 0.5000", "curve 1.0000",     "hamster on",
                                           "upfader 0 1.0000",  "upfader 1 1.0000", "eq 0 0 0.5000",
-                                          "eq 0 1 0.5000",     "eq 0 2 0.5000",  "eq 1 0 0.5000",
-                                          "eq 1 1 0.5000",     "eq 1 2 0.5000",  "engaged off"};
+                                          "eq 0 1 0.5000",     "eq 0 2 0.5000",    "eq 1 0 0.5000",
+                                          "eq 1 1 0.5000",     "eq 1 2 0.5000",    "engaged off"};
 
 TEST(TurntableViewModel, WithoutANodeTheDefaultsReachTheServicesAndTheGetters)
 {
@@ -120,7 +120,8 @@ TEST(TurntableViewModel, SpeedAndPitchGiveThePadsCleanPitch)
         int rpm;
         float pitch;
         double semitones;
-    } cases[] = {{45, 0.0f, 5.1955}, {78, 0.0f, 14.7181}, {33, 8.0f, 1.3324}, {33, 0.0f, 0.0}, {45, -16.0f, 2.1770}};
+    } cases[] = {
+        {45, 0.0f, 5.1955}, {78, 0.0f, 14.7181}, {33, 8.0f, 1.3324}, {33, 0.0f, 0.0}, {45, -16.0f, 2.1770}};
     for (const auto& c : cases)
     {
         TurntableModelRig rig;
@@ -129,7 +130,8 @@ TEST(TurntableViewModel, SpeedAndPitchGiveThePadsCleanPitch)
         EXPECT_EQ(rig.pad(0).getTurntableBaseRpm(), c.rpm);
         EXPECT_NEAR(static_cast<double>(rig.pad(0).getTree()[ids::turntableCleanPitch]), c.semitones, 5e-5)
             << c.rpm << " rpm at " << c.pitch << " %";
-        EXPECT_NEAR(rig.pad(0).mirror().getFloat(ovra::PadMirrorField::turntableCleanPitch), c.semitones, 5e-5)
+        EXPECT_NEAR(rig.pad(0).mirror().getFloat(ovra::PadMirrorField::turntableCleanPitch), c.semitones,
+                    5e-5)
             << "the audio thread's copy follows at once";
     }
 
@@ -233,8 +235,8 @@ TEST(TurntableViewModel, StartStopAndScratchDriveTheMotorAndTheHand)
     EXPECT_EQ(rig.notices, 1) << "a scratch tells no one";
     rig.model->stop();
     rig.model->stop();
-    EXPECT_EQ(rig.calls, juce::StringArray({"pad 0", "motor on", "touch on -0.5000", "motor off", "touch off 0.0000",
-                                            "motor off", "touch off 0.0000"}));
+    EXPECT_EQ(rig.calls, juce::StringArray({"pad 0", "motor on", "touch on -0.5000", "motor off",
+                                            "touch off 0.0000", "motor off", "touch off 0.0000"}));
     EXPECT_EQ(rig.notices, 3);
 }
 
