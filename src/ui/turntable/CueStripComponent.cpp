@@ -178,11 +178,11 @@ void CueStripComponent::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(background));
     if (mLayoutScale <= 0.0f)
         return;
-    followPixelScale(ui::physicalScaleOf(*this));
+    followPixelScale(turntable::physicalPixelScale(g));
     const float s = mLayoutScale;
     if (mScaledImage.isValid())
-        g.drawImage(mScaledImage, {mLayoutOrigin.x, mLayoutOrigin.y, designWidth * s, designHeight * s},
-                    juce::RectanglePlacement::stretchToFit, false);
+        turntable::drawScreenImage(g, mScaledImage,
+                                   {mLayoutOrigin.x, mLayoutOrigin.y, designWidth * s, designHeight * s});
 
     for (int cue = 0; cue < 8; ++cue)
         if (const auto area = cueBounds(cue); !area.isEmpty() && cueIsSet(cue))

@@ -434,15 +434,15 @@ void MixerComponent::paint(juce::Graphics& g)
 {
     if (mLayoutScale <= 0.0f)
         return;
-    if (const float physical = ui::physicalScaleOf(*this); std::abs(physical - mPixelScale) > 0.01f)
+    if (const float physical = turntable::physicalPixelScale(g); std::abs(physical - mPixelScale) > 0.01f)
     {
         mPixelScale = physical;
         rescaleImages();
     }
     const float s = mLayoutScale;
     if (mBaseCache.isValid())
-        g.drawImage(mBaseCache, {mLayoutOrigin.x, mLayoutOrigin.y, designWidth * s, designHeight * s},
-                    juce::RectanglePlacement::stretchToFit, false);
+        turntable::drawScreenImage(g, mBaseCache,
+                                   {mLayoutOrigin.x, mLayoutOrigin.y, designWidth * s, designHeight * s});
 
     const auto* model = mViewModel;
     for (int k = 0; k < 6; ++k)

@@ -4,6 +4,8 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+
 namespace ovra::turntable
 {
 juce::Image embeddedArt(const char* resourceName)
@@ -13,6 +15,29 @@ juce::Image embeddedArt(const char* resourceName)
     if (data == nullptr || size <= 0)
         return {};
     return juce::ImageCache::getFromMemory(data, size);
+}
+
+float physicalPixelScale(juce::Graphics& g)
+{
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return k > 0.0f ? k : 1.0f;
+}
+
+void drawScreenImage(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area)
+{
+    if (!image.isValid() || area.isEmpty())
+        return;
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto physical = area * k;
+    if (k > 0.0f && std::abs(static_cast<float>(image.getWidth()) - physical.getWidth()) <= 1.0f &&
+        std::abs(static_cast<float>(image.getHeight()) - physical.getHeight()) <= 1.0f)
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.addTransform(juce::AffineTransform::scale(1.0f / k));
+        g.drawImageAt(image, juce::roundToInt(physical.getX()), juce::roundToInt(physical.getY()));
+        return;
+    }
+    g.drawImage(image, area, juce::RectanglePlacement::stretchToFit, false);
 }
 
 juce::Font machineBoldFont(float height)

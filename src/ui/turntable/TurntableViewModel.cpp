@@ -348,7 +348,8 @@ bool TurntableViewModel::floatsEqual(float a, float b) noexcept
            difference <= std::max(std::fabs(a), std::fabs(b)) * std::numeric_limits<float>::epsilon();
 }
 
-std::optional<float> TurntableViewModel::storeUnit(const juce::Identifier& property, float current, float value)
+std::optional<float> TurntableViewModel::storeUnit(const juce::Identifier& property, float current,
+                                                   float value)
 {
     const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
     if (floatsEqual(clamped, current))
@@ -446,8 +447,8 @@ void TurntableViewModel::jumpToCue(int cue)
     const auto n = mServices.boundPadSample().length;
     if (n <= 0)
         return;
-    const double target = std::clamp(static_cast<double>(*position) * static_cast<double>(n), 0.0,
-                                      static_cast<double>(n - 1));
+    const double target =
+        std::clamp(static_cast<double>(*position) * static_cast<double>(n), 0.0, static_cast<double>(n - 1));
     mServices.seek(static_cast<int64_t>(std::llround(target)));
 }
 
@@ -458,13 +459,15 @@ void TurntableViewModel::triggerCue(int cue)
         return;
     if (pad->effectiveCuePosition(cue).has_value())
         return jumpToCue(cue);
-    if (!mServices.isSpinning || !mServices.isSpinning() || !mServices.playPosition || !mServices.boundPadSample)
+    if (!mServices.isSpinning || !mServices.isSpinning() || !mServices.playPosition ||
+        !mServices.boundPadSample)
         return;
     const int64_t position = mServices.playPosition();
     const int64_t n = mServices.boundPadSample().length;
     if (position < 0 || n <= 0)
         return;
-    pad->setCuePoint(cue, static_cast<float>(std::min(1.0, static_cast<double>(position) / static_cast<double>(n))));
+    pad->setCuePoint(
+        cue, static_cast<float>(std::min(1.0, static_cast<double>(position) / static_cast<double>(n))));
     notifyListeners();
 }
 

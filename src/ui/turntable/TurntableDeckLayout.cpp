@@ -1,0 +1,109 @@
+#include "ui/turntable/TurntableDeckLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra::turntable
+{
+namespace
+{
+int rounded(float value)
+{
+    return juce::roundToInt(value);
+}
+
+juce::Rectangle<int> roundedRect(float x, float y, float w, float h)
+{
+    return {rounded(x), rounded(y), rounded(w), rounded(h)};
+}
+} // namespace
+
+DeckLayout DeckLayout::compute(int width, int height, bool rotated, bool mixerOnLeft, int cornerInset)
+{
+    DeckLayout layout;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    layout.close = {width - closeSize, 0, closeSize, closeSize};
+
+    const float e = rotated ? rotatedDeckWidthPerHeight : portraitDeckWidthPerHeight;
+    const float f = std::min((w - 4.0f) / (cueWidthPerHeight + e + mixerWidthPerHeight), h);
+    if (!(f > 0.0f))
+        return layout;
+
+    layout.panelHeight = f;
+    layout.scale = rotated ? f / deckDesign::width : f / deckDesign::height;
+    layout.cueWidth = cueWidthPerHeight * f;
+    layout.deckWidth = e * f;
+    layout.mixerWidth = mixerWidthPerHeight * f;
+    const float s = layout.scale;
+
+    layout.x0 = (w - (layout.deckWidth + 2.0f + layout.mixerWidth + 2.0f + layout.cueWidth)) * 0.5f;
+    layout.y0 = (h - f) * 0.5f;
+
+    if (cornerInset > 0)
+    {
+        const int r = std::min(std::max(rounded(layout.x0) - closeSize, 0), cornerInset);
+        layout.close.setPosition(width - closeSize - r, cornerInset - r);
+    }
+
+    if (mixerOnLeft)
+    {
+        layout.mixerX = layout.x0;
+        layout.deckX = layout.x0 + layout.mixerWidth + 2.0f;
+        layout.cueX = layout.deckX + layout.deckWidth + 2.0f;
+    }
+    else
+    {
+        layout.cueX = layout.x0;
+        layout.deckX = layout.x0 + layout.cueWidth + 2.0f;
+        layout.mixerX = layout.deckX + layout.deckWidth + 2.0f;
+    }
+
+    if (rotated)
+    {
+        layout.imageOrigin = {};
+        // (x, y) -> (deckX + 2098 s - y, y0 + x): the artwork's top edge becomes its right edge.
+        layout.deckTransform =
+            juce::AffineTransform(0.0f, -1.0f, layout.deckX + deckDesign::height * s, 1.0f, 0.0f, layout.y0);
+        layout.deckAreaPosition = {layout.deckX, layout.y0};
+    }
+    else
+    {
+        layout.imageOrigin = {layout.deckX + (layout.deckWidth - deckDesign::width * s) * 0.5f,
+                              layout.y0 + (f - deckDesign::height * s) * 0.5f};
+        layout.deckTransform = {};
+        layout.deckAreaPosition = layout.imageOrigin;
+    }
+
+    layout.mixer = roundedRect(layout.mixerX, layout.y0, layout.mixerWidth, f);
+    layout.cueStrip = roundedRect(layout.cueX, layout.y0, layout.cueWidth, f);
+
+    const float mixW = layout.mixerWidth;
+    const float v = std::max(0.03f * mixW, 4.0f);
+    const float a = std::min(0.4f * mixW - v, std::max(0.17f * mixW, 44.0f));
+    layout.leftArrow = roundedRect(layout.mixerX + v, layout.y0 + v, a, a);
+    layout.rightArrow = roundedRect(layout.mixerX + mixW - v - a, layout.y0 + v, a, a);
+    if (!layout.rightArrow.isEmpty() && !layout.close.isEmpty() && layout.rightArrow.intersects(layout.close))
+        layout.rightArrow.setY(layout.close.getBottom() + rounded(v));
+
+    const float g = std::clamp(deckDesign::helpCorner * s - 6.0f, 0.0f, 44.0f);
+    const float m = (deckDesign::helpCorner * s - g) * 0.5f;
+    const auto helpSquare = juce::Rectangle<float>(layout.imageOrigin.x + m, layout.imageOrigin.y + m, g, g);
+    layout.helpButton = helpSquare.transformedBy(layout.deckTransform).toNearestInt();
+    return layout;
+}
+
+juce::Rectangle<int> DeckLayout::deckRect(const deckDesign::Box& box) const noexcept
+{
+    const auto a = toDeckSpace(box.left, box.top);
+    const auto b = toDeckSpace(box.right, box.bottom);
+    return roundedRect(a.x, a.y, b.x - a.x, b.y - a.y);
+}
+
+juce::Rectangle<int> DeckLayout::toComponent(juce::Rectangle<float> deckSpace) const noexcept
+{
+    if (deckTransform.isIdentity())
+        return deckSpace.getSmallestIntegerContainer();
+    return deckSpace.transformedBy(deckTransform).getSmallestIntegerContainer();
+}
+} // namespace ovra::turntable
