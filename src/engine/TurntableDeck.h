@@ -86,6 +86,21 @@ public:
     // channel 0 is the deck, 1 the machine.
     void setUpfader(int channel, float level) noexcept;
     void setEq(int channel, int band, float knob) noexcept;
+    // The mixer's inputs as they were last set (0.5 for an EQ outside its channels and bands).
+    float getCrossfader() const noexcept { return mCrossfader.load(std::memory_order_relaxed); }
+    float getCrossfaderCurve() const noexcept { return mCurve.load(std::memory_order_relaxed); }
+    bool isCrossfaderReversed() const noexcept { return mReverse.load(std::memory_order_relaxed); }
+    float getUpfader(int channel) const noexcept
+    {
+        return mUpfaders[static_cast<size_t>(channel & 1)].load(std::memory_order_relaxed);
+    }
+    float getEq(int channel, int band) const noexcept
+    {
+        return (channel == 0 || channel == 1) && band >= 0 && band < DeckChannelEq::numBands
+                   ? mEqKnobs[static_cast<size_t>(channel * DeckChannelEq::numBands + band)].load(
+                         std::memory_order_relaxed)
+                   : 0.5f;
+    }
 
     //==============================================================================
     // Read-outs for the display (any thread).
