@@ -22,9 +22,15 @@ bool isMixerDeskVisible(MachineView&)
     return false;
 }
 
-bool isTurntableVisible(MachineView&)
+bool isTurntableVisible(MachineView& view)
 {
-    return false;
+    return view.isTurntableShowing();
+}
+
+void toggleTurntableStartStop(MachineView& view)
+{
+    if (auto* turntable = view.turntable(); turntable != nullptr && turntable->isVisible())
+        turntable->toggleStartStop();
 }
 
 bool isDrumGridVisible(MachineView&)

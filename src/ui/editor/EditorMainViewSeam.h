@@ -19,6 +19,8 @@ namespace ovra::editorseam
 bool isFullScreenViewOpen(MachineView& view);
 bool isMixerDeskVisible(MachineView& view);
 bool isTurntableVisible(MachineView& view);
+// The turntable's start/stop, while it shows.
+void toggleTurntableStartStop(MachineView& view);
 bool isDrumGridVisible(MachineView& view);
 bool isSettingsViewVisible(MachineView& view);
 bool isModalDialogShowing(MachineView& view);

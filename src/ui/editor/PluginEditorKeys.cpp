@@ -331,7 +331,12 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     if (mMainView != nullptr && ovra::editorseam::isTurntableVisible(*mMainView) &&
         (code == juce::KeyPress::spaceKey || ovra::keyboardKeyIsDown(spaceKeyIndex)))
     {
-        mHeld.turntableSpace = true;
+        // Once per press: the latch holds through the key's auto-repeat until it goes up.
+        if (!mHeld.turntableSpace)
+        {
+            mHeld.turntableSpace = true;
+            ovra::editorseam::toggleTurntableStartStop(*mMainView);
+        }
         return true;
     }
 

@@ -632,7 +632,7 @@ public:
     // The captions of the function row, the knobs and the numpad, as painted.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 
-    // The key and tempo analysis of the pads, which the waveform editor shares.
+    // The key and tempo analysis of the pads, which the waveform editor and the turntable share.
     ovra::PadAnalysisController& padAnalysis() noexcept { return *mPadAnalysis; }
 
 private:

@@ -15,7 +15,7 @@ inline constexpr bool builtViews[] = {
     false, // 4 effects rack
     true,  // 5 plug-in browser
     true,  // 6 mixer desk
-    false, // 7 turntable
+    true,  // 7 turntable
     true,  // 8 library browser
     true,  // 9 waveform editor
 };

@@ -198,6 +198,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     buildConnectPrompt();
     buildMidiDialogs();
     buildMixerDesk();
+    buildTurntable();
 
     // The assign controller's results show as notices; the face's controls, its pads and the
     // launcher take part in assign mode.
@@ -209,6 +210,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mEditorLauncher->setControlRegistry(&processor.getControlRegistry());
     mEditorLauncher->setMidiAssignController(&assign);
     mMixerDesk->setMidiAssignController(&assign);
+    attachTurntableTargets();
     attachDeskTargets();
     buildWaveformEditor();
     buildResampleService();
@@ -251,6 +253,7 @@ MachineView::~MachineView()
     mResampleService->editor = nullptr;
     mPluginEditorOverlay->removeComponentListener(this);
     mEffectPicker->removeComponentListener(this);
+    tearDownTurntable();
 }
 
 void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
@@ -374,7 +377,8 @@ bool MachineView::isFullScreenViewShowing() const
     // The other full-screen views join the view with their own subsystems.
     return (mMixerDesk != nullptr && mMixerDesk->isVisible()) || isSettingsViewVisible() ||
            (mWaveformEditor != nullptr && mWaveformEditor->isVisible()) ||
-           (mPluginEditorOverlay != nullptr && mPluginEditorOverlay->isOpen());
+           (mPluginEditorOverlay != nullptr && mPluginEditorOverlay->isOpen()) ||
+           isTurntableShowing();
 }
 
 bool MachineView::isModalDialogShowing() const
@@ -588,6 +592,7 @@ void MachineView::resized()
     layoutFullScreenView(mPluginEditorOverlay.get());
     if (mEffectPicker != nullptr)
         mEffectPicker->setBounds(getLocalBounds());
+    layoutFullScreenView(mTurntable.get());
 
     mRenamePadDialog->setBounds(getLocalBounds());
     mConfirmDialog->setBounds(getLocalBounds());

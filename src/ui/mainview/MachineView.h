@@ -36,6 +36,8 @@
 #include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/pads/RenamePadDialog.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/turntable/TurntableComponent.h"
+#include "ui/turntable/TurntableViewModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -297,6 +299,14 @@ public:
     static int storedMixIndexOf(const juce::ValueTree& mixes, int id);
     static juce::String storedMixName(const juce::ValueTree& mix, int position);
 
+    // The turntable (hidden until opened) and its model, which drives the engine's deck.
+    ovra::TurntableComponent* turntable() noexcept { return mTurntable.get(); }
+    ovra::TurntableViewModel* turntableModel() noexcept { return mTurntableModel.get(); }
+    bool isTurntableShowing() const;
+    void openTurntable();
+    // Loads the first supported file (a path, or a web address) onto the deck's pad.
+    void loadFilesOntoDeckPad(const juce::StringArray& paths);
+
     // Resamples a pad through its voice and chain (the pad menu's resample item).
     ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
 
@@ -433,6 +443,11 @@ private:
     void closeInstrumentPicker();
     void followPlayedPad();
     void markTurntableActivity();
+    void buildTurntable();
+    void attachTurntableTargets();
+    void tearDownTurntable();
+    void followTurntableAfterRead();
+    ovra::TurntableViewModel::BoundPadSample turntableBoundSample();
     void runExportVerb(const ovra::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write);
     void reportExportRefusal(const juce::String& message);
     int sp1200ModeInForce();
@@ -476,6 +491,10 @@ private:
     std::unique_ptr<ovra::MixerDeskComponent> mMixerDesk;
     std::unique_ptr<ovra::PadSampleServices> mWaveformSampleServices;
     std::unique_ptr<ovra::WaveformEditorComponent> mWaveformEditor;
+    // The model outlives the view that points at it; a load's completion checks the token.
+    std::unique_ptr<ovra::TurntableViewModel> mTurntableModel;
+    std::unique_ptr<ovra::TurntableComponent> mTurntable;
+    std::shared_ptr<bool> mTurntableAlive = std::make_shared<bool>(true);
     std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
     std::unique_ptr<ovra::HostedEditorWindowManager> mHostedEditorWindows;

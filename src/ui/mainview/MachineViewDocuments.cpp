@@ -219,6 +219,7 @@ void MachineView::loadFinished(const ovra::LoadResult& result)
 
 void MachineView::loadFinishedOnMessageThread(const ovra::LoadResult& result)
 {
+    followTurntableAfterRead();
     if (mPendingOpenPath.isNotEmpty())
     {
         const auto path = mPendingOpenPath;

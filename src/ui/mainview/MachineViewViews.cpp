@@ -44,6 +44,8 @@ void MachineView::openView(int view)
         raiseAssignOverlay();
         return;
     }
+    if (view == 7)
+        return openTurntable();
     if (view == 8)
         toggleLibraryBrowser();
     if (view == 9 && mWaveformEditor != nullptr && !mWaveformEditor->isVisible())
@@ -70,6 +72,8 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
         mPluginEditorOverlay->close();
     if (mEffectPicker != nullptr && mEffectPicker.get() != keep && mEffectPicker->isVisible())
         closeInstrumentPicker();
+    if (mTurntable != nullptr && mTurntable.get() != keep && mTurntable->isVisible())
+        mTurntable->close();
 }
 
 void MachineView::layoutFullScreenView(juce::Component* view)

@@ -254,6 +254,7 @@ TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
                 // The sample library is the standalone program's.
                 EXPECT_EQ(item.enabled, item.text == "Toggle Fullscreen" || item.text == "Plugin Browser" ||
                                             item.text == "Mixer" || item.text == "Waveform Editor" ||
+                                            item.text == "Turntable" ||
                                             (item.text == "Sample Library" && !pluginMode))
                     << item.text;
             }

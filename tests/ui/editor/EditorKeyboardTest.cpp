@@ -49,6 +49,7 @@ enum TestKey : int
     keyControlLeft = 37,
     keyUp = 111,
     keyDown = 116,
+    keySpace = 65,
 };
 
 // The editor of a processor under a wrapper, as a focused window, and a keyboard that
@@ -348,6 +349,29 @@ TEST_F(EditorKeyboard, LosingFocusLetsGoOfHeldPadsAndButtons)
     EXPECT_EQ(bench.heldPad(0), -1) << "the pad stops sounding";
     EXPECT_FALSE(bench.face().top().menus().menuKey(0).button.isLit());
     other.removeFromDesktop();
+}
+
+TEST_F(EditorKeyboard, WithTheTurntableOpenSpaceStartsAndStopsTheDeckOncePerHoldAndNotTheSequencer)
+{
+    KeyboardBench bench;
+    auto& view = *bench.editor.machineView();
+    view.openView(7);
+    UiDriver::runFor(60);
+    ASSERT_TRUE(view.isTurntableShowing());
+    auto& deck = *view.turntableModel();
+    ASSERT_FALSE(deck.isRunning());
+    bench.down(keySpace);
+    UiDriver::runFor(900); // long enough for the key to repeat
+    // What an auto-repeat delivers, whether or not the display repeats keys itself.
+    bench.editor.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::spaceKey));
+    EXPECT_TRUE(deck.isRunning()) << "one start for the whole hold";
+    bench.up(keySpace);
+    EXPECT_TRUE(deck.isRunning());
+    EXPECT_FALSE(bench.rig.processor().isPlaying()) << "the sequencer stays stopped";
+    bench.tap(keySpace);
+    EXPECT_FALSE(deck.isRunning());
+    EXPECT_FALSE(bench.rig.processor().isPlaying());
+    view.turntable()->close();
 }
 
 // The program's window over the real processor and editor: the window's shortcuts (undo,

@@ -1,0 +1,534 @@
+#include "MainViewRig.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/TurntableDeck.h"
+#include "midi/BindingEngine.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "padedit/UndoableSampleLoader.h"
+#include "processor/settings/SettingsStore.h"
+#include "support/MessagePump.h"
+#include "ui/turntable/TurntableComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using ovra::test::MainViewRig;
+using ovra::test::UiDriver;
+using Editor = ovra::EditorLauncherComponent::Editor;
+
+constexpr double deviceRate = 44100.0;
+constexpr int deviceBlock = 512;
+
+// A mono 24-bit WAV of a sine at the given frequency.
+juce::File writeSineWav(const juce::File& file, double hz, double seconds, double rate = 44100.0)
+{
+    const int samples = static_cast<int>(seconds * rate);
+    juce::AudioBuffer<float> audio(1, samples);
+    for (int i = 0; i < samples; ++i)
+        audio.setSample(
+            0, i, 0.5f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * hz * i / rate)));
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), rate, 1, 24, {}, 0));
+    writer->writeFromAudioSampleBuffer(audio, 0, samples);
+    return file;
+}
+
+// The frequency of a signal from its rising zero crossings (interpolated), over a stretch.
+double frequencyOf(const std::vector<float>& signal, double rate)
+{
+    double first = -1.0;
+    double last = -1.0;
+    int crossings = 0;
+    for (size_t i = 1; i < signal.size(); ++i)
+        if (signal[i - 1] < 0.0f && signal[i] >= 0.0f)
+        {
+            const double at = static_cast<double>(i - 1) + signal[i - 1] / (signal[i - 1] - signal[i]);
+            if (first < 0.0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    return crossings > 1 ? (crossings - 1) / ((last - first) / rate) : 0.0;
+}
+
+double rmsOf(const std::vector<float>& signal)
+{
+    double sum = 0.0;
+    for (const float v : signal)
+        sum += static_cast<double>(v) * v;
+    return signal.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(signal.size()));
+}
+
+// The main view at its full size over a processor prepared like a device's, with the turntable.
+struct TurntableOnMainView : MainViewRig
+{
+    TurntableOnMainView()
+    {
+        // Pads filled only by the tests: no stock kit arriving later.
+        processor().getSettingsStore().set(ovra::ids::loadStockSamplesOnStartup, false);
+        processor().prepareToPlay(deviceRate, deviceBlock);
+        for (int pad = 0; pad < 32; ++pad)
+            if (pads().padParameters(pad).getSampleId().isNotEmpty())
+                processor().getSampleLoader().clearPadSample(pad);
+        ovra::test::deliverQueuedMessages();
+    }
+    ~TurntableOnMainView()
+    {
+        if (auto* deck = view != nullptr ? view->turntable() : nullptr; deck != nullptr && deck->isVisible())
+        {
+            // The view is off the screen by now: the focus cannot go back to it.
+            if (deck->hasKeyboardFocus(true))
+                deck->giveAwayKeyboardFocus();
+            deck->close();
+        }
+        processor().releaseResources();
+    }
+
+    ovra::PluginProcessor& processor() { return rig.processor(); }
+    ovra::PadManager& pads() { return processor().getPadManager(); }
+    ovra::TurntableDeck& deck() { return processor().getEngine().getTurntableDeck(); }
+    ovra::TurntableViewModel& model() { return *view->turntableModel(); }
+    ovra::TurntableComponent& turntable() { return *view->turntable(); }
+
+    void loadSine(int pad, double hz, double seconds = 2.0)
+    {
+        const auto file =
+            writeSineWav(rig.folder.path().getChildFile("sine" + juce::String(pad) + ".wav"), hz, seconds);
+        ASSERT_TRUE(processor().getSampleLoader().loadSampleFile(pad, file).ok);
+        ovra::test::deliverQueuedMessages();
+    }
+
+    // Renders blocks as the device would and keeps the left channel.
+    std::vector<float> render(int blocks)
+    {
+        std::vector<float> left;
+        juce::AudioBuffer<float> audio(2, deviceBlock);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            audio.clear();
+            midi.clear();
+            processor().processBlock(audio, midi);
+            left.insert(left.end(), audio.getReadPointer(0), audio.getReadPointer(0) + deviceBlock);
+        }
+        return left;
+    }
+
+    // One host block carrying a control change on channel 1, then the binding engine's tick.
+    void hostControlChange(int number, int value)
+    {
+        juce::AudioBuffer<float> audio(2, deviceBlock);
+        audio.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, number, value), 0);
+        processor().processBlock(audio, midi);
+        processor().getBindingEngine().timerCallback();
+    }
+    void hostNote(int number, bool on)
+    {
+        juce::AudioBuffer<float> audio(2, deviceBlock);
+        audio.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent(on ? juce::MidiMessage::noteOn(1, number, 1.0f) : juce::MidiMessage::noteOff(1, number),
+                      0);
+        processor().processBlock(audio, midi);
+        processor().getBindingEngine().timerCallback();
+    }
+};
+
+TEST(MachineViewTurntable, TheLauncherOpensTheTurntableAndItsCloseButtonReturnsToTheFace)
+{
+    TurntableOnMainView rig;
+    auto& view = *rig.view;
+    view.setSize(894, 671);
+    view.setVisible(true);
+    UiDriver driver(view);
+    auto& launcher = view.launcher();
+    ASSERT_TRUE(launcher.isEditorEnabled(Editor::turntable));
+    driver.click(view.getLocalPoint(&launcher, launcher.cellRect(Editor::turntable).getCentre()));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.turntable().isVisible(); }, 2000));
+    EXPECT_TRUE(view.isFullScreenViewShowing());
+    EXPECT_FALSE(view.machineArea().isVisible());
+    EXPECT_EQ(rig.turntable().getBounds(), juce::Rectangle<int>(0, 0, 894, 671));
+    EXPECT_TRUE(rig.turntable().hasKeyboardFocus(true));
+    EXPECT_TRUE(rig.model().isEngaged()) << "showing the turntable engages its mixer";
+    EXPECT_TRUE(rig.deck().isMixerOn());
+    ovra::test::ComponentSnapshot::renderAndWrite(view, "main-view-turntable");
+
+    auto& close = rig.turntable().closeButton();
+    driver.click(view.getLocalPoint(&close, close.getLocalBounds().getCentre()));
+    EXPECT_FALSE(rig.turntable().isVisible());
+    EXPECT_FALSE(view.isFullScreenViewShowing());
+    EXPECT_TRUE(view.machineArea().isVisible());
+
+    // The views menu opens it too; the mixer desk opening closes it.
+    view.handleViewsMenuResult(6);
+    EXPECT_TRUE(rig.turntable().isVisible());
+    view.openView(6);
+    EXPECT_FALSE(rig.turntable().isVisible());
+    EXPECT_TRUE(view.mixerDesk()->isVisible());
+}
+
+// The deck's speed is the pad's own: the grid plays the pad transposed too.
+TEST(MachineViewTurntable, APadAt45RpmPlaysItsThousandHertzAt1350FromTheGrid)
+{
+    TurntableOnMainView rig;
+    rig.loadSine(0, 1000.0);
+    rig.model().setSelectedPad(0);
+    rig.model().setBaseRpm(45);
+    rig.rig.addHit(rig.processor().getSequencerState().getActiveSegment(), 0, 0);
+    rig.processor().publishSequence();
+    rig.processor().setPlaying(true);
+    auto out = rig.render(40);
+    rig.processor().setPlaying(false);
+    // From the first loud sample, a quarter of a second.
+    const auto onset = std::find_if(out.begin(), out.end(), [](float v) { return std::abs(v) > 0.05f; });
+    ASSERT_NE(onset, out.end()) << "the pad sounded";
+    const auto start = onset + 2000;
+    ASSERT_GT(std::distance(start, out.end()), 11025);
+    const std::vector<float> stretch(start, start + 11025);
+    EXPECT_NEAR(frequencyOf(stretch, deviceRate), 1350.0, 1.0);
+}
+
+TEST(MachineViewTurntable, TheCrossfaderSetsTheDeckAgainstTheMachine)
+{
+    TurntableOnMainView rig;
+    rig.loadSine(0, 500.0, 20.0);
+    rig.loadSine(1, 800.0, 20.0);
+    auto& model = rig.model();
+    model.setSelectedPad(0);
+    model.setCrossfaderHamster(false);
+
+    // The deck alone, first with the mixer out: the level it has at unity.
+    model.start();
+    rig.render(40);
+    const double deckUnity = rmsOf(rig.render(20));
+    ASSERT_GT(deckUnity, 0.01);
+    model.setEngaged(true);
+    const struct
+    {
+        float position;
+        float curve;
+        double gain;
+    } deckCases[] = {{0.0f, 1.0f, 1.0}, {1.0f, 1.0f, 0.0}, {0.5f, 0.0f, std::sqrt(0.5)}, {0.5f, 1.0f, 1.0}};
+    for (const auto& c : deckCases)
+    {
+        model.setCrossfaderPosition(c.position);
+        model.setCrossfaderCurve(c.curve);
+        rig.render(10);
+        EXPECT_NEAR(rmsOf(rig.render(20)) / deckUnity, c.gain, 0.01) << c.position << " / " << c.curve;
+    }
+    model.setCrossfaderPosition(0.5f);
+    model.setCrossfaderCurve(0.0f);
+    rig.render(10);
+    EXPECT_NEAR(20.0 * std::log10(rmsOf(rig.render(20)) / deckUnity), -3.01, 0.1);
+    model.stop();
+    rig.render(600); // the platter runs down (0.9 s) until it rests
+    ASSERT_FALSE(rig.deck().isMoving());
+
+    // The machine alone: a pad played on its own.
+    model.setEngaged(false);
+    rig.processor().getEngine().getPadCommands().triggerPad(1, 1.0f);
+    rig.render(10);
+    const double machineUnity = rmsOf(rig.render(20));
+    ASSERT_GT(machineUnity, 0.01);
+    model.setEngaged(true);
+    const struct
+    {
+        float position;
+        float curve;
+        double gain;
+    } machineCases[] = {{0.0f, 1.0f, 0.0}, {1.0f, 1.0f, 1.0}, {0.5f, 0.0f, std::sqrt(0.5)}};
+    for (const auto& c : machineCases)
+    {
+        model.setCrossfaderPosition(c.position);
+        model.setCrossfaderCurve(c.curve);
+        rig.render(10);
+        EXPECT_NEAR(rmsOf(rig.render(20)) / machineUnity, c.gain, 0.01)
+            << c.position << " / " << c.curve << " engine " << rig.deck().getCrossfader() << " "
+            << rig.deck().getCrossfaderCurve() << " " << rig.deck().isCrossfaderReversed() << " "
+            << rig.deck().isMixerOn() << " gate " << rig.deck().getGate();
+    }
+}
+
+TEST(MachineViewTurntable, TheServicesClampAndRouteWhatTheModelHandsThem)
+{
+    TurntableOnMainView rig;
+    const auto& services = rig.model().services();
+    services.setUpfader(5, 0.3f);
+    EXPECT_FLOAT_EQ(rig.deck().getUpfader(1), 0.3f) << "any other channel is the second";
+    services.setEq(2, 0, 0.9f);
+    services.setEq(0, 3, 0.9f);
+    EXPECT_FLOAT_EQ(rig.deck().getEq(0, 0), 0.5f);
+    services.setEq(1, 2, 7.0f);
+    EXPECT_FLOAT_EQ(rig.deck().getEq(1, 2), 1.0f);
+    services.setCrossfader(-0.2f);
+    EXPECT_FLOAT_EQ(rig.deck().getCrossfader(), 0.0f);
+    services.setCrossfader(1.7f);
+    EXPECT_FLOAT_EQ(rig.deck().getCrossfader(), 1.0f);
+
+    // A deck switched off still turns: it spins until the platter stops.
+    rig.loadSine(2, 440.0);
+    rig.model().setSelectedPad(2);
+    rig.model().start();
+    rig.render(20);
+    EXPECT_TRUE(services.isSpinning());
+    rig.model().stop();
+    rig.render(1);
+    EXPECT_TRUE(services.isSpinning()) << "coasting";
+    rig.render(600); // 7 s: the platter runs down with its 0.9 s time constant
+    EXPECT_FALSE(services.isSpinning());
+
+    // The bound sample of a pad without one, and of one with one.
+    rig.model().setSelectedPad(9);
+    EXPECT_EQ(services.boundPadSample().buffer, nullptr);
+    EXPECT_EQ(services.boundPadSample().sampleRate, 44100.0);
+    rig.model().setSelectedPad(2);
+    const auto bound = services.boundPadSample();
+    ASSERT_NE(bound.buffer, nullptr);
+    EXPECT_EQ(bound.length, bound.buffer->getNumSamples());
+    EXPECT_EQ(bound.sampleId, rig.pads().padParameters(2).getSampleId());
+}
+
+// After a read the deck plays the pad the turntable shows, and the stored mixer reaches the
+// engine at once.
+TEST(MachineViewTurntable, AReopenedProjectKeepsItsMixerAndTheDeckPlaysThePadItShows)
+{
+    TurntableOnMainView rig;
+    auto& view = *rig.view;
+    auto& model = rig.model();
+    view.saveProjectAsName("Defaults");
+    ASSERT_TRUE(rig.saved());
+    const auto defaults = rig.projects().getChildFile("Defaults.ovra");
+    ASSERT_TRUE(defaults.existsAsFile());
+
+    model.setSelectedPad(5);
+    model.setCrossfaderPosition(0.8f);
+    model.setEqGain(1, 0, 0.25f);
+    view.saveProjectAsName("Mixed");
+    ASSERT_TRUE(rig.saved());
+    const auto mixed = rig.projects().getChildFile("Mixed.ovra");
+
+    // Opened as the shell opens a file (no question about the unsaved changes).
+    model.setSelectedPad(2);
+    model.setCrossfaderPosition(0.1f);
+    view.openFileFromShell(mixed.getFullPathName());
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isLoading() && model.crossfaderPosition() > 0.7f; }));
+    ovra::test::deliverQueuedMessages();
+    EXPECT_FLOAT_EQ(rig.deck().getCrossfader(), 0.8f) << "the stored crossfader reached the engine";
+    EXPECT_FLOAT_EQ(rig.deck().getEq(1, 0), 0.25f);
+    EXPECT_FLOAT_EQ(model.crossfaderPosition(), 0.8f) << "the model reads the new project";
+    EXPECT_EQ(rig.deck().getDeckPad(), model.selectedPad()) << "the deck plays the pad it shows";
+
+    view.openFileFromShell(defaults.getFullPathName());
+    ASSERT_TRUE(
+        rig.waitFor([&] { return !rig.document().isLoading() && rig.document().getFile() == defaults; }));
+    ovra::test::deliverQueuedMessages();
+    EXPECT_FLOAT_EQ(model.crossfaderPosition(), 0.5f);
+    EXPECT_FLOAT_EQ(model.crossfaderCurve(), 1.0f);
+    EXPECT_FLOAT_EQ(model.upfaderLevel(1), 1.0f);
+    EXPECT_FLOAT_EQ(model.eqGain(1, 0), 0.5f);
+    EXPECT_FLOAT_EQ(rig.deck().getCrossfader(), 0.5f);
+    EXPECT_EQ(rig.deck().getDeckPad(), model.selectedPad());
+}
+
+TEST(MachineViewTurntable, ACrossfaderLearnedFromTheCueStripsButtonMovesProjectAndEngine)
+{
+    TurntableOnMainView rig;
+    auto& view = *rig.view;
+    view.setVisible(true);
+    UiDriver driver(view);
+    view.openView(7);
+    auto& deck = rig.turntable();
+    auto& strip = deck.cueStrip();
+    auto& controller = rig.processor().getMidiAssignController();
+    controller.setCloseDelayMs(5);
+    driver.click(view.getLocalPoint(&strip, strip.learnButtonBounds().getCentre()));
+    ASSERT_TRUE(controller.isAssignMode());
+    auto& mixer = deck.mixer();
+    const auto xfader = ovra::ControlAddress::stable("app", "ttXfader");
+    driver.click(view.getLocalPoint(&mixer, mixer.crossfaderBounds().getCentre()));
+    ASSERT_TRUE(controller.isArmed(xfader));
+    rig.hostControlChange(7, 100);
+    EXPECT_EQ(controller.bindingSummary(xfader), "CC 7");
+    driver.click(view.getLocalPoint(&strip, strip.learnButtonBounds().getCentre()));
+    EXPECT_FALSE(controller.isAssignMode());
+
+    rig.hostControlChange(7, 127);
+    EXPECT_FLOAT_EQ(rig.model().crossfaderPosition(), 1.0f);
+    EXPECT_EQ(static_cast<double>(rig.processor().getProjectState().getChildWithName(
+                  ovra::ids::turntable)[ovra::ids::crossfaderPosition]),
+              1.0);
+    EXPECT_FLOAT_EQ(rig.deck().getCrossfader(), 1.0f);
+
+    deck.close();
+    rig.hostControlChange(7, 0);
+    EXPECT_FLOAT_EQ(rig.model().crossfaderPosition(), 1.0f) << "closed: the control does nothing";
+    view.openView(7);
+    rig.hostControlChange(7, 0);
+    EXPECT_FLOAT_EQ(rig.model().crossfaderPosition(), 0.0f) << "open again: it drives it again";
+}
+
+TEST(MachineViewTurntable, AJogStepTurnsTheRecordAnd128thAndATouchNoteHoldsIt)
+{
+    TurntableOnMainView rig;
+    rig.loadSine(0, 440.0);
+    rig.model().setSelectedPad(0);
+    auto& view = *rig.view;
+    view.setVisible(true);
+    UiDriver driver(view);
+    view.openView(7);
+    auto& deck = rig.turntable();
+    double clock = 1000.0;
+    deck.clock = [&clock] { return clock; };
+    auto& controller = rig.processor().getMidiAssignController();
+    controller.setCloseDelayMs(5);
+    controller.setAssignMode(true);
+    ASSERT_TRUE(controller.targetClicked(ovra::ControlAddress::stable("app", "ttPlatter")));
+    rig.hostControlChange(10, 1);
+    ASSERT_EQ(controller.bindingSummary(ovra::ControlAddress::stable("app", "ttPlatter")), "CC 10");
+    ASSERT_TRUE(controller.targetClicked(ovra::ControlAddress::stable("app", "ttPlatterTouch")));
+    rig.hostNote(48, true);
+    rig.hostNote(48, false);
+    controller.setAssignMode(false);
+    deck.tick();
+    clock += 200.0;
+    deck.tick();
+    EXPECT_FALSE(deck.isJogActive());
+
+    rig.hostControlChange(10, 1);
+    EXPECT_TRUE(deck.isJogActive());
+    rig.render(1);
+    EXPECT_TRUE(rig.deck().isScratching());
+    clock += 16.0;
+    deck.tick();
+    rig.render(1);
+    EXPECT_NEAR(rig.deck().getPlatterSpeed(), (1.0 / 128.0) / 0.016 / 0.5555556, 0.01)
+        << "an 128th of a turn";
+    clock += 64.0;
+    deck.tick();
+    EXPECT_TRUE(deck.isJogActive());
+    clock += 17.0;
+    deck.tick();
+    EXPECT_FALSE(deck.isJogActive()) << "81 ms after the step";
+    rig.render(1);
+    EXPECT_FALSE(rig.deck().isScratching());
+
+    rig.hostNote(48, true);
+    EXPECT_TRUE(deck.isTouchHeld());
+    clock += 500.0;
+    deck.tick();
+    rig.render(1);
+    EXPECT_TRUE(rig.deck().isScratching()) << "the touch note holds the platter";
+    rig.hostNote(48, false);
+    EXPECT_FALSE(deck.isJogActive());
+    rig.render(1);
+    EXPECT_FALSE(rig.deck().isScratching());
+}
+
+TEST(MachineViewTurntable, AWavDroppedOnTheDeckLoadsOntoItsPadOnlyWhileThePadIsEmpty)
+{
+    TurntableOnMainView rig;
+    auto& view = *rig.view;
+    view.setVisible(true);
+    UiDriver driver(view);
+    rig.model().setSelectedPad(3);
+    view.openView(7);
+    const auto wav = writeSineWav(rig.rig.folder.path().getChildFile("drop.wav"), 300.0, 0.5);
+    const auto other = writeSineWav(rig.rig.folder.path().getChildFile("other.wav"), 600.0, 0.5);
+    auto& deck = rig.turntable();
+    const auto onDeck = view.getLocalPoint(&deck, deck.deckToComponent(deck.platterArea()).getCentre());
+    juce::ComponentPeer::DragInfo drop;
+    drop.files = {rig.rig.folder.path().getChildFile("notes.txt").getFullPathName(), wav.getFullPathName()};
+    drop.position = onDeck;
+    auto& peer = driver.peer();
+    EXPECT_TRUE(peer.handleDragMove(drop));
+    EXPECT_TRUE(peer.handleDragDrop(drop));
+    auto& pad = rig.pads().padParameters(3);
+    ASSERT_TRUE(rig.waitFor([&] { return pad.getSampleId().isNotEmpty(); }));
+    const auto loaded = pad.getSampleId();
+
+    drop.files = {other.getFullPathName()};
+    peer.handleDragMove(drop);
+    peer.handleDragDrop(drop);
+    UiDriver::runFor(300);
+    EXPECT_EQ(pad.getSampleId(), loaded) << "the pad holds a sample: the drop is refused";
+}
+
+// A load that ends after the main view (and its turntable model) went tells no one.
+TEST(MachineViewTurntable, ALoadThatEndsAfterTheViewWentIsDropped)
+{
+    TurntableOnMainView rig;
+    rig.model().setSelectedPad(4);
+    const auto wav = writeSineWav(rig.rig.folder.path().getChildFile("late.wav"), 300.0, 4.0);
+    rig.view->loadFilesOntoDeckPad({wav.getFullPathName()});
+    rig.view.reset();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.pads().padParameters(4).getSampleId().isNotEmpty(); }));
+    UiDriver::runFor(200);
+    SUCCEED() << "the completion found the model gone";
+}
+
+// The record turns with the engine's deck: the view spinning at 60 ticks a second while a render
+// thread plays the deck as a device would.
+TEST(MachineViewTurntable, ASpinningDeckIsPaintedAtTheTickRateAndTurnsAtThirtyThreeAndAThird)
+{
+    TurntableOnMainView rig;
+    rig.loadSine(0, 440.0, 20.0);
+    rig.model().setSelectedPad(0);
+    auto& view = *rig.view;
+    view.setVisible(true);
+    UiDriver driver(view);
+    view.openView(7);
+    std::atomic<bool> done{false};
+    std::thread device(
+        [&]
+        {
+            juce::AudioBuffer<float> audio(2, deviceBlock);
+            juce::MidiBuffer midi;
+            const double blockMs = 1000.0 * deviceBlock / deviceRate;
+            double due = juce::Time::getMillisecondCounterHiRes();
+            while (!done.load())
+            {
+                audio.clear();
+                midi.clear();
+                rig.processor().processBlock(audio, midi);
+                due += blockMs;
+                const double wait = due - juce::Time::getMillisecondCounterHiRes();
+                if (wait > 0.0)
+                    juce::Thread::sleep(static_cast<int>(wait));
+            }
+        });
+    rig.model().start();
+    UiDriver::runFor(600);
+    const int ticks = rig.turntable().tickCount();
+    double turned = 0.0;
+    float last = rig.turntable().platterAngle();
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() - start < 3000.0)
+    {
+        UiDriver::runFor(8);
+        const float angle = rig.turntable().platterAngle();
+        double d = angle - last;
+        if (d < -juce::MathConstants<double>::pi)
+            d += 2.0 * juce::MathConstants<double>::pi;
+        turned += d;
+        last = angle;
+    }
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    done.store(true);
+    device.join();
+    EXPECT_GE((rig.turntable().tickCount() - ticks) / seconds, 55.0) << "ticks a second";
+    EXPECT_NEAR(turned / (2.0 * juce::MathConstants<double>::pi) / seconds, 0.5555556, 0.03)
+        << "turns a second";
+    rig.model().stop();
+}
+} // namespace
