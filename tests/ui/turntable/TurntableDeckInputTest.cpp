@@ -138,7 +138,9 @@ TEST(TurntableDeck, OnePointerHoldsThePlatterAndAnotherMayMoveTheFader)
     const auto calls = rig.model.calls.size();
     fingers.down(1, onPlatter(rig, 500.0f, 2.0f).roundToInt());
     EXPECT_EQ(rig.deck.platterSource(), 0) << "the second pointer does not take the platter";
-    EXPECT_EQ(rig.model.calls.size(), calls);
+    // The hand's own ticks may go on meanwhile; the press lets go of nothing.
+    for (int i = static_cast<int>(calls); i < rig.model.calls.size(); ++i)
+        EXPECT_FALSE(rig.model.calls[i].startsWith("touch off")) << rig.model.calls[i];
     fingers.up(1, onPlatter(rig, 500.0f, 2.0f).roundToInt());
     fingers.down(1, rig.atDesign(1475, 90));
     EXPECT_NEAR(rig.model.pad(0).getTurntablePitch(), 16.0f, 0.2f) << "the fader moves meanwhile";
