@@ -6,6 +6,8 @@
 
 #include "app/StandaloneWindow.h"
 #include "app/WindowSettings.h"
+#include "engine/AudioEngine.h"
+#include "engine/TurntableDeck.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectFolders.h"
 #include "support/MessagePump.h"
@@ -13,6 +15,7 @@
 #include "support/ScriptedShellDialogs.h"
 #include "model/EditHistory.h"
 #include "model/PadManager.h"
+#include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "ui/mainview/MachineView.h"
@@ -50,6 +53,8 @@ enum TestKey : int
     keyUp = 111,
     keyDown = 116,
     keySpace = 65,
+    key1 = 10,
+    key3 = 12,
 };
 
 // The editor of a processor under a wrapper, as a focused window, and a keyboard that
@@ -259,11 +264,11 @@ juce::Component* openMenuItem(const juce::String& text)
     return nullptr;
 }
 
-// A short tone as a WAV file in the folder.
-juce::File writeTone(const ovra::test::TempFolder& folder)
+// A tone as a WAV file in the folder (a short one unless told).
+juce::File writeTone(const ovra::test::TempFolder& folder, int samples = 4000)
 {
     const auto file = folder.file("tone.wav");
-    juce::AudioBuffer<float> audio(1, 4000);
+    juce::AudioBuffer<float> audio(1, samples);
     for (int i = 0; i < audio.getNumSamples(); ++i)
         audio.setSample(0, i, 0.5f * std::sin(0.05f * (float)i));
     juce::WavAudioFormat wav;
@@ -372,6 +377,110 @@ TEST_F(EditorKeyboard, WithTheTurntableOpenSpaceStartsAndStopsTheDeckOncePerHold
     EXPECT_FALSE(deck.isRunning());
     EXPECT_FALSE(bench.rig.processor().isPlaying());
     view.turntable()->close();
+}
+
+// The number keys 1 to 8 are the hot cues of the turntable's deck pad, read by their physical
+// state so that several can be held; each press is judged on its own release.
+TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnItsOwn)
+{
+    KeyboardBench bench;
+    auto& processor = bench.rig.processor();
+    bench.rig.settings().set(ovra::ids::loadStockSamplesOnStartup, false);
+    processor.prepareToPlay(44100.0, 512);
+    ASSERT_TRUE(processor.getSampleLoader().loadSampleFile(0, writeTone(bench.rig.folder, 4 * 44100)).ok);
+    processor.getPadManager().setSelectedPad(0);
+    auto& view = *bench.editor.machineView();
+    bench.desktop.focus();
+    view.openView(7);
+    UiDriver::runFor(60);
+    ASSERT_TRUE(view.isTurntableShowing());
+    auto& model = *view.turntableModel();
+    ASSERT_EQ(model.selectedPad(), 0);
+    auto& deck = processor.getEngine().getTurntableDeck();
+    const auto render = [&](int blocks)
+    {
+        juce::AudioBuffer<float> audio(2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            audio.clear();
+            midi.clear();
+            processor.processBlock(audio, midi);
+        }
+    };
+    // The keys go to the deck, which holds the keyboard focus of the window that has it. A focus
+    // event of the test display's own may still hand the keyboard to the editor around a press:
+    // such a press reaches the editor, which takes no key while the turntable covers the machine,
+    // and is let go and pressed again.
+    const auto window = reinterpret_cast<unsigned long>(bench.editor.getPeer()->getNativeHandle());
+    const auto cueKey = [](int code) { return code == key1 ? 0 : 2; };
+    const auto key = [&](bool down, int code)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            if (down)
+            {
+                if (xtest::focusedWindow() != window)
+                    xtest::focusWindow(window);
+                bench.desktop.focus();
+                view.turntable()->grabKeyboardFocus();
+                UiDriver::runFor(25);
+            }
+            xtest::sendKey(code, down);
+            UiDriver::runFor(60);
+            if (!down || view.turntable()->isCueKeyDown(cueKey(code)))
+                return;
+            xtest::sendKey(code, false);
+            UiDriver::runFor(60);
+        }
+    };
+    auto& pad = processor.getPadManager().padParameters(0);
+    model.start();
+    render(60);
+    const auto stored = deck.getPlayPosition();
+    ASSERT_GT(stored, 0);
+    // Fractions of the sound the deck plays (kept at the machine's converter rate).
+    const auto played = model.services().boundPadSample().length;
+    ASSERT_GT(played, 0);
+
+    // A tap of 300 ms stores where the record stands, through the key's repeat.
+    key(true, key3);
+    EXPECT_TRUE(view.turntable()->isCueKeyDown(2));
+    bench.editor.getPeer()->handleKeyPress(juce::KeyPress('3', {}, '3'));
+    UiDriver::runFor(240);
+    key(false, key3);
+    ASSERT_TRUE(pad.effectiveCuePosition(2).has_value());
+    EXPECT_NEAR(*pad.effectiveCuePosition(2), static_cast<double>(stored) / static_cast<double>(played), 1e-6);
+
+    // Again: the deck jumps there.
+    render(60);
+    ASSERT_GT(deck.getPlayPosition(), stored + 10000);
+    key(true, key3);
+    key(false, key3);
+    render(1);
+    EXPECT_NEAR(static_cast<double>(deck.getPlayPosition()), static_cast<double>(stored), 2048.0);
+
+    // Held 600 ms: cleared; its release stores nothing.
+    key(true, key3);
+    UiDriver::runFor(600);
+    EXPECT_FALSE(pad.effectiveCuePosition(2).has_value());
+    key(false, key3);
+    UiDriver::runFor(100);
+    EXPECT_FALSE(pad.effectiveCuePosition(2).has_value());
+
+    // Two keys held together: each stores its own cue on its own release.
+    render(20);
+    key(true, key1);
+    key(true, key3);
+    key(false, key3);
+    key(false, key1);
+    EXPECT_TRUE(pad.effectiveCuePosition(0).has_value());
+    EXPECT_TRUE(pad.effectiveCuePosition(2).has_value());
+    EXPECT_FALSE(bench.face().top().programming().button(0).isLit()) << "no machine key was pressed";
+
+    model.stop();
+    view.turntable()->close();
+    processor.releaseResources();
 }
 
 // The program's window over the real processor and editor: the window's shortcuts (undo,
