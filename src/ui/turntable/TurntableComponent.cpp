@@ -120,6 +120,7 @@ TurntableComponent::TurntableComponent()
 
 TurntableComponent::~TurntableComponent()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(&mKeyboardKeeper);
     stopTimer();
     mAssignRegistration.clear();
     if (mViewModel != nullptr)
@@ -152,6 +153,13 @@ void TurntableComponent::applyMixerSide(bool onLeft)
     repaint();
 }
 
+void TurntableComponent::KeyboardKeeper::globalFocusChanged(juce::Component* focused)
+{
+    // Told after the change, from the message loop: taking the keyboard here is safe.
+    if (focused != nullptr && focused->isParentOf(&deck) && deck.isShowing())
+        deck.grabKeyboardFocus();
+}
+
 //==============================================================================
 void TurntableComponent::showView()
 {
@@ -167,6 +175,7 @@ void TurntableComponent::showView()
     toFront(showing);
     if (showing)
         grabKeyboardFocus();
+    juce::Desktop::getInstance().addFocusChangeListener(&mKeyboardKeeper);
     mIdleTicks = 0;
     mLastTickTime = 0.0;
     startTimer(timerMs);
@@ -176,6 +185,7 @@ void TurntableComponent::showView()
 
 void TurntableComponent::close()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(&mKeyboardKeeper);
     stopTimer();
     setVisible(false);
     mAssignRegistration.clear();

@@ -276,6 +276,18 @@ private:
 
     AssignableHotspots mHotspots;
     assignTargets::Registration mAssignRegistration;
+    // While the deck shows, the keyboard that comes back to a component it covers (the window
+    // regaining the focus after a menu, which hands it to where it was before) goes on to the deck.
+    struct KeyboardKeeper : juce::FocusChangeListener
+    {
+        explicit KeyboardKeeper(TurntableComponent& owner)
+            : deck(owner)
+        {
+        }
+        void globalFocusChanged(juce::Component* focused) override;
+        TurntableComponent& deck;
+    };
+    KeyboardKeeper mKeyboardKeeper{*this};
     bool mHotspotsBuilt = false;
     PadMenuLookAndFeel mPadMenuLook{false};
 

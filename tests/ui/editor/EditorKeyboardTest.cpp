@@ -379,6 +379,30 @@ TEST_F(EditorKeyboard, WithTheTurntableOpenSpaceStartsAndStopsTheDeckOncePerHold
     view.turntable()->close();
 }
 
+// A window that takes the keyboard back (after a menu, say) hands it to the component that had it
+// before, which may be one the turntable covers: the deck takes it on from there.
+TEST_F(EditorKeyboard, TheKeyboardComingBackUnderTheTurntableGoesOnToTheDeck)
+{
+    KeyboardBench bench;
+    auto& view = *bench.editor.machineView();
+    bench.desktop.focus();
+    view.openView(7);
+    UiDriver::runFor(60);
+    ASSERT_TRUE(view.isTurntableShowing());
+    bench.desktop.focus();
+    view.grabKeyboardFocus();
+    ASSERT_TRUE(view.hasKeyboardFocus(false));
+    UiDriver::runFor(100);
+    EXPECT_TRUE(view.turntable()->hasKeyboardFocus(false));
+    bench.editor.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(view.isTurntableShowing()) << "Escape reaches the deck, which closes";
+
+    // Closed, it leaves the keyboard where it goes.
+    view.grabKeyboardFocus();
+    UiDriver::runFor(100);
+    EXPECT_TRUE(view.hasKeyboardFocus(false));
+}
+
 // The number keys 1 to 8 are the hot cues of the turntable's deck pad, read by their physical
 // state so that several can be held; each press is judged on its own release.
 TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnItsOwn)
