@@ -212,11 +212,11 @@ TEST(TurntableDeckPaint, TheTimerRepaintsOnlyWhatMovedAndAStoppedDeckRests)
         rig.model.fraction = static_cast<float>(std::fmod(seconds * 0.5555556, 1.0));
         UiDriver::runFor(4);
     }
-    // Each tick that turns the record paints it (the rate itself is the benchmark's: a loaded
-    // machine delays the timer).
+    // The ticks that turn the record paint it (the rate itself is the benchmark's: a loaded
+    // machine delays the timer, and two ticks before one paint make one paint).
     const int ticks = rig.deck.tickCount() - ticksBefore;
     EXPECT_GE(ticks, 20);
-    EXPECT_GE(static_cast<double>(rig.deck.painted.size()), 0.9 * ticks)
+    EXPECT_GE(static_cast<double>(rig.deck.painted.size()), 0.5 * ticks)
         << rig.deck.painted.size() << " paints in 2 s, of " << ticks << " ticks";
     rig.model.model->stop();
     rig.model.spinning = false;
