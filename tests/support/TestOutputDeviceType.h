@@ -41,7 +41,8 @@ struct TestOutputRecord
     }
 };
 
-// A device of the spec that plays into the record (for other scripted types that have outputs).
+// A device built from the given TestOutputDeviceSpec that plays into the record (for other
+// scripted types that have outputs).
 juce::AudioIODevice* makeTestOutputDevice(const juce::String& typeName, const TestOutputDeviceSpec& spec,
                                           std::shared_ptr<TestOutputRecord> record);
 
