@@ -1,7 +1,7 @@
 // The effects controller's edits on a full chain of 16 built-in effects: each is one named undo
 // step the running chain follows (target: under 1 ms).
 //   build/test/bench/ovra_benchmarks --benchmark_filter=EffectsController
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "support/ProjectModel.h"
 
 #include <benchmark/benchmark.h>

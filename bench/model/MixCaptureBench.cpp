@@ -1,7 +1,7 @@
 // Cost of storing a mix: the 32 pads' values from their mirrors, the groups and master,
 // and deep copies of every effect chain (here every pad, 32 groups and the master hold a
 // four-slot chain).
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/EditHistory.h"
 #include "engine/AudioEngine.h"
 #include "realtime/Retirer.h"

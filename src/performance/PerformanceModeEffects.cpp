@@ -2,7 +2,7 @@
 
 #include "effects/EffectChain.h"
 #include "effects/EffectFactory.h"
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/Identifiers.h"
 #include "model/TreeValues.h"
 #include "performance/FaderScales.h"

@@ -1,6 +1,6 @@
 #include "performance/PerformanceModeManager.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/BankMultiMode.h"
 #include "model/ChebyshevSeedCommand.h"
 #include "model/EditHistory.h"

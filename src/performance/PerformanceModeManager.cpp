@@ -1,6 +1,6 @@
 #include "performance/PerformanceModeManager.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/SampleCache.h"
 #include "model/BankMultiMode.h"
 #include "model/EditHistory.h"

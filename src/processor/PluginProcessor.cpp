@@ -1,9 +1,9 @@
 #include "processor/PluginProcessor.h"
 
 #include "controls/HostSlots.h"
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/InstrumentController.h"
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
 #include "hosting/PluginSettings.h"

@@ -6,7 +6,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "controls/EffectTargetRegistrar.h"
 #include "controls/HostSlots.h"
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"

@@ -2,8 +2,8 @@
 
 #include "controls/EffectTargetRegistrar.h"
 #include "effects/EffectChain.h"
-#include "effects/control/EffectsController.h"
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/EffectsController.h"
+#include "effectcontrol/InstrumentController.h"
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"

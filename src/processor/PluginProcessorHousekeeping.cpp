@@ -2,7 +2,7 @@
 
 #include "hosting/PluginSettings.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "midi/MidiRouter.h"
 #include "model/Identifiers.h"

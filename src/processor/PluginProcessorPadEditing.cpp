@@ -1,8 +1,8 @@
 #include "processor/PluginProcessor.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/InstrumentController.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"

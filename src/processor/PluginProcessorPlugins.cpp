@@ -2,8 +2,8 @@
 // their states captured before a save, through the effects and instrument controllers.
 #include "processor/PluginProcessor.h"
 
-#include "effects/control/EffectsController.h"
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/EffectsController.h"
+#include "effectcontrol/InstrumentController.h"
 
 namespace ovra
 {

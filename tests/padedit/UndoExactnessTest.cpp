@@ -2,7 +2,7 @@
 // settings: a table of edits on pads loaded from real WAV files through the processor's loader.
 #include "PadEditRig.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/ExportCommand.h"
 #include "padedit/ChopExport.h"
 #include "padedit/DerivedSampleEdits.h"

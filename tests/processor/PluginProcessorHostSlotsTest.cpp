@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "controls/HostSlots.h"
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/EffectChainTarget.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"

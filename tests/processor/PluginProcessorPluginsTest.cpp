@@ -3,7 +3,7 @@
 // leaves the program running and its pad's tree untouched.
 #include "processor/PluginProcessor.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/HostedEffect.h"
 #include "hosting/HostedInstrument.h"

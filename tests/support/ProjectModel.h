@@ -1,9 +1,9 @@
 #pragma once
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "realtime/Retirer.h"
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/InstrumentController.h"
 #include "model/BankMultiMode.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"

@@ -13,7 +13,7 @@
 #include "ui/plugins/PluginPadDrop.h"
 #include "ui/plugins/PluginUiStyle.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/Identifiers.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "effects/Effect.h"
 #include "effects/EffectFactory.h"
 #include "effects/EffectType.h"
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/EditHistory.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"

@@ -1,7 +1,7 @@
 // The MIDI clock page, the SP-1200 mode page, the mix-select page and the define-mix verb.
 #include "ui/frontpanel/MasterControlComponent.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MixApplyCommand.h"

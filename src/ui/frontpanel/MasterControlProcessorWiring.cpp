@@ -4,7 +4,7 @@
 // these) while it builds the screen.
 #include "ui/frontpanel/MasterControlComponent.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"

@@ -1,6 +1,6 @@
 // The mixer desk: its model, its services, and its assign targets: mute, solo and group steps of
 // every strip, and the desk's slots, which follow the strips the desk shows.
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "engine/MeterTap.h"
 #include "model/Identifiers.h"

@@ -2,7 +2,7 @@
 // inside the view, the picker through which a pad takes an instrument, the engine's notice that
 // hosted plug-ins may have gone, and the pad menu's instrument items.
 #include "effects/EffectChain.h"
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/InstrumentController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/HostedEffect.h"
 #include "hosting/HostedInstrument.h"

@@ -1,8 +1,8 @@
 // The pads' and the front panel's services of the main view: a pad dropped on a pad, the
 // clears of the disk menu, the save page's readings, and the timer's duties.
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/InstrumentController.h"
 #include "model/ClearBankCommand.h"
 #include "model/ClearSequencerCommand.h"
 #include "model/EditHistory.h"

@@ -1,6 +1,6 @@
 // The resample service of the main view: a pad re-rendered through its voice and chain into a
 // new sample, one undo step with a checkpoint.
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "padedit/EngineResampleRunner.h"
 #include "processor/PluginProcessor.h"

@@ -1,6 +1,6 @@
 #include "ui/mainview/MixerStripEdits.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "model/ChannelParamCommand.h"
 #include "model/EditHistory.h"

@@ -1,6 +1,6 @@
 #include "ui/mainview/StoredMixCompare.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MixAbSwapCommand.h"

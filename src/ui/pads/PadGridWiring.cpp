@@ -1,6 +1,6 @@
 #include "ui/pads/PadGridWiring.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/PluginSettings.h"
 #include "library/LibraryImportService.h"

@@ -1,7 +1,7 @@
 #include "ui/settings/HostSlotsViewModel.h"
 
 #include "controls/HostSlots.h"
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/HostParams.h"
 #include "processor/PluginProcessor.h"
 #include "ui/settings/MacroTargetPickerBuilder.h"

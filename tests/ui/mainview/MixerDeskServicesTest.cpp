@@ -1,6 +1,6 @@
 #include "controls/AssignAddresses.h"
 #include "controls/ControlRegistry.h"
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "engine/MeterTap.h"
 #include "model/EditHistory.h"

@@ -2,8 +2,8 @@
 // instrument items, the instrument picker, the editor windows and the overlay, and the engine's
 // notice that hosted plug-ins went.
 #include "effects/EffectChain.h"
-#include "effects/control/EffectsController.h"
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/EffectsController.h"
+#include "effectcontrol/InstrumentController.h"
 #include "engine/AudioEngine.h"
 #include "hosting/HostedEffect.h"
 #include "hosting/HostedInstrument.h"

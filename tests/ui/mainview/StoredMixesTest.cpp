@@ -1,5 +1,5 @@
 #include "effects/EffectType.h"
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"

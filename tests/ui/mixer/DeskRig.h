@@ -2,7 +2,7 @@
 // what the desk asks for and meters that read levels the test sets per strip.
 #pragma once
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/MixerGroups.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"

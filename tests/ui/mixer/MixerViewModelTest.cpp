@@ -1,6 +1,6 @@
 #include "ui/mixer/MixerViewModel.h"
 
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 #include "model/Identifiers.h"
 #include "model/MasterStrip.h"
 #include "model/MixerGroups.h"

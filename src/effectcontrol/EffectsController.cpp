@@ -1,4 +1,4 @@
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 
 #include "effects/Effect.h"
 #include "effects/EffectChain.h"

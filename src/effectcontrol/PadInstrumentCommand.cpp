@@ -1,4 +1,4 @@
-#include "effects/control/PadInstrumentCommand.h"
+#include "effectcontrol/PadInstrumentCommand.h"
 
 #include "model/IPadInstrumentApplier.h"
 #include "model/IPadManager.h"

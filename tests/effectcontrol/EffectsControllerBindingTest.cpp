@@ -1,4 +1,4 @@
-#include "effects/control/EffectsController.h"
+#include "effectcontrol/EffectsController.h"
 
 #include "effects/EffectChain.h"
 #include "effects/EffectType.h"

@@ -1,4 +1,4 @@
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/InstrumentController.h"
 
 #include "hosting/PadInstrumentHost.h"
 #include "model/PadParameters.h"

@@ -1,6 +1,6 @@
-#include "effects/control/InstrumentController.h"
+#include "effectcontrol/InstrumentController.h"
 
-#include "effects/control/PadInstrumentCommand.h"
+#include "effectcontrol/PadInstrumentCommand.h"
 #include "engine/AudioEngine.h"
 #include "hosting/HostedPluginDescription.h"
 #include "hosting/PadInstrumentHost.h"
