@@ -1,7 +1,7 @@
 // Fuzz target: what the library browser makes of outside text and numbers. The samples' tags
 // paths of a library.db become its folder tree; a row's stored numbers become its texts (any
 // double, NaN and infinities included); the filter fields read what is typed or pasted; key
-// names get their colour.
+// names get their colour; a tempo typed into the Set BPM prompt is read or refused.
 //
 // Input: the bytes as UTF-8 text, one tags path per line, also read as a number field and a key
 // name; and the bytes as the numbers of one sample row.
@@ -136,6 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const auto bound = ovra::library::parseNumberField(text))
         if (!std::isfinite(*bound) || !text.containsAnyOf("0123456789"))
             std::abort();
+
+    // A typed tempo is a number from 20 to 999, and only from digits, points, commas, blanks and
+    // "bpm".
+    if (const auto bpm = ovra::library::LibraryBrowserViewModel::parseUserBpm(text))
+    {
+        if (!(*bpm >= 20.0 && *bpm <= 999.0) || !text.containsAnyOf("0123456789"))
+            std::abort();
+        auto rest = text.trim().toLowerCase();
+        if (rest.endsWith("bpm"))
+            rest = rest.dropLastCharacters(3).trim();
+        if (!rest.containsOnly("0123456789.,"))
+            std::abort();
+    }
 
     // A colour is a key's, opaque, or none at all.
     const auto colour = ovra::parseKeyName(text);

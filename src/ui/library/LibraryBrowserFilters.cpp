@@ -1,5 +1,4 @@
-// The browser's search, bounds and sort, the flat filtered list, the rows of saved searches and
-// the favourite star's change of the rows.
+// The browser's search, bounds and sort, the flat filtered list and the rows of saved searches.
 #include "ui/library/LibraryBrowserViewModel.h"
 
 #include "library/SmartQueryJson.h"
@@ -131,16 +130,5 @@ void LibraryBrowserViewModel::smartCollectionRows(const LibraryStore::SmartColle
     query.durationMax = saved->durMax;
     query.favoritesOnly = saved->fav;
     runQuery(query, 1);
-}
-
-void LibraryBrowserViewModel::toggleFavorite(int64_t sampleId, bool currentlyFavorite,
-                                             std::function<void()> completion)
-{
-    for (auto& row : mRows)
-        if (row.kind == RowKind::Sample && !row.isMessage && row.record.id == sampleId)
-            row.record.favorite = currentlyFavorite ? 0 : 1;
-    // The star shows the change at once; storing it through the writer, with the completion
-    // that refreshes the list afterwards, comes with the library's organisation actions.
-    (void)completion;
 }
 } // namespace ovra::library

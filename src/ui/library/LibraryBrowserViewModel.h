@@ -55,9 +55,9 @@ public:
         int depth = 0;
         bool expandable = false;
         bool expanded = false;
-        int64_t id = -1;       // collection or saved-search id
-        juce::String nodeRef;  // folder path, built-in id or class word of a match group
-        int count = 0;         // members of a collection, results of a match group
+        int64_t id = -1;      // collection or saved-search id
+        juce::String nodeRef; // folder path, built-in id or class word of a match group
+        int count = 0;        // members of a collection, results of a match group
         LibraryStore::Record record;
         bool isSmart = false;   // a Collection row that stands for a saved search
         bool isMessage = false; // a Sample row that only carries a message in label
@@ -135,9 +135,38 @@ public:
     static const std::vector<BuiltInCollection>& builtInCollections();
     void builtInCollectionRows(const std::vector<BuiltInCollection>& entries, int depth);
 
-    // The organisation actions of the list itself. The favourite star changes every row of the
-    // sample at once (a sample may be listed in several sections).
-    void toggleFavorite(int64_t sampleId, bool currentlyFavorite, std::function<void()> completion);
+    // Organisation actions. Each hands a write holding copies of its arguments, with the
+    // completion, to the library writer (its import thread stores it; the completion comes back
+    // on the message thread); without a writer nothing is stored and the completion is dropped.
+    // The favourite, type, tempo and key change every row of the sample at once (a sample may be
+    // listed in several sections), so that the list shows them before the store has them.
+    using Completion = std::function<void()>;
+    void toggleFavorite(int64_t sampleId, bool currentlyFavorite, Completion completion);
+    void setUserClass(int64_t sampleId, const juce::String& classWord, Completion completion);
+    void setUserBpm(int64_t sampleId, double bpm, Completion completion);
+    void setUserKey(int64_t sampleId, std::optional<int> pitchClass, int mode, Completion completion);
+    void createCollectionAction(const juce::String& name, Completion completion);
+    void createCollectionAndAdd(const juce::String& name, int64_t sampleId, Completion completion);
+    void renameCollectionAction(int64_t collectionId, const juce::String& name, Completion completion);
+    void deleteCollectionAction(int64_t collectionId, Completion completion);
+    void addSampleToCollection(int64_t collectionId, int64_t sampleId, Completion completion);
+    void removeSampleFromCollection(int64_t collectionId, int64_t sampleId, Completion completion);
+    void deleteSampleAction(int64_t sampleId, Completion completion);
+    // Removes the samples of the folder and of every folder below it. With a root name (a
+    // top-level folder, named like the library roots it merges), those roots go first.
+    void deleteFolderAction(const juce::String& folderPath, Completion completion,
+                            const juce::String& rootName);
+    // Saves the current match, or else the current search and bounds with the sort.
+    void saveSmartCollection(const juce::String& name, Completion completion);
+    void renameSmartCollectionAction(int64_t smartCollectionId, const juce::String& name,
+                                     Completion completion);
+    void deleteSmartCollectionAction(int64_t smartCollectionId, Completion completion);
+    // What saveSmartCollection stores for the current state.
+    juce::String currentSmartQueryJson() const;
+
+    // A tempo typed by the user: blanks around it, an optional "bpm" after it, a decimal comma
+    // or point; 20 to 999. Nothing for any other text.
+    static std::optional<double> parseUserBpm(const juce::String& text);
 
     void setWriter(ILibraryWriter* writer) noexcept { mWriter = writer; }
 
@@ -174,6 +203,9 @@ private:
     void folderRows(const std::vector<FolderNode>& nodes, int depth);
     void addMessageRow(const juce::String& text);
     void smartCollectionRows(const LibraryStore::SmartCollectionInfo& entry);
+    template <typename Change>
+    void changeSampleRows(int64_t sampleId, Change&& change);
+    void submit(std::function<void(LibraryStore&)> write, Completion completion);
     void vocalRows(int depth);
     void appendFlatList();
     void appendSections();
