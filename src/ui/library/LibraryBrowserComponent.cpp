@@ -91,10 +91,10 @@ LibraryBrowserComponent::LibraryBrowserComponent(PluginProcessor& processor)
     {
         const juce::WeakReference<LibraryBrowserComponent> weak(this);
         service->setImportFinishedCallback(
-            [weak](library::LibraryImportService::Summary)
+            [weak](library::LibraryImportService::Summary summary)
             {
                 if (weak != nullptr)
-                    weak->importFinished();
+                    weak->importFinished(summary);
             });
         service->setThumbnailsChangedCallback(
             [weak](std::vector<int64_t> ids)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/LibraryImportService.h"
 #include "model/BankSwitchListener.h"
 #include "ui/face/MachineLookAndFeel.h"
 #include "ui/help/HelpTargetProvider.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -127,18 +129,87 @@ public:
     // Menus of the rows: true when the row has one (a menu, or the new collection prompt).
     bool showSampleContextMenu(int row, juce::Point<int> screenPosition);
     void showFolderContextMenu(const juce::String& folderPath, juce::Point<int> screenPosition);
-    void showCollectionContextMenu(int64_t collectionId, const juce::String& name, juce::Point<int> screenPosition);
+    void showCollectionContextMenu(int64_t collectionId, const juce::String& name,
+                                   juce::Point<int> screenPosition);
     void showSmartCollectionContextMenu(int64_t smartCollectionId, const juce::String& name,
                                         juce::Point<int> screenPosition);
+    // The result ids of the sample menu.
+    enum SampleMenuId : int
+    {
+        favoriteItem = 1,
+        newCollectionItem = 2,
+        removeFromCollectionItem = 3,
+        removeFromLibraryItem = 4,
+        reanalyzeItem = 5,
+        auditionItem = 6,
+        setBpmItem = 7,
+        firstCollectionItem = 100,
+        firstMatchItem = 1000001,
+        firstTypeItem = 2000001,
+        firstMajorKeyItem = 2000101,
+        firstMinorKeyItem = 2000113,
+        noKeyItem = 2000199,
+    };
+    // The types the sample menu sets: the class word stored and the item's label.
+    struct SampleType
+    {
+        const char* classWord;
+        const char* label;
+    };
+    static const std::array<SampleType, 8>& sampleTypes();
+
+    // What the sample menu's handler keeps from the row the menu was built for.
+    struct SampleMenuContext
+    {
+        int64_t id = -1;
+        juce::String name;
+        juce::String path;
+        bool analysed = false;
+        bool favorite = false;
+        std::vector<int64_t> collectionIds;    // in the order "Add to Collection" lists them
+        std::optional<int64_t> userCollection; // the user collection the row lies directly in
+        std::optional<double> bpm;
+    };
+    // The sample menu of a sample row (empty for any other row), filling `kept`.
+    juce::PopupMenu buildSampleMenu(int row, SampleMenuContext& kept) const;
+    void sampleMenuChosen(const SampleMenuContext& kept, int result);
+
+    // Name prompts and confirmations: one of each at a time, a further request is ignored.
+    void promptForName(const juce::String& title, const juce::String& initialText,
+                       std::function<void(juce::String)> onName, const juce::String& message);
+    void confirmAction(const juce::String& title, const juce::String& message,
+                       const juce::String& confirmText, std::function<void()> action);
     void promptCreateCollection();
+    void promptNewCollectionAndAdd(int64_t sampleId);
+    void promptSetBpm(int64_t sampleId, std::optional<double> bpm);
+    void promptRenameCollection(int64_t collectionId, const juce::String& name);
+    void promptRenameSmartCollection(int64_t smartCollectionId, const juce::String& name);
     void promptSaveSmartCollection();
+    void confirmRemoveSample(int64_t sampleId, const juce::String& name);
+    void confirmRemoveFolder(const juce::String& folderPath);
+    void confirmDeleteCollection(int64_t collectionId, const juce::String& name);
+    void confirmDeleteSmartCollection(int64_t smartCollectionId, const juce::String& name);
+    // The first text of the tempo prompt: the whole number when the tempo is that close to it,
+    // else two decimals; empty without a usable tempo (none, 0 or less, or a damaged number).
+    static juce::String bpmPromptText(std::optional<double> bpm);
+    // The completion of every organisation write: refreshes the list from the store. A burst of
+    // completions refreshes once, after the last of them.
+    std::function<void()> makeOrgWriteCompletion();
 
     // Import.
     void beginAddFolder();
+    // What the folder chooser hands back: the chosen folder, or nothing when cancelled.
+    void folderChosen(const juce::File& folder);
+    void importFolder(const juce::String& folderPath);
+    static std::vector<juce::String> droppedFolders(const juce::StringArray& paths);
     void requestRescan();
     void cancelImport();
-    void importFinished();
+    void importFinished(const library::LibraryImportService::Summary& summary);
+    static juce::String importSummaryText(const library::LibraryImportService::Summary& summary);
     void thumbnailsChanged(const std::vector<int64_t>& ids);
+    // The seam of the Add Folder chooser (the system's dialog by default): called with the
+    // function that takes the result; tests answer in its place.
+    std::function<void(std::function<void(const juce::File&)>)> launchFolderChooser;
 
     // Thumbnails.
     void requestThumbnail(int64_t id);
@@ -149,8 +220,7 @@ public:
     juce::String statusText() const;
     void updateMatchStrip();
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
-    static juce::String helpIdForRowKind(RowKind kind, bool isSmart,
-                                         bool isMessage);
+    static juce::String helpIdForRowKind(RowKind kind, bool isSmart, bool isMessage);
     // The row of the list under a point of the panel, -1 when none.
     int rowAtPanelPoint(juce::Point<int> point) const;
 
@@ -184,7 +254,8 @@ public:
 
     // juce::ListBoxModel
     int getNumRows() override;
-    void paintListBoxItem(int rowNumber, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
+    void paintListBoxItem(int rowNumber, juce::Graphics& g, int width, int height,
+                          bool rowIsSelected) override;
     void selectedRowsChanged(int lastRowSelected) override;
     void listBoxItemClicked(int row, const juce::MouseEvent& e) override;
     juce::var getDragSourceDescription(const juce::SparseSet<int>& rowsToDescribe) override;
@@ -240,19 +311,25 @@ public:
     const library::ThumbnailRequests& thumbnailRequests() const noexcept { return mThumbnailRequests; }
     const std::vector<PendingPadLoad>& pendingPadLoads() const noexcept { return mPendingPadLoads; }
     const juce::String& auditionName() const noexcept { return mAuditionName; }
+    juce::AlertWindow* namePrompt() const noexcept { return mNamePrompt.get(); }
+    juce::AlertWindow* confirmDialog() const noexcept { return mConfirmDialog.get(); }
+    bool isFolderChooserOpen() const noexcept { return mFolderChooserOpen; }
+    bool isOrgRefreshPending() const noexcept { return mOrgRefreshPending; }
+    const juce::String& lastImportSummary() const noexcept { return mStatusText; }
 
 private:
     void buildBrowseControls();
     void timerCallback() override;
     bool libraryAvailable() const;
     const Row* rowAt(int index) const;
-    void paintSampleRow(juce::Graphics& g, const Row& row, int width,
-                        int height, bool selected);
+    void paintSampleRow(juce::Graphics& g, const Row& row, int width, int height, bool selected);
     void paintNodeRow(juce::Graphics& g, const Row& row, int width, int height);
     void paintColumnHeader(juce::Graphics& g);
     void layoutList(juce::Rectangle<int>& area);
     void previewPollTick();
     void showAuditionControls(bool shown);
+    void startImportPoll();
+    void showMenu(juce::PopupMenu menu, juce::Point<int> screenPosition, std::function<void(int)> handler);
 
     PluginProcessor& mProcessor;
     MachineLookAndFeel mLookAndFeel;
@@ -313,6 +390,11 @@ private:
     std::unique_ptr<FlatButton> mSaveSearchButton;
     std::unique_ptr<FlatButton> mMatchKeyButton;
     std::unique_ptr<FlatButton> mMatchLoopsButton;
+    std::unique_ptr<juce::AlertWindow> mNamePrompt;
+    std::unique_ptr<juce::AlertWindow> mConfirmDialog;
+    std::unique_ptr<juce::FileChooser> mFolderChooser;
+    bool mFolderChooserOpen = false;
+    bool mOrgRefreshPending = false;
     library::ThumbnailCache mThumbnailCache;
     library::ThumbnailRequests mThumbnailRequests;
     std::set<int64_t> mThumbnailBlobResets;

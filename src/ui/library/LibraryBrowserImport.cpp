@@ -1,5 +1,5 @@
-// The import side of the panel: the progress poll while an import runs, the refresh when a run
-// has finished, and folders dragged over the panel.
+// The import side of the panel: Add Folder, Rescan and Cancel, folders dropped from the desktop,
+// the progress poll while an import runs, and the summary and refresh when a run has finished.
 #include "ui/library/LibraryBrowserComponent.h"
 
 #include "library/LibraryImportService.h"
@@ -26,64 +26,136 @@ void LibraryBrowserComponent::timerCallback()
     stopTimer();
 }
 
-void LibraryBrowserComponent::importFinished()
+juce::String LibraryBrowserComponent::importSummaryText(const library::LibraryImportService::Summary& summary)
 {
+    if (summary.cancelled > 0 || summary.purged > 0)
+        return "Import cancelled.";
+    juce::String text = "Imported " + juce::String(summary.analysed);
+    if (summary.relocated > 0)
+        text << ", " << summary.relocated << " relinked";
+    if (summary.duplicates > 0)
+        text << ", " << summary.duplicates << (summary.duplicates == 1 ? " duplicate" : " duplicates");
+    if (summary.failed > 0)
+        text << ", " << summary.failed << " failed";
+    if (summary.skipped > 0)
+        text << ", " << summary.skipped << " skipped";
+    return text + ".";
+}
+
+void LibraryBrowserComponent::importFinished(const library::LibraryImportService::Summary& summary)
+{
+    mStatusText = importSummaryText(summary);
     mThumbnailCache.missing.clear();
     mViewModel.refresh();
     mStatusLabel->setText(statusText(), juce::dontSendNotification);
     syncPendingPadHashes();
 }
 
-// The toolbar's import buttons and folders dropped on the panel start imports through the
-// library's import service; until they do, they leave the library as it is.
-void LibraryBrowserComponent::beginAddFolder() {}
-void LibraryBrowserComponent::requestRescan() {}
-void LibraryBrowserComponent::cancelImport() {}
-
-bool LibraryBrowserComponent::isInterestedInFileDrag(const juce::StringArray&)
+void LibraryBrowserComponent::startImportPoll()
 {
-    return false;
+    mImportActive = true;
+    if (isVisible())
+        startTimer(importPollMs);
+    mStatusLabel->setText(statusText(), juce::dontSendNotification);
+    resized();
 }
-void LibraryBrowserComponent::fileDragEnter(const juce::StringArray&, int, int) {}
-void LibraryBrowserComponent::fileDragExit(const juce::StringArray&) {}
-void LibraryBrowserComponent::filesDropped(const juce::StringArray&, int, int) {}
 
-//==============================================================================
-bool LibraryBrowserComponent::showSampleContextMenu(int row, juce::Point<int> screenPosition)
+void LibraryBrowserComponent::beginAddFolder()
 {
-    const auto* r = rowAt(row);
-    if (r == nullptr || r->isMessage)
-        return false;
-    switch (r->kind)
+    if (!libraryAvailable() || mFolderChooserOpen)
+        return;
+    mFolderChooserOpen = true;
+    const juce::WeakReference<LibraryBrowserComponent> weak(this);
+    auto chosen = [weak](const juce::File& folder)
     {
-        case RowKind::Favorites:
-        case RowKind::AllSamples:
-        case RowKind::MatchGroup:
-        case RowKind::BuiltIn:
-            return false;
-        case RowKind::CollectionsHeader:
-            promptCreateCollection();
-            return true;
-        case RowKind::Collection:
-            if (r->isSmart)
-                showSmartCollectionContextMenu(r->id, r->label, screenPosition);
-            else
-                showCollectionContextMenu(r->id, r->label, screenPosition);
-            return true;
-        case RowKind::Folder:
-            showFolderContextMenu(r->nodeRef, screenPosition);
-            return true;
-        case RowKind::Sample:
-            return true;
+        if (weak != nullptr)
+            weak->folderChosen(folder);
+    };
+    if (launchFolderChooser)
+    {
+        launchFolderChooser(std::move(chosen));
+        return;
     }
-    return false;
+    mFolderChooser =
+        std::make_unique<juce::FileChooser>("Add Folder to Library", juce::File(), juce::String(), true);
+    mFolderChooser->launchAsync(juce::FileBrowserComponent::openMode |
+                                    juce::FileBrowserComponent::canSelectDirectories,
+                                [chosen](const juce::FileChooser& chooser) { chosen(chooser.getResult()); });
 }
 
-// The rows' menus and name prompts organise the library (favourites, types, collections,
-// saved searches, removals); they open nothing yet.
-void LibraryBrowserComponent::showFolderContextMenu(const juce::String&, juce::Point<int>) {}
-void LibraryBrowserComponent::showCollectionContextMenu(int64_t, const juce::String&, juce::Point<int>) {}
-void LibraryBrowserComponent::showSmartCollectionContextMenu(int64_t, const juce::String&, juce::Point<int>) {}
-void LibraryBrowserComponent::promptCreateCollection() {}
-void LibraryBrowserComponent::promptSaveSmartCollection() {}
+void LibraryBrowserComponent::folderChosen(const juce::File& folder)
+{
+    mFolderChooserOpen = false;
+    const auto path = folder.getFullPathName();
+    if (path.isNotEmpty() && folder.isDirectory())
+        importFolder(path);
+}
+
+void LibraryBrowserComponent::importFolder(const juce::String& folderPath)
+{
+    if (!libraryAvailable() || folderPath.isEmpty() || !juce::File::isAbsolutePath(folderPath))
+        return;
+    const juce::File folder(folderPath);
+    if (!folder.isDirectory())
+        return;
+    mProcessor.getLibraryImportService()->importFolderAsRoot(folder);
+    startImportPoll();
+}
+
+std::vector<juce::String> LibraryBrowserComponent::droppedFolders(const juce::StringArray& paths)
+{
+    std::vector<juce::String> folders;
+    for (const auto& path : paths)
+        if (path.isNotEmpty() && juce::File::isAbsolutePath(path) && juce::File(path).isDirectory())
+            folders.push_back(path);
+    return folders;
+}
+
+void LibraryBrowserComponent::requestRescan()
+{
+    if (!libraryAvailable())
+        return;
+    auto* service = mProcessor.getLibraryImportService();
+    if (service->isImporting())
+        return;
+    service->requestReconcile();
+    startImportPoll();
+}
+
+void LibraryBrowserComponent::cancelImport()
+{
+    if (auto* service = mProcessor.getLibraryImportService())
+        service->cancelImport();
+}
+
+bool LibraryBrowserComponent::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return libraryAvailable() && !droppedFolders(files).empty();
+}
+
+void LibraryBrowserComponent::fileDragEnter(const juce::StringArray& files, int, int)
+{
+    if (!mFileDragOver && isInterestedInFileDrag(files))
+    {
+        mFileDragOver = true;
+        repaint();
+    }
+}
+
+void LibraryBrowserComponent::fileDragExit(const juce::StringArray&)
+{
+    if (mFileDragOver)
+    {
+        mFileDragOver = false;
+        repaint();
+    }
+}
+
+void LibraryBrowserComponent::filesDropped(const juce::StringArray& files, int, int)
+{
+    if (std::exchange(mFileDragOver, false))
+        repaint();
+    for (const auto& folder : droppedFolders(files))
+        importFolder(folder);
+}
 } // namespace ovra

@@ -107,7 +107,7 @@ void LibraryBrowserComponent::StarOverlay::mouseDown(const juce::MouseEvent& e)
         return;
     const bool guard = o.mSelectionGuard;
     o.mSelectionGuard = true;
-    o.mViewModel.toggleFavorite(row->record.id, row->record.favorite != 0, {});
+    o.mViewModel.toggleFavorite(row->record.id, row->record.favorite != 0, o.makeOrgWriteCompletion());
     o.mSelectionGuard = guard;
     o.mList->repaint();
 }

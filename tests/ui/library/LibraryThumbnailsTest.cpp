@@ -147,7 +147,7 @@ TEST_F(LibraryThumbnails, AnUndecodableStoredThumbnailIsClearedOnceAndItsRowShow
     EXPECT_EQ(rig.store().getWaveformBlob(damaged), std::optional<std::vector<uint8_t>>(std::vector<uint8_t>{0}));
 
     // The end of an import run forgets the missing marks.
-    view.importFinished();
+    view.importFinished({});
     EXPECT_EQ(view.thumbnailCache().missing.size(), 0u);
 }
 } // namespace

@@ -1,0 +1,241 @@
+// Importing from the browser panel over a standalone processor's real library and real sound
+// folders, in a window on the test display: Add Folder through the chooser's seam, Rescan and
+// Cancel clicked with the mouse, folders dropped through the window's drag-and-drop calls, and
+// the one-line summary of each run.
+#include "support/ComponentSnapshot.h"
+#include "support/SampleLibraryCorpus.h"
+#include "ui/library/LibraryBrowserWidgets.h"
+
+#include "LibraryPanelRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The window the browser sits in.
+struct ImportHost : juce::Component
+{
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+};
+
+using ovra::LibraryBrowserComponent;
+using ovra::library::LibraryImportService;
+using ovra::library::LibraryStore;
+using ovra::test::UiDriver;
+using ovra::test::waitForLibrary;
+
+struct LibraryImportPanel : ::testing::Test
+{
+    LibraryImportPanel()
+    {
+        auto& view = rig.open(420, 900);
+        view.launchFolderChooser = [this](std::function<void(const juce::File&)> chosen)
+        {
+            ++chooserLaunches;
+            answerChooser = std::move(chosen);
+        };
+        host.addAndMakeVisible(view);
+        host.setSize(420, 900);
+        driver = std::make_unique<UiDriver>(host);
+        view.onShown();
+        UiDriver::runFor(20);
+    }
+
+    ~LibraryImportPanel() override
+    {
+        rig.service().cancelImport();
+        driver.reset();
+        host.removeAllChildren();
+    }
+
+    LibraryBrowserComponent& view() { return *rig.browser; }
+
+    juce::Point<int> centreOf(const juce::String& componentId)
+    {
+        auto* c = ovra::test::ComponentSnapshot::findById(view(), componentId);
+        EXPECT_NE(c, nullptr) << componentId;
+        return c == nullptr ? juce::Point<int>() : host.getLocalPoint(c, c->getLocalBounds().getCentre());
+    }
+
+    // Waits for a run's summary in the status line's memory.
+    void waitForSummary(const juce::String& summary, int timeoutMs = 120000)
+    {
+        EXPECT_TRUE(waitForLibrary([&] { return view().lastImportSummary() == summary; }, timeoutMs))
+            << view().lastImportSummary().toStdString();
+    }
+
+    std::vector<LibraryStore::RootInfo> roots()
+    {
+        std::vector<LibraryStore::RootInfo> found;
+        rig.write([&found](LibraryStore& store) { found = store.listRoots(); });
+        return found;
+    }
+
+    ovra::test::TempFolder sounds;
+    ovra::test::LibraryBrowserRig rig;
+    ImportHost host;
+    std::unique_ptr<UiDriver> driver;
+    int chooserLaunches = 0;
+    std::function<void(const juce::File&)> answerChooser;
+};
+
+TEST_F(LibraryImportPanel, AddFolderOpensOneChooserAndTheChosenFolderIsImportedWithItsSummary)
+{
+    const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 6);
+    const auto tones = corpus.root.getChildFile("Tones");
+
+    driver->click(centreOf("library.add-folder"));
+    EXPECT_EQ(chooserLaunches, 1);
+    EXPECT_TRUE(view().isFolderChooserOpen());
+    driver->click(centreOf("library.add-folder"));
+    EXPECT_EQ(chooserLaunches, 1) << "a second click while the chooser is open does nothing";
+
+    // Cancelled: nothing imported, and the button opens a chooser again.
+    answerChooser(juce::File());
+    EXPECT_FALSE(view().isFolderChooserOpen());
+    EXPECT_FALSE(rig.service().isImporting());
+    EXPECT_TRUE(roots().empty());
+
+    driver->click(centreOf("library.add-folder"));
+    ASSERT_EQ(chooserLaunches, 2);
+    answerChooser(tones);
+    EXPECT_FALSE(view().isFolderChooserOpen());
+    EXPECT_TRUE(view().isTimerRunning()) << "the progress poll runs while the import does";
+    // Tones and Tones/Pads hold two of the six sounds.
+    waitForSummary("Imported 2.");
+    ASSERT_TRUE(waitForLibrary([this] { return !view().isTimerRunning(); }));
+    const auto r = roots();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].path, tones.getFullPathName());
+    rig.openNode("All Samples");
+    EXPECT_GE(rig.rowOf("sound_00004.aiff"), 0);
+    ovra::test::ComponentSnapshot::renderAndWrite(host, "library-after-add-folder");
+
+    // A path that names no folder imports nothing.
+    view().folderChosen(tones.getChildFile("missing"));
+    view().importFolder("relative/path");
+    EXPECT_FALSE(view().isTimerRunning());
+    EXPECT_EQ(roots().size(), 1u);
+}
+
+TEST_F(LibraryImportPanel, DroppedFoldersAreImportedInOrderAndPlainFilesAreNot)
+{
+    const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 8);
+    const auto tones = corpus.root.getChildFile("Tones");
+    const auto vocals = corpus.root.getChildFile("Vocals");
+    const auto file = corpus.kick.getFullPathName();
+    auto& peer = driver->peer();
+    const auto at = host.getLocalPoint(&view(), juce::Point<int>(200, 400));
+
+    // A file alone: no highlight, nothing happens when it is let go.
+    peer.handleDragMove({juce::StringArray(file), {}, at});
+    EXPECT_FALSE(view().isFileDragOver());
+    peer.handleDragDrop({juce::StringArray(file), {}, at});
+    peer.handleDragExit({juce::StringArray(file), {}, at});
+    UiDriver::runFor(50);
+    EXPECT_TRUE(roots().empty());
+
+    // Two folders and a file: highlighted while over the panel, gone when the drag leaves.
+    const juce::StringArray dropped{tones.getFullPathName(), file, vocals.getFullPathName()};
+    EXPECT_EQ(LibraryBrowserComponent::droppedFolders(dropped),
+              (std::vector<juce::String>{tones.getFullPathName(), vocals.getFullPathName()}));
+    peer.handleDragMove({dropped, {}, at});
+    EXPECT_TRUE(view().isFileDragOver());
+    ovra::test::ComponentSnapshot::renderAndWrite(host, "library-folder-drag-over");
+    peer.handleDragExit({dropped, {}, at});
+    EXPECT_FALSE(view().isFileDragOver());
+
+    // Dropped: two imports, in the order of the drop.
+    peer.handleDragMove({dropped, {}, at});
+    peer.handleDragDrop({dropped, {}, at});
+    ASSERT_TRUE(waitForLibrary([this] { return !view().isFileDragOver() && view().isTimerRunning(); }, 5000));
+    ASSERT_TRUE(waitForLibrary(
+        [this]
+        {
+            return !rig.service().isImporting() && !view().isTimerRunning() &&
+                   view().lastImportSummary().startsWith("Imported");
+        },
+        120000));
+    const auto r = roots();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].path, tones.getFullPathName());
+    EXPECT_EQ(r[1].path, vocals.getFullPathName());
+}
+
+TEST_F(LibraryImportPanel, RescanFindsNewFilesCancelEndsARunAndNoRescanStartsDuringOne)
+{
+    const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 6);
+    const auto tones = corpus.root.getChildFile("Tones");
+    view().importFolder(tones.getFullPathName());
+    waitForSummary("Imported 2.");
+    ASSERT_TRUE(waitForLibrary([this] { return !view().isTimerRunning(); }));
+
+    // A new sound in the root: Rescan, clicked, finds it.
+    ASSERT_TRUE(ovra::test::writeSoundFile(tones.getChildFile("new.wav"), "wav",
+                                           ovra::test::makeDistinctSound(999, 4000, 1, 44100.0), 44100.0));
+    driver->click(centreOf("library.rescan"));
+    EXPECT_TRUE(view().isTimerRunning());
+    waitForSummary("Imported 1.");
+
+    // A large folder: while it runs, Rescan does nothing and Cancel ends it.
+    ovra::test::TempFolder more;
+    const auto large = ovra::test::makeSampleLibraryCorpus(more.path(), 400);
+    ASSERT_TRUE(waitForLibrary([this] { return !rig.service().isImporting(); }));
+    view().importFolder(large.root.getFullPathName());
+    ASSERT_TRUE(waitForLibrary([this] { return rig.service().isImporting(); }, 20000));
+    UiDriver::runFor(300);
+    ASSERT_TRUE(view().cancelButton().isVisible());
+    EXPECT_TRUE(view().statusText().startsWith("Importing "));
+    driver->click(centreOf("library.rescan"));
+    ovra::test::ComponentSnapshot::renderAndWrite(host, "library-import-running");
+    driver->click(centreOf("library.cancel"));
+    waitForSummary("Import cancelled.");
+    ASSERT_TRUE(waitForLibrary([this] { return !view().isTimerRunning(); }));
+    EXPECT_FALSE(view().cancelButton().isVisible());
+    UiDriver::runFor(500);
+    EXPECT_FALSE(rig.service().isImporting()) << "no rescan follows the cancelled run";
+    EXPECT_EQ(view().lastImportSummary(), "Import cancelled.");
+}
+
+TEST(LibraryImportSummary, TheLineCountsWhatTheRunDidAndACancelOverridesIt)
+{
+    using S = LibraryImportService::Summary;
+    const struct
+    {
+        S summary;
+        const char* text;
+    } cases[] = {
+        {S{.analysed = 12, .duplicates = 1, .relocated = 2}, "Imported 12, 2 relinked, 1 duplicate."},
+        {S{.analysed = 5, .failed = 2, .duplicates = 3, .skipped = 4},
+         "Imported 5, 3 duplicates, 2 failed, 4 skipped."},
+        {S{}, "Imported 0."},
+        {S{.analysed = 40, .cancelled = 1}, "Import cancelled."},
+        {S{.analysed = 40, .failed = 1, .purged = 7}, "Import cancelled."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LibraryBrowserComponent::importSummaryText(c.summary), c.text);
+}
+
+TEST(LibraryImportWithoutLibrary, AddFolderRescanAndDropsDoNothing)
+{
+    ovra::test::TempFolder temp;
+    ovra::test::ScopedEnvironment settings(ovra::platform::settingsFolderOverrideVariable,
+                                           temp.path().getFullPathName().toRawUTF8());
+    ovra::test::ScopedWrapperType wrapper(juce::AudioProcessor::wrapperType_VST3);
+    ovra::PluginProcessor plugin;
+    LibraryBrowserComponent view(plugin);
+    view.setSize(420, 600);
+    view.onShown();
+    int launches = 0;
+    view.launchFolderChooser = [&launches](std::function<void(const juce::File&)>) { ++launches; };
+    view.beginAddFolder();
+    view.requestRescan();
+    view.cancelImport();
+    view.importFolder(temp.path().getFullPathName());
+    EXPECT_EQ(launches, 0);
+    EXPECT_FALSE(view.isFolderChooserOpen());
+    EXPECT_FALSE(view.isInterestedInFileDrag(juce::StringArray(temp.path().getFullPathName())));
+    EXPECT_FALSE(view.isTimerRunning());
+    EXPECT_EQ(view.statusText(), "Library unavailable.");
+}
+} // namespace
