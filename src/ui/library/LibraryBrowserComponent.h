@@ -329,6 +329,7 @@ private:
     void previewPollTick();
     void showAuditionControls(bool shown);
     void startImportPoll();
+    void takeFocusBackFromDialog();
     void showMenu(juce::PopupMenu menu, juce::Point<int> screenPosition, std::function<void(int)> handler);
 
     PluginProcessor& mProcessor;

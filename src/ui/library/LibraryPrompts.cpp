@@ -44,6 +44,7 @@ void LibraryBrowserComponent::promptForName(const juce::String& title, const juc
                                          if (weak->mNamePrompt != nullptr)
                                              text = weak->mNamePrompt->getTextEditorContents("name").trim();
                                          weak->mNamePrompt.reset();
+                                         weak->takeFocusBackFromDialog();
                                          if (result == 1 && text.isNotEmpty() && onName)
                                              onName(text);
                                      }),
@@ -69,10 +70,19 @@ void LibraryBrowserComponent::confirmAction(const juce::String& title, const juc
                                             if (weak == nullptr)
                                                 return;
                                             weak->mConfirmDialog.reset();
+                                            weak->takeFocusBackFromDialog();
                                             if (result == 1 && action)
                                                 action();
                                         }),
                                     false);
+}
+
+void LibraryBrowserComponent::takeFocusBackFromDialog()
+{
+    // The dialog's window had the keyboard; without this the window system hands it to no
+    // window of the program, and the next click into a field of the panel is lost.
+    if (isShowing() && mNamePrompt == nullptr && mConfirmDialog == nullptr)
+        grabKeyboardFocus();
 }
 
 std::function<void()> LibraryBrowserComponent::makeOrgWriteCompletion()

@@ -101,6 +101,12 @@ struct LibraryMenus : ::testing::Test
         return -1;
     }
 
+    juce::Point<int> centreOfSearchBox()
+    {
+        auto& box = view().searchBox();
+        return host.getLocalPoint(&box, box.getLocalBounds().getCentre());
+    }
+
     std::vector<juce::String> menuOf(int row)
     {
         LibraryBrowserComponent::SampleMenuContext kept;
@@ -326,6 +332,10 @@ TEST_F(LibraryMenus, RightClicksOpenWhatBelongsToTheRowAndAChoiceInTheMenuIsStor
     EXPECT_EQ(view().namePrompt(), nullptr);
     UiDriver::runFor(100);
     EXPECT_TRUE(rig.store().listCollections().empty());
+    // The keyboard comes back to the panel's window, so the next click into a field is not lost.
+    ASSERT_TRUE(waitForLibrary([this] { return view().hasKeyboardFocus(true); }, 3000));
+    driver->click(centreOfSearchBox());
+    EXPECT_TRUE(view().searchBox().hasKeyboardFocus(false));
 
     // The sample's menu: "Favorite" chosen with the mouse in the menu's window.
     const int row = sampleRowUnder("All Samples", "snare.wav");
