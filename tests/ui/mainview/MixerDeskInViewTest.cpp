@@ -5,6 +5,7 @@
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MixPool.h"
+#include "model/MixerGroups.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
