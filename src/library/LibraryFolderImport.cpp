@@ -5,6 +5,7 @@
 #include "library/AudioFileTypes.h"
 #include "library/LibraryFolderWalk.h"
 
+#include <algorithm>
 #include <set>
 
 namespace ovra::library
@@ -53,7 +54,14 @@ void LibraryImportService::walkFolder(const FolderRequest& request)
     int skipped = 0;
     const auto paths = collectAudioFiles(request.folder, request.recursive, skipped, shouldCancel);
     if (shouldCancel())
-        return; // a cut-short walk queues nothing
+    {
+        // A cut-short walk queues nothing; the clean-up counts what it had found (at least the
+        // folder itself) as left undone.
+        const juce::ScopedLock lock(mQueueLock);
+        if (mImportActive)
+            mJobCutShort += std::max(1, paths.size());
+        return;
+    }
     const auto rootName = request.folder.getFileName();
 
     juce::Array<LibraryStore::NewSample> batch;

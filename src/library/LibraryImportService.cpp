@@ -109,6 +109,8 @@ void LibraryImportService::reanalyze(int64_t sampleId, const juce::String& path,
         }
         else
         {
+            if (!mImportActive)
+                mCancelRequested = false; // as a new import: an earlier cancel is not for this job
             beginJobLocked();
             ++mTotalCount;
             queueAnalysisLocked(sampleId, path, keepResultsOnFailure);
@@ -141,6 +143,23 @@ void LibraryImportService::setThumbnailsChangedCallback(std::function<void(std::
 {
     const juce::ScopedLock lock(mThumbnailsCallbackLock);
     mThumbnailsChangedCallback = std::move(callback);
+}
+
+void LibraryImportService::setWorkUnitObserver(std::function<void(WorkUnit)> observer)
+{
+    const juce::ScopedLock lock(mObserverLock);
+    mWorkUnitObserver = std::move(observer);
+}
+
+void LibraryImportService::announceUnit(WorkUnit unit)
+{
+    std::function<void(WorkUnit)> observer;
+    {
+        const juce::ScopedLock lock(mObserverLock);
+        observer = mWorkUnitObserver;
+    }
+    if (observer)
+        observer(unit);
 }
 
 juce::String LibraryImportService::getCurrentFileName() const
@@ -181,18 +200,31 @@ void LibraryImportService::run()
 
         flushThumbnailNudge();
         std::optional<Summary> finished;
+        bool cancelHandled = false; // then the work a cancel held back this pass runs now
         {
             const juce::ScopedLock lock(mQueueLock);
             if (mImportActive)
             {
                 if (mCancelRequested)
+                {
                     runCancelCleanUpLocked();
+                    cancelHandled = true;
+                }
                 if (mImportBatches.empty() && mFolderRequests.empty() && mAnalysisQueue.empty())
                     finished = finishJobLocked();
+            }
+            else if (mCancelRequested)
+            {
+                // A cancel with no run cancels nothing later (it would hold back every later
+                // job and the thumbnails).
+                mCancelRequested = false;
+                cancelHandled = true;
             }
         }
         if (finished)
             postImportFinished(*finished);
+        if (cancelHandled && !mCancelRequested)
+            continue;
         wait(-1);
     }
 
@@ -241,6 +273,7 @@ bool LibraryImportService::processNextWork()
         return false;
     if (mReconcileRequested.exchange(false))
     {
+        announceUnit(WorkUnit::Reconcile);
         performReconcile();
         return true;
     }
@@ -272,16 +305,19 @@ bool LibraryImportService::processNextWork()
     }
     if (batch)
     {
+        announceUnit(WorkUnit::BatchInsertion);
         insertBatch(*batch);
         return true;
     }
     if (folder)
     {
+        announceUnit(WorkUnit::FolderWalk);
         walkFolder(*folder);
         return true;
     }
     if (item)
     {
+        announceUnit(WorkUnit::Analysis);
         analyse(*item);
         return true;
     }
@@ -318,6 +354,7 @@ void LibraryImportService::beginJobLocked()
     mProcessedCount = 0;
     mTotalCount = 0;
     mSkippedCount = 0;
+    mJobCutShort = 0;
     mJobInsertedIds.clear();
     mJobAddedRoots.clear();
 }
@@ -330,24 +367,31 @@ void LibraryImportService::queueAnalysisLocked(int64_t sampleId, const juce::Str
 
 void LibraryImportService::runCancelCleanUpLocked()
 {
-    int cancelled = 0;
+    const auto insertedByJob = [this](int64_t id)
+    { return std::find(mJobInsertedIds.begin(), mJobInsertedIds.end(), id) != mJobInsertedIds.end(); };
+    int cancelled = mJobCutShort;
+    int jobAnalyses = 0;
     for (const auto& item : mAnalysisQueue)
-        if (std::find(mJobInsertedIds.begin(), mJobInsertedIds.end(), item.sampleId) == mJobInsertedIds.end())
-            ++cancelled;
+        ++(insertedByJob(item.sampleId) ? jobAnalyses : cancelled);
     for (const auto& batch : mImportBatches)
         cancelled += batch.size();
+    // A folder not walked yet: its files are not known, it counts as one.
+    cancelled += static_cast<int>(mFolderRequests.size());
     mImportBatches.clear();
     mFolderRequests.clear();
     mAnalysisQueue.clear();
     mInFlightPaths.clear();
 
-    const int purged = mJobInsertedIds.empty() ? 0 : std::max(0, mStore.purgeSample(mJobInsertedIds));
+    const int purged = mJobInsertedIds.empty() ? 0 : mStore.purgeSample(mJobInsertedIds);
+    if (purged < 0)
+        cancelled += jobAnalyses; // the rows stay, 'pending', and are analysed at the next start
     for (const auto& root : mJobAddedRoots)
         mStore.removeRootByPath(root);
     mJobInsertedIds.clear();
     mJobAddedRoots.clear();
+    mJobCutShort = 0;
     mPassCancelled += cancelled;
-    mPassPurged += purged;
+    mPassPurged += std::max(0, purged);
 }
 
 LibraryImportService::Summary LibraryImportService::finishJobLocked()
@@ -365,9 +409,11 @@ LibraryImportService::Summary LibraryImportService::finishJobLocked()
     mFailedCount = 0;
     mDuplicateCount = 0;
     mRelocatedCount = 0;
+    mJobCutShort = 0;
     mJobInsertedIds.clear();
     mJobAddedRoots.clear();
     mImportActive = false;
+    mCancelRequested = false; // the cancel ended this job and no later one
     return summary;
 }
 

@@ -32,7 +32,10 @@ public:
         int analysed = 0;   // analysed and stored as 'done'
         int failed = 0;     // analysis failed, or rows that could not be inserted
         int duplicates = 0; // stored as 'duplicate'
-        int cancelled = 0;  // queued items a cancel dropped without deleting rows
+        // Work a cancel left undone without deleting rows: queued analyses, the files of queued
+        // batches and of walks it cut short, and a folder (or rescan) it stopped before any of its
+        // files were known counts as one. A cancelled run always has this or purged above 0.
+        int cancelled = 0;
         int purged = 0;     // rows a cancel deleted
         int skipped = 0;    // files and folders the folder walks passed over
         int relocated = 0;  // new rows merged into the earlier row of the same content
@@ -61,6 +64,18 @@ public:
     void submitWrite(std::function<void(LibraryStore&)> write, std::function<void()> completion) override;
 
     void setImportFinishedCallback(std::function<void(Summary)> callback);
+
+    // The units of work the thread takes one at a time.
+    enum class WorkUnit
+    {
+        Reconcile,
+        FolderWalk,
+        BatchInsertion,
+        Analysis,
+    };
+    // Called on the import thread just before each unit starts, outside the service's lock; an
+    // observer that blocks holds the thread there (cancel and the requests stay callable).
+    void setWorkUnitObserver(std::function<void(WorkUnit)> observer);
     void setThumbnailsChangedCallback(std::function<void(std::vector<int64_t>)> callback);
 
     // Progress, for the browser; any thread.
@@ -124,6 +139,7 @@ private:
     void flushThumbnailNudge();
 
     void setCurrentFileName(const juce::String& name);
+    void announceUnit(WorkUnit unit);
 
     LibraryStore& mStore;
     juce::AudioFormatManager mFormats;
@@ -161,6 +177,12 @@ private:
     // What the last cancel clean-up of this pass of the loop dropped and deleted.
     int mPassCancelled = 0;
     int mPassPurged = 0;
+    // Work of the running job that a cancel cut short inside its unit (a walk, a rescan), counted
+    // by the next clean-up.
+    int mJobCutShort = 0;
+
+    juce::CriticalSection mObserverLock;
+    std::function<void(WorkUnit)> mWorkUnitObserver;
 
     juce::CriticalSection mFinishedCallbackLock;
     std::function<void(Summary)> mImportFinishedCallback;

@@ -34,10 +34,19 @@ void LibraryImportService::performReconcile()
 
     const auto cancelled = [this] { return mCancelRequested.load() || threadShouldExit(); };
 
+    const auto cutShort = [this]
+    {
+        const juce::ScopedLock lock(mQueueLock);
+        if (mImportActive)
+            mJobCutShort += 1; // the rescan itself: the files it would have found are not known
+    };
     for (const auto& row : mStore.listPresence())
     {
         if (cancelled())
+        {
+            cutShort();
             return;
+        }
         const bool exists = rowFileExists(row.path);
         if ((row.present == 0) == exists)
             mStore.setPresent(row.id, exists);
@@ -69,6 +78,8 @@ void LibraryImportService::performReconcile()
     }
 
     // Also after a cancel: the rows inserted so far are then removed by the clean-up.
+    if (cancelled() && kept.empty())
+        cutShort();
     const juce::ScopedLock lock(mQueueLock);
     mSkippedCount += skipped;
     mTotalCount += static_cast<int>(kept.size());

@@ -3,6 +3,7 @@
 #include "LibraryTestSupport.h"
 
 #include "library/WaveformBlob.h"
+#include "support/ImportUnitGate.h"
 #include "support/SampleLibraryCorpus.h"
 #include "support/TempFolder.h"
 
@@ -153,7 +154,7 @@ TEST_F(LibraryImport, ImportFolderReturnsAtOnceAndTheWalkRunsOnTheImportThread)
     service.cancelImport();
     service.startThread();
     ASSERT_TRUE(reports.waitForSummaries(2));
-    EXPECT_EQ(reports.summaries[1], Summary{});
+    EXPECT_EQ(reports.summaries[1], Summary{.cancelled = 1}) << "the folder not walked counts as one";
     EXPECT_EQ(rows(), 30);
 }
 
@@ -193,6 +194,82 @@ TEST_F(LibraryImport, ACancelRemovesTheRowsAndTheRootOfTheJob)
     const auto roots = store.listRoots();
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_EQ(roots[0].path, earlier.getFullPathName());
+}
+
+// Wherever a cancel cuts into a run (held at the start of one unit while the cancel comes), the
+// run ends reported as cancelled: what it left undone or rolled back is counted, never nothing.
+// Before, a walk or a rescan the cancel cut short reported an ordinary run of nothing.
+TEST_F(LibraryImport, ACancelAlwaysEndsTheRunReportedAsCancelledWhereverItCutsIn)
+{
+    using Unit = LibraryImportService::WorkUnit;
+    struct Case
+    {
+        const char* name;
+        Unit heldAt;
+        bool rescan;
+        Summary expected;
+    };
+    const Case cases[] = {
+        {"walk cut short", Unit::FolderWalk, false, Summary{.cancelled = 1}},
+        {"batch taken", Unit::BatchInsertion, false, Summary{.purged = 12}},
+        {"at the first analysis", Unit::Analysis, false, Summary{.analysed = 1, .purged = 12}},
+        {"rescan cut short", Unit::Reconcile, true, Summary{.cancelled = 1}},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto folder = writeFolder("Cut" + juce::String(index), 12, 1000 * (index + 1));
+        ++index;
+        const int before = rows();
+        auto service = startService();
+        {
+            test::ImportUnitGate gate(*service, c.heldAt);
+            if (c.rescan)
+            {
+                store.addRoot(folder.getFullPathName());
+                service->requestReconcile();
+            }
+            else
+            {
+                service->importFolder(folder, true);
+            }
+            ASSERT_TRUE(gate.waitUntilHeld());
+            service->cancelImport();
+        }
+        ASSERT_TRUE(reports.waitForSummaries(1));
+        EXPECT_EQ(reports.summaries[0], c.expected);
+        EXPECT_EQ(rows(), before) << "no row of the cancelled run stays";
+        EXPECT_FALSE(service->isImporting());
+
+        // The cancel ends that run only: the next one runs whole.
+        const auto next = writeFolder("Next" + juce::String(index), 3, 50000 + 100 * index);
+        service->importFolder(next, true);
+        ASSERT_TRUE(reports.waitForSummaries(2));
+        EXPECT_EQ(reports.summaries[1].analysed, 3);
+        service.reset();
+        reports.summaries.clear();
+        if (c.rescan)
+            for (const auto& root : store.listRoots())
+                store.removeRootByPath(root.path);
+    }
+}
+
+// A cancel while nothing runs cancels nothing later: before, it stayed set, and the next job
+// that did not clear it (a re-analysis asked for from the browser) was dropped unrun.
+TEST_F(LibraryImport, ACancelWhileNothingRunsLeavesTheNextJobAlone)
+{
+    const auto folder = writeFolder("Idle", 4);
+    auto service = startService();
+    service->importFolder(folder, true);
+    ASSERT_TRUE(reports.waitForSummaries(1));
+    service->cancelImport();
+
+    const auto id = db.count("SELECT MIN(id) FROM samples");
+    service->reanalyze(id, db.column("SELECT path FROM samples WHERE id = " + juce::String(id)).at(0), {}, false);
+    ASSERT_TRUE(reports.waitForSummaries(2));
+    EXPECT_EQ(reports.summaries[1], Summary{.analysed = 1});
+    EXPECT_EQ(rows("analysis_status = 'done'"), 4);
 }
 
 TEST_F(LibraryImport, OrganisationWritesRunInOrderAndCompleteOnTheMessageThread)

@@ -3,6 +3,7 @@
 // Cancel clicked with the mouse, folders dropped through the window's drag-and-drop calls, and
 // the one-line summary of each run.
 #include "support/ComponentSnapshot.h"
+#include "support/ImportUnitGate.h"
 #include "support/SampleLibraryCorpus.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
@@ -177,19 +178,24 @@ TEST_F(LibraryImportPanel, RescanFindsNewFilesCancelEndsARunAndNoRescanStartsDur
     EXPECT_TRUE(view().isTimerRunning());
     waitForSummary("Imported 1.");
 
-    // A large folder: while it runs, Rescan does nothing and Cancel ends it.
+    // A large folder, held at its first analysis (its rows are in): while it runs, Rescan does
+    // nothing and Cancel ends it.
     ovra::test::TempFolder more;
     const auto large = ovra::test::makeSampleLibraryCorpus(more.path(), 400);
     ASSERT_TRUE(waitForLibrary([this] { return !rig.service().isImporting(); }));
+    ovra::test::ImportUnitGate gate(rig.service(), LibraryImportService::WorkUnit::Analysis);
     view().importFolder(large.root.getFullPathName());
-    ASSERT_TRUE(waitForLibrary([this] { return rig.service().isImporting(); }, 20000));
-    UiDriver::runFor(300);
-    ASSERT_TRUE(view().cancelButton().isVisible());
-    EXPECT_TRUE(view().statusText().startsWith("Importing "));
+    ASSERT_TRUE(gate.waitUntilHeld());
+    ASSERT_TRUE(waitForLibrary([this] { return view().cancelButton().isVisible(); }));
+    EXPECT_TRUE(view().statusText().startsWith("Importing 0 / ")) << view().statusText().toStdString();
     driver->click(centreOf("library.rescan"));
     ovra::test::ComponentSnapshot::renderAndWrite(host, "library-import-running");
     driver->click(centreOf("library.cancel"));
+    gate.release();
     waitForSummary("Import cancelled.");
+    int left = -1;
+    rig.write([&left](LibraryStore& store) { left = static_cast<int>(store.queryRecords({}).size()); });
+    EXPECT_EQ(left, 3) << "the cancelled run's rows are gone, the earlier ones stay";
     ASSERT_TRUE(waitForLibrary([this] { return !view().isTimerRunning(); }));
     EXPECT_FALSE(view().cancelButton().isVisible());
     UiDriver::runFor(500);
