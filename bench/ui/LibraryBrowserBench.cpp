@@ -7,111 +7,20 @@
 // - one thumbnail tick, six pictures from stored thumbnails (target: 2 ms);
 // - the shown panel at rest: the share of a core over 10 s beyond the processor's own, and no
 //   timer of its own (target: under 0.5 %).
-#include "library/LibraryBenchData.h"
+#include "ui/LibraryBrowserBenchRig.h"
 #include "ui/RunMessageLoop.h"
 
-#include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
-#include "platform/SettingsFolder.h"
-#include "processor/PluginProcessor.h"
-#include "support/MessagePump.h"
-#include "support/ScopedEnvironment.h"
-#include "support/ScopedWrapperType.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/library/LibraryBrowserComponent.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace
 {
-// The settings folder whose library.db is a copy of the 100,000-row library with a real
-// thumbnail in every row, reconciled once (the rows of files that exist only in the database
-// are marked missing), made once.
-juce::File browserBenchSettings()
-{
-    const auto folder = ovra::bench::libraryBenchFolder().getChildFile("browser-settings");
-    const auto done = ovra::bench::libraryBenchFolder().getChildFile("browser-settings-complete");
-    if (done.exists())
-        return folder;
-    folder.deleteRecursively();
-    folder.createDirectory();
-    const auto database = folder.getChildFile("library.db");
-    ovra::bench::benchBigLibrary().copyFileTo(database);
-    ovra::bench::libraryBenchSql(database,
-                                 "UPDATE samples SET waveform_blob = (SELECT waveform_blob FROM samples WHERE path "
-                                 "NOT LIKE '/bench/%' AND waveform_blob IS NOT NULL LIMIT 1) WHERE path LIKE "
-                                 "'/bench/%'");
-    done.create();
-    return folder;
-}
-
-struct LibraryBrowserBenchRig
-{
-    LibraryBrowserBenchRig(int width, int height)
-        : settings(ovra::platform::settingsFolderOverrideVariable,
-                   browserBenchSettings().getFullPathName().toRawUTF8())
-        , wrapper(juce::AudioProcessor::wrapperType_Standalone)
-    {
-        ovra::MachineAssets::ensureLoaded();
-        processor = std::make_unique<ovra::PluginProcessor>();
-        // The start's reconcile pass and thumbnail rescan finish before anything is timed.
-        auto* service = processor->getLibraryImportService();
-        int idle = 0;
-        while (service != nullptr && idle < 50)
-        {
-            idle = service->isImporting() ? 0 : idle + 1;
-            ovra::test::deliverQueuedMessages();
-            juce::Thread::sleep(20);
-        }
-        browser = std::make_unique<ovra::LibraryBrowserComponent>(*processor);
-        browser->setSize(width, height);
-        browser->onShown();
-    }
-
-    ~LibraryBrowserBenchRig()
-    {
-        browser.reset();
-        processor.reset();
-        ovra::test::deliverQueuedMessages();
-        ovra::MachineAssets::releaseAll();
-    }
-
-    int rowOf(const juce::String& label) const
-    {
-        const auto& rows = browser->viewModel().rows();
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].label == label)
-                return static_cast<int>(i);
-        return -1;
-    }
-
-    void toggle(const juce::String& label)
-    {
-        const auto row = browser->viewModel().rows()[static_cast<size_t>(rowOf(label))];
-        browser->viewModel().toggleExpanded(row);
-    }
-
-    // Paints what shows, and serves the pictures the paint asked for.
-    void paintAndServeThumbnails()
-    {
-        benchmark::DoNotOptimize(browser->createComponentSnapshot(browser->getLocalBounds()));
-        while (browser->isThumbnailPollRunning())
-            browser->thumbPollTick();
-    }
-
-    ovra::test::ScopedEnvironment settings;
-    ovra::test::ScopedWrapperType wrapper;
-    std::unique_ptr<ovra::PluginProcessor> processor;
-    std::unique_ptr<ovra::LibraryBrowserComponent> browser;
-};
-
 void BM_LibraryBrowserScrollRepaintOfTwentyRows(benchmark::State& state)
 {
     const float scale = static_cast<float>(state.range(0));
     // A list tall enough for 20 rows of 44 pixels.
-    LibraryBrowserBenchRig rig(420, 170 + 20 * 44 + 8);
+    ovra::bench::LibraryBrowserBenchRig rig(420, 170 + 20 * 44 + 8);
     rig.toggle("All Samples");
     auto& list = rig.browser->list();
     auto* viewport = list.getViewport();
@@ -135,7 +44,7 @@ BENCHMARK(BM_LibraryBrowserScrollRepaintOfTwentyRows)->Arg(1)->Arg(2)->Unit(benc
 
 void BM_LibraryBrowserSearchPauseToPaintedList(benchmark::State& state)
 {
-    LibraryBrowserBenchRig rig(420, 900);
+    ovra::bench::LibraryBrowserBenchRig rig(420, 900);
     const juce::String texts[] = {"kick 9", "kick 8"};
     int next = 0;
     size_t rows = 0;
@@ -159,7 +68,7 @@ BENCHMARK(BM_LibraryBrowserSearchPauseToPaintedList)->Unit(benchmark::kMilliseco
 
 void BM_LibraryBrowserAllSamplesOpened(benchmark::State& state)
 {
-    LibraryBrowserBenchRig rig(420, 900);
+    ovra::bench::LibraryBrowserBenchRig rig(420, 900);
     size_t rows = 0;
     double rebuild = 0.0;
     for (auto _ : state)
@@ -184,7 +93,7 @@ BENCHMARK(BM_LibraryBrowserAllSamplesOpened)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryBrowserThumbnailTick(benchmark::State& state)
 {
-    LibraryBrowserBenchRig rig(420, 900);
+    ovra::bench::LibraryBrowserBenchRig rig(420, 900);
     ovra::library::LibraryStore::Query hats;
     hats.search = "hat ";
     hats.limit = 600;
@@ -207,7 +116,7 @@ BENCHMARK(BM_LibraryBrowserThumbnailTick)->Unit(benchmark::kMicrosecond);
 
 void BM_LibraryBrowserIdleLoad(benchmark::State& state)
 {
-    LibraryBrowserBenchRig rig(420, 900);
+    ovra::bench::LibraryBrowserBenchRig rig(420, 900);
     // First the processor (its own timers and threads) with a plain window of the panel's size
     // (the windowing's own share), then the panel in its place.
     double processorAlone = 0.0;
