@@ -2,8 +2,9 @@
 
 // Holds the sample library's import thread at the start of one kind of work unit, through the
 // service's work-unit observer, until the test lets it go: a test can then cancel (or look at the
-// panel) while a run is known to be in the middle of its work, with no timed wait. Only the first
-// unit of the kind is held. Release it before the service goes (the destructor does).
+// panel) while a run is known to be in the middle of its work, with no timed wait. One unit of
+// the kind is held: the first, or the one after `passed` of them have started. Release it before
+// the service goes (the destructor does).
 #include "library/LibraryImportService.h"
 
 #include <chrono>
@@ -17,9 +18,10 @@ class ImportUnitGate
 public:
     using WorkUnit = library::LibraryImportService::WorkUnit;
 
-    ImportUnitGate(library::LibraryImportService& service, WorkUnit unit)
+    ImportUnitGate(library::LibraryImportService& service, WorkUnit unit, int passed = 0)
         : mService(service)
         , mUnit(unit)
+        , mToPass(passed)
     {
         mService.setWorkUnitObserver([this](WorkUnit started) { hold(started); });
     }
@@ -53,6 +55,11 @@ private:
         std::unique_lock lock(mMutex);
         if (started != mUnit || mHeld)
             return;
+        if (mToPass > 0)
+        {
+            --mToPass;
+            return;
+        }
         mHeld = true;
         mChanged.notify_all();
         mChanged.wait(lock, [this] { return mReleased; });
@@ -60,6 +67,7 @@ private:
 
     library::LibraryImportService& mService;
     const WorkUnit mUnit;
+    int mToPass = 0;
     std::mutex mMutex;
     std::condition_variable mChanged;
     bool mHeld = false;

@@ -203,6 +203,32 @@ TEST_F(LibraryPreview, AnAuditionOnA3ShowsItsBannerAndBankBStopsIt)
     const auto row = view().getLocalArea(&view().list(), view().list().getRowPosition(kickRow, true));
     EXPECT_EQ(image.getPixelAt(row.getX() + 15, row.getCentreY()), juce::Colour(0xFF2796DD));
 
+    // The sample menu of the auditioned sample stops it; any other sample's offers an audition.
+    const auto auditionItemOf = [this](int menuRow, ovra::LibraryBrowserComponent::SampleMenuContext& kept)
+    {
+        juce::String text;
+        for (juce::PopupMenu::MenuItemIterator item(view().buildSampleMenu(menuRow, kept)); item.next();)
+            if (item.getItem().itemID == ovra::LibraryBrowserComponent::auditionItem)
+                text = item.getItem().text;
+        return text;
+    };
+    int otherRow = -1;
+    const auto& rows = view().viewModel().rows();
+    for (size_t i = 0; i < rows.size() && otherRow < 0; ++i)
+        if (rows[i].kind == ovra::library::LibraryBrowserViewModel::RowKind::Sample && rows[i].record.id != record.id)
+            otherRow = static_cast<int>(i);
+    ASSERT_GE(otherRow, 0);
+    ovra::LibraryBrowserComponent::SampleMenuContext other;
+    EXPECT_EQ(auditionItemOf(otherRow, other), "Audition on selected pad");
+    ovra::LibraryBrowserComponent::SampleMenuContext auditioned;
+    EXPECT_EQ(auditionItemOf(kickRow, auditioned), "Stop audition");
+    view().sampleMenuChosen(auditioned, ovra::LibraryBrowserComponent::auditionItem);
+    ASSERT_TRUE(ovra::test::settleEngineJobs(engine()));
+    EXPECT_FALSE(engine().isAuditioning());
+    view().toggleAuditionForRow(record.id, record.path, record.name);
+    ASSERT_TRUE(ovra::test::settleEngineJobs(engine()));
+    ASSERT_TRUE(engine().isAuditioning());
+
     // Selecting A3 again leaves it; bank B stops it.
     pads.setSelectedPad(2);
     ovra::test::deliverQueuedMessages();

@@ -203,6 +203,27 @@ TEST_F(LibraryImportPanel, RescanFindsNewFilesCancelEndsARunAndNoRescanStartsDur
     EXPECT_EQ(view().lastImportSummary(), "Import cancelled.");
 }
 
+TEST_F(LibraryImportPanel, TheStatusLineCountsTheFilesDoneOfTheRun)
+{
+    const auto folder = sounds.path().getChildFile("Forty");
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(ovra::test::writeSoundFile(folder.getChildFile("hit_" + juce::String(i) + ".wav"), "wav",
+                                               ovra::test::makeDistinctSound(3000 + i, 2000, 1, 44100.0),
+                                               44100.0));
+    {
+        // Held as the sixth analysis starts: five done of forty.
+        ovra::test::ImportUnitGate gate(rig.service(), LibraryImportService::WorkUnit::Analysis, 5);
+        view().importFolder(folder.getFullPathName());
+        ASSERT_TRUE(gate.waitUntilHeld());
+        ASSERT_TRUE(waitForLibrary([this] { return view().statusText() == "Importing 5 / 40..."; }))
+            << view().statusText().toStdString();
+        ASSERT_TRUE(waitForLibrary([this] { return view().statusLabel().getText() == "Importing 5 / 40..."; }))
+            << view().statusLabel().getText().toStdString();
+        EXPECT_TRUE(view().isTimerRunning());
+    }
+    waitForSummary("Imported 40.");
+}
+
 TEST(LibraryImportSummary, TheLineCountsWhatTheRunDidAndACancelOverridesIt)
 {
     using S = LibraryImportService::Summary;
