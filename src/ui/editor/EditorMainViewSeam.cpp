@@ -33,9 +33,14 @@ void toggleTurntableStartStop(MachineView& view)
         turntable->toggleStartStop();
 }
 
-bool isDrumGridVisible(MachineView&)
+bool isDrumGridVisible(MachineView& view)
 {
-    return false;
+    return view.isDrumGridShowing();
+}
+
+int drumGridHelpView(MachineView& view)
+{
+    return view.drumGridHelpView();
 }
 
 bool isSettingsViewVisible(MachineView& view)
@@ -66,7 +71,10 @@ int requestedViewId(MachineView& view)
     return view.getProperties().getWithDefault(requestedViewProperty, -1);
 }
 
-void toggleDrumGridTransport(MachineView&) {}
+void toggleDrumGridTransport(MachineView& view)
+{
+    view.toggleDrumGridRecording();
+}
 
 void toggleMidiAssignMode(MachineView& view)
 {

@@ -22,6 +22,9 @@ bool isTurntableVisible(MachineView& view);
 // The turntable's start/stop, while it shows.
 void toggleTurntableStartStop(MachineView& view);
 bool isDrumGridVisible(MachineView& view);
+// The help texts' view number of the drum grid while it shows: 2 the grid, 3 the piano roll; -1
+// while hidden.
+int drumGridHelpView(MachineView& view);
 bool isSettingsViewVisible(MachineView& view);
 bool isModalDialogShowing(MachineView& view);
 bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key);

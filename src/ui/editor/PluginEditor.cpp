@@ -302,6 +302,8 @@ ovra::help::HelpContext PluginEditor::helpContext()
     // The settings screen is the first of the full views the help texts tell apart.
     if (mMainView != nullptr && ovra::editorseam::isSettingsViewVisible(*mMainView))
         context.openView = 13;
+    else if (const int grid = mMainView != nullptr ? ovra::editorseam::drumGridHelpView(*mMainView) : -1; grid >= 0)
+        context.openView = grid;
     return context;
 }
 

@@ -8,8 +8,8 @@ namespace ovra::mainview
 {
 // By view number.
 inline constexpr bool builtViews[] = {
-    false, // 0 drum grid (the sequencer)
-    false, // 1 piano roll
+    true,  // 0 drum grid (the sequencer)
+    true,  // 1 piano roll
     false, // 2 song timeline
     false, // 3 song tracker
     false, // 4 effects rack

@@ -10,6 +10,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
+#include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/HostedEditorWindowManager.h"
@@ -213,6 +214,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     attachTurntableTargets();
     attachDeskTargets();
     buildWaveformEditor();
+    buildDrumGridEditor();
     buildResampleService();
     buildSettingsView();
     mHeader->onSettingsClicked = [this] { showSettings(); };
@@ -313,12 +315,17 @@ void MachineView::assignStatus(const juce::String& text, bool)
 
 void MachineView::undo()
 {
+    // The drum grid names its steps and keeps its selection in step while it shows.
+    if (isDrumGridShowing())
+        return mDrumGridEditor->undoEdit();
     if (mWaveformEditor != nullptr)
         mWaveformEditor->undo();
 }
 
 void MachineView::redo()
 {
+    if (isDrumGridShowing())
+        return mDrumGridEditor->redoEdit();
     if (mWaveformEditor != nullptr)
         mWaveformEditor->redo();
 }
@@ -342,6 +349,8 @@ void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
     // during the pass is published here.
     if (!mProcessor.getRecorder().isRecording() || mEditHistory->isReplaying())
         mProcessor.publishSequence();
+    if (isDrumGridShowing())
+        mDrumGridEditor->repaint();
 }
 
 void MachineView::toggleMidiAssign()
@@ -378,7 +387,7 @@ bool MachineView::isFullScreenViewShowing() const
     return (mMixerDesk != nullptr && mMixerDesk->isVisible()) || isSettingsViewVisible() ||
            (mWaveformEditor != nullptr && mWaveformEditor->isVisible()) ||
            (mPluginEditorOverlay != nullptr && mPluginEditorOverlay->isOpen()) ||
-           isTurntableShowing();
+           isTurntableShowing() || isDrumGridShowing();
 }
 
 bool MachineView::isModalDialogShowing() const

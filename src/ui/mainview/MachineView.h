@@ -54,6 +54,7 @@ class EditHistory;
 class LibraryBrowserComponent;
 class PluginBrowserComponent;
 class WaveformEditorComponent;
+class DrumGridEditorComponent;
 struct PadSampleServices;
 class HostedEditorWindowManager;
 class EmbeddedPluginEditorOverlay;
@@ -315,6 +316,14 @@ public:
     // go through it, so that they name the step and follow its pad.
     ovra::WaveformEditorComponent* waveformEditor() noexcept { return mWaveformEditor.get(); }
     void openWaveformEditor(int pad);
+    // The drum grid editor (hidden until opened) over the machine: the sequencer grid or the piano
+    // roll of the active segment (MachineViewDrumGrid.cpp). The record key while it shows starts or
+    // stops live recording; the help texts tell its two views apart (2 grid, 3 piano roll, -1 hidden).
+    ovra::DrumGridEditorComponent* drumGridEditor() noexcept { return mDrumGridEditor.get(); }
+    void openDrumGrid(bool pianoRoll);
+    void toggleDrumGridRecording();
+    bool isDrumGridShowing() const;
+    int drumGridHelpView() const;
     // The plug-in views (MachineViewEffects.cpp): the windows of hosted editors, the overlay
     // that shows one inside this view, and the picker through which a pad takes an instrument.
     ovra::HostedEditorWindowManager& hostedEditorWindows() noexcept { return *mHostedEditorWindows; }
@@ -436,6 +445,7 @@ private:
     void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
     void buildResampleService();
     void buildWaveformEditor();
+    void buildDrumGridEditor();
     // The faders and the LCD re-read the pads after an edit of a pad's sound from a view.
     void refreshFaceAfterPadEdit();
     void buildPluginViews();
@@ -491,6 +501,7 @@ private:
     std::unique_ptr<ovra::MixerDeskComponent> mMixerDesk;
     std::unique_ptr<ovra::PadSampleServices> mWaveformSampleServices;
     std::unique_ptr<ovra::WaveformEditorComponent> mWaveformEditor;
+    std::unique_ptr<ovra::DrumGridEditorComponent> mDrumGridEditor;
     // The model outlives the view that points at it; a load's completion checks the token.
     std::unique_ptr<ovra::TurntableViewModel> mTurntableModel;
     std::unique_ptr<ovra::TurntableComponent> mTurntable;

@@ -6,6 +6,7 @@
 #include "model/PadMidiCommand.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
+#include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
 #include "ui/mainview/MachineView.h"
 

@@ -2,7 +2,9 @@
 // the small services the editor and the shell use.
 #include "ui/mainview/MachineView.h"
 
+#include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
+#include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/mainview/BuiltViews.h"
@@ -30,6 +32,8 @@ void MachineView::openView(int view)
 {
     if (view < 0 || view > 9)
         return;
+    if (view == 0 || view == 1)
+        return openDrumGrid(view == 1);
     // Of the ten screens only the side panels exist so far; the full-screen views join the view
     // with their own panels and are opened here through closeFullScreenViews.
     if (view == 5)
@@ -68,6 +72,8 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
         mSettingsView->close();
     if (mWaveformEditor != nullptr && mWaveformEditor.get() != keep && mWaveformEditor->isVisible())
         mWaveformEditor->closeEditor();
+    if (mDrumGridEditor != nullptr && mDrumGridEditor.get() != keep && mDrumGridEditor->isVisible())
+        mDrumGridEditor->close();
     if (mPluginEditorOverlay != nullptr && mPluginEditorOverlay.get() != keep && mPluginEditorOverlay->isOpen())
         mPluginEditorOverlay->close();
     if (mEffectPicker != nullptr && mEffectPicker.get() != keep && mEffectPicker->isVisible())

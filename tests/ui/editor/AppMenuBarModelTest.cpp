@@ -254,7 +254,8 @@ TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
                 // The sample library is the standalone program's.
                 EXPECT_EQ(item.enabled, item.text == "Toggle Fullscreen" || item.text == "Plugin Browser" ||
                                             item.text == "Mixer" || item.text == "Waveform Editor" ||
-                                            item.text == "Turntable" ||
+                                            item.text == "Turntable" || item.text == "Drum Grid" ||
+                                            item.text == "Piano Roll" ||
                                             (item.text == "Sample Library" && !pluginMode))
                     << item.text;
             }

@@ -17,6 +17,7 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
+#include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/editor/EditorMainViewSeam.h"
@@ -306,6 +307,11 @@ TEST_F(EditorKeyboard, ControlGShowsTheDrumGridAndInAPluginControlEPressesMidi)
     bench.down(keyControlLeft);
     bench.tap(keyG);
     EXPECT_EQ(ovra::editorseam::requestedViewId(*bench.editor.machineView()), 0);
+    auto* grid = bench.editor.machineView()->drumGridEditor();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    // The face's keys are the face's again once the grid is closed.
+    grid->close();
     auto& midi = bench.face().top().menus().menuKey(2).button;
     bench.down(keyE);
     EXPECT_TRUE(midi.isLit());

@@ -1,0 +1,953 @@
+// The drum grid editor's construction, services, layout, geometry and its open / view life cycle.
+#include "ui/drumgrid/DrumGridEditorComponent.h"
+
+#include "engine/IPadTrigger.h"
+#include "model/BankMultiMode.h"
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/PadParameters.h"
+#include "model/SegmentEvents.h"
+#include "model/SequencerState.h"
+#include "sequencer/InternalTransportSource.h"
+#include "ui/drumgrid/DrumGridPalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+namespace pal = drumgrid::palette;
+
+constexpr int defaultGridPpq = 24;
+
+// Rounds half to even, as the framework's pixel conversions of a product do.
+int roundEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+juce::Rectangle<int> takeLeft(juce::Rectangle<int>& band, int width)
+{
+    return band.removeFromLeft(std::min(band.getWidth(), width));
+}
+
+juce::Rectangle<int> takeRight(juce::Rectangle<int>& band, int width)
+{
+    return band.removeFromRight(std::min(band.getWidth(), width));
+}
+
+void setUpEntryEditor(juce::TextEditor& editor, int maxChars)
+{
+    editor.setInputRestrictions(maxChars, "0123456789.");
+    editor.setJustification(juce::Justification::centred);
+    editor.setFont(pal::editorMonoFont(12.0f));
+    editor.setIndents(8, 0);
+    editor.setColour(juce::TextEditor::backgroundColourId, pal::colour(pal::lcd));
+    editor.setColour(juce::TextEditor::textColourId, pal::colour(pal::lcdInk));
+    editor.setColour(juce::TextEditor::highlightColourId, pal::withAlphaByte(pal::lcdInk, 0x40));
+    editor.setColour(juce::TextEditor::highlightedTextColourId, pal::colour(pal::lcdInk));
+    editor.setColour(juce::CaretComponent::caretColourId, pal::colour(pal::lcdInk));
+    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
+    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
+}
+} // namespace
+
+DrumGridEditorComponent::DrumGridEditorComponent()
+{
+    setVisible(false);
+    setWantsKeyboardFocus(true);
+    addChildComponent(mHelpButton);
+
+    setUpEntryEditor(mTempoEditor, 6);
+    setUpEntryEditor(mSwingEditor, 5);
+    addChildComponent(mTempoEditor);
+    addChildComponent(mSwingEditor);
+    mTempoEditor.onReturnKey = [this] { commitTempoEntry(); };
+    mTempoEditor.onFocusLost = [this] { commitTempoEntry(); };
+    mSwingEditor.onReturnKey = [this] { commitSwingEntry(); };
+    mSwingEditor.onFocusLost = [this] { commitSwingEntry(); };
+    for (auto* editor : {&mTempoEditor, &mSwingEditor})
+        editor->onEscapeKey = [this, editor]
+        {
+            editor->setVisible(false);
+            grabKeyboardFocus();
+            repaint();
+        };
+
+    const auto scrollThumb = pal::colour(pal::grid).darker(0.25f);
+    for (auto* bar : {&mRowScrollBar, &mTimeScrollBar})
+    {
+        bar->addListener(this);
+        bar->setAutoHide(false);
+        bar->setColour(juce::ScrollBar::thumbColourId, scrollThumb);
+        addChildComponent(*bar);
+    }
+    mRowScrollBar.setColour(juce::ScrollBar::backgroundColourId, pal::colour(pal::panel).brighter(0.35f));
+    mTimeScrollBar.setColour(juce::ScrollBar::backgroundColourId,
+                             pal::colour(pal::lcd).withMultipliedSaturation(0.95f));
+
+    mLaneZoomSlider.setSliderStyle(juce::Slider::LinearVertical);
+    mLaneZoomSlider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+    mLaneZoomSlider.setRange(0.5, 4.0, 0.0);
+    mLaneZoomSlider.setSkewFactorFromMidPoint(1.0);
+    mLaneZoomSlider.setValue(1.0, juce::dontSendNotification);
+    mLaneZoomSlider.setDoubleClickReturnValue(true, 1.0);
+    mLaneZoomSlider.setWantsKeyboardFocus(false);
+    mLaneZoomSlider.setTooltip("Lane height");
+    mLaneZoomSlider.setLookAndFeel(&mLaneZoomLook);
+    mLaneZoomSlider.setColour(juce::Slider::backgroundColourId, pal::colour(pal::grid).darker(0.35f));
+    mLaneZoomSlider.setColour(juce::Slider::trackColourId, pal::withAlphaByte(pal::lcd, 0x8c));
+    mLaneZoomSlider.setColour(juce::Slider::thumbColourId, juce::Colour(0xffdedede));
+    mLaneZoomSlider.onValueChange = [this]
+    {
+        double v = std::clamp(mLaneZoomSlider.getValue(), 0.5, 4.0);
+        if (std::abs(v - 1.0) < 0.01)
+            v = 1.0;
+        if (v != mLaneZoomSlider.getValue())
+            mLaneZoomSlider.setValue(v, juce::dontSendNotification);
+        if (static_cast<float>(v) == mLaneZoom)
+            return;
+        const int h = mGridArea.getHeight();
+        int anchor = -1;
+        double fraction = 0.0;
+        if (h >= 1)
+        {
+            const int c = h / 2 + mRowScroll;
+            anchor = rowAtOffset(c);
+            const int oldHeight = std::max(1, rowHeight(anchor));
+            fraction = std::clamp(static_cast<double>(c - rowTop(anchor)) / oldHeight, 0.0, 1.0);
+        }
+        mLaneZoom = static_cast<float>(v);
+        resized();
+        if (anchor >= 0)
+        {
+            mPendingRevealRow = -1;
+            setRowScroll(rowTop(anchor) + roundEven(fraction * rowHeight(anchor)) - h / 2);
+        }
+        updateRowScrollBar();
+        mPlayhead.x = -2;
+        repaint();
+    };
+    addAndMakeVisible(mLaneZoomSlider);
+    mHelpButton.setVisible(true);
+}
+
+DrumGridEditorComponent::~DrumGridEditorComponent()
+{
+    releaseAudition();
+    stopTimer();
+    if (mPadManager != nullptr)
+        mPadManager->removeBankSwitchListener(this);
+    mRowScrollBar.removeListener(this);
+    mTimeScrollBar.removeListener(this);
+    mAssignRegistration.clear();
+    mAssignHotspots.attach(nullptr, {});
+    mLaneZoomSlider.setLookAndFeel(nullptr);
+}
+
+void DrumGridEditorComponent::setPadManager(IPadManager* padManager)
+{
+    if (padManager == mPadManager)
+        return;
+    if (mPadManager != nullptr)
+        mPadManager->removeBankSwitchListener(this);
+    mPadManager = padManager;
+    if (mPadManager != nullptr)
+        mPadManager->addBankSwitchListener(this);
+}
+
+void DrumGridEditorComponent::setMinimumHeights(int row, int lane)
+{
+    if (row == mMinRowHeight && lane == mMinLaneHeight)
+        return;
+    mMinRowHeight = row;
+    mMinLaneHeight = lane;
+    resized();
+}
+
+//==============================================================================
+// Timing.
+int DrumGridEditorComponent::ppq() const
+{
+    return mSequencerState != nullptr ? mSequencerState->getPpqResolution() : SequencerState::defaultPpqResolution;
+}
+
+int DrumGridEditorComponent::gridPpq() const
+{
+    if (mSequencerState == nullptr)
+        return defaultGridPpq;
+    return static_cast<int>(mSequencerState->getSequencerTree().getProperty(ids::sequencerGridPpq, defaultGridPpq));
+}
+
+int DrumGridEditorComponent::divisionStep() const
+{
+    return drumgrid::divisionStep(mDivision, ppq(), gridPpq());
+}
+
+int DrumGridEditorComponent::activeSegment() const
+{
+    return mSequencerState != nullptr ? mSequencerState->getActiveSegment() : -1;
+}
+
+int DrumGridEditorComponent::editSegment() const
+{
+    if (mGestureSegment >= 0)
+        return mGestureSegment;
+    return std::clamp(activeSegment(), 0, SequencerState::segmentCount - 1);
+}
+
+int DrumGridEditorComponent::lengthBarsOf(int segment) const
+{
+    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
+        return SegmentEvents::defaultLengthBars;
+    return static_cast<int>(
+        mSequencerState->segment(segment).getSegmentTree().getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
+}
+
+int64_t DrumGridEditorComponent::segmentLengthTicks() const
+{
+    if (mSequencerState == nullptr)
+        return 0;
+    const int segment = editSegment();
+    const auto bars = static_cast<int64_t>(std::clamp(lengthBarsOf(segment), 0, 99));
+    return bars * mSequencerState->segment(segment).ticksPerBar(ppq());
+}
+
+double DrumGridEditorComponent::currentTempo() const
+{
+    if (isExternalTempo && isExternalTempo() && getExternalTempo)
+        return getExternalTempo();
+    if (getProjectTempo)
+        return getProjectTempo();
+    if (mTransport != nullptr)
+        return mTransport->bpm.load();
+    return 90.0;
+}
+
+double DrumGridEditorComponent::ticksPerSecond() const
+{
+    const double tempo = currentTempo();
+    return tempo > 0.0 ? tempo * ppq() / 60.0 : 0.0;
+}
+
+//==============================================================================
+// Rows and lanes.
+int DrumGridEditorComponent::rowCount() const noexcept
+{
+    if (mView == ViewMode::PianoRoll)
+        return drumgrid::laneCount;
+    return mShowAllPads ? 32 : 8;
+}
+
+int DrumGridEditorComponent::padOfRow(int row) const noexcept
+{
+    if (mView == ViewMode::PianoRoll)
+        return -1;
+    const int pad = mShowAllPads ? row : mShownBank * 8 + row;
+    return row >= 0 && row < rowCount() && pad >= 0 && pad < 32 ? pad : -1;
+}
+
+int DrumGridEditorComponent::baseRowHeight() const
+{
+    const int h = mGridArea.getHeight();
+    if (mView == ViewMode::PianoRoll)
+        return std::max(mMinLaneHeight, std::max(1, h / 25));
+    return std::max(mMinRowHeight, std::max(1, h / 8));
+}
+
+int DrumGridEditorComponent::rowHeight(int row) const
+{
+    if (mGridArea.getHeight() <= 0 || row < 0 || row >= rowCount())
+        return 0;
+    float f = 1.0f;
+    if (mView == ViewMode::PianoRoll)
+        f = mLaneHeightFactors[static_cast<size_t>(row)];
+    else if (const int pad = padOfRow(row); pad >= 0)
+        f = mRowHeightFactors[static_cast<size_t>(pad)];
+    if (!(f > 0.0f))
+        f = 1.0f;
+    const float g = f * mLaneZoom;
+    const int base = baseRowHeight();
+    if (g == 1.0f)
+        return base;
+    return std::max(8, roundEven(static_cast<double>(g) * base));
+}
+
+int DrumGridEditorComponent::rowTop(int row) const
+{
+    if (row <= 0 || mGridArea.getHeight() <= 0)
+        return 0;
+    const int last = std::min(row, rowCount());
+    if (!rowsScaled())
+        return last * baseRowHeight();
+    int top = 0;
+    for (int i = 0; i < last; ++i)
+        top += rowHeight(i);
+    return top;
+}
+
+bool DrumGridEditorComponent::uniformLanes() const
+{
+    if (mView != ViewMode::PianoRoll || mLaneZoom != 1.0f)
+        return false;
+    for (int i = 0; i < drumgrid::laneCount; ++i)
+        if (const float f = mLaneHeightFactors[static_cast<size_t>(i)]; f > 0.0f && f != 1.0f)
+            return false;
+    return true;
+}
+
+bool DrumGridEditorComponent::rowsScaled() const
+{
+    if (mView == ViewMode::PianoRoll)
+        return !uniformLanes();
+    if (mLaneZoom != 1.0f)
+        return true;
+    for (int r = 0; r < rowCount(); ++r)
+        if (const int pad = padOfRow(r); pad >= 0)
+            if (const float f = mRowHeightFactors[static_cast<size_t>(pad)]; f > 0.0f && f != 1.0f)
+                return true;
+    return false;
+}
+
+int DrumGridEditorComponent::rowAtOffset(int offset) const
+{
+    if (offset < 0)
+        return 0;
+    const int count = rowCount();
+    if (mGridArea.getHeight() <= 0)
+        return count - 1;
+    if (!rowsScaled())
+        return std::min(offset / std::max(1, baseRowHeight()), count - 1);
+    int top = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        top += rowHeight(i);
+        if (top > offset)
+            return i;
+    }
+    return count - 1;
+}
+
+int DrumGridEditorComponent::rowAt(int y) const
+{
+    const int h = mGridArea.getHeight();
+    if (y < mGridArea.getY() || y >= mGridArea.getY() + h)
+        return -1;
+    const int o = y - mGridArea.getY() + mRowScroll;
+    if (o < 0 || o >= rowTop(rowCount()))
+        return -1;
+    return rowAtOffset(o);
+}
+
+int DrumGridEditorComponent::rowAtClamped(int y) const
+{
+    if (mGridArea.getHeight() <= 0)
+        return 0;
+    return std::clamp(rowAtOffset(y + mRowScroll - mGridArea.getY()), 0, rowCount() - 1);
+}
+
+juce::Rectangle<int> DrumGridEditorComponent::rowBounds(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return {mGridArea.getX(), mGridArea.getY() + rowTop(row) - mRowScroll, mGridArea.getWidth(), rowHeight(row)};
+}
+
+int DrumGridEditorComponent::maxRowScroll() const
+{
+    const int h = mGridArea.getHeight();
+    if (h <= 0)
+        return 0;
+    if (uniformLanes())
+    {
+        const int base = baseRowHeight();
+        return std::max(0, base * (drumgrid::laneCount - h / base));
+    }
+    return std::max(0, rowTop(rowCount()) - h);
+}
+
+void DrumGridEditorComponent::setRowScroll(int value)
+{
+    mPendingRevealRow = -1;
+    const int v = std::clamp(value, 0, maxRowScroll());
+    if (v == mRowScroll)
+        return;
+    mRowScroll = v;
+    updateRowScrollBar();
+    mPlayhead.x = -2;
+    repaint();
+}
+
+void DrumGridEditorComponent::updateRowScrollBar()
+{
+    const int m = maxRowScroll();
+    mRowScrollBar.setVisible(m > 0);
+    if (m <= 0)
+        return;
+    const juce::ScopedValueSetter<bool> updating(mUpdatingRowScrollBar, true);
+    const int h = mGridArea.getHeight();
+    const juce::Range<double> limits(0.0, static_cast<double>(h + m));
+    if (mRowScrollBar.getRangeLimit() != limits)
+        mRowScrollBar.setRangeLimits(limits, juce::dontSendNotification);
+    mRowScrollBar.setCurrentRange(mRowScroll, h, juce::dontSendNotification);
+}
+
+void DrumGridEditorComponent::centreRow(int row)
+{
+    const int h = mGridArea.getHeight();
+    if (row >= rowCount() || h <= 0)
+        return;
+    if (uniformLanes())
+    {
+        const int base = baseRowHeight();
+        const int k = row - (h / base) / 2;
+        setRowScroll(k < 1 ? 0 : base * k);
+        return;
+    }
+    setRowScroll(rowTop(row) - h / 2 + rowHeight(row) / 2);
+}
+
+//==============================================================================
+// Time axis.
+drumgrid::TimeAxis DrumGridEditorComponent::timeAxis() const
+{
+    return drumgrid::TimeAxis::make(mGridArea.getX(), mGridArea.getWidth(), mTimeZoom, mTimeScroll,
+                                    segmentLengthTicks());
+}
+
+double DrumGridEditorComponent::xOf(int64_t tick) const
+{
+    return timeAxis().xOf(tick);
+}
+
+int64_t DrumGridEditorComponent::tickAt(double x) const
+{
+    return timeAxis().tickAt(x);
+}
+
+int64_t DrumGridEditorComponent::snapTick(int64_t tick) const
+{
+    return drumgrid::snapFloor(tick, segmentLengthTicks(), divisionStep());
+}
+
+void DrumGridEditorComponent::clampTimeView()
+{
+    mTimeZoom = std::isfinite(mTimeZoom) ? std::clamp(mTimeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom) : 1.0;
+    const auto axis = timeAxis();
+    if (mTimeZoom <= 1.0001 || mTimeScroll < 0)
+        mTimeScroll = 0;
+    else
+        mTimeScroll = std::min(mTimeScroll, axis.maxScroll());
+    updateTimeScrollBar();
+}
+
+void DrumGridEditorComponent::setTimeScroll(int64_t value)
+{
+    const int64_t v = std::clamp<int64_t>(value, 0, timeAxis().maxScroll());
+    if (v == mTimeScroll)
+        return;
+    mTimeScroll = v;
+    updateTimeScrollBar();
+    mPlayhead.x = -2;
+    repaint();
+}
+
+void DrumGridEditorComponent::updateTimeScrollBar()
+{
+    const bool zoomed = mTimeZoom > 1.0001;
+    if (zoomed != mTimeScrollBarShown && !mInLayout)
+    {
+        resized();
+        return;
+    }
+    const auto axis = timeAxis();
+    const bool visible = axis.viewWidth < static_cast<int64_t>(std::ceil(axis.viewWidth * mTimeZoom));
+    mTimeScrollBar.setVisible(visible);
+    if (!visible)
+        return;
+    const juce::ScopedValueSetter<bool> updating(mUpdatingTimeScrollBar, true);
+    const juce::Range<double> limits(0.0, static_cast<double>(axis.timelineWidth));
+    if (mTimeScrollBar.getRangeLimit() != limits)
+        mTimeScrollBar.setRangeLimits(limits, juce::dontSendNotification);
+    mTimeScrollBar.setCurrentRange(static_cast<double>(mTimeScroll), axis.viewWidth, juce::dontSendNotification);
+}
+
+void DrumGridEditorComponent::scrollBarMoved(juce::ScrollBar* bar, double newRangeStart)
+{
+    if (bar == &mTimeScrollBar && !mUpdatingTimeScrollBar)
+        setTimeScroll(static_cast<int64_t>(std::llround(newRangeStart)));
+    else if (bar == &mRowScrollBar && !mUpdatingRowScrollBar)
+        setRowScroll(static_cast<int>(std::lround(newRangeStart)));
+}
+
+void DrumGridEditorComponent::stepTimeZoom(int direction)
+{
+    if (direction == 0 || !isIdle())
+        return;
+    const double z = std::clamp(direction > 0 ? mTimeZoom * 1.5 : mTimeZoom / 1.5, drumgrid::minTimeZoom,
+                                drumgrid::maxTimeZoom);
+    if (std::abs(z - mTimeZoom) < 0.0001)
+        return;
+    const auto axis = timeAxis();
+    const auto t0 = static_cast<double>(axis.timelineWidth);
+    double a = axis.viewWidth / 2.0;
+    double u = (static_cast<double>(mTimeScroll) + a) / t0;
+    if (mSequencerState != nullptr && mPrimaryEventId >= 0)
+        if (const auto event = findEvent(mPrimaryEventId))
+            if (const int row = rowOfEvent(*event); row >= 0)
+            {
+                const auto bounds = rowBounds(row);
+                const double x = xOf(event->tick);
+                const double left = mGridArea.getX() + drumgrid::timeAxisInset;
+                if (bounds.getY() < mGridArea.getBottom() && bounds.getBottom() > mGridArea.getY() && x >= left &&
+                    x < mGridArea.getRight())
+                {
+                    a = x - left;
+                    u = (static_cast<double>(mTimeScroll) + a) / t0;
+                }
+            }
+    const auto t1 = drumgrid::TimeAxis::timelineWidthOf(axis.viewWidth, z);
+    const auto s = static_cast<int64_t>(std::llround(static_cast<double>(t1) * u - a));
+    mTimeZoom = z;
+    mTimeScroll = (z <= 1.0001 || s < 0) ? 0 : std::min<int64_t>(s, t1 - axis.viewWidth);
+    updateTimeScrollBar();
+    mPlayhead.x = -2;
+    repaint();
+}
+
+//==============================================================================
+// Piano roll.
+int DrumGridEditorComponent::pianoRollPad() const
+{
+    if (mPadManager == nullptr)
+        return 0;
+    int pad = std::clamp(mPadManager->getSelectedPad(), 0, 31);
+    if (const auto* multi = mPadManager->bankMultiMode(pad / 8); multi != nullptr && multi->getActiveMode() != 0)
+    {
+        const int source = multi->getSourcePad();
+        if (source >= 0 && source < 8)
+            pad = std::clamp(multi->getSourcePadNumber(), 0, 31);
+    }
+    return pad;
+}
+
+float DrumGridEditorComponent::padPitch(int pad) const
+{
+    if (mPadManager == nullptr || pad < 0 || pad > 31)
+        return 0.0f;
+    const float pitch = mPadManager->padParameters(pad).mirror().getFloat(PadMirrorField::pitch);
+    return std::isfinite(pitch) ? pitch : 0.0f;
+}
+
+float DrumGridEditorComponent::pianoRollPadPitch() const
+{
+    return padPitch(pianoRollPad());
+}
+
+bool DrumGridEditorComponent::padHostsInstrument(int pad) const
+{
+    if (mPadManager == nullptr || pad < 0 || pad > 31)
+        return false;
+    return mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument).isValid();
+}
+
+bool DrumGridEditorComponent::padIsGated(int pad) const
+{
+    if (mPadManager == nullptr || pad < 0 || pad > 31)
+        return false;
+    return mPadManager->padParameters(pad).mirror().getInt(PadMirrorField::triggerMode) == 1;
+}
+
+bool DrumGridEditorComponent::pianoRollPadHasInstrument() const
+{
+    return mView == ViewMode::PianoRoll && padHostsInstrument(pianoRollPad());
+}
+
+bool DrumGridEditorComponent::lanesLimited() const
+{
+    return mView == ViewMode::PianoRoll && isSp1200Mode && isSp1200Mode() && !padHostsInstrument(pianoRollPad());
+}
+
+bool DrumGridEditorComponent::isLanePlayable(int lane) const
+{
+    if (!lanesLimited())
+        return true;
+    return drumgrid::sp1200PlayableLanes(pianoRollPadPitch()).contains(lane);
+}
+
+int DrumGridEditorComponent::clampLaneToPlayable(int lane, int keep) const
+{
+    int l = std::clamp(lane, 0, drumgrid::laneCount - 1);
+    if (lanesLimited())
+    {
+        const auto range = drumgrid::sp1200PlayableLanes(pianoRollPadPitch());
+        l = std::clamp(l, std::min(keep, range.lo), std::max(keep, range.hi));
+    }
+    return l;
+}
+
+double DrumGridEditorComponent::basePitchOfEvent(const EventRecord& event) const
+{
+    const int pad = pianoRollPad();
+    if (event.capturedBasePitch.has_value() && std::isfinite(*event.capturedBasePitch) && !padHostsInstrument(pad))
+        return *event.capturedBasePitch;
+    return pianoRollPadPitch();
+}
+
+int DrumGridEditorComponent::laneOfEvent(const EventRecord& event) const
+{
+    return drumgrid::laneOfPitch(static_cast<double>(event.pitchOffset) + basePitchOfEvent(event));
+}
+
+int DrumGridEditorComponent::rowOfEvent(const EventRecord& event) const
+{
+    if (mView == ViewMode::PianoRoll)
+        return event.eventPad == pianoRollPad() ? laneOfEvent(event) : -1;
+    if (mShowAllPads)
+        return event.eventPad >= 0 && event.eventPad < 32 ? event.eventPad : -1;
+    const int row = event.eventPad - 8 * mShownBank;
+    return row >= 0 && row < 8 ? row : -1;
+}
+
+//==============================================================================
+// Rectangles.
+int DrumGridEditorComponent::sliderColumnWidth() const noexcept
+{
+    return mMinRowHeight > 0 || mMinLaneHeight > 0 ? 18 : 12;
+}
+
+juce::Rectangle<float> DrumGridEditorComponent::noteRect(const EventRecord& event, int row) const
+{
+    const auto bounds = rowBounds(row);
+    const auto axis = timeAxis();
+    const double x = axis.xOf(event.tick);
+    const double o = 0.85 * divisionStep() * static_cast<double>(axis.timelineWidth) /
+                     static_cast<double>(std::max<int64_t>(axis.length, 1));
+    double w = o < 8.0 ? 8.0 : std::min(o, 16.0);
+    if (event.gateLength > 0 && padIsGated(event.eventPad))
+        w = std::max(w, axis.xOf(static_cast<int64_t>(event.tick) + event.gateLength) - x);
+    return {static_cast<float>(x), static_cast<float>(bounds.getY() + 2), static_cast<float>(w),
+            static_cast<float>(bounds.getHeight() - 4)};
+}
+
+juce::Rectangle<int> DrumGridEditorComponent::rowClearButtonArea(int row) const
+{
+    if (mView != ViewMode::Grid)
+        return {};
+    const auto bounds = rowBounds(row);
+    const auto size = drumgrid::rowButtonSize(bounds.getHeight());
+    if (!size)
+        return {};
+    const int top = bounds.getY() + bounds.getHeight() / 2 - size->block / 2;
+    return {mRowHeaderArea.getRight() - size->side - 4, top, size->side, size->side};
+}
+
+juce::Rectangle<int> DrumGridEditorComponent::rowSoloButtonArea(int row) const
+{
+    const auto clear = rowClearButtonArea(row);
+    return clear.isEmpty() ? clear : clear.withX(clear.getX() - clear.getWidth() - 6);
+}
+
+juce::Rectangle<int> DrumGridEditorComponent::rowMuteButtonArea(int row) const
+{
+    const auto clear = rowClearButtonArea(row);
+    return clear.isEmpty() ? clear : clear.withX(clear.getX() - 2 * clear.getWidth() - 10);
+}
+
+juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
+{
+    if (mView != ViewMode::Grid)
+        return {};
+    const auto bounds = rowBounds(row);
+    if (bounds.getHeight() <= 0)
+        return {};
+    const int h = bounds.getHeight();
+    const int x = mRowHeaderArea.getX() + sliderColumnWidth() + 4;
+    int side = h - 5;
+    if (const auto clear = rowClearButtonArea(row); !clear.isEmpty())
+    {
+        int room = clear.getX() - 2 * clear.getWidth() - x - 16;
+        if (room < 9)
+            room = 8;
+        side = std::min(side, room);
+    }
+    side = std::max(side, 8);
+    return {x, bounds.getY() + h / 2 - side / 2, side, side};
+}
+
+juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
+{
+    if (mPrimaryEventId < 0 || mSequencerState == nullptr)
+        return {};
+    const auto event = findEvent(mPrimaryEventId);
+    if (!event)
+        return {};
+    const int row = rowOfEvent(*event);
+    if (row < 0)
+        return {};
+    const auto bounds = rowBounds(row);
+    if (bounds.getY() >= mGridArea.getBottom() || bounds.getBottom() <= mGridArea.getY())
+        return {};
+    const auto r = noteRect(*event, row);
+    if (!(r.getX() < static_cast<float>(mGridArea.getRight())))
+        return {};
+    int cx = roundEven(static_cast<double>(r.getX()) + r.getWidth()) + 16;
+    int cy = roundEven(static_cast<double>(r.getY()) + r.getHeight() / 2.0) - 11;
+    cx = std::max(mGridArea.getX(), std::min(cx, mGridArea.getRight() - 22));
+    cy = std::max(mGridArea.getY(), std::min(cy, mGridArea.getBottom() - 22));
+    return {cx, cy, 22, 22};
+}
+
+//==============================================================================
+// Layout.
+int DrumGridEditorComponent::closeCornerInset() const
+{
+    static const juce::Identifier inset{"ovraCloseCornerInset"};
+    for (const auto* c = static_cast<const juce::Component*>(this); c != nullptr; c = c->getParentComponent())
+        if (c->getProperties().contains(inset))
+            return static_cast<int>(c->getProperties()[inset]);
+    return 0;
+}
+
+void DrumGridEditorComponent::layoutHeader(int w, int v)
+{
+    auto& a = mAreas;
+    a = {};
+    a.close = {w - 14 - closeCornerInset(), 8, 30, 30};
+    a.help = {a.close.getX() - 40, 8, 30, 30};
+    mHelpButton.setBounds(a.help);
+    a.modeSwitch = {a.help.getX() - 114, 2, 46, 42};
+
+    auto rest = juce::Rectangle<int>(16, 16, w, v);
+    rest.removeFromTop(std::min(rest.getHeight(), 30));
+    rest.removeFromTop(std::min(rest.getHeight(), 8));
+    rest.removeFromTop(std::min(rest.getHeight(), 18));
+    auto band = rest.removeFromTop(std::min(rest.getHeight(), 30));
+    a.tempoReadout = takeRight(band, 66);
+    takeRight(band, 10);
+    a.swingReadout = takeRight(band, 60);
+    takeRight(band, 14);
+    a.divisionReadout = takeRight(band, 64);
+    takeRight(band, 6);
+    a.bankReadout = takeRight(band, 46);
+    const std::pair<juce::Rectangle<int>*, int> fromLeft[] = {
+        {&a.undo, 4},          {&a.redo, 14},          {&a.segmentDown, 4}, {&a.segmentReadout, 4},
+        {&a.segmentUp, 12},    {&a.lengthDown, 4},     {&a.lengthReadout, 4}, {&a.lengthUp, 10},
+        {&a.zoomIn, 24},       {&a.zoomOut, 20},       {&a.scroll, 18},     {&a.clear, 14},
+        {&a.copy, 14},         {&a.paste, 14},         {&a.select, 0}};
+    for (const auto& [area, gap] : fromLeft)
+    {
+        const bool readout = area == &a.segmentReadout || area == &a.lengthReadout;
+        *area = takeLeft(band, readout ? 46 : 30);
+        takeLeft(band, gap);
+    }
+    for (auto* area : {&a.undo, &a.redo, &a.segmentDown, &a.segmentReadout, &a.segmentUp, &a.lengthDown,
+                       &a.lengthReadout, &a.lengthUp, &a.zoomIn, &a.zoomOut, &a.scroll, &a.clear, &a.copy, &a.paste,
+                       &a.select})
+        if (area->getWidth() <= 0)
+            *area = {};
+
+    // The transport band at the bottom.
+    auto transport = rest.removeFromBottom(std::min(rest.getHeight(), 80));
+    const int yb = transport.getY();
+    const int cx = w / 2;
+    a.play = {cx - 29, yb + 18, 44, 44};
+    a.record = {cx + 29, yb + 24, 33, 32};
+    a.playLamp = {cx - 12, yb + 4, 10, 10};
+    a.recordLamp = {cx + 40, yb + 4, 10, 10};
+
+    // The rows region.
+    rest.removeFromTop(std::min(rest.getHeight(), 8));
+    const int y0 = rest.getY();
+    const int hr = rest.getHeight();
+    const int hw = std::min(w, 184);
+    const int gap = std::min(w - hw, 6);
+    const int gridX = 16 + hw + gap;
+    const int gridWidth = std::max(0, w - hw - gap);
+    mRowHeaderArea = {16, y0, hw, hr};
+
+    int left = hr;
+    mTimeScrollBarShown = mTimeZoom > 1.0001;
+    if (mTimeScrollBarShown)
+    {
+        const int sb = std::min(left, 24);
+        left -= sb;
+        const int bandTop = y0 + left;
+        left -= std::min(left, 6);
+        mTimeScrollBar.setBounds(gridX, bandTop + 2, gridWidth, std::max(sb - 4, 0));
+    }
+    else
+        mTimeScrollBar.setBounds(0, 2, 0, 0);
+
+    int hint = 0;
+    if (mView == ViewMode::PianoRoll)
+    {
+        const int strip = std::min(left, 56);
+        left -= strip;
+        mVelocityStripArea = {gridX, y0 + left, gridWidth, strip};
+        left -= std::min(left, 6);
+        int gridHeight = left;
+        if (left >= 1)
+        {
+            const int base = std::max(mMinLaneHeight, std::max(1, left / 25));
+            gridHeight = std::max(base, left - left % base);
+            hint = roundEven(2.5 * std::max(mMinLaneHeight, std::max(1, gridHeight / 25)));
+        }
+        mGridArea = {gridX, y0, gridWidth, gridHeight};
+    }
+    else
+    {
+        mVelocityStripArea = {};
+        mGridArea = {gridX, y0, gridWidth, left};
+        if (left >= 1)
+            hint = roundEven(2.5 * std::max(mMinRowHeight, std::max(1, left / 8)));
+    }
+
+    const int c = sliderColumnWidth();
+    const int gh = mGridArea.getHeight();
+    const int sh = std::min(std::max(60, std::min(hint, 160)), gh / 2);
+    mLaneZoomSlider.setBounds(16, mGridArea.getY() + gh - sh, c, std::max(sh, 0));
+    mRowScrollBar.setBounds(16, mGridArea.getY(), c, gh - sh >= 5 ? gh - sh - 4 : 0);
+}
+
+void DrumGridEditorComponent::resized()
+{
+    const juce::ScopedValueSetter<bool> inLayout(mInLayout, true);
+    const int w = std::max(0, getWidth() - 32);
+    const int v = std::max(0, getHeight() - 32);
+    layoutHeader(w, v);
+    if (mTempoEditor.isVisible())
+        mTempoEditor.setBounds(mAreas.tempoReadout);
+    if (mSwingEditor.isVisible())
+        mSwingEditor.setBounds(mAreas.swingReadout);
+
+    mRowScroll = std::clamp(mRowScroll, 0, maxRowScroll());
+    updateRowScrollBar();
+    if (mPendingRevealRow >= 0 && mGridArea.getHeight() > 0)
+    {
+        const int row = mPendingRevealRow;
+        mPendingRevealRow = -1;
+        centreRow(row);
+    }
+    mTimeZoom = std::clamp(mTimeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom);
+    clampTimeView();
+    mPlayhead.x = -2;
+}
+
+//==============================================================================
+// Opening and views.
+void DrumGridEditorComponent::setDivisionFromQuantize(int quantize)
+{
+    const int d = drumgrid::divisionForQuantize(quantize);
+    if (d == mDivision)
+        return;
+    mDivision = d;
+    clampTimeView();
+    updateTimeScrollBar();
+    repaint();
+}
+
+void DrumGridEditorComponent::open()
+{
+    mGestureSegment = -1;
+    if (mSequencerState != nullptr)
+    {
+        const auto tree = segmentTree(editSegment());
+        const int d = drumgrid::divisionForQuantize(static_cast<int>(tree.getProperty(ids::quantize, 0)));
+        if (d != mDivision)
+        {
+            mDivision = d;
+            clampTimeView();
+            repaint();
+        }
+    }
+    mCopiedSegment = -1;
+    mView = ViewMode::Grid;
+    mShownBank = mPadManager != nullptr ? std::clamp(mPadManager->getActiveBank(), 0, 3) : 0;
+    mShowAllPads = true;
+    mRowScroll = 0;
+    mTimeZoom = 1.0;
+    mTimeScroll = 0;
+    if (!getLocalBounds().isEmpty())
+        resized();
+
+    mPendingRevealRow = -1;
+    int bestId = 0;
+    bool found = false;
+    for (const auto& event : segmentEvents(editSegment()))
+        if (const int row = rowOfEvent(event); row >= 0 && (!found || event.eventId >= bestId))
+        {
+            bestId = event.eventId;
+            mPendingRevealRow = row;
+            found = true;
+        }
+    updateRowScrollBar();
+    if (mPendingRevealRow >= 0 && mGridArea.getHeight() > 0)
+    {
+        const int row = mPendingRevealRow;
+        mPendingRevealRow = -1;
+        centreRow(row);
+    }
+    updateTimeScrollBar();
+    mSelectTool = false;
+    mPrimaryEventId = -1;
+    mSelectedEventIds.clear();
+
+    if (!recording())
+        republish();
+    setVisible(true);
+    toFront(true);
+    if (isShowing())
+        grabKeyboardFocus();
+    resetPlayhead();
+    startTimer(timerPeriodMs);
+    repaint();
+    refreshAssignHotspots();
+}
+
+void DrumGridEditorComponent::openPianoRoll()
+{
+    open();
+    setView(ViewMode::PianoRoll);
+}
+
+void DrumGridEditorComponent::setView(ViewMode view)
+{
+    if (view == mView)
+        return;
+    mView = view;
+    mSelectedPadRows.fill(false);
+    mSelectedLanes.fill(false);
+    mRowSelectionAnchor = -1;
+    if (!mSelectedEventIds.empty())
+    {
+        mSelectedEventIds.clear();
+        mPrimaryEventId = -1;
+    }
+    mRowScroll = 0;
+    mPendingRevealRow =
+        mView == ViewMode::PianoRoll ? drumgrid::laneOfPitch(std::round(static_cast<double>(pianoRollPadPitch())))
+                                     : -1;
+    resized();
+    clampTimeView();
+    mPlayhead.x = -2;
+    repaint();
+}
+
+void DrumGridEditorComponent::toggleView()
+{
+    setView(mView == ViewMode::Grid ? ViewMode::PianoRoll : ViewMode::Grid);
+    mPrimaryEventId = -1;
+    mSelectedEventIds.clear();
+    mPlayhead.x = -2;
+    repaint();
+}
+
+void DrumGridEditorComponent::resetPlayhead() noexcept
+{
+    mPlayhead.tick = -1;
+    mPlayhead.x = -2;
+}
+} // namespace ovra

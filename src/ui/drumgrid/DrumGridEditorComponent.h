@@ -1,0 +1,595 @@
+#pragma once
+
+#include "controls/AssignTargetsRegistration.h"
+#include "controls/ControlDescriptor.h"
+#include "model/BankSwitchListener.h"
+#include "model/EventRecord.h"
+#include "ui/assign/AssignableHotspots.h"
+#include "ui/drumgrid/DrumGridGeometry.h"
+#include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
+#include "ui/help/HelpTargetProvider.h"
+#include "ui/help/HelpToggleButton.h"
+#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/waveform/WaveformPeakPyramid.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ovra
+{
+class ControlRegistry;
+class EditHistory;
+class IPadManager;
+class IPadTrigger;
+class InternalTransportSource;
+class MidiAssignController;
+class SampleCache;
+class SequencerState;
+
+// The full-window editor of the sequencer's active segment, in two views: "Sequencer Grid", one
+// row per pad (a bank of eight or all 32), and "Piano Roll", 88 pitch lanes of one pad. Notes are
+// added, drawn, erased, moved, re-pitched, re-timed and trimmed with the mouse and the keys; the
+// header steps, lengthens, clears, copies and appends segments, mutes and solos pads and sets
+// swing, tempo and the grid division.
+//
+// Every change to the project is one undoable command through the edit history: a click commits
+// at once; a drag writes its changes live into the tree (republishing through onSequenceEdited)
+// and commits one command at the release; closing the editor mid-gesture rolls the live writes
+// back without a step. A gesture keeps the segment it was pressed in, whatever becomes active
+// meanwhile.
+//
+// The owner (the main view) makes one editor, sets its services and hooks (each may stay unset)
+// and calls open, openPianoRoll and close. The header is drawn, not made of child components: the
+// layout keeps one rectangle per control and painting, clicks, help and the assign hotspots read
+// them. Message thread only; the engine is read through the hooks.
+class DrumGridEditorComponent : public juce::Component,
+                                public BankSwitchListener,
+                                public juce::Timer,
+                                public juce::ScrollBar::Listener,
+                                public help::HelpTargetProvider
+{
+public:
+    enum class ViewMode : int
+    {
+        Grid = 0,
+        PianoRoll = 1
+    };
+
+    enum class EventGesture : int
+    {
+        None = 0,
+        Move,
+        Velocity,
+        GateLength,
+        TrimStart,
+        VelocityStrip,
+        Draw,
+        Marquee,
+        GroupMove
+    };
+
+    enum class SelectionGesture : int
+    {
+        None = 0,
+        MarqueePending,
+        GroupPending,
+        Consumed
+    };
+
+    // The assignable actions, by value.
+    enum class GridAction : int
+    {
+        playStop = 0,
+        record,
+        mode,
+        segPrev,
+        segNext,
+        lenPrev,
+        lenNext,
+        zoomIn,
+        zoomOut,
+        clear,
+        copy,
+        paste,
+        undo,
+        redo,
+        bpm,
+        count
+    };
+
+    // The drawn controls, laid out by resized.
+    struct Areas
+    {
+        juce::Rectangle<int> close, help, modeSwitch, undo, redo, segmentDown, segmentReadout, segmentUp, lengthDown,
+            lengthReadout, lengthUp, zoomIn, zoomOut, scroll, clear, copy, paste, select, bankReadout,
+            divisionReadout, swingReadout, tempoReadout, play, record, playLamp, recordLamp;
+    };
+
+    struct Playhead
+    {
+        int64_t tick = -1;
+        int x = -1;
+    };
+
+    static constexpr int timerPeriodMs = 16;
+    static constexpr int dragThresholdPx = 4;
+    static constexpr int clickTolerancePx = 3;
+    static constexpr int maxWaveforms = 256;
+    static constexpr int maxWaveformRequests = 64;
+    static constexpr int waveformsPerTick = 2;
+    static constexpr double minTempo = 30.0;
+    static constexpr double maxTempo = 400.0;
+
+    DrumGridEditorComponent();
+    ~DrumGridEditorComponent() override;
+
+    //==============================================================================
+    // Services (not owned; null until set; every use tolerates null).
+    // Registers the editor as the pad manager's bank-switch listener, leaving an earlier one.
+    void setPadManager(IPadManager* padManager);
+    SequencerState* mSequencerState = nullptr;
+    EditHistory* mEditHistory = nullptr;
+    InternalTransportSource* mTransport = nullptr;
+    IPadTrigger* mPadTrigger = nullptr;
+    SampleCache* mSampleCache = nullptr;
+    ControlRegistry* mControlRegistry = nullptr;
+
+    // Hooks (each may stay empty).
+    std::function<void()> onSequenceEdited;
+    std::function<bool()> isRecording;
+    std::function<void()> onStartRecording;
+    std::function<void()> onStopRecording;
+    std::function<void(const juce::String&)> showToast;
+    std::function<bool()> isSp1200Mode;
+    std::function<bool()> isPlaying;
+    std::function<double()> getPlayPosition;
+    std::function<bool()> isExternalTempo;
+    std::function<double()> getExternalTempo;
+    std::function<int()> getSongStep;
+    std::function<int(int)> segmentForSongStep;
+    std::function<void()> onMuteSoloEdited;
+    std::function<std::optional<int>(const juce::String&)> createCheckpoint;
+    std::function<double()> getProjectTempo;
+    std::function<void(double)> setProjectTempo;
+
+    void setMinimumHeights(int row, int lane);
+    void setMidiAssignController(MidiAssignController* controller);
+    void refreshAssignHotspots();
+    help::HelpToggleButton& helpButton() noexcept { return mHelpButton; }
+
+    //==============================================================================
+    // Life cycle and view.
+    void open();
+    void openPianoRoll();
+    void close();
+    void setView(ViewMode view);
+    void toggleView();
+    void setDivisionFromQuantize(int quantize);
+
+    //==============================================================================
+    // Geometry (pure reads of the members).
+    int ppq() const;
+    int gridPpq() const;
+    int divisionStep() const;
+    int64_t segmentLengthTicks() const;
+    double currentTempo() const;
+    double ticksPerSecond() const;
+    int rowCount() const noexcept;
+    int baseRowHeight() const;
+    int rowHeight(int row) const;
+    int rowTop(int row) const;
+    bool rowsScaled() const;
+    bool uniformLanes() const;
+    int rowAtOffset(int offset) const;
+    int rowAt(int y) const;
+    int rowAtClamped(int y) const;
+    juce::Rectangle<int> rowBounds(int row) const;
+    int maxRowScroll() const;
+    void setRowScroll(int value);
+    void centreRow(int row);
+    void updateRowScrollBar();
+    int padOfRow(int row) const noexcept;
+
+    drumgrid::TimeAxis timeAxis() const;
+    double xOf(int64_t tick) const;
+    int64_t tickAt(double x) const;
+    int64_t snapTick(int64_t tick) const;
+    void setTimeScroll(int64_t value);
+    void stepTimeZoom(int direction);
+    void clampTimeView();
+    void updateTimeScrollBar();
+
+    int pianoRollPad() const;
+    float pianoRollPadPitch() const;
+    bool pianoRollPadHasInstrument() const;
+    bool lanesLimited() const;
+    bool isLanePlayable(int lane) const;
+    int clampLaneToPlayable(int lane, int keep) const;
+    int rowOfEvent(const EventRecord& event) const;
+    double basePitchOfEvent(const EventRecord& event) const;
+    bool padHostsInstrument(int pad) const;
+    bool padIsGated(int pad) const;
+    float padPitch(int pad) const;
+
+    juce::Rectangle<float> noteRect(const EventRecord& event, int row) const;
+    juce::Rectangle<int> rowClearButtonArea(int row) const;
+    juce::Rectangle<int> rowSoloButtonArea(int row) const;
+    juce::Rectangle<int> rowMuteButtonArea(int row) const;
+    juce::Rectangle<int> padTileArea(int row) const;
+    juce::Rectangle<int> noteDeleteButtonArea() const;
+    int sliderColumnWidth() const noexcept;
+
+    void scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) override;
+    void resized() override;
+
+    //==============================================================================
+    // Sequence edits.
+    void commitSequenceEdit(std::unique_ptr<juce::UndoableAction> command, int padTag);
+    EventRecord newEventAt(int row, int64_t tick);
+    int addHit(int row, int64_t tick);
+    void deleteHit(int eventId);
+    void deleteSelection();
+    void clearPadRow(int row);
+    void nudgeHit(int deltaTicks);
+    void nudgeSelection(int deltaTicks);
+    void shiftHitPitch(int semitones);
+    void shiftSelectionPitch(int semitones);
+    void deselectEvent(int eventId);
+    void pruneSelection();
+    std::vector<EventRecord> selectedEvents() const;
+    void undoEdit();
+    void redoEdit();
+
+    // Segment operations.
+    void stepSegment(int delta);
+    void stepLength(int delta);
+    void clearSegment();
+    void copySegment();
+    void pasteSegment();
+    void writeActiveSegment(int segment);
+    int activeSegment() const;
+
+    // Mute, solo, swing and tempo.
+    void toggleMute(int pad);
+    void toggleSolo(int pad);
+    double activeSegmentSwing() const;
+    void setSwingFromUi(double percent);
+    void openSwingMenu();
+    void commitSwingEntry();
+    void beginTempoEntry();
+    void commitTempoEntry();
+    void setTempoFromUi(double bpm);
+
+    // Header menus.
+    void openBankMenu();
+    void openPadMenu();
+    void openDivisionMenu();
+    juce::PopupMenu buildBankMenu() const;
+    juce::PopupMenu buildPadMenu() const;
+    juce::PopupMenu buildDivisionMenu() const;
+    juce::PopupMenu buildSwingMenu() const;
+    void applyBankMenuResult(int result);
+    void applyPadMenuResult(int result);
+    void applyDivisionMenuResult(int result);
+    void applySwingMenuResult(int result);
+    juce::String padDisplayName(int pad) const;
+
+    // Assignable actions and help.
+    void buildAssignHotspots();
+    std::vector<ControlDescriptor> buildAssignDescriptors();
+    void runGridAction(GridAction action);
+    static const char* gridActionId(GridAction action);
+    const AssignableHotspots& assignHotspots() const noexcept { return mAssignHotspots; }
+    const assignTargets::Registration& assignRegistration() const noexcept { return mAssignRegistration; }
+    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+
+    //==============================================================================
+    // Mouse, wheel, keys, focus.
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
+    void focusLost(FocusChangeType cause) override;
+    void bankChanged(int newActiveBank) override;
+    void selectedPadChanged(int selectedPad) override;
+    void banksWillRebuild() override;
+    bool isIdle() const noexcept;
+    void pressPlay();
+    void pressRecord();
+
+    // Timer and painting.
+    void timerCallback() override;
+    void paint(juce::Graphics& g) override;
+    // The playhead is placed again at the next tick (the owner's recording key calls it).
+    void resetPlayhead() noexcept;
+
+    //==============================================================================
+    // Read-outs for the owner and the tests.
+    ViewMode view() const noexcept { return mView; }
+    int division() const noexcept { return mDivision; }
+    double timeZoom() const noexcept { return mTimeZoom; }
+    int64_t timeScroll() const noexcept { return mTimeScroll; }
+    int rowScroll() const noexcept { return mRowScroll; }
+    bool showsAllPads() const noexcept { return mShowAllPads; }
+    int shownBank() const noexcept { return mShownBank; }
+    const Areas& areas() const noexcept { return mAreas; }
+    juce::Rectangle<int> gridArea() const noexcept { return mGridArea; }
+    juce::Rectangle<int> rowHeaderArea() const noexcept { return mRowHeaderArea; }
+    juce::Rectangle<int> velocityStripArea() const noexcept { return mVelocityStripArea; }
+    const std::vector<int>& selectedEventIds() const noexcept { return mSelectedEventIds; }
+    int primaryEventId() const noexcept { return mPrimaryEventId; }
+    bool isSelectTool() const noexcept { return mSelectTool; }
+    bool isFollowingPlayhead() const noexcept { return mFollowPlayhead; }
+    const Playhead& playhead() const noexcept { return mPlayhead; }
+    const juce::String& lastEditName() const noexcept { return mLastEditName; }
+    int copiedSegment() const noexcept { return mCopiedSegment; }
+    EventGesture eventGesture() const noexcept { return mEventGesture; }
+    int pendingWaveformRequests() const noexcept { return static_cast<int>(mWaveformRequests.size()); }
+    int builtWaveforms() const noexcept { return static_cast<int>(mLaneWaveforms.size()); }
+    bool hasWaveformFor(const juce::String& sampleId) const;
+    bool isPadRowSelected(int pad) const noexcept { return pad >= 0 && pad < 32 && mSelectedPadRows[size_t(pad)]; }
+    bool isLaneSelected(int lane) const noexcept { return lane >= 0 && lane < 128 && mSelectedLanes[size_t(lane)]; }
+    juce::TextEditor& tempoEditor() noexcept { return mTempoEditor; }
+    juce::TextEditor& swingEditor() noexcept { return mSwingEditor; }
+    juce::Slider& laneZoomSlider() noexcept { return mLaneZoomSlider; }
+    juce::ScrollBar& timeScrollBar() noexcept { return mTimeScrollBar; }
+    juce::ScrollBar& rowScrollBar() noexcept { return mRowScrollBar; }
+    float rowHeightFactor(int pad) const noexcept { return pad >= 0 && pad < 32 ? mRowHeightFactors[size_t(pad)] : 0.0f; }
+    void setSelection(std::vector<int> eventIds, int primary);
+
+private:
+    struct LaneWaveform
+    {
+        juce::String sampleId;
+        int64_t sampleLength = 0;
+        uint64_t generation = 0;
+        int stamp = 0;
+        bool empty = false;
+        WaveformPeakPyramid pyramid;
+    };
+
+    struct PadWaveformSlot
+    {
+        int serial = 0;
+        juce::String sampleId;
+        const WaveformPeakPyramid* pyramid = nullptr;
+        int64_t sampleLength = 0;
+        double sampleRate = 0.0;
+        float pitch = 0.0f;
+        float start = 0.0f;
+        float end = 1.0f;
+    };
+
+    struct RowResize
+    {
+        int row = -1;
+        int pressY = 0;
+        int heightAtPress = 0;
+        bool wasSelected = false;
+    };
+
+    struct HeldAudition
+    {
+        int row = -1;
+        int kind = 0;
+        int pad = -1;
+    };
+
+    struct PressedOriginal
+    {
+        float velocity = 1.0f;
+        int64_t tick = 0;
+        int64_t grabOffset = 0;
+        int gateLength = 0;
+        float pitchOffset = 0.0f;
+        std::optional<float> startOverride;
+        EventRecord event;
+    };
+
+    struct TempoDrag
+    {
+        bool on = false;
+        double tempoAtPress = 90.0;
+    };
+
+    struct RowHeaderDrag
+    {
+        bool on = false;
+        int pressY = 0;
+        int rowScrollAtPress = 0;
+        int rowAtPress = -1;
+        juce::ModifierKeys modifiers;
+    };
+
+    // Layout.
+    void layoutHeader(int w, int v);
+    int closeCornerInset() const;
+
+    // Segment and events of the gesture (the press's segment while one runs).
+    int editSegment() const;
+    juce::ValueTree segmentTree(int segment) const;
+    std::vector<EventRecord> segmentEvents(int segment) const;
+    std::optional<EventRecord> findEvent(int eventId) const;
+    bool segmentHoldsNotes(int segment) const;
+    int lengthBarsOf(int segment) const;
+    void writeLive(const EventRecord& event);
+    void addLive(const EventRecord& event);
+    void removeLive(int eventId);
+    void insertLive(const EventRecord& event, int index);
+    void restoreErased();
+    void afterLiveWrite();
+    void republish();
+    bool recording() const;
+    void toast(const juce::String& text) const;
+    void applyPrimaryRule(int requested);
+    int laneOfEvent(const EventRecord& event) const;
+    void performSegmentCommand(std::unique_ptr<juce::UndoableAction> command, const juce::String& name);
+    std::function<void()> segmentRefresh(bool resetSelection);
+    void afterSegmentChange();
+
+    // Mouse helpers.
+    int noteAt(int row, double x) const;
+    bool pressed(juce::Rectangle<int> area) const;
+    void applyRowSelection(int row, juce::ModifierKeys modifiers);
+    void startAudition(int row);
+    void releaseAudition();
+    void eraseAt(int row, double x);
+    void drawAt(int row, int64_t tick);
+    void stripSweep(double x1, double x2, float value);
+    void updateMarquee(juce::Point<int> point);
+    void dragPressedEvent(const juce::MouseEvent& e);
+    void dragGroup(const juce::MouseEvent& e);
+    void commitSingle(int type, const EventRecord& after);
+    void finishGesture(const juce::MouseEvent& e);
+    void resetGestureState();
+    void rollBackGesture();
+    int resizeEdgeRow(juce::Point<int> p) const;
+    bool headerPress(juce::Point<int> p);
+    void trimTo(EventRecord& event, int64_t wantedStart) const;
+    float stripValueAt(int y) const;
+    double divisionStepPixels() const;
+
+    // Timer parts.
+    void buildWaveforms();
+    void autoscrollMarquee();
+    void followSong();
+    void placePlayhead();
+    void dropWaveforms();
+
+    // Painting parts.
+    void paintHeader(juce::Graphics& g);
+    void paintRows(juce::Graphics& g);
+    void paintPianoKeys(juce::Graphics& g, int lane, juce::Rectangle<int> row);
+    void paintPadRow(juce::Graphics& g, int row, juce::Rectangle<int> bounds);
+    void paintGridLines(juce::Graphics& g);
+    void paintNotes(juce::Graphics& g);
+    void paintNote(juce::Graphics& g, const EventRecord& event, int row);
+    void paintNoteWaveform(juce::Graphics& g, const EventRecord& event, juce::Rectangle<float> r, juce::Colour colour,
+                           float strength);
+    void paintVelocityStrip(juce::Graphics& g);
+    void paintOverlays(juce::Graphics& g);
+    PadWaveformSlot& refreshSlot(int pad);
+    void drawLcdBox(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text) const;
+    void drawTextButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool down) const;
+    void drawStepButton(juce::Graphics& g, juce::Rectangle<int> area, bool left) const;
+    void drawIconButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& icon, bool enabled,
+                        bool faceFollowsPress) const;
+
+    // Services.
+    IPadManager* mPadManager = nullptr;
+    MidiAssignController* mAssignController = nullptr;
+
+    // View state.
+    ViewMode mView = ViewMode::Grid;
+    int mShownBank = 0;
+    bool mShowAllPads = true;
+    int mDivision = drumgrid::defaultDivision;
+    int mCopiedSegment = -1;
+    int mMinRowHeight = 0;
+    int mMinLaneHeight = 0;
+    std::array<float, 32> mRowHeightFactors{};
+    std::array<float, 128> mLaneHeightFactors{};
+    float mLaneZoom = 1.0f;
+    int mRowScroll = 0;
+    int mPendingRevealRow = -1;
+    double mTimeZoom = 1.0;
+    int64_t mTimeScroll = 0;
+    bool mTimeScrollBarShown = false;
+    bool mInLayout = false;
+    bool mUpdatingRowScrollBar = false;
+    bool mUpdatingTimeScrollBar = false;
+
+    Areas mAreas;
+    juce::Rectangle<int> mGridArea, mRowHeaderArea, mVelocityStripArea;
+
+    // Selection and gestures.
+    std::vector<int> mSelectedEventIds;
+    int mPrimaryEventId = -1;
+    bool mSelectTool = false;
+    bool mFollowPlayhead = true;
+    std::array<bool, 32> mSelectedPadRows{};
+    std::array<bool, 128> mSelectedLanes{};
+    int mRowSelectionAnchor = -1;
+    RowResize mRowResize;
+    HeldAudition mHeldAudition;
+    int mPressRow = -1;
+    int64_t mPressTick = 0;
+    int mGestureSegment = -1;
+    juce::Point<float> mPressPosition;
+    int64_t mPressTimeScroll = 0;
+    int mPressRowScroll = 0;
+    juce::ModifierKeys mPressModifiers;
+    bool mPressIsErase = false;
+    int mPressedEventId = -1;
+    EventGesture mEventGesture = EventGesture::None;
+    PressedOriginal mPressedEventOriginal;
+    bool mOnGateEndEdge = false;
+    bool mOnStartEdge = false;
+    SelectionGesture mSelectionGesture = SelectionGesture::None;
+    bool mMarqueeAdditive = false;
+    std::vector<int> mSelectionAtMarqueeStart;
+    std::vector<int> mRowsAtMarqueeStart;
+    juce::Rectangle<float> mMarqueeRect;
+    juce::Point<int> mLastMarqueePoint;
+    std::vector<EventRecord> mGroupSnapshot;
+    int64_t mGroupPressTick = 0;
+    int64_t mGroupGrabOffset = 0;
+    int mGroupPressLane = 0;
+    int mGroupPressPad = -1;
+    int64_t mGroupTickDelta = 0;
+    int mGroupLaneDelta = 0;
+    std::vector<EventRecord> mDrawnEvents;
+    int mLastDrawRow = -1;
+    int64_t mLastDrawTick = -1;
+    juce::Point<float> mLastSweepPoint;
+    bool mErasing = false;
+    std::vector<EventRecord> mErasedEvents;
+    // Where each erased note stood in the segment's events when it was removed.
+    std::vector<int> mErasedIndices;
+    std::vector<EventRecord> mStripSnapshot;
+    double mLastStripX = 0.0;
+    TempoDrag mTempoDrag;
+    RowHeaderDrag mRowHeaderDrag;
+    bool mSpaceHeld = false;
+    juce::String mLastEditName;
+
+    // Timer and waveforms.
+    Playhead mPlayhead;
+    double mShownTempo = 0.0;
+    int mPaintSerial = 0;
+    std::array<PadWaveformSlot, 32> mPadWaveformSlots{};
+    std::vector<std::unique_ptr<LaneWaveform>> mLaneWaveforms;
+    std::vector<juce::String> mWaveformRequests;
+    int mWaveformUseCounter = 0;
+    std::vector<WaveformPeakPyramid::Peak> mPeakScratch;
+
+    // Children.
+    help::HelpToggleButton mHelpButton;
+    juce::TextEditor mTempoEditor;
+    juce::TextEditor mSwingEditor;
+    juce::ScrollBar mRowScrollBar{true};
+    juce::ScrollBar mTimeScrollBar{false};
+    mutable PadMenuLookAndFeel mMenuLook{false};
+    LaneZoomSliderLookAndFeel mLaneZoomLook;
+    juce::Slider mLaneZoomSlider;
+
+    // Assign targets.
+    bool mHotspotsBuilt = false;
+    assignTargets::Registration mAssignRegistration;
+    AssignableHotspots mAssignHotspots;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(DrumGridEditorComponent)
+    JUCE_DECLARE_NON_COPYABLE(DrumGridEditorComponent)
+};
+} // namespace ovra

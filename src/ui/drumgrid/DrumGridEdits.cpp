@@ -1,0 +1,413 @@
+// The drum grid's edits of the segment's notes: each is one command through the edit history,
+// named by its type; plus the live writes of a running drag and the editor's own undo and redo.
+#include "ui/drumgrid/DrumGridEditorComponent.h"
+
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/SegmentEvents.h"
+#include "model/SequencerState.h"
+#include "sequencer/SequenceEditCommand.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+using Command = SequenceEditCommand;
+
+std::unique_ptr<Command> singleCommand(int type, SequencerState* state, int segment, const EventRecord& before,
+                                       const EventRecord& after)
+{
+    auto command = std::make_unique<Command>();
+    command->type = type;
+    command->state = state;
+    command->segment = segment;
+    command->beforeEvent = before;
+    command->afterEvent = after;
+    return command;
+}
+
+// The affected-list commands (clears, erase, draw, delete of a selection).
+std::unique_ptr<Command> listCommand(int type, SequencerState* state, int segment, std::vector<EventRecord> events)
+{
+    auto command = std::make_unique<Command>();
+    command->type = type;
+    command->state = state;
+    command->segment = segment;
+    command->afterEvents = std::move(events);
+    return command;
+}
+} // namespace
+
+//==============================================================================
+// Reads of the tree.
+juce::ValueTree DrumGridEditorComponent::segmentTree(int segment) const
+{
+    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
+        return {};
+    return mSequencerState->segment(segment).getSegmentTree();
+}
+
+std::vector<EventRecord> DrumGridEditorComponent::segmentEvents(int segment) const
+{
+    std::vector<EventRecord> events;
+    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
+        return events;
+    const auto& tree = mSequencerState->segment(segment).getEventsTree();
+    events.reserve(static_cast<size_t>(tree.getNumChildren()));
+    for (const auto& child : tree)
+        events.push_back(SegmentEvents::readEvent(child));
+    return events;
+}
+
+std::optional<EventRecord> DrumGridEditorComponent::findEvent(int eventId) const
+{
+    if (mSequencerState == nullptr)
+        return std::nullopt;
+    return mSequencerState->segment(editSegment()).findEvent(eventId);
+}
+
+bool DrumGridEditorComponent::segmentHoldsNotes(int segment) const
+{
+    return mSequencerState != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
+           mSequencerState->segmentHasEvents(segment);
+}
+
+bool DrumGridEditorComponent::recording() const
+{
+    return isRecording && isRecording();
+}
+
+void DrumGridEditorComponent::republish()
+{
+    if (onSequenceEdited)
+        onSequenceEdited();
+}
+
+void DrumGridEditorComponent::toast(const juce::String& text) const
+{
+    if (showToast)
+        showToast(text);
+}
+
+//==============================================================================
+// Live writes of a drag: straight into the tree, then republished unless recording.
+void DrumGridEditorComponent::writeLive(const EventRecord& event)
+{
+    if (mSequencerState != nullptr)
+        mSequencerState->segment(editSegment()).updateEvent(event.eventId, event);
+}
+
+void DrumGridEditorComponent::addLive(const EventRecord& event)
+{
+    if (mSequencerState == nullptr)
+        return;
+    juce::ValueTree node(ids::event);
+    SegmentEvents::writeEvent(node, event);
+    juce::ValueTree events = mSequencerState->segment(editSegment()).getEventsTree();
+    events.appendChild(node, nullptr);
+}
+
+void DrumGridEditorComponent::insertLive(const EventRecord& event, int index)
+{
+    if (mSequencerState == nullptr)
+        return;
+    juce::ValueTree node(ids::event);
+    SegmentEvents::writeEvent(node, event);
+    juce::ValueTree events = mSequencerState->segment(editSegment()).getEventsTree();
+    events.addChild(node, index, nullptr);
+}
+
+void DrumGridEditorComponent::removeLive(int eventId)
+{
+    if (mSequencerState != nullptr)
+        mSequencerState->segment(editSegment()).removeEvent(eventId);
+}
+
+void DrumGridEditorComponent::afterLiveWrite()
+{
+    if (!recording())
+        republish();
+    repaint();
+}
+
+//==============================================================================
+void DrumGridEditorComponent::commitSequenceEdit(std::unique_ptr<juce::UndoableAction> command, int padTag)
+{
+    if (command == nullptr)
+        return;
+    if (mEditHistory != nullptr)
+    {
+        mEditHistory->perform(command.release(), padTag, mLastEditName);
+        return;
+    }
+    command->perform();
+    if (!recording())
+        republish();
+    repaint();
+}
+
+EventRecord DrumGridEditorComponent::newEventAt(int row, int64_t tick)
+{
+    EventRecord event;
+    const bool piano = mView == ViewMode::PianoRoll;
+    event.eventPad = piano ? pianoRollPad() : std::max(0, padOfRow(row));
+    const int64_t length = segmentLengthTicks();
+    event.tick = length < 2 ? 0 : static_cast<int>(std::clamp<int64_t>(tick, 0, length - 1));
+    event.velocity = 1.0f;
+    event.gateLength = padHostsInstrument(event.eventPad) ? divisionStep() : 0;
+    if (piano)
+    {
+        const int lane = row < 0 ? drumgrid::rootLane : std::min(row, drumgrid::laneCount - 1);
+        event.pitchOffset = drumgrid::pitchOffsetForLane(lane, padPitch(event.eventPad));
+    }
+    if (mSequencerState != nullptr)
+        event.eventId = mSequencerState->takeNextEventId();
+    return event;
+}
+
+int DrumGridEditorComponent::addHit(int row, int64_t tick)
+{
+    if (mSequencerState == nullptr)
+        return -1;
+    if (mView == ViewMode::PianoRoll && !isLanePlayable(row))
+        return -1;
+    if (mView == ViewMode::Grid && padOfRow(row) < 0)
+        return -1;
+    const auto event = newEventAt(row, tick);
+    auto command = singleCommand(Command::addHit, mSequencerState, editSegment(), {}, event);
+    const int tag = command->firstPad();
+    mLastEditName = Command::nameForType(Command::addHit);
+    commitSequenceEdit(std::move(command), tag);
+    return event.eventId;
+}
+
+void DrumGridEditorComponent::deleteHit(int eventId)
+{
+    const auto event = findEvent(eventId);
+    if (!event)
+        return;
+    deselectEvent(eventId);
+    auto command = singleCommand(Command::deleteHit, mSequencerState, editSegment(), *event, {});
+    const int tag = command->firstPad();
+    mLastEditName = Command::nameForType(Command::deleteHit);
+    commitSequenceEdit(std::move(command), tag);
+}
+
+void DrumGridEditorComponent::deleteSelection()
+{
+    const auto events = selectedEvents();
+    mSelectedEventIds.clear();
+    mPrimaryEventId = -1;
+    if (events.empty() || mSequencerState == nullptr)
+        return;
+    auto command = listCommand(Command::deleteNotes, mSequencerState, editSegment(), events);
+    const int tag = command->firstPad();
+    mLastEditName = Command::nameForType(Command::deleteNotes);
+    commitSequenceEdit(std::move(command), tag);
+    toast(mLastEditName);
+}
+
+void DrumGridEditorComponent::clearPadRow(int row)
+{
+    const int pad = mShowAllPads ? row : row + 8 * mShownBank;
+    if (mSequencerState == nullptr || pad < 0 || pad > 31)
+        return;
+    std::vector<EventRecord> events;
+    for (const auto& event : segmentEvents(editSegment()))
+        if (event.eventPad == pad)
+        {
+            events.push_back(event);
+            deselectEvent(event.eventId);
+        }
+    if (events.empty())
+        return;
+    auto command = listCommand(Command::clearPadRow, mSequencerState, editSegment(), std::move(events));
+    const int tag = command->firstPad();
+    mLastEditName = Command::nameForType(Command::clearPadRow);
+    commitSequenceEdit(std::move(command), tag);
+}
+
+void DrumGridEditorComponent::nudgeHit(int deltaTicks)
+{
+    if (mPrimaryEventId < 0 || mSequencerState == nullptr)
+        return;
+    const auto event = findEvent(mPrimaryEventId);
+    if (!event)
+    {
+        mSelectedEventIds.clear();
+        mPrimaryEventId = -1;
+        return;
+    }
+    const int64_t length = segmentLengthTicks();
+    const int64_t tick =
+        length < 2 ? 0 : std::clamp<int64_t>(static_cast<int64_t>(event->tick) + deltaTicks, 0, length - 1);
+    if (tick == event->tick)
+        return;
+    auto after = *event;
+    after.tick = static_cast<int>(tick);
+    auto command = singleCommand(Command::nudgeHit, mSequencerState, editSegment(), *event, after);
+    const int tag = command->firstPad();
+    mLastEditName = Command::nameForType(Command::nudgeHit);
+    commitSequenceEdit(std::move(command), tag);
+    toast(mLastEditName);
+}
+
+void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
+{
+    auto before = selectedEvents();
+    if (before.empty())
+        return;
+    int64_t lo = before.front().tick;
+    int64_t hi = lo;
+    for (const auto& event : before)
+    {
+        lo = std::min<int64_t>(lo, event.tick);
+        hi = std::max<int64_t>(hi, event.tick);
+    }
+    const int64_t length = std::max<int64_t>(segmentLengthTicks(), 1);
+    const int64_t room = std::max<int64_t>(0, (segmentLengthTicks() < 2 ? 1 : length) - 1 - hi);
+    const int64_t delta = std::clamp<int64_t>(deltaTicks, -lo, room);
+    if (delta == 0)
+        return;
+    auto after = before;
+    for (auto& event : after)
+        event.tick = static_cast<int>(event.tick + delta);
+    auto command = Command::createTyped(Command::nudgeHit, mSequencerState, editSegment(), std::move(before),
+                                        std::move(after));
+    const int tag = command->firstPad();
+    mLastEditName = Command::nameForType(Command::nudgeHit);
+    commitSequenceEdit(std::move(command), tag);
+    toast(mLastEditName);
+}
+
+void DrumGridEditorComponent::shiftHitPitch(int semitones)
+{
+    if (mPrimaryEventId < 0 || mSequencerState == nullptr)
+        return;
+    const auto event = findEvent(mPrimaryEventId);
+    if (!event)
+    {
+        mSelectedEventIds.clear();
+        mPrimaryEventId = -1;
+        return;
+    }
+    const int c = laneOfEvent(*event);
+    const int d = std::clamp(c - semitones, 0, drumgrid::laneCount - 1);
+    if (d == c || clampLaneToPlayable(d, c) != d)
+        return;
+    auto after = *event;
+    after.pitchOffset = drumgrid::pitchOffsetForLane(d, basePitchOfEvent(*event));
+    auto command = singleCommand(Command::setPitch, mSequencerState, editSegment(), *event, after);
+    const int tag = command->firstPad();
+    mLastEditName = Command::nameForType(Command::setPitch);
+    commitSequenceEdit(std::move(command), tag);
+    toast(mLastEditName);
+}
+
+void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
+{
+    if (mView != ViewMode::PianoRoll)
+        return;
+    auto before = selectedEvents();
+    if (before.empty())
+        return;
+    auto after = before;
+    for (auto& event : after)
+    {
+        const int c = laneOfEvent(event);
+        const int d = c - semitones;
+        if (d < 0 || d >= drumgrid::laneCount || clampLaneToPlayable(d, c) != d)
+            return;
+        event.pitchOffset = drumgrid::pitchOffsetForLane(d, basePitchOfEvent(event));
+    }
+    auto command = Command::createTyped(Command::setPitch, mSequencerState, editSegment(), std::move(before),
+                                        std::move(after));
+    const int tag = command->firstPad();
+    mLastEditName = Command::nameForType(Command::setPitch);
+    commitSequenceEdit(std::move(command), tag);
+    toast(mLastEditName);
+}
+
+//==============================================================================
+// Selection upkeep.
+void DrumGridEditorComponent::applyPrimaryRule(int requested)
+{
+    if (mSelectedEventIds.empty() && !mSelectTool)
+        return;
+    if (mSelectedEventIds.empty())
+        mPrimaryEventId = -1;
+    else if (mSelectedEventIds.size() == 1)
+        mPrimaryEventId = mSelectedEventIds.front();
+    else if (requested < 0 ||
+             std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), requested) == mSelectedEventIds.end())
+        mPrimaryEventId = mSelectedEventIds.back();
+    else
+        mPrimaryEventId = requested;
+}
+
+void DrumGridEditorComponent::deselectEvent(int eventId)
+{
+    if (mPrimaryEventId == eventId)
+        mPrimaryEventId = -1;
+    mSelectedEventIds.erase(std::remove(mSelectedEventIds.begin(), mSelectedEventIds.end(), eventId),
+                            mSelectedEventIds.end());
+    applyPrimaryRule(mPrimaryEventId);
+}
+
+void DrumGridEditorComponent::pruneSelection()
+{
+    if (mPrimaryEventId >= 0 && !findEvent(mPrimaryEventId))
+        mPrimaryEventId = -1;
+    mSelectedEventIds.erase(std::remove_if(mSelectedEventIds.begin(), mSelectedEventIds.end(),
+                                           [this](int id) { return !findEvent(id).has_value(); }),
+                            mSelectedEventIds.end());
+    applyPrimaryRule(mPrimaryEventId);
+}
+
+std::vector<EventRecord> DrumGridEditorComponent::selectedEvents() const
+{
+    std::vector<EventRecord> events;
+    for (const int id : mSelectedEventIds)
+        if (const auto event = findEvent(id))
+            events.push_back(*event);
+    return events;
+}
+
+void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primary)
+{
+    mSelectedEventIds = std::move(eventIds);
+    mPrimaryEventId = primary;
+    applyPrimaryRule(primary);
+    repaint();
+}
+
+//==============================================================================
+void DrumGridEditorComponent::undoEdit()
+{
+    if (mEditHistory == nullptr || !isIdle())
+        return;
+    const auto name = mEditHistory->getUndoManager().getUndoDescription();
+    if (!mEditHistory->undo())
+        return;
+    pruneSelection();
+    clampTimeView();
+    repaint();
+    toast("Undo: " + (name.isEmpty() ? juce::String("Edit") : name));
+}
+
+void DrumGridEditorComponent::redoEdit()
+{
+    if (mEditHistory == nullptr || !isIdle())
+        return;
+    const auto name = mEditHistory->getUndoManager().getRedoDescription();
+    if (!mEditHistory->redo())
+        return;
+    pruneSelection();
+    clampTimeView();
+    repaint();
+    toast("Redo: " + (name.isEmpty() ? juce::String("Edit") : name));
+}
+} // namespace ovra

@@ -1,0 +1,269 @@
+// The drum grid's wheel and keys, its answer to a newly selected pad, and closing.
+#include "ui/drumgrid/DrumGridEditorComponent.h"
+
+#include "model/SequencerState.h"
+#include "sequencer/InternalTransportSource.h"
+#include "sequencer/SequenceEditCommand.h"
+#include "ui/help/HelpModeViewModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+bool noModifier(const juce::ModifierKeys& m)
+{
+    return !m.isShiftDown() && !m.isCtrlDown() && !m.isAltDown() && !m.isCommandDown();
+}
+
+help::HelpModeViewModel* helpModeOf(juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
+            return &host->getHelpModeViewModel();
+    return nullptr;
+}
+} // namespace
+
+void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const float dy = wheel.deltaY;
+    if (dy == 0.0f)
+        return;
+    const auto p = e.getPosition();
+    if (!mAreas.tempoReadout.isEmpty() && mAreas.tempoReadout.contains(p))
+    {
+        if (isExternalTempo && isExternalTempo())
+            return;
+        double tempo = getProjectTempo ? getProjectTempo() : (mTransport != nullptr ? mTransport->bpm.load() : 90.0);
+        tempo += dy > 0.0f ? 0.25 : -0.25;
+        setTempoFromUi(std::clamp(tempo, minTempo, maxTempo));
+        return;
+    }
+    const bool overRows = p.y >= mGridArea.getY() && p.y < mGridArea.getBottom() && p.x >= mRowHeaderArea.getX() &&
+                          p.x < mGridArea.getRight();
+    if (rowTop(rowCount()) > mGridArea.getHeight() && overRows)
+    {
+        const int direction = dy > 0.0f ? -1 : 1;
+        if (uniformLanes())
+        {
+            const int base = std::max(1, baseRowHeight());
+            setRowScroll((mRowScroll / base + direction) * base);
+        }
+        else
+        {
+            const int step = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom / 2.0)));
+            setRowScroll(mRowScroll + direction * step);
+        }
+        if (mEventGesture == EventGesture::Marquee)
+            updateMarquee(mLastMarqueePoint);
+        return;
+    }
+    if (mView == ViewMode::Grid && mSequencerState != nullptr && mGridArea.contains(p))
+    {
+        const int row = rowAt(p.y);
+        const int id = noteAt(row, e.position.x);
+        const auto event = findEvent(id);
+        if (!event)
+            return;
+        auto after = *event;
+        after.velocity = std::clamp(event->velocity + 0.5f * dy, 0.0f, 1.0f);
+        if (std::abs(after.velocity - event->velocity) < 0.001f)
+            return;
+        auto command = std::make_unique<SequenceEditCommand>();
+        command->type = SequenceEditCommand::setVelocity;
+        command->state = mSequencerState;
+        command->segment = editSegment();
+        command->beforeEvent = *event;
+        command->afterEvent = after;
+        const int tag = command->firstPad();
+        mLastEditName = SequenceEditCommand::nameForType(SequenceEditCommand::setVelocity);
+        commitSequenceEdit(std::move(command), tag);
+    }
+}
+
+bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const int code = key.getKeyCode();
+    const bool command = mods.isCommandDown();
+    const auto character = key.getTextCharacter();
+
+    if (code == juce::KeyPress::escapeKey && noModifier(mods))
+    {
+        if (auto* help = helpModeOf(*this); help != nullptr && help->isHelpMode())
+        {
+            help->setHelpMode(false);
+            return true;
+        }
+        const bool piano = mView == ViewMode::PianoRoll;
+        const bool any = piano ? std::any_of(mSelectedLanes.begin(), mSelectedLanes.end(), [](bool b) { return b; })
+                               : std::any_of(mSelectedPadRows.begin(), mSelectedPadRows.end(), [](bool b) { return b; });
+        if (any)
+        {
+            if (piano)
+                mSelectedLanes.fill(false);
+            else
+                mSelectedPadRows.fill(false);
+            repaint();
+        }
+        else
+            close();
+        mRowSelectionAnchor = -1;
+        return true;
+    }
+    if (command && !mods.isShiftDown() && (code == 'A' || code == 'a'))
+    {
+        if (isIdle() && mSequencerState != nullptr)
+        {
+            if (mView == ViewMode::PianoRoll)
+                mSelectedLanes.fill(true);
+            else
+                for (int r = 0; r < rowCount(); ++r)
+                    if (const int pad = padOfRow(r); pad >= 0)
+                        mSelectedPadRows[static_cast<size_t>(pad)] = true;
+            mSelectedEventIds.clear();
+            for (const auto& event : segmentEvents(editSegment()))
+                if (rowOfEvent(event) >= 0)
+                    mSelectedEventIds.push_back(event.eventId);
+            applyPrimaryRule(mPrimaryEventId);
+            repaint();
+        }
+        return true;
+    }
+    if (command && (code == 'G' || code == 'g'))
+    {
+        close();
+        return true;
+    }
+    if (command && !mods.isShiftDown() && (code == 'Z' || code == 'z'))
+    {
+        undoEdit();
+        return true;
+    }
+    if (command && ((mods.isShiftDown() && (code == 'Z' || code == 'z')) || code == 'Y' || code == 'y'))
+    {
+        redoEdit();
+        return true;
+    }
+    const bool plain = !mods.isCtrlDown() && !mods.isAltDown() && !command;
+    if (plain && (character == '+' || code == '=' || code == juce::KeyPress::numberPadAdd))
+    {
+        stepTimeZoom(1);
+        return true;
+    }
+    if (plain && (code == '-' || code == juce::KeyPress::numberPadSubtract))
+    {
+        stepTimeZoom(-1);
+        return true;
+    }
+    if (!noModifier(mods))
+        return false;
+    if (code == juce::KeyPress::spaceKey)
+    {
+        if (!mSpaceHeld && mTransport != nullptr)
+        {
+            mSpaceHeld = true;
+            pressPlay();
+        }
+        return true;
+    }
+    if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
+    {
+        if (isIdle() && mSequencerState != nullptr && !mSelectedEventIds.empty())
+        {
+            if (mSelectedEventIds.size() == 1)
+                deleteHit(mSelectedEventIds.front());
+            else
+                deleteSelection();
+        }
+        return true;
+    }
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        if (isIdle() && mSequencerState != nullptr)
+        {
+            const int grid = gridPpq() < 2 ? 1 : gridPpq();
+            const int g = std::max(1, mSequencerState->getPpqResolution() / grid);
+            const int delta = code == juce::KeyPress::leftKey ? -g : g;
+            if (mSelectedEventIds.size() >= 2)
+                nudgeSelection(delta);
+            else
+                nudgeHit(delta);
+        }
+        return true;
+    }
+    if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && mView == ViewMode::PianoRoll)
+    {
+        if (isIdle() && mSequencerState != nullptr)
+        {
+            const int semitones = code == juce::KeyPress::upKey ? 1 : -1;
+            if (mSelectedEventIds.size() >= 2)
+                shiftSelectionPitch(semitones);
+            else
+                shiftHitPitch(semitones);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool DrumGridEditorComponent::keyStateChanged(bool)
+{
+    if (mSpaceHeld && !juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey))
+        mSpaceHeld = false;
+    return false;
+}
+
+void DrumGridEditorComponent::focusLost(FocusChangeType)
+{
+    mSpaceHeld = false;
+}
+
+void DrumGridEditorComponent::bankChanged(int) {}
+
+void DrumGridEditorComponent::banksWillRebuild()
+{
+    // The pads' trees are replaced: nothing sounds from the old ones any more.
+    releaseAudition();
+}
+
+void DrumGridEditorComponent::selectedPadChanged(int)
+{
+    if (mView != ViewMode::PianoRoll || !isIdle())
+        return;
+    mSelectedEventIds.clear();
+    mPrimaryEventId = -1;
+    const double pitch = std::round(static_cast<double>(pianoRollPadPitch()));
+    centreRow(pitch > 48.0 ? 0 : std::clamp(static_cast<int>(48.0 - pitch), 0, drumgrid::laneCount - 1));
+    repaint();
+}
+
+void DrumGridEditorComponent::close()
+{
+    // The entry fields go first: hidden, losing the focus commits nothing.
+    mTempoEditor.setVisible(false);
+    mSwingEditor.setVisible(false);
+    setVisible(false);
+    stopTimer();
+    releaseAudition();
+    rollBackGesture();
+    resetGestureState();
+    mRowResize = {};
+    mTempoDrag = {};
+    mRowHeaderDrag = {};
+    mErasing = false;
+    mErasedEvents.clear();
+    mErasedIndices.clear();
+    mTempoEditor.setVisible(false);
+    mSwingEditor.setVisible(false);
+    mSelectedEventIds.clear();
+    mPrimaryEventId = -1;
+    mSpaceHeld = false;
+    resetPlayhead();
+    dropWaveforms();
+    mAssignRegistration.clear();
+}
+} // namespace ovra

@@ -1,0 +1,151 @@
+// The drum grid header's popup menus (bank, pad and division) and the pad names they show.
+#include "ui/drumgrid/DrumGridEditorComponent.h"
+
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/PadParameters.h"
+#include "padedit/SampleSourceLabels.h"
+
+#include <algorithm>
+
+namespace ovra
+{
+namespace
+{
+void showFrom(DrumGridEditorComponent& editor, juce::PopupMenu menu, juce::Rectangle<int> area,
+              void (DrumGridEditorComponent::*apply)(int))
+{
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&editor).withTargetScreenArea(
+                           editor.localAreaToGlobal(area)),
+                       [weak = juce::WeakReference<DrumGridEditorComponent>(&editor), apply](int result)
+                       {
+                           if (auto* target = weak.get(); target != nullptr && result > 0)
+                               (target->*apply)(result);
+                       });
+}
+} // namespace
+
+juce::String DrumGridEditorComponent::padDisplayName(int pad) const
+{
+    if (mPadManager == nullptr || pad < 0 || pad > 31)
+        return {};
+    const auto& params = mPadManager->padParameters(pad);
+    if (params.sampleIdSnapshot().isNotEmpty())
+    {
+        const auto name = params.getPadName();
+        return name.isNotEmpty() ? name : padSourceLabel(params);
+    }
+    const auto instrument = params.getTree().getChildWithName(ids::padInstrument);
+    if (!instrument.isValid())
+        return {};
+    const auto plugin = instrument.getChildWithName(ids::hostedPlugin);
+    const auto name = plugin.isValid() ? plugin.getProperty(ids::pluginName).toString() : juce::String();
+    return name.isNotEmpty() ? name : juce::String("Instrument");
+}
+
+juce::PopupMenu DrumGridEditorComponent::buildBankMenu() const
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&mMenuLook);
+    for (int bank = 0; bank < 4; ++bank)
+        menu.addItem(bank + 1, "Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)), true,
+                     !mShowAllPads && mShownBank == bank);
+    menu.addItem(100, "All (32 pads)", true, mShowAllPads);
+    return menu;
+}
+
+void DrumGridEditorComponent::applyBankMenuResult(int result)
+{
+    if (result <= 0)
+        return;
+    const bool bank = result != 100;
+    if (bank)
+    {
+        mShownBank = std::min(result - 1, 3);
+        mShowAllPads = false;
+    }
+    else
+        mShowAllPads = true;
+    mSelectedPadRows.fill(false);
+    mSelectedLanes.fill(false);
+    mRowSelectionAnchor = -1;
+    mPrimaryEventId = -1;
+    mSelectedEventIds.clear();
+    mRowScroll = 0;
+    mPendingRevealRow = -1;
+    resized();
+    mPlayhead.x = -2;
+    repaint();
+    if (bank && mPadManager != nullptr)
+        mPadManager->setActiveBank(mShownBank);
+}
+
+juce::PopupMenu DrumGridEditorComponent::buildPadMenu() const
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&mMenuLook);
+    if (mPadManager == nullptr)
+        return menu;
+    const int current = pianoRollPad();
+    for (int bank = 0; bank < 4; ++bank)
+    {
+        juce::PopupMenu sub;
+        sub.setLookAndFeel(&mMenuLook);
+        for (int i = 0; i < 8; ++i)
+        {
+            const int pad = bank * 8 + i;
+            juce::String text = drumgrid::padLabelText(pad);
+            if (const auto name = padDisplayName(pad); name.isNotEmpty())
+                text << " - " << name;
+            sub.addItem(pad + 1, text, true, pad == current);
+        }
+        menu.addSubMenu("Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)), sub);
+    }
+    return menu;
+}
+
+void DrumGridEditorComponent::applyPadMenuResult(int result)
+{
+    if (result < 1 || mPadManager == nullptr)
+        return;
+    const int pad = std::min(result - 1, 31);
+    mPadManager->setSelectedPad(pad);
+    mPadManager->setActiveBank(pad / 8);
+}
+
+juce::PopupMenu DrumGridEditorComponent::buildDivisionMenu() const
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&mMenuLook);
+    for (int i = 0; i < drumgrid::divisionCount; ++i)
+        menu.addItem(i + 1, drumgrid::divisionLabel(i), true, mDivision == i);
+    return menu;
+}
+
+void DrumGridEditorComponent::applyDivisionMenuResult(int result)
+{
+    if (result < 1)
+        return;
+    mDivision = std::min(result - 1, drumgrid::divisionCount - 1);
+    mPlayhead.x = -2;
+    clampTimeView();
+    repaint();
+}
+
+void DrumGridEditorComponent::openBankMenu()
+{
+    showFrom(*this, buildBankMenu(), mAreas.bankReadout, &DrumGridEditorComponent::applyBankMenuResult);
+}
+
+void DrumGridEditorComponent::openPadMenu()
+{
+    if (mPadManager == nullptr)
+        return;
+    showFrom(*this, buildPadMenu(), mAreas.bankReadout, &DrumGridEditorComponent::applyPadMenuResult);
+}
+
+void DrumGridEditorComponent::openDivisionMenu()
+{
+    showFrom(*this, buildDivisionMenu(), mAreas.divisionReadout, &DrumGridEditorComponent::applyDivisionMenuResult);
+}
+} // namespace ovra

@@ -1,0 +1,439 @@
+// The drum grid's paint pass: window, title, header controls and captions, the grid with its
+// lines, then (from the rows and notes files) the rows and notes, and the overlays on top.
+#include "ui/drumgrid/DrumGridEditorComponent.h"
+
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/SegmentEvents.h"
+#include "model/SequencerState.h"
+#include "sequencer/InternalTransportSource.h"
+#include "ui/drumgrid/DrumGridPalette.h"
+#include "ui/face/LampGlow.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/waveform/EditorPanelShading.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+namespace pal = drumgrid::palette;
+
+const juce::Image* assetImage(MachineImage slot)
+{
+    if (!MachineAssets::isLoaded())
+        return nullptr;
+    const auto& image = MachineAssets::image(slot);
+    return image.isValid() ? &image : nullptr;
+}
+
+const juce::Image* waveIconImage(MachineAssets::WaveIcon icon)
+{
+    if (!MachineAssets::isLoaded())
+        return nullptr;
+    const auto& image = MachineAssets::waveIcon(icon);
+    return image.isValid() ? &image : nullptr;
+}
+
+void drawCross(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const float w = area.getWidth();
+    const float i = 0.32f * w;
+    const float thickness = std::max(2.0f, 0.09f * w);
+    const float x0 = area.getX() + i;
+    const float y0 = area.getY() + i;
+    const float dx = std::max(w - 2.0f * i, 0.0f);
+    const float dy = std::max(area.getHeight() - 2.0f * i, 0.0f);
+    g.drawLine(x0, y0, x0 + dx, y0 + dy, thickness);
+    g.drawLine(x0, y0 + dy, x0 + dx, y0, thickness);
+}
+
+void drawFace(juce::Graphics& g, juce::Rectangle<int> area, bool down, MachineImage face, MachineImage pressedFace,
+              juce::Colour fallback)
+{
+    const auto* image = assetImage(down ? pressedFace : face);
+    if (image == nullptr && down)
+        image = assetImage(face);
+    if (image != nullptr)
+        g.drawImage(*image, area.toFloat());
+    else
+    {
+        g.setColour(fallback);
+        g.fillRect(area);
+    }
+}
+
+void drawLamp(juce::Graphics& g, juce::Rectangle<int> area, bool lit)
+{
+    ui::drawLampGlow(g, lit, area.toFloat());
+}
+
+juce::Rectangle<int> centredLamp(juce::Rectangle<int> area)
+{
+    return juce::Rectangle<int>(10, 10).withCentre(area.getCentre());
+}
+} // namespace
+
+void DrumGridEditorComponent::drawLcdBox(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text) const
+{
+    if (area.isEmpty())
+        return;
+    g.setColour(pal::colour(pal::lcd));
+    g.fillRect(area);
+    g.setColour(juce::Colours::black);
+    g.drawRect(area.toFloat(), 1.0f);
+    g.setColour(pal::colour(pal::lcdInk));
+    g.setFont(pal::editorMonoFont(12.0f));
+    g.drawText(text, juce::Rectangle<int>(area.getX() + 6, area.getY(), std::max(area.getWidth() - 12, 0), area.getHeight()),
+               juce::Justification::centred, false);
+}
+
+void DrumGridEditorComponent::drawTextButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text,
+                                             bool down) const
+{
+    if (area.isEmpty())
+        return;
+    drawFace(g, area, down, MachineImage::buttonnew_png, MachineImage::buttonpressednew_png,
+             pal::colour(pal::buttonFace));
+    if (text.isNotEmpty())
+    {
+        g.setColour(pal::colour(pal::ink));
+        g.setFont(pal::editorFont(15.0f));
+        g.drawText(text, area, juce::Justification::centred, true);
+    }
+}
+
+void DrumGridEditorComponent::drawStepButton(juce::Graphics& g, juce::Rectangle<int> area, bool left) const
+{
+    if (area.isEmpty())
+        return;
+    drawTextButton(g, area, {}, pressed(area));
+    const auto inner = area.toFloat().reduced(0.3f * area.getWidth(), 0.3f * area.getHeight());
+    juce::Path triangle;
+    if (left)
+        triangle.addTriangle(inner.getX(), inner.getCentreY(), inner.getRight(), inner.getY(), inner.getRight(),
+                             inner.getBottom());
+    else
+        triangle.addTriangle(inner.getRight(), inner.getCentreY(), inner.getX(), inner.getY(), inner.getX(),
+                             inner.getBottom());
+    g.setColour(pal::colour(pal::ink));
+    g.fillPath(triangle);
+}
+
+void DrumGridEditorComponent::drawIconButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& icon,
+                                             bool enabled, bool faceFollowsPress) const
+{
+    if (area.isEmpty())
+        return;
+    const bool down = (enabled || faceFollowsPress) && pressed(area);
+    drawTextButton(g, area, {}, down);
+    if (MachineAssets::isLoaded() && icon.isValid())
+    {
+        const int inset = static_cast<int>(std::nearbyint(0.22 * area.getWidth()));
+        g.drawImageWithin(icon, area.getX() + inset, area.getY() + inset, area.getWidth() - 2 * inset,
+                          area.getHeight() - 2 * inset, juce::RectanglePlacement::centred);
+    }
+    if (!enabled)
+    {
+        g.setColour(pal::colour(pal::disabledVeil));
+        g.fillRect(area);
+    }
+}
+
+//==============================================================================
+void DrumGridEditorComponent::paint(juce::Graphics& g)
+{
+    if (++mPaintSerial == 0)
+        mPaintSerial = 1;
+    if (const auto* texture = assetImage(MachineImage::bgtexture_png))
+        g.setTiledImageFill(*texture, 0, 0, 1.0f);
+    else
+        g.setColour(pal::colour(pal::windowFallback));
+    g.fillRect(getLocalBounds());
+    if (const auto* band = assetImage(MachineImage::headerfooterbg_png))
+    {
+        g.setTiledImageFill(*band, 0, 0, 1.0f);
+        g.fillRect(0, 0, getWidth(), 46);
+    }
+    paintHeader(g);
+
+    g.setColour(pal::colour(pal::grid));
+    g.fillRect(mGridArea);
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(mRowHeaderArea.getX(), mGridArea.getY(), mGridArea.getRight() - mRowHeaderArea.getX(),
+                           mGridArea.getHeight());
+        paintRows(g);
+    }
+    paintGridLines(g);
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(mGridArea);
+        paintNotes(g);
+    }
+    drawEditorPanel(g, mGridArea, 14.0f, 0.58f);
+    paintOverlays(g);
+}
+
+void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
+{
+    const auto& a = mAreas;
+    const bool piano = mView == ViewMode::PianoRoll;
+
+    // Title: each word's first letter bold, the rest regular, on one baseline.
+    {
+        const auto bold = pal::editorBoldFont(27.0f);
+        const auto regular = pal::editorFont(27.0f);
+        const float baseline = (46.0f - bold.getHeight()) / 2.0f + bold.getAscent();
+        juce::GlyphArrangement glyphs;
+        float x = 16.0f;
+        const auto words = juce::StringArray::fromTokens(piano ? "Piano Roll" : "Sequencer Grid", " ", {});
+        for (int i = 0; i < words.size(); ++i)
+        {
+            const auto& word = words[i];
+            const juce::String head = word.substring(0, 1);
+            const juce::String tail = word.substring(1) + (i + 1 < words.size() ? " " : "");
+            glyphs.addLineOfText(bold, head, x, baseline);
+            x += bold.getStringWidthFloat(head);
+            glyphs.addLineOfText(regular, tail, x, baseline);
+            x += regular.getStringWidthFloat(tail);
+        }
+        g.setColour(pal::colour(pal::ink));
+        glyphs.draw(g);
+    }
+
+    drawLcdBox(g, a.bankReadout,
+               piano ? juce::String(drumgrid::padLabelText(pianoRollPad()))
+                     : (mShowAllPads ? juce::String("All")
+                                     : juce::String::charToString(static_cast<juce::juce_wchar>('A' + mShownBank))));
+
+    // Mode switch with its two labels and lamps.
+    {
+        const auto s = a.modeSwitch;
+        if (const auto* image = waveIconImage(piano ? MachineAssets::WaveIcon::SwitchPiano : MachineAssets::WaveIcon::SwitchDrum))
+            g.drawImageWithin(*image, s.getX(), s.getY(), s.getWidth(), s.getHeight(), juce::RectanglePlacement::centred);
+        const auto font = pal::editorFont(16.0f);
+        g.setFont(font);
+        g.setColour(pal::colour(pal::ink));
+        const int labelY = s.getY() + s.getHeight() / 2 - 13;
+        g.drawText("Grid", s.getX() - 58, labelY, 46, 16, juce::Justification::centredRight, false);
+        g.drawText("Piano", s.getRight() + 12, labelY, 46, 16, juce::Justification::centredLeft, false);
+        if (MachineAssets::isLoaded())
+        {
+            const int wg = juce::roundToInt(font.getStringWidthFloat("Grid"));
+            const int wp = juce::roundToInt(font.getStringWidthFloat("Piano"));
+            const int lampY = s.getY() + s.getHeight() / 2 + 4;
+            drawLamp(g, {s.getX() - 17 - wg / 2, lampY, 10, 10}, !piano);
+            drawLamp(g, {s.getRight() + 7 + wp / 2, lampY, 10, 10}, piano);
+        }
+    }
+
+    drawLcdBox(g, a.divisionReadout, drumgrid::divisionLabel(mDivision));
+
+    // Transport.
+    const bool playing = isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load());
+    const bool rec = recording();
+    if (const auto* face = assetImage(MachineImage::pad_jpg))
+    {
+        g.drawImage(*face, a.play.toFloat());
+        if (const auto* icon = waveIconImage(playing ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play))
+        {
+            const int i = static_cast<int>(std::nearbyint(0.3 * a.play.getWidth()));
+            const auto target = a.play.reduced(i).toFloat();
+            g.setColour(juce::Colours::white);
+            g.drawImage(*icon, target.getX(), target.getY(), target.getWidth(), target.getHeight(), 0, 0,
+                        icon->getWidth(), icon->getHeight(), true);
+        }
+    }
+    else
+    {
+        g.setColour(pal::colour(pal::panel).brighter(0.1f));
+        g.fillRoundedRectangle(a.play.toFloat(), 4.0f);
+    }
+    if (assetImage(MachineImage::buttonrednew_png) != nullptr)
+        drawFace(g, a.record, pressed(a.record), MachineImage::buttonrednew_png, MachineImage::buttonredpressednew_png,
+                 pal::colour(pal::recordFallback));
+    else
+    {
+        g.setColour(pal::colour(pal::recordFallback));
+        g.fillRoundedRectangle(a.record.toFloat(), 4.0f);
+    }
+    if (MachineAssets::isLoaded())
+    {
+        drawLamp(g, a.playLamp, playing);
+        drawLamp(g, a.recordLamp, rec);
+    }
+    g.setColour(pal::colour(pal::caption));
+    g.setFont(pal::editorFont(13.0f));
+    g.drawText("Run/Stop", a.play.getX() + a.play.getWidth() / 2 - (a.play.getWidth() + 14) / 2, a.play.getBottom() + 2,
+               a.play.getWidth() + 14, 14, juce::Justification::centred, true);
+    g.drawText("Rec", a.record.getX(), a.play.getBottom() + 2, a.record.getWidth(), 14, juce::Justification::centred,
+               true);
+
+    g.setColour(pal::colour(pal::ink));
+    drawCross(g, a.close.toFloat());
+
+    drawStepButton(g, a.segmentDown, true);
+    drawStepButton(g, a.segmentUp, false);
+    drawLcdBox(g, a.segmentReadout, juce::String(activeSegment()).paddedLeft('0', 2));
+    drawStepButton(g, a.lengthDown, true);
+    drawStepButton(g, a.lengthUp, false);
+    drawLcdBox(g, a.lengthReadout, mSequencerState != nullptr ? juce::String(lengthBarsOf(editSegment())) : "0");
+
+    const auto icon = [](MachineAssets::WaveIcon slot)
+    { return MachineAssets::isLoaded() ? MachineAssets::waveIcon(slot) : juce::Image(); };
+    drawIconButton(g, a.zoomIn, icon(MachineAssets::WaveIcon::Zoom), mTimeZoom < 127.9999, false);
+    drawIconButton(g, a.zoomOut, icon(MachineAssets::WaveIcon::Unzoom), mTimeZoom > 1.0001, false);
+    if (!a.scroll.isEmpty())
+    {
+        drawTextButton(g, a.scroll, {}, pressed(a.scroll));
+        drawLamp(g, centredLamp(a.scroll), mFollowPlayhead);
+    }
+    if (!a.clear.isEmpty())
+    {
+        if (const auto* red = assetImage(MachineImage::buttonrednew_png))
+            g.drawImage(*red, a.clear.toFloat());
+        else
+        {
+            g.setColour(pal::colour(pal::clearFallback));
+            g.fillRoundedRectangle(a.clear.toFloat(), 4.0f);
+        }
+        g.setColour(juce::Colours::white);
+        drawCross(g, a.clear.toFloat());
+    }
+    drawTextButton(g, a.copy, {}, pressed(a.copy));
+    drawTextButton(g, a.paste, {}, pressed(a.paste));
+    if (!a.select.isEmpty())
+    {
+        drawFace(g, a.select, mSelectTool || pressed(a.select), MachineImage::buttonnew_png,
+                 MachineImage::buttonpressednew_png, pal::colour(pal::buttonFace));
+        if (const auto* image = waveIconImage(MachineAssets::WaveIcon::Select))
+        {
+            const int inset = static_cast<int>(std::nearbyint(0.12 * a.select.getWidth()));
+            g.drawImageWithin(*image, a.select.getX() + inset, a.select.getY() + inset, a.select.getWidth() - 2 * inset,
+                              a.select.getHeight() - 2 * inset, juce::RectanglePlacement::centred);
+        }
+        drawLamp(g, centredLamp(a.select), mSelectTool);
+    }
+    drawLcdBox(g, a.tempoReadout, juce::String(currentTempo(), 1));
+    drawLcdBox(g, a.swingReadout, juce::String(static_cast<int>(std::nearbyint(activeSegmentSwing()))) + "%");
+    const bool canUndo = mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo();
+    const bool canRedo = mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo();
+    drawIconButton(g, a.undo, icon(MachineAssets::WaveIcon::Undo), canUndo, true);
+    drawIconButton(g, a.redo, icon(MachineAssets::WaveIcon::Redo), canRedo, true);
+
+    const bool hasEvents = segmentHoldsNotes(editSegment());
+    const std::pair<juce::Rectangle<int>, const char*> captions[] = {
+        {a.undo, "Undo"},
+        {a.redo, "Redo"},
+        {a.segmentReadout, "Segment #"},
+        {a.lengthReadout, "Seg Length"},
+        {a.zoomIn, "Zoom +"},
+        {a.zoomOut, "Zoom -"},
+        {a.scroll, "Scroll"},
+        {a.clear, "Clear"},
+        {a.copy, "Copy"},
+        {a.select, "Select"},
+        {a.paste, hasEvents ? "Append" : "Paste"},
+        {a.bankReadout, piano ? "Pad" : "Bank"},
+        {a.divisionReadout, "Grid"},
+        {a.swingReadout, "Swing"},
+        {a.tempoReadout, "Tempo"},
+    };
+    g.setColour(pal::colour(pal::caption));
+    g.setFont(pal::editorFont(14.72f));
+    for (const auto& [area, text] : captions)
+        if (area.getWidth() > 0 && area.getHeight() > 0)
+            g.drawText(text, area.getX() + area.getWidth() / 2 - 100, area.getY() - 20, 200, 18,
+                       juce::Justification::centred, false);
+}
+
+void DrumGridEditorComponent::paintGridLines(juce::Graphics& g)
+{
+    const int64_t length = segmentLengthTicks();
+    if (length <= 0)
+        return;
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(mGridArea);
+    const auto axis = timeAxis();
+    const auto top = static_cast<float>(mGridArea.getY());
+    const auto height = static_cast<float>(mGridArea.getHeight());
+    const int64_t step = std::max(1, divisionStep());
+    const int64_t quarter = ppq();
+    const auto line = [&](int64_t t)
+    {
+        const double x = axis.xOf(t);
+        if (x < mGridArea.getX() - 1.0 || x > mGridArea.getRight() + 1.0)
+            return;
+        g.fillRect(static_cast<float>(x - 0.5), top, 1.0f, height);
+    };
+    // Only the lines that can fall inside the view are visited.
+    const int64_t first = std::max<int64_t>(0, axis.tickAt(mGridArea.getX()) - step);
+    const int64_t last = std::min<int64_t>(length, axis.tickAt(mGridArea.getRight()) + step);
+    if (length / step <= 512)
+    {
+        g.setColour(pal::withAlphaByte(pal::caption, 0x1a));
+        for (int64_t t = first - first % step; t <= last; t += step)
+            if (quarter < 1 || t % quarter != 0)
+                line(t);
+    }
+    if (quarter > 0)
+    {
+        const int64_t bar = mSequencerState != nullptr ? mSequencerState->segment(editSegment()).ticksPerBar(ppq()) : 0;
+        for (int64_t t = first - first % quarter; t <= last; t += quarter)
+        {
+            g.setColour(pal::withAlphaByte(pal::caption, bar >= 1 && t % bar == 0 ? 0x73 : 0x3d));
+            line(t);
+        }
+    }
+    g.setColour(pal::withAlphaByte(pal::caption, 0x1a));
+    const int rows = rowCount();
+    const int firstRow = std::max(0, rowAtOffset(mRowScroll) - 1);
+    for (int j = firstRow; j <= rows; ++j)
+    {
+        const float y = static_cast<float>(mGridArea.getY() + rowTop(j) - mRowScroll) - 0.5f;
+        if (y > mGridArea.getBottom() + 1)
+            break;
+        g.fillRect(static_cast<float>(mGridArea.getX()), y, static_cast<float>(mGridArea.getWidth()), 1.0f);
+    }
+}
+
+void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
+{
+    if (mEventGesture == EventGesture::Marquee && mMarqueeRect.getWidth() > 0 && mMarqueeRect.getHeight() > 0)
+    {
+        g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(0x1a)));
+        g.fillRect(mMarqueeRect);
+        g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(0xd9)));
+        g.drawRect(mMarqueeRect, 1.0f);
+    }
+    if (const auto del = noteDeleteButtonArea(); !del.isEmpty())
+    {
+        g.setColour(pal::colour(pal::panel));
+        g.fillRoundedRectangle(del.toFloat(), 4.0f);
+        g.setColour(pal::withAlphaByte(pal::accent, 0xcc));
+        g.drawRoundedRectangle(del.toFloat(), 4.0f, 1.0f);
+        g.setColour(juce::Colours::white);
+        drawCross(g, del.toFloat());
+    }
+    if (mView == ViewMode::PianoRoll)
+        paintVelocityStrip(g);
+    if (mAssignHotspots.isAssignMode())
+        mAssignHotspots.paintBadges(g);
+    if (segmentLengthTicks() > 0 && mPlayhead.tick >= 0)
+    {
+        const double x = xOf(mPlayhead.tick);
+        if (x >= mGridArea.getX() && x <= mGridArea.getRight())
+        {
+            const int bottom = mView == ViewMode::PianoRoll && !mVelocityStripArea.isEmpty()
+                                   ? mVelocityStripArea.getBottom()
+                                   : mGridArea.getBottom();
+            g.setColour(pal::colour(pal::accent));
+            g.fillRect(static_cast<float>(x - 1.0), static_cast<float>(mGridArea.getY()), 2.0f,
+                       static_cast<float>(bottom - mGridArea.getY()));
+        }
+    }
+}
+} // namespace ovra

@@ -1,0 +1,366 @@
+// The drum grid's operations on the segment as a whole (step, length, clear, copy, paste or
+// append) and on how it plays: mute, solo, swing and tempo.
+#include "ui/drumgrid/DrumGridEditorComponent.h"
+
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/MachineMode.h"
+#include "model/MixerEditCommand.h"
+#include "model/SegmentEvents.h"
+#include "model/SequencerState.h"
+#include "sequencer/InternalTransportSource.h"
+#include "sequencer/SegmentCommands.h"
+#include "sequencer/SequenceEditCommand.h"
+#include "ui/drumgrid/DrumGridPalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+double limitTempo(double bpm)
+{
+    return std::clamp(bpm, DrumGridEditorComponent::minTempo, DrumGridEditorComponent::maxTempo);
+}
+} // namespace
+
+//==============================================================================
+// Segments.
+void DrumGridEditorComponent::writeActiveSegment(int segment)
+{
+    if (mSequencerState == nullptr)
+        return;
+    juce::ValueTree sequencer = mSequencerState->getSequencerTree();
+    sequencer.setProperty(ids::activeSegment, segment, nullptr);
+}
+
+void DrumGridEditorComponent::afterSegmentChange()
+{
+    mPlayhead.x = -2;
+    clampTimeView();
+    repaint();
+}
+
+std::function<void()> DrumGridEditorComponent::segmentRefresh(bool resetSelection)
+{
+    return [weak = juce::WeakReference<DrumGridEditorComponent>(this), resetSelection]
+    {
+        auto* editor = weak.get();
+        if (editor == nullptr)
+            return;
+        if (resetSelection)
+        {
+            editor->mSelectedEventIds.clear();
+            editor->mPrimaryEventId = -1;
+        }
+        if (!editor->recording())
+            editor->republish();
+        editor->afterSegmentChange();
+    };
+}
+
+void DrumGridEditorComponent::performSegmentCommand(std::unique_ptr<juce::UndoableAction> command,
+                                                    const juce::String& name)
+{
+    if (command == nullptr)
+        return;
+    if (mEditHistory != nullptr)
+    {
+        mEditHistory->perform(command.release(), -1, name);
+        return;
+    }
+    command->perform();
+}
+
+void DrumGridEditorComponent::stepSegment(int delta)
+{
+    // A running gesture keeps its segment: the step waits until the editor is idle.
+    if (mSequencerState == nullptr || !isIdle())
+        return;
+    const int current = mSequencerState->getActiveSegment();
+    const int next = std::clamp(current + delta, 0, SequencerState::segmentCount - 1);
+    if (next == current)
+        return;
+    writeActiveSegment(next);
+    mSelectedEventIds.clear();
+    mPrimaryEventId = -1;
+    if (!recording())
+        republish();
+    resetPlayhead();
+    resized();
+    clampTimeView();
+    repaint();
+}
+
+void DrumGridEditorComponent::stepLength(int delta)
+{
+    if (mSequencerState == nullptr || !isIdle())
+        return;
+    const int segment = editSegment();
+    const int bars = lengthBarsOf(segment);
+    int next = std::min(bars + delta, 99);
+    if (next < 2)
+        next = std::max(next, 1);
+    if (next == bars)
+        return;
+    auto command = SegmentLengthCommand::create(mSequencerState, segment, next);
+    command->onApplied = segmentRefresh(false);
+    performSegmentCommand(std::move(command), "Set Segment Length");
+}
+
+void DrumGridEditorComponent::clearSegment()
+{
+    if (mSequencerState == nullptr || !isIdle())
+        return;
+    const int segment = editSegment();
+    auto events = segmentEvents(segment);
+    if (events.empty())
+        return;
+    if (createCheckpoint)
+        createCheckpoint("Clear Segment " + juce::String(segment).paddedLeft('0', 2));
+    mSelectedEventIds.clear();
+    mPrimaryEventId = -1;
+    auto command = std::make_unique<SequenceEditCommand>();
+    command->type = SequenceEditCommand::clearSegment;
+    command->state = mSequencerState;
+    command->segment = segment;
+    command->afterEvents = std::move(events);
+    mLastEditName = SequenceEditCommand::nameForType(SequenceEditCommand::clearSegment);
+    commitSequenceEdit(std::move(command), -1);
+    toast(mLastEditName);
+}
+
+void DrumGridEditorComponent::copySegment()
+{
+    if (mSequencerState == nullptr)
+        return;
+    const int segment = editSegment();
+    if (segmentHoldsNotes(segment))
+    {
+        mCopiedSegment = segment;
+        toast("Copied Seg " + juce::String(segment + 1));
+    }
+    else
+        toast("Nothing to copy");
+}
+
+void DrumGridEditorComponent::pasteSegment()
+{
+    if (mSequencerState == nullptr || !isIdle())
+        return;
+    if (mCopiedSegment < 0)
+        return toast("Nothing copied");
+    if (!segmentHoldsNotes(mCopiedSegment))
+        return toast("Nothing to copy");
+    const int active = editSegment();
+    std::unique_ptr<SegmentCommand> command;
+    juce::String name;
+    if (segmentHoldsNotes(active))
+    {
+        if (lengthBarsOf(mCopiedSegment) + lengthBarsOf(active) > 99)
+            return toast("Segment too long (max 99 bars)");
+        command = SegmentAppendCommand::create(mSequencerState, mCopiedSegment, active);
+        name = "Append Segment";
+    }
+    else
+    {
+        command = SegmentDuplicateCommand::create(mSequencerState, mCopiedSegment, active);
+        name = "Duplicate Segment";
+    }
+    if (command == nullptr)
+        return toast("Nothing to copy");
+    command->onApplied = segmentRefresh(true);
+    performSegmentCommand(std::move(command), name);
+    toast(name);
+}
+
+//==============================================================================
+// Mute and solo.
+void DrumGridEditorComponent::toggleMute(int pad)
+{
+    if (pad < 0 || pad > 31 || mSequencerState == nullptr)
+        return;
+    const bool old = mSequencerState->isPadMuted(pad);
+    const juce::String name = old ? "Unmute Pad" : "Mute Pad";
+    auto after = [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
+    {
+        if (auto* editor = weak.get())
+        {
+            if (editor->onMuteSoloEdited)
+                editor->onMuteSoloEdited();
+            editor->repaint();
+        }
+    };
+    auto command =
+        std::make_unique<MixerEditCommand>(*mSequencerState, pad, MixerEditCommand::muteKind, old, !old, after);
+    if (mEditHistory != nullptr)
+        mEditHistory->perform(command.release(), pad, name);
+    else
+        command->perform();
+    toast(name);
+}
+
+void DrumGridEditorComponent::toggleSolo(int pad)
+{
+    if (pad < 0 || pad > 31 || mSequencerState == nullptr)
+        return;
+    const bool old = mSequencerState->isPadSoloed(pad);
+    const juce::String name = old ? "Unsolo Pad" : "Solo Pad";
+    auto after = [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
+    {
+        if (auto* editor = weak.get())
+        {
+            if (editor->onMuteSoloEdited)
+                editor->onMuteSoloEdited();
+            editor->repaint();
+        }
+    };
+    auto command =
+        std::make_unique<MixerEditCommand>(*mSequencerState, pad, MixerEditCommand::soloKind, old, !old, after);
+    if (mEditHistory != nullptr)
+        mEditHistory->perform(command.release(), pad, name);
+    else
+        command->perform();
+    toast(name);
+}
+
+//==============================================================================
+// Swing.
+double DrumGridEditorComponent::activeSegmentSwing() const
+{
+    if (mSequencerState == nullptr)
+        return SegmentEvents::defaultSwing;
+    const double swing = segmentTree(editSegment()).getProperty(ids::swing, SegmentEvents::defaultSwing);
+    return std::isfinite(swing) ? swing : SegmentEvents::defaultSwing;
+}
+
+void DrumGridEditorComponent::setSwingFromUi(double percent)
+{
+    if (mSequencerState == nullptr || !std::isfinite(percent))
+        return;
+    double value = percent;
+    if (isSp1200Mode && isSp1200Mode())
+    {
+        const int index = nearestMachineSwingIndex(static_cast<int64_t>(std::llround(value)));
+        value = machineSwingValues[static_cast<size_t>(std::clamp(index, 0, 5))];
+    }
+    value = std::clamp(value, 0.0, 100.0);
+    if (juce::approximatelyEqual(value, activeSegmentSwing()))
+        return;
+    auto command = SegmentSwingCommand::create(mSequencerState, editSegment(), value);
+    command->onApplied = [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
+    {
+        if (auto* editor = weak.get())
+        {
+            if (!editor->recording())
+                editor->republish();
+            editor->repaint();
+        }
+    };
+    performSegmentCommand(std::move(command), "Set Swing");
+    toast("Set Swing: " + juce::String(static_cast<int>(std::nearbyint(value))) + "%");
+    repaint();
+}
+
+juce::PopupMenu DrumGridEditorComponent::buildSwingMenu() const
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&mMenuLook);
+    const int current = static_cast<int>(std::nearbyint(activeSegmentSwing()));
+    for (size_t i = 0; i < machineSwingValues.size(); ++i)
+        menu.addItem(static_cast<int>(i) + 1, juce::String(machineSwingValues[i]) + "%", true,
+                     current == machineSwingValues[i]);
+    if (!(isSp1200Mode && isSp1200Mode()))
+    {
+        menu.addSeparator();
+        menu.addItem(100, juce::String::fromUTF8("Manual\xe2\x80\xa6"));
+    }
+    return menu;
+}
+
+void DrumGridEditorComponent::applySwingMenuResult(int result)
+{
+    if (result >= 1 && result <= 6)
+        return setSwingFromUi(machineSwingValues[static_cast<size_t>(result - 1)]);
+    if (result != 100 || mAreas.swingReadout.getWidth() <= 0 || mAreas.swingReadout.getHeight() <= 0)
+        return;
+    mSwingEditor.setBounds(mAreas.swingReadout);
+    mSwingEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
+    mSwingEditor.setText(juce::String(activeSegmentSwing(), 6, false).trimCharactersAtEnd("0").trimCharactersAtEnd("."),
+                         false);
+    mSwingEditor.setVisible(true);
+    mSwingEditor.toFront(true);
+    if (mSwingEditor.isShowing())
+        mSwingEditor.grabKeyboardFocus();
+    mSwingEditor.selectAll();
+}
+
+void DrumGridEditorComponent::openSwingMenu()
+{
+    auto menu = buildSwingMenu();
+    const auto area = localAreaToGlobal(mAreas.swingReadout);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(area),
+                       [weak = juce::WeakReference<DrumGridEditorComponent>(this)](int result)
+                       {
+                           if (weak != nullptr && result != 0)
+                               weak->applySwingMenuResult(result);
+                       });
+}
+
+void DrumGridEditorComponent::commitSwingEntry()
+{
+    if (!mSwingEditor.isVisible())
+        return;
+    const auto text = mSwingEditor.getText().trim();
+    mSwingEditor.setVisible(false);
+    if (text.isNotEmpty())
+        setSwingFromUi(text.getDoubleValue());
+    if (isShowing())
+        grabKeyboardFocus();
+    repaint();
+}
+
+//==============================================================================
+// Tempo.
+void DrumGridEditorComponent::beginTempoEntry()
+{
+    if (mAreas.tempoReadout.getWidth() <= 0 || mAreas.tempoReadout.getHeight() <= 0)
+        return;
+    mTempoEditor.setBounds(mAreas.tempoReadout);
+    mTempoEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
+    mTempoEditor.setText(juce::String(currentTempo(), 1), false);
+    mTempoEditor.setVisible(true);
+    mTempoEditor.toFront(true);
+    if (mTempoEditor.isShowing())
+        mTempoEditor.grabKeyboardFocus();
+    mTempoEditor.selectAll();
+}
+
+void DrumGridEditorComponent::commitTempoEntry()
+{
+    if (!mTempoEditor.isVisible())
+        return;
+    const auto text = mTempoEditor.getText().trim();
+    mTempoEditor.setVisible(false);
+    if (text.isNotEmpty())
+        if (const double value = text.getDoubleValue(); value > 0.0)
+            setTempoFromUi(value);
+    if (isShowing())
+        grabKeyboardFocus();
+    repaint();
+}
+
+void DrumGridEditorComponent::setTempoFromUi(double bpm)
+{
+    if ((isExternalTempo && isExternalTempo()) || !std::isfinite(bpm))
+        return;
+    const double value = limitTempo(bpm);
+    if (setProjectTempo)
+        setProjectTempo(value);
+    else if (mTransport != nullptr)
+        mTransport->bpm.store(value);
+    repaint();
+}
+} // namespace ovra

@@ -1,0 +1,202 @@
+// The drum grid's 16 ms timer while it shows: the notes' waveforms built two at a time, the
+// marquee's autoscroll, the tempo read-out, the segment of a playing song and the playhead with
+// the view following it.
+#include "ui/drumgrid/DrumGridEditorComponent.h"
+
+#include "engine/SampleCache.h"
+#include "model/SequencerState.h"
+#include "sequencer/InternalTransportSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovra
+{
+void DrumGridEditorComponent::timerCallback()
+{
+    buildWaveforms();
+    if (mSequencerState == nullptr)
+        return;
+    autoscrollMarquee();
+    const double tempo = currentTempo();
+    if (!(tempo == mShownTempo || std::abs(tempo - mShownTempo) <= std::abs(tempo) * 1.0e-15))
+    {
+        mShownTempo = tempo;
+        repaint(mAreas.tempoReadout);
+    }
+    followSong();
+    placePlayhead();
+}
+
+bool DrumGridEditorComponent::hasWaveformFor(const juce::String& sampleId) const
+{
+    return std::any_of(mLaneWaveforms.begin(), mLaneWaveforms.end(),
+                       [&sampleId](const auto& entry) { return entry->sampleId == sampleId && !entry->empty; });
+}
+
+void DrumGridEditorComponent::buildWaveforms()
+{
+    if (mSampleCache == nullptr)
+    {
+        mWaveformRequests.clear();
+        return;
+    }
+    bool built = false;
+    for (int n = 0; n < waveformsPerTick && !mWaveformRequests.empty(); ++n)
+    {
+        const auto id = mWaveformRequests.front();
+        mWaveformRequests.erase(mWaveformRequests.begin());
+        const auto* buffer = mSampleCache->getBuffer(id);
+        if (buffer == nullptr || buffer->getNumSamples() <= 0)
+            continue;
+        auto found = std::find_if(mLaneWaveforms.begin(), mLaneWaveforms.end(),
+                                  [&id](const auto& entry) { return entry->sampleId == id; });
+        LaneWaveform* entry = nullptr;
+        if (found != mLaneWaveforms.end())
+            entry = found->get();
+        else
+        {
+            if (static_cast<int>(mLaneWaveforms.size()) >= maxWaveforms)
+            {
+                // The least recently drawn goes; painting never keeps a pointer past its pass.
+                auto oldest = std::min_element(mLaneWaveforms.begin(), mLaneWaveforms.end(),
+                                               [](const auto& a, const auto& b) { return a->stamp < b->stamp; });
+                mLaneWaveforms.erase(oldest);
+            }
+            mLaneWaveforms.push_back(std::make_unique<LaneWaveform>());
+            entry = mLaneWaveforms.back().get();
+        }
+        entry->pyramid.build(*buffer, WaveformPeakPyramid::Averaged);
+        entry->sampleId = id;
+        entry->sampleLength = buffer->getNumSamples();
+        entry->generation = mSampleCache->getVersion(id);
+        entry->stamp = ++mWaveformUseCounter;
+        entry->empty = entry->pyramid.getNumLevels() == 0 || entry->pyramid.level(0, 0).empty();
+        built = true;
+    }
+    if (built)
+        repaint();
+}
+
+void DrumGridEditorComponent::dropWaveforms()
+{
+    mLaneWaveforms.clear();
+    mWaveformRequests.clear();
+    mPadWaveformSlots.fill({});
+}
+
+void DrumGridEditorComponent::autoscrollMarquee()
+{
+    if (mEventGesture != EventGesture::Marquee || mGridArea.isEmpty())
+        return;
+    const auto speed = [](int value, int lo, int hi)
+    {
+        if (value >= lo && value < hi)
+            return 0;
+        const int beyond = value < lo ? lo - value : value - hi + 1;
+        const int s = std::min(40, 2 + static_cast<int>(std::lround(beyond / 3.0)));
+        return value < lo ? -s : s;
+    };
+    const auto p = mLastMarqueePoint;
+    const int vy = speed(p.y, mGridArea.getY(), mGridArea.getBottom());
+    const int vx = speed(p.x, mGridArea.getX(), mGridArea.getRight());
+    const int rowScroll = mRowScroll;
+    const auto timeScroll = mTimeScroll;
+    if (vy != 0 && rowTop(rowCount()) > mGridArea.getHeight())
+        setRowScroll(mRowScroll + vy);
+    if (vx != 0 && mTimeZoom > 1.0001)
+        setTimeScroll(mTimeScroll + vx);
+    if (rowScroll != mRowScroll || timeScroll != mTimeScroll)
+        updateMarquee(p);
+}
+
+void DrumGridEditorComponent::followSong()
+{
+    if (!getSongStep || !segmentForSongStep || !isIdle())
+        return;
+    const int step = getSongStep();
+    if (step < 0)
+        return;
+    const int segment = segmentForSongStep(step);
+    if (segment < 0 || segment >= SequencerState::segmentCount || segment == mSequencerState->getActiveSegment())
+        return;
+    writeActiveSegment(segment);
+    mSelectedEventIds.clear();
+    mPrimaryEventId = -1;
+    resetPlayhead();
+    resized();
+    clampTimeView();
+    repaint();
+}
+
+void DrumGridEditorComponent::placePlayhead()
+{
+    bool playing = false;
+    double position = 0.0;
+    if (isPlaying)
+    {
+        playing = isPlaying();
+        position = getPlayPosition ? getPlayPosition() : 0.0;
+    }
+    else if (mTransport != nullptr)
+    {
+        playing = mTransport->playing.load();
+        position = mTransport->position.load();
+    }
+    else
+    {
+        if (mPlayhead.tick == -1 && mPlayhead.x == -1)
+            return;
+        mPlayhead = {-1, -1};
+        repaint();
+        return;
+    }
+    const int64_t length = segmentLengthTicks();
+    const int64_t tick = playing ? drumgrid::playheadTick(position, ppq(), length) : -1;
+    if (tick < 0)
+    {
+        // Stopped, an empty segment or a position that is no number: no playhead.
+        if (mPlayhead.tick != -1 || mPlayhead.x != -1)
+        {
+            mPlayhead = {-1, -1};
+            repaint();
+        }
+        return;
+    }
+    auto axis = timeAxis();
+    const int w = axis.viewWidth;
+    if (mFollowPlayhead && mGridArea.getWidth() > 7 && axis.timelineWidth > w && isIdle())
+    {
+        const double x = static_cast<double>(axis.timelineWidth) * static_cast<double>(tick) / static_cast<double>(length);
+        int64_t scroll = mTimeScroll;
+        if (x < static_cast<double>(mTimeScroll) + 0.2 * w)
+            scroll = static_cast<int64_t>(std::llround(x - 0.2 * w));
+        else if (x > static_cast<double>(mTimeScroll) + 0.8 * w)
+            scroll = static_cast<int64_t>(std::llround(x - 0.8 * w));
+        scroll = std::clamp<int64_t>(scroll, 0, axis.maxScroll());
+        if (scroll != mTimeScroll)
+        {
+            mTimeScroll = scroll;
+            updateTimeScrollBar();
+            mPlayhead.x = -2;
+            repaint();
+            axis = timeAxis();
+        }
+    }
+    const double px = axis.xOf(tick);
+    const int x = std::isfinite(px) ? static_cast<int>(std::lround(px)) : -1;
+    if (x == mPlayhead.x && tick == mPlayhead.tick)
+        return;
+    const int oldX = mPlayhead.x;
+    mPlayhead = {tick, x};
+    // Only the strips of the old and the new line are painted again.
+    const int bottom = mView == ViewMode::PianoRoll && !mVelocityStripArea.isEmpty() ? mVelocityStripArea.getBottom()
+                                                                                      : mGridArea.getBottom();
+    const int height = bottom - mGridArea.getY();
+    if (oldX >= 0)
+        repaint(oldX - 2, mGridArea.getY(), 4, height);
+    else
+        repaint(mGridArea.getX(), mGridArea.getY(), mGridArea.getWidth(), height);
+    repaint(x - 2, mGridArea.getY(), 4, height);
+}
+} // namespace ovra
