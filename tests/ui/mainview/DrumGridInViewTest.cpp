@@ -1,0 +1,101 @@
+#include "ui/mainview/MainViewRig.h"
+
+#include "engine/AudioEngine.h"
+#include "processor/Recorder.h"
+#include "ui/drumgrid/DrumGridEditorComponent.h"
+#include "ui/editor/EditorMainViewSeam.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra::test
+{
+namespace
+{
+using Editor = ovra::EditorLauncherComponent::Editor;
+using View = ovra::DrumGridEditorComponent::ViewMode;
+
+TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    auto* grid = view.drumGridEditor();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_EQ(view.drumGridHelpView(), -1);
+
+    view.handleViewsMenuResult(1);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->view(), View::Grid);
+    EXPECT_TRUE(view.isFullScreenViewShowing());
+    EXPECT_TRUE(editorseam::isDrumGridVisible(view));
+    EXPECT_EQ(view.drumGridHelpView(), 2);
+    EXPECT_GT(grid->getWidth(), 0);
+
+    // Item 2 on a shown grid switches it to the piano roll; view 0 then leaves it there.
+    view.handleViewsMenuResult(2);
+    EXPECT_EQ(grid->view(), View::PianoRoll);
+    EXPECT_EQ(view.drumGridHelpView(), 3);
+    view.openView(0);
+    EXPECT_EQ(grid->view(), View::PianoRoll);
+
+    // Another full view closes the grid.
+    view.openView(6);
+    EXPECT_FALSE(grid->isVisible());
+    ASSERT_TRUE(view.launcher().onEditorChosen);
+    view.launcher().onEditorChosen(Editor::pianoRoll);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->view(), View::PianoRoll);
+    grid->close();
+    view.launcher().onEditorChosen(Editor::sequencer);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->view(), View::Grid);
+}
+
+TEST(DrumGridInView, TheRecordKeyStartsAndStopsRecordingOnlyWhileTheGridShows)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    auto& recorder = rig.rig.processor().getRecorder();
+    editorseam::toggleDrumGridTransport(view);
+    EXPECT_FALSE(recorder.isRecording());
+    view.openView(0);
+    editorseam::toggleDrumGridTransport(view);
+    EXPECT_TRUE(recorder.isRecording());
+    editorseam::toggleDrumGridTransport(view);
+    EXPECT_FALSE(recorder.isRecording());
+}
+
+TEST(DrumGridInView, ThePanelsQuantizeSetsTheGridDivision)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    auto* panel = view.programmingPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->services.sequence.onQuantizeChanged);
+    const std::pair<int, int> cases[] = {{9, 7}, {5, 3}, {1, 0}, {2, 0}, {0, 3}};
+    for (const auto& [quantize, division] : cases)
+    {
+        panel->services.sequence.onQuantizeChanged(quantize);
+        EXPECT_EQ(view.drumGridEditor()->division(), division) << quantize;
+    }
+}
+
+TEST(DrumGridInView, TheWindowsUndoGoesThroughTheGridAndAMuteUndoReachesTheEngine)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    auto& engine = rig.rig.processor().getEngine();
+    view.openView(0);
+    auto& grid = *view.drumGridEditor();
+    grid.toggleMute(3);
+    EXPECT_TRUE(engine.isPadMuted(3));
+    view.undo();
+    EXPECT_FALSE(engine.isPadMuted(3));
+    EXPECT_EQ(view.toast().text(), "Undo: Mute Pad");
+    view.redo();
+    EXPECT_TRUE(engine.isPadMuted(3));
+    EXPECT_EQ(view.toast().text(), "Redo: Mute Pad");
+}
+} // namespace
+} // namespace ovra::test
