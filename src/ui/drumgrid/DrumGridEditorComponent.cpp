@@ -618,18 +618,30 @@ int DrumGridEditorComponent::sliderColumnWidth() const noexcept
     return mMinRowHeight > 0 || mMinLaneHeight > 0 ? 18 : 12;
 }
 
+DrumGridEditorComponent::NoteLayout DrumGridEditorComponent::noteLayout() const
+{
+    NoteLayout layout;
+    layout.axis = timeAxis();
+    const double o = 0.85 * divisionStep() * static_cast<double>(layout.axis.timelineWidth) /
+                     static_cast<double>(std::max<int64_t>(layout.axis.length, 1));
+    layout.width = o < 8.0 ? 8.0 : std::min(o, 16.0);
+    return layout;
+}
+
+juce::Rectangle<float> DrumGridEditorComponent::noteRectIn(const NoteLayout& layout, const EventRecord& event,
+                                                           juce::Rectangle<int> row, bool gated)
+{
+    const double x = layout.axis.xOf(event.tick);
+    double w = layout.width;
+    if (gated && event.gateLength > 0)
+        w = std::max(w, layout.axis.xOf(static_cast<int64_t>(event.tick) + event.gateLength) - x);
+    return {static_cast<float>(x), static_cast<float>(row.getY() + 2), static_cast<float>(w),
+            static_cast<float>(row.getHeight() - 4)};
+}
+
 juce::Rectangle<float> DrumGridEditorComponent::noteRect(const EventRecord& event, int row) const
 {
-    const auto bounds = rowBounds(row);
-    const auto axis = timeAxis();
-    const double x = axis.xOf(event.tick);
-    const double o = 0.85 * divisionStep() * static_cast<double>(axis.timelineWidth) /
-                     static_cast<double>(std::max<int64_t>(axis.length, 1));
-    double w = o < 8.0 ? 8.0 : std::min(o, 16.0);
-    if (event.gateLength > 0 && padIsGated(event.eventPad))
-        w = std::max(w, axis.xOf(static_cast<int64_t>(event.tick) + event.gateLength) - x);
-    return {static_cast<float>(x), static_cast<float>(bounds.getY() + 2), static_cast<float>(w),
-            static_cast<float>(bounds.getHeight() - 4)};
+    return noteRectIn(noteLayout(), event, rowBounds(row), event.gateLength > 0 && padIsGated(event.eventPad));
 }
 
 juce::Rectangle<int> DrumGridEditorComponent::rowClearButtonArea(int row) const

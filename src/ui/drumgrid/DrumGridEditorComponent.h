@@ -412,6 +412,33 @@ private:
         juce::ModifierKeys modifiers;
     };
 
+    // What every note's rectangle shares in one pass: the time axis and the width of a note
+    // without a gate.
+    struct NoteLayout
+    {
+        drumgrid::TimeAxis axis;
+        double width = 8.0;
+    };
+    NoteLayout noteLayout() const;
+    static juce::Rectangle<float> noteRectIn(const NoteLayout& layout, const EventRecord& event,
+                                             juce::Rectangle<int> row, bool gated);
+
+    // The events of a segment as records, read again only after the sequencer's tree changed (a
+    // paint of a full 99-bar segment would otherwise read 50,000 nodes for every playhead step).
+    struct EventsWatch : juce::ValueTree::Listener
+    {
+        juce::ValueTree tree;
+        bool dirty = true;
+        ~EventsWatch() override;
+        void watch(const juce::ValueTree& sequencer);
+        void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { dirty = true; }
+        void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { dirty = true; }
+        void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { dirty = true; }
+        void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { dirty = true; }
+        void valueTreeRedirected(juce::ValueTree&) override { dirty = true; }
+    };
+    const std::vector<EventRecord>& currentEvents(int segment) const;
+
     // Layout.
     void layoutHeader(int w, int v);
     int closeCornerInset() const;
@@ -474,7 +501,8 @@ private:
     void paintPadRow(juce::Graphics& g, int row, juce::Rectangle<int> bounds);
     void paintGridLines(juce::Graphics& g);
     void paintNotes(juce::Graphics& g);
-    void paintNote(juce::Graphics& g, const EventRecord& event, int row);
+    void paintNote(juce::Graphics& g, const EventRecord& event, int row, juce::Rectangle<float> r, bool gated,
+                   bool dense);
     void paintNoteWaveform(juce::Graphics& g, const EventRecord& event, juce::Rectangle<float> r, juce::Colour colour,
                            float strength);
     void paintVelocityStrip(juce::Graphics& g);
@@ -543,6 +571,9 @@ private:
     juce::Rectangle<float> mMarqueeRect;
     juce::Point<int> mLastMarqueePoint;
     std::vector<EventRecord> mGroupSnapshot;
+    // Where each note of the group stood in the events when the group was pressed (a group move
+    // rewrites in place, so the positions hold while it runs).
+    std::vector<int> mGroupPositions;
     int64_t mGroupPressTick = 0;
     int64_t mGroupGrabOffset = 0;
     int mGroupPressLane = 0;
@@ -573,6 +604,10 @@ private:
     std::vector<juce::String> mWaveformRequests;
     int mWaveformUseCounter = 0;
     std::vector<WaveformPeakPyramid::Peak> mPeakScratch;
+
+    mutable EventsWatch mEventsWatch;
+    mutable std::vector<EventRecord> mEventsCache;
+    mutable int mEventsCacheSegment = -1;
 
     // Children.
     help::HelpToggleButton mHelpButton;

@@ -50,16 +50,47 @@ juce::ValueTree DrumGridEditorComponent::segmentTree(int segment) const
     return mSequencerState->segment(segment).getSegmentTree();
 }
 
+DrumGridEditorComponent::EventsWatch::~EventsWatch()
+{
+    tree.removeListener(this);
+}
+
+void DrumGridEditorComponent::EventsWatch::watch(const juce::ValueTree& sequencer)
+{
+    if (sequencer == tree)
+        return;
+    tree.removeListener(this);
+    tree = sequencer;
+    tree.addListener(this);
+    dirty = true;
+}
+
+const std::vector<EventRecord>& DrumGridEditorComponent::currentEvents(int segment) const
+{
+    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
+    {
+        mEventsCache.clear();
+        mEventsCacheSegment = -1;
+        return mEventsCache;
+    }
+    const auto& events = mSequencerState->segment(segment).getEventsTree();
+    mEventsWatch.watch(mSequencerState->getSequencerTree());
+    if (mEventsWatch.dirty || segment != mEventsCacheSegment ||
+        static_cast<int>(mEventsCache.size()) != events.getNumChildren())
+    {
+        mEventsCache.clear();
+        mEventsCache.reserve(static_cast<size_t>(events.getNumChildren()));
+        for (const auto& child : events)
+            mEventsCache.push_back(SegmentEvents::readEvent(child));
+        mEventsCacheSegment = segment;
+        mEventsWatch.dirty = false;
+    }
+    return mEventsCache;
+}
+
 std::vector<EventRecord> DrumGridEditorComponent::segmentEvents(int segment) const
 {
-    std::vector<EventRecord> events;
-    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-        return events;
-    const auto& tree = mSequencerState->segment(segment).getEventsTree();
-    events.reserve(static_cast<size_t>(tree.getNumChildren()));
-    for (const auto& child : tree)
-        events.push_back(SegmentEvents::readEvent(child));
-    return events;
+    return currentEvents(segment);
 }
 
 std::optional<EventRecord> DrumGridEditorComponent::findEvent(int eventId) const

@@ -5,13 +5,16 @@
 #include "engine/IPadTrigger.h"
 #include "engine/SampleCache.h"
 #include "model/IPadManager.h"
+#include "model/Identifiers.h"
 #include "model/PadParameters.h"
+#include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequenceEditCommand.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace ovra
 {
@@ -56,7 +59,7 @@ int DrumGridEditorComponent::noteAt(int row, double x) const
     double bestDistance = 0.0;
     int firstSelected = -1;
     bool primaryHit = false;
-    for (const auto& event : segmentEvents(editSegment()))
+    for (const auto& event : currentEvents(editSegment()))
     {
         if (rowOfEvent(event) != row)
             continue;
@@ -528,6 +531,20 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
         return;
     }
     mSelectionGesture = SelectionGesture::GroupPending;
+    {
+        // One walk of the events finds every grouped note's place for the drag's rewrites.
+        std::unordered_map<int, int> positionOf;
+        const auto& tree = mSequencerState->segment(editSegment()).getEventsTree();
+        positionOf.reserve(static_cast<size_t>(tree.getNumChildren()));
+        for (int i = 0; i < tree.getNumChildren(); ++i)
+            positionOf.emplace(static_cast<int>(tree.getChild(i).getProperty(ids::eventId)), i);
+        mGroupPositions.clear();
+        for (const auto& grouped : mGroupSnapshot)
+        {
+            const auto found = positionOf.find(grouped.eventId);
+            mGroupPositions.push_back(found != positionOf.end() ? found->second : -1);
+        }
+    }
     mGroupPressTick = event->tick;
     mGroupGrabOffset = tickAt(e.position.x) - event->tick;
     mGroupPressLane = rowAtClamped(p.y);
@@ -770,7 +787,7 @@ void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
         static_cast<float>(std::clamp(point.y, mGridArea.getY(), mGridArea.getBottom())));
     mMarqueeRect = juce::Rectangle<float>(start, end).expanded(0.5f, 0.5f).translated(-0.5f, -0.5f);
     mSelectedEventIds = mMarqueeAdditive ? mSelectionAtMarqueeStart : std::vector<int>{};
-    for (const auto& event : segmentEvents(editSegment()))
+    for (const auto& event : currentEvents(editSegment()))
         if (const int row = rowOfEvent(event); row >= 0 && noteRect(event, row).intersects(mMarqueeRect))
             if (std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) == mSelectedEventIds.end())
                 mSelectedEventIds.push_back(event.eventId);
@@ -832,17 +849,23 @@ void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
         return;
     mGroupTickDelta = tickDelta;
     mGroupLaneDelta = laneDelta;
-    for (auto event : mGroupSnapshot)
+    juce::ValueTree events = mSequencerState->segment(editSegment()).getEventsTree();
+    for (size_t i = 0; i < mGroupSnapshot.size(); ++i)
     {
-        if (!findEvent(event.eventId))
-            continue;
+        auto event = mGroupSnapshot[i];
         event.tick = static_cast<int>(event.tick + tickDelta);
         if (mView == ViewMode::PianoRoll && laneDelta != 0)
         {
             const int lane = std::clamp(laneOfEvent(event) + laneDelta, 0, drumgrid::laneCount - 1);
             event.pitchOffset = drumgrid::pitchOffsetForLane(lane, basePitchOfEvent(event));
         }
-        writeLive(event);
+        // The place found at the press, unless something else moved the note meanwhile.
+        auto node = i < mGroupPositions.size() && mGroupPositions[i] >= 0 ? events.getChild(mGroupPositions[i])
+                                                                          : juce::ValueTree();
+        if (node.isValid() && static_cast<int>(node.getProperty(ids::eventId)) == event.eventId)
+            SegmentEvents::writeEvent(node, event);
+        else if (findEvent(event.eventId))
+            writeLive(event);
     }
     afterLiveWrite();
 }
@@ -985,6 +1008,7 @@ void DrumGridEditorComponent::resetGestureState()
     mSelectionAtMarqueeStart.clear();
     mRowsAtMarqueeStart.clear();
     mGroupSnapshot.clear();
+    mGroupPositions.clear();
     mGroupTickDelta = 0;
     mGroupLaneDelta = 0;
     mStripSnapshot.clear();

@@ -12,7 +12,9 @@
 #include "ui/face/MachineAssets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace ovra
 {
@@ -421,52 +423,80 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
 {
     if (mSequencerState == nullptr || segmentLengthTicks() <= 0)
         return;
-    const auto& tree = mSequencerState->segment(editSegment()).getEventsTree();
-    for (const auto& child : tree)
+    // What every note shares is worked out once a pass: the time axis, the rows' bounds and
+    // which pads play gated.
+    const auto layout = noteLayout();
+    const int rows = rowCount();
+    std::vector<juce::Rectangle<int>> rowArea(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+        rowArea[static_cast<size_t>(row)] = rowBounds(row);
+    std::array<bool, 32> gated{};
+    for (int pad = 0; pad < 32; ++pad)
+        gated[static_cast<size_t>(pad)] = padIsGated(pad);
+    // Only what the pass paints is drawn: a playhead step repaints two thin strips.
+    const auto clip = g.getClipBounds().toFloat().expanded(8.0f);
+    // Notes a step apart overlap many times over where a step is under two pixels: they are drawn
+    // as plain blocks, which at that density look the same and cost a fraction.
+    const bool dense = layout.axis.length > 0 &&
+                       static_cast<double>(divisionStep()) * static_cast<double>(layout.axis.timelineWidth) /
+                               static_cast<double>(layout.axis.length) <
+                           2.0;
+    for (const auto& event : currentEvents(editSegment()))
     {
-        const auto event = SegmentEvents::readEvent(child);
         const int row = rowOfEvent(event);
         if (row < 0)
             continue;
-        const auto bounds = rowBounds(row);
+        const auto& bounds = rowArea[static_cast<size_t>(row)];
         if (bounds.getBottom() <= mGridArea.getY() || bounds.getY() >= mGridArea.getBottom())
             continue;
-        paintNote(g, event, row);
+        const bool gate = event.eventPad >= 0 && event.eventPad < 32 && gated[static_cast<size_t>(event.eventPad)];
+        const auto r = noteRectIn(layout, event, bounds, gate);
+        if (!r.expanded(8.0f).intersects(clip))
+            continue;
+        paintNote(g, event, row, r, gate, dense);
     }
 }
 
-void DrumGridEditorComponent::paintNote(juce::Graphics& g, const EventRecord& event, int row)
+void DrumGridEditorComponent::paintNote(juce::Graphics& g, const EventRecord& event, int row, juce::Rectangle<float> r,
+                                        bool gated, bool dense)
 {
-    const auto r = noteRect(event, row);
-    // Notes far outside the view cost nothing more than this test.
-    if (r.getRight() + 8.0f < mGridArea.getX() || r.getX() - 8.0f > mGridArea.getRight())
-        return;
     const float velocity = std::clamp(event.velocity, 0.0f, 1.0f);
     const double strength = 0.3 + 0.7 * velocity;
     const auto colour = mView == ViewMode::PianoRoll ? pal::laneColour(pianoRollPad()) : pal::laneColour(row);
 
-    const float grow[] = {6.6f, 5.5f, 4.4f, 3.3f, 2.2f, 1.1f};
-    const float corner[] = {8.6f, 7.5f, 6.4f, 5.3f, 4.2f, 3.1f};
-    g.setColour(juce::Colours::black.withAlpha(alphaByte(0.06 * strength)));
-    for (size_t i = 0; i < 6; ++i)
-    {
-        const float gr = grow[i];
-        g.fillRoundedRectangle(r.getX() + 2.0f - gr, r.getY() + 1.5f - gr, std::max(r.getWidth() + 2.0f * gr, 0.0f),
-                               std::max(r.getHeight() + 2.0f * gr, 0.0f), corner[i]);
-    }
     const auto alpha = alphaByte(strength);
     juce::ColourGradient gradient(scaledRgb(colour, 0.6451613, alpha), r.getX(), r.getY(),
                                   scaledRgb(colour, 0.6451613, alpha), r.getX(), r.getBottom(), false);
     gradient.addColour(0.5, colour.withAlpha(alpha));
-    g.setGradientFill(gradient);
-    g.fillRoundedRectangle(r, 2.0f);
+    if (dense)
+    {
+        g.setColour(juce::Colours::black.withAlpha(alphaByte(0.06 * strength)));
+        g.fillRect(r.translated(2.0f, 1.5f).expanded(1.1f));
+        g.setGradientFill(gradient);
+        g.fillRect(r);
+    }
+    else
+    {
+        const float grow[] = {6.6f, 5.5f, 4.4f, 3.3f, 2.2f, 1.1f};
+        const float corner[] = {8.6f, 7.5f, 6.4f, 5.3f, 4.2f, 3.1f};
+        g.setColour(juce::Colours::black.withAlpha(alphaByte(0.06 * strength)));
+        for (size_t i = 0; i < 6; ++i)
+        {
+            const float gr = grow[i];
+            g.fillRoundedRectangle(r.getX() + 2.0f - gr, r.getY() + 1.5f - gr,
+                                   std::max(r.getWidth() + 2.0f * gr, 0.0f), std::max(r.getHeight() + 2.0f * gr, 0.0f),
+                                   corner[i]);
+        }
+        g.setGradientFill(gradient);
+        g.fillRoundedRectangle(r, 2.0f);
+    }
 
     if (mSampleCache != nullptr && mPadManager != nullptr && r.getWidth() >= 2.0f && r.getHeight() >= 5.0f &&
         event.eventPad >= 0 && event.eventPad <= 31 && mGridArea.getX() <= r.getRight() &&
         r.getX() < mGridArea.getRight() && mGridArea.getY() < r.getBottom() && r.getY() < mGridArea.getBottom())
         paintNoteWaveform(g, event, r, colour, static_cast<float>(strength));
 
-    if (mPadManager != nullptr && event.eventPad >= 0 && event.eventPad <= 31 && padIsGated(event.eventPad))
+    if (gated)
     {
         const float m = std::min(0.45f * r.getHeight(), 8.0f);
         const float cy = r.getCentreY();
@@ -554,11 +584,12 @@ void DrumGridEditorComponent::paintVelocityStrip(juce::Graphics& g)
     g.drawRect(strip.toFloat(), 1.0f);
     const int pad = pianoRollPad();
     const auto colour = pal::laneColour(pad);
-    for (const auto& event : segmentEvents(editSegment()))
+    const auto axis = timeAxis();
+    for (const auto& event : currentEvents(editSegment()))
     {
         if (event.eventPad != pad)
             continue;
-        const double x = xOf(event.tick);
+        const double x = axis.xOf(event.tick);
         if (x < mGridArea.getX() - 4.0 || x > mGridArea.getRight() + 4.0)
             continue;
         const float hb = (strip.getHeight() - 4.0f) * std::clamp(event.velocity, 0.0f, 1.0f);

@@ -132,6 +132,39 @@ TEST_F(DrumGridEdits, ASelectionNudgedPastTheStartMovesAsAWholeAndStops)
     EXPECT_TRUE(rig.toasts.empty());
 }
 
+TEST_F(DrumGridEdits, ASelectedGroupMovesTogetherAsOneStepAndNeverLeavesTheSegment)
+{
+    const auto a = rig.addEvent(0, 480);
+    const auto b = rig.addEvent(1, 960);
+    const auto c = rig.addEvent(2, 7440);
+    rig.grid.setSelection({a.eventId, b.eventId}, a.eventId);
+    const auto before = rig.eventsXml();
+    GridMouse mouse(rig.grid);
+    const auto at = rig.cellAt(0, 480);
+    mouse.press(at);
+    mouse.drag(at + juce::Point<int>(10, 0));
+    mouse.drag(at + juce::Point<int>(42, 0));
+    mouse.release(at + juce::Point<int>(42, 0));
+    EXPECT_EQ(rig.active().findEvent(a.eventId)->tick, 960);
+    EXPECT_EQ(rig.active().findEvent(b.eventId)->tick, 1440);
+    EXPECT_EQ(rig.active().findEvent(c.eventId)->tick, 7440);
+    EXPECT_EQ(rig.toasts.back(), "Move Hit");
+    expectOneStep("Move Hit", before);
+
+    // Dragged far right, the group keeps its shape and stops with its last note on the last tick.
+    rig.history().clear();
+    rig.grid.setSelection({b.eventId, c.eventId}, c.eventId);
+    const auto end = rig.cellAt(2, 7440);
+    mouse.press(end);
+    mouse.drag(end + juce::Point<int>(30, 0));
+    mouse.drag(end + juce::Point<int>(400, 0));
+    mouse.release(end + juce::Point<int>(400, 0));
+    const int moved = rig.active().findEvent(c.eventId)->tick - 7440;
+    EXPECT_EQ(rig.active().findEvent(c.eventId)->tick, 7679);
+    EXPECT_EQ(rig.active().findEvent(b.eventId)->tick, 1440 + moved);
+    EXPECT_EQ(rig.stepCount(), 1);
+}
+
 TEST_F(DrumGridEdits, KeysDeleteNudgeAndRepitchThroughTheHistory)
 {
     const auto a = rig.addEvent(0, 480);
