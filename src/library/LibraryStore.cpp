@@ -1,8 +1,10 @@
 #include "library/LibraryStore.h"
 
 #include "library/DamagedLibraryFile.h"
+#include "library/SharedRowTexts.h"
 #include "library/SqliteStatement.h"
 #include "platform/LogLine.h"
+#include "platform/Utf8Text.h"
 #include "platform/SettingsFolder.h"
 
 #include <sqlite3.h>
@@ -338,7 +340,8 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
         return OpenOutcome::unavailable;
     createIndexesAndSideTables();
 
-    rc = sqlite3_open_v2(mDbPath.toRawUTF8(), &mReadDb, SQLITE_OPEN_READONLY, nullptr);
+    // Without SQLite's mutex: every read holds the store's read lock instead (readConnection).
+    rc = sqlite3_open_v2(mDbPath.toRawUTF8(), &mReadDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return classify(rc);
     sqlite3_busy_timeout(mReadDb, kBusyTimeoutMs);
@@ -455,19 +458,94 @@ LibraryStore::WriteStatus LibraryStore::runUpdate(sqlite3* db, const char* sql,
     return mapSingleRowStep(db, statement.step());
 }
 
-LibraryStore::Record LibraryStore::readRecord(sqlite3_stmt* statement)
+namespace
 {
-    const SqliteRow row(statement);
-    Record r;
+// The current row read through its values: one call into SQLite per column, not two or three
+// (each call into the statement takes and leaves the connection). Only for the read
+// connection, which runs without SQLite's mutex and which a read holds alone.
+class RowValues
+{
+public:
+    RowValues(sqlite3_stmt* statement, SharedRowTexts& shared)
+        : mStatement(statement)
+        , mShared(shared)
+    {
+    }
+
+    sqlite3_value* at(int column) const { return sqlite3_column_value(mStatement, column); }
+    bool isNull(sqlite3_value* v) const { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+    int64_t columnInt64(int column) const { return sqlite3_value_int64(at(column)); }
+    int columnInt(int column) const { return sqlite3_value_int(at(column)); }
+    juce::String columnText(int column) const
+    {
+        auto* v = at(column);
+        const auto* text = sqlite3_value_text(v);
+        if (text == nullptr)
+            return {};
+        const int bytes = sqlite3_value_bytes(v);
+        return util::utf8TextFromBytes(text, static_cast<size_t>(bytes > 0 ? bytes : 0)).value_or(juce::String());
+    }
+    juce::String sharedText(int column) const
+    {
+        auto* v = at(column);
+        const auto* text = sqlite3_value_text(v);
+        return mShared.text(text, sqlite3_value_bytes(v));
+    }
+    std::optional<juce::String> optionalSharedText(int column) const
+    {
+        auto* v = at(column);
+        if (isNull(v))
+            return std::nullopt;
+        const auto* text = sqlite3_value_text(v);
+        return mShared.text(text, sqlite3_value_bytes(v));
+    }
+    std::optional<int64_t> optionalInt64(int column) const
+    {
+        auto* v = at(column);
+        return isNull(v) ? std::nullopt : std::optional<int64_t>(sqlite3_value_int64(v));
+    }
+    std::optional<int> optionalInt(int column) const
+    {
+        auto* v = at(column);
+        return isNull(v) ? std::nullopt : std::optional<int>(sqlite3_value_int(v));
+    }
+    std::optional<double> optionalDouble(int column) const
+    {
+        auto* v = at(column);
+        return isNull(v) ? std::nullopt : std::optional<double>(sqlite3_value_double(v));
+    }
+
+private:
+    sqlite3_stmt* mStatement;
+    SharedRowTexts& mShared;
+};
+
+// SqliteRow with the shared texts' names, for the reads of one row.
+class RowColumns : public SqliteRow
+{
+public:
+    explicit RowColumns(sqlite3_stmt* statement)
+        : SqliteRow(statement)
+    {
+    }
+    juce::String sharedText(int column) const { return columnText(column); }
+    std::optional<juce::String> optionalSharedText(int column) const { return optionalText(column); }
+};
+
+template <typename Row>
+LibraryStore::Record recordOfRow(const Row& row)
+{
+    LibraryStore::Record r;
     r.id = row.columnInt64(0);
     r.path = row.columnText(1);
     r.name = row.columnText(2);
-    r.format = row.columnText(3);
+    r.format = row.sharedText(3);
     r.fileSize = row.columnInt64(4);
     r.mtime = row.columnInt64(5);
     r.createdAt = row.columnInt64(6);
     r.hash = row.optionalInt64(7);
-    r.analysisStatus = row.columnText(8);
+    r.analysisStatus = row.sharedText(8);
     r.durationSeconds = row.optionalDouble(9);
     r.sampleRate = row.optionalInt(10);
     r.numChannels = row.optionalInt(11);
@@ -478,12 +556,23 @@ LibraryStore::Record LibraryStore::readRecord(sqlite3_stmt* statement)
     r.keyConfidence = row.optionalDouble(16);
     r.centroid = row.optionalDouble(17);
     r.energy = row.optionalDouble(18);
-    r.sampleClass = row.optionalText(19);
+    r.sampleClass = row.optionalSharedText(19);
     r.favorite = row.columnInt(20);
-    r.tags = row.optionalText(21);
+    r.tags = row.optionalSharedText(21);
     r.present = row.columnInt(22);
     r.classConfidence = row.optionalDouble(23);
     return r;
+}
+} // namespace
+
+LibraryStore::Record LibraryStore::readRecord(sqlite3_stmt* statement)
+{
+    return recordOfRow(RowColumns(statement));
+}
+
+LibraryStore::Record LibraryStore::readRecordOfReadConnection(sqlite3_stmt* statement, SharedRowTexts& shared)
+{
+    return recordOfRow(RowValues(statement, shared));
 }
 
 juce::String escapeLikePattern(const juce::String& text)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct sqlite3_stmt;
 
 namespace ovra::library
 {
+class SharedRowTexts;
+
 class SqliteStatement;
 
 // The sample library's catalogue: one SQLite file, "library.db" beside the settings file, with
@@ -281,6 +284,9 @@ public:
 
     // The current row of a statement that selected the standard column list.
     static Record readRecord(sqlite3_stmt* statement);
+    // The same, for one row of many of the read connection (its reader holds it alone): the
+    // texts rows share are read once (see SharedRowTexts).
+    static Record readRecordOfReadConnection(sqlite3_stmt* statement, SharedRowTexts& shared);
 
     // The standard column list of every query that yields records.
     static const char* const kRecordColumns;
@@ -311,8 +317,19 @@ private:
     // an unprepared statement gives Failed.
     WriteStatus stepSingleRow(SqliteStatement& statement) const;
 
+    // The read connection, held for one read. It runs without SQLite's own mutex (which would
+    // be taken and released for every column of every row), so a read holds this lock for the
+    // life of its statements instead: declare it before them.
+    struct ReadConnection
+    {
+        std::unique_lock<std::mutex> lock;
+        sqlite3* db;
+    };
+    ReadConnection readConnection() const { return {std::unique_lock<std::mutex>(mReadMutex), mReadDb}; }
+
     sqlite3* mWriteDb = nullptr;
     sqlite3* mReadDb = nullptr;
+    mutable std::mutex mReadMutex;
     juce::String mDbPath;
     bool mIsOpen = false;
     juce::String mOpenNotice;

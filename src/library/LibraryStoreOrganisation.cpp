@@ -207,7 +207,8 @@ std::vector<LibraryStore::CollectionInfo> LibraryStore::listCollections() const
     std::vector<CollectionInfo> rows;
     if (!mIsOpen)
         return rows;
-    SqliteStatement select(mReadDb,
+    const auto read = readConnection();
+    SqliteStatement select(read.db,
                            "SELECT c.id, c.name, c.created_at, COUNT(m.sample_id) FROM collections c "
                            "LEFT JOIN collection_members m ON m.collection_id = c.id GROUP BY c.id "
                            "ORDER BY c.name COLLATE NOCASE ASC, c.id ASC");
@@ -257,7 +258,8 @@ std::vector<LibraryStore::SmartCollectionInfo> LibraryStore::listSmartCollection
     std::vector<SmartCollectionInfo> rows;
     if (!mIsOpen)
         return rows;
-    SqliteStatement select(mReadDb, "SELECT id, name, query_json, created_at FROM smart_collections "
+    const auto read = readConnection();
+    SqliteStatement select(read.db, "SELECT id, name, query_json, created_at FROM smart_collections "
                                     "ORDER BY name COLLATE NOCASE ASC, id ASC");
     while (select.isValid() && select.step() == SQLITE_ROW)
     {
@@ -507,7 +509,8 @@ std::optional<std::vector<uint8_t>> LibraryStore::getWaveformBlob(int64_t id) co
 {
     if (!mIsOpen)
         return std::nullopt;
-    SqliteStatement select(mReadDb, "SELECT waveform_blob FROM samples WHERE id = ?");
+    const auto read = readConnection();
+    SqliteStatement select(read.db, "SELECT waveform_blob FROM samples WHERE id = ?");
     if (!select.isValid())
         return std::nullopt;
     select.bindInt64(1, id);

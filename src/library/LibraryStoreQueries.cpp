@@ -2,6 +2,8 @@
 // statement is made of fixed fragments and "?" placeholders; every value is bound.
 #include "library/LibraryStore.h"
 
+#include "library/LibraryRecordOrder.h"
+#include "library/SharedRowTexts.h"
 #include "library/SqliteStatement.h"
 
 #include <sqlite3.h>
@@ -13,6 +15,31 @@ namespace ovra::library
 {
 namespace
 {
+// Puts rows[order[k]] at k for every k, in place (one cycle of moves at a time).
+void applyOrder(const std::vector<uint32_t>& order, std::vector<LibraryStore::Record>& rows)
+{
+    std::vector<bool> placed(rows.size(), false);
+    for (size_t start = 0; start < rows.size(); ++start)
+    {
+        if (placed[start])
+            continue;
+        auto held = std::move(rows[start]);
+        size_t at = start;
+        while (true)
+        {
+            placed[at] = true;
+            const size_t from = order[at];
+            if (from == start)
+            {
+                rows[at] = std::move(held);
+                break;
+            }
+            rows[at] = std::move(rows[from]);
+            at = from;
+        }
+    }
+}
+
 // The text of a statement and the values of its placeholders in text order.
 class QueryBuilder
 {
@@ -52,7 +79,8 @@ public:
         return *this;
     }
 
-    std::vector<LibraryStore::Record> run(sqlite3* db) const
+    // With an order, the statement has no ORDER BY and the rows come back in that order.
+    std::vector<LibraryStore::Record> run(sqlite3* db, LibraryRecordOrder* order = nullptr) const
     {
         std::vector<LibraryStore::Record> rows;
         SqliteStatement statement(db, mSql.c_str());
@@ -76,8 +104,15 @@ public:
                 },
                 mValues[i]);
         }
+        SharedRowTexts shared;
         while (statement.step() == SQLITE_ROW)
-            rows.push_back(LibraryStore::readRecord(statement.get()));
+        {
+            if (order != nullptr)
+                order->addRow(statement.get());
+            rows.push_back(LibraryStore::readRecordOfReadConnection(statement.get(), shared));
+        }
+        if (order != nullptr)
+            applyOrder(order->sortedRows(), rows);
         return rows;
     }
 
@@ -164,6 +199,15 @@ std::vector<LibraryStore::Record> LibraryStore::queryRecords(const Query& query)
     if (query.tonalOnly)
         q.text(" AND tonal = 1");
 
+    // A whole list is sorted in memory, in the order this ORDER BY gives (SQLite's sort of every
+    // record is the slowest part of listing a large library); a limited one by SQLite, which
+    // keeps only the first rows while it reads.
+    if (query.limit <= 0)
+    {
+        LibraryRecordOrder order(query.sortField, query.sortDescending);
+        const auto read = readConnection();
+        return q.run(read.db, &order);
+    }
     q.with(" ORDER BY (analysis_status <> ?) ASC, ", juce::String("done"));
     const bool descending = query.sortDescending;
     switch (query.sortField)
@@ -188,9 +232,9 @@ std::vector<LibraryStore::Record> LibraryStore::queryRecords(const Query& query)
             break;
     }
     q.text(", name COLLATE NOCASE ASC, id ASC");
-    if (query.limit > 0)
-        q.with(" LIMIT ?", query.limit);
-    return q.run(mReadDb);
+    q.with(" LIMIT ?", query.limit);
+    const auto read = readConnection();
+    return q.run(read.db);
 }
 
 std::vector<LibraryStore::Record> LibraryStore::queryMatchCandidates(const MatchPrefilter& filter) const
@@ -208,7 +252,8 @@ std::vector<LibraryStore::Record> LibraryStore::queryMatchCandidates(const Match
     if (filter.bpmMin && filter.bpmMax)
         q.with(" AND ((bpm BETWEEN ? AND ?) OR bpm IS NULL)", *filter.bpmMin, *filter.bpmMax);
     q.text(" LIMIT 5000");
-    return q.run(mReadDb);
+    const auto read = readConnection();
+    return q.run(read.db);
 }
 
 std::vector<juce::String> LibraryStore::listDistinctTags() const
@@ -216,13 +261,18 @@ std::vector<juce::String> LibraryStore::listDistinctTags() const
     std::vector<juce::String> tags;
     if (!mIsOpen)
         return tags;
-    SqliteStatement select(
-        mReadDb, "SELECT DISTINCT tags FROM samples WHERE tags IS NOT NULL AND analysis_status <> ?");
+    // Every row's label, the repeated ones dropped here by their bytes (as DISTINCT compares
+    // them): SQLite's DISTINCT builds a tree of its own over the whole library for a few hundred
+    // labels.
+    const auto read = readConnection();
+    SqliteStatement select(read.db, "SELECT tags FROM samples WHERE tags IS NOT NULL AND analysis_status <> ?");
     if (!select.isValid())
         return tags;
     select.bindText(1, "duplicate");
+    SharedRowTexts seen;
     while (select.step() == SQLITE_ROW)
-        tags.push_back(select.row().columnText(0));
+        if (seen.isNew(sqlite3_column_blob(select.get(), 0), sqlite3_column_bytes(select.get(), 0)))
+            tags.push_back(select.row().columnText(0));
     return tags;
 }
 } // namespace ovra::library

@@ -242,7 +242,10 @@ std::optional<int64_t> LibraryStore::findIdByPathForWriter(const juce::String& p
 
 std::optional<int64_t> LibraryStore::findIdByPath(const juce::String& path) const
 {
-    return mIsOpen ? idOfPath(mReadDb, path) : std::nullopt;
+    if (!mIsOpen)
+        return std::nullopt;
+    const auto read = readConnection();
+    return idOfPath(read.db, path);
 }
 
 std::optional<LibraryStore::Record> LibraryStore::getRecord(int64_t id) const
@@ -250,7 +253,8 @@ std::optional<LibraryStore::Record> LibraryStore::getRecord(int64_t id) const
     if (!mIsOpen)
         return std::nullopt;
     const auto sql = juce::String("SELECT ") + kRecordColumns + " FROM samples WHERE id = ?";
-    SqliteStatement select(mReadDb, sql.toRawUTF8());
+    const auto read = readConnection();
+    SqliteStatement select(read.db, sql.toRawUTF8());
     if (!select.isValid())
         return std::nullopt;
     select.bindInt64(1, id);
@@ -263,7 +267,8 @@ std::optional<int64_t> LibraryStore::findIdByHash(int64_t hash) const
 {
     if (!mIsOpen)
         return std::nullopt;
-    SqliteStatement select(mReadDb, "SELECT id FROM samples WHERE hash = ?");
+    const auto read = readConnection();
+    SqliteStatement select(read.db, "SELECT id FROM samples WHERE hash = ?");
     if (!select.isValid())
         return std::nullopt;
     select.bindInt64(1, hash);

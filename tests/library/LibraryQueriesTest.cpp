@@ -230,3 +230,68 @@ TEST(LibraryLikePattern, EscapesTheEscapeFirstThenTheWildcards)
     EXPECT_EQ(escapeLikePattern("a\\b%c_d"), "a\\\\b\\%c\\_d");
     EXPECT_EQ(escapeLikePattern("plain"), "plain");
 }
+
+// A whole list is sorted in memory, a limited one by SQLite: both give the order of the list's
+// ORDER BY, read here from the file through a connection of its own, for every sort field and
+// direction, over names that tie without regard to case, share their first eight bytes, hold
+// non-ASCII letters or a zero byte, and over values a damaged file may hold in the wrong class.
+TEST_F(LibraryQueries, EverySortOrderIsTheOrderSqliteGivesWhateverTheColumnsHold)
+{
+    const char* const names[] = {"kick 01.wav", "Kick 01.wav", "KICK 01.wav", "kick 01.wav", "kick 010.wav",
+                                 "kick 0.wav",  "kick_01.wav", "Éclat.wav",   "éclat.wav",   "zap.wav",
+                                 "a",           "A",           "",            "snare 9.wav", "snare 10.wav",
+                                 "kick 01.wa",  "hat.wav",     "Hat.wav",     "perc.wav",    "Perc.wav"};
+    const int count = static_cast<int>(std::size(names));
+    for (int i = 0; i < count; ++i)
+        add({juce::String("/s/" + juce::String(i) + ".wav").toRawUTF8(), i % 5 == 4 ? "pending" : "done"});
+    test::RawDatabase raw(temp.file("library.db"));
+    ASSERT_TRUE(raw.isOpen());
+    // Names, tempos, keys, lengths and dates of every class, NULL among them.
+    int n = 0;
+    for (const auto* name : names)
+    {
+        const juce::String values[] = {"NULL", "120", "120.0", "119.5", "'fast'", "x'00'", "-3", "1e300"};
+        const auto& v = values[static_cast<size_t>(n % 8)];
+        const auto& w = values[static_cast<size_t>((n * 3 + 1) % 8)];
+        ASSERT_TRUE(raw.exec("UPDATE samples SET name = '" + juce::String::fromUTF8(name).replace("'", "''") + "', bpm = " + v +
+                             ", duration_seconds = " + w + ", key_pc = " + values[static_cast<size_t>((n + 2) % 8)] +
+                             ", key_mode = " + values[static_cast<size_t>((n * 5) % 8)] + ", created_at = " + w +
+                             " WHERE path = '/s/" + juce::String(n) + ".wav'"));
+        ++n;
+    }
+    ASSERT_TRUE(raw.exec("INSERT INTO samples (path, name, analysis_status, created_at) VALUES "
+                         "('/s/zero.wav', CAST(x'6b00627a' AS TEXT), 'done', 5), "
+                         "('/s/zero2.wav', CAST(x'6b0061' AS TEXT), 'done', 5), "
+                         "('/s/blob.wav', x'6b69', 'done', 5), ('/s/num.wav', 12, 'done', 5), "
+                         "('/s/status.wav', 'x.wav', x'646f6e65', 5), ('/s/dup.wav', 'd.wav', 'duplicate', 5)"));
+
+    const char* const orders[][2] = {
+        {"name COLLATE NOCASE ASC, name COLLATE NOCASE ASC", "name COLLATE NOCASE DESC, name COLLATE NOCASE ASC"},
+        {"created_at ASC, name COLLATE NOCASE ASC", "created_at DESC, name COLLATE NOCASE ASC"},
+        {"(bpm IS NULL) ASC, bpm ASC, name COLLATE NOCASE ASC", "(bpm IS NULL) ASC, bpm DESC, name COLLATE NOCASE ASC"},
+        {"(key_pc IS NULL) ASC, key_pc ASC, key_mode ASC, name COLLATE NOCASE ASC",
+         "(key_pc IS NULL) ASC, key_pc DESC, key_mode DESC, name COLLATE NOCASE ASC"},
+        {"(duration_seconds IS NULL) ASC, duration_seconds ASC, name COLLATE NOCASE ASC",
+         "(duration_seconds IS NULL) ASC, duration_seconds DESC, name COLLATE NOCASE ASC"},
+    };
+    for (int field = 0; field < 5; ++field)
+        for (const bool descending : {false, true})
+        {
+            const auto expected = raw.column(juce::String("SELECT id FROM samples WHERE analysis_status <> "
+                                                          "'duplicate' ORDER BY (analysis_status <> 'done') ASC, ") +
+                                             orders[field][descending ? 1 : 0] + ", id ASC");
+            ASSERT_EQ(expected.size(), 25u);
+            Query q;
+            q.sortField = static_cast<LibraryStore::SortField>(field);
+            q.sortDescending = descending;
+            for (const int limit : {0, 1000})
+            {
+                q.limit = limit;
+                std::vector<juce::String> ids;
+                for (const auto& record : store.queryRecords(q))
+                    ids.push_back(juce::String(record.id));
+                EXPECT_EQ(ids, expected) << "field " << field << (descending ? " descending" : "") << " limit "
+                                         << limit;
+            }
+        }
+}
