@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "support/ComponentSnapshot.h"
+#include "support/ImportUnitGate.h"
 #include "support/SampleLibraryCorpus.h"
 #include "support/SyntheticMouse.h"
 #include "ui/library/KeyColours.h"
@@ -144,8 +145,11 @@ TEST_F(LibraryPanel, WhileAnImportRunsTheStatusLineAndCancelShowAndThePollStopsA
     const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 300);
     auto& view = rig.open(420, 900);
     EXPECT_FALSE(view.isTimerRunning());
+    // Held at its first analysis: the run is known to be going while the panel is looked at.
+    ovra::test::ImportUnitGate gate(rig.service(), ovra::library::LibraryImportService::WorkUnit::Analysis);
     rig.service().importFolderAsRoot(corpus.root);
-    ASSERT_TRUE(ovra::test::waitForLibrary([this] { return rig.service().isImporting(); }, 20000));
+    ASSERT_TRUE(gate.waitUntilHeld());
+    ASSERT_TRUE(rig.service().isImporting());
     view.onShown();
     EXPECT_TRUE(view.isTimerRunning());
     EXPECT_TRUE(view.statusText().startsWith("Importing "));
@@ -165,7 +169,10 @@ TEST_F(LibraryPanel, WhileAnImportRunsTheStatusLineAndCancelShowAndThePollStopsA
     // Hidden, the poll stops while the import goes on; shown again, it resumes.
     view.onHidden();
     EXPECT_FALSE(view.isTimerRunning());
+    EXPECT_TRUE(rig.service().isImporting());
     view.onShown();
+    EXPECT_TRUE(view.isTimerRunning());
+    gate.release();
     // The tick after the import ended: back to the list, the poll stopped.
     ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isTimerRunning(); }, 120000));
     EXPECT_FALSE(rig.service().isImporting());
