@@ -330,6 +330,7 @@ private:
     sqlite3* mWriteDb = nullptr;
     sqlite3* mReadDb = nullptr;
     mutable std::mutex mReadMutex;
+    mutable size_t mWholeLibraryRows = 0; // rows of the last read of the whole library; under the read lock
     juce::String mDbPath;
     bool mIsOpen = false;
     juce::String mOpenNotice;

@@ -79,10 +79,15 @@ public:
         return *this;
     }
 
-    // With an order, the statement has no ORDER BY and the rows come back in that order.
-    std::vector<LibraryStore::Record> run(sqlite3* db, LibraryRecordOrder* order = nullptr) const
+    const std::string& sql() const noexcept { return mSql; }
+
+    // With an order, the statement has no ORDER BY and the rows come back in that order. Room for
+    // `expectedRows` is made first.
+    std::vector<LibraryStore::Record> run(sqlite3* db, LibraryRecordOrder* order = nullptr,
+                                          size_t expectedRows = 0) const
     {
         std::vector<LibraryStore::Record> rows;
+        rows.reserve(expectedRows);
         SqliteStatement statement(db, mSql.c_str());
         if (!statement.isValid())
             return rows;
@@ -206,7 +211,13 @@ std::vector<LibraryStore::Record> LibraryStore::queryRecords(const Query& query)
     {
         LibraryRecordOrder order(query.sortField, query.sortDescending);
         const auto read = readConnection();
-        return q.run(read.db, &order);
+        // The whole library (All Samples) is read again at every refresh: room for as many rows
+        // as last time spares the list's growth.
+        const bool wholeLibrary = q.sql() == selectRecordsFromSamples() + "analysis_status <> ?";
+        auto rows = q.run(read.db, &order, wholeLibrary ? mWholeLibraryRows : 0);
+        if (wholeLibrary)
+            mWholeLibraryRows = rows.size();
+        return rows;
     }
     q.with(" ORDER BY (analysis_status <> ?) ASC, ", juce::String("done"));
     const bool descending = query.sortDescending;
