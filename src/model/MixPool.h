@@ -10,6 +10,7 @@ class IPadManager;
 class MasterStrip;
 class MixerGroups;
 class SequencerState;
+struct MixChainView;
 
 // The stored mixes of the project, over the root's `mixes` node: each `mix` (and the A/B
 // compare's `mixScratch`) is a snapshot of the whole mixing state, identified by its
@@ -109,6 +110,13 @@ public:
     static void captureMix(juce::ValueTree& mix, IPadManager& pads, SequencerState& sequencer,
                            const juce::ValueTree& groupChains, const juce::ValueTree& masterChain,
                            MixerGroups* groups, MasterStrip* master);
+
+    //==============================================================================
+    // The stored-mix view of one chain (the effects rack's, while the song plays a stored
+    // mix): the mix of that id (a negative id: none) and its chain for the target, an empty
+    // chain tree of the target when it holds none; a mix that is missing shows as an active
+    // view with an empty chain. True when the record changed.
+    static bool refreshChainView(MixChainView& view, int mixId, const MixPool& pool, int target, int index);
 
 private:
     juce::ValueTree& mRoot;
