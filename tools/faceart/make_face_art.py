@@ -25,6 +25,9 @@ Geometry the program relies on:
     radius 255 at the centre), tonearm.png 1506 x 347 (its pivot at 309, 86), ttfadercap.png
     105 x 93, mixerbase.png 1344 x 3172, mixerlfader.png 139 x 68, mixerxfader.png 63 x 168,
     cuepoints.png 336 x 1429, leftarrow.png 512 x 512.
+  - The effect faceplates are 1342 x 240 (the 5.593 width-to-height ratio the rack lays them
+    out at); the rack's slot pictures are 600 wide, the top one 120 tall and the others 102
+    (middle) and 108 (bottom), so that a faceplate across 0.83 of a slot's width fits in it.
 """
 
 import colorsys
@@ -651,6 +654,10 @@ FX_ICON_KEYS = ["autowah", "bitcrush", "zavidevedo", "chorus", "delay", "ducker"
                 "saturation", "stereowidth", "stutter", "tapewobble", "thicc", "tremolo", "trenshaper", "vinyl"]
 
 
+# The faceplates' size: the rack draws them at a width-to-height ratio of 5.593.
+FACE_W, FACE_H = 1342, 240
+
+
 def hue_rgb(hue, s=0.6, v=0.62):
     return tuple(int(c * 255) for c in colorsys.hsv_to_rgb(hue, s, v))
 
@@ -658,11 +665,11 @@ def hue_rgb(hue, s=0.6, v=0.62):
 def make_faceplates():
     for index, (stem, label, hue) in enumerate(FACEPLATES):
         accent = hue_rgb(hue)
-        save(labelled_panel(640, 240, label, 100 + index, accent), "fp" + stem + "active.jpg")
-        save(labelled_panel(640, 240, label, 100 + index, accent, bypassed=True, sub="BYPASSED"),
+        save(labelled_panel(FACE_W, FACE_H, label, 100 + index, accent), "fp" + stem + "active.jpg")
+        save(labelled_panel(FACE_W, FACE_H, label, 100 + index, accent, bypassed=True, sub="BYPASSED"),
              "fp" + stem + "bypassed.jpg")
-    save(labelled_panel(640, 240, "Plug-in", 160, hue_rgb(0.58)), "fpgenericactive.png")
-    save(labelled_panel(640, 240, "Plug-in", 160, hue_rgb(0.58), bypassed=True, sub="BYPASSED"),
+    save(labelled_panel(FACE_W, FACE_H, "Plug-in", 160, hue_rgb(0.58)), "fpgenericactive.png")
+    save(labelled_panel(FACE_W, FACE_H, "Plug-in", 160, hue_rgb(0.58), bypassed=True, sub="BYPASSED"),
          "fpgenericbypassed.png")
     needle = Image.new("RGBA", (12, 120), (0, 0, 0, 0))
     ImageDraw.Draw(needle).rectangle((4, 0, 7, 119), fill=(20, 20, 20, 255))
@@ -685,22 +692,40 @@ def make_faceplates():
         save(glyph_icon(letters(text), 64), "fxicon" + key + ".png")
 
 
+RACK_W = 600
+RACK_PIECES = (("top", 120), ("space", 102), ("bottom", 108))
+
+
+def rack_piece(piece, h, outline, fill):
+    """One rack slot: two rails with screw holes down the sides, a dark well between them (lit
+    when filled), a top lip on the first slot and a foot on the last."""
+    w = RACK_W
+    image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(image)
+    rail = 22
+    if fill:
+        d.rectangle((rail, 0, w - 1 - rail, h - 1), fill=fill + (255,))
+    for x0 in (0, w - rail):
+        d.rectangle((x0, 0, x0 + rail - 1, h - 1), fill=(52, 53, 57, 255))
+        d.line((x0 + 1, 0, x0 + 1, h), fill=outline + (255,), width=2)
+        d.line((x0 + rail - 2, 0, x0 + rail - 2, h), fill=outline + (255,), width=2)
+        for y in range(12, h - 6, 34):
+            d.ellipse((x0 + 6, y, x0 + rail - 7, y + rail - 13), fill=(20, 20, 22, 255))
+    if piece == "top":
+        d.rectangle((0, 0, w - 1, 8), fill=(70, 72, 78, 255))
+        d.line((0, 1, w, 1), fill=outline + (255,), width=3)
+    if piece == "bottom":
+        d.rectangle((0, h - 9, w - 1, h - 1), fill=(70, 72, 78, 255))
+        d.line((0, h - 2, w, h - 2), fill=outline + (255,), width=3)
+    d.line((rail, h - 1, w - rail, h - 1), fill=(30, 30, 33, 255), width=1)
+    return image
+
+
 def make_rack():
-    w = 300
-    for state, outline, fill in (("", (90, 92, 98), None), ("hover", (39, 150, 221), None),
+    for state, outline, fill in (("", (90, 92, 98), None), ("hover", (39, 150, 221), (28, 44, 58)),
                                  ("filled", (90, 92, 98), (56, 58, 62))):
-        for piece, h in (("top", 24), ("space", 40), ("bottom", 24)):
-            image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-            d = ImageDraw.Draw(image)
-            if fill:
-                d.rectangle((0, 0, w - 1, h - 1), fill=fill + (255,))
-            d.line((1, 0, 1, h), fill=outline + (255,), width=3)
-            d.line((w - 2, 0, w - 2, h), fill=outline + (255,), width=3)
-            if piece == "top":
-                d.line((0, 1, w, 1), fill=outline + (255,), width=3)
-            if piece == "bottom":
-                d.line((0, h - 2, w, h - 2), fill=outline + (255,), width=3)
-            save(image, piece + state + ".png")
+        for piece, h in RACK_PIECES:
+            save(rack_piece(piece, h, outline, fill), piece + state + ".png")
     save(glyph_icon(arrow("up"), 48), "rackarrowup.png")
     save(glyph_icon(arrow("down"), 48), "rackarrowdown.png")
     save(glyph_icon(cross, 48), "rackremove.png")

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/effects/FaceplateSpec.h"
+#include "ui/face/MachineAssets.h"
+
+namespace ovra
+{
+// The drawn front plate of each built-in effect type: built once on first use and never changed;
+// the same object on every call. Null for the types without a plate (mono maker, hosted
+// plug-in) and for every number that names no effect. Any thread.
+const FaceplateSpec* faceplateSpecFor(int effectType);
+
+namespace faceplatespecs
+{
+// The builders of the plates with faders, modes or pictures of their own (one file).
+FaceplateSpec graphicEq();
+FaceplateSpec autoWah();
+FaceplateSpec delay();
+FaceplateSpec filter();
+FaceplateSpec overCompensator();
+FaceplateSpec trenShaper();
+FaceplateSpec zavidevedo();
+FaceplateSpec zavoz();
+
+// Small makers the builders share.
+const juce::Image* picture(MachineImage slot);
+FaceplateKnobSpec rotary(float x, float y, float radius, const juce::String& key, int style = 0);
+FaceplateKnobSpec wetDry(float x, float y, float radius, int style = 0);
+FaceplateKnobSpec fader(float x, float top, float bottom, float cap, const juce::String& key,
+                        const juce::Image* capImage, int role = 0);
+} // namespace faceplatespecs
+} // namespace ovra
