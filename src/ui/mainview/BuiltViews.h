@@ -12,7 +12,7 @@ inline constexpr bool builtViews[] = {
     true,  // 1 piano roll
     false, // 2 song timeline
     false, // 3 song tracker
-    false, // 4 effects rack
+    true,  // 4 effects rack
     true,  // 5 plug-in browser
     true,  // 6 mixer desk
     true,  // 7 turntable

@@ -14,6 +14,7 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/HostedEditorWindowManager.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/mainview/BuiltViews.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -157,6 +158,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mPadWiring->attach(mFaceplate->bottom().padGrid());
     mPadWiring->setLibraryBrowser(mLibraryBrowser.get());
     mPadWiring->verbs().onRename = [this](int pad) { openPadRename(pad); };
+    mPadWiring->onHostedEffectAdded = [this](int pad, int64_t instanceId) { openEffectsRackOnEffect(pad, instanceId); };
     // A pad dropped on another asks first whether to copy or swap.
     mFaceplate->bottom().padGrid().setPadTransferHandler([this](int from, int to)
                                                          { askCopyOrSwap(from, to); });
@@ -166,6 +168,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     panel.services.sequence.getSp1200Mode = [this] { return sp1200ModeInForce(); };
     panel.services.sequence.setSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
     wireProgrammingPanel(panel);
+    buildEffectsRack();
     buildPluginViews();
     wirePadInstruments(panel);
     // The pads' context menu is served by the programming panel: its questions on the LCD, its
@@ -255,6 +258,7 @@ MachineView::~MachineView()
     mResampleService->editor = nullptr;
     mPluginEditorOverlay->removeComponentListener(this);
     mEffectPicker->removeComponentListener(this);
+    mEffectsRack->removeComponentListener(this);
     tearDownTurntable();
 }
 
@@ -387,7 +391,7 @@ bool MachineView::isFullScreenViewShowing() const
     return (mMixerDesk != nullptr && mMixerDesk->isVisible()) || isSettingsViewVisible() ||
            (mWaveformEditor != nullptr && mWaveformEditor->isVisible()) ||
            (mPluginEditorOverlay != nullptr && mPluginEditorOverlay->isOpen()) ||
-           isTurntableShowing() || isDrumGridShowing();
+           isTurntableShowing() || isDrumGridShowing() || (mEffectsRack != nullptr && mEffectsRack->isVisible());
 }
 
 bool MachineView::isModalDialogShowing() const
@@ -602,6 +606,7 @@ void MachineView::resized()
     if (mEffectPicker != nullptr)
         mEffectPicker->setBounds(getLocalBounds());
     layoutFullScreenView(mTurntable.get());
+    layoutFullScreenView(mEffectsRack.get());
 
     mRenamePadDialog->setBounds(getLocalBounds());
     mConfirmDialog->setBounds(getLocalBounds());

@@ -59,6 +59,7 @@ struct PadSampleServices;
 class HostedEditorWindowManager;
 class EmbeddedPluginEditorOverlay;
 class EffectPickerComponent;
+class EffectsRackComponent;
 struct EffectPickerModel;
 } // namespace ovra
 
@@ -305,6 +306,13 @@ public:
     ovra::TurntableViewModel* turntableModel() noexcept { return mTurntableModel.get(); }
     bool isTurntableShowing() const;
     void openTurntable();
+    // The effects rack, built once with the view and kept hidden until opened.
+    ovra::EffectsRackComponent* effectsRack() noexcept { return mEffectsRack.get(); }
+    // The rack on a target's chain (the desk's services), with a slot selected when it holds an
+    // effect; on a pad's chain with one effect revealed; or as it was left.
+    void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
+    void openEffectsRackOnEffect(int pad, int64_t instanceId);
+    void openEffectsRackAsItWas();
     // Loads the first supported file (a path, or a web address) onto the deck's pad.
     void loadFilesOntoDeckPad(const juce::StringArray& paths);
 
@@ -442,7 +450,7 @@ private:
     void buildMixerDesk();
     ovra::MeterTap::Reading readMeterTap(const ovra::MixerStripRef& strip, bool preFader);
     void clearMeterTapClip(const ovra::MixerStripRef& strip, bool preFader);
-    void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
+    void buildEffectsRack();
     void buildResampleService();
     void buildWaveformEditor();
     void buildDrumGridEditor();
@@ -505,6 +513,7 @@ private:
     // The model outlives the view that points at it; a load's completion checks the token.
     std::unique_ptr<ovra::TurntableViewModel> mTurntableModel;
     std::unique_ptr<ovra::TurntableComponent> mTurntable;
+    std::unique_ptr<ovra::EffectsRackComponent> mEffectsRack;
     std::shared_ptr<bool> mTurntableAlive = std::make_shared<bool>(true);
     std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;

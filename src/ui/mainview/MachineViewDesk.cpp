@@ -48,14 +48,6 @@ void MachineView::clearMeterTapClip(const ovra::MixerStripRef& strip, bool preFa
         tap->clip.store(false, std::memory_order_relaxed);
 }
 
-void MachineView::openEffectsRack(ovra::EffectChainTarget, int, int)
-{
-    // The effects rack joins the screen with its own panel; until then opening it only leaves
-    // the other full-screen views, as opening any view does.
-    closeFullScreenViews(nullptr);
-    updateSidePanelVisibility();
-}
-
 void MachineView::buildMixerDesk()
 {
     auto& p = mProcessor;

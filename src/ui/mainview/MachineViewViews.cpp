@@ -7,6 +7,7 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/mainview/BuiltViews.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -36,6 +37,8 @@ void MachineView::openView(int view)
         return openDrumGrid(view == 1);
     // Of the ten screens only the side panels exist so far; the full-screen views join the view
     // with their own panels and are opened here through closeFullScreenViews.
+    if (view == 4)
+        return openEffectsRackAsItWas();
     if (view == 5)
         return showPluginBrowser(mPluginBrowserWidth);
     if (view == 6)
@@ -80,6 +83,8 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
         closeInstrumentPicker();
     if (mTurntable != nullptr && mTurntable.get() != keep && mTurntable->isVisible())
         mTurntable->close();
+    if (mEffectsRack != nullptr && mEffectsRack.get() != keep && mEffectsRack->isVisible())
+        mEffectsRack->dismiss();
 }
 
 void MachineView::layoutFullScreenView(juce::Component* view)

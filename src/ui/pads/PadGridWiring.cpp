@@ -58,9 +58,11 @@ void PadGridWiring::attach(::PadGridComponent& grid)
     grid.setHostedEffectDropHandler(
         [this](int pad, juce::String id)
         {
-            return applyHostedEffectDrop(*mPluginTarget, mProcessor.getPluginSettings().knownPlugins(), pad,
-                                         id)
-                .added;
+            const auto result =
+                applyHostedEffectDrop(*mPluginTarget, mProcessor.getPluginSettings().knownPlugins(), pad, id);
+            if (result.added && onHostedEffectAdded)
+                onHostedEffectAdded(pad, result.instanceId);
+            return result.added;
         });
     grid.setHostedInstrumentDropHandler(
         [this](int pad, juce::String id)

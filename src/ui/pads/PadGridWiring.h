@@ -39,6 +39,8 @@ public:
     // Library samples dropped on a pad: loaded onto it and the pads after it; false when none
     // could be planned.
     bool dropLibrarySamples(int pad, const std::vector<int64_t>& ids);
+    // After a hosted effect dropped on a pad joined its chain: the pad and the new effect.
+    std::function<void(int pad, int64_t instanceId)> onHostedEffectAdded;
 
 private:
     PluginProcessor& mProcessor;

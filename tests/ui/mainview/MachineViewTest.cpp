@@ -311,7 +311,7 @@ TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
         EXPECT_EQ(launcher.isEditorEnabled(editor),
                   editor == Editor::plugins || editor == Editor::mixer || editor == Editor::library ||
                       editor == Editor::waveformEditor || editor == Editor::turntable ||
-                      editor == Editor::sequencer || editor == Editor::pianoRoll)
+                      editor == Editor::sequencer || editor == Editor::pianoRoll || editor == Editor::effects)
             << ovra::EditorLauncherComponent::labelOf(editor);
     }
 
@@ -321,11 +321,11 @@ TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (!it.getItem().isSeparator)
             (it.getItem().isEnabled ? enabled : disabled).add(it.getItem().text);
-    EXPECT_EQ(enabled, juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Mixer", "Turntable", "Library",
-                                          "Plugins", "Help mode"}));
-    EXPECT_EQ(disabled, juce::StringArray({"Song Timeline", "Song Tracker", "Effects"}));
+    EXPECT_EQ(enabled, juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Mixer", "Effects", "Turntable",
+                                          "Library", "Plugins", "Help mode"}));
+    EXPECT_EQ(disabled, juce::StringArray({"Song Timeline", "Song Tracker"}));
     // A result for a disabled item (a stale menu) opens nothing either.
-    for (const int id : {4, 5, 7})
+    for (const int id : {4, 5})
     {
         view.handleViewsMenuResult(id);
         expectTheFaceAlone(view);

@@ -12,6 +12,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mixer/MixerDeskComponent.h"
 
@@ -428,5 +429,7 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     desk.services().openEffectSlot(ovra::EffectChainTarget::Pad, 0, 2);
     EXPECT_FALSE(desk.isVisible());
     EXPECT_EQ(deskUndoName(rig), "Pad EQ Low");
-    EXPECT_TRUE(view.machineArea().isVisible());
+    ASSERT_NE(view.effectsRack(), nullptr);
+    EXPECT_TRUE(view.effectsRack()->isVisible());
+    EXPECT_FALSE(view.machineArea().isVisible());
 }

@@ -1,0 +1,153 @@
+// The rack's header: a press on the close cross, the transport square, the Solo button or a
+// target chip; the target and number menus; and the rack's keys.
+#include "ui/effects/rack/EffectsRackComponent.h"
+
+#include "model/PadManager.h"
+#include "processor/PluginProcessor.h"
+#include "ui/effects/rack/RackMenuLookAndFeel.h"
+#include "ui/help/HelpModeViewModel.h"
+
+namespace ovra
+{
+namespace
+{
+bool containsPoint(juce::Rectangle<int> r, juce::Point<int> p)
+{
+    return r.getWidth() > 0 && r.getHeight() > 0 && r.contains(p);
+}
+} // namespace
+
+void EffectsRackComponent::togglePlayStop()
+{
+    mProcessor.setPlaying(!mProcessor.isPlaying());
+}
+
+void EffectsRackComponent::mouseDown(const juce::MouseEvent& event)
+{
+    const auto p = event.getPosition();
+    if (mCloseBounds.contains(p))
+        return dismiss();
+    if (containsPoint(mTransportBounds, p))
+        return togglePlayStop();
+    if (containsPoint(mSoloBounds, p))
+    {
+        if (onToggleSolo)
+            onToggleSolo(mTargetKind, mTargetIndex);
+        mTargetSoloed = targetIsSoloed();
+        repaintGrown(mSoloBounds);
+        return;
+    }
+    if (mTargetChipBounds.contains(p))
+        return showTargetMenu();
+    if (mTargetKind != EffectChainTarget::Master && mIndexChipBounds.contains(p))
+        return showIndexMenu();
+    if (mChainPresetChipBounds.contains(p) && !mPlayingMix.active && showChainPresetMenu)
+        showChainPresetMenu();
+}
+
+void EffectsRackComponent::showTargetMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(mMenuLookAndFeel.get());
+    menu.addItem(1, "Master", true, mTargetKind == EffectChainTarget::Master);
+    menu.addItem(2, "Group", true, mTargetKind == EffectChainTarget::Group);
+    menu.addItem(3, "Per-Pad", true, mTargetKind == EffectChainTarget::Pad);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(localAreaToGlobal(mTargetChipBounds)),
+                       [safe = juce::Component::SafePointer<EffectsRackComponent>(this)](int result)
+                       {
+                           if (safe == nullptr || result <= 0)
+                               return;
+                           if (result == 3)
+                           {
+                               safe->mTargetKind = EffectChainTarget::Pad;
+                               safe->mTargetIndex = safe->mProcessor.getPadManager().getSelectedPad();
+                           }
+                           else if (result == 2)
+                           {
+                               safe->mTargetKind = EffectChainTarget::Group;
+                               safe->mTargetIndex = 1;
+                           }
+                           else
+                           {
+                               safe->mTargetKind = EffectChainTarget::Master;
+                               safe->mTargetIndex = 0;
+                           }
+                           safe->mSelectedSlot = -1;
+                           safe->resized();
+                           safe->repaint();
+                           safe->rebuild();
+                       });
+}
+
+void EffectsRackComponent::showIndexMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(mMenuLookAndFeel.get());
+    const auto kind = mTargetKind;
+    for (int id = 1; id <= 32; ++id)
+    {
+        if (kind == EffectChainTarget::Pad)
+            menu.addItem(id, padLabel(id - 1), true, id - 1 == mTargetIndex);
+        else
+            menu.addItem(id, "Group " + juce::String(id), true, id == mTargetIndex);
+    }
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(localAreaToGlobal(mIndexChipBounds)),
+                       [safe = juce::Component::SafePointer<EffectsRackComponent>(this), kind](int result)
+                       {
+                           if (safe == nullptr || result <= 0 || safe->mTargetKind != kind)
+                               return;
+                           safe->mTargetIndex = kind == EffectChainTarget::Group ? result : result - 1;
+                           safe->mSelectedSlot = -1;
+                           safe->resized();
+                           safe->repaint();
+                           safe->rebuild();
+                       });
+}
+
+bool EffectsRackComponent::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown();
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && plain)
+    {
+        for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+            if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
+            {
+                auto& help = host->getHelpModeViewModel();
+                if (help.isHelpMode())
+                {
+                    help.setHelpMode(false);
+                    return true;
+                }
+                break;
+            }
+    }
+    if (key.getKeyCode() == juce::KeyPress::spaceKey && plain)
+    {
+        togglePlayStop();
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && plain)
+    {
+        dismiss();
+        return true;
+    }
+    if (mods.isCommandDown())
+    {
+        const auto c = juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(key.getKeyCode()));
+        if (c == 'Y' || (c == 'Z' && mods.isShiftDown()))
+        {
+            if (onRedo)
+                onRedo();
+            return true;
+        }
+        if (c == 'Z')
+        {
+            if (onUndo)
+                onUndo();
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace ovra

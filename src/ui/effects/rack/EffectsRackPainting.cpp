@@ -1,0 +1,254 @@
+// What the rack paints itself (title band, transport square, Solo button, DSP meter, close
+// cross, header chips, the playing-mix banner) and its 66 ms refresh tick.
+#include "ui/effects/rack/EffectsRackComponent.h"
+
+#include "engine/AudioEngine.h"
+#include "model/MixPool.h"
+#include "model/MixerGroups.h"
+#include "processor/PluginProcessor.h"
+#include "ui/effects/EffectPickerComponent.h"
+#include "ui/effects/rack/RackColours.h"
+#include "ui/effects/rack/RackLcdChip.h"
+#include "ui/face/LampGlow.h"
+#include "ui/face/MachineAssets.h"
+
+namespace ovra
+{
+namespace
+{
+// The title: the first letter of each word bold, the rest regular. Returns the pen's end.
+float drawTitle(juce::Graphics& g, int inner)
+{
+    const auto bold = MachineAssets::boldFont(27.0f);
+    const auto regular = MachineAssets::regularFont(27.0f);
+    const float baseline = 8.0f + (static_cast<float>(inner) - bold.getHeight()) * 0.5f + bold.getAscent();
+    juce::GlyphArrangement glyphs;
+    float x = 16.0f;
+    const juce::StringArray words{"Effects", "Rack"};
+    for (int i = 0; i < words.size(); ++i)
+    {
+        const auto& word = words[i];
+        glyphs.addLineOfText(bold, word.substring(0, 1), x, baseline);
+        x = glyphs.getBoundingBox(0, -1, true).getRight();
+        glyphs.addLineOfText(regular, word.substring(1) + (i + 1 < words.size() ? " " : ""), x, baseline);
+        x = glyphs.getBoundingBox(0, -1, true).getRight();
+    }
+    g.setColour(RackColours::ink);
+    glyphs.draw(g);
+    return x;
+}
+} // namespace
+
+void EffectsRackComponent::paint(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int band = juce::jmin(h, 60);
+    const int inner = juce::jmax(0, band - 16);
+    const int cw = juce::jmax(w - 32, 0);
+    const int inset = closeCornerInset();
+    const bool assets = MachineAssets::isLoaded();
+
+    g.fillAll(RackColours::background);
+    const auto& texture = MachineAssets::image(MachineImage::headerfooterbg_png);
+    if (assets && texture.isValid())
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.setTiledImageFill(texture, 0, 0, 1.0f);
+        g.fillRect(0, 0, w, band);
+    }
+    else
+    {
+        g.setColour(RackColours::panel);
+        g.fillRect(0, 0, w, band);
+    }
+
+    int titleRight = 34;
+    if (assets)
+        titleRight = juce::roundToInt(drawTitle(g, inner)) + 18;
+
+    const int closeX = cw - inset - 22;
+    mCloseBounds = {closeX, inner / 2, 22, 22};
+    {
+        g.setColour(mCloseHovered ? juce::Colours::black : RackColours::ink);
+        const float x1 = static_cast<float>(closeX) + 6.6f;
+        const float y1 = static_cast<float>(inner / 2) + 6.6f;
+        g.drawLine(x1, y1, x1 + 8.8f, y1 + 8.8f, 2.2f);
+        g.drawLine(x1, y1 + 8.8f, x1 + 8.8f, y1, 2.2f);
+    }
+
+    const auto meter = dspMeterBounds();
+    mDspMeterBounds = meter;
+    g.setColour(RackColours::background);
+    g.fillRect(meter);
+    const float v = juce::jlimit(0.0f, 1.25f, mDspLoad);
+    g.setColour(v < 0.8f ? RackColours::accent : v < 1.0f ? RackColours::warning : RackColours::danger);
+    g.fillRect(meter.getX(), meter.getY(), juce::jmax(0, juce::roundToInt(juce::jmin(v, 1.0f) * static_cast<float>(meter.getWidth()))),
+               meter.getHeight());
+    g.setColour(RackColours::text);
+    g.setFont(MachineAssets::regularFont(12.0f));
+    g.drawText("DSP " + juce::String(juce::roundToInt(v * 100.0f)) + "%" + (v >= 0.8f ? "  HIGH" : ""), meter,
+               juce::Justification::centred, false);
+
+    const int tx = titleRight;
+    const int ty = (inner - 36) / 2 + 8;
+    mTransportBounds = {tx, ty, 36, 36};
+    g.setColour(juce::Colour(0xFF1E1E1E));
+    g.fillRoundedRectangle(mTransportBounds.toFloat(), 4.0f);
+    if (const auto& pad = MachineAssets::image(MachineImage::pad_jpg); pad.isValid())
+        g.drawImage(pad, mTransportBounds.toFloat());
+    if (const auto& icon = MachineAssets::waveIcon(mTransportPlaying ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play);
+        icon.isValid())
+    {
+        const int k = juce::roundToInt(36 * 0.3);
+        const auto area = juce::Rectangle<int>(tx + k, ty + k, juce::jmax(36 - 2 * k, 0), juce::jmax(36 - 2 * k, 0));
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(icon, juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
+                                     .getTransformToFit(icon.getBounds().toFloat(), area.toFloat()));
+        g.setColour(juce::Colours::white);
+        g.fillRect(area);
+    }
+
+    mSoloBounds = {};
+    const bool soloShown = (mTargetKind == EffectChainTarget::Pad && mTargetIndex >= 0 && mTargetIndex <= 31) ||
+                           (mTargetKind == EffectChainTarget::Group &&
+                            !mProcessor.getMixerGroups().padsOfGroup(mTargetIndex).empty());
+    if (soloShown)
+    {
+        const juce::Rectangle<int> s(tx + 36 + 10, ty, 64, 36);
+        mSoloBounds = s;
+        const auto& face = MachineAssets::image(MachineImage::buttonnew_png);
+        if (assets && face.isValid())
+            g.drawImage(face, s.toFloat());
+        else
+        {
+            g.setColour(juce::Colour(0xFFFDFDFD));
+            g.fillRoundedRectangle(s.toFloat(), 3.0f);
+        }
+        if (assets)
+            ui::drawLampGlow(g, mTargetSoloed, juce::Rectangle<float>(static_cast<float>(s.getX() + 9),
+                                                                      static_cast<float>(s.getY() + 13), 10.0f, 10.0f));
+        g.setColour(RackColours::ink);
+        g.setFont(assets ? MachineAssets::boldFont(13.0f) : juce::Font(13.0f));
+        g.drawText("Solo", juce::Rectangle<int>(s.getX() + 22, s.getY(), juce::jmax(s.getWidth() - 22, 4) - 4, s.getHeight()),
+                   juce::Justification::centred, false);
+    }
+
+    if (assets)
+    {
+        const auto chip = [&](juce::Rectangle<int> r, const juce::String& caption, const juce::String& text, bool dimmed)
+        {
+            if (r.getWidth() <= 0 || r.getHeight() <= 0)
+                return;
+            g.setColour(RackColours::text);
+            g.setFont(MachineAssets::regularFont(14.72f));
+            g.drawText(caption, juce::Rectangle<int>(r.getX(), r.getY() - 18, r.getWidth(), 18),
+                       juce::Justification::centredLeft, true);
+            drawLcdChip(g, r, text, dimmed);
+        };
+        chip(mTargetChipBounds, "Target",
+             mTargetKind == EffectChainTarget::Pad     ? "Per-Pad"
+             : mTargetKind == EffectChainTarget::Group ? "Group"
+                                                       : "Master",
+             false);
+        if (mTargetKind != EffectChainTarget::Master)
+            chip(mIndexChipBounds, mTargetKind == EffectChainTarget::Pad ? "Pad" : "Group",
+                 mTargetKind == EffectChainTarget::Pad ? padLabel(juce::jlimit(0, 31, mTargetIndex))
+                                                       : "Group " + juce::String(juce::jlimit(1, 32, mTargetIndex)),
+                 false);
+        chip(mChainPresetChipBounds, "Chain Preset", "Presets", mPlayingMix.active);
+    }
+
+    if (mPlayingMix.active)
+    {
+        const int bh = juce::jmax(juce::jmin(juce::jmax(h - 60, 0), 26), 4) - 4;
+        g.setColour(RackColours::accent.withAlpha(static_cast<juce::uint8>(0x33)));
+        g.fillRect(16, 62, cw, bh);
+        const auto name = mPlayingMix.mixName.isNotEmpty() ? mPlayingMix.mixName : "Mix " + juce::String(mPlayingMix.mixId);
+        g.setColour(RackColours::accent);
+        g.setFont(MachineAssets::regularFont(14.0f));
+        g.drawText(juce::String::fromUTF8("\xe2\x96\xb6 Playing Mix: ") + name + juce::String::fromUTF8(" \xe2\x80\x94 read-only"),
+                   juce::Rectangle<int>(26, 62, juce::jmax(w - 32, 20) - 20, bh), juce::Justification::centredLeft, true);
+    }
+}
+
+void EffectsRackComponent::mouseMove(const juce::MouseEvent& event)
+{
+    const bool hovered = mCloseBounds.contains(event.getPosition());
+    if (hovered != mCloseHovered)
+    {
+        mCloseHovered = hovered;
+        repaintGrown(mCloseBounds);
+    }
+}
+
+void EffectsRackComponent::mouseExit(const juce::MouseEvent&)
+{
+    if (mCloseHovered)
+    {
+        mCloseHovered = false;
+        repaintGrown(mCloseBounds);
+    }
+}
+
+void EffectsRackComponent::closePickerForChange()
+{
+    if (mPicker == nullptr || !mPicker->isVisible())
+        return;
+    mPicker->setVisible(false);
+    const int slot = mInsertSlot;
+    mInsertSlot = -1;
+    mPickerSlot = -1;
+    repaintSlot(slot);
+}
+
+void EffectsRackComponent::timerCallback()
+{
+    if (mFlashLevel > 0)
+    {
+        const int flashing = mFlashSlot;
+        if (--mFlashLevel == 0)
+            mFlashSlot = -1;
+        repaintSlot(flashing);
+    }
+
+    auto& engine = mProcessor.getEngine();
+    const float load = engine.getRenderLoad();
+    if (std::abs(load - mDspLoad) > 0.005f)
+    {
+        mDspLoad = load;
+        if (!mDspMeterBounds.isEmpty() && getWidth() > 0 && getHeight() > 0)
+            repaint(0, 0, getWidth(), juce::jmin(getHeight(), 60));
+    }
+
+    const bool playing = engine.getInternalTransport().playing.load(std::memory_order_relaxed);
+    if (playing != mTransportPlaying)
+    {
+        mTransportPlaying = playing;
+        if (!mTransportBounds.isEmpty())
+            repaintGrown(mTransportBounds);
+    }
+
+    const bool soloed = targetIsSoloed();
+    if (soloed != mTargetSoloed)
+    {
+        mTargetSoloed = soloed;
+        if (!mSoloBounds.isEmpty())
+            repaintGrown(mSoloBounds);
+    }
+
+    const int played = engine.getLastTriggeredPad();
+    if (played != mLastEnginePad)
+    {
+        mLastEnginePad = played;
+        followPad(played);
+    }
+
+    if (!MixPool::refreshChainView(mPlayingMix, engine.getSequencerEngine().getMixIdForViews(),
+                                   mProcessor.getStoredMixes(), static_cast<int>(mTargetKind), mTargetIndex))
+        return;
+    closePickerForChange();
+    rebuild();
+    repaint();
+}
+} // namespace ovra

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace ovra
+{
+// The rack's small LCD-style chip: green face, black outline, the text in the machine's mono
+// font, a drop-down arrow at the right and, when dimmed, a dark veil. Nothing for an empty area
+// or while the machine assets are not loaded.
+void drawLcdChip(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& text, bool dimmed);
+} // namespace ovra

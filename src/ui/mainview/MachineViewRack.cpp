@@ -1,0 +1,73 @@
+// The effects rack on the main view: built once and hidden, its callbacks (plug-in editor
+// windows, strip solo, undo and redo), and opening it on a target, a slot or one effect.
+#include "effectcontrol/EffectsController.h"
+#include "model/EditHistory.h"
+#include "processor/PluginProcessor.h"
+#include "ui/effects/HostedEditorWindowManager.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/mainview/MachineView.h"
+#include "ui/mixer/MixerStripRef.h"
+
+void MachineView::buildEffectsRack()
+{
+    mEffectsRack = std::make_unique<ovra::EffectsRackComponent>(mProcessor);
+    auto& rack = *mEffectsRack;
+    rack.onOpenPluginEditor = [this](ovra::EffectChainTarget target, int index, long long instanceId)
+    {
+        if (mHostedEditorWindows != nullptr)
+            mHostedEditorWindows->openForKey(ovra::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId),
+                                             false);
+    };
+    rack.onToggleSolo = [this](ovra::EffectChainTarget target, int index)
+    {
+        if (target == ovra::EffectChainTarget::Pad)
+            mStripEdits.toggleMixerMuteSolo({ovra::MixerStripRef::Pad, index}, false);
+        else if (target == ovra::EffectChainTarget::Group)
+            mStripEdits.toggleMixerMuteSolo({ovra::MixerStripRef::Group, index}, false);
+    };
+    rack.onUndo = [this] { undo(); };
+    rack.onRedo = [this] { redo(); };
+    rack.helpButton().setViewModel(&mHelpMode);
+    rack.addComponentListener(this);
+    addChildComponent(rack);
+}
+
+void MachineView::openEffectsRack(ovra::EffectChainTarget target, int index, int slot)
+{
+    if (mEffectsRack == nullptr)
+        return;
+    closeFullScreenViews(mEffectsRack.get());
+    auto& rack = *mEffectsRack;
+    mProcessor.getEditHistory().endTransaction();
+    rack.mTargetKind = target;
+    rack.mTargetIndex = index;
+    rack.mSelectedSlot = -1;
+    rack.viewport().setViewPosition(0, 0);
+    layoutFullScreenView(&rack);
+    rack.open();
+    updateSidePanelVisibility();
+    raiseAssignOverlay();
+    if (slot >= 0 && rack.slotEffectType(slot) != 0)
+    {
+        rack.mSelectedSlot = slot;
+        rack.rebuild();
+    }
+}
+
+void MachineView::openEffectsRackOnEffect(int pad, int64_t instanceId)
+{
+    openEffectsRack(ovra::EffectChainTarget::Pad, pad, -1);
+    if (mEffectsRack != nullptr)
+        mEffectsRack->revealSlotForInstance(instanceId);
+}
+
+void MachineView::openEffectsRackAsItWas()
+{
+    if (mEffectsRack == nullptr || mEffectsRack->isVisible())
+        return;
+    closeFullScreenViews(mEffectsRack.get());
+    layoutFullScreenView(mEffectsRack.get());
+    mEffectsRack->open();
+    updateSidePanelVisibility();
+    raiseAssignOverlay();
+}

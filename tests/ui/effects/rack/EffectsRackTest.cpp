@@ -1,0 +1,274 @@
+// The effects rack over a real processor: its rows for a chain, its gestures as undo steps (and
+// the drags that must not be cut off or land elsewhere), the stored-mix view, its keys, and
+// snapshots of what a user sees.
+#include "effectcontrol/EffectsController.h"
+#include "effects/Effect.h"
+#include "effects/EffectFactory.h"
+#include "effects/EffectType.h"
+#include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "processor/PluginProcessor.h"
+#include "support/ComponentSnapshot.h"
+#include "support/QueuedMessages.h"
+#include "support/SyntheticMouse.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/face/FaceRig.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra::test
+{
+namespace
+{
+struct RackRig : FaceRig
+{
+    RackRig()
+    {
+        rack = std::make_unique<EffectsRackComponent>(processor());
+        rack->setSize(1000, 800);
+        rack->onUndo = [this] { ++undos; };
+        rack->onRedo = [this] { ++redos; };
+    }
+
+    EffectsController& effects() { return processor().getEffectsController(); }
+    EditHistory& history() { return processor().getEditHistory(); }
+    juce::StringArray steps() { return history().getUndoManager().getUndoDescriptions(); }
+
+    void show(EffectChainTarget kind, int index)
+    {
+        rack->mTargetKind = kind;
+        rack->mTargetIndex = index;
+        rack->open();
+    }
+
+    juce::ValueTree slotOf(EffectChainTarget kind, int index, int64_t id)
+    {
+        return EffectsController::findSlotById(effects().findChainTree(kind, index), id);
+    }
+
+    std::unique_ptr<EffectsRackComponent> rack;
+    int undos = 0;
+    int redos = 0;
+};
+
+// Runs what the rack posted (its rebuilds after chain edits).
+void runPosted()
+{
+    deliverQueuedMessages();
+}
+} // namespace
+
+TEST(EffectsRackTest, APadChainShowsFacesInItsFirstEightSlotsOnly)
+{
+    RackRig rig;
+    auto& fx = rig.effects();
+    ASSERT_NE(fx.addEffect(EffectChainTarget::Pad, 2, EffectType::reverb, 0), 0);
+    ASSERT_NE(fx.addEffect(EffectChainTarget::Pad, 2, EffectType::delay, 3), 0);
+    ASSERT_NE(fx.addEffect(EffectChainTarget::Pad, 2, EffectType::gain, 9), 0);
+    rig.show(EffectChainTarget::Pad, 2);
+    auto& rack = *rig.rack;
+
+    for (int p = 0; p < EffectsRackComponent::slotCount; ++p)
+    {
+        const bool filled = p == 0 || p == 3;
+        EXPECT_EQ(rack.row(p).faceplate->isVisible(), filled) << p;
+        EXPECT_EQ(rack.row(p).numberLabel->isVisible(), !filled) << p;
+        EXPECT_EQ(rack.row(p).presetChip->isVisible(), filled) << p;
+    }
+    EXPECT_FALSE(rack.row(0).upImageButton->isVisible());
+    EXPECT_TRUE(rack.row(0).downImageButton->isVisible());
+    EXPECT_TRUE(rack.row(3).upImageButton->isVisible());
+    EXPECT_EQ(rack.row(0).presetChip->getWidth(), 96);
+    EXPECT_EQ(rack.row(0).presetChip->getHeight(), 26);
+    EXPECT_EQ(rack.row(3).faceplate->getEffectTypeId(), "delay");
+    // The index chip names the pad; the playing-mix view is off.
+    EXPECT_FALSE(rack.indexChipBounds().isEmpty());
+    EXPECT_FALSE(rack.playingMix().active);
+
+    ComponentSnapshot::renderAndWrite(rack, "EffectsRack_padA3_1x");
+    ComponentSnapshot::renderAndWrite(rack, "EffectsRack_padA3_2x", 2.0f);
+    EXPECT_FALSE(rack.soloBounds().isEmpty()); // a pad has its Solo button
+}
+
+TEST(EffectsRackTest, AnEmptyMasterHasNoIndexChipAndNoSolo)
+{
+    RackRig rig;
+    rig.rack->open();
+    auto& rack = *rig.rack;
+    EXPECT_EQ(rack.mTargetKind, EffectChainTarget::Master);
+    ComponentSnapshot::renderAndWrite(rack, "EffectsRack_emptyMaster");
+    EXPECT_TRUE(rack.indexChipBounds().isEmpty());
+    EXPECT_TRUE(rack.soloBounds().isEmpty());
+    EXPECT_EQ(rack.chainPresetChipBounds().getRight(), 16 + 1000 - 32);
+    for (int p = 0; p < EffectsRackComponent::slotCount; ++p)
+        EXPECT_FALSE(rack.row(p).nameButton->isVisible());
+}
+
+TEST(EffectsRackTest, TheCloseCrossLeavesTheHostsCornerFree)
+{
+    RackRig rig;
+    juce::Component parent;
+    parent.getProperties().set("ovraCloseCornerInset", 20);
+    parent.setSize(800, 600);
+    parent.addChildComponent(*rig.rack);
+    rig.rack->setBounds(0, 0, 800, 600);
+    rig.rack->open();
+    ComponentSnapshot::render(*rig.rack);
+    EXPECT_EQ(rig.rack->closeBounds(), juce::Rectangle<int>(726, 22, 22, 22));
+    EXPECT_EQ(rig.rack->helpTargetAt({730, 30}).id, "view.close");
+    parent.removeChildComponent(rig.rack.get());
+}
+
+TEST(EffectsRackTest, AWetDryDragIsOneUndoStepOnItsOwnEffect)
+{
+    RackRig rig;
+    auto& fx = rig.effects();
+    const auto id = fx.addEffect(EffectChainTarget::Pad, 2, EffectType::monoMaker, 1);
+    ASSERT_NE(id, 0);
+    fx.setWetDry(EffectChainTarget::Pad, 2, id, 0.5f);
+    rig.history().getUndoManager().clearUndoHistory();
+    rig.show(EffectChainTarget::Pad, 2);
+    runPosted();
+    auto& slider = *rig.rack->row(1).wetDrySlider;
+    ASSERT_TRUE(slider.isVisible());
+    EXPECT_DOUBLE_EQ(slider.getValue(), 0.5);
+
+    // While the hand is on A3's slider, MIDI selects A8: the rack stays, the value lands on A3.
+    SyntheticMouse mouse(slider);
+    const auto x = [&](double v) { return juce::roundToInt(slider.getPositionOfValue(v)); };
+    const int y = slider.getHeight() / 2;
+    mouse.press({x(0.5), y});
+    mouse.drag({x(0.65), y});
+    rig.processor().getPadManager().setSelectedPad(7);
+    rig.rack->selectedPadChanged(7);
+    EXPECT_EQ(rig.rack->mTargetIndex, 2);
+    rig.rack->rebuild(); // a chain notification in the middle of the drag
+    mouse.drag({x(0.8), y});
+    mouse.release({x(0.8), y});
+    runPosted();
+
+    EXPECT_NEAR(static_cast<double>(rig.slotOf(EffectChainTarget::Pad, 2, id).getProperty(ids::wetDry)), 0.8, 0.01);
+    EXPECT_EQ(rig.steps(), juce::StringArray("Set wet/dry"));
+    EXPECT_FALSE(rig.history().isTransactionOpen());
+    rig.history().undo();
+    EXPECT_NEAR(static_cast<double>(rig.slotOf(EffectChainTarget::Pad, 2, id).getProperty(ids::wetDry)), 0.5, 1e-6);
+}
+
+TEST(EffectsRackTest, ARebuildInTheMiddleOfAParameterDragKeepsTheSliderAndClosesTheStep)
+{
+    RackRig rig;
+    auto& fx = rig.effects();
+    const auto id = fx.addEffect(EffectChainTarget::Master, 0, EffectType::monoMaker, 0);
+    ASSERT_NE(id, 0);
+    rig.history().getUndoManager().clearUndoHistory();
+    rig.rack->mSelectedSlot = 0;
+    rig.rack->open();
+    ASSERT_GT(rig.rack->numParamControls(), 0);
+    auto* slider = rig.rack->paramControl(0);
+    const auto key = createEffect(EffectType::monoMaker)->getParameterTable()[0].id;
+
+    SyntheticMouse mouse(*slider);
+    const int y = slider->getHeight() / 2;
+    const auto x = [&](double proportion)
+    { return juce::roundToInt(slider->getPositionOfValue(slider->proportionOfLengthToValue(proportion))); };
+    mouse.press({x(0.2), y});
+    mouse.drag({x(0.5), y});
+    rig.rack->rebuild();
+    EXPECT_EQ(rig.rack->paramControl(0), slider); // still the slider in the hand
+    mouse.drag({x(0.7), y});
+    mouse.release({x(0.7), y});
+    runPosted();
+    EXPECT_EQ(rig.steps(), juce::StringArray("Set " + key));
+    EXPECT_FALSE(rig.history().isTransactionOpen());
+
+    // The next edit is a step of its own.
+    fx.setBypass(EffectChainTarget::Master, 0, id, true);
+    EXPECT_EQ(rig.steps().size(), 2);
+}
+
+TEST(EffectsRackTest, TheReverbsMixKnobSetsDryAndWetAsOneStep)
+{
+    RackRig rig;
+    const auto id = rig.effects().addEffect(EffectChainTarget::Pad, 0, EffectType::reverb, 0);
+    ASSERT_NE(id, 0);
+    rig.history().getUndoManager().clearUndoHistory();
+    rig.show(EffectChainTarget::Pad, 0);
+    auto& plate = *rig.rack->row(0).faceplate;
+    const auto* spec = plate.getSpec();
+    ASSERT_NE(spec, nullptr);
+    const auto& mix = spec->knobs.back();
+    ASSERT_EQ(mix.role, 2);
+
+    // A release at the start value makes no edit.
+    plate.onKnobGestureStart(mix, 0.5f);
+    plate.onKnobGestureEnd(mix, 0.5f);
+    EXPECT_EQ(rig.steps().size(), 0);
+
+    plate.onKnobGestureStart(mix, 0.5f);
+    plate.onKnobValueChange(mix, 0.3f);
+    plate.onKnobGestureEnd(mix, 0.3f);
+    const auto params = rig.slotOf(EffectChainTarget::Pad, 0, id).getChildWithName(ids::effectParams);
+    EXPECT_NEAR(static_cast<double>(params.getProperty("dry")), 70.0, 1e-3);
+    EXPECT_NEAR(static_cast<double>(params.getProperty("wet")), 30.0, 1e-3);
+    EXPECT_EQ(rig.steps(), juce::StringArray("Set dry/wet"));
+}
+
+TEST(EffectsRackTest, SidechainLabelsAndSlotMoves)
+{
+    RackRig rig;
+    auto& fx = rig.effects();
+    const auto gate = fx.addEffect(EffectChainTarget::Master, 0, EffectType::gate, 0);
+    const auto last = fx.addEffect(EffectChainTarget::Master, 0, EffectType::monoMaker, 7);
+    ASSERT_NE(gate, 0);
+    ASSERT_NE(last, 0);
+    rig.rack->open();
+    auto& plate = *rig.rack->row(0).faceplate;
+    const struct
+    {
+        const char* source;
+        const char* label;
+    } cases[] = {{"pad:9", "B2"}, {"channel:12", "GR 12"}, {"", "NONE"}};
+    for (const auto& c : cases)
+    {
+        fx.setSidechainSource(EffectChainTarget::Master, 0, gate, c.source);
+        EXPECT_EQ(plate.getSidechainText(), c.label) << c.source;
+    }
+    rig.history().getUndoManager().clearUndoHistory();
+    rig.rack->row(0).upButton->onClick();
+    rig.rack->row(7).downButton->onClick();
+    EXPECT_EQ(rig.steps().size(), 0);
+    rig.rack->row(7).upButton->onClick();
+    EXPECT_EQ(rig.steps(), juce::StringArray("Reorder effect"));
+}
+
+TEST(EffectsRackTest, KeysDismissAndUndo)
+{
+    RackRig rig;
+    rig.rack->open();
+    EXPECT_TRUE(rig.rack->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_TRUE(rig.rack->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(rig.rack->keyPressed(juce::KeyPress('y', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ(rig.undos, 1);
+    EXPECT_EQ(rig.redos, 2);
+    EXPECT_FALSE(rig.rack->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(rig.rack->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(rig.rack->isVisible());
+}
+
+TEST(EffectsRackTest, RevealSelectsAndFlashesTheSlotOfAnEffect)
+{
+    RackRig rig;
+    auto& fx = rig.effects();
+    const auto five = fx.addEffect(EffectChainTarget::Pad, 4, EffectType::chorus, 5);
+    const auto nine = fx.addEffect(EffectChainTarget::Pad, 4, EffectType::chorus, 9);
+    rig.show(EffectChainTarget::Pad, 4);
+    rig.rack->revealSlotForInstance(nine);
+    EXPECT_EQ(rig.rack->mSelectedSlot, -1);
+    EXPECT_EQ(rig.rack->flashLevel(), 0);
+    rig.rack->revealSlotForInstance(five);
+    EXPECT_EQ(rig.rack->mSelectedSlot, 5);
+    EXPECT_EQ(rig.rack->flashSlot(), 5);
+    EXPECT_EQ(rig.rack->flashLevel(), 4);
+}
+} // namespace ovra::test

@@ -1,0 +1,94 @@
+// The effects rack on the main view: reached from the launcher and closed with Escape, opened by
+// the desk on a slot, and opened on the new slot when a hosted effect is dropped on a pad, whose
+// editor button then opens the plug-in's window.
+#include "effectcontrol/EffectsController.h"
+#include "effects/EffectType.h"
+#include "hosting/PluginSettings.h"
+#include "model/EditHistory.h"
+#include "processor/PluginProcessor.h"
+#include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
+#include "support/PluginFixtures.h"
+#include "ui/effects/HostedEditorWindowManager.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/face/EditorLauncherComponent.h"
+#include "ui/face/FaceBottomComponent.h"
+#include "ui/face/FaceplateComponent.h"
+#include "ui/mainview/MainViewRig.h"
+#include "ui/pads/PadComponent.h"
+#include "ui/pads/PadGridComponent.h"
+
+#include <gtest/gtest.h>
+
+using ovra::EffectChainTarget;
+using ovra::test::ComponentSnapshot;
+using ovra::test::UiDriver;
+
+TEST(EffectsRackWiring, TheLauncherOpensTheRackAndEscapeReturnsToTheFace)
+{
+    ovra::test::MainViewRig rig;
+    auto& view = *rig.view;
+    view.setVisible(true);
+    UiDriver driver(view);
+    auto& launcher = view.launcher();
+    const auto cell = launcher.cellRect(ovra::EditorLauncherComponent::Editor::effects);
+    driver.click(view.getLocalPoint(&launcher, cell.getCentre()));
+    UiDriver::runFor(30);
+    auto* rack = view.effectsRack();
+    ASSERT_NE(rack, nullptr);
+    ASSERT_TRUE(rack->isVisible());
+    EXPECT_TRUE(view.isFullScreenViewShowing());
+    EXPECT_EQ(rack->mTargetKind, EffectChainTarget::Master);
+    ComponentSnapshot::renderAndWrite(view, "main-view-effects-rack");
+    EXPECT_TRUE(driver.key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(rack->isVisible());
+    EXPECT_FALSE(view.isFullScreenViewShowing());
+    EXPECT_TRUE(view.machineArea().isVisible());
+}
+
+TEST(EffectsRackWiring, TheDeskOpensTheRackOnASlotThatHoldsAnEffect)
+{
+    ovra::test::MainViewRig rig;
+    auto& view = *rig.view;
+    auto& effects = rig.rig.processor().getEffectsController();
+    ASSERT_NE(effects.addEffect(EffectChainTarget::Group, 3, ovra::EffectType::chorus, 2), 0);
+    view.openEffectsRack(EffectChainTarget::Group, 3, 2);
+    auto* rack = view.effectsRack();
+    EXPECT_TRUE(rack->isVisible());
+    EXPECT_EQ(rack->mTargetKind, EffectChainTarget::Group);
+    EXPECT_EQ(rack->mTargetIndex, 3);
+    EXPECT_EQ(rack->mSelectedSlot, 2);
+    view.openEffectsRack(EffectChainTarget::Group, 3, 5); // an empty slot selects nothing
+    EXPECT_EQ(rack->mSelectedSlot, -1);
+}
+
+TEST(EffectsRackWiring, AHostedEffectDroppedOnAPadOpensTheRackOnItsSlot)
+{
+    ovra::test::MainViewRig rig;
+    auto& processor = rig.rig.processor();
+    const auto effect = ovra::test::describeSafeFixture(ovra::test::editorEffectFixture());
+    processor.getPluginSettings().knownPlugins().addType(effect);
+    processor.prepareToPlay(48000.0, 512);
+    auto& view = *rig.view;
+    view.setVisible(true);
+
+    auto* pad = view.faceplate().bottom().padGrid().pad(0);
+    ASSERT_NE(pad, nullptr);
+    pad->itemDropped({juce::var("hostedEffectPlugin:" + effect.createIdentifierString()), &view, {10, 10}});
+    auto* rack = view.effectsRack();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rack->isVisible(); }, 10.0));
+    EXPECT_EQ(rack->mTargetKind, EffectChainTarget::Pad);
+    EXPECT_EQ(rack->mTargetIndex, 0);
+    EXPECT_EQ(rack->mSelectedSlot, 0);
+    EXPECT_EQ(rack->flashSlot(), 0);
+    EXPECT_EQ(rack->slotEffectType(0), ovra::hostedPluginEffectType);
+    EXPECT_TRUE(rack->row(0).hostedFaceplate->isVisible());
+
+    // Its editor button's callback opens the plug-in's window once the plug-in has loaded.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&] { return processor.getEffectsController().findRunningEffect(EffectChainTarget::Pad, 0, rack->slotInstanceId(0)) != nullptr; },
+        10.0));
+    rack->row(0).hostedFaceplate->onOpenEditor();
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return view.hostedEditorWindows().openWindowCount() == 1; }, 10.0));
+    processor.releaseResources();
+}
