@@ -96,6 +96,14 @@ public:
 
     void showTargetMenu();
     void showIndexMenu();
+    // What a choice in those menus does (1 Master, 2 Group, 3 Per-Pad; 1..32 a pad or group);
+    // a number choice is dropped when the kind changed while its menu was open.
+    void applyTargetChoice(int result);
+    void applyIndexChoice(EffectChainTarget kindWhenOpened, int result);
+
+    // The DSP meter's text and bar colour for a load (1 = the whole block time).
+    static juce::String dspMeterText(float load);
+    static juce::Colour dspMeterColour(float load);
 
     // What tests and the main view read.
     juce::Viewport& viewport() noexcept { return *mViewport; }

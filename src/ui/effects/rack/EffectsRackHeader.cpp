@@ -55,28 +55,34 @@ void EffectsRackComponent::showTargetMenu()
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(localAreaToGlobal(mTargetChipBounds)),
                        [safe = juce::Component::SafePointer<EffectsRackComponent>(this)](int result)
                        {
-                           if (safe == nullptr || result <= 0)
-                               return;
-                           if (result == 3)
-                           {
-                               safe->mTargetKind = EffectChainTarget::Pad;
-                               safe->mTargetIndex = safe->mProcessor.getPadManager().getSelectedPad();
-                           }
-                           else if (result == 2)
-                           {
-                               safe->mTargetKind = EffectChainTarget::Group;
-                               safe->mTargetIndex = 1;
-                           }
-                           else
-                           {
-                               safe->mTargetKind = EffectChainTarget::Master;
-                               safe->mTargetIndex = 0;
-                           }
-                           safe->mSelectedSlot = -1;
-                           safe->resized();
-                           safe->repaint();
-                           safe->rebuild();
+                           if (safe != nullptr)
+                               safe->applyTargetChoice(result);
                        });
+}
+
+void EffectsRackComponent::applyTargetChoice(int result)
+{
+    if (result <= 0)
+        return;
+    if (result == 3)
+    {
+        mTargetKind = EffectChainTarget::Pad;
+        mTargetIndex = mProcessor.getPadManager().getSelectedPad();
+    }
+    else if (result == 2)
+    {
+        mTargetKind = EffectChainTarget::Group;
+        mTargetIndex = 1;
+    }
+    else
+    {
+        mTargetKind = EffectChainTarget::Master;
+        mTargetIndex = 0;
+    }
+    mSelectedSlot = -1;
+    resized();
+    repaint();
+    rebuild();
 }
 
 void EffectsRackComponent::showIndexMenu()
@@ -94,14 +100,20 @@ void EffectsRackComponent::showIndexMenu()
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(localAreaToGlobal(mIndexChipBounds)),
                        [safe = juce::Component::SafePointer<EffectsRackComponent>(this), kind](int result)
                        {
-                           if (safe == nullptr || result <= 0 || safe->mTargetKind != kind)
-                               return;
-                           safe->mTargetIndex = kind == EffectChainTarget::Group ? result : result - 1;
-                           safe->mSelectedSlot = -1;
-                           safe->resized();
-                           safe->repaint();
-                           safe->rebuild();
+                           if (safe != nullptr)
+                               safe->applyIndexChoice(kind, result);
                        });
+}
+
+void EffectsRackComponent::applyIndexChoice(EffectChainTarget kindWhenOpened, int result)
+{
+    if (result <= 0 || mTargetKind != kindWhenOpened)
+        return;
+    mTargetIndex = kindWhenOpened == EffectChainTarget::Group ? result : result - 1;
+    mSelectedSlot = -1;
+    resized();
+    repaint();
+    rebuild();
 }
 
 bool EffectsRackComponent::keyPressed(const juce::KeyPress& key)

@@ -39,6 +39,18 @@ float drawTitle(juce::Graphics& g, int inner)
 }
 } // namespace
 
+juce::String EffectsRackComponent::dspMeterText(float load)
+{
+    const float v = juce::jlimit(0.0f, 1.25f, load);
+    return "DSP " + juce::String(juce::roundToInt(v * 100.0f)) + "%" + (v >= 0.8f ? "  HIGH" : "");
+}
+
+juce::Colour EffectsRackComponent::dspMeterColour(float load)
+{
+    const float v = juce::jlimit(0.0f, 1.25f, load);
+    return v < 0.8f ? RackColours::accent : v < 1.0f ? RackColours::warning : RackColours::danger;
+}
+
 void EffectsRackComponent::paint(juce::Graphics& g)
 {
     const int w = getWidth();
@@ -82,13 +94,12 @@ void EffectsRackComponent::paint(juce::Graphics& g)
     g.setColour(RackColours::background);
     g.fillRect(meter);
     const float v = juce::jlimit(0.0f, 1.25f, mDspLoad);
-    g.setColour(v < 0.8f ? RackColours::accent : v < 1.0f ? RackColours::warning : RackColours::danger);
+    g.setColour(dspMeterColour(v));
     g.fillRect(meter.getX(), meter.getY(), juce::jmax(0, juce::roundToInt(juce::jmin(v, 1.0f) * static_cast<float>(meter.getWidth()))),
                meter.getHeight());
     g.setColour(RackColours::text);
     g.setFont(MachineAssets::regularFont(12.0f));
-    g.drawText("DSP " + juce::String(juce::roundToInt(v * 100.0f)) + "%" + (v >= 0.8f ? "  HIGH" : ""), meter,
-               juce::Justification::centred, false);
+    g.drawText(dspMeterText(v), meter, juce::Justification::centred, false);
 
     const int tx = titleRight;
     const int ty = (inner - 36) / 2 + 8;

@@ -271,4 +271,88 @@ TEST(EffectsRackTest, RevealSelectsAndFlashesTheSlotOfAnEffect)
     EXPECT_EQ(rig.rack->flashSlot(), 5);
     EXPECT_EQ(rig.rack->flashLevel(), 4);
 }
+TEST(EffectsRackTest, TheDspMeterNamesTheLoadAndWarnsFromEightyPercent)
+{
+    const struct
+    {
+        float load;
+        const char* text;
+        uint32_t colour;
+    } cases[] = {{0.79f, "DSP 79%", 0xFF2796DD},       {0.8f, "DSP 80%  HIGH", 0xFFE67E22},
+                 {1.0f, "DSP 100%  HIGH", 0xFFE74C3C}, {1.4f, "DSP 125%  HIGH", 0xFFE74C3C},
+                 {-0.3f, "DSP 0%", 0xFF2796DD}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(EffectsRackComponent::dspMeterText(c.load), c.text) << c.load;
+        EXPECT_EQ(EffectsRackComponent::dspMeterColour(c.load).getARGB(), c.colour) << c.load;
+    }
+}
+
+TEST(EffectsRackTest, TheTargetMenusSwitchTheChainShown)
+{
+    RackRig rig;
+    rig.show(EffectChainTarget::Group, 3);
+    rig.processor().getPadManager().setSelectedPad(19); // C4
+    rig.rack->mSelectedSlot = 2;
+    rig.rack->applyTargetChoice(3);
+    EXPECT_EQ(rig.rack->mTargetKind, EffectChainTarget::Pad);
+    EXPECT_EQ(rig.rack->mTargetIndex, 19);
+    EXPECT_EQ(rig.rack->mSelectedSlot, -1);
+    rig.rack->applyIndexChoice(EffectChainTarget::Pad, 5);
+    EXPECT_EQ(rig.rack->mTargetIndex, 4); // A5
+    rig.rack->applyIndexChoice(EffectChainTarget::Group, 9); // a menu of another kind: dropped
+    EXPECT_EQ(rig.rack->mTargetIndex, 4);
+    rig.rack->applyTargetChoice(2);
+    EXPECT_EQ(rig.rack->mTargetKind, EffectChainTarget::Group);
+    EXPECT_EQ(rig.rack->mTargetIndex, 1);
+    rig.rack->applyTargetChoice(0); // dismissed
+    EXPECT_EQ(rig.rack->mTargetKind, EffectChainTarget::Group);
+    // Showing a group, a selected pad is not followed.
+    rig.processor().getPadManager().setSelectedPad(2);
+    rig.rack->selectedPadChanged(2);
+    EXPECT_EQ(rig.rack->mTargetKind, EffectChainTarget::Group);
+}
+
+TEST(EffectsRackTest, HelpNamesTheRegionsOfTheHeaderAndTheSlots)
+{
+    RackRig rig;
+    auto& fx = rig.effects();
+    ASSERT_NE(fx.addEffect(EffectChainTarget::Pad, 0, EffectType::monoMaker, 1), 0);
+    rig.show(EffectChainTarget::Pad, 0);
+    ComponentSnapshot::render(*rig.rack); // paint places the title band's parts
+    auto& rack = *rig.rack;
+    const auto centre = [](juce::Rectangle<int> r) { return r.getCentre(); };
+    const struct
+    {
+        juce::Point<int> at;
+        const char* id;
+    } points[] = {{centre(rack.closeBounds()), "view.close"},
+                  {centre(rack.transportBounds()), "rack.transport"},
+                  {centre(rack.soloBounds()), "rack.solo"},
+                  {centre(rack.dspMeterBounds()), "rack.dsp-meter"},
+                  {rack.targetChipBounds().getPosition().translated(4, -10), "rack.target"},
+                  {centre(rack.indexChipBounds()), "rack.target-pad"},
+                  {centre(rack.chainPresetChipBounds()), "rack.chain-preset"},
+                  {{5, 5}, ""}};
+    for (const auto& p : points)
+        EXPECT_EQ(rack.helpTargetAt(p.at).id, p.id) << p.id;
+
+    const auto& row = rack.row(1);
+    const auto slot0 = rack.slotBounds()[0];
+    const struct
+    {
+        juce::Point<int> at;
+        const char* id;
+    } strip[] = {{centre(row.upButton->getBounds()), "rack.slot-up"},
+                 {centre(row.downButton->getBounds()), "rack.slot-down"},
+                 {centre(row.removeButton->getBounds()), "rack.slot-remove"},
+                 {centre(row.presetButton->getBounds()), "rack.slot-preset"},
+                 {centre(row.nameButton->getBounds()), "rack.slot-name"},
+                 {centre(row.bypassButton->getBounds()), "effect.bypass"},
+                 {centre(row.wetDrySlider->getBounds()), "effect.wet-dry"},
+                 {centre(slot0), "rack.add-slot"},
+                 {slot0.getPosition().translated(2, 2), ""}};
+    for (const auto& p : strip)
+        EXPECT_EQ(rack.stripHelpTargetAt(p.at).id, p.id) << p.id;
+}
 } // namespace ovra::test
