@@ -26,8 +26,9 @@ Geometry the program relies on:
     105 x 93, mixerbase.png 1344 x 3172, mixerlfader.png 139 x 68, mixerxfader.png 63 x 168,
     cuepoints.png 336 x 1429, leftarrow.png 512 x 512.
   - The effect faceplates are 1342 x 240 (the 5.593 width-to-height ratio the rack lays them
-    out at); the rack's slot pictures are 600 wide, the top one 120 tall and the others 102
-    (middle) and 108 (bottom), so that a faceplate across 0.83 of a slot's width fits in it.
+    out at); the rack's slot pictures are 2000 wide (wider than a rack shown at 2x), the top one
+    400 tall and the others 340 (middle) and 360 (bottom), so that a faceplate across 0.83 of a
+    slot's width fits in it.
 """
 
 import colorsys
@@ -692,32 +693,38 @@ def make_faceplates():
         save(glyph_icon(letters(text), 64), "fxicon" + key + ".png")
 
 
-RACK_W = 600
-RACK_PIECES = (("top", 120), ("space", 102), ("bottom", 108))
+RACK_W = 2000
+RACK_PIECES = (("top", 400), ("space", 340), ("bottom", 360))
 
 
-def rack_piece(piece, h, outline, fill):
+def rack_piece(piece, h, outline, fill, filled):
     """One rack slot: two rails with screw holes down the sides, a dark well between them (lit
     when filled), a top lip on the first slot and a foot on the last."""
     w = RACK_W
     image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(image)
-    rail = 22
+    rail = 72
     if fill:
         d.rectangle((rail, 0, w - 1 - rail, h - 1), fill=fill + (255,))
     for x0 in (0, w - rail):
         d.rectangle((x0, 0, x0 + rail - 1, h - 1), fill=(52, 53, 57, 255))
-        d.line((x0 + 1, 0, x0 + 1, h), fill=outline + (255,), width=2)
-        d.line((x0 + rail - 2, 0, x0 + rail - 2, h), fill=outline + (255,), width=2)
-        for y in range(12, h - 6, 34):
-            d.ellipse((x0 + 6, y, x0 + rail - 7, y + rail - 13), fill=(20, 20, 22, 255))
+        d.line((x0 + 3, 0, x0 + 3, h), fill=outline + (255,), width=6)
+        d.line((x0 + rail - 4, 0, x0 + rail - 4, h), fill=outline + (255,), width=6)
+        for y in range(40, h - 20, 112):
+            d.ellipse((x0 + 20, y, x0 + rail - 22, y + rail - 42), fill=(20, 20, 22, 255))
     if piece == "top":
-        d.rectangle((0, 0, w - 1, 8), fill=(70, 72, 78, 255))
-        d.line((0, 1, w, 1), fill=outline + (255,), width=3)
+        d.rectangle((0, 0, w - 1, 26), fill=(70, 72, 78, 255))
+        d.line((0, 4, w, 4), fill=outline + (255,), width=9)
     if piece == "bottom":
-        d.rectangle((0, h - 9, w - 1, h - 1), fill=(70, 72, 78, 255))
-        d.line((0, h - 2, w, h - 2), fill=outline + (255,), width=3)
-    d.line((rail, h - 1, w - rail, h - 1), fill=(30, 30, 33, 255), width=1)
+        d.rectangle((0, h - 28, w - 1, h - 1), fill=(70, 72, 78, 255))
+        d.line((0, h - 5, w, h - 5), fill=outline + (255,), width=9)
+    d.line((rail, h - 2, w - rail, h - 2), fill=(30, 30, 33, 255), width=3)
+    if not filled:
+        # An empty slot's add area: a faint plus in its middle.
+        cx, cy = w // 2, int(h * 0.6)
+        ink = (outline[0], outline[1], outline[2], 160)
+        d.line((cx - 44, cy, cx + 44, cy), fill=ink, width=10)
+        d.line((cx, cy - 44, cx, cy + 44), fill=ink, width=10)
     return image
 
 
@@ -725,7 +732,7 @@ def make_rack():
     for state, outline, fill in (("", (90, 92, 98), None), ("hover", (39, 150, 221), (28, 44, 58)),
                                  ("filled", (90, 92, 98), (56, 58, 62))):
         for piece, h in RACK_PIECES:
-            save(rack_piece(piece, h, outline, fill), piece + state + ".png")
+            save(rack_piece(piece, h, outline, fill, state == "filled"), piece + state + ".png")
     save(glyph_icon(arrow("up"), 48), "rackarrowup.png")
     save(glyph_icon(arrow("down"), 48), "rackarrowdown.png")
     save(glyph_icon(cross, 48), "rackremove.png")

@@ -114,6 +114,8 @@ void EffectsRackComponent::paint(juce::Graphics& g)
         const int k = juce::roundToInt(36 * 0.3);
         const auto area = juce::Rectangle<int>(tx + k, ty + k, juce::jmax(36 - 2 * k, 0), juce::jmax(36 - 2 * k, 0));
         juce::Graphics::ScopedSaveState state(g);
+        // The icon's own square first, so that the alpha mask is laid over 14 x 14 pixels only.
+        g.reduceClipRegion(area);
         g.reduceClipRegion(icon, juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
                                      .getTransformToFit(icon.getBounds().toFloat(), area.toFloat()));
         g.setColour(juce::Colours::white);

@@ -104,7 +104,9 @@ void EffectsRackComponent::SlotStrip::mouseUp(const juce::MouseEvent& event)
 void EffectsRackComponent::SlotStrip::paint(juce::Graphics& g)
 {
     const int n = juce::jmin(slotCount, static_cast<int>(mRack.mSlotBounds.size()));
-    const float scale = ui::physicalScaleOf(mRack);
+    // The pixels the context really paints per logical pixel (the display's scale on screen, a
+    // snapshot's own scale off it), so each slot's copy is made once at the size it lands at.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     for (int i = 0; i < n; ++i)
     {
         const bool filled = mRack.slotTreeAt(i).isValid();
