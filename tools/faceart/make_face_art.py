@@ -703,15 +703,15 @@ def rack_piece(piece, h, outline, fill, filled):
     w = RACK_W
     image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(image)
-    rail = 72
+    rail = 30
     if fill:
         d.rectangle((rail, 0, w - 1 - rail, h - 1), fill=fill + (255,))
     for x0 in (0, w - rail):
         d.rectangle((x0, 0, x0 + rail - 1, h - 1), fill=(52, 53, 57, 255))
-        d.line((x0 + 3, 0, x0 + 3, h), fill=outline + (255,), width=6)
-        d.line((x0 + rail - 4, 0, x0 + rail - 4, h), fill=outline + (255,), width=6)
-        for y in range(40, h - 20, 112):
-            d.ellipse((x0 + 20, y, x0 + rail - 22, y + rail - 42), fill=(20, 20, 22, 255))
+        d.line((x0 + 2, 0, x0 + 2, h), fill=outline + (255,), width=4)
+        d.line((x0 + rail - 3, 0, x0 + rail - 3, h), fill=outline + (255,), width=4)
+        for y in range(30, h - 20, 80):
+            d.ellipse((x0 + 8, y, x0 + rail - 9, y + rail - 17), fill=(20, 20, 22, 255))
     if piece == "top":
         d.rectangle((0, 0, w - 1, 26), fill=(70, 72, 78, 255))
         d.line((0, 4, w, 4), fill=outline + (255,), width=9)

@@ -10,12 +10,19 @@
 #include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
 #include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
+#include "support/PlayingProcessor.h"
 #include "support/QueuedMessages.h"
+#include "support/SequencerProject.h"
 #include "support/SyntheticMouse.h"
+#include "ui/effects/FaceplateKnob.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/face/FaceRig.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace ovra::test
 {
@@ -144,6 +151,7 @@ TEST(EffectsRackTest, AWetDryDragIsOneUndoStepOnItsOwnEffect)
     rig.rack->selectedPadChanged(7);
     EXPECT_EQ(rig.rack->mTargetIndex, 2);
     rig.rack->rebuild(); // a chain notification in the middle of the drag
+    EXPECT_NEAR(slider.getValue(), 0.65, 0.02) << "the slider in the hand keeps its value";
     mouse.drag({x(0.8), y});
     mouse.release({x(0.8), y});
     runPosted();
@@ -354,5 +362,70 @@ TEST(EffectsRackTest, HelpNamesTheRegionsOfTheHeaderAndTheSlots)
                  {slot0.getPosition().translated(2, 2), ""}};
     for (const auto& p : strip)
         EXPECT_EQ(rack.stripHelpTargetAt(p.at).id, p.id) << p.id;
+}
+// A knob dragged on A3's reverb while the audio thread plays and triggers other pads: the rack
+// stays on A3, the render takes no lock and allocates nothing for the live values, the release
+// lands on A3's reverb; then a stored mix that starts playing mid-drag makes the release no edit.
+TEST(EffectsRackTest, AKnobDragHoldsItsTargetWhileThePadsPlayAndAPlayingMixCancelsIt)
+{
+    RackRig rig;
+    auto& processor = rig.processor();
+    const auto id = rig.effects().addEffect(EffectChainTarget::Pad, 2, EffectType::reverb, 0);
+    ASSERT_NE(id, 0);
+    processor.prepareToPlay(48000.0, 512);
+    rig.history().getUndoManager().clearUndoHistory();
+    rig.show(EffectChainTarget::Pad, 2);
+    auto& plate = *rig.rack->row(0).faceplate;
+    const auto size = plate.getSpec()->knobs[1]; // "size"
+    ASSERT_EQ(size.key, "size");
+    const float start = static_cast<float>(plate.getKnob(1)->getValue());
+
+    {
+        PlayingProcessor audio(processor, processor.getTotalNumOutputChannels(), 512);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return audio.blocks() > 60; }, 10.0));
+        plate.onKnobGestureStart(size, start);
+        const auto allocations = audio.allocations();
+        const auto locks = audio.locks();
+        const auto blocks = audio.blocks();
+        for (int step = 1; step <= 100; ++step)
+        {
+            plate.onKnobValueChange(size, start + 0.004f * static_cast<float>(step));
+            rig.rack->timerCallback();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(pumpMessagesUntil([&] { return audio.blocks() > blocks + 20; }, 10.0));
+        rig.rack->timerCallback();
+        EXPECT_NE(processor.getEngine().getLastTriggeredPad(), 2);
+        EXPECT_EQ(rig.rack->mTargetIndex, 2) << "no pad is followed during a drag";
+        EXPECT_EQ(audio.allocations(), allocations);
+        EXPECT_EQ(audio.locks(), locks);
+        plate.onKnobGestureEnd(size, start + 0.4f);
+    }
+    const auto params = rig.slotOf(EffectChainTarget::Pad, 2, id).getChildWithName(ids::effectParams);
+    EXPECT_NEAR(static_cast<double>(params.getProperty("size")), start + 0.4, 1e-4);
+    EXPECT_EQ(rig.steps(), juce::StringArray("Set size"));
+
+    // The song reaches a step that plays stored mix 21 while the knob is held.
+    SequencerProject project;
+    project.setSegment(1, 1);
+    project.addMix(21, 0);
+    project.addStep(1, 1, 4, std::nullopt, 21);
+    plate.onKnobGestureStart(size, start);
+    {
+        PlayingProcessor audio(processor, processor.getTotalNumOutputChannels(), 512);
+        auto& sequencer = processor.getEngine().getSequencerEngine();
+        sequencer.publishSong(project.songs.song(1), project.sequencer, project.mixes.getMixesTree(), 960, 120.0);
+        auto& transport = processor.getEngine().getInternalTransport();
+        transport.position.store(0.0);
+        transport.playing.store(true);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return sequencer.getMixIdForViews() == 21; }, 10.0));
+        rig.rack->timerCallback();
+        EXPECT_TRUE(rig.rack->playingMix().active);
+        transport.playing.store(false);
+    }
+    plate.onKnobGestureEnd(size, start + 0.2f);
+    EXPECT_EQ(rig.steps().size(), 1) << "the release made no edit";
+    EXPECT_FALSE(rig.history().isTransactionOpen());
+    processor.releaseResources();
 }
 } // namespace ovra::test
