@@ -13,6 +13,20 @@ const juce::Image* picture(MachineImage slot)
     return &MachineAssets::image(slot);
 }
 
+FaceplateSpec plate(MachineImage active, MachineImage bypassed, juce::Rectangle<float> bypassArea, uint32_t knobColour,
+                    float pointerInner, float pointerOuter, float halfAngle)
+{
+    FaceplateSpec spec;
+    spec.faceActive = picture(active);
+    spec.faceBypassed = picture(bypassed);
+    spec.bypassArea = bypassArea;
+    spec.knobColour = knobColour;
+    spec.pointerInner = pointerInner;
+    spec.pointerOuter = pointerOuter;
+    spec.defaultHalfAngle = halfAngle;
+    return spec;
+}
+
 FaceplateKnobSpec rotary(float x, float y, float radius, const juce::String& key, int style)
 {
     FaceplateKnobSpec knob;
@@ -51,19 +65,6 @@ namespace
 {
 using namespace faceplatespecs;
 using MI = MachineImage;
-
-FaceplateSpec plate(MI active, MI bypassed, juce::Rectangle<float> bypassArea, uint32_t knobColour, float inner,
-                    float outer)
-{
-    FaceplateSpec spec;
-    spec.faceActive = picture(active);
-    spec.faceBypassed = picture(bypassed);
-    spec.bypassArea = bypassArea;
-    spec.knobColour = knobColour;
-    spec.pointerInner = inner;
-    spec.pointerOuter = outer;
-    return spec;
-}
 
 // Knobs on one line: keys at their x, one y and radius; an empty key is the wet/dry knob.
 void addRow(FaceplateSpec& spec, float y, float radius, std::initializer_list<std::pair<const char*, float>> knobs,

@@ -24,6 +24,8 @@ FaceplateSpec zavoz();
 
 // Small makers the builders share.
 const juce::Image* picture(MachineImage slot);
+FaceplateSpec plate(MachineImage active, MachineImage bypassed, juce::Rectangle<float> bypassArea, uint32_t knobColour,
+                    float pointerInner, float pointerOuter, float halfAngle = 2.3561945f);
 FaceplateKnobSpec rotary(float x, float y, float radius, const juce::String& key, int style = 0);
 FaceplateKnobSpec wetDry(float x, float y, float radius, int style = 0);
 FaceplateKnobSpec fader(float x, float top, float bottom, float cap, const juce::String& key,

@@ -8,20 +8,6 @@ namespace
 {
 using MI = MachineImage;
 
-FaceplateSpec withFaces(MI active, MI bypassed, juce::Rectangle<float> bypassArea, uint32_t knobColour, float inner,
-                        float outer, float halfAngle = 2.3561945f)
-{
-    FaceplateSpec spec;
-    spec.faceActive = picture(active);
-    spec.faceBypassed = picture(bypassed);
-    spec.bypassArea = bypassArea;
-    spec.knobColour = knobColour;
-    spec.pointerInner = inner;
-    spec.pointerOuter = outer;
-    spec.defaultHalfAngle = halfAngle;
-    return spec;
-}
-
 FaceplateModeSpec modeFace(MI active, MI bypassed, juce::Rectangle<float> button)
 {
     return {picture(active), picture(bypassed), button};
@@ -36,7 +22,7 @@ FaceplateKnobSpec inMode(FaceplateKnobSpec knob, int mask)
 
 FaceplateSpec graphicEq()
 {
-    auto spec = withFaces(MI::fpgraphiceqactive_jpg, MI::fpgraphiceqbypassed_jpg, {0.9044f, 0.3125f, 0.0393f, 0.5208f},
+    auto spec = plate(MI::fpgraphiceqactive_jpg, MI::fpgraphiceqbypassed_jpg, {0.9044f, 0.3125f, 0.0393f, 0.5208f},
                           0xFFFFFFFF, 0.67f, 1.0f);
     const float xs[] = {0.3308f, 0.3867f, 0.4426f, 0.4989f, 0.555f, 0.6112f, 0.6671f, 0.723f};
     for (int band = 0; band < 8; ++band)
@@ -48,7 +34,7 @@ FaceplateSpec graphicEq()
 
 FaceplateSpec autoWah()
 {
-    auto spec = withFaces(MI::fpautowahlfoactive_jpg, MI::fpautowahlfobypassed_jpg, {0.905f, 0.37f, 0.035f, 0.43f},
+    auto spec = plate(MI::fpautowahlfoactive_jpg, MI::fpautowahlfobypassed_jpg, {0.905f, 0.37f, 0.035f, 0.43f},
                           0xFFFFFFFF, 0.75f, 1.03f);
     spec.knobs.push_back(inMode(rotary(0.3901f, 0.5174f, 0.138f, "rate"), 1));
     spec.knobs.push_back(inMode(rotary(0.4679f, 0.5173f, 0.138f, "sync"), 1));
@@ -66,7 +52,7 @@ FaceplateSpec autoWah()
 
 FaceplateSpec delay()
 {
-    auto spec = withFaces(MI::fpdelaydigitalactive_jpg, MI::fpdelaydigitalbypassed_jpg, {0.076f, 0.335f, 0.032f, 0.34f},
+    auto spec = plate(MI::fpdelaydigitalactive_jpg, MI::fpdelaydigitalbypassed_jpg, {0.076f, 0.335f, 0.032f, 0.34f},
                           0xFFFFFFFF, 0.77f, 1.02f);
     spec.knobs.push_back(rotary(0.476f, 0.4692f, 0.1399f, "sync"));
     spec.knobs.push_back(rotary(0.5771f, 0.4692f, 0.1412f, "feedback"));
@@ -84,7 +70,7 @@ FaceplateSpec delay()
 
 FaceplateSpec filter()
 {
-    auto spec = withFaces(MI::fpfilteractive_jpg, MI::fpfilterbypassed_jpg, {0.9106f, 0.2083f, 0.0399f, 0.4167f},
+    auto spec = plate(MI::fpfilteractive_jpg, MI::fpfilterbypassed_jpg, {0.9106f, 0.2083f, 0.0399f, 0.4167f},
                           0xFFFFFFFF, 0.3f, 0.8f);
     spec.knobs.push_back(rotary(0.3545f, 0.5f, 0.1595f, "mode"));
     auto cutoff = rotary(0.5068f, 0.4734f, 0.2289f, "cutoff");
@@ -97,7 +83,7 @@ FaceplateSpec filter()
 
 FaceplateSpec overCompensator()
 {
-    auto spec = withFaces(MI::fpovercompensatoractive_jpg, MI::fpovercompensatorbypassed_jpg,
+    auto spec = plate(MI::fpovercompensatoractive_jpg, MI::fpovercompensatorbypassed_jpg,
                           {0.898f, 0.15f, 0.055f, 0.595f}, 0xFFF6D488, 0.18f, 0.74f, 2.6179938f);
     const std::pair<const char*, float> knobs[] = {
         {"threshold", 0.3657f}, {"ratio", 0.458f}, {"knee", 0.55f}, {"attack", 0.6422f}, {"release", 0.7345f}};
@@ -109,7 +95,7 @@ FaceplateSpec overCompensator()
 
 FaceplateSpec trenShaper()
 {
-    auto spec = withFaces(MI::fptrenshaperactive_jpg, MI::fptrenshaperbypassed_jpg, {0.9137f, 0.2257f, 0.0352f, 0.5498f},
+    auto spec = plate(MI::fptrenshaperactive_jpg, MI::fptrenshaperbypassed_jpg, {0.9137f, 0.2257f, 0.0352f, 0.5498f},
                           0xFFFFFFFF, 0.5f, 0.8f, 2.443461f);
     const std::pair<const char*, float> knobs[] = {{"attack", 0.4828f}, {"sustain", 0.5981f}, {"output", 0.715f}};
     for (const auto& [key, x] : knobs)
@@ -120,7 +106,7 @@ FaceplateSpec trenShaper()
 
 FaceplateSpec zavidevedo()
 {
-    auto spec = withFaces(MI::fpzavidevedoactive_jpg, MI::fpzavidevedobypassed_jpg, {0.9189f, 0.1852f, 0.0476f, 0.6829f},
+    auto spec = plate(MI::fpzavidevedoactive_jpg, MI::fpzavidevedobypassed_jpg, {0.9189f, 0.1852f, 0.0476f, 0.6829f},
                           0xFF111111, 0.615f, 0.8f, 2.5307274f);
     auto speed = rotary(0.41f, 0.4558f, 0.1655f, "speed");
     speed.halfAngle = 0.9075712f;
@@ -135,7 +121,7 @@ FaceplateSpec zavidevedo()
 
 FaceplateSpec zavoz()
 {
-    auto spec = withFaces(MI::fpthiccactive_jpg, MI::fpthiccbypassed_jpg, {0.893f, 0.2315f, 0.0321f, 0.5208f},
+    auto spec = plate(MI::fpthiccactive_jpg, MI::fpthiccbypassed_jpg, {0.893f, 0.2315f, 0.0321f, 0.5208f},
                           0xFFFFFFFF, 0.22f, 0.88f);
     const std::pair<const char*, float> knobs[] = {{"sub", 0.3991f}, {"range", 0.4993f}, {"drive", 0.5987f}, {"tight", 0.698f}};
     for (const auto& [key, x] : knobs)

@@ -18,6 +18,7 @@
 #include "ui/effects/FaceplateKnob.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/face/FaceRig.h"
+#include "ui/help/HelpModeViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -427,5 +428,25 @@ TEST(EffectsRackTest, AKnobDragHoldsItsTargetWhileThePadsPlayAndAPlayingMixCance
     EXPECT_EQ(rig.steps().size(), 1) << "the release made no edit";
     EXPECT_FALSE(rig.history().isTransactionOpen());
     processor.releaseResources();
+}
+TEST(EffectsRackTest, EscapeLeavesHelpModeFirstAndThenClosesTheRack)
+{
+    struct HelpHost : juce::Component, help::HelpModeHost
+    {
+        help::HelpModeViewModel& getHelpModeViewModel() override { return model; }
+        help::HelpModeViewModel model;
+    };
+    RackRig rig;
+    HelpHost host;
+    host.setSize(1000, 800);
+    host.addChildComponent(*rig.rack);
+    rig.rack->open();
+    host.model.setHelpMode(true);
+    EXPECT_TRUE(rig.rack->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(host.model.isHelpMode());
+    EXPECT_TRUE(rig.rack->isVisible());
+    EXPECT_TRUE(rig.rack->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(rig.rack->isVisible());
+    host.removeChildComponent(rig.rack.get());
 }
 } // namespace ovra::test
