@@ -255,7 +255,7 @@ TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
                 EXPECT_EQ(item.enabled, item.text == "Toggle Fullscreen" || item.text == "Plugin Browser" ||
                                             item.text == "Mixer" || item.text == "Waveform Editor" ||
                                             item.text == "Turntable" || item.text == "Drum Grid" ||
-                                            item.text == "Piano Roll" ||
+                                            item.text == "Piano Roll" || item.text == "Effects Rack" ||
                                             (item.text == "Sample Library" && !pluginMode))
                     << item.text;
             }

@@ -3,6 +3,7 @@
 // editor button then opens the plug-in's window.
 #include "effectcontrol/EffectsController.h"
 #include "effects/EffectType.h"
+#include "hosting/HostedEffect.h"
 #include "hosting/PluginSettings.h"
 #include "model/EditHistory.h"
 #include "processor/PluginProcessor.h"
@@ -85,10 +86,13 @@ TEST(EffectsRackWiring, AHostedEffectDroppedOnAPadOpensTheRackOnItsSlot)
     EXPECT_TRUE(rack->row(0).hostedFaceplate->isVisible());
 
     // Its editor button's callback opens the plug-in's window once the plug-in has loaded.
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
-        [&] { return processor.getEffectsController().findRunningEffect(EffectChainTarget::Pad, 0, rack->slotInstanceId(0)) != nullptr; },
-        10.0));
+    const auto hosted = [&]
+    {
+        return dynamic_cast<ovra::HostedEffect*>(
+            processor.getEffectsController().findRunningEffect(EffectChainTarget::Pad, 0, rack->slotInstanceId(0)));
+    };
+    ASSERT_TRUE(rig.waitFor([&] { return hosted() != nullptr && hosted()->isLoaded(); }, 30000));
     rack->row(0).hostedFaceplate->onOpenEditor();
-    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return view.hostedEditorWindows().openWindowCount() == 1; }, 10.0));
+    EXPECT_TRUE(rig.waitFor([&] { return view.hostedEditorWindows().openWindowCount() == 1; }, 30000));
     processor.releaseResources();
 }
