@@ -445,6 +445,18 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
         mMixerDesk->grabKeyboardFocus();
         return mMixerDesk->keyPressed(key);
     }
+    // The effects rack likewise, its picker's search box first.
+    if (mEffectsRack != nullptr && mEffectsRack->isShowing() && !mEffectsRack->hasKeyboardFocus(true))
+    {
+        if (auto* picker = mEffectsRack->picker(); picker != nullptr && picker->isShowing())
+        {
+            auto& search = picker->getSearchBox();
+            search.grabKeyboardFocus();
+            return search.keyPressed(key) || picker->keyPressed(key);
+        }
+        mEffectsRack->grabKeyboardFocus();
+        return mEffectsRack->keyPressed(key);
+    }
     // The settings screen that lost the keys (a colour call-out closed, the menu bar was used)
     // takes them back, its own dialogs first.
     if (mSettingsView != nullptr && mSettingsView->isShowing() && !mSettingsView->hasKeyboardFocus(true))
@@ -518,8 +530,8 @@ void MachineView::componentVisibilityChanged(juce::Component& component)
     // Values changed while a view covered the machine show when it returns.
     if (!covered)
         setMixKnobFromEngineGain();
-    // The keys come back to the machine when the settings screen closes.
-    if (&component == mSettingsView.get() && !component.isVisible())
+    // The keys come back to the machine when the settings screen or the effects rack closes.
+    if ((&component == mSettingsView.get() || &component == mEffectsRack.get()) && !component.isVisible())
         grabFocusIfShowing();
 }
 

@@ -41,10 +41,15 @@ TEST(EffectsRackWiring, TheLauncherOpensTheRackAndEscapeReturnsToTheFace)
     EXPECT_TRUE(view.isFullScreenViewShowing());
     EXPECT_EQ(rack->mTargetKind, EffectChainTarget::Master);
     ComponentSnapshot::renderAndWrite(view, "main-view-effects-rack");
+    // Keys that reach the view after the rack lost the focus (a menu, the window) are the rack's.
+    view.grabKeyboardFocus();
+    EXPECT_FALSE(view.passKeyToOpenDialog(juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(rack->hasKeyboardFocus(true));
     EXPECT_TRUE(driver.key(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(rack->isVisible());
     EXPECT_FALSE(view.isFullScreenViewShowing());
     EXPECT_TRUE(view.machineArea().isVisible());
+    EXPECT_TRUE(view.hasKeyboardFocus(true)) << "the keys come back to the machine";
 }
 
 TEST(EffectsRackWiring, TheDeskOpensTheRackOnASlotThatHoldsAnEffect)
