@@ -145,13 +145,17 @@ void SongStepViewModel::setStepMix(int position)
 
 void SongStepViewModel::undo()
 {
-    if (mEditHistory != nullptr)
+    if (undoInterceptor)
+        undoInterceptor();
+    else if (mEditHistory != nullptr)
         mEditHistory->undo();
 }
 
 void SongStepViewModel::redo()
 {
-    if (mEditHistory != nullptr)
+    if (redoInterceptor)
+        redoInterceptor();
+    else if (mEditHistory != nullptr)
         mEditHistory->redo();
 }
 } // namespace ovra

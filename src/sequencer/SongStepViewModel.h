@@ -37,6 +37,10 @@ public:
     bool tempoEditable = true;
     std::function<int()> machineMode;
     int32_t selectedStepId = 0;
+    // The owner's route for undo and redo (the main view's, which also tells the other editors);
+    // when empty, undo and redo go to the edit history directly.
+    std::function<void()> undoInterceptor;
+    std::function<void()> redoInterceptor;
 
     // Joins the new history's change listeners and leaves the old one's.
     void setEditHistory(EditHistory* history);

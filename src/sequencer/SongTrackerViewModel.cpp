@@ -65,6 +65,16 @@ void SongTrackerViewModel::setCursor(int stepId, int column)
     notify();
 }
 
+void SongTrackerViewModel::selectAddRow()
+{
+    dropTyped();
+    pastEnd = true;
+    editing = false;
+    selectedStepId = 0;
+    selectedColumn = 0;
+    notify();
+}
+
 void SongTrackerViewModel::moveRowSelection(int delta)
 {
     if (delta == 0)

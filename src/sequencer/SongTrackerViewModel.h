@@ -35,6 +35,8 @@ public:
     double effectiveSwing(const SongStep& step) const;
 
     void setCursor(int stepId, int column);
+    // Puts the cursor on the row after the last step (typed text dropped, edit mode left).
+    void selectAddRow();
     void moveRowSelection(int delta);
     void moveColumnSelection(int delta);
     void beginCellEdit();

@@ -194,3 +194,42 @@ TEST_F(Tracker, SongSwitchingStaysInRangeAndLeavesEditMode)
     test::deliverQueuedMessages();
     EXPECT_EQ(model.selectedStepId, 0);
 }
+
+TEST_F(Tracker, TheAddRowTakesTheCursorAndDropsWhatWasTyped)
+{
+    const int first = project.addStep(1, 0);
+    model.setCursor(first, SongTrackerViewModel::repeatsColumn);
+    model.typeCharacter('4');
+    ASSERT_TRUE(model.editing);
+    const int before = changes;
+    model.selectAddRow();
+    EXPECT_TRUE(model.pastEnd);
+    EXPECT_FALSE(model.editing);
+    EXPECT_FALSE(model.typing);
+    EXPECT_TRUE(model.typedText.isEmpty());
+    EXPECT_EQ(model.selectedStepId, 0);
+    EXPECT_EQ(model.selectedColumn, 0);
+    EXPECT_EQ(model.selectedStepIndex(), -1);
+    EXPECT_EQ(changes, before + 1);
+    model.commitOrBeginEdit();
+    EXPECT_EQ(model.stepCount(), 2) << "Return on the add row appends";
+}
+
+TEST_F(Tracker, AnOwnersUndoRouteTakesTheUndoAndRedo)
+{
+    project.addStep(1, 0);
+    model.setCursor(model.buildRows()[0].stepId, SongTrackerViewModel::repeatsColumn);
+    model.setRepeatCell(3);
+    int undos = 0;
+    int redos = 0;
+    model.undoInterceptor = [&] { ++undos; };
+    model.redoInterceptor = [&] { ++redos; };
+    model.undo();
+    model.redo();
+    EXPECT_EQ(undos, 1);
+    EXPECT_EQ(redos, 1);
+    EXPECT_EQ(model.buildRows()[0].repeats, 3) << "the route decides; the history was not touched";
+    model.undoInterceptor = nullptr;
+    model.undo();
+    EXPECT_EQ(model.buildRows()[0].repeats, 1);
+}
