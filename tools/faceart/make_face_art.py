@@ -316,8 +316,10 @@ def make_misc():
         image = vertical_gradient(40, 200, top, bottom).convert("RGBA")
         ImageDraw.Draw(image).rectangle((0, 0, 39, 199), outline=(90, 90, 90, 255))
         save(image, name)
-    cap = vertical_gradient(120, 60, (220, 220, 216), (150, 150, 146)).convert("RGBA")
-    cap.putalpha(rounded_mask(120, 60, 10))
+    # The song timeline draws the block cap as a nine-slice that cuts 48 px from each edge and
+    # draws no body unless both sides are over 96 px: a cap of 240 x 120 leaves a body to stretch.
+    cap = vertical_gradient(240, 120, (220, 220, 216), (150, 150, 146)).convert("RGBA")
+    cap.putalpha(rounded_mask(240, 120, 36))
     save(cap, "songblockcap.png")
     user = Image.new("RGBA", (96, 96), (0, 0, 0, 0))
     d = ImageDraw.Draw(user)

@@ -1,0 +1,579 @@
+#include "ui/song/SongTimelineComponent.h"
+
+#include "controls/assign/MidiAssignController.h"
+#include "model/EditHistory.h"
+#include "ui/help/HelpModeViewModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ovra
+{
+namespace
+{
+// The toolbar's cells from x 16 to the right: width, then the gap after it.
+struct TimelineToolbarCell
+{
+    juce::Rectangle<int> SongTimelineComponent::Toolbar::*area;
+    int width;
+    int gap;
+    bool square; // a 30 x 30 arrow centred on its cell
+};
+
+using TimelineToolbar = SongTimelineComponent::Toolbar;
+constexpr TimelineToolbarCell timelineToolbarCells[] = {
+    {&TimelineToolbar::undo, 30, 4, false},           {&TimelineToolbar::redo, 30, 16, false},
+    {&TimelineToolbar::segmentPrev, 30, 4, true},     {&TimelineToolbar::segmentValue, 44, 4, false},
+    {&TimelineToolbar::segmentNext, 30, 8, true},     {&TimelineToolbar::insert, 30, 6, false},
+    {&TimelineToolbar::remove, 30, 18, false},        {&TimelineToolbar::repeatPrev, 30, 4, true},
+    {&TimelineToolbar::repeatValue, 40, 4, false},    {&TimelineToolbar::repeatNext, 30, 10, true},
+    {&TimelineToolbar::tempoPrev, 30, 4, true},       {&TimelineToolbar::tempoValue, 62, 4, false},
+    {&TimelineToolbar::tempoNext, 30, 10, true},      {&TimelineToolbar::swingPrev, 30, 4, true},
+    {&TimelineToolbar::swingValue, 50, 4, false},     {&TimelineToolbar::swingNext, 30, 10, true},
+    {&TimelineToolbar::transposePrev, 30, 4, true},   {&TimelineToolbar::transposeValue, 48, 4, false},
+    {&TimelineToolbar::transposeNext, 30, 10, true},  {&TimelineToolbar::mixPrev, 30, 4, true},
+    {&TimelineToolbar::mixValue, 84, 4, false},       {&TimelineToolbar::mixNext, 30, 0, true},
+};
+
+juce::Rectangle<int> timelineUnion(std::initializer_list<juce::Rectangle<int>> areas)
+{
+    juce::Rectangle<int> result;
+    for (const auto& area : areas)
+        if (!area.isEmpty())
+            result = result.isEmpty() ? area : result.getUnion(area);
+    return result;
+}
+
+int timelineFullStops(const juce::String& text)
+{
+    int stops = 0;
+    for (auto c : text)
+        stops += c == '.' ? 1 : 0;
+    return stops;
+}
+
+// The swing a step of the swing arrows starts from: the override rounded (halves to even), else 50.
+double timelineSwingBase(const SongTimelineViewModel::Row& row)
+{
+    return row.hasSwing ? std::nearbyint(row.swing) : 50.0;
+}
+} // namespace
+
+SongTimelineComponent::SongTimelineComponent()
+{
+    setWantsKeyboardFocus(true);
+    setVisible(false);
+    mHelpButton.setVisible(true);
+    addAndMakeVisible(mHelpButton);
+
+    mTempoEditor = std::make_unique<juce::TextEditor>(juce::String());
+    auto& editor = *mTempoEditor;
+    editor.setInputRestrictions(6, "0123456789.");
+    editor.setJustification(juce::Justification::centred);
+    editor.setIndents(4, 0);
+    const juce::Colour text(songkit::colours::valueText);
+    editor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(songkit::colours::valueFace));
+    editor.setColour(juce::TextEditor::textColourId, text);
+    editor.setColour(juce::CaretComponent::caretColourId, text);
+    editor.setColour(juce::TextEditor::highlightedTextColourId, text);
+    editor.setColour(juce::TextEditor::highlightColourId, text.withAlpha(static_cast<juce::uint8>(0x40)));
+    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
+    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
+    editor.setFont(songkit::monoFont(12.0f));
+    editor.onReturnKey = [this] { commitTempoEdit(); };
+    editor.onFocusLost = [this] { commitTempoEdit(); };
+    editor.onEscapeKey = [this] { cancelTempoEdit(); };
+    addChildComponent(editor);
+}
+
+SongTimelineComponent::~SongTimelineComponent()
+{
+    stopTimer();
+    mAssignRegistration.clear();
+    setViewModel(nullptr);
+    mHotspots.attach(nullptr, {});
+}
+
+void SongTimelineComponent::setViewModel(SongTimelineViewModel* model)
+{
+    if (model == mModel)
+        return;
+    if (mModel != nullptr)
+        mModel->removeListener(this);
+    mModel = model;
+    if (mModel != nullptr)
+        mModel->addListener(this);
+}
+
+void SongTimelineComponent::showView()
+{
+    if (mModel != nullptr)
+        mModel->selectStep(0);
+    mDragMode = 0;
+    mDragStepId = 0;
+    mDragTarget = -1;
+    mLastSongPosition = -1;
+    setVisible(true);
+    toFront(true);
+    if (isShowing())
+        grabKeyboardFocus();
+    resized();
+    startTimer(timerMs);
+    refreshAssignHotspots();
+    repaint();
+}
+
+void SongTimelineComponent::close()
+{
+    mDragMode = 0;
+    mDragStepId = 0;
+    mDragTarget = -1;
+    mEditingStepId = 0;
+    if (mTempoEditor->isVisible())
+    {
+        mTempoEditor->setVisible(false);
+        repaint();
+    }
+    setVisible(false);
+    stopTimer();
+    mAssignRegistration.clear();
+    if (onClosed)
+        onClosed();
+}
+
+void SongTimelineComponent::postClose()
+{
+    juce::MessageManager::callAsync(
+        [self = juce::Component::SafePointer<SongTimelineComponent>(this)]
+        {
+            if (self != nullptr)
+                self->close();
+        });
+}
+
+//==============================================================================
+void SongTimelineComponent::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int inset = songkit::closeCornerInset(*this);
+    mCloseButtonArea = {w - inset - 46, 8, 30, 30};
+    mHelpButton.setBounds(w - inset - 84, 8, 30, 30);
+    mViewSwitch = songkit::layoutViewSwitch(mHelpButton.getX(), 0, 46);
+
+    const int innerW = std::max(w - 32, 0);
+    juce::Rectangle<int> work(16, 16, innerW, std::max(h - 32, 0));
+    work.removeFromTop(30); // title
+    work.removeFromTop(8);
+    work.removeFromTop(18); // captions
+    layoutToolbar(work.removeFromTop(30));
+
+    const auto strip = work.removeFromBottom(std::min(work.getHeight(), 56));
+    mPlayButtonArea = {16 + innerW / 2 - 22, strip.getY() + strip.getHeight() / 2 - 22, 44, 44};
+    work.removeFromTop(8);
+    mTimelineArea = work;
+
+    const juce::Rectangle<int> inner(mTimelineArea.getX() + 10, mTimelineArea.getY() + 10,
+                                     std::max(mTimelineArea.getWidth() - 20, 0),
+                                     std::max(mTimelineArea.getHeight() - 20, 0));
+    const int laneHeight = std::min(inner.getHeight(), 96);
+    const int rem = inner.getHeight() - laneHeight;
+    mLaneStripArea = {inner.getX(), inner.getY() + rem, inner.getWidth(), laneHeight};
+    mBlockRowArea = {inner.getX(), inner.getY(), inner.getWidth(), rem - std::min(rem, 8)};
+
+    if (mTempoEditor->isVisible())
+        mTempoEditor->setBounds(mToolbar.tempoValue);
+}
+
+void SongTimelineComponent::layoutToolbar(juce::Rectangle<int> row)
+{
+    for (const auto& cell : timelineToolbarCells)
+    {
+        const auto carved = row.removeFromLeft(cell.width);
+        mToolbar.*(cell.area) = cell.square ? carved.withSizeKeepingCentre(30, 30) : carved;
+        row.removeFromLeft(cell.gap);
+    }
+}
+
+std::vector<songtimeline::Slot> SongTimelineComponent::drawSlots(const std::vector<Row>& rows) const
+{
+    return songtimeline::slotsOf(rows, mBlockRowArea.getX() + songtimeline::leftInset,
+                                 songtimeline::pixelsPerTick(rows, mBlockRowArea.getWidth()),
+                                 songtimeline::minSlotWidth);
+}
+
+std::vector<songtimeline::Slot> SongTimelineComponent::hitSlots(const std::vector<Row>& rows) const
+{
+    return songtimeline::slotsOf(rows, mBlockRowArea.getX() + songtimeline::leftInset,
+                                 songtimeline::pixelsPerTick(rows, mBlockRowArea.getWidth()),
+                                 songtimeline::minHitWidth);
+}
+
+juce::Rectangle<float> SongTimelineComponent::blockBoundsOf(int index) const
+{
+    if (mModel == nullptr)
+        return {};
+    const auto rows = mModel->buildRows();
+    if (index < 0 || static_cast<size_t>(index) >= rows.size())
+        return {};
+    return songtimeline::blockBounds(drawSlots(rows)[static_cast<size_t>(index)], mBlockRowArea);
+}
+
+std::optional<SongTimelineComponent::Row> SongTimelineComponent::selectedRow() const
+{
+    if (mModel == nullptr || mModel->selectedStepId == 0)
+        return std::nullopt;
+    for (const auto& row : mModel->buildRows())
+        if (row.stepId == mModel->selectedStepId)
+            return row;
+    return std::nullopt;
+}
+
+//==============================================================================
+void SongTimelineComponent::mouseMove(const juce::MouseEvent& event)
+{
+    const auto p = event.getPosition();
+    const bool close = mCloseButtonArea.contains(p);
+    const bool play = mPlayButtonArea.contains(p);
+    if (close != mCloseHovered)
+    {
+        mCloseHovered = close;
+        repaint(mCloseButtonArea.getIntersection(getLocalBounds()));
+    }
+    if (play != mPlayHovered)
+    {
+        mPlayHovered = play;
+        repaint(mPlayButtonArea.getIntersection(getLocalBounds()));
+    }
+}
+
+void SongTimelineComponent::mouseDown(const juce::MouseEvent& event)
+{
+    repaint();
+    const auto p = event.getPosition();
+    mMouseDownPosition = p;
+    mDragMode = 0;
+    mDragTarget = -1;
+
+    if (mHotspots.isAssignMode() && (event.mods.isRightButtonDown() || event.mods.isCtrlDown()))
+    {
+        mHotspots.clearAt(p);
+        return;
+    }
+    if (mHotspots.handleMouseDown(p))
+        return;
+    if (mCloseButtonArea.contains(p))
+        return close();
+    if (mViewSwitch.switchArea.contains(p))
+    {
+        if (onSwitchView)
+            onSwitchView();
+        return;
+    }
+    if (mPlayButtonArea.contains(p))
+    {
+        if (onTogglePlay)
+            onTogglePlay();
+        return;
+    }
+    if (mModel == nullptr)
+        return;
+    if (pressToolbar(p))
+        return;
+    if (mBlockRowArea.contains(p))
+        pressBlock(p);
+}
+
+bool SongTimelineComponent::pressToolbar(juce::Point<int> p)
+{
+    auto& model = *mModel;
+    const auto selected = selectedRow();
+    const auto& t = mToolbar;
+    const bool tempo = selected.has_value() && model.tempoEditable;
+    if (t.undo.contains(p))
+        return model.undo(), true;
+    if (t.redo.contains(p))
+        return model.redo(), true;
+    if (t.insert.contains(p))
+        return model.insertStep(), true;
+    if (t.remove.contains(p) && selected)
+        return model.deleteSelectedStep(), true;
+    if (t.segmentPrev.contains(p))
+        return model.cycleSegment(-1), true;
+    if (t.segmentNext.contains(p))
+        return model.cycleSegment(1), true;
+    if (selected && (t.repeatPrev.contains(p) || t.repeatNext.contains(p)))
+        return model.setRepeat(selected->repeats + (t.repeatPrev.contains(p) ? -1 : 1)), true;
+    if (tempo && (t.tempoPrev.contains(p) || t.tempoNext.contains(p)))
+        return model.setStepTempo(selected->tempo + (t.tempoPrev.contains(p) ? -1.0 : 1.0)), true;
+    if (tempo && t.tempoValue.contains(p))
+        return beginTempoEdit(), true;
+    if (selected && (t.swingPrev.contains(p) || t.swingNext.contains(p)))
+        return model.setStepSwing(timelineSwingBase(*selected) + (t.swingPrev.contains(p) ? -1.0 : 1.0)), true;
+    if (selected && (t.transposePrev.contains(p) || t.transposeNext.contains(p)))
+    {
+        const int base = selected->hasTranspose ? selected->transpose : 0;
+        model.setStepTranspose(base + (t.transposePrev.contains(p) ? -1 : 1));
+        return true;
+    }
+    if (selected && (t.mixPrev.contains(p) || t.mixNext.contains(p)))
+        return model.shiftMix(t.mixPrev.contains(p) ? -1 : 1), true;
+    if (selected && t.swingValue.contains(p))
+        return model.setStepSwing(-1.0), true;
+    if (selected && t.transposeValue.contains(p))
+        return model.clearStepTranspose(), true;
+    return false;
+}
+
+void SongTimelineComponent::pressBlock(juce::Point<int> p)
+{
+    auto& model = *mModel;
+    const auto rows = model.buildRows();
+    const auto hits = hitSlots(rows);
+    const auto hit = songtimeline::blockAt(hits, p.x);
+    if (hit.index < 0)
+    {
+        if (hit.inAddZone)
+            model.appendStep();
+        return;
+    }
+    const auto& row = rows[static_cast<size_t>(hit.index)];
+    const auto slots = drawSlots(rows);
+    const auto block = songtimeline::blockBounds(slots[static_cast<size_t>(hit.index)], mBlockRowArea);
+    if (row.segmentPlayable && songtimeline::blockPlayButtonBounds(block).contains(p))
+    {
+        if (onPlayStep)
+            onPlayStep(hit.index);
+        return;
+    }
+    model.selectStep(row.stepId);
+    mDragStepId = row.stepId;
+    mDragStartRepeats = row.repeats;
+    mDragGrabOffset = p.x - static_cast<int>(std::lround(slots[static_cast<size_t>(hit.index)].x));
+    mDragX = p.x;
+    if (songtimeline::isOnRepeatHandle(hits, hit.index, p.x))
+        mDragMode = 2;
+}
+
+void SongTimelineComponent::mouseDrag(const juce::MouseEvent& event)
+{
+    if (mModel == nullptr || mDragStepId == 0)
+        return;
+    const auto p = event.getPosition();
+    const auto rows = mModel->buildRows();
+    if (mDragMode == 0)
+    {
+        if (static_cast<int>(mMouseDownPosition.getDistanceFrom(p)) < dragThreshold)
+            return;
+        mDragMode = 1;
+    }
+    if (mDragMode == 1)
+    {
+        mDragX = p.x;
+        const auto hit = songtimeline::blockAt(hitSlots(rows), p.x);
+        if (hit.index >= 0)
+            mDragTarget = hit.index;
+        else if (hit.inAddZone && !rows.empty())
+            mDragTarget = static_cast<int>(rows.size()) - 1;
+        repaint();
+        return;
+    }
+    const auto found = std::find_if(rows.begin(), rows.end(), [this](const Row& r) { return r.stepId == mDragStepId; });
+    if (found == rows.end())
+        return;
+    const double pxPerTick = songtimeline::pixelsPerTick(rows, mBlockRowArea.getWidth());
+    const double pxPerRepeat =
+        std::max(8.0, static_cast<double>(found->lengthTicks) / std::max(found->repeats, 1) * pxPerTick);
+    const double steps = std::nearbyint(static_cast<double>(p.x - mMouseDownPosition.x) / pxPerRepeat);
+    const double target = std::clamp(static_cast<double>(mDragStartRepeats) + steps, 1.0,
+                                     static_cast<double>(std::numeric_limits<int>::max()));
+    mDragTarget = static_cast<int>(target);
+    repaint();
+}
+
+void SongTimelineComponent::mouseUp(const juce::MouseEvent&)
+{
+    repaint();
+    if (mModel != nullptr && mDragStepId != 0)
+    {
+        // The drop applies to the step that was pressed only: an action fired mid-drag (an insert
+        // or an undo from a controller) may have changed the selection or removed the step.
+        const bool stillSelected = mModel->selectedStepId == mDragStepId &&
+                                   songview::stepIndexOf(mModel->songState, mModel->activeSongIndex(),
+                                                         mDragStepId) >= 0;
+        if (stillSelected && mDragMode == 1 && mDragTarget >= 0)
+            mModel->moveSelectedStep(mDragTarget);
+        else if (stillSelected && mDragMode == 2 && mDragTarget > 0 && mDragTarget != mDragStartRepeats)
+            mModel->setRepeat(mDragTarget);
+    }
+    mDragMode = 0;
+    mDragStepId = 0;
+    mDragTarget = -1;
+    repaint();
+}
+
+//==============================================================================
+bool SongTimelineComponent::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool plain = !mods.isAnyModifierKeyDown();
+    if (key.isKeyCode(juce::KeyPress::escapeKey) && plain)
+    {
+        if (auto* host = findParentComponentOfClass<help::HelpModeHost>();
+            host != nullptr && host->getHelpModeViewModel().isHelpMode())
+        {
+            host->getHelpModeViewModel().setHelpMode(false);
+            return true;
+        }
+        close();
+        return true;
+    }
+    if (key.isKeyCode(juce::KeyPress::spaceKey))
+    {
+        if (!plain)
+            return false;
+        if (onTogglePlay)
+            onTogglePlay();
+        return true;
+    }
+    if ((key.isKeyCode(juce::KeyPress::backspaceKey) || key.isKeyCode(juce::KeyPress::deleteKey)) && plain &&
+        mModel != nullptr && mModel->selectedStepId != 0)
+    {
+        mModel->deleteSelectedStep();
+        return true;
+    }
+    return false;
+}
+
+//==============================================================================
+void SongTimelineComponent::timerCallback()
+{
+    tick();
+}
+
+void SongTimelineComponent::tick()
+{
+    const long long position = songPositionProvider ? songPositionProvider() : -1;
+    if (position == mLastSongPosition)
+        return;
+    mLastSongPosition = position;
+    repaint();
+}
+
+void SongTimelineComponent::songChanged()
+{
+    if (mEditingStepId != 0 && (mModel == nullptr || mModel->selectedStepId != mEditingStepId))
+    {
+        mEditingStepId = 0;
+        mTempoEditor->setVisible(false);
+    }
+    repaint();
+}
+
+//==============================================================================
+void SongTimelineComponent::beginTempoEdit()
+{
+    if (mModel == nullptr || !mModel->tempoEditable || mToolbar.tempoValue.isEmpty())
+        return;
+    const auto row = selectedRow();
+    if (!row)
+        return;
+    mEditingStepId = row->stepId;
+    mEditStartText = juce::String(row->tempo, 2);
+    mTempoEditor->setBounds(mToolbar.tempoValue);
+    mTempoEditor->setFont(songkit::monoFont(12.0f));
+    mTempoEditor->setText(mEditStartText, juce::dontSendNotification);
+    mTempoEditor->setVisible(true);
+    mTempoEditor->toFront(true);
+    mTempoEditor->grabKeyboardFocus();
+    mTempoEditor->selectAll();
+}
+
+void SongTimelineComponent::commitTempoEdit()
+{
+    if (!mTempoEditor->isVisible())
+        return;
+    const auto text = mTempoEditor->getText().trim();
+    const int stepId = mEditingStepId;
+    mTempoEditor->setVisible(false);
+    mEditingStepId = 0;
+    if (mModel != nullptr && stepId != 0 && stepId == mModel->selectedStepId && text != mEditStartText)
+    {
+        if (text.isEmpty())
+            mModel->clearStepTempo();
+        else if (timelineFullStops(text) <= 1)
+        {
+            const double bpm = text.getDoubleValue();
+            if (bpm > 0.0)
+                mModel->setStepTempo(bpm);
+        }
+    }
+    if (isVisible())
+        grabKeyboardFocus();
+    repaint();
+}
+
+void SongTimelineComponent::cancelTempoEdit()
+{
+    mEditingStepId = 0;
+    if (mTempoEditor->isVisible())
+    {
+        mTempoEditor->setVisible(false);
+        repaint();
+    }
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+//==============================================================================
+help::HelpTarget SongTimelineComponent::helpTargetAt(juce::Point<int> p) const
+{
+    const auto& t = mToolbar;
+    const auto viewSwitch = timelineUnion({mViewSwitch.switchArea, mViewSwitch.timelineLabel, mViewSwitch.trackerLabel});
+    const std::pair<juce::Rectangle<int>, const char*> fixed[] = {
+        {mCloseButtonArea, "view.close"},
+        {viewSwitch, "timeline.view-switch"},
+        {mPlayButtonArea, "timeline.play"},
+        {t.undo, "timeline.undo"},
+        {t.redo, "timeline.redo"},
+        {t.insert, "timeline.insert"},
+        {t.remove, "timeline.delete"},
+        {timelineUnion({t.segmentPrev, t.segmentValue, t.segmentNext}), "timeline.segment"},
+        {timelineUnion({t.repeatPrev, t.repeatValue, t.repeatNext}), "timeline.repeat"},
+        {timelineUnion({t.tempoPrev, t.tempoValue, t.tempoNext}), "timeline.tempo"},
+        {timelineUnion({t.swingPrev, t.swingValue, t.swingNext}), "timeline.swing"},
+        {timelineUnion({t.transposePrev, t.transposeValue, t.transposeNext}), "timeline.transpose"},
+        {timelineUnion({t.mixPrev, t.mixValue, t.mixNext}), "timeline.mix"},
+    };
+    for (const auto& [area, id] : fixed)
+        if (area.contains(p))
+            return {id, area};
+
+    if (mLaneStripArea.contains(p))
+    {
+        static const char* const lanes[] = {"timeline.lane.tempo", "timeline.lane.swing", "timeline.lane.transpose",
+                                            "timeline.lane.mix"};
+        const int lane = std::clamp((p.y - mLaneStripArea.getY()) / 24, 0, 3);
+        return {lanes[lane], {mLaneStripArea.getX(), mLaneStripArea.getY() + 24 * lane, mLaneStripArea.getWidth(), 24}};
+    }
+    if (mModel == nullptr || !mBlockRowArea.contains(p))
+        return {};
+    const auto rows = mModel->buildRows();
+    const auto slots = drawSlots(rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto block = songtimeline::blockBounds(slots[i], mBlockRowArea);
+        const auto button = songtimeline::blockPlayButtonBounds(block);
+        if (rows[i].segmentPlayable && button.contains(p))
+            return {"timeline.block-play", button};
+        if (block.contains(p.toFloat()))
+            return {"timeline.block", block.getSmallestIntegerContainer()};
+    }
+    const juce::Rectangle<float> add(static_cast<float>(slots.back().x), static_cast<float>(mBlockRowArea.getY()),
+                                     50.0f, static_cast<float>(mBlockRowArea.getHeight()));
+    if (add.contains(p.toFloat()))
+        return {"timeline.add-step", add.getSmallestIntegerContainer()};
+    return {};
+}
+} // namespace ovra

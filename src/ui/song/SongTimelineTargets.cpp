@@ -1,0 +1,152 @@
+// The song timeline's assignable controls: a hotspot per toolbar action and the 18 trigger
+// descriptors it registers while open. Each action does what the matching click does.
+#include "ui/song/SongTimelineComponent.h"
+
+#include "controls/ControlRegistry.h"
+#include "controls/assign/MidiAssignController.h"
+
+#include <cmath>
+
+namespace ovra
+{
+namespace
+{
+ControlAddress timelineAddress(editorActionKey::SongTimeline key)
+{
+    return ControlAddress::stable("app", songViewActions::timelineTable()[static_cast<size_t>(key)].id);
+}
+} // namespace
+
+void SongTimelineComponent::setMidiAssignController(MidiAssignController* controller)
+{
+    buildAssignHotspots();
+    mHotspots.attach(controller, [this] { repaint(); });
+    if (isVisible())
+        refreshAssignHotspots();
+}
+
+void SongTimelineComponent::setControlRegistry(ControlRegistry* registry)
+{
+    mRegistry = registry;
+    if (isVisible())
+        refreshAssignHotspots();
+}
+
+void SongTimelineComponent::refreshAssignHotspots()
+{
+    if (mRegistry == nullptr)
+        return;
+    buildAssignHotspots();
+    mAssignRegistration.reset(*mRegistry, buildAssignDescriptors());
+    mHotspots.refreshLabels();
+}
+
+void SongTimelineComponent::buildAssignHotspots()
+{
+    if (mHotspotsBuilt)
+        return;
+    mHotspotsBuilt = true;
+    const auto tempoShown = [this] { return mModel != nullptr && mModel->tempoEditable; };
+    const std::pair<Key, juce::Rectangle<int> Toolbar::*> toolbarKeys[] = {
+        {Key::undo, &Toolbar::undo},
+        {Key::redo, &Toolbar::redo},
+        {Key::insert, &Toolbar::insert},
+        {Key::remove, &Toolbar::remove},
+        {Key::segmentPrev, &Toolbar::segmentPrev},
+        {Key::segmentNext, &Toolbar::segmentNext},
+        {Key::repeatPrev, &Toolbar::repeatPrev},
+        {Key::repeatNext, &Toolbar::repeatNext},
+        {Key::tempoPrev, &Toolbar::tempoPrev},
+        {Key::tempoNext, &Toolbar::tempoNext},
+        {Key::swingPrev, &Toolbar::swingPrev},
+        {Key::swingNext, &Toolbar::swingNext},
+        {Key::transposePrev, &Toolbar::transposePrev},
+        {Key::transposeNext, &Toolbar::transposeNext},
+        {Key::mixPrev, &Toolbar::mixPrev},
+        {Key::mixNext, &Toolbar::mixNext},
+    };
+    mHotspots.add(timelineAddress(Key::playStop), [this] { return mPlayButtonArea; });
+    for (const auto& [key, area] : toolbarKeys)
+    {
+        const bool tempo = key == Key::tempoPrev || key == Key::tempoNext;
+        mHotspots.add(timelineAddress(key), [this, area = area] { return mToolbar.*area; },
+                      tempo ? std::function<bool()>(tempoShown) : std::function<bool()>());
+    }
+    mHotspots.add(timelineAddress(Key::close), [this] { return mCloseButtonArea; });
+}
+
+void SongTimelineComponent::runAction(Key key)
+{
+    if (key == Key::playStop)
+    {
+        if (onTogglePlay)
+            onTogglePlay();
+        return;
+    }
+    if (key == Key::close)
+        return postClose();
+    if (mModel == nullptr)
+        return;
+    auto& model = *mModel;
+    const auto selected = selectedRow();
+    switch (key)
+    {
+    case Key::undo: model.undo(); return;
+    case Key::redo: model.redo(); return;
+    case Key::insert: model.insertStep(); return;
+    case Key::segmentPrev: model.cycleSegment(-1); return;
+    case Key::segmentNext: model.cycleSegment(1); return;
+    default: break;
+    }
+    if (!selected)
+        return;
+    const double swing = selected->hasSwing ? std::nearbyint(selected->swing) : 50.0;
+    const int transpose = selected->hasTranspose ? selected->transpose : 0;
+    switch (key)
+    {
+    case Key::remove: model.deleteSelectedStep(); break;
+    case Key::repeatPrev: model.setRepeat(selected->repeats - 1); break;
+    case Key::repeatNext: model.setRepeat(selected->repeats + 1); break;
+    case Key::tempoPrev:
+        if (model.tempoEditable)
+            model.setStepTempo(selected->tempo - 1.0);
+        break;
+    case Key::tempoNext:
+        if (model.tempoEditable)
+            model.setStepTempo(selected->tempo + 1.0);
+        break;
+    case Key::swingPrev: model.setStepSwing(swing - 1.0); break;
+    case Key::swingNext: model.setStepSwing(swing + 1.0); break;
+    case Key::transposePrev: model.setStepTranspose(transpose - 1); break;
+    case Key::transposeNext: model.setStepTranspose(transpose + 1); break;
+    case Key::mixPrev: model.shiftMix(-1); break;
+    case Key::mixNext: model.shiftMix(1); break;
+    default: break;
+    }
+}
+
+std::vector<ControlDescriptor> SongTimelineComponent::buildAssignDescriptors()
+{
+    std::vector<ControlDescriptor> descriptors;
+    descriptors.reserve(songViewActions::timelineCount);
+    // The binding engine may hold a copy of a setter after the view is gone.
+    const juce::Component::SafePointer<SongTimelineComponent> self(this);
+    for (int k = 0; k < songViewActions::timelineCount; ++k)
+    {
+        const auto key = static_cast<Key>(k);
+        const auto& entry = songViewActions::timelineTable()[static_cast<size_t>(k)];
+        auto descriptor = appDescriptor(entry.id, entry.label, ControlKind::trigger);
+        descriptor.min = 0.0f;
+        descriptor.max = 1.0f;
+        descriptor.defaultValue = 0.0f;
+        descriptor.getter = [] { return 0.0f; };
+        descriptor.setter = [self, key](float value)
+        {
+            if (value > 0.0f && self != nullptr)
+                self->runAction(key);
+        };
+        descriptors.push_back(std::move(descriptor));
+    }
+    return descriptors;
+}
+} // namespace ovra

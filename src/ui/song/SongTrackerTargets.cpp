@@ -1,0 +1,126 @@
+// The song tracker's assignable controls: a hotspot per key of its cluster and header, and the
+// 13 trigger descriptors it registers while open. Each action does what the matching click does.
+#include "ui/song/SongTrackerComponent.h"
+
+#include "controls/ControlRegistry.h"
+#include "controls/assign/MidiAssignController.h"
+
+namespace ovra
+{
+namespace
+{
+ControlAddress trackerAddress(editorActionKey::SongTracker key)
+{
+    return ControlAddress::stable("app", songViewActions::trackerTable()[static_cast<size_t>(key)].id);
+}
+} // namespace
+
+void SongTrackerComponent::setMidiAssignController(MidiAssignController* controller)
+{
+    buildAssignHotspots();
+    mHotspots.attach(controller, [this] { repaint(); });
+    if (isVisible())
+        refreshAssignHotspots();
+}
+
+void SongTrackerComponent::setControlRegistry(ControlRegistry* registry)
+{
+    mRegistry = registry;
+    if (isVisible())
+        refreshAssignHotspots();
+}
+
+void SongTrackerComponent::refreshAssignHotspots()
+{
+    if (mRegistry == nullptr)
+        return;
+    buildAssignHotspots();
+    mAssignRegistration.reset(*mRegistry, buildAssignDescriptors());
+    mHotspots.refreshLabels();
+}
+
+void SongTrackerComponent::buildAssignHotspots()
+{
+    if (mHotspotsBuilt)
+        return;
+    mHotspotsBuilt = true;
+    const std::pair<Key, std::function<juce::Rectangle<int>()>> areas[] = {
+        {Key::playStop, [this] { return mPlayButtonArea; }},
+        {Key::songPrev, [this] { return mSongPrevArea; }},
+        {Key::songNext, [this] { return mSongNextArea; }},
+        {Key::undo, [this] { return mKeys.undo; }},
+        {Key::redo, [this] { return mKeys.redo; }},
+        {Key::insert, [this] { return mKeys.insert; }},
+        {Key::remove, [this] { return mKeys.remove; }},
+        {Key::navLeft, [this] { return mKeys.left; }},
+        {Key::navRight, [this] { return mKeys.right; }},
+        {Key::navUp, [this] { return mKeys.up; }},
+        {Key::navDown, [this] { return mKeys.down; }},
+        {Key::enter, [this] { return mKeys.enter; }},
+        {Key::close, [this] { return mCloseButtonArea; }},
+    };
+    for (const auto& [key, area] : areas)
+        mHotspots.add(trackerAddress(key), area);
+}
+
+void SongTrackerComponent::runAction(Key key)
+{
+    if (key == Key::playStop)
+    {
+        if (onTogglePlay)
+            onTogglePlay();
+        return;
+    }
+    if (key == Key::close)
+        return postClose();
+    if (mModel == nullptr)
+        return;
+    auto& model = *mModel;
+    switch (key)
+    {
+    case Key::songPrev: model.changeSong(-1); break;
+    case Key::songNext: model.changeSong(1); break;
+    case Key::undo: model.undo(); break;
+    case Key::redo: model.redo(); break;
+    case Key::insert: model.insertStep(); break;
+    case Key::remove: model.deleteSelectedStep(); break;
+    case Key::navLeft: model.decrementOrLeft(); break;
+    case Key::navRight: model.incrementOrRight(); break;
+    case Key::navUp:
+        if (!model.editing)
+            model.moveRowSelection(-1);
+        break;
+    case Key::navDown:
+        if (!model.editing)
+            model.moveRowSelection(1);
+        break;
+    case Key::enter: model.commitOrBeginEdit(); break;
+    default: break;
+    }
+}
+
+std::vector<ControlDescriptor> SongTrackerComponent::buildAssignDescriptors()
+{
+    std::vector<ControlDescriptor> descriptors;
+    descriptors.reserve(songViewActions::trackerCount);
+    // The binding engine may hold a copy of a setter after the view is gone.
+    const juce::Component::SafePointer<SongTrackerComponent> self(this);
+    for (int k = 0; k < songViewActions::trackerCount; ++k)
+    {
+        const auto key = static_cast<Key>(k);
+        const auto& entry = songViewActions::trackerTable()[static_cast<size_t>(k)];
+        auto descriptor = appDescriptor(entry.id, entry.label, ControlKind::trigger);
+        descriptor.min = 0.0f;
+        descriptor.max = 1.0f;
+        descriptor.defaultValue = 0.0f;
+        descriptor.getter = [] { return 0.0f; };
+        descriptor.setter = [self, key](float value)
+        {
+            if (value > 0.0f && self != nullptr)
+                self->runAction(key);
+        };
+        descriptors.push_back(std::move(descriptor));
+    }
+    return descriptors;
+}
+} // namespace ovra

@@ -1,0 +1,258 @@
+#include "SongViewRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ovra::test::ComponentSnapshot;
+using ovra::test::TrackerRig;
+using ovra::test::UiDriver;
+
+// A tracker shown on the test display with `steps` steps cycling through segments 0, 1 and 7.
+struct ShownTracker
+{
+    explicit ShownTracker(int steps = 3, int width = 1317, int height = 839)
+        : rig(width, height)
+    {
+        rig.fill({0, 1, 7});
+        const int segments[] = {0, 1, 7};
+        for (int i = 0; i < steps; ++i)
+            ids.push_back(rig.addStep(segments[i % 3]));
+        rig.view.showView();
+    }
+    juce::Point<int> cellCentre(int row, int column) { return rig.view.cellArea(row, column).getCentre(); }
+    bool press(const juce::KeyPress& key) { return driver.key(key); }
+    bool type(juce::juce_wchar c) { return driver.key(juce::KeyPress(static_cast<int>(c), {}, c)); }
+
+    TrackerRig rig;
+    UiDriver driver{rig.window};
+    std::vector<int> ids;
+};
+
+void wheel(UiDriver& driver, juce::Point<int> at, float deltaY)
+{
+    juce::MouseWheelDetails details{};
+    details.deltaY = deltaY;
+    driver.peer().handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                   juce::Time::currentTimeMillis(), details);
+}
+} // namespace
+
+TEST(SongTrackerComponent, ASmallViewCentresTheKeysOnWhatIsLeftAndHasNoRowsToHit)
+{
+    TrackerRig rig(200, 150);
+    UiDriver driver(rig.window);
+    rig.view.showView();
+    EXPECT_EQ(rig.view.keys().up.getY(), 41);
+    EXPECT_EQ(rig.view.keys().enter.getCentreX(), 200 / 2);
+    EXPECT_EQ(rig.view.rowsArea().getHeight(), 0);
+    EXPECT_EQ(rig.view.rowIndexAt(rig.view.rowsArea().getY()), -1);
+
+    // The last column ends on the rows' right edge at any width.
+    for (const int width : {300, 1317, 4000})
+    {
+        rig.window.setSize(width, 839);
+        EXPECT_EQ(rig.view.columnEdges()[7], 24 + rig.view.rowsArea().getWidth()) << width;
+    }
+}
+
+TEST(SongTrackerComponent, TypedDigitsAndReturnSetTheCursorCell)
+{
+    ShownTracker shown;
+    auto& rig = shown.rig;
+    rig.model.setCursor(shown.ids[0], ovra::SongTrackerViewModel::repeatsColumn);
+    shown.type('5');
+    EXPECT_TRUE(rig.model.typing);
+    EXPECT_EQ(rig.model.typedText, "5");
+    const auto image = ComponentSnapshot::renderAndWrite(rig.window, "song-tracker-typing");
+    shown.press(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(rig.rows()[0].repeats, 5);
+    EXPECT_EQ(rig.lastUndo(), "Set Repeat");
+    EXPECT_FALSE(rig.model.editing);
+
+    // Backspace with typed characters takes one back; outside edit mode it deletes the step.
+    shown.type('1');
+    shown.type('2');
+    shown.press(juce::KeyPress(juce::KeyPress::backspaceKey));
+    EXPECT_EQ(rig.model.typedText, "1");
+    shown.press(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(rig.model.editing);
+    EXPECT_TRUE(rig.view.isVisible()) << "the first Escape only leaves the cell";
+    shown.press(juce::KeyPress(juce::KeyPress::backspaceKey));
+    EXPECT_EQ(rig.model.stepCount(), 2);
+    EXPECT_EQ(rig.lastUndo(), "Delete Step");
+}
+
+TEST(SongTrackerComponent, ControlWithTheArrowsMovesTheStepAndBracketsChangeTheSong)
+{
+    ShownTracker shown;
+    auto& rig = shown.rig;
+    rig.model.setCursor(shown.ids[1], 0);
+    shown.press(juce::KeyPress(juce::KeyPress::downKey, juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ(rig.rows()[2].stepId, shown.ids[1]);
+    EXPECT_EQ(rig.lastUndo(), "Reorder Step");
+    rig.model.setCursor(shown.ids[0], 0);
+    shown.press(juce::KeyPress(juce::KeyPress::upKey, juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ(rig.rows()[0].stepId, shown.ids[0]) << "the first step cannot move up";
+
+    // Plain arrows move the cursor; Tab moves a column.
+    shown.press(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(rig.model.selectedStepIndex(), 1);
+    shown.press(juce::KeyPress(juce::KeyPress::tabKey));
+    EXPECT_EQ(rig.model.selectedColumn, 1);
+
+    shown.type(']');
+    EXPECT_EQ(rig.model.activeSongIndex(), 2);
+    EXPECT_TRUE(rig.model.pastEnd) << "the empty song shows its add-step row";
+    shown.type('[');
+    EXPECT_EQ(rig.model.activeSongIndex(), 1);
+}
+
+TEST(SongTrackerComponent, TheSegmentMenuListsTheSegmentsWithEventsAndAClosedViewAssignsNothing)
+{
+    ShownTracker shown;
+    auto& rig = shown.rig;
+    const auto menu = rig.view.buildSegmentMenu(shown.ids[2]);
+    std::vector<std::tuple<int, juce::String, bool>> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        items.emplace_back(it.getItem().itemID, it.getItem().text, it.getItem().isTicked);
+    const std::vector<std::tuple<int, juce::String, bool>> expected{
+        {1, "Seg 00", false}, {2, "Seg 01", false}, {8, "Seg 07", true}};
+    EXPECT_EQ(items, expected);
+
+    // A click on a segment cell opens the menu; closing the view with it open assigns nothing.
+    shown.driver.click(shown.cellCentre(0, 1));
+    UiDriver::runFor(50);
+    EXPECT_EQ(rig.model.selectedStepId, shown.ids[0]);
+    EXPECT_FALSE(rig.model.editing) << "the segment column asks for no edit mode";
+    rig.view.close();
+    UiDriver::runFor(50);
+    EXPECT_EQ(rig.rows()[0].segmentRef, 0);
+    EXPECT_EQ(rig.closes, 1);
+
+    // Without segments that hold events the menu offers nothing to pick.
+    TrackerRig empty;
+    const int step = empty.addStep(-1);
+    const auto none = empty.view.buildSegmentMenu(step);
+    juce::PopupMenu::MenuItemIterator it(none);
+    ASSERT_TRUE(it.next());
+    EXPECT_EQ(it.getItem().itemID, 101);
+    EXPECT_EQ(it.getItem().text, "No segments");
+    EXPECT_FALSE(it.getItem().isEnabled);
+    EXPECT_FALSE(it.next());
+}
+
+TEST(SongTrackerComponent, TheRowsScrollToKeepTheCursorAndFollowTheWheel)
+{
+    // A rows' area of 260 px (the view 476 px high) and 20 steps.
+    ShownTracker shown(20, 1317, 476);
+    auto& rig = shown.rig;
+    ASSERT_EQ(rig.view.rowsArea().getHeight(), 260);
+    rig.model.setCursor(shown.ids[19], 0);
+    EXPECT_EQ(rig.view.scrollOffset(), 19 * 26 + 26 - 260);
+    rig.model.setCursor(shown.ids[0], 0);
+    EXPECT_EQ(rig.view.scrollOffset(), 0);
+    rig.model.selectAddRow();
+    EXPECT_EQ(rig.view.scrollOffset(), 286);
+    EXPECT_EQ(rig.view.maxScroll(), 286);
+
+    rig.model.setCursor(shown.ids[0], 0);
+    const auto inRows = rig.view.rowsArea().getCentre();
+    wheel(shown.driver, inRows, -0.5f);
+    EXPECT_EQ(rig.view.scrollOffset(), 39);
+    for (int i = 0; i < 10; ++i)
+        wheel(shown.driver, inRows, -1.0f);
+    EXPECT_EQ(rig.view.scrollOffset(), 286) << "never beyond the last row";
+    ComponentSnapshot::renderAndWrite(rig.window, "song-tracker-scrolled");
+
+    // A click on the add-step row appends a step and puts the cursor on it.
+    const int addRowY = rig.view.rowsArea().getY() + 20 * 26 - rig.view.scrollOffset() + 13;
+    shown.driver.click({rig.view.columnEdges()[1] + 10, addRowY});
+    EXPECT_EQ(rig.model.stepCount(), 21);
+    EXPECT_EQ(rig.model.selectedStepIndex(), 20);
+    EXPECT_EQ(rig.lastUndo(), "Insert Step");
+}
+
+TEST(SongTrackerComponent, TheTempoCellOpensAFieldThatAppliesOnReturn)
+{
+    ShownTracker shown;
+    auto& rig = shown.rig;
+    shown.driver.click(shown.cellCentre(1, 3));
+    auto& editor = rig.view.tempoEditor();
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.getText(), "90.00");
+    editor.setText("120", juce::dontSendNotification);
+    shown.press(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_TRUE(rig.rows()[1].hasTempo);
+    EXPECT_DOUBLE_EQ(rig.rows()[1].tempo, 120.0);
+    EXPECT_EQ(rig.lastUndo(), "Set Step Tempo");
+
+    shown.driver.click(shown.cellCentre(1, 3));
+    editor.setText("1.2.3", juce::dontSendNotification);
+    shown.press(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_DOUBLE_EQ(rig.rows()[1].tempo, 120.0);
+
+    // In a plug-in host the tempo column only takes the cursor.
+    rig.model.tempoEditable = false;
+    shown.driver.click(shown.cellCentre(2, 3));
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(rig.model.selectedColumn, ovra::SongTrackerViewModel::tempoColumn);
+    EXPECT_FALSE(rig.model.editing);
+}
+
+TEST(SongTrackerComponent, ThePlayingRowAndTheCursorCellShowTheirTints)
+{
+    ShownTracker shown(4);
+    auto& rig = shown.rig;
+    rig.model.setCursor(shown.ids[0], ovra::SongTrackerViewModel::repeatsColumn);
+    rig.playingStep = 2;
+    rig.view.tick();
+    auto image = ComponentSnapshot::renderAndWrite(rig.window, "song-tracker-playing");
+    const juce::Colour table(0xff1e1e1e);
+    const auto at = [&](int row, int column)
+    {
+        const auto cell = rig.view.cellArea(row, column);
+        return ComponentSnapshot::colourAt(image, {cell.getRight() - 8, cell.getCentreY()});
+    };
+    EXPECT_TRUE(ovra::test::closeColour(at(2, 4), table.overlaidWith(juce::Colour(0x33e53935))));
+    EXPECT_TRUE(ovra::test::closeColour(at(0, 2), table.overlaidWith(juce::Colour(0x242796dd))));
+    EXPECT_TRUE(ovra::test::closeColour(at(0, 4), table)) << "only the cursor cell is tinted";
+
+    rig.model.beginCellEdit();
+    image = ComponentSnapshot::render(rig.window);
+    EXPECT_TRUE(ovra::test::closeColour(at(0, 2), table.overlaidWith(juce::Colour(0x522796dd))));
+}
+
+TEST(SongTrackerComponent, EscapeLeavesHelpModeThenClosesAndTheActionsLiveWhileOpen)
+{
+    ShownTracker shown;
+    auto& rig = shown.rig;
+    EXPECT_EQ(rig.view.registration().addresses().size(), 13u);
+    rig.model.setCursor(shown.ids[0], 0);
+    rig.descriptor("songTkNavDown")->setter(1.0f);
+    EXPECT_EQ(rig.model.selectedStepIndex(), 1);
+
+    rig.window.help.setHelpMode(true);
+    shown.press(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(rig.window.help.isHelpMode());
+    EXPECT_TRUE(rig.view.isVisible());
+    shown.press(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(rig.view.isVisible());
+    EXPECT_TRUE(rig.view.registration().addresses().empty());
+    EXPECT_EQ(rig.descriptor("songTkNavDown"), nullptr);
+
+    rig.view.showView();
+    rig.descriptor("songTkClose")->setter(1.0f);
+    EXPECT_TRUE(rig.view.isVisible());
+    UiDriver::runFor(20);
+    EXPECT_FALSE(rig.view.isVisible());
+    EXPECT_EQ(rig.closes, 2);
+
+    rig.view.showView();
+    EXPECT_EQ(rig.view.helpTargetAt(rig.view.keys().enter.getCentre()).id, "tracker.enter");
+    EXPECT_EQ(rig.view.helpTargetAt(shown.cellCentre(1, 5)).id, "tracker.col.transpose");
+    EXPECT_EQ(rig.view.helpTargetAt(rig.view.songNextArea().getCentre()).id, "tracker.song");
+    shown.driver.click(rig.view.viewSwitchAreas().switchArea.getCentre());
+    EXPECT_EQ(rig.switches, 1);
+}
