@@ -304,6 +304,8 @@ ovra::help::HelpContext PluginEditor::helpContext()
         context.openView = 13;
     else if (const int grid = mMainView != nullptr ? ovra::editorseam::drumGridHelpView(*mMainView) : -1; grid >= 0)
         context.openView = grid;
+    else if (const int song = mMainView != nullptr ? mMainView->songViewHelpContext() : 0; song != 0)
+        context.openView = song;
     return context;
 }
 

@@ -10,8 +10,8 @@ namespace ovra::mainview
 inline constexpr bool builtViews[] = {
     true,  // 0 drum grid (the sequencer)
     true,  // 1 piano roll
-    false, // 2 song timeline
-    false, // 3 song tracker
+    true,  // 2 song timeline
+    true,  // 3 song tracker
     true,  // 4 effects rack
     true,  // 5 plug-in browser
     true,  // 6 mixer desk

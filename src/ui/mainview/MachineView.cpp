@@ -203,6 +203,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     buildMidiDialogs();
     buildMixerDesk();
     buildTurntable();
+    buildSongViews();
 
     // The assign controller's results show as notices; the face's controls, its pads and the
     // launcher take part in assign mode.
@@ -215,6 +216,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mEditorLauncher->setMidiAssignController(&assign);
     mMixerDesk->setMidiAssignController(&assign);
     attachTurntableTargets();
+    attachSongViewTargets();
     attachDeskTargets();
     buildWaveformEditor();
     buildDrumGridEditor();
@@ -260,6 +262,7 @@ MachineView::~MachineView()
     mEffectPicker->removeComponentListener(this);
     mEffectsRack->removeComponentListener(this);
     tearDownTurntable();
+    tearDownSongViews();
 }
 
 void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
@@ -349,6 +352,8 @@ void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
     if (source != mEditHistory)
         return;
     refreshUndoRedoButtons();
+    if (isSongViewShowing())
+        repaintSongViews();
     // Edits that live recording makes are published by the recorder itself; an undo or redo
     // during the pass is published here.
     if (!mProcessor.getRecorder().isRecording() || mEditHistory->isReplaying())
@@ -391,7 +396,8 @@ bool MachineView::isFullScreenViewShowing() const
     return (mMixerDesk != nullptr && mMixerDesk->isVisible()) || isSettingsViewVisible() ||
            (mWaveformEditor != nullptr && mWaveformEditor->isVisible()) ||
            (mPluginEditorOverlay != nullptr && mPluginEditorOverlay->isOpen()) ||
-           isTurntableShowing() || isDrumGridShowing() || (mEffectsRack != nullptr && mEffectsRack->isVisible());
+           isTurntableShowing() || isDrumGridShowing() || isSongViewShowing() ||
+           (mEffectsRack != nullptr && mEffectsRack->isVisible());
 }
 
 bool MachineView::isModalDialogShowing() const
@@ -619,6 +625,8 @@ void MachineView::resized()
         mEffectPicker->setBounds(getLocalBounds());
     layoutFullScreenView(mTurntable.get());
     layoutFullScreenView(mEffectsRack.get());
+    layoutFullScreenView(mSongTimeline.get());
+    layoutFullScreenView(mSongTracker.get());
 
     mRenamePadDialog->setBounds(getLocalBounds());
     mConfirmDialog->setBounds(getLocalBounds());

@@ -36,6 +36,8 @@
 #include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/pads/RenamePadDialog.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/song/SongTimelineComponent.h"
+#include "ui/song/SongTrackerComponent.h"
 #include "ui/turntable/TurntableComponent.h"
 #include "ui/turntable/TurntableViewModel.h"
 
@@ -316,6 +318,26 @@ public:
     // Loads the first supported file (a path, or a web address) onto the deck's pad.
     void loadFilesOntoDeckPad(const juce::StringArray& paths);
 
+    // The song views over the active song, with the song preview they share.
+    ovra::SongTimelineComponent* songTimeline() noexcept { return mSongTimeline.get(); }
+    ovra::SongTimelineViewModel* songTimelineModel() noexcept { return mSongTimelineModel.get(); }
+    ovra::SongTrackerComponent* songTracker() noexcept { return mSongTracker.get(); }
+    ovra::SongTrackerViewModel* songTrackerModel() noexcept { return mSongTrackerModel.get(); }
+    void showSongTimeline();
+    void showSongTracker();
+    bool isSongViewShowing() const;
+    void repaintSongViews();
+    // The help texts' view number of the song view that shows (4 timeline, 5 tracker), 0 for none.
+    int songViewHelpContext() const;
+    // The song preview: play from the top or stop, play from a step, end it (restoring the song
+    // mode the first song view found) and hand over to the other song view keeping it.
+    void songPreviewTogglePlay();
+    void songPreviewFromStep(int step);
+    void endSongPreview();
+    void switchSongView(bool toTracker);
+    bool songModeBeforePreview() const noexcept { return mSongModeBeforePreview; }
+    bool previewStartedTransport() const noexcept { return mPreviewStartedTransport; }
+
     // Resamples a pad through its voice and chain (the pad menu's resample item).
     ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
 
@@ -462,6 +484,9 @@ private:
     void followPlayedPad();
     void markTurntableActivity();
     void buildTurntable();
+    void buildSongViews();
+    void attachSongViewTargets();
+    void tearDownSongViews();
     void attachTurntableTargets();
     void tearDownTurntable();
     void followTurntableAfterRead();
@@ -511,6 +536,13 @@ private:
     std::unique_ptr<ovra::WaveformEditorComponent> mWaveformEditor;
     std::unique_ptr<ovra::DrumGridEditorComponent> mDrumGridEditor;
     // The model outlives the view that points at it; a load's completion checks the token.
+    std::unique_ptr<ovra::SongTimelineViewModel> mSongTimelineModel;
+    std::unique_ptr<ovra::SongTimelineComponent> mSongTimeline;
+    std::unique_ptr<ovra::SongTrackerViewModel> mSongTrackerModel;
+    std::unique_ptr<ovra::SongTrackerComponent> mSongTracker;
+    bool mSongModeBeforePreview = false;
+    bool mSwitchingSongViews = false;
+    bool mPreviewStartedTransport = false;
     std::unique_ptr<ovra::TurntableViewModel> mTurntableModel;
     std::unique_ptr<ovra::TurntableComponent> mTurntable;
     std::unique_ptr<ovra::EffectsRackComponent> mEffectsRack;

@@ -39,6 +39,10 @@ void MachineView::openView(int view)
     // with their own panels and are opened here through closeFullScreenViews.
     if (view == 4)
         return openEffectsRackAsItWas();
+    if (view == 2)
+        return showSongTimeline();
+    if (view == 3)
+        return showSongTracker();
     if (view == 5)
         return showPluginBrowser(mPluginBrowserWidth);
     if (view == 6)
@@ -85,6 +89,10 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
         mTurntable->close();
     if (mEffectsRack != nullptr && mEffectsRack.get() != keep && mEffectsRack->isVisible())
         mEffectsRack->dismiss();
+    if (mSongTimeline != nullptr && mSongTimeline.get() != keep && mSongTimeline->isVisible())
+        mSongTimeline->close();
+    if (mSongTracker != nullptr && mSongTracker.get() != keep && mSongTracker->isVisible())
+        mSongTracker->close();
 }
 
 void MachineView::layoutFullScreenView(juce::Component* view)

@@ -311,7 +311,8 @@ TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
         EXPECT_EQ(launcher.isEditorEnabled(editor),
                   editor == Editor::plugins || editor == Editor::mixer || editor == Editor::library ||
                       editor == Editor::waveformEditor || editor == Editor::turntable ||
-                      editor == Editor::sequencer || editor == Editor::pianoRoll || editor == Editor::effects)
+                      editor == Editor::sequencer || editor == Editor::pianoRoll || editor == Editor::effects ||
+                      editor == Editor::songTimeline || editor == Editor::songTracker)
             << ovra::EditorLauncherComponent::labelOf(editor);
     }
 
@@ -321,11 +322,12 @@ TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (!it.getItem().isSeparator)
             (it.getItem().isEnabled ? enabled : disabled).add(it.getItem().text);
-    EXPECT_EQ(enabled, juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Mixer", "Effects", "Turntable",
-                                          "Library", "Plugins", "Help mode"}));
-    EXPECT_EQ(disabled, juce::StringArray({"Song Timeline", "Song Tracker"}));
-    // A result for a disabled item (a stale menu) opens nothing either.
-    for (const int id : {4, 5})
+    EXPECT_EQ(enabled, juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Song Timeline",
+                                          "Song Tracker", "Mixer", "Effects", "Turntable", "Library", "Plugins",
+                                          "Help mode"}));
+    EXPECT_TRUE(disabled.isEmpty()) << disabled.joinIntoString(", ");
+    // A result outside the menu's items (a stale menu) opens nothing either.
+    for (const int id : {0, 99})
     {
         view.handleViewsMenuResult(id);
         expectTheFaceAlone(view);

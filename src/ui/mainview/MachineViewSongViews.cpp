@@ -1,0 +1,230 @@
+// The song views: the timeline and its model over the project's active song, their callbacks,
+// and the song preview the views share (play from the top or from a step, end it restoring the
+// song mode, hand over to the other song view keeping it).
+#include "engine/AudioEngine.h"
+#include "processor/PluginProcessor.h"
+#include "sequencer/SequencerEngine.h"
+#include "ui/mainview/MachineView.h"
+
+void MachineView::buildSongViews()
+{
+    auto& engine = mProcessor.getEngine();
+    const bool standalone = mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+
+    mSongTimelineModel = std::make_unique<ovra::SongTimelineViewModel>();
+    auto& model = *mSongTimelineModel;
+    model.songState = &mProcessor.getSongState();
+    model.sequencerState = &mProcessor.getSequencerState();
+    model.mixPool = &mProcessor.getStoredMixes();
+    model.projectTempo = [this] { return mProcessor.getProjectBpm(); };
+    model.machineMode = [&engine] { return engine.getMachineMode(); };
+    model.tempoEditable = standalone;
+    model.undoInterceptor = [this] { undo(); };
+    model.redoInterceptor = [this] { redo(); };
+    model.setEditHistory(mEditHistory);
+
+    mSongTimeline = std::make_unique<ovra::SongTimelineComponent>();
+    auto& timeline = *mSongTimeline;
+    timeline.setViewModel(&model);
+    timeline.songPositionProvider = [&engine]
+    { return static_cast<long long>(engine.getSequencerEngine().getSongTickForDisplay()); };
+    timeline.onTogglePlay = [this] { songPreviewTogglePlay(); };
+    timeline.isPlayingProvider = [&engine] { return engine.getInternalTransport().playing.load(); };
+    timeline.onClosed = [this]
+    {
+        if (mSwitchingSongViews)
+            return;
+        endSongPreview();
+        grabFocusIfShowing();
+    };
+    timeline.onSwitchView = [this] { switchSongView(true); };
+    timeline.onPlayStep = [this](int step) { songPreviewFromStep(step); };
+    timeline.helpButton().setViewModel(&mHelpMode);
+    addChildComponent(timeline);
+    timeline.addComponentListener(this);
+
+    mSongTrackerModel = std::make_unique<ovra::SongTrackerViewModel>();
+    auto& tracker = *mSongTrackerModel;
+    tracker.songState = model.songState;
+    tracker.sequencerState = model.sequencerState;
+    tracker.mixPool = model.mixPool;
+    tracker.projectTempo = model.projectTempo;
+    tracker.machineMode = model.machineMode;
+    tracker.tempoEditable = standalone;
+    tracker.undoInterceptor = model.undoInterceptor;
+    tracker.redoInterceptor = model.redoInterceptor;
+    tracker.setEditHistory(mEditHistory);
+
+    mSongTracker = std::make_unique<ovra::SongTrackerComponent>();
+    auto& view = *mSongTracker;
+    view.setViewModel(&tracker);
+    view.playingStepProvider = [&engine] { return engine.getSequencerEngine().getCurrentStepIndex(); };
+    view.onTogglePlay = timeline.onTogglePlay;
+    view.isPlayingProvider = timeline.isPlayingProvider;
+    view.onClosed = timeline.onClosed;
+    view.onSwitchView = [this] { switchSongView(false); };
+    view.helpButton().setViewModel(&mHelpMode);
+    addChildComponent(view);
+    view.addComponentListener(this);
+}
+
+void MachineView::attachSongViewTargets()
+{
+    if (mSongTimeline != nullptr)
+    {
+        mSongTimeline->setMidiAssignController(&mProcessor.getMidiAssignController());
+        mSongTimeline->setControlRegistry(&mProcessor.getControlRegistry());
+    }
+    if (mSongTracker != nullptr)
+    {
+        mSongTracker->setMidiAssignController(&mProcessor.getMidiAssignController());
+        mSongTracker->setControlRegistry(&mProcessor.getControlRegistry());
+    }
+}
+
+void MachineView::tearDownSongViews()
+{
+    // The views go before the models they point at.
+    if (mSongTimeline != nullptr)
+    {
+        mSongTimeline->removeComponentListener(this);
+        mSongTimeline->setMidiAssignController(nullptr);
+        mSongTimeline.reset();
+    }
+    if (mSongTracker != nullptr)
+    {
+        mSongTracker->removeComponentListener(this);
+        mSongTracker->setMidiAssignController(nullptr);
+        mSongTracker.reset();
+    }
+    mSongTimelineModel.reset();
+    mSongTrackerModel.reset();
+}
+
+bool MachineView::isSongViewShowing() const
+{
+    return (mSongTimeline != nullptr && mSongTimeline->isVisible()) ||
+           (mSongTracker != nullptr && mSongTracker->isVisible());
+}
+
+void MachineView::repaintSongViews()
+{
+    if (mSongTimeline != nullptr && mSongTimeline->isVisible())
+        mSongTimeline->repaint();
+    if (mSongTracker != nullptr && mSongTracker->isVisible())
+        mSongTracker->repaint();
+}
+
+int MachineView::songViewHelpContext() const
+{
+    if (mSongTimeline != nullptr && mSongTimeline->isVisible())
+        return 4;
+    if (mSongTracker != nullptr && mSongTracker->isVisible())
+        return 5;
+    return 0;
+}
+
+void MachineView::showSongTimeline()
+{
+    if (mSongTimeline == nullptr || mSongTimeline->isVisible())
+        return;
+    closeFullScreenViews(mSongTimeline.get());
+    mSongModeBeforePreview = mProcessor.isSongModeOn();
+    layoutFullScreenView(mSongTimeline.get());
+    mSongTimeline->showView();
+    raiseAssignOverlay();
+    // The tracker's selected step carries over unless a cell of it is being edited.
+    if (mSongTrackerModel != nullptr && !mSongTrackerModel->editing && mSongTrackerModel->selectedStepIndex() >= 0)
+        mSongTimelineModel->selectStep(mSongTrackerModel->selectedStepId);
+}
+
+void MachineView::showSongTracker()
+{
+    if (mSongTracker == nullptr || mSongTracker->isVisible())
+        return;
+    closeFullScreenViews(mSongTracker.get());
+    mSongModeBeforePreview = mProcessor.isSongModeOn();
+    layoutFullScreenView(mSongTracker.get());
+    mSongTracker->showView();
+    raiseAssignOverlay();
+    // The timeline's selected step carries over, in the tracker's cursor column.
+    if (mSongTimelineModel != nullptr && mSongTrackerModel != nullptr && !mSongTimelineModel->appendPending &&
+        mSongTimelineModel->selectedStepIndex() >= 0)
+        mSongTrackerModel->setCursor(mSongTimelineModel->selectedStepId, mSongTrackerModel->selectedColumn);
+}
+
+void MachineView::switchSongView(bool toTracker)
+{
+    // The preview and the song mode found when the first song view opened survive the switch.
+    const bool before = mSongModeBeforePreview;
+    const bool switching = mSwitchingSongViews;
+    const bool started = mPreviewStartedTransport;
+    mSwitchingSongViews = true;
+    if (toTracker)
+        showSongTracker();
+    else
+        showSongTimeline();
+    mSongModeBeforePreview = before;
+    mSwitchingSongViews = switching;
+    mPreviewStartedTransport = started;
+}
+
+//==============================================================================
+void MachineView::songPreviewTogglePlay()
+{
+    auto& transport = mProcessor.getEngine().getInternalTransport();
+    if (transport.playing.load())
+    {
+        mPreviewStartedTransport = false;
+        transport.playing.store(false);
+        return;
+    }
+    mPreviewStartedTransport = true;
+    if (!mProcessor.isSongModeOn())
+    {
+        mProcessor.setSongModeOn(true);
+        mProcessor.publishSequence();
+    }
+    mProcessor.publishSequence();
+    transport.position.store(0.0);
+    transport.playing.store(true);
+    mProcessor.getActivityWake().raise();
+}
+
+void MachineView::songPreviewFromStep(int step)
+{
+    auto& engine = mProcessor.getEngine();
+    auto& transport = engine.getInternalTransport();
+    mPreviewStartedTransport = true;
+    if (!mProcessor.isSongModeOn())
+    {
+        mProcessor.setSongModeOn(true);
+        mProcessor.publishSequence();
+    }
+    mProcessor.publishSequence();
+    // The next block starts at the step's first tick; a step the song does not hold starts it
+    // at the top.
+    if (step >= 0)
+        engine.getSequencerEngine().relocateToStep(step);
+    if (!transport.playing.load())
+    {
+        transport.position.store(0.0);
+        transport.playing.store(true);
+    }
+    mProcessor.getActivityWake().raise();
+}
+
+void MachineView::endSongPreview()
+{
+    if (mSwitchingSongViews)
+        return;
+    auto& transport = mProcessor.getEngine().getInternalTransport();
+    if (mPreviewStartedTransport && transport.playing.load())
+        transport.playing.store(false);
+    mPreviewStartedTransport = false;
+    if (mProcessor.isSongModeOn() != mSongModeBeforePreview)
+    {
+        mProcessor.setSongModeOn(mSongModeBeforePreview);
+        mProcessor.publishSequence();
+    }
+}
