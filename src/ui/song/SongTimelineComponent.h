@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace ovra
@@ -140,6 +141,7 @@ private:
     void paintStepBlock(juce::Graphics& g, const Row& row, juce::Rectangle<float> area, bool selected,
                         bool interactive);
     void paintPlayButton(juce::Graphics& g);
+    static void paintBlockLabel(juce::Graphics& g, const Row& row, juce::Rectangle<float> area);
 
     SongTimelineViewModel* mModel = nullptr;
     ControlRegistry* mRegistry = nullptr;
@@ -168,6 +170,10 @@ private:
     juce::String mEditStartText;
 
     std::map<juce::uint32, juce::Image> mTintedBlockImages;
+    // Block bodies already nine-sliced and labelled at the size and pixel scale they were last
+    // drawn at (the blocks keep their sizes while the song plays; turned glyphs have no glyph
+    // cache); emptied when it grows past a few hundred.
+    std::map<std::tuple<juce::uint32, int, int, int, juce::String>, juce::Image> mBlockBodies;
 
     
 };

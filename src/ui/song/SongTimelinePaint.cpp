@@ -138,9 +138,14 @@ void SongTimelineComponent::drawNineSlice(juce::Graphics& g, const juce::Image& 
 //==============================================================================
 void SongTimelineComponent::paint(juce::Graphics& g)
 {
-    songkit::drawFrame(g, *this, "Song Timeline", mCloseButtonArea, mCloseHovered, mViewSwitch, 0);
     if (mModel == nullptr)
-        return;
+        return songkit::drawFrame(g, *this, "Song Timeline", mCloseButtonArea, mCloseHovered, mViewSwitch, 0);
+    {
+        // The timeline area is filled opaque over the frame: the texture under it is skipped.
+        juce::Graphics::ScopedSaveState state(g);
+        g.excludeClipRegion(mTimelineArea);
+        songkit::drawFrame(g, *this, "Song Timeline", mCloseButtonArea, mCloseHovered, mViewSwitch, 0);
+    }
     paintToolbar(g, selectedRow());
     paintTimeline(g);
     paintPlayButton(g);
@@ -315,7 +320,35 @@ void SongTimelineComponent::paintStepBlock(juce::Graphics& g, const Row& row, ju
     const auto cap = machineImage(MachineImage::songblockcap_png);
     if (cap.isValid())
     {
-        drawNineSlice(g, tintedBlockImage(colour), area);
+        // Body and label are drawn once per block look and size into an image of the screen's
+        // pixels, which every later paint copies as it stands.
+        const int x0 = juce::roundToInt(area.getX());
+        const int y0 = juce::roundToInt(area.getY());
+        const int w = juce::roundToInt(area.getRight()) - x0;
+        const int h = juce::roundToInt(area.getBottom()) - y0;
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        if (w > 0 && h > 0)
+        {
+            const auto label = blockLabel(row) + (row.hasSegment ? "|s" : "|n");
+            const auto key = std::make_tuple(colour.getARGB(), w, h, juce::roundToInt(scale * 100.0f), label);
+            auto found = mBlockBodies.find(key);
+            if (found == mBlockBodies.end())
+            {
+                if (mBlockBodies.size() > 400)
+                    mBlockBodies.clear();
+                juce::Image body(juce::Image::ARGB, std::max(1, juce::roundToInt(static_cast<float>(w) * scale)),
+                                 std::max(1, juce::roundToInt(static_cast<float>(h) * scale)), true);
+                juce::Graphics painter(body);
+                painter.addTransform(juce::AffineTransform::scale(static_cast<float>(body.getWidth()) / w,
+                                                                  static_cast<float>(body.getHeight()) / h));
+                drawNineSlice(painter, tintedBlockImage(colour),
+                              {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)});
+                paintBlockLabel(painter, row, area.translated(static_cast<float>(-x0), static_cast<float>(-y0)));
+                found = mBlockBodies.emplace(key, body).first;
+            }
+            g.setOpacity(1.0f);
+            g.drawImage(found->second, x0, y0, w, h, 0, 0, found->second.getWidth(), found->second.getHeight());
+        }
     }
     else
     {
@@ -323,6 +356,7 @@ void SongTimelineComponent::paintStepBlock(juce::Graphics& g, const Row& row, ju
         g.fillRoundedRectangle(area, 4.0f);
         g.setColour(juce::Colour(0x59000000));
         g.drawRoundedRectangle(area, 4.0f, 1.0f);
+        paintBlockLabel(g, row, area);
     }
     if (selected)
     {
@@ -330,28 +364,7 @@ void SongTimelineComponent::paintStepBlock(juce::Graphics& g, const Row& row, ju
         g.drawRoundedRectangle(area.getX() + 1.0f, area.getY() + 1.0f, std::max(0.0f, area.getWidth() - 2.0f),
                                std::max(0.0f, area.getHeight() - 2.0f), 4.0f, 2.5f);
     }
-
-    // The label reads from bottom to top along the block.
     const float w = area.getWidth();
-    const float h = area.getHeight();
-    const float cx = area.getX() + w / 2.0f;
-    const float cy = area.getY() + h / 2.0f;
-    {
-        juce::Graphics::ScopedSaveState state(g);
-        g.addTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::halfPi, cx, cy));
-        const juce::Rectangle<int> box(juce::roundToInt(cx - h / 2.0f) + 8, juce::roundToInt(cy - w / 2.0f) + 2,
-                                       std::max(0, juce::roundToInt(h) - 16), std::max(0, juce::roundToInt(w) - 4));
-        const auto label = blockLabel(row);
-        g.setFont(monoFont(13.0f));
-        if (row.hasSegment)
-        {
-            g.setColour(juce::Colour(0x73000000));
-            g.drawText(label, box.translated(1, 1), juce::Justification::centred, false);
-        }
-        g.setColour(row.hasSegment ? juce::Colours::white : juce::Colour(colours::light));
-        g.drawText(label, box, juce::Justification::centred, false);
-    }
-
     if (row.hasTempo || row.hasSwing || row.hasTranspose || row.hasMix)
     {
         g.setColour(juce::Colour(colours::accent));
@@ -372,6 +385,28 @@ void SongTimelineComponent::paintStepBlock(juce::Graphics& g, const Row& row, ju
             g.fillPath(triangle);
         }
     }
+}
+
+void SongTimelineComponent::paintBlockLabel(juce::Graphics& g, const Row& row, juce::Rectangle<float> area)
+{
+    // The label reads from bottom to top along the block.
+    const float w = area.getWidth();
+    const float h = area.getHeight();
+    const float cx = area.getX() + w / 2.0f;
+    const float cy = area.getY() + h / 2.0f;
+    juce::Graphics::ScopedSaveState state(g);
+    g.addTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::halfPi, cx, cy));
+    const juce::Rectangle<int> box(juce::roundToInt(cx - h / 2.0f) + 8, juce::roundToInt(cy - w / 2.0f) + 2,
+                                   std::max(0, juce::roundToInt(h) - 16), std::max(0, juce::roundToInt(w) - 4));
+    const auto label = blockLabel(row);
+    g.setFont(songkit::monoFont(13.0f));
+    if (row.hasSegment)
+    {
+        g.setColour(juce::Colour(0x73000000));
+        g.drawText(label, box.translated(1, 1), juce::Justification::centred, false);
+    }
+    g.setColour(row.hasSegment ? juce::Colours::white : juce::Colour(songkit::colours::light));
+    g.drawText(label, box, juce::Justification::centred, false);
 }
 
 void SongTimelineComponent::paintPlayButton(juce::Graphics& g)

@@ -43,9 +43,14 @@ std::pair<juce::String, juce::uint32> trackerCell(const SongTrackerViewModel::Ro
 void SongTrackerComponent::paint(juce::Graphics& g)
 {
     using namespace songkit;
-    drawFrame(g, *this, "Tracker", mCloseButtonArea, mCloseHovered, mViewSwitch, 1);
     if (mModel == nullptr)
-        return;
+        return drawFrame(g, *this, "Tracker", mCloseButtonArea, mCloseHovered, mViewSwitch, 1);
+    {
+        // The table is filled opaque over the frame: the texture under it is skipped.
+        juce::Graphics::ScopedSaveState state(g);
+        g.excludeClipRegion(mTableArea);
+        drawFrame(g, *this, "Tracker", mCloseButtonArea, mCloseHovered, mViewSwitch, 1);
+    }
     auto& model = *mModel;
     const auto hovered = [this](juce::Rectangle<int> area) { return isHovered(*this, area); };
 

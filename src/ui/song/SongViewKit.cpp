@@ -278,6 +278,9 @@ void drawTransportIcon(juce::Graphics& g, juce::Rectangle<int> area, bool playin
     const int h = std::max(0, area.getHeight() - 2 * m);
     if (w <= 0 || h <= 0)
         return;
+    // The mask is clipped to its own square first: unclipped, the alpha clip spans the view.
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(area.getX() + m, area.getY() + m, w, h);
     g.setColour(juce::Colours::white.withAlpha(opacity));
     g.drawImage(icon, area.getX() + m, area.getY() + m, w, h, 0, 0, icon.getWidth(), icon.getHeight(), true);
 }
