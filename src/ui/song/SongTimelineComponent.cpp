@@ -120,6 +120,7 @@ void SongTimelineComponent::showView()
         grabKeyboardFocus();
     resized();
     startTimer(timerMs);
+    mKeyboardKeeper.start();
     refreshAssignHotspots();
     repaint();
 }
@@ -137,6 +138,7 @@ void SongTimelineComponent::close()
     }
     setVisible(false);
     stopTimer();
+    mKeyboardKeeper.stop();
     mAssignRegistration.clear();
     if (onClosed)
         onClosed();
@@ -435,6 +437,8 @@ bool SongTimelineComponent::keyPressed(const juce::KeyPress& key)
             return false;
         if (onTogglePlay)
             onTogglePlay();
+        // The button shows play or stop: without a moving song position nothing else repaints it.
+        repaint(mPlayButtonArea);
         return true;
     }
     if ((key.isKeyCode(juce::KeyPress::backspaceKey) || key.isKeyCode(juce::KeyPress::deleteKey)) && plain &&

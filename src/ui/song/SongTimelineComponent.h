@@ -7,6 +7,7 @@
 #include "ui/help/HelpToggleButton.h"
 #include "ui/song/SongTimelineGeometry.h"
 #include "ui/song/SongViewActions.h"
+#include "ui/song/SongViewKeyboardKeeper.h"
 #include "ui/song/SongViewKit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -146,6 +147,7 @@ private:
     SongTimelineViewModel* mModel = nullptr;
     ControlRegistry* mRegistry = nullptr;
     help::HelpToggleButton mHelpButton;
+    songkit::KeyboardKeeper mKeyboardKeeper{*this};
     std::unique_ptr<juce::TextEditor> mTempoEditor;
     AssignableHotspots mHotspots;
     assignTargets::Registration mAssignRegistration;

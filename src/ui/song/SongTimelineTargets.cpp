@@ -81,6 +81,7 @@ void SongTimelineComponent::runAction(Key key)
     {
         if (onTogglePlay)
             onTogglePlay();
+        repaint(mPlayButtonArea);
         return;
     }
     if (key == Key::close)

@@ -95,6 +95,7 @@ void SongTrackerComponent::showView()
         grabKeyboardFocus();
     resized();
     startTimer(timerMs);
+    mKeyboardKeeper.start();
     refreshAssignHotspots();
     repaint();
 }
@@ -112,6 +113,7 @@ void SongTrackerComponent::close()
         mModel->cancelEdit();
     setVisible(false);
     stopTimer();
+    mKeyboardKeeper.stop();
     mAssignRegistration.clear();
     if (onClosed)
         onClosed();
@@ -398,6 +400,8 @@ bool SongTrackerComponent::keyPressed(const juce::KeyPress& key)
         {
             if (onTogglePlay)
                 onTogglePlay();
+            // The button shows play or stop: nothing else repaints it while the song stands.
+            repaint(mPlayButtonArea);
             return true;
         }
         if (key.isKeyCode(juce::KeyPress::upKey) || key.isKeyCode(juce::KeyPress::downKey))

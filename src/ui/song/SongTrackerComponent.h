@@ -7,6 +7,7 @@
 #include "ui/help/HelpToggleButton.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/song/SongViewActions.h"
+#include "ui/song/SongViewKeyboardKeeper.h"
 #include "ui/song/SongViewKit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -134,6 +135,7 @@ private:
     SongTrackerViewModel* mModel = nullptr;
     ControlRegistry* mRegistry = nullptr;
     help::HelpToggleButton mHelpButton;
+    songkit::KeyboardKeeper mKeyboardKeeper{*this};
     std::unique_ptr<juce::TextEditor> mTempoEditor;
     std::unique_ptr<PadMenuLookAndFeel> mMenuLook;
     AssignableHotspots mHotspots;

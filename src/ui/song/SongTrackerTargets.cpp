@@ -69,6 +69,7 @@ void SongTrackerComponent::runAction(Key key)
     {
         if (onTogglePlay)
             onTogglePlay();
+        repaint(mPlayButtonArea);
         return;
     }
     if (key == Key::close)

@@ -409,6 +409,31 @@ TEST_F(EditorKeyboard, TheKeyboardComingBackUnderTheTurntableGoesOnToTheDeck)
     EXPECT_TRUE(view.hasKeyboardFocus(false));
 }
 
+// The same for the song views: opened from a menu, their keys and Escape work without a click.
+TEST_F(EditorKeyboard, TheKeyboardComingBackUnderASongViewGoesOnToIt)
+{
+    KeyboardBench bench;
+    auto& view = *bench.editor.machineView();
+    for (const int number : {2, 3})
+    {
+        bench.desktop.focus();
+        view.openView(number);
+        UiDriver::runFor(60);
+        auto* song = number == 2 ? static_cast<juce::Component*>(view.songTimeline())
+                                 : static_cast<juce::Component*>(view.songTracker());
+        ASSERT_TRUE(song != nullptr && song->isVisible()) << number;
+        bench.desktop.focus();
+        view.grabKeyboardFocus();
+        UiDriver::runFor(100);
+        EXPECT_TRUE(song->hasKeyboardFocus(false)) << number;
+        bench.editor.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+        EXPECT_FALSE(song->isVisible()) << "Escape reaches view " << number << ", which closes";
+        view.grabKeyboardFocus();
+        UiDriver::runFor(100);
+        EXPECT_TRUE(view.hasKeyboardFocus(false));
+    }
+}
+
 // The number keys 1 to 8 are the hot cues of the turntable's deck pad, read by their physical
 // state so that several can be held; each press is judged on its own release.
 TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnItsOwn)
