@@ -256,6 +256,7 @@ TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
                                             item.text == "Mixer" || item.text == "Waveform Editor" ||
                                             item.text == "Turntable" || item.text == "Drum Grid" ||
                                             item.text == "Piano Roll" || item.text == "Effects Rack" ||
+                                            item.text == "Song Timeline" || item.text == "Tracker" ||
                                             (item.text == "Sample Library" && !pluginMode))
                     << item.text;
             }
