@@ -275,10 +275,12 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
             case 2: set = row.hasTranspose; text = signedText(row.transpose); break;
             default: set = row.hasMix; text = mixText(row.hasMix, row.mixLabel, "-"); break;
             }
+            // A slot too narrow for its text box shows none (and lays none out).
+            const int textWidth = static_cast<int>(slots[i].width) - 12;
+            if (textWidth <= 0)
+                continue;
             g.setColour(set ? juce::Colour(colours::accent) : juce::Colour(0x66cccccc));
-            g.drawText(text,
-                       juce::Rectangle<int>(static_cast<int>(slots[i].x) + 5, laneY,
-                                            std::max(0, static_cast<int>(slots[i].width) - 12), 24),
+            g.drawText(text, juce::Rectangle<int>(static_cast<int>(slots[i].x) + 5, laneY, textWidth, 24),
                        juce::Justification::centredLeft, false);
         }
     }
