@@ -39,6 +39,9 @@ struct PadMidiRig
         ASSERT_NE(grid.contextMenu(), nullptr);
         grid.contextMenu()->handleResult(pad, ovra::PadContextMenu::midiNoteId);
         UiDriver::runFor(30);
+        // Keys typed before the note field has the keyboard would go to the face (a loaded
+        // machine can take longer than the pause above to hand it over).
+        main.waitFor([this] { return dialog().noteEditor().hasKeyboardFocus(false); }, 3000);
     }
     void type(const juce::String& text)
     {
