@@ -1,6 +1,6 @@
 // The drum grid editor over the largest segment a user makes by hand: 99 bars of sixteenths on
-// all 32 pads (50,688 notes). A full repaint while playing (1x and 2x), one step of a 1,000-note
-// drag to its painted frame, the 600 s waveform built in one timer tick, and the grid's idle load
+// all 32 pads (50,688 notes). A full repaint while playing (1x and 2x), the repaint after an edit,
+// one step of a 1,000-note drag to its painted frame, the 600 s waveform built in one timer tick, and the grid's idle load
 // over the main view. Run under a display (tests/support/with-display.sh):
 //   with-display.sh build/bench/bench/ovra_benchmarks --benchmark_filter=DrumGrid
 #include "ui/RunMessageLoop.h"
@@ -86,6 +86,13 @@ void BM_DrumGridRepaintPlaying(benchmark::State& state)
             for (int i = 0; i < 8; ++i)
                 rig.grid.stepTimeZoom(1);
         const float scale = static_cast<float>(state.range(1));
+        // The pads' waveforms arrive over the first ticks after opening; the frames measured are
+        // those of the segment playing on.
+        for (int tick = 0; tick < 40; ++tick)
+        {
+            benchmark::DoNotOptimize(rig.grid.createComponentSnapshot(rig.grid.getLocalBounds(), true, scale));
+            rig.grid.timerCallback();
+        }
         double position = 0.0;
         for (auto _ : state)
         {
@@ -100,6 +107,35 @@ void BM_DrumGridRepaintPlaying(benchmark::State& state)
     ovra::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_DrumGridRepaintPlaying)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond);
+
+// The first full repaint after an edit of one note (its velocity), when the notes are drawn
+// again: what an edit, an undo or a zoom costs to show, at zoom 1 (0) and zoomed in eight steps (1).
+void BM_DrumGridRepaintAfterEdit(benchmark::State& state)
+{
+    ovra::MachineAssets::ensureLoaded();
+    {
+        FullSegmentGrid rig;
+        if (state.range(0) == 1)
+            for (int i = 0; i < 8; ++i)
+                rig.grid.stepTimeZoom(1);
+        for (int tick = 0; tick < 40; ++tick)
+        {
+            benchmark::DoNotOptimize(rig.grid.createComponentSnapshot(rig.grid.getLocalBounds(), true, 1.0f));
+            rig.grid.timerCallback();
+        }
+        auto& sequencer = *rig.grid.mSequencerState;
+        juce::ValueTree note = sequencer.segment(sequencer.getActiveSegment()).getEventsTree().getChild(0);
+        bool loud = false;
+        for (auto _ : state)
+        {
+            loud = !loud;
+            note.setProperty(ovra::ids::velocity, loud ? 1.0 : 0.5, nullptr);
+            benchmark::DoNotOptimize(rig.grid.createComponentSnapshot(rig.grid.getLocalBounds(), true, 1.0f));
+        }
+    }
+    ovra::MachineAssets::releaseAll();
+}
+BENCHMARK(BM_DrumGridRepaintAfterEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What one playhead step costs while playing: the timer places the line and only the strips of
 // the old and the new line are painted again (target: under 8 ms).

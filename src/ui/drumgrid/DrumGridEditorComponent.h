@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ovra
@@ -369,6 +370,12 @@ private:
         float pitch = 0.0f;
         float start = 0.0f;
         float end = 1.0f;
+        // Whether a note is drawn the same from either slot (the pass serial aside).
+        bool drawsLike(const PadWaveformSlot& other) const noexcept
+        {
+            return sampleId == other.sampleId && pyramid == other.pyramid && sampleLength == other.sampleLength &&
+                   sampleRate == other.sampleRate && pitch == other.pitch && start == other.start && end == other.end;
+        }
     };
 
     struct RowResize
@@ -429,15 +436,62 @@ private:
     {
         juce::ValueTree tree;
         bool dirty = true;
+        // Counts every change of the sequencer's tree (the notes layer's key).
+        uint64_t version = 1;
         ~EventsWatch() override;
         void watch(const juce::ValueTree& sequencer);
-        void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { dirty = true; }
-        void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { dirty = true; }
-        void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { dirty = true; }
-        void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { dirty = true; }
-        void valueTreeRedirected(juce::ValueTree&) override { dirty = true; }
+        void changed() noexcept
+        {
+            dirty = true;
+            ++version;
+        }
+        void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { changed(); }
+        void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { changed(); }
+        void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { changed(); }
+        void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { changed(); }
+        void valueTreeRedirected(juce::ValueTree&) override { changed(); }
     };
     const std::vector<EventRecord>& currentEvents(int segment) const;
+
+    // The notes drawn once into an image of the grid area and painted from it until something
+    // they show changes: the events, the view and its geometry, the pads' gate modes and
+    // waveforms, the tempo, the display scale. Selection outlines are drawn over it; while a
+    // gesture moves notes, the layer holds the rest and the moving notes are drawn over it.
+    struct NotesLayerKey
+    {
+        int segment = -1;
+        uint64_t eventsVersion = 0;
+        int gestureSerial = 0;
+        size_t restCount = 0;
+        int view = 0;
+        int shownBank = 0;
+        bool showAllPads = false;
+        int pianoPad = 0;
+        juce::Rectangle<int> gridArea;
+        int64_t timelineWidth = 0;
+        int64_t timeScroll = 0;
+        int64_t length = 0;
+        double noteWidth = 0.0;
+        std::vector<juce::Rectangle<int>> rows;
+        std::array<bool, 32> gated{};
+        double ticksPerSecond = 0.0;
+        float scale = 1.0f;
+        int waveformBuilds = 0;
+        bool waveformsWired = false;
+        bool operator==(const NotesLayerKey&) const = default;
+    };
+    struct NotesLayer
+    {
+        juce::Image image;
+        NotesLayerKey key;
+        // The waveform slots of the pads the notes asked for, as they were when it was drawn.
+        std::vector<std::pair<int, PadWaveformSlot>> slots;
+        bool valid = false;
+    };
+    // The ids of the notes a running gesture rewrites live, sorted (empty when none).
+    std::vector<int> movingEventIds() const;
+    bool notesLayerIsCurrent(const NotesLayerKey& key);
+    void drawNotesLayer(const NotesLayerKey& key, const std::vector<int>& moving);
 
     // Layout.
     void layoutHeader(int w, int v);
@@ -495,6 +549,9 @@ private:
     void dropWaveforms();
 
     // Painting parts.
+    void paintChrome(juce::Graphics& g);
+    // Everything the window, header, rows and grid lines show, to know when their image is stale.
+    juce::MemoryBlock chromeKey(float scale) const;
     void paintHeader(juce::Graphics& g);
     void paintRows(juce::Graphics& g);
     void paintPianoKeys(juce::Graphics& g, int lane, juce::Rectangle<int> row);
@@ -503,6 +560,8 @@ private:
     void paintNotes(juce::Graphics& g);
     void paintNote(juce::Graphics& g, const EventRecord& event, int row, juce::Rectangle<float> r, bool gated,
                    bool dense);
+    void paintNoteOutline(juce::Graphics& g, juce::Rectangle<float> r);
+    bool paintsDense(const NoteLayout& layout) const;
     void paintNoteWaveform(juce::Graphics& g, const EventRecord& event, juce::Rectangle<float> r, juce::Colour colour,
                            float strength);
     void paintVelocityStrip(juce::Graphics& g);
@@ -604,6 +663,17 @@ private:
     std::vector<juce::String> mWaveformRequests;
     int mWaveformUseCounter = 0;
     std::vector<WaveformPeakPyramid::Peak> mPeakScratch;
+    NotesLayer mNotesLayer;
+    struct ChromeLayer
+    {
+        juce::Image image;
+        juce::MemoryBlock key;
+    };
+    ChromeLayer mChromeLayer;
+    // Pads whose waveform slot the notes asked for in this pass (bit per pad).
+    uint32_t mPadsAskedForWaveforms = 0;
+    int mWaveformBuilds = 0;
+    int mGestureSerial = 0;
 
     mutable EventsWatch mEventsWatch;
     mutable std::vector<EventRecord> mEventsCache;

@@ -284,6 +284,7 @@ bool DrumGridEditorComponent::headerPress(juce::Point<int> p)
 //==============================================================================
 void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
 {
+    ++mGestureSerial;
     if (isShowing())
         grabKeyboardFocus();
     repaint();

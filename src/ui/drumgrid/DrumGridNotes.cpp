@@ -419,44 +419,6 @@ DrumGridEditorComponent::PadWaveformSlot& DrumGridEditorComponent::refreshSlot(i
     return slot;
 }
 
-void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
-{
-    if (mSequencerState == nullptr || segmentLengthTicks() <= 0)
-        return;
-    // What every note shares is worked out once a pass: the time axis, the rows' bounds and
-    // which pads play gated.
-    const auto layout = noteLayout();
-    const int rows = rowCount();
-    std::vector<juce::Rectangle<int>> rowArea(static_cast<size_t>(rows));
-    for (int row = 0; row < rows; ++row)
-        rowArea[static_cast<size_t>(row)] = rowBounds(row);
-    std::array<bool, 32> gated{};
-    for (int pad = 0; pad < 32; ++pad)
-        gated[static_cast<size_t>(pad)] = padIsGated(pad);
-    // Only what the pass paints is drawn: a playhead step repaints two thin strips.
-    const auto clip = g.getClipBounds().toFloat().expanded(8.0f);
-    // Notes a step apart overlap many times over where a step is under two pixels: they are drawn
-    // as plain blocks, which at that density look the same and cost a fraction.
-    const bool dense = layout.axis.length > 0 &&
-                       static_cast<double>(divisionStep()) * static_cast<double>(layout.axis.timelineWidth) /
-                               static_cast<double>(layout.axis.length) <
-                           2.0;
-    for (const auto& event : currentEvents(editSegment()))
-    {
-        const int row = rowOfEvent(event);
-        if (row < 0)
-            continue;
-        const auto& bounds = rowArea[static_cast<size_t>(row)];
-        if (bounds.getBottom() <= mGridArea.getY() || bounds.getY() >= mGridArea.getBottom())
-            continue;
-        const bool gate = event.eventPad >= 0 && event.eventPad < 32 && gated[static_cast<size_t>(event.eventPad)];
-        const auto r = noteRectIn(layout, event, bounds, gate);
-        if (!r.expanded(8.0f).intersects(clip))
-            continue;
-        paintNote(g, event, row, r, gate, dense);
-    }
-}
-
 void DrumGridEditorComponent::paintNote(juce::Graphics& g, const EventRecord& event, int row, juce::Rectangle<float> r,
                                         bool gated, bool dense)
 {
@@ -509,21 +471,19 @@ void DrumGridEditorComponent::paintNote(juce::Graphics& g, const EventRecord& ev
                                r.getX() + 2.0f, cy);
         g.fillPath(marker);
     }
-    const bool selected =
-        event.eventId == mPrimaryEventId ||
-        (event.eventId >= 0 &&
-         std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) != mSelectedEventIds.end());
-    if (selected)
-    {
-        g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(0xf2)));
-        g.drawRoundedRectangle(r.getX() - 1.0f, r.getY() - 1.0f, std::max(r.getWidth() + 2.0f, 0.0f),
-                               std::max(r.getHeight() + 2.0f, 0.0f), 2.0f, 1.6f);
-    }
+}
+
+void DrumGridEditorComponent::paintNoteOutline(juce::Graphics& g, juce::Rectangle<float> r)
+{
+    g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(0xf2)));
+    g.drawRoundedRectangle(r.getX() - 1.0f, r.getY() - 1.0f, std::max(r.getWidth() + 2.0f, 0.0f),
+                           std::max(r.getHeight() + 2.0f, 0.0f), 2.0f, 1.6f);
 }
 
 void DrumGridEditorComponent::paintNoteWaveform(juce::Graphics& g, const EventRecord& event, juce::Rectangle<float> r,
                                                 juce::Colour colour, float strength)
 {
+    mPadsAskedForWaveforms |= 1u << static_cast<unsigned>(event.eventPad);
     const auto& slot = refreshSlot(event.eventPad);
     if (slot.pyramid == nullptr || slot.sampleLength <= 0)
         return;

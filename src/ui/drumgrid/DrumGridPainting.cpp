@@ -3,7 +3,9 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/EditHistory.h"
+#include "model/IPadManager.h"
 #include "model/Identifiers.h"
+#include "model/PadParameters.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
@@ -147,6 +149,128 @@ void DrumGridEditorComponent::paint(juce::Graphics& g)
 {
     if (++mPaintSerial == 0)
         mPaintSerial = 1;
+    // Window, header, rows and grid lines come from one image while nothing they show changes.
+    {
+        const float scale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
+        auto key = chromeKey(scale);
+        if (!mChromeLayer.image.isValid() || key != mChromeLayer.key)
+        {
+            const int w = std::max(1, static_cast<int>(std::ceil(getWidth() * scale)));
+            const int h = std::max(1, static_cast<int>(std::ceil(getHeight() * scale)));
+            if (!mChromeLayer.image.isValid() || mChromeLayer.image.getWidth() != w ||
+                mChromeLayer.image.getHeight() != h)
+                mChromeLayer.image = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            else
+                mChromeLayer.image.clear(mChromeLayer.image.getBounds());
+            juce::Graphics layer(mChromeLayer.image);
+            layer.addTransform(juce::AffineTransform::scale(scale));
+            paintChrome(layer);
+            mChromeLayer.key = std::move(key);
+        }
+        juce::Graphics::ScopedSaveState state(g);
+        g.setOpacity(1.0f);
+        g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed(mChromeLayer.image, juce::AffineTransform::scale(1.0f / scale));
+    }
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(mGridArea);
+        paintNotes(g);
+    }
+    drawEditorPanel(g, mGridArea, 14.0f, 0.58f);
+    paintOverlays(g);
+}
+
+juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
+{
+    juce::MemoryOutputStream key;
+    const auto rect = [&key](juce::Rectangle<int> r)
+    {
+        key.writeInt(r.getX());
+        key.writeInt(r.getY());
+        key.writeInt(r.getWidth());
+        key.writeInt(r.getHeight());
+    };
+    key.writeFloat(scale);
+    // Pressed faces follow a held button outside the grid area (inside it no face is drawn).
+    const bool down = isMouseButtonDown(true);
+    key.writeBool(down);
+    if (const auto mouse = getMouseXYRelative(); down && !mGridArea.contains(mouse))
+    {
+        key.writeInt(mouse.x);
+        key.writeInt(mouse.y);
+    }
+    key.writeInt(getWidth());
+    key.writeInt(getHeight());
+    key.writeBool(MachineAssets::isLoaded());
+    key.writeInt(static_cast<int>(mView));
+    key.writeBool(mShowAllPads);
+    key.writeInt(mShownBank);
+    key.writeInt(pianoRollPad());
+    key.writeInt(mDivision);
+    key.writeBool(isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load()));
+    key.writeBool(recording());
+    key.writeInt(activeSegment());
+    key.writeInt(mSequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);
+    key.writeDouble(mTimeZoom);
+    key.writeBool(mFollowPlayhead);
+    key.writeBool(mSelectTool);
+    key.writeDouble(currentTempo());
+    key.writeDouble(activeSegmentSwing());
+    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo());
+    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo());
+    key.writeBool(segmentHoldsNotes(editSegment()));
+    const auto& a = mAreas;
+    for (const auto& r : {a.close, a.help, a.modeSwitch, a.undo, a.redo, a.segmentDown, a.segmentReadout, a.segmentUp,
+                          a.lengthDown, a.lengthReadout, a.lengthUp, a.zoomIn, a.zoomOut, a.scroll, a.clear, a.copy,
+                          a.paste, a.select, a.bankReadout, a.divisionReadout, a.swingReadout, a.tempoReadout, a.play,
+                          a.record, a.playLamp, a.recordLamp})
+        rect(r);
+    rect(mGridArea);
+    rect(mRowHeaderArea);
+    key.writeInt(mRowScroll);
+    key.writeInt(sliderColumnWidth());
+    key.writeInt(mHeldAudition.row);
+    key.writeInt(mHeldAudition.kind);
+    const int rows = rowCount();
+    for (int row = 0; row < rows; ++row)
+        rect(rowBounds(row));
+    for (const bool on : mSelectedPadRows)
+        key.writeBool(on);
+    for (const bool on : mSelectedLanes)
+        key.writeBool(on);
+    if (mView == ViewMode::Grid)
+        for (int pad = 0; pad < 32; ++pad)
+        {
+            key.writeString(padDisplayName(pad));
+            key.writeBool(mSequencerState != nullptr && mSequencerState->isPadMuted(pad));
+            key.writeBool(mSequencerState != nullptr && mSequencerState->isPadSoloed(pad));
+            key.writeBool(padHostsInstrument(pad));
+        }
+    else
+    {
+        key.writeDouble(pianoRollPadPitch());
+        key.writeBool(pianoRollPadHasInstrument());
+        key.writeInt(mPadManager != nullptr ? static_cast<int>(mPadManager->padParameters(pianoRollPad())
+                                                                   .getTree()
+                                                                   .getChildWithName(ids::padInstrument)
+                                                                   .getProperty(ids::rootNote, 60))
+                                            : 60);
+        for (int lane = 0; lane < rows; ++lane)
+            key.writeBool(isLanePlayable(lane));
+    }
+    const auto axis = timeAxis();
+    key.writeInt64(axis.timelineWidth);
+    key.writeInt64(axis.scroll);
+    key.writeInt64(axis.length);
+    key.writeInt(divisionStep());
+    key.writeInt(ppq());
+    key.writeInt64(mSequencerState != nullptr ? mSequencerState->segment(editSegment()).ticksPerBar(ppq()) : 0);
+    return key.getMemoryBlock();
+}
+
+void DrumGridEditorComponent::paintChrome(juce::Graphics& g)
+{
     if (const auto* texture = assetImage(MachineImage::bgtexture_png))
         g.setTiledImageFill(*texture, 0, 0, 1.0f);
     else
@@ -168,13 +292,6 @@ void DrumGridEditorComponent::paint(juce::Graphics& g)
         paintRows(g);
     }
     paintGridLines(g);
-    {
-        juce::Graphics::ScopedSaveState state(g);
-        g.reduceClipRegion(mGridArea);
-        paintNotes(g);
-    }
-    drawEditorPanel(g, mGridArea, 14.0f, 0.58f);
-    paintOverlays(g);
 }
 
 void DrumGridEditorComponent::paintHeader(juce::Graphics& g)

@@ -75,7 +75,10 @@ void DrumGridEditorComponent::buildWaveforms()
         built = true;
     }
     if (built)
+    {
+        ++mWaveformBuilds;
         repaint();
+    }
 }
 
 void DrumGridEditorComponent::dropWaveforms()
@@ -83,6 +86,8 @@ void DrumGridEditorComponent::dropWaveforms()
     mLaneWaveforms.clear();
     mWaveformRequests.clear();
     mPadWaveformSlots.fill({});
+    mNotesLayer = {};
+    mChromeLayer = {};
 }
 
 void DrumGridEditorComponent::autoscrollMarquee()
