@@ -467,6 +467,9 @@ private:
         int shownBank = 0;
         bool showAllPads = false;
         int pianoPad = 0;
+        // The piano roll's lanes follow its pad's pitch and instrument.
+        float pianoPitch = 0.0f;
+        bool pianoInstrument = false;
         juce::Rectangle<int> gridArea;
         int64_t timelineWidth = 0;
         int64_t timeScroll = 0;

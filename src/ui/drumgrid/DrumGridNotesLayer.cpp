@@ -148,6 +148,11 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     key.shownBank = mShownBank;
     key.showAllPads = mShowAllPads;
     key.pianoPad = pianoRollPad();
+    if (mView == ViewMode::PianoRoll)
+    {
+        key.pianoPitch = pianoRollPadPitch();
+        key.pianoInstrument = padHostsInstrument(key.pianoPad);
+    }
     key.gridArea = mGridArea;
     key.timelineWidth = layout.axis.timelineWidth;
     key.timeScroll = layout.axis.scroll;
