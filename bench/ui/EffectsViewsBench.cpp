@@ -263,7 +263,7 @@ void addKnownPlugins(juce::KnownPluginList& known, int count)
 ovra::EffectPickerModel modelFrom(const ovra::PluginCatalogTree& tree)
 {
     ovra::EffectPickerModel model;
-    for (const auto& vendor : tree.effects)
+    for (const auto& vendor : tree.effects.groups)
         model.sections[1].groups.push_back(ovra::EffectPickerModel::Section::fromCatalogueGroup(vendor));
     return model;
 }

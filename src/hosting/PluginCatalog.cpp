@@ -2,168 +2,200 @@
 
 #include "hosting/PluginSettings.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <unordered_map>
-#include <vector>
 
 namespace ovra
 {
 namespace
 {
-bool lessIgnoringCase(const juce::String& a, const juce::String& b)
+bool textLess(const juce::String& a, const juce::String& b)
 {
     return a.compareIgnoreCase(b) < 0;
 }
 
-bool matchesFilter(const juce::String& lowerFilter, const juce::String& name, const juce::String& maker,
-                   const juce::String& format)
+bool placesAsInstrument(const KnownPluginEntry& entry)
 {
-    return lowerFilter.isEmpty() || name.toLowerCase().contains(lowerFilter) ||
-           maker.toLowerCase().contains(lowerFilter) || format.toLowerCase().contains(lowerFilter);
+    return entry.isInstrument || entry.fileOrIdentifier.startsWith("AudioUnit:Generators/");
+}
+
+// The name a blacklist text is listed under when the scanned list no longer knows it: the file
+// name of an existing file or folder, else the text itself.
+juce::String blacklistedNameOf(const juce::String& text)
+{
+    if (text.isEmpty() || ::access(text.toRawUTF8(), F_OK) != 0)
+        return text;
+    return juce::File::isAbsolutePath(text) ? juce::File(text).getFileName()
+                                            : text.fromLastOccurrenceOf("/", false, false);
 }
 } // namespace
 
-PluginRow pluginRowOf(const juce::PluginDescription& description)
+KnownPluginEntry knownPluginEntryOf(const juce::PluginDescription& description)
 {
-    PluginRow row;
-    row.name = description.name;
-    row.manufacturerName = description.manufacturerName;
-    row.pluginFormatName = description.pluginFormatName;
-    row.category = description.category;
-    row.fileOrIdentifier = description.fileOrIdentifier;
-    row.isInstrument = description.isInstrument;
-    row.identifierString = description.createIdentifierString();
-    return row;
+    KnownPluginEntry entry;
+    entry.name = description.name;
+    entry.vendor = description.manufacturerName;
+    entry.format = description.pluginFormatName;
+    entry.category = description.category;
+    entry.fileOrIdentifier = description.fileOrIdentifier;
+    entry.isInstrument = description.isInstrument;
+    entry.identifier = description.createIdentifierString();
+    return entry;
 }
 
-std::pair<std::vector<PluginRow>, std::vector<PluginRow>>
-collectKnownPlugins(const juce::KnownPluginList& known, const juce::StringArray& blacklist,
-                    const juce::String& filter)
+juce::String vendorGroupNameOf(const juce::String& vendor)
 {
-    const auto lowerFilter = filter.trim().toLowerCase();
-    const auto types = known.getTypes();
-    std::vector<PluginRow> plugins;
-    std::vector<PluginRow> blacklisted;
-    for (const auto& type : types)
-        if (!blacklist.contains(type.fileOrIdentifier) &&
-            matchesFilter(lowerFilter, type.name, type.manufacturerName, type.pluginFormatName))
-            plugins.push_back(pluginRowOf(type));
+    const auto trimmed = vendor.trim();
+    return trimmed.isEmpty() ? juce::String("Unknown") : trimmed;
+}
 
-    for (const auto& entry : blacklist)
-    {
-        PluginRow row;
-        const auto match =
-            std::find_if(types.begin(), types.end(),
-                         [&entry](const auto& type) { return type.fileOrIdentifier == entry; });
-        if (match != types.end())
-        {
-            row = pluginRowOf(*match);
-        }
-        else
-        {
-            const juce::File file = juce::File::isAbsolutePath(entry) ? juce::File(entry) : juce::File();
-            row.name = file != juce::File() && file.exists() ? file.getFileName() : entry;
-            row.fileOrIdentifier = entry;
-        }
-        if (matchesFilter(lowerFilter, row.name, row.manufacturerName, row.pluginFormatName))
-            blacklisted.push_back(row);
-    }
-    auto byName = [](const PluginRow& a, const PluginRow& b) { return lessIgnoringCase(a.name, b.name); };
-    std::stable_sort(plugins.begin(), plugins.end(), byName);
-    std::stable_sort(blacklisted.begin(), blacklisted.end(), byName);
-    return {plugins, blacklisted};
+bool matchesPluginFilter(const KnownPluginEntry& entry, const juce::String& query)
+{
+    return query.isEmpty() || entry.name.toLowerCase().contains(query) ||
+           entry.vendor.toLowerCase().contains(query) || entry.format.toLowerCase().contains(query);
+}
+
+bool knownPluginEntryLess(const KnownPluginEntry& a, const KnownPluginEntry& b)
+{
+    return textLess(a.name, b.name);
+}
+
+bool vendorGroupLess(const VendorGroup& a, const VendorGroup& b)
+{
+    return textLess(a.name, b.name);
 }
 
 int pluginFormatRank(const juce::String& formatName)
 {
-    if (formatName == "VST3")
+    if (formatName.compareIgnoreCase("VST3") == 0)
         return 0;
-    if (formatName == "AudioUnit" || formatName == "AU")
+    if (formatName.compareIgnoreCase("AudioUnit") == 0 || formatName.compareIgnoreCase("AU") == 0)
         return 1;
     return 2;
 }
 
-PluginCatalogTree buildPluginCatalogTree(const juce::KnownPluginList& known,
-                                         const juce::StringArray& blacklist, const juce::String& filter,
-                                         const juce::StringArray& favouriteKeys)
+bool pluginVariantLess(const KnownPluginEntry& a, const KnownPluginEntry& b)
 {
-    const auto lowerFilter = filter.trim().toLowerCase();
-    const auto types = known.getTypes();
-    // Sorted by name through pointers: a description is many strings, a pointer moves cheaply.
-    std::vector<const juce::PluginDescription*> byName;
-    byName.reserve(static_cast<size_t>(types.size()));
+    const int ra = pluginFormatRank(a.format);
+    const int rb = pluginFormatRank(b.format);
+    return ra != rb ? ra < rb : textLess(a.format, b.format);
+}
+
+bool catalogueEntryLess(const CatalogueEntry& a, const CatalogueEntry& b)
+{
+    return textLess(a.name, b.name);
+}
+
+CollectedPlugins collectKnownPlugins(const juce::KnownPluginList& scanned, const juce::StringArray& blacklist,
+                                     const juce::String& searchText)
+{
+    const auto query = searchText.toLowerCase().trim();
+    // A copy taken under the list's own lock: the scan may change the list meanwhile.
+    const auto types = scanned.getTypes();
+    CollectedPlugins collected;
+    collected.known.reserve(static_cast<size_t>(types.size()));
     for (const auto& type : types)
-        byName.push_back(&type);
-    std::stable_sort(byName.begin(), byName.end(),
-                     [](const auto* a, const auto* b) { return lessIgnoringCase(a->name, b->name); });
-
-    PluginCatalogTree tree;
-    // Makers are matched ignoring case, as equalsIgnoreCase does (upper-cased keys), so that a
-    // catalogue of thousands is sorted into its groups without comparing each plug-in with every
-    // group before it. Names need no lookup: in name order, a plug-in that shares its name with an
-    // entry of its maker's group comes right after that entry's other formats, so the group's last
-    // entry is the only one that can match.
-    std::unordered_map<juce::String, size_t> effectVendors;
-    std::unordered_map<juce::String, size_t> instrumentVendors;
-    for (const auto* described : byName)
     {
-        const auto& type = *described;
-        if (blacklist.contains(type.fileOrIdentifier) ||
-            !matchesFilter(lowerFilter, type.name, type.manufacturerName, type.pluginFormatName))
+        if (blacklist.contains(type.fileOrIdentifier))
             continue;
-        const bool instrument =
-            type.isInstrument || type.fileOrIdentifier.startsWith("AudioUnit:Generators/");
-        auto& groups = instrument ? tree.instruments : tree.effects;
-        auto& vendors = instrument ? instrumentVendors : effectVendors;
-        auto vendor = type.manufacturerName.trim();
-        if (vendor.isEmpty())
-            vendor = "Unknown";
-        const auto [vendorAt, newVendor] = vendors.try_emplace(vendor.toUpperCase(), groups.size());
-        if (newVendor)
-            groups.push_back({vendor, {}});
-        auto& group = groups[vendorAt->second];
-        if (group.entries.empty() || !group.entries.back().name.equalsIgnoreCase(type.name))
+        auto entry = knownPluginEntryOf(type);
+        if (matchesPluginFilter(entry, query))
+            collected.known.push_back(std::move(entry));
+    }
+    std::sort(collected.known.begin(), collected.known.end(), knownPluginEntryLess);
+
+    for (const auto& text : blacklist)
+    {
+        KnownPluginEntry entry;
+        if (const auto described = scanned.getTypeForFile(text))
         {
-            PluginCatalogTree::Entry fresh;
-            fresh.name = type.name;
-            fresh.vendor = group.vendor;
-            fresh.isInstrument = instrument;
-            fresh.isFavourite = !favouriteKeys.isEmpty() &&
-                                favouriteKeys.contains(PluginSettings::favouriteKey(type.manufacturerName, type.name));
-            group.entries.push_back(fresh);
+            entry.name = described->name;
+            entry.vendor = described->manufacturerName;
+            entry.format = described->pluginFormatName;
+            entry.category = described->category;
         }
-        auto& entry = group.entries.back();
-        const bool haveFormat =
-            std::any_of(entry.rows.begin(), entry.rows.end(),
-                        [&type](const auto& row)
-                        { return row.pluginFormatName.equalsIgnoreCase(type.pluginFormatName); });
-        if (!haveFormat)
-            entry.rows.push_back(pluginRowOf(type));
+        else
+        {
+            entry.name = blacklistedNameOf(text);
+        }
+        entry.fileOrIdentifier = text;
+        if (matchesPluginFilter(entry, query))
+            collected.blacklisted.push_back(std::move(entry));
+    }
+    std::sort(collected.blacklisted.begin(), collected.blacklisted.end(), knownPluginEntryLess);
+    return collected;
+}
+
+void addToVendorGroup(CatalogueHalf& half, const juce::String& groupName, const KnownPluginEntry& entry)
+{
+    auto group = std::find_if(half.groups.begin(), half.groups.end(),
+                              [&groupName](const VendorGroup& g) { return g.name.compareIgnoreCase(groupName) == 0; });
+    if (group == half.groups.end())
+    {
+        half.groups.push_back({groupName, {}});
+        group = std::prev(half.groups.end());
     }
 
-    for (auto* groups : {&tree.effects, &tree.instruments})
+    // Entries arrive in name order (the builder places a sorted list), so a name that is not
+    // below the group's last one can only match that last one; a name out of order is looked
+    // for in the whole group.
+    auto& entries = group->entries;
+    auto match = entries.end();
+    if (!entries.empty())
     {
-        std::stable_sort(groups->begin(), groups->end(),
-                         [](const auto& a, const auto& b) { return lessIgnoringCase(a.vendor, b.vendor); });
-        for (auto& group : *groups)
-            for (auto& entry : group.entries)
-                std::stable_sort(entry.rows.begin(), entry.rows.end(),
-                                 [](const PluginRow& a, const PluginRow& b)
-                                 {
-                                     const int ra = pluginFormatRank(a.pluginFormatName);
-                                     const int rb = pluginFormatRank(b.pluginFormatName);
-                                     return ra != rb
-                                                ? ra < rb
-                                                : lessIgnoringCase(a.pluginFormatName, b.pluginFormatName);
-                                 });
+        const int order = entry.name.compareIgnoreCase(entries.back().name);
+        if (order == 0)
+            match = std::prev(entries.end());
+        else if (order < 0)
+            match = std::find_if(entries.begin(), entries.end(),
+                                 [&entry](const CatalogueEntry& e) { return e.name.compareIgnoreCase(entry.name) == 0; });
     }
-    for (auto* groups : {&tree.effects, &tree.instruments})
-        for (const auto& group : *groups)
-            for (const auto& entry : group.entries)
-                if (entry.isFavourite)
+    if (match == entries.end())
+    {
+        CatalogueEntry fresh;
+        fresh.name = entry.name;
+        fresh.vendor = group->name;
+        fresh.isInstrument = placesAsInstrument(entry);
+        fresh.variants.push_back(entry);
+        entries.push_back(std::move(fresh));
+        return;
+    }
+    const bool haveFormat = std::any_of(match->variants.begin(), match->variants.end(),
+                                        [&entry](const KnownPluginEntry& v)
+                                        { return v.format.compareIgnoreCase(entry.format) == 0; });
+    if (!haveFormat)
+        match->variants.push_back(entry);
+}
+
+PluginCatalogTree buildPluginCatalogTree(const juce::KnownPluginList& scanned, const juce::StringArray& blacklist,
+                                         const juce::String& searchText, const juce::StringArray& favouriteKeys)
+{
+    PluginCatalogTree tree;
+    // Blacklisted items never enter the tree.
+    for (const auto& entry : collectKnownPlugins(scanned, blacklist, searchText).known)
+        addToVendorGroup(placesAsInstrument(entry) ? tree.instruments : tree.effects, vendorGroupNameOf(entry.vendor),
+                         entry);
+
+    for (auto* half : {&tree.effects, &tree.instruments})
+    {
+        std::sort(half->groups.begin(), half->groups.end(), vendorGroupLess);
+        for (auto& group : half->groups)
+            for (auto& entry : group.entries)
+                std::sort(entry.variants.begin(), entry.variants.end(), pluginVariantLess);
+    }
+
+    if (favouriteKeys.isEmpty())
+        return tree;
+    for (auto* half : {&tree.effects, &tree.instruments})
+        for (auto& group : half->groups)
+            for (auto& entry : group.entries)
+                if (favouriteKeys.contains(PluginSettings::favouriteKey(entry.vendor, entry.name)))
+                {
+                    entry.isFavourite = true;
                     tree.favourites.push_back(entry);
-    std::stable_sort(tree.favourites.begin(), tree.favourites.end(),
-                     [](const auto& a, const auto& b) { return lessIgnoringCase(a.name, b.name); });
+                }
+    std::stable_sort(tree.favourites.begin(), tree.favourites.end(), catalogueEntryLess);
     return tree;
 }
 } // namespace ovra

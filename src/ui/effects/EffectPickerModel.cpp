@@ -2,28 +2,31 @@
 
 namespace ovra
 {
-EffectPickerModel::Group EffectPickerModel::Section::fromCatalogueGroup(const PluginCatalogTree::VendorGroup& vendor)
+EffectPickerModel::Entry EffectPickerModel::Entry::fromCatalogueEntry(const CatalogueEntry& plugin)
+{
+    Entry entry;
+    entry.isPlugin = true;
+    entry.name = plugin.name;
+    entry.vendor = plugin.vendor;
+    for (const auto& variant : plugin.variants)
+    {
+        entry.formats.add(variant.format);
+        entry.identifiers.add(variant.identifier);
+        entry.iconSources.add(variant.fileOrIdentifier);
+    }
+    entry.favorite = plugin.isFavourite;
+    entry.favoriteKey1 = plugin.vendor;
+    entry.favoriteKey2 = plugin.name;
+    return entry;
+}
+
+EffectPickerModel::Group EffectPickerModel::Section::fromCatalogueGroup(const VendorGroup& vendor)
 {
     Group group;
-    group.name = vendor.vendor;
+    group.name = vendor.name;
     group.expandedByDefault = true;
     for (const auto& plugin : vendor.entries)
-    {
-        Entry entry;
-        entry.isPlugin = true;
-        entry.name = plugin.name;
-        entry.vendor = plugin.vendor;
-        for (const auto& row : plugin.rows)
-        {
-            entry.formats.add(row.pluginFormatName);
-            entry.identifiers.add(row.identifierString);
-            entry.iconSources.add(row.fileOrIdentifier);
-        }
-        entry.favorite = plugin.isFavourite;
-        entry.favoriteKey1 = plugin.rows.empty() ? plugin.vendor : plugin.rows.front().manufacturerName;
-        entry.favoriteKey2 = plugin.name;
-        group.entries.push_back(std::move(entry));
-    }
+        group.entries.push_back(Entry::fromCatalogueEntry(plugin));
     return group;
 }
 } // namespace ovra

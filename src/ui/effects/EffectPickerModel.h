@@ -31,6 +31,10 @@ struct EffectPickerModel
         // Handed back when the star is toggled; a star shows only when the second is not empty.
         juce::String favoriteKey1;
         juce::String favoriteKey2;
+
+        // The entry of one plug-in of the catalogue: its variants in their order, favourite keys
+        // (vendor group, name).
+        static Entry fromCatalogueEntry(const CatalogueEntry& plugin);
     };
 
     struct Group
@@ -50,9 +54,8 @@ struct EffectPickerModel
         juce::String title;
         std::vector<Group> groups;
 
-        // A group of plug-in entries from one vendor group of the plug-in catalogue: one entry
-        // per plug-in with a variant per format, favourite keys (maker, name).
-        static Group fromCatalogueGroup(const PluginCatalogTree::VendorGroup& vendor);
+        // An open group of the plug-in entries of one vendor group of the plug-in catalogue.
+        static Group fromCatalogueGroup(const VendorGroup& vendor);
     };
 
     std::array<Section, 3> sections{Section{"Built-in FX", {}}, Section{"Plugin FX", {}}, Section{"Favorites", {}}};

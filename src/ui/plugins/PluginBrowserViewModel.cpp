@@ -52,7 +52,7 @@ void PluginBrowserViewModel::refreshFromCatalogue(const juce::String& filter)
     layoutRows(mWidth);
     if (!mScans.isScanning())
         mStatus =
-            mCatalogue.effects.empty() && mCatalogue.instruments.empty() ? noPluginsText() : juce::String();
+            mCatalogue.effects.groups.empty() && mCatalogue.instruments.groups.empty() ? noPluginsText() : juce::String();
 }
 
 juce::String PluginBrowserViewModel::makeGroupKey(int category, const juce::String& vendor)
@@ -67,7 +67,7 @@ juce::String PluginBrowserViewModel::makeFormatKey(int keyPrefix, const juce::St
 }
 
 PluginBrowserViewModel::DisplayRow
-PluginBrowserViewModel::makePluginRow(const PluginCatalogTree::Entry& entry, int category, int keyPrefix,
+PluginBrowserViewModel::makePluginRow(const CatalogueEntry& entry, int category, int keyPrefix,
                                       int depth) const
 {
     DisplayRow row;
@@ -80,10 +80,10 @@ PluginBrowserViewModel::makePluginRow(const PluginCatalogTree::Entry& entry, int
     row.isInstrument = entry.isInstrument;
     row.isFavourite = entry.isFavourite;
     row.formatKey = makeFormatKey(keyPrefix, entry.vendor, entry.name);
-    for (const auto& format : entry.rows)
+    for (const auto& format : entry.variants)
     {
-        row.formats.add(format.pluginFormatName);
-        row.pluginIds.add(format.identifierString);
+        row.formats.add(format.format);
+        row.pluginIds.add(format.identifier);
         row.fileOrIdentifiers.add(format.fileOrIdentifier);
     }
     const auto remembered = mFormatChoice.find(row.formatKey);
@@ -123,10 +123,10 @@ void PluginBrowserViewModel::rebuildRows()
 
     for (int category : {effectsCategory, instrumentsCategory})
     {
-        const auto& groups = category == effectsCategory ? mCatalogue.effects : mCatalogue.instruments;
+        const auto& groups = category == effectsCategory ? mCatalogue.effects.groups : mCatalogue.instruments.groups;
         DisplayRow header;
         header.kind = categoryHeader;
-        header.text = category == effectsCategory ? mCatalogue.effectsName : mCatalogue.instrumentsName;
+        header.text = category == effectsCategory ? mCatalogue.effects.label : mCatalogue.instruments.label;
         header.category = category;
         header.expanded = mCategoryExpanded[static_cast<size_t>(category)];
         mRows.push_back(header);
@@ -144,13 +144,13 @@ void PluginBrowserViewModel::rebuildRows()
         }
         for (const auto& group : groups)
         {
-            const auto key = makeGroupKey(category, group.vendor);
+            const auto key = makeGroupKey(category, group.name);
             const bool open = mVendorExpanded.try_emplace(key, false).first->second;
             DisplayRow vendor;
             vendor.kind = vendorHeader;
             vendor.depth = 1;
-            vendor.text = group.vendor;
-            vendor.vendor = group.vendor;
+            vendor.text = group.name;
+            vendor.vendor = group.name;
             vendor.category = category;
             vendor.childCount = static_cast<int>(group.entries.size());
             vendor.expanded = open;
@@ -171,7 +171,7 @@ void PluginBrowserViewModel::layoutRows(int width)
 
 int PluginBrowserViewModel::entryCount(int category) const
 {
-    const auto& groups = category == effectsCategory ? mCatalogue.effects : mCatalogue.instruments;
+    const auto& groups = category == effectsCategory ? mCatalogue.effects.groups : mCatalogue.instruments.groups;
     int count = 0;
     for (const auto& group : groups)
         count += static_cast<int>(group.entries.size());
@@ -197,10 +197,10 @@ void PluginBrowserViewModel::setAllExpanded(bool expanded)
 {
     mCategoryExpanded = {expanded, expanded, expanded};
     mVendorExpanded.clear();
-    for (const auto* groups : {&mCatalogue.effects, &mCatalogue.instruments})
-        for (const auto& group : *groups)
+    for (const auto* half : {&mCatalogue.effects, &mCatalogue.instruments})
+        for (const auto& group : half->groups)
             mVendorExpanded[makeGroupKey(
-                groups == &mCatalogue.effects ? effectsCategory : instrumentsCategory, group.vendor)] =
+                half == &mCatalogue.effects ? effectsCategory : instrumentsCategory, group.name)] =
                 expanded;
     rebuildRows();
     layoutRows(mWidth);

@@ -76,7 +76,7 @@ public:
     // Rows stacked 40 px apart across the given width.
     void layoutRows(int width);
 
-    DisplayRow makePluginRow(const PluginCatalogTree::Entry& entry, int category, int keyPrefix,
+    DisplayRow makePluginRow(const CatalogueEntry& entry, int category, int keyPrefix,
                              int depth) const;
     static juce::String makeGroupKey(int category, const juce::String& vendor);
     static juce::String makeFormatKey(int keyPrefix, const juce::String& vendor, const juce::String& name);

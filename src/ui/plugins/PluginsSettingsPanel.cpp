@@ -126,12 +126,14 @@ PluginsSettingsPanel::PluginsSettingsPanel(PluginProcessor& processor)
         rebuildList();
     };
     mAddFolder.onClick = [this] { addSearchFolder(); };
-    mPluginRows.isFavourite = [&settings](const PluginRow& row)
-    { return settings.isFavourite(row.manufacturerName, row.name); };
-    mPluginRows.toggleFavourite = [&settings](const PluginRow& row)
+    // Keyed as the catalogue keys its entries: by the vendor's group name, so a star set here
+    // shows in the browser and the pickers too, also for a plug-in without a vendor.
+    mPluginRows.isFavourite = [&settings](const KnownPluginEntry& row)
+    { return settings.isFavourite(vendorGroupNameOf(row.vendor), row.name); };
+    mPluginRows.toggleFavourite = [&settings](const KnownPluginEntry& row)
     {
-        settings.setFavourite(row.manufacturerName, row.name,
-                              !settings.isFavourite(row.manufacturerName, row.name));
+        const auto group = vendorGroupNameOf(row.vendor);
+        settings.setFavourite(group, row.name, !settings.isFavourite(group, row.name));
     };
 
     juce::WeakReference<PluginsSettingsPanel> self(this);
@@ -184,10 +186,9 @@ bool PluginsSettingsPanel::editable() const
 void PluginsSettingsPanel::rebuildList()
 {
     auto& settings = mProcessor.getPluginSettings();
-    auto [plugins, blacklisted] =
-        collectKnownPlugins(settings.knownPlugins(), settings.blacklistCopy(), mFilter.getText());
-    mPluginList = plugins;
-    mBlacklisted = blacklisted;
+    auto collected = collectKnownPlugins(settings.knownPlugins(), settings.blacklistCopy(), mFilter.getText());
+    mPluginList = std::move(collected.known);
+    mBlacklisted = std::move(collected.blacklisted);
     mPluginRows.setRows(mPluginList);
 
     mBlacklistRemove.clear();

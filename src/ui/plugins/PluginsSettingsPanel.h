@@ -85,8 +85,8 @@ private:
     juce::OwnedArray<juce::ToggleButton> mFormatToggles;
     juce::OwnedArray<juce::Label> mFormatLabels;
     std::unique_ptr<juce::FileChooser> mChooser;
-    std::vector<PluginRow> mPluginList;
-    std::vector<PluginRow> mBlacklisted;
+    std::vector<KnownPluginEntry> mPluginList;
+    std::vector<KnownPluginEntry> mBlacklisted;
     bool mWasScanning = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginsSettingsPanel)

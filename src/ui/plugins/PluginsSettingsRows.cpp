@@ -11,7 +11,7 @@ void shadePluginRows(juce::Graphics& g, int rows, int width)
         g.fillRect(0, 40 * i, width, 40);
 }
 
-void PluginStarRowsComponent::setRows(std::vector<PluginRow> rows)
+void PluginStarRowsComponent::setRows(std::vector<KnownPluginEntry> rows)
 {
     mRows = std::move(rows);
     repaint();
@@ -51,9 +51,9 @@ void PluginStarRowsComponent::paint(juce::Graphics& g)
         g.drawText(row.name, m, rowHeight * i, n, rowHeight, juce::Justification::centredLeft, true);
         g.setColour(pluginui::dimText);
         g.setFont(uiFont(12.5f));
-        g.drawText(row.manufacturerName, m + n, rowHeight * i, v, rowHeight, juce::Justification::centredLeft,
+        g.drawText(row.vendor, m + n, rowHeight * i, v, rowHeight, juce::Justification::centredLeft,
                    true);
-        g.drawText(row.pluginFormatName, m + n + v, rowHeight * i, r - v, rowHeight,
+        g.drawText(row.format, m + n + v, rowHeight * i, r - v, rowHeight,
                    juce::Justification::centredRight, true);
     }
 }

@@ -17,11 +17,11 @@ class PluginStarRowsComponent : public juce::Component
 public:
     static constexpr int rowHeight = 40;
 
-    std::function<bool(const PluginRow&)> isFavourite;
-    std::function<void(const PluginRow&)> toggleFavourite;
+    std::function<bool(const KnownPluginEntry&)> isFavourite;
+    std::function<void(const KnownPluginEntry&)> toggleFavourite;
 
-    void setRows(std::vector<PluginRow> rows);
-    const std::vector<PluginRow>& rows() const noexcept { return mRows; }
+    void setRows(std::vector<KnownPluginEntry> rows);
+    const std::vector<KnownPluginEntry>& rows() const noexcept { return mRows; }
     // The star box of row i in a component of the current width.
     juce::Rectangle<int> starBox(int row) const;
 
@@ -30,7 +30,7 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
-    std::vector<PluginRow> mRows;
+    std::vector<KnownPluginEntry> mRows;
     int mPressedRow = -1;
 };
 
