@@ -3,6 +3,7 @@
 // view.
 #include "midi/MidiOutputPort.h"
 #include "model/EditHistory.h"
+#include "model/PadManager.h"
 #include "model/PadMidiCommand.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"

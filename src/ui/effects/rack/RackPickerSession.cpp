@@ -1,0 +1,148 @@
+#include "ui/effects/rack/RackPickerSession.h"
+
+#include "effectcontrol/EffectsController.h"
+#include "hosting/PluginSettings.h"
+#include "ui/effects/EffectPickerComponent.h"
+#include "ui/effects/rack/AddEffectPickerModel.h"
+
+namespace ovra
+{
+struct RackPickerSession::State
+{
+    RackPickerSession* session = nullptr;
+    EffectChainTarget target = EffectChainTarget::Master;
+    int index = 0;
+    int insertSlot = -1;
+    Services services;
+};
+
+RackPickerSession::RackPickerSession(EffectPickerComponent& picker, Services services)
+    : mPicker(picker), mState(std::make_shared<State>(State{this, EffectChainTarget::Master, 0, -1, std::move(services)}))
+{
+    install();
+}
+
+RackPickerSession::~RackPickerSession()
+{
+    mState->session = nullptr;
+}
+
+void RackPickerSession::install()
+{
+    std::weak_ptr<State> weak = mState;
+    const auto live = [weak]() -> RackPickerSession*
+    {
+        const auto state = weak.lock();
+        return state != nullptr ? state->session : nullptr;
+    };
+    mPicker.effectMode = true;
+    mPicker.modelProvider = [live](const juce::String& text)
+    {
+        auto* session = live();
+        return session != nullptr ? rackEffectPickerModel(session->mState->services.plugins, text,
+                                                          session->mState->services.offersType)
+                                  : EffectPickerModel();
+    };
+    mPicker.scanAvailable = [live]
+    {
+        auto* session = live();
+        return session != nullptr && session->mState->services.isStandalone && session->mState->services.isStandalone();
+    };
+    mPicker.onBuiltInChosen = [live](EffectType type)
+    {
+        if (auto* session = live())
+            session->addBuiltIn(type);
+    };
+    mPicker.onPluginChosen = [live](const juce::String& identifier)
+    {
+        if (auto* session = live())
+            session->addPlugin(identifier);
+    };
+    mPicker.onDismiss = [live]
+    {
+        if (auto* session = live())
+            session->close();
+    };
+    mPicker.onFavoriteToggled = [live](const juce::String& group, const juce::String& name, bool on)
+    {
+        if (auto* session = live())
+            session->mState->services.plugins.setFavourite(group, name, on);
+    };
+}
+
+void RackPickerSession::openForSlot(EffectChainTarget target, int index, int slot)
+{
+    if (slot < 0)
+        return;
+    mState->target = target;
+    mState->index = index;
+    mState->insertSlot = slot;
+    mPicker.open();
+    mPicker.toFront(true);
+}
+
+void RackPickerSession::close()
+{
+    mPicker.setVisible(false);
+    const int slot = mState->insertSlot;
+    mState->insertSlot = -1;
+    if (slot >= 0 && mState->services.onClosed)
+        mState->services.onClosed(slot);
+}
+
+int RackPickerSession::insertSlot() const noexcept
+{
+    return mState->insertSlot;
+}
+
+void RackPickerSession::showNotice(const juce::String& text)
+{
+    mPicker.noticeText = text;
+    mPicker.resized();
+    mPicker.repaint();
+}
+
+void RackPickerSession::addBuiltIn(EffectType type)
+{
+    const auto& s = *mState;
+    if (s.insertSlot < 0 || (s.services.isMixPlaying && s.services.isMixPlaying()))
+    {
+        close();
+        return;
+    }
+    const int slot = s.insertSlot;
+    if (s.services.effects.addEffect(s.target, s.index, type, slot) == 0)
+    {
+        showNotice(slotTakenNotice);
+        return;
+    }
+    if (s.services.onAdded)
+        s.services.onAdded(slot);
+    close();
+}
+
+void RackPickerSession::addPlugin(const juce::String& identifier)
+{
+    const auto& s = *mState;
+    if (s.insertSlot < 0 || (s.services.isMixPlaying && s.services.isMixPlaying()) || identifier.isEmpty())
+    {
+        close();
+        return;
+    }
+    const auto description = s.services.plugins.knownPlugins().getTypeForIdentifierString(identifier);
+    if (description == nullptr)
+    {
+        showNotice(pluginGoneNotice);
+        return;
+    }
+    const int slot = s.insertSlot;
+    if (s.services.effects.addHostedEffect(s.target, s.index, *description, slot) == 0)
+    {
+        showNotice(slotTakenNotice);
+        return;
+    }
+    if (s.services.onAdded)
+        s.services.onAdded(slot);
+    close();
+}
+} // namespace ovra

@@ -1,0 +1,189 @@
+#include "ui/effects/rack/RackPickerSession.h"
+
+#include "effectcontrol/EffectsController.h"
+#include "hosting/PluginSettings.h"
+#include "ui/effects/EffectPickerComponent.h"
+
+#include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
+#include "support/PluginFixtures.h"
+#include "support/ProjectModel.h"
+#include "support/TempFolder.h"
+#include "ui/FaceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using ovra::EffectChainTarget;
+using ovra::RackPickerSession;
+using Row = ovra::EffectPickerComponent::DisplayRow;
+
+namespace
+{
+// A window of its own: painted, as a desktop window must be.
+struct PaintedHost : juce::Component
+{
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
+};
+
+struct PickerOnAChain : testing::Test
+{
+    PickerOnAChain()
+    {
+        host.setSize(600, 900);
+        picker.setBounds(host.getLocalBounds());
+        host.addChildComponent(picker);
+        host.setVisible(true);
+    }
+
+    RackPickerSession::Services services()
+    {
+        return {model.effects,
+                plugins,
+                [] { return true; },
+                [this] { return mixPlaying; },
+                {},
+                [this](int slot) { added.push_back(slot); },
+                [this](int slot) { closed.push_back(slot); }};
+    }
+
+    juce::Point<int> at(const Row& r, juce::Point<int> inRow = {100, 20})
+    {
+        return host.getLocalPoint(&picker.getRowsComponent(), r.bounds.getPosition() + inRow);
+    }
+    const Row& row(int kind, const juce::String& text)
+    {
+        const int index = picker.rowIndexOf(kind, text);
+        EXPECT_GE(index, 0) << text;
+        return picker.getRows()[static_cast<size_t>(std::max(index, 0))];
+    }
+    // Opens the group with a click on its row, then clicks the entry twice (select, then pick).
+    void pickTwice(const juce::String& group, const juce::String& entry)
+    {
+        ovra::test::UiDriver driver(host);
+        if (picker.rowIndexOf(Row::entry, entry) < 0)
+            driver.click(at(row(Row::group, group)));
+        driver.click(at(row(Row::entry, entry)));
+        driver.click(at(row(Row::entry, entry)));
+    }
+    juce::String undoName() { return model.history.getUndoManager().getUndoDescription(); }
+
+    ovra::test::LoadedFaceAssets assets;
+    ovra::test::TempFolder folder;
+    ovra::PluginSettings plugins{folder.file("settings.xml")};
+    ProjectModel model;
+    PaintedHost host;
+    ovra::EffectPickerComponent picker;
+    bool mixPlaying = false;
+    std::vector<int> added;
+    std::vector<int> closed;
+};
+} // namespace
+
+TEST_F(PickerOnAChain, TwoClicksOnABuiltInAddItAtTheClickedSlot)
+{
+    RackPickerSession session(picker, services());
+    session.openForSlot(EffectChainTarget::Pad, 4, 0);
+    ASSERT_TRUE(picker.isVisible());
+    EXPECT_EQ(session.insertSlot(), 0);
+    ovra::test::ComponentSnapshot::renderAndWrite(host, "rack-picker-open");
+
+    pickTwice("Reverb", ovra::effectMenuName(19));
+    const auto slot = model.effects.findSlotAt(EffectChainTarget::Pad, 4, 0);
+    ASSERT_TRUE(slot.isValid());
+    EXPECT_EQ(slot.getProperty("effectType").toString(), "reverb");
+    EXPECT_EQ(undoName(), "Add reverb");
+    EXPECT_EQ(added, std::vector<int>{0});
+    EXPECT_EQ(closed, std::vector<int>{0});
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(session.insertSlot(), -1);
+}
+
+// The chosen slot was filled meanwhile: the picker stays open for it and says so, until the
+// search changes.
+TEST_F(PickerOnAChain, ASlotTakenMeanwhileLeavesThePickerOpenWithANotice)
+{
+    RackPickerSession session(picker, services());
+    session.openForSlot(EffectChainTarget::Master, 0, 2);
+    ASSERT_NE(model.effects.addEffect(EffectChainTarget::Master, 0, ovra::EffectType::gain, 2), 0);
+    const auto steps = model.history.getUndoManager().getUndoDescriptions().size();
+
+    pickTwice("Delay / Time", ovra::effectMenuName(17));
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_EQ(picker.noticeText, RackPickerSession::slotTakenNotice);
+    EXPECT_EQ(session.insertSlot(), 2);
+    EXPECT_EQ(model.history.getUndoManager().getUndoDescriptions().size(), steps);
+    EXPECT_TRUE(added.empty());
+    ovra::test::ComponentSnapshot::renderAndWrite(host, "rack-picker-slot-taken");
+}
+
+// A stored mix started while the picker was open: the choice only closes it.
+TEST_F(PickerOnAChain, AChoiceWhileAMixPlaysOnlyClosesThePicker)
+{
+    RackPickerSession session(picker, services());
+    session.openForSlot(EffectChainTarget::Group, 3, 1);
+    mixPlaying = true;
+    pickTwice("Reverb", ovra::effectMenuName(19));
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_FALSE(model.effects.findSlotAt(EffectChainTarget::Group, 3, 1).isValid());
+    EXPECT_EQ(closed, std::vector<int>{1});
+    EXPECT_TRUE(added.empty());
+}
+
+TEST_F(PickerOnAChain, APluginGoneFromTheScanSaysRescanAndAddsNothing)
+{
+    juce::PluginDescription gone;
+    gone.name = "Vanishing";
+    gone.manufacturerName = "Acme";
+    gone.pluginFormatName = "VST3";
+    gone.fileOrIdentifier = "/plugins/vanishing.vst3";
+    gone.uniqueId = 77;
+    plugins.knownPlugins().addType(gone);
+
+    RackPickerSession session(picker, services());
+    session.openForSlot(EffectChainTarget::Pad, 0, 0);
+    ovra::test::UiDriver driver(host);
+    driver.click(at(row(Row::group, "Acme")));
+    const auto entry = at(row(Row::entry, "Vanishing"));
+    driver.click(entry);
+    plugins.knownPlugins().removeType(gone);
+    driver.click(entry);
+    EXPECT_EQ(picker.noticeText, RackPickerSession::pluginGoneNotice);
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_FALSE(model.effects.findSlotAt(EffectChainTarget::Pad, 0, 0).isValid());
+}
+
+// A real effect plug-in from the plug-in section goes into the slot as a hosted effect.
+TEST_F(PickerOnAChain, AScannedPluginFromThePluginSectionIsAddedAtTheSlot)
+{
+    const auto description = ovra::test::describeSafeFixture(ovra::test::gainFixture());
+    ASSERT_TRUE(description.name.isNotEmpty());
+    plugins.knownPlugins().addType(description);
+
+    RackPickerSession session(picker, services());
+    session.openForSlot(EffectChainTarget::Pad, 1, 3);
+    pickTwice(description.manufacturerName.trim(), description.name);
+    const auto slot = model.effects.findSlotAt(EffectChainTarget::Pad, 1, 3);
+    ASSERT_TRUE(slot.isValid());
+    EXPECT_EQ(slot.getProperty("effectType").toString(), "hostedPlugin");
+    EXPECT_EQ(undoName(), "Add " + description.name);
+    EXPECT_EQ(added, std::vector<int>{3});
+}
+
+// Stars reach the plug-in settings; the picker shows them at once; Escape closes it.
+TEST_F(PickerOnAChain, AStarIsStoredAndEscapeDismisses)
+{
+    RackPickerSession session(picker, services());
+    session.openForSlot(EffectChainTarget::Pad, 0, 5);
+    ovra::test::UiDriver driver(host);
+    driver.click(at(row(Row::group, "Reverb")));
+    const auto parts = picker.entryParts(row(Row::entry, ovra::effectMenuName(19)));
+    ASSERT_FALSE(parts.star.isEmpty());
+    driver.click(host.getLocalPoint(&picker.getRowsComponent(), parts.star.getCentre()));
+    EXPECT_TRUE(plugins.isFavourite(ovra::builtInFavouriteGroup(), "reverb"));
+    EXPECT_GE(picker.rowIndexOf(Row::entry, ovra::effectMenuName(19)), 0);
+
+    picker.getSearchBox().grabKeyboardFocus();
+    EXPECT_TRUE(picker.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(closed, std::vector<int>{5});
+}
