@@ -689,20 +689,20 @@ EffectPresetStore& EffectsController::presetStore()
     return *mPresetStore;
 }
 
-void EffectsController::saveEffectPreset(const juce::String& name, EffectChainTarget target, int index,
+bool EffectsController::saveEffectPreset(const juce::String& name, EffectChainTarget target, int index,
                                          int64_t instanceId)
 {
     const auto slot = findSlotById(getOrCreateChainTree(target, index), instanceId);
     if (!slot.isValid())
-        return;
+        return true;
     const int type = typeOfSlot(slot);
     if (type == 0)
-        return;
+        return true;
     const auto wet = static_cast<float>(readDouble(slot, ids::wetDry, 1.0));
-    presetStore().savePreset(name, type, slot.getChildWithName(ids::effectParams), wet);
+    return presetStore().savePreset(name, type, slot.getChildWithName(ids::effectParams), wet);
 }
 
-void EffectsController::saveChainPreset(const juce::String& name, EffectChainTarget target, int index)
+bool EffectsController::saveChainPreset(const juce::String& name, EffectChainTarget target, int index)
 {
     std::vector<juce::ValueTree> slots;
     for (const auto& slot : getOrCreateChainTree(target, index))
@@ -711,15 +711,12 @@ void EffectsController::saveChainPreset(const juce::String& name, EffectChainTar
     std::stable_sort(slots.begin(), slots.end(),
                      [](const juce::ValueTree& a, const juce::ValueTree& b)
                      { return readInt(a, ids::slotIndex, 0) < readInt(b, ids::slotIndex, 0); });
-    presetStore().saveChainPreset(name, slots);
+    return presetStore().saveChainPreset(name, slots);
 }
 
-void EffectsController::deletePreset(const juce::String& name, int effectType)
+bool EffectsController::deletePreset(const juce::String& name, int effectType)
 {
-    if (effectType != 0)
-        presetStore().deletePreset(name, effectType);
-    else
-        presetStore().deleteChainPreset(name);
+    return effectType != 0 ? presetStore().deletePreset(name, effectType) : presetStore().deleteChainPreset(name);
 }
 
 void EffectsController::applyEffectPreset(EffectChainTarget target, int index, int64_t instanceId,
@@ -777,7 +774,11 @@ void EffectsController::applyChainPreset(EffectChainTarget target, int index, co
                                  slot.setProperty(ids::sidechainSource, child.getProperty(ids::sidechainSource),
                                                   nullptr);
                              writeDefaultState(slot, static_cast<EffectType>(type), id);
-                             if (child.hasProperty(ids::opaqueState))
+                             // A chain preset comes from a file the user may have edited: only a
+                             // state that decodes is handed on to the effect.
+                             juce::MemoryBlock decoded;
+                             if (child.hasProperty(ids::opaqueState) &&
+                                 Effect::decodeStateText(child.getProperty(ids::opaqueState).toString(), decoded))
                                  slot.setProperty(ids::opaqueState, child.getProperty(ids::opaqueState), nullptr);
                              if (const auto plugin = child.getChildWithName(ids::hostedPlugin); plugin.isValid())
                              {

@@ -133,10 +133,12 @@ public:
     // only before the store is first used.
     void setPresetStoreFile(const juce::File& settingsFile) { mPresetFile = settingsFile; }
     EffectPresetStore& presetStore();
-    void saveEffectPreset(const juce::String& name, EffectChainTarget target, int index, int64_t instanceId);
-    void saveChainPreset(const juce::String& name, EffectChainTarget target, int index);
+    // Each answers false when the store could not write its file (the presets are then as they
+    // were); true when it wrote, or when there was nothing to store (no such slot or type).
+    bool saveEffectPreset(const juce::String& name, EffectChainTarget target, int index, int64_t instanceId);
+    bool saveChainPreset(const juce::String& name, EffectChainTarget target, int index);
     // Type 0 deletes the chain preset of that name, any other the effect preset of that type.
-    void deletePreset(const juce::String& name, int effectType);
+    bool deletePreset(const juce::String& name, int effectType);
     void applyEffectPreset(EffectChainTarget target, int index, int64_t instanceId, const juce::ValueTree& preset);
     void applyChainPreset(EffectChainTarget target, int index, const juce::ValueTree& preset);
 

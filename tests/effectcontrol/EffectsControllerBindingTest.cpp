@@ -309,3 +309,45 @@ TEST(EffectsControllerBinding, PresetsAreStoredInPositionOrderAndDeletedByKind)
     model.effects.deletePreset("Echo", 17);
     EXPECT_FALSE(model.effects.presetStore().findPreset("Echo", 17).isValid());
 }
+
+// A chain preset comes from a file the user may edit: a state text that is no state encoding is
+// not handed on to the new slot, a real one is.
+TEST(EffectsControllerBinding, AChainPresetsStateTextReachesTheSlotOnlyWhenItDecodes)
+{
+    Binding model;
+    juce::MemoryBlock state;
+    state.append("state", 5);
+    juce::ValueTree preset(ids::chainPreset);
+    for (const auto& text : {juce::String("%%not base64%%"), state.toBase64Encoding()})
+    {
+        auto slot = ovra::test::makeSlot("delay", 1, 0);
+        slot.setProperty(ids::opaqueState, text, nullptr);
+        preset.appendChild(slot, nullptr);
+    }
+    model.effects.applyChainPreset(EffectChainTarget::Pad, 1, preset);
+    EXPECT_FALSE(model.effects.findSlotAt(EffectChainTarget::Pad, 1, 0).hasProperty(ids::opaqueState));
+    EXPECT_EQ(model.effects.findSlotAt(EffectChainTarget::Pad, 1, 1).getProperty(ids::opaqueState).toString(),
+              state.toBase64Encoding());
+}
+
+// Saves and deletes answer what the store could do: false when its file was not written.
+TEST(EffectsControllerBinding, PresetWritesAnswerWhetherTheFileWasWritten)
+{
+    Binding model;
+    model.effects.applyChainState(EffectChainTarget::Pad, 0, chainOf({ovra::test::makeSlot("delay", 1, 0)}));
+    EXPECT_TRUE(model.effects.saveEffectPreset("Echo", EffectChainTarget::Pad, 0, 1));
+    EXPECT_TRUE(model.effects.saveChainPreset("Chain", EffectChainTarget::Pad, 0));
+    {
+        // The folder of the file cannot be made: nothing can be written.
+        Binding blocked;
+        ASSERT_TRUE(blocked.folder.file("plain").replaceWithText("a file, not a folder"));
+        blocked.effects.setPresetStoreFile(blocked.folder.file("plain").getChildFile("presets.settings"));
+        blocked.effects.applyChainState(EffectChainTarget::Pad, 0, chainOf({ovra::test::makeSlot("delay", 1, 0)}));
+        EXPECT_FALSE(blocked.effects.saveEffectPreset("Echo", EffectChainTarget::Pad, 0, 1));
+        EXPECT_FALSE(blocked.effects.saveChainPreset("Chain", EffectChainTarget::Pad, 0));
+        EXPECT_FALSE(blocked.effects.deletePreset("Echo", 17));
+        EXPECT_TRUE(blocked.effects.presetStore().listPresets(17).isEmpty());
+    }
+    EXPECT_TRUE(model.effects.deletePreset("Echo", 17));
+    EXPECT_TRUE(model.effects.deletePreset("Chain", 0));
+}

@@ -46,6 +46,8 @@ public:
     juce::ValueTree findChainPreset(const juce::String& name) const;
 
     const juce::ValueTree& presetsTree() const noexcept { return mPresets; }
+    // The file the presets are kept in (what a failed write names to the user).
+    const juce::File& settingsFile() const noexcept { return mFile; }
 
     static constexpr const char* presetsKey = "effectPresets";
     static constexpr const char* unreadableKey = "effectPresets.unreadable";
