@@ -1,0 +1,278 @@
+#include "ui/effects/rack/RackPresetMenus.h"
+
+#include "effectcontrol/EffectsController.h"
+#include "effects/EffectType.h"
+#include "model/Identifiers.h"
+#include "processor/settings/EffectPresetStore.h"
+#include "ui/effects/rack/PresetMenuActions.h"
+
+namespace ovra
+{
+namespace
+{
+juce::String quoted(const juce::String& name)
+{
+    return "\"" + name + "\"";
+}
+
+juce::ValueTree factoryParamsTree(const std::vector<FactoryParam>& params)
+{
+    juce::ValueTree tree(ids::effectParams);
+    for (const auto& p : params)
+        tree.setProperty(p.key, static_cast<double>(p.value), nullptr);
+    return tree;
+}
+} // namespace
+
+const std::vector<FactoryEffectPreset>& factoryEffectPresets()
+{
+    static const std::vector<FactoryEffectPreset> presets{
+        {"Dusty 45", 20, 1.0f, {{"noise", 30.0f}, {"crackle", 55.0f}, {"tone", 5000.0f}, {"seed", 1.0f}}},
+        {"Worn LP", 20, 1.0f, {{"noise", 50.0f}, {"crackle", 35.0f}, {"tone", 3200.0f}, {"seed", 7.0f}}},
+        {"Charred", 20, 1.0f, {{"noise", 75.0f}, {"crackle", 85.0f}, {"tone", 2000.0f}, {"seed", 13.0f}}},
+        {"Gentle Tape",
+         21,
+         1.0f,
+         {{"wowRate", 0.6f}, {"wowDepth", 20.0f}, {"flutterRate", 6.0f}, {"flutterDepth", 10.0f}, {"drift", 8.0f},
+          {"seed", 1.0f}}},
+        {"Old Cassette",
+         21,
+         1.0f,
+         {{"wowRate", 1.2f}, {"wowDepth", 45.0f}, {"flutterRate", 8.0f}, {"flutterDepth", 30.0f}, {"drift", 25.0f},
+          {"seed", 5.0f}}},
+        {"Warped",
+         21,
+         1.0f,
+         {{"wowRate", 2.5f}, {"wowDepth", 80.0f}, {"flutterRate", 11.0f}, {"flutterDepth", 55.0f}, {"drift", 60.0f},
+          {"seed", 9.0f}}},
+    };
+    return presets;
+}
+
+const std::vector<FactoryChainPreset>& factoryChainPresets()
+{
+    static const std::vector<FactoryChainPreset> presets{
+        {"Tape Bus",
+         {{21, 1.0f, {{"wowDepth", 30.0f}, {"flutterDepth", 20.0f}, {"drift", 20.0f}}},
+          {8, 1.0f, {{"threshold", -18.0f}, {"ratio", 3.0f}}}}},
+        {"Master Glue", {{8, 1.0f, {{"threshold", -12.0f}, {"ratio", 2.0f}}}, {9, 1.0f, {{"ceiling", -0.5f}}}}},
+    };
+    return presets;
+}
+
+juce::ValueTree factoryEffectPresetTree(const FactoryEffectPreset& preset)
+{
+    juce::ValueTree tree(ids::effectPreset);
+    tree.setProperty(ids::presetName, preset.name, nullptr);
+    tree.setProperty(ids::effectType, effectIdFromType(preset.effectType), nullptr);
+    tree.setProperty(ids::wetDry, static_cast<double>(preset.wetDry), nullptr);
+    tree.appendChild(factoryParamsTree(preset.params), nullptr);
+    return tree;
+}
+
+juce::ValueTree factoryChainPresetTree(const FactoryChainPreset& preset)
+{
+    juce::ValueTree tree(ids::chainPreset);
+    tree.setProperty(ids::presetName, preset.name, nullptr);
+    for (const auto& slot : preset.slots)
+    {
+        juce::ValueTree child(ids::effectSlot);
+        child.setProperty(ids::effectType, effectIdFromType(slot.effectType), nullptr);
+        child.setProperty(ids::wetDry, static_cast<double>(slot.wetDry), nullptr);
+        child.appendChild(factoryParamsTree(slot.params), nullptr);
+        tree.appendChild(child, nullptr);
+    }
+    return tree;
+}
+
+RackPresetMenus::RackPresetMenus(EffectsController& effects, juce::LookAndFeel* menuLook)
+    : mEffects(effects), mMenuLook(menuLook)
+{
+}
+
+RackPresetMenus::~RackPresetMenus() = default;
+
+void RackPresetMenus::written(bool ok)
+{
+    if (!ok)
+        RackPresetDialogs::reportNotSaved(mEffects.presetStore().settingsFile());
+}
+
+juce::PopupMenu RackPresetMenus::effectPresetMenu(EffectChainTarget target, int index, int64_t instanceId,
+                                                  int effectType, std::function<void(int)>& result)
+{
+    auto& store = mEffects.presetStore();
+    juce::PopupMenu menu;
+    MenuActionList list(menu);
+    juce::WeakReference<RackPresetMenus> self(this);
+
+    menu.addSectionHeader("Factory");
+    for (const auto& preset : factoryEffectPresets())
+        if (preset.effectType == effectType)
+            list.addAction(preset.name,
+                           [self, target, index, instanceId, tree = factoryEffectPresetTree(preset)]
+                           {
+                               if (auto* menus = self.get())
+                                   menus->mEffects.applyEffectPreset(target, index, instanceId, tree);
+                           });
+
+    const auto names = store.listPresets(effectType);
+    if (!names.isEmpty())
+    {
+        menu.addSectionHeader("User");
+        for (const auto& name : names)
+            list.addAction(name,
+                           [self, target, index, instanceId, effectType, name]
+                           {
+                               if (auto* menus = self.get())
+                                   menus->mEffects.applyEffectPreset(
+                                       target, index, instanceId,
+                                       menus->mEffects.presetStore().findPreset(name, effectType));
+                           });
+    }
+    menu.addSeparator();
+    list.addAction(juce::String::fromUTF8("Save as\u2026"),
+                   [self, target, index, instanceId, effectType]
+                   {
+                       if (auto* menus = self.get())
+                           menus->saveEffectPresetAs(target, index, instanceId, effectType);
+                   });
+    for (const auto& name : names)
+        list.addAction("Delete " + quoted(name),
+                       [self, effectType, name]
+                       {
+                           if (self.get() == nullptr)
+                               return;
+                           RackPresetDialogs::confirmThenRun(
+                               "Delete preset?", "Delete the preset " + quoted(name) + "? This cannot be undone.",
+                               [self, effectType, name]
+                               {
+                                   if (auto* menus = self.get())
+                                       menus->written(menus->mEffects.deletePreset(name, effectType));
+                               });
+                       });
+    result = list.resultCallback();
+    return menu;
+}
+
+void RackPresetMenus::saveEffectPresetAs(EffectChainTarget target, int index, int64_t instanceId, int effectType)
+{
+    juce::WeakReference<RackPresetMenus> self(this);
+    mDialogs.promptPresetName(
+        "Save effect preset", effectDisplayName(effectType),
+        [self, target, index, instanceId, effectType](const juce::String& name)
+        {
+            auto* menus = self.get();
+            if (menus == nullptr)
+                return;
+            const auto save = [self, target, index, instanceId, name]
+            {
+                if (auto* m = self.get())
+                    m->written(m->mEffects.saveEffectPreset(name, target, index, instanceId));
+            };
+            if (menus->mEffects.presetStore().findPreset(name, effectType).isValid())
+                RackPresetDialogs::confirmThenRun("Overwrite preset?",
+                                                  "A preset named " + quoted(name) + " already exists. Overwrite it?",
+                                                  save);
+            else
+                save();
+        });
+}
+
+void RackPresetMenus::showEffectPresetMenu(EffectChainTarget target, int index, int64_t instanceId, int effectType,
+                                           juce::Component& attachTo)
+{
+    if (instanceId == 0 || effectType == 0)
+        return;
+    std::function<void(int)> result;
+    auto menu = effectPresetMenu(target, index, instanceId, effectType, result);
+    menu.setLookAndFeel(mMenuLook);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&attachTo), result);
+}
+
+juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int index, std::function<void(int)>& result)
+{
+    auto& store = mEffects.presetStore();
+    juce::PopupMenu menu;
+    MenuActionList list(menu);
+    juce::WeakReference<RackPresetMenus> self(this);
+
+    menu.addSectionHeader("Factory");
+    for (const auto& preset : factoryChainPresets())
+        list.addAction(preset.name,
+                       [self, target, index, tree = factoryChainPresetTree(preset)]
+                       {
+                           if (auto* menus = self.get())
+                               menus->mEffects.applyChainPreset(target, index, tree);
+                       });
+    const auto names = store.listChainPresets();
+    if (!names.isEmpty())
+    {
+        menu.addSectionHeader("User");
+        for (const auto& name : names)
+            list.addAction(name,
+                           [self, target, index, name]
+                           {
+                               if (auto* menus = self.get())
+                                   menus->mEffects.applyChainPreset(target, index,
+                                                                    menus->mEffects.presetStore().findChainPreset(name));
+                           });
+    }
+    menu.addSeparator();
+    list.addAction(juce::String::fromUTF8("Save chain as\u2026"),
+                   [self, target, index]
+                   {
+                       if (auto* menus = self.get())
+                           menus->saveChainPresetAs(target, index);
+                   });
+    for (const auto& name : names)
+        list.addAction("Delete " + quoted(name),
+                       [self, name]
+                       {
+                           if (self.get() == nullptr)
+                               return;
+                           RackPresetDialogs::confirmThenRun(
+                               "Delete chain preset?",
+                               "Delete the chain preset " + quoted(name) + "? This cannot be undone.",
+                               [self, name]
+                               {
+                                   if (auto* menus = self.get())
+                                       menus->written(menus->mEffects.deletePreset(name, 0));
+                               });
+                       });
+    result = list.resultCallback();
+    return menu;
+}
+
+void RackPresetMenus::saveChainPresetAs(EffectChainTarget target, int index)
+{
+    juce::WeakReference<RackPresetMenus> self(this);
+    mDialogs.promptPresetName("Save chain preset", "My Chain",
+                              [self, target, index](const juce::String& name)
+                              {
+                                  auto* menus = self.get();
+                                  if (menus == nullptr)
+                                      return;
+                                  const auto save = [self, target, index, name]
+                                  {
+                                      if (auto* m = self.get())
+                                          m->written(m->mEffects.saveChainPreset(name, target, index));
+                                  };
+                                  if (menus->mEffects.presetStore().findChainPreset(name).isValid())
+                                      RackPresetDialogs::confirmThenRun(
+                                          "Overwrite chain preset?",
+                                          "A chain preset named " + quoted(name) + " already exists. Overwrite it?",
+                                          save);
+                                  else
+                                      save();
+                              });
+}
+
+void RackPresetMenus::showChainPresetMenu(EffectChainTarget target, int index, juce::Rectangle<int> screenArea)
+{
+    std::function<void(int)> result;
+    auto menu = chainPresetMenu(target, index, result);
+    menu.setLookAndFeel(mMenuLook);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(screenArea), result);
+}
+} // namespace ovra

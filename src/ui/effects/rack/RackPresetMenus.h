@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/EffectChainTarget.h"
+#include "ui/effects/rack/RackPresetDialogs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace ovra
+{
+class EffectsController;
+
+// The presets the program carries.
+struct FactoryParam
+{
+    const char* key;
+    float value;
+};
+
+struct FactoryEffectPreset
+{
+    const char* name;
+    int effectType;
+    float wetDry;
+    std::vector<FactoryParam> params;
+};
+
+struct FactoryChainSlot
+{
+    int effectType;
+    float wetDry;
+    std::vector<FactoryParam> params;
+};
+
+struct FactoryChainPreset
+{
+    const char* name;
+    std::vector<FactoryChainSlot> slots;
+};
+
+// Built once, on first use, in menu order.
+const std::vector<FactoryEffectPreset>& factoryEffectPresets();
+const std::vector<FactoryChainPreset>& factoryChainPresets();
+// The trees in the shape of a stored user preset ("effectPreset", "chainPreset").
+juce::ValueTree factoryEffectPresetTree(const FactoryEffectPreset& preset);
+juce::ValueTree factoryChainPresetTree(const FactoryChainPreset& preset);
+
+// The rack's two preset menus: a slot's effect presets and the shown chain's chain presets.
+// Each applies a factory or user preset, saves the current settings under a name (asking before
+// it overwrites) and deletes a user preset (asking first). Applying is one undoable edit of the
+// effects controller; saving and deleting are not undoable, and a write the store could not make
+// shows the "Preset not saved" box naming the file and changes nothing.
+//
+// A menu keeps the chain, the slot's instance id and type of the moment it opened: when the
+// chain changes meanwhile, its actions address that instance and the controller finds nothing.
+// Answers that arrive after this object has gone do nothing. Message thread only.
+class RackPresetMenus
+{
+public:
+    explicit RackPresetMenus(EffectsController& effects, juce::LookAndFeel* menuLook = nullptr);
+    ~RackPresetMenus();
+
+    RackPresetMenus(const RackPresetMenus&) = delete;
+    RackPresetMenus& operator=(const RackPresetMenus&) = delete;
+
+    // The preset menu of one slot's effect, shown at `attachTo` (the slot's preset chip or
+    // button). Nothing for an empty slot (id or type 0).
+    void showEffectPresetMenu(EffectChainTarget target, int index, int64_t instanceId, int effectType,
+                              juce::Component& attachTo);
+    // The chain preset menu of one chain, shown at a screen rectangle (the header's chip).
+    void showChainPresetMenu(EffectChainTarget target, int index, juce::Rectangle<int> screenArea);
+
+    RackPresetDialogs& dialogs() noexcept { return mDialogs; }
+
+private:
+    juce::PopupMenu effectPresetMenu(EffectChainTarget target, int index, int64_t instanceId, int effectType,
+                                     std::function<void(int)>& result);
+    juce::PopupMenu chainPresetMenu(EffectChainTarget target, int index, std::function<void(int)>& result);
+    void saveEffectPresetAs(EffectChainTarget target, int index, int64_t instanceId, int effectType);
+    void saveChainPresetAs(EffectChainTarget target, int index);
+    void written(bool ok);
+
+    EffectsController& mEffects;
+    juce::LookAndFeel* mMenuLook = nullptr;
+    RackPresetDialogs mDialogs;
+    JUCE_DECLARE_WEAK_REFERENCEABLE(RackPresetMenus)
+};
+} // namespace ovra
