@@ -43,6 +43,15 @@ inline juce::File slowFixture()
 {
     return fixtureBundle("OvraTestSlowLoad");
 }
+// Pass-through effects with 95 and with 40 parameters ("p1", "Param 1" onwards).
+inline juce::File params95Fixture()
+{
+    return fixtureBundle("OvraTestParams95");
+}
+inline juce::File params40Fixture()
+{
+    return fixtureBundle("OvraTestParams40");
+}
 // With editors (EditorFixtureBase.h): an effect and an instrument whose editors follow their
 // "size" parameter and whose "latency" parameter reports 0 or 512 samples, and two effects whose
 // editors crash or throw when made.
