@@ -20,6 +20,23 @@ bool placesAsInstrument(const KnownPluginEntry& entry)
     return entry.isInstrument || entry.fileOrIdentifier.startsWith("AudioUnit:Generators/");
 }
 
+// Sorts by name in the order of knownPluginEntryLess. Each name is turned into upper case once
+// and the keys compared code point by code point, which is what compareIgnoreCase does at every
+// comparison; a catalogue of thousands is sorted on every keystroke.
+void sortByName(std::vector<KnownPluginEntry>& entries)
+{
+    std::vector<std::pair<juce::String, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(entries[i].name.toUpperCase(), i);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<KnownPluginEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
+}
+
 // The name a blacklist text is listed under when the scanned list no longer knows it: the file
 // name of an existing file or folder, else the text itself.
 juce::String blacklistedNameOf(const juce::String& text)
@@ -68,9 +85,11 @@ bool vendorGroupLess(const VendorGroup& a, const VendorGroup& b)
 
 int pluginFormatRank(const juce::String& formatName)
 {
-    if (formatName.compareIgnoreCase("VST3") == 0)
+    const int length = formatName.length();
+    if (length == 4 && formatName.compareIgnoreCase("VST3") == 0)
         return 0;
-    if (formatName.compareIgnoreCase("AudioUnit") == 0 || formatName.compareIgnoreCase("AU") == 0)
+    if ((length == 9 && formatName.compareIgnoreCase("AudioUnit") == 0) ||
+        (length == 2 && formatName.compareIgnoreCase("AU") == 0))
         return 1;
     return 2;
 }
@@ -103,7 +122,7 @@ CollectedPlugins collectKnownPlugins(const juce::KnownPluginList& scanned, const
         if (matchesPluginFilter(entry, query))
             collected.known.push_back(std::move(entry));
     }
-    std::sort(collected.known.begin(), collected.known.end(), knownPluginEntryLess);
+    sortByName(collected.known);
 
     for (const auto& text : blacklist)
     {
@@ -123,7 +142,7 @@ CollectedPlugins collectKnownPlugins(const juce::KnownPluginList& scanned, const
         if (matchesPluginFilter(entry, query))
             collected.blacklisted.push_back(std::move(entry));
     }
-    std::sort(collected.blacklisted.begin(), collected.blacklisted.end(), knownPluginEntryLess);
+    sortByName(collected.blacklisted);
     return collected;
 }
 
