@@ -1,5 +1,6 @@
 // The plug-ins settings page drawn and driven under the test display.
 #include "ui/plugins/PluginsSettingsPanel.h"
+#include "hosting/PluginCatalog.h"
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
 #include "processor/PluginProcessor.h"
@@ -109,6 +110,24 @@ TEST_F(SettingsPage, AStarTogglesOnlyItsMakerAndName)
     const auto origin = page.listViewport().getPosition();
     EXPECT_EQ(image.getPixelAt(origin.x + star.x, origin.y + star.y).withAlpha(1.0f),
               ovra::pluginui::favourite);
+}
+
+// A plug-in without a maker is starred under the group the browser and the pickers show it in
+// ("Unknown"), so the star shows there too.
+TEST_F(SettingsPage, AStarOfAPluginWithoutAMakerIsTheOneTheCatalogueShows)
+{
+    settings().knownPlugins().addType(described("Loose", "  ", "/x/Loose.vst3"));
+    auto& page = open();
+    auto& rows = page.pluginRows();
+    ASSERT_EQ(rows.rows().size(), 1u);
+    ovra::test::SyntheticMouse mouse(rows);
+    mouse.click(rows.starBox(0).getCentre());
+    EXPECT_EQ(settings().favourites(), juce::StringArray(ovra::PluginSettings::favouriteKey("Unknown", "Loose")));
+    const auto tree = ovra::buildPluginCatalogTree(settings().knownPlugins(), {}, {}, settings().favourites());
+    ASSERT_EQ(tree.favourites.size(), 1u);
+    EXPECT_EQ(tree.favourites[0].name, "Loose");
+    mouse.click(rows.starBox(0).getCentre());
+    EXPECT_TRUE(settings().favourites().isEmpty());
 }
 
 TEST_F(SettingsPage, BlacklistRowsRemoveAndRemoveAll)

@@ -10,14 +10,14 @@ namespace ovra
 struct RackPickerSession::State
 {
     RackPickerSession* session = nullptr;
-    EffectChainTarget target = EffectChainTarget::Master;
-    int index = 0;
-    int insertSlot = -1;
+    Insertion insertion;
     Services services;
+
+    Insertion current() const { return services.insertion ? services.insertion() : insertion; }
 };
 
 RackPickerSession::RackPickerSession(EffectPickerComponent& picker, Services services)
-    : mPicker(picker), mState(std::make_shared<State>(State{this, EffectChainTarget::Master, 0, -1, std::move(services)}))
+    : mPicker(picker), mState(std::make_shared<State>(State{this, {}, std::move(services)}))
 {
     install();
 }
@@ -74,25 +74,26 @@ void RackPickerSession::openForSlot(EffectChainTarget target, int index, int slo
 {
     if (slot < 0)
         return;
-    mState->target = target;
-    mState->index = index;
-    mState->insertSlot = slot;
+    mState->insertion = {target, index, slot};
     mPicker.open();
     mPicker.toFront(true);
 }
 
 void RackPickerSession::close()
 {
-    mPicker.setVisible(false);
-    const int slot = mState->insertSlot;
-    mState->insertSlot = -1;
+    const int slot = mState->current().slot;
+    if (mState->services.closePicker)
+        mState->services.closePicker();
+    else
+        mPicker.setVisible(false);
+    mState->insertion.slot = -1;
     if (slot >= 0 && mState->services.onClosed)
         mState->services.onClosed(slot);
 }
 
-int RackPickerSession::insertSlot() const noexcept
+int RackPickerSession::insertSlot() const
 {
-    return mState->insertSlot;
+    return mState->current().slot;
 }
 
 void RackPickerSession::showNotice(const juce::String& text)
@@ -105,13 +106,14 @@ void RackPickerSession::showNotice(const juce::String& text)
 void RackPickerSession::addBuiltIn(EffectType type)
 {
     const auto& s = *mState;
-    if (s.insertSlot < 0 || (s.services.isMixPlaying && s.services.isMixPlaying()))
+    const auto at = s.current();
+    if (at.slot < 0 || (s.services.isMixPlaying && s.services.isMixPlaying()))
     {
         close();
         return;
     }
-    const int slot = s.insertSlot;
-    if (s.services.effects.addEffect(s.target, s.index, type, slot) == 0)
+    const int slot = at.slot;
+    if (s.services.effects.addEffect(at.target, at.index, type, slot) == 0)
     {
         showNotice(slotTakenNotice);
         return;
@@ -124,7 +126,8 @@ void RackPickerSession::addBuiltIn(EffectType type)
 void RackPickerSession::addPlugin(const juce::String& identifier)
 {
     const auto& s = *mState;
-    if (s.insertSlot < 0 || (s.services.isMixPlaying && s.services.isMixPlaying()) || identifier.isEmpty())
+    const auto at = s.current();
+    if (at.slot < 0 || (s.services.isMixPlaying && s.services.isMixPlaying()) || identifier.isEmpty())
     {
         close();
         return;
@@ -135,8 +138,8 @@ void RackPickerSession::addPlugin(const juce::String& identifier)
         showNotice(pluginGoneNotice);
         return;
     }
-    const int slot = s.insertSlot;
-    if (s.services.effects.addHostedEffect(s.target, s.index, *description, slot) == 0)
+    const int slot = at.slot;
+    if (s.services.effects.addHostedEffect(at.target, at.index, *description, slot) == 0)
     {
         showNotice(slotTakenNotice);
         return;

@@ -24,6 +24,14 @@ class PluginSettings;
 class RackPickerSession
 {
 public:
+    // Where a chosen effect goes: a chain and an empty slot of it (-1: none).
+    struct Insertion
+    {
+        EffectChainTarget target = EffectChainTarget::Master;
+        int index = 0;
+        int slot = -1;
+    };
+
     struct Services
     {
         EffectsController& effects;
@@ -38,6 +46,11 @@ public:
         std::function<void(int slot)> onAdded;
         // After the picker closed, for the slot it was open for (the rack drops its highlight).
         std::function<void(int slot)> onClosed;
+        // For an owner that opens the picker itself: where a choice goes, asked at the choice,
+        // and how the picker is closed (the owner hides it and forgets its slot). When set,
+        // openForSlot and the session's own slot are not used.
+        std::function<Insertion()> insertion;
+        std::function<void()> closePicker;
     };
 
     RackPickerSession(EffectPickerComponent& picker, Services services);
@@ -52,7 +65,7 @@ public:
     void close();
 
     // The slot the picker is open for; -1 while it is closed.
-    int insertSlot() const noexcept;
+    int insertSlot() const;
 
     static constexpr const char* slotTakenNotice = "That slot is no longer available.";
     static constexpr const char* pluginGoneNotice = "Plugin unavailable - rescan in Settings > Plugins.";

@@ -43,7 +43,9 @@ struct PickerOnAChain : testing::Test
                 [this] { return mixPlaying; },
                 {},
                 [this](int slot) { added.push_back(slot); },
-                [this](int slot) { closed.push_back(slot); }};
+                [this](int slot) { closed.push_back(slot); },
+                {},
+                {}};
     }
 
     juce::Point<int> at(const Row& r, juce::Point<int> inRow = {100, 20})
@@ -186,4 +188,29 @@ TEST_F(PickerOnAChain, AStarIsStoredAndEscapeDismisses)
     EXPECT_TRUE(picker.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(closed, std::vector<int>{5});
+}
+
+// An owner that opens the picker itself (the rack) says at each choice where it goes, and closes
+// the picker its own way.
+TEST_F(PickerOnAChain, AnOwnerThatOpensThePickerSaysWhereTheChoiceGoes)
+{
+    RackPickerSession::Insertion shown{EffectChainTarget::Group, 2, 6};
+    int ownerCloses = 0;
+    auto withOwner = services();
+    withOwner.insertion = [&shown] { return shown; };
+    withOwner.closePicker = [this, &ownerCloses, &shown]
+    {
+        ++ownerCloses;
+        shown.slot = -1;
+        picker.setVisible(false);
+    };
+    RackPickerSession session(picker, std::move(withOwner));
+    picker.open();
+    EXPECT_EQ(session.insertSlot(), 6);
+    pickTwice("Reverb", ovra::effectMenuName(19));
+    EXPECT_EQ(model.effects.findSlotAt(EffectChainTarget::Group, 2, 6).getProperty("effectType").toString(), "reverb");
+    EXPECT_EQ(ownerCloses, 1);
+    EXPECT_EQ(added, std::vector<int>{6});
+    EXPECT_EQ(closed, std::vector<int>{6});
+    EXPECT_FALSE(picker.isVisible());
 }
