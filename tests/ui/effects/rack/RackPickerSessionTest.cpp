@@ -1,6 +1,7 @@
 #include "ui/effects/rack/RackPickerSession.h"
 
 #include "effectcontrol/EffectsController.h"
+#include "hosting/HostedEffect.h"
 #include "hosting/PluginSettings.h"
 #include "ui/effects/EffectPickerComponent.h"
 
@@ -213,4 +214,58 @@ TEST_F(PickerOnAChain, AnOwnerThatOpensThePickerSaysWhereTheChoiceGoes)
     EXPECT_EQ(added, std::vector<int>{6});
     EXPECT_EQ(closed, std::vector<int>{6});
     EXPECT_FALSE(picker.isVisible());
+}
+
+// ZamAutoSat (Debian's zam-plugins) chosen from "Plugin FX" goes into the slot, loads and plays.
+TEST_F(PickerOnAChain, ASystemEffectChosenFromThePluginSectionLoadsAndPlays)
+{
+    const juce::File bundle("/usr/lib/vst3/ZamAutoSat.vst3");
+    if (!bundle.exists())
+        GTEST_SKIP() << "zam-plugins is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+#endif
+    juce::VST3PluginFormat vst3;
+    juce::OwnedArray<juce::PluginDescription> found;
+    vst3.findAllTypesForFile(found, bundle.getFullPathName());
+    ASSERT_FALSE(found.isEmpty());
+    plugins.knownPlugins().addType(*found.getFirst());
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat(new juce::VST3PluginFormat());
+    juce::StringArray blacklist;
+    ovra::DocumentContext context;
+    context.formatManager = &formats;
+    context.knownPlugins = &plugins.knownPlugins();
+    context.blacklist = &blacklist;
+    model.engine.attachDocumentContext(context);
+    model.engine.prepareToPlay(48000.0, 512);
+
+    RackPickerSession session(picker, services());
+    session.openForSlot(EffectChainTarget::Pad, 0, 1);
+    pickTwice(found.getFirst()->manufacturerName.trim(), "ZamAutoSat");
+    const auto slot = model.effects.findSlotAt(EffectChainTarget::Pad, 0, 1);
+    ASSERT_TRUE(slot.isValid());
+    const int64_t id = static_cast<juce::int64>(slot.getProperty("effectInstanceId"));
+    const auto effect = [&] { return dynamic_cast<ovra::HostedEffect*>(model.engine.padEffectChain(0).findEffect(id)); };
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return effect() != nullptr && effect()->isLoaded(); }, 30.0));
+
+    juce::Random random(3);
+    juce::AudioBuffer<float> buffer(2, 512);
+    double energy = 0.0;
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample(ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+        effect()->process(buffer, 512, nullptr, nullptr);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
+                energy += static_cast<double>(buffer.getSample(ch, i)) * buffer.getSample(ch, i);
+            }
+    }
+    EXPECT_GT(energy, 1.0) << "the effect passes sound";
+    // The engine lets go of it before the formats go.
+    model.effects.removeEffect(EffectChainTarget::Pad, 0, id);
 }
