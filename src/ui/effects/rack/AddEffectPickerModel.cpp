@@ -15,14 +15,14 @@ bool pickerTextLess(const juce::String& a, const juce::String& b)
     return a.compareIgnoreCase(b) < 0;
 }
 
-juce::String textOf(const EffectTextOf& function, EffectType type)
+juce::String pickerTextOfType(const EffectTextOf& function, EffectType type)
 {
     return function ? function(type) : juce::String();
 }
 
 // The search: an empty query keeps every type, else its name, its detail (when it has one) or
 // its search text contains the query.
-bool builtInMatches(const juce::String& query, const juce::String& name, const juce::String& detail,
+bool builtInMatchesQuery(const juce::String& query, const juce::String& name, const juce::String& detail,
                     const EffectTextOf& searchTextOf, EffectType type)
 {
     if (query.isEmpty() || name.toLowerCase().contains(query))
@@ -90,9 +90,9 @@ EffectPickerModel buildEffectPickerModel(const std::vector<EffectType>& offered,
     for (const auto type : offered)
     {
         EffectPickerModel::Entry entry;
-        entry.name = textOf(nameOf, type);
-        entry.label = textOf(detailOf, type);
-        if (!builtInMatches(query, entry.name, entry.label, searchTextOf, type))
+        entry.name = pickerTextOfType(nameOf, type);
+        entry.label = pickerTextOfType(detailOf, type);
+        if (!builtInMatchesQuery(query, entry.name, entry.label, searchTextOf, type))
             continue;
         entry.type = type;
         entry.favoriteKey1 = favouriteGroup;

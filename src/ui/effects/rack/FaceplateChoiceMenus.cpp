@@ -15,42 +15,42 @@ namespace ovra
 {
 namespace
 {
-constexpr int noneItem = 1;
-constexpr int firstPadItem = 2;
-constexpr int firstGroupItem = 34;
-constexpr int padSources = 32;
-constexpr int groupSources = 32;
+constexpr int sidechainNoneItem = 1;
+constexpr int sidechainFirstPadItem = 2;
+constexpr int sidechainFirstGroupItem = 34;
+constexpr int sidechainPadSources = 32;
+constexpr int sidechainGroupSources = 32;
 
-juce::String defaultSourceLabel(int source)
+juce::String defaultSidechainSourceLabel(int source)
 {
-    if (source < padSources)
+    if (source < sidechainPadSources)
         return "Pad " + padDisplayName(source);
-    return "Group " + juce::String(source - padSources + 1);
+    return "Group " + juce::String(source - sidechainPadSources + 1);
 }
 
-std::unique_ptr<Effect> effectOfSlot(const juce::ValueTree& slot)
+std::unique_ptr<Effect> temporaryEffectOfSlot(const juce::ValueTree& slot)
 {
     const int type = effectTypeFromId(slot.getProperty(ids::effectType).toString());
     return type != 0 ? createEffect(static_cast<EffectType>(type)) : nullptr;
 }
 
-bool hasSidechainInput(const juce::ValueTree& slot)
+bool slotHasSidechainInput(const juce::ValueTree& slot)
 {
-    const auto effect = slot.isValid() ? effectOfSlot(slot) : nullptr;
+    const auto effect = slot.isValid() ? temporaryEffectOfSlot(slot) : nullptr;
     return effect != nullptr && effect->usesSidechain();
 }
 
 // The source text an item of the sidechain menu writes.
-juce::String sourceTextOfItem(int item)
+juce::String sidechainSourceOfItem(int item)
 {
-    if (item >= firstPadItem && item < firstPadItem + padSources)
-        return "pad:" + juce::String(item - firstPadItem);
-    if (item >= firstGroupItem && item < firstGroupItem + groupSources)
-        return "channel:" + juce::String(item - firstGroupItem + 1);
+    if (item >= sidechainFirstPadItem && item < sidechainFirstPadItem + sidechainPadSources)
+        return "pad:" + juce::String(item - sidechainFirstPadItem);
+    if (item >= sidechainFirstGroupItem && item < sidechainFirstGroupItem + sidechainGroupSources)
+        return "channel:" + juce::String(item - sidechainFirstGroupItem + 1);
     return {};
 }
 
-const EffectParamDescriptor* descriptorOf(const Effect& effect, const juce::String& key)
+const EffectParamDescriptor* choiceDescriptorOf(const Effect& effect, const juce::String& key)
 {
     const auto& table = effect.getParameterTable();
     const auto found = std::find_if(table.begin(), table.end(),
@@ -59,7 +59,7 @@ const EffectParamDescriptor* descriptorOf(const Effect& effect, const juce::Stri
 }
 
 // The parameter ids on the hosted effect's knobs, in knob order (at most six).
-juce::StringArray knobIdsOf(const HostedEffect& hosted)
+juce::StringArray hostedKnobIdsOf(const HostedEffect& hosted)
 {
     juce::StringArray knobs;
     const auto& table = hosted.getParameterTable();
@@ -104,29 +104,29 @@ juce::PopupMenu FaceplateChoiceMenus::sidechainMenu(EffectChainTarget target, in
 {
     result = {};
     const auto slot = liveSlot(target, index, instanceId);
-    if (!hasSidechainInput(slot))
+    if (!slotHasSidechainInput(slot))
         return {};
     const int source = EffectChain::parseChainId(slot.getProperty(ids::sidechainSource).toString());
-    const auto label = sourceLabel ? sourceLabel : std::function<juce::String(int)>(defaultSourceLabel);
+    const auto label = sourceLabel ? sourceLabel : std::function<juce::String(int)>(defaultSidechainSourceLabel);
 
     juce::PopupMenu menu;
-    menu.addItem(noneItem, "None", true, source < 0);
+    menu.addItem(sidechainNoneItem, "None", true, source < 0);
     juce::PopupMenu pads;
-    for (int p = 0; p < padSources; ++p)
-        pads.addItem(firstPadItem + p, label(p), true, firstPadItem + p == source + firstPadItem);
+    for (int p = 0; p < sidechainPadSources; ++p)
+        pads.addItem(sidechainFirstPadItem + p, label(p), true, sidechainFirstPadItem + p == source + sidechainFirstPadItem);
     menu.addSubMenu("Pad", pads);
     juce::PopupMenu groups;
-    for (int g = 0; g < groupSources; ++g)
-        groups.addItem(firstGroupItem + g, label(padSources + g), true, firstGroupItem + g == source + firstPadItem);
+    for (int g = 0; g < sidechainGroupSources; ++g)
+        groups.addItem(sidechainFirstGroupItem + g, label(sidechainPadSources + g), true, sidechainFirstGroupItem + g == source + sidechainFirstPadItem);
     menu.addSubMenu("Group", groups);
 
     juce::WeakReference<FaceplateChoiceMenus> self(this);
     result = [self, target, index, instanceId, onApplied](int item)
     {
         auto* menus = self.get();
-        if (menus == nullptr || item <= 0 || !hasSidechainInput(menus->liveSlot(target, index, instanceId)))
+        if (menus == nullptr || item <= 0 || !slotHasSidechainInput(menus->liveSlot(target, index, instanceId)))
             return;
-        menus->mEffects.setSidechainSource(target, index, instanceId, sourceTextOfItem(item));
+        menus->mEffects.setSidechainSource(target, index, instanceId, sidechainSourceOfItem(item));
         if (onApplied)
             onApplied();
     };
@@ -139,8 +139,8 @@ juce::PopupMenu FaceplateChoiceMenus::enumMenu(EffectChainTarget target, int ind
 {
     result = {};
     const auto slot = liveSlot(target, index, instanceId);
-    const auto effect = slot.isValid() && key.isNotEmpty() ? effectOfSlot(slot) : nullptr;
-    const auto* descriptor = effect != nullptr ? descriptorOf(*effect, key) : nullptr;
+    const auto effect = slot.isValid() && key.isNotEmpty() ? temporaryEffectOfSlot(slot) : nullptr;
+    const auto* descriptor = effect != nullptr ? choiceDescriptorOf(*effect, key) : nullptr;
     if (descriptor == nullptr || descriptor->choices.isEmpty())
         return {};
     const int n = descriptor->choices.size();
@@ -158,8 +158,8 @@ juce::PopupMenu FaceplateChoiceMenus::enumMenu(EffectChainTarget target, int ind
         if (menus == nullptr || item < 1)
             return;
         const auto now = menus->liveSlot(target, index, instanceId);
-        const auto fresh = now.isValid() ? effectOfSlot(now) : nullptr;
-        const auto* d = fresh != nullptr ? descriptorOf(*fresh, key) : nullptr;
+        const auto fresh = now.isValid() ? temporaryEffectOfSlot(now) : nullptr;
+        const auto* d = fresh != nullptr ? choiceDescriptorOf(*fresh, key) : nullptr;
         if (d == nullptr || d->choices.isEmpty())
             return;
         const int choice = std::min(d->choices.size() - 1, item - 1);
@@ -179,7 +179,7 @@ juce::PopupMenu FaceplateChoiceMenus::hostedKnobParamMenu(EffectChainTarget targ
     const auto* hosted = loadedHostedEffect(target, index, instanceId);
     if (hosted == nullptr)
         return {};
-    const auto knobs = knobIdsOf(*hosted);
+    const auto knobs = hostedKnobIdsOf(*hosted);
     if (knob >= knobs.size())
         return {};
     const auto shown = knobs[knob];
@@ -225,7 +225,7 @@ juce::PopupMenu FaceplateChoiceMenus::hostedKnobParamMenu(EffectChainTarget targ
         const auto* now = chosen.isNotEmpty() ? menus->loadedHostedEffect(target, index, instanceId) : nullptr;
         if (now == nullptr)
             return;
-        const auto knobsNow = knobIdsOf(*now);
+        const auto knobsNow = hostedKnobIdsOf(*now);
         if (knob >= knobsNow.size())
             return;
         juce::StringArray list;

@@ -10,12 +10,12 @@ namespace ovra
 {
 namespace
 {
-juce::String quoted(const juce::String& name)
+juce::String quotedPresetName(const juce::String& name)
 {
     return "\"" + name + "\"";
 }
 
-juce::ValueTree factoryParamsTree(const std::vector<FactoryParam>& params)
+juce::ValueTree factoryPresetParamsTree(const std::vector<FactoryParam>& params)
 {
     juce::ValueTree tree(ids::effectParams);
     for (const auto& p : params)
@@ -66,7 +66,7 @@ juce::ValueTree factoryEffectPresetTree(const FactoryEffectPreset& preset)
     tree.setProperty(ids::presetName, preset.name, nullptr);
     tree.setProperty(ids::effectType, effectIdFromType(preset.effectType), nullptr);
     tree.setProperty(ids::wetDry, static_cast<double>(preset.wetDry), nullptr);
-    tree.appendChild(factoryParamsTree(preset.params), nullptr);
+    tree.appendChild(factoryPresetParamsTree(preset.params), nullptr);
     return tree;
 }
 
@@ -79,7 +79,7 @@ juce::ValueTree factoryChainPresetTree(const FactoryChainPreset& preset)
         juce::ValueTree child(ids::effectSlot);
         child.setProperty(ids::effectType, effectIdFromType(slot.effectType), nullptr);
         child.setProperty(ids::wetDry, static_cast<double>(slot.wetDry), nullptr);
-        child.appendChild(factoryParamsTree(slot.params), nullptr);
+        child.appendChild(factoryPresetParamsTree(slot.params), nullptr);
         tree.appendChild(child, nullptr);
     }
     return tree;
@@ -138,13 +138,13 @@ juce::PopupMenu RackPresetMenus::effectPresetMenu(EffectChainTarget target, int 
                            menus->saveEffectPresetAs(target, index, instanceId, effectType);
                    });
     for (const auto& name : names)
-        list.addAction("Delete " + quoted(name),
+        list.addAction("Delete " + quotedPresetName(name),
                        [self, effectType, name]
                        {
                            if (self.get() == nullptr)
                                return;
                            RackPresetDialogs::confirmThenRun(
-                               "Delete preset?", "Delete the preset " + quoted(name) + "? This cannot be undone.",
+                               "Delete preset?", "Delete the preset " + quotedPresetName(name) + "? This cannot be undone.",
                                [self, effectType, name]
                                {
                                    if (auto* menus = self.get())
@@ -172,7 +172,7 @@ void RackPresetMenus::saveEffectPresetAs(EffectChainTarget target, int index, in
             };
             if (menus->mEffects.presetStore().findPreset(name, effectType).isValid())
                 RackPresetDialogs::confirmThenRun("Overwrite preset?",
-                                                  "A preset named " + quoted(name) + " already exists. Overwrite it?",
+                                                  "A preset named " + quotedPresetName(name) + " already exists. Overwrite it?",
                                                   save);
             else
                 save();
@@ -226,14 +226,14 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
                            menus->saveChainPresetAs(target, index);
                    });
     for (const auto& name : names)
-        list.addAction("Delete " + quoted(name),
+        list.addAction("Delete " + quotedPresetName(name),
                        [self, name]
                        {
                            if (self.get() == nullptr)
                                return;
                            RackPresetDialogs::confirmThenRun(
                                "Delete chain preset?",
-                               "Delete the chain preset " + quoted(name) + "? This cannot be undone.",
+                               "Delete the chain preset " + quotedPresetName(name) + "? This cannot be undone.",
                                [self, name]
                                {
                                    if (auto* menus = self.get())
@@ -261,7 +261,7 @@ void RackPresetMenus::saveChainPresetAs(EffectChainTarget target, int index)
                                   if (menus->mEffects.presetStore().findChainPreset(name).isValid())
                                       RackPresetDialogs::confirmThenRun(
                                           "Overwrite chain preset?",
-                                          "A chain preset named " + quoted(name) + " already exists. Overwrite it?",
+                                          "A chain preset named " + quotedPresetName(name) + " already exists. Overwrite it?",
                                           save);
                                   else
                                       save();

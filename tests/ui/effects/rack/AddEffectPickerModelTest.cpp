@@ -10,7 +10,7 @@ using ovra::EffectPickerModel;
 namespace
 {
 // "title count" of each group of a section, and the flags where they are set.
-std::string groupsOf(const EffectPickerModel::Section& section)
+std::string pickerGroupsOf(const EffectPickerModel::Section& section)
 {
     juce::StringArray out;
     for (const auto& g : section.groups)
@@ -19,7 +19,7 @@ std::string groupsOf(const EffectPickerModel::Section& section)
     return out.joinIntoString(", ").toStdString();
 }
 
-juce::StringArray namesIn(const EffectPickerModel::Group& group)
+juce::StringArray pickerNamesIn(const EffectPickerModel::Group& group)
 {
     juce::StringArray names;
     for (const auto& e : group.entries)
@@ -27,7 +27,7 @@ juce::StringArray namesIn(const EffectPickerModel::Group& group)
     return names;
 }
 
-juce::PluginDescription effectPlugin(const juce::String& name, const juce::String& vendor, const juce::String& format,
+juce::PluginDescription scannedEffectPlugin(const juce::String& name, const juce::String& vendor, const juce::String& format,
                                      bool instrument = false)
 {
     juce::PluginDescription d;
@@ -57,7 +57,7 @@ TEST_F(RackModel, WithoutASearchTheBuiltInsStandInTheirCategoriesAfterAll)
     EXPECT_EQ(m.sections[0].title, "Built-in FX");
     EXPECT_EQ(m.sections[1].title, "Plugin FX");
     EXPECT_EQ(m.sections[2].title, "Favorites");
-    EXPECT_EQ(groupsOf(m.sections[0]), "All 26 mirror, Dynamics 6, EQ 3, Modulation 5, Delay / Time 2, Reverb 1, "
+    EXPECT_EQ(pickerGroupsOf(m.sections[0]), "All 26 mirror, Dynamics 6, EQ 3, Modulation 5, Delay / Time 2, Reverb 1, "
                                        "Character 7, Utility 2");
     EXPECT_TRUE(m.sections[1].groups.empty());
     EXPECT_TRUE(m.sections[2].groups.empty());
@@ -85,10 +85,10 @@ TEST_F(RackModel, TheSearchFindsNamesLabelsAndDisplayNamesAndBlanksAreNoSearch)
     // The saturation's menu name is another text: its display name finds it.
     ASSERT_NE(ovra::effectMenuName(4).toLowerCase(), "saturation");
     const auto found = model("saturation");
-    ASSERT_EQ(found.sections[0].groups.size(), 2u) << groupsOf(found.sections[0]);
-    EXPECT_EQ(namesIn(found.sections[0].groups[1]).joinIntoString(","), ovra::effectMenuName(4));
+    ASSERT_EQ(found.sections[0].groups.size(), 2u) << pickerGroupsOf(found.sections[0]);
+    EXPECT_EQ(pickerNamesIn(found.sections[0].groups[1]).joinIntoString(","), ovra::effectMenuName(4));
 
-    EXPECT_EQ(groupsOf(model("   ").sections[0]), groupsOf(model().sections[0]));
+    EXPECT_EQ(pickerGroupsOf(model("   ").sections[0]), pickerGroupsOf(model().sections[0]));
 
     const auto none = model("no such effect");
     for (const auto& section : none.sections)
@@ -121,7 +121,7 @@ TEST_F(RackModel, AStarredBuiltInShowsInItsCategoryAllAndFavoritesAndIsStoredOnc
     };
     EXPECT_EQ(starred(m.sections[0].groups[0]), "saturation");
     EXPECT_EQ(starred(m.sections[0].groups[6]), "saturation");
-    EXPECT_EQ(groupsOf(m.sections[2]), "Favorites 1 flat");
+    EXPECT_EQ(pickerGroupsOf(m.sections[2]), "Favorites 1 flat");
     EXPECT_TRUE(m.sections[1].groups.empty()) << "a built-in never stands among the plug-ins";
 
     const auto before = folder.file("settings.xml").loadFileAsString();
@@ -136,16 +136,16 @@ TEST_F(RackModel, AStarredBuiltInShowsInItsCategoryAllAndFavoritesAndIsStoredOnc
 TEST_F(RackModel, PluginsStandByVendorWithTheirFavouritesFirst)
 {
     auto& known = plugins.knownPlugins();
-    for (const auto& d : {effectPlugin("Gain", "Acme", "VST3"), effectPlugin("Gain", "Acme", "AudioUnit"),
-                          effectPlugin("Zap", "Zeta", "VST3"), effectPlugin("Keys", "Acme", "VST3", true),
-                          effectPlugin("Banned", "Zeta", "VST3")})
+    for (const auto& d : {scannedEffectPlugin("Gain", "Acme", "VST3"), scannedEffectPlugin("Gain", "Acme", "AudioUnit"),
+                          scannedEffectPlugin("Zap", "Zeta", "VST3"), scannedEffectPlugin("Keys", "Acme", "VST3", true),
+                          scannedEffectPlugin("Banned", "Zeta", "VST3")})
         known.addType(d);
     plugins.blacklistPlugin("/plugins/VST3/Banned");
     plugins.setFavourite("Acme", "Gain", true);
     plugins.setFavourite(ovra::builtInFavouriteGroup(), "gain", true);
 
     const auto m = model();
-    EXPECT_EQ(groupsOf(m.sections[1]), "Favorites 1 mirror open, Acme 1, Zeta 1");
+    EXPECT_EQ(pickerGroupsOf(m.sections[1]), "Favorites 1 mirror open, Acme 1, Zeta 1");
     const auto& gain = m.sections[1].groups[1].entries.at(0);
     EXPECT_TRUE(gain.isPlugin);
     EXPECT_EQ(gain.formats.joinIntoString(","), "VST3,AudioUnit");
@@ -153,12 +153,12 @@ TEST_F(RackModel, PluginsStandByVendorWithTheirFavouritesFirst)
     EXPECT_EQ(gain.iconSources[1], "/plugins/AudioUnit/Gain");
     EXPECT_TRUE(gain.favorite);
     EXPECT_EQ(gain.favoriteKey1 + "/" + gain.favoriteKey2, "Acme/Gain");
-    ASSERT_EQ(groupsOf(m.sections[2]), "Favorites 2 flat");
+    ASSERT_EQ(pickerGroupsOf(m.sections[2]), "Favorites 2 flat");
     EXPECT_FALSE(m.sections[2].groups[0].entries[0].isPlugin) << "of two names alike the built-in stays first";
     EXPECT_TRUE(m.sections[2].groups[0].entries[1].isPlugin);
 
     // A search keeps only the favourites that match, of both kinds.
     const auto searched = model("zap");
-    EXPECT_EQ(groupsOf(searched.sections[1]), "Zeta 1");
+    EXPECT_EQ(pickerGroupsOf(searched.sections[1]), "Zeta 1");
     EXPECT_TRUE(searched.sections[2].groups.empty());
 }

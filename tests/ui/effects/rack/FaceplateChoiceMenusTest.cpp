@@ -16,7 +16,7 @@ using ovra::EffectType;
 namespace
 {
 // "text" or "text*" (ticked) of the top level, a submenu as "text{...}".
-std::string itemsOf(const juce::PopupMenu& menu)
+std::string choiceMenuItems(const juce::PopupMenu& menu)
 {
     juce::StringArray out;
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
@@ -24,14 +24,14 @@ std::string itemsOf(const juce::PopupMenu& menu)
         const auto& item = it.getItem();
         auto text = item.text + (item.isTicked ? "*" : "");
         if (item.subMenu != nullptr)
-            text += "{" + juce::String(itemsOf(*item.subMenu)) + "}";
+            text += "{" + juce::String(choiceMenuItems(*item.subMenu)) + "}";
         out.add(text);
     }
     return out.joinIntoString(",").toStdString();
 }
 
 // The ticked items at any depth, by id.
-std::vector<int> tickedIds(const juce::PopupMenu& menu)
+std::vector<int> tickedChoiceIds(const juce::PopupMenu& menu)
 {
     std::vector<int> ids;
     for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
@@ -68,8 +68,8 @@ TEST_F(ChoiceMenus, TheSidechainMenuTicksTheSourceAndWritesTheChosenOne)
     std::function<void(int)> choose;
     const auto menu = menus.sidechainMenu(EffectChainTarget::Pad, 0, gate, choose);
     ASSERT_TRUE(choose);
-    EXPECT_EQ(tickedIds(menu), std::vector<int>{36});
-    const auto top = itemsOf(menu);
+    EXPECT_EQ(tickedChoiceIds(menu), std::vector<int>{36});
+    const auto top = choiceMenuItems(menu);
     EXPECT_EQ(top.substr(0, 9), "None,Pad{") << top;
     EXPECT_NE(top.find("Pad A1,"), std::string::npos);
     EXPECT_NE(top.find("Pad D8}"), std::string::npos);
@@ -136,7 +136,7 @@ TEST_F(ChoiceMenus, TheEnumMenuTicksTheRoundedClampedValueAndWritesTheIndex)
     std::function<void(int)> choose;
     const auto menu = menus.enumMenu(EffectChainTarget::Master, 0, phaser, "stages", choose,
                                      [&shown](const juce::String& text) { shown = text; });
-    EXPECT_EQ(itemsOf(menu), "2,4,6,8*");
+    EXPECT_EQ(choiceMenuItems(menu), "2,4,6,8*");
     choose(2);
     EXPECT_FLOAT_EQ(static_cast<float>(EffectsControllerSlot(EffectChainTarget::Master, 0, phaser)
                                            .getChildWithName(ovra::ids::effectParams)
@@ -192,7 +192,7 @@ TEST_F(HostedKnobs, NinetyFiveParametersComeInSubmenusOfForty)
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         titles.add(it.getItem().text + (it.getItem().isTicked ? "*" : ""));
     EXPECT_EQ(titles.joinIntoString(","), "Parameters 1-40*,Parameters 41-80,Parameters 81-95");
-    EXPECT_EQ(tickedIds(menu), std::vector<int>{1});
+    EXPECT_EQ(tickedChoiceIds(menu), std::vector<int>{1});
 
     // Knobs show p1..p6; p3 chosen for knob 0 swaps with knob 2.
     choose(3);
@@ -218,5 +218,5 @@ TEST_F(HostedKnobs, FortyParametersComeInOneFlatMenu)
     std::function<void(int)> choose;
     const auto menu = menus.hostedKnobParamMenu(EffectChainTarget::Pad, 0, id, 1, choose);
     EXPECT_EQ(menu.getNumItems(), 40);
-    EXPECT_EQ(tickedIds(menu), std::vector<int>{2});
+    EXPECT_EQ(tickedChoiceIds(menu), std::vector<int>{2});
 }

@@ -21,7 +21,7 @@ using Row = ovra::EffectPickerComponent::DisplayRow;
 namespace
 {
 // A window of its own: painted, as a desktop window must be.
-struct PaintedHost : juce::Component
+struct PickerHost : juce::Component
 {
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
 };
@@ -74,7 +74,7 @@ struct PickerOnAChain : testing::Test
     ovra::test::TempFolder folder;
     ovra::PluginSettings plugins{folder.file("settings.xml")};
     ProjectModel model;
-    PaintedHost host;
+    PickerHost host;
     ovra::EffectPickerComponent picker;
     bool mixPlaying = false;
     std::vector<int> added;

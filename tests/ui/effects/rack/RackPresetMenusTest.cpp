@@ -23,12 +23,12 @@ using ovra::test::UiDriver;
 namespace
 {
 // A window of its own: painted, as a desktop window must be.
-struct PaintedHost : juce::Component
+struct PresetMenuHost : juce::Component
 {
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
 };
 
-juce::AlertWindow* openAlert()
+juce::AlertWindow* openPresetAlert()
 {
     for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
         if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::TopLevelWindow::getTopLevelWindow(i));
@@ -37,23 +37,23 @@ juce::AlertWindow* openAlert()
     return nullptr;
 }
 
-juce::Button* buttonNamed(juce::Component& root, const juce::String& text)
+juce::Button* presetDialogButton(juce::Component& root, const juce::String& text)
 {
     for (auto* child : root.getChildren())
     {
         if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == text)
             return button;
-        if (auto* found = buttonNamed(*child, text))
+        if (auto* found = presetDialogButton(*child, text))
             return found;
     }
     return nullptr;
 }
 
 // Presses a button of the alert on screen with a real click; false when none shows it.
-bool answer(const juce::String& button)
+bool answerPresetDialog(const juce::String& button)
 {
-    auto* alert = openAlert();
-    auto* b = alert != nullptr ? buttonNamed(*alert, button) : nullptr;
+    auto* alert = openPresetAlert();
+    auto* b = alert != nullptr ? presetDialogButton(*alert, button) : nullptr;
     if (b == nullptr)
         return false;
     b->triggerClick();
@@ -75,7 +75,7 @@ struct PresetMenus : testing::Test
     ~PresetMenus() override
     {
         OpenMenu::dismiss();
-        while (auto* alert = openAlert())
+        while (auto* alert = openPresetAlert())
             alert->exitModalState(0), UiDriver::runFor(50);
     }
 
@@ -97,7 +97,7 @@ struct PresetMenus : testing::Test
         auto* prompt = menus.dialogs().nameWindow();
         ASSERT_NE(prompt, nullptr);
         prompt->getTextEditor("name")->setText(name, true);
-        ASSERT_TRUE(answer("Save"));
+        ASSERT_TRUE(answerPresetDialog("Save"));
     }
     juce::ValueTree slot(EffectChainTarget target, int index, int position)
     {
@@ -110,11 +110,11 @@ struct PresetMenus : testing::Test
     ovra::test::TempFolder folder;
     ProjectModel model;
     ovra::RackPresetMenus menus{model.effects};
-    PaintedHost host;
+    PresetMenuHost host;
     juce::TextButton chip{"Preset"};
 };
 
-juce::StringArray listOf(std::initializer_list<juce::String> items)
+juce::StringArray presetMenuTexts(std::initializer_list<juce::String> items)
 {
     juce::StringArray list;
     for (const auto& item : items)
@@ -145,7 +145,7 @@ TEST_F(PresetMenus, AVinylSlotOffersItsFactoryPresetsAndWornLpAppliesAsOneStep)
 {
     const auto vinyl = model.effects.addEffect(EffectChainTarget::Pad, 0, EffectType::vinyl, 0);
     const auto texts = openSlotMenu(vinyl, EffectType::vinyl);
-    EXPECT_EQ(texts, listOf({"Factory", "Dusty 45", "Worn LP", "Charred", saveAsText})) << texts.joinIntoString("|");
+    EXPECT_EQ(texts, presetMenuTexts({"Factory", "Dusty 45", "Worn LP", "Charred", saveAsText})) << texts.joinIntoString("|");
     ovra::test::ComponentSnapshot::renderAndWrite(*OpenMenu::window(), "rack-preset-menu-vinyl");
     const int before = steps();
     ASSERT_TRUE(OpenMenu::choose("Worn LP"));
@@ -163,10 +163,10 @@ TEST_F(PresetMenus, AVinylSlotOffersItsFactoryPresetsAndWornLpAppliesAsOneStep)
 
     const auto tape = model.effects.addEffect(EffectChainTarget::Pad, 0, EffectType::tapeWobble, 1);
     EXPECT_EQ(openSlotMenu(tape, EffectType::tapeWobble),
-              listOf({"Factory", "Gentle Tape", "Old Cassette", "Warped", saveAsText}));
+              presetMenuTexts({"Factory", "Gentle Tape", "Old Cassette", "Warped", saveAsText}));
     OpenMenu::dismiss();
     const auto gain = model.effects.addEffect(EffectChainTarget::Pad, 0, EffectType::gain, 2);
-    EXPECT_EQ(openSlotMenu(gain, EffectType::gain), listOf({"Factory", saveAsText}));
+    EXPECT_EQ(openSlotMenu(gain, EffectType::gain), presetMenuTexts({"Factory", saveAsText}));
     OpenMenu::dismiss();
     // An empty slot has no menu.
     menus.showEffectPresetMenu(EffectChainTarget::Pad, 0, 0, 1, chip);
@@ -186,16 +186,16 @@ TEST_F(PresetMenus, SavingAsksBeforeOverwritingAUserPresetAndListsItAfterARestar
     EXPECT_EQ(menus.dialogs().nameWindow()->getTextEditor("name")->getText(), ovra::effectDisplayName(17));
     ovra::test::ComponentSnapshot::renderAndWrite(*menus.dialogs().nameWindow(), "rack-preset-name-prompt");
     saveAs("  Warm  ");
-    EXPECT_EQ(model.effects.presetStore().listPresets(17), listOf({"Warm"}));
+    EXPECT_EQ(model.effects.presetStore().listPresets(17), presetMenuTexts({"Warm"}));
 
     model.effects.setWetDry(EffectChainTarget::Pad, 0, delay, 0.9f);
     openSlotMenu(delay, EffectType::delay);
     ASSERT_TRUE(OpenMenu::choose(saveAsText));
     saveAs("Warm");
-    auto* question = openAlert();
+    auto* question = openPresetAlert();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getName(), "Overwrite preset?");
-    ASSERT_TRUE(answer("Cancel"));
+    ASSERT_TRUE(answerPresetDialog("Cancel"));
     EXPECT_DOUBLE_EQ(static_cast<double>(model.effects.presetStore().findPreset("Warm", 17).getProperty(ovra::ids::wetDry)),
                      static_cast<double>(0.4f));
 
@@ -203,18 +203,18 @@ TEST_F(PresetMenus, SavingAsksBeforeOverwritingAUserPresetAndListsItAfterARestar
     openSlotMenu(vinyl, EffectType::vinyl);
     ASSERT_TRUE(OpenMenu::choose(saveAsText));
     saveAs("Dusty 45");
-    EXPECT_EQ(openAlert(), nullptr) << "a factory name asks nothing";
-    EXPECT_EQ(model.effects.presetStore().listPresets(20), listOf({"Dusty 45"}));
+    EXPECT_EQ(openPresetAlert(), nullptr) << "a factory name asks nothing";
+    EXPECT_EQ(model.effects.presetStore().listPresets(20), presetMenuTexts({"Dusty 45"}));
 
     // Another store on the same file (the next start) lists it, under "User", with its delete item.
     ovra::EffectPresetStore restarted(folder.file("settings.xml"));
-    EXPECT_EQ(restarted.listPresets(17), listOf({"Warm"}));
-    EXPECT_EQ(openSlotMenu(delay, EffectType::delay), listOf({"Factory", "User", "Warm", saveAsText, "Delete \"Warm\""}));
+    EXPECT_EQ(restarted.listPresets(17), presetMenuTexts({"Warm"}));
+    EXPECT_EQ(openSlotMenu(delay, EffectType::delay), presetMenuTexts({"Factory", "User", "Warm", saveAsText, "Delete \"Warm\""}));
     ASSERT_TRUE(OpenMenu::choose("Delete \"Warm\""));
-    auto* confirm = openAlert();
+    auto* confirm = openPresetAlert();
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->getName(), "Delete preset?");
-    ASSERT_TRUE(answer("OK"));
+    ASSERT_TRUE(answerPresetDialog("OK"));
     EXPECT_TRUE(model.effects.presetStore().listPresets(17).isEmpty());
 }
 
@@ -234,32 +234,32 @@ TEST_F(PresetMenus, AFailedWriteSaysPresetNotSavedNamingTheFileAndChangesNothing
         ASSERT_TRUE(full.active());
         saveAs("Lost");
     }
-    auto* box = openAlert();
+    auto* box = openPresetAlert();
     ASSERT_NE(box, nullptr) << "a failed save must not pass for a saved one";
     EXPECT_EQ(box->getName(), "Preset not saved");
     ovra::test::ComponentSnapshot::renderAndWrite(*box, "rack-preset-not-saved");
     EXPECT_TRUE(box->getDescription().contains(file.getFullPathName())) << box->getDescription();
-    ASSERT_TRUE(answer("OK"));
+    ASSERT_TRUE(answerPresetDialog("OK"));
     EXPECT_EQ(file.loadFileAsString(), before);
     EXPECT_TRUE(model.effects.presetStore().presetsTree().isEquivalentTo(presets));
-    EXPECT_EQ(model.effects.presetStore().listPresets(17), listOf({"Kept"}));
+    EXPECT_EQ(model.effects.presetStore().listPresets(17), presetMenuTexts({"Kept"}));
 
     // A failed delete says so too and keeps the preset.
     openSlotMenu(delay, EffectType::delay);
     ASSERT_TRUE(OpenMenu::choose("Delete \"Kept\""));
     {
         ovra::test::ScopedFileSizeCap full(8);
-        ASSERT_TRUE(answer("OK"));
+        ASSERT_TRUE(answerPresetDialog("OK"));
     }
-    ASSERT_NE(openAlert(), nullptr);
-    EXPECT_EQ(openAlert()->getName(), "Preset not saved");
-    ASSERT_TRUE(answer("OK"));
-    EXPECT_EQ(model.effects.presetStore().listPresets(17), listOf({"Kept"}));
+    ASSERT_NE(openPresetAlert(), nullptr);
+    EXPECT_EQ(openPresetAlert()->getName(), "Preset not saved");
+    ASSERT_TRUE(answerPresetDialog("OK"));
+    EXPECT_EQ(model.effects.presetStore().listPresets(17), presetMenuTexts({"Kept"}));
 }
 
 TEST_F(PresetMenus, MasterGlueReplacesAPadsChainInOneStepThatUndoRestores)
 {
-    EXPECT_EQ(openChainMenu(EffectChainTarget::Pad, 5), listOf({"Factory", "Tape Bus", "Master Glue", saveChainAsText}));
+    EXPECT_EQ(openChainMenu(EffectChainTarget::Pad, 5), presetMenuTexts({"Factory", "Tape Bus", "Master Glue", saveChainAsText}));
     OpenMenu::dismiss();
     const auto old = model.effects.addEffect(EffectChainTarget::Pad, 5, EffectType::reverb, 0);
     const int before = steps();
@@ -288,12 +288,12 @@ TEST_F(PresetMenus, MasterGlueReplacesAPadsChainInOneStepThatUndoRestores)
     EXPECT_EQ(menus.dialogs().nameWindow()->getTextEditor("name")->getText(), "My Chain");
     saveAs("Big Room");
     EXPECT_EQ(openChainMenu(EffectChainTarget::Master, 0),
-              listOf({"Factory", "Tape Bus", "Master Glue", "User", "Big Room", saveChainAsText, "Delete \"Big Room\""}));
+              presetMenuTexts({"Factory", "Tape Bus", "Master Glue", "User", "Big Room", saveChainAsText, "Delete \"Big Room\""}));
     ASSERT_TRUE(OpenMenu::choose(saveChainAsText));
     saveAs("Big Room");
-    ASSERT_NE(openAlert(), nullptr);
-    EXPECT_EQ(openAlert()->getName(), "Overwrite chain preset?");
-    ASSERT_TRUE(answer("Cancel"));
+    ASSERT_NE(openPresetAlert(), nullptr);
+    EXPECT_EQ(openPresetAlert()->getName(), "Overwrite chain preset?");
+    ASSERT_TRUE(answerPresetDialog("Cancel"));
 }
 
 // A menu keeps the chain it was opened for: the actions of a menu opened on pad 2 reach pad 2.
