@@ -15,6 +15,7 @@
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/effects/rack/RackMenusAndPicker.h"
 #include "ui/mainview/BuiltViews.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"

@@ -62,6 +62,7 @@ class HostedEditorWindowManager;
 class EmbeddedPluginEditorOverlay;
 class EffectPickerComponent;
 class EffectsRackComponent;
+class RackMenusAndPicker;
 struct EffectPickerModel;
 } // namespace ovra
 
@@ -546,6 +547,8 @@ private:
     std::unique_ptr<ovra::TurntableViewModel> mTurntableModel;
     std::unique_ptr<ovra::TurntableComponent> mTurntable;
     std::unique_ptr<ovra::EffectsRackComponent> mEffectsRack;
+    // The rack's picker, preset menus and faceplate choice menus (after the rack, gone before it).
+    std::unique_ptr<ovra::RackMenusAndPicker> mRackMenus;
     std::shared_ptr<bool> mTurntableAlive = std::make_shared<bool>(true);
     std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;

@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/effects/rack/RackMenusAndPicker.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mixer/MixerStripRef.h"
 
@@ -27,6 +28,7 @@ void MachineView::buildEffectsRack()
     };
     rack.onUndo = [this] { undo(); };
     rack.onRedo = [this] { redo(); };
+    mRackMenus = std::make_unique<ovra::RackMenusAndPicker>(rack, mProcessor);
     rack.helpButton().setViewModel(&mHelpMode);
     rack.addComponentListener(this);
     addChildComponent(rack);

@@ -1,0 +1,84 @@
+#include "ui/effects/rack/RackMenusAndPicker.h"
+
+#include "effectcontrol/EffectsController.h"
+#include "hosting/PluginSettings.h"
+#include "processor/PluginProcessor.h"
+#include "ui/effects/EffectFaceplateComponent.h"
+#include "ui/effects/EffectPickerComponent.h"
+#include "ui/effects/FaceplateSpec.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/effects/rack/FaceplateSpecs.h"
+#include "ui/effects/rack/RackLcdChip.h"
+#include "ui/effects/rack/RackMenuLookAndFeel.h"
+
+namespace ovra
+{
+RackMenusAndPicker::RackMenusAndPicker(EffectsRackComponent& rack, PluginProcessor& processor)
+    : mRack(rack)
+    , mPresets(processor.getEffectsController(), &rack.menuLook())
+    , mChoices(processor.getEffectsController(), &rack.menuLook())
+{
+    mChoices.sourceLabel = [&rack](int source) { return rack.sidechainSourceLabel(source + 2); };
+
+    rack.showPresetMenuForSlot = [this](int slot)
+    {
+        const auto& row = mRack.row(slot);
+        juce::Component* at = row.presetChip != nullptr && row.presetChip->isVisible()
+                                  ? static_cast<juce::Component*>(row.presetChip.get())
+                                  : row.presetButton.get();
+        if (at != nullptr)
+            mPresets.showEffectPresetMenu(mRack.mTargetKind, mRack.mTargetIndex, mRack.slotInstanceId(slot),
+                                          mRack.slotEffectType(slot), *at);
+    };
+    rack.showChainPresetMenu = [this]
+    {
+        mPresets.showChainPresetMenu(mRack.mTargetKind, mRack.mTargetIndex,
+                                     mRack.localAreaToGlobal(mRack.chainPresetChipBounds()));
+    };
+    const auto repaintPlate = [this](int slot)
+    {
+        return [safe = juce::Component::SafePointer<EffectsRackComponent>(&mRack), slot]
+        {
+            if (safe != nullptr && safe->row(slot).faceplate != nullptr)
+                safe->row(slot).faceplate->repaint();
+        };
+    };
+    rack.showFaceplateSidechainMenu = [this, repaintPlate](int slot, juce::Rectangle<int> area)
+    {
+        mChoices.showSidechainMenu(mRack.mTargetKind, mRack.mTargetIndex, mRack.slotInstanceId(slot), area,
+                                   repaintPlate(slot));
+    };
+    rack.showFaceplateEnumMenu = [this, repaintPlate](int slot, juce::Rectangle<int> area)
+    {
+        const auto& plate = mRack.row(slot).faceplate;
+        const auto* spec = plate != nullptr ? plate->getSpec() : nullptr;
+        if (spec == nullptr || spec->choiceParamKey.isEmpty())
+            return;
+        const auto repaint = repaintPlate(slot);
+        mChoices.showEnumMenu(mRack.mTargetKind, mRack.mTargetIndex, mRack.slotInstanceId(slot), spec->choiceParamKey,
+                              area, [repaint](const juce::String&) { repaint(); });
+    };
+    rack.showHostedKnobParamMenu = [this](int slot, int knob, juce::Rectangle<int> area)
+    {
+        mChoices.showHostedKnobParamMenu(mRack.mTargetKind, mRack.mTargetIndex, mRack.slotInstanceId(slot), knob,
+                                         area);
+    };
+
+    if (auto* picker = rack.picker())
+    {
+        RackPickerSession::Services services{
+            processor.getEffectsController(),
+            processor.getPluginSettings(),
+            [&processor] { return processor.isStandalone(); },
+            [this] { return mRack.playingMix().active; },
+            [](EffectType type) { return faceplateSpecFor(static_cast<int>(type)) != nullptr; },
+            [this](int slot) { mRack.mSelectedSlot = slot; },
+            {},
+            [this] { return RackPickerSession::Insertion{mRack.mTargetKind, mRack.mTargetIndex, mRack.insertSlot()}; },
+            picker->onDismiss};
+        mPicker = std::make_unique<RackPickerSession>(*picker, std::move(services));
+    }
+}
+
+RackMenusAndPicker::~RackMenusAndPicker() = default;
+} // namespace ovra
