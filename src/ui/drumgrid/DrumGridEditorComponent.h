@@ -246,6 +246,8 @@ public:
     std::vector<EventRecord> selectedEvents() const;
     void undoEdit();
     void redoEdit();
+    // One step back (or forward) through the history, named in the toast.
+    void stepHistory(bool redo);
 
     // Segment operations.
     void stepSegment(int delta);
@@ -259,6 +261,8 @@ public:
     // Mute, solo, swing and tempo.
     void toggleMute(int pad);
     void toggleSolo(int pad);
+    // Mute or solo of one pad flipped as one undo step, passed on to the engine.
+    void toggleMuteOrSolo(int pad, bool solo);
     double activeSegmentSwing() const;
     void setSwingFromUi(double percent);
     void openSwingMenu();

@@ -418,27 +418,25 @@ void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primar
 //==============================================================================
 void DrumGridEditorComponent::undoEdit()
 {
-    if (mEditHistory == nullptr || !isIdle())
-        return;
-    const auto name = mEditHistory->getUndoManager().getUndoDescription();
-    if (!mEditHistory->undo())
-        return;
-    pruneSelection();
-    clampTimeView();
-    repaint();
-    toast("Undo: " + (name.isEmpty() ? juce::String("Edit") : name));
+    stepHistory(false);
 }
 
 void DrumGridEditorComponent::redoEdit()
 {
+    stepHistory(true);
+}
+
+void DrumGridEditorComponent::stepHistory(bool redo)
+{
     if (mEditHistory == nullptr || !isIdle())
         return;
-    const auto name = mEditHistory->getUndoManager().getRedoDescription();
-    if (!mEditHistory->redo())
+    const auto& undoManager = mEditHistory->getUndoManager();
+    const auto name = redo ? undoManager.getRedoDescription() : undoManager.getUndoDescription();
+    if (!(redo ? mEditHistory->redo() : mEditHistory->undo()))
         return;
     pruneSelection();
     clampTimeView();
     repaint();
-    toast("Redo: " + (name.isEmpty() ? juce::String("Edit") : name));
+    toast((redo ? "Redo: " : "Undo: ") + (name.isEmpty() ? juce::String("Edit") : name));
 }
 } // namespace ovra

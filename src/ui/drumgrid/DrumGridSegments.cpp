@@ -180,34 +180,20 @@ void DrumGridEditorComponent::pasteSegment()
 // Mute and solo.
 void DrumGridEditorComponent::toggleMute(int pad)
 {
-    if (pad < 0 || pad > 31 || mSequencerState == nullptr)
-        return;
-    const bool old = mSequencerState->isPadMuted(pad);
-    const juce::String name = old ? "Unmute Pad" : "Mute Pad";
-    auto after = [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
-    {
-        if (auto* editor = weak.get())
-        {
-            if (editor->onMuteSoloEdited)
-                editor->onMuteSoloEdited();
-            editor->repaint();
-        }
-    };
-    auto command =
-        std::make_unique<MixerEditCommand>(*mSequencerState, pad, MixerEditCommand::muteKind, old, !old, after);
-    if (mEditHistory != nullptr)
-        mEditHistory->perform(command.release(), pad, name);
-    else
-        command->perform();
-    toast(name);
+    toggleMuteOrSolo(pad, false);
 }
 
 void DrumGridEditorComponent::toggleSolo(int pad)
 {
+    toggleMuteOrSolo(pad, true);
+}
+
+void DrumGridEditorComponent::toggleMuteOrSolo(int pad, bool solo)
+{
     if (pad < 0 || pad > 31 || mSequencerState == nullptr)
         return;
-    const bool old = mSequencerState->isPadSoloed(pad);
-    const juce::String name = old ? "Unsolo Pad" : "Solo Pad";
+    const bool old = solo ? mSequencerState->isPadSoloed(pad) : mSequencerState->isPadMuted(pad);
+    const juce::String name = solo ? (old ? "Unsolo Pad" : "Solo Pad") : (old ? "Unmute Pad" : "Mute Pad");
     auto after = [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
     {
         if (auto* editor = weak.get())
@@ -217,8 +203,8 @@ void DrumGridEditorComponent::toggleSolo(int pad)
             editor->repaint();
         }
     };
-    auto command =
-        std::make_unique<MixerEditCommand>(*mSequencerState, pad, MixerEditCommand::soloKind, old, !old, after);
+    auto command = std::make_unique<MixerEditCommand>(
+        *mSequencerState, pad, solo ? MixerEditCommand::soloKind : MixerEditCommand::muteKind, old, !old, after);
     if (mEditHistory != nullptr)
         mEditHistory->perform(command.release(), pad, name);
     else
