@@ -97,7 +97,7 @@ void DrumGridEditorComponent::buildAssignHotspots()
         {GridAction::bpm, &a.tempoReadout},
     };
     for (const auto& [action, area] : spots)
-        mAssignHotspots.add(gridAddressOf(action), [area] { return *area; });
+        mAssignHotspots.add(gridAddressOf(action), [area = area] { return *area; });
 }
 
 std::vector<ControlDescriptor> DrumGridEditorComponent::buildAssignDescriptors()

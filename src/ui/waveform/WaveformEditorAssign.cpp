@@ -183,7 +183,7 @@ void WaveformEditorComponent::buildAssignHotspots()
         if (action == Action::makeup)
             visible = [this] { return !mIsInputStageEnabled || mIsInputStageEnabled(); };
         mAssignHotspots.add(
-            addressOf(action), [area] { return *area; }, std::move(visible));
+            addressOf(action), [area = area] { return *area; }, std::move(visible));
     }
 }
 
