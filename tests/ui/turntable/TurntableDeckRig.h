@@ -25,6 +25,32 @@ struct RecordingDeck : TurntableComponent
     std::vector<juce::Rectangle<int>> painted;
 };
 
+// Writes down every area a component asks to repaint (its children's requests pass through it),
+// in its own coordinates, as it asks: what the window then paints also holds what the display
+// server asked for, when it asked. The component paints as it would without it.
+struct RepaintRequests : juce::CachedComponentImage
+{
+    explicit RepaintRequests(juce::Component& component)
+        : owner(component)
+    {
+    }
+    void paint(juce::Graphics& g) override { owner.paintEntireComponent(g, false); }
+    bool invalidateAll() override
+    {
+        areas.push_back(owner.getLocalBounds());
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.push_back(area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    std::vector<juce::Rectangle<int>> areas;
+};
+
 // The window the deck lives in, as the main view holds it: a help mode host around it.
 struct DeckWindow : juce::Component, help::HelpModeHost
 {
@@ -57,6 +83,14 @@ struct TurntableDeckRig
         deck.reverseCrossfaderProvider = [this] { return reverseSetting; };
         window.addAndMakeVisible(deck);
         window.setSize(width, height);
+    }
+
+    // From now on, the areas the deck asks to repaint (the deck owns what it returns).
+    std::vector<juce::Rectangle<int>>& recordRepaints()
+    {
+        auto* requests = new RepaintRequests(deck);
+        deck.setCachedComponentImage(requests);
+        return requests->areas;
     }
 
     // The deck's clock stands still until the test moves it.
