@@ -34,11 +34,6 @@ constexpr float learnBottom = 1410.0f;
 
 constexpr juce::uint32 cueColours[8] = {0xffff3b30, 0xffff9500, 0xffffd400, 0xff34c759,
                                         0xff00e5d0, 0xff2796dd, 0xff7a5cff, 0xffff4fd8};
-
-uint32_t nowMs()
-{
-    return juce::Time::getMillisecondCounter();
-}
 } // namespace
 
 juce::Colour CueStripComponent::cueColour(int cue)
@@ -259,7 +254,7 @@ void CueStripComponent::mouseDown(const juce::MouseEvent& event)
     const int cue = cueAt(p);
     if (cue < 0)
         return;
-    mPresses[turntable::pointerKey(event.source)] = {cue, nowMs(), false};
+    mPresses[turntable::pointerKey(event.source)] = {cue, now(), false};
     if (!isTimerRunning())
         startTimer(timerMs);
 }
@@ -291,12 +286,22 @@ void CueStripComponent::mouseUp(const juce::MouseEvent& event)
         mViewModel->triggerCue(press.cue);
 }
 
+double CueStripComponent::now() const
+{
+    return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+}
+
 void CueStripComponent::timerCallback()
 {
-    const uint32_t now = nowMs();
+    checkHolds();
+}
+
+void CueStripComponent::checkHolds()
+{
+    const double t = now();
     for (auto& [source, press] : mPresses)
     {
-        if (press.held || now - press.pressTime < static_cast<uint32_t>(holdMs))
+        if (press.held || t - press.pressTime < static_cast<double>(holdMs))
             continue;
         press.held = true;
         if (mViewModel == nullptr)

@@ -7,7 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <cstdint>
+#include <functional>
 #include <map>
 
 namespace ovra
@@ -43,6 +43,12 @@ public:
     // Drops every press and stops the timer (the deck closes).
     void cancelHolds();
 
+    // The clock the holds are timed by, in milliseconds (the framework's high-resolution counter
+    // unless a test sets another).
+    std::function<double()> clock;
+    // One turn of the hold timer: a press held half a second deletes its cue.
+    void checkHolds();
+
     // Where cue i (0..7) and the MIDI LEARN button are, in component pixels; empty while there is
     // no room (and the button also without an assign controller).
     juce::Rectangle<int> cueBounds(int cue) const;
@@ -74,11 +80,12 @@ private:
     struct CuePress
     {
         int cue = -1;
-        uint32_t pressTime = 0;
+        double pressTime = 0.0;
         bool held = false;
     };
 
     void timerCallback() override;
+    double now() const;
     void buildAssignHotspots();
     void rescaleImage();
     juce::Rectangle<int> mapDesignBox(float left, float top, float right, float bottom) const;

@@ -104,6 +104,12 @@ public:
 
     // One tick of the 16 ms timer.
     void tick();
+    // What the timer does at each of its callbacks: keeps its period at 16 ms of the clock against
+    // the message loop's delay, then tick(). The framework's timer calls it; a test may call it
+    // itself to drive the deck on its own clock.
+    void onTimer();
+    // The period the timer asks for now, in milliseconds (0 while it rests).
+    int timerPeriodMs() const noexcept { return getTimerInterval(); }
 
     CueStripComponent& cueStrip() noexcept { return mCueStrip; }
     MixerComponent& mixer() noexcept { return mMixer; }

@@ -21,7 +21,12 @@ constexpr float armEase = 0.14f;
 
 void TurntableComponent::timerCallback()
 {
-    const double t = juce::Time::getMillisecondCounterHiRes();
+    onTimer();
+}
+
+void TurntableComponent::onTimer()
+{
+    const double t = now();
     if (mLastTickTime > 0.0)
     {
         const double late = std::clamp(t - mLastTickTime - static_cast<double>(getTimerInterval()), 0.0, 8.0);

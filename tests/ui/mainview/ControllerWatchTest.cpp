@@ -54,7 +54,7 @@ struct WatchRig
         if (mDriver == nullptr)
         {
             mDriver = std::make_unique<UiDriver>(view());
-            main.waitFor([this] { return view().isShowing(); });
+            EXPECT_TRUE(main.waitFor([this] { return view().isShowing(); }));
         }
         return *mDriver;
     }

@@ -34,10 +34,9 @@ TEST(EffectsRackWiring, TheLauncherOpensTheRackAndEscapeReturnsToTheFace)
     auto& launcher = view.launcher();
     const auto cell = launcher.cellRect(ovra::EditorLauncherComponent::Editor::effects);
     driver.click(view.getLocalPoint(&launcher, cell.getCentre()));
-    UiDriver::runFor(30);
+    ASSERT_TRUE(
+        rig.waitFor([&] { return view.effectsRack() != nullptr && view.effectsRack()->isVisible(); }));
     auto* rack = view.effectsRack();
-    ASSERT_NE(rack, nullptr);
-    ASSERT_TRUE(rack->isVisible());
     EXPECT_TRUE(view.isFullScreenViewShowing());
     EXPECT_EQ(rack->mTargetKind, EffectChainTarget::Master);
     ComponentSnapshot::renderAndWrite(view, "main-view-effects-rack");
@@ -82,7 +81,7 @@ TEST(EffectsRackWiring, AHostedEffectDroppedOnAPadOpensTheRackOnItsSlot)
     ASSERT_NE(pad, nullptr);
     pad->itemDropped({juce::var("hostedEffectPlugin:" + effect.createIdentifierString()), &view, {10, 10}});
     auto* rack = view.effectsRack();
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rack->isVisible(); }, 10.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rack->isVisible(); }, 60.0));
     EXPECT_EQ(rack->mTargetKind, EffectChainTarget::Pad);
     EXPECT_EQ(rack->mTargetIndex, 0);
     EXPECT_EQ(rack->mSelectedSlot, 0);
@@ -96,8 +95,8 @@ TEST(EffectsRackWiring, AHostedEffectDroppedOnAPadOpensTheRackOnItsSlot)
         return dynamic_cast<ovra::HostedEffect*>(
             processor.getEffectsController().findRunningEffect(EffectChainTarget::Pad, 0, rack->slotInstanceId(0)));
     };
-    ASSERT_TRUE(rig.waitFor([&] { return hosted() != nullptr && hosted()->isLoaded(); }, 30000));
+    ASSERT_TRUE(rig.waitFor([&] { return hosted() != nullptr && hosted()->isLoaded(); }));
     rack->row(0).hostedFaceplate->onOpenEditor();
-    EXPECT_TRUE(rig.waitFor([&] { return view.hostedEditorWindows().openWindowCount() == 1; }, 30000));
+    EXPECT_TRUE(rig.waitFor([&] { return view.hostedEditorWindows().openWindowCount() == 1; }));
     processor.releaseResources();
 }

@@ -31,11 +31,11 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
     EXPECT_TRUE(launcher.isEditorEnabled(LauncherEntry::library));
     const auto cell = launcher.cellRect(LauncherEntry::library);
     driver.click(view.getLocalPoint(&launcher, cell.getCentre()));
-    ASSERT_TRUE(rig.waitFor([library] { return library->isVisible(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([library] { return library->isVisible(); }));
     EXPECT_FALSE(launcher.isVisible());
     EXPECT_EQ(library->getBounds(), juce::Rectangle<int>(0, 0, 300, 671));
     // The panel takes the keyboard focus once it shows (Space previews).
-    ASSERT_TRUE(rig.waitFor([library] { return library->hasKeyboardFocus(true); }, 2000));
+    ASSERT_TRUE(rig.waitFor([library] { return library->hasKeyboardFocus(true); }));
     EXPECT_GE(view.machineBounds().getX(), 300.0f);
     ComponentSnapshot::renderAndWrite(view, "main-view-library-894x671");
 
@@ -104,7 +104,7 @@ TEST(LibrarySidePanel, TheWindowTakesTheKeyboardBackWhenADragOfSamplesEnds)
     view.setVisible(true);
     UiDriver driver(view);
     view.grabKeyboardFocus();
-    ASSERT_TRUE(rig.waitFor([&view] { return view.getPeer()->isFocused(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&view] { return view.getPeer()->isFocused(); }));
     // A drag's image window took the focus, as the list's drags do.
     struct ImageWindow : juce::Component
     {
@@ -115,10 +115,10 @@ TEST(LibrarySidePanel, TheWindowTakesTheKeyboardBackWhenADragOfSamplesEnds)
     image.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     image.setVisible(true);
     image.grabKeyboardFocus();
-    ASSERT_TRUE(rig.waitFor([&view] { return !view.getPeer()->isFocused(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&view] { return !view.getPeer()->isFocused(); }));
     image.removeFromDesktop();
     view.dragOperationEnded(juce::DragAndDropTarget::SourceDetails("librarySample:1", nullptr, {}));
-    EXPECT_TRUE(rig.waitFor([&view] { return view.getPeer()->isFocused(); }, 2000));
+    EXPECT_TRUE(rig.waitFor([&view] { return view.getPeer()->isFocused(); }));
 }
 
 TEST(LibrarySidePanel, APlugInBuildHasNoLibraryAndItsViewNumberDoesNothing)

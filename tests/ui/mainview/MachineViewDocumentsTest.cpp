@@ -7,13 +7,14 @@
 #include "model/PadParameters.h"
 #include "platform/SettingsFileAccess.h"
 #include "project/AutosaveController.h"
+#include "support/QueuedMessages.h"
 #include "support/ScopedEnvironment.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <future>
 #include <thread>
 #include <unistd.h>
 
@@ -120,7 +121,9 @@ TEST(MachineViewDocuments, TheNameDialogSavesUnderTheTypedNameWithTheSettings)
     view.saveProjectOrAskName(true);
     dialog.nameField().setText("Never");
     dialog.cancel();
-    rig.waitFor([] { return false; }, 200);
+    // A save starts at once: none runs, and no file is there.
+    ovra::test::deliverQueuedMessages();
+    EXPECT_FALSE(rig.document().isSaving());
     EXPECT_FALSE(rig.projects().getChildFile("Never.ovra").exists());
 }
 
@@ -152,7 +155,9 @@ TEST(MachineViewDocuments, TheSaveChooserProposesUntitledAndEnforcesTheExtension
     EXPECT_EQ(rig.lcdRow(0), "Overwrite?");
     UiDriver driver(view);
     driver.click(driver.centreOf(panel->numpadButton(0)));
-    rig.waitFor([] { return false; }, 200);
+    // A save starts at once: none runs, and the file is as it was.
+    ovra::test::deliverQueuedMessages();
+    EXPECT_FALSE(rig.document().isSaving());
     EXPECT_EQ(take.loadFileAsString(), "another project");
     EXPECT_EQ(rig.document().getFile(), loop);
 
@@ -186,21 +191,19 @@ TEST(MachineViewDocuments, PluginBuildsRecordRecentProjectsAndGiveUpOnAStuckLock
     EXPECT_EQ(recent.size(), 2);
 
     // A lock another thread keeps costs the entry, not the view: the update gives up.
-    std::atomic<bool> held{false};
-    std::atomic<bool> release{false};
+    std::promise<void> held;
+    std::promise<void> release;
     std::thread holder(
-        [&]
+        [&held, released = release.get_future()]
         {
             const juce::ScopedLock lock(ovra::platform::settingsFileMutex());
-            held = true;
-            while (!release)
-                juce::Thread::sleep(5);
+            held.set_value();
+            released.wait();
         });
-    while (!held)
-        juce::Thread::sleep(1);
+    held.get_future().wait();
     view.saveProjectAsName("Three");
     const bool finished = rig.saved();
-    release = true;
+    release.set_value();
     holder.join();
     ASSERT_TRUE(finished);
     recent = view.recentProjects();
@@ -297,7 +300,7 @@ TEST(MachineViewDocuments, TheViewsMenuListsTheLauncherEntriesAndHelpMode)
     EXPECT_TRUE(view.getHelpModeViewModel().isHelpMode());
     // The header's help button and the editor's help mode share the view's model.
     view.header().helpButton.triggerClick();
-    ASSERT_TRUE(rig.waitFor([&] { return !view.getHelpModeViewModel().isHelpMode(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return !view.getHelpModeViewModel().isHelpMode(); }));
 }
 
 TEST(MachineViewDocuments, TheFacePadsAreTheRealGridWiredToTheProcessor)
@@ -321,7 +324,7 @@ TEST(MachineViewDocuments, TheMixKnobFollowsTheEngineMasterGain)
     auto& knob = rig.view->programmingPanel()->mixVolumeKnob();
     EXPECT_EQ(static_cast<int>(knob.getValue()), 64);
     rig.rig.engine().setMasterOutputGain(2.0f);
-    ASSERT_TRUE(rig.waitFor([&] { return static_cast<int>(knob.getValue()) == 85; }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return static_cast<int>(knob.getValue()) == 85; }));
 }
 
 TEST(MachineViewDocuments, AskingForTheSettingsEndsAWaitingMacro)

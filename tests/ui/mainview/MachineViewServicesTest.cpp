@@ -10,6 +10,7 @@
 #include "model/SequencerState.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
+#include "support/QueuedMessages.h"
 #include "support/ScriptedMidiDevices.h"
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MainViewRig.h"
@@ -70,17 +71,24 @@ TEST(MachineViewServices, APlayedPadBecomesTheSelectedPadAtTheNextTick)
     rig.view =
         std::make_unique<MachineView>(rig.rig.processor(), rig.rig.folder.path().getChildFile("textures"));
     rig.view->setSize(1317, 839);
-    UiDriver::runFor(200);
+    // The view's ticks, given here (the test runs no message loop meanwhile).
+    const auto ticks = [&rig](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            rig.view->runTimerDuties();
+    };
+    ticks(12);
     EXPECT_EQ(pads.getSelectedPad(), 0);
 
-    // A3, then B5 by the engine's live press (as MIDI notes reach it): B5 within 100 ms.
+    // A3, then B5 by the engine's live press (as MIDI notes reach it): B5 at the next tick.
     engine.pressPad(2, 1.0f);
     engine.pressPad(12, 1.0f);
-    EXPECT_TRUE(rig.waitFor([&] { return pads.getSelectedPad() == 12; }, 100));
+    ticks(1);
+    EXPECT_EQ(pads.getSelectedPad(), 12);
 
     // A pad chosen by hand stays while nothing is played.
     pads.setSelectedPad(5);
-    UiDriver::runFor(200);
+    ticks(12);
     EXPECT_EQ(pads.getSelectedPad(), 5);
 }
 
@@ -207,7 +215,9 @@ TEST(MachineViewExports, AForcedExtensionAsksBeforeReplacingAnotherFile)
     ASSERT_TRUE(panel->isConfirmPromptOpen());
     EXPECT_EQ(rig.lcdRow(0), "Overwrite?");
     driver.click(driver.centreOf(panel->numpadButton(0)));
-    UiDriver::runFor(100);
+    // An export starts at once: none runs, and the file is as it was.
+    ovra::test::deliverQueuedMessages();
+    EXPECT_FALSE(rig.document().isExporting());
     EXPECT_EQ(existing.loadFileAsString(), "keep me");
 
     // A file chosen with the verb's extension was asked about by the chooser itself.

@@ -4,10 +4,11 @@
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
+#include "support/MessagePump.h"
+#include "ui/editor/EditorRig.h"
 #include "ui/face/ImageCatalogue.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/mainview/BuiltViews.h"
-#include "ui/editor/EditorRig.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>
@@ -122,8 +123,9 @@ TEST(MachineViewSettings, TheSp1200ModeRowSwitchesThroughTheMainView)
             mode = dynamic_cast<juce::ComboBox*>(settings.rowControl(i));
     ASSERT_NE(mode, nullptr);
     mode->setSelectedId(2, juce::sendNotificationSync); // Original
-    ASSERT_TRUE(rig.waitFor([&] { return rig.rig.engine().getMachineMode() == 1; }, 5000));
-    UiDriver::runFor(SettingsView::timerIntervalMs + 60);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.rig.engine().getMachineMode() == 1; }));
+    // What the view's timer does at its next tick.
+    settings.refreshRows();
     EXPECT_EQ(mode->getText(), "Original") << "the row shows the mode in force";
 }
 
@@ -153,11 +155,12 @@ TEST(MachineViewSettings, TheHelpPageOffersTheNewsOnlyWhileThereIsSome)
     rig.view->setNewsAvailable(true);
     settings.rebuildPage();
     ASSERT_EQ(settings.rowCount(), 2);
+    // A triggered click is a posted message.
     dynamic_cast<juce::Button*>(settings.rowControl(0))->triggerClick();
-    UiDriver::runFor(20);
+    ovra::test::deliverQueuedMessages();
     EXPECT_EQ(manuals, 1);
     dynamic_cast<juce::Button*>(settings.rowControl(1))->triggerClick();
-    UiDriver::runFor(20);
+    ovra::test::deliverQueuedMessages();
     EXPECT_EQ(news, 1);
     EXPECT_FALSE(rig.view->isSettingsViewVisible()) << "the news closes the settings";
 }
@@ -176,7 +179,7 @@ TEST(MachineViewSettings, TheFilesPageMovesTheFolderTheNextSaveGoesTo)
     auto* useDocuments = dynamic_cast<juce::Button*>(settings.rowControl(1));
     ASSERT_TRUE(change != nullptr && useDocuments != nullptr);
     change->triggerClick();
-    UiDriver::runFor(20);
+    ovra::test::deliverQueuedMessages();
     ASSERT_EQ(rig.dialogs->fileRequests.size(), 1u);
     EXPECT_TRUE(rig.dialogs->fileRequests.back().folders);
     rig.dialogs->choose(x.getChildFile("OVRA"));
@@ -190,7 +193,7 @@ TEST(MachineViewSettings, TheFilesPageMovesTheFolderTheNextSaveGoesTo)
     EXPECT_TRUE(x.getChildFile("Ovra/Projects/Moved.ovra").existsAsFile());
 
     useDocuments->triggerClick();
-    UiDriver::runFor(20);
+    ovra::test::deliverQueuedMessages();
     EXPECT_EQ(rig.rig.processor().getSettingsStore().get(ids::ovraFolderLocation).toString(), "");
     EXPECT_FALSE(useDocuments->isEnabled());
 }
@@ -251,9 +254,8 @@ TEST(MachineViewSettings, TheNewsRowOfTheEditorsSettingsShowsTheNews)
     EXPECT_EQ(newsButton->getButtonText(), "Show news...");
     UiDriver driver(editor);
     driver.click(driver.centreOf(*newsButton));
-    UiDriver::runFor(20);
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return overlay->isVisible(); }));
     EXPECT_FALSE(editor.machineView()->isSettingsViewVisible());
-    EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(editor.helpContext().openView, 0);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
+#include "support/QueuedMessages.h"
 #include "ui/mainview/BuiltViews.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/OpenedFileKind.h"
@@ -191,7 +192,9 @@ TEST(MachineView, SaveUnderANameAsksBeforeReplacingAndRefusesAFolder)
     EXPECT_EQ(rig.lcdRow(0), "Overwrite?");
     driver.click(driver.centreOf(panel->numpadButton(0)));
     EXPECT_FALSE(panel->isConfirmPromptOpen());
-    rig.waitFor([] { return false; }, 200);
+    // A save starts at once: none runs, and the file is as it was.
+    ovra::test::deliverQueuedMessages();
+    EXPECT_FALSE(rig.document().isSaving());
     EXPECT_EQ(other.loadFileAsString(), before);
 
     view.saveProjectAsName("Other");
@@ -231,18 +234,18 @@ TEST(MachineView, Sp1200ModeRequestsAreRefusedOrStartAFreshProject)
     auto& engine = rig.rig.engine();
     ASSERT_EQ(engine.getMachineMode(), 0);
     view.requestSp1200Mode(2);
-    ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 2; }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 2; }));
     EXPECT_EQ(static_cast<int>(rig.rig.processor().getSettingsStore().get(ovra::ids::sp1200Mode)), 2);
 
     // The readout appears within a tick: an empty kit leaves all of the memory free.
-    ASSERT_TRUE(rig.waitFor([&] { return view.header().remReadoutShown; }, 1000));
+    ASSERT_TRUE(rig.waitFor([&] { return view.header().remReadoutShown; }));
     EXPECT_TRUE(view.header().remReadoutText.startsWith("Memory "));
     EXPECT_EQ(view.header().remReadoutColour, juce::Colour(0xFF43A047));
     ComponentSnapshot::renderAndWrite(view, "main-view-sp1200-readout");
 
     // An edit makes the document dirty: turning the mode back on later asks first.
     view.requestSp1200Mode(0);
-    ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 0; }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 0; }));
     rig.document().markExternalEdit();
     view.requestSp1200Mode(1);
     EXPECT_TRUE(view.isFreshProjectPromptOpen());
@@ -268,7 +271,7 @@ TEST(MachineView, Sp1200ModeRequestsAreRefusedOrStartAFreshProject)
     // No starts the fresh project in the mode at once: the pads alternate channels 7 and 8.
     view.requestSp1200Mode(1);
     rig.dialogs->answer(1);
-    ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 1; }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 1; }));
     EXPECT_EQ(rig.rig.processor().getPadManager().padParameters(0).mirror().getInt(
                   ovra::PadMirrorField::channelAssignment),
               7);
@@ -355,8 +358,9 @@ TEST(MachineView, ClicksOnTheMissingScreensDoNothing)
         const auto editor = static_cast<Editor>(entry);
         if (launcher.isEditorEnabled(editor))
             continue;
+        // A screen opens at the click, and what it posts is delivered here.
         driver.click(centreInView(view, launcher, launcher.cellRect(editor)));
-        UiDriver::runFor(30);
+        ovra::test::deliverQueuedMessages();
         expectTheFaceAlone(view);
         EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focused)
             << "the focus stays after " << ovra::EditorLauncherComponent::labelOf(editor);
@@ -368,9 +372,8 @@ TEST(MachineView, ClicksOnTheMissingScreensDoNothing)
     EXPECT_EQ(assign.pendingMacro(), 3);
     auto& gear = view.header().settingsButton;
     driver.click(centreInView(view, gear, gear.getLocalBounds()));
-    UiDriver::runFor(30);
+    ASSERT_TRUE(rig.waitFor([&] { return view.isSettingsViewVisible(); }));
     EXPECT_EQ(assign.pendingMacro(), 0);
-    EXPECT_TRUE(view.isSettingsViewVisible());
 }
 
 TEST(MachineView, TheMixerDeskOpensWithItsHeaderAndItsCloseCornerReturnsToTheFace)
@@ -383,7 +386,7 @@ TEST(MachineView, TheMixerDeskOpensWithItsHeaderAndItsCloseCornerReturnsToTheFac
     driver.click(centreInView(view, launcher, launcher.cellRect(Editor::mixer)));
     auto* desk = view.mixerDesk();
     ASSERT_NE(desk, nullptr);
-    ASSERT_TRUE(rig.waitFor([&] { return desk->isVisible(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return desk->isVisible(); }));
     EXPECT_FALSE(view.machineArea().isVisible());
 
     auto& header = desk->header();
@@ -413,6 +416,6 @@ TEST(MachineView, TheMixerDeskOpensWithItsHeaderAndItsCloseCornerReturnsToTheFac
     }
 
     driver.click(centreInView(view, close, close.getLocalBounds()));
-    ASSERT_TRUE(rig.waitFor([&] { return !desk->isVisible(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return !desk->isVisible(); }));
     expectTheFaceAlone(view);
 }

@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -99,6 +97,15 @@ struct TurntableOnMainView : MainViewRig
     ovra::TurntableViewModel& model() { return *view->turntableModel(); }
     ovra::TurntableComponent& turntable() { return *view->turntable(); }
 
+    // The pad shows a sound's id from the start of its load; its loading mark goes as the load
+    // ends and tells its completion.
+    bool loadEnded(int pad)
+    {
+        auto& parameters = pads().padParameters(pad);
+        return parameters.getSampleId().isNotEmpty() &&
+               !static_cast<bool>(parameters.getTree().getProperty(ovra::ids::loading, false));
+    }
+
     void loadSine(int pad, double hz, double seconds = 2.0)
     {
         const auto file =
@@ -155,7 +162,7 @@ TEST(MachineViewTurntable, TheLauncherOpensTheTurntableAndItsCloseButtonReturnsT
     auto& launcher = view.launcher();
     ASSERT_TRUE(launcher.isEditorEnabled(Editor::turntable));
     driver.click(view.getLocalPoint(&launcher, launcher.cellRect(Editor::turntable).getCentre()));
-    ASSERT_TRUE(rig.waitFor([&] { return rig.turntable().isVisible(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.turntable().isVisible(); }));
     EXPECT_TRUE(view.isFullScreenViewShowing());
     EXPECT_FALSE(view.machineArea().isVisible());
     EXPECT_EQ(rig.turntable().getBounds(), juce::Rectangle<int>(0, 0, 894, 671));
@@ -454,14 +461,16 @@ TEST(MachineViewTurntable, AWavDroppedOnTheDeckLoadsOntoItsPadOnlyWhileThePadIsE
     EXPECT_TRUE(peer.handleDragMove(drop));
     EXPECT_TRUE(peer.handleDragDrop(drop));
     auto& pad = rig.pads().padParameters(3);
-    ASSERT_TRUE(rig.waitFor([&] { return pad.getSampleId().isNotEmpty(); }));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.loadEnded(3); }));
     const auto loaded = pad.getSampleId();
 
+    // A load would show its sound's id on the pad at once.
     drop.files = {other.getFullPathName()};
     peer.handleDragMove(drop);
     peer.handleDragDrop(drop);
-    UiDriver::runFor(300);
+    ovra::test::deliverQueuedMessages();
     EXPECT_EQ(pad.getSampleId(), loaded) << "the pad holds a sample: the drop is refused";
+    EXPECT_TRUE(rig.loadEnded(3)) << "no load runs";
 }
 
 // A load that ends after the main view (and its turntable model) went tells no one.
@@ -472,13 +481,15 @@ TEST(MachineViewTurntable, ALoadThatEndsAfterTheViewWentIsDropped)
     const auto wav = writeSineWav(rig.rig.folder.path().getChildFile("late.wav"), 300.0, 4.0);
     rig.view->loadFilesOntoDeckPad({wav.getFullPathName()});
     rig.view.reset();
-    ASSERT_TRUE(rig.waitFor([&] { return rig.pads().padParameters(4).getSampleId().isNotEmpty(); }));
-    UiDriver::runFor(200);
+    // The load's end is told to its completion in the same turn of the loop.
+    ASSERT_TRUE(rig.waitFor([&] { return rig.loadEnded(4); }));
     SUCCEED() << "the completion found the model gone";
 }
 
-// The record turns with the engine's deck: the view spinning at 60 ticks a second while a render
-// thread plays the deck as a device would.
+// The record turns with the engine's deck: the view spinning at 60 ticks a second while the deck
+// plays as a device would. The test is both the device and the message loop, on the view's own
+// clock: before each tick of the view's timer it renders the audio up to it, and each tick comes
+// late by what a busy loop takes, which the timer makes up for.
 TEST(MachineViewTurntable, ASpinningDeckIsPaintedAtTheTickRateAndTurnsAtThirtyThreeAndAThird)
 {
     TurntableOnMainView rig;
@@ -488,47 +499,45 @@ TEST(MachineViewTurntable, ASpinningDeckIsPaintedAtTheTickRateAndTurnsAtThirtyTh
     view.setVisible(true);
     UiDriver driver(view);
     view.openView(7);
-    std::atomic<bool> done{false};
-    std::thread device(
-        [&]
-        {
-            juce::AudioBuffer<float> audio(2, deviceBlock);
-            juce::MidiBuffer midi;
-            const double blockMs = 1000.0 * deviceBlock / deviceRate;
-            double due = juce::Time::getMillisecondCounterHiRes();
-            while (!done.load())
-            {
-                audio.clear();
-                midi.clear();
-                rig.processor().processBlock(audio, midi);
-                due += blockMs;
-                const double wait = due - juce::Time::getMillisecondCounterHiRes();
-                if (wait > 0.0)
-                    juce::Thread::sleep(static_cast<int>(wait));
-            }
-        });
-    rig.model().start();
-    UiDriver::runFor(600);
-    const int ticks = rig.turntable().tickCount();
-    double turned = 0.0;
-    float last = rig.turntable().platterAngle();
-    const double start = juce::Time::getMillisecondCounterHiRes();
-    while (juce::Time::getMillisecondCounterHiRes() - start < 3000.0)
+    auto& deck = rig.turntable();
+    constexpr double startMs = 1000.0;
+    double clock = startMs;
+    deck.clock = [&clock] { return clock; };
+    const double blockMs = 1000.0 * deviceBlock / deviceRate;
+    double renderedMs = 0.0;
+    const auto nextTick = [&](double lateMs)
     {
-        UiDriver::runFor(8);
-        const float angle = rig.turntable().platterAngle();
-        double d = angle - last;
-        if (d < -juce::MathConstants<double>::pi)
-            d += 2.0 * juce::MathConstants<double>::pi;
-        turned += d;
-        last = angle;
+        clock += deck.timerPeriodMs() + lateMs;
+        for (; renderedMs < clock - startMs; renderedMs += blockMs)
+            rig.render(1);
+        deck.onTimer();
+    };
+    rig.model().start();
+    ASSERT_TRUE(deck.isTicking());
+    while (clock - startMs < 600.0)
+        nextTick(0.0);
+    for (const double lateMs : {0.0, 4.0, 8.0})
+    {
+        const int ticks = deck.tickCount();
+        double turned = 0.0;
+        float last = deck.platterAngle();
+        const double from = clock;
+        while (clock - from < 3000.0)
+        {
+            nextTick(lateMs);
+            const float angle = deck.platterAngle();
+            double d = angle - last;
+            if (d < -juce::MathConstants<double>::pi)
+                d += 2.0 * juce::MathConstants<double>::pi;
+            turned += d;
+            last = angle;
+        }
+        const double seconds = (clock - from) / 1000.0;
+        EXPECT_GE((deck.tickCount() - ticks) / seconds, 55.0)
+            << "ticks a second, each " << lateMs << " ms late";
+        EXPECT_NEAR(turned / (2.0 * juce::MathConstants<double>::pi) / seconds, 0.5555556, 0.03)
+            << "turns a second, ticks " << lateMs << " ms late";
     }
-    const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-    done.store(true);
-    device.join();
-    EXPECT_GE((rig.turntable().tickCount() - ticks) / seconds, 55.0) << "ticks a second";
-    EXPECT_NEAR(turned / (2.0 * juce::MathConstants<double>::pi) / seconds, 0.5555556, 0.03)
-        << "turns a second";
     rig.model().stop();
 }
 } // namespace

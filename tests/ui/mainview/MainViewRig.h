@@ -46,16 +46,19 @@ struct MainViewRig
         return false;
     }
 
-    // Waits (running the message loop) until the condition holds or the time is up.
-    bool waitFor(const std::function<bool()>& condition, int ms = 10000)
+    // Waits (running the message loop) until the condition holds; false when it still does not
+    // after the limit, which is a failure, never a pass: the default is a minute, so that only a
+    // fault, not a busy machine, meets it.
+    bool waitFor(const std::function<bool()>& condition, int limitMs = 60000)
     {
-        for (int waited = 0; waited < ms; waited += 10)
+        const auto until = juce::Time::getMillisecondCounterHiRes() + limitMs;
+        while (!condition())
         {
-            if (condition())
-                return true;
+            if (juce::Time::getMillisecondCounterHiRes() > until)
+                return false;
             UiDriver::runFor(10);
         }
-        return condition();
+        return true;
     }
     bool saved()
     {

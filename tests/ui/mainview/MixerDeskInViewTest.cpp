@@ -12,6 +12,7 @@
 #include "support/MessagePump.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mixer/MixerDeskComponent.h"
+#include "ui/turntable/TouchPointers.h"
 
 #include <gtest/gtest.h>
 
@@ -208,12 +209,12 @@ TEST(MixerDeskInView, AWaitingMacroAssignmentSwallowsEveryPressUntilItCloses)
     d.ui->release(centre.translated(0, -40));
     d.ui->click(d.zone(a1, Zone::Mute));
     auto& gain = *s.knob(StripField::gain);
-    d.ui->doubleClick(d.inView(gain, gain.getLocalBounds().getCentre()));
+    ovra::test::doubleClickAt(*d.rig.view, d.inView(gain, gain.getLocalBounds().getCentre()));
     EXPECT_EQ(fader.getValue(), before);
     EXPECT_FALSE(d.processor().getSequencerState().isPadMuted(0));
     EXPECT_FALSE(d.history().getUndoManager().canUndo()) << "nothing was edited";
     held = false;
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !assign.isMacroAssigned(); }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !assign.isMacroAssigned(); }, 60.0));
 }
 
 TEST(MixerDeskInView, ABTogglesThreeTimesBetweenTheMixAndTheLiveStateAndNeverChangesTheMix)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -18,7 +19,8 @@ TEST(MixerDeskMeters, MetersFollowTheAudioTheEngineRendersOnItsOwnThread)
     auto& processor = rig.rig.processor();
     for (int pad = 1; pad < 32; ++pad)
         processor.getPadManager().padParameters(pad).resetSampleInfo({});
-    ovra::test::giveConstantSound(processor, 0, "sound:meter", 0.5f, 26040 * 4);
+    // A sound that lasts as long as the wait below may: a slow message loop still sees it play.
+    ovra::test::giveConstantSound(processor, 0, "sound:meter", 0.5f, 26040 * 60);
     rig.view->setVisible(true);
     ovra::test::UiDriver driver(*rig.view);
     rig.view->openView(6);
@@ -42,14 +44,16 @@ TEST(MixerDeskMeters, MetersFollowTheAudioTheEngineRendersOnItsOwnThread)
         });
     processor.getEngine().triggerPad(0, 1.0f);
     float loudest = ovra::MixerMeterComponent::silenceDb;
+    float masterLevel = ovra::MixerMeterComponent::silenceDb;
+    // Each meter draws at its own timer's ticks: both are waited for.
     const bool heard = ovra::test::pumpMessagesUntil(
         [&]
         {
             loudest = std::max(loudest, strip->meter().drawnLevelDb());
-            return loudest > -20.0f;
+            masterLevel = std::max(masterLevel, desk.masterStrip().meter().drawnLevelDb());
+            return loudest > -20.0f && masterLevel > -60.0f;
         },
-        10.0);
-    const float masterLevel = desk.masterStrip().meter().drawnLevelDb();
+        60.0);
     running.store(false);
     audio.join();
     processor.releaseResources();

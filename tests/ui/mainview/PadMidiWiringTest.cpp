@@ -22,7 +22,8 @@ struct PadMidiRig
     {
         driver = std::make_unique<UiDriver>(*main.view);
         main.view->toFront(true);
-        main.waitFor([this] { return main.view->isShowing() && main.view->getPeer()->isFocused(); }, 3000);
+        EXPECT_TRUE(
+            main.waitFor([this] { return main.view->isShowing() && main.view->getPeer()->isFocused(); }));
     }
     ~PadMidiRig() { juce::PopupMenu::dismissAllActiveMenus(); }
 
@@ -38,10 +39,8 @@ struct PadMidiRig
         auto& grid = main.view->faceplate().bottom().padGrid();
         ASSERT_NE(grid.contextMenu(), nullptr);
         grid.contextMenu()->handleResult(pad, ovra::PadContextMenu::midiNoteId);
-        UiDriver::runFor(30);
-        // Keys typed before the note field has the keyboard would go to the face (a loaded
-        // machine can take longer than the pause above to hand it over).
-        main.waitFor([this] { return dialog().noteEditor().hasKeyboardFocus(false); }, 3000);
+        // Keys typed before the note field has the keyboard would go to the face.
+        ASSERT_TRUE(main.waitFor([this] { return dialog().noteEditor().hasKeyboardFocus(false); }));
     }
     void type(const juce::String& text)
     {

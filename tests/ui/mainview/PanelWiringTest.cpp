@@ -7,6 +7,7 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "processor/settings/SettingsStore.h"
+#include "support/QueuedMessages.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include "frontpanel/MenuNavigationManager.h"
@@ -25,7 +26,7 @@ struct PanelDriver
         , panel(*r.view->programmingPanel())
         , driver(*r.view)
     {
-        UiDriver::runFor(100);
+        ovra::test::deliverQueuedMessages();
     }
 
     void key(int number)
@@ -72,17 +73,19 @@ TEST(PanelWiring, SaveProjectFromTheDiskMenuWritesTheRealFileAndTheLcdSaysSo)
     const auto file = rig.projects().getChildFile("Groove.ovra");
     ASSERT_TRUE(doc.saveAs(file, "Groove").ok);
     ASSERT_TRUE(rig.saved());
+    // The file dates from an hour ago: the save below dates it anew, however coarse the file
+    // system's clock and however quick the save.
+    ASSERT_TRUE(file.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(1.0)));
     const auto before = file.getLastModificationTime();
     rig.rig.processor().setProjectBpm(141.0);
-    ASSERT_TRUE(rig.waitFor([&] { return doc.isDirty(); }, 2000));
-    rig.waitFor([] { return false; }, 1100);
+    ASSERT_TRUE(rig.waitFor([&] { return doc.isDirty(); }));
 
     panel.openMenu(MenuNavigationManager::diskMenu);
     panel.digit(1);
     EXPECT_EQ(rig.lcdRow(1), ">Save") << panel.dump();
     panel.digit(9);
     ASSERT_TRUE(rig.waitFor([&] { return !doc.isSaving() && !doc.isDirty(); }));
-    EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows("Saved Groove"); }, 2000)) << panel.dump();
+    EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows("Saved Groove"); })) << panel.dump();
     EXPECT_GT(file.getLastModificationTime(), before);
 }
 
@@ -128,7 +131,7 @@ TEST(PanelWiring, TheProjectListListsRealFilesAndLoadsTheChosenOne)
         panel.digit(9); // "Discard changes?"
     ASSERT_TRUE(rig.waitFor([&] { return doc.getFile() == first && !doc.isLoading(); })) << panel.dump();
     EXPECT_NEAR(p.getProjectBpm(), 97.0, 1e-6);
-    EXPECT_TRUE(rig.waitFor([&] { return watch.seen || watch.shown(); }, 20000)) << panel.dump();
+    EXPECT_TRUE(rig.waitFor([&] { return watch.seen || watch.shown(); })) << panel.dump();
 }
 
 TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
@@ -152,7 +155,7 @@ TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
         const int padNumber = 8 * c.bank + 3;
         pad(rig, padNumber).setPadName("Kick Deep");
         p.getPadManager().setActiveBank(c.bank);
-        UiDriver::runFor(50);
+        ovra::test::deliverQueuedMessages();
 
         panel.openMenu(MenuNavigationManager::diskMenu);
         panel.digit(c.item);
@@ -161,7 +164,7 @@ TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
             panel.digit(9);
         EXPECT_NE(pad(rig, padNumber).getPadName(), "Kick Deep");
         EXPECT_EQ(history.getUndoManager().getUndoDescription(), c.step);
-        EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows(c.lcd); }, 2000)) << panel.dump();
+        EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows(c.lcd); })) << panel.dump();
         const auto checkpoints = rig.document().listCheckpoints();
         ASSERT_FALSE(checkpoints.empty());
         EXPECT_EQ(checkpoints.front().label, c.step);

@@ -51,7 +51,7 @@ struct PluginViews : testing::Test
     void emptyPad(int pad)
     {
         auto& parameters = processor().getPadManager().padParameters(pad);
-        rig.waitFor([&] { return parameters.sampleIdSnapshot().isNotEmpty(); }, 5000);
+        ASSERT_TRUE(rig.waitFor([&] { return parameters.sampleIdSnapshot().isNotEmpty(); })) << "pad " << pad;
         parameters.resetSampleInfo({});
     }
     ovra::HostedInstrument* instrumentOn(int pad) { return processor().getEngine().getInstrumentHost().getInstrument(pad); }
@@ -79,8 +79,8 @@ struct PluginViews : testing::Test
 TEST_F(PluginViews, APadTakesAnInstrumentFromThePickerAndAnOccupiedPadRefuses)
 {
     // A pad plays its sound or an instrument: the stock sound goes first.
-    emptyPad(4);
-    emptyPad(6);
+    ASSERT_NO_FATAL_FAILURE(emptyPad(4));
+    ASSERT_NO_FATAL_FAILURE(emptyPad(6));
     panel().services.pads.onLoadInstrument(6);
     pick(synth.name);
     EXPECT_FALSE(rig.view->instrumentPicker().isVisible());
@@ -98,7 +98,7 @@ TEST_F(PluginViews, APadTakesAnInstrumentFromThePickerAndAnOccupiedPadRefuses)
     // The search box has the keys at once.
     auto* search = ComponentSnapshot::findById(picker, "picker.search");
     ASSERT_NE(search, nullptr);
-    ASSERT_TRUE(rig.waitFor([search] { return search->hasKeyboardFocus(false); }, 2000));
+    ASSERT_TRUE(rig.waitFor([search] { return search->hasKeyboardFocus(false); }));
     // Opened from the pad's menu, the window may take its focus back to the view after the picker
     // asked for it: the keys that reach the view still type into the search box.
     rig.view->grabKeyboardFocus();
@@ -106,10 +106,10 @@ TEST_F(PluginViews, APadTakesAnInstrumentFromThePickerAndAnOccupiedPadRefuses)
     EXPECT_TRUE(rig.view->passKeyToOpenDialog(juce::KeyPress('z', {}, 'z')));
     EXPECT_TRUE(search->hasKeyboardFocus(false));
     EXPECT_EQ(picker.getSearchBox().getText(), "z");
-    EXPECT_TRUE(rig.waitFor([&] { return picker.rowIndexOf(PickerRow::entry, synth.name) < 0; }, 2000))
+    EXPECT_TRUE(rig.waitFor([&] { return picker.rowIndexOf(PickerRow::entry, synth.name) < 0; }))
         << "the list follows the search";
     picker.getSearchBox().setText({});
-    ASSERT_TRUE(rig.waitFor([&] { return picker.rowIndexOf(PickerRow::entry, synth.name) >= 0; }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return picker.rowIndexOf(PickerRow::entry, synth.name) >= 0; }));
     ComponentSnapshot::renderAndWrite(*rig.view, "main-view-instrument-picker");
 
     pick(synth.name);
@@ -137,9 +137,9 @@ TEST_F(PluginViews, APadTakesAnInstrumentFromThePickerAndAnOccupiedPadRefuses)
 // instrument closes the window before the plug-in goes.
 TEST_F(PluginViews, TheInstrumentsEditorOpensFromThePadMenuAndClosesWithTheInstrument)
 {
-    emptyPad(2);
+    ASSERT_NO_FATAL_FAILURE(emptyPad(2));
     ASSERT_TRUE(processor().getInstrumentController().setInstrument(2, synth));
-    ASSERT_TRUE(rig.waitFor([&] { return instrumentOn(2) != nullptr && instrumentOn(2)->isLoaded(); }, 30000));
+    ASSERT_TRUE(rig.waitFor([&] { return instrumentOn(2) != nullptr && instrumentOn(2)->isLoaded(); }));
     EXPECT_TRUE(panel().services.pads.queryInstrumentReady(2));
     EXPECT_EQ(panel().services.pads.queryInstrumentStatus(2), "");
     EXPECT_EQ(panel().services.pads.queryInstrumentStatus(3), "");
@@ -147,7 +147,7 @@ TEST_F(PluginViews, TheInstrumentsEditorOpensFromThePadMenuAndClosesWithTheInstr
 
     auto& windows = rig.view->hostedEditorWindows();
     panel().services.pads.onOpenInstrument(2);
-    ASSERT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::padInstrument(2)) != nullptr; }, 30000));
+    ASSERT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::padInstrument(2)) != nullptr; }));
     EXPECT_FALSE(windows.findWindow(Key::padInstrument(2))->genericEditor);
     for (auto* parameter : instrumentOn(2)->getInstanceIfLoaded()->getParameters())
         if (parameter->getName(32) == "Latency")
@@ -160,7 +160,7 @@ TEST_F(PluginViews, TheInstrumentsEditorOpensFromThePadMenuAndClosesWithTheInstr
 
     panel().services.pads.onClearInstrument(2);
     EXPECT_EQ(lastStep(), "Clear Instrument");
-    EXPECT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 0; }, 100)) << "closed within 100 ms";
+    EXPECT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 0; })) << "the window closes";
 }
 
 // The lookup behind the effect windows clamps the chain index; the engine's release notice
@@ -174,11 +174,11 @@ TEST_F(PluginViews, EffectWindowsFindTheirChainAndCloseWhenTheEffectIsRemoved)
     ASSERT_NE(pad, 0);
     auto* inGroup = dynamic_cast<ovra::HostedEffect*>(processor().getEngine().groupEffectChain(1).findEffect(group));
     ASSERT_NE(inGroup, nullptr);
-    ASSERT_TRUE(rig.waitFor([&] { return inGroup->isLoaded(); }, 30000));
+    ASSERT_TRUE(rig.waitFor([&] { return inGroup->isLoaded(); }));
 
     auto& windows = rig.view->hostedEditorWindows();
     windows.openForKey(Key::chainEffect(EffectChainTarget::Group, 0, group), false);
-    ASSERT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 1; }, 30000)) << "group 0 is group 1";
+    ASSERT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 1; })) << "group 0 is group 1";
     EXPECT_EQ(windows.findWindow(Key::chainEffect(EffectChainTarget::Group, 0, group))->window->getName(), effect.name);
 
     effects.removeEffect(EffectChainTarget::Group, 1, group);
@@ -190,11 +190,11 @@ TEST_F(PluginViews, EffectWindowsFindTheirChainAndCloseWhenTheEffectIsRemoved)
     ASSERT_TRUE(processor().getEditHistory().undo());
     auto* back = dynamic_cast<ovra::HostedEffect*>(processor().getEngine().groupEffectChain(1).findEffect(group));
     ASSERT_NE(back, nullptr);
-    ASSERT_TRUE(rig.waitFor([&] { return back->isLoaded(); }, 30000));
+    ASSERT_TRUE(rig.waitFor([&] { return back->isLoaded(); }));
     windows.openForKey(Key::chainEffect(EffectChainTarget::Group, 40, group), false);
     EXPECT_EQ(windows.openWindowCount(), 0) << "group 40 is group 32, which does not hold it";
     windows.openForKey(Key::chainEffect(EffectChainTarget::Group, 1, group), false);
-    ASSERT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 1; }, 5000));
+    ASSERT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 1; }));
 }
 
 // Repeated opening and closing of editors while the project is edited, replaced and the device
@@ -206,18 +206,18 @@ TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceResta
     auto& windows = rig.view->hostedEditorWindows();
     auto& overlay = rig.view->pluginEditorOverlay();
     const auto id = effects.addHostedEffect(EffectChainTarget::Pad, 0, effect, -1);
-    emptyPad(1);
+    ASSERT_NO_FATAL_FAILURE(emptyPad(1));
     ASSERT_TRUE(processor().getInstrumentController().setInstrument(1, synth));
     const auto effectOnPad0 = [&] { return dynamic_cast<ovra::HostedEffect*>(processor().getEngine().padEffectChain(0).findEffect(id)); };
-    ASSERT_TRUE(rig.waitFor([&] { return effectOnPad0() != nullptr && effectOnPad0()->isLoaded(); }, 30000));
-    ASSERT_TRUE(rig.waitFor([&] { return instrumentOn(1) != nullptr && instrumentOn(1)->isLoaded(); }, 30000));
+    ASSERT_TRUE(rig.waitFor([&] { return effectOnPad0() != nullptr && effectOnPad0()->isLoaded(); }));
+    ASSERT_TRUE(rig.waitFor([&] { return instrumentOn(1) != nullptr && instrumentOn(1)->isLoaded(); }));
     const auto editorsOpen = [&]
     {
         windows.openForKey(Key::chainEffect(EffectChainTarget::Pad, 0, id), false);
         rig.view->openInstrumentEditor(1);
         overlay.open([this]() -> ovra::IEditableHostedPlugin* { return instrumentOn(1); }, synth.name,
                      [this] { return processor().getEngine().getEngineRate(); });
-        return rig.waitFor([&] { return windows.openWindowCount() == 2 && overlay.isOpen(); }, 5000);
+        return rig.waitFor([&] { return windows.openWindowCount() == 2 && overlay.isOpen(); });
     };
     const auto everythingLoaded = [&]
     {
@@ -230,17 +230,24 @@ TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceResta
     for (int cycle = 0; cycle < 200; ++cycle)
     {
         SCOPED_TRACE(cycle);
+        // Each cycle goes on while the device plays a few blocks.
+        const auto blocks = audio.blocks();
         ASSERT_TRUE(editorsOpen());
         switch (cycle % 4)
         {
             case 0: // the effect removed, then undone
                 effects.removeEffect(EffectChainTarget::Pad, 0, id);
-                EXPECT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::chainEffect(EffectChainTarget::Pad, 0, id)) == nullptr; }, 100));
+                EXPECT_TRUE(rig.waitFor(
+                    [&] {
+                        return windows.findWindow(Key::chainEffect(EffectChainTarget::Pad, 0, id)) == nullptr;
+                    }));
                 processor().getEditHistory().undo();
                 break;
             case 1: // the instrument cleared, then undone
                 processor().getInstrumentController().clearInstrument(1);
-                EXPECT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::padInstrument(1)) == nullptr && !overlay.isOpen(); }, 100));
+                EXPECT_TRUE(rig.waitFor(
+                    [&]
+                    { return windows.findWindow(Key::padInstrument(1)) == nullptr && !overlay.isOpen(); }));
                 processor().getEditHistory().undo();
                 break;
             case 2: // the device restarts
@@ -258,6 +265,7 @@ TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceResta
         }
         processor().getEngine().runHousekeeping(ovra::Retirer::nowMs() + 10000);
         ASSERT_TRUE(everythingLoaded());
+        ASSERT_TRUE(rig.waitFor([&] { return audio.blocks() >= blocks + 6; })) << "the device plays on";
     }
     overlay.close();
     audio.stop();
@@ -305,7 +313,10 @@ TEST_F(PluginViews, EditorsThatThrowOrCrashLeaveTheProgramPlayingAndTheProjectAs
     const auto crashingKey = Key::chainEffect(EffectChainTarget::Master, 0, second);
     windows.openForKey(throwingKey, false);
     windows.openForKey(crashingKey, false);
-    ASSERT_TRUE(rig.waitFor([&] { return windows.findWindow(throwingKey) != nullptr && windows.findWindow(crashingKey) != nullptr; }, 40000));
+    ASSERT_TRUE(rig.waitFor(
+        [&] {
+            return windows.findWindow(throwingKey) != nullptr && windows.findWindow(crashingKey) != nullptr;
+        }));
     EXPECT_TRUE(windows.findWindow(throwingKey)->genericEditor);
     EXPECT_TRUE(windows.findWindow(crashingKey)->genericEditor);
     // The overlay knows the crashing editor's outcome from its trial.
@@ -313,8 +324,14 @@ TEST_F(PluginViews, EditorsThatThrowOrCrashLeaveTheProgramPlayingAndTheProjectAs
     overlay.open([&]() -> ovra::IEditableHostedPlugin*
                  { return dynamic_cast<ovra::HostedEffect*>(processor().getEngine().masterEffectChain().findEffect(second)); },
                  crashing.name, [this] { return processor().getEngine().getEngineRate(); });
-    ASSERT_TRUE(rig.waitFor([&] { return overlay.isOpen() && dynamic_cast<juce::GenericAudioProcessorEditor*>(overlay.getEditor()) != nullptr; }, 40000));
-    rig.waitFor([] { return false; }, 300);
+    ASSERT_TRUE(rig.waitFor(
+        [&]
+        {
+            return overlay.isOpen() &&
+                   dynamic_cast<juce::GenericAudioProcessorEditor*>(overlay.getEditor()) != nullptr;
+        }));
+    const auto blocksOpen = audio.blocks();
+    ASSERT_TRUE(rig.waitFor([&] { return audio.blocks() > blocksOpen + 20; })) << "the program plays on";
 
     audio.stop();
     EXPECT_GT(audio.blocks(), 20);

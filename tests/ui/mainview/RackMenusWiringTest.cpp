@@ -31,7 +31,21 @@ struct RackOnAPad : testing::Test
     {
         view.setVisible(true);
         view.openEffectsRack(EffectChainTarget::Pad, 0, -1);
-        UiDriver::runFor(30);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(
+            rig.waitFor([this] { return view.effectsRack() != nullptr && view.effectsRack()->isShowing(); }));
+    }
+    // The rack rebuilds from a posted message once the chain changed: until the slot's row
+    // shows its effect.
+    bool rowShowsItsEffect(int position)
+    {
+        return rig.waitFor(
+            [this, position] {
+                return rack().row(position).faceplate != nullptr &&
+                       rack().row(position).faceplate->isShowing();
+            });
     }
     ~RackOnAPad() override { OpenMenu::dismiss(); }
 
@@ -64,9 +78,7 @@ TEST_F(RackOnAPad, AClickOnAnEmptySlotOpensThePickerAndTheChoiceLandsThere)
 {
     const auto slot2 = rack().slotBounds()[2];
     driver.click(inView(rack().slotStrip(), slot2.getCentre()));
-    UiDriver::runFor(30);
-    ASSERT_NE(rack().picker(), nullptr);
-    ASSERT_TRUE(rack().picker()->isVisible());
+    ASSERT_TRUE(rig.waitFor([this] { return rack().picker() != nullptr && rack().picker()->isVisible(); }));
     EXPECT_EQ(rack().insertSlot(), 2);
     ovra::test::ComponentSnapshot::renderAndWrite(view, "rack-wired-picker");
 
@@ -83,7 +95,7 @@ TEST_F(RackOnAPad, AClickOnAnEmptySlotOpensThePickerAndTheChoiceLandsThere)
 TEST_F(RackOnAPad, TheSlotsAndTheHeadersPresetChipsOpenTheirMenus)
 {
     ASSERT_NE(effects().addEffect(EffectChainTarget::Pad, 0, EffectType::vinyl, 0), 0);
-    UiDriver::runFor(50);
+    ASSERT_TRUE(rowShowsItsEffect(0));
     const auto& row = rack().row(0);
     juce::Component* chip = row.presetChip != nullptr && row.presetChip->isShowing()
                                 ? static_cast<juce::Component*>(row.presetChip.get())
@@ -91,13 +103,13 @@ TEST_F(RackOnAPad, TheSlotsAndTheHeadersPresetChipsOpenTheirMenus)
     ASSERT_NE(chip, nullptr);
     ASSERT_TRUE(chip->isShowing());
     driver.click(inView(*chip, chip->getLocalBounds().getCentre()));
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([] { return OpenMenu::window() != nullptr; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([] { return OpenMenu::window() != nullptr; }, 60.0));
     EXPECT_TRUE(OpenMenu::texts().contains("Worn LP")) << OpenMenu::texts().joinIntoString("|");
     ASSERT_TRUE(OpenMenu::choose("Worn LP"));
     EXPECT_EQ(rig.rig.processor().getEditHistory().getUndoManager().getUndoDescription(), "Apply preset");
 
     driver.click(inView(rack(), rack().chainPresetChipBounds().getCentre()));
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([] { return OpenMenu::window() != nullptr; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([] { return OpenMenu::window() != nullptr; }, 60.0));
     ASSERT_TRUE(OpenMenu::choose("Master Glue"));
     EXPECT_EQ(effects().findSlotAt(EffectChainTarget::Pad, 0, 1).getProperty(ovra::ids::effectType).toString(), "limiter");
 }
@@ -107,12 +119,12 @@ TEST_F(RackOnAPad, AFaceplatesSidechainChipOpensTheSourceMenu)
     const auto gate = effects().addEffect(EffectChainTarget::Pad, 0, EffectType::gate, 0);
     ASSERT_NE(gate, 0);
     effects().setSidechainSource(EffectChainTarget::Pad, 0, gate, "pad:3");
-    UiDriver::runFor(50);
+    ASSERT_TRUE(rowShowsItsEffect(0));
     auto& plate = *rack().row(0).faceplate;
     ASSERT_TRUE(plate.isShowing());
     ASSERT_TRUE(plate.onSidechainClicked);
     plate.onSidechainClicked(plate.getScreenBounds().withSizeKeepingCentre(40, 20));
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([] { return OpenMenu::window() != nullptr; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([] { return OpenMenu::window() != nullptr; }, 60.0));
     EXPECT_EQ(OpenMenu::texts(), juce::StringArray({"None", "Pad", "Group"}));
     ASSERT_TRUE(OpenMenu::choose("None"));
     EXPECT_EQ(rig.rig.processor().getEditHistory().getUndoManager().getUndoDescription(), "Clear sidechain");

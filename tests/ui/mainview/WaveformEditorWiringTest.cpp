@@ -172,8 +172,14 @@ TEST_F(EditorInView, AResampleLandsInTheEditorsHistoryAndTheEditorShowsTheNewSou
     };
     const auto before = pad(1).sampleIdSnapshot();
     service.startResample(1);
-    ASSERT_TRUE(rig.waitFor([&] { return pad(1).sampleIdSnapshot() != before; }));
-    deliverQueuedMessages();
+    // The new sound reaches the pad, its undo step and the editor one after another.
+    ASSERT_TRUE(rig.waitFor(
+        [&]
+        {
+            return pad(1).sampleIdSnapshot() != before &&
+                   processor().getEditHistory().getUndoManager().getUndoDescription() == "Resample" &&
+                   editor().shownSampleId() == pad(1).sampleIdSnapshot();
+        }));
     EXPECT_EQ(processor().getEditHistory().getUndoManager().getUndoDescription(), "Resample");
     EXPECT_EQ(editor().shownSampleId(), pad(1).sampleIdSnapshot());
     EXPECT_TRUE(editor().canUndoNow());

@@ -3,6 +3,7 @@
 
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/turntable/CueStripComponent.h"
 #include "ui/turntable/TurntableActions.h"
@@ -16,7 +17,9 @@ using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 
 // The strip over the turntable model, the deck spinning over a sound of 1000 samples with the
-// play position at 250, the first pad holding a sample.
+// play position at 250, the first pad holding a sample. The holds are timed by the test's own
+// clock (milliseconds), which stands still until the test moves it: a click is a tap however
+// long the machine takes between its press and its release.
 struct CueStripRig
 {
     CueStripRig()
@@ -27,6 +30,7 @@ struct CueStripRig
         model.pad(0).resetSampleInfo("test:sound");
         strip.setViewModel(model.model.get());
         strip.setSize(168, 715);
+        strip.clock = [this] { return clockMs; };
     }
 
     juce::Point<int> centreOfCue(int cue) const { return strip.cueBounds(cue).getCentre(); }
@@ -35,6 +39,7 @@ struct CueStripRig
     ovra::test::LoadedFaceAssets assets;
     ovra::test::TurntableModelRig model;
     CueStripComponent strip;
+    double clockMs = 1000.0;
 };
 
 TEST(CueStrip, LayoutLetterboxesThePictureAndMapsItsCues)
@@ -64,9 +69,11 @@ TEST(CueStrip, ATapStoresTheSpotWhileTheDeckSpinsAndASecondTapJumpsThere)
     CueStripRig rig;
     UiDriver driver(rig.strip);
     driver.press(rig.centreOfCue(1));
-    UiDriver::runFor(300);
+    EXPECT_TRUE(rig.strip.isHoldTimerRunning());
+    rig.clockMs += 300.0;
+    rig.strip.checkHolds();
     driver.release(rig.centreOfCue(1));
-    ASSERT_TRUE(rig.cueSet(1));
+    ASSERT_TRUE(rig.cueSet(1)) << "held 300 ms: a tap";
     EXPECT_FLOAT_EQ(*rig.model.pad(0).effectiveCuePosition(1), 0.25f);
     EXPECT_FALSE(rig.strip.isHoldTimerRunning());
 
@@ -88,8 +95,9 @@ TEST(CueStrip, AHoldDeletesOnceAndItsReleaseDoesNotTapASlideOffDoesNothing)
     UiDriver driver(rig.strip);
     const int notices = rig.model.notices;
     driver.press(rig.centreOfCue(3));
-    UiDriver::runFor(700);
-    EXPECT_FALSE(rig.cueSet(3)) << "held half a second: deleted";
+    rig.clockMs += 700.0;
+    // The strip's own timer finds the hold.
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !rig.cueSet(3); })) << "held half a second: deleted";
     EXPECT_EQ(rig.model.notices, notices + 1);
     EXPECT_EQ(rig.model.pad(0).getCuePoint(3).value_or(0.0f), -1.0f) << "marked deleted with -1";
     driver.release(rig.centreOfCue(3));
@@ -106,7 +114,8 @@ TEST(CueStrip, AHoldDeletesOnceAndItsReleaseDoesNotTapASlideOffDoesNothing)
     // A hold on an empty cue (also on a stopped deck) changes nothing.
     rig.model.spinning = false;
     driver.press(rig.centreOfCue(6));
-    UiDriver::runFor(600);
+    rig.clockMs += 600.0;
+    rig.strip.checkHolds();
     driver.release(rig.centreOfCue(6));
     EXPECT_FALSE(rig.cueSet(6));
     EXPECT_EQ(rig.model.notices, notices + 1);
@@ -120,14 +129,15 @@ TEST(CueStrip, TwoFingersHoldingTwoCuesDeleteBoth)
     UiDriver driver(rig.strip);
     ovra::test::TouchPointers fingers(rig.strip);
     fingers.down(0, rig.centreOfCue(0));
-    UiDriver::runFor(200);
+    rig.clockMs += 200.0;
     fingers.down(1, rig.centreOfCue(2));
     EXPECT_EQ(rig.strip.pressCount(), 2);
-    UiDriver::runFor(400);
-    EXPECT_FALSE(rig.cueSet(0));
+    rig.clockMs += 400.0;
+    // The strip's own timer finds the first hold; the clock stands at 400 ms of the second.
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !rig.cueSet(0); }));
     EXPECT_TRUE(rig.cueSet(2)) << "the second finger has held 400 ms only";
-    UiDriver::runFor(250);
-    EXPECT_FALSE(rig.cueSet(2));
+    rig.clockMs += 250.0;
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !rig.cueSet(2); }));
     fingers.up(0, rig.centreOfCue(0));
     EXPECT_EQ(rig.strip.pressCount(), 1);
     fingers.up(1, rig.centreOfCue(2));

@@ -3,6 +3,7 @@
 
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/turntable/MixerComponent.h"
 
@@ -144,16 +145,16 @@ TEST(TurntableMixer, DoubleClickResetsAnEqKnobOnly)
     auto& model = *rig.model.model;
     model.setEqGain(0, 2, 0.9f);
     model.setCrossfaderCurve(0.2f);
-    driver.doubleClick(rig.mixer.knobCentre(2));
+    ovra::test::doubleClickAt(rig.mixer, rig.mixer.knobCentre(2));
     EXPECT_FLOAT_EQ(model.eqGain(0, 2), 0.5f);
-    driver.doubleClick(rig.mixer.knobCentre(6));
+    ovra::test::doubleClickAt(rig.mixer, rig.mixer.knobCentre(6));
     EXPECT_FLOAT_EQ(model.crossfaderCurve(), 0.2f);
 
     ovra::test::AssignRig assign;
     rig.mixer.setMidiAssignController(&assign.controller);
     assign.controller.setAssignMode(true);
     model.setEqGain(0, 2, 0.9f);
-    driver.doubleClick(rig.mixer.knobCentre(2));
+    ovra::test::doubleClickAt(rig.mixer, rig.mixer.knobCentre(2));
     EXPECT_FLOAT_EQ(model.eqGain(0, 2), 0.9f) << "assign mode: nothing";
     assign.controller.setAssignMode(false);
     rig.mixer.setMidiAssignController(nullptr);
@@ -277,6 +278,11 @@ TEST(TurntableMixer, TheWaveformOpensThePadSelectorAndItsAnswerPicksThePad)
 {
     MixerRig rig;
     UiDriver driver(rig.mixer);
+    // The window has the keyboard, as the program's has when it is clicked: a menu shown while no
+    // window of the program has it closes at its next look (every 50 ms), which a slow machine can
+    // take before the count below.
+    rig.mixer.toFront(true);
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return rig.mixer.getPeer()->isFocused(); }));
     rig.model.pad(4).resetSampleInfo("test:four");
     const int windows = juce::Desktop::getInstance().getNumComponents();
     driver.click(rig.at(700, 1100));

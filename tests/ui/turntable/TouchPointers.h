@@ -40,4 +40,28 @@ private:
 
     juce::Component& mWindow;
 };
+
+// A double click of the mouse at a point of a window on the desktop, through its peer, its events
+// all stamped with one time: the framework tells a double click by the time stamps (the second
+// press within 400 ms of the first, its release within 300 ms), so a machine slow between the
+// events would otherwise make two single clicks of it.
+inline void doubleClickAt(juce::Component& onDesktop, juce::Point<int> at)
+{
+    auto* peer = onDesktop.getPeer();
+    jassert(peer != nullptr);
+    const auto time = juce::Time::currentTimeMillis();
+    const auto send = [peer, at, time](juce::ModifierKeys buttons)
+    {
+        const auto current = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = buttons;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), buttons,
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, time, {}, 0);
+        juce::ModifierKeys::currentModifiers = current.withoutMouseButtons();
+        deliverQueuedMessages();
+    };
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    for (const auto buttons : {juce::ModifierKeys(), left, juce::ModifierKeys(), left, juce::ModifierKeys()})
+        send(buttons);
+}
 } // namespace ovra::test

@@ -1,10 +1,15 @@
 #include "TouchPointers.h"
 #include "TurntableDeckRig.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -56,7 +61,7 @@ TEST(TurntableDeck, ButtonsReachTheModelWherePressed)
     EXPECT_TRUE(model.isPitchWide());
     driver.click(rig.atDesign(937, 90));
     EXPECT_NEAR(rig.model.pad(0).getTurntablePitch(), -32.0f, 0.4f) << "the wide range";
-    driver.doubleClick(rig.atDesign(1200, 90));
+    ovra::test::doubleClickAt(rig.window, rig.atDesign(1200, 90));
     EXPECT_EQ(rig.model.pad(0).getTurntablePitch(), 0.0f) << "a double click snaps it back";
     driver.click(rig.atDesign(826, 90));
     EXPECT_FALSE(model.isPitchWide());
@@ -97,27 +102,38 @@ TEST(TurntableDeck, AQuarterTurnIn250MillisecondsReads18AtAnyTick)
     }
 }
 
+// The real mouse through the window and the deck's own timer: the clock is the test's, moved on
+// by uneven steps as a busy message loop grants them, and after each move of the hand the first
+// tick of the timer reads its speed.
 TEST(TurntableDeck, AQuarterTurnByTheRealMouseReadsAbout18)
 {
     TurntableDeckRig rig;
+    rig.useManualClock();
     UiDriver driver(rig.window);
     rig.deck.showView();
     const auto at = [&rig](float angle) { return onPlatter(rig, 650.0f, angle).roundToInt(); };
     driver.press(at(0.0f));
-    const double start = juce::Time::getMillisecondCounterHiRes();
-    double elapsed = 0.0;
-    while ((elapsed = juce::Time::getMillisecondCounterHiRes() - start) < 250.0)
+    ASSERT_EQ(rig.deck.platterSource(), 0);
+    // The speed the first tick after the call at that index sent, if one came yet.
+    const auto speedSentAfter = [&rig](int index) -> std::optional<float>
     {
-        driver.dragTo(at(static_cast<float>(elapsed / 250.0 * 0.5 * pi)));
-        UiDriver::runFor(2);
-    }
-    driver.dragTo(at(0.5f * pi));
-    // The speeds the ticks sent while the hand moved: their median (the first ticks come as the
-    // test's own loop gets going).
+        for (int i = index; i < rig.model.calls.size(); ++i)
+            if (rig.model.calls[i].startsWith("touch on"))
+                return rig.model.calls[i].fromLastOccurrenceOf(" ", false, false).getFloatValue();
+        return std::nullopt;
+    };
+    constexpr double steps[] = {16.0, 11.0, 23.0, 16.0, 9.0, 25.0, 17.0};
+    const double start = rig.clockMs;
     std::vector<float> speeds;
-    for (const auto& call : rig.model.calls)
-        if (call.startsWith("touch on"))
-            speeds.push_back(call.fromLastOccurrenceOf(" ", false, false).getFloatValue());
+    for (size_t step = 0; rig.clockMs - start < 250.0 - 1e-9; ++step)
+    {
+        rig.clockMs = std::min(rig.clockMs + steps[step % std::size(steps)], start + 250.0);
+        const int calls = rig.model.calls.size();
+        driver.dragTo(at(static_cast<float>((rig.clockMs - start) / 250.0 * 0.5 * pi)));
+        ASSERT_TRUE(ovra::test::waitUntil([&] { return speedSentAfter(calls).has_value(); }))
+            << "the deck's timer reads the hand";
+        speeds.push_back(*speedSentAfter(calls));
+    }
     ASSERT_GE(speeds.size(), 8u);
     juce::String seen;
     for (auto v : speeds)
@@ -160,13 +176,19 @@ TEST(TurntableDeck, ABarePlatterOffersTheLoadMenuAnUnboundOneCanStillBeHeld)
 {
     TurntableDeckRig rig;
     UiDriver driver(rig.window);
+    // The window has the keyboard, as the program's has when it is clicked: a menu shown while no
+    // window of the program has it closes at its next look (every 50 ms), which a slow machine can
+    // take before the count below.
+    rig.window.toFront(true);
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return rig.window.getPeer()->isFocused(); }));
     rig.model.pad(0).resetSampleInfo({});
     const int windows = juce::Desktop::getInstance().getNumComponents();
     driver.click(onPlatter(rig, 300.0f, 0.0f).roundToInt());
     EXPECT_GT(juce::Desktop::getInstance().getNumComponents(), windows) << "the load menu is shown";
     EXPECT_EQ(rig.deck.platterSource(), -1) << "nothing is grabbed";
     juce::PopupMenu::dismissAllActiveMenus();
-    ovra::test::deliverQueuedMessages();
+    ASSERT_TRUE(
+        ovra::test::waitUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     EXPECT_EQ(rig.loadRequests, 0) << "a dismissed menu does nothing";
 
     rig.model.model->setSelectedPad(-1);

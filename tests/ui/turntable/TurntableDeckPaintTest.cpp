@@ -1,5 +1,7 @@
 #include "TurntableDeckRig.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,56 +175,75 @@ TEST(TurntableDeckPaint, GrabAndReleaseRepaintThePlatterOnly)
 {
     TurntableDeckRig rig;
     UiDriver driver(rig.window);
+    auto& repaints = rig.recordRepaints();
     rig.deck.showView();
-    UiDriver::runFor(800);
-    ASSERT_FALSE(rig.deck.isTicking()) << "at rest";
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return !rig.deck.isTicking(); })) << "at rest";
     const auto platter = rig.deck.platterRepaintArea();
     const auto at = rig.atDesign(871 + 500, 1223);
+    repaints.clear();
     rig.deck.painted.clear();
     driver.press(at);
-    UiDriver::runFor(60);
+    EXPECT_FALSE(repaints.empty()) << "the grab repaints";
+    // The hand's ticks run meanwhile, and the grab is painted.
+    const int ticks = rig.deck.tickCount();
+    ASSERT_TRUE(ovra::test::waitUntil(
+        [&] { return rig.deck.tickCount() >= ticks + 3 && !rig.deck.painted.empty(); }));
+    const auto held = repaints.size();
+    const auto paints = rig.deck.painted.size();
     driver.release(at);
-    UiDriver::runFor(60);
-    ASSERT_FALSE(rig.deck.painted.empty());
-    for (const auto& area : rig.deck.painted)
+    EXPECT_GT(repaints.size(), held) << "the release repaints";
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return rig.deck.painted.size() > paints; })) << "and is painted";
+    for (const auto& area : repaints)
         EXPECT_TRUE(platter.contains(area)) << area.toString();
 }
 
+// The deck's own timer runs throughout; each turn of the record waits for the timer's next tick.
 TEST(TurntableDeckPaint, TheTimerRepaintsOnlyWhatMovedAndAStoppedDeckRests)
 {
     TurntableDeckRig rig;
     UiDriver driver(rig.window);
+    auto& repaints = rig.recordRepaints();
     rig.deck.showView();
-    UiDriver::runFor(300);
-    rig.deck.painted.clear();
-    UiDriver::runFor(800);
-    EXPECT_TRUE(rig.deck.painted.empty()) << "nothing moves: nothing is painted";
-    EXPECT_FALSE(rig.deck.isTicking()) << "a deck at rest stops its timer";
+    // The first tick shows the read-outs; the idle ticks after it change nothing.
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return rig.deck.tickCount() > 0; }));
+    repaints.clear();
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return !rig.deck.isTicking(); }))
+        << "a deck at rest stops its timer";
+    EXPECT_GE(rig.deck.tickCount(), ovra::TurntableComponent::restAfterIdleTicks);
+    EXPECT_TRUE(repaints.empty()) << "nothing moves: nothing is repainted";
 
     rig.model.model->start();
     EXPECT_TRUE(rig.deck.isTicking()) << "the model's change wakes it";
-    // A spinning record at 60 turns of the timer a second.
-    const double start = juce::Time::getMillisecondCounterHiRes();
+    // A spinning record at 33 1/3 turns a minute, a turn of the timer's 16 ms at a time: each
+    // tick that turns the record repaints the record and the arm alone, and is painted.
     rig.model.spinning = true;
-    rig.deck.painted.clear();
+    const auto motion = rig.deck.motionArea();
     const int ticksBefore = rig.deck.tickCount();
-    while (juce::Time::getMillisecondCounterHiRes() - start < 2000.0)
+    rig.deck.painted.clear();
+    constexpr int turns = 60;
+    for (int turn = 1; turn <= turns; ++turn)
     {
-        const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        rig.model.fraction = static_cast<float>(std::fmod(seconds * 0.5555556, 1.0));
-        UiDriver::runFor(4);
+        rig.model.fraction = static_cast<float>(std::fmod(turn * 0.016 * 0.5555556, 1.0));
+        repaints.clear();
+        const int ticked = rig.deck.tickCount();
+        const auto paints = rig.deck.painted.size();
+        ASSERT_TRUE(ovra::test::waitUntil(
+            [&] { return rig.deck.tickCount() > ticked && rig.deck.painted.size() > paints; }))
+            << "turn " << turn << " is painted";
+        ASSERT_FALSE(repaints.empty()) << "turn " << turn;
+        for (const auto& area : repaints)
+            EXPECT_TRUE(motion.contains(area)) << "turn " << turn << ": " << area.toString();
+        EXPECT_NEAR(rig.deck.platterAngle(), twoPi * rig.model.fraction, 1e-4);
     }
-    // The ticks that turn the record paint it (the rate itself is the benchmark's: a loaded
-    // machine delays the timer, and two ticks before one paint make one paint).
     const int ticks = rig.deck.tickCount() - ticksBefore;
-    EXPECT_GE(ticks, 20);
-    EXPECT_GE(static_cast<double>(rig.deck.painted.size()), 0.5 * ticks)
-        << rig.deck.painted.size() << " paints in 2 s, of " << ticks << " ticks";
+    EXPECT_GE(ticks, turns);
+    EXPECT_GE(static_cast<int>(rig.deck.painted.size()), turns) << "each turn is painted";
     rig.model.model->stop();
     rig.model.spinning = false;
     rig.model.fraction = -1.0f;
-    UiDriver::runFor(1500);
-    EXPECT_FALSE(rig.deck.isTicking()) << "stopped, the arm parked: it rests again";
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return !rig.deck.isTicking(); }))
+        << "stopped, the arm parked: it rests again";
+    EXPECT_NEAR(rig.deck.tonearmAngle(), 0.0f, 0.01f);
     rig.deck.close();
 }
 

@@ -25,6 +25,51 @@ struct RecordingDeck : TurntableComponent
     std::vector<juce::Rectangle<int>> painted;
 };
 
+// Writes down every area a component asks to repaint (its children's requests pass through it),
+// in its own coordinates, as it asks: what the window then paints also holds what the display
+// server asked for, when it asked. The component paints as it would without it.
+struct RepaintRequests : juce::CachedComponentImage
+{
+    explicit RepaintRequests(juce::Component& component)
+        : owner(component)
+    {
+    }
+    void paint(juce::Graphics& g) override { owner.paintEntireComponent(g, false); }
+    bool invalidateAll() override
+    {
+        areas.push_back(owner.getLocalBounds());
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.push_back(area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+// Keeps the display's own pointer off the screen's test windows while it lives (and puts it back
+// after): a window that appears under the pointer gets the display server's pointer events, which
+// tell the framework that no button is held and so end a press the test holds, whenever a slow
+// server gets round to sending them.
+struct PointerAway
+{
+    PointerAway()
+        : was(juce::Desktop::getMousePosition())
+    {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
+        juce::Desktop::setMousePosition(screen.getBottomRight() - juce::Point<int>(1, 1));
+    }
+    ~PointerAway() { juce::Desktop::setMousePosition(was); }
+    PointerAway(const PointerAway&) = delete;
+    PointerAway& operator=(const PointerAway&) = delete;
+
+    juce::Point<int> was;
+};
+
 // The window the deck lives in, as the main view holds it: a help mode host around it.
 struct DeckWindow : juce::Component, help::HelpModeHost
 {
@@ -38,10 +83,10 @@ struct DeckWindow : juce::Component, help::HelpModeHost
     help::HelpModeViewModel help;
 };
 
-// The turntable deck at the size the main view gives it in an 1317 x 839 window, over the
-// turntable's model with recording services, the first pad holding a sound of 10000 samples
-// unless a test says otherwise. The deck's clock is the test's own (milliseconds) once a test
-// sets manualClock.
+// The turntable deck at the size the main view gives it in an 1317 x 839 window at the top left
+// of the screen, the display's pointer kept off it, over the turntable's model with recording
+// services, the first pad holding a sound of 10000 samples unless a test says otherwise. The
+// deck's clock is the test's own (milliseconds) once a test sets manualClock.
 struct TurntableDeckRig
 {
     explicit TurntableDeckRig(int width = 1317, int height = 839)
@@ -57,6 +102,14 @@ struct TurntableDeckRig
         deck.reverseCrossfaderProvider = [this] { return reverseSetting; };
         window.addAndMakeVisible(deck);
         window.setSize(width, height);
+    }
+
+    // From now on, the areas the deck asks to repaint (the deck owns what it returns).
+    std::vector<juce::Rectangle<int>>& recordRepaints()
+    {
+        auto* requests = new RepaintRequests(deck);
+        deck.setCachedComponentImage(requests);
+        return requests->areas;
     }
 
     // The deck's clock stands still until the test moves it.
@@ -90,6 +143,8 @@ struct TurntableDeckRig
         return lastTouch().fromLastOccurrenceOf(" ", false, false).getFloatValue();
     }
 
+    // First, so that the window (a good part of the screen) never shows under the pointer.
+    PointerAway pointerAway;
     LoadedFaceAssets assets;
     TurntableModelRig model;
     DeckWindow window;
