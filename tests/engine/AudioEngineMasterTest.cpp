@@ -378,7 +378,7 @@ TEST_F(EngineMaster, InputsChangeSafelyWhileTheRenderRuns)
         recorder.setProperty(ovra::ids::metronomeMode, i % 3, nullptr);
         engine.applyMetronomeSettings(recorder);
         engine.getInputMonitorRing().pushMonitorBlock(input, 64);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(200)); // spreads the changes over the renders
     }
     while (rendered.load() < 50)
         std::this_thread::yield();

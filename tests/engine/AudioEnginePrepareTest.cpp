@@ -1,11 +1,13 @@
 #include "engine/AudioEngine.h"
 
 #include "model/Identifiers.h"
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace
@@ -27,7 +29,7 @@ struct EnginePrepare : ::testing::Test
     template <typename Condition>
     void pumpUntil(Condition done)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
         while (!done() && juce::Time::getMillisecondCounter() < deadline)
         {
             ovra::test::deliverQueuedMessages();
@@ -35,15 +37,14 @@ struct EnginePrepare : ::testing::Test
         }
     }
 
-    // Lets every re-resample job of the pool finish and its completion arrive.
-    void settle()
+    // Lets every re-resample job of the pool finish and its completion arrive: the pool is
+    // idle, and everything its jobs posted has been delivered.
+    static void settle(const std::shared_ptr<juce::ThreadPool>& pool)
     {
-        for (int round = 0; round < 50; ++round)
-        {
-            ovra::test::deliverQueuedMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        ASSERT_TRUE(ovra::test::waitUntil([&pool] { return pool->getNumJobs() == 0; }));
+        ASSERT_TRUE(ovra::test::deliverEverythingPostedSoFar());
     }
+    void settle() { settle(engine.getJobPool()); }
 
     static uint64_t later() { return ovra::RetireList::nowMs() + 60000; }
 
@@ -161,8 +162,9 @@ TEST_F(EnginePrepare, AReresampleAfterTheEngineIsGoneIsDropped)
     ASSERT_TRUE(other->getSampleCache().insertProcessed("x", sound, machineRate).ok);
     other->prepareToPlay(machineRate, 512);
     other->scheduleCacheReresample(44100.0);
+    const auto pool = other->getJobPool();
     other.reset();
-    settle(); // nothing may touch the destroyed engine
+    settle(pool); // nothing may touch the destroyed engine
     SUCCEED();
 }
 

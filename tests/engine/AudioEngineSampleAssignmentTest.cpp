@@ -5,6 +5,7 @@
 #include "support/EngineJobs.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MediaTestFiles.h"
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -621,12 +622,15 @@ TEST_F(SampleAssignment, NoticesAndResultsAfterTheEngineIsGoneAreDropped)
     engine->decodeFileForCommitAsync(
         big, [&](std::unique_ptr<juce::AudioBuffer<float>>, double) { ++completions; }, 0.0, true);
     engine->notifySampleAssignmentListeners(1, "late");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // let the jobs start
-
-    engine.reset();
-    ovra::test::deliverQueuedMessages();
+    // Most jobs are running when the engine goes, some may still be queued: neither may
+    // report, so no timing of theirs makes this pass or fail.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ovra::test::deliverQueuedMessages();
+
+    const auto pool = engine->getJobPool();
+    engine.reset();
+    // Every job has ended, and everything they and the engine posted has been delivered.
+    ASSERT_TRUE(ovra::test::waitUntil([&pool] { return pool->getNumJobs() == 0; }));
+    ASSERT_TRUE(ovra::test::deliverEverythingPostedSoFar());
     EXPECT_EQ(completions, 0);
     EXPECT_TRUE(listener.calls.empty());
 

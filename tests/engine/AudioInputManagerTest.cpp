@@ -101,7 +101,7 @@ public:
     bool waitForBlocks(size_t count)
     {
         std::unique_lock<std::mutex> lock(mMutex);
-        return mChanged.wait_for(lock, std::chrono::seconds(20), [&] { return mBlocks.size() >= count; });
+        return mChanged.wait_for(lock, std::chrono::seconds(60), [&] { return mBlocks.size() >= count; });
     }
 
     std::vector<Block> blocks()
@@ -191,10 +191,35 @@ bool isSilent(const BlockRecorder::Block& block)
     return true;
 }
 
+// A callback of the test's own on the device manager: counts the device's blocks.
+struct DeviceBlockCounter : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
+                                          int samples, const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int c = 0; c < numOutputs; ++c)
+            juce::FloatVectorOperations::clear(outputs[c], samples);
+        ++blocks;
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    // Waits (generously) until at least count blocks have come.
+    bool waitFor(int count) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        while (blocks.load() < count && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep(1);
+        return blocks.load() >= count;
+    }
+
+    std::atomic<int> blocks{0};
+};
+
 // Waits until the burst has passed: some block after a loud one is silent again.
 bool waitForBurstToPass(BlockRecorder& recorder)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     while (juce::Time::getMillisecondCounter() < deadline)
     {
         const auto blocks = recorder.blocks();
@@ -406,8 +431,9 @@ TEST(AudioInputManager, NoBlockArrivesOnceClosed)
     rig.recorder.markStopped();
 
     EXPECT_FALSE(rig.manager.isCallbackRegistered());
+    // The device is gone, and its thread with it (a device ends its thread when it closes):
+    // nothing can deliver a block any more.
     EXPECT_EQ(rig.manager.getDeviceManager()->getCurrentAudioDevice(), nullptr);
-    juce::Thread::sleep(30); // room for a stray block, were the device still running
     EXPECT_EQ(rig.recorder.blocksAfterStop(), 0);
 
     rig.manager.closeInputDevice(); // a second close changes nothing
@@ -433,7 +459,12 @@ TEST(AudioInputManager, DeliversNothingUntilRegistered)
     InputRig rig({{"Scripted", {device("Desk In")}}});
     ASSERT_TRUE(rig.manager.openInputDevice("Desk In", 0, 2).ok);
     ASSERT_NE(rig.manager.getDeviceManager()->getCurrentAudioDevice(), nullptr);
-    juce::Thread::sleep(30);
+    // The open device runs: once a callback of the test's own has had two of its blocks, a
+    // block meant for the listener would have come too.
+    DeviceBlockCounter counter;
+    rig.manager.getDeviceManager()->addAudioCallback(&counter);
+    ASSERT_TRUE(counter.waitFor(2));
+    rig.manager.getDeviceManager()->removeAudioCallback(&counter);
     EXPECT_TRUE(rig.recorder.blocks().empty());
 
     rig.manager.registerCallback();
@@ -474,7 +505,7 @@ TEST(AudioInputManager, DestroyingWhileBlocksFlowStopsTheDevice)
         ASSERT_TRUE(recorder.waitForBlocks(3));
     }
     recorder.markStopped();
-    juce::Thread::sleep(30);
+    // The device went with the manager, and its thread with it: no block can come now.
     EXPECT_EQ(recorder.blocksAfterStop(), 0);
 }
 } // namespace

@@ -10,11 +10,11 @@ namespace
 {
 using namespace std::chrono_literals;
 
-// Waits (without a message loop) until the condition holds, at most 10 s.
+// Waits (without a message loop) until the condition holds, at most a minute.
 template <typename Condition>
 bool waitFor(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -52,7 +52,10 @@ TEST(EngineJobGroup, DestructionStopsRunningJobsWaitsForThemAndDropsWaitingOnes)
                       while (!shouldStop())
                           std::this_thread::sleep_for(1ms);
                       sawStop = true;
-                      std::this_thread::sleep_for(20ms); // still working when the owner starts to wait
+                      // Still working a while after the owner asked it to stop: an owner that
+                      // did not wait would be gone by now. One that waits passes however long
+                      // this takes.
+                      std::this_thread::sleep_for(20ms);
                       returned = true;
                   });
         // The pool has one thread: this job can only run after the long one.
@@ -76,7 +79,11 @@ TEST(EngineJobGroup, NothingIsQueuedAfterCancelling)
     group.cancelAndWait();
     std::atomic<int> ran{0};
     group.add("late", [&](const ovra::EngineJobGroup::StopTest&) { ++ran; });
-    std::this_thread::sleep_for(20ms);
+    // The pool's one thread takes its jobs in order: a job queued after the late one runs
+    // after it would have.
+    std::atomic<bool> after{false};
+    pool->addJob([&after] { after = true; });
+    ASSERT_TRUE(waitFor([&] { return after.load(); }));
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(group.pendingJobs(), 0);
 }

@@ -4,6 +4,7 @@
 #include "engine/MemoryAudioDecoder.h"
 #include "support/AllocationCounter.h"
 #include "support/MediaTestFiles.h"
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 
@@ -62,7 +63,7 @@ struct SamplerRig
     template <typename Done>
     static void waitFor(Done done)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
         while (!done() && juce::Time::getMillisecondCounter() < deadline)
         {
             ovra::test::deliverQueuedMessages();
@@ -500,9 +501,12 @@ TEST(FileSampler, NewSourceIsNotPreparedWhileTheRenderIsInItsFileStep)
             rig.counters.enterRender();
             rig.files->renderFileStep(512);
             entered = true;
-            const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+            const auto deadline = juce::Time::getMillisecondCounter() + 60000;
             while (rig.files->hasFileSource() && juce::Time::getMillisecondCounter() < deadline)
                 std::this_thread::yield();
+            // Still inside the block a while after the new source came: a load that re-prepared
+            // the sampler under this render would show by now. One that waits passes however
+            // long this takes.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             channelsSeenInsideRender = rig.sampler.getChannelCount();
             rig.counters.exitRender();
@@ -530,9 +534,9 @@ TEST(FileSampler, ResultArrivingAfterItsOwnerIsGoneDoesNothing)
             file, [&](bool, const juce::String&) { called = true; }, 1.3);
         rig.files.reset();
         rig.formats.reset(); // only the job holds the formats now
-        rig.pool.removeAllJobs(false, 20000);
+        ASSERT_TRUE(rig.pool.removeAllJobs(false, 60000)) << "the job ended";
     }
-    ovra::test::deliverQueuedMessages();
+    ASSERT_TRUE(ovra::test::deliverEverythingPostedSoFar());
     EXPECT_FALSE(called);
 }
 

@@ -369,7 +369,7 @@ TEST(LiveSampler, RecordsAScriptedDeviceFromItsThreadWithPreRoll)
     // The burst is 8 blocks; the pre-roll before it is at most 30 ms (1440 samples).
     const int burstLength = 8 * 256;
     const int wanted = 1440 + burstLength;
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     while (sampler.getRecordedLength() < wanted && juce::Time::getMillisecondCounter() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     manager.closeInputDevice();

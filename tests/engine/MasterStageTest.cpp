@@ -239,6 +239,8 @@ TEST_F(MasterStageTest, AVoicingBlockTurnedBackOnWaitsForTheRenderThatSawItOn)
             stage.setOutputStage(on, 12);
             done.store(true);
         });
+    // A switch that did not wait would be done by now; one that waits passes however long
+    // this takes.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(done.load()) << "switching on waits while the render is in its block";
     EXPECT_FALSE(isClear());

@@ -4,6 +4,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/MediaTestFiles.h"
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/TestSignals.h"
@@ -191,8 +192,10 @@ TEST(SampleCacheTwins, ALateTwinNeverJoinsAnotherSound)
     cache.makeLongTwinsOn(pool);
     auto first = makeRamp(2, longFrames, 0.8f);
     ASSERT_TRUE(cache.insertProcessed("edit", first, 26040.0).ok);
-    // The first twin is made and on its way, not delivered, when its sound is replaced.
-    for (int wait = 0; wait < 10000 && pool->getNumJobs() > 0; ++wait)
+    // The first twin is made and on its way, not delivered (no message is delivered while this
+    // waits), when its sound is replaced.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pool->getNumJobs() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(pool->getNumJobs(), 0);
     ASSERT_TRUE(cache.isTwinPending("edit"));
@@ -210,7 +213,9 @@ TEST(SampleCacheTwins, ALateTwinNeverJoinsAnotherSound)
     auto gone = makeRamp(1, longFrames, 0.5f);
     ASSERT_TRUE(cache.insertProcessed("gone", gone, 26040.0).ok);
     EXPECT_EQ(cache.evictWithPrefix("gone", {}), 1);
-    ovra::test::pumpMessagesUntil([] { return false; }, 0.3);
+    // Its twin job ends, and what it posted is delivered before a message posted after that.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&pool] { return pool->getNumJobs() == 0; }, 60.0));
+    ASSERT_TRUE(ovra::test::deliverEverythingPostedSoFar());
     EXPECT_EQ(cache.find("gone").buffer, nullptr);
     EXPECT_FALSE(cache.isTwinPending("gone"));
 }
@@ -226,7 +231,7 @@ TEST(SampleCacheTwins, ARetiredSoundStaysWhileItsTwinJobMayReadIt)
         [&release, &blocking]
         {
             blocking = true;
-            release.wait(10000);
+            release.wait(300000); // a cap only for a test that failed before it let go
         });
     ovra::SampleCache cache;
     cache.makeLongTwinsOn(pool);

@@ -4,6 +4,7 @@
 
 #include "library/WaveformBlob.h"
 #include "support/ImportUnitGate.h"
+#include "support/MessageOrder.h"
 #include "support/SampleLibraryCorpus.h"
 #include "support/TempFolder.h"
 
@@ -363,11 +364,21 @@ TEST_F(LibraryImport, ThumbnailsAreAnnouncedThirtyTwoAtATimeAndFailuresAreNotRet
     EXPECT_EQ(reports.thumbnailBatches[1].size(), 7u);
     EXPECT_EQ(rows("waveform_blob IS NULL"), 1);
 
+    // The broken file reads well again, and another row has lost its thumbnail. The one that
+    // failed is not tried again, nudged or in the rescan; the other one is, after it, and is
+    // announced on its own: once its batch is in, every batch before it is too.
+    ASSERT_TRUE(test::writeSoundFile(folder.getChildFile("s7.wav"), "wav",
+                                     test::makeDistinctSound(7, static_cast<int>(0.1 * 44100), 1, 44100),
+                                     44100));
+    const auto other = *store.findIdByPath(folder.getChildFile("s8.wav").getFullPathName());
+    ASSERT_TRUE(db.exec("UPDATE samples SET waveform_blob = NULL WHERE id = " + juce::String(other)));
     service->nudgeThumbnail(broken);
     service->requestThumbnailRescan();
-    juce::Thread::sleep(100);
-    test::deliverQueuedMessages();
-    EXPECT_EQ(reports.thumbnailBatches.size(), 2u);
+    ASSERT_TRUE(test::waitUntil([&] { return reports.thumbnailBatches.size() > 2; }));
+    ASSERT_EQ(reports.thumbnailBatches.size(), 3u);
+    EXPECT_EQ(reports.thumbnailBatches[2], std::vector<int64_t>{other});
+    EXPECT_EQ(rows("waveform_blob IS NULL"), 1);
+    EXPECT_FALSE(store.getWaveformBlob(broken).has_value());
 }
 
 // Shutting down while a long sound is being analysed never kills the thread: the analysis stops
@@ -408,8 +419,10 @@ TEST_F(LibraryImport, AClosedStoreStartsNoWorkAtAll)
     service.importFolder(writeFolder("Any", 1), true);
     service.requestReconcile();
     EXPECT_FALSE(service.isImporting());
+    // The thread finds the store closed and ends without taking any work; whatever it would
+    // have posted is delivered before a message posted after it ended.
     service.startThread();
-    juce::Thread::sleep(50);
-    test::deliverQueuedMessages();
+    ASSERT_TRUE(test::waitUntil([&] { return !service.isThreadRunning(); }));
+    ASSERT_TRUE(test::deliverEverythingPostedSoFar());
     EXPECT_FALSE(ran);
 }

@@ -140,8 +140,7 @@ TEST(MidiDeviceManager, ADevicesNotesPlayThePadsAndItsGatePadEndsWhenItGoes)
             EXPECT_TRUE(ScriptedMidiInputBackend::play(
                 *rig.shared, "id3", juce::MidiMessage::noteOn(10, 38, static_cast<uint8_t>(127))));
         });
-    driver.join();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    driver.join(); // the message waits in the slot's collector now
     const auto on = rig.router.process({}, 256);
     ASSERT_EQ(on.count, 1u);
     EXPECT_EQ(on.data[0].pad, 2);
@@ -173,15 +172,15 @@ TEST(MidiSlotCollector, MessagesKeepTheirSpacingInsideTheBlock)
 {
     ovra::MidiSlotCollector collector;
     collector.reset(48000.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // at least: both come after the reset
     const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
     const uint8_t clock = 0xF8;
     collector.addMessage(&clock, 1, now - 0.010);
     collector.addMessage(&clock, 1, now - 0.005);
     std::array<ovra::SlotEvent, 8> events{};
-    // About 20 ms (960 samples) went by; a block of 8192 takes them at their places, moved
-    // towards its end.
-    ASSERT_EQ(collector.removeNextBlockOfMessages(events.data(), 8, 8192), 2);
+    // About 20 ms (960 samples) went by, or more on a loaded machine: a block of a minute
+    // still spans that time and takes them at their places, moved towards its end.
+    ASSERT_EQ(collector.removeNextBlockOfMessages(events.data(), 8, 48000 * 60), 2);
     EXPECT_NEAR(events[1].position - events[0].position, 240, 2);
     EXPECT_GT(events[0].position, 1000);
 

@@ -57,7 +57,10 @@ TEST(MidiRealPorts, AVirtualControllerTakesASlotAndPlaysAPad)
     controller->sendMessageNow(juce::MidiMessage::noteOn(1, 36, static_cast<uint8_t>(127)));
     bool played = false;
     const juce::MidiBuffer none;
-    for (int block = 0; block < 200 && !played; ++block)
+    // Blocks at about the pace of an audio device, until the note came through the sequencer
+    // or a minute passed.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!played && std::chrono::steady_clock::now() < until)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const auto intents = router.process(none, 256);
@@ -90,9 +93,10 @@ TEST(MidiRealPorts, TheDeviceOutputDeliversItsClockToAVirtualSink)
     {
         port.send(100, 0xF8, 0, 0, false);
         port.flushPendingNoteOffs(512);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // blocks at about an audio device's pace
     }
-    for (int wait = 0; wait < 100 && received.clocks.load() < 10; ++wait)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (received.clocks.load() < 10 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(received.clocks.load(), 10);
     port.close();

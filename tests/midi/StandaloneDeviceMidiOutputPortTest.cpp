@@ -149,7 +149,7 @@ TEST(StandaloneDeviceMidiOutputPort, CloseSendsAllNotesOffToTheOldDevice)
     ASSERT_TRUE(port.openDevice("first"));
     port.thru(0, 0x92, 64, 100);
     port.flushPendingNoteOffs(64);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Reopening closes the old device: what was queued leaves first, then the held note ends.
     ASSERT_TRUE(port.openDevice("second"));
     EXPECT_EQ(port.deviceIdentifier, "second");
     bool noteOffSent = false;

@@ -47,14 +47,29 @@ TEST(MessageThreadHandoff, FromAWorkerRunsOnTheMessageThreadAndWaitsForTheEnd)
 {
     std::atomic<bool> onMessageThread{false};
     std::atomic<bool> finished{false};
-    const auto result = runFromWorkerWhilePumping([&] {
-        onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        finished = true;
-    });
-    EXPECT_EQ(result, MessageThreadHandoff::ranOnMessageThread);
+    std::atomic<bool> finishedWhenTheCallReturned{false};
+    auto worker = std::async(std::launch::async,
+                             [&]
+                             {
+                                 const auto result = MessageThreadHandoff::run(
+                                     [&]
+                                     {
+                                         onMessageThread =
+                                             juce::MessageManager::getInstance()->isThisTheMessageThread();
+                                         // Still working a while after it started: a call that
+                                         // returned at the start would show here. A call that
+                                         // waits passes however long this takes.
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                         finished = true;
+                                     });
+                                 finishedWhenTheCallReturned = finished.load();
+                                 return result;
+                             });
+    while (worker.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(worker.get(), MessageThreadHandoff::ranOnMessageThread);
     EXPECT_TRUE(onMessageThread.load());
-    EXPECT_TRUE(finished.load());
+    EXPECT_TRUE(finishedWhenTheCallReturned.load()) << "the worker's call returned before the function ended";
     EXPECT_EQ(MessageThreadHandoff::consecutiveTimeOuts(), 0);
 }
 
@@ -73,12 +88,14 @@ TEST(MessageThreadHandoff, ABlockedMessageThreadTimesOutThreeTimesThenIsSkippedU
     std::atomic<int> runs{0};
     std::vector<MessageThreadHandoff::Result> results;
     std::vector<double> seconds;
+    std::vector<int> timeOutsAfter;
     std::thread worker([&] {
         for (int call = 0; call < 5; ++call)
         {
             const auto start = Clock::now();
             results.push_back(MessageThreadHandoff::run([&] { ++runs; }));
             seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            timeOutsAfter.push_back(MessageThreadHandoff::consecutiveTimeOuts());
         }
     });
     worker.join();
@@ -87,12 +104,15 @@ TEST(MessageThreadHandoff, ABlockedMessageThreadTimesOutThreeTimesThenIsSkippedU
     for (int call = 0; call < 3; ++call)
     {
         EXPECT_EQ(results[(size_t) call], MessageThreadHandoff::timedOut) << call;
-        EXPECT_GE(seconds[(size_t) call], 1.9) << call;
+        EXPECT_GE(seconds[(size_t) call], MessageThreadHandoff::startDeadlineMs / 1000.0 - 0.1) << call;
+        EXPECT_EQ(timeOutsAfter[(size_t) call], call + 1) << call;
     }
+    // Given up at once: a call that waited for the blocked thread would have timed out too
+    // and been counted.
     for (int call = 3; call < 5; ++call)
     {
         EXPECT_EQ(results[(size_t) call], MessageThreadHandoff::notRun) << call;
-        EXPECT_LT(seconds[(size_t) call], 0.5) << call;
+        EXPECT_EQ(timeOutsAfter[(size_t) call], MessageThreadHandoff::timeOutsBeforeUnresponsive) << call;
     }
 
     // The message thread catches up: the abandoned jobs do nothing; the one ping resets.

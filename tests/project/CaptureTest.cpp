@@ -13,6 +13,33 @@
 
 namespace
 {
+// Waits, delivering no message (the export's notices stay queued for the test to take),
+// until the condition holds; false after a minute.
+template <typename Condition>
+bool waitWithoutMessages(Condition condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Waits until the live callback has rendered `count` more blocks.
+bool waitForCallbackBlocks(TestExportProcessor& processor, int count)
+{
+    const int target = processor.callbackBlocks.load() + count;
+    return waitWithoutMessages([&] { return processor.callbackBlocks.load() >= target; });
+}
+
+bool waitUntilRecording(TestExportProcessor& processor)
+{
+    return waitWithoutMessages([&]
+                               { return processor.model.engine.getCaptureTap().getCapturedFrames() > 0; });
+}
 } // namespace
 
 TEST_F(ExportTest, ACaptureIsRefusedWhilePlayingAndLeavesTheTapIdle)
@@ -38,11 +65,13 @@ TEST_F(ExportTest, PlayingRecordsTheCapturedFramesAtTheExportRate)
     EXPECT_EQ(listener.started, std::vector<juce::String>{"Record Beat|Beat"});
     EXPECT_TRUE(document->isExporting());
     EXPECT_EQ(document->startCapture(target).error, "Export in progress");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitForCallbackBlocks(processor, 8));
     EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::armed) << "waits for play";
 
+    // Play until the tap holds as much as 600 ms of real time brings (15624 frames).
     processor.play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    auto& tap = processor.model.engine.getCaptureTap();
+    ASSERT_TRUE(waitWithoutMessages([&] { return tap.getCapturedFrames() >= 15624u; }));
     processor.stop();
     const auto result = waitForExport();
     processor.stopCallback();
@@ -72,7 +101,7 @@ TEST_F(ExportTest, CancellingAnArmedCaptureKeepsNoFile)
     document->cancelExport();
     EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::idle);
     processor.play(); // a cancelled tap does not start recording when play follows
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(waitForCallbackBlocks(processor, 4));
     EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::idle);
     const auto result = waitForExport();
     EXPECT_FALSE(result.ok);
@@ -88,7 +117,7 @@ TEST_F(ExportTest, PreparingTheEngineWhileRecordingAbortsTheCapture)
     processor.startCallback();
     ASSERT_TRUE(document->startCapture(temp.file("docs/Aborted.wav")).ok);
     processor.play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitUntilRecording(processor));
     processor.stopCallback();
     processor.model.engine.prepareToPlay(26040.0, 512);
     const auto result = waitForExport();
@@ -105,7 +134,7 @@ TEST_F(ExportTest, ClosingTheDocumentWhileRecordingKeepsNoFileAndTellsNobody)
     const auto target = temp.file("docs/Closed.wav");
     ASSERT_TRUE(document->startCapture(target).ok);
     processor.play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitUntilRecording(processor));
     document->removeListener(&listener);
     document.reset();
     processor.document = nullptr;
@@ -131,7 +160,7 @@ struct CaptureSessionTest : ExportTest
         settings.completion = [&delivered](ovra::project::CaptureResult r) { delivered = std::move(r); };
         ovra::project::CaptureSession session(std::move(settings));
         session.startThread();
-        EXPECT_TRUE(pumpUntil([&] { return delivered.has_value(); }, 10));
+        EXPECT_TRUE(pumpUntil([&] { return delivered.has_value(); }, 60));
         return delivered.value_or(ovra::project::CaptureResult{});
     }
 

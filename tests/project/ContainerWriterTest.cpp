@@ -182,6 +182,7 @@ TEST(ContainerWriter, KilledSaveLeavesOldOrNewFile)
                 writeContainerToFile(bundle, target, nullptr, nullptr, true);
             }
         }
+        // Only where the kill lands: whichever it is, the file must be the old or the new one.
         ::usleep(static_cast<useconds_t>(delayMs * 1000));
         ::kill(child, SIGKILL);
         int status = 0;

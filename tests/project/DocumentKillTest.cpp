@@ -114,6 +114,7 @@ TEST_F(DocumentTest, KilledSavesLeaveTheOldOrTheNewProjectNeverABrokenOne)
                 FAIL() << "the child ended before saving";
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        // Only where the kill lands: whichever it is, the project is one whole version.
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(random)));
         ::kill(child, SIGKILL);
         int status = 0;

@@ -68,11 +68,11 @@ struct DocumentTest : ::testing::Test
 
     juce::ValueTree metadata() { return processor.model.root.getChildWithName(ovra::ids::metadata); }
 
-    // Delivers posted results until `done` holds (or 30 s passed).
+    // Delivers posted results until `done` holds (or a minute passed).
     template <typename Condition>
     bool pumpUntil(Condition done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done())
         {
             if (std::chrono::steady_clock::now() > until)

@@ -105,8 +105,9 @@ struct ExportTestBase : ::testing::Test
     ovra::project::ExportResult waitForExport()
     {
         const auto before = listener.finished.size();
-        EXPECT_TRUE(pumpUntil([&] { return listener.finished.size() > before || !document->isExporting(); }));
-        pumpUntil([&] { return listener.finished.size() > before; }, 5);
+        EXPECT_TRUE(
+            pumpUntil([&] { return listener.finished.size() > before || !document->isExporting(); }, 60));
+        pumpUntil([&] { return listener.finished.size() > before; }, 60);
         return listener.finished.empty() ? ovra::project::ExportResult{} : listener.finished.back();
     }
 

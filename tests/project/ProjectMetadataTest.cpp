@@ -12,6 +12,7 @@ TEST(ProjectMetadata, NewProjectGetsNameCreationTimeAndTempo)
     root.appendChild(juce::ValueTree(ids::pads), nullptr);
     const auto before = juce::Time::getCurrentTime();
     ovra::project::ensureMetadata(root);
+    const auto after = juce::Time::getCurrentTime();
 
     ASSERT_EQ(root.getNumChildren(), 2);
     const auto metadata = root.getChild(1);
@@ -25,7 +26,8 @@ TEST(ProjectMetadata, NewProjectGetsNameCreationTimeAndTempo)
     const auto createdAt = metadata.getProperty(ids::createdAt).toString();
     EXPECT_TRUE(createdAt.containsChar('-') && createdAt.containsChar(':')) << createdAt;
     const auto parsed = juce::Time::fromISO8601(createdAt);
-    EXPECT_LE(std::abs((parsed - before).inSeconds()), 2.0) << createdAt;
+    EXPECT_GE(parsed.toMilliseconds(), before.toMilliseconds() - 1000) << createdAt;
+    EXPECT_LE(parsed.toMilliseconds(), after.toMilliseconds()) << createdAt;
 }
 
 TEST(ProjectMetadata, EnsureNeverOverwritesAndRunsTwiceWithoutChange)

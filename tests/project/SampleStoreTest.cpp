@@ -188,8 +188,10 @@ TEST_F(SampleStoreTest, TouchMovesTheTimeAtMostOnceADay)
     EXPECT_NEAR(static_cast<double>(file.getLastModificationTime().toMilliseconds()), static_cast<double>(before), 1000.0);
 
     setModifiedAgo(file, 25 * hour);
+    const auto beforeTouch = juce::Time::currentTimeMillis();
     SampleStore::touch(file);
-    EXPECT_LT(juce::Time::currentTimeMillis() - file.getLastModificationTime().toMilliseconds(), 5000);
+    // Dated now (a file time may keep whole seconds only).
+    EXPECT_GE(file.getLastModificationTime().toMilliseconds(), beforeTouch - 1000);
 }
 
 TEST_F(SampleStoreTest, StagingNamesAreUniqueAndRecognised)

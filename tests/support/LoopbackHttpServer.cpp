@@ -113,6 +113,7 @@ void LoopbackHttpServer::answer(juce::StreamingSocket& client)
             return;
         head.writeByte(c);
     }
+    ++mReceived;
     const auto requestLine = head.toString().upToFirstOccurrenceOf("\r\n", false, false);
     const auto path =
         requestLine.fromFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(" ", false, false);

@@ -41,7 +41,11 @@ public:
     void serve(const juce::String& path, Response response);
     // "http://127.0.0.1:<port>" followed by the path.
     juce::URL url(const juce::String& path) const;
+    // Connections answered and closed so far.
     int requestsServed() const noexcept { return mServed.load(); }
+    // Requests whose head the server has read: counted before it starts to answer, so a test
+    // can tell that a client's request is being held (a silent or slow answer) right now.
+    int requestsReceived() const noexcept { return mReceived.load(); }
 
 private:
     void run() override;
@@ -56,5 +60,6 @@ private:
     std::mutex mLock;
     std::map<juce::String, std::shared_ptr<const Response>> mResponses;
     std::atomic<int> mServed{0};
+    std::atomic<int> mReceived{0};
 };
 } // namespace ovra::test

@@ -44,6 +44,9 @@ public:
     int loadedRoom() const noexcept { return mLoadedRoom; }
     int loadedSize() const noexcept { return mLoadedSize; }
     int responseLoads() const noexcept { return mLoads; }
+    // The length of the response the convolution plays now (it takes a new one over from its
+    // loading thread at a later block), 0 before any.
+    int responseLengthInUse() const noexcept { return mEngine != nullptr ? mEngine->getCurrentIRSize() : 0; }
     // The number of samples the response is cut to for a size index at the current rate
     // (0: whole).
     size_t keptLength(int size) const noexcept;

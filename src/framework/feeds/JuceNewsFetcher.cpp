@@ -4,6 +4,12 @@
 
 namespace qoru::news
 {
+JuceNewsFetcher::JuceNewsFetcher(int connectTimeout, int deadline)
+    : mConnectTimeoutMs(connectTimeout)
+    , mDeadlineMs(deadline)
+{
+}
+
 JuceNewsFetcher::~JuceNewsFetcher()
 {
     mFetcher.cancel();
@@ -12,8 +18,8 @@ JuceNewsFetcher::~JuceNewsFetcher()
 std::optional<std::string> JuceNewsFetcher::fetch(const std::string& address)
 {
     qorm::DeadlineFetchLimits limits;
-    limits.connectTimeoutMs = 2500;
-    limits.deadlineMs = deadlineMs;
+    limits.connectTimeoutMs = mConnectTimeoutMs;
+    limits.deadlineMs = mDeadlineMs;
     limits.maxBytes = maxNewsFeedBytes;
     return mFetcher.fetch(address, limits);
 }

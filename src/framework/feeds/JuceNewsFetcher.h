@@ -10,13 +10,19 @@ namespace qoru::news
 class JuceNewsFetcher : public INewsFetcher
 {
 public:
+    static constexpr int connectTimeoutMs = 2500;
+    static constexpr int deadlineMs = 1500;
+
+    JuceNewsFetcher() = default;
+    // Other time limits, for tests that must tell a cancel from a time-out.
+    JuceNewsFetcher(int connectTimeout, int deadline);
     ~JuceNewsFetcher() override;
     std::optional<std::string> fetch(const std::string& address) override;
     void cancel() override;
 
-    static constexpr int deadlineMs = 1500;
-
 private:
+    int mConnectTimeoutMs = connectTimeoutMs;
+    int mDeadlineMs = deadlineMs;
     qorm::DeadlineFetcher mFetcher;
 };
 } // namespace qoru::news

@@ -30,6 +30,12 @@ const char* thisPlatformKey()
 
 namespace qorm
 {
+JuceUpdateFetcher::JuceUpdateFetcher(int connectTimeout, int deadline)
+    : mConnectTimeoutMs(connectTimeout)
+    , mDeadlineMs(deadline)
+{
+}
+
 JuceUpdateFetcher::~JuceUpdateFetcher()
 {
     mFetcher.cancel();
@@ -38,8 +44,8 @@ JuceUpdateFetcher::~JuceUpdateFetcher()
 std::optional<std::string> JuceUpdateFetcher::fetch(const std::string& address)
 {
     DeadlineFetchLimits limits;
-    limits.connectTimeoutMs = 2500;
-    limits.deadlineMs = deadlineMs;
+    limits.connectTimeoutMs = mConnectTimeoutMs;
+    limits.deadlineMs = mDeadlineMs;
     limits.maxBytes = 65536;
     return mFetcher.fetch(address, limits);
 }

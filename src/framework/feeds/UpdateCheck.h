@@ -68,13 +68,19 @@ namespace qorm
 class JuceUpdateFetcher : public qoru::update::IUpdateFetcher
 {
 public:
+    static constexpr int connectTimeoutMs = 2500;
+    static constexpr int deadlineMs = 5000;
+
+    JuceUpdateFetcher() = default;
+    // Other time limits, for tests that must tell a cancel from a time-out.
+    JuceUpdateFetcher(int connectTimeout, int deadline);
     ~JuceUpdateFetcher() override;
     std::optional<std::string> fetch(const std::string& address) override;
     void cancel() override;
 
-    static constexpr int deadlineMs = 5000;
-
 private:
+    int mConnectTimeoutMs = connectTimeoutMs;
+    int mDeadlineMs = deadlineMs;
     DeadlineFetcher mFetcher;
 };
 

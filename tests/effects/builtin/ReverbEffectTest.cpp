@@ -18,19 +18,38 @@ using ovra::test::BuiltinEffectRig;
 
 namespace
 {
-// Runs silent blocks until the engine has installed a response (it loads on its own thread).
+// Runs impulse blocks until the engine has installed a response (it loads on its own thread);
+// false when none came within a minute.
 bool waitForResponse(ovra::Effect& effect, int blockSize)
 {
     juce::AudioBuffer<float> silence(2, blockSize);
     auto& reverb = static_cast<ovra::ReverbEffect&>(effect);
-    for (int attempt = 0; attempt < 500; ++attempt)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until)
     {
         silence.clear();
         silence.setSample(0, 0, 1.0f);
         effect.process(silence, blockSize, nullptr, nullptr);
         if (std::abs(silence.getSample(0, blockSize / 2)) > 0.0f || std::abs(silence.getSample(1, blockSize / 2)) > 0.0f)
             return reverb.loadedRoom() >= 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the loading thread's turn
+    }
+    return false;
+}
+
+// Runs silent blocks until the response in use is the given room's (the engine takes a newly
+// loaded one over at a later block); false when it was not within a minute.
+bool waitForRoomInUse(ovra::test::BuiltinEffectRig& rig, int roomFrames)
+{
+    auto& reverb = static_cast<ovra::ReverbEffect&>(*rig.effect);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        rig.run(std::vector<float>(static_cast<size_t>(rig.block), 0.0f));
+        const int inUse = reverb.responseLengthInUse();
+        if (inUse > 0 && inUse <= roomFrames)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the loading thread's turn
     }
     return false;
 }
@@ -66,12 +85,10 @@ TEST(ReverbEffect, TwoHundredMillisecondsOfPredelayDelayTheReverbBy8819Samples)
     rig.set("wet", 100.0f);
     rig.set("ir", 0.0f);
     ASSERT_TRUE(waitForResponse(*rig.effect, 1024));
-    // Let the engine settle on the new room, then start from empty lines.
-    for (int i = 0; i < 50; ++i)
-    {
-        rig.run(std::vector<float>(1024, 0.0f));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // The engine plays the new room (15447 frames long, trimmed no longer; the default room
+    // has 49465), then everything starts from empty lines: the reset also ends the fade from
+    // the room before.
+    ASSERT_TRUE(waitForRoomInUse(rig, 15447));
     rig.effect->reset();
     std::vector<float> x(12000, 0.0f);
     x[0] = 1.0f;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "support/LoopbackHttpServer.h"
+#include "support/MessagePump.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <future>
 #include <string>
-#include <thread>
 
 namespace ovra::test
 {
@@ -40,11 +41,27 @@ inline LoopbackHttpServer::Response cannedBody(const std::string& body)
     return response;
 }
 
-// The server counts a request once it has closed the connection, a moment after the client
-// has its answer.
+// The requests the server has answered. It counts one once it has closed the connection, a
+// moment after the client has its answer: this waits until every request it has received is
+// counted. Call it when the clients are done, so that no other request comes.
 inline int servedAfterSettling(const LoopbackHttpServer& server)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    waitUntil([&server] { return server.requestsServed() >= server.requestsReceived(); });
     return server.requestsServed();
+}
+
+// Time limits for a fetcher that no time-out may end within a test: only its deadline (when
+// the test gives it a short one) or a cancel does.
+inline constexpr int beyondAnyTestMs = 120000;
+// How long a test waits for a fetch, a stop or a quit before it counts as hanging: far more
+// than a loaded machine needs, far less than beyondAnyTestMs.
+inline constexpr auto hangLimit = std::chrono::seconds(60);
+
+// Runs `work` on a thread of its own; true when it ended within the hang limit.
+template <typename Work>
+bool endsWithoutHanging(Work work)
+{
+    auto done = std::async(std::launch::async, std::move(work));
+    return done.wait_for(hangLimit) == std::future_status::ready;
 }
 } // namespace ovra::test

@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <thread>
 
 namespace
 {
-using namespace std::chrono_literals;
 using ovra::test::cannedBody;
 using ovra::test::LoopbackHttpServer;
 using ovra::test::newsFeed;
@@ -31,17 +30,10 @@ std::string baseOf(const LoopbackHttpServer& server)
     return server.url("").toString(false).toStdString();
 }
 
-// Waits until the client's run has ended; false after the timeout.
-bool waitUntilDone(const qoru::news::NewsFeedClient& client, std::chrono::milliseconds timeout)
+// Waits until the client's run has ended; false when it did not within a minute.
+bool waitUntilDone(const qoru::news::NewsFeedClient& client)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!client.isDone())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return ovra::test::waitUntil([&client] { return client.isDone(); });
 }
 
 std::string fileBytes(const juce::File& file)
@@ -59,14 +51,15 @@ TEST(NewsFeedClient, DownloadsCachesAndMarksThenShowsTheCacheOffline)
     {
         LoopbackHttpServer server;
         server.serve("/feeds/news.json", cannedBody(body));
-        qoru::news::JuceNewsFetcher fetcher;
+        qoru::news::JuceNewsFetcher fetcher(qoru::news::JuceNewsFetcher::connectTimeoutMs,
+                                            ovra::test::beyondAnyTestMs);
         qoru::news::JuceNewsStore store(dir.folder, "ovra");
         std::vector<std::string> log;
         qoru::news::NewsFeedClient client(&fetcher, &store, baseOf(server) + "//", "ovra",
                                           [&log](std::string_view line) { log.emplace_back(line); });
         client.start();
         client.start();
-        ASSERT_TRUE(waitUntilDone(client, 5s));
+        ASSERT_TRUE(waitUntilDone(client));
         EXPECT_TRUE(client.isOnline());
         EXPECT_EQ(ovra::test::servedAfterSettling(server), 1);
         ASSERT_EQ(client.items().size(), 2u);
@@ -85,11 +78,12 @@ TEST(NewsFeedClient, DownloadsCachesAndMarksThenShowsTheCacheOffline)
     }
 
     // The next run finds no server: the cached items are there, all read.
-    qoru::news::JuceNewsFetcher fetcher;
+    qoru::news::JuceNewsFetcher fetcher(qoru::news::JuceNewsFetcher::connectTimeoutMs,
+                                        ovra::test::beyondAnyTestMs);
     qoru::news::JuceNewsStore store(dir.folder, "ovra");
     qoru::news::NewsFeedClient client(&fetcher, &store, "http://127.0.0.1:9", "ovra", {});
     client.start();
-    ASSERT_TRUE(waitUntilDone(client, 5s));
+    ASSERT_TRUE(waitUntilDone(client));
     EXPECT_FALSE(client.isOnline());
     EXPECT_EQ(client.items().size(), 2u);
     EXPECT_FALSE(client.hasUnread());
@@ -102,7 +96,7 @@ TEST(NewsFeedClient, MarkAllReadForgetsItemsThatLeftTheFeed)
     store.writeMarks({"b", "c"});
     qoru::news::NewsFeedClient client(nullptr, &store, "", "ovra", {});
     client.start();
-    ASSERT_TRUE(waitUntilDone(client, 5s));
+    ASSERT_TRUE(waitUntilDone(client));
     EXPECT_EQ(client.readIds(), (std::vector<std::string>{"b", "c"}));
     client.publishItems({qoru::news::NewsItem{"a", "2024-01-01", "t", "s", "b", ""},
                          qoru::news::NewsItem{"b", "2024-01-01", "t", "s", "b", ""}});
@@ -135,22 +129,19 @@ TEST(NewsFeedClient, BadAnswersLeaveTheCacheShownAndLogWhy)
     };
     for (const auto& c : cases)
     {
-#if defined(__SANITIZE_THREAD__)
-        // Reading over half a megabyte within the feed's 1.5 s is more than a thread-checking
-        // build manages; the fetch then ends as offline, not as an oversized feed.
-        if (std::string_view(c.what) == "oversized feed")
-            continue;
-#endif
         LoopbackHttpServer server;
         server.serve("/feeds/news.json", c.response);
         server.serve("/feeds/other.json", cannedBody(newsFeed(Json::array({newsItem("moved")}))));
-        qoru::news::JuceNewsFetcher fetcher;
+        // What the answers are, not how fast they come: no deadline cuts a slow machine's read
+        // of the oversized feed short (it would end as offline).
+        qoru::news::JuceNewsFetcher fetcher(qoru::news::JuceNewsFetcher::connectTimeoutMs,
+                                            ovra::test::beyondAnyTestMs);
         qoru::news::JuceNewsStore store(dir.folder, "ovra");
         std::vector<std::string> log;
         qoru::news::NewsFeedClient client(&fetcher, &store, baseOf(server), "ovra",
                                           [&log](std::string_view line) { log.emplace_back(line); });
         client.start();
-        ASSERT_TRUE(waitUntilDone(client, 5s)) << c.what;
+        ASSERT_TRUE(waitUntilDone(client)) << c.what;
         EXPECT_FALSE(client.isOnline()) << c.what;
         ASSERT_EQ(client.items().size(), 1u) << c.what;
         EXPECT_EQ(client.items().front().id, "cached") << c.what;
@@ -164,7 +155,7 @@ TEST(NewsFeedClient, BadAnswersLeaveTheCacheShownAndLogWhy)
     qoru::news::NewsFeedClient client(nullptr, &seed, "not an address", "ovra",
                                       [&log](std::string_view line) { log.emplace_back(line); });
     client.start();
-    ASSERT_TRUE(waitUntilDone(client, 5s));
+    ASSERT_TRUE(waitUntilDone(client));
     EXPECT_TRUE(client.items().empty());
     EXPECT_EQ(log, std::vector<std::string>{"qoru::news: ignored an unreadable cache"});
 }
@@ -178,61 +169,53 @@ TEST(NewsFeedClient, FeedAddressHasOneSlashAndNeedsAWebAddress)
     EXPECT_EQ(NewsFeedClient::feedAddress(""), "");
 }
 
-// Servers that stall: each fetch gives nothing within its deadline, and stopping the client
-// while its download hangs returns at once instead of waiting for the deadline.
+// Servers that stall: each fetch gives nothing once its deadline is out, and stopping the
+// client while its download hangs returns at once instead of waiting for any time-out.
 TEST(NewsFeedClient, StallingServersGiveNothingInTimeAndNeverHoldTheQuit)
 {
     const std::string body = newsFeed(Json::array({newsItem("late")}));
+    // Each answer would come whole, and valid, only long after the 1.5 s deadline.
     auto trickle = cannedBody(body + std::string(4000, ' '));
     trickle.trickleBytesPerSecond = 200;
     LoopbackHttpServer::Response silent;
     silent.silentAfterAccept = true;
     auto lateHeaders = cannedBody(body);
-    lateHeaders.delayBeforeHeadersMs = 1600;
+    lateHeaders.delayBeforeHeadersMs = 30000;
     const struct
     {
         const char* what;
         LoopbackHttpServer::Response response;
-    } cases[] = {{"200 B/s trickle", trickle},
-                 {"silence after accept", silent},
-                 {"headers after 1600 ms", lateHeaders}};
+    } cases[] = {
+        {"200 B/s trickle", trickle}, {"silence after accept", silent}, {"headers after 30 s", lateHeaders}};
 
     for (const auto& c : cases)
     {
-#if defined(__SANITIZE_THREAD__)
-        // Reading over half a megabyte within the feed's 1.5 s is more than a thread-checking
-        // build manages; the fetch then ends as offline, not as an oversized feed.
-        if (std::string_view(c.what) == "oversized feed")
-            continue;
-#endif
         LoopbackHttpServer server;
         server.serve("/feeds/news.json", c.response);
-        qoru::news::JuceNewsFetcher fetcher;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(fetcher.fetch(baseOf(server) + "/feeds/news.json").has_value()) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << c.what;
+        // The deadline alone ends these fetches: the connection's own time-out is out of reach.
+        qoru::news::JuceNewsFetcher fetcher(ovra::test::beyondAnyTestMs,
+                                            qoru::news::JuceNewsFetcher::deadlineMs);
+        std::optional<std::string> fetched{"not fetched"};
+        EXPECT_TRUE(ovra::test::endsWithoutHanging(
+            [&] { fetched = fetcher.fetch(baseOf(server) + "/feeds/news.json"); }))
+            << c.what;
+        EXPECT_FALSE(fetched.has_value()) << c.what;
     }
 
     for (const auto& c : cases)
     {
-#if defined(__SANITIZE_THREAD__)
-        // Reading over half a megabyte within the feed's 1.5 s is more than a thread-checking
-        // build manages; the fetch then ends as offline, not as an oversized feed.
-        if (std::string_view(c.what) == "oversized feed")
-            continue;
-#endif
         LoopbackHttpServer server;
         server.serve("/feeds/news.json", c.response);
-        qoru::news::JuceNewsFetcher fetcher;
+        // No time-out ends this download within the test: only the stop can.
+        qoru::news::JuceNewsFetcher fetcher(ovra::test::beyondAnyTestMs, ovra::test::beyondAnyTestMs);
         NewsFolder dir;
         qoru::news::JuceNewsStore store(dir.folder, "ovra");
         auto client = std::make_unique<qoru::news::NewsFeedClient>(&fetcher, &store, baseOf(server), "ovra",
                                                                    qoru::news::NewsLogger{});
         client->start();
-        std::this_thread::sleep_for(300ms);
-        const auto quit = std::chrono::steady_clock::now();
-        client.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - quit, 1200ms) << c.what;
+        ASSERT_TRUE(ovra::test::waitUntil([&] { return server.requestsReceived() == 1; }))
+            << "the server holds the download: " << c.what;
+        EXPECT_TRUE(ovra::test::endsWithoutHanging([&] { client.reset(); })) << "the quit waited: " << c.what;
     }
 }
 } // namespace

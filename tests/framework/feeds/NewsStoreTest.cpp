@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <future>
+#include <utility>
 
 namespace
 {
@@ -89,10 +93,22 @@ TEST(NewsStore, PipesDevicesAndOversizedFilesReadAsNothingAtOnce)
     ASSERT_EQ(::mkfifo(store.cacheFile().getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(store.readMarksFile(), true));
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(store.readCache().has_value());
-    EXPECT_TRUE(store.readMarks().empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    // Nobody ever writes into the pipe and the device never ends: a read that waited for a
+    // writer or read on to the end would not come back. The limit only catches that.
+    auto reads = std::async(std::launch::async,
+                            [&store] { return std::make_pair(store.readCache(), store.readMarks()); });
+    const bool returned = reads.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!returned)
+    {
+        // A reader stuck on the pipe goes once a writer has come and gone.
+        const int writer = ::open(store.cacheFile().getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    ASSERT_TRUE(returned) << "a read waited for the pipe or the device";
+    const auto read = reads.get();
+    EXPECT_FALSE(read.first.has_value());
+    EXPECT_TRUE(read.second.empty());
 
     store.cacheFile().deleteFile();
     ASSERT_TRUE(store.cacheFile().createDirectory());

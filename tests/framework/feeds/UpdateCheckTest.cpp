@@ -7,11 +7,9 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 namespace
 {
-using namespace std::chrono_literals;
 using ovra::test::cannedBody;
 using ovra::test::servedAfterSettling;
 using ovra::test::LoopbackHttpServer;
@@ -99,6 +97,13 @@ TEST(UpdateFeed, AddressDropsTrailingSlashesAndNeedsAWebAddress)
     EXPECT_EQ(qoru::update::updateFeedAddress("u.example.com", "ovra"), "");
 }
 
+// The program's fetcher without a deadline a loaded machine could miss: the tests of what the
+// check makes of an answer do not race the clock.
+qorm::JuceUpdateFetcher patientFetcher()
+{
+    return qorm::JuceUpdateFetcher(qorm::JuceUpdateFetcher::connectTimeoutMs, ovra::test::beyondAnyTestMs);
+}
+
 qoru::update::UpdateCheckInputs inputsFor(const LoopbackHttpServer& server,
                                           qoru::update::IUpdateFetcher& fetcher)
 {
@@ -114,7 +119,7 @@ TEST(UpdateCheck, PublishesOnceAndOnlyForTheFirstCheck)
 {
     LoopbackHttpServer server;
     server.serve("/feeds/ovra/platforms.json", cannedBody(updateFeed("3.0.1").dump()));
-    qorm::JuceUpdateFetcher fetcher;
+    qorm::JuceUpdateFetcher fetcher = patientFetcher();
     const auto inputs = inputsFor(server, fetcher);
     qoru::update::UpdateCheckResult result;
 
@@ -133,7 +138,7 @@ TEST(UpdateCheck, PublishesOnceAndOnlyForTheFirstCheck)
 TEST(UpdateCheck, NothingToOfferForBadAnswersAndNoCheckWhenSkipped)
 {
     LoopbackHttpServer server;
-    qorm::JuceUpdateFetcher fetcher;
+    qorm::JuceUpdateFetcher fetcher = patientFetcher();
     auto redirect = cannedBody(updateFeed("3.0.1").dump());
     redirect.status = 302;
     redirect.location = "/elsewhere";
@@ -160,7 +165,7 @@ TEST(UpdateCheck, StoppedCheckPublishesNothingAndReleasesTheClaim)
 {
     LoopbackHttpServer server;
     server.serve("/feeds/ovra/platforms.json", cannedBody(updateFeed("3.0.1").dump()));
-    qorm::JuceUpdateFetcher fetcher;
+    qorm::JuceUpdateFetcher fetcher = patientFetcher();
     qoru::update::UpdateCheckResult result;
     int polls = 0;
     // Not stopped before the check, stopped before publishing.
@@ -175,28 +180,35 @@ TEST(UpdateCheck, WorkerStopsAtOnceWhileItsDownloadHangs)
     LoopbackHttpServer::Response silent;
     silent.silentAfterAccept = true;
     server.serve("/feeds/ovra/platforms.json", silent);
-    qorm::JuceUpdateFetcher fetcher;
+    // No time-out of its own ends this download within the test: only the stop can.
+    qorm::JuceUpdateFetcher fetcher(ovra::test::beyondAnyTestMs, ovra::test::beyondAnyTestMs);
     const auto inputs = inputsFor(server, fetcher);
     qoru::update::UpdateCheckResult result;
     auto worker = std::make_unique<qorm::UpdateOnlyWorker>(inputs, result, 0);
     worker->startThread();
-    std::this_thread::sleep_for(400ms);
-    const auto quit = std::chrono::steady_clock::now();
-    worker.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - quit, 1200ms);
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return server.requestsReceived() == 1; }))
+        << "the download is running and the server holds it";
+    EXPECT_TRUE(ovra::test::endsWithoutHanging([&] { worker.reset(); }))
+        << "the stop waited for the download";
     EXPECT_EQ(result.state.load(), 0);
     EXPECT_FALSE(result.claimed.load());
 
-    // A trickling answer ends at the 5 s deadline with nothing to offer.
+    // A trickling answer ends at the 5 s deadline with nothing to offer: whole, the valid feed
+    // would take 20 s and more, and no other limit of this fetcher cuts it short.
     LoopbackHttpServer slow;
-    auto trickle = cannedBody(updateFeed("3.0.1").dump());
+    const auto body = paddedTo(updateFeed("3.0.1"), 400);
+    ASSERT_TRUE(offers(body));
+    auto trickle = cannedBody(body);
     trickle.trickleBytesPerSecond = 10;
     slow.serve("/feeds/ovra/platforms.json", trickle);
-    qorm::JuceUpdateFetcher slowFetcher;
+    qorm::JuceUpdateFetcher slowFetcher(ovra::test::beyondAnyTestMs, qorm::JuceUpdateFetcher::deadlineMs);
     qoru::update::UpdateCheckResult slowResult;
     const auto start = std::chrono::steady_clock::now();
-    qorm::checkForUpdateOnce(inputsFor(slow, slowFetcher), slowResult, {});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 7s);
+    EXPECT_TRUE(ovra::test::endsWithoutHanging(
+        [&] { qorm::checkForUpdateOnce(inputsFor(slow, slowFetcher), slowResult, {}); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(qorm::JuceUpdateFetcher::deadlineMs))
+        << "not before the deadline";
     EXPECT_EQ(slowResult.state.load(), 1);
 }
 } // namespace

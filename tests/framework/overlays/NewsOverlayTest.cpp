@@ -1,10 +1,8 @@
 #include "framework/overlays/NewsOverlay.h"
 #include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace
 {
@@ -62,8 +60,8 @@ TEST(NewsOverlay, RowsFollowTheItemsAndTheirLinks)
     EXPECT_EQ(stage.overlay.emptyLabel().getText(), "No news offline.");
 
     stage.client.publishItems({item("a"), item("b", "https://example.com/b")});
-    UiDriver::runFor(400);
-    ASSERT_EQ(stage.overlay.rows().size(), 2u);
+    // The overlay's poll picks the new items up.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return stage.overlay.rows().size() == 2u; }, 60.0));
     EXPECT_EQ(stage.store.written, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(stage.overlay.rows()[0]->getHeight(), 76);
     EXPECT_EQ(stage.overlay.rows()[1]->getHeight(), 106);
@@ -99,8 +97,7 @@ TEST(NewsOverlay, EscapeClosesAndNewItemsMoveTheFocusToClose)
     stage.show();
     stage.overlay.rows()[0]->readMoreButton->grabKeyboardFocus();
     stage.client.publishItems({item("a", "https://example.com/a"), item("c")});
-    UiDriver::runFor(400);
-    EXPECT_EQ(stage.overlay.rows().size(), 2u);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return stage.overlay.rows().size() == 2u; }, 60.0));
     EXPECT_TRUE(stage.overlay.closeButton().hasKeyboardFocus(false));
 
     EXPECT_FALSE(stage.overlay.keyPressed(
