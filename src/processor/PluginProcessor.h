@@ -409,6 +409,7 @@ public:
     void rebindAllChains() override;
     void rebuildAllPadInstruments() override;
     void raiseNextEffectInstanceId(int64_t atLeast) override;
+    void applyPendingHostWrites() override;
     void beginStateRestore() override;
     void endStateRestore() override;
     std::array<float, HostSlotMappingSnapshot::slotCount> macroMapSnapshot() override;
