@@ -409,6 +409,7 @@ public:
     void rebindAllChains() override;
     void rebuildAllPadInstruments() override;
     void raiseNextEffectInstanceId(int64_t atLeast) override;
+    void applyPendingHostWrites() override;
     void beginStateRestore() override;
     void endStateRestore() override;
     std::array<float, HostSlotMappingSnapshot::slotCount> macroMapSnapshot() override;
@@ -428,7 +429,7 @@ public:
     bool isStandaloneApplication() override { return isStandalone(); }
     bool padLoadInFlight() override;
     bool anyPadBusy() override;
-    void cancelPendingStockKitLoad() override { mStockKitRequested.store(false); }
+    void cancelPendingStockKitLoad() override;
 
     class SongRecompileTrigger;
     // Copies the pad tree's MIDI trigger mode and active bank into the router.
@@ -626,8 +627,20 @@ private:
     std::unique_ptr<MidiAssignController> mAssignController;
     std::unique_ptr<ScanController> mScanController;
     std::atomic<int> mRemainingNoteCapacity{2147483647};
-    bool mFirstPrepareDone = false;
+    // The stock kit of the project an instance starts with: due until it has loaded or a load
+    // (a project opened, a host's state restored) gave it up; requested for the next
+    // housekeeping round by the first prepare when the setting asks for it, or by a restored
+    // state that was taken while its own kit was still due. A host may prepare on its own
+    // thread.
+    std::atomic<bool> mFirstPrepareDone{false};
     std::atomic<bool> mStockKitRequested{false};
+    std::atomic<bool> mStockKitDue{true};
+    std::atomic<bool> mStockKitForced{false};
+    // Whether this instance's kit is still to come: what a host state taken now says, so that
+    // an instance made from it brings the kit.
+    bool isStockKitPending() const;
+    // A restored state said so: the kit comes at the first prepare, or now when that was.
+    void requestStockKitAfterRestore();
     // The default of the control surface's LED colour setting; nothing reads it yet.
     juce::String mApcLedColour{"green"};
 

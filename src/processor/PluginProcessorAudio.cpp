@@ -141,14 +141,11 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     prepareLiveInputConverter();
     mLiveInput.resume();
 
-    if (!mFirstPrepareDone)
+    if (!mFirstPrepareDone.exchange(true) && mStockKitDue.load()
+        && (mStockKitForced.load() || static_cast<bool>(mSettingsStore->get(ids::loadStockSamplesOnStartup))))
     {
-        mFirstPrepareDone = true;
-        if (static_cast<bool>(mSettingsStore->get(ids::loadStockSamplesOnStartup)))
-        {
-            mStockKitRequested.store(true);
-            mActivityWake->raise();
-        }
+        mStockKitRequested.store(true);
+        mActivityWake->raise();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "project/ProjectBundle.h"
 #include "project/ProjectDocument.h"
 #include "project/ReadReport.h"
+#include "project/StockReferences.h"
 
 #include <algorithm>
 #include <cstring>
@@ -114,7 +115,16 @@ void PluginProcessor::createHostState()
 {
     mHostContainerWriter = std::make_unique<project::HostContainerWriter>();
     project::HostState::Environment environment;
-    environment.captureBundle = [this] { return mProjectDocument->captureQuietly(); };
+    // The host keeps the project in its own session: the kit's sounds, which ship inside the
+    // plug-in, go as references, and a kit still to come says so.
+    environment.captureBundle = [this]
+    {
+        auto bundle = mProjectDocument->captureQuietly();
+        project::keepStockSoundsByReference(bundle);
+        if (isStockKitPending() && bundle.state.isValid())
+            bundle.state.setProperty(project::stockKitPendingProperty(), true, nullptr);
+        return bundle;
+    };
     environment.isOfflineRender = [this] { return mOfflineRendering.load(); };
     environment.applyDepth = [this] { return mProjectDocument->applyDepth(); };
     mHostState = std::make_unique<project::HostState>(std::move(environment), *mHostContainerWriter,
@@ -300,6 +310,13 @@ LoadResult PluginProcessor::applyRestoredBundle(project::ProjectBundle& bundle, 
 {
     waitForOfflineRenderToEnd();
 
+    // A state taken while its instance's kit was still to come brings the kit here too. The
+    // mark is the state's, not the project's: it never reaches the live tree.
+    const auto& kitPending = project::stockKitPendingProperty();
+    const bool kitWasPending = bundle.state.isValid() && static_cast<bool>(bundle.state.getProperty(kitPending, false));
+    if (bundle.state.isValid())
+        bundle.state.removeProperty(kitPending, nullptr);
+
     mRestoringState = hostThreadWaits;
     const auto result = mProjectDocument->applyHostBundle(
         bundle, callerIsMessageThread, [this, &bundle](const LoadResult& read, const project::ProjectReadReport& report) {
@@ -310,11 +327,13 @@ LoadResult PluginProcessor::applyRestoredBundle(project::ProjectBundle& bundle, 
                 setPendingProjectNotice(read.error + (newer ? updateHint : juce::String()));
                 return;
             }
-            mStockKitRequested.store(false);
+            cancelPendingStockKitLoad();
             if (const auto notice = restoreNotice(bundle, report); notice.isNotEmpty())
                 setPendingProjectNotice(notice);
         });
     mRestoringState = false;
+    if (result.ok && kitWasPending)
+        requestStockKitAfterRestore();
 
     if (result.ok && startsLikeAZipArchive(data, size))
     {

@@ -13,6 +13,7 @@
 #include "model/SequencerState.h"
 #include "model/SongState.h"
 #include "model/StripField.h"
+#include "processor/settings/SettingsStore.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectMetadata.h"
 #include "sequencer/ActiveSegmentTimeSignature.h"
@@ -39,6 +40,32 @@ bool temposEqual(double a, double b) noexcept
 }
 } // namespace
 
+void PluginProcessor::cancelPendingStockKitLoad()
+{
+    mStockKitRequested.store(false);
+    mStockKitDue.store(false);
+    mStockKitForced.store(false);
+}
+
+bool PluginProcessor::isStockKitPending() const
+{
+    if (mStockKitRequested.load())
+        return true;
+    return !mFirstPrepareDone.load() && mStockKitDue.load()
+           && (mStockKitForced.load() || static_cast<bool>(mSettingsStore->get(ids::loadStockSamplesOnStartup)));
+}
+
+void PluginProcessor::requestStockKitAfterRestore()
+{
+    mStockKitDue.store(true);
+    mStockKitForced.store(true);
+    if (mFirstPrepareDone.load())
+    {
+        mStockKitRequested.store(true);
+        mActivityWake->raise();
+    }
+}
+
 void PluginProcessor::timerCallback()
 {
     // A host preparing on its own thread has the engine: housekeeping comes again next tick.
@@ -56,6 +83,8 @@ void PluginProcessor::timerCallback()
 
     if (mStockKitRequested.exchange(false))
     {
+        mStockKitDue.store(false);
+        mStockKitForced.store(false);
         // The kit is not an edit: neither its load nor the assignment notices it posts to the
         // message thread mark the document modified. The quiet scope ends with a message
         // posted after those notices, so it ends after they are delivered.

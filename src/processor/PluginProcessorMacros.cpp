@@ -7,6 +7,14 @@
 
 namespace ovra
 {
+// The host's writes reach their targets on the bindings' 16 ms tick; a capture must not wait
+// for it. Values held back during a restore stay held.
+void PluginProcessor::applyPendingHostWrites()
+{
+    if (mHostSlots != nullptr && !mHostSlots->isRestoring())
+        mHostSlots->applyPendingHostValues();
+}
+
 void PluginProcessor::beginStateRestore()
 {
     if (mHostSlots != nullptr)

@@ -2,6 +2,9 @@
 
 #include "project/EncodeCache.h"
 #include "project/PadAudioEntries.h"
+#include "project/StockReferences.h"
+
+#include "model/Identifiers.h"
 
 #include <charconv>
 
@@ -87,6 +90,15 @@ LoadResult buildCheckpoint(const ProjectBundle& bundle, const juce::String& labe
     PadBlobContext context{padBlobs, outBlobs, encodeCache, history};
     for (const auto& entry : bundle.pads)
     {
+        // The kit's sounds come back from the program: the checkpoint's pad names its sound.
+        if (isStockReference(entry))
+        {
+            if (out.state == bundle.state)
+                out.state = bundle.state.createCopy();
+            findPadNode(out.state.getChildWithName(ids::pads), entry.bank, entry.pad)
+                .setProperty(ids::sampleId, entry.liveSampleId, nullptr);
+            continue;
+        }
         const auto name = labelOf(entry);
         CheckpointPad pad;
         static_cast<PadAudioEntry&>(pad) = entry;

@@ -104,6 +104,9 @@ public:
     virtual void raiseNextEffectInstanceId(int64_t atLeast) = 0;
 
     // Host automation slots.
+    // Values the host wrote that have not reached their targets yet go there now, so that a
+    // capture holds every value the host has set.
+    virtual void applyPendingHostWrites() {}
     virtual void beginStateRestore() = 0;
     virtual void endStateRestore() = 0;
     virtual std::array<float, HostSlotMappingSnapshot::slotCount> macroMapSnapshot() = 0;

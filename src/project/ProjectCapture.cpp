@@ -61,6 +61,9 @@ const AudioBufferF* cachedBuffer(SampleCache& cache, const juce::String& id)
 
 void bringLiveTreeUpToDate(IProjectProcessor& processor)
 {
+    // First the host's writes still waiting for the bindings' tick: the master volume read
+    // below is one of them.
+    processor.applyPendingHostWrites();
     auto& live = processor.getProjectState();
     live.setProperty(ids::outputStageEnabled, processor.getEffectiveOutputStageEnabled(), nullptr);
     live.setProperty(ids::masterMixGain, static_cast<double>(processor.getMasterMixGain()), nullptr);

@@ -6,6 +6,7 @@
 #include "project/ProjectMetadata.h"
 #include "project/ProjectSerializer.h"
 #include "project/ReplaceLiveChild.h"
+#include "project/StockReferences.h"
 #include "project/TurntableState.h"
 
 #include "engine/AudioEngine.h"
@@ -137,6 +138,16 @@ void applyPads(ProjectBundle& bundle, IProjectProcessor& processor, ProjectReadR
     ensureProperty(livePads, ids::midiTriggerMode, "bankRelative");
 
     auto& cache = processor.getEngine().getSampleCache();
+    // A host state keeps the kit's sounds as references to the kit the program carries.
+    for (const int silent : loadReferencedStockSounds(cache, livePads))
+    {
+        PadAudioEntry named;
+        named.bank = silent / 8;
+        named.pad = silent % 8;
+        named.source = findPadNode(livePads, named.bank, named.pad).getProperty(ids::sampleId).toString();
+        report.missingPads.add(missingPadLabel(named, livePads));
+        ++report.silentPads;
+    }
     std::set<juce::String> kept;
     for (auto& record : bundle.pads)
     {

@@ -2,6 +2,7 @@
 // host made of the framework's VST3 hosting, as the program hosts other makers' plug-ins,
 // loads it, plays it, saves and restores it and opens its editor.
 #include "hosting/SubprocessScanTransport.h"
+#include "plugin/HostedOvra.h"
 #include "support/MessagePump.h"
 #include "support/PluginFixtures.h"
 
@@ -199,15 +200,15 @@ TEST(OvraPluginBuild, ItsStateComesBackTheSameInANewInstance)
     ovra::test::pumpMessagesUntil([] { return false; }, 0.5);
 
     // The kit's last sounds may still be loading on the plug-in's message thread (a sanitizer
-    // build takes seconds over them): the state is taken once it holds them, for up to 20 s.
-    auto saved = stateOf(*first);
-    for (int wait = 0; wait < 80 && containerEntries(saved).size() <= 1; ++wait)
-    {
-        ovra::test::pumpMessagesUntil([] { return false; }, 0.25);
+    // build takes seconds over them): the state is taken once it names all 32 of them (the
+    // kit ships inside the plug-in, so the state keeps references to its sounds).
+    juce::MemoryBlock saved;
+    ASSERT_TRUE(ovra::test::waitUntil([&] {
         saved = stateOf(*first);
-    }
+        return ovra::test::HostedOvra::stockPads(saved) >= 32;
+    })) << "a project with the kit's sounds";
     const auto savedEntries = containerEntries(saved);
-    ASSERT_GT(savedEntries.size(), 1u) << "a project and the kit's sounds";
+    ASSERT_GE(savedEntries.size(), 1u);
     first->releaseResources();
     first.reset();
 
@@ -219,6 +220,7 @@ TEST(OvraPluginBuild, ItsStateComesBackTheSameInANewInstance)
     const auto reopened = stateOf(*second);
     const auto reopenedEntries = containerEntries(reopened);
     ASSERT_EQ(reopenedEntries.size(), savedEntries.size());
+    EXPECT_EQ(ovra::test::HostedOvra::stockPads(reopened), 32);
     for (const auto& [name, bytes] : savedEntries)
         if (name.endsWith(".wav"))
         {
