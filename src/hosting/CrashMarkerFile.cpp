@@ -5,6 +5,7 @@
 #include "platform/Utf8Text.h"
 
 #include <optional>
+#include <unordered_set>
 
 namespace ovra::hosted::crashmarker
 {
@@ -70,9 +71,10 @@ void removeEntries(const juce::File& marker, const juce::StringArray& items)
     const auto current = readLines(marker, true);
     if (!current)
         return;
+    const std::unordered_set<juce::String> removed(items.begin(), items.end());
     juce::StringArray kept;
     for (const auto& line : *current)
-        if (!items.contains(line))
+        if (removed.count(line) == 0)
             kept.add(line);
     if (kept != *current || kept.isEmpty())
         writeLines(marker, kept);

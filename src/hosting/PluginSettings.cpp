@@ -6,6 +6,8 @@
 #include "platform/SettingsFolder.h"
 #include "platform/XmlText.h"
 
+#include <unordered_set>
+
 namespace ovra
 {
 namespace
@@ -168,18 +170,36 @@ void PluginSettings::blacklistPlugin(const juce::String& fileOrIdentifier)
 {
     if (fileOrIdentifier.isEmpty())
         return;
+    blacklistPlugins(juce::StringArray(fileOrIdentifier));
+}
+
+int PluginSettings::blacklistPlugins(const juce::StringArray& items, const std::function<bool()>& shouldStop)
+{
     const juce::ScopedLock lock(platform::settingsFileMutex());
-    if (mBlacklist.contains(fileOrIdentifier))
-        return;
-    if (!isListEntry(fileOrIdentifier))
+    std::unordered_set<juce::String> listed(mBlacklist.begin(), mBlacklist.end());
+    int taken = 0;
+    bool added = false;
+    for (const auto& item : items)
     {
-        util::logLine("Hosting", "A plug-in name with a line break cannot be blacklisted: " +
-                                     fileOrIdentifier.replace("\n", "\\n").replace("\r", "\\r"));
-        return;
+        if (shouldStop && shouldStop())
+            break;
+        ++taken;
+        if (item.isEmpty() || listed.count(item) > 0)
+            continue;
+        if (!isListEntry(item))
+        {
+            util::logLine("Hosting", "A plug-in name with a line break cannot be blacklisted: " +
+                                         item.replace("\n", "\\n").replace("\r", "\\r"));
+            continue;
+        }
+        listed.insert(item);
+        mBlacklist.add(item);
+        mKnownPlugins.addToBlacklist(item);
+        added = true;
     }
-    mBlacklist.add(fileOrIdentifier);
-    mKnownPlugins.addToBlacklist(fileOrIdentifier);
-    save();
+    if (added)
+        save();
+    return taken;
 }
 
 void PluginSettings::unblacklistPlugin(const juce::String& fileOrIdentifier)

@@ -28,7 +28,7 @@ struct ScanConfig
 // they find, so what other writers stored meanwhile survives. A stored value that cannot be
 // read is kept under "<key>.unreadable" by the next write (and logged), so nothing is lost.
 //
-// Threads: the message thread, except blacklistPlugin and save, which scan workers also call
+// Threads: the message thread, except blacklistPlugin(s) and save, which scan workers also call
 // (one at a time). The blacklists are read and changed only under settingsFileMutex.
 class PluginSettings
 {
@@ -53,6 +53,10 @@ public:
     // Writes "knownPluginList", "pluginBlacklist" and "scanConfig".
     void save();
     void blacklistPlugin(const juce::String& fileOrIdentifier);
+    // Blacklists the items in their order as blacklistPlugin would one after the other, with one
+    // write. shouldStop, when given, is asked before each item; once it answers true the rest
+    // are left. Returns how many items were taken (the first ones of the list).
+    int blacklistPlugins(const juce::StringArray& items, const std::function<bool()>& shouldStop = {});
     // Also removes the item's lines from the crash marker.
     void unblacklistPlugin(const juce::String& fileOrIdentifier);
     // Also removes the cleared items' lines from the crash marker.

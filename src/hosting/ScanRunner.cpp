@@ -40,14 +40,14 @@ juce::File ScanRunner::crashMarkerFile() const
     return mCrashMarkerOverride != juce::File() ? mCrashMarkerOverride : mSettings.crashMarkerFile();
 }
 
-void ScanRunner::applyCrashMarker()
+void ScanRunner::applyCrashMarker(const std::function<bool()>& shouldStop)
 {
     const auto marker = crashMarkerFile();
     if (!marker.existsAsFile())
         return;
-    const auto entries = hosted::crashmarker::readEntries(marker);
-    for (const auto& entry : entries)
-        mSettings.blacklistPlugin(entry);
+    auto entries = hosted::crashmarker::readEntries(marker);
+    const int taken = mSettings.blacklistPlugins(entries, shouldStop);
+    entries.removeRange(taken, entries.size() - taken);
     // The lines have done their work; kept, they would blacklist an item again after the user
     // took it off the list.
     hosted::crashmarker::removeEntries(marker, entries);
@@ -109,7 +109,14 @@ ScanResult ScanRunner::scanAll(bool standalone, bool onlyChanged,
         result.standaloneOnly = true;
         return result;
     }
-    applyCrashMarker();
+    auto cancelRequested = [&callbacks] { return callbacks.shouldCancel && callbacks.shouldCancel(); };
+    applyCrashMarker(cancelRequested);
+    if (cancelRequested())
+    {
+        ScanResult result;
+        result.cancelled = true;
+        return result;
+    }
     return runWork(collectWork(onlyChanged), transports, itemTimeoutMs, relaunchLimit, callbacks);
 }
 

@@ -68,8 +68,10 @@ public:
 
     juce::File crashMarkerFile() const;
     void setCrashMarkerOverride(const juce::File& file) { mCrashMarkerOverride = file; }
-    // Blacklists every item the marker names, then removes their lines.
-    void applyCrashMarker();
+    // Blacklists every item the marker names with one write of the settings, then removes their
+    // lines. shouldStop, when given, is asked before each line; the lines not reached stay in
+    // the marker for the next scan.
+    void applyCrashMarker(const std::function<bool()>& shouldStop = {});
 
 private:
     PluginSettings& mSettings;

@@ -180,9 +180,12 @@ juce::String propertiesFileText(juce::PropertiesFile& properties)
 {
     juce::XmlElement doc("PROPERTIES");
     const auto& all = properties.getAllProperties();
-    for (int i = 0; i < all.size(); ++i)
+    // Last to first, each put in front: a child added at the end is added after a walk through
+    // all the others.
+    for (int i = all.size(); --i >= 0;)
     {
-        auto* element = doc.createNewChildElement("VALUE");
+        auto* element = new juce::XmlElement("VALUE");
+        doc.prependChildElement(element);
         element->setAttribute("name", all.getAllKeys()[i]);
         // A value that is XML goes in as a child element, unless the framework could not hand
         // it back as its text: then it stays text, which reads back the same.

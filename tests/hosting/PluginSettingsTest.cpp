@@ -190,6 +190,44 @@ TEST(PluginSettings, EntriesWithLineBreaksAreRefused)
     EXPECT_EQ(reread.enabledFormats(), juce::StringArray({"VST3"}));
 }
 
+// A batch leaves the same lists and the same file as its items blacklisted one by one: items
+// already listed, named twice, empty or with a line break are passed over in the same way.
+TEST(PluginSettings, BlacklistingABatchStoresWhatBlacklistingItsItemsOneByOneStores)
+{
+    const juce::StringArray items{"/x/B.vst3", "/x/A.vst3", "", "/x/B.vst3", "/x/c\nd.vst3",
+                                  "/x/Old.vst3", "/x/C.vst3", "/x/A.vst3", "/x/D.vst3"};
+    ovra::test::TempFolder oneByOne, batch;
+    PluginSettings single(oneByOne.file("daw-Ovra.settings"));
+    PluginSettings together(batch.file("daw-Ovra.settings"));
+    for (auto* settings : {&single, &together})
+    {
+        settings->knownPlugins().addType(describedPlugin("Synth", "/x/Synth.vst3"));
+        settings->blacklistPlugin("/x/Old.vst3");
+    }
+    for (const auto& item : items)
+        single.blacklistPlugin(item);
+    EXPECT_EQ(together.blacklistPlugins(items), items.size());
+
+    const juce::StringArray expected{"/x/Old.vst3", "/x/B.vst3", "/x/A.vst3", "/x/C.vst3", "/x/D.vst3"};
+    EXPECT_EQ(single.blacklistCopy(), expected);
+    EXPECT_EQ(together.blacklistCopy(), expected);
+    EXPECT_EQ(together.knownPlugins().getBlacklistedFiles(), single.knownPlugins().getBlacklistedFiles());
+    EXPECT_EQ(batch.file("daw-Ovra.settings").loadFileAsString(), oneByOne.file("daw-Ovra.settings").loadFileAsString());
+    EXPECT_EQ(PluginSettings(batch.file("daw-Ovra.settings")).blacklistCopy(), expected);
+}
+
+// Asked to stop, a batch takes no further item, and writes the ones it took.
+TEST(PluginSettings, ABatchAskedToStopLeavesTheRestOfItsItems)
+{
+    ovra::test::TempFolder folder;
+    PluginSettings settings(folder.file("daw-Ovra.settings"));
+    int asked = 0;
+    EXPECT_EQ(settings.blacklistPlugins({"/x/A.vst3", "/x/B.vst3", "/x/C.vst3", "/x/D.vst3"}, [&] { return ++asked > 2; }),
+              2);
+    EXPECT_EQ(settings.blacklistCopy(), juce::StringArray({"/x/A.vst3", "/x/B.vst3"}));
+    EXPECT_EQ(PluginSettings(folder.file("daw-Ovra.settings")).blacklistCopy(), juce::StringArray({"/x/A.vst3", "/x/B.vst3"}));
+}
+
 // A stored crash-marker line would put an item back on the blacklist at the next scan after
 // the user took it off.
 TEST(PluginSettings, TakingItemsOffTheBlacklistDeletesTheirMarkerLines)

@@ -1,8 +1,14 @@
 // The scan controller's thread, progress, outcomes and first-run offer, with real scanner
 // children examining the fixture plug-ins.
 #include "hosting/ScanController.h"
+#include "hosting/CrashMarkerFile.h"
 #include "hosting/PluginSettings.h"
+#include "model/Identifiers.h"
+#include "platform/SettingsFileAccess.h"
+#include "processor/settings/SettingsStore.h"
+#include "support/MessagePump.h"
 #include "support/PluginFixtures.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +51,24 @@ struct Scans : ::testing::Test
     ovra::test::TempFolder folder;
     ovra::PluginSettings settings;
     std::vector<ovra::ScanResult> results;
+};
+
+// A scanner child that is always there and finds nothing.
+class NothingFoundTransport : public ovra::IPluginScanTransport
+{
+public:
+    ovra::ScanStatus scanOne(const juce::String&, const juce::String&, int,
+                             juce::OwnedArray<juce::PluginDescription>&) override
+    {
+        return ovra::ScanStatus::ok;
+    }
+    void close() override {}
+    bool launch() override { return true; }
+    ovra::ScanStatus trialOne(const juce::String&, const juce::String&, const ovra::scanprotocol::TrialSettings&,
+                              int, ovra::scanprotocol::TrialReply&) override
+    {
+        return ovra::ScanStatus::noHelper;
+    }
 };
 
 TEST(ScanControllerWorkers, HalfTheProcessorsAtLeastOneAtMostFour)
@@ -146,6 +170,90 @@ TEST_F(Scans, DestroyingTheControllerEndsARunWithinASecond)
     const auto started = juce::Time::getMillisecondCounterHiRes();
     scans.reset();
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+}
+
+// A quit while a full scan applies a crash marker of many lines: the scan thread ends by itself,
+// and the settings file keeps what the window wrote meanwhile, what was stored before, and
+// every item of the marker (blacklisted, or still in the marker for the next scan).
+TEST_F(Scans, AQuitWhileACrashMarkerIsAppliedEndsTheRunByItselfAndLosesNoSetting)
+{
+    ovra::test::TempFolder home;
+    ovra::test::ScopedEnvironment useHome("HOME", home.path().getFullPathName().toRawUTF8());
+    juce::StringArray items;
+    juce::MemoryOutputStream text;
+    for (int i = 0; i < 3000; ++i)
+    {
+        items.add("/x/Crashed" + juce::String(i) + ".vst3");
+        text << items[i] << "\r\n";
+    }
+    ASSERT_TRUE(settings.crashMarkerFile().replaceWithText(text.toString()));
+    settings.setFavourite("Maker", "Name", true);
+
+    auto scans = std::make_unique<ScanController>(
+        settings, true, [](const std::atomic<bool>*) -> std::unique_ptr<ovra::IPluginScanTransport>
+        { return std::make_unique<NothingFoundTransport>(); });
+    scans->setCompletionCallback([this](ovra::ScanResult result) { results.push_back(result); });
+    scans->startScan(false);
+    {
+        // The window's settings, written as the program quits.
+        ovra::SettingsStore store(settings.file());
+        store.set(ovra::ids::theme, "light");
+        store.flush();
+    }
+    // What the controller's destruction asks of the thread, without its wait.
+    scans->requestCancel();
+    scans->signalThreadShouldExit();
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return !scans->isThreadRunning(); }));
+    // Ended by itself: its result was posted.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !results.empty(); }, 60.0));
+    scans.reset();
+
+    ovra::PluginSettings reread(settings.file());
+    EXPECT_TRUE(reread.isFavourite("Maker", "Name"));
+    auto accounted = reread.blacklistCopy();
+    accounted.addArray(ovra::hosted::crashmarker::readEntries(settings.crashMarkerFile()));
+    EXPECT_EQ(accounted, items);
+    juce::PropertiesFile file(settings.file(), ovra::platform::settingsFileOptions());
+    file.setNeedsToBeSaved(false);
+    const auto machine = juce::parseXML(file.getValue(ovra::SettingsStore::machineSettingsKey));
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->getStringAttribute(ovra::ids::theme.toString()), "light");
+}
+
+// A quit that comes as a full scan starts (here while its transports are made, on the scan
+// thread) stops it before the first line of the crash marker: nothing is applied, and every
+// line stays for the next scan.
+TEST_F(Scans, AQuitAsAScanStartsLeavesTheWholeCrashMarkerForTheNextScan)
+{
+    ovra::test::TempFolder home;
+    ovra::test::ScopedEnvironment useHome("HOME", home.path().getFullPathName().toRawUTF8());
+    juce::StringArray items;
+    juce::MemoryOutputStream text;
+    for (int i = 0; i < 3000; ++i)
+    {
+        items.add("/x/Crashed" + juce::String(i) + ".vst3");
+        text << items[i] << "\r\n";
+    }
+    ASSERT_TRUE(settings.crashMarkerFile().replaceWithText(text.toString()));
+    std::atomic<bool> making{false};
+    auto scans = std::make_unique<ScanController>(
+        settings, true,
+        [&making](const std::atomic<bool>* cancel) -> std::unique_ptr<ovra::IPluginScanTransport>
+        {
+            making.store(true);
+            EXPECT_TRUE(ovra::test::waitUntil([cancel] { return cancel->load(); }));
+            return std::make_unique<NothingFoundTransport>();
+        });
+    scans->setCompletionCallback([this](ovra::ScanResult result) { results.push_back(result); });
+    scans->startScan(false);
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return making.load(); }));
+    scans->requestCancel();
+    scans->signalThreadShouldExit();
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return !scans->isThreadRunning(); }));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !results.empty(); }, 60.0));
+    EXPECT_TRUE(results[0].cancelled);
+    EXPECT_TRUE(settings.blacklistCopy().isEmpty());
+    EXPECT_EQ(ovra::hosted::crashmarker::readEntries(settings.crashMarkerFile()), items);
 }
 
 TEST_F(Scans, TheFirstRunOfferIsMadeOnceAndRemembered)

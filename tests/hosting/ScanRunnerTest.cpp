@@ -217,6 +217,45 @@ TEST(ScanRunner, TheCrashMarkerBlacklistsItsItemsBeforeTheWorkIsCollected)
     EXPECT_TRUE(contains(runner.collectWork(false), copy.getFullPathName()));
 }
 
+// A marker of many lines (a damaged one, or many crashes in a row) blacklists every item it
+// names, in its order, and goes.
+TEST(ScanRunner, ACrashMarkerOfManyLinesBlacklistsEveryItemItNames)
+{
+    ovra::test::TempFolder folder;
+    ovra::PluginSettings settings(folder.file("daw-Ovra.settings"));
+    ovra::ScanRunner runner(settings);
+    juce::StringArray items;
+    juce::MemoryOutputStream text;
+    for (int i = 0; i < 3000; ++i)
+    {
+        items.add("/x/Crashed" + juce::String(i) + ".vst3");
+        text << items[i] << "\r\n" << (i % 100 == 0 ? items[i] + "\r\n\r\n" : juce::String());
+    }
+    ASSERT_TRUE(runner.crashMarkerFile().replaceWithText(text.toString()));
+    runner.applyCrashMarker();
+    EXPECT_EQ(settings.blacklistCopy(), items);
+    EXPECT_FALSE(runner.crashMarkerFile().exists());
+    EXPECT_EQ(ovra::PluginSettings(folder.file("daw-Ovra.settings")).blacklistCopy(), items);
+}
+
+// Asked to stop between lines, the marker keeps the lines it did not reach for the next scan.
+TEST(ScanRunner, AStopBetweenCrashMarkerLinesLeavesTheRestInTheMarker)
+{
+    ovra::test::TempFolder folder;
+    ovra::PluginSettings settings(folder.file("daw-Ovra.settings"));
+    ovra::ScanRunner runner(settings);
+    for (auto* item : {"/x/A.vst3", "/x/B.vst3", "/x/C.vst3", "/x/D.vst3"})
+        ovra::hosted::crashmarker::appendEntry(runner.crashMarkerFile(), item);
+    int asked = 0;
+    runner.applyCrashMarker([&] { return ++asked > 3; });
+    EXPECT_EQ(settings.blacklistCopy(), juce::StringArray({"/x/A.vst3", "/x/B.vst3", "/x/C.vst3"}));
+    EXPECT_EQ(ovra::hosted::crashmarker::readEntries(runner.crashMarkerFile()), juce::StringArray({"/x/D.vst3"}));
+
+    runner.applyCrashMarker();
+    EXPECT_EQ(settings.blacklistCopy(), juce::StringArray({"/x/A.vst3", "/x/B.vst3", "/x/C.vst3", "/x/D.vst3"}));
+    EXPECT_FALSE(runner.crashMarkerFile().exists());
+}
+
 TEST(ScanRunner, OnlyChangedSkipsWhatIsKnownAndUnchanged)
 {
     ovra::test::TempFolder home;

@@ -243,6 +243,37 @@ TEST_F(SettingsStoreTest, DamagedSettingsKeepTheReadableValues)
     }
 }
 
+// What a damaged file still holds is laid over what the store held, in the file's order: a
+// name already held keeps its place, a name given twice takes its last value, a nameless value
+// is dropped and new names follow.
+TEST_F(SettingsStoreTest, SalvagedValuesKeepTheirOrderAndANameGivenTwiceTakesItsLastValue)
+{
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    {
+        juce::PropertiesFile properties(file, settingsFileOptions());
+        properties.setValue("kept", "1");
+        properties.setValue("changed", "old");
+        ASSERT_TRUE(properties.save());
+    }
+    SettingsStore store(file);
+    // Another writer leaves the file cut short.
+    ASSERT_TRUE(file.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                     "<VALUE name=\"second\" val=\"a\"/>\n<VALUE name=\"changed\" val=\"new\"/>\n"
+                                     "<VALUE name=\"\" val=\"nameless\"/>\n<VALUE name=\"first\" val=\"b\"/>\n"
+                                     "<VALUE name=\"second\" val=\"c\"/>\n<VAL"));
+    store.set(ids::theme, "light");
+    store.flush();
+
+    juce::PropertiesFile written(file, settingsFileOptions());
+    written.setNeedsToBeSaved(false);
+    juce::StringArray names;
+    for (const auto& name : written.getAllProperties().getAllKeys())
+        if (name != SettingsStore::machineSettingsKey)
+            names.add(name + "=" + written.getValue(name));
+    EXPECT_EQ(names.joinIntoString(" "), "kept=1 changed=new second=c first=b");
+    EXPECT_EQ(fileTree(file)[ids::theme].toString(), "light");
+}
+
 // Texts on which the framework's XML parser never returns: the start goes on from defaults
 // and the text is kept beside the file.
 TEST_F(SettingsStoreTest, TextTheXmlParserCannotFinishIsSetAside)

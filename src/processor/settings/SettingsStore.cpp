@@ -12,6 +12,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ovra
 {
@@ -39,6 +42,52 @@ bool isWholeInt64Text(const juce::String& text)
     const auto* end = trimmed.data() + trimmed.size();
     const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value, 10);
     return ec == std::errc() && ptr == end;
+}
+
+// Sets the values one after the other, as PropertySet::setValue would: an empty name is
+// skipped, a name already held keeps its place and takes the later value, a new name goes last.
+// setValue looks each name up among all the others; here each is looked up in a hash table.
+void setValuesInOrder(juce::PropertiesFile& properties,
+                      const std::vector<std::pair<juce::String, juce::String>>& values)
+{
+    auto& all = properties.getAllProperties();
+    if (all.getIgnoresCase())
+    {
+        // Names compared without case: the framework's own comparison decides.
+        for (const auto& [name, value] : values)
+            if (name.isNotEmpty())
+                properties.setValue(name, value);
+        return;
+    }
+    const juce::ScopedLock lock(properties.getLock());
+    // The framework's pairs append a name only after searching for it: their two lists are
+    // extended here in step, name and value at the same index.
+    auto& names = const_cast<juce::StringArray&>(all.getAllKeys());
+    auto& texts = const_cast<juce::StringArray&>(all.getAllValues());
+    std::unordered_map<juce::String, int> indexOfName;
+    indexOfName.reserve(static_cast<size_t>(names.size()) + values.size());
+    for (int i = 0; i < names.size(); ++i)
+        indexOfName.emplace(names[i], i);
+    bool changed = false;
+    for (const auto& [name, value] : values)
+    {
+        if (name.isEmpty())
+            continue;
+        const auto [at, isNew] = indexOfName.emplace(name, names.size());
+        if (isNew)
+        {
+            names.add(name);
+            texts.add(value);
+            changed = true;
+        }
+        else if (texts[at->second] != value)
+        {
+            texts.set(at->second, value);
+            changed = true;
+        }
+    }
+    if (changed)
+        properties.sendChangeMessage();
 }
 } // namespace
 
@@ -143,12 +192,11 @@ void SettingsStore::salvageIfDamaged(juce::PropertiesFile& properties)
         return;
     const auto text = mFile.loadFileAsString();
     keepUnreadableText(text, "settings file");
-    for (const auto& [name, value] : salvagePropertiesValues(text))
-    {
-        properties.setValue(name, value);
+    const auto salvaged = salvagePropertiesValues(text);
+    for (const auto& [name, value] : salvaged)
         if (name == machineSettingsKey)
             mSalvagedMachineSettings = value; // already set aside with the whole file
-    }
+    setValuesInOrder(properties, salvaged);
     // Write a readable file again at the next save.
     properties.setNeedsToBeSaved(true);
 }
