@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace ovra::test
@@ -20,10 +21,11 @@ public:
 
     ImportUnitGate(library::LibraryImportService& service, WorkUnit unit, int passed = 0)
         : mService(service)
-        , mUnit(unit)
-        , mToPass(passed)
+        , mState(std::make_shared<State>(unit, passed))
     {
-        mService.setWorkUnitObserver([this](WorkUnit started) { hold(started); });
+        // The service calls a copy of the observer outside its lock, so a call can still be
+        // running (or about to start) when the gate goes: the call holds the state it uses.
+        mService.setWorkUnitObserver([state = mState](WorkUnit started) { state->hold(started); });
     }
 
     ~ImportUnitGate()
@@ -38,39 +40,51 @@ public:
     // True once the thread is held at the unit (within the timeout).
     bool waitUntilHeld(int timeoutMs = 60000)
     {
-        std::unique_lock lock(mMutex);
-        return mChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return mHeld; });
+        std::unique_lock lock(mState->mutex);
+        return mState->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                        [this] { return mState->held; });
     }
 
     void release()
     {
-        const std::lock_guard lock(mMutex);
-        mReleased = true;
-        mChanged.notify_all();
+        const std::lock_guard lock(mState->mutex);
+        mState->released = true;
+        mState->changed.notify_all();
     }
 
 private:
-    void hold(WorkUnit started)
+    struct State
     {
-        std::unique_lock lock(mMutex);
-        if (started != mUnit || mHeld)
-            return;
-        if (mToPass > 0)
+        State(WorkUnit unitToHold, int passed)
+            : unit(unitToHold)
+            , toPass(passed)
         {
-            --mToPass;
-            return;
         }
-        mHeld = true;
-        mChanged.notify_all();
-        mChanged.wait(lock, [this] { return mReleased; });
-    }
+
+        void hold(WorkUnit started)
+        {
+            std::unique_lock lock(mutex);
+            if (started != unit || held)
+                return;
+            if (toPass > 0)
+            {
+                --toPass;
+                return;
+            }
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return released; });
+        }
+
+        const WorkUnit unit;
+        int toPass = 0;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false;
+        bool released = false;
+    };
 
     library::LibraryImportService& mService;
-    const WorkUnit mUnit;
-    int mToPass = 0;
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mHeld = false;
-    bool mReleased = false;
+    std::shared_ptr<State> mState;
 };
 } // namespace ovra::test

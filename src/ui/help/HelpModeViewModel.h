@@ -6,7 +6,8 @@ namespace ovra::help
 {
 // Help mode, on or off, and the control whose help bubble is on screen (its help id and the
 // area the bubble points at, in the help overlay's coordinates). Listeners hear of every
-// change; a listener may remove itself or others while it is told. Message thread only.
+// change; a listener may remove itself or others while it is told. A listener that may outlive
+// the view model holds it by juce::WeakReference. Message thread only.
 class HelpModeViewModel
 {
 public:
@@ -35,6 +36,8 @@ private:
     juce::String mCurrentTargetId;
     juce::Rectangle<int> mCurrentTargetArea;
     juce::ListenerList<Listener> mListeners;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(HelpModeViewModel)
 };
 
 // The component that hosts help mode: components find the view model by walking up to it.

@@ -33,20 +33,21 @@ HelpToggleButton::HelpToggleButton()
 
 HelpToggleButton::~HelpToggleButton()
 {
-    if (mViewModel != nullptr)
-        mViewModel->removeListener(this);
+    if (auto* model = mViewModel.get())
+        model->removeListener(this);
 }
 
 void HelpToggleButton::setViewModel(HelpModeViewModel* viewModel)
 {
-    if (viewModel == mViewModel)
+    auto* current = mViewModel.get();
+    if (viewModel == current)
         return;
-    if (mViewModel != nullptr)
-        mViewModel->removeListener(this);
+    if (current != nullptr)
+        current->removeListener(this);
     mViewModel = viewModel;
-    if (mViewModel != nullptr)
-        mViewModel->addListener(this);
-    setToggleState(mViewModel != nullptr && mViewModel->isHelpMode(), juce::dontSendNotification);
+    if (viewModel != nullptr)
+        viewModel->addListener(this);
+    setToggleState(viewModel != nullptr && viewModel->isHelpMode(), juce::dontSendNotification);
     repaint();
 }
 
@@ -61,10 +62,11 @@ void HelpToggleButton::parentHierarchyChanged()
 
 void HelpToggleButton::clicked()
 {
-    if (mViewModel == nullptr)
+    auto* model = mViewModel.get();
+    if (model == nullptr)
         return;
-    mViewModel->setHelpMode(!mViewModel->isHelpMode());
-    setToggleState(mViewModel->isHelpMode(), juce::dontSendNotification);
+    model->setHelpMode(!model->isHelpMode());
+    setToggleState(model->isHelpMode(), juce::dontSendNotification);
 }
 
 void HelpToggleButton::helpModeChanged(bool isOn)
@@ -75,7 +77,8 @@ void HelpToggleButton::helpModeChanged(bool isOn)
 
 void HelpToggleButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    const bool on = mViewModel != nullptr && mViewModel->isHelpMode();
+    const auto* model = mViewModel.get();
+    const bool on = model != nullptr && model->isHelpMode();
     const float m = on ? (down ? 0.85f : 1.0f) : (down ? 0.6f : (highlighted ? 0.8f : 1.0f));
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());

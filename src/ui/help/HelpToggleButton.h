@@ -8,7 +8,9 @@ namespace ovra::help
 {
 // The round help button of the views' headers: switches help mode and shows it, an accent
 // disc while help is on. Attached to the main view's help mode with setViewModel; a button
-// left unattached attaches itself to the help mode of its nearest HelpModeHost ancestor.
+// left unattached attaches itself to the help mode of its nearest HelpModeHost ancestor. The
+// view model may go before the button: the button then paints help as off, its clicks do
+// nothing, and it touches nothing of the model.
 class HelpToggleButton : public juce::Button, public HelpModeViewModel::Listener
 {
 public:
@@ -16,7 +18,7 @@ public:
     ~HelpToggleButton() override;
 
     void setViewModel(HelpModeViewModel* viewModel);
-    HelpModeViewModel* viewModel() const noexcept { return mViewModel; }
+    HelpModeViewModel* viewModel() const noexcept { return mViewModel.get(); }
 
     void clicked() override;
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
@@ -24,6 +26,6 @@ public:
     void parentHierarchyChanged() override;
 
 private:
-    HelpModeViewModel* mViewModel = nullptr;
+    juce::WeakReference<HelpModeViewModel> mViewModel;
 };
 } // namespace ovra::help

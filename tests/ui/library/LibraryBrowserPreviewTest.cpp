@@ -207,7 +207,9 @@ TEST_F(LibraryPreview, AnAuditionOnA3ShowsItsBannerAndBankBStopsIt)
     const auto auditionItemOf = [this](int menuRow, ovra::LibraryBrowserComponent::SampleMenuContext& kept)
     {
         juce::String text;
-        for (juce::PopupMenu::MenuItemIterator item(view().buildSampleMenu(menuRow, kept)); item.next();)
+        // The iterator holds the menu by reference: the menu has to outlive the loop.
+        const auto menu = view().buildSampleMenu(menuRow, kept);
+        for (juce::PopupMenu::MenuItemIterator item(menu); item.next();)
             if (item.getItem().itemID == ovra::LibraryBrowserComponent::auditionItem)
                 text = item.getItem().text;
         return text;

@@ -111,25 +111,32 @@ TEST_F(LibraryThumbnails, AnUndecodableStoredThumbnailIsClearedOnceAndItsRowShow
                                "UPDATE samples SET waveform_blob = x'E101FFFF00' WHERE id = " + juce::String(damaged));
     auto& view = rig.open(420, 900);
     rig.openNode("All Samples");
+    // The test announces a changed thumbnail itself: the import thread's own announcements (of
+    // the thumbnails it drew before and of the one it draws again) would forget the marks this
+    // test reads at a time of their own. A write's round trip after the cut lets one already on
+    // its way in first.
+    rig.service().setThumbnailsChangedCallback({});
+    rig.write([](ovra::library::LibraryStore&) {});
 
     // The first paint asks once per row, however often it paints.
     ovra::test::ComponentSnapshot::render(view);
     ovra::test::ComponentSnapshot::render(view);
     EXPECT_EQ(view.thumbnailRequests().size(), 3u);
     EXPECT_TRUE(view.isThumbnailPollRunning());
-    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 5000));
+    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 60000));
     EXPECT_TRUE(view.thumbnailCache().missing.contains(damaged));
     EXPECT_EQ(view.thumbnailCache().images.size(), 2u);
     // One poll cleared the damaged blob (NULL) on the import thread, which then draws the sound's
-    // thumbnail again.
+    // thumbnail again (only a cleared blob is drawn again). Waited for until drawn: a drawing
+    // still on its way would land over the blob damaged again below.
     const std::vector<uint8_t> damagedBytes{0xE1, 0x01, 0xFF, 0xFF, 0x00};
     ASSERT_TRUE(ovra::test::waitForLibrary(
         [&]
         {
             const auto blob = rig.store().getWaveformBlob(damaged);
-            return !blob || (*blob != damagedBytes && ovra::library::decodeWaveformBlob(*blob).has_value());
+            return blob && *blob != damagedBytes && ovra::library::decodeWaveformBlob(*blob).has_value();
         },
-        5000));
+        60000));
     // A missing id is not asked for again.
     ovra::test::ComponentSnapshot::render(view);
     EXPECT_TRUE(view.thumbnailRequests().empty());
@@ -141,7 +148,7 @@ TEST_F(LibraryThumbnails, AnUndecodableStoredThumbnailIsClearedOnceAndItsRowShow
     view.thumbnailsChanged({damaged});
     EXPECT_FALSE(view.thumbnailCache().missing.contains(damaged));
     ovra::test::ComponentSnapshot::render(view);
-    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 5000));
+    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 60000));
     EXPECT_TRUE(view.thumbnailCache().missing.contains(damaged));
     rig.write([](ovra::library::LibraryStore&) {});
     EXPECT_EQ(rig.store().getWaveformBlob(damaged), std::optional<std::vector<uint8_t>>(std::vector<uint8_t>{0}));

@@ -355,7 +355,8 @@ TEST(MidiSettingsPanel, ResetAsksFirstAndOnlyItsResetButtonActs)
     UiDriver::runFor(100);
     alert = openAlertWindow();
     ASSERT_NE(alert, nullptr);
-    rig.panel->removeFromDesktop();
+    // The driver holds the panel: it goes first (taking the panel off the desktop).
+    rig.driver.reset();
     rig.panel.reset();
     buttonNamed(*alert, "Reset")->triggerClick();
     UiDriver::runFor(100);

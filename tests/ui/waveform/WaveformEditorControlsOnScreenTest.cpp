@@ -32,8 +32,9 @@ public:
 // The editor in a window of its own, worked through that window.
 struct Screen
 {
-    WaveformEditorRig rig;
+    // The window's help mode outlives the editor whose help button listens to it.
     EditorWindow window;
+    WaveformEditorRig rig;
     std::unique_ptr<UiDriver> driver;
 
     Screen()

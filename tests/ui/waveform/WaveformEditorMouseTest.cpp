@@ -26,8 +26,9 @@ public:
 
 struct OnScreen : ::testing::Test
 {
-    WaveformEditorRig rig;
+    // The stage's help mode outlives the editor whose help button listens to it.
     EditorStage stage;
+    WaveformEditorRig rig;
     std::unique_ptr<UiDriver> driver;
 
     OnScreen()

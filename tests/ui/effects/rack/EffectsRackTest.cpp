@@ -436,8 +436,9 @@ TEST(EffectsRackTest, EscapeLeavesHelpModeFirstAndThenClosesTheRack)
         help::HelpModeViewModel& getHelpModeViewModel() override { return model; }
         help::HelpModeViewModel model;
     };
-    RackRig rig;
+    // The host's help mode outlives the rack whose help button listens to it.
     HelpHost host;
+    RackRig rig;
     host.setSize(1000, 800);
     host.addChildComponent(*rig.rack);
     rig.rack->open();
