@@ -263,6 +263,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     startTimer(housekeepingMs);
     listenForMidiArrival();
 
+    createHostEditNotice();
     mProjectDocument = std::make_unique<project::ProjectDocument>(*this);
     mProjectDocument->setDiskInterchange(&mDiskInterchange);
     if (mProjectDocument->isDirty())
