@@ -263,6 +263,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     startTimer(housekeepingMs);
     listenForMidiArrival();
 
+    createHostEditNotice();
     mProjectDocument = std::make_unique<project::ProjectDocument>(*this);
     mProjectDocument->setDiskInterchange(&mDiskInterchange);
     if (mProjectDocument->isDirty())
@@ -271,7 +272,11 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
         mProjectDocument->notifyDocumentStateChanged();
     }
     mAutosave = std::make_unique<project::AutosaveController>(*mProjectDocument, *mSettingsStore);
-    mAutosave->start();
+    // Inside a host the host's session keeps the project (the state it asks for) and every
+    // instance starts from the state its host hands it: a plug-in writes no snapshot of its
+    // own, which another instance, or the program, could offer as its own unsaved work.
+    if (isStandalone())
+        mAutosave->start();
     createHostState();
     createPadEditing();
     createFeeds();

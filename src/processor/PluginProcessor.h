@@ -430,6 +430,9 @@ public:
     bool padLoadInFlight() override;
     bool anyPadBusy() override;
     void cancelPendingStockKitLoad() override;
+    // Inside a host: the host hears that its session changed (VST3: the component handler's
+    // setDirty), once per turn of the event loop however many values the edit wrote.
+    void projectEdited() override;
 
     class SongRecompileTrigger;
     // Copies the pad tree's MIDI trigger mode and active bank into the router.
@@ -604,6 +607,13 @@ private:
     std::unique_ptr<AudioEngine> mEngine;
     // The machine's disk formats, lent to the document for its disk imports and exports.
     project::DiskInterchange mDiskInterchange;
+    // Tells the host about edits; outlives the document, whose change tracking calls it.
+    class HostEditNotice;
+    struct HostEditNoticeDeleter
+    {
+        void operator()(HostEditNotice* notice) const;
+    };
+    std::unique_ptr<HostEditNotice, HostEditNoticeDeleter> mHostEditNotice;
     std::unique_ptr<project::ProjectDocument> mProjectDocument;
     std::unique_ptr<project::AutosaveController> mAutosave;
     std::optional<juce::String> mPendingProjectNotice;
@@ -667,6 +677,7 @@ private:
     //==============================================================================
     // Host state.
     void createHostState();
+    void createHostEditNotice();
     // Tells the document's listeners on the message thread, now or later.
     void notifyLoadFinishedOnMessageThread(const LoadResult& result);
     juce::SpinLock mNoticeLock;

@@ -201,6 +201,14 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     const int numChannels = buffer.getNumChannels();
     float* const* channels = buffer.getArrayOfWritePointers();
 
+    // A block of no samples (a host flushing its parameters, a cycle split at its end) holds no
+    // event: what waits to be sent keeps waiting for the next block.
+    if (total <= 0)
+    {
+        midi.clear();
+        return;
+    }
+
     if (mPreparedBlockSize <= 0 || total <= mPreparedBlockSize)
     {
         mChunkOffset = 0;

@@ -111,6 +111,44 @@ private:
 };
 } // namespace
 
+// The host's session changed with an edit: the framework's wrapper passes a non-parameter state
+// change on as the host's own notice (VST3: IComponentHandler2::setDirty). One notice per turn
+// of the event loop: a gesture writes many values.
+class PluginProcessor::HostEditNotice final : public juce::AsyncUpdater
+{
+public:
+    explicit HostEditNotice(PluginProcessor& owner)
+        : mOwner(owner)
+    {
+    }
+    ~HostEditNotice() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override
+    {
+        mOwner.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged(true));
+    }
+
+private:
+    PluginProcessor& mOwner;
+};
+
+void PluginProcessor::HostEditNoticeDeleter::operator()(HostEditNotice* notice) const
+{
+    delete notice;
+}
+
+void PluginProcessor::createHostEditNotice()
+{
+    if (!isStandalone())
+        mHostEditNotice.reset(new HostEditNotice(*this));
+}
+
+void PluginProcessor::projectEdited()
+{
+    if (mHostEditNotice != nullptr)
+        mHostEditNotice->triggerAsyncUpdate();
+}
+
 void PluginProcessor::createHostState()
 {
     mHostContainerWriter = std::make_unique<project::HostContainerWriter>();

@@ -63,6 +63,8 @@ public:
     AutosaveController& operator=(const AutosaveController&) = delete;
 
     void start();
+    // Started and ticking (the program's controller; a plug-in's never starts).
+    bool isRunning() const { return mTimer != nullptr && mTimer->isTimerRunning(); }
     // One timer tick (the timer calls it; tests call it through the clock seam).
     void tick();
     // Replaces the clock (milliseconds since 1970) used by the ticks.

@@ -143,6 +143,9 @@ public:
     virtual bool padLoadInFlight() = 0; // a pad has a load pending or names a sound not cached yet
     virtual bool anyPadBusy() = 0;      // a pad has a load pending or its busy bit set
     virtual void cancelPendingStockKitLoad() = 0;
+    // The project was changed by an edit (not by a load): a plug-in tells its host, whose
+    // session then needs saving.
+    virtual void projectEdited() {}
 
     // The processor's side of offline renders and real-time capture; null where there is
     // none (the exports then find the audio not ready).

@@ -197,6 +197,7 @@ void ProjectDocument::notifyChangesDiscarded()
 void ProjectDocument::countChange()
 {
     ++mChangeCounter;
+    mProcessor.projectEdited();
     if (!mDirty)
     {
         mDirty = true;

@@ -641,7 +641,6 @@ void MachineView::resized()
     {
         mFirstLayoutDone = true;
         showPendingNotice();
-        maybeOfferPluginRecovery();
     }
 }
 

@@ -69,8 +69,8 @@ struct EffectPickerModel;
 // The editor's main view. It assembles the screen (the drawn machine in one scaled group with
 // its pads, the side panel at the left, the dialogs and notices above), keeps it in step with the
 // edit history and the master gain, and carries the document verbs: new, open, save, save as,
-// save a copy, the SP-1200 mode and the imports, with the load dialog and its report, the recent
-// projects and the recovery offer of plug-in builds. Message thread only.
+// save a copy, the SP-1200 mode and the imports, with the load dialog and its report, and the
+// recent projects of plug-in builds. Message thread only.
 class MachineView : public juce::Component,
                     public juce::ChangeListener,
                     public juce::ComponentListener,
@@ -399,10 +399,8 @@ public:
     };
     SavePageState savePageState();
 
-    // Recent projects and the recovery offer (plug-in builds).
+    // Recent projects (plug-in builds).
     juce::Array<juce::File> recentProjects();
-    void maybeOfferPluginRecovery();
-    bool wasRecoveryOffered() const noexcept { return mRecoveryOffered; }
 
     // ProjectDocument::Listener (public for the shell, which forwards nothing else).
     void loadFinished(const ovra::LoadResult& result) override;
@@ -422,8 +420,6 @@ private:
     void assignStatus(const juce::String& text, bool ok) override;
     void assignStateChanged() override;
     void recordRecentProject();
-    void recoverAfterAsking(const ovra::project::RecoverableSnapshot& snapshot);
-    void recoverSnapshotNow(const ovra::project::RecoverableSnapshot& snapshot);
     void showPendingNotice();
     void commitProjectName(const juce::String& text, const juce::String& initialName);
     void openPadRename(int pad);
@@ -565,7 +561,6 @@ private:
     bool mFirstLayoutDone = false;
     bool mPortrait = false;
 
-    bool mRecoveryOffered = false;
     juce::String mLastRecordedProjectPath;
     juce::PropertiesFile::Options mRecentOptions;
 

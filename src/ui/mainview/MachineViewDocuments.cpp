@@ -228,8 +228,6 @@ void MachineView::loadFinishedOnMessageThread(const ovra::LoadResult& result)
         showLoadReportDialog(result, 0, juce::File(path).getFileNameWithoutExtension(), {}, false);
     }
     showPendingNotice();
-    if (!document().isRestoring())
-        maybeOfferPluginRecovery();
 }
 
 //==============================================================================

@@ -1,5 +1,8 @@
-// The main view's answers to the document's state: the save page, the recent projects and the
-// offer to recover an unsaved project (both of plug-in builds), and the processor's notices.
+// The main view's answers to the document's state: the recent projects of plug-in builds and the
+// processor's notices. No recovery offer: inside a host the host's session keeps the project, an
+// instance starts from the state its host hands it and keeps no snapshot of its own, so the view
+// never offers one, least of all one another instance left. The standalone program offers its
+// own at start-up.
 #include "ui/mainview/MachineView.h"
 
 #include "platform/RecentProjectList.h"
@@ -61,55 +64,6 @@ void MachineView::showPendingNotice()
         return;
     if (const auto notice = mProcessor.takePendingProjectNotice())
         mToast->show(*notice);
-}
-
-void MachineView::maybeOfferPluginRecovery()
-{
-    if (mRecoveryOffered || mProcessor.isStandalone())
-        return;
-    const auto snapshot = mProcessor.getAutosave().recoverableSnapshots();
-    if (!snapshot.has_value())
-        return;
-    mRecoveryOffered = true;
-    mDialogs->ask(ovra::ShellDialogs::Icon::question, "Recover unsaved project",
-                  "Recover unsaved project \"" + snapshot->displayName + "\"?",
-                  {"Recover", "Discard", "Later"}, this,
-                  [safe = juce::WeakReference<MachineView>(this), snapshot = *snapshot](int choice)
-                  {
-                      if (safe == nullptr)
-                          return;
-                      if (choice == 0)
-                          return safe->recoverAfterAsking(snapshot);
-                      if (choice == 1)
-                          ovra::project::AutosaveController::deleteSnapshotIfUnused(snapshot.snapshot);
-                  });
-}
-
-// The question may be answered long after it was asked: edits made meanwhile are not replaced
-// by the snapshot without a second question.
-void MachineView::recoverAfterAsking(const ovra::project::RecoverableSnapshot& snapshot)
-{
-    if (!document().isDirty())
-        return recoverSnapshotNow(snapshot);
-    mDialogs->ask(ovra::ShellDialogs::Icon::warning, "Recover unsaved project",
-                  "The open project has changes that are not saved. Recovering \"" + snapshot.displayName +
-                      "\" replaces them.",
-                  {"Recover", "Cancel"}, this,
-                  [safe = juce::WeakReference<MachineView>(this), snapshot](int choice)
-                  {
-                      if (safe != nullptr && choice == 0)
-                          safe->recoverSnapshotNow(snapshot);
-                  });
-}
-
-void MachineView::recoverSnapshotNow(const ovra::project::RecoverableSnapshot& snapshot)
-{
-    const auto result = document().recoverSnapshot(snapshot.snapshot, snapshot.projectFile);
-    if (!result.ok)
-        return mToast->show("Recover failed");
-    mProcessor.getAutosave().adoptRecoveredSnapshot(snapshot.snapshot);
-    ovra::project::AutosaveController::writeOwnerFile(snapshot.snapshot, snapshot.projectFile);
-    mToast->show("Recovered " + snapshot.displayName);
 }
 
 //==============================================================================

@@ -215,58 +215,32 @@ TEST(MachineViewDocuments, PluginBuildsRecordRecentProjectsAndGiveUpOnAStuckLock
     EXPECT_FALSE(recent.contains(two));
 }
 
-TEST(MachineViewDocuments, TheRecoveryOfferAsksAgainWhenEditsWereMadeMeanwhile)
+// Inside a host the host's session keeps the project: an instance starts from the state its host
+// hands it and never offers (or takes) a snapshot another instance or an earlier run left, not at
+// its first layout, not when a load or a host's restore finishes.
+TEST(MachineViewDocuments, APlugInNeverOffersASnapshotAnotherInstanceLeft)
 {
     ovra::test::TempFolder settings;
     ovra::test::ScopedEnvironment environment("OVRA_SETTINGS_DIR",
                                               settings.path().getFullPathName().toRawUTF8());
     MainViewRig rig(pluginBuild);
     auto& view = *rig.view;
-    EXPECT_FALSE(view.wasRecoveryOffered()); // nothing to recover at the first layout
-
+    auto& processor = rig.rig.processor();
+    EXPECT_FALSE(processor.getAutosave().isRunning()) << "a plug-in keeps no snapshot of its own";
     const auto snapshot = leaveUntitledSnapshot(rig, settings.path());
     ASSERT_TRUE(snapshot.existsAsFile());
-    ASSERT_FALSE(rig.document().isDirty());
 
-    view.maybeOfferPluginRecovery();
-    ASSERT_TRUE(view.wasRecoveryOffered());
-    ASSERT_EQ(rig.dialogs->shown.size(), 1u);
-    EXPECT_EQ(rig.dialogs->last()->title, "Recover unsaved project");
-    EXPECT_EQ(rig.dialogs->last()->text, "Recover unsaved project \"Untitled\"?");
-    EXPECT_EQ(rig.dialogs->last()->buttons, juce::StringArray({"Recover", "Discard", "Later"}));
-    view.maybeOfferPluginRecovery(); // offered once per view
-    EXPECT_EQ(rig.dialogs->shown.size(), 1u);
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    view.setSize(view.getWidth() + 10, view.getHeight());
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isLoading(); }));
+    ovra::test::deliverQueuedMessages();
 
-    // Edits made while the question waited are not replaced without a second question.
-    rig.rig.processor().getPadManager().padParameters(3).setPadName("Typed Meanwhile");
-    rig.document().markExternalEdit();
-    rig.dialogs->answer(0);
-    ASSERT_EQ(rig.dialogs->shown.size(), 2u);
-    EXPECT_EQ(rig.dialogs->last()->buttons, juce::StringArray({"Recover", "Cancel"}));
-    rig.dialogs->answer(1);
-    EXPECT_EQ(rig.rig.processor().getPadManager().padParameters(3).getPadName(), "Typed Meanwhile");
+    EXPECT_TRUE(rig.dialogs->shown.empty());
+    EXPECT_EQ(processor.getPadManager().padParameters(3).getPadName(), "Newer");
     EXPECT_TRUE(snapshot.existsAsFile());
-}
-
-TEST(MachineViewDocuments, RecoverReplacesTheProjectAndSaysSo)
-{
-    ovra::test::TempFolder settings;
-    ovra::test::ScopedEnvironment environment("OVRA_SETTINGS_DIR",
-                                              settings.path().getFullPathName().toRawUTF8());
-    MainViewRig rig(pluginBuild);
-    auto& view = *rig.view;
-    const auto snapshot = leaveUntitledSnapshot(rig, settings.path());
-    ASSERT_TRUE(snapshot.existsAsFile());
-
-    view.maybeOfferPluginRecovery();
-    ASSERT_EQ(rig.dialogs->shown.size(), 1u);
-    rig.dialogs->answer(0);
-    EXPECT_EQ(rig.dialogs->shown.size(), 1u); // a clean project is replaced without a second question
-    EXPECT_EQ(rig.rig.processor().getPadManager().padParameters(3).getPadName(), "Recovered Kick");
-    EXPECT_TRUE(rig.document().isDirty());
-    EXPECT_EQ(view.toast().text(), "Recovered Untitled");
-    EXPECT_EQ(ovra::project::AutosaveController::readOwnerFile(snapshot).pid, static_cast<int>(::getpid()));
-    ComponentSnapshot::renderAndWrite(view, "main-view-recovered-toast");
+    EXPECT_FALSE(ovra::project::AutosaveController::ownerFileFor(snapshot).exists());
 }
 
 TEST(MachineViewDocuments, StandaloneBuildsNeitherOfferRecoveryNorRecordRecents)
@@ -274,8 +248,6 @@ TEST(MachineViewDocuments, StandaloneBuildsNeitherOfferRecoveryNorRecordRecents)
     MainViewRig rig;
     rig.view->saveProjectAsName("Kept");
     ASSERT_TRUE(rig.saved());
-    rig.view->maybeOfferPluginRecovery();
-    EXPECT_FALSE(rig.view->wasRecoveryOffered());
     EXPECT_TRUE(rig.dialogs->shown.empty());
     EXPECT_FALSE(rig.view->recentProjects().contains(rig.projects().getChildFile("Nothing.ovra")));
 }

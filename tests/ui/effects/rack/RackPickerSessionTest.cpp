@@ -4,6 +4,7 @@
 #include "hosting/HostedEffect.h"
 #include "hosting/PluginSettings.h"
 #include "ui/effects/EffectPickerComponent.h"
+#include "ui/effects/rack/AddEffectPickerModel.h"
 
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
