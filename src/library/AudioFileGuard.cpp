@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace ovra
 {
@@ -224,6 +225,75 @@ void sniffAiff(juce::InputStream& stream, int64_t start, AudioHeaderFacts& facts
     }
 }
 
+// The CRC-8 of FLAC frame headers (polynomial x^8 + x^2 + x + 1, starting from 0).
+constexpr std::array<uint8_t, 256> flacCrc8Table = []
+{
+    std::array<uint8_t, 256> table{};
+    for (int i = 0; i < 256; ++i)
+    {
+        int crc = i;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80) != 0 ? ((crc << 1) ^ 0x07) & 0xff : (crc << 1) & 0xff;
+        table[static_cast<size_t>(i)] = static_cast<uint8_t>(crc);
+    }
+    return table;
+}();
+
+uint8_t flacCrc8(const uint8_t* p, int count)
+{
+    uint8_t crc = 0;
+    for (int i = 0; i < count; ++i)
+        crc = flacCrc8Table[crc ^ p[i]];
+    return crc;
+}
+
+// A frame header: the sync code, two bytes of codes, the frame or sample number in one to seven
+// bytes, up to two bytes of block size, up to two of sample rate and the checksum.
+constexpr int kMaxFlacFrameHeaderBytes = 2 + 2 + 7 + 2 + 2 + 1;
+
+// The bytes of the frame or sample number that starts with `lead`, as the FLAC decoder reads
+// them: one when the top bit is clear, otherwise told by the first clear bit from the third
+// highest down (seven only for a sample number, in a stream of variable block sizes); 0 when
+// the decoder reads no number there.
+int flacNumberBytes(uint8_t lead, bool sampleNumber)
+{
+    if ((lead & 0x80) == 0)
+        return 1;
+    for (int bytes = 2, bit = 0x20; bit != 0; ++bytes, bit >>= 1)
+        if ((lead & bit) == 0)
+            return bytes <= 6 || sampleNumber ? bytes : 0;
+    return 0;
+}
+
+// The block size of the frame header at p (its sync code checked), or 0 when no header whose
+// checksum holds starts there.
+int64_t flacFrameHeaderBlockSize(const uint8_t* p, int available)
+{
+    if (available < 5)
+        return 0;
+    const int numberBytes = flacNumberBytes(p[4], (p[1] & 0x01) != 0);
+    if (numberBytes == 0)
+        return 0;
+    const int sizeCode = p[2] >> 4;
+    const int rateCode = p[2] & 0x0f;
+    const int sizeAt = 4 + numberBytes;
+    const int crcAt = sizeAt + (sizeCode == 6 ? 1 : sizeCode == 7 ? 2 : 0)
+                      + (rateCode == 12 ? 1 : (rateCode == 13 || rateCode == 14) ? 2 : 0);
+    if (crcAt >= available || flacCrc8(p, crcAt) != p[crcAt])
+        return 0;
+    if (sizeCode == 1)
+        return 192;
+    if (sizeCode >= 2 && sizeCode <= 5)
+        return int64_t{576} << (sizeCode - 2);
+    if (sizeCode == 6)
+        return p[sizeAt] + 1;
+    if (sizeCode == 7)
+        return (p[sizeAt] << 8 | p[sizeAt + 1]) + 1;
+    if (sizeCode >= 8)
+        return int64_t{256} << (sizeCode - 8);
+    return 0; // reserved
+}
+
 bool startsLikeMp3(const uint8_t* p, int count)
 {
     if (count >= 3 && std::memcmp(p, "ID3", 3) == 0)
@@ -275,6 +345,36 @@ int64_t AudioHeaderFacts::framesPresent() const
     const int64_t available = std::max<int64_t>(0, totalBytes - dataStart);
     const int64_t bytes = declaredDataBytes >= 0 ? std::min(declaredDataBytes, available) : available;
     return bytes / frameBytes;
+}
+
+int64_t flacFramesInFrameHeaders(juce::InputStream& stream)
+{
+    const int64_t start = stream.getPosition();
+    constexpr int blockBytes = 1 << 16;
+    std::vector<uint8_t> buffer(static_cast<size_t>(blockBytes + kMaxFlacFrameHeaderBytes));
+    int held = 0;
+    int64_t frames = 0;
+    for (bool end = false; !end;)
+    {
+        const int got = stream.read(buffer.data() + held, blockBytes);
+        end = got <= 0;
+        held += std::max(got, 0);
+        // Headers that may reach past the bytes held wait for the next block, unless none comes.
+        const int scanned = end ? held : std::max(0, held - kMaxFlacFrameHeaderBytes);
+        for (int i = 0; i < scanned; ++i)
+        {
+            const auto* found = static_cast<const uint8_t*>(std::memchr(buffer.data() + i, 0xff, static_cast<size_t>(scanned - i)));
+            if (found == nullptr)
+                break;
+            i = static_cast<int>(found - buffer.data());
+            if (held - i >= 4 && (found[1] & 0xfe) == 0xf8)
+                frames += flacFrameHeaderBlockSize(found, held - i);
+        }
+        std::memmove(buffer.data(), buffer.data() + scanned, static_cast<size_t>(held - scanned));
+        held -= scanned;
+    }
+    stream.setPosition(start);
+    return frames;
 }
 
 AudioHeaderFacts sniffAudioHeader(juce::InputStream& stream)
@@ -339,6 +439,10 @@ CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
         return result; // for the media decoder
     if (!result.facts.textChunkTags.empty())
         stream = std::make_unique<MaskedChunkStream>(std::move(stream), result.facts.textChunkTags);
+    // A small FLAC file may declare minutes of sound its frames do not hold; the reader would
+    // hand them over as silence.
+    const int64_t flacFrames =
+        result.facts.kind == AudioHeaderFacts::Kind::flac ? flacFramesInFrameHeaders(*stream) : -1;
 
     for (int index = 0; index < formats.getNumKnownFormats() && result.reader == nullptr; ++index)
     {
@@ -379,6 +483,8 @@ CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
                     : std::min<int64_t>(result.facts.totalBytes, INT64_MAX / kMaxFramesPerCompressedByte)
                           * kMaxFramesPerCompressedByte;
     }
+    if (flacFrames >= 0)
+        bound = bound >= 0 ? std::min(bound, flacFrames) : flacFrames;
     result.frames = bound >= 0 ? std::min(result.declaredFrames, bound) : result.declaredFrames;
     return result;
 }

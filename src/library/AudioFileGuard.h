@@ -62,6 +62,13 @@ struct AudioHeaderFacts
 // Reads the header through the stream and leaves it at the position it had.
 AudioHeaderFacts sniffAudioHeader(juce::InputStream& stream);
 
+// The most frames a FLAC stream can decode to: the block sizes of every frame header in it
+// added up (a frame sync code followed by a header whose checksum holds, at any offset, the
+// metadata included). A decoder finds frames only at such headers, and none holds more than
+// its header's block size. Reads the stream from its position to its end and leaves it where
+// it was.
+int64_t flacFramesInFrameHeaders(juce::InputStream& stream);
+
 // The reason a header must not reach a framework reader; empty when it may.
 juce::String checkAudioHeader(const AudioHeaderFacts& facts);
 
@@ -84,7 +91,8 @@ struct CheckedReader
     int channels = 0;          // channels to read: at most the caller's maximum
     double sampleRate = 0.0;   // the reader's rate, inside the usable range
     int64_t declaredFrames = 0; // the length the header declares (for the callers' limits)
-    int64_t frames = 0;         // the declared length bounded by the bytes present
+    int64_t frames = 0;         // the declared length bounded by the bytes present (for FLAC,
+                                // also by the frames its frame headers hold)
     juce::String error;
 };
 

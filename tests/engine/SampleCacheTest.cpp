@@ -435,3 +435,39 @@ TEST(SampleCache, LoadFileDoesNotTrustTheFilesHeader)
     EXPECT_EQ(cache.getBuffer(surround.getFullPathName())->getNumChannels(), 2)
         << "at most two channels are read";
 }
+
+// A FLAC file whose stream info claims far more than its frames hold (as a fuzzed one of three
+// kilobytes claims eight minutes) loads the sound its frames hold, the same as the whole file.
+TEST(SampleCache, AFlacFileThatClaimsMoreThanItsFramesHoldLoadsWhatTheyHold)
+{
+    ovra::test::TempFolder folder;
+    const auto whole = folder.file("whole.flac");
+    ASSERT_TRUE(ovra::test::writeWithJuce(whole, "flac", ovra::test::makeSines(2, 11025, 44100.0), 44100.0));
+    auto bytes = ovra::test::readBytes(whole);
+    auto* info = static_cast<uint8_t*>(bytes.getData());
+    ASSERT_EQ(info[4] & 0x7f, 0) << "the stream info comes first";
+    // The low 36 bits of the eight bytes from the stream info's tenth: 400 s.
+    uint64_t field = 0;
+    for (int i = 18; i < 26; ++i)
+        field = field << 8 | info[i];
+    field = (field & ~((uint64_t{1} << 36) - 1)) | uint64_t{400 * 44100};
+    for (int i = 25; i >= 18; --i, field >>= 8)
+        info[i] = static_cast<uint8_t>(field);
+    const auto claiming = folder.file("claiming.flac");
+    ASSERT_TRUE(ovra::test::writeBytes(claiming, bytes));
+
+    // Each in a cache of its own: the conditioning starts from the same state.
+    ovra::SampleCache wholeCache, claimingCache;
+    ASSERT_TRUE(wholeCache.loadFile(whole).ok);
+    const auto loaded = claimingCache.loadFile(claiming);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const auto* expected = wholeCache.getBuffer(whole.getFullPathName());
+    const auto* got = claimingCache.getBuffer(claiming.getFullPathName());
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->getNumChannels(), expected->getNumChannels());
+    ASSERT_EQ(got->getNumSamples(), expected->getNumSamples());
+    for (int c = 0; c < got->getNumChannels(); ++c)
+        for (int i = 0; i < got->getNumSamples(); ++i)
+            ASSERT_EQ(got->getSample(c, i), expected->getSample(c, i)) << c << " " << i;
+}

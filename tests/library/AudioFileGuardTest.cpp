@@ -2,6 +2,7 @@
 
 #include "support/HostileAudioFiles.h"
 #include "support/MediaTestFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,29 @@ ovra::AudioHeaderFacts sniff(const juce::MemoryBlock& bytes)
     auto facts = ovra::sniffAudioHeader(stream);
     EXPECT_EQ(stream.getPosition(), 0) << "the stream is left where it was";
     return facts;
+}
+
+// A FLAC file of the framework's writer; with claimedFrames its stream info claims that length.
+juce::MemoryBlock flacOf(const juce::AudioBuffer<float>& audio, double rate, int64_t claimedFrames = -1)
+{
+    ovra::test::TempFolder folder;
+    const auto file = folder.file("sound.flac");
+    EXPECT_TRUE(ovra::test::writeWithJuce(file, "flac", audio, rate));
+    auto bytes = ovra::test::readBytes(file);
+    auto* info = static_cast<uint8_t*>(bytes.getData());
+    EXPECT_EQ(info[4] & 0x7f, 0) << "the stream info comes first";
+    if (claimedFrames >= 0)
+    {
+        // The 36 low bits of the eight bytes from the stream info's tenth on.
+        uint64_t field = 0;
+        for (int i = 18; i < 26; ++i)
+            field = field << 8 | info[i];
+        const uint64_t lengthBits = (uint64_t{1} << 36) - 1;
+        field = (field & ~lengthBits) | (static_cast<uint64_t>(claimedFrames) & lengthBits);
+        for (int i = 25; i >= 18; --i, field >>= 8)
+            info[i] = static_cast<uint8_t>(field);
+    }
+    return bytes;
 }
 
 struct BasicFormats : juce::AudioFormatManager
@@ -146,6 +170,63 @@ TEST(AudioFileGuard, RefusedAndUnrecognisedStreamsNeverReachAReader)
 
     opened = ovra::openCheckedReader(formats, nullptr, 2);
     EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
+}
+
+// A FLAC file is read no further than its frames hold: the block sizes of its frame headers
+// bound what the reader can decode, however long the stream info says the sound is (past its
+// frames the reader would give silence).
+TEST(AudioFileGuard, AFlacFileIsReadNoFurtherThanItsFramesHold)
+{
+    BasicFormats formats;
+    const juce::AudioBuffer<float> silence(1, 10000);
+    auto cleared = silence;
+    cleared.clear();
+    const auto sines = ovra::test::makeSines(2, 10000, 44100.0);
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        int64_t declaredFrames;
+        int64_t frames;
+    } cases[] = {
+        {"sound", flacOf(sines, 44100.0), 10000, 10000},
+        {"silence", flacOf(cleared, 44100.0), 10000, 10000},
+        {"silence claiming 400 s", flacOf(cleared, 44100.0, 400 * 44100), 400 * 44100, 10000},
+        {"sound claiming 400 s", flacOf(sines, 44100.0, 400 * 44100), 400 * 44100, 10000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        juce::MemoryInputStream stream(c.bytes, false);
+        EXPECT_GE(ovra::flacFramesInFrameHeaders(stream), 10000);
+        EXPECT_EQ(stream.getPosition(), 0) << "the stream is left where it was";
+        const auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(c.bytes, false), 2);
+        ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened) << opened.error;
+        EXPECT_EQ(opened.declaredFrames, c.declaredFrames);
+        EXPECT_EQ(opened.frames, c.frames);
+    }
+    juce::MemoryInputStream silent(cases[1].bytes, false);
+    EXPECT_EQ(ovra::flacFramesInFrameHeaders(silent), 10000) << "no byte of silence looks like a frame header";
+
+    // Its frames cut off: nothing to read.
+    const juce::MemoryBlock headerOnly(cases[2].bytes.getData(), 42);
+    const auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(headerOnly, false), 2);
+    ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened) << opened.error;
+    EXPECT_EQ(opened.declaredFrames, 400 * 44100);
+    EXPECT_EQ(opened.frames, 0);
+
+    // The fuzz run's file: 2,792 bytes that claim eight minutes, read as 2.8 million frames.
+    juce::MemoryBlock fuzzed;
+    ASSERT_TRUE(juce::File(OVRA_TEST_SOURCE_DIR
+                           "/fuzz/regressions/SampleCacheLoad/flac-of-three-kilobytes-read-as-three-million-frames-of-silence")
+                    .loadFileAsData(fuzzed));
+    juce::MemoryInputStream fuzzedStream(fuzzed, false);
+    const auto fuzzedFrames = ovra::flacFramesInFrameHeaders(fuzzedStream);
+    EXPECT_LT(fuzzedFrames, 65536);
+    const auto fuzzedOpened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(fuzzed, false), 2);
+    ASSERT_EQ(fuzzedOpened.status, ovra::CheckedReader::Status::opened) << fuzzedOpened.error;
+    EXPECT_GT(fuzzedOpened.declaredFrames, 1024 * 2792);
+    EXPECT_EQ(fuzzedOpened.frames, fuzzedFrames);
 }
 
 // The framework's WAV and AIFF readers decode 8, 16, 24 and 32 bits a sample. Given any other
