@@ -38,7 +38,7 @@ void ActivityTick::wake()
 {
     if (!mEnabled)
         return;
-    mLinger.touch(juce::Time::getMillisecondCounterHiRes());
+    mLinger.touch(nowMs());
     if (!mTimer.isTimerRunning())
         mTimer.startTimer(mIntervalMs);
 }
@@ -47,7 +47,7 @@ void ActivityTick::tickEnded(bool busy)
 {
     if (!sleeps())
         return;
-    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double now = nowMs();
     if (busy)
         mLinger.touch(now);
     else if (!mLinger.lingers(now))

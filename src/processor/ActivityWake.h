@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace ovra
@@ -105,14 +107,19 @@ public:
     void tickEnded(bool busy);
     // Whether the timer stops at rest.
     bool sleeps() const noexcept { return mWake != nullptr && !mWake->isAlwaysAwake(); }
+    // The clock the linger runs on, in milliseconds: the system's high-resolution counter
+    // unless a test drives one of its own.
+    void setClock(std::function<double()> clockMs) { mNowMs = std::move(clockMs); }
 
 private:
     void activityRaised() override { wake(); }
+    double nowMs() const { return mNowMs ? mNowMs() : juce::Time::getMillisecondCounterHiRes(); }
 
     juce::Timer& mTimer;
     const int mIntervalMs;
     ActivityLinger mLinger;
     ActivityWake* mWake = nullptr;
     bool mEnabled = true;
+    std::function<double()> mNowMs;
 };
 } // namespace ovra

@@ -51,11 +51,6 @@ TEST(AboutPanel, OkClosesTheDialogAndTheDialogDeletesThePanel)
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isResizable());
     panel->okButton().triggerClick();
-    for (int i = 0; i < 50 && watch != nullptr; ++i)
-    {
-        ovra::test::deliverQueuedMessages();
-        juce::Thread::sleep(5);
-    }
-    EXPECT_EQ(watch, nullptr);
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return watch == nullptr; }, 60.0));
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/FramePacer.h"
 
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,10 @@ public:
     {
         ++paints;
         if (pacer != nullptr)
+        {
+            framesAtLastPaint = pacer->frameCount();
             pacer->framePainted();
+        }
     }
 
     struct Lamp final : juce::Component
@@ -35,6 +39,7 @@ public:
     Lamp lamp;
     ovra::FramePacer* pacer = nullptr;
     int paints = 0;
+    int framesAtLastPaint = 0;
 };
 
 bool displaysRefreshAt(double hz)
@@ -45,10 +50,6 @@ bool displaysRefreshAt(double hz)
     return true;
 }
 
-void pumpFor(double seconds)
-{
-    ovra::test::pumpMessagesUntil([] { return false; }, seconds);
-}
 } // namespace
 
 TEST(FramePacer, ARepaintIsPaintedAtOnceAndThePacerStopsWhenNothingMoreIsAsked)
@@ -69,22 +70,27 @@ TEST(FramePacer, ARepaintIsPaintedAtOnceAndThePacerStopsWhenNothingMoreIsAsked)
         window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         window.setVisible(true);
         pacer->attach(window);
-        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 10.0))
+        ASSERT_TRUE(
+            ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 60.0))
             << "the first paint comes, then the pacer rests";
 
-        pumpFor(0.2);
+        // A sleeping pacer's timer would tick as often as this one.
+        ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(pacer->frameIntervalMs(), 3));
         const int paintsAtRest = window.paints;
         const int framesAtRest = pacer->frameCount();
-        pumpFor(0.3);
+        ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(pacer->frameIntervalMs(), 3));
         EXPECT_EQ(pacer->frameCount(), framesAtRest) << "at rest the pacer does not tick";
 
         window.lamp.lit = true;
         window.lamp.repaint();
         EXPECT_TRUE(pacer->isTicking()) << "a repaint anywhere in the window wakes it";
-        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > paintsAtRest; }, 0.2))
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > paintsAtRest; }, 60.0));
+        // Counted in the pacer's frames, which fall due in order with the framework's timers:
+        // left to the framework's slow rate, the paint would come about giveUpFrames frames on.
+        EXPECT_LT(window.framesAtLastPaint - framesAtRest, ovra::FramePacer::giveUpFrames / 2)
             << "painted within a few frames, not at the framework's slow rate ("
             << 1000 / ovra::FramePacer::restFrameHz << " ms)";
-        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !pacer->isTicking(); }, 5.0));
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !pacer->isTicking(); }, 60.0));
         EXPECT_LE(pacer->frameCount() - framesAtRest, ovra::FramePacer::giveUpFrames)
             << "a few frames after the paint, then rest";
 

@@ -3,10 +3,11 @@
 #include "app/StandaloneApp.h"
 
 #include "app/StandaloneWindow.h"
+#include "engine/AudioEngine.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
-#include "support/ComponentSnapshot.h"
+#include "support/EngineJobs.h"
 #include "support/MessagePump.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -38,12 +39,14 @@ TEST(StandaloneAppNewProject, ANewProjectWithTheStockKitAsksNothingUntilItIsEdit
     // The pads' parameters are made anew with each project.
     const auto kitLoaded = [processor]
     { return processor->getPadManager().padParameters(0).sampleIdSnapshot().isNotEmpty(); };
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil(kitLoaded));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(kitLoaded, 60.0));
 
-    // New, and what the new project's kit brings with it settles.
+    // New, and what the new project's kit brings with it settles: the engine's jobs (the
+    // kit's sounds) end and what they posted is delivered.
+    auto& engine = processor->getEngine();
     window->newProjectRequested();
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil(kitLoaded));
-    ovra::test::UiDriver::runFor(500);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(kitLoaded, 60.0));
+    ASSERT_TRUE(ovra::test::settleEngineJobs(engine));
     EXPECT_FALSE(document.isDirty());
     EXPECT_FALSE(window->getName().containsChar('*')) << window->getName();
 
@@ -52,8 +55,8 @@ TEST(StandaloneAppNewProject, ANewProjectWithTheStockKitAsksNothingUntilItIsEdit
     ovra::test::deliverQueuedMessages();
     EXPECT_EQ(window->discardFlowState(), StandaloneWindow::DiscardFlowState::Idle);
     EXPECT_EQ(alertTitledOnNew("Unsaved changes"), nullptr);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil(kitLoaded));
-    ovra::test::UiDriver::runFor(500);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(kitLoaded, 60.0));
+    ASSERT_TRUE(ovra::test::settleEngineJobs(engine));
 
     // An edit, then New: the question.
     processor->getPadManager().padParameters(0).setPadName("Edited");

@@ -42,6 +42,8 @@ private:
     {
         if (mInside.exchange(true))
             ++overlaps;
+        // Stays inside a while, so that calls that overlap are seen to; calls that never
+        // overlap pass however long this takes.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         mInside = false;
         ++counter;

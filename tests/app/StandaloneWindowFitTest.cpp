@@ -60,6 +60,8 @@ TEST_F(WindowFit, TheWholeMachineShowsAtEverySizeWithNothingOverIt)
         auto* gotIt = bubble != nullptr ? bubble->findChildWithID("helpIntroGotIt") : nullptr;
         if (gotIt != nullptr && gotIt->isShowing())
             mouse.clickCentre(*gotIt);
+        // Lets the bubble go before the picture is taken; the picture is not compared and the
+        // checks leave the help layer out, so how far this gets changes no outcome.
         ovra::test::pumpMessagesUntil([] { return false; }, 0.1);
     };
     for (const auto& size : sizes)
@@ -67,6 +69,8 @@ TEST_F(WindowFit, TheWholeMachineShowsAtEverySizeWithNothingOverIt)
         const auto name = juce::String(size.width) + "x" + juce::String(size.height);
         SCOPED_TRACE(name.toStdString());
         window->setBounds(0, 0, size.width, size.height);
+        // The layout follows setBounds at once; this only lets the X server's answer to the
+        // resize come in before the checks, which hold with it or without it.
         ovra::test::pumpMessagesUntil([] { return false; }, 0.2);
         ASSERT_EQ(window->getWidth(), size.width);
         ASSERT_EQ(window->getHeight(), size.height);
@@ -152,7 +156,7 @@ TEST_F(WindowFit, TheWholeMachineShowsAtEverySizeWithNothingOverIt)
         {
             if (!numpad.isVisible())
                 mouse.clickCentre(top.masterControl().lcd());
-            ovra::test::pumpMessagesUntil([&] { return numpad.isShowing(); }, 2.0);
+            ovra::test::pumpMessagesUntil([&] { return numpad.isShowing(); }, 60.0);
             ASSERT_TRUE(numpad.isShowing())
                 << numpad.isVisible() << " parent "
                 << (numpad.getParentComponent()
@@ -166,7 +170,7 @@ TEST_F(WindowFit, TheWholeMachineShowsAtEverySizeWithNothingOverIt)
             EXPECT_TRUE(machine == window->getLocalArea(view, view->machineBounds()))
                 << "the machine stays put";
             mouse.clickCentre(top.masterControl().lcd());
-            ovra::test::pumpMessagesUntil([&] { return !numpad.isVisible(); }, 2.0);
+            ovra::test::pumpMessagesUntil([&] { return !numpad.isVisible(); }, 60.0);
             EXPECT_FALSE(numpad.isVisible());
         }
         else

@@ -3,6 +3,7 @@
 #include "app/WindowSettings.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/DocumentTestFixture.h"
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/ScopedFileSizeCap.h"
 #include "support/ScriptedShellDialogs.h"
@@ -34,17 +35,6 @@ struct StandaloneWindowTest : DocumentTest
     {
         window.reset();
         ovra::test::deliverQueuedMessages();
-    }
-
-    // Delivers messages for a while (the quit polls run on timers).
-    void pumpFor(int milliseconds)
-    {
-        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < until)
-        {
-            ovra::test::deliverQueuedMessages();
-            juce::Thread::sleep(2);
-        }
     }
 
     void makeDirty()
@@ -152,7 +142,8 @@ TEST_F(StandaloneWindowTest, SaveChosenInTheQuestionQuitsAfterTheSaveFinished)
     EXPECT_EQ(window->discardFlowState(), StandaloneWindow::DiscardFlowState::AwaitingSave);
     EXPECT_EQ(quits, 0);
     ASSERT_TRUE(waitForSave());
-    pumpFor(200);
+    // The quit polls for the save's end on a timer.
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return quits > 0; }, 60.0));
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(document->isDirty());
 }
@@ -168,9 +159,14 @@ TEST_F(StandaloneWindowTest, AQuitWaitingForAnExportOffersToStopWaiting)
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !dialogs->shown.empty(); }));
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"Keep Waiting", "Quit Anyway"}));
+    // Keep waiting, now without a patience that could run out again during the test: the
+    // quit keeps polling (every 50 ms) and does not quit.
+    window->setQuitPatienceMs(3600000);
     dialogs->answer(0);
-    pumpFor(100);
+    EXPECT_TRUE(window->isWaitingToQuit());
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(StandaloneWindow::quitPollMs, 3));
     EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(window->isWaitingToQuit());
 
     document->setExporting(false);
     EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return quits == 1; })); // the export ended: the quit went on by itself
@@ -228,9 +224,13 @@ TEST_F(StandaloneWindowTest, SavingRecordsTheProjectInTheRecentList)
     window->saveProjectAsRequested();
     dialogs->choose(temp.file("Song.ovra"));
     ASSERT_TRUE(waitForSave());
-    pumpFor(50);
-    settings->reload();
-    EXPECT_EQ(settings->getValue("recentProjects"), temp.file("Song.ovra").getFullPathName());
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil(
+        [&]
+        {
+            settings->reload();
+            return settings->getValue("recentProjects") == temp.file("Song.ovra").getFullPathName();
+        },
+        60.0));
     EXPECT_EQ(window->getName(), "Song - Ovra");
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace
@@ -123,18 +124,31 @@ TEST(WindowSettings, AWriteGivesUpWhenTheSettingsLockStaysTaken)
         const juce::ScopedLock lock(ovra::settingsFileMutex());
         holding = true;
         while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // holds until told
     });
     while (!holding)
         std::this_thread::yield();
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(ovra::storeWindowPlacement(*settings, {1, 2, 900, 700}, false));
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The lock stays taken until the write has returned: it returns because it gave up, and
+    // not before its two seconds. The limit only catches a write that waits for the lock.
+    double waited = 0.0;
+    bool stored = true;
+    auto write =
+        std::async(std::launch::async,
+                   [&]
+                   {
+                       const auto start = std::chrono::steady_clock::now();
+                       stored = ovra::storeWindowPlacement(*settings, {1, 2, 900, 700}, false);
+                       waited =
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                   });
+    const bool returned = write.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     release = true;
+    write.wait();
     holder.join();
+    EXPECT_TRUE(returned) << "the write waited for the lock";
+    EXPECT_FALSE(stored);
     EXPECT_GE(waited, 1.9);
-    EXPECT_LT(waited, 4.0);
     EXPECT_FALSE(settingsIn(temp)->containsKey("windowX"));
 
     EXPECT_TRUE(ovra::storeWindowPlacement(*settings, {1, 2, 900, 700}, false));

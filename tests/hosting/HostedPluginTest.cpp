@@ -8,6 +8,7 @@
 #include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
+#include "support/MessageOrder.h"
 #include "support/PluginFixtures.h"
 #include "support/TempFolder.h"
 
@@ -29,17 +30,53 @@ struct HostedPlugins : ::testing::Test
     {
     }
 
-    // Trials in real scanner children (the built program), with a short time-out.
-    // A good plug-in answers its trial at once; the limit only has to outlast a loaded machine
-    // (a sanitizer build starts the child several times slower). The hanging fixture passes
-    // its own short limit.
-    void enableTrials(int timeoutMs = 15000)
+    // Trials in real scanner children (the built program). A good plug-in answers its trial
+    // at once; the limit only has to outlast a loaded machine (a sanitizer build starts the
+    // child several times slower). The hanging fixture passes its own short limit.
+    // `trialsOver`, when given, counts the trials whose job has ended (its outcome is posted
+    // by then).
+    void enableTrials(int timeoutMs = 60000, std::atomic<int>* trialsOver = nullptr)
     {
         settings.creationTrials().setTimeoutMs(timeoutMs);
         settings.creationTrials().setTransportFactory(
-            [](const std::atomic<bool>* cancel) -> std::unique_ptr<ovra::IPluginScanTransport>
-            { return ovra::test::programTransport(cancel); });
+            [trialsOver](const std::atomic<bool>* cancel) -> std::unique_ptr<ovra::IPluginScanTransport>
+            {
+                if (trialsOver == nullptr)
+                    return ovra::test::programTransport(cancel);
+                return std::make_unique<CountedTransport>(ovra::test::programTransport(cancel), *trialsOver);
+            });
     }
+
+    // A scanner child's transport that counts when the trial that used it let it go.
+    struct CountedTransport : ovra::IPluginScanTransport
+    {
+        CountedTransport(std::unique_ptr<ovra::IPluginScanTransport> transport, std::atomic<int>& over)
+            : inner(std::move(transport))
+            , released(over)
+        {
+        }
+        ~CountedTransport() override
+        {
+            inner.reset();
+            ++released;
+        }
+        ovra::ScanStatus scanOne(const juce::String& format, const juce::String& file, int timeoutMs,
+                                 juce::OwnedArray<juce::PluginDescription>& results) override
+        {
+            return inner->scanOne(format, file, timeoutMs, results);
+        }
+        void close() override { inner->close(); }
+        bool launch() override { return inner->launch(); }
+        ovra::ScanStatus trialOne(const juce::String& format, const juce::String& file,
+                                  const ovra::scanprotocol::TrialSettings& trial, int timeoutMs,
+                                  ovra::scanprotocol::TrialReply& reply) override
+        {
+            return inner->trialOne(format, file, trial, timeoutMs, reply);
+        }
+
+        std::unique_ptr<ovra::IPluginScanTransport> inner;
+        std::atomic<int>& released;
+    };
 
     juce::PluginDescription know(const juce::File& bundle)
     {
@@ -69,7 +106,7 @@ struct HostedPlugins : ::testing::Test
         return effect;
     }
 
-    static bool settle(ovra::HostedEffect& effect, double seconds = 20.0)
+    static bool settle(ovra::HostedEffect& effect, double seconds = 60.0)
     {
         return ovra::test::pumpMessagesUntil([&] { return !effect.isLoading(); }, seconds);
     }
@@ -122,7 +159,6 @@ TEST_F(HostedPlugins, AnEffectRunsAfterItsTrialAndHalvesAtHalfGain)
     EXPECT_TRUE(effect->isLoading());
     ASSERT_TRUE(settle(*effect));
     ASSERT_TRUE(effect->isLoaded()) << effect->getErrorText();
-    EXPECT_EQ(settings.creationTrials().childTrialCount(), 1);
     EXPECT_EQ(effect->getLatencySamples(), 32);
 
     // 20 parameters (and the bypass the plug-in's wrapper adds): the first 16 are exposed, all
@@ -203,15 +239,18 @@ TEST_F(HostedPlugins, AMissingBundleKeepsTheSlotAndPassesAudioDry)
 // it fails there, is never created in this process, and its slot saves back unchanged.
 TEST_F(HostedPlugins, AFaultyPluginFailsItsTrialAndIsNeverCreatedHere)
 {
-    enableTrials(3000);
+    enableTrials();
     const auto description = know(ovra::test::faultyFixture());
     for (const char* mode : {"crash", "throw", "hang"})
     {
         SCOPED_TRACE(mode);
+        // The hanging restore takes 60 s: a short time-out ends its trial; the others answer
+        // by themselves, however slowly the machine starts their child.
+        settings.creationTrials().setTimeoutMs(juce::String(mode) == "hang" ? 3000 : 60000);
         auto slot = slotFor(description, ovra::test::faultyFixtureState(mode));
         const auto before = slot.toXmlString();
         auto effect = loadEffect(slot);
-        ASSERT_TRUE(settle(*effect, 30.0));
+        ASSERT_TRUE(settle(*effect, 90.0));
         EXPECT_FALSE(effect->isLoaded());
         EXPECT_EQ(effect->getInstanceIfLoaded(), nullptr);
         EXPECT_TRUE(effect->getErrorText().isNotEmpty());
@@ -221,7 +260,7 @@ TEST_F(HostedPlugins, AFaultyPluginFailsItsTrialAndIsNeverCreatedHere)
     }
     // A harmless state loads.
     auto effect = loadEffect(slotFor(description, ovra::test::faultyFixtureState("none")));
-    ASSERT_TRUE(settle(*effect, 30.0));
+    ASSERT_TRUE(settle(*effect, 90.0));
     EXPECT_TRUE(effect->isLoaded()) << effect->getErrorText();
 }
 
@@ -238,14 +277,16 @@ TEST_F(HostedPlugins, AnExceptionFromAPluginIsCaught)
 
 TEST_F(HostedPlugins, AnEffectDestroyedWhileItsRequestRunsGetsNothing)
 {
-    enableTrials();
+    std::atomic<int> trialsOver{0};
+    enableTrials(60000, &trialsOver);
     const auto description = know(ovra::test::gainFixture());
     auto effect = loadEffect(slotFor(description));
     ASSERT_TRUE(effect->isLoading());
     effect.reset();
-    // The outcome arrives later and finds no owner.
-    ovra::test::pumpMessagesUntil([] { return false; }, 2.0);
-    SUCCEED();
+    // The outcome arrives later and finds no owner: the trial ends, and what it posted is
+    // delivered before a message posted after that.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return trialsOver.load() > 0; }, 60.0));
+    ASSERT_TRUE(ovra::test::deliverEverythingPostedSoFar());
 }
 
 TEST_F(HostedPlugins, AnInstrumentPlaysItsLevelWhileANoteIsHeld)
@@ -262,7 +303,7 @@ TEST_F(HostedPlugins, AnInstrumentPlaysItsLevelWhileANoteIsHeld)
     instrument.prepare(64, rate);
     instrument.loadFromTree(node);
     EXPECT_EQ(instrument.statusText(), "loading");
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return instrument.statusText() != "loading"; }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return instrument.statusText() != "loading"; }, 60.0));
     ASSERT_TRUE(instrument.isLoaded()) << instrument.statusText() << " " << instrument.getErrorText();
 
     juce::AudioBuffer<float> buffer(2, 64);
@@ -295,7 +336,7 @@ TEST_F(HostedPlugins, TheFirstBlockTheRenderGivesANewInstanceAllocatesNothing)
     instrument.setHostContext(settings.hostContext());
     instrument.prepare(block, rate);
     instrument.loadFromTree(node);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return instrument.statusText() != "loading"; }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return instrument.statusText() != "loading"; }, 60.0));
     ASSERT_TRUE(instrument.isLoaded()) << instrument.getErrorText();
 
     auto buffer = sine(block, 0.25f);

@@ -199,6 +199,8 @@ TEST_F(Host, RetiredInstrumentsWaitForTheirTimeAndTheRender)
     std::thread finisher(
         [this]
         {
+            // Still inside its block a while after the drop began: a drop that did not wait
+            // would not see it end. The counts below hold either way.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             counters.exitRender();
         });

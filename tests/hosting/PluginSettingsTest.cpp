@@ -87,11 +87,12 @@ TEST(PluginSettings, WritesHappenOnlyForChangesAndKeepWhatOthersWrote)
 
     settings.blacklistPlugin("/x/Bad.vst3");
     EXPECT_EQ(valueIn(file, PluginSettings::blacklistKey), "/x/Bad.vst3");
+    // Dated an hour back: any later write would date the file now.
+    ASSERT_TRUE(file.setLastModificationTime(juce::Time(juce::Time::currentTimeMillis() - 3600000)));
     const auto written = file.getLastModificationTime();
     const auto text = file.loadFileAsString();
 
     // Nothing to change: nothing written.
-    juce::Thread::sleep(20);
     settings.blacklistPlugin("/x/Bad.vst3");
     settings.blacklistPlugin({});
     settings.setFavourite("M", "N", false);

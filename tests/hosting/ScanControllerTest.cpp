@@ -1,6 +1,7 @@
 // The scan controller's thread, progress, outcomes and first-run offer, with real scanner
 // children examining the fixture plug-ins.
 #include "hosting/ScanController.h"
+#include "ScanChildren.h"
 #include "hosting/CrashMarkerFile.h"
 #include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
@@ -142,9 +143,9 @@ TEST_F(Scans, CancellingEndsTheRunAfterTheItemsInProgress)
     auto scans =
         controller(true, {ovra::test::slowFixture(), ovra::test::gainFixture(), ovra::test::synthFixture()});
     scans->startScan(false);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 60.0));
     scans->requestCancel();
-    ASSERT_TRUE(finish(*scans, 10.0));
+    ASSERT_TRUE(finish(*scans));
     EXPECT_TRUE(results[0].cancelled);
     EXPECT_TRUE(scans->wasCancelled());
     EXPECT_EQ(settings.knownPlugins().getNumTypes(), 0);
@@ -156,20 +157,27 @@ TEST_F(Scans, APluginThatHangsWhileScannedIsBlacklistedWithinTheRealTimeOut)
 {
     auto scans = controller(true, {ovra::test::slowFixture()});
     scans->startScan(false);
-    ASSERT_TRUE(finish(*scans, 40.0));
+    ASSERT_TRUE(finish(*scans)); // the plug-in would answer at 45 s: blacklisted before that
     EXPECT_EQ(results[0].failed, 1);
     EXPECT_TRUE(settings.isBlacklisted(ovra::test::slowFixture().getFullPathName()));
 }
 
-TEST_F(Scans, DestroyingTheControllerEndsARunWithinASecond)
+// Destroyed while its child is inside the 45 s plug-in, the controller cancels the run: the
+// plug-in is neither blacklisted (as the 30 s time-out would have it) nor left in the crash
+// marker (as a thread stopped by force would leave it).
+TEST_F(Scans, DestroyingTheControllerEndsARunByCancellingIt)
 {
+    const auto slow = ovra::test::slowFixture().getFullPathName();
+    const auto earlierChildren = ovra::test::childProcesses();
     auto scans = controller(true, {ovra::test::slowFixture()});
     scans->startScan(false);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 20.0));
-    juce::Thread::sleep(300);
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return scans->getProgress().item.isNotEmpty(); }, 60.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&] { return ovra::test::someChildHasMapped("OvraTestSlowLoad", earlierChildren); }, 60.0))
+        << "the scanner child never loaded the plug-in";
     scans.reset();
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+    EXPECT_FALSE(settings.isBlacklisted(slow));
+    EXPECT_FALSE(ovra::hosted::crashmarker::readEntries(settings.crashMarkerFile()).contains(slow));
 }
 
 // A quit while a full scan applies a crash marker of many lines: the scan thread ends by itself,

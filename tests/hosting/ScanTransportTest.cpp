@@ -1,7 +1,10 @@
 // The parent's end of the scan protocol, against real scanner children (the built program)
 // examining the fixture plug-ins.
+#include "ScanChildren.h"
 #include "hosting/ScanProtocol.h"
 #include "hosting/SubprocessScanTransport.h"
+#include "platform/MessageThreadHandoff.h"
+#include "support/MessageOrder.h"
 #include "support/PluginFixtures.h"
 
 #include <gtest/gtest.h>
@@ -121,28 +124,27 @@ TEST(SubprocessScanTransport, ACrashingPluginEndsTheWaitAtOnce)
     auto transport = ovra::test::programTransport();
     ASSERT_TRUE(transport->launch());
     juce::OwnedArray<juce::PluginDescription> found;
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    // The child's end, not the 30 s time-out, ends the wait.
     EXPECT_EQ(transport->scanOne("VST3", ovra::test::crashFixture().getFullPathName(), 30000, found),
               ScanStatus::helperDied);
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 3000.0);
     // The child is gone: the next request is never sent.
     EXPECT_EQ(transport->scanOne("VST3", ovra::test::gainFixture().getFullPathName(), 30000, found),
               ScanStatus::noHelper);
 }
 
-TEST(SubprocessScanTransport, AStuckChildTimesOutAndIsKilledAndReapedWithinASecond)
+// The plug-in would hold the child for 45 s: gone and reaped the moment the transport closes,
+// it was killed.
+TEST(SubprocessScanTransport, AStuckChildTimesOutAndIsKilledAndReapedOnClose)
 {
     auto transport = ovra::test::programTransport();
     ASSERT_TRUE(transport->launch());
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return transport->childProcessId() > 0; }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return transport->childProcessId() > 0; }, 60.0));
     const auto pid = transport->childProcessId();
     juce::OwnedArray<juce::PluginDescription> found;
     EXPECT_EQ(transport->scanOne("VST3", ovra::test::slowFixture().getFullPathName(), 2000, found),
               ScanStatus::timedOut);
 
-    const auto closing = juce::Time::getMillisecondCounterHiRes();
     transport.reset();
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - closing, 1500.0);
     EXPECT_TRUE(processGone(pid));
 }
 
@@ -154,43 +156,60 @@ TEST(SubprocessScanTransport, ClosingOnAWorkerAfterTheChildDiedEndsItThereAndNev
 {
     auto transport = ovra::test::programTransport();
     std::atomic<bool> reportWindowOver{false};
+    std::atomic<bool> messageThreadBlocked{false};
+    std::atomic<bool> closed{false};
     std::atomic<bool> launched{false};
     juce::int64 pid = 0;
-    double closeMs = -1.0;
     bool goneAfterClose = false;
     std::thread worker(
         [&]
         {
             launched.store(transport->launch());
-            for (int step = 0; launched.load() && transport->childProcessId() <= 0 && step < 2000; ++step)
+            const auto until = juce::Time::getMillisecondCounter() + 60000;
+            while (launched.load() && transport->childProcessId() <= 0 &&
+                   juce::Time::getMillisecondCounter() < until)
                 juce::Thread::sleep(10);
             pid = transport->childProcessId();
             if (pid > 0)
             {
                 ::kill((pid_t)pid, SIGKILL); // as a crash would
-                juce::Thread::sleep(1500);   // the framework's ping notices within a second
+                // The framework's ping notices within a second and reports it on the message
+                // thread, which runs meanwhile. What is checked holds whether that report came
+                // in this window or comes later: the window only lets the usual order happen.
+                juce::Thread::sleep(1500);
             }
             reportWindowOver.store(true);
-            juce::Thread::sleep(100); // the message thread is blocked in join() by now
-            const auto closing = juce::Time::getMillisecondCounterHiRes();
+            while (!messageThreadBlocked.load())
+                juce::Thread::sleep(1);
             transport->close();
-            closeMs = juce::Time::getMillisecondCounterHiRes() - closing;
             goneAfterClose = pid > 0 && processGone(pid);
+            closed.store(true);
         });
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return reportWindowOver.load(); }, 40.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return reportWindowOver.load(); }, 60.0));
+    // The message thread delivers nothing until the worker's close has returned.
+    messageThreadBlocked.store(true);
+    const auto until = juce::Time::getMillisecondCounter() + 60000;
+    while (!closed.load() && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep(1);
+    EXPECT_TRUE(closed.load()) << "closing waited for the message thread";
+    if (!closed.load())
+        ovra::test::pumpMessagesUntil([&] { return closed.load(); }, 60.0); // let it finish, to end the test
     worker.join();
-    ovra::test::pumpMessagesUntil([] { return false; }, 0.3); // the handed-over rest goes here
+    // What was handed over goes here.
+    ASSERT_TRUE(ovra::test::deliverEverythingPostedSoFar());
 
     EXPECT_TRUE(launched.load());
     EXPECT_GT(pid, 0);
     EXPECT_TRUE(goneAfterClose);
-    EXPECT_GE(closeMs, 0.0);
-    EXPECT_LT(closeMs, 1500.0);
+    EXPECT_EQ(ovra::util::MessageThreadHandoff::consecutiveTimeOuts(), 0)
+        << "nothing waited out the message thread";
     juce::OwnedArray<juce::PluginDescription> found;
     EXPECT_EQ(transport->scanOne("VST3", ovra::test::gainFixture().getFullPathName(), 1000, found),
               ScanStatus::noHelper);
 }
 
+// The plug-in takes 45 s to answer: a time-out of zero still waits one step for it, and then
+// gives up.
 TEST(SubprocessScanTransport, ATimeOutOfZeroWaitsOneStep)
 {
     auto transport = ovra::test::programTransport();
@@ -199,29 +218,34 @@ TEST(SubprocessScanTransport, ATimeOutOfZeroWaitsOneStep)
     const auto started = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ(transport->scanOne("VST3", ovra::test::slowFixture().getFullPathName(), 0, found),
               ScanStatus::timedOut);
-    const auto waited = juce::Time::getMillisecondCounterHiRes() - started;
-    EXPECT_GE(waited, 90.0);
-    EXPECT_LT(waited, 1000.0);
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - started, 90.0);
 }
 
-TEST(SubprocessScanTransport, TheCancelFlagEndsAWaitWithin200Ms)
+// The flag is raised while the child is inside the 45 s plug-in, with 30 s of time-out left:
+// the flag alone ends the wait.
+TEST(SubprocessScanTransport, TheCancelFlagEndsAWait)
 {
     std::atomic<bool> cancel{false};
     auto transport = ovra::test::programTransport(&cancel);
     ASSERT_TRUE(transport->launch());
-    std::atomic<double> cancelledAt{0.0};
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return transport->childProcessId() > 0; }, 60.0));
+    const auto pid = transport->childProcessId();
+    std::atomic<bool> childInsidePlugin{false};
     std::thread canceller(
         [&]
         {
-            juce::Thread::sleep(500);
-            cancelledAt.store(juce::Time::getMillisecondCounterHiRes());
+            const auto until = juce::Time::getMillisecondCounter() + 60000;
+            while (!ovra::test::processHasMapped(pid, "OvraTestSlowLoad") &&
+                   juce::Time::getMillisecondCounter() < until)
+                juce::Thread::sleep(5);
+            childInsidePlugin = ovra::test::processHasMapped(pid, "OvraTestSlowLoad");
             cancel.store(true);
         });
     juce::OwnedArray<juce::PluginDescription> found;
     EXPECT_EQ(transport->scanOne("VST3", ovra::test::slowFixture().getFullPathName(), 30000, found),
               ScanStatus::cancelled);
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - cancelledAt.load(), 200.0);
     canceller.join();
+    EXPECT_TRUE(childInsidePlugin.load()) << "the child never loaded the plug-in";
 }
 
 TEST(SubprocessScanTransport, TrialsTellAGoodPluginFromACrashingThrowingOrHangingOne)

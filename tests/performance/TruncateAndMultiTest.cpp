@@ -2,7 +2,7 @@
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
 #include "performance/ModeRig.h"
-#include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +67,8 @@ TEST(TruncateFaders, TheStartSnapsToAZeroCrossingAfterAPauseOrAtRelease)
     rig.manager.handleFaderInput(0, 50);
     const int moved = frameOf(rig, 0, PadMirrorField::startPoint, length);
     EXPECT_TRUE(rig.manager.isSnapPending());
-    ovra::test::UiDriver::runFor(300);
+    // The pause: the snap comes on a timer.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !rig.manager.isSnapPending(); }, 60.0));
     const int snapped = frameOf(rig, 0, PadMirrorField::startPoint, length);
     EXPECT_TRUE(isCrossing(*sound, snapped)) << snapped;
     EXPECT_LE(std::abs(snapped - moved), radius);

@@ -73,7 +73,6 @@ juce::MemoryBlock stateOf(juce::AudioPluginInstance& instance)
 void restore(juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
 {
     instance.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    ovra::test::pumpMessagesUntil([] { return false; }, 0.5);
 }
 
 // The entries of the project container inside a state as the framework's VST3 host keeps it
@@ -97,6 +96,18 @@ std::map<juce::String, juce::MemoryBlock> containerEntries(const juce::MemoryBlo
             entry->readIntoMemoryBlock(entries[zip.getEntry(i)->filename]);
     }
     return entries;
+}
+
+// The master mix gain the project inside a state holds (-1 when it holds none).
+double masterMixGainIn(const juce::MemoryBlock& hostState)
+{
+    const auto entries = containerEntries(hostState);
+    const auto project = entries.find("project.json");
+    if (project == entries.end())
+        return -1.0;
+    const auto json = juce::JSON::parse(project->second.toString());
+    const auto gain = json.getProperty("state", {}).getProperty("props", {}).getProperty("masterMixGain", {});
+    return gain.isVoid() ? -1.0 : static_cast<double>(gain);
 }
 
 // Strikes pad 1 by its note and renders a quarter of a second; again until the main pair
@@ -133,7 +144,7 @@ TEST(OvraPluginBuild, TheScannerChildListsOneInstrumentNamedOvra)
     ASSERT_TRUE(ovraBundle().isDirectory()) << ovraBundle().getFullPathName();
     auto transport = ovra::test::programTransport();
     ASSERT_TRUE(transport->launch());
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return transport->childProcessId() > 0; }, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return transport->childProcessId() > 0; }, 60.0));
 
     juce::OwnedArray<juce::PluginDescription> found;
     ASSERT_EQ(transport->scanOne("VST3", ovraBundle().getFullPathName(), 60000, found), ovra::ScanStatus::ok);
@@ -190,23 +201,30 @@ TEST(OvraPluginBuild, ItsStateComesBackTheSameInANewInstance)
     auto* master = first->getParameters().isEmpty() ? nullptr : first->getParameters().getFirst();
     ASSERT_NE(master, nullptr);
     const float moved = master->getValue() > 0.5f ? 0.25f : 0.75f;
+    const double gainBefore = masterMixGainIn(stateOf(*first));
+    ASSERT_GE(gainBefore, 0.0) << "the state holds a project";
     master->setValueNotifyingHost(moved);
-    // The value reaches the processor with the next blocks, its slot on the plug-in's next
-    // timer round.
+    // The value reaches the processor with the next blocks, its slot (the master mix gain) on
+    // the plug-in's next timer round, and the kit's last sounds may still be loading on the
+    // plug-in's message thread (a sanitizer build takes seconds over them): the state is taken
+    // once it holds both.
     juce::AudioBuffer<float> buffer(first->getTotalNumOutputChannels(), hostBlock);
     juce::MidiBuffer none;
     for (int block = 0; block < 8; ++block)
         first->processBlock(buffer, none);
-    ovra::test::pumpMessagesUntil([] { return false; }, 0.5);
-
     // The kit's last sounds may still be loading on the plug-in's message thread (a sanitizer
     // build takes seconds over them): the state is taken once it names all 32 of them (the
-    // kit ships inside the plug-in, so the state keeps references to its sounds).
+    // kit ships inside the plug-in, so the state keeps references to its sounds) and holds the
+    // moved value.
     juce::MemoryBlock saved;
-    ASSERT_TRUE(ovra::test::waitUntil([&] {
-        saved = stateOf(*first);
-        return ovra::test::HostedOvra::stockPads(saved) >= 32;
-    })) << "a project with the kit's sounds";
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&]
+        {
+            saved = stateOf(*first);
+            return ovra::test::HostedOvra::stockPads(saved) >= 32 && masterMixGainIn(saved) != gainBefore;
+        },
+        60.0))
+        << "the state holds the kit's sounds and the moved value";
     const auto savedEntries = containerEntries(saved);
     ASSERT_GE(savedEntries.size(), 1u);
     first->releaseResources();
@@ -216,8 +234,17 @@ TEST(OvraPluginBuild, ItsStateComesBackTheSameInANewInstance)
     auto second = createOvra();
     ASSERT_NE(second, nullptr);
     restore(*second, saved);
+    juce::MemoryBlock reopened;
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil(
+        [&]
+        {
+            reopened = stateOf(*second);
+            return containerEntries(reopened).size() == savedEntries.size() &&
+                   std::abs(second->getParameters().getFirst()->getValue() - moved) < 1.0e-4f;
+        },
+        60.0))
+        << "the restored machine took its sounds and the value";
     EXPECT_NEAR(second->getParameters().getFirst()->getValue(), moved, 1.0e-4f);
-    const auto reopened = stateOf(*second);
     const auto reopenedEntries = containerEntries(reopened);
     ASSERT_EQ(reopenedEntries.size(), savedEntries.size());
     EXPECT_EQ(ovra::test::HostedOvra::stockPads(reopened), 32);
@@ -232,6 +259,7 @@ TEST(OvraPluginBuild, ItsStateComesBackTheSameInANewInstance)
     auto third = createOvra();
     ASSERT_NE(third, nullptr);
     restore(*third, reopened);
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return stateOf(*third) == reopened; }, 60.0));
     EXPECT_EQ(stateOf(*third), reopened);
     EXPECT_NEAR(third->getParameters().getFirst()->getValue(), moved, 1.0e-4f);
 }
@@ -252,6 +280,8 @@ TEST(OvraPluginBuild, ItsEditorOpensAtTheMachinesDefaultSize)
     // size.
     editor->setVisible(true);
     editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    // Lets the X server's answers to the new window come in: the size holds with them or
+    // without them.
     ovra::test::pumpMessagesUntil([] { return false; }, 1.0);
     EXPECT_EQ(editor->getWidth(), 894);
     EXPECT_EQ(editor->getHeight(), 671);

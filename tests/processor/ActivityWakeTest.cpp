@@ -1,5 +1,6 @@
 #include "processor/ActivityWake.h"
 
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ public:
     WatchingTimer(int intervalMs, double lingerMs)
         : tick(*this, intervalMs, lingerMs)
     {
+        // The linger runs on the test's clock: time passes when the test says so.
+        tick.setClock([this] { return clockMs; });
     }
     ~WatchingTimer() override { stopTimer(); }
 
@@ -30,6 +33,7 @@ public:
     ActivityTick tick;
     std::function<bool()> busy;
     int steps = 0;
+    double clockMs = 1000.0;
 };
 
 class CountingWatcher final : public ActivityWake::Watcher
@@ -58,8 +62,8 @@ TEST(ActivityWake, ABurstOfRaisesReachesEachWatcherOnceOnTheMessageThread)
     for (int i = 0; i < 50; ++i)
         wake.raise();
     EXPECT_EQ(first.heard, 0) << "nothing is told inside the raise";
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 0; }, 5.0));
-    ovra::test::pumpMessagesUntil([] { return false; }, 0.05);
+    // Whatever the raises posted is delivered before a message posted after them.
+    ASSERT_TRUE(ovra::test::deliverEverythingPostedSoFar());
     EXPECT_EQ(wake.deliveries(), 1);
     EXPECT_EQ(first.heard, 1) << "a watcher added twice hears once";
     EXPECT_EQ(second.heard, 1);
@@ -75,7 +79,7 @@ TEST(ActivityWake, AWatcherRemovedByAnotherDuringADeliveryIsNotTold)
     wake.addWatcher(&second);
 
     wake.raise();
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 0; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 0; }, 60.0));
     EXPECT_EQ(first.heard, 1);
     EXPECT_EQ(second.heard, 0);
 }
@@ -89,17 +93,21 @@ TEST(ActivityTick, AtRestTheTimerStopsAfterItsLingerAndARaiseStartsItAgain)
     ASSERT_TRUE(timer.isTimerRunning());
     ASSERT_TRUE(timer.tick.sleeps());
 
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !timer.isTimerRunning(); }, 5.0))
-        << "a tick with nothing to follow stops";
-    EXPECT_GE(timer.steps, 2) << "it ticked through its linger first";
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return timer.steps >= 3; }, 60.0));
+    EXPECT_TRUE(timer.isTimerRunning()) << "it ticks through its linger";
+    timer.clockMs += 60.0;
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !timer.isTimerRunning(); }, 60.0))
+        << "a tick with nothing to follow stops once its linger ran out";
 
     const int stepsAtRest = timer.steps;
-    ovra::test::pumpMessagesUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(5, 3));
     EXPECT_EQ(timer.steps, stepsAtRest) << "asleep, it does not tick";
 
     wake.raise();
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return timer.steps > stepsAtRest; }, 5.0));
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !timer.isTimerRunning(); }, 5.0))
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return timer.steps > stepsAtRest; }, 60.0));
+    EXPECT_TRUE(timer.isTimerRunning());
+    timer.clockMs += 60.0;
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !timer.isTimerRunning(); }, 60.0))
         << "and sleeps again once the raise's linger ran out";
 }
 
@@ -109,11 +117,16 @@ TEST(ActivityTick, ABusyStepKeepsTheTimerRunningUntilItsLingerAfterTheLastBusySt
     WatchingTimer timer(5, 40.0);
     timer.tick.attach(&wake);
     int busySteps = 30;
-    timer.busy = [&] { return --busySteps > 0; };
+    timer.busy = [&]
+    {
+        timer.clockMs += 10.0; // each step takes a quarter of the linger
+        return --busySteps > 0;
+    };
     timer.startTimer(5);
 
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !timer.isTimerRunning(); }, 10.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !timer.isTimerRunning(); }, 60.0));
     EXPECT_LE(busySteps, 0) << "it ran through every busy step";
+    EXPECT_EQ(timer.steps, 30 + 3) << "and ticked on through the linger after the last one";
 }
 
 TEST(ActivityTick, AWakeThatNeverSleepsLeavesTheTimerToItsOwner)
@@ -124,13 +137,13 @@ TEST(ActivityTick, AWakeThatNeverSleepsLeavesTheTimerToItsOwner)
     timer.startTimer(5);
     EXPECT_FALSE(timer.tick.sleeps());
 
-    ovra::test::pumpMessagesUntil([&] { return timer.steps >= 10; }, 5.0);
+    ovra::test::pumpMessagesUntil([&] { return timer.steps >= 10; }, 60.0);
     EXPECT_GE(timer.steps, 10);
     EXPECT_TRUE(timer.isTimerRunning());
 
     WatchingTimer alone(5, 0.0);
     alone.startTimer(5);
-    ovra::test::pumpMessagesUntil([&] { return alone.steps >= 5; }, 5.0);
+    ovra::test::pumpMessagesUntil([&] { return alone.steps >= 5; }, 60.0);
     EXPECT_TRUE(alone.isTimerRunning()) << "without a wake nothing stops it either";
 }
 
@@ -141,7 +154,7 @@ TEST(ActivityTick, ADisabledTickIsNotStartedByARaiseAndAnAttachedOneThatGoesIsFo
     timer.tick.attach(&wake);
     timer.tick.setEnabled(false);
     wake.raise();
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 0; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 0; }, 60.0));
     EXPECT_FALSE(timer.isTimerRunning());
 
     timer.tick.setEnabled(true);
@@ -150,7 +163,7 @@ TEST(ActivityTick, ADisabledTickIsNotStartedByARaiseAndAnAttachedOneThatGoesIsFo
         gone.tick.attach(&wake);
     }
     wake.raise();
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 1; }, 5.0))
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 1; }, 60.0))
         << "a watcher destroyed before the delivery is not called";
     EXPECT_TRUE(timer.isTimerRunning() || timer.steps > 0);
 }

@@ -74,7 +74,8 @@ TEST_F(LiveInputHandOverTest, EveryBlockReachesTheSamplerWhileTheRenderRuns)
     constexpr int frames = 256;
 
     // The render holds its lock for most of the time, as a busy render does; the input must
-    // neither wait for it nor lose a block to it.
+    // neither wait for it nor lose a block to it. The pauses only mix the two threads' turns:
+    // the ring holds all 200 blocks, so no turn of events can drop one.
     std::mutex renderLock;
     std::atomic<bool> inputDone{false};
     std::thread render([&] {

@@ -6,6 +6,7 @@
 #include "model/MixerGroups.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectDocument.h"
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/ScopedWrapperType.h"
 #include "support/TempFolder.h"
@@ -228,17 +229,17 @@ TEST(PluginProcessorHousekeeping, AtRestTheProgramsHousekeepingAndBindingTicksSl
     auto& bindings = processor.getBindingEngine();
     const auto bothAsleep = [&] { return !processor.isTimerRunning() && !bindings.isTimerRunning(); };
 
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil(bothAsleep, 20.0)) << "nothing to do: both ticks stop";
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(bothAsleep, 60.0)) << "nothing to do: both ticks stop";
     EXPECT_EQ(processor.getEngine().retiredCount(), 0) << "not before what was retired is freed";
 
     processor.setProjectBpm(101.0);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return processor.isTimerRunning() && bindings.isTimerRunning(); },
-                                              5.0))
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&] { return processor.isTimerRunning() && bindings.isTimerRunning(); }, 60.0))
         << "a project edit wakes them";
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil(bothAsleep, 20.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(bothAsleep, 60.0));
 
     processor.setPlaying(true);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return processor.isTimerRunning(); }, 5.0))
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return processor.isTimerRunning(); }, 60.0))
         << "a transport start wakes them";
     processor.setPlaying(false);
 }
@@ -248,7 +249,11 @@ TEST(PluginProcessorHousekeeping, InsideAHostTheHousekeepingTickNeverSleeps)
     PluginProcessor processor;
     processor.prepareToPlay(26040.0, 256);
     EXPECT_TRUE(processor.getActivityWake().isAlwaysAwake());
-    ovra::test::pumpMessagesUntil([] { return false; }, 3.6);
+    // Were they to sleep, both ticks would stop at their first step after their lingers (3 s
+    // for the housekeeping, 1.5 s for the bindings) ran out: let the longer one pass, then
+    // both ticks (every 100 ms and 16 ms) take a step.
+    ovra::test::pumpMessagesUntil([] { return false; }, 3.0);
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(100, 2));
     EXPECT_TRUE(processor.isTimerRunning()) << "the host drives the machine unseen";
     EXPECT_TRUE(processor.getBindingEngine().isTimerRunning());
 }

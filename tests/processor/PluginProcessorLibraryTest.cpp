@@ -64,12 +64,7 @@ TEST_F(PluginProcessorLibrary, TheApplicationOpensItsLibraryStartsTheImportThrea
             s.updateAnalysis(id, update);
         },
         [&written] { written = true; });
-    for (int i = 0; i < 2000 && !written; ++i)
-    {
-        test::deliverQueuedMessages();
-        juce::Thread::sleep(2);
-    }
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(test::waitUntil([&written] { return written; }));
     const auto& hook = standalone.getEngine().getLibraryLookupHook();
     ASSERT_TRUE(hook);
     EXPECT_EQ(hook(static_cast<uint64_t>(int64_t{-77})), juce::String("/sounds/kick.wav"));

@@ -149,7 +149,10 @@ TEST_F(PluginProcessorLiveInputTest, InputReachesTheTakeThroughTheRenderWithoutD
 
     juce::AudioBuffer<float> block(2, 256);
     juce::MidiBuffer midi;
-    for (int i = 0; i < 60 && sampler().getRecordedLength() < 4096; ++i)
+    // Rendered about as often as a host would (the device runs faster), until the take holds
+    // 4096 frames or a minute has passed.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (sampler().getRecordedLength() < 4096 && std::chrono::steady_clock::now() < until)
     {
         processor->processBlock(block, midi);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

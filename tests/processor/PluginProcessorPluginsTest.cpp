@@ -27,7 +27,9 @@ struct ProcessorWithPlugins : ovra::test::ProcessorWithOwnSettings
     explicit ProcessorWithPlugins(const juce::File& folder)
         : ProcessorWithOwnSettings(folder, "plugins", juce::AudioProcessor::wrapperType_Standalone)
     {
-        processor->getPluginSettings().creationTrials().setTimeoutMs(15000); // a sanitizer build on a loaded machine starts its scanner slowly
+        // A sanitizer build on a loaded machine starts its scanner slowly; a good plug-in
+        // answers its trial at once whatever the limit.
+        processor->getPluginSettings().creationTrials().setTimeoutMs(60000);
     }
 
     ovra::HostedEffect* effectOn(int pad, int64_t instanceId)

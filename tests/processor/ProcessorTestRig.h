@@ -18,10 +18,10 @@
 
 namespace ovra::test
 {
-// Delivers messages until the document has no save running (at most ten seconds).
+// Delivers messages until the document has no save running (at most a minute).
 inline bool waitForDocumentSave(project::ProjectDocument& document)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (document.isSaving())
     {
         if (std::chrono::steady_clock::now() > deadline)

@@ -534,8 +534,9 @@ TEST(SettingsLockChildProcess, HoldsTheLockWhenStartedByTheLockTests)
     auto& lock = settingsFileLock(juce::File(juce::String::fromUTF8(path)));
     ASSERT_TRUE(lock.enter(0));
     ASSERT_TRUE(folder.getChildFile("holding").create());
-    // Let go when asked, or after half a minute.
-    for (int waited = 0; waited < 30000 && !folder.getChildFile("release").exists(); waited += 20)
+    // Let go when asked, or after two minutes (a test that died never asks): far longer than
+    // any write here waits for the lock.
+    for (int waited = 0; waited < 120000 && !folder.getChildFile("release").exists(); waited += 20)
         juce::Thread::sleep(20);
     lock.exit();
     ASSERT_TRUE(folder.getChildFile("released").create());
