@@ -2,6 +2,7 @@
 // extension presses and releases physical keys, the server updates its key state and sends the
 // events to the editor's window, as for a person at the keyboard.
 #include "EditorRig.h"
+#include "RealInput.h"
 #include "XTestKeys.h"
 
 #include "app/StandaloneWindow.h"
@@ -25,12 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace
 {
 using ovra::test::EditorRig;
-using ovra::test::UiDriver;
+namespace realinput = ovra::test::realinput;
 namespace xtest = ovra::test::xtest;
 
 // X key codes of the keys the tests press.
@@ -59,41 +61,50 @@ enum TestKey : int
 };
 
 // The editor of a processor under a wrapper, as a focused window, and a keyboard that
-// presses real keys into it.
+// presses real keys into it; each press and release returns once the editor has handled it.
+// The help intro of a first start is taken as seen: it would show at the editor's first tick,
+// whenever that comes, and take the next Escape (StandaloneWindowKeys tests that).
 class KeyboardBench
 {
 public:
     explicit KeyboardBench(
         juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
         : rig(type)
-        , editor(rig.open())
+        , editor(openWithTheIntroSeen(rig))
         , desktop(editor)
+        , keys(editor)
     {
     }
     ~KeyboardBench()
     {
+        // The releases go to the editor, whatever window a test left the focus in.
+        if (!mHeld.empty())
+            desktop.focus();
         for (const int key : mHeld)
-            xtest::sendKey(key, false);
-        UiDriver::runFor(60);
+            keys.send(key, false);
     }
 
     void down(int key)
     {
         desktop.focus();
-        xtest::sendKey(key, true);
         mHeld.push_back(key);
-        UiDriver::runFor(60);
+        keys.send(key, true);
     }
     void up(int key)
     {
-        xtest::sendKey(key, false);
         std::erase(mHeld, key);
-        UiDriver::runFor(60);
+        keys.send(key, false);
     }
     void tap(int key)
     {
         down(key);
         up(key);
+    }
+
+    static PluginEditor& openWithTheIntroSeen(EditorRig& rig)
+    {
+        rig.settings().set(ovra::ids::helpIntroSeen, true);
+        return rig.open();
     }
 
     FaceplateComponent& face() { return editor.machineView()->faceplate(); }
@@ -103,6 +114,7 @@ public:
     EditorRig rig;
     PluginEditor& editor;
     ovra::test::EditorOnDesktop desktop;
+    realinput::Keyboard keys;
 
 private:
     std::vector<int> mHeld;
@@ -165,34 +177,22 @@ TEST_F(EditorKeyboard, CapsLockTapsSongSegmentForATenthOfASecond)
     auto& screen = bench.face().top().screenMode();
     auto& button = bench.face().top().programming().songSegmentButton();
     const int before = screen.mode;
-    bench.desktop.focus();
-    // The light lasts a tenth of a second from the key's edge: watch for it in small steps, as
-    // a loaded machine may deliver the edge late. A step that stalled for most of that tenth
-    // (the machine busy elsewhere) may have begun and ended the light unseen.
-    xtest::sendKey(keyCapsLock, true);
-    bool sawLit = false;
-    bool stalled = false;
-    for (int waited = 0; waited < 2000 && !sawLit && screen.mode == before; ++waited)
+    // The light lasts a tenth of a second from the key's edge: it is read the moment the key
+    // monitor has read the keys for the press, before the message loop goes on.
+    std::optional<bool> litOnTheEdge;
+    bench.keys.onHeard = [&]
     {
-        const double start = juce::Time::getMillisecondCounterHiRes();
-        UiDriver::runFor(1);
-        stalled = stalled || juce::Time::getMillisecondCounterHiRes() - start > 80.0;
-        sawLit = button.isLit();
-    }
-    if (!sawLit && screen.mode != before)
-    {
-        // The tap was taken: the light began with it.
-        sawLit = button.isLit();
-    }
-    xtest::sendKey(keyCapsLock, false);
-    UiDriver::runFor(20);
-    EXPECT_TRUE(sawLit || stalled);
+        if (!litOnTheEdge)
+            litOnTheEdge = button.isLit();
+    };
+    bench.down(keyCapsLock);
+    bench.keys.onHeard = nullptr;
+    EXPECT_TRUE(litOnTheEdge.value_or(false));
+    bench.up(keyCapsLock);
     EXPECT_NE(screen.mode, before) << "one tap switches once";
-    UiDriver::runFor(200);
-    EXPECT_FALSE(button.isLit());
+    EXPECT_TRUE(realinput::waitFor([&] { return !button.isLit(); })) << "the light goes out";
     // The lock's second tap (unlock) taps again.
     bench.tap(keyCapsLock);
-    UiDriver::runFor(200);
     EXPECT_EQ(screen.mode, before);
 }
 
@@ -202,9 +202,12 @@ TEST_F(EditorKeyboard, LeftShiftCyclesTheFaderModeOncePerHold)
     auto& modes = bench.face().top().performanceMode();
     const int before = modes.getMode();
     bench.down(keyShiftLeft);
-    UiDriver::runFor(100);
     const int after = modes.getMode();
     EXPECT_NE(after, before);
+    // Held, the monitor reads the keys again (as its poll does every 10 ms): no second cycle.
+    bench.keys.monitorLooksAgain();
+    bench.keys.monitorLooksAgain();
+    EXPECT_EQ(modes.getMode(), after);
     bench.up(keyShiftLeft);
     EXPECT_EQ(modes.getMode(), after);
 }
@@ -231,8 +234,7 @@ TEST_F(EditorKeyboard, EscapeMutesAtRestOncePerHoldAndAgainUnmutes)
     auto& sequencer = bench.rig.processor().getSequencerState();
     bench.rig.processor().getPadManager().setSelectedPad(3);
     bench.down(keyEscape);
-    UiDriver::runFor(900); // long enough for the key to repeat
-    // What an auto-repeat delivers, whether or not the display repeats keys itself.
+    // What an auto-repeat delivers (the display repeats no key while a test holds the keyboard).
     bench.editor.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
     bench.up(keyEscape);
     EXPECT_TRUE(sequencer.isPadMuted(3));
@@ -241,16 +243,13 @@ TEST_F(EditorKeyboard, EscapeMutesAtRestOncePerHoldAndAgainUnmutes)
 }
 
 // A click of a pointer button (1 left, 3 right) at a point of a component, with the display's
-// real pointer, as a person clicks.
+// real pointer, as a person clicks; each step returns once the framework has handled it.
 void clickWithPointer(juce::Component& target, int button, std::optional<juce::Point<int>> local = {})
 {
     const auto at = target.localPointToGlobal(local.value_or(target.getLocalBounds().getCentre()));
-    xtest::movePointer(at.x, at.y);
-    UiDriver::runFor(300);
-    xtest::sendButton(button, true);
-    UiDriver::runFor(60);
-    xtest::sendButton(button, false);
-    UiDriver::runFor(60);
+    realinput::movePointer(at);
+    realinput::sendButton(button, true);
+    realinput::sendButton(button, false);
 }
 
 // The item of the open pop-up menu with that text (its accessible title), or none.
@@ -263,6 +262,22 @@ juce::Component* openMenuItem(const juce::String& text)
         if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
             return child;
     return nullptr;
+}
+
+// The item of the pop-up menu with that text once the menu shows it and takes a click on it, or
+// none. The framework's menu lets a button's release within its first 250 ms go (the release of
+// the click that opened it): the click waits out that time of the menu's own clock, counted
+// from when the item was first seen.
+juce::Component* menuItemToClick(const juce::String& text)
+{
+    if (!realinput::waitFor([&] { return openMenuItem(text) != nullptr; }))
+    {
+        ADD_FAILURE() << "no menu item " << text;
+        return nullptr;
+    }
+    const auto seen = juce::Time::getMillisecondCounter();
+    realinput::waitFor([&] { return juce::Time::getMillisecondCounter() > seen + 260; });
+    return openMenuItem(text);
 }
 
 // A tone as a WAV file in the folder (a short one unless told).
@@ -286,16 +301,15 @@ TEST_F(EditorKeyboard, TheRenameDialogOpensWithTheTypedTextGoingToItsField)
     auto& view = *bench.editor.machineView();
     ASSERT_TRUE(bench.rig.processor().getSampleLoader().loadSampleFile(2, writeTone(bench.rig.folder)).ok);
     clickWithPointer(*bench.face().bottom().padGrid().pad(2), 3);
-    auto* rename = openMenuItem("Rename Pad...");
+    auto* rename = menuItemToClick("Rename Pad...");
     ASSERT_NE(rename, nullptr);
     clickWithPointer(*rename, 1);
-    UiDriver::runFor(100);
-    ASSERT_TRUE(view.renamePadDialog().isVisible());
+    ASSERT_TRUE(realinput::waitFor([&] { return view.renamePadDialog().isVisible(); }));
     for (const int key : {keyB, keyA, keyC})
         bench.tap(key);
     bench.tap(keyReturn);
-    UiDriver::runFor(100);
-    EXPECT_FALSE(view.renamePadDialog().isVisible());
+    EXPECT_TRUE(realinput::waitFor([&] { return !view.renamePadDialog().isVisible(); }))
+        << "Return closes it";
     EXPECT_EQ(bench.rig.processor().getPadManager().padParameters(2).getPadName(), "bac");
     EXPECT_FALSE(view.getHelpModeViewModel().isHelpMode());
     EXPECT_FALSE(bench.face().top().programming().button(0).isLit()) << "A pressed no machine key";
@@ -351,12 +365,8 @@ TEST_F(EditorKeyboard, LosingFocusLetsGoOfHeldPadsAndButtons)
     other.setWantsKeyboardFocus(true);
     other.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
     other.setVisible(true);
-    for (int i = 0; i < 20 && bench.editor.hasKeyboardFocus(true); ++i)
-    {
-        other.toFront(true);
-        other.grabKeyboardFocus();
-        UiDriver::runFor(25);
-    }
+    ASSERT_TRUE(realinput::takeFocus(other, other));
+    ASSERT_FALSE(bench.editor.hasKeyboardFocus(true));
     EXPECT_EQ(bench.heldPad(0), -1) << "the pad stops sounding";
     EXPECT_FALSE(bench.face().top().menus().menuKey(0).button.isLit());
     other.removeFromDesktop();
@@ -367,13 +377,11 @@ TEST_F(EditorKeyboard, WithTheTurntableOpenSpaceStartsAndStopsTheDeckOncePerHold
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
     view.openView(7);
-    UiDriver::runFor(60);
-    ASSERT_TRUE(view.isTurntableShowing());
+    ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     auto& deck = *view.turntableModel();
     ASSERT_FALSE(deck.isRunning());
     bench.down(keySpace);
-    UiDriver::runFor(900); // long enough for the key to repeat
-    // What an auto-repeat delivers, whether or not the display repeats keys itself.
+    // What an auto-repeat delivers (the display repeats no key while a test holds the keyboard).
     bench.editor.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::spaceKey));
     EXPECT_TRUE(deck.isRunning()) << "one start for the whole hold";
     bench.up(keySpace);
@@ -391,21 +399,21 @@ TEST_F(EditorKeyboard, TheKeyboardComingBackUnderTheTurntableGoesOnToTheDeck)
 {
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
-    bench.desktop.focus();
+    ASSERT_TRUE(bench.desktop.focus());
     view.openView(7);
-    UiDriver::runFor(60);
-    ASSERT_TRUE(view.isTurntableShowing());
-    bench.desktop.focus();
+    ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
+    ASSERT_TRUE(bench.desktop.focus());
     view.grabKeyboardFocus();
     ASSERT_TRUE(view.hasKeyboardFocus(false));
-    UiDriver::runFor(100);
-    EXPECT_TRUE(view.turntable()->hasKeyboardFocus(false));
+    // The framework tells who has the keyboard in a message of its own; the deck takes it then.
+    EXPECT_TRUE(realinput::waitFor([&] { return view.turntable()->hasKeyboardFocus(false); }));
     bench.editor.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_FALSE(view.isTurntableShowing()) << "Escape reaches the deck, which closes";
 
-    // Closed, it leaves the keyboard where it goes.
+    // Closed, it leaves the keyboard where it goes: once that message and every event the display
+    // had sent are handled.
     view.grabKeyboardFocus();
-    UiDriver::runFor(100);
+    realinput::settle();
     EXPECT_TRUE(view.hasKeyboardFocus(false));
 }
 
@@ -416,20 +424,22 @@ TEST_F(EditorKeyboard, TheKeyboardComingBackUnderASongViewGoesOnToIt)
     auto& view = *bench.editor.machineView();
     for (const int number : {2, 3})
     {
-        bench.desktop.focus();
+        ASSERT_TRUE(bench.desktop.focus());
         view.openView(number);
-        UiDriver::runFor(60);
-        auto* song = number == 2 ? static_cast<juce::Component*>(view.songTimeline())
-                                 : static_cast<juce::Component*>(view.songTracker());
-        ASSERT_TRUE(song != nullptr && song->isVisible()) << number;
-        bench.desktop.focus();
+        const auto song = [&]
+        {
+            return number == 2 ? static_cast<juce::Component*>(view.songTimeline())
+                               : static_cast<juce::Component*>(view.songTracker());
+        };
+        ASSERT_TRUE(realinput::waitFor([&] { return song() != nullptr && song()->isVisible(); })) << number;
+        ASSERT_TRUE(bench.desktop.focus());
         view.grabKeyboardFocus();
-        UiDriver::runFor(100);
-        EXPECT_TRUE(song->hasKeyboardFocus(false)) << number;
+        // The view takes the keyboard on when the framework tells who has it, in a message.
+        EXPECT_TRUE(realinput::waitFor([&] { return song()->hasKeyboardFocus(false); })) << number;
         bench.editor.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
-        EXPECT_FALSE(song->isVisible()) << "Escape reaches view " << number << ", which closes";
+        EXPECT_FALSE(song()->isVisible()) << "Escape reaches view " << number << ", which closes";
         view.grabKeyboardFocus();
-        UiDriver::runFor(100);
+        realinput::settle();
         EXPECT_TRUE(view.hasKeyboardFocus(false));
     }
 }
@@ -445,10 +455,12 @@ TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnIts
     ASSERT_TRUE(processor.getSampleLoader().loadSampleFile(0, writeTone(bench.rig.folder, 4 * 44100)).ok);
     processor.getPadManager().setSelectedPad(0);
     auto& view = *bench.editor.machineView();
-    bench.desktop.focus();
+    ASSERT_TRUE(bench.desktop.focus());
     view.openView(7);
-    UiDriver::runFor(60);
-    ASSERT_TRUE(view.isTurntableShowing());
+    ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
+    // The deck judges how long a key is held by its clock, which the test moves.
+    const auto cueClockMs = std::make_shared<double>(1000.0);
+    view.turntable()->clock = [cueClockMs] { return *cueClockMs; };
     auto& model = *view.turntableModel();
     ASSERT_EQ(model.selectedPad(), 0);
     auto& deck = processor.getEngine().getTurntableDeck();
@@ -463,31 +475,21 @@ TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnIts
             processor.processBlock(audio, midi);
         }
     };
-    // The keys go to the deck, which holds the keyboard focus of the window that has it. A focus
-    // event of the test display's own may still hand the keyboard to the editor around a press:
-    // such a press reaches the editor, which takes no key while the turntable covers the machine,
-    // and is let go and pressed again.
-    const auto window = reinterpret_cast<unsigned long>(bench.editor.getPeer()->getNativeHandle());
+    // The keys go to the deck, which holds the keyboard focus of the window that has it (the
+    // focus events the display sent the window handled first: one handled late would hand the
+    // keyboard to another component).
     const auto cueKey = [](int code) { return code == key1 ? 0 : 2; };
     const auto key = [&](bool down, int code)
     {
-        for (int attempt = 0; attempt < 5; ++attempt)
+        if (down)
         {
-            if (down)
-            {
-                if (xtest::focusedWindow() != window)
-                    xtest::focusWindow(window);
-                bench.desktop.focus();
-                view.turntable()->grabKeyboardFocus();
-                UiDriver::runFor(25);
-            }
-            xtest::sendKey(code, down);
-            UiDriver::runFor(60);
-            if (!down || view.turntable()->isCueKeyDown(cueKey(code)))
-                return;
-            xtest::sendKey(code, false);
-            UiDriver::runFor(60);
+            ASSERT_TRUE(bench.desktop.focus());
+            view.turntable()->grabKeyboardFocus();
+            realinput::settle();
+            ASSERT_TRUE(view.turntable()->hasKeyboardFocus(false));
         }
+        bench.keys.send(code, down);
+        EXPECT_TRUE(!down || view.turntable()->isCueKeyDown(cueKey(code))) << "the deck has the key";
     };
     auto& pad = processor.getPadManager().padParameters(0);
     model.start();
@@ -502,7 +504,7 @@ TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnIts
     key(true, key3);
     EXPECT_TRUE(view.turntable()->isCueKeyDown(2));
     bench.editor.getPeer()->handleKeyPress(juce::KeyPress('3', {}, '3'));
-    UiDriver::runFor(240);
+    *cueClockMs += 300.0;
     key(false, key3);
     ASSERT_TRUE(pad.effectiveCuePosition(2).has_value());
     EXPECT_NEAR(*pad.effectiveCuePosition(2), static_cast<double>(stored) / static_cast<double>(played), 1e-6);
@@ -515,12 +517,11 @@ TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnIts
     render(1);
     EXPECT_NEAR(static_cast<double>(deck.getPlayPosition()), static_cast<double>(stored), 2048.0);
 
-    // Held 600 ms: cleared; its release stores nothing.
+    // Held 600 ms: cleared (by the deck's timer, at its next tick); its release stores nothing.
     key(true, key3);
-    UiDriver::runFor(600);
-    EXPECT_FALSE(pad.effectiveCuePosition(2).has_value());
+    *cueClockMs += 600.0;
+    EXPECT_TRUE(realinput::waitFor([&] { return !pad.effectiveCuePosition(2).has_value(); }));
     key(false, key3);
-    UiDriver::runFor(100);
     EXPECT_FALSE(pad.effectiveCuePosition(2).has_value());
 
     // Two keys held together: each stores its own cue on its own release.
@@ -556,6 +557,7 @@ struct StandaloneWindowKeys : ::testing::Test, ovra::test::ProgramWindowRig
 {
     StandaloneWindowKeys()
         : ProgramWindowRig("WindowKeys")
+        , keys(*window)
     {
         window->quitApplication = [this] { ++quits; };
         window->setBounds(40, 40, 1000, 760);
@@ -563,9 +565,11 @@ struct StandaloneWindowKeys : ::testing::Test, ovra::test::ProgramWindowRig
 
     ~StandaloneWindowKeys() override
     {
+        // The releases go to the window, whatever window a test left the focus in.
+        if (!held.empty())
+            focus();
         for (const int key : held)
-            xtest::sendKey(key, false);
-        UiDriver::runFor(60);
+            keys.send(key, false);
     }
 
     void SetUp() override
@@ -577,31 +581,18 @@ struct StandaloneWindowKeys : ::testing::Test, ovra::test::ProgramWindowRig
     PluginEditor& editor() { return *dynamic_cast<PluginEditor*>(window->getContentComponent()); }
 
     // The window in front with the keyboard focus in its editor.
-    bool focus()
-    {
-        for (int attempt = 0; attempt < 40; ++attempt)
-        {
-            auto* peer = window->getPeer();
-            if (peer != nullptr && peer->isFocused() && editor().hasKeyboardFocus(true))
-                return true;
-            window->toFront(true);
-            editor().grabKeyboardFocus();
-            UiDriver::runFor(25);
-        }
-        return false;
-    }
+    bool focus() { return realinput::takeFocus(*window, editor()); }
 
+    // Each press and release returns once the window has handled it.
     void down(int key)
     {
-        xtest::sendKey(key, true);
         held.push_back(key);
-        UiDriver::runFor(60);
+        keys.send(key, true);
     }
     void up(int key)
     {
-        xtest::sendKey(key, false);
         std::erase(held, key);
-        UiDriver::runFor(60);
+        keys.send(key, false);
     }
     void tap(int key)
     {
@@ -611,6 +602,7 @@ struct StandaloneWindowKeys : ::testing::Test, ovra::test::ProgramWindowRig
 
     xtest::KeyboardTurn turn;
     ovra::test::LoadedFaceAssets assets;
+    realinput::Keyboard keys;
     std::vector<int> held;
     int quits = 0;
 };
@@ -645,8 +637,8 @@ TEST_F(StandaloneWindowKeys, ControlZUndoesAndControlShiftZAndControlYRedo)
         up(chord.key);
         for (const int modifier : chord.modifiers)
             up(modifier);
-        UiDriver::runFor(100);
-        EXPECT_EQ(value, chord.valueAfter) << chord.keys;
+        EXPECT_TRUE(realinput::waitFor([&] { return value == chord.valueAfter; }))
+            << chord.keys << ": " << value << " instead of " << chord.valueAfter;
     }
 }
 
@@ -658,7 +650,7 @@ TEST_F(StandaloneWindowKeys, ControlQAsksAboutUnsavedChangesAsClosingTheWindowDo
     down(keyControlLeft);
     tap(keyQ);
     up(keyControlLeft);
-    UiDriver::runFor(100);
+    ASSERT_TRUE(realinput::waitFor([&] { return !dialogs->shown.empty(); })) << "Ctrl+Q asks";
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->last()->title, "Unsaved changes");
     EXPECT_EQ(dialogs->last()->text, "Save changes to \"Untitled\" before quitting?");
@@ -711,8 +703,7 @@ TEST_F(StandaloneWindowKeys, AnEscapeThatClosesAMenuADialogOrHelpMutesNothingAnd
     const auto windowHasKeys = [this] { return window->getPeer() != nullptr && window->getPeer()->isFocused(); };
     const Case cases[] = {
         // The first start shows the help intro by itself.
-        {"the help intro", [] { UiDriver::runFor(300); }, [&] { return editor().overlays().isHelpIntroShowing(); },
-         windowHasKeys},
+        {"the help intro", [] {}, [&] { return editor().overlays().isHelpIntroShowing(); }, windowHasKeys},
         {"the pad menu", [&] { clickWithPointer(pad, 3); }, menuOpen, menuOpen},
         {"the File menu", [&] { clickWithPointer(*menuBar, 1, juce::Point<int>(14, menuBar->getHeight() / 2)); },
          menuOpen, menuOpen},
@@ -720,7 +711,7 @@ TEST_F(StandaloneWindowKeys, AnEscapeThatClosesAMenuADialogOrHelpMutesNothingAnd
          [&]
          {
              clickWithPointer(pad, 3);
-             auto* rename = openMenuItem("Rename Pad...");
+             auto* rename = menuItemToClick("Rename Pad...");
              ASSERT_NE(rename, nullptr);
              clickWithPointer(*rename, 1);
          },
@@ -733,21 +724,15 @@ TEST_F(StandaloneWindowKeys, AnEscapeThatClosesAMenuADialogOrHelpMutesNothingAnd
         {"help", [&] { clickWithPointer(view.header().helpButton, 1); },
          [&] { return view.getHelpModeViewModel().isHelpMode(); }, windowHasKeys},
     };
-    const auto waitFor = [](const std::function<bool()>& condition)
-    {
-        for (int waited = 0; waited < 3000 && !condition(); waited += 20)
-            UiDriver::runFor(20);
-        return condition();
-    };
     for (const auto& c : cases)
     {
         const auto before = muteStateOf(processor);
         c.open();
-        ASSERT_TRUE(waitFor(c.isOpen)) << c.what;
-        EXPECT_TRUE(waitFor(c.hasKeys)) << c.what << " has the keyboard";
+        ASSERT_TRUE(realinput::waitFor(c.isOpen)) << c.what;
+        EXPECT_TRUE(realinput::waitFor(c.hasKeys)) << c.what << " has the keyboard";
+        // The Escape is handled whole when the tap returns: a mute would have come with it.
         tap(keyEscape);
-        EXPECT_TRUE(waitFor([&] { return !c.isOpen(); })) << c.what << " closes";
-        UiDriver::runFor(100);
+        EXPECT_TRUE(realinput::waitFor([&] { return !c.isOpen(); })) << c.what << " closes";
         EXPECT_TRUE(muteStateOf(processor) == before) << c.what << " mutes nothing";
     }
 

@@ -1,9 +1,11 @@
 // The editor's plumbing: the per-editor native key monitors, the web address opener and the
 // plug-in build's menu.
 #include "EditorRig.h"
+#include "RealInput.h"
 #include "XTestKeys.h"
 
 #include "model/EditHistory.h"
+#include "support/QueuedMessages.h"
 #include "ui/editor/NativeKeyboardHelper.h"
 #include "ui/editor/PluginMenuActions.h"
 #include "ui/editor/WebAddressOpener.h"
@@ -13,7 +15,7 @@
 namespace
 {
 using ovra::test::EditorRig;
-using ovra::test::UiDriver;
+namespace realinput = ovra::test::realinput;
 
 // A window of its own that records what its monitor reports.
 struct MonitoredWindow
@@ -35,15 +37,7 @@ struct MonitoredWindow
             NativeKeyboardHelper::removeNativeKeyMonitor(id);
         window.removeFromDesktop();
     }
-    void focus()
-    {
-        for (int i = 0; i < 40 && !(window.getPeer() != nullptr && window.getPeer()->isFocused()); ++i)
-        {
-            window.toFront(true);
-            window.grabKeyboardFocus();
-            UiDriver::runFor(25);
-        }
-    }
+    void focus() { realinput::takeFocus(window, window); }
 
     juce::Component window;
     int id = 0;
@@ -102,8 +96,10 @@ TEST(WebAddressOpener, AnAddressReachesTheOpenerAsOneArgumentAndRunsNothing)
     const auto marker = folder.path().getChildFile("marker");
     const auto arguments = folder.path().getChildFile("arguments");
     const auto opener = folder.path().getChildFile("fake-xdg-open");
+    // The arguments land under their final name whole (written aside, then renamed).
     opener.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + arguments.getFullPathName() +
-                               "'\n",
+                               ".part' && mv '" + arguments.getFullPathName() + ".part' '" +
+                               arguments.getFullPathName() + "'\n",
                            false, false, "\n");
     opener.setExecutePermission(true);
     ovra::ui::setWebAddressOpenerProgram(opener.getFullPathName());
@@ -111,9 +107,8 @@ TEST(WebAddressOpener, AnAddressReachesTheOpenerAsOneArgumentAndRunsNothing)
     const auto address =
         "https://example.invalid/news?id=$(touch " + marker.getFullPathName() + ")&x=`id`;ls";
     EXPECT_TRUE(ovra::ui::openWebAddress(address));
-    for (int i = 0; i < 100 && !arguments.existsAsFile(); ++i)
-        juce::Thread::sleep(20);
-    juce::Thread::sleep(50);
+    // Whatever the address could have run would have run before the opener started.
+    EXPECT_TRUE(realinput::waitFor([&] { return arguments.existsAsFile(); })) << "the opener ran";
     ovra::ui::setWebAddressOpenerProgram({});
     juce::StringArray lines;
     lines.addLines(arguments.loadFileAsString());
@@ -170,13 +165,14 @@ TEST(PluginMenu, OffersTheApplicationMenusWithTheirPluginShortcutsAndUndoesHisto
 
     auto& header = editor.machineView()->header();
     ASSERT_TRUE(static_cast<bool>(header.onMenuClicked));
+    // The menu shows at once (what runs later is the menu's own timers).
     header.onMenuClicked();
-    UiDriver::runFor(100);
+    ovra::test::deliverQueuedMessages();
     auto* model = editor.pluginMenuModel();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->getMenuBarNames(), (juce::StringArray{"File", "Edit", "View", "Options", "Help"}));
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "the menu was open";
-    UiDriver::runFor(50);
+    ovra::test::deliverQueuedMessages();
 
     // Only "Drum Grid" keeps its shortcut text; the File menu shows none.
     for (const auto& item : pluginMenuItems(model->getMenuForIndex(2, "View")))
@@ -205,10 +201,10 @@ TEST(PluginMenu, OffersTheApplicationMenusWithTheirPluginShortcutsAndUndoesHisto
 
     // The menu's objects are made once.
     header.onMenuClicked();
-    UiDriver::runFor(50);
+    ovra::test::deliverQueuedMessages();
     EXPECT_EQ(editor.pluginMenuModel(), model);
     juce::PopupMenu::dismissAllActiveMenus();
-    UiDriver::runFor(50);
+    ovra::test::deliverQueuedMessages();
 
     // View items reach the main view by view id.
     EXPECT_EQ(PluginEditor::PluginMenuActions::viewIdForMenuIndex(2), 9);

@@ -12,6 +12,9 @@
 #include "framework/feeds/JuceNewsStore.h"
 #include "framework/feeds/NewsFeedClient.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/editor/RealInput.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -68,8 +71,12 @@ public:
         if (marks.isNotEmpty())
             mStore.readMarksFile().replaceWithText(marks, false, false, "\n");
         client.start();
-        for (int waited = 0; waited < 5000 && !client.isDone(); waited += 10)
-            juce::Thread::sleep(10);
+        // The client reads its cache on a thread of its own.
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + realinput::waitLimitMs;
+        while (!client.isDone() && juce::Time::getMillisecondCounterHiRes() < deadline)
+            juce::Thread::sleep(2);
+        if (!client.isDone())
+            ADD_FAILURE() << "the news client did not finish reading its cache";
     }
 
 private:
@@ -96,16 +103,8 @@ public:
     ~EditorOnDesktop() { mEditor.removeFromDesktop(); }
 
     // Brings the window to the front with the keyboard focus (another test's window may have
-    // taken it).
-    void focus()
-    {
-        for (int attempt = 0; attempt < 40 && !hasFocus(); ++attempt)
-        {
-            mEditor.toFront(true);
-            mEditor.grabKeyboardFocus();
-            UiDriver::runFor(25);
-        }
-    }
+    // taken it) and waits until the focus has come; a failure when it does not.
+    bool focus() { return realinput::takeFocus(mEditor, mEditor); }
     bool hasFocus() const
     {
         auto* peer = mEditor.getPeer();

@@ -1,4 +1,5 @@
 #include "EditorRig.h"
+#include "RealInput.h"
 #include "XTestKeys.h"
 
 #include "ui/editor/EditorMainViewSeam.h"
@@ -188,7 +189,9 @@ TEST(PluginEditor, ShowsANewerVersionAboveTheFooterUntilDismissed)
     editor.openUrl = [&](const juce::String& address) { opened.add(address); };
     bar.actionButton().triggerClick();
     bar.dismissButton().triggerClick();
-    ovra::test::UiDriver::runFor(50);
+    // A button's click is a message of its own.
+    EXPECT_TRUE(ovra::test::realinput::waitFor([&] { return !opened.isEmpty() && !bar.isVisible(); }))
+        << "both clicks were taken";
     EXPECT_EQ(opened, juce::StringArray{PluginEditor::downloadPageUrl()});
     EXPECT_TRUE(PluginEditor::downloadPageUrl().endsWith("/en/downloads"));
     EXPECT_FALSE(bar.isVisible());
@@ -224,8 +227,8 @@ TEST(PluginEditor, OpensUnreadNewsOnceAndHidesTheRestWhileItCovers)
     ComponentSnapshot::renderAndWrite(editor, "plugin-editor-news");
 
     overlay->closeButton().triggerClick();
-    ovra::test::UiDriver::runFor(50);
-    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_TRUE(ovra::test::realinput::waitFor([&] { return !overlay->isVisible(); }))
+        << "the close was taken";
     news.client.publishItems({{"c", "2024-06-01", "Later", "s", "b", ""}});
     editor.timerCallback();
     EXPECT_FALSE(overlay->isVisible()) << "once per editor";
@@ -242,7 +245,8 @@ TEST(PluginEditor, OpensUnreadNewsOnceAndHidesTheRestWhileItCovers)
     EXPECT_TRUE(overlay->isAccessible());
     ComponentSnapshot::renderAndWrite(editor, "plugin-editor-news-portrait");
     overlay->closeButton().triggerClick();
-    ovra::test::UiDriver::runFor(50);
+    EXPECT_TRUE(ovra::test::realinput::waitFor([&] { return !overlay->isVisible(); }))
+        << "the close was taken";
     EXPECT_FALSE(editor.overlays().newsBackdrop().isVisible());
     EXPECT_TRUE(editor.machineView()->isAccessible());
 }

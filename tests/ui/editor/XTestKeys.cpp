@@ -1,7 +1,9 @@
 #include "XTestKeys.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -58,17 +60,6 @@ void movePointer(int x, int y)
     }
 }
 
-unsigned long focusedWindow()
-{
-    auto* display = testDisplay();
-    if (display == nullptr)
-        return 0;
-    Window window = 0;
-    int revert = 0;
-    XGetInputFocus(display, &window, &revert);
-    return window;
-}
-
 KeyboardTurn::KeyboardTurn()
 {
     const char* display = std::getenv("DISPLAY");
@@ -105,12 +96,81 @@ KeyboardTurn::~KeyboardTurn()
     }
 }
 
-void focusWindow(unsigned long window)
+unsigned long keysymOfKeyCode(int x11KeyCode)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || x11KeyCode < 8 || x11KeyCode > 255)
+        return 0;
+    return XkbKeycodeToKeysym(display, static_cast<KeyCode>(x11KeyCode), 0, 0);
+}
+
+unsigned long markerKeysym()
+{
+    return XK_Scroll_Lock;
+}
+
+bool hasMarkerKey()
+{
+    auto* display = testDisplay();
+    return display != nullptr && XKeysymToKeycode(display, XK_Scroll_Lock) != 0;
+}
+
+namespace
+{
+void sendKeyEvent(unsigned long window, unsigned int keyCode, bool down, long mask)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || window == 0 || keyCode == 0)
+        return;
+    XEvent event{};
+    event.xkey.type = down ? KeyPress : KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.subwindow = None;
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = keyCode;
+    XSendEvent(display, window, False, mask, &event);
+    XSync(display, False);
+}
+
+// The first key code of the layout with no symbol in any place; 0 for none.
+unsigned int blankKeyCode()
+{
+    auto* display = testDisplay();
+    if (display == nullptr)
+        return 0;
+    int lowest = 0, highest = 0;
+    XDisplayKeycodes(display, &lowest, &highest);
+    for (int code = lowest; code <= highest; ++code)
+    {
+        int perCode = 0;
+        KeySym* symbols = XGetKeyboardMapping(display, static_cast<KeyCode>(code), 1, &perCode);
+        bool blank = true;
+        for (int i = 0; i < perCode && symbols != nullptr; ++i)
+            blank = blank && symbols[i] == NoSymbol;
+        if (symbols != nullptr)
+            XFree(symbols);
+        if (blank)
+            return static_cast<unsigned int>(code);
+    }
+    return 0;
+}
+} // namespace
+
+void sendMarkerKey(unsigned long window, bool down)
 {
     if (auto* display = testDisplay())
-    {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XSync(display, False);
-    }
+        sendKeyEvent(window, XKeysymToKeycode(display, XK_Scroll_Lock), down, NoEventMask);
+}
+
+bool sendBlankKey(unsigned long window, bool down)
+{
+    static const unsigned int code = blankKeyCode();
+    if (code == 0)
+        return false;
+    sendKeyEvent(window, code, down, down ? KeyPressMask : KeyReleaseMask);
+    return true;
 }
 } // namespace ovra::test::xtest
