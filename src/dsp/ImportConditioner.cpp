@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -16,6 +17,16 @@ namespace ovra
 
 namespace
 {
+// The timing line of each conditioning run is for whoever measures the program: printed only
+// when OVRA_PERF_LOG is set (to anything but "0"); a plug-in would otherwise fill its host's
+// output with one line per sound of every instance's kit. Read at each run, so a test or a
+// session can turn it on and off.
+bool perfLoggingEnabled()
+{
+    const char* value = std::getenv("OVRA_PERF_LOG");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
 constexpr double inputFilterEdgeHz = 15000.0;
 constexpr float twoPi = 6.2831855f;
 constexpr float noiseFloorLevel = 3.1623e-4f; // -70 dB full scale
@@ -404,6 +415,9 @@ ConditionedSample ImportConditioner::condition(juce::AudioBuffer<float>& buffer,
     }
 
     if (!result.ok)
+        return result;
+
+    if (!perfLoggingEnabled())
         return result;
 
     try

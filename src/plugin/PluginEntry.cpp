@@ -1,4 +1,5 @@
 // The plug-in build's entry: the format wrapper asks this factory for each new instance.
+#include "plugin/PluginDisplay.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceLifetimeHooks.h"
@@ -23,5 +24,9 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     // on a thread of its own; the processor starts timers and joins listeners while it is
     // built, so that thread waits until the processor is whole.
     const juce::MessageManagerLock lock;
-    return new ovra::PluginProcessor();
+    auto* processor = new ovra::PluginProcessor();
+    // The framework's message thread has just opened the display for windows no one asked for:
+    // rendering, state and parameters do without, and an editor opens it again.
+    ovra::plugin::closeDisplayWhileNoEditorIsOpen();
+    return processor;
 }

@@ -42,7 +42,10 @@
 #include "project/ProjectMetadata.h"
 #include "project/TurntableState.h"
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ovra
 {
@@ -84,6 +87,19 @@ juce::AudioProcessor::BusesProperties PluginProcessor::makeBusLayout()
 
 namespace
 {
+// Every processor of the process, for the question whether any has its editor open.
+struct LiveProcessors
+{
+    std::mutex lock;
+    std::vector<const PluginProcessor*> processors;
+};
+
+LiveProcessors& liveProcessors()
+{
+    static LiveProcessors live;
+    return live;
+}
+
 juce::File& scannerExecutableOverride()
 {
     static juce::File executable;
@@ -161,6 +177,11 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     : juce::AudioProcessor(makeBusLayout())
     , mProjectState(ids::projectState)
 {
+    {
+        auto& live = liveProcessors();
+        const std::scoped_lock guard(live.lock);
+        live.processors.push_back(this);
+    }
     createActivityWake();
     mPadManager = std::make_unique<PadManager>(mProjectState);
     mSequencerState = std::make_unique<SequencerState>(mProjectState);
@@ -284,6 +305,12 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
 
 PluginProcessor::~PluginProcessor()
 {
+    {
+        auto& live = liveProcessors();
+        const std::scoped_lock guard(live.lock);
+        live.processors.erase(std::remove(live.processors.begin(), live.processors.end(), this),
+                              live.processors.end());
+    }
     // Silence first: no offline render, no timer, no MIDI left hanging; then undo the wiring
     // between members, so that none of them reaches a member already freed. The members go
     // in reverse order of declaration.
@@ -316,6 +343,16 @@ PluginProcessor::~PluginProcessor()
     mSettingsStore->eraseBinding(ids::midiOutputDevice);
     mPluginBufferPort = nullptr;
     mDevicePort = nullptr;
+}
+
+bool PluginProcessor::isAnyEditorOpen()
+{
+    auto& live = liveProcessors();
+    const std::scoped_lock guard(live.lock);
+    for (const auto* processor : live.processors)
+        if (processor->getActiveEditor() != nullptr)
+            return true;
+    return false;
 }
 
 bool PluginProcessor::isStandalone() const noexcept

@@ -250,6 +250,8 @@ public:
 
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
+    // Whether any processor of this process has its editor open now. Message thread.
+    static bool isAnyEditorOpen();
 
     //==============================================================================
     // Audio callback state as the message thread sees it.

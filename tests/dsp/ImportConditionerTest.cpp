@@ -1,6 +1,7 @@
 #include "dsp/ImportConditioner.h"
 #include "dsp/ConverterModel.h"
 #include "dsp/SampleRateConversion.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ TEST(ImportConditionerTest, ConvertsToTheMachineRateAndLogsTheRun)
 {
     ImportConditioner conditioner;
     auto buffer = testSignal(2, 44100, 44100.0);
+    const test::ScopedEnvironment perfLog("OVRA_PERF_LOG", "1");
     ErrorStreamCapture capture;
     const auto result = processImportedSample(conditioner, buffer, 44100.0);
 
@@ -100,6 +102,21 @@ TEST(ImportConditionerTest, ConvertsToTheMachineRateAndLogsTheRun)
     EXPECT_NE(log.find(" ms (44100 samp @ 44100Hz \xe2\x86\x92 26040 samp @ 26040Hz, 12-bit)\n"),
               std::string::npos)
         << log;
+}
+
+// The timing line is for measuring: without OVRA_PERF_LOG (or with it "0") a run prints nothing.
+TEST(ImportConditionerTest, TheTimingLineIsPrintedOnlyWhenAskedFor)
+{
+    ImportConditioner conditioner;
+    for (const char* setting : {static_cast<const char*>(nullptr), "0", ""})
+    {
+        SCOPED_TRACE(setting == nullptr ? "unset" : setting);
+        const test::ScopedEnvironment perfLog("OVRA_PERF_LOG", setting);
+        auto buffer = testSignal(2, 4410, 44100.0);
+        ErrorStreamCapture capture;
+        ASSERT_TRUE(processImportedSample(conditioner, buffer, 44100.0).ok);
+        EXPECT_EQ(capture.text(), "");
+    }
 }
 
 TEST(ImportConditionerTest, EqualInputAndSettingsGiveBitEqualOutput)

@@ -497,8 +497,10 @@ void EditorLauncherComponent::paintSidebar(juce::Graphics& g)
     }
     const float sx = w / (float)artWidth;
     g.setColour(juce::Colour(disabledVeil));
+    // A hidden entry of the sidebar (the library inside a host) is drawn as a disabled one: its
+    // button in the art stays, under the veil, and takes no click.
     for (size_t i = 0; i < entries.size(); ++i)
-        if (!mEnabled[i] && !mCells[i].isEmpty())
+        if ((!mEnabled[i] && !mCells[i].isEmpty()) || !mShown[i])
         {
             const auto band = mLabelBands[i].toFloat();
             g.fillRect(juce::Rectangle<float>(80.0f * sx, band.getY(), 625.0f * sx, band.getHeight()));

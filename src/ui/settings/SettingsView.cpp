@@ -174,7 +174,7 @@ void SettingsView::selectTab(Tab tab)
     bool listed = false;
     for (const auto& entry : entries)
         listed = listed || entry.id == tab;
-    if (!listed)
+    if (!listed || !isTabOffered(tab, isStandalone()))
         tab = entries.front().id;
     if (tab == mCurrentTab)
         return;
@@ -385,7 +385,12 @@ void SettingsView::paint(juce::Graphics& g)
     {
         const auto area = mTabAreas[i];
         const bool current = entries[i].id == mCurrentTab;
-        if (current)
+        if (!isTabOffered(entries[i].id, isStandalone()))
+        {
+            g.setColour(juce::Colour(settingsDimTextColour).withMultipliedAlpha(0.45f));
+            g.setFont(settingsFont(15.0f));
+        }
+        else if (current)
         {
             g.setColour(juce::Colour(settingsAccentColour));
             g.setFont(settingsBoldFont());
@@ -414,10 +419,13 @@ void SettingsView::mouseMove(const juce::MouseEvent& e)
         repaint(mCloseArea.getIntersection(getLocalBounds()));
     }
     int hovered = -1;
-    for (size_t i = 0; i < mTabAreas.size(); ++i)
+    const auto entries = tabEntries(isStandalone());
+    for (size_t i = 0; i < mTabAreas.size() && i < entries.size(); ++i)
         if (mTabAreas[i].contains(p))
         {
-            hovered = static_cast<int>(i);
+            // A dimmed tab does not light up: it cannot be chosen.
+            if (isTabOffered(entries[i].id, isStandalone()))
+                hovered = static_cast<int>(i);
             break;
         }
     if (hovered != mHoveredTab)
@@ -448,7 +456,8 @@ void SettingsView::mouseDown(const juce::MouseEvent& e)
     for (size_t i = 0; i < mTabAreas.size() && i < entries.size(); ++i)
         if (mTabAreas[i].contains(p))
         {
-            selectTab(entries[i].id);
+            if (isTabOffered(entries[i].id, isStandalone()))
+                selectTab(entries[i].id);
             return;
         }
 }

@@ -122,6 +122,9 @@ public:
     void refreshRows();
 
     static std::vector<TabEntry> tabEntries(bool standalone);
+    // Whether a tab of the sidebar can be chosen: the library's belongs to the standalone
+    // program (the sample library lives only there); inside a host it is shown dimmed.
+    static bool isTabOffered(Tab tab, bool standalone) noexcept { return standalone || tab != Tab::library; }
     static bool isApcMiniConnected();
 
     Tab currentTab() const noexcept { return mCurrentTab; }
