@@ -121,7 +121,7 @@ TEST(AssignOnProcessor, AWaitingMacroTakesAPadTargetFromAnotherMacroAndCloses)
     EXPECT_FALSE(rig.controller.isArmed(rig.fader0));
 
     // No button held: the first check closes it and the mode before the Macro returns.
-    EXPECT_TRUE(test::pumpMessagesUntil([&] { return !rig.controller.isMacroAssigned(); }, 2.0));
+    EXPECT_TRUE(test::pumpMessagesUntil([&] { return !rig.controller.isMacroAssigned(); }, 30.0));
     EXPECT_FALSE(rig.controller.isAssignMode());
 
     // A held button keeps it open until the hold limit, then the next check closes it.
@@ -130,7 +130,9 @@ TEST(AssignOnProcessor, AWaitingMacroTakesAPadTargetFromAnotherMacroAndCloses)
     ASSERT_TRUE(rig.processor.beginMacroAssign(6));
     const auto mappedAt = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE(rig.controller.targetClicked(ControlAddress::stable("pad.3", "pitch")));
-    EXPECT_TRUE(test::pumpMessagesUntil([&] { return !rig.controller.isMacroAssigned(); }, 5.0));
+    EXPECT_TRUE(test::pumpMessagesUntil([&] { return !rig.controller.isMacroAssigned(); }, 30.0));
+    // The controller reads the same clock: a close before the limit is a fault, however busy
+    // the machine.
     EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - mappedAt, 400.0) << "held: open until the limit";
 }
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -76,17 +77,19 @@ TEST(ButtonComponent, HeldWithAutoRepeatPressesAtOnceAfter400AndThenEvery60ms)
     driver.press(rig.centre());
     ASSERT_EQ(rig.presses.size(), 1u);
     EXPECT_TRUE(rig.button.isLit());
-    UiDriver::runFor(700);
+    // Enough repeats that a late first tick of the 60 ms timer weighs little in the average.
+    ASSERT_TRUE(test::waitUntil([&] { return rig.presses.size() >= 20; }, test::uiWaitLimitMs));
     driver.release(rig.centre());
-    ASSERT_GE(rig.presses.size(), 4u);
+    // The message thread's timers never run early (only late): the first repeat comes no sooner
+    // than 400 ms after the press, and the repeats, which catch up after a late tick, no closer
+    // than 60 ms apart on average.
     EXPECT_GE(rig.presses[1] - start, 395.0);
-    // The message thread's timers catch up after a late tick, so single gaps vary; on average
-    // the repeats come every 60 ms.
     const double averageGap = (rig.presses.back() - rig.presses[1]) / double(rig.presses.size() - 2);
     EXPECT_GE(averageGap, 50.0);
     EXPECT_EQ(rig.releases, 1);
     const auto count = rig.presses.size();
-    UiDriver::runFor(150);
+    // Had the repeat timer gone on, it would have run before a 60 ms timer started now.
+    ASSERT_TRUE(test::waitForOwnTimerTicks(60, 2));
     EXPECT_EQ(rig.presses.size(), count) << "nothing repeats after the release";
 }
 
@@ -98,7 +101,8 @@ TEST(ButtonComponent, DraggingFarStopsTheRepeatButKeepsTheButtonHeld)
     driver.press(rig.centre());
     driver.dragTo(rig.centre() + juce::Point<int>(8, 0));
     driver.dragTo(rig.centre() + juce::Point<int>(20, 0));
-    UiDriver::runFor(550);
+    // The repeat's first tick, had it stayed armed, runs before a 400 ms timer started now.
+    ASSERT_TRUE(test::waitForOwnTimerTicks(400));
     EXPECT_EQ(rig.presses.size(), 1u);
     EXPECT_TRUE(rig.button.isLit());
     driver.release(rig.centre());
@@ -143,14 +147,14 @@ TEST(ButtonComponent, ATouchHeldHalfASecondIsALongPressAShortOnePressesAtTheRele
     UiDriver driver(rig.stage);
     rig.button.touching = true;
     driver.press(rig.centre());
-    UiDriver::runFor(650);
+    ASSERT_TRUE(test::waitUntil([&] { return longPresses == 1; }, test::uiWaitLimitMs));
     driver.release(rig.centre());
     EXPECT_EQ(longPresses, 1);
     EXPECT_TRUE(rig.presses.empty());
     EXPECT_EQ(rig.releases, 1);
 
+    // The press's own messages delivered, and released long before the 500 ms.
     driver.press(rig.centre());
-    UiDriver::runFor(100);
     EXPECT_TRUE(rig.presses.empty()) << "the press waits for the release";
     driver.release(rig.centre());
     EXPECT_EQ(rig.presses.size(), 1u);
@@ -195,9 +199,8 @@ TEST(ButtonComponent, AFlashShowsThePressedPictureForItsTime)
     // The idle button casts its shadow away from the light (to the right and down here).
     EXPECT_LT(ComponentSnapshot::colourAt(idle, {165, 110}).getBrightness(),
               ComponentSnapshot::colourAt(flashed, {165, 110}).getBrightness() + 0.001f);
-    for (int waited = 0; waited < 10000 && rig.button.isFlashing(); waited += 50)
-        UiDriver::runFor(50);
-    EXPECT_FALSE(rig.button.isFlashing()) << "the flash ends by itself";
+    EXPECT_TRUE(test::waitUntil([&] { return !rig.button.isFlashing(); }, test::uiWaitLimitMs))
+        << "the flash ends by itself";
     EXPECT_TRUE(rig.presses.empty());
 }
 

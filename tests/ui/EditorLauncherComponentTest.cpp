@@ -3,6 +3,7 @@
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,8 @@ TEST(EditorLauncherComponent, HoveringFadesTheLightInAndLeavingFadesItOut)
     const auto cell = rig.launcher.cellRect(Editor::mixer);
     const auto waitFor = [&](float level)
     {
-        for (int i = 0; i < 100 && rig.launcher.hoverLevel(Editor::mixer) != level; ++i)
-            UiDriver::runFor(20);
+        ovra::test::waitUntil([&] { return rig.launcher.hoverLevel(Editor::mixer) == level; },
+                              ovra::test::uiWaitLimitMs);
         return rig.launcher.hoverLevel(Editor::mixer);
     };
     driver.move(cell.getCentre());

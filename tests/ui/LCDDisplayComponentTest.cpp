@@ -2,6 +2,7 @@
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -181,8 +182,8 @@ TEST(LCDDisplayComponent, BlinkingShowsAndHidesTheCursorAtOnce)
     LCDDisplayComponent lcd;
     lcd.setBlinking(true);
     EXPECT_TRUE(lcd.isCursorShowing());
-    ovra::test::UiDriver::runFor(600);
-    EXPECT_FALSE(lcd.isCursorShowing()) << "one blink later";
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !lcd.isCursorShowing(); }, ovra::test::uiWaitLimitMs))
+        << "one blink later";
     lcd.setBlinking(false);
     EXPECT_FALSE(lcd.isCursorShowing());
 }

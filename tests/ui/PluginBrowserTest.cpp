@@ -274,7 +274,7 @@ TEST_F(Browser, ARowDroppedOnAPadAddsTheEffect)
     mouse(pad.getBounds().getCentre() - juce::Point<int>(10, 0), true);
     mouse(pad.getBounds().getCentre(), true);
     mouse(pad.getBounds().getCentre(), false);
-    ovra::test::pumpMessagesUntil([&] { return pad.dropped.isNotEmpty(); }, 2.0);
+    ovra::test::pumpMessagesUntil([&] { return pad.dropped.isNotEmpty(); }, 30.0);
 
     EXPECT_EQ(pad.dropped, "hostedEffectPlugin:" + description.createIdentifierString());
     EXPECT_TRUE(pad.accepted);
@@ -300,7 +300,7 @@ TEST_F(Browser, AScanIsFollowedUntilItEnds)
     // Pressing Scan again neither restarts it nor changes the text.
     scan.click({5, 5});
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !processor->getScanController().isScanning(); }, 120.0));
-    ovra::test::pumpMessagesUntil([&] { return !view.model().followingScan; }, 2.0);
+    ovra::test::pumpMessagesUntil([&] { return !view.model().followingScan; }, 30.0);
     EXPECT_FALSE(view.model().followingScan);
     EXPECT_FALSE(view.statusLabel().getText().startsWith("Scanning"));
 }

@@ -6,6 +6,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/TestControlTargets.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -215,8 +216,10 @@ TEST_F(Plate, ClicksReachTheBypassTheModesTheDisplaysAndElseSelect)
     EXPECT_EQ(selects, 1);
 
     // Moved on screen, the next click hands over the new place.
+    // The window's place is known at once (a late notice from the window system reads the
+    // place back from it); what the move posted is delivered.
     stage.setTopLeftPosition(stage.getX() + 37, stage.getY() + 11);
-    UiDriver::runFor(50);
+    ovra::test::deliverQueuedMessages();
     driver.click(plate.scaledArea(spec.sidechainArea).getCentre().toInt());
     ASSERT_EQ(sidechainAreas.size(), 2u);
     EXPECT_EQ(sidechainAreas[1].getPosition() - sidechainAreas[0].getPosition(), juce::Point<int>(37, 11));

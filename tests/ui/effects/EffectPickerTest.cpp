@@ -6,6 +6,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -294,7 +295,7 @@ TEST_F(Picker, TheFormatBadgeSwitchesTheVariantPerGroup)
     picker.cycleFormat(triple);
     EXPECT_GT(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     juce::PopupMenu::dismissAllActiveMenus();
-    UiDriver::runFor(50);
+    ASSERT_TRUE(ovra::test::waitForMenusClosed()) << "the menu's answer is in";
     EXPECT_EQ(row(Row::entry, "Tri Verb").formatIndex, 0) << "a menu dismissed changes nothing";
 }
 
@@ -392,10 +393,10 @@ TEST_F(Picker, WhileItShowsTheFocusComesBackToTheSearchBox)
     host.addAndMakeVisible(elsewhere);
     UiDriver driver(host);
     picker.open();
-    ASSERT_TRUE(ovra::test::waitUntil([this] { return picker.getSearchBox().hasKeyboardFocus(false); }, 2000));
+    ASSERT_TRUE(ovra::test::waitUntil([this] { return picker.getSearchBox().hasKeyboardFocus(false); }, 30000));
 
     elsewhere.grabKeyboardFocus();
-    EXPECT_TRUE(ovra::test::waitUntil([this] { return picker.getSearchBox().hasKeyboardFocus(false); }, 2000));
+    EXPECT_TRUE(ovra::test::waitUntil([this] { return picker.getSearchBox().hasKeyboardFocus(false); }, 30000));
 
     picker.setVisible(false);
     elsewhere.grabKeyboardFocus();

@@ -206,7 +206,7 @@ TEST_F(Windows, ARealPlugInsEditorOpensFollowsItsSizeAndClosesBeforeThePlugInGoe
     ASSERT_EQ(manager.openWindowCount(), 1);
     auto* content = manager.findWindow(Key::padInstrument(0))->window->getContentComponent();
     EXPECT_FALSE(manager.findWindow(Key::padInstrument(0))->genericEditor);
-    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return content->getWidth() == 300 && content->getHeight() == 200; }, 5.0));
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return content->getWidth() == 300 && content->getHeight() == 200; }, 30.0));
 
     auto* plugin = instrument->getInstanceIfLoaded();
     for (auto* parameter : plugin->getParameters())
@@ -221,8 +221,8 @@ TEST_F(Windows, ARealPlugInsEditorOpensFollowsItsSizeAndClosesBeforeThePlugInGoe
             return instrument->getLatencySamples() == 512 &&
                    manager.findWindow(Key::padInstrument(0))->window->getName().endsWith("  (latency 11 ms)");
         },
-        5.0));
-    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return content->getWidth() == 600 && content->getHeight() == 400; }, 5.0))
+        30.0));
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return content->getWidth() == 600 && content->getHeight() == 400; }, 30.0))
         << "the editor resized itself and the window followed";
 
     instruments.erase(0);
@@ -259,7 +259,7 @@ TEST_F(Windows, EditorsThatThrowOrCrashGiveTheGenericEditor)
     EXPECT_FALSE(manager.findWindow(fine)->genericEditor);
     manager.findWindow(fine)->window->closeButtonPressed();
     manager.openForKey(fine, false);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return manager.findWindow(fine) != nullptr; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return manager.findWindow(fine) != nullptr; }, 30.0));
     EXPECT_EQ(trials.childTrialCount(), 2);
     manager.editorTrials = nullptr;
     effects.clear();

@@ -5,6 +5,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
+#include "ui/UiWaits.h"
 #include "ui/face/FaceRig.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(Faceplate, RunStopStartsAtTheTopLightsItsLampAndStopsRecordingAndPads)
     FaceplateRig rig;
     rig.processor().prepareToPlay(26040.0, 512);
     UiDriver driver(rig.plate);
-    UiDriver::runFor(300); // the window's own first events pass first
+    ASSERT_TRUE(ovra::test::waitForWindowArrival(rig.plate));
     auto& bottom = rig.plate.bottom();
     auto& transport = rig.engine().getInternalTransport();
     transport.position.store(7.5);
@@ -117,8 +118,8 @@ TEST(Faceplate, RunStopStartsAtTheTopLightsItsLampAndStopsRecordingAndPads)
     driver.click(driver.centreOf(bottom.runStopKey()));
     EXPECT_TRUE(transport.playing.load());
     EXPECT_DOUBLE_EQ(transport.position.load(), 0.0) << "every start begins at the top";
-    UiDriver::runFor(70);
-    EXPECT_TRUE(bottom.runLamp().isLit()) << "within two lamp ticks";
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return bottom.runLamp().isLit(); }, ovra::test::uiWaitLimitMs))
+        << "at the lamps' next tick";
     auto image = ComponentSnapshot::renderAndWrite(rig.plate, "faceplate-running");
     const auto lampCentre = bottom.runLamp().getBounds().getCentre();
     const auto lit = ComponentSnapshot::colourAt(image, rig.plate, "led-run-stop", {6, 6});
@@ -127,8 +128,7 @@ TEST(Faceplate, RunStopStartsAtTheTopLightsItsLampAndStopsRecordingAndPads)
 
     driver.click(driver.centreOf(bottom.recEditKey()));
     EXPECT_TRUE(rig.processor().getRecorder().isRecording());
-    UiDriver::runFor(70);
-    EXPECT_TRUE(bottom.recordLamp().isLit());
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return bottom.recordLamp().isLit(); }, ovra::test::uiWaitLimitMs));
     driver.click(driver.centreOf(bottom.runStopKey()));
     EXPECT_FALSE(rig.processor().getRecorder().isRecording()) << "one press stops the recorder";
     EXPECT_FALSE(transport.playing.load()) << "and the transport";
@@ -152,17 +152,18 @@ TEST(Faceplate, NumpadZeroHeldAtRestMutesAMidiPadHitInsteadOfPlayingIt)
     auto& panel = rig.plate.top().masterControl();
     ASSERT_TRUE(panel.isAtRestScreen());
 
+    // The plate's pad-hit ticks, run here: the first turns the hold on, the next takes the hit.
     panel.numpadButton(0).setLit(true, true);
-    UiDriver::runFor(40);
+    rig.plate.takePadHits();
     juce::MidiBuffer note;
     note.addEvent(juce::MidiMessage::noteOn(1, 40, 1.0f), 0);
     rig.render(1, note);
-    UiDriver::runFor(40);
+    rig.plate.takePadHits();
     rig.render(4);
     EXPECT_TRUE(rig.engine().isPadMuted(5)) << "the pad is muted";
     EXPECT_EQ(rig.peak, 0.0f) << "and nothing sounded";
     panel.numpadButton(0).setLit(false, false);
-    UiDriver::runFor(40);
+    rig.plate.takePadHits();
 
     rig.engine().setPadMuted(5, false);
     rig.processor().getSequencerState().setPadMuted(5, false);

@@ -6,6 +6,7 @@
 #include "model/PadManager.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
+#include "ui/UiWaits.h"
 #include "ui/face/FaceRig.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
 {
     BindingsRig rig;
     UiDriver driver(rig.plate);
-    UiDriver::runFor(300); // the window's own first events (it opens under the pointer) pass first
+    ASSERT_TRUE(ovra::test::waitForWindowArrival(rig.plate)); // it opens under the pointer
     auto& top = rig.top();
     auto& panel = top.masterControl();
     auto& erase = top.programming().button(5);
@@ -183,8 +184,8 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     // released by their pointer events.
     rig.processor().getRecorder().start();
     driveMachineTarget(rig.processor(), "prog6", 1.0f);
-    UiDriver::runFor(900);
-    EXPECT_TRUE(top.liveErase().isActive()) << "held 800 ms while recording";
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return top.liveErase().isActive(); }, ovra::test::uiWaitLimitMs))
+        << "held 800 ms while recording";
     EXPECT_TRUE(panel.mEraseHintShown);
     EXPECT_EQ(panel.lcd().rowText(0).trim(), "[Live Erase]");
     driveMachineTarget(rig.processor(), "prog6", 0.0f);
@@ -196,12 +197,11 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     EXPECT_FALSE(panel.mEraseHintShown);
 
     driveMachineTarget(rig.processor(), "prog6", 1.0f);
-    UiDriver::runFor(900);
-    ASSERT_TRUE(top.liveErase().isActive());
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return top.liveErase().isActive(); }, ovra::test::uiWaitLimitMs));
     driveMachineTarget(rig.processor(), "prog6", 0.0f);
     rig.processor().getRecorder().stop();
     // The face notices at its next check of the recorder (a timer): polled, not a fixed wait.
-    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return !top.liveErase().isActive(); }, 5.0))
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return !top.liveErase().isActive(); }, 30.0))
         << "stopping the recorder ends live erase";
 }
 

@@ -102,8 +102,8 @@ TEST(PerformanceComponent, ADragIsOneStepAndADoubleClickRestoresTheRestValue)
     EXPECT_FLOAT_EQ(s.rig.mirror(0).getFloat(PadMirrorField::volume), (float)fader.getValue() / 127.0f);
     ComponentSnapshot::renderAndWrite(s.stage, "performance-dragged");
 
-    UiDriver::runFor(600); // lets the double-click count start afresh
-    // Where the drag ended, so the first press of the double-click leaves the value as it is.
+    // Where the drag ended, so the first press of the double-click leaves the value as it is
+    // (and, 80 px from the press that began the drag, it is a first click however soon it comes).
     driver.doubleClick(cap.translated(0, 80));
     EXPECT_EQ(fader.getValue(), 127.0);
     EXPECT_EQ(s.rig.mirror(0).getFloat(PadMirrorField::volume), 1.0f);

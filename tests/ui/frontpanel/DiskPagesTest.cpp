@@ -13,6 +13,7 @@
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
         panel.setSize(400, 640);
         panel.refreshLcd();
         driver = std::make_unique<UiDriver>(panel);
-        UiDriver::runFor(100);
+        EXPECT_TRUE(ovra::test::waitForWindowArrival(panel));
     }
 
     ~DiskRig() override { document().removeListener(this); }
@@ -248,7 +249,7 @@ TEST(DiskPages, DamagedOrRefusedLoadKeepsTheOpenProject)
 
     // A load the document refuses outright reports at once, and the list's keys work again.
     r.refuseLoads = true;
-    UiDriver::runFor(3100);
+    ASSERT_TRUE(r.pumpUntil([&r] { return !r.panel.isTransientShowing(); })) << "the failure's lines go";
     r.clickDigit(9);
     ASSERT_TRUE(r.shows("Discard changes?")) << r.dump();
     r.clickDigit(9);
@@ -256,7 +257,7 @@ TEST(DiskPages, DamagedOrRefusedLoadKeepsTheOpenProject)
     EXPECT_TRUE(r.shows("Load failed")) << r.dump();
     EXPECT_TRUE(r.shows("Project busy")) << r.dump();
     EXPECT_EQ(r.discards, 0);
-    UiDriver::runFor(3100);
+    ASSERT_TRUE(r.pumpUntil([&r] { return !r.panel.isTransientShowing(); }));
     r.clickDigit(0);
     EXPECT_FALSE(r.panel.mProjectListOpen) << "0 closes the list";
 }
@@ -273,15 +274,13 @@ TEST(DiskPages, ExportProgressAndResults)
     EXPECT_EQ(r.row(1).trim(), "Press Play");
     EXPECT_EQ(r.row(2).trim(), "Seg 01");
     EXPECT_EQ(r.row(3).trimEnd(), "0=Cancel");
+    // The page's progress tick redraws it.
     capture = 2;
-    UiDriver::runFor(300);
-    EXPECT_EQ(r.row(1).trim(), "REC 00:01");
+    EXPECT_TRUE(r.pumpUntil([&r] { return r.row(1).trim() == "REC 00:01"; })) << r.dump();
     capture = 66;
-    UiDriver::runFor(300);
-    EXPECT_EQ(r.row(1).trim(), "REC 01:05");
+    EXPECT_TRUE(r.pumpUntil([&r] { return r.row(1).trim() == "REC 01:05"; })) << r.dump();
     capture = -2;
-    UiDriver::runFor(300);
-    EXPECT_EQ(r.row(1).trim(), "Finishing...");
+    EXPECT_TRUE(r.pumpUntil([&r] { return r.row(1).trim() == "Finishing..."; })) << r.dump();
     r.clickDigit(0);
     EXPECT_TRUE(cancelled);
     r.panel.onExportFinished(false, true, {}, {}, {});

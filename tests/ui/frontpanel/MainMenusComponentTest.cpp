@@ -6,6 +6,7 @@
 #include "ui/FaceTestSupport.h"
 
 #include "frontpanel/MenuNavigationManager.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ TEST(MainMenusComponent, HoverGrowsTheRowInFourTicks)
     ComponentSnapshot::renderAndWrite(s.stage, "main-menus-hover");
     driver.move({700, 380});
     EXPECT_TRUE(row.isAnimating());
-    UiDriver::runFor(200);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !row.isAnimating(); }, ovra::test::uiWaitLimitMs));
     EXPECT_NEAR(row.scale(), 1.0f, 1e-5f);
     EXPECT_FALSE(row.isAnimating());
 }

@@ -7,6 +7,7 @@
 #include "ui/face/FaceRig.h"
 #include "ui/face/FaceplateComponent.h"
 #include "ui/face/MachinePalette.h"
+#include "ui/UiWaits.h"
 
 using namespace ovra::test;
 
@@ -142,7 +143,7 @@ TEST(MasterControlLayout, ThePanelStandsInTheMachineFace)
     EXPECT_EQ(panel.lcd().rowText(0), "Seg 01    " + juce::String::charToString(0x266A) + " =  90.00");
 
     UiDriver driver(plate);
-    UiDriver::runFor(200);
+    ASSERT_TRUE(ovra::test::waitForWindowArrival(plate)); // it opens under the pointer
     // The face's programming keys open the set-up pages: Quantize is the seventh.
     auto& quantize = plate.top().programming().button(6);
     driver.click(driver.centreOf(quantize));

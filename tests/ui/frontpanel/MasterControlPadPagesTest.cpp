@@ -3,6 +3,7 @@
 #include "ui/frontpanel/PanelRig.h"
 
 #include "model/BankMultiMode.h"
+#include "ui/UiWaits.h"
 
 using namespace ovra::test;
 
@@ -96,7 +97,7 @@ TEST(MasterControlPadPages, PadPagesOfAMultiBankShowTheInstanceOrTheSource)
     rig.giveSound(0, "kick", 1000);
     ASSERT_EQ(rig.performance.enableMultiChop().status, 0);
     rig.project.pads.setSelectedPad(2);
-    UiDriver::runFor(30);
+    ovra::test::deliverQueuedMessages(); // the selection is told as a message
     rig.performance.setFaderMode(4);
     EXPECT_EQ(rig.row(0), rightRow("Pad A3*"));
     const auto* instance = rig.project.pads.bankMultiMode(0)->instance(2);
@@ -121,11 +122,11 @@ TEST(MasterControlPadPages, TheMultiPageClosesWhenAPadOfAnotherBankIsChosen)
     EXPECT_EQ(rig.row(0), centredRow("Multi-Chop"));
     EXPECT_EQ(rig.row(3), centredRow("< Confirm? (y/n) >"));
     rig.project.pads.setSelectedPad(1);
-    UiDriver::runFor(30);
+    ovra::test::deliverQueuedMessages(); // the selection is told as a message
     EXPECT_TRUE(rig.panel.mMultiPageOpen) << "a pad of the same bank redraws the page";
     EXPECT_EQ(rig.row(1), centredRow("A2"));
     rig.project.pads.setSelectedPad(9);
-    UiDriver::runFor(30);
+    ovra::test::deliverQueuedMessages();
     EXPECT_FALSE(rig.panel.mMultiPageOpen);
     EXPECT_EQ(rig.undoNames().size(), 0);
     EXPECT_EQ(rig.project.pads.bankMultiMode(0)->getActiveMode(), 0);

@@ -5,6 +5,7 @@
 
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
+#include "ui/UiWaits.h"
 
 #include <limits>
 
@@ -146,17 +147,19 @@ TEST(MasterControlRouting, TransientsRestoreTheCurrentPageOnce)
 {
     PanelRig rig;
     rig.showOnDesktop();
-    rig.panel.showLcdMessageTransient("first", 300);
-    UiDriver::runFor(150);
-    rig.panel.showLcdMessageTransient("second", 300);
-    UiDriver::runFor(200);
+    // The first one's restore, had it stayed, would have run before a timer of its length
+    // started after the second one (which lasts far longer).
+    rig.panel.showLcdMessageTransient("first", 100);
+    rig.panel.showLcdMessageTransient("second", 2000);
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(100));
     EXPECT_EQ(rig.row(1), centredRow("second")) << "the first one's restore never ran";
-    UiDriver::runFor(250);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !rig.panel.isTransientShowing(); }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(rig.row(0), segmentHome(1));
 
     rig.panel.showLcdMessageTransient("note", 200);
     rig.panel.showConfirmPrompt("Sure?", "x", nullptr, nullptr);
-    UiDriver::runFor(350);
+    EXPECT_FALSE(rig.panel.isTransientShowing());
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(200));
     EXPECT_EQ(rig.row(0), centredRow("Sure?")) << "a prompt ends the transient without its restore";
     EXPECT_FALSE(rig.panel.canFollowSong());
 }
@@ -340,7 +343,7 @@ TEST(MasterControlRouting, TruncationInAMultiBankIsRefusedAndElsewhereIsOneStep)
 
     // In a multi bank the page shows an instance's points: no prompt, no cut of the pad.
     rig.project.activateMultiMode(0, 2);
-    UiDriver::runFor(20);
+    ovra::test::deliverQueuedMessages(); // the bank's change is told as a message
     rig.performance.setFaderMode(0);
     rig.performance.setFaderMode(4);
     const int stepsBefore = rig.undoNames().size();
@@ -363,7 +366,7 @@ TEST(MasterControlRouting, ASoundlessPadKeepsTheTruncatePageOfThePreviousOne)
     rig.panel.submenuSelected(MenuNavigationManager::setupMenu, 19);
     EXPECT_EQ(rig.performance.getMode(), 4);
     rig.project.pads.setSelectedPad(1);
-    UiDriver::runFor(50);
+    ovra::test::deliverQueuedMessages(); // the selection is told as a message
     EXPECT_EQ(rig.project.pads.getSelectedPad(), 0) << "the selection snaps back";
     EXPECT_EQ(rig.panel.mLastTruncatePad, 0);
     EXPECT_EQ(rig.row(0), rightRow("Pad A1")) << "the page of the previous pad";

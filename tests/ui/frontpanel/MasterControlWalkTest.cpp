@@ -6,6 +6,7 @@
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <functional>
 #include <vector>
@@ -351,7 +352,7 @@ TEST(MasterControlWalk, EveryStepShowsItsRowsCursorAndUndoSteps)
         SCOPED_TRACE(step.what);
         const int before = rig.undoNames().size();
         step.act(rig);
-        UiDriver::runFor(20); // bank notices arrive asynchronously
+        ovra::test::deliverQueuedMessages(); // bank notices arrive as messages
         for (int row = 0; row < 4; ++row)
         {
             if (step.rows[static_cast<size_t>(row)].isNotEmpty())

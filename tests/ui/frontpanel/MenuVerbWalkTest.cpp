@@ -6,6 +6,7 @@
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <functional>
 #include <vector>
@@ -228,7 +229,8 @@ TEST(MenuVerbWalk, EmptySourceNoticeSwallowsDigitsUntilItEnds)
     EXPECT_TRUE(lcdShows(r, "Segment 04 is empty")) << lcdDump(r);
     r.clickDigits("12");
     EXPECT_EQ(r.rig.panel.mCopySource, 4) << "digits during the notice are ignored";
-    UiDriver::runFor(1700);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !r.rig.panel.mCopySourceEmptyShown; }, ovra::test::uiWaitLimitMs))
+        << "the notice ends by itself";
     EXPECT_TRUE(lcdShows(r, "Copy Seg")) << lcdDump(r);
     EXPECT_FALSE(r.rig.panel.mCopySourceEmptyShown);
 }

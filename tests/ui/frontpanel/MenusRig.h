@@ -9,6 +9,7 @@
 #include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
+#include "ui/UiWaits.h"
 
 #include <functional>
 #include <memory>
@@ -84,7 +85,7 @@ struct MenusRig
     void show()
     {
         driver = std::make_unique<UiDriver>(window);
-        UiDriver::runFor(200);
+        EXPECT_TRUE(ovra::test::waitForWindowArrival(window)); // it opens under the pointer
     }
 
     juce::Point<int> centreIn(juce::Component& target) const

@@ -15,6 +15,7 @@
 #include "frontpanel/ScreenModeManager.h"
 #include "model/BankMultiMode.h"
 #include "model/PadManager.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -45,7 +46,7 @@ struct PadActionRig
         panel.setSize(400, 640);
         panel.refreshLcd();
         driver = std::make_unique<UiDriver>(panel);
-        UiDriver::runFor(100);
+        EXPECT_TRUE(ovra::test::waitForWindowArrival(panel));
     }
 
     void giveTone(int pad)

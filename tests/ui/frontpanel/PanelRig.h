@@ -7,6 +7,7 @@
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ struct PanelRig
     void showOnDesktop()
     {
         driver = std::make_unique<UiDriver>(panel);
-        UiDriver::runFor(200); // the window's own first events pass first
+        EXPECT_TRUE(waitForWindowArrival(panel)); // the window's own first events pass first
     }
 
     void click(juce::Component& target) { driver->click(driver->centreOf(target)); }

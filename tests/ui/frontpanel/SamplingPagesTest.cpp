@@ -5,6 +5,7 @@
 
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <cmath>
 
@@ -107,14 +108,12 @@ TEST(SamplingPages, MeterRecordAndTheTakeOnThePad)
     EXPECT_EQ(r.row(0), "A1   Monitor: OFF(8)");
     EXPECT_EQ(r.row(2).trim(), "[Enter = Record]");
     EXPECT_EQ(r.row(3).trim(), "<Input: Scripted In>");
-    UiDriver::runFor(120); // meter ticks
-    EXPECT_EQ(litCells(r, 1), 10);
+    // The meter's tick shows each level.
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return litCells(r, 1) == 10; }, ovra::test::uiWaitLimitMs));
     sampler.level = 1.0f;
-    UiDriver::runFor(120);
-    EXPECT_EQ(litCells(r, 1), 20);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return litCells(r, 1) == 20; }, ovra::test::uiWaitLimitMs));
     sampler.level = 0.001f;
-    UiDriver::runFor(120);
-    EXPECT_EQ(litCells(r, 1), 0);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return litCells(r, 1) == 0; }, ovra::test::uiWaitLimitMs));
 
     r.clickKey(MasterControlComponent::enterKeyNumber);
     EXPECT_TRUE(sampler.recording);
@@ -136,10 +135,12 @@ TEST(SamplingPages, ARecordingThatEndsByItselfIsCommittedByTheMeterTick)
     r.clickDigit(9);
     r.clickDigit(9); // record
     ASSERT_TRUE(sampler.recording);
-    UiDriver::runFor(100);
+    // Meter ticks while it records commit nothing.
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(33, 2));
+    EXPECT_EQ(sampler.committed.size(), 0);
     sampler.recording = false; // the length was reached
     sampler.take = true;
-    UiDriver::runFor(200);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return sampler.committed.size() == 1; }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(sampler.committed.size(), 1);
     EXPECT_EQ(r.rig.performance.getMode(), 0);
 }
@@ -207,7 +208,8 @@ TEST(SamplingPages, InputRefusalsAndFileSamplingResults)
     EXPECT_EQ(r.row(1).trim(), "Standalone only");
     EXPECT_EQ(r.rig.performance.getMode(), 0);
     sampler.inputResult = 2;
-    UiDriver::runFor(1300);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !r.rig.panel.isTransientShowing(); }, ovra::test::uiWaitLimitMs))
+        << "the refusal's line goes";
     r.clickDigit(1); // the sample menu stays open
     EXPECT_EQ(r.row(1).trim(), "No input device");
 

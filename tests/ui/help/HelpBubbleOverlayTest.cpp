@@ -1,5 +1,6 @@
 #include "ui/help/HelpBubbleOverlay.h"
 #include "support/ComponentSnapshot.h"
+#include "ui/UiWaits.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
 
@@ -74,10 +75,14 @@ TEST(HelpBubbleOverlay, BubbleShowsAfterARestAndAClickStillReachesTheControl)
 {
     HelpStage stage;
     UiDriver ui(stage);
+    // The window may open under the display's pointer (where an earlier test left it): the
+    // pointer's entry comes through before the test moves it.
+    ASSERT_TRUE(ovra::test::waitForWindowArrival(stage));
     stage.model.setHelpMode(true);
 
     // Not shown at once but pending (checked when the move was handled in time: a loaded
     // machine can stall a sanitizer build past the bubble's 300 ms while it delivers the move).
+    ui.move({20, 20}); // from a place without help, wherever the last test left the pointer
     const auto moveStart = juce::Time::getMillisecondCounterHiRes();
     ui.move(ui.centreOf(stage.fader));
     if (juce::Time::getMillisecondCounterHiRes() - moveStart < 250.0)
@@ -85,10 +90,10 @@ TEST(HelpBubbleOverlay, BubbleShowsAfterARestAndAClickStillReachesTheControl)
         EXPECT_FALSE(stage.overlay.shownBubble().has_value());
         ASSERT_TRUE(stage.overlay.pendingBubble().has_value());
     }
-    UiDriver::runFor(150);
+    // A small move over the same control keeps the bubble coming; it comes after the rest.
     ui.move(ui.centreOf(stage.fader) + juce::Point<int>(2, 3));
-    UiDriver::runFor(250);
-    ASSERT_TRUE(stage.overlay.shownBubble().has_value());
+    EXPECT_TRUE(stage.overlay.pendingBubble().has_value() || stage.overlay.shownBubble().has_value());
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return stage.overlay.shownBubble().has_value(); }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(stage.overlay.shownBubble()->id, "fader-3");
     EXPECT_EQ(stage.overlay.shownBubble()->title, "Fader 3: level");
     EXPECT_EQ(stage.model.getCurrentTargetId(), "fader-3");
@@ -122,19 +127,21 @@ TEST(HelpBubbleOverlay, FollowsTheControlUnderThePointer)
 {
     HelpStage stage;
     UiDriver ui(stage);
+    // The window may open under the display's pointer (where an earlier test left it): the
+    // pointer's entry comes through before the test moves it.
+    ASSERT_TRUE(ovra::test::waitForWindowArrival(stage));
     stage.model.setHelpMode(true);
 
+    ui.move({20, 20}); // from a place without help, wherever the last test left the pointer
     ui.move({316, 56});
-    UiDriver::runFor(400);
-    ASSERT_TRUE(stage.overlay.shownBubble().has_value());
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return stage.overlay.shownBubble().has_value(); }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(stage.overlay.shownBubble()->id, "led-tune");
     EXPECT_EQ(stage.overlay.shownBubble()->anchorArea, juce::Rectangle<int>(310, 50, 12, 12));
 
     // To another control: the bubble goes at once, the next one comes after a rest.
     ui.move(ui.centreOf(stage.name));
     EXPECT_FALSE(stage.overlay.shownBubble().has_value());
-    UiDriver::runFor(400);
-    ASSERT_TRUE(stage.overlay.shownBubble().has_value());
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return stage.overlay.shownBubble().has_value(); }, ovra::test::uiWaitLimitMs));
     const auto area = stage.overlay.shownBubble()->anchorArea;
     EXPECT_EQ(area.getX(), 300);
     EXPECT_LT(area.getWidth(), 100); // as wide as "Kick", not the whole label
@@ -145,14 +152,15 @@ TEST(HelpBubbleOverlay, FollowsTheControlUnderThePointer)
     EXPECT_FALSE(stage.overlay.pendingBubble().has_value());
     ui.press(ui.centreOf(stage.fader));
     ui.dragTo(ui.centreOf(stage.fader) + juce::Point<int>(0, 10));
-    UiDriver::runFor(400);
+    // A rest begun by the drag would have ended before a timer of the rest's length started now.
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(HelpBubbleOverlay::restDelayMs));
     EXPECT_FALSE(stage.overlay.shownBubble().has_value());
     ui.release(ui.centreOf(stage.fader) + juce::Point<int>(0, 10));
 
     // Help off: no listener, no bubbles.
     stage.model.setHelpMode(false);
     ui.move(ui.centreOf(stage.bank));
-    UiDriver::runFor(400);
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(HelpBubbleOverlay::restDelayMs));
     EXPECT_FALSE(stage.overlay.shownBubble().has_value());
 }
 
@@ -160,30 +168,35 @@ TEST(HelpBubbleOverlay, SuppressionHidesAndHoldsBackBubbles)
 {
     HelpStage stage;
     UiDriver ui(stage);
+    // The window may open under the display's pointer (where an earlier test left it): the
+    // pointer's entry comes through before the test moves it.
+    ASSERT_TRUE(ovra::test::waitForWindowArrival(stage));
     stage.model.setHelpMode(true);
     // The bubble comes after its 300 ms rest (a loaded machine may take longer to get there).
-    const auto shownWithin3s = [&]
-    {
-        for (int waited = 0; waited < 3000 && !stage.overlay.shownBubble().has_value(); waited += 50)
-            UiDriver::runFor(50);
-        return stage.overlay.shownBubble().has_value();
-    };
+    const auto shownAfterTheRest = [&]
+    { return ovra::test::waitUntil([&] { return stage.overlay.shownBubble().has_value(); }, ovra::test::uiWaitLimitMs); };
+    // From a place without help (the window may open where the last test left the pointer, and
+    // a pointer that does not move tells nothing).
+    ui.move({20, 20});
     ui.move(ui.centreOf(stage.bank));
-    ASSERT_TRUE(shownWithin3s());
+    ASSERT_TRUE(shownAfterTheRest());
     stage.overlay.setSuppressed(true);
     EXPECT_FALSE(stage.overlay.shownBubble().has_value());
     ui.move(ui.centreOf(stage.fader));
-    UiDriver::runFor(400);
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(HelpBubbleOverlay::restDelayMs));
     EXPECT_FALSE(stage.overlay.shownBubble().has_value());
     stage.overlay.setSuppressed(false);
     ui.move(ui.centreOf(stage.fader) + juce::Point<int>(0, 5));
-    EXPECT_TRUE(shownWithin3s());
+    EXPECT_TRUE(shownAfterTheRest());
 }
 
 TEST(HelpBubbleOverlay, IntroPointsAtTheHelpButtonAndTakesOnlyItsOwnClicks)
 {
     HelpStage stage;
     UiDriver ui(stage);
+    // The window may open under the display's pointer (where an earlier test left it): the
+    // pointer's entry comes through before the test moves it.
+    ASSERT_TRUE(ovra::test::waitForWindowArrival(stage));
     int dismissed = 0;
     stage.overlay.onIntroDismissed = [&]
     {
@@ -214,6 +227,9 @@ TEST(HelpToggleButton, ShowsAndSwitchesHelpMode)
 {
     HelpStage stage;
     UiDriver ui(stage);
+    // The window may open under the display's pointer (where an earlier test left it): the
+    // pointer's entry comes through before the test moves it.
+    ASSERT_TRUE(ovra::test::waitForWindowArrival(stage));
     const auto ringPoint = juce::Point<int>(558, 10 + 2);
     auto image = ComponentSnapshot::renderAndWrite(stage, "help-toggle-off");
     EXPECT_EQ(ComponentSnapshot::colourAt(image, ringPoint), juce::Colour(0xFF101010));
@@ -230,8 +246,8 @@ TEST(HelpToggleButton, ShowsAndSwitchesHelpMode)
 
     HelpToggleButton loose;
     loose.setBounds(0, 0, 30, 30);
-    loose.triggerClick();
-    ovra::test::UiDriver::runFor(10);
+    loose.triggerClick(); // the click is posted
+    ovra::test::deliverQueuedMessages();
     EXPECT_FALSE(loose.getToggleState());
 
     HelpModeViewModel on;

@@ -1,6 +1,8 @@
 #include "support/ComponentSnapshot.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/UiWaits.h"
 #include "ui/face/FaceRig.h"
+#include "ui/help/HelpBubbleOverlay.h"
 #include "ui/help/HelpLookup.h"
 #include "ui/help/HelpTargetProvider.h"
 
@@ -60,6 +62,7 @@ TEST(MachineHelp, EveryControlOfTheFaceHasHelp)
 
 TEST(MachineHelp, HoveringAFaderOfTheRealFaceShowsItsBubble)
 {
+    const ovra::test::PointerParkedAtTheEnd parked; // the test moves the display's pointer
     MachineEditorRig machine;
     auto& editor = *machine.machine;
     auto* fader = ComponentSnapshot::findById(editor, "fader-3");
@@ -75,8 +78,10 @@ TEST(MachineHelp, HoveringAFaderOfTheRealFaceShowsItsBubble)
     // The framework also follows the real pointer for global mouse listeners (it polls it):
     // keep it where the driven events go, or it takes the bubble off to whatever lies under it.
     juce::Desktop::setMousePosition(editor.localPointToGlobal(juce::Point<int>(4, 4)));
-    // The first paints of the whole face take a while: let the window and pointer settle.
-    UiDriver::runFor(1000);
+    // The window's own events (it is mapped, the pointer moved onto it) come through first, and
+    // a rest they began has ended.
+    ASSERT_TRUE(ovra::test::waitForWindowSystem());
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(HelpBubbleOverlay::restDelayMs));
     EXPECT_FALSE(editor.overlays().helpBubbles().pendingBubble().has_value());
     // The move only arms the bubble: it waits for the pointer to rest. (How long is the bubble
     // overlay's own test: the framework's timer thread can fire a newly started timer early by
@@ -92,8 +97,8 @@ TEST(MachineHelp, HoveringAFaderOfTheRealFaceShowsItsBubble)
         EXPECT_FALSE(editor.overlays().helpBubbles().shownBubble().has_value());
     }
     // The pointer rests: the bubble comes (the exact 300 ms are the bubble overlay's own test).
-    for (int waited = 0; waited < 3000 && !editor.overlays().helpBubbles().shownBubble().has_value(); waited += 50)
-        UiDriver::runFor(50);
+    ovra::test::waitUntil([&] { return editor.overlays().helpBubbles().shownBubble().has_value(); },
+                          ovra::test::uiWaitLimitMs);
     const auto& shown = editor.overlays().helpBubbles().shownBubble();
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->id, "fader-3");

@@ -190,7 +190,7 @@ TEST_F(LibraryPanel, AtRestThePanelRunsNoTimer)
     auto& view = rig.open(420, 900);
     rig.openNode("All Samples");
     ComponentSnapshot::render(view);
-    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 5000));
+    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 30000));
     ComponentSnapshot::render(view);
     EXPECT_FALSE(view.isTimerRunning());
     EXPECT_FALSE(view.isThumbnailPollRunning());
@@ -325,7 +325,7 @@ TEST_F(LibraryPanel, RowsShowTheirWaveformSelectionKeyColourAndStar)
     // Pictures come from the 33 ms poll: the first paint asks, the poll makes them.
     ComponentSnapshot::render(view);
     EXPECT_TRUE(view.isThumbnailPollRunning());
-    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 5000));
+    ASSERT_TRUE(ovra::test::waitForLibrary([&view] { return !view.isThumbnailPollRunning(); }, 30000));
     EXPECT_TRUE(view.thumbnailCache().images.contains(kick));
     const auto image = ComponentSnapshot::renderAndWrite(view, "library-browser-rows");
 

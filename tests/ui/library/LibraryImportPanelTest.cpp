@@ -7,6 +7,8 @@
 #include "support/SampleLibraryCorpus.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
+#include "ui/UiWaits.h"
+
 #include "LibraryPanelRig.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +41,8 @@ struct LibraryImportPanel : ::testing::Test
         host.setSize(420, 900);
         driver = std::make_unique<UiDriver>(host);
         view.onShown();
-        UiDriver::runFor(20);
+        // The panel took the keyboard: the window system's focus events for it come through.
+        EXPECT_TRUE(ovra::test::waitForWindowSystem());
     }
 
     ~LibraryImportPanel() override
@@ -133,7 +136,9 @@ TEST_F(LibraryImportPanel, DroppedFoldersAreImportedInOrderAndPlainFilesAreNot)
     EXPECT_FALSE(view().isFileDragOver());
     peer.handleDragDrop({juce::StringArray(file), {}, at});
     peer.handleDragExit({juce::StringArray(file), {}, at});
-    UiDriver::runFor(50);
+    // An import asks for its root as a write, and roots() reads them with a write that runs after.
+    ovra::test::deliverQueuedMessages();
+    EXPECT_FALSE(rig.service().isImporting());
     EXPECT_TRUE(roots().empty());
 
     // Two folders and a file: highlighted while over the panel, gone when the drag leaves.
@@ -149,7 +154,7 @@ TEST_F(LibraryImportPanel, DroppedFoldersAreImportedInOrderAndPlainFilesAreNot)
     // Dropped: two imports, in the order of the drop.
     peer.handleDragMove({dropped, {}, at});
     peer.handleDragDrop({dropped, {}, at});
-    ASSERT_TRUE(waitForLibrary([this] { return !view().isFileDragOver() && view().isTimerRunning(); }, 5000));
+    ASSERT_TRUE(waitForLibrary([this] { return !view().isFileDragOver() && view().isTimerRunning(); }, 30000));
     ASSERT_TRUE(waitForLibrary(
         [this]
         {
@@ -198,7 +203,12 @@ TEST_F(LibraryImportPanel, RescanFindsNewFilesCancelEndsARunAndNoRescanStartsDur
     EXPECT_EQ(left, 3) << "the cancelled run's rows are gone, the earlier ones stay";
     ASSERT_TRUE(waitForLibrary([this] { return !view().isTimerRunning(); }));
     EXPECT_FALSE(view().cancelButton().isVisible());
-    UiDriver::runFor(500);
+    // A rescan asked for meanwhile would run on the import thread before a second write of the
+    // test's own (writes go first, so one alone could pass it), and the panel's poll would have
+    // ticked twice.
+    rig.write([](LibraryStore&) {});
+    rig.write([](LibraryStore&) {});
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(LibraryBrowserComponent::importPollMs, 2));
     EXPECT_FALSE(rig.service().isImporting()) << "no rescan follows the cancelled run";
     EXPECT_EQ(view().lastImportSummary(), "Import cancelled.");
 }

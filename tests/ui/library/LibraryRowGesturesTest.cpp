@@ -4,6 +4,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/SampleLibraryCorpus.h"
 #include "ui/library/LibraryBrowserWidgets.h"
+#include "ui/UiWaits.h"
 #include "ui/pads/DragDescriptor.h"
 
 #include "LibraryPanelRig.h"
@@ -42,7 +43,8 @@ struct LibraryGestures : ::testing::Test
         host.setSize(420, 900);
         driver = std::make_unique<UiDriver>(host);
         view.onShown();
-        UiDriver::runFor(20);
+        // The panel took the keyboard: the window system's focus events for it come through.
+        EXPECT_TRUE(ovra::test::waitForWindowSystem());
     }
 
     ~LibraryGestures() override
@@ -79,8 +81,7 @@ TEST_F(LibraryGestures, AClickOpensANodeALongPressOrADragDoesNot)
     const auto drums = rig.rowCentre(rig.rowOf("Drums"));
     driver->press(drums);
     EXPECT_TRUE(view().isLongPressArmed());
-    UiDriver::runFor(600);
-    EXPECT_FALSE(view().isLongPressArmed());
+    EXPECT_TRUE(ovra::test::waitUntil([this] { return !view().isLongPressArmed(); }, ovra::test::uiWaitLimitMs));
     driver->release(drums);
     EXPECT_FALSE(isOpen("Drums"));
 
@@ -166,15 +167,18 @@ TEST_F(LibraryGestures, TypingSearchesOncePerPause)
     view().viewModel().addListener(&counter);
     driver->click(driver->centreOf(view().searchBox()));
     ASSERT_TRUE(view().searchBox().hasKeyboardFocus(true));
+    // The letters come one after another, each well inside the pause (each key's own messages
+    // delivered): every one starts the pause again and none searches.
     for (const char letter : {'k', 'i', 'c'})
     {
         driver->key(juce::KeyPress(letter, 0, static_cast<juce::juce_wchar>(letter)));
-        UiDriver::runFor(100);
+        EXPECT_TRUE(view().isDebouncing()) << letter;
+        EXPECT_TRUE(view().viewModel().searchText().isEmpty()) << letter;
     }
     EXPECT_EQ(view().searchBox().getText(), "kic");
     EXPECT_TRUE(view().viewModel().searchText().isEmpty());
     EXPECT_TRUE(view().isDebouncing());
-    UiDriver::runFor(150);
+    ASSERT_TRUE(ovra::test::waitUntil([this] { return !view().isDebouncing(); }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(view().viewModel().searchText(), "kic");
     EXPECT_EQ(counter.count, 1);
     EXPECT_FALSE(view().isDebouncing());

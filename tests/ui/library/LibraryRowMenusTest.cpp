@@ -3,6 +3,8 @@
 // row, choices made with the mouse in the menu's own window, and the dialogs answered with keys.
 #include "support/ComponentSnapshot.h"
 
+#include "ui/UiWaits.h"
+
 #include "LibraryPanelRig.h"
 
 #include <gtest/gtest.h>
@@ -63,13 +65,14 @@ struct LibraryMenus : ::testing::Test
         host.setSize(420, 900);
         driver = std::make_unique<UiDriver>(host);
         view.onShown();
-        UiDriver::runFor(20);
+        // The panel took the keyboard: the window system's focus events for it come through.
+        EXPECT_TRUE(ovra::test::waitForWindowSystem());
     }
 
     ~LibraryMenus() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        UiDriver::runFor(20);
+        ovra::test::waitForMenusClosed();
         driver.reset();
         host.removeAllChildren();
     }
@@ -86,7 +89,15 @@ struct LibraryMenus : ::testing::Test
     void refresh()
     {
         view().viewModel().refresh();
-        UiDriver::runFor(10);
+        ovra::test::deliverQueuedMessages();
+    }
+
+    // Every write the panel queued before has run: the import thread runs writes in order, and
+    // one of the test's own goes after them.
+    void writesDone()
+    {
+        ovra::test::deliverQueuedMessages();
+        rig.write([](LibraryStore&) {});
     }
 
     // The row of the sample directly below the node row with that label.
@@ -128,16 +139,18 @@ struct LibraryMenus : ::testing::Test
     juce::Component* menuWindow()
     {
         juce::Component* window = nullptr;
-        for (int i = 0; i < 100 && window == nullptr; ++i)
-        {
-            auto& desktop = juce::Desktop::getInstance();
-            for (int c = desktop.getNumComponents(); --c >= 0 && window == nullptr;)
-                if (auto* w = desktop.getComponent(c);
-                    w != &host && w->isVisible() && dynamic_cast<juce::AlertWindow*>(w) == nullptr)
-                    window = w;
-            if (window == nullptr)
-                UiDriver::runFor(20);
-        }
+        ovra::test::waitUntil(
+            [this, &window]
+            {
+                auto& desktop = juce::Desktop::getInstance();
+                for (int c = desktop.getNumComponents(); --c >= 0 && window == nullptr;)
+                    if (auto* w = desktop.getComponent(c);
+                        w != &host && w->isVisible() && dynamic_cast<juce::AlertWindow*>(w) == nullptr)
+                        window = w;
+                return window != nullptr;
+            },
+            ovra::test::uiWaitLimitMs);
+        menuSeenAt = juce::Time::getMillisecondCounter();
         return window;
     }
 
@@ -150,19 +163,28 @@ struct LibraryMenus : ::testing::Test
         const auto at = item->getBounds().getCentre().toFloat();
         auto* peer = window.getPeer();
         ASSERT_NE(peer, nullptr);
-        const auto send = [peer, at](juce::ModifierKeys mods, int thenWaitMs)
+        const auto send = [peer, at](juce::ModifierKeys mods)
         {
             juce::ModifierKeys::currentModifiers = mods;
             peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
                                    juce::MouseInputSource::defaultPressure,
                                    juce::MouseInputSource::defaultOrientation,
                                    juce::Time::currentTimeMillis());
-            UiDriver::runFor(thenWaitMs);
+            ovra::test::deliverQueuedMessages();
         };
-        send({}, 400); // over the item; a release right after the menu opened is no choice
-        send(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 100);
-        send({}, 100);
+        juce::Component::SafePointer<juce::Component> menu(&window);
+        send({}); // over the item
+        // The menu takes no choice from a release in its first 250 ms (by its own clock, which a
+        // busy machine only runs on further): the press and release come after them.
+        ovra::test::waitUntil([this] { return juce::Time::getMillisecondCounter() > menuSeenAt + 300; },
+                              ovra::test::uiWaitLimitMs);
+        send(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+        send({});
         juce::ModifierKeys::currentModifiers = {};
+        // The menu goes once it has given its answer.
+        EXPECT_TRUE(ovra::test::waitUntil([&menu] { return menu == nullptr || !menu->isVisible(); },
+                                          ovra::test::uiWaitLimitMs));
+        ovra::test::deliverQueuedMessages();
     }
 
     // Keys typed into an open dialog, through its own window.
@@ -170,11 +192,12 @@ struct LibraryMenus : ::testing::Test
     {
         // The window system hands the new window the keyboard a moment after it opens.
         auto* field = dialog.getTextEditor("name");
-        for (int i = 0; i < 100 && juce::Component::getCurrentlyFocusedComponent() != field; ++i)
-            UiDriver::runFor(10);
+        ovra::test::waitUntil([field] { return juce::Component::getCurrentlyFocusedComponent() == field; },
+                              ovra::test::uiWaitLimitMs);
         EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), field)
             << "the prompt's text field has the keyboard";
-        UiDriver::runFor(100); // and the window's own focus events are through
+        // And the window's own focus events are through (each selects the field's text again).
+        EXPECT_TRUE(ovra::test::waitForWindowSystem());
     }
     static void type(juce::AlertWindow& dialog, const juce::String& text)
     {
@@ -183,10 +206,15 @@ struct LibraryMenus : ::testing::Test
             dialog.getPeer()->handleKeyPress(juce::KeyPress(static_cast<int>(c), 0, c));
         ovra::test::deliverQueuedMessages();
     }
+    // Each key here answers the dialog: it leaves its modal state and its answer follows as a
+    // message.
     static void press(juce::AlertWindow& dialog, int keyCode)
     {
+        juce::Component::SafePointer<juce::Component> shown(&dialog);
         dialog.getPeer()->handleKeyPress(juce::KeyPress(keyCode));
-        UiDriver::runFor(30);
+        ovra::test::waitUntil([&shown] { return shown == nullptr || !shown->isCurrentlyModal(); },
+                              ovra::test::uiWaitLimitMs);
+        ovra::test::deliverQueuedMessages();
     }
     // The prompt's text is selected when its field takes the keyboard: typing replaces it.
     static void typeOver(juce::AlertWindow& dialog, const juce::String& text)
@@ -199,13 +227,15 @@ struct LibraryMenus : ::testing::Test
     void settle()
     {
         ASSERT_TRUE(waitForLibrary([this] { return !view().isOrgRefreshPending(); }));
-        UiDriver::runFor(50);
+        // A write still queued then has run, and the refresh its completion asks for is done.
+        writesDone();
         ASSERT_TRUE(waitForLibrary([this] { return !view().isOrgRefreshPending(); }));
     }
 
     ovra::test::LibraryBrowserRig rig;
     MenuHost host;
     std::unique_ptr<UiDriver> driver;
+    juce::uint32 menuSeenAt = 0;
 };
 
 TEST_F(LibraryMenus, TheSampleMenuOffersWhatTheSampleAndItsPlaceCallFor)
@@ -316,8 +346,9 @@ TEST_F(LibraryMenus, RightClicksOpenWhatBelongsToTheRowAndAChoiceInTheMenuIsStor
     for (const auto* label : {"Favorites", "All Samples"})
     {
         EXPECT_FALSE(view().showSampleContextMenu(rig.rowOf(label), {100, 100})) << label;
+        // A menu opens at the click (its window is made there) or from a message it posts.
         driver->rightClick(rig.rowCentre(rig.rowOf(label)));
-        UiDriver::runFor(100);
+        ovra::test::deliverQueuedMessages();
         EXPECT_FALSE(anyMenuOpen()) << label;
         EXPECT_EQ(view().namePrompt(), nullptr);
     }
@@ -330,10 +361,10 @@ TEST_F(LibraryMenus, RightClicksOpenWhatBelongsToTheRowAndAChoiceInTheMenuIsStor
     type(*view().namePrompt(), "Never");
     press(*view().namePrompt(), juce::KeyPress::escapeKey);
     EXPECT_EQ(view().namePrompt(), nullptr);
-    UiDriver::runFor(100);
+    writesDone();
     EXPECT_TRUE(rig.store().listCollections().empty());
     // The keyboard comes back to the panel's window, so the next click into a field is not lost.
-    ASSERT_TRUE(waitForLibrary([this] { return view().hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(waitForLibrary([this] { return view().hasKeyboardFocus(true); }));
     driver->click(centreOfSearchBox());
     EXPECT_TRUE(view().searchBox().hasKeyboardFocus(false));
 
@@ -344,8 +375,7 @@ TEST_F(LibraryMenus, RightClicksOpenWhatBelongsToTheRowAndAChoiceInTheMenuIsStor
     ASSERT_NE(menu, nullptr);
     ovra::test::ComponentSnapshot::renderAndWrite(*menu, "library-sample-menu");
     chooseItem(*menu, 0);
-    UiDriver::runFor(100);
-    EXPECT_FALSE(anyMenuOpen());
+    EXPECT_TRUE(ovra::test::waitUntil([this] { return !anyMenuOpen(); }, ovra::test::uiWaitLimitMs));
     ASSERT_TRUE(waitForLibrary([&] { return rig.store().getRecord(id)->favorite == 1; }));
     settle();
     EXPECT_EQ(view()
@@ -406,7 +436,7 @@ TEST_F(LibraryMenus, CollectionsAreNamedRenamedAndDeletedThroughTheirPromptsWith
     typeOver(*view().namePrompt(), "   ");
     press(*view().namePrompt(), juce::KeyPress::returnKey);
     EXPECT_EQ(view().namePrompt(), nullptr);
-    UiDriver::runFor(100);
+    writesDone();
     EXPECT_EQ(rig.store().listCollections()[0].name, "Keepers");
     view().promptRenameCollection(collections[0].id, collections[0].name);
     typeOver(*view().namePrompt(), "Best");
@@ -419,7 +449,7 @@ TEST_F(LibraryMenus, CollectionsAreNamedRenamedAndDeletedThroughTheirPromptsWith
     ASSERT_NE(view().confirmDialog(), nullptr);
     EXPECT_EQ(view().confirmDialog()->getName(), "Delete Collection");
     press(*view().confirmDialog(), juce::KeyPress::escapeKey);
-    UiDriver::runFor(100);
+    writesDone();
     EXPECT_EQ(rig.store().listCollections().size(), 1u);
     view().confirmDeleteCollection(best.id, best.name);
     press(*view().confirmDialog(), juce::KeyPress::returnKey);
@@ -434,7 +464,7 @@ TEST_F(LibraryMenus, CollectionsAreNamedRenamedAndDeletedThroughTheirPromptsWith
     rig.write([&kept](LibraryStore& store) { store.deleteCollection(kept.collectionIds[0]); });
     refresh();
     view().sampleMenuChosen(kept, LibraryBrowserComponent::firstCollectionItem);
-    UiDriver::runFor(100);
+    writesDone();
     EXPECT_TRUE(rig.store().listCollections().empty());
 }
 
@@ -458,7 +488,7 @@ TEST_F(LibraryMenus, TheTempoPromptShowsTheStoredTempoAndNamesATextItCannotRead)
     EXPECT_EQ(view().confirmDialog()->getDescription(), "\"19.99\" is not a valid BPM (use 20 - 999).");
     press(*view().confirmDialog(), juce::KeyPress::returnKey);
     EXPECT_EQ(view().confirmDialog(), nullptr);
-    UiDriver::runFor(100);
+    writesDone();
     EXPECT_EQ(rig.store().getRecord(id)->bpm, 120.004);
 
     // A decimal comma is read; the row shows it before the store has it.
@@ -593,7 +623,7 @@ TEST_F(LibraryMenus, RemovalsAreConfirmedWithTheirOwnWordsAndADialogOutlivedByNo
     ASSERT_NE(view().confirmDialog(), nullptr);
     host.removeAllChildren();
     rig.browser.reset();
-    UiDriver::runFor(100);
+    writesDone();
     EXPECT_TRUE(rig.store().getRecord(kept2).has_value());
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +127,8 @@ TEST(MidiAssignToggle, AssignModeShowsTintFrameBannerAndCrossAndOtherwiseNothing
 TEST(MidiAssignToggle, ClicksReachTheControlsUnderneathAndTheCrossLeavesAssignMode)
 {
     ToggleRig rig;
-    rig.assign.controller.setAssignMode(true);
-    UiDriver::runFor(30);
+    rig.assign.controller.setAssignMode(true); // the overlay hears of it at once
+    ovra::test::deliverQueuedMessages();
     rig.driver->click(rig.driver->centreOf(rig.under));
     EXPECT_EQ(rig.underClicks, 1) << "the overlay takes no click itself";
 
@@ -143,7 +144,7 @@ TEST(MidiAssignToggle, TheCrossEndsAMacroAssignmentAndReturnsToTheModeBeforeIt)
         ToggleRig rig;
         rig.assign.controller.setAssignMode(before);
         rig.assign.controller.beginMacroAssign(3);
-        UiDriver::runFor(30);
+        ovra::test::deliverQueuedMessages();
         ASSERT_TRUE(rig.overlay.closeButton().isVisible());
         rig.driver->click(rig.driver->centreOf(rig.overlay.closeButton()));
         EXPECT_EQ(rig.assign.controller.pendingMacro(), 0);

@@ -2,6 +2,7 @@
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +99,10 @@ TEST(MidiConnectPrompt, EachQuestionHasOneAnswerWithTheToggleState)
     rig.prompt.dontAskAgainToggle().setToggleState(true, juce::dontSendNotification);
     EXPECT_FALSE(rig.prompt.keyPressed(
         juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
+    // Each click is posted; both are delivered.
     rig.prompt.loadButton().triggerClick();
     rig.prompt.loadButton().triggerClick();
-    ovra::test::UiDriver::runFor(20);
+    ovra::test::deliverQueuedMessages();
     ASSERT_EQ(rig.answers.size(), 2u) << "a double click reports once";
     EXPECT_EQ(rig.answers[1].outcome, PromptOutcome::load);
     EXPECT_TRUE(rig.answers[1].dontAskAgain);
@@ -124,6 +126,6 @@ TEST(MidiConnectPrompt, EachQuestionHasOneAnswerWithTheToggleState)
     EXPECT_FALSE(rig.prompt.isVisible());
     rig.prompt.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     rig.prompt.notNowButton().triggerClick();
-    ovra::test::UiDriver::runFor(20);
+    ovra::test::deliverQueuedMessages();
     EXPECT_EQ(rig.answers.size(), 4u);
 }

@@ -6,6 +6,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,16 @@ struct DialogRig
         dialog.onClosed = [this] { ++closed; };
         driver = std::make_unique<ovra::test::UiDriver>(host);
         host.toFront(true);
-        ovra::test::pumpMessagesUntil([this] { return host.getPeer()->isFocused(); }, 3.0);
+        EXPECT_TRUE(ovra::test::pumpMessagesUntil([this] { return host.getPeer()->isFocused(); }, 30.0));
+        // The window system's focus events for the window (each gives the keyboard to the field
+        // that had it, selecting its text) come through before a test types.
+        EXPECT_TRUE(ovra::test::waitForWindowSystem());
     }
 
     void open(int pad, int mapping = 0, int note = -1, int channel = 1, int velocity = -1)
     {
         dialog.setPad(pad, &pads, mapping, note, channel, velocity);
-        ovra::test::UiDriver::runFor(20);
+        ovra::test::deliverQueuedMessages();
     }
     void type(const juce::String& text)
     {
@@ -49,7 +53,7 @@ struct DialogRig
     void setField(juce::TextEditor& field, const juce::String& text)
     {
         field.setText(text, true);
-        ovra::test::UiDriver::runFor(20);
+        ovra::test::deliverQueuedMessages();
     }
 
     ovra::test::LoadedFaceAssets assets;

@@ -5,8 +5,9 @@
 #include "model/SequencerState.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
-#include "ui/face/MachineAssets.h"
 #include "ui/mixer/DeskRig.h"
+#include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 #include "ui/mixer/OpenMenu.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +220,7 @@ TEST(MixerDesk, TheDarkThemeSwapsTheArtworkStoresItselfAndKeepsTheScroll)
 
 TEST(MixerDesk, MenusActOnTheStripTheyWereOpenedForAndOnlyWhileItIsListed)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::test::LoadedFaceAssets assets;
     DeskRig rig;
     rig.sound(0, 5);
     rig.fitSlots(2);
@@ -298,12 +299,11 @@ TEST(MixerDesk, MenusActOnTheStripTheyWereOpenedForAndOnlyWhileItIsListed)
     ovra::test::deliverQueuedMessages();
     EXPECT_EQ(OpenMenu::window(), nullptr);
     EXPECT_TRUE(rig.log.isEmpty());
-    ovra::MachineAssets::releaseAll();
 }
 
 TEST(MixerDesk, TheBankAndExportMenusFollowTheFilterAndTheServices)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::test::LoadedFaceAssets assets;
     DeskRig rig;
     rig.sound(0, 12);
     rig.fitSlots(3);
@@ -344,22 +344,23 @@ TEST(MixerDesk, TheBankAndExportMenusFollowTheFilterAndTheServices)
     EXPECT_EQ(rig.log.joinIntoString("; "), "mixdown");
     OpenMenu::dismiss();
     rig.desk->removeFromDesktop();
-    ovra::MachineAssets::releaseAll();
 }
 
 TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::test::LoadedFaceAssets assets;
     DeskRig rig;
     rig.sound(0, 3);
     rig.desk->setSize(1200, 889);
     UiDriver driver(*rig.desk);
-    // The window's first paints are over once the window was mapped and brought to the front
-    // (two whole paints, late on a busy machine) and the desk stopped painting.
-    ovra::test::pumpMessagesUntil([&rig] { return rig.desk->paintCount() >= 2; }, 3.0);
+    // The window's first paints are over once it painted, the window system's events for it
+    // (its mapping and exposure) came through, and the desk stopped painting: three rounds of the
+    // meters' poll (each followed by the window's paint of what was asked for) without one.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&rig] { return rig.desk->paintCount() >= 1; }, 30.0));
+    ASSERT_TRUE(ovra::test::waitForWindowSystem());
     for (int settled = 0, last = -1; settled < 3;)
     {
-        ovra::test::pumpMessagesUntil([] { return false; }, 0.15);
+        ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::MixerMeterComponent::pollMs, 3));
         settled = rig.desk->paintCount() == last && last > 0 ? settled + 1 : 0;
         last = rig.desk->paintCount();
     }
@@ -372,20 +373,23 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
     const int stripPaints = strip->paintCount();
     const int masterPaints = rig.desk->masterStrip().paintCount();
     const int meterPaints = strip->meter().paintCount();
-    ovra::test::pumpMessagesUntil([] { return false; }, 0.5);
+    // Fifteen polls of the meters, each followed by the window's round of paints.
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::MixerMeterComponent::pollMs, 15));
     EXPECT_EQ(strip->meter().paintCount(), meterPaints);
     EXPECT_EQ(rig.desk->masterStrip().paintCount(), masterPaints) << "the master's refresh draws nothing new";
     EXPECT_GT(rig.reads, 0) << "the meters poll";
 
-    // Levels moving at 60 Hz for a second: the meters repaint, nothing under them does.
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    int step = 0;
-    while (juce::Time::getMillisecondCounterHiRes() - start < 1000.0)
+    // Levels moving at every poll for thirty polls (and until the meter painted twice): the
+    // meters repaint, nothing under them does.
+    for (int step = 0; step < 30 || strip->meter().paintCount() - meterPaints < 2; ++step)
     {
-        const float level = (step++ % 2) == 0 ? 0.9f : 0.05f;
+        const float level = (step % 2) == 0 ? 0.9f : 0.05f;
         rig.levels[DeskRig::key({MixerStripRef::Pad, 2}, false)] = {level, false, level, level};
-        ovra::test::pumpMessagesUntil([] { return false; }, 1.0 / 60.0);
+        const int read = rig.reads;
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.reads > read; }, 30.0)) << "the meters poll";
+        ASSERT_LT(step, 900) << "the meter never painted the moving levels";
     }
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::MixerMeterComponent::pollMs, 1));
     // Each meter paint that reached the strip or the desk would paint them too; the window may
     // still be exposed once by the display (a whole repaint, desk and strips alike).
     const int meterDelta = strip->meter().paintCount() - meterPaints;
@@ -398,12 +402,11 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
     rig.desk->setVisible(false);
     EXPECT_FALSE(strip->meter().isPolling());
     const int reads = rig.reads;
-    ovra::test::pumpMessagesUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::MixerMeterComponent::pollMs, 9));
     EXPECT_EQ(rig.reads, reads);
     rig.desk->setVisible(true);
     EXPECT_TRUE(strip->meter().isPolling());
     rig.desk->removeFromDesktop();
-    ovra::MachineAssets::releaseAll();
 }
 
 TEST(MixerDesk, DragsWheelsAndTheBarScrollByWholeStrips)
@@ -473,5 +476,5 @@ TEST(MixerDesk, DragsWheelsAndTheBarScrollByWholeStrips)
     EXPECT_FALSE(
         rig.desk->keyPressed(juce::KeyPress(juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
     rig.processor().getPadManager().setSelectedPad(17);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.desk->scrollIndex() == 16; }, 3.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.desk->scrollIndex() == 16; }, 30.0));
 }

@@ -2,6 +2,7 @@
 
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
+#include "ui/UiWaits.h"
 #include "ui/mixer/MixerStripLayout.h"
 
 #include <gtest/gtest.h>
@@ -193,18 +194,19 @@ TEST(MixerMeter, TheTimerPollsWithItsClockAndStopsWhenPollingIsOff)
     double now = 1000.0;
     rig.meter.setClock([&now] { return now; });
     rig.level(1.0f);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.reads >= 2; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.reads >= 2; }, 30.0));
     EXPECT_EQ(rig.meter.drawnLevelDb(), 0.0f);
     rig.level(0.0f);
     // The clock says 5 s went by: the fall is one 200 ms step.
     now += 5000.0;
     const int before = rig.reads;
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.reads > before; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.reads > before; }, 30.0));
     EXPECT_NEAR(rig.meter.levelDb(), 120.0f * std::exp(-2.0f / 3.0f) - 120.0f, 0.05f);
 
     rig.meter.setPolling(false);
     EXPECT_FALSE(rig.meter.isPolling());
     const int stopped = rig.reads;
-    ovra::test::pumpMessagesUntil([] { return false; }, 0.2);
+    // Had the poll gone on, it would have ticked before a timer of its interval started now.
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(MixerMeterComponent::pollMs, 3));
     EXPECT_EQ(rig.reads, stopped) << "no tick while polling is off";
 }

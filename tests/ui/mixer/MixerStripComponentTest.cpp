@@ -258,7 +258,8 @@ TEST_F(MixerStrip, RealPressesDragTheControlsAndClickTheZones)
         EXPECT_EQ(calls.log.joinIntoString("; "), c.call);
         calls.log.clear();
     }
-    // A slow click that stayed put is a click.
+    // A slow click that stayed put is a click. Held at least 450 ms, past the framework's 300 ms
+    // after which it calls a press a long press (a busy machine only holds it longer).
     driver.press(centreOfZone(strip, Zone::Mute));
     UiDriver::runFor(450);
     driver.release(centreOfZone(strip, Zone::Mute));

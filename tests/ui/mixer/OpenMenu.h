@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "support/QueuedMessages.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -75,14 +76,22 @@ struct OpenMenu
         waitUntilClosed();
     }
 
-    // Until the menu has answered and left the screen and its modal state (a slow machine takes a
-    // while), so that the next click reaches the window again.
+    // Until the menu has left the screen and its modal state (a slow machine takes a while) and
+    // its answer, a message, has run, so that the next click reaches the window again. The answer
+    // may open a dialog of its own, modal in turn.
     static void waitUntilClosed()
     {
         deliverQueuedMessages();
-        pumpMessagesUntil(
-            [] { return window() == nullptr && juce::Component::getCurrentlyModalComponent() == nullptr; },
-            5.0);
+        if (!pumpMessagesUntil([] { return window() == nullptr && !isMenu(juce::Component::getCurrentlyModalComponent()); },
+                               30.0))
+            ADD_FAILURE() << "the menu did not close";
+        deliverQueuedMessages();
+    }
+
+    static bool isMenu(juce::Component* c)
+    {
+        auto* handler = c != nullptr ? c->getAccessibilityHandler() : nullptr;
+        return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
     }
 };
 } // namespace ovra::test

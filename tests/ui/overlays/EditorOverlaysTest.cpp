@@ -110,7 +110,8 @@ TEST(EditorOverlays, AnnouncesANewerReleaseUntilItIsDismissed)
 
 bool waitForDone(const qoru::news::NewsFeedClient& client)
 {
-    for (int i = 0; i < 1000 && !client.isDone(); ++i)
+    // Polled without delivering messages: the editor is made after the client is done.
+    for (int i = 0; i < 12000 && !client.isDone(); ++i)
         std::this_thread::sleep_for(5ms);
     return client.isDone();
 }

@@ -5,6 +5,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 #include "ui/face/ShortcutHints.h"
 #include "ui/pads/DragDescriptor.h"
 #include "ui/pads/PadsTestSupport.h"
@@ -82,8 +83,7 @@ TEST_F(PadOnStage, MutedRejectInstrumentAndLabelsShow)
     const auto rejected = snap("pad_reject");
     EXPECT_GT(at(rejected, 170, 230).getRed(), at(rejected, 170, 230).getGreen() + 20);
     EXPECT_TRUE(ovra::test::closeColour(at(rejected, 165, 200), juce::Colour(0xFFE74C3C), 40));
-    ovra::test::UiDriver::runFor(350);
-    EXPECT_FALSE(pad.isRejectOn());
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !pad.isRejectOn(); }, ovra::test::uiWaitLimitMs)) << "the flash ends by itself";
 
     auto padTree = pads.padParameters(2).getTree();
     padTree.getOrCreateChildWithName(ovra::ids::padInstrument, nullptr);
@@ -97,13 +97,13 @@ TEST_F(PadOnStage, MutedRejectInstrumentAndLabelsShow)
 
 TEST_F(PadOnStage, RejectFlashesRestartAndKeyHintsShowOnHover)
 {
-    pad.flashReject(280);
-    ovra::test::UiDriver::runFor(100);
-    pad.flashReject(280);
-    ovra::test::UiDriver::runFor(220);
+    // A short flash, then a long one: the short one's end, had it stayed, would have come before a
+    // timer of its length started after the second flash.
+    pad.flashReject(100);
+    pad.flashReject(2000);
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(100));
     EXPECT_TRUE(pad.isRejectOn()) << "the second flash keeps the pad red";
-    ovra::test::UiDriver::runFor(150);
-    EXPECT_FALSE(pad.isRejectOn());
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !pad.isRejectOn(); }, ovra::test::uiWaitLimitMs));
 
     ovra::ui::shortcutHintsEnabled = true;
     pad.mKeyHint.key = 2;
@@ -144,7 +144,7 @@ TEST_F(PadOnStage, ATouchHeldHalfASecondOpensTheMenuWhileThePadStaysPressed)
     const auto t0 = juce::Time::currentTimeMillis();
     ovra::test::pressFinger(stage, {200, 200}, t0);
     EXPECT_TRUE(pad.isPressed());
-    ovra::test::UiDriver::runFor(600);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !menus.empty(); }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(menus, std::vector<int>{2});
     EXPECT_TRUE(pad.isPressed());
     ovra::test::sendFinger(stage, {200, 200}, false, t0 + 650);
@@ -155,7 +155,8 @@ TEST_F(PadOnStage, ATouchHeldHalfASecondOpensTheMenuWhileThePadStaysPressed)
     const auto t1 = juce::Time::currentTimeMillis();
     ovra::test::pressFinger(stage, {190, 200}, t1);
     ovra::test::sendFinger(stage, {202, 200}, true, t1 + 20);
-    ovra::test::UiDriver::runFor(600);
+    // A long press still armed would have fired before a timer of its length started now.
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(PadComponent::longPressMs));
     EXPECT_TRUE(menus.empty());
     ovra::test::sendFinger(stage, {202, 200}, false, t1 + 700);
 }
@@ -206,7 +207,8 @@ TEST_F(DraggingPads, APadDraggedOntoAnotherHandsItsContentOver)
     driver->dragTo({276, 96});
     EXPECT_TRUE(third.isDragHovering());
     driver->release({276, 96});
-    ovra::test::UiDriver::runFor(50);
+    // The drop is handed on after a short delay.
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !transfers.empty(); }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(transfers, (std::vector<std::pair<int, int>>{{0, 2}}));
     EXPECT_FALSE(third.isDragHovering());
 
@@ -216,7 +218,8 @@ TEST_F(DraggingPads, APadDraggedOntoAnotherHandsItsContentOver)
     driver->dragTo({80, 100});
     EXPECT_FALSE(first.isDragHovering());
     driver->release({80, 100});
-    ovra::test::UiDriver::runFor(50);
+    // A drop taken would have been handed on before a timer of the delay started now.
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(PadComponent::dropDelayMs));
     EXPECT_EQ(transfers.size(), 1u);
 }
 
@@ -234,7 +237,7 @@ TEST_F(DraggingPads, AQuickTouchSwipeNeverDrags)
     ovra::test::sendFinger(stage, {82, 96}, true, t1 + 250);
     EXPECT_TRUE(stage.isDragAndDropActive());
     ovra::test::sendFinger(stage, {82, 96}, false, t1 + 300);
-    ovra::test::UiDriver::runFor(50);
+    ovra::test::deliverQueuedMessages();
 }
 
 TEST_F(DraggingPads, RefusedOrUnusableDropsFlashRed)
@@ -250,9 +253,9 @@ TEST_F(DraggingPads, RefusedOrUnusableDropsFlashRed)
     third.itemDropped(unusable);
     // A drop is handed on after a short delay and its flash lasts a moment from then: wait for
     // what is checked, as a loaded machine can run a fixed wait past either end.
-    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return third.isRejectOn(); }, 5.0));
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return third.isRejectOn(); }, 30.0));
     EXPECT_EQ(calls, 0);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !third.isRejectOn(); }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !third.isRejectOn(); }, 30.0));
 
     // A refused plug-in whose pad changed bank within the delay flashes nothing.
     int refusals = 0;
@@ -263,7 +266,7 @@ TEST_F(DraggingPads, RefusedOrUnusableDropsFlashRed)
     };
     third.itemDropped({juce::var("hostedEffectPlugin:x"), &first, {10, 10}});
     third.setPadParameters(pads.padParameters(1, 2), 1);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return refusals == 1; }, 5.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return refusals == 1; }, 30.0));
     EXPECT_FALSE(third.isRejectOn());
 
     // Texts of no kind or pads out of range are not taken.

@@ -5,6 +5,7 @@
 #include "model/PadParameters.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/pads/PadsTestSupport.h"
@@ -173,17 +174,18 @@ struct MenuOnScreen : MenuRig
     }
     ~MenuOnScreen() override { juce::PopupMenu::dismissAllActiveMenus(); }
 
-    // Right-clicks a pad and returns the menu window that opens (waiting up to three seconds);
-    // null when none does. Menus close at once while no window of the program has the focus.
+    // Right-clicks a pad and returns the menu window that opens; null when none does. Menus
+    // close at once while no window of the program has the focus.
     juce::Component* openMenuOn(int pad)
     {
         stage.toFront(true);
-        ovra::test::pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
+        EXPECT_TRUE(ovra::test::pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 30.0));
+        EXPECT_TRUE(ovra::test::waitForWindowSystem());
         driver->rightClick(driver->centreOf(*grid.pad(pad)));
         // The menu's window can take seconds to come up in a sanitizer build on a loaded machine.
         juce::Component* window = nullptr;
-        for (int i = 0; i < 150 && (window = newestMenuWindow(&stage)) == nullptr; ++i)
-            ovra::test::UiDriver::runFor(100);
+        ovra::test::waitUntil([this, &window] { return (window = newestMenuWindow(&stage)) != nullptr; },
+                              ovra::test::uiWaitLimitMs);
         return window;
     }
     static juce::Component* newestMenuWindow(juce::Component* except)
@@ -239,7 +241,8 @@ TEST_F(MenuOnScreen, AMenuOpenWhenTheGridGoesIsDismissedFirst)
 {
     ASSERT_NE(openMenuOn(1), nullptr);
     grid.attachContextActions(nullptr);
-    ovra::test::UiDriver::runFor(100);
+    // Dismissed, the menu's window goes by a message.
+    EXPECT_TRUE(ovra::test::waitUntil([this] { return newestMenuWindow(&stage) == nullptr; }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(newestMenuWindow(&stage), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/pads/FinePitchDialog.h"
 #include "ui/pads/LoadSoundSourceDialog.h"
@@ -38,7 +39,11 @@ struct DialogHost : ::testing::Test
         dialog.setBounds(host.getLocalBounds());
         driver = std::make_unique<UiDriver>(host);
     }
-    ~DialogHost() override { dialog.setVisible(false); }
+    ~DialogHost() override
+    {
+        dialog.setVisible(false);
+        ovra::test::parkDisplayPointer(); // clickAt moved it onto this window
+    }
 
     juce::Point<int> centreOf(juce::Component& c) { return driver->centreOf(c); }
     // A click at p with the display's real pointer resting there: the crossing events the window

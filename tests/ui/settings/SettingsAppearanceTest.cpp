@@ -10,6 +10,7 @@
 #include "ui/pads/RenamePadDialog.h"
 #include "ui/settings/BackgroundRow.h"
 #include "ui/settings/MachineTexturePreview.h"
+#include "ui/UiWaits.h"
 #include "ui/settings/SettingsRig.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -51,7 +52,7 @@ struct AppearanceRig : SettingsRig
     {
         if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
             modal->cancelAllModalComponents();
-        UiDriver::runFor(20);
+        ovra::test::deliverQueuedMessages();
         ovra::MachineAssets::setTintColour(ovra::MachineAssets::TintKind::Button, std::nullopt);
         ovra::MachineAssets::setTintColour(ovra::MachineAssets::TintKind::RedButton, std::nullopt);
         ovra::MachineAssets::setTintColour(ovra::MachineAssets::TintKind::Pad, std::nullopt);
@@ -72,19 +73,19 @@ struct AppearanceRig : SettingsRig
         clickOn(*picker.addButton);
         ASSERT_FALSE(log->pendingChoices.empty());
         log->choose(file);
-        UiDriver::runFor(20);
+        ovra::test::deliverQueuedMessages();
     }
     void commitName()
     {
         auto& dialog = view->nameDialog();
         ASSERT_TRUE(dialog.isVisible());
         driver->click(at(dialog.renameButton()));
-        UiDriver::runFor(20);
+        ovra::test::deliverQueuedMessages();
     }
     juce::ColourSelector* openSelector(juce::TextButton& button)
     {
-        clickOn(button);
-        UiDriver::runFor(100);
+        clickOn(button); // the call-out with the selector opens at the click
+        ovra::test::deliverQueuedMessages();
         return nullptr;
     }
     // A colour picked in an open selector: the selector reports it after its sliders settled,
@@ -93,8 +94,8 @@ struct AppearanceRig : SettingsRig
     {
         auto* colours = dynamic_cast<juce::ColourSelector*>(selector);
         ASSERT_NE(colours, nullptr);
-        colours->setCurrentColour(colour, juce::sendNotification);
-        UiDriver::runFor(50);
+        colours->setCurrentColour(colour, juce::sendNotification); // told as a message
+        ovra::test::deliverQueuedMessages();
     }
 
     std::unique_ptr<ovra::appearance::ImageCatalogue> backgrounds;
@@ -153,8 +154,8 @@ TEST(SettingsAppearancePage, PureRedChosenWhileInvertedIsStoredAsCyanAndShownAsR
     EXPECT_EQ(rig.view->lcdTextColourButton()->findColour(juce::TextButton::buttonColourId), juce::Colour(0xffff0000));
 
     // A click outside the open call-out would close it: the toggle is switched from the keyboard.
-    rig.view->lcdInvertToggle()->triggerClick();
-    UiDriver::runFor(20);
+    rig.view->lcdInvertToggle()->triggerClick(); // the click is posted
+    ovra::test::deliverQueuedMessages();
     EXPECT_EQ(rig.view->lcdTextColourButton()->findColour(juce::TextButton::buttonColourId), juce::Colour(0xff00ffff));
     auto* selector = dynamic_cast<juce::ColourSelector*>(rig.view->lcdColourSelector());
     ASSERT_NE(selector, nullptr);
@@ -207,7 +208,7 @@ TEST(SettingsAppearancePage, ResetWritesThreeEmptyTextsAndAnOpenSelectorJumpsToT
     EXPECT_EQ(rig.fileValue(ids::redButtonColor).toString(), "ff112233") << "stored opaque";
     rig.view->applyMachineColour(0, juce::Colour(0xff445566));
     rig.view->coloursResetButton()->triggerClick();
-    UiDriver::runFor(20);
+    ovra::test::deliverQueuedMessages();
     for (const auto& key : {ids::buttonColor, ids::redButtonColor, ids::padColor})
         EXPECT_EQ(rig.fileValue(key).toString(), "") << key.toString();
     auto* selector = dynamic_cast<juce::ColourSelector*>(rig.view->machineColourSelector(1));
@@ -223,7 +224,7 @@ TEST(SettingsAppearancePage, SeveralColourChangesTakeOneNewChromeSnapshot)
     rig.view->applyMachineColour(0, juce::Colours::red);
     rig.view->applyMachineColour(1, juce::Colours::green);
     rig.view->applyMachineColour(2, juce::Colours::blue);
-    UiDriver::runFor(30);
+    ovra::test::deliverQueuedMessages(); // the snapshot is taken by a posted call
     EXPECT_EQ(rig.snapshots, before + 1);
 }
 

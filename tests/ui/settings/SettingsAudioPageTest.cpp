@@ -7,6 +7,7 @@
 #include "model/PadParameters.h"
 #include "processor/settings/OutputRouting.h"
 #include "support/ScriptedInputDeviceType.h"
+#include "ui/UiWaits.h"
 #include "ui/settings/SettingsRig.h"
 #include "ui/settings/StandaloneAudioDevices.h"
 
@@ -133,7 +134,7 @@ TEST_F(AudioPage, TheMainPairIsStoredAndTheRoutingListsItFirst)
     rig.open(Tab::audio);
     ASSERT_TRUE(rig.chooseItem(rowById(rig, "setting.mainOutputChannel"), "Out 3-4"));
     EXPECT_EQ(static_cast<int>(rig.fileValue(ids::mainOutputChannel)), 2);
-    UiDriver::runFor(50); // the page is rebuilt by a posted call
+    ovra::test::deliverQueuedMessages(); // the page is rebuilt by a posted call
     const int row = routingRowOf(rig, 2);
     ASSERT_GE(row, 0);
     EXPECT_EQ(rig.view->routingChoice(row)->getItemText(0), "Out 3-4 (Main)");
@@ -165,8 +166,9 @@ TEST_F(AudioPage, AnOutputChosenIsOpenedAndRemembered)
     ASSERT_TRUE(rig.chooseItem(rowById(rig, "setting.selectedOutputDevice"), "Headphones"));
     EXPECT_EQ(card.manager.getAudioDeviceSetup().outputDeviceName, "Headphones");
     EXPECT_EQ(rig.fileValue(ids::selectedOutputDevice).toString(), "Headphones");
-    UiDriver::runFor(50);
-    EXPECT_EQ(rowById(rig, "setting.selectedOutputDevice").getText(), "Headphones") << "rebuilt from the device";
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return rowById(rig, "setting.selectedOutputDevice").getText() == "Headphones"; },
+                                      ovra::test::uiWaitLimitMs))
+        << "rebuilt from the device";
 }
 
 // A device that does not open once left no device open, the error dropped and the setting
@@ -179,8 +181,9 @@ TEST_F(AudioPage, ADeviceThatFailsToOpenLeavesTheOldOnePlaying)
     EXPECT_EQ(card.manager.getCurrentAudioDevice()->getName(), "Interface Out");
     EXPECT_EQ(rig.fileValue(ids::selectedOutputDevice).toString(), "") << "the setting names the old device again";
     const int before = card.type->outputRecord()->blocks.load();
-    UiDriver::runFor(100);
-    EXPECT_GT(card.type->outputRecord()->blocks.load(), before) << "the old device calls back again";
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return card.type->outputRecord()->blocks.load() > before; },
+                                      ovra::test::uiWaitLimitMs))
+        << "the old device calls back again";
 }
 
 TEST_F(AudioPage, AnInputChoiceStoresTheDeviceAndItsChannels)

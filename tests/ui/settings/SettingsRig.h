@@ -7,6 +7,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "support/ScriptedShellDialogs.h"
+#include "ui/UiWaits.h"
 #include "ui/face/FaceRig.h"
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/settings/SettingsView.h"
@@ -53,10 +54,13 @@ struct SettingsRig
     UiDriver& open(SettingsView::Tab tab)
     {
         if (driver == nullptr)
+        {
             driver = std::make_unique<UiDriver>(stage);
+            EXPECT_TRUE(waitForWindowArrival(stage));
+        }
         view->showView();
         view->selectTab(tab);
-        UiDriver::runFor(20);
+        deliverQueuedMessages();
         return *driver;
     }
 
@@ -86,7 +90,7 @@ struct SettingsRig
         auto& viewport = view->viewport();
         const auto inPage = view->pageContent().getLocalArea(c.getParentComponent(), c.getBounds());
         viewport.setViewPosition(0, juce::jmax(0, inPage.getY() - 40));
-        UiDriver::runFor(10);
+        deliverQueuedMessages();
     }
     void clickOn(juce::Component& c)
     {
@@ -101,20 +105,14 @@ struct SettingsRig
     // The pop-up menu that opened (it takes the keys while it is open), or null.
     static juce::Component* waitForMenu()
     {
-        for (int i = 0; i < 200; ++i)
-        {
-            if (auto* modal = juce::Component::getCurrentlyModalComponent())
-                return modal;
-            UiDriver::runFor(10);
-        }
-        return nullptr;
+        juce::Component* modal = nullptr;
+        waitUntil([&modal] { return (modal = juce::Component::getCurrentlyModalComponent()) != nullptr; },
+                  uiWaitLimitMs);
+        return modal;
     }
-    // A key for the open menu's window (the window system gives it the keys while it is open).
-    static void pressInMenu(juce::Component& menu, const juce::KeyPress& key)
-    {
-        menu.keyPressed(key);
-        UiDriver::runFor(10);
-    }
+    // A key for the open menu's window (the window system gives it the keys while it is open); the
+    // menu takes it at once.
+    static void pressInMenu(juce::Component& menu, const juce::KeyPress& key) { menu.keyPressed(key); }
     // Opens the combo box with a click and chooses the item with that text with the keys, as a
     // user does: the menu opens with the current item highlighted (none when nothing is
     // selected); Up or Down walk over the selectable items to the one wanted, Return takes it.
@@ -176,9 +174,8 @@ struct SettingsRig
         menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
         // The box takes the item when the menu has gone and tells its listeners a message later;
         // what they do may rebuild the page, the box with it.
-        const auto taken = [&] { return box == nullptr || box->getText() == text; };
-        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5.0);
-        pumpMessagesUntil(taken, 1.0);
+        if (!pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 30.0))
+            return Walk::noMenu;
         deliverQueuedMessages();
         return Walk::done;
     }

@@ -6,6 +6,7 @@
 #include "support/MediaTestFiles.h"
 #include "ui/face/ConfirmDialog.h"
 #include "ui/settings/SettingRowTable.h"
+#include "ui/UiWaits.h"
 #include "ui/settings/SettingsRig.h"
 #include "ui/settings/SettingsRowParts.h"
 
@@ -120,7 +121,14 @@ TEST(SettingsEnginePage, AtSixteenBitsTheConverterTogglesAreDimAndIgnoreClicks)
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-engine-16bit");
 
     rig.settings().set(ids::engineBitDepth, 12);
-    UiDriver::runFor(SettingsView::timerIntervalMs + 60);
+    // The view's next tick shows it.
+    EXPECT_TRUE(ovra::test::waitUntil(
+        [&]
+        {
+            auto* toggle = dynamic_cast<juce::ToggleButton*>(controlOf(rig, ids::settlingEnabled));
+            return toggle != nullptr && toggle->getAlpha() == 1.0f;
+        },
+        ovra::test::uiWaitLimitMs));
     auto& settling = as<juce::ToggleButton>(controlOf(rig, ids::settlingEnabled));
     EXPECT_FLOAT_EQ(settling.getAlpha(), 1.0f);
     EXPECT_TRUE(settling.getToggleState()) << "its stored value shows again";
@@ -172,11 +180,12 @@ TEST(SettingsEnginePage, ATypedRateIsStoredAndAnOverflowingOneIsNot)
     {
         rig.reveal(rate);
         rate.showEditor();
-        UiDriver::runFor(20);
+        // The editor took the keyboard: the window system's focus events come through first.
+        EXPECT_TRUE(ovra::test::waitForWindowSystem());
         driver.key(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0));
         rig.typeText(text);
         driver.key(juce::KeyPress(juce::KeyPress::returnKey));
-        UiDriver::runFor(20);
+        ovra::test::deliverQueuedMessages();
     };
     typeRate("30000 Hz");
     EXPECT_EQ(static_cast<int>(rig.fileValue(ids::sp1200SampleRate)), 30000);
@@ -333,7 +342,9 @@ TEST(SettingsRowsRoundTrip, UnknownStoredTextsShowTheirListsFirstItemWithoutWrit
     const auto before = rig.fileText();
     rig.open(Tab::midi);
     EXPECT_EQ(as<juce::ComboBox>(controlOf(rig, ids::midiClockSyncSource)).getText(), "Internal");
-    UiDriver::runFor(SettingsView::timerIntervalMs * 2);
+    // The view's tick, which would write what it shows, ran twice before a timer of its interval
+    // started now ran three times.
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(SettingsView::timerIntervalMs, 2));
     EXPECT_EQ(rig.fileText(), before) << "showing the page writes nothing";
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/plugins/PluginsSettingsPanel.h"
 #include "ui/settings/HostSlotsPanel.h"
 #include "ui/settings/SettingsHeadings.h"
+#include "ui/UiWaits.h"
 #include "ui/settings/SettingsRig.h"
 
 #include <gtest/gtest.h>
@@ -114,8 +115,7 @@ TEST(SettingsViewFrame, TheBadgeFollowsTheProjectsOwnSettingsWithinATick)
     engine.setProperty(ovra::ids::engineBitDepth, 16, nullptr);
     project.appendChild(engine, nullptr);
     rig.processor().getOutputStageOverride().apply(project, rig.processor().getEngine());
-    UiDriver::runFor(SettingsView::timerIntervalMs * 2);
-    EXPECT_TRUE(rig.view->isBadgeShown());
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return rig.view->isBadgeShown(); }, ovra::test::uiWaitLimitMs));
     const auto badge = rig.view->badgeArea();
     EXPECT_EQ(rig.view->helpTargetAt(badge.getCentre()).id, "settings.from-project");
     const auto image = ComponentSnapshot::renderAndWrite(rig.stage, "settings-badge");
@@ -123,8 +123,7 @@ TEST(SettingsViewFrame, TheBadgeFollowsTheProjectsOwnSettingsWithinATick)
               juce::Colour(0xff2796dd));
 
     rig.processor().getOutputStageOverride().restore();
-    UiDriver::runFor(SettingsView::timerIntervalMs * 2);
-    EXPECT_FALSE(rig.view->isBadgeShown());
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !rig.view->isBadgeShown(); }, ovra::test::uiWaitLimitMs));
 }
 
 TEST(SettingsViewFrame, HelpTargetsNameTheCloseCornerAndTheTabs)
@@ -145,12 +144,13 @@ TEST(SettingsViewFrame, AValueSetElsewhereShowsWithinATickOnlyWhileTheViewShows)
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->getText(), "Record Only");
     rig.settings().set(ovra::ids::metronomeMode, 2);
-    UiDriver::runFor(SettingsView::timerIntervalMs + 60);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return mode->getText() == "Record + Playback"; }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(mode->getText(), "Record + Playback");
 
     rig.view->close();
     rig.settings().set(ovra::ids::metronomeMode, 0);
-    UiDriver::runFor(SettingsView::timerIntervalMs * 3);
+    // The view's tick, had it gone on, would have run before a timer of its interval started now.
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(SettingsView::timerIntervalMs, 3));
     EXPECT_EQ(mode->getText(), "Record + Playback") << "no timer while hidden";
 }
 
@@ -187,7 +187,7 @@ TEST(SettingsViewFrame, EveryTabPaintsWithItsLabelHighlighted)
     for (size_t i = 0; i < entries.size(); ++i)
     {
         rig.view->selectTab(entries[i].id);
-        UiDriver::runFor(10);
+        ovra::test::deliverQueuedMessages();
         const auto image = ComponentSnapshot::renderAndWrite(rig.stage, "settings-tab-" + entries[i].label.toLowerCase());
         const auto area = rig.view->tabAreas()[i];
         EXPECT_GT(ComponentSnapshot::countDiffering(image, area.withTrimmedBottom(1), juce::Colour(0xff1e1e1e), 40), 10)

@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/settings/StoragePanel.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,8 @@ TEST(StoragePanel, AQuestionAnsweredAfterThePanelWentDeletesNothing)
     StorageStage s;
     s.panel->model().toggle(0);
     s.panel->updateSummary();
-    s.panel->deleteButton().triggerClick();
-    UiDriver::runFor(20);
+    s.panel->deleteButton().triggerClick(); // the click is posted
+    ovra::test::deliverQueuedMessages();
     ASSERT_TRUE(s.pending);
     s.panel.reset();
     s.pending();

@@ -1,5 +1,7 @@
 #include "SongViewRig.h"
 
+#include "ui/UiWaits.h"
+
 #include "model/Identifiers.h"
 #include "model/SongState.h"
 
@@ -29,6 +31,8 @@ struct ShownTimeline
         for (int i = 0; i < steps; ++i)
             ids.push_back(rig.addStep(i % 3));
         rig.view.showView();
+        // The window opens under the pointer.
+        EXPECT_TRUE(ovra::test::waitForWindowArrival(rig.window));
     }
     TimelineRig rig;
     UiDriver driver{rig.window};
@@ -324,8 +328,7 @@ TEST(SongTimelineComponent, TheViewOffersItsActionsOnlyWhileOpenAndItsCloseActio
 
     rig.descriptor("songTlClose")->setter(1.0f);
     EXPECT_TRUE(rig.view.isVisible()) << "the close is posted";
-    UiDriver::runFor(20);
-    EXPECT_FALSE(rig.view.isVisible());
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !rig.view.isVisible(); }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(rig.closes, 1);
     EXPECT_TRUE(rig.view.registration().addresses().empty());
     EXPECT_EQ(rig.descriptor("songTlInsert"), nullptr);

@@ -1,5 +1,7 @@
 #include "SongViewRig.h"
 
+#include "ui/UiWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -19,6 +21,8 @@ struct ShownTracker
         for (int i = 0; i < steps; ++i)
             ids.push_back(rig.addStep(segments[i % 3]));
         rig.view.showView();
+        // The window opens under the pointer.
+        EXPECT_TRUE(ovra::test::waitForWindowArrival(rig.window));
     }
     juce::Point<int> cellCentre(int row, int column) { return rig.view.cellArea(row, column).getCentre(); }
     bool press(const juce::KeyPress& key) { return driver.key(key); }
@@ -122,11 +126,11 @@ TEST(SongTrackerComponent, TheSegmentMenuListsTheSegmentsWithEventsAndAClosedVie
 
     // A click on a segment cell opens the menu; closing the view with it open assigns nothing.
     shown.driver.click(shown.cellCentre(0, 1));
-    UiDriver::runFor(50);
+    EXPECT_NE(ovra::test::waitForMenuWindow(), nullptr);
     EXPECT_EQ(rig.model.selectedStepId, shown.ids[0]);
     EXPECT_FALSE(rig.model.editing) << "the segment column asks for no edit mode";
     rig.view.close();
-    UiDriver::runFor(50);
+    EXPECT_TRUE(ovra::test::waitForMenusClosed()) << "the menu went with the view and gave its answer";
     EXPECT_EQ(rig.rows()[0].segmentRef, 0);
     EXPECT_EQ(rig.closes, 1);
 
@@ -245,8 +249,7 @@ TEST(SongTrackerComponent, EscapeLeavesHelpModeThenClosesAndTheActionsLiveWhileO
     rig.view.showView();
     rig.descriptor("songTkClose")->setter(1.0f);
     EXPECT_TRUE(rig.view.isVisible());
-    UiDriver::runFor(20);
-    EXPECT_FALSE(rig.view.isVisible());
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !rig.view.isVisible(); }, ovra::test::uiWaitLimitMs));
     EXPECT_EQ(rig.closes, 2);
 
     rig.view.showView();

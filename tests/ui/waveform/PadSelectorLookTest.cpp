@@ -3,6 +3,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 #include "ui/face/MachineAssets.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ TEST(PadSelectorLook, AMenuInTheLookHasRowsOf26PixelsAndNoBorder)
     ovra::test::FaceStage stage{300, 200};
     ovra::test::UiDriver driver(stage);
     stage.toFront(true);
-    ovra::test::pumpMessagesUntil([&] { return stage.getPeer()->isFocused(); }, 3.0);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return stage.getPeer()->isFocused(); }, 30.0));
+    ASSERT_TRUE(ovra::test::waitForWindowSystem());
 
     juce::PopupMenu menu;
     menu.setLookAndFeel(&look);
@@ -120,10 +122,10 @@ TEST(PadSelectorLook, AMenuInTheLookHasRowsOf26PixelsAndNoBorder)
             window = juce::Component::getCurrentlyModalComponent();
             return window != nullptr && window->isShowing();
         },
-        10.0);
+        30.0);
     ASSERT_NE(window, nullptr);
     ovra::test::ComponentSnapshot::renderAndWrite(*window, "waveform-pad-selector-menu");
     EXPECT_EQ(window->getHeight(), 3 * 26);
     juce::PopupMenu::dismissAllActiveMenus();
-    ovra::test::UiDriver::runFor(100);
+    EXPECT_TRUE(ovra::test::waitForMenusClosed());
 }

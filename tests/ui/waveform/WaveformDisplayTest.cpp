@@ -4,6 +4,7 @@
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/waveform/WaveformPalette.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -259,7 +260,9 @@ TEST_F(Canvas, ALongTouchTurnsIntoTheSecondaryGestureWhereItBegan)
 
     touch(display, 0, {300, 100}, true);
     touch(display, 0, {304, 102}, true); // within 8 px: still a long press
-    ovra::test::UiDriver::runFor(700);
+    // The long press's timer, run here when it falls due.
+    ASSERT_TRUE(display.isTimerRunning());
+    display.timerCallback();
     touch(display, 0, {340, 102}, true);
     touch(display, 0, {340, 102}, false);
     EXPECT_EQ(log.calls, juce::StringArray("press 300", "drag 304", "cancel", "secondary 300", "secondary drag 340",
@@ -268,7 +271,7 @@ TEST_F(Canvas, ALongTouchTurnsIntoTheSecondaryGestureWhereItBegan)
     log.calls.clear();
     touch(display, 0, {400, 100}, true);
     touch(display, 0, {420, 100}, true); // beyond 8 px: a plain drag
-    ovra::test::UiDriver::runFor(700);
+    EXPECT_FALSE(display.isTimerRunning()) << "no long press is pending (only its timer makes one)";
     touch(display, 0, {420, 100}, false);
     EXPECT_EQ(log.calls, juce::StringArray("press 400", "drag 420", "release 420"));
 }

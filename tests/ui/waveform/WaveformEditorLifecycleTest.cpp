@@ -8,6 +8,7 @@
 #include "model/MultiModeSnapshot.h"
 #include "padedit/PadPointCommands.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,9 @@ struct EditorOwnWindow
         editor->setBounds(stage.getLocalBounds());
         editor->showForPad(0);
         stage.toFront(true);
-        pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 3.0);
+        EXPECT_TRUE(pumpMessagesUntil([this] { return stage.getPeer()->isFocused(); }, 30.0));
+        // The window system's focus events for the window come through before the first click.
+        EXPECT_TRUE(waitForWindowSystem());
     }
 
     // Clicks the point and returns the menu that comes up (null when none does).
@@ -51,7 +54,7 @@ struct EditorOwnWindow
                 menu = juce::Component::getCurrentlyModalComponent();
                 return menu != nullptr && menu->isShowing();
             },
-            10.0);
+            30.0);
         return menu;
     }
 
@@ -61,8 +64,9 @@ struct EditorOwnWindow
         juce::Component::SafePointer<juce::Component> watched(menu);
         editor.reset();
         const bool gone = watched == nullptr || !watched->isVisible();
-        UiDriver::runFor(200);
-        return gone && juce::Component::getCurrentlyModalComponent() == nullptr;
+        // Its modal state ends by a message.
+        const bool modalEnded = waitUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 30000);
+        return gone && modalEnded;
     }
 };
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "model/Identifiers.h"
 #include "model/MultiModeSnapshot.h"
+#include "ui/UiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,17 @@ struct QuickActions : ::testing::Test
         return [](float) {};
     }
 
-    // Waits until a controller's input gain has rested and was applied (or not).
+    // Waits until a controller's input gain has rested and was applied (or not). The editor calls
+    // it rested by its clock once inputGainRestMs passed after the controller's last value (all
+    // given before this call), and the next tick applies it.
     void letTheGainRest()
     {
-        UiDriver::runFor(static_cast<int>(WaveformEditorComponent::inputGainRestMs) + 50);
+        const auto calledAt = juce::Time::getMillisecondCounterHiRes();
+        ASSERT_TRUE(waitUntil([calledAt]
+                              { return juce::Time::getMillisecondCounterHiRes() - calledAt > WaveformEditorComponent::inputGainRestMs; }));
         tick(1);
         deliverQueuedMessages();
+        EXPECT_FALSE(rig.editor.isInputGainPending());
     }
 };
 } // namespace

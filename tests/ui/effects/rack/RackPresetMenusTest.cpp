@@ -11,6 +11,7 @@
 #include "support/ScopedFileSizeCap.h"
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 #include "ui/mixer/OpenMenu.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 using ovra::EffectChainTarget;
 using ovra::EffectType;
 using ovra::test::OpenMenu;
-using ovra::test::UiDriver;
 
 namespace
 {
@@ -56,9 +56,13 @@ bool answerPresetDialog(const juce::String& button)
     auto* b = alert != nullptr ? presetDialogButton(*alert, button) : nullptr;
     if (b == nullptr)
         return false;
+    // The click is posted; the alert's answer follows as a message once it leaves its modal state.
+    juce::Component::SafePointer<juce::Component> shown(alert);
     b->triggerClick();
-    UiDriver::runFor(100);
-    return true;
+    const bool answered = ovra::test::waitUntil([&shown] { return shown == nullptr || !shown->isCurrentlyModal(); },
+                                                ovra::test::uiWaitLimitMs);
+    ovra::test::deliverQueuedMessages();
+    return answered;
 }
 
 struct PresetMenus : testing::Test
@@ -76,19 +80,25 @@ struct PresetMenus : testing::Test
     {
         OpenMenu::dismiss();
         while (auto* alert = openPresetAlert())
-            alert->exitModalState(0), UiDriver::runFor(50);
+        {
+            juce::Component::SafePointer<juce::Component> shown(alert);
+            alert->exitModalState(0);
+            if (!ovra::test::waitUntil([&shown] { return shown == nullptr || !shown->isShowing(); },
+                                       ovra::test::uiWaitLimitMs))
+                break;
+        }
     }
 
     juce::StringArray openSlotMenu(int64_t id, EffectType type)
     {
         menus.showEffectPresetMenu(EffectChainTarget::Pad, 0, id, static_cast<int>(type), chip);
-        ovra::test::pumpMessagesUntil([] { return OpenMenu::window() != nullptr; }, 5.0);
+        EXPECT_NE(ovra::test::waitForMenuWindow(), nullptr);
         return OpenMenu::texts();
     }
     juce::StringArray openChainMenu(EffectChainTarget target, int index)
     {
         menus.showChainPresetMenu(target, index, chip.getScreenBounds());
-        ovra::test::pumpMessagesUntil([] { return OpenMenu::window() != nullptr; }, 5.0);
+        EXPECT_NE(ovra::test::waitForMenuWindow(), nullptr);
         return OpenMenu::texts();
     }
     // Types the name into the open prompt and presses its Save button.
@@ -169,8 +179,9 @@ TEST_F(PresetMenus, AVinylSlotOffersItsFactoryPresetsAndWornLpAppliesAsOneStep)
     EXPECT_EQ(openSlotMenu(gain, EffectType::gain), presetMenuTexts({"Factory", saveAsText}));
     OpenMenu::dismiss();
     // An empty slot has no menu.
+    // A menu opens at the call (its window is made there) or from a message it posts.
     menus.showEffectPresetMenu(EffectChainTarget::Pad, 0, 0, 1, chip);
-    UiDriver::runFor(100);
+    ovra::test::deliverQueuedMessages();
     EXPECT_EQ(OpenMenu::window(), nullptr);
 }
 
