@@ -1,4 +1,5 @@
 #include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/editor/SectionTitle.h"
 #include "ui/editor/ToastComponent.h"
@@ -99,8 +100,9 @@ TEST(ToastComponent, RealTimerHidesItWithoutHelp)
 {
     ToastStage stage(400, 300);
     stage.toast.show("Exported");
-    ovra::test::UiDriver::runFor(2400);
-    EXPECT_FALSE(stage.toast.isVisible());
+    ASSERT_TRUE(stage.toast.isVisible());
+    // The framework's own timer hides it (about two seconds on a quiet machine).
+    EXPECT_TRUE(ovra::test::waitUntil([&stage] { return !stage.toast.isVisible(); }));
 }
 
 // A title strip on a dark ground.
