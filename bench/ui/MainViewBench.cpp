@@ -1,11 +1,12 @@
 // The main view's own costs: start to first paint, the memory readout's tick in SP-1200 mode
-// and the view's idle load. Run under a display (tests/support/with-display.sh):
+// and the view's idle load, alone and with the mixer desk open. Run under a display (tests/support/with-display.sh):
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=MainView
 #include "ui/RunMessageLoop.h"
 #include "ui/editor/PluginEditor.h"
 
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
+#include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "support/MessagePump.h"
@@ -13,6 +14,8 @@
 #include "support/TempFolder.h"
 #include "ui/face/FaceRig.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/mainview/MachineView.h"
+#include "ui/mixer/MixerDeskComponent.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,4 +90,36 @@ void BM_MainViewIdleLoad(benchmark::State& state)
     ovra::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_MainViewIdleLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with the mixer desk open over the stock kit's 32 pads, with a stored mix to compare,
+// at rest (no device, nothing playing): the desk's timer, its header and its 33 meters
+// (target: under 0.5 %).
+void BM_MainViewMixerDeskAtRest(benchmark::State& state)
+{
+    ovra::MachineAssets::ensureLoaded();
+    {
+        ovra::test::TempFolder folder;
+        ovra::test::ProcessorWithOwnSettings owner(folder.path(), "MainViewMixerDesk",
+                                                   juce::AudioProcessor::wrapperType_Standalone);
+        auto& processor = *owner.processor;
+        for (int pad = 0; pad < 32; ++pad)
+            processor.getPadManager().padParameters(pad).resetSampleInfo("bench:pad" + juce::String(pad));
+        PluginEditor editor(processor);
+        editor.addToDesktop(0);
+        editor.setVisible(true);
+        auto& view = *editor.machineView();
+        view.openView(6);
+        view.mixCompare().saveMixerMix();
+        ovra::bench::runMessageLoopFor(1000); // first paints of the window and the desk
+        auto* desk = view.mixerDesk();
+        const int paintsBefore = desk != nullptr ? desk->paintCount() : 0;
+        for (auto _ : state)
+            state.counters["corePercent"] = 100.0 * ovra::bench::idleCoreShare(10000);
+        state.counters["deskShowing"] = desk != nullptr && desk->isShowing() ? 1 : 0;
+        state.counters["deskPaints"] = desk != nullptr ? desk->paintCount() - paintsBefore : 0;
+        editor.removeFromDesktop();
+    }
+    ovra::MachineAssets::releaseAll();
+}
+BENCHMARK(BM_MainViewMixerDeskAtRest)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

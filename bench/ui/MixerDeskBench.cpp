@@ -1,5 +1,5 @@
 // The mixer desk's costs: a whole repaint at 1920 x 1080 (nine slots), a refresh over 64
-// channels, a resize that rescales the strip artwork, the desk's own load left open at rest, with
+// channels and its strip list, a resize that rescales the strip artwork, the desk's own load left open at rest, with
 // 32 meters moving and hidden, and from showing it to its first paint. Run under a display:
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=MixerDesk
 #include "ui/RunMessageLoop.h"
@@ -49,6 +49,13 @@ struct MixerDeskBenchRig
             return ovra::MeterTap::Reading{level, false, level, level * 0.9f};
         };
         services.chainTree = sources.chainTreeFor;
+        // The header's state as the main view gives it: whether anything but the master is listed.
+        services.abState = [this]
+        {
+            ovra::MixerHeaderComponent::AbState ab;
+            ab.canSave = viewModel->buildStripList().strips.size() > 1;
+            return ab;
+        };
         desk->setServices(std::move(services));
         desk->setModel(viewModel.get());
         desk->setSize(1920, 1080);
@@ -136,6 +143,17 @@ void BM_MixerDeskRefreshStrips64(benchmark::State& state)
     state.counters["stripsMade"] = static_cast<double>(rig.desk->poolSize() - pool);
 }
 BENCHMARK(BM_MixerDeskRefreshStrips64)->Unit(benchmark::kMicrosecond);
+
+// The strip list over 32 sounding pads and 32 customised groups, as every model change (and
+// the header's state) derives it (target: 50 us).
+void BM_MixerDeskStripList(benchmark::State& state)
+{
+    MixerDeskBenchRig rig(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rig.viewModel->buildStripList());
+    state.counters["strips"] = static_cast<double>(rig.viewModel->buildStripList().strips.size());
+}
+BENCHMARK(BM_MixerDeskStripList)->Unit(benchmark::kMicrosecond);
 
 // A window resize between two sizes: layout, pool and the three artworks rescaled (target: 16 ms).
 void BM_MixerDeskResizeWithRescale(benchmark::State& state)

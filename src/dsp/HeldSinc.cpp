@@ -1,7 +1,9 @@
 #include "dsp/HeldSinc.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace ovra
@@ -119,6 +121,53 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
         frac -= whole;
     }
 
+    state.fraction = frac;
+    state.nextInputTaken = next > pos;
+    return pos;
+}
+
+bool isHeldSincAtRest(const HeldSincState& state)
+{
+    std::uint32_t bits = 0;
+    for (const float v : state.history)
+        bits |= std::bit_cast<std::uint32_t>(v);
+    return bits == 0;
+}
+
+int advanceHeldSincAtRest(HeldSincState& state, int count, double ratio)
+{
+    if (count <= 0)
+        return 0;
+
+    // The loop of resampleHeldSinc with its history writes counted instead of made, and no sum:
+    // the same steps in the same order, so the position ends bit for bit where it would.
+    constexpr int mask = HeldSincState::historySize - 1;
+    int next = state.nextInputTaken ? 1 : 0;
+    int pos = 0;
+    double frac = state.fraction;
+    int writes = 0;
+    const auto step = [&](auto floorOf)
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            if (next <= pos)
+            {
+                writes += pos + 1 - next;
+                next = pos + 1;
+            }
+            frac += ratio;
+            const double whole = floorOf(frac);
+            pos += static_cast<int>(whole);
+            frac -= whole;
+        }
+    };
+    if (ratio > 0.0 && ratio < 1.0 && frac >= 0.0 && frac < 1.0)
+        // The position stays in [0, 1) and a step ends below 2: its floor is 0 or 1.
+        step([](double x) { return x >= 1.0 ? 1.0 : 0.0; });
+    else
+        step([](double x) { return std::floor(x); });
+
+    state.writeIndex = (state.writeIndex + (writes & mask)) & mask;
     state.fraction = frac;
     state.nextInputTaken = next > pos;
     return pos;

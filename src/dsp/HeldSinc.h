@@ -34,4 +34,14 @@ std::vector<float> buildHeldSincTable();
 int resampleHeldSinc(HeldSincState& state, const float* table, const float* input, int available,
                      float* output, int count, double ratio);
 
+// Whether every sample of the history is +0.0f (all bits clear). Fed only such zeros, such a
+// state produces +0.0f and writes +0.0f over +0.0f: only its read position moves.
+bool isHeldSincAtRest(const HeldSincState& state);
+
+// What resampleHeldSinc does to a state at rest fed `count` output samples of +0.0f input:
+// moves the read position and the history's write index exactly as it would, and returns the
+// input samples consumed. The history is left as it is (it would only be rewritten with the
+// zeros it holds) and no output is written: every sample of it would be +0.0f.
+int advanceHeldSincAtRest(HeldSincState& state, int count, double ratio);
+
 } // namespace ovra

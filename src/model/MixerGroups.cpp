@@ -5,7 +5,7 @@
 #include "model/TreeEnsure.h"
 #include "model/TreeValues.h"
 
-#include <set>
+#include <cstdint>
 
 namespace ovra
 {
@@ -192,14 +192,20 @@ void MixerGroups::replaceGroup(int n, const juce::ValueTree& tree)
         mGroups.removeChild(group, nullptr);
 }
 
-PadGroupTable MixerGroups::padGroupTable() const
+namespace
 {
-    PadGroupTable table;
-    const auto pads = mRoot.getChildWithName(ids::pads);
+// Calls visit(group, pad) for every pad of the root's pad banks, in bank and position order: a
+// pad's group is its mixGroup, else its channelAssignment, else 1, limited to 1..32. A bank whose
+// number is out of range or already seen is passed over.
+template <typename Visit>
+void forEachPadGroup(const juce::ValueTree& root, Visit&& visit)
+{
+    const auto pads = root.getChildWithName(ids::pads);
     if (!pads.isValid())
-        return table;
+        return;
 
-    std::set<int> seenBanks;
+    static_assert(numBanks <= 32);
+    std::uint32_t seenBanks = 0;
     int banksBefore = 0;
     for (const auto& bank : pads)
     {
@@ -207,8 +213,12 @@ PadGroupTable MixerGroups::padGroupTable() const
             continue;
         const int bankNumber = readInt(bank, ids::bankIndex, banksBefore);
         ++banksBefore;
-        if (bankNumber < 0 || bankNumber >= numBanks || !seenBanks.insert(bankNumber).second)
+        if (bankNumber < 0 || bankNumber >= numBanks)
             continue;
+        const auto bankBit = std::uint32_t{1} << bankNumber;
+        if ((seenBanks & bankBit) != 0)
+            continue;
+        seenBanks |= bankBit;
 
         for (int position = 0; position < padsPerBank; ++position)
         {
@@ -220,19 +230,32 @@ PadGroupTable MixerGroups::padGroupTable() const
                 group = readInt(pad, ids::mixGroup, 1);
             else if (pad.hasProperty(ids::channelAssignment))
                 group = readInt(pad, ids::channelAssignment, 1);
-            table[juce::jlimit(firstGroup, lastGroup, group)].push_back(bankNumber * padsPerBank + position);
+            visit(juce::jlimit(MixerGroups::firstGroup, MixerGroups::lastGroup, group),
+                  bankNumber * padsPerBank + position);
         }
     }
+}
+} // namespace
+
+PadGroupTable MixerGroups::padGroupTable() const
+{
+    PadGroupTable table;
+    forEachPadGroup(mRoot, [&table](int group, int pad) { table[group].push_back(pad); });
     return table;
 }
 
 std::vector<int> MixerGroups::padsOfGroup(int n) const
 {
+    std::vector<int> pads;
     if (!isGroupNumber(n))
-        return {};
-    auto table = padGroupTable();
-    const auto found = table.find(n);
-    return found != table.end() ? std::move(found->second) : std::vector<int>();
+        return pads;
+    forEachPadGroup(mRoot,
+                    [&pads, n](int group, int pad)
+                    {
+                        if (group == n)
+                            pads.push_back(pad);
+                    });
+    return pads;
 }
 
 void MixerGroups::removeGroupIfEmpty(juce::ValueTree& group)

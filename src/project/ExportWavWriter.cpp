@@ -3,19 +3,199 @@
 #include "platform/AtomicFileWrite.h"
 #include "project/AtomicReplace.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace ovra::project
 {
+namespace
+{
+constexpr int wavStreamBufferBytes = 16384;
+
+// The channel mask of the framework's layout for a channel count: none for mono, stereo and
+// counts past 8 (discrete channels), else the speakers of its standard layout.
+uint32_t wavChannelMask(int channels)
+{
+    juce::AudioChannelSet set;
+    switch (channels)
+    {
+        case 3: set = juce::AudioChannelSet::createLCR(); break;
+        case 4: set = juce::AudioChannelSet::quadraphonic(); break;
+        case 5: set = juce::AudioChannelSet::create5point0(); break;
+        case 6: set = juce::AudioChannelSet::create5point1(); break;
+        case 7: set = juce::AudioChannelSet::create7point0SDDS(); break;
+        case 8: set = juce::AudioChannelSet::create7point1SDDS(); break;
+        default: return 0;
+    }
+    uint32_t mask = 0;
+    for (const auto type : set.getChannelTypes())
+        mask |= uint32_t{1} << (static_cast<int>(type) - 1);
+    return mask;
+}
+
+// Little-endian fields appended to a header.
+struct WavHeaderBytes
+{
+    std::vector<uint8_t> bytes;
+
+    void tag(const char (&name)[5]) { bytes.insert(bytes.end(), name, name + 4); }
+    void u16(uint32_t v)
+    {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    void u32(uint32_t v)
+    {
+        u16(v & 0xffffu);
+        u16(v >> 16);
+    }
+    void u64(uint64_t v)
+    {
+        u32(static_cast<uint32_t>(v));
+        u32(static_cast<uint32_t>(v >> 32));
+    }
+    void zeros(int n) { bytes.insert(bytes.end(), static_cast<size_t>(n), uint8_t{0}); }
+};
+
+// convertSample for a block, as plain loops the compiler vectorises: no call and no branch per
+// sample, only arithmetic followed by selects, all in single precision.
+//
+// y = x * 2^(bits-1) is exact for every float (or an infinity where the double product would
+// only be out of range). A sample is clipped exactly when nearbyint(y) is past a limit, that is
+// when y >= highest + 1/2 or y < lowest - 1/2 (halves round to even: highest + 1/2 rounds up
+// to an even value past highest, lowest - 1/2 up to lowest itself); a NaN compares false to
+// both and becomes 0. Any other y is rounded exactly, halves to even: at 16 bits adding and
+// taking away 1.5 x 2^23 rounds a |y| up to 2^22; at 24 bits the same with 1.5 x 2^24 first
+// rounds y to an even integer e, and y = e + (y - e) rounds to e plus the rounding of the
+// exact remainder (at most 1 in size), since moving by an even integer keeps where the halves
+// go.
+inline float wavPick(bool condition, float yes, float no) noexcept
+{
+    return condition ? yes : no;
+}
+
+inline int32_t wavInt16(float x, int& clipped) noexcept
+{
+    const float y = x * 32768.0f;
+    const bool high = y >= 32767.5f;
+    const bool low = y < -32768.5f;
+    clipped += high | low;
+    const float r = (y + 12582912.0f) - 12582912.0f;
+    return static_cast<int32_t>(wavPick(high, 32767.0f, wavPick(low, -32768.0f, wavPick(r == r, r, 0.0f))));
+}
+
+inline int32_t wavInt24(float x, int& clipped) noexcept
+{
+    const float y = x * 8388608.0f;
+    const bool high = y >= 8388607.5f;
+    const bool low = y < -8388608.0f; // below -2^23 a float is at most -2^23 - 1
+    clipped += high | low;
+    const float even = (y + 25165824.0f) - 25165824.0f;
+    const float r = even + (((y - even) + 12582912.0f) - 12582912.0f);
+    return static_cast<int32_t>(wavPick(high, 8388607.0f, wavPick(low, -8388608.0f, wavPick(r == r, r, 0.0f))));
+}
+
+// A sample's bits in the file's byte order (little-endian).
+inline uint16_t wavLittle(uint16_t v) noexcept
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return v;
+    else
+        return static_cast<uint16_t>((v >> 8) | (v << 8));
+}
+
+inline uint32_t wavLittle(uint32_t v) noexcept
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return v;
+    else
+        return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
+}
+
+// 16 bits, one or two channels: straight from the floats to the frames' bytes.
+int wavMono16(const float* __restrict in, int n, uint8_t* __restrict out) noexcept
+{
+    int clipped = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto v = wavLittle(static_cast<uint16_t>(wavInt16(in[i], clipped)));
+        std::memcpy(out + 2 * static_cast<ptrdiff_t>(i), &v, 2);
+    }
+    return clipped;
+}
+
+int wavStereo16(const float* __restrict left, const float* __restrict right, int n, uint8_t* __restrict out) noexcept
+{
+    int clipped = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto l = wavLittle(static_cast<uint16_t>(wavInt16(left[i], clipped)));
+        const auto r = wavLittle(static_cast<uint16_t>(wavInt16(right[i], clipped)));
+        std::memcpy(out + 4 * static_cast<ptrdiff_t>(i), &l, 2);
+        std::memcpy(out + 4 * static_cast<ptrdiff_t>(i) + 2, &r, 2);
+    }
+    return clipped;
+}
+
+// Any depth and channel count: a channel's integers, then placed into the frames.
+int wavIntegers(const float* __restrict in, int n, int bitDepth, int32_t* __restrict out) noexcept
+{
+    int clipped = 0;
+    if (bitDepth == 16)
+        for (int i = 0; i < n; ++i)
+            out[i] = wavInt16(in[i], clipped);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = wavInt24(in[i], clipped);
+    return clipped;
+}
+
+// The integers of every channel (channel c's n of them at values + c x n) into the frames, in
+// file order. At 24 bits four bytes are stored per sample and the next sample overwrites the
+// fourth: the last one needs one byte of room past it.
+void wavPlace24Stereo(const int32_t* __restrict left, const int32_t* __restrict right, int n,
+                      uint8_t* __restrict out) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto l = wavLittle(static_cast<uint32_t>(left[i]));
+        const auto r = wavLittle(static_cast<uint32_t>(right[i]));
+        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i), &l, 4);
+        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i) + 3, &r, 4);
+    }
+}
+
+template <int Bytes>
+void wavPlace(const int32_t* __restrict values, int n, int channels, uint8_t* __restrict out) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < channels; ++c, out += Bytes)
+        {
+            const auto v = static_cast<uint32_t>(values[static_cast<ptrdiff_t>(c) * n + i]);
+            if constexpr (Bytes == 2)
+            {
+                const auto bits = wavLittle(static_cast<uint16_t>(v));
+                std::memcpy(out, &bits, 2);
+            }
+            else
+            {
+                const auto bits = wavLittle(v);
+                std::memcpy(out, &bits, 4);
+            }
+        }
+}
+} // namespace
+
 ExportWavWriter::~ExportWavWriter()
 {
     discard();
 }
 
-void ExportWavWriter::dropWriter()
+void ExportWavWriter::dropStream()
 {
-    mWriter.reset(); // closes the stream it owns
-    mStream = nullptr;
+    mStream.reset(); // flushes and closes
 }
 
 void ExportWavWriter::deleteStaging()
@@ -27,7 +207,7 @@ void ExportWavWriter::deleteStaging()
 
 void ExportWavWriter::discard()
 {
-    dropWriter();
+    dropStream();
     deleteStaging();
 }
 
@@ -54,6 +234,86 @@ int32_t ExportWavWriter::convertSample(float sample, int bitDepth, bool& clipped
     return static_cast<int32_t>(v);
 }
 
+int ExportWavWriter::convertFrames(const float* const* channels, int channelCount, int frames, int bitDepth,
+                                   uint8_t* out, int32_t* scratch) noexcept
+{
+    if (frames <= 0 || channelCount <= 0)
+        return 0;
+    if (bitDepth == 16 && channelCount == 1)
+        return wavMono16(channels[0], frames, out);
+    if (bitDepth == 16 && channelCount == 2)
+        return wavStereo16(channels[0], channels[1], frames, out);
+    int clipped = 0;
+    for (int c = 0; c < channelCount; ++c)
+        clipped += wavIntegers(channels[c], frames, bitDepth, scratch + static_cast<ptrdiff_t>(c) * frames);
+    if (bitDepth == 16)
+        wavPlace<2>(scratch, frames, channelCount, out);
+    else if (channelCount == 2)
+        wavPlace24Stereo(scratch, scratch + frames, frames, out);
+    else
+        wavPlace<3>(scratch, frames, channelCount, out);
+    return clipped;
+}
+
+std::vector<uint8_t> ExportWavWriter::headerFor(int bitDepth, int channelCount, double sampleRate, uint64_t frames)
+{
+    const auto channels = static_cast<uint32_t>(channelCount);
+    const auto bits = static_cast<uint32_t>(bitDepth);
+    const uint64_t bytesPerFrame = channels * bits / 8;
+    const uint64_t dataSize = bytesPerFrame * frames;
+    const uint32_t mask = wavChannelMask(channelCount);
+    const bool rf64 = dataSize >= 0x100000000ull;
+    const bool extensible = rf64 || mask != 0;
+    // RIFF tag, WAVE, a 40-byte format, the data chunk (padded to even) and the ds64 chunk.
+    auto riffSize = static_cast<int64_t>(4 + 8 + 40 + 8 + dataSize + (dataSize & 1) + 8 + 28);
+    riffSize += riffSize & 1;
+
+    WavHeaderBytes h;
+    h.bytes.reserve(headerSize);
+    h.tag(rf64 ? "RF64" : "RIFF");
+    h.u32(rf64 ? 0xffffffffu : static_cast<uint32_t>(riffSize));
+    h.tag("WAVE");
+    if (rf64)
+    {
+        h.tag("ds64");
+        h.u32(28);
+        h.u64(static_cast<uint64_t>(riffSize));
+        h.u64(dataSize);
+        h.zeros(12);
+    }
+    else
+    {
+        // The pad that keeps the header one size whether it ends up RIFF or RF64.
+        const int pad = 28 + (extensible ? 0 : 24);
+        h.tag("JUNK");
+        h.u32(static_cast<uint32_t>(pad));
+        h.zeros(pad);
+    }
+    h.tag("fmt ");
+    h.u32(extensible ? 40 : 16);
+    h.u16(extensible ? 0xfffe : 1);
+    h.u16(channels);
+    h.u32(static_cast<uint32_t>(static_cast<int>(sampleRate)));
+    h.u32(static_cast<uint32_t>(static_cast<int>(static_cast<double>(bytesPerFrame) * sampleRate)));
+    h.u16(static_cast<uint32_t>(bytesPerFrame));
+    h.u16(bits);
+    if (extensible)
+    {
+        h.u16(22);
+        h.u16(bits);
+        h.u32(mask);
+        // KSDATAFORMAT_SUBTYPE_PCM
+        h.u32(1);
+        h.u16(0);
+        h.u16(0x10);
+        for (const uint8_t b : {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71})
+            h.bytes.push_back(b);
+    }
+    h.tag("data");
+    h.u32(rf64 ? 0xffffffffu : static_cast<uint32_t>(frames * bytesPerFrame));
+    return h.bytes;
+}
+
 LoadResult ExportWavWriter::open(const juce::File& target, int bitDepth, int channelCount, double sampleRate)
 {
     discard();
@@ -70,68 +330,47 @@ LoadResult ExportWavWriter::open(const juce::File& target, int bitDepth, int cha
     mTarget = target;
     mBitDepth = bitDepth;
     mChannelCount = channelCount;
+    mSampleRate = sampleRate;
     mFramesWritten = 0;
     mClippedSamples = 0;
     mFailed = false;
 
     mStaging = stagingSiblingFor(target);
-    auto stream = std::make_unique<juce::FileOutputStream>(mStaging, 16384);
-    if (!stream->openedOk())
+    mStream = std::make_unique<juce::FileOutputStream>(mStaging, wavStreamBufferBytes);
+    const auto header = headerFor(bitDepth, channelCount, sampleRate, 0);
+    if (!mStream->openedOk() || !mStream->write(header.data(), header.size()))
     {
-        stream.reset();
+        dropStream();
         deleteStaging();
         return LoadResult::failure("Could not open " + target.getFileName() + " for writing");
     }
-    auto* rawStream = stream.get();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
-        rawStream, sampleRate, static_cast<unsigned int>(channelCount), bitDepth, {}, 0));
-    if (writer == nullptr)
-    {
-        stream.reset();
-        deleteStaging();
-        return LoadResult::failure("Could not create the WAV writer");
-    }
-    stream.release(); // the writer owns it now
-    mStream = rawStream;
-    mWriter = std::move(writer);
 
-    mScratch.assign(static_cast<size_t>(channelCount) * blockFrames, 0);
-    mChannelPointers.assign(static_cast<size_t>(channelCount) + 1, nullptr); // null-terminated
-    for (int c = 0; c < channelCount; ++c)
-        mChannelPointers[static_cast<size_t>(c)] = mScratch.data() + static_cast<size_t>(c) * blockFrames;
+    // A block of frames as the file stores them, and the byte a 24-bit sample spills over.
+    const auto frameBytes = static_cast<size_t>(channelCount) * static_cast<size_t>(bitDepth / 8);
+    mBytes.assign(frameBytes * blockFrames + 1, 0);
+    mChannels.assign(static_cast<size_t>(channelCount), nullptr);
+    mSilence.assign(blockFrames, 0.0f);
+    mIntegers.assign(static_cast<size_t>(channelCount) * blockFrames, 0);
     return LoadResult::success();
 }
 
 bool ExportWavWriter::write(const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
-    if (mWriter == nullptr || mFailed)
+    if (mStream == nullptr || mFailed)
         return false;
     if (numSamples < 1)
         return true;
-    const int shift = mBitDepth == 16 ? 16 : 8;
+    const auto frameBytes = static_cast<size_t>(mChannelCount) * static_cast<size_t>(mBitDepth / 8);
     const int sourceChannels = buffer.getNumChannels();
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min(blockFrames, numSamples - done);
+        // File channels the buffer lacks read the block of silence.
         for (int c = 0; c < mChannelCount; ++c)
-        {
-            auto* out = mScratch.data() + static_cast<size_t>(c) * blockFrames;
-            if (c >= sourceChannels)
-            {
-                std::fill(out, out + n, 0);
-                continue;
-            }
-            const float* in = buffer.getReadPointer(c, startSample + done);
-            for (int i = 0; i < n; ++i)
-            {
-                bool clipped = false;
-                const auto v = convertSample(in[i], mBitDepth, clipped);
-                mClippedSamples += clipped ? 1 : 0;
-                out[i] = static_cast<int32_t>(static_cast<uint32_t>(v) << shift);
-            }
-        }
-        if (!mWriter->write(mChannelPointers.data(), n))
+            mChannels[static_cast<size_t>(c)] =
+                c < sourceChannels ? buffer.getReadPointer(c, startSample + done) : mSilence.data();
+        mClippedSamples += convertFrames(mChannels.data(), mChannelCount, n, mBitDepth, mBytes.data(), mIntegers.data());
+        if (!mStream->write(mBytes.data(), static_cast<size_t>(n) * frameBytes))
         {
             mFailed = true;
             return false;
@@ -144,22 +383,26 @@ bool ExportWavWriter::write(const juce::AudioBuffer<float>& buffer, int startSam
 
 LoadResult ExportWavWriter::finish()
 {
-    if (mWriter == nullptr)
+    if (mStream == nullptr)
         return LoadResult::failure("Export writer is not open");
     const auto name = mTarget.getFileName();
+    if (!mFailed)
+    {
+        // The data padded to an even length, then the header with the sizes written.
+        const auto frames = static_cast<uint64_t>(mFramesWritten);
+        const uint64_t dataSize = frames * static_cast<uint64_t>(mChannelCount) * static_cast<uint64_t>(mBitDepth / 8);
+        const auto header = headerFor(mBitDepth, mChannelCount, mSampleRate, frames);
+        const bool padded = (dataSize & 1) == 0 || mStream->writeByte(0);
+        mFailed = !padded || !mStream->setPosition(0) || !mStream->write(header.data(), header.size());
+        mStream->flush();
+        mFailed = mFailed || !mStream->getStatus().wasOk();
+    }
     if (mFailed)
     {
         discard();
         return LoadResult::failure("Could not write " + name);
     }
-    mWriter->flush();
-    const bool streamOk = mStream->getStatus().wasOk();
-    dropWriter(); // completes the header and closes the file
-    if (!streamOk)
-    {
-        deleteStaging();
-        return LoadResult::failure("Could not write " + name);
-    }
+    dropStream();
     const auto staging = mStaging;
     mStaging = juce::File();
     if (!platform::replaceWithSibling(staging, mTarget))

@@ -15,6 +15,10 @@ namespace ovra::project
 // of the target, which replaces the target only when the whole file was written and closed.
 // Any failure, discard or destruction deletes the staging file and leaves the target as it
 // was. Used by one thread at a time; write allocates nothing.
+//
+// The file is the framework's WAV layout (a 104-byte header: RIFF with a JUNK pad, or RF64
+// with its ds64 chunk past 4 GiB of samples; no metadata), written by this class in one pass
+// from the float samples to the file's bytes.
 class ExportWavWriter
 {
 public:
@@ -36,23 +40,36 @@ public:
     const juce::File& target() const { return mTarget; }
 
     // The stored integer of one sample at 16 or 24 bits, not yet left-aligned; clipped is set
-    // when it had to be clamped.
+    // when it had to be clamped. The definition the block conversion keeps, sample for sample.
     static int32_t convertSample(float sample, int bitDepth, bool& clipped) noexcept;
 
+    // Converts `frames` frames of the channels to the file's little-endian bytes at 16 or 24
+    // bits, frame after frame, each sample as convertSample makes it, and returns how many
+    // were clipped. out needs room for the frames and one byte more; scratch for a frame's
+    // samples for every frame (channelCount x frames integers).
+    static int convertFrames(const float* const* channels, int channelCount, int frames, int bitDepth,
+                             uint8_t* out, int32_t* scratch) noexcept;
+
+    // The file's 104 header bytes once `frames` frames are written.
+    static std::vector<uint8_t> headerFor(int bitDepth, int channelCount, double sampleRate, uint64_t frames);
+
     static constexpr int blockFrames = 4096;
+    static constexpr int headerSize = 104;
 
 private:
-    void dropWriter();
+    void dropStream();
     void deleteStaging();
 
     juce::File mTarget;
     juce::File mStaging;
-    juce::FileOutputStream* mStream = nullptr; // owned by mWriter once that exists
-    std::unique_ptr<juce::AudioFormatWriter> mWriter;
-    std::vector<int32_t> mScratch;
-    std::vector<const int*> mChannelPointers;
+    std::unique_ptr<juce::FileOutputStream> mStream;
+    std::vector<uint8_t> mBytes;
+    std::vector<const float*> mChannels;
+    std::vector<float> mSilence;
+    std::vector<int32_t> mIntegers;
     int mBitDepth = 24;
     int mChannelCount = 2;
+    double mSampleRate = 44100.0;
     int64_t mFramesWritten = 0;
     int64_t mClippedSamples = 0;
     bool mFailed = false;

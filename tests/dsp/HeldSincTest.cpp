@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ovra
@@ -92,6 +95,56 @@ TEST(HeldSincTest, MissingInputRepeatsTheNewestSample)
     std::vector<float> input(10, 0.75f), output(120);
     resampleHeldSinc(state, table().data(), input.data(), 10, output.data(), 120, 1.0);
     EXPECT_NEAR(output.back(), 0.75f, 1e-6f);
+}
+
+TEST(HeldSincTest, AStateAtRestAdvancesOverZerosAsTheFilterWould)
+{
+    struct Case
+    {
+        double ratio;
+        double fraction;
+        int writeIndex;
+        bool nextInputTaken;
+        int count;
+        int available;
+    };
+    const Case cases[] = {
+        {26040.0 / 48000.0, 0.0, 0, false, 512, 300},   {26040.0 / 44100.0, 0.73, 127, true, 512, 310},
+        {44100.0 / 48000.0, 0.999, 64, false, 1, 8},    {1.0, 0.0, 5, true, 300, 301},
+        {0.25, 0.5, 100, false, 1000, 0},               {1.0000000005, 0.9999999999, 3, false, 257, 270},
+        {26040.0 / 96000.0, 0.125, 120, true, 0, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", fraction " << c.fraction << ", count " << c.count);
+        HeldSincState filtered;
+        filtered.fraction = c.fraction;
+        filtered.writeIndex = c.writeIndex;
+        filtered.nextInputTaken = c.nextInputTaken;
+        ASSERT_TRUE(isHeldSincAtRest(filtered));
+        HeldSincState skipped = filtered;
+
+        const std::vector<float> zeros(static_cast<size_t>(c.available) + 1, 0.0f);
+        std::vector<float> output(static_cast<size_t>(c.count) + 1, 5.0f);
+        const int used = resampleHeldSinc(filtered, table().data(), zeros.data(), c.available, output.data(),
+                                          c.count, c.ratio);
+        for (int n = 0; n < c.count; ++n)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(output[static_cast<size_t>(n)]), 0u) << "+0.0f at " << n;
+
+        EXPECT_EQ(advanceHeldSincAtRest(skipped, c.count, c.ratio), used);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(skipped.fraction), std::bit_cast<std::uint64_t>(filtered.fraction));
+        EXPECT_EQ(skipped.writeIndex, filtered.writeIndex);
+        EXPECT_EQ(skipped.nextInputTaken, filtered.nextInputTaken);
+        EXPECT_EQ(std::memcmp(skipped.history.data(), filtered.history.data(), sizeof(float) * skipped.history.size()), 0);
+        EXPECT_TRUE(isHeldSincAtRest(filtered));
+    }
+
+    // A negative zero or any sound in the history is not at rest.
+    HeldSincState state;
+    state.history[77] = -0.0f;
+    EXPECT_FALSE(isHeldSincAtRest(state));
+    state.history[77] = 1e-30f;
+    EXPECT_FALSE(isHeldSincAtRest(state));
 }
 
 TEST(ConverterFiltersTest, ButterworthPassesDcAndPeaksLate)

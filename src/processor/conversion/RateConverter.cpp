@@ -1,6 +1,7 @@
 #include "processor/conversion/RateConverter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace ovra
@@ -11,6 +12,45 @@ namespace
 int queueLengthFor(int blockSize, double ratio)
 {
     return static_cast<int>(std::ceil(std::max(1, blockSize) * ratio)) + 76;
+}
+
+// Whether all n samples are +0.0f (all bits clear).
+bool holdsOnlyZeros(const float* samples, int n) noexcept
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+        bits |= std::bit_cast<std::uint32_t>(samples[i]);
+    return bits == 0;
+}
+
+// Where a held-sinc state reads (its history aside), compared bit for bit.
+struct HeldSincPosition
+{
+    std::uint64_t fractionBits = 0;
+    int writeIndex = 0;
+    bool nextInputTaken = false;
+
+    bool operator==(const HeldSincPosition&) const = default;
+};
+
+HeldSincPosition heldSincPositionOf(const HeldSincState& state) noexcept
+{
+    return {std::bit_cast<std::uint64_t>(state.fraction), state.writeIndex, state.nextInputTaken};
+}
+
+void placeHeldSincAt(HeldSincState& state, const HeldSincPosition& position) noexcept
+{
+    state.fraction = std::bit_cast<double>(position.fractionBits);
+    state.writeIndex = position.writeIndex;
+    state.nextInputTaken = position.nextInputTaken;
+}
+
+// Whether the smoothing filter, fed +0.0f, gives +0.0f and ends with +0.0f in both its
+// memories: it holds zeros (of either sign) and its gain is not negative, so that g (0 + x1) is
+// +0.0f and adding p y1 (a zero of either sign, the pole may be negative) keeps it +0.0f.
+bool smoothingAtRest(const OnePoleLowPass& filter) noexcept
+{
+    return filter.x1 == 0.0f && filter.y1 == 0.0f && !std::signbit(filter.g);
 }
 } // namespace
 
@@ -80,6 +120,7 @@ void RateConverter::reset()
     mQueue.clear();
     mWaiting = 0;
     mSilentChannels = 0;
+    mSilentChannelBlocks = 0;
 }
 
 void RateConverter::process(const float* const* input, int inputChannels, int inputSamples,
@@ -121,6 +162,14 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
 
     const int available = mWaiting + accepted;
     int consumed = 0;
+    // Channels at rest that start from the same read position move the same way: the first
+    // one's move serves the others.
+    struct RestMove
+    {
+        HeldSincPosition before, after;
+        int consumed = 0;
+        bool made = false;
+    } restMove;
 
     for (int j = 0; j < n; ++j)
     {
@@ -144,9 +193,41 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         float* out = output[j];
         if (hold)
         {
-            consumed = resampleHeldSinc(mHoldStates[index], mKernelTable.data(), queue, available, out,
-                                        outputSamples, mRatio);
-            mSmoothingFilters[index].processBlock(out, outputSamples);
+            auto& state = mHoldStates[index];
+            auto& smoothing = mSmoothingFilters[index];
+            if (mSkipsSilence && isHeldSincAtRest(state) && holdsOnlyZeros(queue, available))
+            {
+                // Silence in, silence out: the held sinc would sum zeros and the smoothing
+                // would run down to zeros (or run once more over them when not yet at rest).
+                ++mSilentChannelBlocks;
+                if (restMove.made && heldSincPositionOf(state) == restMove.before)
+                {
+                    placeHeldSincAt(state, restMove.after);
+                    consumed = restMove.consumed;
+                }
+                else
+                {
+                    restMove.before = heldSincPositionOf(state);
+                    consumed = advanceHeldSincAtRest(state, outputSamples, mRatio);
+                    restMove.after = heldSincPositionOf(state);
+                    restMove.consumed = consumed;
+                    restMove.made = true;
+                }
+                juce::FloatVectorOperations::clear(out, outputSamples);
+                if (smoothingAtRest(smoothing))
+                {
+                    if (outputSamples > 0)
+                        smoothing.x1 = smoothing.y1 = 0.0f;
+                }
+                else
+                    smoothing.processBlock(out, outputSamples);
+            }
+            else
+            {
+                consumed = resampleHeldSinc(state, mKernelTable.data(), queue, available, out, outputSamples,
+                                            mRatio);
+                smoothing.processBlock(out, outputSamples);
+            }
         }
         else
         {

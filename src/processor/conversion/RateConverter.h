@@ -54,6 +54,16 @@ public:
     // Clears all history and the queue.
     void reset();
 
+    // In HeldSinc mode a channel whose history and queued input hold only +0.0f skips the
+    // held-sinc work (and the smoothing once it has run down): its output is +0.0f, exactly what
+    // the filters would give, and only its read position moves, bit for bit as the filters
+    // would move it. On by default; turned off, every block runs the filters (the two give the
+    // same output and state).
+    void setSkipsSilence(bool skip) noexcept { mSkipsSilence = skip; }
+    bool skipsSilence() const noexcept { return mSkipsSilence; }
+    // How many channel blocks took the silent path since prepare or reset.
+    std::int64_t silentChannelBlocks() const noexcept { return mSilentChannelBlocks; }
+
     // The converter's delay in output samples.
     int latencySamples() const;
 
@@ -78,6 +88,8 @@ private:
     int mPostFilterLatency = 0;
     int mAntiAliasLatency = 0;
     std::uint64_t mSilentChannels = 0;
+    bool mSkipsSilence = true;
+    std::int64_t mSilentChannelBlocks = 0;
 
     std::vector<juce::LagrangeInterpolator> mInterpolators;
     std::vector<HeldSincState> mHoldStates;

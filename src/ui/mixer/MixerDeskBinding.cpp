@@ -133,7 +133,7 @@ void MixerDeskComponent::pointStrip(MixerStripComponent& strip, const MixerStrip
     auto* target = &strip;
     strip.meter().isActive = [this, target]
     {
-        if (!isShowing() || !target->isVisible())
+        if (!showsOnScreen() || !target->isVisible())
             return false;
         if (target == mMasterStrip.get())
             return true;
@@ -209,6 +209,8 @@ void MixerDeskComponent::updateStripFromModel(MixerStripComponent& strip)
 
 void MixerDeskComponent::wireStrip(MixerStripComponent& strip)
 {
+    // The desk's timer polls the meter.
+    strip.meter().setPolledByOwner();
     auto* s = &strip;
     const auto refOf = [s] { return s->ref(); };
     strip.onKnobDragStart = [this, refOf](StripField field, float value)

@@ -421,15 +421,41 @@ void MixerDeskComponent::closeDesk()
 
 void MixerDeskComponent::followShowing()
 {
-    // A hidden desk costs nothing: its timer and its meters' timers run only while it is visible.
-    const bool shown = isVisible();
-    if (shown && !isTimerRunning())
-        startTimer(timerMs);
-    else if (!shown)
+    // A hidden desk costs nothing: its timer runs and its meters poll only while it is visible.
+    // On a minimised window the timer only watches, once a second, for the window to return.
+    const bool visible = isVisible();
+    const bool shown = visible && !mWindowMinimised;
+    const int interval = shown ? timerMs : minimisedTimerMs;
+    if (visible && getTimerInterval() != interval)
+        startTimer(interval);
+    else if (!visible)
         stopTimer();
     mMasterStrip->meter().setPolling(shown);
     for (auto& strip : mStripPool)
         strip->meter().setPolling(shown);
+}
+
+bool MixerDeskComponent::showsOnScreen() const
+{
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+    {
+        if (!c->isVisible())
+            return false;
+        if (c->getParentComponent() == nullptr)
+            return c->getPeer() != nullptr && !mWindowMinimised;
+    }
+    return false;
+}
+
+void MixerDeskComponent::checkWindowMinimised()
+{
+    mTicksToWindowCheck = windowCheckTicks;
+    const auto* peer = getPeer();
+    const bool minimised = peer != nullptr && peer->isMinimised();
+    if (minimised == mWindowMinimised)
+        return;
+    mWindowMinimised = minimised;
+    followShowing();
 }
 
 void MixerDeskComponent::visibilityChanged()
@@ -499,11 +525,26 @@ void MixerDeskComponent::assignStateChanged()
 
 void MixerDeskComponent::timerCallback()
 {
-    if (!isShowing())
+    // The header and the strips follow the model through mixerChanged; a tick reads only what
+    // changes without telling: the master's live values and the meters' taps.
+    if (mWindowMinimised || --mTicksToWindowCheck <= 0)
+    {
+        checkWindowMinimised();
+        if (mWindowMinimised)
+            return;
+    }
+    if (!showsOnScreen())
         return;
     if (mModel != nullptr)
         updateStripFromModel(*mMasterStrip);
-    refreshHeaderState();
+    const auto poll = [](MixerStripComponent& strip)
+    {
+        if (auto& meter = strip.meter(); meter.isPolling())
+            meter.poll();
+    };
+    poll(*mMasterStrip);
+    for (auto& strip : mStripPool)
+        poll(*strip);
 }
 
 bool MixerDeskComponent::keyPressed(const juce::KeyPress& key)
@@ -566,6 +607,9 @@ juce::String MixerDeskComponent::emptyMessage() const
 void MixerDeskComponent::paint(juce::Graphics& g)
 {
     ++mPaintCount;
+    // A window drawn again is no longer minimised, as far as the desk knew: ask at once.
+    if (mWindowMinimised)
+        checkWindowMinimised();
     if (mLayout.scale <= 0.0f || !MachineAssets::isLoaded())
         return;
     // Drawn at another pixel scale than the artwork was made for (another display, a snapshot):

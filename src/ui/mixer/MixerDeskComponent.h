@@ -106,7 +106,12 @@ public:
     };
 
     static constexpr int headerHeight = MixerDeskLayout::headerHeight;
+    // The desk's one timer: it refreshes the master's live values and polls every meter.
     static constexpr int timerMs = 33;
+    // Whether the window is minimised is asked of the window system (a round trip) once in this
+    // many ticks; a minimised window's desk only asks that, once a second, until it shows again.
+    static constexpr int windowCheckTicks = 30;
+    static constexpr int minimisedTimerMs = 1000;
     // The drag that starts panning the strips, in pixels.
     static constexpr float panThreshold = 24.0f;
     // The menus' item ids.
@@ -193,6 +198,13 @@ public:
     juce::String emptyMessage() const;
     // How often the desk painted itself (not its children), for the repaint checks.
     int paintCount() const noexcept { return mPaintCount; }
+    // Whether the desk and all its parents are visible on a window that was not minimised when
+    // last asked: what isShowing says, without a round trip to the window system.
+    bool showsOnScreen() const;
+    // The window's minimised state as last asked.
+    bool isWindowMinimised() const noexcept { return mWindowMinimised; }
+    // Asks the window system now whether the window is minimised and follows the answer.
+    void checkWindowMinimised();
 
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
@@ -264,5 +276,7 @@ private:
     std::map<int, EffectMenuEntry> mEffectMenuEntries;
     bool mStale = false;
     int mPaintCount = 0;
+    bool mWindowMinimised = false;
+    int mTicksToWindowCheck = 0;
 };
 } // namespace ovra

@@ -84,16 +84,36 @@ void MixerMeterComponent::setSegmentLayout(const SegmentLayout& layout)
 
 void MixerMeterComponent::setPolling(bool on)
 {
-    if (on == isTimerRunning())
+    if (on == isPolling())
         return;
     if (!on)
     {
         stopTimer();
+        mPolling = false;
         mPrimed = false;
         return;
     }
     mLastMs = mClock();
-    startTimer(pollMs);
+    mPolling = true;
+    if (!mPolledByOwner)
+        startTimer(pollMs);
+}
+
+void MixerMeterComponent::setPolledByOwner()
+{
+    if (mPolledByOwner)
+        return;
+    mPolling = isTimerRunning();
+    stopTimer();
+    mPolledByOwner = true;
+}
+
+void MixerMeterComponent::poll()
+{
+    const auto now = mClock();
+    const auto dt = now - mLastMs;
+    mLastMs = now;
+    tick(dt);
 }
 
 void MixerMeterComponent::setClock(std::function<double()> clock)
@@ -104,10 +124,7 @@ void MixerMeterComponent::setClock(std::function<double()> clock)
 
 void MixerMeterComponent::timerCallback()
 {
-    const auto now = mClock();
-    const auto dt = now - mLastMs;
-    mLastMs = now;
-    tick(dt);
+    poll();
 }
 
 void MixerMeterComponent::tick(double dt)

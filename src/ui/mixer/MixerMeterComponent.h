@@ -10,7 +10,8 @@ namespace ovra
 {
 // The LED meter of a mixer strip: two columns of segments lit from the bottom up to the level,
 // green below -12 dB, amber up to -3 dB, red above, the top segment doubling as the clip light.
-// It polls its owner's reading function every 33 ms while it polls at all, rises at once, falls
+// It polls its owner's reading function every 33 ms while it polls at all (from a timer of its
+// own, or from its owner's, which then drives every meter it holds), rises at once, falls
 // with a 300 ms time constant, holds a clip for at most 2.5 s, and repaints its own bounds only
 // when what it shows has changed. It never takes a click: presses reach the strip beneath.
 // Message thread only.
@@ -63,7 +64,13 @@ public:
     // meter cannot show, so that a hidden desk costs nothing. Turning it on again starts from a
     // fresh reading.
     void setPolling(bool on);
-    bool isPolling() const noexcept { return isTimerRunning(); }
+    bool isPolling() const noexcept { return mPolledByOwner ? mPolling : isTimerRunning(); }
+    // Hands the polling to the owner for good: the meter's own timer stops, and the owner calls
+    // poll() at its own pace while isPolling() says so (one timer for all the meters of a view).
+    void setPolledByOwner();
+    bool isPolledByOwner() const noexcept { return mPolledByOwner; }
+    // One poll at the clock's time, as the timer makes it.
+    void poll();
     // The clock the timer reads, in milliseconds (the high-resolution counter by default).
     void setClock(std::function<double()> clock);
     // One poll, dt milliseconds after the previous one.
@@ -100,5 +107,7 @@ private:
     int mPaintCount = 0;
     std::function<double()> mClock;
     double mLastMs = 0.0;
+    bool mPolledByOwner = false;
+    bool mPolling = false;
 };
 } // namespace ovra

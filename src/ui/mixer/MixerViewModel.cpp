@@ -26,8 +26,8 @@ bool isNeutralStrip(const StripValues& values)
     return values == StripValues();
 }
 
-// Whether an offered strip passes the bank filter.
-bool passesBankFilter(int filter, const MixerStripRef& strip, const MixerGroups* groups)
+// Whether an offered strip passes the bank filter; groupPads holds a group strip's pads.
+bool passesBankFilter(int filter, const MixerStripRef& strip, const std::vector<int>& groupPads)
 {
     if (filter == MixerViewModel::allPads)
         return true;
@@ -35,10 +35,7 @@ bool passesBankFilter(int filter, const MixerStripRef& strip, const MixerGroups*
         return filter >= 0 && strip.index / 8 == filter;
     if (filter == MixerViewModel::groupsOnly)
         return true;
-    if (groups == nullptr)
-        return false;
-    const auto pads = groups->padsOfGroup(strip.index);
-    return std::any_of(pads.begin(), pads.end(), [filter](int pad) { return pad / 8 == filter; });
+    return std::any_of(groupPads.begin(), groupPads.end(), [filter](int pad) { return pad / 8 == filter; });
 }
 } // namespace
 
@@ -66,7 +63,13 @@ bool MixerViewModel::isGroupInUse(int group) const
 {
     if (mSources.groups == nullptr)
         return false;
-    const auto pads = mSources.groups->padsOfGroup(group);
+    return isGroupInUse(group, mSources.groups->padsOfGroup(group));
+}
+
+bool MixerViewModel::isGroupInUse(int group, const std::vector<int>& pads) const
+{
+    if (mSources.groups == nullptr)
+        return false;
     if (pads.size() >= 2)
         return true;
     if (pads.empty())
@@ -97,20 +100,30 @@ MixerViewModel::StripList MixerViewModel::buildStripList() const
     StripList list;
     list.strips.reserve(65);
     list.strips.push_back({MixerStripRef::Master, -1});
-    const auto offer = [this, &list](const MixerStripRef& strip)
+    const auto offer = [this, &list](const MixerStripRef& strip, const std::vector<int>& groupPads)
     {
-        if (passesBankFilter(mBankFilter, strip, mSources.groups))
+        if (passesBankFilter(mBankFilter, strip, groupPads))
             list.strips.push_back(strip);
         else
             ++list.hiddenCount;
     };
-    for (int group = MixerGroups::firstGroup; group <= MixerGroups::lastGroup; ++group)
-        if (isGroupInUse(group))
-            offer({MixerStripRef::Group, group});
+    // The pads of every group, read from the tree once for the whole list.
+    if (mSources.groups != nullptr)
+    {
+        const auto table = mSources.groups->padGroupTable();
+        const std::vector<int> none;
+        for (int group = MixerGroups::firstGroup; group <= MixerGroups::lastGroup; ++group)
+        {
+            const auto found = table.find(group);
+            const auto& pads = found != table.end() ? found->second : none;
+            if (isGroupInUse(group, pads))
+                offer({MixerStripRef::Group, group}, pads);
+        }
+    }
     if (mSources.pads != nullptr)
         for (int pad = 0; pad < numPads; ++pad)
             if (mSources.pads->padParameters(pad).getSampleId().isNotEmpty() || padHasInstrument(pad))
-                offer({MixerStripRef::Pad, pad});
+                offer({MixerStripRef::Pad, pad}, {});
     if (mSources.sequencer != nullptr)
         for (int pad = 0; pad < numPads && !list.anyPadSoloed; ++pad)
             list.anyPadSoloed = mSources.sequencer->isPadSoloed(pad);

@@ -101,6 +101,8 @@ public:
     int bankFilter() const noexcept { return mBankFilter; }
 
 private:
+    // isGroupInUse for a group whose pads are known.
+    bool isGroupInUse(int group, const std::vector<int>& pads) const;
     void notifyChanged(const juce::ValueTree& changed);
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier&) override
     {

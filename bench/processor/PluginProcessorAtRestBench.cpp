@@ -1,0 +1,48 @@
+// The audio callback with the transport stopped and nothing sounding, as the program runs at
+// rest on an audio device: one second of 512-sample stereo blocks at the device rate (the
+// machine renders at 26040 Hz and the output converter brings it to the device's rate).
+// corePercent is the share of one core the callback takes (target: under 0.3 %).
+#include "processor/PluginProcessor.h"
+#include "support/ScopedEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+void BM_PluginProcessorAtRest(benchmark::State& state, double deviceRate)
+{
+    const juce::File folder = juce::File::createTempFile("ovra-bench-settings");
+    folder.createDirectory();
+    const ovra::test::ScopedEnvironment settings("OVRA_SETTINGS_DIR", folder.getFullPathName().toRawUTF8());
+    {
+        auto processor = std::make_unique<ovra::PluginProcessor>();
+        processor->prepareToPlay(deviceRate, 512);
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        const int blocksPerSecond = static_cast<int>(std::ceil(deviceRate / 512.0));
+        for (int b = 0; b < blocksPerSecond; ++b) // settles
+            processor->processBlock(buffer, midi);
+        double seconds = 0.0;
+        for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            for (int b = 0; b < blocksPerSecond; ++b)
+            {
+                processor->processBlock(buffer, midi);
+                benchmark::DoNotOptimize(buffer.getReadPointer(0));
+            }
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.counters["corePercent"] = 100.0 * seconds / static_cast<double>(state.iterations());
+        processor->releaseResources();
+    }
+    folder.deleteRecursively();
+}
+} // namespace
+
+BENCHMARK_CAPTURE(BM_PluginProcessorAtRest, at_48000, 48000.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PluginProcessorAtRest, at_44100, 44100.0)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,108 @@
+// The desk at rest: one timer of its own polls every meter, and the header's state is derived
+// when the model changes, never at a tick.
+#include "ui/mixer/MixerDeskComponent.h"
+
+#include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
+#include "ui/mixer/DeskRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ovra::MixerHeaderComponent;
+using ovra::MixerMeterComponent;
+using ovra::MixerStripRef;
+using ovra::test::DeskRig;
+using ovra::test::UiDriver;
+} // namespace
+
+TEST(MixerDeskAtRest, OneTimerPollsTheMetersAndTheHeaderFollowsOnlyTheModel)
+{
+    DeskRig rig;
+    rig.sound(0, 3);
+    int asked = 0;
+    juce::String mixName = "Mix 1";
+    auto services = rig.makeServices();
+    services.abState = [&]
+    {
+        ++asked;
+        MixerHeaderComponent::AbState state;
+        state.hasMix = true;
+        state.mixName = mixName;
+        return state;
+    };
+    rig.desk->setServices(services);
+    rig.desk->setSize(1200, 889);
+    UiDriver driver(*rig.desk);
+    rig.desk->refreshStrips();
+    ASSERT_TRUE(rig.desk->showsOnScreen());
+    EXPECT_FALSE(rig.desk->isWindowMinimised());
+    EXPECT_EQ(rig.desk->header().abState().mixName, "Mix 1");
+
+    // Every meter is the desk's to poll: none has a timer of its own.
+    std::vector<MixerMeterComponent*> meters{&rig.desk->masterStrip().meter()};
+    for (size_t k = 0; k < rig.desk->poolSize(); ++k)
+        meters.push_back(&rig.desk->poolStrip(k).meter());
+    for (auto* meter : meters)
+    {
+        EXPECT_TRUE(meter->isPolledByOwner());
+        EXPECT_TRUE(meter->isPolling());
+    }
+
+    // Ticks poll the meters (four strips shown, one reading a poll each) and ask nothing of the
+    // header's state, even when what it would say has changed.
+    mixName = "Verse";
+    const int askedBefore = asked;
+    const int readsBefore = rig.reads;
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.reads >= readsBefore + 40; }, 10.0));
+    EXPECT_EQ(asked, askedBefore) << "no tick derives the header's state";
+    EXPECT_EQ(rig.desk->header().abState().mixName, "Mix 1");
+
+    // A change of the model derives it again.
+    rig.sound(4, 4);
+    EXPECT_GT(asked, askedBefore);
+    EXPECT_EQ(rig.desk->header().abState().mixName, "Verse");
+
+    // Hidden: the meters stop with the desk's timer.
+    rig.desk->setVisible(false);
+    for (auto* meter : meters)
+        EXPECT_FALSE(meter->isPolling());
+    EXPECT_FALSE(rig.desk->showsOnScreen());
+    rig.desk->setVisible(true);
+    for (auto* meter : meters)
+        EXPECT_TRUE(meter->isPolling());
+}
+
+TEST(MixerDeskAtRest, AMeterPolledByItsOwnerReadsOnlyWhenPolled)
+{
+    MixerMeterComponent meter;
+    meter.setSize(60, 400);
+    int reads = 0;
+    meter.isActive = [] { return true; };
+    meter.setReadingSource(
+        [&reads]
+        {
+            ++reads;
+            return ovra::MeterTap::Reading{1.0f, false, 1.0f, 1.0f};
+        });
+    ASSERT_TRUE(meter.isPolling()) << "a meter polls from its own timer until told otherwise";
+    meter.setPolledByOwner();
+    EXPECT_TRUE(meter.isPolledByOwner());
+    EXPECT_TRUE(meter.isPolling()) << "and goes on polling when its owner polls it";
+
+    reads = 0;
+    ovra::test::pumpMessagesUntil([] { return false; }, 0.2);
+    EXPECT_EQ(reads, 0) << "no timer of its own";
+    meter.poll();
+    EXPECT_GE(reads, 1);
+    EXPECT_EQ(meter.drawnLevelDb(), 0.0f);
+
+    meter.setPolling(false);
+    EXPECT_FALSE(meter.isPolling());
+    meter.setPolling(true);
+    EXPECT_TRUE(meter.isPolling());
+    reads = 0;
+    ovra::test::pumpMessagesUntil([] { return false; }, 0.2);
+    EXPECT_EQ(reads, 0) << "turning polling on starts no timer for a meter its owner polls";
+}
