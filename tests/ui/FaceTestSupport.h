@@ -94,12 +94,12 @@ public:
         std::erase(areas, getLocalBounds());
         return areas;
     }
-    // Waits for the window's first paint and for the window system's events of the new window
-    // (its mapping and exposure), then until it has nothing left to paint.
+    // Waits for the window system's events of the new window (its mapping and exposure) and for
+    // its first paint, then until it has nothing left to paint. The first paint is told by the
+    // marker, which lies above the children: a stage that an opaque child covers whole is never
+    // painted itself.
     void settle()
     {
-        if (!waitUntil([this] { return everPainted || getPeer() == nullptr || !isShowing(); }, uiWaitLimitMs))
-            ADD_FAILURE() << "the stage's window never painted";
         if (!waitForWindowSystem())
             ADD_FAILURE() << "the window system's events did not come through";
         for (int i = 0; i < 20 && !flushRepaints().empty(); ++i)
