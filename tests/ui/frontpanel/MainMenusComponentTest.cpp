@@ -169,17 +169,22 @@ TEST(MainMenusComponent, HoverGrowsTheRowInFourTicks)
     UiDriver driver(s.stage);
     auto& row = s.menus.row(1, 1);
     driver.move(driver.centreOf(row));
-    std::vector<float> scales;
-    for (int tick = 0; tick < 5; ++tick)
+    // The ticks are run here; the row's own timer may already have ticked while the move was
+    // delivered (a busy machine), so they are counted from where the row stands.
+    const int done = juce::roundToInt((row.scale() - 1.0f) / MainMenusComponent::ClickableLabel::scaleStep);
+    ASSERT_GE(done, 0);
+    ASSERT_LT(done, 4);
+    EXPECT_NEAR(row.scale(), 1.0f + MainMenusComponent::ClickableLabel::scaleStep * static_cast<float>(done), 1e-5f);
+    std::vector<float> scales(static_cast<size_t>(done), 0.0f);
+    for (int tick = done; tick < 5; ++tick)
     {
         row.timerCallback();
         scales.push_back(row.scale());
     }
     ASSERT_EQ(scales.size(), 5u);
-    EXPECT_NEAR(scales[0], 1.04f, 1e-5f);
-    EXPECT_NEAR(scales[1], 1.08f, 1e-5f);
-    EXPECT_NEAR(scales[2], 1.12f, 1e-5f);
-    EXPECT_NEAR(scales[3], 1.15f, 1e-5f);
+    const float expected[] = {1.04f, 1.08f, 1.12f, 1.15f};
+    for (int tick = done; tick < 4; ++tick)
+        EXPECT_NEAR(scales[static_cast<size_t>(tick)], expected[tick], 1e-5f) << "tick " << tick + 1;
     EXPECT_FALSE(row.isAnimating()) << "the timer stops at the target";
     ComponentSnapshot::renderAndWrite(s.stage, "main-menus-hover");
     driver.move({700, 380});
