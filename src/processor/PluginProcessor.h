@@ -616,6 +616,9 @@ private:
         void operator()(HostEditNotice* notice) const;
     };
     std::unique_ptr<HostEditNotice, HostEditNoticeDeleter> mHostEditNotice;
+    // Set while the host's own parameter writes reach their targets: the host knows of those
+    // (its automation playing is no change to its session).
+    bool mApplyingHostWrites = false;
     std::unique_ptr<project::ProjectDocument> mProjectDocument;
     std::unique_ptr<project::AutosaveController> mAutosave;
     std::optional<juce::String> mPendingProjectNotice;

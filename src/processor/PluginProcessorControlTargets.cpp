@@ -90,7 +90,10 @@ void PluginProcessor::createAssignController()
 
 void PluginProcessor::runHostSlotSync()
 {
-    if (mHostSlots != nullptr && mHostSlots->runPeriodicSync())
+    if (mHostSlots == nullptr)
+        return;
+    const juce::ScopedValueSetter<bool> hostWrites(mApplyingHostWrites, true);
+    if (mHostSlots->runPeriodicSync())
         updateHostDisplay(ChangeDetails().withParameterInfoChanged(true));
 }
 

@@ -145,7 +145,7 @@ void PluginProcessor::createHostEditNotice()
 
 void PluginProcessor::projectEdited()
 {
-    if (mHostEditNotice != nullptr)
+    if (mHostEditNotice != nullptr && !mApplyingHostWrites)
         mHostEditNotice->triggerAsyncUpdate();
 }
 

@@ -11,8 +11,10 @@ namespace ovra
 // for it. Values held back during a restore stay held.
 void PluginProcessor::applyPendingHostWrites()
 {
-    if (mHostSlots != nullptr && !mHostSlots->isRestoring())
-        mHostSlots->applyPendingHostValues();
+    if (mHostSlots == nullptr || mHostSlots->isRestoring())
+        return;
+    const juce::ScopedValueSetter<bool> hostWrites(mApplyingHostWrites, true);
+    mHostSlots->applyPendingHostValues();
 }
 
 void PluginProcessor::beginStateRestore()
