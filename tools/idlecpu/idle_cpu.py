@@ -4,7 +4,8 @@
 Starts the program (the Release build by default) on a private X server with a fresh home
 folder, answers the first start's plug-in scan question with Cancel, closes the help
 introduction and waits for the start-up notices to go. Then, with the window shown, minimised
-or covered and nothing playing, it reads the whole process's processor time for a while: the
+or covered and nothing playing, it reads the whole process's processor time for a while (and,
+at the end, its resident and anonymous memory): the
 user and system time the kernel keeps for it (what getrusage reports), and to the nanosecond the
 time each thread spent on a processor. It also counts each thread's wake-ups (its voluntary
 context switches) and, with --sources, the wake-ups of each timer and message source inside the
@@ -87,6 +88,17 @@ def threads(pid):
             continue
         result[tid] = (name, ns, voluntary, involuntary)
     return result
+
+
+def memory(pid):
+    """Resident and anonymous memory of the process in MB, from the kernel's summary of its maps."""
+    values = {}
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 2 and parts[0] in ("Rss:", "Anonymous:"):
+                values[parts[0][:-1]] = int(parts[1]) / 1024.0
+    return values
 
 
 def measure(pid, seconds):
@@ -247,6 +259,8 @@ def main():
         print("program %s, window %s, %s, load %s" % (args.program, args.state, display,
                                                     open("/proc/loadavg").read().strip()))
         measure(program.pid, args.seconds)
+        mem = memory(program.pid)
+        print("memory: %.1f MB resident, %.1f MB anonymous" % (mem.get("Rss", 0.0), mem.get("Anonymous", 0.0)))
         if args.sources:
             count_sources(program.pid, args.source_seconds)
         if args.keep:

@@ -51,6 +51,9 @@ const std::array<EmbeddedBytes, typefaceCount> typefaceBytes{OVRA_MACHINE_TYPEFA
 struct SharedAssets
 {
     std::mutex mutex;
+    // Guards the fixed images' first decode, which happens on first use (see slotImage). Taken
+    // after `mutex` where both are held.
+    std::mutex decodeMutex;
     std::atomic<bool> loaded{false};
     int users = 0;
     std::array<juce::Image, machineImageCount> images;
@@ -89,11 +92,20 @@ juce::Typeface::Ptr makeTypeface(const EmbeddedBytes& bytes)
     return juce::Typeface::createSystemTypefaceFor(bytes.data, static_cast<size_t>(bytes.size));
 }
 
+// The fixed images are decoded on first use: most of the art (the effect faceplates, the mixer's
+// strips) serves views that may never open, and decoded it takes far more memory than its bytes.
 const juce::Image& slotImage(MachineImage slot)
 {
     static const juce::Image none;
     const int index = static_cast<int>(slot);
-    return index >= 0 && index < machineImageCount ? assets().images[static_cast<size_t>(index)] : none;
+    if (index < 0 || index >= machineImageCount)
+        return none;
+    auto& shared = assets();
+    auto& image = shared.images[static_cast<size_t>(index)];
+    const std::lock_guard lock(shared.decodeMutex);
+    if (image.isNull() && shared.loaded.load())
+        image = decodeOrPlaceholder(machineImageBytes[static_cast<size_t>(index)]);
+    return image;
 }
 
 std::pair<MachineImage, MachineImage> baseImagesOf(MachineAssets::TintKind kind)
@@ -182,8 +194,6 @@ juce::Image MachineAssets::decodeEmbedded(const char* resourceName)
 void MachineAssets::loadAll()
 {
     auto& shared = assets();
-    for (size_t i = 0; i < shared.images.size(); ++i)
-        shared.images[i] = decodeOrPlaceholder(machineImageBytes[i]);
     for (size_t i = 0; i < shared.padIcons.size(); ++i)
         shared.padIcons[i] = decodeOrPlaceholder(padIconBytes[i]);
     for (size_t i = 0; i < shared.waveIcons.size(); ++i)
@@ -194,8 +204,11 @@ void MachineAssets::loadAll()
         if (shared.typefaces[i] == nullptr)
             util::logLine("Face", "typeface " + juce::String(static_cast<int>(i)) + " could not be made");
     }
-    const auto& dark = slotImage(MachineImage::mixerstripdark_jpg);
-    const auto& light = slotImage(MachineImage::mixerstrip_jpg);
+    // The strips' pieces come from images decoded for the purpose, so that the whole strips stay
+    // undecoded until the mixer shows them.
+    const auto bytesOf = [](MachineImage slot) { return machineImageBytes[static_cast<size_t>(slot)]; };
+    const auto dark = decodeOrPlaceholder(bytesOf(MachineImage::mixerstripdark_jpg));
+    const auto light = decodeOrPlaceholder(bytesOf(MachineImage::mixerstrip_jpg));
     shared.stripLeftCrop = cropRelative(dark, {0.201342f, 0.852313f, 0.453020f, 0.893238f});
     shared.stripRightHybrid = hybridStripCrop(dark, light);
     shared.stripLowerCrop = cropRelative(dark, {0.288591f, 0.893238f, 0.369128f, 0.907473f});
@@ -227,8 +240,12 @@ void MachineAssets::releaseAll()
     --shared.users;
     if (!last || !shared.loaded)
         return;
-    for (auto& image : shared.images)
-        image = {};
+    {
+        const std::lock_guard decodeLock(shared.decodeMutex);
+        shared.loaded = false;
+        for (auto& image : shared.images)
+            image = {};
+    }
     for (auto& image : shared.padIcons)
         image = {};
     for (auto& image : shared.waveIcons)
