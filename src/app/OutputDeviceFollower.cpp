@@ -100,13 +100,16 @@ void OutputDeviceFollower::sync()
     } action = Action::none;
 
     const auto target = selected.isNotEmpty() ? selected : look.defaultOutput;
+    // The target ran at the last look and has stopped since (its server went and may be back
+    // already, with the same list): open it again, though it was the last one applied.
+    const bool stoppedSinceLastLook = look.current.isEmpty() && mLastCurrent == target;
     if (sameList && look.current != mLastCurrent && look.current.isNotEmpty() && look.current != mLastApplied
         && look.current != selected && (selected.isNotEmpty() || look.current != look.defaultOutput))
     {
         action = Action::storeCurrent;
     }
     else if (target.isNotEmpty() && target != look.current && look.outputs.contains(target)
-             && !(target == mLastApplied && sameList))
+             && (stoppedSinceLastLook || !(target == mLastApplied && sameList)))
     {
         action = Action::applyTarget;
     }

@@ -38,7 +38,9 @@ private:
 // chosen device is returned to whenever it is listed again; a device the user picks in the
 // audio settings is remembered, except that picking the default while following it keeps
 // following. A device that is not running counts as none, so a sound server that comes back
-// is opened again. Message thread only: devices are only ever reopened from here.
+// is opened again, also when it is back before the next look. A target that fails to open is
+// tried again only when the list of outputs changes. Message thread only: devices are only
+// ever reopened from here.
 class OutputDeviceFollower : public juce::ChangeListener
 {
 public:

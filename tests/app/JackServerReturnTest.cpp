@@ -117,4 +117,64 @@ TEST(JackServerReturn, AudioResumesByItselfAfterTheServerComesBack)
     manager.removeAudioCallback(&callback);
     manager.closeAudioDevice();
 }
+
+// Waits for the condition without delivering any message, so that the follower cannot look in
+// the meantime; false when it still does not hold after a minute.
+bool holdsWithoutMessages(const std::function<bool()>& condition)
+{
+    const auto until = juce::Time::getMillisecondCounter() + 60000;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > until)
+            return false;
+        juce::Thread::sleep(5);
+    }
+    return true;
+}
+
+// The server is killed and back before the follower looks again, twice over: the list of
+// outputs it sees never changes, and still the output is opened again each time.
+TEST(JackServerReturn, AudioResumesEachTimeTheServerIsBackBeforeTheNextLook)
+{
+    if (!juce::File("/usr/bin/jackd").existsAsFile())
+        GTEST_SKIP() << "jackd is not installed";
+
+    const auto name = "ovraquick" + juce::String(::getpid());
+    ovra::test::ScopedEnvironment server("JACK_DEFAULT_SERVER", name.toRawUTF8());
+    ovra::test::ScopedEnvironment noAutostart("JACK_NO_START_SERVER", "1");
+    DummyJackServer jack(name);
+    ASSERT_TRUE(jack.start());
+
+    ovra::test::TempFolder temp;
+    ovra::SettingsStore settings(temp.file("daw-Ovra.settings"));
+    settings.load();
+    juce::AudioDeviceManager manager;
+    manager.addAudioDeviceType(std::unique_ptr<juce::AudioIODeviceType>(
+        juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
+    ASSERT_TRUE(manager.initialise(0, 64, nullptr, true).isEmpty());
+    CountingCallback callback;
+    manager.addAudioCallback(&callback);
+    {
+        ovra::OutputDeviceFollower follower(manager, settings);
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > 10; }, 60.0));
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE("return " + std::to_string(round + 1));
+            jack.stop(SIGKILL);
+            // The device closes itself on the server's thread when the server goes.
+            ASSERT_TRUE(holdsWithoutMessages(
+                [&]
+                {
+                    auto* device = manager.getCurrentAudioDevice();
+                    return device == nullptr || !device->isOpen();
+                }));
+            ASSERT_TRUE(jack.start());
+            const int before = callback.blocks.load();
+            ASSERT_TRUE(
+                ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > before + 10; }, 60.0));
+        }
+    }
+    manager.removeAudioCallback(&callback);
+    manager.closeAudioDevice();
+}
 } // namespace
