@@ -2,16 +2,24 @@
 // every built-in faceplate draws each control as a control (a knob body, a fader slot, a bypass
 // switch), names it with a whole legend that stands out from the plate, carries the name the
 // picker lists, and shows a knob's value while the real pointer is over it or drags it; the
-// header's title and close cross stand out from the header.
+// header's title and close cross stand out from the header. A hosted effect's plate, clicked with
+// the real pointer: its open-editor button and bypass switch are drawn, the button opens the
+// plug-in's editor window and lights, a second click brings that window back in front of
+// another, and closing the rack closes the editor windows it opened.
 #include "effectcontrol/EffectsController.h"
 #include "effects/EffectType.h"
+#include "hosting/HostedEffect.h"
+#include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
 #include "processor/PluginProcessor.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
+#include "support/PluginFixtures.h"
 #include "ui/editor/RealInput.h"
 #include "ui/effects/EffectFaceplateComponent.h"
 #include "ui/effects/FaceplateKnob.h"
+#include "ui/effects/HostedEditorWindowManager.h"
+#include "ui/effects/HostedFaceplateComponent.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/FaceplateSpecs.h"
 #include "ui/mainview/MainViewRig.h"
@@ -58,7 +66,7 @@ double rackContrastIn(const juce::Image& image, juce::Rectangle<int> area)
 }
 
 // The share of the area's pixels that differ (by more than a trace) between two pictures.
-double changedShare(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+double rackChangedShare(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     area = area.getIntersection(a.getBounds()).getIntersection(b.getBounds());
     if (area.isEmpty())
@@ -77,7 +85,7 @@ double changedShare(const juce::Image& a, const juce::Image& b, juce::Rectangle<
 }
 
 // The built-in effects that have a faceplate, in the picker's order.
-std::vector<int> typesWithPlates()
+std::vector<int> rackTypesWithPlates()
 {
     std::vector<int> types;
     for (const int type : effectMenuOrder())
@@ -86,18 +94,51 @@ std::vector<int> typesWithPlates()
     return types;
 }
 
-struct WindowSize
+struct RackWindowSize
 {
     int width;
     int height;
 };
 
-constexpr WindowSize rackSizes[] = {{894, 671}, {1920, 1080}, {700, 1000}};
+constexpr RackWindowSize rackSizes[] = {{894, 671}, {1920, 1080}, {700, 1000}};
+
+// The contrast of the brightest and darkest pixels of an area.
+double rackSpreadIn(const juce::Image& image, juce::Rectangle<int> area)
+{
+    double low = 1.0;
+    double high = 0.0;
+    area = area.getIntersection(image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const double l = rackLuminance(image.getPixelAt(x, y));
+            low = std::min(low, l);
+            high = std::max(high, l);
+        }
+    return high >= low ? (high + 0.05) / (low + 0.05) : 0.0;
+}
+
+// Where a desktop window stands in the framework's front-to-back order (higher is nearer the
+// front); -1 when it is not on the desktop.
+int rackDesktopOrderOf(const juce::Component* window)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent(i) == window)
+            return i;
+    return -1;
+}
+
+bool rackClickAt(juce::Component& target, juce::Point<int> local)
+{
+    return realinput::movePointer(target.localPointToGlobal(local)) && realinput::sendButton(1, true) &&
+           realinput::sendButton(1, false);
+}
 } // namespace
 
 TEST(RackLegibility, EveryBuiltInFaceplateShowsItsControlsLegendsAndNameAtEverySize)
 {
-    const auto types = typesWithPlates();
+    const auto types = rackTypesWithPlates();
     ASSERT_GE(types.size(), 20u);
     for (const auto& size : rackSizes)
     {
@@ -207,7 +248,7 @@ TEST(RackLegibility, EveryBuiltInFaceplateShowsItsControlsLegendsAndNameAtEveryS
                     // A fader's cap covers only part of its travel; a pictured knob is the picture.
                     const auto style = spec->knobs[static_cast<size_t>(k)].style;
                     const bool partial = style == 3 || (style == 2 && knob->image != nullptr);
-                    EXPECT_GE(changedShare(withKnobs, bare, knob->getBounds()), partial ? 0.12 : 0.25)
+                    EXPECT_GE(rackChangedShare(withKnobs, bare, knob->getBounds()), partial ? 0.12 : 0.25)
                         << "knob " << k << " (" << plate.knobLegend(k) << ") has no body";
                 }
 
@@ -289,5 +330,88 @@ TEST(RackLegibility, AKnobShowsItsValueUnderThePointerAndWhileDragged)
     ASSERT_TRUE(realinput::waitFor([&] { return !knob->isMouseOver(); }));
     EXPECT_EQ(labelAt(legend), "Feedback");
     rack->dismiss();
+}
+TEST(RackEditorWindows, TheOpenEditorButtonOpensRaisesAndClosesWithTheRack)
+{
+    MainViewRig rig;
+    auto& processor = rig.rig.processor();
+    const auto effect = describeSafeFixture(editorEffectFixture());
+    processor.getPluginSettings().knownPlugins().addType(effect);
+    processor.prepareToPlay(48000.0, 512);
+    auto& effects = processor.getEffectsController();
+    const auto first = effects.addHostedEffect(EffectChainTarget::Pad, 0, effect, 0);
+    const auto second = effects.addHostedEffect(EffectChainTarget::Pad, 0, effect, 1);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+
+    auto& view = *rig.view;
+    view.setSize(894, 671);
+    view.setVisible(true);
+    UiDriver driver(view);
+    view.openEffectsRack(EffectChainTarget::Pad, 0, -1);
+    auto* rack = view.effectsRack();
+    ASSERT_NE(rack, nullptr);
+    ASSERT_TRUE(rack->isVisible());
+    auto& plateA = *rack->row(0).hostedFaceplate;
+    auto& plateB = *rack->row(1).hostedFaceplate;
+    ASSERT_TRUE(plateA.isVisible());
+    ASSERT_TRUE(plateB.isVisible());
+    const auto loaded = [&](int64_t id)
+    {
+        auto* hosted = dynamic_cast<HostedEffect*>(effects.findRunningEffect(EffectChainTarget::Pad, 0, id));
+        return hosted != nullptr && hosted->isLoaded();
+    };
+    ASSERT_TRUE(rig.waitFor([&] { return loaded(first) && loaded(second); }));
+    ASSERT_TRUE(rig.waitFor([&] { return plateA.getModel().knobsAvailable && plateB.getModel().knobsAvailable; }));
+
+    // Both buttons are drawn: the button's caption stands out from its face, the switch's lamp
+    // is lit while the effect runs.
+    const auto picture = ComponentSnapshot::renderAndWrite(plateA, "rack-hosted-plate");
+    const auto button = plateA.openEditorArea().getSmallestIntegerContainer();
+    EXPECT_GE(rackSpreadIn(picture, button.reduced(2)), 4.5) << "the open-editor button is not drawn";
+    int lit = 0;
+    const auto bypass = plateA.bypassArea().getSmallestIntegerContainer();
+    for (int y = bypass.getY(); y < bypass.getBottom(); ++y)
+        for (int x = bypass.getX(); x < bypass.getRight(); ++x)
+        {
+            const auto c = picture.getPixelAt(x, y);
+            lit += c.getGreen() > 170 && c.getRed() < 130 && c.getBlue() < 150 ? 1 : 0;
+        }
+    EXPECT_GE(lit, 3) << "the bypass switch is not drawn";
+
+    auto& windows = view.hostedEditorWindows();
+    const auto keyA = HostedEditorWindowManager::Key::chainEffect(EffectChainTarget::Pad, 0, first);
+    const auto keyB = HostedEditorWindowManager::Key::chainEffect(EffectChainTarget::Pad, 0, second);
+    const auto buttonCentre = [](HostedFaceplateComponent& plate) { return plate.openEditorArea().getCentre().roundToInt(); };
+
+    ASSERT_TRUE(rackClickAt(plateA, buttonCentre(plateA)));
+    ASSERT_TRUE(rig.waitFor([&] { return windows.findWindow(keyA) != nullptr; }));
+    ASSERT_TRUE(rackClickAt(plateB, buttonCentre(plateB)));
+    ASSERT_TRUE(rig.waitFor([&] { return windows.findWindow(keyB) != nullptr; }));
+    EXPECT_EQ(windows.openWindowCount(), 2);
+    auto* windowA = windows.findWindow(keyA)->window.get();
+    auto* windowB = windows.findWindow(keyB)->window.get();
+    EXPECT_GT(rackDesktopOrderOf(windowB), rackDesktopOrderOf(windowA)) << "the later window is in front";
+
+    // The button is lit while its window is open.
+    ASSERT_TRUE(rig.waitFor([&] { return plateA.isEditorOpen && plateA.isEditorOpen(); }));
+    const auto litPicture = ComponentSnapshot::render(plateA);
+    EXPECT_NE(litPicture.getPixelAt(button.getX() + 3, button.getCentreY()), picture.getPixelAt(button.getX() + 3, button.getCentreY()))
+        << "the button looks the same with its window open";
+
+    // Open-editor again: the same window, in front of the other, none added.
+    ASSERT_TRUE(rackClickAt(plateA, buttonCentre(plateA)));
+    ASSERT_TRUE(rig.waitFor([&] { return rackDesktopOrderOf(windowA) > rackDesktopOrderOf(windowB); }))
+        << "the window is raised";
+    EXPECT_EQ(windows.openWindowCount(), 2);
+    EXPECT_EQ(windows.findWindow(keyA)->window.get(), windowA);
+    EXPECT_TRUE(windowA->isVisible());
+    EXPECT_FALSE(windowA->isMinimised());
+
+    // The rack's close cross: the rack goes and the editor windows it opened with it.
+    ASSERT_TRUE(rackClickAt(*rack, rack->closeBounds().getCentre()));
+    ASSERT_TRUE(rig.waitFor([&] { return !rack->isVisible(); }));
+    EXPECT_EQ(windows.openWindowCount(), 0) << "an editor window outlives the rack";
+    processor.releaseResources();
 }
 } // namespace ovra::test
