@@ -2,8 +2,9 @@
 
 #include "ui/assign/AssignBadge.h"
 #include "ui/effects/EffectsViewStyle.h"
-#include "ui/effects/PlatePictureCache.h"
 #include "ui/effects/FaceplateKnob.h"
+#include "ui/effects/PlateControls.h"
+#include "ui/effects/PlatePictureCache.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MidiAssignHighlight.h"
 #include "ui/help/HelpLookup.h"
@@ -88,6 +89,7 @@ void EffectFaceplateComponent::setSpec(const FaceplateSpec* spec)
     mSpec = spec;
     while (!mKnobs.empty())
         mKnobs.pop_back();
+    mKnobTexts.assign(spec != nullptr ? spec->knobs.size() : 0u, {});
 
     const auto knobCount = spec != nullptr ? spec->knobs.size() : 0u;
     for (size_t i = 0; i < knobCount; ++i)
@@ -103,7 +105,11 @@ void EffectFaceplateComponent::setSpec(const FaceplateSpec* spec)
                 callback(mSpec->knobs[i], static_cast<float>(raw->getValue()));
         };
         knob->onDragStart = [notify, this] { notify(onKnobGestureStart); };
-        knob->onValueChange = [notify, this] { notify(onKnobValueChange); };
+        knob->onValueChange = [notify, this, i]
+        {
+            repaintLegend(static_cast<int>(i));
+            notify(onKnobValueChange);
+        };
         knob->onDragEnd = [notify, this] { notify(onKnobGestureEnd); };
 
         knob->colour = spec->knobColour;
@@ -289,6 +295,212 @@ void EffectFaceplateComponent::resized()
     }
 }
 
+//==============================================================================
+juce::Rectangle<float> EffectFaceplateComponent::meterFaceArea() const
+{
+    if (mSpec == nullptr || mSpec->vuMeter == nullptr)
+        return {};
+    const auto& vu = *mSpec->vuMeter;
+    const auto h = static_cast<float>(getHeight());
+    const juce::Point<float> pivot(vu.pivotX * static_cast<float>(getWidth()), vu.pivotY * h);
+    const float length = vu.length * h;
+    return juce::Rectangle<float>::leftTopRightBottom(pivot.x - 0.3f * length, pivot.y - 1.12f * length,
+                                                      pivot.x + 1.12f * length, pivot.y + 0.16f * length);
+}
+
+void EffectFaceplateComponent::paintMeterFace(juce::Graphics& g, const FaceplateVuSpec& vu) const
+{
+    const auto face = meterFaceArea();
+    if (face.isEmpty())
+        return;
+    const auto h = static_cast<float>(getHeight());
+    const juce::Point<float> pivot(vu.pivotX * static_cast<float>(getWidth()), vu.pivotY * h);
+    const float length = vu.length * h;
+    // A bezel, the cream dial, its scale (red above 0 dB) and the pivot's cover.
+    g.setColour(juce::Colour(0xFF0C0C0C));
+    g.fillRoundedRectangle(face.expanded(2.0f), 4.0f);
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFFF1E7CC), face.getX(), face.getY(), juce::Colour(0xFFD9CBA6),
+                                           face.getX(), face.getBottom(), false));
+    g.fillRoundedRectangle(face, 3.0f);
+    const float span = vu.dbHigh - vu.dbLow;
+    if (!(span > 0.0f))
+        return;
+    const auto angleOf = [&](float db) { return vu.angleLow + (vu.angleHigh - vu.angleLow) * (db - vu.dbLow) / span; };
+    const float radius = 0.86f * length;
+    for (int db = static_cast<int>(vu.dbLow); db <= static_cast<int>(vu.dbHigh); db += 5)
+    {
+        const float a = angleOf(static_cast<float>(db));
+        const juce::Point<float> u(std::sin(a), -std::cos(a));
+        const bool major = db % 10 == 0;
+        g.setColour(db > 0 ? juce::Colour(0xFFC0281E) : juce::Colour(0xFF2A2620));
+        g.drawLine(juce::Line<float>(pivot + u * (radius * (major ? 0.84f : 0.9f)), pivot + u * radius),
+                   major ? 1.6f : 1.0f);
+    }
+    juce::Path arc;
+    arc.addCentredArc(pivot.x, pivot.y, radius, radius, 0.0f, angleOf(0.0f), vu.angleHigh, true);
+    g.setColour(juce::Colour(0xFFC0281E));
+    g.strokePath(arc, juce::PathStrokeType(2.0f));
+    g.setColour(juce::Colour(0xFF1A1A1A));
+    g.fillEllipse(pivot.x - 0.07f * length, pivot.y - 0.07f * length, 0.14f * length, 0.14f * length);
+}
+
+void EffectFaceplateComponent::setTitle(const juce::String& title)
+{
+    if (title == mTitle)
+        return;
+    mTitle = title;
+    repaint();
+}
+
+void EffectFaceplateComponent::setKnobLegend(int index, const juce::String& legend, const juce::String& unit,
+                                             const juce::StringArray& steps)
+{
+    if (index < 0 || index >= static_cast<int>(mKnobTexts.size()))
+        return;
+    auto& text = mKnobTexts[static_cast<size_t>(index)];
+    if (text.legend == legend && text.unit == unit && text.steps == steps)
+        return;
+    text = {legend, unit, steps};
+    repaintLegend(index);
+}
+
+void EffectFaceplateComponent::setModeLabels(const juce::StringArray& labels)
+{
+    if (labels == mModeLabels)
+        return;
+    mModeLabels = labels;
+    repaint();
+}
+
+juce::String EffectFaceplateComponent::knobLegend(int index) const
+{
+    if (mSpec == nullptr || index < 0 || index >= static_cast<int>(mSpec->knobs.size()))
+        return {};
+    if (index < static_cast<int>(mKnobTexts.size()) && mKnobTexts[static_cast<size_t>(index)].legend.isNotEmpty())
+        return mKnobTexts[static_cast<size_t>(index)].legend;
+    const auto& d = mSpec->knobs[static_cast<size_t>(index)];
+    if (d.role == 1)
+        return "Mix";
+    if (d.role == 2)
+        return "Dry/Wet";
+    return d.key.substring(0, 1).toUpperCase() + d.key.substring(1);
+}
+
+juce::String EffectFaceplateComponent::knobValueText(int index) const
+{
+    const auto* knob = getKnob(index);
+    if (knob == nullptr || mSpec == nullptr)
+        return {};
+    const double value = knob->getValue();
+    const auto& d = mSpec->knobs[static_cast<size_t>(index)];
+    if (d.role == 1 || d.role == 2)
+        return juce::String(juce::roundToInt(value * 100.0)) + " %";
+    const KnobText none;
+    const auto& text = index < static_cast<int>(mKnobTexts.size()) ? mKnobTexts[static_cast<size_t>(index)] : none;
+    if (text.steps.size() > 0)
+    {
+        const double span = knob->getMaximum() - knob->getMinimum();
+        const double step = text.steps.size() > 1 && span > 0.0 ? span / (text.steps.size() - 1) : 1.0;
+        const int at = juce::jlimit(0, text.steps.size() - 1, juce::roundToInt((value - knob->getMinimum()) / step));
+        return text.steps[at];
+    }
+    const double magnitude = std::abs(value);
+    const int decimals = magnitude >= 100.0 ? 0 : magnitude >= 10.0 ? 1 : 2;
+    auto number = juce::String(value, decimals);
+    if (number.startsWith("-") && number.removeCharacters("-0.").isEmpty())
+        number = number.substring(1);
+    return text.unit.isNotEmpty() ? number + " " + text.unit : number;
+}
+
+juce::Rectangle<float> EffectFaceplateComponent::titleBandArea() const noexcept
+{
+    // Where the pictures carry their band: under a border of 4 of their 240 rows, 44 rows tall.
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    return {w * 4.0f / 1342.0f, h * 4.0f / 240.0f, w * 1334.0f / 1342.0f, h * 44.0f / 240.0f};
+}
+
+juce::Rectangle<float> EffectFaceplateComponent::legendArea(int index) const
+{
+    const auto* knob = getKnob(index);
+    if (knob == nullptr)
+        return {};
+    const auto h = static_cast<float>(getHeight());
+    const auto b = knob->getBounds().toFloat();
+    const float lh = std::clamp(0.13f * h, 10.0f, 18.0f);
+    // As wide as the gap to the neighbours on the same row leaves.
+    float half = b.getWidth() / 2.0f + 1.5f * lh;
+    for (int j = 0; j < getNumKnobs(); ++j)
+    {
+        const auto* other = getKnob(j);
+        if (j == index || other == nullptr || !other->isVisible())
+            continue;
+        const auto o = other->getBounds().toFloat();
+        if (o.getBottom() < b.getY() || o.getY() > b.getBottom())
+            continue;
+        half = std::min(half, std::abs(o.getCentreX() - b.getCentreX()) / 2.0f - 1.0f);
+    }
+    const float width = std::max(2.0f * half, b.getWidth());
+    const float x = b.getCentreX() - width / 2.0f;
+    // The bottom tenth is left to the plate's edge (the next slot's chip may reach over it).
+    const float floor = 0.9f * h;
+    if (b.getBottom() + 1.0f + lh <= floor)
+        return {x, b.getBottom() + 1.0f, width, lh};
+    if (b.getY() - 1.0f - lh >= titleBandArea().getBottom())
+        return {x, b.getY() - 1.0f - lh, width, lh};
+    return {x, floor - lh, width, lh};
+}
+
+void EffectFaceplateComponent::repaintLegend(int index)
+{
+    const auto area = legendArea(index);
+    if (!area.isEmpty())
+        repaint(area.getSmallestIntegerContainer().expanded(2));
+}
+
+std::vector<ui::FaceLabel> EffectFaceplateComponent::faceLabels() const
+{
+    std::vector<ui::FaceLabel> labels;
+    if (mSpec == nullptr || getWidth() <= 0 || getHeight() <= 0)
+        return labels;
+    const auto h = static_cast<float>(getHeight());
+    const bool bypassed = isBypassed && isBypassed();
+
+    const auto band = titleBandArea();
+    if (mTitle.isNotEmpty())
+    {
+        const auto box = band.reduced(0.02f * band.getWidth(), 0.0f);
+        const auto font = ui::fontFittedToWidth(effectsview::bold(std::max(0.62f * band.getHeight(), 9.0f)),
+                                                mTitle.toUpperCase(), box.getWidth(), 8.0f);
+        labels.push_back({mTitle.toUpperCase(), font, box, juce::Justification::centred,
+                          bypassed ? juce::Colour(0xFFC8C8C8) : juce::Colours::white});
+    }
+
+    for (int i = 0; i < getNumKnobs(); ++i)
+    {
+        const auto* knob = getKnob(i);
+        if (!knob->isVisible())
+            continue;
+        const auto area = legendArea(i);
+        const bool showValue = knob->isMouseOverOrDragging();
+        const auto text = showValue ? knobValueText(i) : knobLegend(i);
+        const auto font = ui::fontFittedToWidth(effectsview::regular(std::max(0.82f * area.getHeight(), 8.0f)), text,
+                                                area.getWidth() - 2.0f, 7.0f);
+        labels.push_back({text, font, area, juce::Justification::centred,
+                          showValue ? platecontrols::valueInk : platecontrols::legendInk});
+    }
+
+    for (size_t m = 0; m < mSpec->modes.size() && static_cast<int>(m) < mModeLabels.size(); ++m)
+    {
+        const auto box = scaledArea(mSpec->modes[m].area).reduced(2.0f, 1.0f);
+        const auto& text = mModeLabels[static_cast<int>(m)];
+        const auto font = ui::fontFittedToWidth(effectsview::bold(std::clamp(0.5f * box.getHeight(), 8.0f, 0.12f * h + 4.0f)),
+                                                text, box.getWidth(), 7.0f);
+        labels.push_back({text, font, box, juce::Justification::centred, juce::Colours::white});
+    }
+    return labels;
+}
+
 void EffectFaceplateComponent::paint(juce::Graphics& g)
 {
     if (mSpec == nullptr)
@@ -307,9 +519,37 @@ void EffectFaceplateComponent::paint(juce::Graphics& g)
     if (picture != nullptr && picture->isValid())
         effectsview::drawPlatePicture(g, *picture, {0.0f, 0.0f, w, h});
 
+    // The title band in the picture's own colour, carrying the name the picker lists.
+    if (mTitle.isNotEmpty())
+    {
+        auto bandColour = juce::Colour(0xFF3D6EA0);
+        if (picture != nullptr && picture->isValid())
+            bandColour = picture->getPixelAt(picture->getWidth() / 100, picture->getHeight() / 10);
+        g.setColour(bypassed ? bandColour.withAlpha(static_cast<juce::uint8>(0xFF))
+                             : platecontrols::bandForWhiteText(bandColour));
+        g.fillRect(titleBandArea());
+    }
+
+    // The mode buttons, the current one lit.
+    for (size_t m = 0; m < mSpec->modes.size(); ++m)
+        platecontrols::paintButton(g, scaledArea(mSpec->modes[m].area), static_cast<int>(m) == mode);
+
+    platecontrols::paintBypassSwitch(g, scaledArea(mSpec->bypassArea), !bypassed);
+
+    // Under a knob that is hovered or held, its value on a dark chip instead of its legend.
+    for (int i = 0; i < getNumKnobs(); ++i)
+        if (const auto* knob = getKnob(i); knob->isVisible() && knob->isMouseOverOrDragging())
+        {
+            g.setColour(platecontrols::valueChip);
+            g.fillRoundedRectangle(legendArea(i), 3.0f);
+        }
+    for (const auto& label : faceLabels())
+        ui::drawFaceLabel(g, label);
+
     if (const auto* vu = mSpec->vuMeter; vu != nullptr && vu->needle != nullptr && vu->needle->isValid() &&
                                          vu->needle->getHeight() > 0 && w > 0.0f && h > 0.0f)
     {
+        paintMeterFace(g, *vu);
         const auto pw = static_cast<float>(vu->needle->getWidth());
         const auto ph = static_cast<float>(vu->needle->getHeight());
         const float t =

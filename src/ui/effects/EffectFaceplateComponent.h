@@ -2,6 +2,7 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "ui/effects/FaceplateSpec.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/help/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,7 +27,8 @@ namespace ovra
 class EffectFaceplateComponent : public juce::Component,
                                  public help::HelpTargetProvider,
                                  public juce::Timer,
-                                 public MidiAssignController::Listener
+                                 public MidiAssignController::Listener,
+                                 public ui::FaceLabelSource
 {
 public:
     class FaceplateKnob;
@@ -71,6 +73,23 @@ public:
     void refreshAssignTargets();
     void setMidiAssignController(MidiAssignController* controller);
     void setEffectTypeId(const juce::String& id) { mEffectTypeId = id; }
+    // The name in the plate's title band (the name the picker lists), the legend under knob i
+    // with how its value reads (the unit after the number, or one text per step), and the
+    // names of the mode buttons. A knob without a legend is named after its parameter key.
+    void setTitle(const juce::String& title);
+    const juce::String& getTitle() const noexcept { return mTitle; }
+    void setKnobLegend(int index, const juce::String& legend, const juce::String& unit,
+                       const juce::StringArray& steps = {});
+    void setModeLabels(const juce::StringArray& labels);
+    juce::String knobLegend(int index) const;
+    // What knob i's value reads as ("-12.0 dB", "Tape", "75 %").
+    juce::String knobValueText(int index) const;
+    // Where knob i's legend (or, while the knob is hovered or held, its value) is drawn.
+    juce::Rectangle<float> legendArea(int index) const;
+    // The title band, drawn over the picture's own.
+    juce::Rectangle<float> titleBandArea() const noexcept;
+    // Every text the plate draws, where and in which font (title, legends or values, modes).
+    std::vector<ui::FaceLabel> faceLabels() const override;
     const juce::String& getEffectTypeId() const noexcept { return mEffectTypeId; }
     // While a stored mix is shown: clicks are ignored, knobs cannot move, the displays shaded.
     void setReadOnly(bool readOnly);
@@ -101,6 +120,17 @@ private:
     bool anyKnobHeld() const;
     static bool isHeld(const juce::Component& knob);
     void refreshAssignLabels();
+    void repaintLegend(int index);
+    // The VU meter's dial behind its needle.
+    juce::Rectangle<float> meterFaceArea() const;
+    void paintMeterFace(juce::Graphics& g, const FaceplateVuSpec& vu) const;
+
+    struct KnobText
+    {
+        juce::String legend;
+        juce::String unit;
+        juce::StringArray steps;
+    };
 
     const FaceplateSpec* mSpec = nullptr;
     juce::String mEffectTypeId;
@@ -111,5 +141,8 @@ private:
     std::vector<std::unique_ptr<FaceplateKnob>> mKnobs;
     float mMeterDb = -120.0f;
     int mMeterRepaints = 0;
+    juce::String mTitle;
+    std::vector<KnobText> mKnobTexts;
+    juce::StringArray mModeLabels;
 };
 } // namespace ovra

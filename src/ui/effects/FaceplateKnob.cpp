@@ -1,5 +1,6 @@
 #include "ui/effects/FaceplateKnob.h"
 
+#include "ui/effects/PlateControls.h"
 #include "ui/face/ScaledImageCache.h"
 
 #include <algorithm>
@@ -190,7 +191,31 @@ void EffectFaceplateComponent::FaceplateKnob::mouseDoubleClick(const juce::Mouse
     // gesture of its own.
 }
 
+void EffectFaceplateComponent::FaceplateKnob::mouseEnter(const juce::MouseEvent& event)
+{
+    juce::Slider::mouseEnter(event);
+    if (auto* parent = getParentComponent())
+        parent->repaint(getBounds().expanded(getWidth(), getHeight()));
+}
+
+void EffectFaceplateComponent::FaceplateKnob::mouseExit(const juce::MouseEvent& event)
+{
+    juce::Slider::mouseExit(event);
+    if (auto* parent = getParentComponent())
+        parent->repaint(getBounds().expanded(getWidth(), getHeight()));
+}
+
 //==============================================================================
+float EffectFaceplateComponent::FaceplateKnob::bodyRadius(float r) const
+{
+    // A pointer that reaches past the body's edge from far out is a mark beside the body; any
+    // other lies on it.
+    if (pointerInner >= 0.5f && pointerOuter > 0.9f)
+        return std::min(0.95f * pointerInner, 0.84f) * r;
+    const float reach = style == 1 ? pointerOuter + pointerInner : pointerOuter;
+    return std::clamp(reach + 0.04f, 0.6f, 0.84f) * r;
+}
+
 float EffectFaceplateComponent::FaceplateKnob::proportion() const
 {
     if (!(getMaximum() > getMinimum()))
@@ -236,6 +261,11 @@ void EffectFaceplateComponent::FaceplateKnob::paint(juce::Graphics& g)
     const float a = pointerAngle();
     const juce::Point<float> u(std::sin(a), -std::cos(a));
     const bool hasPicture = image != nullptr && image->isValid();
+    // Every pointer sits on a drawn body; a rotating picture is its own body and a fader runs in
+    // a slot.
+    const bool pictureIsBody = style == 2 && hasPicture;
+    if (style != 3 && !pictureIsBody && r > 0.0f)
+        platecontrols::paintKnobBody(g, c, bodyRadius(r), juce::Colour(colour), 0.98f * r, halfAngle);
 
     switch (style)
     {
@@ -274,6 +304,7 @@ void EffectFaceplateComponent::FaceplateKnob::paint(juce::Graphics& g)
             if (w < 1.0f || h < 1.0f || t <= 0.0f)
                 return;
             const float yc = (h - t) + (t - (h - t)) * pc;
+            platecontrols::paintFaderSlot(g, w / 2.0f, t, h - t, std::clamp(0.12f * w, 3.0f, 6.0f));
             if (hasPicture && image->getHeight() > 0)
             {
                 const float cw = static_cast<float>(image->getWidth()) / static_cast<float>(image->getHeight()) * 2.0f * t;

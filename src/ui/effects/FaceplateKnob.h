@@ -58,7 +58,12 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
+    // The plate shows the value in place of the legend while the pointer is over the knob.
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
+    // The radius of the drawn body (pointer styles) within the knob's half size r.
+    float bodyRadius(float r) const;
 
     // A copy of the picture halved (area-weighted) while it is more than twice as tall as the
     // target; the picture itself when no halving is needed.

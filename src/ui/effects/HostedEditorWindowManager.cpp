@@ -3,6 +3,7 @@
 #include "hosting/HostedEffect.h"
 #include "hosting/IEditableHostedPlugin.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovra
@@ -174,13 +175,19 @@ bool HostedEditorWindowManager::isTrialPending(const Key& key) const
 }
 
 //==============================================================================
-void HostedEditorWindowManager::openForKey(const Key& key, bool showLatency)
+void HostedEditorWindowManager::openForKey(const Key& key, bool showLatency, int opener)
 {
     for (auto& entry : mWindows)
         if (entry.key.namesSameWindow(key))
         {
             if (entry.window != nullptr)
+            {
+                if (entry.window->isMinimised())
+                    entry.window->setMinimised(false);
+                if (!entry.window->isVisible())
+                    entry.window->setVisible(true);
                 entry.window->toFront(true);
+            }
             return;
         }
     if (isTrialPending(key))
@@ -193,7 +200,7 @@ void HostedEditorWindowManager::openForKey(const Key& key, bool showLatency)
     if (instance == nullptr)
         return;
 
-    mPending.push_back({key, showLatency, plugin->getInstanceSerial()});
+    mPending.push_back({key, showLatency, plugin->getInstanceSerial(), opener});
     auto* manager = this;
     std::weak_ptr<std::atomic<bool>> alive = mAlive;
     whenEditorMayOpen(editorTrials, *instance, mAlive,
@@ -222,11 +229,32 @@ void HostedEditorWindowManager::trialFinished(const Key& key, EditorKind kind)
     // The plug-in went or was replaced while its editor was tried: nothing opens.
     if (plugin == nullptr || plugin->getInstanceIfLoaded() == nullptr || plugin->getInstanceSerial() != pending.instanceSerial)
         return;
-    openNow(key, pending.showLatency, *plugin, kind);
+    openNow(key, pending.showLatency, *plugin, kind, pending.opener);
+}
+
+void HostedEditorWindowManager::closeWindowsOpenedBy(int opener)
+{
+    mPending.erase(std::remove_if(mPending.begin(), mPending.end(),
+                                  [opener](const PendingTrial& pending) { return pending.opener == opener; }),
+                   mPending.end());
+    std::vector<std::unique_ptr<juce::DocumentWindow>> closed;
+    for (auto it = mWindows.begin(); it != mWindows.end();)
+    {
+        if (it->opener == opener)
+        {
+            closed.push_back(std::move(it->window));
+            it = mWindows.erase(it);
+        }
+        else
+            ++it;
+    }
+    if (mWindows.empty())
+        stopTimer();
+    closed.clear();
 }
 
 void HostedEditorWindowManager::openNow(const Key& key, bool showLatency, IEditableHostedPlugin& plugin,
-                                        EditorKind kind)
+                                        EditorKind kind, int opener)
 {
     auto* instance = plugin.getInstanceIfLoaded();
     if (instance == nullptr)
@@ -245,6 +273,7 @@ void HostedEditorWindowManager::openNow(const Key& key, bool showLatency, IEdita
     entry.showLatency = showLatency;
     entry.baseTitle = name;
     entry.shownLatency = showLatency ? latency : -1;
+    entry.opener = opener;
     entry.genericEditor = dynamic_cast<juce::GenericAudioProcessorEditor*>(entry.window->getContentComponent()) != nullptr;
     mWindows.push_back(std::move(entry));
     if (!isTimerRunning())

@@ -72,6 +72,7 @@ public:
         juce::String baseTitle;
         int shownLatency = -1;
         bool genericEditor = false;
+        int opener = openedElsewhere;
     };
 
     using EffectResolver = std::function<HostedEffect*(EffectChainTarget target, int index, int64_t instanceId)>;
@@ -89,10 +90,20 @@ public:
     // Where the plug-ins announce that an instance goes; the manager listens while it lives.
     void setInstanceEnds(hosted::InstanceEndNotice* notice);
 
-    // Opens the plug-in's editor window or brings its window to the front; nothing when the
-    // plug-in is not found or has no ready instance (the window comes after a trial, when one
-    // runs first).
-    void openForKey(const Key& key, bool showLatency);
+    // Who asked for a window: closing that view closes the windows it opened.
+    enum Opener
+    {
+        openedElsewhere = 0,
+        openedByRack = 1,
+    };
+
+    // Opens the plug-in's editor window or brings its window to the front (restored first when
+    // it was minimised); nothing when the plug-in is not found or has no ready instance (the
+    // window comes after a trial, when one runs first).
+    void openForKey(const Key& key, bool showLatency, int opener = openedElsewhere);
+    // Closes the windows (and drops the pending trials) that the opener asked for.
+    void closeWindowsOpenedBy(int opener);
+    bool isOpen(const Key& key) const { return findWindow(key) != nullptr; }
     // Closes the windows whose plug-in has gone, has no instance or was replaced, and keeps the
     // latency titles current.
     void sweepWindows();
@@ -118,10 +129,11 @@ private:
         Key key;
         bool showLatency = false;
         uint64_t instanceSerial = 0;
+        int opener = openedElsewhere;
     };
 
     IEditableHostedPlugin* resolve(const Key& key) const;
-    void openNow(const Key& key, bool showLatency, IEditableHostedPlugin& plugin, EditorKind kind);
+    void openNow(const Key& key, bool showLatency, IEditableHostedPlugin& plugin, EditorKind kind, int opener);
     void trialFinished(const Key& key, EditorKind kind);
     void closeRequested(const Key& key);
     void keepTimerFor();

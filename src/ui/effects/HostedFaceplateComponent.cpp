@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "ui/assign/AssignBadge.h"
 #include "ui/effects/EffectsViewStyle.h"
+#include "ui/effects/PlateControls.h"
 #include "ui/effects/PlatePictureCache.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MidiAssignHighlight.h"
@@ -171,8 +172,10 @@ void HostedFaceplateComponent::refresh()
     bool structural = mModel.state != oldState || mModel.knobs.size() != oldCount || mModel.statusText != oldStatus;
     for (size_t i = 0; !structural && i < std::min(mModel.knobs.size(), oldKeys.size()); ++i)
         structural = mModel.knobs[i].key != oldKeys[i];
-    if (structural)
+    const bool editorOpen = isEditorOpen && isEditorOpen();
+    if (structural || editorOpen != mEditorShownOpen)
         requestRepaint();
+    mEditorShownOpen = editorOpen;
 
     const int64_t id = getInstanceId ? getInstanceId() : 0;
     if (structural || id != mTrackingId)
@@ -335,6 +338,7 @@ void HostedFaceplateComponent::paintKnobPointer(juce::Graphics& g, int knob, flo
     const auto c = knobCentre(knob);
     const float b = -2.3561945f + 4.71238899f * proportion;
     const juce::Point<float> u(std::sin(b), -std::cos(b));
+    platecontrols::paintKnobBody(g, c, 0.86f * r, pointerColour, 0.98f * r, 2.3561945f);
     g.setColour(pointerColour);
     g.drawLine(juce::Line<float>(c + u * (0.22f * r), c + u * (0.92f * r)), std::max(0.08f * r, 1.5f));
 }
@@ -410,7 +414,6 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
 {
     if (!MachineAssets::isLoaded())
         return;
-    const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     using State = HostedFaceplateModel::State;
 
@@ -442,16 +445,31 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
         }
 
     paintKnobPointer(g, wetDryKnob, std::clamp(wetDryValue(), 0.0f, 1.0f));
-    const float r = knobRadiusFraction * h;
-    g.setColour(captionColour);
-    g.setFont(MachineAssets::regularFont(std::clamp(0.85f * 0.07f * h, 7.0f, 20.0f)));
-    g.drawFittedText("WET/DRY",
-                     roundedToEven({knobX[6] * w - 1.2f * r, 0.2772f * h, 2.4f * r, 0.07f * h}),
-                     juce::Justification::centredBottom, 1);
+    platecontrols::paintButton(g, openEditorArea(), isEditorOpen && isEditorOpen());
+    platecontrols::paintBypassSwitch(g, bypassArea().reduced(0.1f * bypassArea().getWidth(), 0.0f), !bypassed);
+    for (const auto& label : faceLabels())
+        ui::drawFaceLabel(g, label);
 
     const float t = std::clamp((mMeterDb + 20.0f) / 23.0f, 0.0f, 1.0f);
     const float a = -0.977384388f + 1.90240884f * t;
     const auto pivot = needlePivot();
+    {
+        // The needle's dial: a cream window with its scale, red above 0 dB.
+        const float length = needleLength * h;
+        const auto face = juce::Rectangle<float>::leftTopRightBottom(pivot.x - 1.1f * length, pivot.y - 1.16f * length,
+                                                                     pivot.x + 1.1f * length, pivot.y + 0.18f * length);
+        g.setColour(juce::Colour(0xFF0C0C0C));
+        g.fillRoundedRectangle(face.expanded(2.0f), 3.0f);
+        g.setColour(juce::Colour(0xFFEDE3C8));
+        g.fillRoundedRectangle(face, 2.0f);
+        for (const int db : {-20, -10, -7, -5, -3, 0, 1, 2, 3})
+        {
+            const float tick = -0.977384388f + 1.90240884f * (static_cast<float>(db) + 20.0f) / 23.0f;
+            const juce::Point<float> u(std::sin(tick), -std::cos(tick));
+            g.setColour(db > 0 ? juce::Colour(0xFFC0281E) : juce::Colour(0xFF2A2620));
+            g.drawLine(juce::Line<float>(pivot + u * (1.0f * length), pivot + u * (1.1f * length)), 1.0f);
+        }
+    }
     g.setColour(juce::Colour(0xBF000000));
     g.drawLine(juce::Line<float>(pivot, pivot + juce::Point<float>(std::sin(a), -std::cos(a)) * (needleLength * h)),
                std::max(0.012f * h, 1.0f));
@@ -473,6 +491,28 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
                 paintAssignBadge(g, mAssign[i].label, mAssign[i].state, 0, knobSquare(static_cast<int>(i)));
         paintAssignBadge(g, mAssign[6].label, mAssign[6].state, 0, knobSquare(wetDryKnob));
     }
+}
+
+std::vector<ui::FaceLabel> HostedFaceplateComponent::faceLabels() const
+{
+    std::vector<ui::FaceLabel> labels;
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    if (w <= 0.0f || h <= 0.0f)
+        return labels;
+    const float r = knobRadiusFraction * h;
+    const juce::Rectangle<float> caption(knobX[6] * w - 1.2f * r, 0.2772f * h, 2.4f * r, 0.07f * h);
+    labels.push_back({"WET/DRY",
+                      ui::fontFittedToWidth(effectsview::regular(std::clamp(0.85f * 0.07f * h, 7.0f, 20.0f)), "WET/DRY",
+                                            caption.getWidth(), 7.0f),
+                      caption, juce::Justification::centredBottom, captionColour});
+    const auto button = openEditorArea().reduced(2.0f, 1.0f);
+    const juce::String editor = "EDITOR";
+    labels.push_back({editor,
+                      ui::fontFittedToWidth(effectsview::bold(std::clamp(0.42f * button.getHeight(), 8.0f, 16.0f)),
+                                            editor, button.getWidth(), 7.0f),
+                      button, juce::Justification::centred, juce::Colours::white});
+    return labels;
 }
 
 //==============================================================================

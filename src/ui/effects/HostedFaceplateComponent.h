@@ -2,6 +2,7 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "ui/effects/HostedFaceplateModel.h"
+#include "ui/face/FaceLabel.h"
 #include "ui/help/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace ovra
 {
@@ -28,7 +30,8 @@ class Effect;
 class HostedFaceplateComponent : public juce::Component,
                                  public help::HelpTargetProvider,
                                  public juce::Timer,
-                                 public MidiAssignController::Listener
+                                 public MidiAssignController::Listener,
+                                 public ui::FaceLabelSource
 {
 public:
     struct LatencyReading
@@ -54,6 +57,8 @@ public:
     std::function<void()> onToggleBypass;
     std::function<void()> onSelect;
     std::function<void()> onOpenEditor;
+    // Whether the plug-in's own editor window is open (the open-editor button is lit then).
+    std::function<bool()> isEditorOpen;
     std::function<void(int knob, const juce::String& key, float value)> onKnobGestureStart;
     std::function<void(int knob, const juce::String& key, float value)> onKnobValueChange;
     std::function<void(int knob, const juce::String& key, float value)> onKnobGestureEnd;
@@ -96,6 +101,8 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void visibilityChanged() override;
     void paint(juce::Graphics& g) override;
+    // The texts drawn on the plate's buttons and captions, where and in which font.
+    std::vector<ui::FaceLabel> faceLabels() const override;
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
     void timerCallback() override;
     void assignStateChanged() override;
@@ -144,5 +151,6 @@ private:
     std::array<AssignRecord, 7> mAssign;
     int64_t mAssignId = -1;
     int mRepaints = 0;
+    bool mEditorShownOpen = false;
 };
 } // namespace ovra

@@ -17,7 +17,17 @@ void MachineView::buildEffectsRack()
     {
         if (mHostedEditorWindows != nullptr)
             mHostedEditorWindows->openForKey(ovra::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId),
-                                             false);
+                                             false, ovra::HostedEditorWindowManager::openedByRack);
+    };
+    rack.isPluginEditorOpen = [this](ovra::EffectChainTarget target, int index, long long instanceId)
+    {
+        return mHostedEditorWindows != nullptr &&
+               mHostedEditorWindows->isOpen(ovra::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId));
+    };
+    rack.onDismissed = [this]
+    {
+        if (mHostedEditorWindows != nullptr)
+            mHostedEditorWindows->closeWindowsOpenedBy(ovra::HostedEditorWindowManager::openedByRack);
     };
     rack.onToggleSolo = [this](ovra::EffectChainTarget target, int index)
     {

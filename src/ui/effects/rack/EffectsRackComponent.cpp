@@ -241,6 +241,8 @@ void EffectsRackComponent::dismiss()
     mFlashSlot = -1;
     mFlashLevel = 0;
     setVisible(false);
+    if (onDismissed)
+        onDismissed();
 }
 
 void EffectsRackComponent::revealSlotForInstance(long long instanceId)

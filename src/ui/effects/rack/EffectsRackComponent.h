@@ -56,6 +56,10 @@ public:
 
     // Set by the main view right after construction; each may stay empty.
     std::function<void(EffectChainTarget, int, long long)> onOpenPluginEditor;
+    // Whether the editor window of the hosted effect with this instance id is open.
+    std::function<bool(EffectChainTarget, int, long long)> isPluginEditorOpen;
+    // After the rack has closed (the editor windows it opened close with it).
+    std::function<void()> onDismissed;
     std::function<void(EffectChainTarget, int)> onToggleSolo;
     std::function<void()> onUndo;
     std::function<void()> onRedo;

@@ -272,7 +272,11 @@ void EffectsRackComponent::wireHostedFaceplate(int p)
     {
         if (onOpenPluginEditor)
             onOpenPluginEditor(mTargetKind, mTargetIndex, slotInstanceId(p));
+        if (auto* hosted = row(p).hostedFaceplate.get())
+            hosted->repaint();
     };
+    plate.isEditorOpen = [this, p]
+    { return isPluginEditorOpen && isPluginEditorOpen(mTargetKind, mTargetIndex, slotInstanceId(p)); };
     plate.onKnobGestureStart = [this, p](int knob, const juce::String& id, float v) { hostedKnobStart(p, knob, id, v); };
     plate.onKnobValueChange = [this, p](int knob, const juce::String& id, float v) { hostedKnobValue(p, knob, id, v); };
     plate.onKnobGestureEnd = [this, p](int knob, const juce::String& id, float v) { hostedKnobEnd(p, knob, id, v); };

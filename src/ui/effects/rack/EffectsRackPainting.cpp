@@ -33,7 +33,8 @@ float drawTitle(juce::Graphics& g, int inner)
         glyphs.addLineOfText(regular, word.substring(1) + (i + 1 < words.size() ? " " : ""), x, baseline);
         x = glyphs.getBoundingBox(0, -1, true).getRight();
     }
-    g.setColour(RackColours::ink);
+    // Light on the dark header texture.
+    g.setColour(RackColours::headerInk);
     glyphs.draw(g);
     return x;
 }
@@ -82,7 +83,7 @@ void EffectsRackComponent::paint(juce::Graphics& g)
     const int closeX = cw - inset - 22;
     mCloseBounds = {closeX, inner / 2, 22, 22};
     {
-        g.setColour(mCloseHovered ? juce::Colours::black : RackColours::ink);
+        g.setColour(mCloseHovered ? juce::Colours::white : RackColours::headerInk);
         const float x1 = static_cast<float>(closeX) + 6.6f;
         const float y1 = static_cast<float>(inner / 2) + 6.6f;
         g.drawLine(x1, y1, x1 + 8.8f, y1 + 8.8f, 2.2f);

@@ -102,6 +102,7 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
     auto& plate = *row.faceplate;
     plate.setSpec(spec);
     plate.setEffectTypeId(known ? effectIdFromType(type) : juce::String());
+    plate.setTitle(spec != nullptr ? effectMenuName(type) : juce::String());
     plate.updateKnobVisibility();
     setVisibleIfChanged(plate, spec != nullptr);
 
@@ -136,6 +137,7 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
                 const int choices = descriptor->choices.size();
                 const double step = choices >= 2 ? (descriptor->maxValue - descriptor->minValue) / (choices - 1) : 0.0;
                 plate.setKnobRange(i, descriptor->minValue, descriptor->maxValue, descriptor->defaultValue, step);
+                plate.setKnobLegend(i, descriptor->name, descriptor->unit, descriptor->choices);
                 if (!held(*knob))
                     knob->setValue(paramValue(params, knobSpec.key, descriptor->defaultValue), juce::dontSendNotification);
             }
@@ -143,6 +145,9 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
                 plate.setKnobRange(i, 0.0, 1.0, 1.0, 0.0);
         }
         plate.refreshAssignTargets();
+        if (spec->modeParamKey.isNotEmpty() && defaults != nullptr)
+            if (const auto* descriptor = descriptorOf(*defaults, spec->modeParamKey))
+                plate.setModeLabels(descriptor->choices);
 
         row.choiceText = {};
         if (spec->choiceParamKey.isNotEmpty() && defaults != nullptr)

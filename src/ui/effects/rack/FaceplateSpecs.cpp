@@ -93,7 +93,7 @@ FaceplateSpec stereoWidth()
 {
     auto spec = plate(MI::fpstereowidthactive_jpg, MI::fpstereowidthbypassed_jpg, {0.118f, 0.7f, 0.045f, 0.15f},
                       0xFFFFFFFF, 0.25f, 0.8f);
-    addRow(spec, 0.586f, 0.2315f, {{"width", 0.5567f}, {"", 0.7705f}});
+    addRow(spec, 0.55f, 0.19f, {{"width", 0.5567f}, {"", 0.7705f}});
     return spec;
 }
 
@@ -111,7 +111,7 @@ FaceplateSpec bitCrush()
 {
     auto spec = plate(MI::fpbitcrushactive_jpg, MI::fpbitcrushbypassed_jpg, {0.866f, 0.27f, 0.096f, 0.39f},
                       0xFFFFFFFF, 0.3f, 0.85f);
-    spec.knobs.push_back(rotary(0.4693f, 0.4986f, 0.2951f, "bits"));
+    spec.knobs.push_back(rotary(0.4693f, 0.4986f, 0.25f, "bits"));
     spec.knobs.push_back(wetDry(0.7112f, 0.4983f, 0.2205f));
     return spec;
 }
@@ -265,9 +265,9 @@ FaceplateSpec vinyl()
     crackle.angleOffset = -2.3561945f;
     spec.knobs.push_back(noise);
     spec.knobs.push_back(crackle);
-    spec.knobs.push_back(fader(0.595f, 0.31f, 0.72f, 0.17f, "tone", picture(MI::fpvinylfader_png)));
+    spec.knobs.push_back(fader(0.595f, 0.31f, 0.64f, 0.17f, "tone", picture(MI::fpvinylfader_png)));
     spec.knobs.push_back(picturedKnob(0.7219f, 0.5162f, 0.175f, "seed", MI::fpvinylseedknob_png));
-    spec.knobs.push_back(fader(0.835f, 0.31f, 0.72f, 0.17f, {}, picture(MI::fpvinylfader_png), 1));
+    spec.knobs.push_back(fader(0.835f, 0.31f, 0.64f, 0.17f, {}, picture(MI::fpvinylfader_png), 1));
     return spec;
 }
 
@@ -291,9 +291,9 @@ FaceplateSpec qor560()
                       0.25f, 0.8f);
     const float xs[] = {0.3157f, 0.4005f, 0.4862f, 0.5708f, 0.6553f, 0.7403f, 0.825f, 0.909f};
     for (int band = 0; band < 8; ++band)
-        spec.knobs.push_back(fader(xs[band], 0.21f, 0.8f, 0.09f, "band" + juce::String(band + 1),
+        spec.knobs.push_back(fader(xs[band], 0.27f, 0.72f, 0.09f, "band" + juce::String(band + 1),
                                    picture(band == 3 ? MI::fpqor560faderred_png : MI::fpqor560fader_png)));
-    auto mix = picturedKnob(0.0892f, 0.7998f, 0.112f, {}, MI::fpqor560knob_png);
+    auto mix = picturedKnob(0.0892f, 0.6f, 0.15f, {}, MI::fpqor560knob_png);
     mix.customAngles = true;
     mix.startAngle = 4.712389f;
     mix.endAngle = 0.0f;

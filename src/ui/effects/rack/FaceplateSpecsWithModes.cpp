@@ -26,7 +26,7 @@ FaceplateSpec graphicEq()
                           0xFFFFFFFF, 0.67f, 1.0f);
     const float xs[] = {0.3308f, 0.3867f, 0.4426f, 0.4989f, 0.555f, 0.6112f, 0.6671f, 0.723f};
     for (int band = 0; band < 8; ++band)
-        spec.knobs.push_back(fader(xs[band], 0.3252315f, 0.8130787f, 0.2777778f, "band" + juce::String(band + 1),
+        spec.knobs.push_back(fader(xs[band], 0.33f, 0.66f, 0.14f, "band" + juce::String(band + 1),
                                    picture(MI::fpgraphiceqfader_png)));
     spec.knobs.push_back(wetDry(0.829f, 0.5509f, 0.1736f));
     return spec;
@@ -44,8 +44,8 @@ FaceplateSpec autoWah()
     spec.knobs.push_back(rotary(0.7454f, 0.5166f, 0.138f, "centre"));
     spec.knobs.push_back(wetDry(0.8393f, 0.5165f, 0.138f));
     spec.modeParamKey = "mode";
-    spec.modes = {modeFace(MI::fpautowahlfoactive_jpg, MI::fpautowahlfobypassed_jpg, {0.2659f, 0.398f, 0.042f, 0.239f}),
-                  modeFace(MI::fpautowahenvactive_jpg, MI::fpautowahenvbypassed_jpg, {0.3106f, 0.398f, 0.0423f, 0.239f})};
+    spec.modes = {modeFace(MI::fpautowahlfoactive_jpg, MI::fpautowahlfobypassed_jpg, {0.245f, 0.3f, 0.09f, 0.2f}),
+                  modeFace(MI::fpautowahenvactive_jpg, MI::fpautowahenvbypassed_jpg, {0.245f, 0.56f, 0.09f, 0.2f})};
     spec.defaultMode = 0;
     return spec;
 }
@@ -61,9 +61,9 @@ FaceplateSpec delay()
     spec.knobs.push_back(wetDry(0.8303f, 0.469f, 0.1401f));
     spec.modeParamKey = "mode";
     spec.modes = {
-        modeFace(MI::fpdelaydigitalactive_jpg, MI::fpdelaydigitalbypassed_jpg, {0.3106f, 0.4175f, 0.03f, 0.1135f}),
-        modeFace(MI::fpdelaytapeactive_jpg, MI::fpdelaytapebypassed_jpg, {0.3461f, 0.4175f, 0.0304f, 0.1135f}),
-        modeFace(MI::fpdelaypingpongactive_jpg, MI::fpdelaypingpongbypassed_jpg, {0.3825f, 0.4175f, 0.0299f, 0.1135f})};
+        modeFace(MI::fpdelaydigitalactive_jpg, MI::fpdelaydigitalbypassed_jpg, {0.29f, 0.26f, 0.11f, 0.19f}),
+        modeFace(MI::fpdelaytapeactive_jpg, MI::fpdelaytapebypassed_jpg, {0.29f, 0.48f, 0.11f, 0.19f}),
+        modeFace(MI::fpdelaypingpongactive_jpg, MI::fpdelaypingpongbypassed_jpg, {0.29f, 0.70f, 0.11f, 0.19f})};
     spec.defaultMode = 1;
     return spec;
 }

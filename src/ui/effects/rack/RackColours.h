@@ -13,6 +13,7 @@ inline const juce::Colour dimText{0xFF888888};
 inline const juce::Colour warning{0xFFE67E22};
 inline const juce::Colour danger{0xFFE74C3C};
 inline const juce::Colour ink{0xFF343434};
+inline const juce::Colour headerInk{0xFFE0E0E0}; // the title and close cross on the header texture
 inline const juce::Colour lcdGreen{0xFF459A90};
 inline const juce::Colour lcdInk{0xFF1A3A35};
 } // namespace ovra::RackColours
