@@ -175,7 +175,7 @@ bool HostedEditorWindowManager::isTrialPending(const Key& key) const
 }
 
 //==============================================================================
-void HostedEditorWindowManager::openForKey(const Key& key, bool showLatency, int opener)
+void HostedEditorWindowManager::openForKey(const Key& key, bool showLatency, Opener opener)
 {
     for (auto& entry : mWindows)
         if (entry.key.namesSameWindow(key))
@@ -232,7 +232,7 @@ void HostedEditorWindowManager::trialFinished(const Key& key, EditorKind kind)
     openNow(key, pending.showLatency, *plugin, kind, pending.opener);
 }
 
-void HostedEditorWindowManager::closeWindowsOpenedBy(int opener)
+void HostedEditorWindowManager::closeWindowsOpenedBy(Opener opener)
 {
     mPending.erase(std::remove_if(mPending.begin(), mPending.end(),
                                   [opener](const PendingTrial& pending) { return pending.opener == opener; }),
@@ -254,7 +254,7 @@ void HostedEditorWindowManager::closeWindowsOpenedBy(int opener)
 }
 
 void HostedEditorWindowManager::openNow(const Key& key, bool showLatency, IEditableHostedPlugin& plugin,
-                                        EditorKind kind, int opener)
+                                        EditorKind kind, Opener opener)
 {
     auto* instance = plugin.getInstanceIfLoaded();
     if (instance == nullptr)

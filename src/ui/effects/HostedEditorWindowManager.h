@@ -62,6 +62,13 @@ public:
         bool namesSameWindow(const Key& other) const noexcept;
     };
 
+    // Who asked for a window: closing that view closes the windows it opened.
+    enum class Opener
+    {
+        elsewhere,
+        rack,
+    };
+
     struct OpenWindow
     {
         Key key;
@@ -72,7 +79,7 @@ public:
         juce::String baseTitle;
         int shownLatency = -1;
         bool genericEditor = false;
-        int opener = openedElsewhere;
+        Opener opener = Opener::elsewhere;
     };
 
     using EffectResolver = std::function<HostedEffect*(EffectChainTarget target, int index, int64_t instanceId)>;
@@ -90,19 +97,12 @@ public:
     // Where the plug-ins announce that an instance goes; the manager listens while it lives.
     void setInstanceEnds(hosted::InstanceEndNotice* notice);
 
-    // Who asked for a window: closing that view closes the windows it opened.
-    enum Opener
-    {
-        openedElsewhere = 0,
-        openedByRack = 1,
-    };
-
     // Opens the plug-in's editor window or brings its window to the front (restored first when
     // it was minimised); nothing when the plug-in is not found or has no ready instance (the
     // window comes after a trial, when one runs first).
-    void openForKey(const Key& key, bool showLatency, int opener = openedElsewhere);
+    void openForKey(const Key& key, bool showLatency, Opener opener = Opener::elsewhere);
     // Closes the windows (and drops the pending trials) that the opener asked for.
-    void closeWindowsOpenedBy(int opener);
+    void closeWindowsOpenedBy(Opener opener);
     bool isOpen(const Key& key) const { return findWindow(key) != nullptr; }
     // Closes the windows whose plug-in has gone, has no instance or was replaced, and keeps the
     // latency titles current.
@@ -129,11 +129,11 @@ private:
         Key key;
         bool showLatency = false;
         uint64_t instanceSerial = 0;
-        int opener = openedElsewhere;
+        Opener opener = Opener::elsewhere;
     };
 
     IEditableHostedPlugin* resolve(const Key& key) const;
-    void openNow(const Key& key, bool showLatency, IEditableHostedPlugin& plugin, EditorKind kind, int opener);
+    void openNow(const Key& key, bool showLatency, IEditableHostedPlugin& plugin, EditorKind kind, Opener opener);
     void trialFinished(const Key& key, EditorKind kind);
     void closeRequested(const Key& key);
     void keepTimerFor();

@@ -17,7 +17,7 @@ void MachineView::buildEffectsRack()
     {
         if (mHostedEditorWindows != nullptr)
             mHostedEditorWindows->openForKey(ovra::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId),
-                                             false, ovra::HostedEditorWindowManager::openedByRack);
+                                             false, ovra::HostedEditorWindowManager::Opener::rack);
     };
     rack.isPluginEditorOpen = [this](ovra::EffectChainTarget target, int index, long long instanceId)
     {
@@ -27,7 +27,7 @@ void MachineView::buildEffectsRack()
     rack.onDismissed = [this]
     {
         if (mHostedEditorWindows != nullptr)
-            mHostedEditorWindows->closeWindowsOpenedBy(ovra::HostedEditorWindowManager::openedByRack);
+            mHostedEditorWindows->closeWindowsOpenedBy(ovra::HostedEditorWindowManager::Opener::rack);
     };
     rack.onToggleSolo = [this](ovra::EffectChainTarget target, int index)
     {
