@@ -773,6 +773,7 @@ private:
                                 VoiceRenderer::PlaybackSettings& playback) noexcept override;
         bool sevenBitPitch() const noexcept override;
         void deckTookPad(int pad) noexcept override;
+        bool readPadTurntablePitch(int pad, float& semitones) noexcept override;
 
     private:
         AudioEngine& mEngine;

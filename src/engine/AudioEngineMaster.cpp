@@ -1,6 +1,8 @@
 #include "engine/AudioEngine.h"
 
 #include "engine/ClickSounds.h"
+#include "model/PadMirrorField.h"
+#include "model/PadParameters.h"
 
 #include <algorithm>
 
@@ -124,6 +126,14 @@ void AudioEngine::DeckHost::readPadVoiceParams(int pad, float& pitch, VoiceRende
 bool AudioEngine::DeckHost::sevenBitPitch() const noexcept
 {
     return mEngine.mRenderer.getSevenBitPitch();
+}
+
+bool AudioEngine::DeckHost::readPadTurntablePitch(int pad, float& semitones) noexcept
+{
+    if (pad < 0 || pad >= numPads)
+        return false;
+    semitones = mEngine.mPadManager.padParameters(pad).mirror().getFloat(PadMirrorField::turntableCleanPitch);
+    return true;
 }
 
 void AudioEngine::DeckHost::deckTookPad(int pad) noexcept

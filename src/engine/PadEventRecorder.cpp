@@ -27,8 +27,9 @@ void PadEventRecorder::record(RecorderPadEvent event, int offset, bool padTrigge
 
 void PadEventRecorder::recordAtTick(RecorderPadEvent event, bool padTriggerPress) noexcept
 {
-    if (padTriggerPress && event.press && event.tick < 0)
-        return;
+    // A pad hit in the count-in is kept too: recording shows from the moment it starts, and
+    // the recorder writes a hit before the pattern's start at its first tick.
+    static_cast<void>(padTriggerPress);
     if (isValidPadNumber(event.pad))
     {
         auto& open = mOpen[static_cast<size_t>(event.pad)];

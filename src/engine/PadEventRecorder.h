@@ -76,9 +76,9 @@ public:
 
     // An event at a sample offset of the block (only while recording and playing).
     void record(RecorderPadEvent event, int offset, bool padTriggerPress) noexcept;
-    // An event whose tick is set. A pad hit before the song's start (count-in) is not kept;
-    // a tracked press still open is closed before the next press of the pad, and a plain
-    // release of a tracked press carries its pitch.
+    // An event whose tick is set. A pad hit before the song's start (count-in) is kept at its
+    // negative tick; a tracked press still open is closed before the next press of the pad,
+    // and a plain release of a tracked press carries its pitch.
     void recordAtTick(RecorderPadEvent event, bool padTriggerPress) noexcept;
 
 private:

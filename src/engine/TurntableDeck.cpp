@@ -267,6 +267,15 @@ void TurntableDeck::followDeckPad(Host& host) noexcept
     mVoicePadDisplay.store(mVoicePad, std::memory_order_relaxed);
 }
 
+void TurntableDeck::followPadSpeed(Host& host) noexcept
+{
+    // 33, 45, 78 and the pitch fader live on the pad: a change reaches the playing record.
+    float semitones = 0.0f;
+    if (mVoice.isActive() && mVoice.isDeckVoice() && !mReleasing && isValidPadNumber(mVoicePad) &&
+        host.readPadTurntablePitch(mVoicePad, semitones))
+        mVoice.setTurntablePitch(semitones);
+}
+
 void TurntableDeck::serveSeek() noexcept
 {
     const int64_t request = mSeek.exchange(-1, std::memory_order_acq_rel);
@@ -284,6 +293,7 @@ void TurntableDeck::render(float* const* view, int viewChannels, int n, Host& ho
         return;
     updateSpeed(n);
     followDeckPad(host);
+    followPadSpeed(host);
     serveSeek();
 
     mGate.setTarget(mMixerOn.load(std::memory_order_relaxed) ? 1.0f : 0.0f);

@@ -39,6 +39,14 @@ public:
         virtual bool sevenBitPitch() const noexcept = 0;
         // The deck took the pad over: every pad voice of that pad goes into release.
         virtual void deckTookPad(int pad) noexcept = 0;
+        // The pad's turntable speed as it stands now, in semitones (base speed and pitch
+        // fader): the deck voice follows it while it plays. False keeps what the voice
+        // started with.
+        virtual bool readPadTurntablePitch(int pad, float& semitones) noexcept
+        {
+            juce::ignoreUnused(pad, semitones);
+            return false;
+        }
     };
 
     enum Band
@@ -175,6 +183,7 @@ private:
 
     void updateSpeed(int n) noexcept;
     void followDeckPad(Host& host) noexcept;
+    void followPadSpeed(Host& host) noexcept;
     void serveSeek() noexcept;
     void mix(float* const* view, int channels, int n) noexcept;
     void releaseVoice() noexcept;

@@ -409,6 +409,12 @@ void VoiceRenderer::setDeckRateSource(const double* rate) noexcept
     mEnvelopeBypass = rate != nullptr;
 }
 
+void VoiceRenderer::setTurntablePitch(float semitones) noexcept
+{
+    mTurntablePitch = std::isfinite(semitones) ? std::clamp(semitones, -120.0f, 120.0f) : 0.0f;
+    mTurntableRatio = mTurntableRatioCache.ratio(mTurntablePitch / 12.0);
+}
+
 void VoiceRenderer::requestJump(int64_t position) noexcept
 {
     if (!isDeckVoice() || !isActive() || mSound == nullptr)

@@ -185,6 +185,9 @@ public:
     // Set by the pad render before every span: the render refreshes the turntable pitch
     // from the live parameters (otherwise a voice with live parameters plays without it).
     void setLiveTurntablePitch(bool on) noexcept { mLiveTurntablePitch = on; }
+    // A new turntable pitch in semitones (clamped to -120..120, 0 when not finite) from the
+    // next sample on: the deck voice follows its pad's speed this way.
+    void setTurntablePitch(float semitones) noexcept;
 
     // Set by the renderer before every span: the converter's error table (4096 codes) and,
     // optionally, the output level of every code worked out from it once

@@ -61,16 +61,21 @@ TEST_F(Recorder, NothingIsRecordedWhileStoppedOrNotRecording)
     EXPECT_TRUE(drainRecorded().empty());
 }
 
-TEST_F(Recorder, ACountInPressIsDroppedButItsReleaseIsKept)
+// Recording shows from the count-in on, so a press in it is kept with its release (the
+// recorder writes it at the pattern's start).
+TEST_F(Recorder, ACountInPressAndItsReleaseAreKept)
 {
     transport(true, -1.0, 120.0);
     intents.pending.push_back({0, 0, 1.0f, true, -1});
     intents.pending.push_back({100, 0, 0.0f, false, -1});
     render(512);
     const auto events = drainRecorded();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_FALSE(events[0].press);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].press);
     EXPECT_LT(events[0].tick, 0);
+    EXPECT_FALSE(events[1].press);
+    EXPECT_LT(events[1].tick, 0);
+    EXPECT_GT(events[1].tick, events[0].tick);
 }
 
 TEST_F(Recorder, DirectTriggersAndReleasesAreNotRecorded)

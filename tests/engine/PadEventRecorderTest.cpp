@@ -69,14 +69,29 @@ TEST(PadEventRecorder, ResolutionFollowsTheRecorderAndFallsBackToTheProgramsOwn)
     EXPECT_EQ(recorder.getTicksPerQuarter(), ovra::ticksPerQuarter);
 }
 
-TEST(PadEventRecorder, CountInHitsAreDroppedAndTrackedPressesClosed)
+// Recording shows from the count-in on: a hit then is kept, at its own (negative) tick, which
+// the recorder writes at the pattern's start.
+TEST(PadEventRecorder, CountInHitsAreKeptAtTheirTicks)
 {
     ovra::PadEventRecorder recorder;
     recorder.setRecording(true);
     recorder.beginBlock(playingAt(-1.0), 48000.0);
-    recorder.record(press(5, true), 0, true);
-    EXPECT_TRUE(drain(recorder).empty()) << "a hit during the count-in";
+    recorder.record(press(5, false), 0, true);
+    ovra::RecorderPadEvent release;
+    release.pad = 5;
+    recorder.record(release, 12000, false);
+    const auto events = drain(recorder);
+    ASSERT_EQ(events.size(), 2u) << "a hit during the count-in and its release";
+    EXPECT_TRUE(events[0].press);
+    EXPECT_EQ(events[0].tick, -960);
+    EXPECT_FALSE(events[1].press);
+    EXPECT_EQ(events[1].tick, -480);
+}
 
+TEST(PadEventRecorder, TrackedPressesAreClosedBeforeTheNextPressOfThePad)
+{
+    ovra::PadEventRecorder recorder;
+    recorder.setRecording(true);
     recorder.beginBlock(playingAt(0.0), 48000.0);
     recorder.record(press(5, true, 2.0f), 0, true);
     recorder.record(press(5, true, 4.0f), 24000, true);

@@ -79,6 +79,36 @@ TEST_F(RecorderRig, StartingFromAStoppedTransportCountsInOneBar)
     EXPECT_FALSE(history.isTransactionOpen());
 }
 
+// Recording starts with the count-in: the first press after the start, in the first block the
+// engine renders, is in the segment (at its start), and so is one in the count-in's last block.
+TEST_F(RecorderRig, TheFirstPressAfterRecordingStartsLandsInTheSegment)
+{
+    recorder.start();
+    auto& transport = engine.getInternalTransport();
+    ASSERT_LT(transport.position.load(), 0.0) << "a count-in";
+    engine.getPadCommands().triggerPad(2, 0.8f);
+    render();
+    engine.getPadCommands().releasePad(2);
+    render();
+    recorder.timerCallback();
+    auto written = hits();
+    ASSERT_EQ(written.size(), 1u) << "the first press";
+    EXPECT_EQ(written[0].eventPad, 2);
+    EXPECT_EQ(written[0].tick, 0);
+
+    // Blocks counted up to the last one of the count-in.
+    for (int block = 0; block < 1000 && engine.getLastBlockPosition() + 0.2 < 0.0; ++block)
+        render();
+    ASSERT_LT(engine.getLastBlockPosition(), 0.0);
+    engine.getPadCommands().triggerPad(3, 0.8f);
+    render();
+    recorder.stop();
+    written = hits();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].eventPad, 3);
+    EXPECT_EQ(written[1].tick, 0);
+}
+
 TEST_F(RecorderRig, StartsAreQuantizedWrappedAndGatesStayInsideThePattern)
 {
     struct Case

@@ -388,6 +388,7 @@ void MachineView::runTimerDuties()
     updateRemReadout();
     followPlayedPad();
     markTurntableActivity();
+    followCountIn();
 }
 
 //==============================================================================

@@ -480,6 +480,8 @@ private:
     void closeInstrumentPicker();
     void followPlayedPad();
     void markTurntableActivity();
+    // While a recording counts in, the toast counts its beats down, then says it records.
+    void followCountIn();
     void buildTurntable();
     void buildSongViews();
     void attachSongViewTargets();
@@ -539,6 +541,7 @@ private:
     std::unique_ptr<ovra::SongTrackerComponent> mSongTracker;
     bool mSongModeBeforePreview = false;
     bool mSwitchingSongViews = false;
+    int mCountInShown = 0; // the count-in beats the toast shows, 0 when none
     bool mPreviewStartedTransport = false;
     std::unique_ptr<ovra::TurntableViewModel> mTurntableModel;
     std::unique_ptr<ovra::TurntableComponent> mTurntable;

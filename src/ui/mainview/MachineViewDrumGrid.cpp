@@ -12,6 +12,38 @@
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MixerStripEdits.h"
 
+#include <algorithm>
+#include <cmath>
+
+void MachineView::followCountIn()
+{
+    auto& engine = mProcessor.getEngine();
+    const bool recording = mProcessor.getRecorder().isRecording();
+    const double position = engine.getLastBlockPosition();
+    const auto& transport = engine.getInternalTransport();
+    // Before the first block of the recording the engine still tells the start it was given.
+    const double at = recording && transport.playing.load() && !engine.isLastBlockPlaying()
+                          ? transport.position.load()
+                          : position;
+    int beatsLeft = 0;
+    if (recording && !engine.isTransportExternal() && transport.playing.load() && at < 0.0)
+    {
+        const double quartersPerBeat = 4.0 / std::max(1, transport.timeSigDenominator.load());
+        beatsLeft = std::max(1, static_cast<int>(std::ceil(-at / quartersPerBeat - 1.0e-9)));
+    }
+    if (beatsLeft == mCountInShown || mToast == nullptr)
+    {
+        mCountInShown = beatsLeft;
+        return;
+    }
+    const bool wasCounting = mCountInShown > 0;
+    mCountInShown = beatsLeft;
+    if (beatsLeft > 0)
+        mToast->show("Count-in " + juce::String(beatsLeft));
+    else if (wasCounting && recording)
+        mToast->show("Recording");
+}
+
 void MachineView::buildDrumGridEditor()
 {
     auto& p = mProcessor;
@@ -28,7 +60,13 @@ void MachineView::buildDrumGridEditor()
     grid.createCheckpoint = [&p](const juce::String& name) { return p.getProjectDocument().createCheckpoint(name, true); };
     grid.onSequenceEdited = [&p] { p.publishSequence(); };
     grid.isRecording = [&p] { return p.getRecorder().isRecording(); };
-    grid.onStartRecording = [&p] { p.getRecorder().start(); };
+    grid.onStartRecording = [this, &p]
+    {
+        p.getRecorder().start();
+        // The count-in shows from the first tick.
+        p.getActivityWake().raise();
+        followCountIn();
+    };
     grid.onStopRecording = [&p] { p.getRecorder().stop(); };
     grid.showToast = [this](const juce::String& text)
     {
@@ -37,7 +75,8 @@ void MachineView::buildDrumGridEditor()
     };
     grid.isSp1200Mode = [&engine] { return engine.getMachineMode() != 0; };
     grid.isPlaying = [&engine] { return engine.isLastBlockPlaying(); };
-    grid.getPlayPosition = [&engine] { return engine.getLastBlockPosition(); };
+    // A count-in runs before the segment's start: the playhead waits there meanwhile.
+    grid.getPlayPosition = [&engine] { return std::max(0.0, engine.getLastBlockPosition()); };
     grid.isExternalTempo = [&engine] { return engine.isTransportExternal(); };
     grid.getExternalTempo = [&engine] { return engine.getLastBlockTempo(); };
     grid.getSongStep = [&p, &engine]

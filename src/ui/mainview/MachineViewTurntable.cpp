@@ -60,6 +60,8 @@ void MachineView::buildTurntable()
     auto& pads = mProcessor.getPadManager();
     mTurntableModel = std::make_unique<ovra::TurntableViewModel>(&pads);
     mTurntableModel->attach(mProcessor.getProjectState().getChildWithName(ovra::ids::turntable));
+    // The deck's speed is the pad's: its changes are undo steps of the project.
+    mTurntableModel->setEditHistory(mEditHistory);
 
     auto& deck = mProcessor.getEngine().getTurntableDeck();
     ovra::TurntableViewModel::Callbacks services;

@@ -458,6 +458,13 @@ void SongTimelineComponent::timerCallback()
 
 void SongTimelineComponent::tick()
 {
+    // The transport may start or stop from anywhere (another view, the panel, a song's end)
+    // with no song position moving: the button follows it.
+    if (const bool playing = isPlayingProvider && isPlayingProvider(); playing != mShownPlaying)
+    {
+        mShownPlaying = playing;
+        repaint(mPlayButtonArea);
+    }
     const long long position = songPositionProvider ? songPositionProvider() : -1;
     if (position == mLastSongPosition)
         return;

@@ -168,6 +168,8 @@ private:
     bool mCloseHovered = false;
     bool mPlayHovered = false;
     long long mLastSongPosition = -1;
+    // What the play button showed when it was last painted: play (false) or stop (true).
+    bool mShownPlaying = false;
     int mEditingStepId = 0;
     juce::String mEditStartText;
 

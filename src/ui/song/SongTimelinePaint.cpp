@@ -425,6 +425,7 @@ void SongTimelineComponent::paintPlayButton(juce::Graphics& g)
         g.fillRoundedRectangle(mPlayButtonArea.toFloat(), 4.0f);
     }
     const bool playing = isPlayingProvider && isPlayingProvider();
+    mShownPlaying = playing;
     songkit::drawTransportIcon(g, mPlayButtonArea, playing, mPlayHovered ? 0.85f : 1.0f);
 }
 } // namespace ovra

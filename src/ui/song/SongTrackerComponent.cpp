@@ -589,6 +589,13 @@ void SongTrackerComponent::timerCallback()
 
 void SongTrackerComponent::tick()
 {
+    // The transport may start or stop from anywhere (another view, the panel, a song's end)
+    // with no song position moving: the button follows it.
+    if (const bool playing = isPlayingProvider && isPlayingProvider(); playing != mShownPlaying)
+    {
+        mShownPlaying = playing;
+        repaint(mPlayButtonArea);
+    }
     const int playing = playingStepProvider ? playingStepProvider() : -1;
     if (playing == mLastPlayingStep)
         return;

@@ -154,5 +154,7 @@ private:
     bool mCloseHovered = false;
     bool mPlayHovered = false;
     int mLastPlayingStep = -1;
+    // What the play button showed when it was last painted: play (false) or stop (true).
+    bool mShownPlaying = false;
 };
 } // namespace ovra

@@ -231,6 +231,7 @@ void SongTrackerComponent::paintPlayButton(juce::Graphics& g)
         g.setOpacity(1.0f);
         g.drawImage(face, mPlayButtonArea.toFloat());
     }
-    songkit::drawTransportIcon(g, mPlayButtonArea, isPlayingProvider && isPlayingProvider(), 1.0f);
+    mShownPlaying = isPlayingProvider && isPlayingProvider();
+    songkit::drawTransportIcon(g, mPlayButtonArea, mShownPlaying, 1.0f);
 }
 } // namespace ovra

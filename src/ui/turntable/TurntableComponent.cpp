@@ -189,6 +189,10 @@ void TurntableComponent::close()
     stopTimer();
     setVisible(false);
     mAssignRegistration.clear();
+    // A hand on the pitch fader lets go: its undo step closes.
+    for (const auto& [source, kind] : mGrabs)
+        if (kind == grabFader && mViewModel != nullptr)
+            mViewModel->endPitchGesture();
     mGrabs.clear();
     mPlatterSource = -1;
     mJogActive = false;

@@ -86,7 +86,10 @@ void TurntableComponent::releaseGrab(int source)
     if (found == mGrabs.end())
         return;
     const bool platter = found->second == grabPlatter;
+    const bool fader = found->second == grabFader;
     mGrabs.erase(found);
+    if (fader && mViewModel != nullptr)
+        mViewModel->endPitchGesture();
     if (platter && mPlatterSource == source)
     {
         mPlatterSource = -1;
@@ -101,6 +104,7 @@ void TurntableComponent::grab(int source, int kind, juce::Point<int> q, juce::Po
     if (kind == grabFader)
     {
         mGrabs[source] = grabFader;
+        mViewModel->beginPitchGesture();
         followFader(q);
         return;
     }
@@ -191,7 +195,10 @@ void TurntableComponent::mouseUp(const juce::MouseEvent& event)
     if (found == mGrabs.end())
         return;
     const bool platter = found->second == grabPlatter;
+    const bool fader = found->second == grabFader;
     mGrabs.erase(found);
+    if (fader && mViewModel != nullptr)
+        mViewModel->endPitchGesture();
     if (platter && mPlatterSource == source)
     {
         mPlatterSource = -1;

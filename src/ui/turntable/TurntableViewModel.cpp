@@ -1,12 +1,14 @@
 #include "ui/turntable/TurntableViewModel.h"
 
 #include "dsp/KeyNames.h"
+#include "model/EditHistory.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/SampleSourceLabels.h"
 #include "project/TurntableState.h"
+#include "ui/turntable/TurntableSpeedCommand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +59,9 @@ TurntableViewModel::TurntableViewModel(IPadManager* padManager)
 
 TurntableViewModel::~TurntableViewModel()
 {
+    *mSelf = nullptr;
+    if (mPitchStepOpen && mHistory != nullptr)
+        mHistory->endTransaction();
     if (mNode.isValid())
         mNode.removeListener(this);
 }
@@ -201,9 +206,8 @@ void TurntableViewModel::setBaseRpm(int rpm)
 {
     if (!isSpeed(rpm) || rpm == baseRpm())
         return;
-    if (auto* pad = deckPadParameters())
-        pad->getTree().setProperty(ids::turntableBaseRpm, rpm, nullptr);
-    updateCleanPitch();
+    if (deckPadParameters() != nullptr)
+        writeSpeed(rpm, pitch(), "Deck Speed " + juce::String(rpm));
     notifyListeners();
 }
 
@@ -219,11 +223,8 @@ void TurntableViewModel::setPitch(float percent)
     const float clamped = std::isfinite(percent) ? std::clamp(percent, -range, range) : 0.0f;
     if (floatsEqual(clamped, pitch()))
         return;
-    if (auto* pad = deckPadParameters())
-        pad->getTree().setProperty(ids::turntablePitch,
-                                   static_cast<double>(std::clamp(clamped, -widePitchRange, widePitchRange)),
-                                   nullptr);
-    updateCleanPitch();
+    if (deckPadParameters() != nullptr)
+        writeSpeed(baseRpm(), std::clamp(clamped, -widePitchRange, widePitchRange), "Deck Pitch");
     notifyListeners();
 }
 
@@ -258,6 +259,47 @@ void TurntableViewModel::updateCleanPitch()
     const double semitones =
         cleanPitchSemitones(pad->getTurntableBaseRpm(), static_cast<double>(pad->getTurntablePitch()));
     pad->getTree().setProperty(ids::turntableCleanPitch, semitones, nullptr);
+}
+
+void TurntableViewModel::writeSpeed(int rpm, float percent, const juce::String& undoName)
+{
+    if (mHistory == nullptr)
+    {
+        TurntableSpeedCommand::write(*mPadManager, mDeckPad, {rpm, percent});
+        return;
+    }
+    const auto before = TurntableSpeedCommand::read(*mPadManager, mDeckPad);
+    // The step tells the model's listeners when it is undone or redone, while the model lives.
+    auto applied = [self = std::weak_ptr<TurntableViewModel*>(mSelf)]
+    {
+        if (const auto model = self.lock(); model != nullptr && *model != nullptr && !(*model)->mPerformingSpeed)
+            (*model)->notifyListeners();
+    };
+    mPerformingSpeed = true;
+    const bool performed = mHistory->perform(
+        new TurntableSpeedCommand(*mPadManager, mDeckPad, before, {rpm, percent}, std::move(applied)), mDeckPad,
+        undoName);
+    mPerformingSpeed = false;
+    // Inside an undo or redo the history takes no new step: the pad is written all the same.
+    if (!performed)
+        TurntableSpeedCommand::write(*mPadManager, mDeckPad, {rpm, percent});
+}
+
+void TurntableViewModel::beginPitchGesture()
+{
+    if (mPitchGestures++ > 0 || mHistory == nullptr || mHistory->isTransactionOpen())
+        return;
+    mHistory->beginTransaction("Deck Pitch");
+    mPitchStepOpen = true;
+}
+
+void TurntableViewModel::endPitchGesture()
+{
+    if (mPitchGestures == 0 || --mPitchGestures > 0)
+        return;
+    if (mPitchStepOpen && mHistory != nullptr)
+        mHistory->endTransaction();
+    mPitchStepOpen = false;
 }
 
 //==============================================================================

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace ovra
 {
+class EditHistory;
 class IPadManager;
 class PadParameters;
 
@@ -22,7 +24,9 @@ class PadParameters;
 // on to the engine through the services the application installs, and then to the listeners.
 // It makes no sound and holds no timer: the views poll the engine through the services.
 //
-// Turntable state is written without an undo manager: it is not part of the edit history.
+// The mixer's state is written without an undo manager: it is not part of the edit history.
+// The deck's speed and pitch change how the pad plays everywhere: with an edit history set,
+// each change is an undo step of its own (a pitch gesture, from grab to release, is one).
 // Message thread only.
 class TurntableViewModel : public BankSwitchListener, public juce::ValueTree::Listener
 {
@@ -97,6 +101,9 @@ public:
     void setServices(Callbacks services);
     const Callbacks& services() const noexcept { return mServices; }
     void setAnalysisHooks(AnalysisHooks hooks);
+    // The history that takes the deck's speed and pitch changes as undo steps (null: written
+    // straight onto the pad).
+    void setEditHistory(EditHistory* history) noexcept { mHistory = history; }
     const AnalysisHooks& analysisHooks() const noexcept { return mAnalysis; }
 
     void addListener(Listener* listener);
@@ -123,6 +130,9 @@ public:
     void setPitchWide(bool wide);
     float pitchRange() const { return isPitchWide() ? widePitchRange : normalPitchRange; }
     void updateCleanPitch();
+    // A hand on the pitch fader: every pitch set until the matching end is one undo step.
+    void beginPitchGesture();
+    void endPitchGesture();
 
     juce::String bpmText() const;
     juce::String keyText() const;
@@ -167,6 +177,8 @@ private:
     std::optional<float> storeUnit(const juce::Identifier& property, float current, float value);
     juce::String missingValueText() const;
     float playedSemitones() const;
+    // Speed and pitch onto the deck pad: an undo step when a history is set.
+    void writeSpeed(int baseRpm, float pitch, const juce::String& undoName);
 
     IPadManager* mPadManager = nullptr;
     juce::ValueTree mNode;
@@ -176,5 +188,11 @@ private:
     bool mWriting = false;
     int mDeckPad = -1;
     std::vector<Listener*> mListeners;
+    EditHistory* mHistory = nullptr;
+    int mPitchGestures = 0;
+    bool mPitchStepOpen = false;
+    bool mPerformingSpeed = false;
+    // Cleared when the model goes: undo steps that outlive it then tell no one.
+    std::shared_ptr<TurntableViewModel*> mSelf = std::make_shared<TurntableViewModel*>(this);
 };
 } // namespace ovra

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -56,6 +58,49 @@ double frequencyOf(const std::vector<float>& signal, double rate)
             ++crossings;
         }
     return crossings > 1 ? (crossings - 1) / ((last - first) / rate) : 0.0;
+}
+
+// A mono 24-bit WAV of a loop of four hits a quarter of its length apart: each a burst of a sine
+// at the given frequency, a tenth of the loop long, silence between.
+juce::File writeHitLoopWav(const juce::File& file, double hz, double seconds, double rate = 44100.0)
+{
+    const int samples = static_cast<int>(seconds * rate);
+    const int quarter = samples / 4;
+    const int burst = samples / 10;
+    juce::AudioBuffer<float> audio(1, samples);
+    audio.clear();
+    for (int hit = 0; hit < 4; ++hit)
+        for (int i = 0; i < burst; ++i)
+            audio.setSample(0, hit * quarter + i,
+                            0.5f * static_cast<float>(
+                                       std::sin(2.0 * juce::MathConstants<double>::pi * hz * i / rate)));
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), rate, 1, 24, {}, 0));
+    writer->writeFromAudioSampleBuffer(audio, 0, samples);
+    return file;
+}
+
+// Where the hits of a signal start: the first loud sample after a stretch of silence (at
+// least a twentieth of a second of samples below the threshold), in samples.
+std::vector<double> onsetsOf(const std::vector<float>& signal, double rate, float threshold = 0.02f)
+{
+    std::vector<double> onsets;
+    const auto quietRun = static_cast<size_t>(rate / 20.0);
+    size_t quiet = quietRun;
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        if (std::abs(signal[i]) > threshold)
+        {
+            if (quiet >= quietRun)
+                onsets.push_back(static_cast<double>(i));
+            quiet = 0;
+        }
+        else
+            ++quiet;
+    }
+    return onsets;
 }
 
 double rmsOf(const std::vector<float>& signal)
@@ -204,6 +249,120 @@ TEST(MachineViewTurntable, APadAt45RpmPlaysItsThousandHertzAt1350FromTheGrid)
     ASSERT_GT(std::distance(start, out.end()), 11025);
     const std::vector<float> stretch(start, start + 11025);
     EXPECT_NEAR(frequencyOf(stretch, deviceRate), 1350.0, 1.0);
+}
+
+// What the deck plays follows its platter: at 45 the loop comes round 1.35 times as often and
+// sounds 1.35 times as high as at 33, with the pitch fader at its top 1.16 times, and a hot cue
+// plays from its spot.
+TEST(MachineViewTurntable, TheDeckPlaysItsLoopAtTheSpeedOfItsPlatter)
+{
+    TurntableOnMainView rig;
+    const auto wav = writeHitLoopWav(rig.rig.folder.path().getChildFile("hits.wav"), 1000.0, 2.0);
+    ASSERT_TRUE(rig.processor().getSampleLoader().loadSampleFile(0, wav).ok);
+    ovra::test::deliverQueuedMessages();
+    auto& model = rig.model();
+    model.setSelectedPad(0);
+    model.start();
+    rig.render(20);
+    const struct
+    {
+        int rpm;
+        float pitch;
+        double ratio;
+    } cases[] = {{33, 0.0f, 1.0}, {45, 0.0f, 1.35}, {33, 16.0f, 1.16}, {33, 0.0f, 1.0}};
+    for (const auto& c : cases)
+    {
+        model.setBaseRpm(c.rpm);
+        model.setPitch(c.pitch);
+        rig.render(20); // the new speed settles
+        const auto out = rig.render(static_cast<int>(6.0 * deviceRate / deviceBlock));
+        const auto onsets = onsetsOf(out, deviceRate);
+        ASSERT_GE(onsets.size(), 8u) << c.rpm << " rpm " << c.pitch << " %";
+        std::vector<double> gaps;
+        for (size_t i = 1; i < onsets.size(); ++i)
+            gaps.push_back((onsets[i] - onsets[i - 1]) / deviceRate);
+        std::sort(gaps.begin(), gaps.end());
+        const double gap = gaps[gaps.size() / 2];
+        EXPECT_NEAR(gap, 0.5 / c.ratio, 0.01) << c.rpm << " rpm " << c.pitch << " %: seconds between hits";
+        const auto from = out.begin() + static_cast<long>(onsets[2]) + 400;
+        const std::vector<float> burst(from, from + static_cast<long>(0.1 / c.ratio * deviceRate) - 800);
+        EXPECT_NEAR(frequencyOf(burst, deviceRate), 1000.0 * c.ratio, 1000.0 * c.ratio * 0.01)
+            << c.rpm << " rpm " << c.pitch << " %";
+    }
+
+    // Hot cue 2 at the third hit, tapped between the first two hits: the third hit sounds at
+    // once, and the loop goes on from there.
+    auto& pad = rig.pads().padParameters(0);
+    pad.setCuePoint(1, 0.5f);
+    const auto length = static_cast<double>(model.services().boundPadSample().length);
+    ASSERT_GT(length, 0.0);
+    const auto fraction = [&] { return static_cast<double>(rig.deck().getPlayPosition()) / length; };
+    // At most two turns of the loop, a block at a time.
+    for (int block = 0; block < 200 && !(fraction() > 0.15 && fraction() < 0.2); ++block)
+        rig.render(1);
+    ASSERT_TRUE(fraction() > 0.15 && fraction() < 0.2) << "the record reaches the quiet after its first hit";
+    model.triggerCue(1);
+    const auto out = rig.render(static_cast<int>(1.2 * deviceRate / deviceBlock));
+    const auto onsets = onsetsOf(out, deviceRate);
+    ASSERT_FALSE(onsets.empty()) << "the cue sounds";
+    EXPECT_LT(onsets.front() / deviceRate, 0.02) << "at once";
+    const auto from = out.begin() + static_cast<long>(onsets.front()) + 400;
+    EXPECT_NEAR(frequencyOf(std::vector<float>(from, from + 3000), deviceRate), 1000.0, 10.0);
+    ASSERT_GE(onsets.size(), 3u);
+    EXPECT_NEAR((onsets[1] - onsets[0]) / deviceRate, 0.5, 0.01) << "the fourth hit follows";
+    model.stop();
+}
+
+// The deck's speed is the pad's own, so a change of it is an undo step the user sees: 45 is one
+// step, a drag of the pitch fader another, and closing the deck leaves the pad as it plays.
+TEST(MachineViewTurntable, SpeedAndPitchChangesAreUndoStepsAndClosingTheDeckKeepsThePad)
+{
+    TurntableOnMainView rig;
+    rig.loadSine(0, 1000.0);
+    auto& view = *rig.view;
+    view.setSize(894, 671);
+    view.setVisible(true);
+    UiDriver driver(view);
+    rig.model().setSelectedPad(0);
+    view.openView(7);
+    auto& deck = rig.turntable();
+    ASSERT_TRUE(deck.isVisible());
+    auto& pad = rig.pads().padParameters(0);
+    auto& history = rig.processor().getEditHistory();
+    const auto at = [&](juce::Rectangle<int> deckArea)
+    { return view.getLocalPoint(&deck, deck.deckToComponent(deckArea).getCentre()); };
+
+    driver.click(at(deck.speedArea(45)));
+    EXPECT_EQ(pad.getTurntableBaseRpm(), 45);
+    EXPECT_NEAR(static_cast<double>(pad.getTree()[ovra::ids::turntableCleanPitch]), 5.1955, 1e-3);
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Deck Speed 45");
+
+    // From the fader's middle to its top end: one step, however many moves.
+    const auto fader = deck.deckToComponent(deck.pitchFaderArea());
+    const auto middle = view.getLocalPoint(&deck, fader.getCentre());
+    driver.press(middle);
+    for (int step = 1; step <= 8; ++step)
+        driver.dragTo(middle + juce::Point<int>(fader.getWidth() * step / 8, 0));
+    driver.release(middle + juce::Point<int>(fader.getWidth(), 0));
+    ASSERT_FLOAT_EQ(pad.getTurntablePitch(), 16.0f);
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Deck Pitch");
+
+    // Closing the deck changes nothing on the pad.
+    const auto cleanPitch = static_cast<double>(pad.getTree()[ovra::ids::turntableCleanPitch]);
+    deck.close();
+    EXPECT_EQ(pad.getTurntableBaseRpm(), 45);
+    EXPECT_FLOAT_EQ(pad.getTurntablePitch(), 16.0f);
+    EXPECT_EQ(static_cast<double>(pad.getTree()[ovra::ids::turntableCleanPitch]), cleanPitch);
+
+    // The window's undo takes back the drag whole, then the speed.
+    view.undo();
+    EXPECT_FLOAT_EQ(pad.getTurntablePitch(), 0.0f);
+    EXPECT_EQ(pad.getTurntableBaseRpm(), 45);
+    EXPECT_TRUE(view.toast().text().startsWith("Undo: Deck Pitch")) << view.toast().text();
+    view.undo();
+    EXPECT_EQ(pad.getTurntableBaseRpm(), 33);
+    EXPECT_NEAR(static_cast<double>(pad.getTree()[ovra::ids::turntableCleanPitch]), 0.0, 1e-9);
+    EXPECT_TRUE(view.toast().text().startsWith("Undo: Deck Speed 45")) << view.toast().text();
 }
 
 TEST(MachineViewTurntable, TheCrossfaderSetsTheDeckAgainstTheMachine)

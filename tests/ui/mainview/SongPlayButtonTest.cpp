@@ -1,0 +1,108 @@
+// The song views' play button shows what the transport does: a transport started or stopped by
+// another view (the grid's play, a pattern that runs outside song mode, so no song position
+// moves) is drawn on the button within a tick, and its click then does what it showed.
+#include "ui/mainview/MainViewRig.h"
+
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
+#include "processor/settings/SettingsStore.h"
+#include "ui/song/SongTimelineComponent.h"
+#include "ui/song/SongTrackerComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ovra::test
+{
+namespace
+{
+// Writes down every area a component asks to repaint; it paints as it would without it.
+struct SongButtonRepaints : juce::CachedComponentImage
+{
+    explicit SongButtonRepaints(juce::Component& component)
+        : owner(component)
+    {
+    }
+    void paint(juce::Graphics& g) override { owner.paintEntireComponent(g, false); }
+    bool invalidateAll() override
+    {
+        areas.push_back(owner.getLocalBounds());
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.push_back(area);
+        return true;
+    }
+    void releaseResources() override {}
+    bool asked(juce::Rectangle<int> button) const
+    {
+        for (const auto& area : areas)
+            if (area.contains(button))
+                return true;
+        return false;
+    }
+
+    juce::Component& owner;
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+struct SongButtonRig
+{
+    SongButtonRig()
+    {
+        processor().getSettingsStore().set(ids::loadStockSamplesOnStartup, false);
+        processor().prepareToPlay(44100.0, 512);
+    }
+    ~SongButtonRig() { processor().releaseResources(); }
+    PluginProcessor& processor() { return main.rig.processor(); }
+    void render(int blocks)
+    {
+        juce::AudioBuffer<float> audio(2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            audio.clear();
+            processor().processBlock(audio, midi);
+        }
+    }
+    MainViewRig main;
+};
+
+TEST(SongPlayButton, ATransportStartedOrStoppedElsewhereIsDrawnOnBothSongViewsButtons)
+{
+    SongButtonRig rig;
+    auto& view = *rig.main.view;
+    auto& transport = rig.processor().getEngine().getInternalTransport();
+    for (const int which : {2, 3})
+    {
+        view.openView(which);
+        juce::Component* shown = which == 2 ? static_cast<juce::Component*>(view.songTimeline())
+                                            : static_cast<juce::Component*>(view.songTracker());
+        ASSERT_TRUE(shown != nullptr && shown->isVisible()) << which;
+        const auto button = which == 2 ? view.songTimeline()->playButtonArea() : view.songTracker()->playButtonArea();
+        const auto tick = [&] { which == 2 ? view.songTimeline()->tick() : view.songTracker()->tick(); };
+        auto* repaints = new SongButtonRepaints(*shown);
+        shown->setCachedComponentImage(repaints);
+        // Painted once as the window would, stopped.
+        juce::Image canvas(juce::Image::ARGB, shown->getWidth(), shown->getHeight(), true);
+        juce::Graphics g(canvas);
+        shown->paintEntireComponent(g, false);
+        tick();
+
+        for (const bool playing : {true, false})
+        {
+            repaints->areas.clear();
+            // As another view's play and stop do: the pattern runs, no song position moves.
+            transport.position.store(0.0);
+            transport.playing.store(playing);
+            rig.render(4);
+            tick();
+            EXPECT_TRUE(repaints->asked(button)) << "view " << which << (playing ? ": started" : ": stopped");
+        }
+        shown->setCachedComponentImage(nullptr);
+    }
+}
+} // namespace
+} // namespace ovra::test
