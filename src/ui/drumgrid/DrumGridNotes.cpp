@@ -287,6 +287,14 @@ void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rect
         }
         g.setColour(colour);
         g.fillRect(tile.getX(), tile.getY(), 4, tile.getHeight());
+        // The trigger light: the pad's tile glows in its lane colour for a moment after each hit.
+        if (isLaneLit(pad))
+        {
+            g.setColour(colour.withAlpha(static_cast<juce::uint8>(0x8c)));
+            g.fillRoundedRectangle(tile.toFloat(), 3.0f);
+            g.setColour(colour);
+            g.drawRoundedRectangle(tile.toFloat().reduced(1.0f), 3.0f, 2.0f);
+        }
         juce::String label = drumgrid::padLabelText(pad);
         if (const auto name = padDisplayName(pad); name.isNotEmpty())
             label << " - " << name;

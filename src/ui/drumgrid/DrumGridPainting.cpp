@@ -246,6 +246,7 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
             key.writeBool(mSequencerState != nullptr && mSequencerState->isPadMuted(pad));
             key.writeBool(mSequencerState != nullptr && mSequencerState->isPadSoloed(pad));
             key.writeBool(padHostsInstrument(pad));
+            key.writeBool(isLaneLit(pad));
         }
     else
     {
@@ -265,7 +266,7 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     key.writeInt64(axis.length);
     key.writeInt(divisionStep());
     key.writeInt(ppq());
-    key.writeInt64(mSequencerState != nullptr ? mSequencerState->segment(editSegment()).ticksPerBar(ppq()) : 0);
+    key.writeInt64(mSequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0);
     return key.getMemoryBlock();
 }
 
@@ -498,7 +499,7 @@ void DrumGridEditorComponent::paintGridLines(juce::Graphics& g)
     }
     if (quarter > 0)
     {
-        const int64_t bar = mSequencerState != nullptr ? mSequencerState->segment(editSegment()).ticksPerBar(ppq()) : 0;
+        const int64_t bar = mSequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0;
         for (int64_t t = first - first % quarter; t <= last; t += quarter)
         {
             g.setColour(pal::withAlphaByte(pal::caption, bar >= 1 && t % bar == 0 ? 0x73 : 0x3d));

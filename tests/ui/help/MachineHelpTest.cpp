@@ -81,7 +81,7 @@ TEST(MachineHelp, HoveringAFaderOfTheRealFaceShowsItsBubble)
     // The window's own events (it is mapped, the pointer moved onto it) come through first, and
     // a rest they began has ended.
     ASSERT_TRUE(ovra::test::waitForWindowSystem());
-    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(HelpBubbleOverlay::restDelayMs));
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::help::HelpBubbleOverlay::restDelayMs));
     EXPECT_FALSE(editor.overlays().helpBubbles().pendingBubble().has_value());
     // The move only arms the bubble: it waits for the pointer to rest. (How long is the bubble
     // overlay's own test: the framework's timer thread can fire a newly started timer early by
