@@ -1,0 +1,124 @@
+// The grid and the piano roll read at the default size, on a large screen and upright: every
+// text of the header (title, mode labels, captions, read-outs, transport labels) and the close
+// cross stand out from what lies behind them by at least 4.5 to 1, measured on the drawn image.
+#include "ui/drumgrid/DrumGridRig.h"
+
+#include "support/ComponentSnapshot.h"
+#include "ui/FaceTestSupport.h"
+#include "ui/drumgrid/DrumGridPalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace ovra::test
+{
+namespace
+{
+using View = DrumGridEditorComponent::ViewMode;
+
+double gridLuminance(juce::Colour colour)
+{
+    const auto linear = [](juce::uint8 channel)
+    {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen()) + 0.0722 * linear(colour.getBlue());
+}
+
+double gridContrast(juce::Colour a, juce::Colour b)
+{
+    const double la = gridLuminance(a);
+    const double lb = gridLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// In a box of the image: the ground is its commonest colour, the ink the pixel that stands out
+// from it most (a glyph's core); their contrast.
+double inkContrastIn(const juce::Image& image, juce::Rectangle<int> box)
+{
+    box = box.getIntersection(image.getBounds());
+    std::map<juce::uint32, int> counts;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            ++counts[image.getPixelAt(x, y).getARGB()];
+    if (counts.empty())
+        return 0.0;
+    juce::uint32 ground = counts.begin()->first;
+    for (const auto& [argb, n] : counts)
+        if (n > counts[ground])
+            ground = argb;
+    double best = 1.0;
+    for (const auto& [argb, n] : counts)
+        best = std::max(best, gridContrast(juce::Colour(argb), juce::Colour(ground)));
+    return best;
+}
+
+struct Text
+{
+    juce::String name;
+    juce::Rectangle<int> box;
+};
+
+std::vector<Text> headerTexts(DrumGridEditorComponent& grid)
+{
+    const auto& a = grid.areas();
+    const bool piano = grid.view() == View::PianoRoll;
+    std::vector<Text> texts;
+    const auto bold = drumgrid::palette::editorBoldFont(27.0f);
+    const int titleWidth = static_cast<int>(bold.getStringWidthFloat(piano ? "Piano Roll" : "Sequencer Grid"));
+    texts.push_back({"title", {16, 23 - static_cast<int>(bold.getHeight() / 2), titleWidth, static_cast<int>(bold.getHeight())}});
+    const int labelY = a.modeSwitch.getY() + a.modeSwitch.getHeight() / 2 - 13;
+    texts.push_back({"Grid label", {a.modeSwitch.getX() - 58, labelY, 46, 16}});
+    texts.push_back({"Piano label", {a.modeSwitch.getRight() + 12, labelY, 46, 16}});
+    texts.push_back({"close cross", a.close});
+    const std::pair<juce::Rectangle<int>, juce::String> captions[] = {
+        {a.undo, "Undo"},          {a.redo, "Redo"},         {a.segmentReadout, "Segment #"},
+        {a.lengthReadout, "Seg Length"}, {a.zoomIn, "Zoom +"}, {a.zoomOut, "Zoom -"},
+        {a.scroll, "Scroll"},      {a.clear, "Clear"},       {a.copy, "Copy"},
+        {a.select, "Select"},      {a.paste, "Append"},       {a.bankReadout, piano ? "Pad" : "Bank"},
+        {a.divisionReadout, "Grid"}, {a.swingReadout, "Swing"}, {a.tempoReadout, "Tempo"}};
+    const auto font = drumgrid::palette::editorFont(14.72f);
+    for (const auto& [area, text] : captions)
+    {
+        const int w = static_cast<int>(font.getStringWidthFloat(text));
+        texts.push_back({"caption " + text, {area.getCentreX() - w / 2, area.getY() - 20, w, 18}});
+    }
+    for (const auto& [area, name] : std::vector<std::pair<juce::Rectangle<int>, juce::String>>{
+             {a.segmentReadout, "segment"}, {a.lengthReadout, "length"}, {a.bankReadout, "bank"},
+             {a.divisionReadout, "division"}, {a.swingReadout, "swing"}, {a.tempoReadout, "tempo"}})
+        texts.push_back({"read-out " + name, area.reduced(3, 6)});
+    texts.push_back({"Run/Stop", {a.play.getCentreX() - 30, a.play.getBottom() + 2, 60, 14}});
+    texts.push_back({"Rec", {a.record.getX(), a.play.getBottom() + 2, a.record.getWidth(), 14}});
+    return texts;
+}
+
+TEST(DrumGridLegibility, EveryHeaderTextStandsOutAtEachSize)
+{
+    LoadedFaceAssets assets;
+    for (const auto& size : {juce::Point<int>{894, 671}, juce::Point<int>{1920, 1080}, juce::Point<int>{671, 894}})
+        for (const auto view : {View::Grid, View::PianoRoll})
+        {
+            const juce::String where = size.toString() + (view == View::Grid ? " grid" : " piano");
+            SCOPED_TRACE(where);
+            DrumGridRig rig(size.x, size.y);
+            rig.addEvent(0, 0);
+            rig.open();
+            rig.grid.setView(view);
+            const auto image = ComponentSnapshot::renderAndWrite(
+                rig.grid, "drum-grid-legibility-" + juce::String(size.x) + "x" + juce::String(size.y) +
+                              (view == View::Grid ? "-grid" : "-piano"));
+            for (const auto& text : headerTexts(rig.grid))
+            {
+                ASSERT_FALSE(text.box.isEmpty()) << text.name;
+                EXPECT_TRUE(rig.grid.getLocalBounds().contains(text.box)) << text.name << " " << text.box.toString();
+                EXPECT_GE(inkContrastIn(image, text.box), 4.5) << text.name << " " << text.box.toString();
+            }
+        }
+}
+} // namespace
+} // namespace ovra::test
