@@ -257,20 +257,24 @@ void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rect
     const auto colour = pal::laneColour(row);
     const int s = mRowHeaderArea.getX() + sliderColumnWidth() + 4;
     const int cw = mGridArea.getX() - s;
-    if (const auto& background = MachineAssets::stripLeftBlank();
-        MachineAssets::isLoaded() && background.isValid() && s < mGridArea.getX() && h > 0)
+    // The row's ground is plain: the mixer-strip art once drawn here put a fader slot between
+    // the solo and clear buttons that read as part of them.
+    if (MachineAssets::isLoaded() && s < mGridArea.getX() && h > 0)
     {
-        juce::Graphics::ScopedSaveState state(g);
-        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        g.drawImage(background, juce::Rectangle<float>(static_cast<float>(s), static_cast<float>(top),
-                                                       static_cast<float>(cw), static_cast<float>(h)));
-    }
-    const bool selected = mSelectedPadRows[static_cast<size_t>(pad)];
-    if (selected)
-    {
-        g.setColour(pal::withAlphaByte(pal::lcd, 0x47));
+        g.setColour(pal::colour(pal::rowGround));
         g.fillRect(s, top, cw, h);
     }
+    const bool selected = mSelectedPadRows[static_cast<size_t>(pad)];
+    // A selected row is tinted only up to its buttons, which keep their dark ground.
+    if (selected)
+    {
+        const auto mute = rowMuteButtonArea(row);
+        const int tintRight = mute.isEmpty() ? s + cw : std::min(s + cw, mute.getX() - 3);
+        g.setColour(pal::withAlphaByte(pal::lcd, 0x47));
+        g.fillRect(s, top, std::max(0, tintRight - s), h);
+    }
+    // Images take the current colour's opacity: the tint's must not fade the tile and buttons.
+    g.setOpacity(1.0f);
     if (const auto tile = padTileArea(row); !tile.isEmpty())
     {
         juce::Graphics::ScopedSaveState state(g);

@@ -12,6 +12,8 @@ inline constexpr uint32_t caption = 0xffcccccc;
 inline constexpr uint32_t lcd = 0xff459a90;
 inline constexpr uint32_t lcdInk = 0xff0a1a17;
 // The title, the mode switch's labels and the close cross on the dark header band.
+// The ground of a grid row's header (pad tile, mute, solo and clear buttons).
+inline constexpr uint32_t rowGround = 0xff303234;
 inline constexpr uint32_t headerInk = 0xffdcdcdc;
 // The captions over the controls on the machine's grey window texture.
 inline constexpr uint32_t captionOnTexture = 0xff000000;

@@ -58,6 +58,11 @@ double inkContrastIn(const juce::Image& image, juce::Rectangle<int> box)
     return best;
 }
 
+struct GridLegibilityWindow final : juce::Component
+{
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+};
+
 struct Text
 {
     juce::String name;
@@ -119,6 +124,43 @@ TEST(DrumGridLegibility, EveryHeaderTextStandsOutAtEachSize)
                 EXPECT_GE(inkContrastIn(image, text.box), 4.5) << text.name << " " << text.box.toString();
             }
         }
+}
+// The lane buttons read on a selected row as on any other, and nothing stands between the solo
+// button and the clear cross beside it.
+TEST(DrumGridLegibility, LaneButtonsStandOutOnSelectedRowsAndNothingLiesBetweenSoloAndClear)
+{
+    LoadedFaceAssets assets;
+    for (const auto& size : {juce::Point<int>{894, 671}, juce::Point<int>{1920, 1080}, juce::Point<int>{671, 894}})
+    {
+        SCOPED_TRACE(size.toString());
+        DrumGridRig rig(size.x, size.y);
+        GridLegibilityWindow window;
+        window.setBounds(rig.grid.getLocalBounds());
+        window.addChildComponent(rig.grid);
+        UiDriver driver(window);
+        rig.open();
+        // A click on the second row's pad tile selects that row.
+        driver.click(rig.grid.padTileArea(1).getCentre());
+        const auto image = ComponentSnapshot::renderAndWrite(
+            rig.grid, "drum-grid-lanes-" + juce::String(size.x) + "x" + juce::String(size.y));
+        for (const int row : {0, 1})
+        {
+            SCOPED_TRACE(row == 1 ? "selected row" : "row");
+            const auto mute = rig.grid.rowMuteButtonArea(row);
+            const auto solo = rig.grid.rowSoloButtonArea(row);
+            const auto clear = rig.grid.rowClearButtonArea(row);
+            ASSERT_FALSE(mute.isEmpty());
+            EXPECT_GE(inkContrastIn(image, mute), 4.5) << "mute";
+            EXPECT_GE(inkContrastIn(image, solo), 4.5) << "solo";
+            EXPECT_GE(inkContrastIn(image, clear.reduced(clear.getWidth() / 4)), 4.5) << "clear";
+            // The gap between solo and clear, inside the buttons' height: only the ground.
+            const juce::Rectangle<int> gap{solo.getRight() + 1, solo.getY() + 2, clear.getX() - solo.getRight() - 2,
+                                           solo.getHeight() - 4};
+            ASSERT_GT(gap.getWidth(), 0);
+            const auto ground = ComponentSnapshot::colourAt(image, {gap.getX(), gap.getY()});
+            EXPECT_EQ(ComponentSnapshot::countDiffering(image, gap, ground, 24), 0) << gap.toString();
+        }
+    }
 }
 } // namespace
 } // namespace ovra::test
