@@ -687,7 +687,11 @@ juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
         side = std::min(side, room);
     }
     side = std::max(side, 8);
-    return {x, bounds.getY() + h / 2 - side / 2, side, side};
+    // As tall as the row allows; as wide as the room before the buttons, for the pad's name.
+    int width = side;
+    if (const auto clear = rowClearButtonArea(row); !clear.isEmpty())
+        width = std::max(side, clear.getX() - 2 * clear.getWidth() - x - 16);
+    return {x, bounds.getY() + h / 2 - side / 2, width, side};
 }
 
 juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const

@@ -14,6 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -339,6 +340,11 @@ public:
     const std::vector<int>& selectedEventIds() const noexcept { return mSelectedEventIds; }
     int primaryEventId() const noexcept { return mPrimaryEventId; }
     bool isSelectTool() const noexcept { return mSelectTool; }
+    // The type size of the label in a pad tile.
+    static float padLabelFontHeight(juce::Rectangle<int> tile) noexcept
+    {
+        return std::clamp(0.28f * static_cast<float>(tile.getHeight()), 11.0f, 16.0f);
+    }
     // The pad's lane shows its trigger light.
     bool isLaneLit(int pad) const noexcept { return pad >= 0 && pad < 32 && mLaneLightTicks[static_cast<size_t>(pad)] > 0; }
     bool isFollowingPlayhead() const noexcept { return mFollowPlayhead; }

@@ -289,6 +289,11 @@ void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rect
             g.setColour(pal::colour(pal::panel).brighter(0.1f));
             g.fillRoundedRectangle(tile.toFloat(), 3.0f);
         }
+        if (selected)
+        {
+            g.setColour(pal::withAlphaByte(pal::lcd, 0x47));
+            g.fillRoundedRectangle(tile.toFloat(), 3.0f);
+        }
         g.setColour(colour);
         g.fillRect(tile.getX(), tile.getY(), 4, tile.getHeight());
         // The trigger light: the pad's tile glows in its lane colour for a moment after each hit.
@@ -299,13 +304,14 @@ void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rect
             g.setColour(colour);
             g.drawRoundedRectangle(tile.toFloat().reduced(1.0f), 3.0f, 2.0f);
         }
+        // The pad's label on a line of its own, its name below it.
         juce::String label = drumgrid::padLabelText(pad);
         if (const auto name = padDisplayName(pad); name.isNotEmpty())
-            label << " - " << name;
+            label << "\n" << name;
         g.setColour(juce::Colour(0xffdedede));
-        g.setFont(pal::editorFont(std::clamp(0.16f * tile.getWidth(), 11.0f, 20.0f)));
-        g.drawFittedText(label, tile.getX() + 6, tile.getY() + 6, std::max(tile.getWidth() - 12, 0),
-                         std::max(tile.getHeight() - 12, 0), juce::Justification::centred, 3, 0.85f);
+        g.setFont(pal::editorFont(padLabelFontHeight(tile)));
+        g.drawFittedText(label, tile.getX() + 6, tile.getY() + 3, std::max(tile.getWidth() - 10, 0),
+                         std::max(tile.getHeight() - 6, 0), juce::Justification::centred, 3, 0.85f);
         if (padHostsInstrument(pad))
         {
             const float k = std::clamp(0.16f * tile.getHeight(), 8.0f, 14.0f);

@@ -3,6 +3,8 @@
 // cross stand out from what lies behind them by at least 4.5 to 1, measured on the drawn image.
 #include "ui/drumgrid/DrumGridRig.h"
 
+#include "processor/ProcessorTestRig.h"
+
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/drumgrid/DrumGridPalette.h"
@@ -11,6 +13,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -159,6 +162,55 @@ TEST(DrumGridLegibility, LaneButtonsStandOutOnSelectedRowsAndNothingLiesBetweenS
             ASSERT_GT(gap.getWidth(), 0);
             const auto ground = ComponentSnapshot::colourAt(image, {gap.getX(), gap.getY()});
             EXPECT_EQ(ComponentSnapshot::countDiffering(image, gap, ground, 24), 0) << gap.toString();
+        }
+    }
+}
+// A pad's name reads whole in its tile: laid out as the tile lays it out, it takes at most two
+// lines under the pad's label, in type of at least 11 px squeezed by no more than the layout
+// allows, and none of it is cut.
+TEST(DrumGridLegibility, PadNamesReadWholeInTheirTiles)
+{
+    LoadedFaceAssets assets;
+    const juce::StringArray names{"Ghost Kick #1", "Kick #1", "HiHat #1", "Snare #1", "FX", "Keys 1", "Keys 2",
+                                  "Bass 1"};
+    for (const auto& size : {juce::Point<int>{894, 671}, juce::Point<int>{1920, 1080}, juce::Point<int>{671, 894}})
+    {
+        SCOPED_TRACE(size.toString());
+        DrumGridRig rig(size.x, size.y);
+        for (int pad = 0; pad < names.size(); ++pad)
+        {
+            giveConstantSound(rig.pads.processor, pad, "sound:lane-" + juce::String(pad));
+            rig.pads.pad(pad).setPadName(names[pad]);
+        }
+        deliverQueuedMessages();
+        rig.open();
+        for (int row = 0; row < names.size(); ++row)
+        {
+            SCOPED_TRACE(names[row]);
+            const auto tile = rig.grid.padTileArea(row);
+            ASSERT_FALSE(tile.isEmpty());
+            const float height = DrumGridEditorComponent::padLabelFontHeight(tile);
+            EXPECT_GE(height, 11.0f);
+            const auto font = drumgrid::palette::editorFont(height);
+            juce::GlyphArrangement glyphs;
+            glyphs.addFittedText(font, "A" + juce::String(row + 1) + "\n" + names[row], 0.0f, 0.0f,
+                                 static_cast<float>(tile.getWidth() - 10), static_cast<float>(tile.getHeight() - 6),
+                                 juce::Justification::centred, 3, 0.85f);
+            juce::String shown;
+            std::set<int> lines;
+            for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            {
+                shown << juce::String::charToString(glyphs.getGlyph(i).getCharacter());
+                lines.insert(juce::roundToInt(glyphs.getGlyph(i).getBaselineY()));
+            }
+            EXPECT_LE(lines.size(), 3u) << "the label and at most two lines of name";
+            EXPECT_EQ(shown.removeCharacters(" \n"), ("A" + juce::String(row + 1) + names[row]).removeCharacters(" "))
+                << "nothing cut";
+            // Inside the tile (its text box starts 6 px in).
+            const auto bounds = glyphs.getBoundingBox(0, -1, true).translated(6.0f, 3.0f);
+            EXPECT_GE(bounds.getX(), 0.0f);
+            EXPECT_LE(bounds.getRight(), static_cast<float>(tile.getWidth()));
+            EXPECT_LE(bounds.getHeight(), static_cast<float>(tile.getHeight()));
         }
     }
 }
