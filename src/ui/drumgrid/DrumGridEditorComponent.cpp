@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ovra
 {
@@ -203,7 +204,7 @@ int DrumGridEditorComponent::lengthBarsOf(int segment) const
     if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
         return SegmentEvents::defaultLengthBars;
     return static_cast<int>(
-        mSequencerState->segment(segment).getSegmentTree().getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
+        readSegment(segment).getSegmentTree().getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
 }
 
 int64_t DrumGridEditorComponent::segmentLengthTicks() const
@@ -212,7 +213,7 @@ int64_t DrumGridEditorComponent::segmentLengthTicks() const
         return 0;
     const int segment = editSegment();
     const auto bars = static_cast<int64_t>(std::clamp(lengthBarsOf(segment), 0, 99));
-    return bars * mSequencerState->segment(segment).ticksPerBar(ppq());
+    return bars * readSegment(segment).ticksPerBar(ppq());
 }
 
 double DrumGridEditorComponent::currentTempo() const
@@ -686,7 +687,11 @@ juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
         side = std::min(side, room);
     }
     side = std::max(side, 8);
-    return {x, bounds.getY() + h / 2 - side / 2, side, side};
+    // As tall as the row allows; as wide as the room before the buttons, for the pad's name.
+    int width = side;
+    if (const auto clear = rowClearButtonArea(row); !clear.isEmpty())
+        width = std::max(side, clear.getX() - 2 * clear.getWidth() - x - 16);
+    return {x, bounds.getY() + h / 2 - side / 2, width, side};
 }
 
 juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
@@ -702,14 +707,20 @@ juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
     const auto bounds = rowBounds(row);
     if (bounds.getY() >= mGridArea.getBottom() || bounds.getBottom() <= mGridArea.getY())
         return {};
+    // The button sits in the note's own top-right corner: it covers no cell but the note's, so a
+    // click on any empty cell still adds a note there. A note too small to carry it has none
+    // (the right button or the Delete key removes it).
     const auto r = noteRect(*event, row);
-    if (!(r.getX() < static_cast<float>(mGridArea.getRight())))
+    const int side = static_cast<int>(std::floor(std::min({12.0f, 0.6f * r.getWidth(), r.getHeight() - 2.0f})));
+    if (side < 5)
         return {};
-    int cx = roundEven(static_cast<double>(r.getX()) + r.getWidth()) + 16;
-    int cy = roundEven(static_cast<double>(r.getY()) + r.getHeight() / 2.0) - 11;
-    cx = std::max(mGridArea.getX(), std::min(cx, mGridArea.getRight() - 22));
-    cy = std::max(mGridArea.getY(), std::min(cy, mGridArea.getBottom() - 22));
-    return {cx, cy, 22, 22};
+    const int top = static_cast<int>(std::ceil(r.getY()));
+    const int inner = static_cast<int>(std::floor(r.getBottom())) - top;
+    const juce::Rectangle<int> box{static_cast<int>(std::floor(r.getRight())) - 1 - side,
+                                   inner >= 2 * side ? top + 1 : top + (inner - side) / 2, side, side};
+    if (!mGridArea.contains(box))
+        return {};
+    return box;
 }
 
 //==============================================================================
@@ -736,24 +747,83 @@ void DrumGridEditorComponent::layoutHeader(int w, int v)
     rest.removeFromTop(std::min(rest.getHeight(), 30));
     rest.removeFromTop(std::min(rest.getHeight(), 8));
     rest.removeFromTop(std::min(rest.getHeight(), 18));
-    auto band = rest.removeFromTop(std::min(rest.getHeight(), 30));
-    a.tempoReadout = takeRight(band, 66);
-    takeRight(band, 10);
-    a.swingReadout = takeRight(band, 60);
-    takeRight(band, 14);
-    a.divisionReadout = takeRight(band, 64);
-    takeRight(band, 6);
-    a.bankReadout = takeRight(band, 46);
-    const std::pair<juce::Rectangle<int>*, int> fromLeft[] = {
-        {&a.undo, 4},          {&a.redo, 14},          {&a.segmentDown, 4}, {&a.segmentReadout, 4},
-        {&a.segmentUp, 12},    {&a.lengthDown, 4},     {&a.lengthReadout, 4}, {&a.lengthUp, 10},
-        {&a.zoomIn, 24},       {&a.zoomOut, 20},       {&a.scroll, 18},     {&a.clear, 14},
-        {&a.copy, 14},         {&a.paste, 14},         {&a.select, 0}};
-    for (const auto& [area, gap] : fromLeft)
+    // The controls, in clusters that keep together: one band with the read-outs at its right
+    // when they all fit, else as many bands as it takes, each cluster where the last one ended
+    // (the default window and an upright one show every tool).
+    struct Item
     {
-        const bool readout = area == &a.segmentReadout || area == &a.lengthReadout;
-        *area = takeLeft(band, readout ? 46 : 30);
-        takeLeft(band, gap);
+        juce::Rectangle<int>* area;
+        int width;
+        int gapAfter;
+    };
+    const std::vector<std::vector<Item>> tools = {
+        {{&a.undo, 30, 4}, {&a.redo, 30, 14}},
+        {{&a.segmentDown, 30, 4}, {&a.segmentReadout, 46, 4}, {&a.segmentUp, 30, 12}},
+        {{&a.lengthDown, 30, 4}, {&a.lengthReadout, 46, 4}, {&a.lengthUp, 30, 10}},
+        {{&a.zoomIn, 30, 24}, {&a.zoomOut, 30, 20}},
+        {{&a.scroll, 30, 18}},
+        {{&a.clear, 30, 14}},
+        {{&a.copy, 30, 14}},
+        {{&a.paste, 30, 14}},
+        {{&a.select, 30, 0}}};
+    const std::vector<std::vector<Item>> readouts = {
+        {{&a.bankReadout, 46, 6}, {&a.divisionReadout, 64, 14}, {&a.swingReadout, 60, 10}, {&a.tempoReadout, 66, 0}}};
+    const auto widthOf = [](const std::vector<Item>& cluster, bool withTrailingGap)
+    {
+        int total = 0;
+        for (const auto& item : cluster)
+            total += item.width + item.gapAfter;
+        return withTrailingGap || cluster.empty() ? total : total - cluster.back().gapAfter;
+    };
+    int toolsWidth = 0;
+    for (const auto& cluster : tools)
+        toolsWidth += widthOf(cluster, true);
+    int readoutsWidth = 0;
+    for (const auto& cluster : readouts)
+        readoutsWidth += widthOf(cluster, true);
+    auto band = rest.removeFromTop(std::min(rest.getHeight(), 30));
+    if (toolsWidth + readoutsWidth + 8 <= w)
+    {
+        a.tempoReadout = takeRight(band, 66);
+        takeRight(band, 10);
+        a.swingReadout = takeRight(band, 60);
+        takeRight(band, 14);
+        a.divisionReadout = takeRight(band, 64);
+        takeRight(band, 6);
+        a.bankReadout = takeRight(band, 46);
+        for (const auto& cluster : tools)
+            for (const auto& item : cluster)
+            {
+                *item.area = takeLeft(band, item.width);
+                takeLeft(band, item.gapAfter);
+            }
+    }
+    else
+    {
+        const int gapBetweenClusters = 14;
+        int x = 16;
+        const auto place = [&](const std::vector<Item>& cluster)
+        {
+            if (x > 16 && x + widthOf(cluster, false) > 16 + w && rest.getHeight() >= 56)
+            {
+                // A further band: a gap, its captions, its controls.
+                rest.removeFromTop(8);
+                rest.removeFromTop(18);
+                band = rest.removeFromTop(30);
+                x = 16;
+            }
+            for (const auto& item : cluster)
+            {
+                *item.area = juce::Rectangle<int>(x, band.getY(), item.width, band.getHeight())
+                                 .getIntersection(juce::Rectangle<int>(16, band.getY(), w, band.getHeight()));
+                x += item.width + item.gapAfter;
+            }
+            x = std::max(x, x - cluster.back().gapAfter + gapBetweenClusters);
+        };
+        for (const auto& cluster : tools)
+            place(cluster);
+        for (const auto& cluster : readouts)
+            place(cluster);
     }
     for (auto* area : {&a.undo, &a.redo, &a.segmentDown, &a.segmentReadout, &a.segmentUp, &a.lengthDown,
                        &a.lengthReadout, &a.lengthUp, &a.zoomIn, &a.zoomOut, &a.scroll, &a.clear, &a.copy, &a.paste,
@@ -864,6 +934,9 @@ void DrumGridEditorComponent::setDivisionFromQuantize(int quantize)
 void DrumGridEditorComponent::open()
 {
     mGestureSegment = -1;
+    mOneShotHintShown = false;
+    mLaneTriggerCountsKnown = false;
+    mLaneLightTicks.fill(0);
     if (mSequencerState != nullptr)
     {
         const auto tree = segmentTree(editSegment());

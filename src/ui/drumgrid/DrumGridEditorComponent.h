@@ -14,6 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,7 @@ class IPadTrigger;
 class InternalTransportSource;
 class MidiAssignController;
 class SampleCache;
+class SegmentEvents;
 class SequencerState;
 
 // The full-window editor of the sequencer's active segment, in two views: "Sequencer Grid", one
@@ -121,6 +123,9 @@ public:
     static constexpr int timerPeriodMs = 16;
     static constexpr int dragThresholdPx = 4;
     static constexpr int clickTolerancePx = 3;
+    static constexpr int laneLightTicks = 6;
+    static constexpr const char* moveNoteName = "Move Note";
+    static constexpr const char* oneShotLengthHint = "One-shot pad: notes have no length (Gate mode sets one)";
     static constexpr int maxWaveforms = 256;
     static constexpr int maxWaveformRequests = 64;
     static constexpr int waveformsPerTick = 2;
@@ -335,6 +340,13 @@ public:
     const std::vector<int>& selectedEventIds() const noexcept { return mSelectedEventIds; }
     int primaryEventId() const noexcept { return mPrimaryEventId; }
     bool isSelectTool() const noexcept { return mSelectTool; }
+    // The type size of the label in a pad tile.
+    static float padLabelFontHeight(juce::Rectangle<int> tile) noexcept
+    {
+        return std::clamp(0.28f * static_cast<float>(tile.getHeight()), 11.0f, 16.0f);
+    }
+    // The pad's lane shows its trigger light.
+    bool isLaneLit(int pad) const noexcept { return pad >= 0 && pad < 32 && mLaneLightTicks[static_cast<size_t>(pad)] > 0; }
     bool isFollowingPlayhead() const noexcept { return mFollowPlayhead; }
     const Playhead& playhead() const noexcept { return mPlayhead; }
     const juce::String& lastEditName() const noexcept { return mLastEditName; }
@@ -507,6 +519,8 @@ private:
     // Segment and events of the gesture (the press's segment while one runs).
     int editSegment() const;
     juce::ValueTree segmentTree(int segment) const;
+    // The segment to read: never creates one.
+    const SegmentEvents& readSegment(int segment) const;
     std::vector<EventRecord> segmentEvents(int segment) const;
     std::optional<EventRecord> findEvent(int eventId) const;
     bool segmentHoldsNotes(int segment) const;
@@ -538,8 +552,15 @@ private:
     void updateMarquee(juce::Point<int> point);
     void dragPressedEvent(const juce::MouseEvent& e);
     void dragGroup(const juce::MouseEvent& e);
-    void commitSingle(int type, const EventRecord& after);
+    // Commits a one-event command, named for its type unless a name is given.
+    void commitSingle(int type, const EventRecord& after, const juce::String& name = {});
     void finishGesture(const juce::MouseEvent& e);
+    // A click on the primary note's delete button, ended on it: deletes; false when the release is none.
+    bool finishNoteDeleteClick(const juce::MouseEvent& e);
+    // The pointer lies on an edge of a Gate pad's note that a drag stretches.
+    bool overGateEdge(juce::Point<float> p) const;
+    void lightTriggeredLanes();
+    void repaintLaneOfPad(int pad);
     void resetGestureState();
     void rollBackGesture();
     int resizeEdgeRow(juce::Point<int> p) const;
@@ -625,6 +646,19 @@ private:
     int mPressRowScroll = 0;
     juce::ModifierKeys mPressModifiers;
     bool mPressIsErase = false;
+    // The press began on the primary note's delete button.
+    bool mPressOnNoteDelete = false;
+    // What a segment not made yet reads as (see readSegment).
+    mutable std::unique_ptr<SegmentEvents> mMissingSegment;
+    // The pads' hit counts at the last tick (unknown before the first tick after opening) and
+    // how many ticks each lane's trigger light still shows.
+    std::array<int32_t, 32> mLaneTriggerCounts{};
+    bool mLaneTriggerCountsKnown = false;
+    std::array<int, 32> mLaneLightTicks{};
+    // The press lay on the end of a one-shot pad's note, and whether this opening told why it
+    // does not stretch.
+    bool mPressOnOneShotEnd = false;
+    bool mOneShotHintShown = false;
     int mPressedEventId = -1;
     EventGesture mEventGesture = EventGesture::None;
     PressedOriginal mPressedEventOriginal;

@@ -47,7 +47,19 @@ juce::ValueTree DrumGridEditorComponent::segmentTree(int segment) const
 {
     if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
         return {};
-    return mSequencerState->segment(segment).getSegmentTree();
+    return readSegment(segment).getSegmentTree();
+}
+
+const SegmentEvents& DrumGridEditorComponent::readSegment(int segment) const
+{
+    if (mSequencerState != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
+        mSequencerState->hasSegment(segment))
+        return mSequencerState->segment(segment);
+    // A segment not made yet reads as a new one would, and looking at it makes none: the
+    // project stays as it was until an edit writes to it.
+    if (mMissingSegment == nullptr)
+        mMissingSegment = std::make_unique<SegmentEvents>(juce::ValueTree(ids::segment));
+    return *mMissingSegment;
 }
 
 DrumGridEditorComponent::EventsWatch::~EventsWatch()
@@ -73,7 +85,7 @@ const std::vector<EventRecord>& DrumGridEditorComponent::currentEvents(int segme
         mEventsCacheSegment = -1;
         return mEventsCache;
     }
-    const auto& events = mSequencerState->segment(segment).getEventsTree();
+    const auto& events = readSegment(segment).getEventsTree();
     mEventsWatch.watch(mSequencerState->getSequencerTree());
     if (mEventsWatch.dirty || segment != mEventsCacheSegment ||
         static_cast<int>(mEventsCache.size()) != events.getNumChildren())
@@ -97,7 +109,7 @@ std::optional<EventRecord> DrumGridEditorComponent::findEvent(int eventId) const
 {
     if (mSequencerState == nullptr)
         return std::nullopt;
-    return mSequencerState->segment(editSegment()).findEvent(eventId);
+    return readSegment(editSegment()).findEvent(eventId);
 }
 
 bool DrumGridEditorComponent::segmentHoldsNotes(int segment) const

@@ -180,7 +180,8 @@ std::optional<RowButtonSize> rowButtonSize(int rowHeight) noexcept
         size.block = size.side;
         return size;
     }
-    size.side = std::min(a, 32);
+    // The buttons stop growing at 24 px: a tall row gives the room to its pad's name instead.
+    size.side = std::min(a, 24);
     size.lamp = static_cast<int>(std::nearbyint(0.32 * size.side));
     if (size.lamp < 6)
         size.lamp = 5;

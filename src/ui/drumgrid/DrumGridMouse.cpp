@@ -392,21 +392,9 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
         return;
     }
 
-    if (const auto del = noteDeleteButtonArea(); !del.isEmpty() && del.contains(p))
-    {
-        bool overPrimary = false;
-        if (const auto event = findEvent(mPrimaryEventId))
-            if (const int row = rowOfEvent(*event); row >= 0)
-                overPrimary = noteRect(*event, row).contains(e.position);
-        if (mSelectTool || !overPrimary)
-        {
-            if (mSelectedEventIds.size() >= 2)
-                deleteSelection();
-            else
-                deleteHit(mPrimaryEventId);
-            return;
-        }
-    }
+    // The note-delete button lies on the primary note: the press is the note's (a drag moves or
+    // shapes it); only a click that starts and ends on the button deletes.
+    const bool onNoteDelete = noteDeleteButtonArea().contains(p);
 
     if (mView == ViewMode::PianoRoll && p.x >= mRowHeaderArea.getX() && p.x < mGridArea.getX())
     {
@@ -437,6 +425,7 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
     mOnGateEndEdge = mOnStartEdge = false;
     mPressedEventId = noteAt(row, e.position.x);
     mPressIsErase = eraseClick;
+    mPressOnNoteDelete = onNoteDelete && !eraseClick && mPressedEventId == mPrimaryEventId;
 
     if (eraseClick)
     {
@@ -505,12 +494,13 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
         mPressedEventOriginal = {event->velocity,    event->tick,          tickAt(e.position.x) - event->tick,
                                  event->gateLength,  event->pitchOffset,   event->startOverride,
                                  *event};
-        if (padIsGated(event->eventPad))
         {
             const auto r = noteRect(*event, row);
             const double w = std::clamp(0.3 * r.getWidth(), 6.0, 12.0);
             const double x = e.position.x;
-            if (std::abs(x - r.getRight()) <= w)
+            if (!padIsGated(event->eventPad))
+                mPressOnOneShotEnd = std::abs(x - r.getRight()) <= w;
+            else if (std::abs(x - r.getRight()) <= w)
                 mOnGateEndEdge = true;
             else if (mView == ViewMode::Grid && event->gateLength > 0 && std::abs(x - r.getX()) <= w)
                 mOnStartEdge = true;
@@ -535,7 +525,7 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
     {
         // One walk of the events finds every grouped note's place for the drag's rewrites.
         std::unordered_map<int, int> positionOf;
-        const auto& tree = mSequencerState->segment(editSegment()).getEventsTree();
+        const auto& tree = readSegment(editSegment()).getEventsTree();
         positionOf.reserve(static_cast<size_t>(tree.getNumChildren()));
         for (int i = 0; i < tree.getNumChildren(); ++i)
             positionOf.emplace(static_cast<int>(tree.getChild(i).getProperty(ids::eventId)), i);
@@ -727,6 +717,14 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
             mEventGesture = EventGesture::Move;
         else
             mEventGesture = std::abs(dy) <= std::abs(dx) ? EventGesture::Move : EventGesture::Velocity;
+        // A sideways pull on a one-shot pad's note end would stretch it on a Gate pad: here the
+        // note moves, and the first time the view says why.
+        if (mPressOnOneShotEnd && mEventGesture == EventGesture::Move && std::abs(dy) <= std::abs(dx) &&
+            !mOneShotHintShown)
+        {
+            mOneShotHintShown = true;
+            toast(oneShotLengthHint);
+        }
     }
     const auto current = findEvent(mPressedEventId);
     if (!current)
@@ -988,7 +986,7 @@ void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void DrumGridEditorComponent::commitSingle(int type, const EventRecord& after)
+void DrumGridEditorComponent::commitSingle(int type, const EventRecord& after, const juce::String& name)
 {
     auto command = std::make_unique<Command>();
     command->type = type;
@@ -997,7 +995,7 @@ void DrumGridEditorComponent::commitSingle(int type, const EventRecord& after)
     command->beforeEvent = mPressedEventOriginal.event;
     command->afterEvent = after;
     const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(type);
+    mLastEditName = name.isNotEmpty() ? name : Command::nameForType(type);
     commitSequenceEdit(std::move(command), tag);
 }
 
@@ -1020,11 +1018,33 @@ void DrumGridEditorComponent::resetGestureState()
     mPressRow = -1;
     mOnGateEndEdge = mOnStartEdge = false;
     mPressIsErase = false;
+    mPressOnNoteDelete = false;
+    mPressOnOneShotEnd = false;
     mGestureSegment = -1;
+}
+
+bool DrumGridEditorComponent::finishNoteDeleteClick(const juce::MouseEvent& e)
+{
+    if (!mPressOnNoteDelete || mEventGesture != EventGesture::None ||
+        (mSelectionGesture != SelectionGesture::None && mSelectionGesture != SelectionGesture::GroupPending) ||
+        pointDistance(e.position, mPressPosition) > clickTolerancePx || !noteDeleteButtonArea().contains(e.getPosition()))
+        return false;
+    const int primary = mPrimaryEventId;
+    const bool primarySelected =
+        std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), primary) != mSelectedEventIds.end();
+    resetGestureState();
+    if (mSelectedEventIds.size() >= 2 && primarySelected)
+        deleteSelection();
+    else
+        deleteHit(primary);
+    repaint();
+    return true;
 }
 
 void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
 {
+    if (finishNoteDeleteClick(e))
+        return;
     const bool click = pointDistance(e.position, mPressPosition) <= clickTolerancePx;
     const bool piano = mView == ViewMode::PianoRoll;
     const int groupPad = mGroupPressPad;
@@ -1154,7 +1174,8 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                     case EventGesture::Move:
                         if (piano && now->pitchOffset != was.pitchOffset)
                         {
-                            commitSingle(Command::setPitch, *now);
+                            // Moved in time as well as in pitch, the step says so.
+                            commitSingle(Command::setPitch, *now, now->tick != was.tick ? moveNoteName : juce::String());
                             toast(mLastEditName);
                         }
                         else if (now->tick != was.tick)
@@ -1276,10 +1297,32 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
     repaint();
 }
 
+bool DrumGridEditorComponent::overGateEdge(juce::Point<float> p) const
+{
+    if (mSequencerState == nullptr || !mGridArea.contains(p.toInt()))
+        return false;
+    const int row = rowAt(p.toInt().y);
+    if (row < 0)
+        return false;
+    const auto event = findEvent(noteAt(row, p.x));
+    if (!event || !padIsGated(event->eventPad))
+        return false;
+    const auto r = noteRect(*event, row);
+    const double w = std::clamp(0.3 * r.getWidth(), 6.0, 12.0);
+    return std::abs(p.x - r.getRight()) <= w ||
+           (mView == ViewMode::Grid && event->gateLength > 0 && std::abs(p.x - r.getX()) <= w);
+}
+
+// The up-down cursor on a row's resize edge, the sideways one on a Gate pad's note edge (only
+// there does a note's length follow the pointer), the plain one elsewhere.
 void DrumGridEditorComponent::mouseMove(const juce::MouseEvent& e)
 {
-    setMouseCursor(resizeEdgeRow(e.getPosition()) >= 0 ? juce::MouseCursor::UpDownResizeCursor
-                                                       : juce::MouseCursor::NormalCursor);
+    if (resizeEdgeRow(e.getPosition()) >= 0)
+        setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
+    else if (overGateEdge(e.position))
+        setMouseCursor(juce::MouseCursor::LeftRightResizeCursor);
+    else
+        setMouseCursor(juce::MouseCursor::NormalCursor);
 }
 
 void DrumGridEditorComponent::mouseExit(const juce::MouseEvent&)

@@ -257,20 +257,24 @@ void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rect
     const auto colour = pal::laneColour(row);
     const int s = mRowHeaderArea.getX() + sliderColumnWidth() + 4;
     const int cw = mGridArea.getX() - s;
-    if (const auto& background = MachineAssets::stripLeftBlank();
-        MachineAssets::isLoaded() && background.isValid() && s < mGridArea.getX() && h > 0)
+    // The row's ground is plain: the mixer-strip art once drawn here put a fader slot between
+    // the solo and clear buttons that read as part of them.
+    if (MachineAssets::isLoaded() && s < mGridArea.getX() && h > 0)
     {
-        juce::Graphics::ScopedSaveState state(g);
-        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        g.drawImage(background, juce::Rectangle<float>(static_cast<float>(s), static_cast<float>(top),
-                                                       static_cast<float>(cw), static_cast<float>(h)));
-    }
-    const bool selected = mSelectedPadRows[static_cast<size_t>(pad)];
-    if (selected)
-    {
-        g.setColour(pal::withAlphaByte(pal::lcd, 0x47));
+        g.setColour(pal::colour(pal::rowGround));
         g.fillRect(s, top, cw, h);
     }
+    const bool selected = mSelectedPadRows[static_cast<size_t>(pad)];
+    // A selected row is tinted only up to its buttons, which keep their dark ground.
+    if (selected)
+    {
+        const auto mute = rowMuteButtonArea(row);
+        const int tintRight = mute.isEmpty() ? s + cw : std::min(s + cw, mute.getX() - 3);
+        g.setColour(pal::withAlphaByte(pal::lcd, 0x47));
+        g.fillRect(s, top, std::max(0, tintRight - s), h);
+    }
+    // Images take the current colour's opacity: the tint's must not fade the tile and buttons.
+    g.setOpacity(1.0f);
     if (const auto tile = padTileArea(row); !tile.isEmpty())
     {
         juce::Graphics::ScopedSaveState state(g);
@@ -285,15 +289,29 @@ void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rect
             g.setColour(pal::colour(pal::panel).brighter(0.1f));
             g.fillRoundedRectangle(tile.toFloat(), 3.0f);
         }
+        if (selected)
+        {
+            g.setColour(pal::withAlphaByte(pal::lcd, 0x47));
+            g.fillRoundedRectangle(tile.toFloat(), 3.0f);
+        }
         g.setColour(colour);
         g.fillRect(tile.getX(), tile.getY(), 4, tile.getHeight());
+        // The trigger light: the pad's tile glows in its lane colour for a moment after each hit.
+        if (isLaneLit(pad))
+        {
+            g.setColour(colour.withAlpha(static_cast<juce::uint8>(0x8c)));
+            g.fillRoundedRectangle(tile.toFloat(), 3.0f);
+            g.setColour(colour);
+            g.drawRoundedRectangle(tile.toFloat().reduced(1.0f), 3.0f, 2.0f);
+        }
+        // The pad's label on a line of its own, its name below it.
         juce::String label = drumgrid::padLabelText(pad);
         if (const auto name = padDisplayName(pad); name.isNotEmpty())
-            label << " - " << name;
+            label << "\n" << name;
         g.setColour(juce::Colour(0xffdedede));
-        g.setFont(pal::editorFont(std::clamp(0.16f * tile.getWidth(), 11.0f, 20.0f)));
-        g.drawFittedText(label, tile.getX() + 6, tile.getY() + 6, std::max(tile.getWidth() - 12, 0),
-                         std::max(tile.getHeight() - 12, 0), juce::Justification::centred, 3, 0.85f);
+        g.setFont(pal::editorFont(padLabelFontHeight(tile)));
+        g.drawFittedText(label, tile.getX() + 6, tile.getY() + 3, std::max(tile.getWidth() - 10, 0),
+                         std::max(tile.getHeight() - 6, 0), juce::Justification::centred, 3, 0.85f);
         if (padHostsInstrument(pad))
         {
             const float k = std::clamp(0.16f * tile.getHeight(), 8.0f, 14.0f);

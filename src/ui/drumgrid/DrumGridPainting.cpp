@@ -31,6 +31,15 @@ const juce::Image* assetImage(MachineImage slot)
     return image.isValid() ? &image : nullptr;
 }
 
+// The captions and transport labels stand on the window's ground: dark on the machine's grey
+// texture, light on the plain dark fallback.
+juce::Colour gridCaptionInk()
+{
+    return MachineAssets::isLoaded() && assetImage(MachineImage::bgtexture_png) != nullptr
+               ? juce::Colour(pal::captionOnTexture)
+               : pal::colour(pal::caption);
+}
+
 const juce::Image* waveIconImage(MachineAssets::WaveIcon icon)
 {
     if (!MachineAssets::isLoaded())
@@ -246,6 +255,7 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
             key.writeBool(mSequencerState != nullptr && mSequencerState->isPadMuted(pad));
             key.writeBool(mSequencerState != nullptr && mSequencerState->isPadSoloed(pad));
             key.writeBool(padHostsInstrument(pad));
+            key.writeBool(isLaneLit(pad));
         }
     else
     {
@@ -265,7 +275,7 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     key.writeInt64(axis.length);
     key.writeInt(divisionStep());
     key.writeInt(ppq());
-    key.writeInt64(mSequencerState != nullptr ? mSequencerState->segment(editSegment()).ticksPerBar(ppq()) : 0);
+    key.writeInt64(mSequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0);
     return key.getMemoryBlock();
 }
 
@@ -317,7 +327,7 @@ void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
             glyphs.addLineOfText(regular, tail, x, baseline);
             x += regular.getStringWidthFloat(tail);
         }
-        g.setColour(pal::colour(pal::ink));
+        g.setColour(pal::colour(pal::headerInk));
         glyphs.draw(g);
     }
 
@@ -333,7 +343,7 @@ void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
             g.drawImageWithin(*image, s.getX(), s.getY(), s.getWidth(), s.getHeight(), juce::RectanglePlacement::centred);
         const auto font = pal::editorFont(16.0f);
         g.setFont(font);
-        g.setColour(pal::colour(pal::ink));
+        g.setColour(pal::colour(pal::headerInk));
         const int labelY = s.getY() + s.getHeight() / 2 - 13;
         g.drawText("Grid", s.getX() - 58, labelY, 46, 16, juce::Justification::centredRight, false);
         g.drawText("Piano", s.getRight() + 12, labelY, 46, 16, juce::Justification::centredLeft, false);
@@ -382,14 +392,14 @@ void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
         drawLamp(g, a.playLamp, playing);
         drawLamp(g, a.recordLamp, rec);
     }
-    g.setColour(pal::colour(pal::caption));
+    g.setColour(gridCaptionInk());
     g.setFont(pal::editorFont(13.0f));
     g.drawText("Run/Stop", a.play.getX() + a.play.getWidth() / 2 - (a.play.getWidth() + 14) / 2, a.play.getBottom() + 2,
                a.play.getWidth() + 14, 14, juce::Justification::centred, true);
     g.drawText("Rec", a.record.getX(), a.play.getBottom() + 2, a.record.getWidth(), 14, juce::Justification::centred,
                true);
 
-    g.setColour(pal::colour(pal::ink));
+    g.setColour(pal::colour(pal::headerInk));
     drawCross(g, a.close.toFloat());
 
     drawStepButton(g, a.segmentDown, true);
@@ -459,7 +469,7 @@ void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
         {a.swingReadout, "Swing"},
         {a.tempoReadout, "Tempo"},
     };
-    g.setColour(pal::colour(pal::caption));
+    g.setColour(gridCaptionInk());
     g.setFont(pal::editorFont(14.72f));
     for (const auto& [area, text] : captions)
         if (area.getWidth() > 0 && area.getHeight() > 0)
@@ -498,7 +508,7 @@ void DrumGridEditorComponent::paintGridLines(juce::Graphics& g)
     }
     if (quarter > 0)
     {
-        const int64_t bar = mSequencerState != nullptr ? mSequencerState->segment(editSegment()).ticksPerBar(ppq()) : 0;
+        const int64_t bar = mSequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0;
         for (int64_t t = first - first % quarter; t <= last; t += quarter)
         {
             g.setColour(pal::withAlphaByte(pal::caption, bar >= 1 && t % bar == 0 ? 0x73 : 0x3d));

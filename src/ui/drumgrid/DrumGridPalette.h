@@ -10,7 +10,13 @@ namespace ovra::drumgrid::palette
 inline constexpr uint32_t ink = 0xff343434;
 inline constexpr uint32_t caption = 0xffcccccc;
 inline constexpr uint32_t lcd = 0xff459a90;
-inline constexpr uint32_t lcdInk = 0xff1a3a35;
+inline constexpr uint32_t lcdInk = 0xff0a1a17;
+// The title, the mode switch's labels and the close cross on the dark header band.
+// The ground of a grid row's header (pad tile, mute, solo and clear buttons).
+inline constexpr uint32_t rowGround = 0xff303234;
+inline constexpr uint32_t headerInk = 0xffdcdcdc;
+// The captions over the controls on the machine's grey window texture.
+inline constexpr uint32_t captionOnTexture = 0xff000000;
 inline constexpr uint32_t grid = 0xff262626;
 inline constexpr uint32_t panel = 0xff333333;
 inline constexpr uint32_t accent = 0xff2796dd;

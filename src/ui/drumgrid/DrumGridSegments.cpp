@@ -140,7 +140,8 @@ void DrumGridEditorComponent::copySegment()
     if (segmentHoldsNotes(segment))
     {
         mCopiedSegment = segment;
-        toast("Copied Seg " + juce::String(segment + 1));
+        // Named as the segment read-out shows it.
+        toast("Copied Seg " + juce::String(segment).paddedLeft('0', 2));
     }
     else
         toast("Nothing to copy");

@@ -3,6 +3,8 @@
 // the view following it.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
+#include "engine/IPadActivitySource.h"
+#include "engine/IPadTrigger.h"
 #include "engine/SampleCache.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
@@ -26,6 +28,41 @@ void DrumGridEditorComponent::timerCallback()
     }
     followSong();
     placePlayhead();
+    lightTriggeredLanes();
+}
+
+// The engine that sounds the pads also counts their hits (the main panel's pads light from the
+// same counts): a lane whose pad was hit since the last tick lights for a few ticks.
+void DrumGridEditorComponent::lightTriggeredLanes()
+{
+    const auto* activity = dynamic_cast<const IPadActivitySource*>(mPadTrigger);
+    if (activity == nullptr)
+        return;
+    for (int pad = 0; pad < 32; ++pad)
+    {
+        const auto index = static_cast<size_t>(pad);
+        const int32_t count = activity->triggerCount(pad);
+        const bool hit = mLaneTriggerCountsKnown && count != mLaneTriggerCounts[index];
+        mLaneTriggerCounts[index] = count;
+        const int before = mLaneLightTicks[index];
+        if (hit)
+            mLaneLightTicks[index] = laneLightTicks;
+        else if (mLaneLightTicks[index] > 0)
+            --mLaneLightTicks[index];
+        if ((before > 0) != (mLaneLightTicks[index] > 0) || hit)
+            repaintLaneOfPad(pad);
+    }
+    mLaneTriggerCountsKnown = true;
+}
+
+void DrumGridEditorComponent::repaintLaneOfPad(int pad)
+{
+    if (mView != ViewMode::Grid)
+        return;
+    for (int row = 0; row < rowCount(); ++row)
+        if (padOfRow(row) == pad)
+            if (const auto tile = padTileArea(row); !tile.isEmpty())
+                repaint(tile.expanded(2));
 }
 
 bool DrumGridEditorComponent::hasWaveformFor(const juce::String& sampleId) const

@@ -21,7 +21,7 @@ TEST_F(DrumGridSegments, PastingAppendsWithinNinetyNineBarsAndRefusesBeyond)
     rig.setLengthBars(3, 2);
     rig.writeActiveSegmentForTest(3);
     rig.grid.copySegment();
-    EXPECT_EQ(rig.toasts.back(), "Copied Seg 4");
+    EXPECT_EQ(rig.toasts.back(), "Copied Seg 03");
 
     // Onto 98 bars with notes: too long.
     rig.addEvent(1, 0, 4);
