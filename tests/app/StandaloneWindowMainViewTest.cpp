@@ -3,6 +3,7 @@
 #include "app/StandaloneWindow.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/FileSampler.h"
 #include "model/EditHistory.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -261,5 +263,27 @@ TEST_F(WindowWithMainView, TheSampleMenusSampleFromFileOpensTheChooserAndSamples
         },
         20000))
         << lcd();
+
+    // Leaving the sampling pages ends the file's playing through the sampler: the output falls
+    // silent.
+    if (view->faceplate().top().performanceMode().getMode() == 10)
+        press(panel->tempoKey());
+    ASSERT_TRUE(waitFor([&] { return view->faceplate().top().performanceMode().getMode() != 10; }, 3000)) << lcd();
+    EXPECT_FALSE(processor.getEngine().getFileSampler().isActive());
+    float loudest = 1.0f;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            loudest = 0.0f;
+            for (int i = 0; i < 8; ++i)
+            {
+                block.clear();
+                processor.processBlock(block, midi);
+                loudest = std::max(loudest, block.getMagnitude(0, block.getNumSamples()));
+            }
+            return loudest < 1.0e-4f;
+        },
+        5000))
+        << "still sounding at " << loudest;
     processor.releaseResources();
 }
