@@ -8,6 +8,8 @@
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/MachineView.h"
 #include "ui/pads/MachinePadsView.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -476,7 +478,17 @@ void StandaloneWindow::newsRequested()
     if (auto* editor = dynamic_cast<PluginEditor*>(mEditor))
         editor->showNewsOverlay();
 }
-void StandaloneWindow::loadSampleRequested() {}
+
+// The chooser that loads an audio file onto the selected pad, as the pads' "Load Sound..." does;
+// a front panel waiting for an answer is left alone.
+void StandaloneWindow::loadSampleRequested()
+{
+    auto* view = mainView();
+    auto* panel = view != nullptr ? view->programmingPanel() : nullptr;
+    if (panel == nullptr || panel->isAnyModalPanelOpen())
+        return;
+    panel->launchSampleFromFilePicker();
+}
 
 void StandaloneWindow::undoRequested()
 {

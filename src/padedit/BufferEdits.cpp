@@ -4,9 +4,11 @@
 #include "dsp/InputGainStage.h"
 #include "dsp/RoundHalfAway.h"
 #include "model/PadParameters.h"
+#include "model/PadRegion.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ovra
 {
@@ -103,5 +105,31 @@ void mirrorPointFaders(PadParameters& pad, int numSamples)
     };
     pad.setStartPoint(fraction(startSample));
     pad.setEndPoint(fraction(endSample));
+}
+
+void mirrorRegions(PadParameters& pad)
+{
+    auto regions = pad.getRegions();
+    if (regions.empty())
+        return;
+    const auto namedByPlace = [](const juce::String& label)
+    {
+        return label.startsWith("Chop ") && label.substring(5).containsOnly("0123456789") &&
+               label.substring(5).isNotEmpty();
+    };
+    std::reverse(regions.begin(), regions.end());
+    for (size_t i = 0; i < regions.size(); ++i)
+    {
+        auto& region = regions[i];
+        const float start = std::clamp(1.0f - region.end, 0.0f, 1.0f);
+        const float end = std::clamp(1.0f - region.start, 0.0f, 1.0f);
+        region.start = start;
+        region.end = end;
+        if (namedByPlace(region.label))
+            region.label = "Chop " + juce::String(static_cast<int>(i) + 1);
+    }
+    std::stable_sort(regions.begin(), regions.end(),
+                     [](const PadRegion& a, const PadRegion& b) { return a.start < b.start; });
+    pad.replaceRegions(regions);
 }
 } // namespace ovra

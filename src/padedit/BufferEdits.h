@@ -28,4 +28,8 @@ void applyInputGainStage(juce::AudioBuffer<float>& buffer, int gainDb, bool noMa
 // Moves the start and end faders (and the points they give) to where they mark the same
 // stretch of a reversed sound of numSamples samples. Faders at their defaults are left alone.
 void mirrorPointFaders(PadParameters& pad, int numSamples);
+
+// Moves the pad's chops to where their audio stands in the reversed sound, leftmost first; a
+// chop named by its place ("Chop 3") takes the name of its new place, another keeps its own.
+void mirrorRegions(PadParameters& pad);
 } // namespace ovra

@@ -97,7 +97,11 @@ int reversePadSample(PadSampleServices& services, int pad)
     {
         installDerivedSound(
             services, pad, before, newId,
-            {"Reverse", "Reverse", padName, [samples](PadParameters& p) { mirrorPointFaders(p, samples); }});
+            {"Reverse", "Reverse", padName, [samples](PadParameters& p)
+             {
+                 mirrorPointFaders(p, samples);
+                 mirrorRegions(p);
+             }});
     };
 
     juce::String newId = id + "#rev";

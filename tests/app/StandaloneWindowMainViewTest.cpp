@@ -3,6 +3,7 @@
 #include "app/StandaloneWindow.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/FileSampler.h"
 #include "model/EditHistory.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
@@ -11,11 +12,25 @@
 #include "support/ProgramWindowRig.h"
 #include "support/ScriptedShellDialogs.h"
 #include "support/TempFolder.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "padedit/UndoableSampleLoader.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/face/FaceTopComponent.h"
+#include "ui/face/FaceplateComponent.h"
+#include "ui/frontpanel/MainMenusComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/UiWaits.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace
 {
@@ -35,6 +50,26 @@ struct WindowWithMainView : ::testing::Test, ovra::test::ProgramWindowRig
 
     ovra::project::ProjectDocument& document() { return owner.processor->getProjectDocument(); }
 
+    // A short stereo tone as a wave file.
+    juce::File toneFile(const juce::String& name, float hz)
+    {
+        const auto file = temp.file(name);
+        juce::AudioBuffer<float> audio(2, 4800);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample(c, i, 0.4f * std::sin(2.0f * juce::MathConstants<float>::pi * hz * i / 48000.0f));
+        file.deleteFile();
+        std::unique_ptr<juce::OutputStream> out = file.createOutputStream();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(out.get(), 48000.0, 2, 16, {}, 0));
+        if (writer == nullptr)
+            return {};
+        out.release();
+        writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+        return file;
+    }
+
+    juce::String padSample(int pad) { return owner.processor->getPadManager().padParameters(pad).sampleIdSnapshot(); }
 };
 } // namespace
 
@@ -105,4 +140,150 @@ TEST_F(WindowWithMainView, ViewsUndoAndTheSp1200ProjectReachTheMainView)
 
     window->newSp1200ProjectRequested(2);
     ASSERT_TRUE(waitFor([&] { return owner.processor->getEngine().getMachineMode() == 2; }, 3000));
+}
+
+TEST_F(WindowWithMainView, FileLoadSampleOpensThePadsChooserAndTheFileLandsOnTheSelectedPadAsOneStep)
+{
+    auto* view = window->mainView();
+    ASSERT_NE(view, nullptr);
+    auto* panel = view->programmingPanel();
+    ASSERT_NE(panel, nullptr);
+    auto viewDialogs = std::make_shared<ovra::test::ScriptedShellDialogs::Log>();
+    view->setShellDialogs(std::make_unique<ovra::test::ScriptedShellDialogs>(viewDialogs));
+    auto& pads = owner.processor->getPadManager();
+    auto& undo = owner.processor->getEditHistory().getUndoManager();
+    pads.setSelectedPad(9);
+    const auto first = toneFile("first.wav", 220.0f);
+    const auto second = toneFile("second.wav", 330.0f);
+    ASSERT_TRUE(first.existsAsFile() && second.existsAsFile());
+
+    // File > Load Sample... opens the chooser for the selected pad.
+    window->menuModel().menuItemSelected(AppMenuBarModel::loadSampleId, 0);
+    ASSERT_EQ(viewDialogs->fileRequests.size(), 1u) << "the menu item opens a chooser";
+    EXPECT_EQ(viewDialogs->fileRequests[0].title, "Load sample to pad B2");
+    EXPECT_FALSE(viewDialogs->fileRequests[0].save);
+    EXPECT_TRUE(viewDialogs->fileRequests[0].patterns.contains("*.wav"));
+    viewDialogs->choose(first);
+    ASSERT_TRUE(waitFor([&] { return padSample(9).isNotEmpty() && !owner.processor->getSampleLoader().isBusy(9); }))
+        << "the chosen file lands on the pad";
+    EXPECT_TRUE(panel->lcdLines().joinIntoString("/").contains("Loaded to pad B2"));
+    const auto firstSample = padSample(9);
+    EXPECT_TRUE(padSample(8).isEmpty() && padSample(10).isEmpty());
+
+    // A second file over the pad's sound is one undo step that brings the first back.
+    const int stepsBefore = undo.getUndoDescriptions().size();
+    window->menuModel().menuItemSelected(AppMenuBarModel::loadSampleId, 0);
+    ASSERT_EQ(viewDialogs->fileRequests.size(), 2u);
+    viewDialogs->choose(second);
+    ASSERT_TRUE(waitFor([&] { return padSample(9) != firstSample && !owner.processor->getSampleLoader().isBusy(9); }))
+        << panel->lcdLines().joinIntoString("/");
+    EXPECT_EQ(undo.getUndoDescriptions().size(), stepsBefore + 1);
+    EXPECT_EQ(undo.getUndoDescription(), "Load Sample");
+    window->undoRequested();
+    ASSERT_TRUE(waitFor([&] { return padSample(9) == firstSample; }));
+
+    // Cancelled: nothing happens.
+    window->menuModel().menuItemSelected(AppMenuBarModel::loadSampleId, 0);
+    ASSERT_EQ(viewDialogs->fileRequests.size(), 3u);
+    viewDialogs->choose(juce::File());
+    EXPECT_EQ(padSample(9), firstSample);
+
+    // While the front panel waits for an answer, the menu item leaves it alone.
+    panel->requestNormalizeSound(9);
+    ASSERT_TRUE(panel->isAnyModalPanelOpen());
+    window->menuModel().menuItemSelected(AppMenuBarModel::loadSampleId, 0);
+    EXPECT_EQ(viewDialogs->fileRequests.size(), 3u);
+}
+
+TEST_F(WindowWithMainView, TheSampleMenusSampleFromFileOpensTheChooserAndSamplesTheFileOntoThePad)
+{
+    auto* view = window->mainView();
+    ASSERT_NE(view, nullptr);
+    auto* panel = view->programmingPanel();
+    ASSERT_NE(panel, nullptr);
+    auto viewDialogs = std::make_shared<ovra::test::ScriptedShellDialogs::Log>();
+    view->setShellDialogs(std::make_unique<ovra::test::ScriptedShellDialogs>(viewDialogs));
+    auto& processor = *owner.processor;
+    processor.prepareToPlay(48000.0, 512);
+    processor.getPadManager().setSelectedPad(9);
+    const auto file = toneFile("sampled.wav", 440.0f);
+    ASSERT_TRUE(file.existsAsFile());
+    ASSERT_TRUE(waitFor([&] { return window->getPeer() != nullptr; }));
+
+    // A press of the mouse on a face button, through the window's own peer.
+    const auto press = [&](juce::Component& button)
+    {
+        auto& peer = *window->getPeer();
+        const auto at = peer.globalToLocal(button.localPointToGlobal(button.getLocalBounds().getCentre()).toFloat());
+        for (const auto mods : {juce::ModifierKeys(), juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                                juce::ModifierKeys()})
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                  juce::Time::currentTimeMillis(), {}, 0);
+            ovra::test::deliverQueuedMessages();
+        }
+    };
+    const auto lcd = [&] { return panel->lcdLines().joinIntoString("/"); };
+    // The sampling pages' own timer ticks a few times: a page that would leave does so by then.
+    const auto letThePageTick = [&]
+    {
+        ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(33, 4));
+        ovra::test::deliverQueuedMessages();
+    };
+
+    // Sample, then 2 ("Sample from File"): the pad page stays, and Enter opens the chooser.
+    press(view->faceplate().top().menus().menuKey(3).button);
+    press(panel->numpadButton(2));
+    letThePageTick();
+    ASSERT_TRUE(lcd().contains("Select Pad")) << lcd();
+    press(panel->enterKey());
+    ASSERT_EQ(viewDialogs->fileRequests.size(), 1u) << "no chooser; the LCD shows " << lcd();
+    EXPECT_EQ(viewDialogs->fileRequests[0].title, "Sample from file to pad B2");
+    EXPECT_TRUE(viewDialogs->fileRequests[0].patterns.contains("*.wav"));
+    viewDialogs->choose(file);
+    letThePageTick();
+    ASSERT_TRUE(lcd().contains("Set Speed")) << lcd();
+
+    // Yes at 33 rpm: the file plays through the sampler onto the pad (the test renders the
+    // blocks a device would ask for).
+    press(panel->numpadButton(9));
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            for (int i = 0; i < 8; ++i)
+            {
+                block.clear();
+                processor.processBlock(block, midi);
+            }
+            return padSample(9).isNotEmpty();
+        },
+        20000))
+        << lcd();
+
+    // Leaving the sampling pages ends the file's playing through the sampler: the output falls
+    // silent.
+    if (view->faceplate().top().performanceMode().getMode() == 10)
+        press(panel->tempoKey());
+    ASSERT_TRUE(waitFor([&] { return view->faceplate().top().performanceMode().getMode() != 10; }, 3000)) << lcd();
+    EXPECT_FALSE(processor.getEngine().getFileSampler().isActive());
+    float loudest = 1.0f;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            loudest = 0.0f;
+            for (int i = 0; i < 8; ++i)
+            {
+                block.clear();
+                processor.processBlock(block, midi);
+                loudest = std::max(loudest, block.getMagnitude(0, block.getNumSamples()));
+            }
+            return loudest < 1.0e-4f;
+        },
+        5000))
+        << "still sounding at " << loudest;
+    processor.releaseResources();
 }

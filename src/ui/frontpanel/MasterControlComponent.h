@@ -271,6 +271,10 @@ public:
         std::function<juce::String(int)> queryInstrumentStatus;
         // Replaces the load chooser when set.
         std::function<void(int)> loadSampleHook;
+        // The file dialog the panel's choosers open (title, file patterns, then the chosen file or
+        // an empty one when cancelled); the framework's own chooser when empty.
+        std::function<void(const juce::String&, const juce::String&, std::function<void(const juce::File&)>)>
+            chooseAudioFile;
         std::function<void(int)> padFlashCallback;
     };
 
@@ -326,6 +330,8 @@ public:
     juce::String instrumentStatusText(int pad) const override;
     void launchSampleFromFilePicker();
     void dispatchSampleFromFileLoad(const juce::URL& url, int pad);
+    // True while a prompt, a value entry, a multi-step page or a confirmation holds the panel.
+    bool isAnyModalPanelOpen() const;
 
     //==============================================================================
     // LCD pages.
@@ -457,6 +463,7 @@ public:
     void revertSampleLength();
     void cancelFileSampling();
     void launchFileSamplingPicker();
+    void chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
     void fileChosenForSampling(const juce::File& file);
     void dispatchFileSamplingDecode();
     void toggleLiveRecording();

@@ -624,6 +624,21 @@ bool MasterControlComponent::isAtRestScreen() const
     return mScreenMode != nullptr;
 }
 
+bool MasterControlComponent::isAnyModalPanelOpen() const
+{
+    // A page that waits for an answer or a value; the home page and an open menu's list do not.
+    if (mSongEditor != nullptr && mSongEditor->active)
+        return true;
+    if (mMixSelectOpen || mConfirmOpen || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
+        mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
+        mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
+        mResamplePromptPending || mMultiPageOpen || mTempoEntryActive)
+        return true;
+    if (const int mode = faderMode(); mode == 5 || mode >= 8)
+        return true;
+    return mMenuNav != nullptr && mMenuNav->highlightedItemFlag();
+}
+
 void MasterControlComponent::leaveSongEditor()
 {
     if (mSongEditor != nullptr && mSongEditor->active)

@@ -37,7 +37,10 @@ void MasterControlComponent::performanceModeChanged(int mode)
     else
     {
         mSamplingVuTimer.reset();
-        if (services.sampling.isSamplingInputActive && services.sampling.isSamplingInputActive() && services.sampling.stopLiveSampling)
+        // Leaving the sampling pages ends the sampling they started: from the input, or a file
+        // playing through the sampler.
+        const bool inputActive = services.sampling.isSamplingInputActive && services.sampling.isSamplingInputActive();
+        if ((inputActive || mSamplingSource == 1) && services.sampling.stopLiveSampling)
             services.sampling.stopLiveSampling();
         mSamplingSource = 0;
     }

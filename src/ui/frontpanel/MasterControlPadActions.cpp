@@ -61,22 +61,33 @@ void MasterControlComponent::requestLoadSound(int pad)
     launchSampleFromFilePicker();
 }
 
+void MasterControlComponent::chooseAudioFile(const juce::String& title,
+                                             std::function<void(const juce::File&)> chosen)
+{
+    if (services.pads.chooseAudioFile)
+        return services.pads.chooseAudioFile(title, ovra::makeAudioFileWildcard(), std::move(chosen));
+    auto chooser = std::make_shared<juce::FileChooser>(
+        title, juce::File::getSpecialLocation(juce::File::userMusicDirectory), ovra::makeAudioFileWildcard(), true);
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [chooser, chosen = std::move(chosen)](const juce::FileChooser& done)
+                         {
+                             if (chosen)
+                                 chosen(done.getResults().isEmpty() ? juce::File() : done.getResults().getFirst());
+                         });
+}
+
 void MasterControlComponent::launchSampleFromFilePicker()
 {
     if (mSampleLoader == nullptr || mPadManager == nullptr)
         return;
     const int pad = mPadManager->getSelectedPad();
-    auto chooser = std::make_shared<juce::FileChooser>(
-        "Load sample to pad " + padLabel(pad), juce::File::getSpecialLocation(juce::File::userMusicDirectory),
-        ovra::makeAudioFileWildcard(), true);
     juce::WeakReference<MasterControlComponent> self(this);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [self, chooser, pad](const juce::FileChooser& done)
-                         {
-                             const auto url = done.getURLResult();
-                             if (auto* panel = self.get(); panel != nullptr && !url.isEmpty())
-                                 panel->dispatchSampleFromFileLoad(url, pad);
-                         });
+    chooseAudioFile("Load sample to pad " + padLabel(pad),
+                    [self, pad](const juce::File& file)
+                    {
+                        if (auto* panel = self.get(); panel != nullptr && file.existsAsFile())
+                            panel->dispatchSampleFromFileLoad(juce::URL(file), pad);
+                    });
 }
 
 void MasterControlComponent::dispatchSampleFromFileLoad(const juce::URL& url, int pad)

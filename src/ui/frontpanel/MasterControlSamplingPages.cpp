@@ -3,7 +3,6 @@
 // through the sampling path. The audio side sits behind the panel's sampling services.
 #include "ui/frontpanel/MasterControlComponent.h"
 
-#include "library/AudioFileTypes.h"
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
@@ -308,16 +307,13 @@ void MasterControlComponent::launchFileSamplingPicker()
     if (mSamplingSource == 0 || (services.sampling.isFileSamplingBusy && services.sampling.isFileSamplingBusy()))
         return showSamplingPage(mSamplingReturnPage);
     const auto label = mPadManager != nullptr ? selectedPadLabel(mPadManager) : juce::String("A1");
-    auto chooser = std::make_shared<juce::FileChooser>(
-        "Sample from file to pad " + label, juce::File::getSpecialLocation(juce::File::userMusicDirectory),
-        ovra::makeAudioFileWildcard(), true);
     juce::WeakReference<MasterControlComponent> self(this);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [self, chooser](const juce::FileChooser& done)
-                         {
-                             if (auto* panel = self.get())
-                                 panel->fileChosenForSampling(done.getResult());
-                         });
+    chooseAudioFile("Sample from file to pad " + label,
+                    [self](const juce::File& file)
+                    {
+                        if (auto* panel = self.get())
+                            panel->fileChosenForSampling(file);
+                    });
 }
 
 void MasterControlComponent::fileChosenForSampling(const juce::File& file)
@@ -443,7 +439,8 @@ void MasterControlComponent::samplingVuTick()
     if (faderMode() != 10)
         return;
     juce::WeakReference<MasterControlComponent> self(this);
-    if (services.sampling.isSamplingInputActive && !services.sampling.isSamplingInputActive())
+    // A lost input device ends sampling from the input; a file plays without one.
+    if (mSamplingSource == 0 && services.sampling.isSamplingInputActive && !services.sampling.isSamplingInputActive())
     {
         mWasRecording = false;
         juce::MessageManager::callAsync(

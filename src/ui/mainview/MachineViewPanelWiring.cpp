@@ -14,7 +14,9 @@
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
+#include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/ShellDialogs.h"
 
 #include <cmath>
 
@@ -133,6 +135,13 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     // Pad verbs that need this view or its services.
     auto& pads = panel.services.pads;
     pads.onRenamePad = [this](int pad) { openPadRename(pad); };
+    pads.chooseAudioFile = [this](const juce::String& title, const juce::String& patterns,
+                                  std::function<void(const juce::File&)> chosen)
+    {
+        mDialogs->chooseFile({title, juce::File::getSpecialLocation(juce::File::userMusicDirectory), patterns,
+                              false, false, false},
+                             std::move(chosen));
+    };
     pads.onPadMidiNote = [this](int pad) { openPadMidiDialog(pad); };
     pads.onResamplePad = [this](int pad)
     {

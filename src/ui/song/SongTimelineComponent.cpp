@@ -6,35 +6,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace ovra
 {
 namespace
 {
-// The toolbar's cells from x 16 to the right: width, then the gap after it.
+// The toolbar's cells from x 16 to the right: width, then the gap after it, and the narrower
+// width and gap they take where the view is too narrow for them.
 struct TimelineToolbarCell
 {
     juce::Rectangle<int> SongTimelineComponent::Toolbar::*area;
     int width;
     int gap;
     bool square; // a 30 x 30 arrow centred on its cell
+    int compactWidth;
+    int compactGap;
 };
 
 using TimelineToolbar = SongTimelineComponent::Toolbar;
 constexpr TimelineToolbarCell timelineToolbarCells[] = {
-    {&TimelineToolbar::undo, 30, 4, false},           {&TimelineToolbar::redo, 30, 16, false},
-    {&TimelineToolbar::segmentPrev, 30, 4, true},     {&TimelineToolbar::segmentValue, 44, 4, false},
-    {&TimelineToolbar::segmentNext, 30, 8, true},     {&TimelineToolbar::insert, 30, 6, false},
-    {&TimelineToolbar::remove, 30, 18, false},        {&TimelineToolbar::repeatPrev, 30, 4, true},
-    {&TimelineToolbar::repeatValue, 40, 4, false},    {&TimelineToolbar::repeatNext, 30, 10, true},
-    {&TimelineToolbar::tempoPrev, 30, 4, true},       {&TimelineToolbar::tempoValue, 62, 4, false},
-    {&TimelineToolbar::tempoNext, 30, 10, true},      {&TimelineToolbar::swingPrev, 30, 4, true},
-    {&TimelineToolbar::swingValue, 50, 4, false},     {&TimelineToolbar::swingNext, 30, 10, true},
-    {&TimelineToolbar::transposePrev, 30, 4, true},   {&TimelineToolbar::transposeValue, 48, 4, false},
-    {&TimelineToolbar::transposeNext, 30, 10, true},  {&TimelineToolbar::mixPrev, 30, 4, true},
-    {&TimelineToolbar::mixValue, 84, 4, false},       {&TimelineToolbar::mixNext, 30, 0, true},
+    {&TimelineToolbar::undo, 30, 4, false, 30, 6},            {&TimelineToolbar::redo, 30, 16, false, 30, 10},
+    {&TimelineToolbar::segmentPrev, 30, 4, true, 30, 4},      {&TimelineToolbar::segmentValue, 44, 4, false, 36, 4},
+    {&TimelineToolbar::segmentNext, 30, 8, true, 30, 8},      {&TimelineToolbar::insert, 30, 6, false, 30, 8},
+    {&TimelineToolbar::remove, 30, 18, false, 30, 10},        {&TimelineToolbar::repeatPrev, 30, 4, true, 30, 4},
+    {&TimelineToolbar::repeatValue, 40, 4, false, 32, 4},     {&TimelineToolbar::repeatNext, 30, 10, true, 30, 6},
+    {&TimelineToolbar::tempoPrev, 30, 4, true, 30, 4},        {&TimelineToolbar::tempoValue, 62, 4, false, 52, 4},
+    {&TimelineToolbar::tempoNext, 30, 10, true, 30, 6},       {&TimelineToolbar::swingPrev, 30, 4, true, 30, 4},
+    {&TimelineToolbar::swingValue, 50, 4, false, 40, 4},      {&TimelineToolbar::swingNext, 30, 10, true, 30, 6},
+    {&TimelineToolbar::transposePrev, 30, 4, true, 30, 4},    {&TimelineToolbar::transposeValue, 48, 4, false, 40, 4},
+    {&TimelineToolbar::transposeNext, 30, 10, true, 30, 6},   {&TimelineToolbar::mixPrev, 30, 4, true, 30, 4},
+    {&TimelineToolbar::mixValue, 84, 4, false, 52, 4},        {&TimelineToolbar::mixNext, 30, 0, true, 30, 0},
 };
+// Where the toolbar breaks into two rows when even its narrow cells do not fit: before Swing.
+constexpr size_t timelineToolbarBreak = 13;
+
+int timelineToolbarWidth(bool compact, size_t first, size_t end)
+{
+    int total = 0;
+    for (size_t i = first; i < end; ++i)
+        total += compact ? timelineToolbarCells[i].compactWidth + timelineToolbarCells[i].compactGap
+                         : timelineToolbarCells[i].width + timelineToolbarCells[i].gap;
+    return total;
+}
 
 juce::Rectangle<int> timelineUnion(std::initializer_list<juce::Rectangle<int>> areas)
 {
@@ -169,7 +184,17 @@ void SongTimelineComponent::resized()
     work.removeFromTop(30); // title
     work.removeFromTop(8);
     work.removeFromTop(18); // captions
-    layoutToolbar(work.removeFromTop(30));
+    constexpr size_t cells = std::size(timelineToolbarCells);
+    const bool compact = timelineToolbarWidth(false, 0, cells) > innerW;
+    if (!compact || timelineToolbarWidth(true, 0, cells) <= innerW)
+        layoutToolbar(work.removeFromTop(30), compact, 0, cells);
+    else
+    {
+        layoutToolbar(work.removeFromTop(30), true, 0, timelineToolbarBreak);
+        work.removeFromTop(8);
+        work.removeFromTop(18); // the second row's captions
+        layoutToolbar(work.removeFromTop(30), true, timelineToolbarBreak, cells);
+    }
 
     const auto strip = work.removeFromBottom(std::min(work.getHeight(), 56));
     mPlayButtonArea = {16 + innerW / 2 - 22, strip.getY() + strip.getHeight() / 2 - 22, 44, 44};
@@ -188,13 +213,14 @@ void SongTimelineComponent::resized()
         mTempoEditor->setBounds(mToolbar.tempoValue);
 }
 
-void SongTimelineComponent::layoutToolbar(juce::Rectangle<int> row)
+void SongTimelineComponent::layoutToolbar(juce::Rectangle<int> row, bool compact, size_t first, size_t end)
 {
-    for (const auto& cell : timelineToolbarCells)
+    for (size_t i = first; i < end; ++i)
     {
-        const auto carved = row.removeFromLeft(cell.width);
+        const auto& cell = timelineToolbarCells[i];
+        const auto carved = row.removeFromLeft(compact ? cell.compactWidth : cell.width);
         mToolbar.*(cell.area) = cell.square ? carved.withSizeKeepingCentre(30, 30) : carved;
-        row.removeFromLeft(cell.gap);
+        row.removeFromLeft(compact ? cell.compactGap : cell.gap);
     }
 }
 

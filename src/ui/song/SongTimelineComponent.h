@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,6 +113,8 @@ public:
     static juce::Image tintBlockImage(const juce::Image& source, juce::Colour colour);
     static void drawNineSlice(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area);
     static juce::Colour blockColour(const Row& row, bool selected);
+    // The ink of a block's label, chosen to stand out from the block.
+    static juce::Colour blockLabelInk(const Row& row);
 
     // juce::Component
     void mouseMove(const juce::MouseEvent& event) override;
@@ -129,7 +132,7 @@ private:
     using Key = editorActionKey::SongTimeline;
 
     void timerCallback() override;
-    void layoutToolbar(juce::Rectangle<int> row);
+    void layoutToolbar(juce::Rectangle<int> row, bool compact, size_t first, size_t end);
     void pressBlock(juce::Point<int> p);
     bool pressToolbar(juce::Point<int> p);
     void runAction(Key key);

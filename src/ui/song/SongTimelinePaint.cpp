@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ovra
 {
@@ -17,6 +18,7 @@ constexpr juce::uint32 segmentPalette[] = {0xffe53935, 0xfffb8c00, 0xfffdd835, 0
                                            0xff00acc1, 0xff3949ab, 0xff8e24aa, 0xffec407a};
 constexpr juce::uint32 playheadColour = 0xffe53935;
 constexpr juce::uint32 noSegmentColour = 0xff333333;
+constexpr juce::uint32 captionPlate = 0xd91a1a1a;
 
 juce::String laneTempoText(double tempo)
 {
@@ -49,6 +51,28 @@ juce::String blockLabel(const SongTimelineViewModel::Row& row)
     return text;
 }
 } // namespace
+
+juce::Colour SongTimelineComponent::blockLabelInk(const Row& row)
+{
+    if (!row.hasSegment)
+        return juce::Colour(songkit::colours::light);
+    // White on the dark blocks, near black on the light ones (yellow, orange, cyan): whichever
+    // stands out more from the block's colour (both tints of it, selected or not).
+    const auto luminance = [](juce::Colour c)
+    {
+        const auto linear = [](juce::uint8 v)
+        {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.getRed()) + 0.7152 * linear(c.getGreen()) + 0.0722 * linear(c.getBlue());
+    };
+    const double a = luminance(blockColour(row, true));
+    const double b = luminance(blockColour(row, false));
+    const double onWhite = 1.05 / (std::max(a, b) + 0.05);
+    const double onBlack = (std::min(a, b) + 0.05) / 0.05;
+    return onWhite >= onBlack ? juce::Colours::white : juce::Colours::black;
+}
 
 juce::Colour SongTimelineComponent::blockColour(const Row& row, bool selected)
 {
@@ -184,12 +208,28 @@ void SongTimelineComponent::paintToolbar(juce::Graphics& g, const std::optional<
         {t.tempoValue, "Tempo"},    {t.swingValue, "Swing"},   {t.transposeValue, "Transpose"},
         {t.mixValue, "Mix"},
     };
-    g.setFont(regularFont(14.72f));
-    g.setColour(juce::Colour(colours::light));
-    for (const auto& [area, text] : captions)
-        if (area.getWidth() > 0 && area.getHeight() > 0)
-            g.drawText(text, juce::Rectangle<int>(area.getX() + area.getWidth() / 2 - 80, area.getY() - 20, 160, 18),
-                       juce::Justification::centred, false);
+    // Each caption on a dark plate of its own (the texture behind is mid grey), narrowed where
+    // it would reach its neighbour's.
+    const auto font = regularFont(14.72f);
+    g.setFont(font);
+    const int count = static_cast<int>(std::size(captions));
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& [area, text] = captions[i];
+        if (area.getWidth() <= 0 || area.getHeight() <= 0)
+            continue;
+        const int centre = area.getCentreX();
+        int half = 80;
+        for (const int j : {i - 1, i + 1})
+            if (j >= 0 && j < count && captions[j].first.getWidth() > 0 && captions[j].first.getY() == area.getY())
+                half = std::min(half, std::abs(captions[j].first.getCentreX() - centre) / 2 - 2);
+        const int width = std::min(juce::roundToInt(font.getStringWidthFloat(text)) + 6, 2 * half);
+        const juce::Rectangle<int> plate(centre - width / 2, area.getY() - 20, width, 18);
+        g.setColour(juce::Colour(captionPlate));
+        g.fillRoundedRectangle(plate.toFloat(), 3.0f);
+        g.setColour(juce::Colour(colours::light));
+        g.drawFittedText(text, plate.reduced(2, 0), juce::Justification::centred, 1, 0.7f);
+    }
 }
 
 void SongTimelineComponent::paintTimeline(juce::Graphics& g)
@@ -239,7 +279,7 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
     const juce::Rectangle<float> add(static_cast<float>(slots.back().x), static_cast<float>(mBlockRowArea.getY()),
                                      50.0f, static_cast<float>(mBlockRowArea.getHeight()));
     const bool pending = mModel->appendPending;
-    g.setColour(pending ? juce::Colour(colours::accent) : juce::Colour(0x80cccccc));
+    g.setColour(pending ? juce::Colour(colours::accent) : juce::Colour(0xff9a9a9a));
     g.drawRoundedRectangle(add, 4.0f, pending ? 2.5f : 1.0f);
     g.setColour(pending ? juce::Colour(colours::accent) : juce::Colour(colours::light));
     g.setFont(regularFont(22.0f));
@@ -259,7 +299,7 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
             g.fillRect(mLaneStripArea.getX(), laneY, mLaneStripArea.getWidth(), 1);
         }
         g.setFont(monoFont(10.0f));
-        g.setColour(juce::Colour(0xbfcccccc));
+        g.setColour(juce::Colour(0xffb4b4b4));
         g.drawText(laneLabels[lane], juce::Rectangle<int>(mLaneStripArea.getX(), laneY, 34, 24),
                    juce::Justification::centredLeft, false);
         g.setFont(monoFont(11.0f));
@@ -279,7 +319,7 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
             const int textWidth = static_cast<int>(slots[i].width) - 12;
             if (textWidth <= 0)
                 continue;
-            g.setColour(set ? juce::Colour(colours::accent) : juce::Colour(0x66cccccc));
+            g.setColour(set ? juce::Colour(colours::accent) : juce::Colour(0xff929292));
             g.drawText(text, juce::Rectangle<int>(static_cast<int>(slots[i].x) + 5, laneY, textWidth, 24),
                        juce::Justification::centredLeft, false);
         }
@@ -402,12 +442,13 @@ void SongTimelineComponent::paintBlockLabel(juce::Graphics& g, const Row& row, j
                                    std::max(0, juce::roundToInt(h) - 16), std::max(0, juce::roundToInt(w) - 4));
     const auto label = blockLabel(row);
     g.setFont(songkit::monoFont(13.0f));
-    if (row.hasSegment)
+    const auto ink = blockLabelInk(row);
+    if (row.hasSegment && ink.getBrightness() > 0.5f)
     {
         g.setColour(juce::Colour(0x73000000));
         g.drawText(label, box.translated(1, 1), juce::Justification::centred, false);
     }
-    g.setColour(row.hasSegment ? juce::Colours::white : juce::Colour(songkit::colours::light));
+    g.setColour(ink);
     g.drawText(label, box, juce::Justification::centred, false);
 }
 

@@ -416,10 +416,15 @@ bool SongTrackerComponent::keyPressed(const juce::KeyPress& key)
             return model.incrementOrRight(), true;
         if (key.isKeyCode(juce::KeyPress::backspaceKey) || key.isKeyCode(juce::KeyPress::deleteKey))
         {
+            // Typed characters go one at a time; a cell opened by a click or Return without
+            // anything typed into it has nothing to take back, so the key deletes its step.
             if (model.typing)
                 model.backspace();
-            else if (!model.editing)
+            else
+            {
+                model.cancelEdit();
                 model.deleteSelectedStep();
+            }
             return true;
         }
         if (key.isKeyCode(juce::KeyPress::insertKey))

@@ -12,7 +12,7 @@ namespace ovra
 {
 namespace
 {
-constexpr juce::uint32 trackerOffColour = 0x73cccccc;
+constexpr juce::uint32 trackerOffColour = 0xff9a9a9a;
 
 bool trackerCanUndo(const SongTrackerViewModel& model, bool redo)
 {
@@ -28,7 +28,7 @@ std::pair<juce::String, juce::uint32> trackerCell(const SongTrackerViewModel::Ro
     using namespace songkit;
     switch (column)
     {
-    case 0: return {juce::String(index + 1), 0x80cccccc};
+    case 0: return {juce::String(index + 1), 0xffa0a0a0};
     case 1: return {row.hasSegment ? twoDigits(row.segment) : juce::String("--"), colours::light};
     case 2: return {juce::String(row.repeats), colours::light};
     case 3: return {juce::String(row.tempo, 2), row.hasTempo ? colours::accent : trackerOffColour};
@@ -87,7 +87,7 @@ void SongTrackerComponent::paint(juce::Graphics& g)
     g.setColour(model.editing ? juce::Colours::white : juce::Colour(colours::dark));
     g.fillEllipse(mKeys.enter.toFloat().withSizeKeepingCentre(8.0f, 8.0f));
 
-    g.setColour(juce::Colour(colours::dark));
+    g.setColour(juce::Colour(colours::frameInk));
     g.setFont(regularFont(14.72f));
     g.drawText("Song",
                juce::Rectangle<int>(mSongPrevArea.getX() - 64, mSongPrevArea.getY(), 58, mSongPrevArea.getHeight()),

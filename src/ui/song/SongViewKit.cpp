@@ -130,11 +130,11 @@ void drawFrame(juce::Graphics& g, const juce::Component& view, const juce::Strin
         if (rest.isNotEmpty())
             line.addLineOfText(regular, rest, right(), baseline);
     }
-    g.setColour(juce::Colour(colours::dark));
+    g.setColour(juce::Colour(colours::frameInk));
     line.draw(g);
 
-    drawCross(g, closeArea.toFloat(), closeHovered ? juce::Colours::black : juce::Colour(colours::dark));
-    drawViewSwitch(g, viewSwitch, active, juce::Colour(colours::dark));
+    drawCross(g, closeArea.toFloat(), closeHovered ? juce::Colours::white : juce::Colour(colours::frameInk));
+    drawViewSwitch(g, viewSwitch, active, juce::Colour(colours::frameInk));
 }
 
 void drawCross(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
@@ -200,10 +200,15 @@ void drawValueBox(juce::Graphics& g, juce::Rectangle<int> area, const juce::Stri
     g.setColour(juce::Colours::black);
     g.drawRect(area, 1);
     g.setColour(juce::Colour(colours::valueText));
-    g.setFont(monoFont(12.0f));
-    g.drawText(text, juce::Rectangle<int>(area.getX() + 5, area.getY(), std::max(0, area.getWidth() - 10),
+    // A text wider than the box is narrowed to fit rather than cut.
+    const auto font = monoFont(12.0f);
+    const int room = std::max(0, area.getWidth() - 4);
+    const int inset = font.getStringWidthFloat(text) <= static_cast<float>(area.getWidth() - 10) ? 5 : 2;
+    g.setFont(font);
+    g.drawFittedText(text,
+                     juce::Rectangle<int>(area.getX() + inset, area.getY(), inset == 5 ? std::max(0, area.getWidth() - 10) : room,
                                           std::max(0, area.getHeight())),
-               juce::Justification::centred, false);
+                     juce::Justification::centred, 1, 0.7f);
     if (!enabled)
         drawVeil(g, area);
 }
@@ -221,12 +226,38 @@ void drawStepperArrows(juce::Graphics& g, const juce::Component& view, juce::Rec
     }
 }
 
+void drawTrackerIcon(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    // A table of step rows with the step number column, drawn on the 96-pixel grid of the
+    // switch images and in their light grey.
+    const float side = static_cast<float>(std::min(area.getWidth(), area.getHeight()));
+    if (side <= 0.0f)
+        return;
+    const float unit = side / 96.0f;
+    const auto origin = area.toFloat().getCentre() - juce::Point<float>(48.0f * unit, 48.0f * unit);
+    const auto box = [&](float x, float y, float w, float h)
+    { return juce::Rectangle<float>(origin.x + x * unit, origin.y + y * unit, w * unit, h * unit); };
+    g.setColour(juce::Colour(0xffe8e8e8));
+    g.drawRoundedRectangle(box(12.0f, 20.0f, 72.0f, 58.0f), 3.0f * unit, 3.0f * unit);
+    g.fillRect(box(12.0f, 33.0f, 72.0f, 3.0f));
+    for (int row = 0; row < 3; ++row)
+    {
+        const float y = 43.0f + 11.0f * static_cast<float>(row);
+        g.fillRect(box(19.0f, y, 10.0f, 5.0f));
+        g.fillRect(box(37.0f, y, 40.0f - 12.0f * static_cast<float>(row % 2), 5.0f));
+    }
+    g.fillRect(box(32.0f, 36.0f, 2.0f, 40.0f));
+}
+
 void drawViewSwitch(juce::Graphics& g, const ViewSwitchAreas& areas, int active, juce::Colour textColour)
 {
-    const auto image =
-        waveIcon(active == 0 ? MachineAssets::WaveIcon::SwitchDrum : MachineAssets::WaveIcon::SwitchPiano);
     const auto& s = areas.switchArea;
-    if (image.isValid())
+    if (active == 1)
+    {
+        if (MachineAssets::isLoaded())
+            drawTrackerIcon(g, s);
+    }
+    else if (const auto image = waveIcon(MachineAssets::WaveIcon::SwitchDrum); image.isValid())
     {
         g.setOpacity(1.0f);
         g.drawImageWithin(image, s.getX(), s.getY(), s.getWidth(), s.getHeight(), juce::RectanglePlacement::centred);

@@ -17,12 +17,14 @@ inline constexpr juce::uint32 panel = 0xff1e1e1e;
 inline constexpr juce::uint32 accent = 0xff2796dd;
 inline constexpr juce::uint32 light = 0xffcccccc;
 inline constexpr juce::uint32 valueFace = 0xff459a90;
-inline constexpr juce::uint32 valueText = 0xff1a3a35;
+inline constexpr juce::uint32 valueText = 0xff0b1f1b;
 inline constexpr juce::uint32 dark = 0xff343434;
 inline constexpr juce::uint32 buttonFace = 0xfffdfdfd;
 inline constexpr juce::uint32 veil = 0x8cbdc3c7;
 inline constexpr juce::uint32 deleteOff = 0xff333333;
 inline constexpr juce::uint32 deleteOn = 0xffc0392b;
+// The ink of the header band and of the labels on the dark texture.
+inline constexpr juce::uint32 frameInk = 0xffd6d6d6;
 } // namespace colours
 
 // The machine fonts while the assets are loaded, else the default typeface at the same height.
@@ -67,6 +69,8 @@ void drawTextButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::St
 void drawValueBox(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool enabled);
 void drawStepperArrows(juce::Graphics& g, const juce::Component& view, juce::Rectangle<int> previous,
                        juce::Rectangle<int> next, bool enabled);
+// The tracker's own mode icon: a table of step rows, centred in the area.
+void drawTrackerIcon(juce::Graphics& g, juce::Rectangle<int> area);
 void drawViewSwitch(juce::Graphics& g, const ViewSwitchAreas& areas, int active, juce::Colour textColour);
 void drawInsertButton(juce::Graphics& g, juce::Rectangle<int> area, bool hovered);
 void drawDeleteButton(juce::Graphics& g, juce::Rectangle<int> area, bool enabled, bool hovered);

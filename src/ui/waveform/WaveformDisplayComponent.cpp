@@ -338,13 +338,26 @@ void WaveformDisplayComponent::paintDuration(juce::Graphics& g, float width, flo
     const float right = std::clamp(static_cast<float>(xForSample(mSelectionEnd)), 0.0f, width);
     if (whole || !(left < right))
         return;
-    const double seconds = static_cast<double>(mSelectionEnd - mSelectionStart + 1) / mSampleRate;
+    const auto text = durationText(mSelectionEnd - mSelectionStart + 1, mSampleRate);
     g.setColour(wp::durationText);
     g.setFont(displayRegularFont(13.5f));
     const juce::Rectangle<int> area(static_cast<int>(roundedEven(left + 8.0f)),
                                     static_cast<int>(roundedEven(height - 27.0f)),
                                     static_cast<int>(roundedEven(width - left - 8.0f)), 18);
-    g.drawText("Duration: " + juce::String(seconds, 1) + "s", area, juce::Justification::bottomLeft, false);
+    g.drawText("Duration: " + text, area, juce::Justification::bottomLeft, false);
+}
+
+juce::String WaveformDisplayComponent::durationText(int64_t samples, double rate)
+{
+    if (!(rate > 0.0) || samples < 0)
+        return {};
+    const double seconds = static_cast<double>(samples) / rate;
+    const double ms = seconds * 1000.0;
+    if (ms < 9.95)
+        return juce::String(ms, 1) + " ms";
+    if (std::round(ms) < 1000.0)
+        return juce::String(juce::roundToInt(ms)) + " ms";
+    return juce::String(seconds, 1) + "s";
 }
 
 //==============================================================================

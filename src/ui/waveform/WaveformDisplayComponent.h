@@ -101,6 +101,10 @@ public:
     // The long press of a single touch.
     void timerCallback() override;
 
+    // The length of a stretch of samples as the selection's read-out writes it: milliseconds
+    // below a second ("37 ms", "3.7 ms"), else seconds with one decimal ("1.5s").
+    static juce::String durationText(int64_t samples, double rate);
+
 private:
     struct TouchPoint
     {

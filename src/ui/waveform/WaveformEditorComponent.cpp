@@ -451,7 +451,8 @@ void WaveformEditorComponent::takeFocus()
 void WaveformEditorComponent::showMenuUnder(juce::PopupMenu menu, juce::Rectangle<int> area,
                                             std::function<void(WaveformEditorComponent&, int)> onResult)
 {
-    const auto screen = localAreaToGlobal(area);
+    // A control standing in the overflow menu has no area: its menu opens under the menu's button.
+    const auto screen = localAreaToGlobal(area.isEmpty() ? mControls.more : area);
     juce::WeakReference<WaveformEditorComponent> self(this);
     // The target component first: it also sets the target area (to the whole editor).
     menu.showMenuAsync(juce::PopupMenu::Options()

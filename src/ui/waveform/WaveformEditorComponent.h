@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ovra
@@ -87,12 +88,24 @@ public:
         juce::Rectangle<int> close, padSelector, zoomIn, zoomOut, fit, undo, redo, move, cut, copy, paste,
             zeroCross, zeroCrossLamp, add, remove, trim, trimSilence, setLoop, setLoopLamp, autoChop, timeStretch,
             finePitch, exportToBank;
+        // The overflow button: shown when a tool has no room of its own; its menu lists those.
+        juce::Rectangle<int> more;
         // Bottom row.
         juce::Rectangle<int> inputGainReadout, makeupLamp, makeupGain, normalize, reverse, deletePad, play,
             playingLamp, gridDivision, gridStep, gridChop, loop, loopLamp, bpmReadout, keyReadout;
         // The confirmation overlay.
         juce::Rectangle<int> confirmYes, confirmNo, sameChannel;
     };
+
+    // The tools that can stand without room of their own, by name, in the order of the surface.
+    struct OverflowTool
+    {
+        const char* name;
+        juce::Rectangle<int> ControlBounds::*bounds;
+        // Absent, like its button, while the bank plays in a multi mode.
+        bool chopTool = false;
+    };
+    static const std::vector<OverflowTool>& overflowTools();
 
     // The drawn controls that light up under the pointer (and the overlay's answers).
     enum class Hover : int
@@ -292,6 +305,9 @@ public:
     bool canCutOrCopy() const;
     bool canPaste() const;
     void cutSelection();
+    // Takes the selection out of the sample as one undo step, leaving the clipboard as it is.
+    void deleteSelection();
+    void removeSelection(bool toClipboard);
     void copySelection();
     void pasteAtCursor();
     void trimToPlayRange();
@@ -467,9 +483,27 @@ private:
     void followSampleChanges();
     void historyChanged();
     void refreshInPlace();
+    // The view's range while it shows part of the sound; none while it shows the whole.
+    std::optional<std::pair<int64_t, int64_t>> zoomedView() const;
+    // After the pad's sound was replaced: the remembered part stays in view.
+    void keepZoom(const std::optional<std::pair<int64_t, int64_t>>& view, int pad);
     void dismissMenus();
     // The keyboard focus, when the editor is on the screen.
     void takeFocus();
+    // The drawn controls' actions, in the order a click tries them.
+    struct ControlAction
+    {
+        const juce::Rectangle<int>* bounds;
+        std::function<bool()> usable;
+        std::function<void()> action;
+        // A control whose test fails lets the click through to the controls after it.
+        bool passesWhenUnusable = false;
+    };
+    std::vector<ControlAction> controlActions();
+    // Whether any of the overflow tools has no room at the present size.
+    bool anyToolOverflows() const;
+    void showOverflowMenu();
+    void runOverflowTool(int index);
     // Shows a menu of the editor's looks under one of its areas; its result reaches the editor
     // while it exists.
     void showMenuUnder(juce::PopupMenu menu, juce::Rectangle<int> area,

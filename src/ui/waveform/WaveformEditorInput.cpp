@@ -53,66 +53,8 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
     if (mAssignHotspots.handleMouseDown(at))
         return;
 
-    const auto& c = mControls;
-    const int pad = selectedPad();
-    const auto always = [] { return true; };
-    const auto shownSelected = [this, pad] { return pad >= 0 && pad == mPad; };
-    struct Control
-    {
-        const juce::Rectangle<int>& bounds;
-        std::function<bool()> usable;
-        std::function<void()> action;
-        // A control whose test fails lets the click through to the controls after it.
-        bool passesWhenUnusable = false;
-    };
-    const Control controls[] = {
-        {c.close, always, [this] { closeEditor(); }},
-        {c.padSelector, always,
-         [this]
-         {
-             if (mPadMenuOpen)
-                 dismissMenus();
-             else
-                 showPadMenu();
-         }},
-        {c.zoomIn, [this] { return mView.totalSamples > 0; }, [this] { zoomIn(); }},
-        {c.zoomOut, always, [this] { zoomOut(); }},
-        {c.fit, always, [this] { showWholeSample(); }},
-        {c.undo, [this] { return mCanUndo; }, [this] { undo(); }},
-        {c.redo, [this] { return mCanRedo; }, [this] { redo(); }},
-        {c.move, [this] { return canCutOrCopy(); }, [this] { toggleMoveMode(); }},
-        {c.cut, [this] { return canCutOrCopy(); }, [this] { cutSelection(); }},
-        {c.copy, [this] { return canCutOrCopy(); }, [this] { copySelection(); }},
-        {c.paste, [this] { return canPaste(); }, [this] { pasteAtCursor(); }},
-        {c.zeroCross, always, [this] { toggleZeroCrossingSnap(); }},
-        {c.add, [this] { return canAddChop(); }, [this] { addChop(); }},
-        {c.remove, [this] { return mSelectedRegion >= 0; }, [this] { deleteSelectedChop(); }},
-        {c.trim, [this] { return hasPlayRangeSelection(); }, [this] { trimToPlayRange(); }},
-        {c.trimSilence, [this] { return canEditSample(); }, [this] { trimSilence(); }},
-        {c.setLoop, [this, pad] { return pad >= 0 && hasDecodedSample(2); }, [this] { toggleSetLoopMode(); }},
-        {c.autoChop, [this] { return canEditSample(); }, [this] { requestAutoChopAsync(); }},
-        {c.exportToBank, [this] { return hasMultipleRegions(); }, [this] { showExportBankMenu(); }},
-        {c.timeStretch, [this] { return canEditSelectedPad(); }, [this] { openTimeStretchDialog(); }},
-        {c.finePitch, [this] { return canEditSelectedPad(); }, [this] { openFinePitchDialog(); }},
-        {c.gridDivision, [this] { return canEditSample(); }, [this] { showGridMenu(); }},
-        {c.gridChop, [this] { return canEditSample(); }, [this] { requestBpmDetection(); }},
-        {c.loop, always,
-         [this]
-         {
-             mLoopPlayback = !mLoopPlayback;
-             repaint();
-         }},
-        {c.makeupGain, [this] { return !mIsInputStageEnabled || mIsInputStageEnabled(); },
-         [this] { toggleMakeupGain(); }, true},
-        {c.normalize, [this] { return canEditSelectedPad(); }, [this] { normalize(); }},
-        {c.reverse, [this] { return canEditSelectedPad(); }, [this] { reverse(); }},
-        {c.deletePad, [this] { return canDeletePad(); }, [this] { confirmDeletePad(); }},
-        {c.play, shownSelected, [this] { togglePlay(); }},
-        {c.bpmReadout, shownSelected, [this] { beginBpmEdit(); }},
-        {c.keyReadout, shownSelected, [this] { showKeyMenu(); }},
-    };
-    for (const auto& control : controls)
-        if (control.bounds.contains(at))
+    for (const auto& control : controlActions())
+        if (control.bounds->contains(at))
         {
             if (control.usable())
                 control.action();
@@ -120,6 +62,61 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
                 continue;
             return;
         }
+}
+
+std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::controlActions()
+{
+    const auto& c = mControls;
+    const int pad = selectedPad();
+    const auto always = [] { return true; };
+    const auto shownSelected = [this, pad] { return pad >= 0 && pad == mPad; };
+    return {
+        {&c.close, always, [this] { closeEditor(); }},
+        {&c.padSelector, always,
+         [this]
+         {
+             if (mPadMenuOpen)
+                 dismissMenus();
+             else
+                 showPadMenu();
+         }},
+        {&c.more, always, [this] { showOverflowMenu(); }},
+        {&c.zoomIn, [this] { return mView.totalSamples > 0; }, [this] { zoomIn(); }},
+        {&c.zoomOut, always, [this] { zoomOut(); }},
+        {&c.fit, always, [this] { showWholeSample(); }},
+        {&c.undo, [this] { return mCanUndo; }, [this] { undo(); }},
+        {&c.redo, [this] { return mCanRedo; }, [this] { redo(); }},
+        {&c.move, [this] { return canCutOrCopy(); }, [this] { toggleMoveMode(); }},
+        {&c.cut, [this] { return canCutOrCopy(); }, [this] { cutSelection(); }},
+        {&c.copy, [this] { return canCutOrCopy(); }, [this] { copySelection(); }},
+        {&c.paste, [this] { return canPaste(); }, [this] { pasteAtCursor(); }},
+        {&c.zeroCross, always, [this] { toggleZeroCrossingSnap(); }},
+        {&c.add, [this] { return canAddChop(); }, [this] { addChop(); }},
+        {&c.remove, [this] { return mSelectedRegion >= 0; }, [this] { deleteSelectedChop(); }},
+        {&c.trim, [this] { return hasPlayRangeSelection(); }, [this] { trimToPlayRange(); }},
+        {&c.trimSilence, [this] { return canEditSample(); }, [this] { trimSilence(); }},
+        {&c.setLoop, [this, pad] { return pad >= 0 && hasDecodedSample(2); }, [this] { toggleSetLoopMode(); }},
+        {&c.autoChop, [this] { return canEditSample(); }, [this] { requestAutoChopAsync(); }},
+        {&c.exportToBank, [this] { return hasMultipleRegions(); }, [this] { showExportBankMenu(); }},
+        {&c.timeStretch, [this] { return canEditSelectedPad(); }, [this] { openTimeStretchDialog(); }},
+        {&c.finePitch, [this] { return canEditSelectedPad(); }, [this] { openFinePitchDialog(); }},
+        {&c.gridDivision, [this] { return canEditSample(); }, [this] { showGridMenu(); }},
+        {&c.gridChop, [this] { return canEditSample(); }, [this] { requestBpmDetection(); }},
+        {&c.loop, always,
+         [this]
+         {
+             mLoopPlayback = !mLoopPlayback;
+             repaint();
+         }},
+        {&c.makeupGain, [this] { return !mIsInputStageEnabled || mIsInputStageEnabled(); },
+         [this] { toggleMakeupGain(); }, true},
+        {&c.normalize, [this] { return canEditSelectedPad(); }, [this] { normalize(); }},
+        {&c.reverse, [this] { return canEditSelectedPad(); }, [this] { reverse(); }},
+        {&c.deletePad, [this] { return canDeletePad(); }, [this] { confirmDeletePad(); }},
+        {&c.play, shownSelected, [this] { togglePlay(); }},
+        {&c.bpmReadout, shownSelected, [this] { beginBpmEdit(); }},
+        {&c.keyReadout, shownSelected, [this] { showKeyMenu(); }},
+    };
 }
 
 bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
@@ -177,8 +174,11 @@ bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
         }
         if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
         {
+            // A selected chop goes first; else the selected part of the sample.
             if (mSelectedRegion >= 0)
                 deleteSelectedChop();
+            else if (canCutOrCopy())
+                deleteSelection();
             return true;
         }
         if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)

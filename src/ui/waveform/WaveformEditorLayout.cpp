@@ -56,6 +56,48 @@ struct SlotRow
 };
 } // namespace
 
+const std::vector<WaveformEditorComponent::OverflowTool>& WaveformEditorComponent::overflowTools()
+{
+    using C = ControlBounds;
+    static const std::vector<OverflowTool> tools{
+        {"Zero-X", &C::zeroCross, false},
+        {"Move", &C::move, false},
+        {"Set Loop", &C::setLoop, false},
+        {"Undo", &C::undo, false},
+        {"Redo", &C::redo, false},
+        {"Cut", &C::cut, false},
+        {"Copy", &C::copy, false},
+        {"Paste", &C::paste, false},
+        {"Add Chop", &C::add, true},
+        {"Remove Chop", &C::remove, true},
+        {"Trim", &C::trim, true},
+        {"Trim Silence", &C::trimSilence, true},
+        {"Auto-Chop", &C::autoChop, true},
+        {"Time Stretch", &C::timeStretch, true},
+        {"Fine Pitch", &C::finePitch, true},
+        {"Export to Bank", &C::exportToBank, true},
+        {"Show Whole Sample", &C::fit, false},
+        {"Zoom Out", &C::zoomOut, false},
+        {"Zoom In", &C::zoomIn, false},
+        {"Make-up Gain", &C::makeupGain, false},
+        {"Normalize", &C::normalize, false},
+        {"Reverse", &C::reverse, false},
+        {"Delete Pad", &C::deletePad, false},
+        {"Grid Division", &C::gridDivision, false},
+        {"Grid Chop", &C::gridChop, false},
+        {"Loop", &C::loop, false},
+    };
+    return tools;
+}
+
+bool WaveformEditorComponent::anyToolOverflows() const
+{
+    for (const auto& tool : overflowTools())
+        if (const auto& r = mControls.*(tool.bounds); r.getWidth() < buttonSize || r.getHeight() < buttonSize)
+            return true;
+    return false;
+}
+
 juce::Font WaveformEditorComponent::labelFont()
 {
     return MachineAssets::regularFont(14.72f).withHorizontalScale(0.8f);
@@ -118,60 +160,67 @@ void WaveformEditorComponent::resized()
         c.padSelector.setWidth(std::max(help.getX() - 8 - x, 0));
     }
 
-    // 6. The toolbar's left part.
-    SlotRow row{contentX, innerW};
-    row.take(18);
-    c.zeroCrossLamp = {contentX, toolbarBottom - 22, lampSize, lampSize};
-    c.zeroCross = row.slot("Zero-X", toolbarY);
-    c.move = row.slot("Move", toolbarY);
+    // 6. to 8. The toolbar, leaving `reserve` pixels at its right end.
+    const auto layToolbar = [&](int reserve)
     {
-        const int d = c.zeroCross.getX() - 38;
-        const int extra = (std::max(labelTextWidth("Set Loop"), 22) - 22) / 2;
-        row.take(std::max(d - extra + 14, 0));
-        c.setLoop = row.slot("Set Loop", toolbarY);
-        if (!c.setLoop.isEmpty())
-            c.setLoopLamp = {c.setLoop.getX() - d - lampSize, c.zeroCrossLamp.getY(), lampSize, lampSize};
-    }
-    c.undo = row.slot("Undo", toolbarY);
-    c.redo = row.slot("Redo", toolbarY);
-    c.cut = row.slot("Cut", toolbarY);
-    c.copy = row.slot("Copy", toolbarY);
-    c.paste = row.slot("Paste", toolbarY);
-    c.add = row.slot("Add", toolbarY);
-    c.remove = row.slot("Remove", toolbarY);
-    c.trim = row.slot("Trim", toolbarY);
-    c.trimSilence = row.slot("Trim Silence", toolbarY);
-    c.autoChop = row.slot("Auto-Chop", toolbarY);
+        // 6. The toolbar's left part.
+        SlotRow row{contentX, std::max(innerW - reserve, 0)};
+        row.take(18);
+        c.zeroCrossLamp = {contentX, toolbarBottom - 22, lampSize, lampSize};
+        c.zeroCross = row.slot("Zero-X", toolbarY);
+        c.move = row.slot("Move", toolbarY);
+        {
+            const int d = c.zeroCross.getX() - 38;
+            const int extra = (std::max(labelTextWidth("Set Loop"), 22) - 22) / 2;
+            row.take(std::max(d - extra + 14, 0));
+            c.setLoop = row.slot("Set Loop", toolbarY);
+            if (!c.setLoop.isEmpty())
+                c.setLoopLamp = {c.setLoop.getX() - d - lampSize, c.zeroCrossLamp.getY(), lampSize, lampSize};
+        }
+        c.undo = row.slot("Undo", toolbarY);
+        c.redo = row.slot("Redo", toolbarY);
+        c.cut = row.slot("Cut", toolbarY);
+        c.copy = row.slot("Copy", toolbarY);
+        c.paste = row.slot("Paste", toolbarY);
+        c.add = row.slot("Add", toolbarY);
+        c.remove = row.slot("Remove", toolbarY);
+        c.trim = row.slot("Trim", toolbarY);
+        c.trimSilence = row.slot("Trim Silence", toolbarY);
+        c.autoChop = row.slot("Auto-Chop", toolbarY);
 
-    // 7. The toolbar's right end, right to left.
-    {
-        int w = std::min(row.remaining, buttonSize);
-        c.zoomIn = {contentX + innerW - w, toolbarY, w, buttonSize};
-        row.remaining -= w;
-        row.remaining -= std::min(row.remaining, 8);
-        w = std::min(row.remaining, buttonSize);
-        c.zoomOut = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
-        row.remaining -= w;
-        row.remaining -= std::min(row.remaining, 8);
-        w = std::min(row.remaining, buttonSize);
-        c.fit = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
-        row.remaining -= w;
-        for (auto* r : {&c.zoomIn, &c.zoomOut, &c.fit})
-            if (r->getWidth() <= 0)
-                *r = {};
-    }
+        // 7. The toolbar's right end, right to left.
+        {
+            int w = std::min(row.remaining, buttonSize);
+            c.zoomIn = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
+            row.remaining -= w;
+            row.remaining -= std::min(row.remaining, 8);
+            w = std::min(row.remaining, buttonSize);
+            c.zoomOut = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
+            row.remaining -= w;
+            row.remaining -= std::min(row.remaining, 8);
+            w = std::min(row.remaining, buttonSize);
+            c.fit = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
+            row.remaining -= w;
+            for (auto* r : {&c.zoomIn, &c.zoomOut, &c.fit})
+                if (r->getWidth() <= 0)
+                    *r = {};
+        }
 
-    // 8. The toolbar's middle: Time Stretch and Fine Pitch go first when it is short.
-    row.remaining -= std::min(row.remaining, 8);
-    const int needed = std::max(labelTextWidth("Export to Bank"), 22) +
-                       std::max(labelTextWidth("Time Stretch"), 22) +
-                       std::max(labelTextWidth("Fine Pitch"), 22) + 40;
-    if (row.remaining >= needed)
-    {
-        c.timeStretch = row.slot("Time Stretch", toolbarY);
-        c.finePitch = row.slot("Fine Pitch", toolbarY);
-    }
-    c.exportToBank = row.slot("Export to Bank", toolbarY);
+        // 8. The toolbar's middle: Time Stretch and Fine Pitch go first when it is short.
+        row.remaining -= std::min(row.remaining, 8);
+        const int needed = std::max(labelTextWidth("Export to Bank"), 22) +
+                           std::max(labelTextWidth("Time Stretch"), 22) +
+                           std::max(labelTextWidth("Fine Pitch"), 22) + 40;
+        if (row.remaining >= needed)
+        {
+            c.timeStretch = row.slot("Time Stretch", toolbarY);
+            c.finePitch = row.slot("Fine Pitch", toolbarY);
+        }
+        else if (reserve == 0)
+            c.more = row.slot("More", toolbarY); // their overflow button stands in their place
+        c.exportToBank = row.slot("Export to Bank", toolbarY);
+    };
+    layToolbar(0);
 
     // 9. The bottom row's left group: input gain, make-up gain, Normalize, Reverse, Delete Pad.
     const int leftGroup = std::min(innerW, std::min(std::max(innerW / 2, 27) - 27, 490));
@@ -235,7 +284,33 @@ void WaveformEditorComponent::resized()
         mChopNameEditor.setBounds(fieldLeft, cy - 15, std::clamp(fieldRight - fieldLeft, 0, 200), 30);
     }
 
-    // 12. The overlay's answers; the dialogs and the chrome cover the whole editor.
+    // 12. A tool without room of its own is reached through the overflow button; when that has
+    // no room of its own in the middle either, the toolbar is laid out once more with the button
+    // at its right end.
+    if (anyToolOverflows() && (c.more.getWidth() < buttonSize || c.exportToBank.getWidth() < buttonSize))
+    {
+        const int moreWidth = std::max(labelTextWidth("More"), 22) + 8;
+        for (auto* r : {&c.zeroCross, &c.move, &c.setLoop, &c.setLoopLamp, &c.undo, &c.redo, &c.cut, &c.copy,
+                        &c.paste, &c.add, &c.remove, &c.trim, &c.trimSilence, &c.autoChop, &c.timeStretch,
+                        &c.finePitch, &c.exportToBank, &c.fit, &c.zoomOut, &c.zoomIn, &c.more})
+            *r = {};
+        layToolbar(std::min(moreWidth + 8, innerW));
+        const int w = std::min(buttonSize, innerW);
+        if (w > 0)
+            c.more = {contentX + innerW - moreWidth / 2 - w / 2, toolbarY, w, buttonSize};
+    }
+    // A tool squeezed below its button's size stands in the overflow menu instead.
+    for (const auto& tool : overflowTools())
+        if (auto& r = c.*(tool.bounds); !r.isEmpty() && (r.getWidth() < buttonSize || r.getHeight() < buttonSize))
+            r = {};
+    if (c.setLoop.isEmpty())
+        c.setLoopLamp = {};
+    if (c.makeupGain.isEmpty())
+        c.makeupLamp = {};
+    if (c.loop.isEmpty())
+        c.loopLamp = {};
+
+    // 13. The overlay's answers; the dialogs and the chrome cover the whole editor.
     layoutConfirmation();
     mTimestretchDialog.setBounds(getLocalBounds());
     mCanvasChrome.setBounds(getLocalBounds());

@@ -394,6 +394,14 @@ void WaveformEditorComponent::paintToolbar(juce::Graphics& g, const PaintCtx& ct
     }
     ui::drawLampGlow(g, mZeroCrossingSnap, c.zeroCrossLamp.toFloat());
 
+    if (!c.more.isEmpty())
+    {
+        paint.button(c.more, nullptr, true, "More");
+        g.setColour(juce::Colours::black);
+        const auto centre = c.more.getCentre().toFloat();
+        for (int dot = -1; dot <= 1; ++dot)
+            g.fillEllipse(juce::Rectangle<float>(4.0f, 4.0f).withCentre(centre.translated(7.0f * dot, 0.0f)));
+    }
     if (ctx.multi)
         return;
     const bool sampleTools = mPadManager != nullptr && selectedPad() >= 0 && mSampleLength >= 2;

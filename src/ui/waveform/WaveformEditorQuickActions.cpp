@@ -156,6 +156,44 @@ juce::PopupMenu WaveformEditorComponent::buildKeyMenu()
     return menu;
 }
 
+void WaveformEditorComponent::showOverflowMenu()
+{
+    // The tools without room of their own, each as usable as its button would be.
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&mLooks->menu);
+    const auto actions = controlActions();
+    const auto& tools = overflowTools();
+    const bool multi = mPadManager != nullptr && selectedPad() >= 0 && selectedBankHasMultiMode();
+    for (size_t i = 0; i < tools.size(); ++i)
+    {
+        const auto* bounds = &(mControls.*(tools[i].bounds));
+        if (!bounds->isEmpty())
+            continue;
+        for (const auto& control : actions)
+            if (control.bounds == bounds)
+                menu.addItem(static_cast<int>(i) + 1, tools[i].name, control.usable() && !(multi && tools[i].chopTool), false);
+    }
+    if (menu.getNumItems() == 0)
+        return;
+    showMenuUnder(std::move(menu), mControls.more,
+                  [](WaveformEditorComponent& editor, int result) { editor.runOverflowTool(result - 1); });
+}
+
+void WaveformEditorComponent::runOverflowTool(int index)
+{
+    const auto& tools = overflowTools();
+    if (index < 0 || index >= static_cast<int>(tools.size()))
+        return;
+    const auto* bounds = &(mControls.*(tools[static_cast<size_t>(index)].bounds));
+    for (const auto& control : controlActions())
+        if (control.bounds == bounds && control.usable())
+        {
+            if (tools[static_cast<size_t>(index)].chopTool && selectedPad() >= 0 && selectedBankHasMultiMode())
+                return;
+            return control.action();
+        }
+}
+
 void WaveformEditorComponent::showKeyMenu()
 {
     const int pad = selectedPad();

@@ -81,6 +81,16 @@ void WaveformEditorComponent::copySelection()
 
 void WaveformEditorComponent::cutSelection()
 {
+    removeSelection(true);
+}
+
+void WaveformEditorComponent::deleteSelection()
+{
+    removeSelection(false);
+}
+
+void WaveformEditorComponent::removeSelection(bool toClipboard)
+{
     if (mSampleCommitter == nullptr || mSampleCache == nullptr)
         return;
     juce::AudioBuffer<float> audio;
@@ -95,11 +105,12 @@ void WaveformEditorComponent::cutSelection()
     if (!remainder || remainder->getNumSamples() == 0)
         return;
     const int64_t remaining = remainder->getNumSamples();
-    if (!pasteAsNewSample(pad, std::move(*remainder), "Cut", -1, -1, rate))
+    if (!pasteAsNewSample(pad, std::move(*remainder), toClipboard ? "Cut" : "Delete", -1, -1, rate))
         return;
-    WaveformClipboard::instance().store(std::move(audio), rate);
+    if (toClipboard)
+        WaveformClipboard::instance().store(std::move(audio), rate);
     setCursor(std::clamp<int64_t>(start, 0, remaining));
-    setStatus("Cut " + juce::String(end - start + 1) + " samples");
+    setStatus((toClipboard ? "Cut " : "Deleted ") + juce::String(end - start + 1) + " samples");
 }
 
 void WaveformEditorComponent::pasteAtCursor()
@@ -370,10 +381,7 @@ bool WaveformEditorComponent::pasteAsNewSample(int pad, juce::AudioBuffer<float>
 
     const auto before = PadContentState::capture(params);
     const int audioModeBefore = params.mirror().getInt(PadMirrorField::audioMode);
-    std::optional<std::pair<int64_t, int64_t>> rememberedView;
-    if (oldId.isNotEmpty() && pad == mPad &&
-        (mView.totalSamples < 1 || mView.start > 0 || mView.end < mView.totalSamples))
-        rememberedView = std::make_pair(mView.start, mView.end);
+    const auto rememberedView = oldId.isNotEmpty() && pad == mPad ? zoomedView() : std::nullopt;
 
     const auto name = params.getPadName();
     {
@@ -402,14 +410,7 @@ bool WaveformEditorComponent::pasteAsNewSample(int pad, juce::AudioBuffer<float>
         performEdit(new PasteNewSampleCommand(mPadManager, pad, std::move(command), audioModeBefore, 0), undoName);
 
     reloadFromPad();
-    if (rememberedView && pad == mPad && mView.totalSamples > 0)
-    {
-        const int64_t total = mView.totalSamples;
-        const int64_t span =
-            std::clamp<int64_t>(rememberedView->second - rememberedView->first, std::min<int64_t>(total, 16), total);
-        const int64_t start = std::clamp<int64_t>(rememberedView->first, 0, total - span);
-        setView(start, start + span);
-    }
+    keepZoom(rememberedView, pad);
     repaint();
     return true;
 }

@@ -1,8 +1,12 @@
 #include "SongViewRig.h"
 
 #include "ui/UiWaits.h"
+#include "ui/face/MachineAssets.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -32,6 +36,16 @@ struct ShownTracker
     UiDriver driver{rig.window};
     std::vector<int> ids;
 };
+
+int trackerPixelsChanged(const juce::Image& a, const juce::Image& b)
+{
+    int changed = 0;
+    for (int y = 0; y < std::min(a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < std::min(a.getWidth(), b.getWidth()); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                ++changed;
+    return changed;
+}
 
 void wheel(UiDriver& driver, juce::Point<int> at, float deltaY)
 {
@@ -258,4 +272,79 @@ TEST(SongTrackerComponent, EscapeLeavesHelpModeThenClosesAndTheActionsLiveWhileO
     EXPECT_EQ(rig.view.helpTargetAt(rig.view.songNextArea().getCentre()).id, "tracker.song");
     shown.driver.click(rig.view.viewSwitchAreas().switchArea.getCentre());
     EXPECT_EQ(rig.switches, 1);
+}
+
+TEST(SongTrackerComponent, DeleteAndBackspaceAfterAClickOnACellDeleteTheClickedStep)
+{
+    // The step, repeats, swing and mix cells open for editing on a click; the key still deletes.
+    struct Case
+    {
+        int keyCode;
+        int column;
+    };
+    const Case cases[] = {{juce::KeyPress::deleteKey, 0},    {juce::KeyPress::backspaceKey, 0},
+                          {juce::KeyPress::deleteKey, 2},    {juce::KeyPress::backspaceKey, 2},
+                          {juce::KeyPress::deleteKey, 4},    {juce::KeyPress::backspaceKey, 5}};
+    for (const auto& c : cases)
+    {
+        ShownTracker shown;
+        auto& rig = shown.rig;
+        const auto before = rig.rows();
+        ASSERT_EQ(before.size(), 3u);
+        const auto thirdRow = rig.view.cellArea(2, 2);
+        const auto drawnBefore = ComponentSnapshot::render(rig.window).getClippedImage(thirdRow);
+        shown.driver.click(shown.cellCentre(1, c.column));
+        ASSERT_EQ(rig.model.selectedStepId, shown.ids[1]) << c.column;
+        shown.press(juce::KeyPress(c.keyCode));
+        ASSERT_EQ(rig.model.stepCount(), 2) << "key " << c.keyCode << " after a click on column " << c.column;
+        EXPECT_EQ(rig.lastUndo(), "Delete Step");
+        EXPECT_FALSE(rig.model.editing);
+        const auto after = rig.rows();
+        EXPECT_EQ(after[0].stepId, shown.ids[0]);
+        EXPECT_EQ(after[1].stepId, shown.ids[2]) << "the clicked step is the one gone";
+        // What is drawn: the third row no longer shows a step's repeats.
+        const auto drawnAfter = ComponentSnapshot::render(rig.window).getClippedImage(thirdRow);
+        EXPECT_GT(trackerPixelsChanged(drawnBefore, drawnAfter), 20) << c.column;
+    }
+
+    // Typed characters still go one at a time before the step.
+    ShownTracker shown;
+    auto& rig = shown.rig;
+    shown.driver.click(shown.cellCentre(0, 2));
+    shown.type('4');
+    shown.press(juce::KeyPress(juce::KeyPress::backspaceKey));
+    EXPECT_EQ(rig.model.stepCount(), 3);
+    EXPECT_TRUE(rig.model.typedText.isEmpty());
+}
+
+TEST(SongTrackerComponent, TheModeIconIsTheTrackersOwnNotThePianoRolls)
+{
+    ShownTracker shown;
+    auto& rig = shown.rig;
+    const auto image = ComponentSnapshot::renderAndWrite(rig.window, "song-tracker-mode-icon");
+    const auto area = rig.view.viewSwitchAreas().switchArea;
+    ASSERT_FALSE(area.isEmpty());
+
+    // What the piano roll's icon would leave in the same place over the same ground.
+    juce::Image piano = image.createCopy();
+    {
+        juce::Graphics g(piano);
+        g.setColour(ComponentSnapshot::colourAt(image, {area.getX() + 1, area.getY() + 1}));
+        g.fillRect(area);
+        const auto icon = ovra::MachineAssets::waveIcon(ovra::MachineAssets::WaveIcon::SwitchPiano);
+        ASSERT_TRUE(icon.isValid());
+        g.drawImageWithin(icon, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          juce::RectanglePlacement::centred);
+    }
+    int light = 0;
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto drawn = image.getPixelAt(x, y);
+            light += drawn.getBrightness() > 0.7f ? 1 : 0;
+            differing += std::abs(drawn.getBrightness() - piano.getPixelAt(x, y).getBrightness()) > 0.3f ? 1 : 0;
+        }
+    EXPECT_GT(light, area.getWidth() * area.getHeight() / 20) << "an icon is drawn";
+    EXPECT_GT(differing, area.getWidth() * area.getHeight() / 20) << "and it is not the piano roll's";
 }

@@ -3,6 +3,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/face/MachineAssets.h"
 #include "ui/waveform/WaveformPalette.h"
 #include "ui/UiWaits.h"
 
@@ -306,4 +307,41 @@ TEST_F(Canvas, ASecondFingerCancelsThePressAndPinchesZoom)
     touch(display, 0, handle, true);
     touch(display, 0, handle, false);
     EXPECT_TRUE(log.calls.contains("loop"));
+}
+
+TEST(WaveformDisplayDuration, BelowASecondTheReadOutCountsMilliseconds)
+{
+    struct Case
+    {
+        int64_t samples;
+        double rate;
+        const char* text;
+    };
+    const Case cases[] = {{963, 26040.0, "37 ms"},   {26, 26040.0, "1.0 ms"},  {1, 48000.0, "0.0 ms"},
+                          {259, 26040.0, "9.9 ms"},  {261, 26040.0, "10 ms"},  {26027, 26040.0, "1.0s"},
+                          {13020, 26040.0, "500 ms"}, {39060, 26040.0, "1.5s"}, {26040 * 12, 26040.0, "12.0s"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WaveformDisplayComponent::durationText(c.samples, c.rate), c.text) << c.samples;
+    EXPECT_TRUE(WaveformDisplayComponent::durationText(100, 0.0).isEmpty());
+}
+
+TEST_F(Canvas, ASelectionOfAFewHundredSamplesShowsItsLengthInMilliseconds)
+{
+    display.mViewStart = 0;
+    display.mViewEnd = 2604;
+    display.mSelectionStart = 500;
+    display.mSelectionEnd = 500 + 963 - 1;
+    display.mSelectionVisible = true;
+    const auto image = ComponentSnapshot::renderAndWrite(display, "waveform-display-short-selection");
+    // The read-out is as wide as "Duration: 37 ms" in its font, not as "Duration: 0.0s".
+    const int xs = static_cast<int>(std::round(display.xForSample(500))) + 8;
+    int right = -1;
+    for (int x = xs; x < 800; ++x)
+        if (countNear(image, {x, 273, 1, 18}, wp::durationText, 40) > 0)
+            right = x;
+    ASSERT_GT(right, xs);
+    const auto font = ovra::MachineAssets::regularFont(13.5f);
+    const int wanted = juce::roundToInt(font.getStringWidthFloat("Duration: 37 ms"));
+    EXPECT_NEAR(right - xs, wanted, 4) << "drawn " << right - xs << " px";
+    EXPECT_GT(wanted - juce::roundToInt(font.getStringWidthFloat("Duration: 0.0s")), 4);
 }

@@ -7,6 +7,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "model/MultiModeSnapshot.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/editor/RealInput.h"
 #include "ui/help/HelpModeViewModel.h"
 
 #include <gtest/gtest.h>
@@ -549,5 +550,157 @@ TEST(WaveformEditorControls, InAssignModeAButtonArmsItsAction)
     EXPECT_NE(ComponentSnapshot::colourAt(badges, s.c().undo.getCentre()),
               ComponentSnapshot::colourAt(plain, s.c().undo.getCentre()))
         << "the armed button shows its badge";
+}
+
+TEST(WaveformEditorControls, DeleteAndBackspaceTakeADraggedSelectionOutAsOneStep)
+{
+    for (const int code : {juce::KeyPress::deleteKey, juce::KeyPress::backspaceKey})
+    {
+        Screen s;
+        s.rig.loadBusy(0, 10000);
+        s.open(0);
+        auto& editor = s.rig.editor;
+        WaveformClipboard::instance().store({}, 0.0);
+        const auto canvas = s.window.getLocalArea(&editor.display(), editor.display().getLocalBounds());
+        const int y = canvas.getCentreY();
+        s.driver->press({canvas.getX() + canvas.getWidth() * 3 / 10, y});
+        s.driver->dragTo({canvas.getX() + canvas.getWidth() * 45 / 100, y});
+        s.driver->dragTo({canvas.getX() + canvas.getWidth() * 6 / 10, y});
+        s.driver->release({canvas.getX() + canvas.getWidth() * 6 / 10, y});
+        deliverQueuedMessages();
+        ASSERT_TRUE(editor.canCutOrCopy()) << "the drag selects part of the sample";
+        const int steps = s.rig.stepCount();
+        const auto drawnBefore = ComponentSnapshot::render(s.window);
+
+        EXPECT_TRUE(s.key(code));
+        deliverQueuedMessages();
+        const int64_t length = editor.sampleLength();
+        EXPECT_GT(length, 6000) << code;
+        EXPECT_LT(length, 8000) << code;
+        ASSERT_NE(s.rig.soundOf(0), nullptr);
+        EXPECT_EQ(s.rig.soundOf(0)->getNumSamples(), length);
+        EXPECT_EQ(s.rig.stepCount(), steps + 1);
+        EXPECT_EQ(s.rig.lastStepName(), "Delete");
+        EXPECT_EQ(editor.statusText(), "Deleted " + juce::String(10000 - length) + " samples");
+        EXPECT_FALSE(WaveformClipboard::instance().hasAudio()) << "a delete leaves the clipboard alone";
+        const auto drawnAfter = ComponentSnapshot::render(s.window);
+        int changed = 0;
+        for (int x = canvas.getX(); x < canvas.getRight(); x += 2)
+            if (drawnBefore.getPixelAt(x, y) != drawnAfter.getPixelAt(x, y))
+                ++changed;
+        EXPECT_GT(changed, 10) << "the canvas shows the shorter sample";
+
+        // One undo brings the whole sample back.
+        editor.undo();
+        deliverQueuedMessages();
+        EXPECT_EQ(editor.sampleLength(), 10000);
+    }
+}
+
+namespace
+{
+// The open pop-up menu's item with that text, or none.
+juce::Component* waveformMenuItem(const juce::String& text)
+{
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    if (menu == nullptr)
+        return nullptr;
+    for (auto* child : menu->getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+            return child;
+    return nullptr;
+}
+} // namespace
+
+TEST(WaveformEditorControls, EveryToolIsReachableAtTheDefaultSizeAndUpright)
+{
+    for (const auto size : {juce::Point<int>(894, 671), juce::Point<int>(671, 894), juce::Point<int>(1920, 1080)})
+    {
+        SCOPED_TRACE(size.toString());
+        Screen s;
+        s.window.setSize(size.x, size.y);
+        s.rig.editor.setBounds(s.window.getLocalBounds());
+        s.rig.loadBusy(0, 3000);
+        s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
+        s.open(0);
+        auto& editor = s.rig.editor;
+        const auto& tools = WaveformEditorComponent::overflowTools();
+
+        // A tool shown has its whole button, inside the editor, over no other; the others wait
+        // in the overflow menu.
+        juce::StringArray overflowed;
+        for (const auto& tool : tools)
+        {
+            const auto r = s.c().*(tool.bounds);
+            if (r.isEmpty())
+            {
+                overflowed.add(tool.name);
+                continue;
+            }
+            EXPECT_GE(r.getWidth(), 30) << tool.name;
+            EXPECT_GE(r.getHeight(), 30) << tool.name;
+            EXPECT_TRUE(editor.getLocalBounds().contains(r)) << tool.name << " " << r.toString();
+            for (const auto& other : tools)
+            {
+                if (&other != &tool)
+                {
+                    EXPECT_FALSE(r.intersects(s.c().*(other.bounds))) << tool.name << " over " << other.name;
+                }
+            }
+            EXPECT_FALSE(r.intersects(s.c().more)) << tool.name << " under the overflow button";
+        }
+        if (size.x >= 1920)
+        {
+            EXPECT_TRUE(overflowed.isEmpty()) << overflowed.joinIntoString(", ");
+            EXPECT_TRUE(s.c().more.isEmpty());
+        }
+        if (overflowed.isEmpty())
+            continue;
+        ASSERT_FALSE(s.c().more.isEmpty());
+        EXPECT_TRUE(editor.getLocalBounds().contains(s.c().more));
+
+        // The overflow button opens the menu of those tools; Time Stretch and Fine Pitch open
+        // their dialogs from wherever they stand.
+        for (const juce::String name : {"Time Stretch", "Fine Pitch"})
+        {
+            if (!overflowed.contains(name))
+            {
+                s.click(name == "Time Stretch" ? s.c().timeStretch : s.c().finePitch);
+            }
+            else
+            {
+                s.click(s.c().more);
+                ASSERT_TRUE(ovra::test::waitUntil([] { return waveformMenuItem("Time Stretch") != nullptr ||
+                                                               waveformMenuItem("Fine Pitch") != nullptr; },
+                                                  ovra::test::uiWaitLimitMs));
+                for (const auto& missing : overflowed)
+                    EXPECT_NE(waveformMenuItem(missing), nullptr) << missing << " is in the menu";
+                const auto seen = juce::Time::getMillisecondCounter();
+                ovra::test::waitUntil([&] { return juce::Time::getMillisecondCounter() > seen + 260; },
+                                      ovra::test::uiWaitLimitMs);
+                auto* item = waveformMenuItem(name);
+                ASSERT_NE(item, nullptr) << name;
+                // A real click of the pointer on the item: the menu is a window of its own.
+                const auto at = item->localPointToGlobal(item->getLocalBounds().getCentre());
+                ASSERT_TRUE(realinput::movePointer(at));
+                realinput::sendButton(1, true);
+                realinput::sendButton(1, false);
+                ASSERT_TRUE(ovra::test::waitForMenusClosed());
+            }
+            if (name == "Time Stretch")
+            {
+                ASSERT_TRUE(ovra::test::waitUntil([&] { return editor.timestretchDialog().isVisible(); },
+                                                  ovra::test::uiWaitLimitMs));
+                s.key(juce::KeyPress::escapeKey);
+                ASSERT_TRUE(ovra::test::waitUntil([&] { return !editor.timestretchDialog().isVisible(); },
+                                                  ovra::test::uiWaitLimitMs));
+            }
+            else
+            {
+                ASSERT_TRUE(ovra::test::waitUntil([&] { return editor.finePitchDialog().isVisible(); },
+                                                  ovra::test::uiWaitLimitMs));
+            }
+        }
+    }
 }
 } // namespace ovra::test

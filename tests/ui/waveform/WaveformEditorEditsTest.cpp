@@ -345,4 +345,79 @@ TEST_F(Edits, ThirtyCutsInARowLeaveThePadPlayingItsSample)
     deliverQueuedMessages();
     EXPECT_EQ(rig.soundOf(0)->getNumSamples(), 26040);
 }
+
+TEST_F(Edits, UndoAndRedoOfACutKeepTheZoom)
+{
+    showBusy(0, 10000);
+    rig.editor.zoomIn();
+    rig.editor.zoomIn();
+    const auto zoomed = rig.editor.view();
+    const int64_t span = zoomed.end - zoomed.start;
+    ASSERT_LT(span, 10000);
+    rig.setPlayRange(0, zoomed.start + 10, zoomed.start + 109);
+    rig.editor.cutSelection();
+    deliverQueuedMessages();
+    ASSERT_EQ(rig.editor.view().totalSamples, 9900);
+    EXPECT_EQ(rig.editor.view().end - rig.editor.view().start, span);
+
+    rig.editor.undo();
+    deliverQueuedMessages();
+    EXPECT_EQ(rig.editor.view().totalSamples, 10000);
+    EXPECT_EQ(rig.editor.view().start, zoomed.start) << "the undo keeps the part looked at";
+    EXPECT_EQ(rig.editor.view().end, zoomed.end);
+    EXPECT_EQ(rig.editor.overview().getViewStart(), zoomed.start);
+    EXPECT_EQ(rig.editor.display().mViewStart, zoomed.start) << "the canvas draws that part";
+
+    rig.editor.redo();
+    deliverQueuedMessages();
+    EXPECT_EQ(rig.editor.view().totalSamples, 9900);
+    EXPECT_EQ(rig.editor.view().end - rig.editor.view().start, span);
+
+    // The whole sample seen stays the whole sample.
+    rig.editor.showWholeSample();
+    rig.editor.undo();
+    deliverQueuedMessages();
+    EXPECT_EQ(rig.editor.view(), (ViewRange{10000, 0, 10000}));
+}
+
+TEST_F(Edits, ReverseMirrorsTheChopsAsOneStep)
+{
+    showBusy(0, 1000);
+    rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Kick"}, {0.6f, 0.75f, 2, "Chop 3"}});
+    deliverQueuedMessages();
+    const auto before = rig.pad(0).getRegions();
+    const int steps = rig.stepCount();
+    rig.editor.reverse();
+    deliverQueuedMessages();
+    EXPECT_EQ(rig.stepCount(), steps + 1);
+    EXPECT_EQ(rig.lastStepName(), "Reverse");
+    const auto regions = rig.pad(0).getRegions();
+    ASSERT_EQ(regions.size(), 3u);
+    // Leftmost first: the last chop's audio now opens the sound.
+    EXPECT_NEAR(regions[0].start, 0.25f, 1e-6f);
+    EXPECT_NEAR(regions[0].end, 0.4f, 1e-6f);
+    EXPECT_EQ(regions[0].colorIndex, 2);
+    EXPECT_EQ(regions[0].label, "Chop 1");
+    EXPECT_NEAR(regions[1].start, 0.4f, 1e-6f);
+    EXPECT_NEAR(regions[1].end, 0.7f, 1e-6f);
+    EXPECT_EQ(regions[1].label, "Kick");
+    EXPECT_NEAR(regions[2].start, 0.7f, 1e-6f);
+    EXPECT_NEAR(regions[2].end, 1.0f, 1e-6f);
+    EXPECT_EQ(regions[2].colorIndex, 0);
+    EXPECT_EQ(regions[2].label, "Chop 3");
+    // The canvas shows them where they now stand.
+    const auto& shown = rig.editor.display().mRegions;
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NEAR(static_cast<double>(shown[0].start), 250.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(shown[2].end), 1000.0, 1.0);
+
+    rig.editor.undo();
+    deliverQueuedMessages();
+    EXPECT_EQ(rig.pad(0).getRegions(), before);
+    rig.editor.reverse();
+    deliverQueuedMessages();
+    rig.editor.reverse();
+    deliverQueuedMessages();
+    EXPECT_EQ(rig.pad(0).getRegions(), before) << "reversed twice, the chops are back";
+}
 } // namespace ovra::test

@@ -116,6 +116,11 @@ TEST_F(Layout, TheDefaultWindowHasItsBandsWhereTheyBelong)
     }
     EXPECT_EQ(c.exportToBank.getWidth(), 30);
     EXPECT_EQ(c.deletePad.getWidth(), 30);
+    // Time Stretch and Fine Pitch are reached through the overflow button in their place.
+    EXPECT_EQ(c.more.getWidth(), 30);
+    EXPECT_EQ(c.more.getY(), 96);
+    for (const auto& [name, r] : all)
+        EXPECT_FALSE(c.more.intersects(r)) << name;
     EXPECT_EQ(c.zeroCross.getX() - c.zeroCrossLamp.getRight(), c.setLoop.getX() - c.setLoopLamp.getRight());
 
     // A wider window has room for every control, none overlapping.
@@ -124,6 +129,7 @@ TEST_F(Layout, TheDefaultWindowHasItsBandsWhereTheyBelong)
     {
         const auto wide = drawnControls(controls());
         EXPECT_FALSE(wide[i].second.isEmpty()) << wide[i].first;
+        EXPECT_TRUE(controls().more.isEmpty()) << "nothing waits in an overflow menu";
         for (size_t j = i + 1; j < wide.size(); ++j)
             EXPECT_FALSE(wide[i].second.intersects(wide[j].second))
                 << wide[i].first << " and " << wide[j].first;
