@@ -22,7 +22,7 @@ inline constexpr int launcherGap = 12;
 // The smallest size at which the full-screen views lay themselves out; a window narrower or lower
 // than this shows them laid out at a larger size and scaled down, still filling the window.
 inline constexpr int fullScreenMinWidth = 600;
-inline constexpr int fullScreenMinHeight = 671;
+inline constexpr int fullScreenMinHeight = 600;
 // The mixer desk's header, and the toolbars of the sequencer, the waveform editor and the song
 // timeline, need this width: narrower windows show those views scaled to their width.
 inline constexpr int mixerDeskMinWidth = 894;

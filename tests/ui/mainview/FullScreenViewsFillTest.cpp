@@ -85,7 +85,7 @@ TEST(FullScreenViewsFill, EachViewCoversTheWholeWindowLandscapeAndUpright)
     loadToneOnFirstPad(rig.rig.processor(), files);
     auto& view = *rig.view;
     view.setVisible(true);
-    for (const auto& [w, h] : {std::pair{894, 671}, std::pair{700, 1000}, std::pair{671, 894}})
+    for (const auto& [w, h] : {std::pair{894, 671}, std::pair{894, 647}, std::pair{700, 1000}, std::pair{671, 894}})
     {
         view.setSize(w, h);
         for (const auto& c : fullScreenCases())

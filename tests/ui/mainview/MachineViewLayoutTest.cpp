@@ -17,7 +17,8 @@ TEST(MachineViewLayout, BrowserWidthsAreKeptBetweenTheirLimits)
 
 TEST(MachineViewLayout, FullScreenViewsTakeTheWholeViewLandscapeAndUpright)
 {
-    for (const auto& [w, h] : {std::pair{894, 671}, std::pair{700, 1000}, std::pair{671, 894},
+    // 894 x 647: the default window under its menu bar.
+    for (const auto& [w, h] : {std::pair{894, 671}, std::pair{894, 647}, std::pair{700, 1000}, std::pair{671, 894},
                                std::pair{1317, 839}, std::pair{1920, 1080}, std::pair{600, 1600}})
     {
         const auto placement = fullScreenPlacement(w, h);
@@ -46,8 +47,8 @@ TEST(MachineViewLayout, BelowTheirMinimumFullScreenViewsAreScaledUniformlyAndSti
         int width, height;
         float scale;
     };
-    for (const auto& c : {Case{800, 600, 600.0f / 671.0f}, Case{560, 860, 560.0f / 600.0f},
-                          Case{400, 300, 300.0f / 671.0f}})
+    for (const auto& c : {Case{800, 500, 500.0f / 600.0f}, Case{560, 860, 560.0f / 600.0f},
+                          Case{400, 300, 300.0f / 600.0f}})
     {
         const auto placement = fullScreenPlacement(c.width, c.height);
         const auto where = juce::String(c.width) + "x" + juce::String(c.height);
