@@ -27,6 +27,8 @@ namespace
 {
 constexpr juce::uint32 viewBackground = 0xFF1A1A1A;
 constexpr juce::uint32 machineBacking = 0xFF121212;
+// Set on a browser side panel once its handle chose its width.
+constexpr const char* widthChosenProperty = "ovraPanelWidthChosen";
 } // namespace
 
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
@@ -111,6 +113,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     mPluginBrowser->onResizeDrag = [this](int width)
     {
         mPluginBrowserWidth = width;
+        mPluginBrowser->getProperties().set(widthChosenProperty, true);
         resized();
     };
     addChildComponent(*mPluginBrowser);
@@ -123,6 +126,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         mLibraryBrowser->onResizeDrag = [this](int width)
         {
             mLibraryWidth = width;
+            mLibraryBrowser->getProperties().set(widthChosenProperty, true);
             resized();
         };
         addChildComponent(*mLibraryBrowser);
@@ -572,14 +576,23 @@ void MachineView::resized()
     const StripRatios noStrips;
 
     int panel = 0;
+    // A browser opens at a bounded share of the view; once its handle set a width, that width holds
+    // within the browser's own limits.
+    const auto panelWidth = [&](juce::Component& browser, int requested)
+    {
+        return browser.getProperties()[widthChosenProperty] ? browserPanelWidth(requested, w)
+                                                            : sidePanelWidth(requested, w, h, mPortrait);
+    };
     if (mLibraryShown)
-        panel = browserPanelWidth(mLibraryWidth, w);
+        panel = mLibraryBrowser != nullptr ? panelWidth(*mLibraryBrowser, mLibraryWidth)
+                                           : browserPanelWidth(mLibraryWidth, w);
     else if (mPluginBrowserShown)
-        panel = browserPanelWidth(mPluginBrowserWidth, w);
+        panel = panelWidth(*mPluginBrowser, mPluginBrowserWidth);
     const auto previous = mMachineBounds;
     if (mPortrait)
     {
-        // Upright, the sections lay themselves out at the portrait design size, scaled.
+        // Upright, the sections lay themselves out at the portrait design size, scaled; a browser
+        // takes the column beside them.
         mPortraitFit = fitPortrait(w, h, panel);
         const int dw = mPortraitFit.designWidth;
         const int dh = mPortraitFit.designHeight;
@@ -613,12 +626,16 @@ void MachineView::resized()
     {
         mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
         mEditorLauncher->setTransform(juce::AffineTransform::scale(static_cast<float>(h) / machineHeight));
+        const int sideWidth =
+            panel > 0 ? panel : juce::roundToInt(launcherReserve * static_cast<float>(h) / machineHeight);
+        mPluginBrowser->setBounds(0, 0, sideWidth, h);
+        if (mLibraryBrowser != nullptr)
+            mLibraryBrowser->setBounds(0, 0, sideWidth, h);
     }
-    const int sideWidth =
-        panel > 0 ? panel : juce::roundToInt(launcherReserve * static_cast<float>(h) / machineHeight);
-    mPluginBrowser->setBounds(0, 0, sideWidth, h);
-    if (mLibraryBrowser != nullptr)
-        mLibraryBrowser->setBounds(0, 0, sideWidth, h);
+    // The grid is laid out when it opens (its layout reads the project's rows); a shown one follows
+    // the window.
+    if (mDrumGridEditor != nullptr && mDrumGridEditor->isVisible())
+        layoutFullScreenView(mDrumGridEditor.get());
     layoutFullScreenView(mSettingsView.get());
     layoutFullScreenView(mMixerDesk.get());
     layoutFullScreenView(mWaveformEditor.get());
@@ -661,6 +678,11 @@ void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, flo
     mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
     mEditorLauncher->setTransform(juce::AffineTransform::scale(k).translated(
         rest.getX() + (rest.getWidth() - static_cast<float>(launcherWidth) * k) / 2.0f, rest.getY()));
+    // A browser takes the launcher's place, unscaled.
+    const auto side = rest.toNearestInt();
+    mPluginBrowser->setBounds(side);
+    if (mLibraryBrowser != nullptr)
+        mLibraryBrowser->setBounds(side);
     repaint(column.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
 }
 

@@ -19,8 +19,14 @@ inline constexpr int footerHeight = 42;
 inline constexpr int launcherWidth = 188;
 inline constexpr float launcherReserve = 188.018f;
 inline constexpr int launcherGap = 12;
-inline constexpr int fullScreenWidth = 894;
-inline constexpr int fullScreenHeight = 671;
+// The smallest size at which the full-screen views lay themselves out; a window narrower or lower
+// than this shows them laid out at a larger size and scaled down, still filling the window.
+inline constexpr int fullScreenMinWidth = 600;
+inline constexpr int fullScreenMinHeight = 600;
+// The mixer desk's header, and the toolbars of the sequencer, the waveform editor and the song
+// timeline, need this width: narrower windows show those views scaled to their width.
+inline constexpr int mixerDeskMinWidth = 894;
+inline constexpr int toolbarViewMinWidth = 894;
 inline constexpr int browserMinWidth = 200;
 // The machine keeps this much of the view's background to its right, above and below it, so that
 // its bezel shows whole and the window's resize corner never lies over it.
@@ -50,6 +56,13 @@ StripInsets frameStripInsets(const StripRatios& ratios, float w, float h);
 
 // The width of a browser side panel for the requested width in a view `viewWidth` wide.
 int browserPanelWidth(int requested, int viewWidth);
+
+// The width a browser side panel takes in a view W x H, so that the machine beside it stays
+// readable: the requested width within the limits of browserPanelWidth, and at most what the
+// machine leaves free when it sits beside the launcher or a quarter of the view's width,
+// whichever is more (never below the browser's minimum). Upright the machine's column holds the
+// panel, so only the quarter counts.
+int sidePanelWidth(int requested, int viewWidth, int viewHeight, bool portrait);
 
 // Which side panel shows: 0 none (a full-screen view covers the screen), 1 launcher, 2 plug-in
 // browser, 3 library browser.
@@ -92,22 +105,24 @@ struct PortraitFit
     juce::Rectangle<float> column;
 };
 
-// Places the upright machine and its column in a view W x H right of a browser of `panelWidth`
-// (0 when none shows), inside the margin, centred in the space left over.
+// Places the upright machine and its column in a view W x H, inside the margin, centred. A
+// browser side panel (`panelWidth` > 0, in view pixels) takes the column's place below the
+// numpad: the column is then at least that wide, and the machine keeps the rest.
 PortraitFit fitPortrait(int viewWidth, int viewHeight, int panelWidth);
 
-// Bounds and transform of a full-screen view: the whole view when it is at least 894 x 671,
-// else that design size scaled down uniformly and centred.
+// Bounds and transform of a full-screen view: the whole view, landscape or upright, when it is at
+// least the view's minimum size (minWidth x fullScreenMinHeight); else the view laid out as large as the window at the scale that
+// brings it to that minimum, scaled down uniformly so that it still covers the whole window.
 struct ScaledPlacement
 {
     juce::Rectangle<int> bounds;
     juce::AffineTransform transform;
     float scale = 1.0f;
 };
-ScaledPlacement fullScreenPlacement(int viewWidth, int viewHeight);
+ScaledPlacement fullScreenPlacement(int viewWidth, int viewHeight, int minWidth = fullScreenMinWidth);
 // The mixer desk's placement: it scales its console to any size itself, so it takes the view's
-// whole area; only its header needs the design width, so a narrower view (upright) holds a desk
-// 894 wide scaled down to its width and as tall as the view at that scale.
+// whole area; only its header needs mixerDeskMinWidth, so a narrower view (upright) holds a desk
+// that wide scaled down to its width and as tall as the view at that scale.
 ScaledPlacement mixerDeskPlacement(int viewWidth, int viewHeight);
 
 // The mix volume knob's position (0..127) for a linear master gain: 64 at unity, 127 at +12 dB.

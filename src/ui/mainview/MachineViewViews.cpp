@@ -99,9 +99,15 @@ void MachineView::layoutFullScreenView(juce::Component* view)
 {
     if (view == nullptr)
         return;
+    // Views whose toolbars need the design width show scaled to the width of a narrower window.
+    const bool toolbarView =
+        view == mDrumGridEditor.get() || view == mWaveformEditor.get() || view == mSongTimeline.get();
     const auto placement = view == mMixerDesk.get()
                                ? ovra::mainview::mixerDeskPlacement(getWidth(), getHeight())
-                               : ovra::mainview::fullScreenPlacement(getWidth(), getHeight());
+                               : ovra::mainview::fullScreenPlacement(
+                                     getWidth(), getHeight(),
+                                     toolbarView ? ovra::mainview::toolbarViewMinWidth
+                                                 : ovra::mainview::fullScreenMinWidth);
     // The settings screen's close corner keeps 40 view pixels from the window's right edge at any
     // scale (the desk lays out its own header).
     if (view == mSettingsView.get())

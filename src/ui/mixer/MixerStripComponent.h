@@ -29,6 +29,7 @@ namespace ovra
 // desk makes one undo step of it. Each control is a MIDI assign target and names its help.
 // Message thread only.
 class MixerStripComponent : public juce::Component,
+                            public juce::TooltipClient,
                             public help::HelpTargetProvider,
                             private MidiAssignController::Listener
 {
@@ -115,6 +116,10 @@ public:
     bool nudgeControl(int field, int direction, bool fine);
     Zone zoneAt(juce::Point<float> p) const;
     juce::Rectangle<float> zoneBounds(Zone zone) const;
+    // The name as the strip draws it: whole, or shortened when its box is too narrow.
+    juce::String shownName() const;
+    // The whole name while the pointer is over a shortened one.
+    juce::String getTooltip() override;
     void rebuildKnobs();
     void refreshAssignTargets();
     void refreshAssignStates();

@@ -5,6 +5,7 @@
 #include "ui/assign/AssignBadge.h"
 #include "ui/face/LampGlow.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/mixer/MixerStripText.h"
 
 #include <cmath>
 
@@ -21,6 +22,7 @@ constexpr juce::uint8 groupNameTint = 0x8C;
 constexpr juce::uint8 groupDisplayTint = 0x73;
 constexpr juce::uint8 veilAlpha = 0x40;
 constexpr juce::uint8 plainFaceAlpha = 0x73;
+constexpr float nameHeightFactor = 0.55f;
 
 enum class TextFont
 {
@@ -38,28 +40,48 @@ MachineImage artworkOf(assignTargets::DeskTier tier, bool dark)
     return dark ? MachineImage::mixerstripdark_jpg : MachineImage::mixerstrip_jpg;
 }
 
+juce::Font stripFont(TextFont kind, float height)
+{
+    return kind == TextFont::mono ? MachineAssets::monoFont(height) : MachineAssets::regularFont(height);
+}
+
 // One text of the strip, centred in its box at a share of the box's height; a text too wide for
-// the box loses its last characters and ends in "...".
+// the box is drawn smaller, down to a readable size, and only then shortened in its middle.
+mixerstrip::FittedText fitStripBox(const juce::String& text, juce::Rectangle<float> area, TextFont kind,
+                                   float heightFactor)
+{
+    return mixerstrip::fitStripText(text, area.getWidth(), area.getHeight() * heightFactor,
+                                    [kind](float height) { return stripFont(kind, height); });
+}
+
 void drawStripText(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                    juce::Colour colour, TextFont kind, float heightFactor)
 {
     if (text.isEmpty() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f || !MachineAssets::isLoaded())
         return;
-    const auto height = area.getHeight() * heightFactor;
-    const auto font =
-        kind == TextFont::mono ? MachineAssets::monoFont(height) : MachineAssets::regularFont(height);
-    auto shown = text;
-    if (font.getStringWidthFloat(shown) > area.getWidth())
-    {
-        while (shown.isNotEmpty() && font.getStringWidthFloat(shown + "...") > area.getWidth())
-            shown = shown.dropLastCharacters(1);
-        shown += "...";
-    }
+    const auto fitted = fitStripBox(text, area, kind, heightFactor);
     g.setColour(colour);
-    g.setFont(font);
-    g.drawText(shown, area.toNearestInt(), juce::Justification::centred, false);
+    g.setFont(stripFont(kind, fitted.height));
+    g.drawText(fitted.text, area.toNearestInt(), juce::Justification::centred, false);
 }
 } // namespace
+
+juce::String MixerStripComponent::shownName() const
+{
+    const auto area = zoneBounds(Zone::Name);
+    const auto& text = mState.displayName;
+    if (text.isEmpty() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f || !MachineAssets::isLoaded())
+        return text;
+    return fitStripBox(text, area, TextFont::name, nameHeightFactor).text;
+}
+
+juce::String MixerStripComponent::getTooltip()
+{
+    // A shortened name reads whole under the pointer.
+    if (zoneAt(getMouseXYRelative().toFloat()) == Zone::Name && shownName() != mState.displayName)
+        return mState.displayName;
+    return {};
+}
 
 void MixerStripComponent::resized()
 {
@@ -175,7 +197,7 @@ void MixerStripComponent::paintTexts(juce::Graphics& g) const
     }
     const juce::Colour ink(mDarkMode ? darkText : lightText);
     drawStripText(g, mState.shortLabel, mixerstrip::numberBox(w, h), ink, TextFont::regular, 0.72f);
-    drawStripText(g, mState.displayName, zoneBounds(Zone::Name), ink, TextFont::name, 0.55f);
+    drawStripText(g, mState.displayName, zoneBounds(Zone::Name), ink, TextFont::name, nameHeightFactor);
     if (mTier == DeskTier::pad)
         drawStripText(g, mState.groupLabel, mixerstrip::groupDisplayBox(w, h), juce::Colour(stripBoxText),
                       TextFont::mono, 0.52f);

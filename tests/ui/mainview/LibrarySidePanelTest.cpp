@@ -33,10 +33,13 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
     driver.click(view.getLocalPoint(&launcher, cell.getCentre()));
     ASSERT_TRUE(rig.waitFor([library] { return library->isVisible(); }));
     EXPECT_FALSE(launcher.isVisible());
-    EXPECT_EQ(library->getBounds(), juce::Rectangle<int>(0, 0, 300, 671));
+    // A quarter of this small window: the machine beside it stays readable.
+    const int width = ovra::mainview::sidePanelWidth(300, 894, 671, false);
+    EXPECT_EQ(width, 223);
+    EXPECT_EQ(library->getBounds(), juce::Rectangle<int>(0, 0, width, 671));
     // The panel takes the keyboard focus once it shows (Space previews).
     ASSERT_TRUE(rig.waitFor([library] { return library->hasKeyboardFocus(true); }));
-    EXPECT_GE(view.machineBounds().getX(), 300.0f);
+    EXPECT_GE(view.machineBounds().getX(), static_cast<float>(width));
     ComponentSnapshot::renderAndWrite(view, "main-view-library-894x671");
 
     // Its close cross.

@@ -15,18 +15,52 @@ TEST(MachineViewLayout, BrowserWidthsAreKeptBetweenTheirLimits)
         EXPECT_EQ(browserPanelWidth(c.requested, c.view), c.expected) << c.requested << " in " << c.view;
 }
 
-TEST(MachineViewLayout, FullScreenViewsShrinkUniformlyBelowTheirDesignSize)
+TEST(MachineViewLayout, FullScreenViewsTakeTheWholeViewLandscapeAndUpright)
 {
-    const auto small = fullScreenPlacement(800, 600);
-    EXPECT_NEAR(small.scale, 0.8942f, 1e-4f);
-    EXPECT_EQ(small.bounds, juce::Rectangle<int>(0, 0, 894, 671));
-    const auto corner = juce::Point<float>(0, 0).transformedBy(small.transform);
-    EXPECT_NEAR(corner.x, (800.0f - 894.0f * small.scale) / 2.0f, 1e-3f);
-    EXPECT_NEAR(corner.y, 0.0f, 1e-3f);
+    // 894 x 647: the default window under its menu bar.
+    for (const auto& [w, h] : {std::pair{894, 671}, std::pair{894, 647}, std::pair{700, 1000}, std::pair{671, 894},
+                               std::pair{1317, 839}, std::pair{1920, 1080}, std::pair{600, 1600}})
+    {
+        const auto placement = fullScreenPlacement(w, h);
+        EXPECT_EQ(placement.bounds, juce::Rectangle<int>(0, 0, w, h)) << w << "x" << h;
+        EXPECT_TRUE(placement.transform.isIdentity()) << w << "x" << h;
+    }
+}
 
-    const auto large = fullScreenPlacement(1317, 839);
-    EXPECT_EQ(large.bounds, juce::Rectangle<int>(0, 0, 1317, 839));
-    EXPECT_TRUE(large.transform.isIdentity());
+TEST(MachineViewLayout, AViewThatNeedsAWiderToolbarIsScaledToANarrowWindowsWidthAndFillsIt)
+{
+    const auto upright = fullScreenPlacement(700, 1000, toolbarViewMinWidth);
+    EXPECT_FLOAT_EQ(upright.scale, 700.0f / 894.0f);
+    EXPECT_EQ(upright.bounds.getWidth(), 894);
+    const auto covered = upright.bounds.toFloat().transformedBy(upright.transform);
+    EXPECT_NEAR(covered.getWidth(), 700.0f, 1.0f);
+    EXPECT_NEAR(covered.getHeight(), 1000.0f, 1.0f);
+    const auto whole = fullScreenPlacement(894, 671, toolbarViewMinWidth);
+    EXPECT_EQ(whole.bounds, juce::Rectangle<int>(0, 0, 894, 671));
+    EXPECT_TRUE(whole.transform.isIdentity());
+}
+
+TEST(MachineViewLayout, BelowTheirMinimumFullScreenViewsAreScaledUniformlyAndStillFillTheView)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+    };
+    for (const auto& c : {Case{800, 500, 500.0f / 600.0f}, Case{560, 860, 560.0f / 600.0f},
+                          Case{400, 300, 300.0f / 600.0f}})
+    {
+        const auto placement = fullScreenPlacement(c.width, c.height);
+        const auto where = juce::String(c.width) + "x" + juce::String(c.height);
+        EXPECT_NEAR(placement.scale, c.scale, 1e-4f) << where;
+        EXPECT_GE(placement.bounds.getWidth(), fullScreenMinWidth) << where;
+        EXPECT_GE(placement.bounds.getHeight(), fullScreenMinHeight) << where;
+        const auto covered = placement.bounds.toFloat().transformedBy(placement.transform);
+        EXPECT_NEAR(covered.getX(), 0.0f, 1e-3f) << where;
+        EXPECT_NEAR(covered.getY(), 0.0f, 1e-3f) << where;
+        EXPECT_NEAR(covered.getWidth(), static_cast<float>(c.width), 1.0f) << where;
+        EXPECT_NEAR(covered.getHeight(), static_cast<float>(c.height), 1.0f) << where;
+    }
 }
 
 TEST(MachineViewLayout, TheMixerDeskTakesTheWholeViewAndKeepsItsHeadersWidthWhenUpright)
@@ -87,7 +121,7 @@ TEST(MachineViewLayout, UprightTheNumpadAndLauncherColumnStandsBesideTheScaledMa
         int width, height, panel;
     };
     for (const auto& c : {Case{700, 1026, 0}, Case{800, 1176, 0}, Case{560, 1654, 0}, Case{1100, 1654, 0},
-                          Case{1000, 1400, 300}, Case{421, 600, 0}})
+                          Case{421, 600, 0}})
     {
         const auto fit = fitPortrait(c.width, c.height, c.panel);
         const auto where = juce::String(c.width) + "x" + juce::String(c.height);
@@ -110,6 +144,55 @@ TEST(MachineViewLayout, UprightTheNumpadAndLauncherColumnStandsBesideTheScaledMa
         EXPECT_NEAR(fit.column.getWidth(), static_cast<float>(portraitColumnWidth) * fit.scale, 1e-2f)
             << where;
         EXPECT_NEAR(fit.column.getHeight(), fit.machineBounds.getHeight(), 1e-2f) << where;
+        EXPECT_NEAR(fit.machineBounds.getX() - fit.column.getRight(),
+                    static_cast<float>(portraitGap) * fit.scale, 1e-2f)
+            << where;
+    }
+}
+
+TEST(MachineViewLayout, ABrowserTakesABoundedShareSoThatTheMachineStaysReadable)
+{
+    // Landscape: the panel takes what the machine leaves free beside the launcher, or a quarter of
+    // the view, whichever is more; never less than its minimum.
+    struct Case
+    {
+        int requested, width, height, expected;
+    };
+    for (const auto& c : {Case{300, 894, 671, 223}, Case{150, 894, 671, 200}, Case{300, 1920, 1080, 300},
+                          Case{900, 1920, 1080, 511}, Case{300, 500, 400, 200}})
+        EXPECT_EQ(sidePanelWidth(c.requested, c.width, c.height, false), c.expected)
+            << c.requested << " in " << c.width << "x" << c.height;
+
+    const StripRatios none;
+    for (const auto& [w, h] : {std::pair{894, 671}, std::pair{1000, 676}, std::pair{1317, 839}})
+    {
+        const auto beside = fitMachine(none, w, h, 0);
+        const auto panel = sidePanelWidth(300, w, h, false);
+        const auto against = fitMachine(none, w, h, panel);
+        EXPECT_GE(against.scale, 0.88f * beside.scale) << w << "x" << h << " panel " << panel;
+        EXPECT_GE(against.machineBounds.getX(), static_cast<float>(panel) - 1e-3f) << w << "x" << h;
+    }
+}
+
+TEST(MachineViewLayout, UprightABrowserTakesTheColumnAndTheMachineKeepsItsSize)
+{
+    for (const auto& [w, h] : {std::pair{700, 1000}, std::pair{671, 894}, std::pair{1000, 1400}})
+    {
+        const auto where = juce::String(w) + "x" + juce::String(h);
+        const auto alone = fitPortrait(w, h, 0);
+        const auto panel = sidePanelWidth(300, w, h, true);
+        EXPECT_GE(panel, browserMinWidth) << where;
+        const auto fit = fitPortrait(w, h, panel);
+        const auto inside = juce::Rectangle<float>(18.0f, 18.0f, static_cast<float>(w) - 36.0f,
+                                                   static_cast<float>(h) - 36.0f)
+                                .expanded(1e-2f);
+        EXPECT_TRUE(inside.contains(fit.machineBounds)) << where << fit.machineBounds.toString();
+        EXPECT_TRUE(inside.contains(fit.column)) << where << fit.column.toString();
+        EXPECT_FALSE(fit.column.intersects(fit.machineBounds)) << where;
+        EXPECT_GE(fit.column.getWidth(), static_cast<float>(panel) - 1e-2f) << where;
+        EXPECT_GE(fit.column.getWidth(), static_cast<float>(portraitColumnWidth) * fit.scale - 1e-2f) << where;
+        EXPECT_GE(fit.scale, 0.95f * alone.scale) << where;
+        EXPECT_GE(fit.machineBounds.getWidth(), 0.95f * alone.machineBounds.getWidth()) << where;
         EXPECT_NEAR(fit.machineBounds.getX() - fit.column.getRight(),
                     static_cast<float>(portraitGap) * fit.scale, 1e-2f)
             << where;

@@ -1,0 +1,122 @@
+// A strip's name at the desk's default size: drawn whole where it fits at a smaller size, else
+// shortened in its middle so that the part that tells two names apart stays; its text tall enough
+// to read and standing out from the name box (measured on a snapshot).
+#include "ui/mixer/MixerStripComponent.h"
+
+#include "support/ComponentSnapshot.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/mixer/MixerDeskLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace ovra::test
+{
+namespace
+{
+double stripNameLuminance(juce::Colour colour)
+{
+    const auto linear = [](juce::uint8 channel)
+    {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen()) +
+           0.0722 * linear(colour.getBlue());
+}
+
+double stripNameContrast(juce::Colour a, juce::Colour b)
+{
+    const auto la = stripNameLuminance(a);
+    const auto lb = stripNameLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The ink drawn in an area of a snapshot: the rows it spans and its darkest and lightest colours
+// against the area's most common (background) colour.
+struct InkMeasure
+{
+    int top = -1, bottom = -1;
+    double contrast = 1.0;
+};
+
+InkMeasure measureInk(const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::map<juce::uint32, int> counts;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[image.getPixelAt(x, y).getARGB()];
+    const auto background = juce::Colour(
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
+            ->first);
+    InkMeasure m;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            const auto ratio = stripNameContrast(c, background);
+            if (ratio < 1.5)
+                continue;
+            m.contrast = std::max(m.contrast, ratio);
+            if (m.top < 0)
+                m.top = y;
+            m.bottom = y + 1;
+        }
+    return m;
+}
+
+// The size of a pad strip on the desk in a window of the default size.
+juce::Rectangle<int> defaultPadStripSize()
+{
+    const auto layout = MixerDeskLayout::compute(894, 671, 1);
+    return {juce::roundToInt(MixerDeskLayout::stripWidth * layout.scale),
+            juce::roundToInt(MixerDeskLayout::consoleHeight * layout.scale)};
+}
+} // namespace
+
+TEST(MixerStripName, AtTheDefaultSizeNamesReadWholeOrKeepTheirDistinguishingEnd)
+{
+    const auto size = defaultPadStripSize();
+    ASSERT_FALSE(size.isEmpty());
+    MachineAssets::ensureLoaded();
+    struct Case
+    {
+        const char* name;
+        const char* shown; // empty: the whole name
+    };
+    for (const auto& c : {Case{"Ghost Kick 01", ""}, Case{"Ghost Kick 02", ""}, Case{"Snare Rim", ""},
+                          Case{"Ghost Kick Layered Long 07", "07"}, Case{"Open Hat Long Tail Take", "Take"}})
+    {
+        MixerStripComponent strip;
+        strip.setStrip(assignTargets::DeskTier::pad, {MixerStripRef::Pad, 0});
+        strip.setSize(size.getWidth(), size.getHeight());
+        MixerStripComponent::DisplayState state;
+        state.shortLabel = "A1";
+        state.displayName = c.name;
+        strip.setDisplayState(state);
+        const juce::String name(c.name);
+        const auto shown = strip.shownName();
+        if (juce::String(c.shown).isEmpty())
+        {
+            EXPECT_EQ(shown, name) << "in a strip " << size.getWidth() << " wide";
+        }
+        else
+        {
+            EXPECT_TRUE(shown.endsWith(c.shown)) << name << " shown as " << shown;
+            EXPECT_TRUE(shown.startsWith(name.substring(0, 3))) << name << " shown as " << shown;
+        }
+        const auto image = ComponentSnapshot::renderAndWrite(
+            strip, "mixer-strip-name-" + name.replaceCharacter(' ', '-').toLowerCase());
+        const auto box = strip.zoneBounds(MixerStripComponent::Zone::Name).toNearestInt();
+        const auto ink = measureInk(image, box);
+        ASSERT_GE(ink.top, 0) << name << ": no text drawn";
+        // Capitals and ascenders over descenders: at least 9 pixels for a readable size.
+        EXPECT_GE(ink.bottom - ink.top, 9) << name;
+        EXPECT_GE(ink.contrast, 4.5) << name;
+    }
+    MachineAssets::releaseAll();
+}
+} // namespace ovra::test
