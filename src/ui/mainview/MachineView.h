@@ -108,6 +108,9 @@ public:
     ovra::ConfirmDialog& confirmDialog() noexcept { return *mConfirmDialog; }
     ovra::RenamePadDialog& renamePadDialog() noexcept { return *mRenamePadDialog; }
     ovra::MainViewToast& toast() noexcept { return *mToast; }
+    // Shows the plug-in scan that runs (one started from the first-run question) in the toast
+    // until it ends: how far it is, then what it found. Does nothing while no scan runs.
+    void followPluginScan();
     ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
     // The message boxes and file choosers the verbs use (the framework's own unless replaced).
     void setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs);
@@ -535,6 +538,7 @@ private:
     std::unique_ptr<FaceplateComponent> mFaceplate;
     std::unique_ptr<FooterComponent> mFooter;
     std::unique_ptr<ovra::MainViewToast> mToast;
+    std::unique_ptr<juce::Timer> mScanFollower;
     std::unique_ptr<ovra::MixerViewModel> mMixerModel;
     std::unique_ptr<ovra::MixerDeskComponent> mMixerDesk;
     std::unique_ptr<ovra::PadSampleServices> mWaveformSampleServices;
