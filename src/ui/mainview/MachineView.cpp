@@ -131,6 +131,9 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         addChildComponent(*mLibraryBrowser);
         mLibraryBrowser->helpButton().setViewModel(&mHelpMode);
         mLibraryBrowser->searchBox().onEscapeKey = [this] { grabFocusIfShowing(); };
+        // What an import did is told on the machine too, where the user may be looking.
+        mLibraryBrowser->onImportSummary = [this](const juce::String& summary)
+        { mToast->show("Library: " + summary, 6000 / ovra::MainViewToast::tickMs); };
     }
 
     mRenamePadDialog = std::make_unique<ovra::RenamePadDialog>();
