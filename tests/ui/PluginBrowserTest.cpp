@@ -396,4 +396,17 @@ TEST_F(Browser, AScanSaysBelowItsButtonWhatItFound)
     EXPECT_GE(contrast, 4.5);
 }
 
+// Plug-ins of one kind known (a scan ran, the first-run one say): the other section says the scan
+// found none of its kind rather than asking for a scan.
+TEST_F(Browser, AnEmptySectionBesideKnownPluginsSaysTheScanFoundNone)
+{
+    processor->getPluginSettings().knownPlugins().addType(
+        plugin("Squash", "Maker", "VST3", false, "/plugins/Squash.vst3"));
+    auto& view = open();
+    const auto texts = rowTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), juce::String("The scan found no instruments")), texts.end());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), juce::String("No plugins - click Scan")), 0);
+    EXPECT_EQ(view.statusLabel().getText(), "");
+}
+
 } // namespace

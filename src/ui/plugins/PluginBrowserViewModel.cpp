@@ -60,7 +60,11 @@ juce::String PluginBrowserViewModel::emptySectionText(int category) const
 {
     if (mFiltering)
         return "no matches";
-    if (mScanSummary.isEmpty() || !mStandalone)
+    // Once a scan has run (one followed here, or one that found plug-ins of the other kind), an
+    // empty section says what the scan found rather than asking for one.
+    const bool scanned = mScanSummary.isNotEmpty() || !mCatalogue.effects.groups.empty() ||
+                         !mCatalogue.instruments.groups.empty();
+    if (!scanned || !mStandalone)
         return noPluginsText();
     return category == instrumentsCategory ? "The scan found no instruments" : "The scan found no effects";
 }
