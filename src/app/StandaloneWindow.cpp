@@ -530,6 +530,12 @@ void StandaloneWindow::viewRequested(int index)
         view->openView(viewCodeForMenuIndex(index));
 }
 
+void StandaloneWindow::midiAssignRequested()
+{
+    if (auto* view = mainView())
+        view->toggleMidiAssign();
+}
+
 void StandaloneWindow::settingsRequested()
 {
     if (auto* view = mainView())

@@ -134,6 +134,7 @@ public:
     void toggleFullscreenRequested() override;
     void viewRequested(int view) override;
     void settingsRequested() override;
+    void midiAssignRequested() override;
     // File > Quit: the same sequence as the window's close button.
     void quitRequested() override;
 

@@ -7,6 +7,7 @@
 #include "project/LegacyImport.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectFolders.h"
+#include "ui/mainview/MachineView.h"
 
 namespace ovra
 {
@@ -195,8 +196,16 @@ void StartupPrompts::scanOfferStep(Context context)
                 answer(false);
                 return;
             }
+            // A scan the answer starts is followed on the main view: it runs, how far, what it found.
             window->dialogs().ask(Icon::question, ScanController::offerTitle, ScanController::offerMessage,
-                                  {"OK", "Cancel"}, parent, [answer](int choice) { answer(choice == 0); });
+                                  {"OK", "Cancel"}, parent,
+                                  [answer, window](int choice)
+                                  {
+                                      answer(choice == 0);
+                                      if (choice == 0 && window != nullptr)
+                                          if (auto* view = window->mainView())
+                                              view->followPluginScan();
+                                  });
         });
     scans->offerFirstRunScanIfNeeded(context.window.getComponent());
 }

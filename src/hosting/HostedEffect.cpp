@@ -161,7 +161,10 @@ void HostedEffect::applyKnobAssignment()
         return;
     const int n = std::min(mExposedCount, static_cast<int>(mPluginTable.size()));
     const int k = std::min(n, knobCount);
+    // A parameter the plug-in does not offer to the user is never a knob's.
     std::vector<bool> chosen(mPluginTable.size(), false);
+    for (size_t i = 0; i < mPluginTable.size(); ++i)
+        chosen[i] = !mPluginTable[i].automatable;
     std::vector<int> order;
     auto lowestFree = [&chosen]
     {
@@ -222,6 +225,15 @@ void HostedEffect::applyKnobAssignment()
     setParameterTable(table);
     for (size_t i = 0; i < values.size(); ++i)
         setValue(static_cast<int>(i), values[i]);
+}
+
+EffectParamTable HostedEffect::getKnobChoices() const
+{
+    EffectParamTable choices;
+    for (const auto& descriptor : mPluginTable)
+        if (descriptor.automatable)
+            choices.push_back(descriptor);
+    return choices;
 }
 
 float HostedEffect::getParameterValue(int index) const

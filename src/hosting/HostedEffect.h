@@ -86,6 +86,9 @@ public:
     int getExposedCount() const noexcept { return mExposedCount; }
     int getExposedIndex(int i) const noexcept;
     const EffectParamTable& getPluginParameterTable() const noexcept { return mPluginTable; }
+    // What a knob may drive: the parameters the plug-in offers to the user (automatable and
+    // writable; no meter, hidden or program-change parameter), in the plug-in's order.
+    EffectParamTable getKnobChoices() const;
 
     // Makes plug-in slots of every chain hold a HostedEffect (see setHostedEffectMaker).
     static void installAsEffectMaker() noexcept;

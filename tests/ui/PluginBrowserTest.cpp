@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace
 {
 using ovra::PluginBrowserComponent;
@@ -320,4 +324,89 @@ TEST_F(Browser, TheCloseCellFollowsThePointer)
     EXPECT_TRUE(closed);
     EXPECT_EQ(view.helpTargetAt(close).id, "view.close");
 }
+// A scan says where it was asked, right below its button and readable, that it runs and what it
+// found; a section it found nothing for says so instead of asking for a scan again.
+TEST_F(Browser, AScanSaysBelowItsButtonWhatItFound)
+{
+    auto& view = open(320, 900);
+    const auto scanBounds = view.scanButton()->getBounds();
+    const auto statusBounds = view.statusLabel().getBounds();
+    EXPECT_GE(statusBounds.getY(), scanBounds.getBottom());
+    EXPECT_LE(statusBounds.getY() - scanBounds.getBottom(), 12) << "the status sits right below Scan";
+    EXPECT_GE(statusBounds.getHeight(), 20);
+    EXPECT_GE(view.statusLabel().getFont().getHeight(), 14.0f);
+
+    ovra::test::SyntheticMouse scan(*view.scanButton());
+    scan.click({5, 5});
+    ASSERT_TRUE(view.model().followingScan);
+    if (processor->getScanController().isScanning())
+    {
+        EXPECT_TRUE(view.statusLabel().getText().startsWith("Scanning")) << view.statusLabel().getText();
+    }
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !processor->getScanController().isScanning(); }, 120.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !view.model().followingScan; }, 30.0));
+
+    int effects = 0;
+    int instruments = 0;
+    for (const auto& type : processor->getPluginSettings().knownPlugins().getTypes())
+        ++(type.isInstrument ? instruments : effects);
+    const auto status = view.statusLabel().getText();
+    if (effects + instruments == 0)
+    {
+        EXPECT_EQ(status, "Scan finished: no plugins found.");
+    }
+    else
+    {
+        EXPECT_TRUE(status.startsWith("Scan finished: " + juce::String(effects) + " effect")) << status;
+    }
+    const auto texts = rowTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), juce::String("No plugins - click Scan")), 0);
+    if (instruments == 0)
+    {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), juce::String("The scan found no instruments")), texts.end());
+    }
+    if (effects == 0)
+    {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), juce::String("The scan found no effects")), texts.end());
+    }
+
+    // The line is drawn whole and reads: its ink against the panel at least 4.5:1.
+    const auto image = ovra::test::snapshotOf(view, "plugin-browser-scanned");
+    const auto font = view.statusLabel().getFont();
+    EXPECT_LE(font.getStringWidthFloat(status), static_cast<float>(statusBounds.getWidth()));
+    const auto luminance = [](juce::Colour c)
+    {
+        const auto linear = [](juce::uint8 v)
+        {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.getRed()) + 0.7152 * linear(c.getGreen()) + 0.0722 * linear(c.getBlue());
+    };
+    std::vector<double> lum;
+    for (int y = statusBounds.getY(); y < statusBounds.getBottom(); ++y)
+        for (int x = statusBounds.getX(); x < statusBounds.getRight(); ++x)
+            lum.push_back(luminance(image.getPixelAt(x, y)));
+    auto sorted = lum;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const double background = sorted[sorted.size() / 2];
+    double contrast = 1.0;
+    for (const double l : lum)
+        contrast = std::max(contrast, (std::max(l, background) + 0.05) / (std::min(l, background) + 0.05));
+    EXPECT_GE(contrast, 4.5);
+}
+
+// Plug-ins of one kind known (a scan ran, the first-run one say): the other section says the scan
+// found none of its kind rather than asking for a scan.
+TEST_F(Browser, AnEmptySectionBesideKnownPluginsSaysTheScanFoundNone)
+{
+    processor->getPluginSettings().knownPlugins().addType(
+        plugin("Squash", "Maker", "VST3", false, "/plugins/Squash.vst3"));
+    auto& view = open();
+    const auto texts = rowTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), juce::String("The scan found no instruments")), texts.end());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), juce::String("No plugins - click Scan")), 0);
+    EXPECT_EQ(view.statusLabel().getText(), "");
+}
+
 } // namespace

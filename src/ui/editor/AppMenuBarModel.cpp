@@ -14,8 +14,9 @@ constexpr ViewItem viewItems[] = {{"Sample Library", 8}, {"Waveform Editor", 2},
                                   {"Piano Roll", 1},     {"Song Timeline", 3},   {"Tracker", 4},
                                   {"Effects Rack", 6},   {"Plugin Browser", 7},  {"Mixer", 9},
                                   {"Turntable", 5}};
-// The shortcut letter of each view, indexed by the view index.
-constexpr const char* viewLetters = "GPETKDFBLM";
+// The shortcut letter of each view, indexed by the view index; a space for none (the sample
+// library has no key of its own: Ctrl+L is MIDI assign).
+constexpr const char* viewLetters = "GPETKDFB M";
 
 juce::KeyPress commandKey(char letter, bool shift = false)
 {
@@ -238,13 +239,19 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
     for (const auto& item : viewItems)
     {
         const char letter = viewLetters[item.view];
-        const bool keepsText = !mPluginMode || item.view == 0;
+        const bool keepsText = (!mPluginMode || item.view == 0) && letter != ' ';
         // The sample library belongs to the standalone program: a plug-in has none to show.
         const bool available = ovra::mainview::isLauncherEntryBuilt(item.view) &&
                                !(mPluginMode && ovra::mainview::viewForLauncherEntry(item.view) == 8);
         addShortcutItem(menu, firstViewId + item.view, item.text,
                         keepsText ? shortcutText(juce::String::charToString((juce::juce_wchar) letter)) : juce::String(),
-                        commandKey(letter), available);
+                        letter != ' ' ? commandKey(letter) : juce::KeyPress(), available);
+    }
+    if (!mPluginMode)
+    {
+        // The main view takes Ctrl+L itself in every view; the item shows the key and does the same.
+        menu.addSeparator();
+        addShortcutItem(menu, midiAssignId, "MIDI Assign", shortcutText("L"), juce::KeyPress(), true);
     }
     return menu;
 }
@@ -305,6 +312,7 @@ void AppMenuBarModel::menuItemSelected(int id, int)
     case loadSampleId: call = [](Listener& l) { l.loadSampleRequested(); }; break;
     case toggleFullscreenId: call = [](Listener& l) { l.toggleFullscreenRequested(); }; break;
     case settingsId: call = [](Listener& l) { l.settingsRequested(); }; break;
+    case midiAssignId: call = [](Listener& l) { l.midiAssignRequested(); }; break;
     case quitId: call = [](Listener& l) { l.quitRequested(); }; break;
     default: break;
     }

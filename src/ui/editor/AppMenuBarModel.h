@@ -63,6 +63,7 @@ public:
         virtual void toggleFullscreenRequested() {}
         virtual void viewRequested(int view) { juce::ignoreUnused(view); }
         virtual void settingsRequested() {}
+        virtual void midiAssignRequested() {}
         virtual void quitRequested() {}
     };
 
@@ -97,6 +98,7 @@ public:
         newsId = 4126,
         saveCopyId = 4127,
         quitId = 4128,
+        midiAssignId = 4129,
         firstViewId = 4352,
         firstRecentId = 4608,
         firstUndoStepId = 8192,

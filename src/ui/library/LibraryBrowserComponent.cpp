@@ -29,8 +29,9 @@ LibraryBrowserComponent::LibraryBrowserComponent(PluginProcessor& processor)
     addChildComponent(*mCancelButton);
 
     mStatusLabel = std::make_unique<juce::Label>();
-    mStatusLabel->setFont(libraryui::regularFont(13.0f));
-    mStatusLabel->setColour(juce::Label::textColourId, libraryui::dimText);
+    // The import's progress and what a list cannot show, in the panel's own text colour.
+    mStatusLabel->setFont(libraryui::regularFont(15.0f));
+    mStatusLabel->setColour(juce::Label::textColourId, libraryui::text);
     mStatusLabel->setJustificationType(juce::Justification::topLeft);
     mStatusLabel->setMinimumHorizontalScale(1.0f);
     addAndMakeVisible(*mStatusLabel);
@@ -275,7 +276,13 @@ void LibraryBrowserComponent::resized()
         mCancelButton->setVisible(importing);
         if (importing)
             placeFromRight(row, *mCancelButton, 80);
-        placeFromRight(row, *mRescanButton, 80);
+        // Rescan does nothing while an import runs: where the row is short it gives its place to
+        // Add Folder, whose caption is never cut.
+        constexpr int addFolderWidth = 120;
+        const bool rescanFits = !importing || row.getWidth() - 88 >= addFolderWidth;
+        mRescanButton->setVisible(rescanFits);
+        if (rescanFits)
+            placeFromRight(row, *mRescanButton, 80);
         mAddFolderButton->setBounds(row);
     }
     takeGap(area);

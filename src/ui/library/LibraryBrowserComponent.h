@@ -105,6 +105,9 @@ public:
     // pointer's x in the panel's coordinates, which is the wanted width).
     std::function<void()> onClose;
     std::function<void(int)> onResizeDrag;
+    // An import ran to its end: what it did, in a line ("Imported 40, 2 failed."), for the
+    // owner to show where the user looks.
+    std::function<void(const juce::String&)> onImportSummary;
 
     void onShown();
     void onHidden();

@@ -49,6 +49,8 @@ void LibraryBrowserComponent::importFinished(const library::LibraryImportService
     mViewModel.refresh();
     mStatusLabel->setText(statusText(), juce::dontSendNotification);
     syncPendingPadHashes();
+    if (onImportSummary)
+        onImportSummary(mStatusText);
 }
 
 void LibraryBrowserComponent::startImportPoll()

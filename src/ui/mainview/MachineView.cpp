@@ -117,6 +117,9 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         resized();
     };
     addChildComponent(*mPluginBrowser);
+    // Escape in a side panel's search field gives the keys back to the main view (the field's
+    // own Escape is otherwise swallowed): the next Escape closes the panel.
+    mPluginBrowser->filterEditor().onEscapeKey = [this] { grabFocusIfShowing(); };
 
     // The sample library belongs to the standalone program.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
@@ -131,6 +134,10 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
         };
         addChildComponent(*mLibraryBrowser);
         mLibraryBrowser->helpButton().setViewModel(&mHelpMode);
+        mLibraryBrowser->searchBox().onEscapeKey = [this] { grabFocusIfShowing(); };
+        // What an import did is told on the machine too, where the user may be looking.
+        mLibraryBrowser->onImportSummary = [this](const juce::String& summary)
+        { mToast->show("Library: " + summary, 6000 / ovra::MainViewToast::tickMs); };
     }
 
     mRenamePadDialog = std::make_unique<ovra::RenamePadDialog>();
@@ -325,6 +332,12 @@ void MachineView::assignStatus(const juce::String& text, bool)
     mToast->show(text);
 }
 
+bool MachineView::isUndoOutOfSight() const
+{
+    return isSettingsViewVisible() || (mPluginBrowser != nullptr && mPluginBrowser->isVisible()) ||
+           (mLibraryBrowser != nullptr && mLibraryBrowser->isVisible());
+}
+
 void MachineView::undo()
 {
     // The drum grid names its steps and keeps its selection in step while it shows.
@@ -451,6 +464,35 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
             dialog->grabKeyboardFocus();
             return dialog->keyPressed(key);
         }
+    const auto modifiers = key.getModifiers();
+    const bool escape = key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isAnyModifierKeyDown();
+    // Ctrl+L is MIDI assign in every view of the standalone program.
+    if (mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && modifiers.isCommandDown() &&
+        !modifiers.isShiftDown() && !modifiers.isAltDown() &&
+        (key.getKeyCode() == 'L' || key.getKeyCode() == 'l'))
+    {
+        toggleMidiAssign();
+        return true;
+    }
+    // Undo and redo keys do nothing where the view records no steps of its own and hides the
+    // edits they would undo (the Edit menu's items still name and undo them).
+    if (modifiers.isCommandDown() && !modifiers.isAltDown() && isUndoOutOfSight() &&
+        (key.getKeyCode() == 'Z' || key.getKeyCode() == 'z' ||
+         ((key.getKeyCode() == 'Y' || key.getKeyCode() == 'y') && !modifiers.isShiftDown())))
+        return true;
+    // A side panel beside the machine closes before the machine hears Escape.
+    if (escape && mLibraryBrowser != nullptr && mLibraryBrowser->isVisible())
+    {
+        hideLibraryBrowser();
+        grabFocusIfShowing();
+        return true;
+    }
+    if (escape && mPluginBrowser != nullptr && mPluginBrowser->isVisible())
+    {
+        hidePluginBrowser();
+        grabFocusIfShowing();
+        return true;
+    }
     // The mixer desk likewise, when the focus left it (help mode, a menu, the window).
     if (mMixerDesk != nullptr && mMixerDesk->isShowing() && !mMixerDesk->hasKeyboardFocus(true))
     {
@@ -483,6 +525,12 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
         juce::Component& target = confirm.isShowing() ? static_cast<juce::Component&>(confirm) : *mSettingsView;
         target.grabKeyboardFocus();
         return target.keyPressed(key);
+    }
+    // MIDI assign mode, over every view, ends before the machine hears Escape.
+    if (escape && mProcessor.getMidiAssignController().isAssignMode())
+    {
+        mProcessor.getMidiAssignController().setAssignMode(false);
+        return true;
     }
     return false;
 }

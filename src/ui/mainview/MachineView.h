@@ -108,6 +108,9 @@ public:
     ovra::ConfirmDialog& confirmDialog() noexcept { return *mConfirmDialog; }
     ovra::RenamePadDialog& renamePadDialog() noexcept { return *mRenamePadDialog; }
     ovra::MainViewToast& toast() noexcept { return *mToast; }
+    // Shows the plug-in scan that runs (one started from the first-run question) in the toast
+    // until it ends: how far it is, then what it found. Does nothing while no scan runs.
+    void followPluginScan();
     ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
     // The message boxes and file choosers the verbs use (the framework's own unless replaced).
     void setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs);
@@ -155,13 +158,21 @@ public:
     // What the standalone window's Undo and Redo do: the history's undo and redo.
     void undo();
     void redo();
+    // A view shows that records no steps of its own and hides the edits an undo would take back
+    // (the settings screen, the library or the plug-in browser beside the machine): the undo and
+    // redo keys do nothing there.
+    bool isUndoOutOfSight() const;
     void updateSidePanelVisibility();
     bool isFullScreenViewShowing() const;
     bool isModalDialogShowing() const;
     // A key that reaches the view while one of its dialogs is open but holds no keyboard focus
     // (the window gave the focus back to the control that had it before a menu opened) goes
     // to that dialog, which takes the focus: true when the dialog used it. The mixer desk, while
-    // it shows, is treated alike.
+    // it shows, is treated alike. Escape is taken by the innermost thing open: a dialog or
+    // picker, then a side panel (the library, the plug-in browser), then a full view, then MIDI
+    // assign mode; only at rest does it reach the machine (the selected pad's mute). In the
+    // standalone program Ctrl+L toggles MIDI assign mode in every view, and the undo and redo
+    // keys are used up unheard where isUndoOutOfSight.
     bool passKeyToOpenDialog(const juce::KeyPress& key);
     void grabFocusIfShowing();
     // A drag that showed its image in a window of its own (the library's rows) took the
@@ -529,6 +540,7 @@ private:
     std::unique_ptr<FaceplateComponent> mFaceplate;
     std::unique_ptr<FooterComponent> mFooter;
     std::unique_ptr<ovra::MainViewToast> mToast;
+    std::unique_ptr<juce::Timer> mScanFollower;
     std::unique_ptr<ovra::MixerViewModel> mMixerModel;
     std::unique_ptr<ovra::MixerDeskComponent> mMixerDesk;
     std::unique_ptr<ovra::PadSampleServices> mWaveformSampleServices;

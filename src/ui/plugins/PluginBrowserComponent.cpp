@@ -355,8 +355,9 @@ PluginBrowserComponent::PluginBrowserComponent(PluginProcessor& processor)
     mExpandAll->onClick = [this] { setAllExpanded(true); };
 
     mStatus.setComponentID("plugins.status");
-    mStatus.setFont(uiFont(12.0f));
-    mStatus.setColour(juce::Label::textColourId, pluginui::dimText);
+    mStatus.setFont(uiFont(15.0f));
+    mStatus.setColour(juce::Label::textColourId, pluginui::text);
+    mStatus.setMinimumHorizontalScale(0.8f);
     mStatus.setJustificationType(juce::Justification::centredLeft);
 
     mList = std::make_unique<Inner>(*this);
@@ -482,6 +483,7 @@ void PluginBrowserComponent::timerCallback()
     if (mModel.followingScan)
     {
         mModel.followingScan = false;
+        mModel.finishScan();
         refreshFromCatalogue();
     }
     stopTimer();
@@ -598,10 +600,12 @@ void PluginBrowserComponent::resized()
     const int c = std::min(r, 30);
     mCollapseAll->setBounds(x + r - c, y, c, bh);
 
+    // The scan's status right below its buttons, where the click was.
     int y2 = hh + rh;
     int rem = H - hh - rh;
-    const int sh = std::min(rem, 18);
-    mStatus.setBounds(8, y2 + rem - sh, cx, std::max(sh, 0));
+    const int sh = std::min(rem, 24);
+    mStatus.setBounds(8, y2, cx, std::max(sh, 0));
+    y2 += sh;
     rem -= sh;
     const int fh = std::min(rem, 40);
     mFilter.setBounds(8, y2 + 4, cx, std::max(fh - 8, 0));

@@ -51,8 +51,44 @@ void PluginBrowserViewModel::refreshFromCatalogue(const juce::String& filter)
     rebuildRows();
     layoutRows(mWidth);
     if (!mScans.isScanning())
-        mStatus =
-            mCatalogue.effects.groups.empty() && mCatalogue.instruments.groups.empty() ? noPluginsText() : juce::String();
+        mStatus = mScanSummary.isNotEmpty() ? mScanSummary
+                  : mCatalogue.effects.groups.empty() && mCatalogue.instruments.groups.empty() ? noPluginsText()
+                                                                                               : juce::String();
+}
+
+juce::String PluginBrowserViewModel::emptySectionText(int category) const
+{
+    if (mFiltering)
+        return "no matches";
+    // Once a scan has run (one followed here, or one that found plug-ins of the other kind), an
+    // empty section says what the scan found rather than asking for one.
+    const bool scanned = mScanSummary.isNotEmpty() || !mCatalogue.effects.groups.empty() ||
+                         !mCatalogue.instruments.groups.empty();
+    if (!scanned || !mStandalone)
+        return noPluginsText();
+    return category == instrumentsCategory ? "The scan found no instruments" : "The scan found no effects";
+}
+
+void PluginBrowserViewModel::finishScan()
+{
+    if (mScans.wasHelperUnavailable())
+        mScanSummary = "Scan failed: the scanner could not be started.";
+    else if (mScans.wasCancelled())
+        mScanSummary = "Scan cancelled.";
+    else
+    {
+        int effects = 0;
+        int instruments = 0;
+        for (const auto& type : mSettings.knownPlugins().getTypes())
+            ++(type.isInstrument ? instruments : effects);
+        const auto count = [](int n, const char* one, const char* many)
+        { return juce::String(n) + " " + (n == 1 ? one : many); };
+        mScanSummary = effects + instruments == 0
+                           ? juce::String("Scan finished: no plugins found.")
+                           : "Scan finished: " + count(effects, "effect", "effects") + ", " +
+                                 count(instruments, "instrument", "instruments") + ".";
+    }
+    mStatus = mScanSummary;
 }
 
 juce::String PluginBrowserViewModel::makeGroupKey(int category, const juce::String& vendor)
@@ -138,7 +174,7 @@ void PluginBrowserViewModel::rebuildRows()
             note.kind = message;
             note.depth = 1;
             note.category = category;
-            note.text = mFiltering ? juce::String("no matches") : noPluginsText();
+            note.text = emptySectionText(category);
             mRows.push_back(note);
             continue;
         }
@@ -242,7 +278,11 @@ bool PluginBrowserViewModel::requestScan(bool onlyChanged)
 juce::String PluginBrowserViewModel::scanningStatus() const
 {
     const auto progress = mScans.getProgress();
-    return "Scanning " + juce::String(progress.done) + "/" + juce::String(progress.total) + "...";
+    auto text = "Scanning " + juce::String(progress.done) + " / " + juce::String(progress.total);
+    const auto item = progress.item.trim();
+    if (item.isNotEmpty())
+        text << ": " << (juce::File::isAbsolutePath(item) ? juce::File(item).getFileNameWithoutExtension() : item);
+    return text + "...";
 }
 
 int PluginBrowserViewModel::rowAt(juce::Point<int> position) const

@@ -93,8 +93,14 @@ public:
 
     // Scanning: false when refused (not standalone, or a scan runs).
     bool requestScan(bool onlyChanged);
-    // The status text while the followed scan runs ("Scanning 3/12..."); empty once it ended.
+    // The status text while the followed scan runs ("Scanning 3 / 12: ZamComp"); empty once it
+    // ended.
     juce::String scanningStatus() const;
+    // The followed scan has ended: the status says what it found (or that it was cancelled or
+    // could not run), and an empty section says the scan found nothing for it.
+    void finishScan();
+    // What an empty section (effects or instruments) says.
+    juce::String emptySectionText(int category) const;
 
     int rowAt(juce::Point<int> position) const;
     PluginHelpTarget helpTargetForRows(juce::Point<int> position) const;
@@ -127,6 +133,8 @@ private:
     std::map<juce::String, bool> mVendorExpanded;
     std::map<juce::String, int> mFormatChoice;
     juce::String mStatus;
+    // What the last scan followed here found; empty before one ended.
+    juce::String mScanSummary;
     bool mFiltering = false;
     int mWidth = 0;
 };

@@ -17,6 +17,7 @@ public:
     void newProjectRequested() override { calls.add("newProject"); }
     void openRecentProjectRequested(const juce::File& file) override { calls.add("openRecent " + file.getFileName()); }
     void newSp1200ProjectRequested(int mode) override { calls.add("newSp1200 " + juce::String(mode)); }
+    void midiAssignRequested() override { calls.add("midiAssign"); }
     void undoStepsRequested(int count) override { calls.add("undoSteps " + juce::String(count)); }
     void redoStepsRequested(int count) override { calls.add("redoSteps " + juce::String(count)); }
     void viewRequested(int view) override { calls.add("view " + juce::String(view)); }
@@ -226,18 +227,23 @@ TEST(AppMenuBarModel, ViewItemsCarryTheirIndexAndLetter)
     RecordingListener listener;
     model.addListener(&listener);
     const auto items = itemsOf(model.getMenuForIndex(2, "View"));
-    ASSERT_EQ(items.size(), 12u);
+    ASSERT_EQ(items.size(), 14u);
     EXPECT_EQ(items[0].text, "Toggle Fullscreen");
     EXPECT_EQ(items[0].shortcut, "F11");
+    // The library has no key of its own: Ctrl+L is MIDI assign, which closes the menu.
     EXPECT_EQ(items[2].text, "Sample Library");
     EXPECT_EQ(items[2].id, AppMenuBarModel::firstViewId + 8);
-    EXPECT_EQ(items[2].shortcut, "Ctrl+L");
+    EXPECT_EQ(items[2].shortcut, "");
     EXPECT_EQ(items[11].text, "Turntable");
     EXPECT_EQ(items[11].shortcut, "Ctrl+D");
+    EXPECT_EQ(items[13].text, "MIDI Assign");
+    EXPECT_EQ(items[13].id, AppMenuBarModel::midiAssignId);
+    EXPECT_EQ(items[13].shortcut, "Ctrl+L");
     model.menuItemSelected(AppMenuBarModel::firstViewId + 2, 2);
     model.menuItemSelected(AppMenuBarModel::newSp1200ReissueId, 0);
+    model.menuItemSelected(AppMenuBarModel::midiAssignId, 0);
     model.menuItemSelected(12345, 0);
-    EXPECT_EQ(listener.calls, juce::StringArray({"view 2", "newSp1200 2"}));
+    EXPECT_EQ(listener.calls, juce::StringArray({"view 2", "newSp1200 2", "midiAssign"}));
     model.removeListener(&listener);
 }
 
@@ -257,7 +263,8 @@ TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
                                             item.text == "Turntable" || item.text == "Drum Grid" ||
                                             item.text == "Piano Roll" || item.text == "Effects Rack" ||
                                             item.text == "Song Timeline" || item.text == "Tracker" ||
-                                            (item.text == "Sample Library" && !pluginMode))
+                                            ((item.text == "Sample Library" || item.text == "MIDI Assign") &&
+                                             !pluginMode))
                     << item.text;
             }
         }
@@ -300,7 +307,9 @@ TEST(AppMenuBarModel, ShortcutsRegisterOnceAndTheKeyChoosesTheItem)
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(manager->getCommandForID(AppMenuBarModel::newProjectId), nullptr);
     EXPECT_EQ(manager->getCommandForID(AppMenuBarModel::newProjectId)->shortName, "Menu 1008");
-    EXPECT_EQ(manager->getNumCommands(), 18); // New, Open, Save, Save As, Quit, Undo, Redo, F11, ten views
+    // New, Open, Save, Save As, Quit, Undo, Redo, F11, nine views (the library has no key; the
+    // main view takes Ctrl+L for MIDI assign itself).
+    EXPECT_EQ(manager->getNumCommands(), 17);
 
     const juce::KeyPress ctrlN('N', juce::ModifierKeys::commandModifier, 0);
     EXPECT_EQ(mappings->findCommandForKeyPress(ctrlN), AppMenuBarModel::newProjectId);

@@ -19,6 +19,8 @@
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
+#include "ui/library/LibraryBrowserComponent.h"
+#include "ui/mixer/MixerDeskComponent.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/editor/EditorMainViewSeam.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -47,6 +50,7 @@ enum TestKey : int
     keyC = 54,
     keyE = 26,
     keyG = 42,
+    keyL = 46,
     keyM = 58,
     keyReturn = 36,
     keyEscape = 9,
@@ -747,6 +751,171 @@ TEST_F(StandaloneWindowKeys, AnEscapeThatClosesAMenuADialogOrHelpMutesNothingAnd
     ASSERT_EQ(names.size(), steps + 2);
     EXPECT_EQ(names[1], "Mute Pad");
     EXPECT_EQ(names[0], "Unmute Pad");
+}
+
+// Escape, Ctrl+L, Ctrl+Z and Ctrl+Y with each view or mode open, through the window: Escape
+// closes the innermost thing open and mutes only at rest; Ctrl+L is MIDI assign in every view;
+// where a view records no steps and hides the project, Ctrl+Z and Ctrl+Y do nothing.
+TEST_F(StandaloneWindowKeys, EachKeyDoesWhatItsViewShows)
+{
+    ASSERT_TRUE(focus());
+    auto& processor = *owner.processor;
+    auto& view = *editor().machineView();
+    auto& assign = processor.getMidiAssignController();
+    auto& undo = processor.getEditHistory().getUndoManager();
+    processor.getPadManager().setSelectedPad(2);
+    ASSERT_NE(view.libraryBrowser(), nullptr);
+    ASSERT_NE(view.mixerDesk(), nullptr);
+    // The first start's help intro, which takes the first Escape, is seen.
+    ASSERT_TRUE(realinput::waitFor([&] { return editor().overlays().isHelpIntroShowing(); }));
+    editor().overlays().dismissIntro();
+
+    const auto libraryShown = [&] { return view.libraryBrowser()->isVisible(); };
+    const auto browserShown = [&] { return view.pluginBrowser() != nullptr && view.pluginBrowser()->isVisible(); };
+    // What shows: a side panel or a full view, "" at rest.
+    const auto shown = [&]() -> std::string
+    {
+        if (libraryShown())
+            return view.libraryBrowser()->searchBox().hasKeyboardFocus(false) ? "library search" : "library";
+        if (browserShown())
+            return "plug-in browser";
+        if (view.mixerDesk()->isVisible())
+            return "mixer";
+        if (view.isSettingsViewVisible())
+            return "settings";
+        return "";
+    };
+    // What the keys posted (the window's shortcuts run from a message) is delivered.
+    const auto delivered = []
+    {
+        auto done = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([done] { *done = true; });
+        return realinput::waitFor([done] { return *done; });
+    };
+
+    // Two steps, the second undone: Ctrl+Z takes the value to 0, Ctrl+Y to 2.
+    int value = 0;
+    const auto freshHistory = [&]
+    {
+        undo.clearUndoHistory();
+        value = 0;
+        ASSERT_TRUE(processor.getEditHistory().perform(new CountingStep(value), -1, "One"));
+        ASSERT_TRUE(processor.getEditHistory().perform(new CountingStep(value), -1, "Two"));
+        ASSERT_TRUE(undo.undo());
+        ASSERT_EQ(value, 1);
+    };
+    enum class Open
+    {
+        rest,
+        learn,
+        library,
+        librarySearch,
+        browser,
+        learnWithLibrary,
+        mixer,
+        settings,
+    };
+    const auto open = [&](Open what)
+    {
+        if (what == Open::learn || what == Open::learnWithLibrary)
+            assign.setAssignMode(true);
+        if (what == Open::library || what == Open::librarySearch || what == Open::learnWithLibrary)
+            view.showLibraryBrowser();
+        if (what == Open::browser)
+            view.openView(5);
+        if (what == Open::mixer)
+            view.openView(6);
+        if (what == Open::settings)
+            view.showSettings();
+        // What opening posted (the library hands the keys to its list once it shows) comes first.
+        ASSERT_TRUE(delivered());
+        if (what == Open::librarySearch)
+        {
+            view.libraryBrowser()->searchBox().grabKeyboardFocus();
+            ASSERT_TRUE(realinput::waitFor([&] { return view.libraryBrowser()->searchBox().hasKeyboardFocus(false); }));
+        }
+    };
+    const auto closeAll = [&]
+    {
+        assign.setAssignMode(false);
+        view.hideLibraryBrowser();
+        view.hidePluginBrowser();
+        view.closeFullScreenViews(nullptr);
+        ASSERT_TRUE(realinput::waitFor([&] { return shown().empty(); })) << shown();
+    };
+
+    struct Case
+    {
+        const char* what;
+        Open opened;
+        bool control;
+        int key;
+        // After the key:
+        bool learn;        // MIDI assign mode on
+        const char* shows; // what is still open
+        bool mutes;        // the selected pad's mute toggled
+        int value;         // 0 undone, 1 untouched, 2 redone
+    };
+    const Case cases[] = {
+        {"Escape at rest", Open::rest, false, keyEscape, false, "", true, 1},
+        {"Escape in MIDI learn", Open::learn, false, keyEscape, false, "", false, 1},
+        {"Escape with the library", Open::library, false, keyEscape, false, "", false, 1},
+        {"Escape in the library's search field", Open::librarySearch, false, keyEscape, false, "library", false, 1},
+        {"Escape with the plug-in browser", Open::browser, false, keyEscape, false, "", false, 1},
+        {"Escape with the library in MIDI learn", Open::learnWithLibrary, false, keyEscape, true, "", false, 1},
+        {"Ctrl+L at rest", Open::rest, true, keyL, true, "", false, 1},
+        {"Ctrl+L in MIDI learn", Open::learn, true, keyL, false, "", false, 1},
+        {"Ctrl+L in the mixer", Open::mixer, true, keyL, true, "mixer", false, 1},
+        {"Ctrl+L with the library", Open::library, true, keyL, true, "library", false, 1},
+        {"Ctrl+L in settings", Open::settings, true, keyL, true, "settings", false, 1},
+        {"Ctrl+Z at rest", Open::rest, true, keyZ, false, "", false, 0},
+        {"Ctrl+Z in settings", Open::settings, true, keyZ, false, "settings", false, 1},
+        {"Ctrl+Z with the library", Open::library, true, keyZ, false, "library", false, 1},
+        {"Ctrl+Z with the plug-in browser", Open::browser, true, keyZ, false, "plug-in browser", false, 1},
+        {"Ctrl+Y at rest", Open::rest, true, keyY, false, "", false, 2},
+        {"Ctrl+Y in settings", Open::settings, true, keyY, false, "settings", false, 1},
+        {"Ctrl+Y with the library", Open::library, true, keyY, false, "library", false, 1},
+        {"Ctrl+Y with the plug-in browser", Open::browser, true, keyY, false, "plug-in browser", false, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        closeAll();
+        freshHistory();
+        ASSERT_TRUE(focus());
+        open(c.opened);
+        const bool mutedBefore = processor.getSequencerState().isPadMuted(2);
+        if (c.control)
+            down(keyControlLeft);
+        tap(c.key);
+        if (c.control)
+            up(keyControlLeft);
+        ASSERT_TRUE(delivered());
+        EXPECT_EQ(assign.isAssignMode(), c.learn);
+        EXPECT_EQ(shown(), c.shows);
+        EXPECT_EQ(processor.getSequencerState().isPadMuted(2) != mutedBefore, c.mutes);
+        EXPECT_EQ(value, c.value);
+    }
+    closeAll();
+
+    // The View menu shows what the keys do: the library has no key, MIDI assign has Ctrl+L.
+    auto* bar = dynamic_cast<juce::MenuBarComponent*>(window->getMenuBarComponent());
+    auto* model = bar != nullptr ? bar->getModel() : nullptr;
+    ASSERT_NE(model, nullptr);
+    const auto names = model->getMenuBarNames();
+    const auto viewMenu = model->getMenuForIndex(names.indexOf("View"), "View");
+    std::map<std::string, std::string> keysOf;
+    for (juce::PopupMenu::MenuItemIterator it(viewMenu); it.next();)
+        keysOf[it.getItem().text.toStdString()] = it.getItem().shortcutKeyDescription.toStdString();
+    EXPECT_EQ(keysOf["Sample Library"], "");
+    EXPECT_EQ(keysOf["MIDI Assign"], "Ctrl+L");
+    std::map<std::string, int> uses;
+    for (const auto& [item, key] : keysOf)
+    {
+        if (key.empty())
+            continue;
+        EXPECT_EQ(++uses[key], 1) << key << " twice, again on " << item;
+    }
 }
 
 } // namespace

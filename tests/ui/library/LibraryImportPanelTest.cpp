@@ -5,6 +5,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/ImportUnitGate.h"
 #include "support/SampleLibraryCorpus.h"
+#include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
 #include "ui/UiWaits.h"
@@ -12,6 +13,10 @@
 #include "LibraryPanelRig.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -232,6 +237,71 @@ TEST_F(LibraryImportPanel, TheStatusLineCountsTheFilesDoneOfTheRun)
         EXPECT_TRUE(view().isTimerRunning());
     }
     waitForSummary("Imported 40.");
+}
+
+// A running import shows in a line that reads (the panel's text colour, at least 4.5:1) while
+// Add Folder keeps its whole caption in a narrow panel, and its end is told to the owner.
+TEST_F(LibraryImportPanel, ARunningImportReadsInANarrowPanelAndItsEndIsTold)
+{
+    juce::StringArray told;
+    view().onImportSummary = [&told](const juce::String& summary) { told.add(summary); };
+    host.setSize(240, 700);
+    view().setSize(240, 700);
+    const auto folder = sounds.path().getChildFile("Twelve");
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(ovra::test::writeSoundFile(folder.getChildFile("tone_" + juce::String(i) + ".wav"), "wav",
+                                               ovra::test::makeDistinctSound(5000 + i, 2000, 1, 44100.0),
+                                               44100.0));
+    {
+        ovra::test::ImportUnitGate gate(rig.service(), LibraryImportService::WorkUnit::Analysis, 3);
+        view().importFolder(folder.getFullPathName());
+        ASSERT_TRUE(gate.waitUntilHeld());
+        ASSERT_TRUE(waitForLibrary([this] { return view().statusLabel().getText() == "Importing 3 / 12..."; }))
+            << view().statusLabel().getText().toStdString();
+        ASSERT_TRUE(view().statusLabel().isVisible());
+        EXPECT_TRUE(view().cancelButton().isVisible());
+
+        auto* add = ovra::test::ComponentSnapshot::findById(view(), "library.add-folder");
+        ASSERT_NE(add, nullptr);
+        const auto buttonFont = ovra::libraryui::regularFont(14.0f);
+        EXPECT_GE(static_cast<float>(add->getWidth()), buttonFont.getStringWidthFloat("Add Folder...") + 8.0f)
+            << "Add Folder is cut while the import runs";
+        EXPECT_FALSE(add->getBounds().intersects(view().cancelButton().getBounds()));
+
+        const auto status = view().statusLabel().getBounds();
+        EXPECT_GE(view().statusLabel().getFont().getHeight(), 14.0f);
+        EXPECT_LE(view().statusLabel().getFont().getStringWidthFloat(view().statusLabel().getText()),
+                  static_cast<float>(status.getWidth()));
+        const auto image = view().createComponentSnapshot(view().getLocalBounds(), true, 1.0f);
+        const auto luminance = [](juce::Colour c)
+        {
+            const auto linear = [](juce::uint8 v)
+            {
+                const double x = v / 255.0;
+                return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(c.getRed()) + 0.7152 * linear(c.getGreen()) + 0.0722 * linear(c.getBlue());
+        };
+        std::vector<double> lum;
+        for (int y = status.getY(); y < status.getBottom(); ++y)
+            for (int x = status.getX(); x < status.getRight(); ++x)
+                lum.push_back(luminance(image.getPixelAt(x, y)));
+        ASSERT_FALSE(lum.empty());
+        auto sorted = lum;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        const double background = sorted[sorted.size() / 2];
+        double contrast = 1.0;
+        for (const double l : lum)
+            contrast = std::max(contrast, (std::max(l, background) + 0.05) / (std::min(l, background) + 0.05));
+        EXPECT_GE(contrast, 4.5) << "the import's line is too faint";
+        ovra::test::ComponentSnapshot::renderAndWrite(view(), "library-import-narrow");
+    }
+    waitForSummary("Imported 12.");
+    EXPECT_EQ(told, juce::StringArray({"Imported 12."}));
+    ASSERT_TRUE(waitForLibrary([this] { return !view().isTimerRunning(); }));
+    auto* rescan = ovra::test::ComponentSnapshot::findById(view(), "library.rescan");
+    ASSERT_NE(rescan, nullptr);
+    EXPECT_TRUE(rescan->isVisible()) << "Rescan is back once the import ended";
 }
 
 TEST(LibraryImportSummary, TheLineCountsWhatTheRunDidAndACancelOverridesIt)

@@ -185,7 +185,7 @@ juce::PopupMenu FaceplateChoiceMenus::hostedKnobParamMenu(EffectChainTarget targ
     const auto shown = knobs[knob];
     juce::StringArray ids;
     juce::StringArray names;
-    for (const auto& parameter : hosted->getPluginParameterTable())
+    for (const auto& parameter : hosted->getKnobChoices())
     {
         ids.add(parameter.id);
         names.add(parameter.name.isNotEmpty() ? parameter.name : parameter.id);
@@ -232,7 +232,7 @@ juce::PopupMenu FaceplateChoiceMenus::hostedKnobParamMenu(EffectChainTarget targ
         for (int j = 0; j < HostedEffect::knobCount; ++j)
             list.add(j < knobsNow.size() ? knobsNow[j] : juce::String());
         const auto old = list[knob];
-        const auto& table = now->getPluginParameterTable();
+        const auto table = now->getKnobChoices();
         const bool stillThere = std::any_of(table.begin(), table.end(),
                                             [&chosen](const EffectParamDescriptor& d) { return d.id == chosen; });
         if (chosen == old || !stillThere)

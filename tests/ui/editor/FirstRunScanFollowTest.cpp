@@ -1,0 +1,92 @@
+// The plug-in scan the first-run question starts is followed on the machine where the user looks:
+// the main view's notice says that it runs, how far it is, and then what it found.
+#include "app/StartupPrompts.h"
+#include "hosting/PluginSettings.h"
+#include "hosting/ScanController.h"
+#include "model/Identifiers.h"
+#include "processor/settings/SettingsStore.h"
+#include "support/MessagePump.h"
+#include "support/ProgramWindowRig.h"
+#include "support/ScriptedShellDialogs.h"
+#include "ui/mainview/MachineView.h"
+#include "ui/mainview/MainViewToast.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FirstRunScanFollow : ::testing::Test, ovra::test::ProgramWindowRig
+{
+    FirstRunScanFollow()
+        : ProgramWindowRig("FirstRunScan")
+    {
+        window->setBounds(40, 40, 1000, 760);
+        auto& store = owner.processor->getSettingsStore();
+        store.set(ovra::ids::legacyScanDone, true);
+        store.set(ovra::ids::reopenLastProjectOnLaunch, false);
+    }
+};
+
+TEST_F(FirstRunScanFollow, TheAnsweredScanSaysItRunsAndThenWhatItFound)
+{
+    auto& processor = *owner.processor;
+    auto& scans = processor.getScanController();
+    auto& plugins = processor.getPluginSettings();
+    plugins.knownPlugins().clear();
+    plugins.setScanOffered(false);
+    auto* view = window->mainView();
+    ASSERT_NE(view, nullptr);
+
+    ovra::StartupPrompts::Context context;
+    context.window = window.get();
+    context.settings = [&processor] { return &processor.getSettingsStore(); };
+    context.markReadyForDocuments = [] {};
+    context.takePendingDocument = [] { return juce::String(); };
+    context.scans = [&scans] { return &scans; };
+    ovra::StartupPrompts::start(context, std::nullopt);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !dialogs->shown.empty(); }, 30.0));
+    ASSERT_EQ(dialogs->last()->title, juce::String(ovra::ScanController::offerTitle));
+
+    // What the toast said while the scan ran, and last.
+    juce::StringArray said;
+    dialogs->answer(0);
+    const auto listen = [&]
+    {
+        const auto& text = view->toast().text();
+        if (said.isEmpty() || said[said.size() - 1] != text)
+            said.add(text);
+    };
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&]
+        {
+            listen();
+            return !scans.isScanning();
+        },
+        180.0));
+    // The notice follows at its next look (a quarter of a second).
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil(
+        [&]
+        {
+            listen();
+            return view->toast().text().startsWith("Plug-in scan");
+        },
+        20.0))
+        << said.joinIntoString(" | ");
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said[0].startsWith("Scanning plug-ins")) << said.joinIntoString(" | ");
+    EXPECT_TRUE(view->toast().isShowingNotice());
+    int effects = 0;
+    int instruments = 0;
+    for (const auto& type : plugins.knownPlugins().getTypes())
+        ++(type.isInstrument ? instruments : effects);
+    const auto found = view->toast().text();
+    if (effects + instruments == 0)
+    {
+        EXPECT_EQ(found, "Plug-in scan finished: no plug-ins found");
+    }
+    else
+    {
+        EXPECT_TRUE(found.startsWith("Plug-in scan finished: " + juce::String(effects) + " effect")) << found;
+    }
+}
+} // namespace
