@@ -235,7 +235,9 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
     {
         g.setFont(libraryui::regularFont(12.0f));
         const int tagWidth = juce::roundToInt(std::ceil(libraryui::regularFont(12.0f).getStringWidthFloat(tag))) + 2;
-        if (tagWidth + 40 <= nameBox.getWidth())
+        // The name comes first: the tag stands only where the whole name fits beside it.
+        const float nameWidth = libraryui::regularFont(14.0f).getStringWidthFloat(texts.name);
+        if (static_cast<float>(tagWidth + 6) + nameWidth <= static_cast<float>(nameBox.getWidth()))
         {
             g.setColour(texts.lowConfidence ? libraryui::withAlphaByte(libraryui::dimText, 0x8C) : libraryui::dimText);
             g.drawText(tag, nameBox.removeFromRight(tagWidth), juce::Justification::centredRight, false);
