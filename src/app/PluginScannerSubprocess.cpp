@@ -1,9 +1,11 @@
 #include "app/PluginScannerSubprocess.h"
 
+#include "hosting/GuardedCreation.h"
 #include "hosting/HostedBusLayout.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace ovra
@@ -67,6 +69,12 @@ juce::String PluginScannerSubprocess::runTrial(juce::AudioPluginFormat& format,
         if (instance == nullptr)
             return error.trim().isNotEmpty() ? error.trim()
                                              : juce::String("the plugin could not be instantiated");
+        // However the trial ends, the instance goes as the program lets go of its own.
+        struct LetGo
+        {
+            std::unique_ptr<juce::AudioPluginInstance>& instance;
+            ~LetGo() { hosted::letGoOfInstance(instance, true, nullptr); }
+        } letGo{instance};
         if (trial.instrument)
             hosted::applyInstrumentBusLayout(*instance);
         else
@@ -99,7 +107,6 @@ juce::String PluginScannerSubprocess::runTrial(juce::AudioPluginFormat& format,
                 delete editor;
             }
         }
-        instance->releaseResources();
         return {};
     }
     catch (const std::exception& e)

@@ -2,24 +2,79 @@
 
 #include "hosting/CreationTrials.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+
 namespace ovra::hosted
 {
-void abandonInstance(std::unique_ptr<juce::AudioPluginInstance>& instance, juce::AudioProcessorListener* listener)
+namespace
+{
+// One more reference to a VST3 instance's component for as long as it lives: released after the
+// instance, it is the component's last. The framework keeps the plug-in's library loaded until
+// shutdown, so the release still finds its code.
+class ComponentReference
+{
+public:
+    explicit ComponentReference(juce::AudioPluginInstance& instance)
+    {
+        struct Finder : juce::ExtensionsVisitor
+        {
+            void visitVST3Client(const VST3Client& client) override
+            {
+                component = client.getIComponentPtr();
+            }
+            Steinberg::FUnknown* component = nullptr;
+        } finder;
+        instance.getExtensions(finder);
+        mComponent = finder.component;
+        if (mComponent != nullptr)
+            mComponent->addRef();
+    }
+    ~ComponentReference()
+    {
+        if (mComponent == nullptr)
+            return;
+        try
+        {
+            mComponent->release();
+        }
+        catch (...)
+        {
+        }
+    }
+    ComponentReference(const ComponentReference&) = delete;
+    ComponentReference& operator=(const ComponentReference&) = delete;
+
+private:
+    Steinberg::FUnknown* mComponent = nullptr;
+};
+} // namespace
+
+void letGoOfInstance(std::unique_ptr<juce::AudioPluginInstance>& instance, bool prepared,
+                     juce::AudioProcessorListener* listener)
 {
     if (instance == nullptr)
         return;
-    instance->removeListener(listener);
-    // The plug-in threw: it is not used again. Destroying it releases what it holds (its module
-    // keeps threads of its own while an instance lives); a plug-in that throws even then is
-    // left alone.
+    if (listener != nullptr)
+        instance->removeListener(listener);
     try
     {
+        if (prepared)
+            instance->releaseResources();
+        const ComponentReference component(*instance);
         instance.reset();
     }
     catch (...)
     {
-        (void) instance.release();
+        (void) instance.release(); // a plug-in that throws while going away is left alone
     }
+}
+
+void abandonInstance(std::unique_ptr<juce::AudioPluginInstance>& instance, juce::AudioProcessorListener* listener)
+{
+    // The plug-in threw: it is not used again. Destroying it releases what it holds (its module
+    // keeps threads of its own while an instance lives); a plug-in that throws even then is
+    // left alone. It is not asked to release its resources first: it already failed once.
+    letGoOfInstance(instance, false, listener);
 }
 
 juce::String describeException(std::exception_ptr error)
@@ -68,7 +123,7 @@ void createInstanceAsyncGuarded(const HostContext& context, const juce::PluginDe
             }
         }
         if (!alive->load())
-            return; // the instance goes with the pointer
+            return letGoOfInstance(instance, false, nullptr); // its owner is gone
         callback(std::move(instance), error);
     };
 

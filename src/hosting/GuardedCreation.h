@@ -27,6 +27,15 @@ void createInstanceAsyncGuarded(const HostContext& context, const juce::PluginDe
                                 const juce::MemoryBlock& state, std::shared_ptr<std::atomic<bool>> alive,
                                 CreationCallback callback);
 
+// Destroys an instance the way a plug-in expects to be let go of: deactivated and its resources
+// released first when it was prepared, then destroyed with the listener removed. A VST3 instance's
+// component is kept referenced until every other interface of it has been let go, so that its last
+// reference goes last (a plug-in that counts its interfaces apart would otherwise be left with a
+// component it refuses to free while its processor is still referenced). An exception from the
+// plug-in leaves the instance alone. Message thread; the instance is empty afterwards.
+void letGoOfInstance(std::unique_ptr<juce::AudioPluginInstance>& instance, bool prepared,
+                     juce::AudioProcessorListener* listener);
+
 // Lets go of an instance whose plug-in threw: the listener is removed and the instance is
 // destroyed (or, when it throws again while destroyed, left alone); it is not used again.
 void abandonInstance(std::unique_ptr<juce::AudioPluginInstance>& instance, juce::AudioProcessorListener* listener);

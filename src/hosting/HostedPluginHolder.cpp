@@ -28,17 +28,7 @@ HostedPluginHolder::~HostedPluginHolder()
     if (mInstance != nullptr)
     {
         announceInstanceEnd();
-        mInstance->removeListener(this);
-        try
-        {
-            if (mPrepared)
-                mInstance->releaseResources();
-            mInstance.reset();
-        }
-        catch (...)
-        {
-            (void) mInstance.release(); // a plug-in that throws while going away is left alone
-        }
+        letGoOfInstance(mInstance, mPrepared, this);
     }
 }
 
@@ -85,7 +75,7 @@ void HostedPluginHolder::onInstanceCreated(std::unique_ptr<juce::AudioPluginInst
 {
     mLoading = false;
     if (isLoaded())
-        return; // the new instance goes with the pointer
+        return letGoOfInstance(instance, false, nullptr); // the one in use stays
 
     mNotFound = false;
     mErrorText.clear();
@@ -100,7 +90,7 @@ void HostedPluginHolder::onInstanceCreated(std::unique_ptr<juce::AudioPluginInst
     try
     {
         if (!adoptInstance(instance))
-            return;
+            return letGoOfInstance(instance, false, nullptr);
     }
     catch (...)
     {
@@ -133,7 +123,9 @@ void HostedPluginHolder::takeInstance(std::unique_ptr<juce::AudioPluginInstance>
     if (mInstance != nullptr)
     {
         announceInstanceEnd();
-        mInstance->removeListener(this);
+        // Its own preparation is not known here (the flag is the new one's): a release of an
+        // instance that is not active does nothing.
+        letGoOfInstance(mInstance, true, this);
     }
     mInstance = std::move(instance);
     mSerial = InstanceEndNotice::nextInstanceSerial();

@@ -46,7 +46,7 @@ public:
     static constexpr int maxWorkers = 4;
     static constexpr const char* offerTitle = "Scan for plugins";
     static constexpr const char* offerMessage =
-        "daw-Ovra has not scanned for VST3 plugins yet.\n\nScan "
+        "Ovra has not scanned for VST3 plugins yet.\n\nScan "
         "now? (You can rescan any time from Settings > Plugins.)";
     static constexpr int stopWaitMs = 20000;
 

@@ -45,21 +45,9 @@ unsigned char foldAscii(unsigned char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-// SQLite's NOCASE comparison: the common length compared with ASCII case folded (a zero byte in
-// the first text ends that part there, as in SQLite), then the shorter first.
-int compareNoCase(const unsigned char* a, uint32_t lengthA, const unsigned char* b, uint32_t lengthB)
+bool isDigit(unsigned char c)
 {
-    const uint32_t common = std::min(lengthA, lengthB);
-    for (uint32_t i = 0; i < common; ++i)
-    {
-        if (a[i] == 0 || foldAscii(a[i]) != foldAscii(b[i]))
-        {
-            if (const int r = static_cast<int>(foldAscii(a[i])) - static_cast<int>(foldAscii(b[i])); r != 0)
-                return r;
-            break;
-        }
-    }
-    return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
+    return c >= '0' && c <= '9';
 }
 
 // Byte by byte, then the shorter first (SQLite's BINARY collation and its order of blobs).
@@ -72,6 +60,63 @@ int compareBytes(const unsigned char* a, uint32_t lengthA, const unsigned char* 
     return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
 }
 } // namespace
+
+int compareNamesNaturally(const unsigned char* a, uint32_t lengthA, const unsigned char* b, uint32_t lengthB)
+{
+    uint32_t i = 0;
+    uint32_t j = 0;
+    while (i < lengthA && j < lengthB)
+    {
+        if (isDigit(a[i]) && isDigit(b[j]))
+        {
+            // Two numbers: by their value (the count of significant digits, then the digits),
+            // then the one written with fewer leading zeros.
+            uint32_t endA = i;
+            uint32_t endB = j;
+            while (endA < lengthA && isDigit(a[endA]))
+                ++endA;
+            while (endB < lengthB && isDigit(b[endB]))
+                ++endB;
+            uint32_t firstA = i;
+            uint32_t firstB = j;
+            while (firstA + 1 < endA && a[firstA] == '0')
+                ++firstA;
+            while (firstB + 1 < endB && b[firstB] == '0')
+                ++firstB;
+            const uint32_t digitsA = endA - firstA;
+            const uint32_t digitsB = endB - firstB;
+            if (digitsA != digitsB)
+                return digitsA < digitsB ? -1 : 1;
+            if (const int r = std::memcmp(a + firstA, b + firstB, digitsA); r != 0)
+                return r < 0 ? -1 : 1;
+            if (endA - i != endB - j)
+                return endA - i < endB - j ? -1 : 1;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const int r = static_cast<int>(foldAscii(a[i])) - static_cast<int>(foldAscii(b[j]));
+        if (r != 0)
+            return r < 0 ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    const bool aLeft = i < lengthA;
+    const bool bLeft = j < lengthB;
+    return aLeft == bLeft ? 0 : (aLeft ? 1 : -1);
+}
+
+bool installNaturalNameOrder(sqlite3* db)
+{
+    if (db == nullptr)
+        return false;
+    const auto compare = [](void*, int lengthA, const void* a, int lengthB, const void* b)
+    {
+        return compareNamesNaturally(static_cast<const unsigned char*>(a), static_cast<uint32_t>(std::max(lengthA, 0)),
+                                     static_cast<const unsigned char*>(b), static_cast<uint32_t>(std::max(lengthB, 0)));
+    };
+    return sqlite3_create_collation_v2(db, naturalNameCollation, SQLITE_UTF8, nullptr, compare, nullptr) == SQLITE_OK;
+}
 
 LibraryRecordOrder::LibraryRecordOrder(LibraryStore::SortField field, bool descending)
     : mField(field)
@@ -132,7 +177,8 @@ void LibraryRecordOrder::addRow(sqlite3_stmt* statement)
         for (uint32_t i = 0; i < 8; ++i)
         {
             const unsigned char c = i < key.name.length ? bytes[i] : 0;
-            if (i < key.name.length && c == 0)
+            // A digit in the first bytes makes the numbers decide, which the bytes alone do not.
+            if (i < key.name.length && (c == 0 || isDigit(c)))
                 key.namePrefixExact = false;
             key.namePrefix = (key.namePrefix << 8) | foldAscii(c);
         }
@@ -187,7 +233,7 @@ int LibraryRecordOrder::compare(const Value& a, const Value& b, bool noCase) con
             const auto* bytesA = reinterpret_cast<const unsigned char*>(mBytes.data()) + a.offset;
             const auto* bytesB = reinterpret_cast<const unsigned char*>(mBytes.data()) + b.offset;
             if (rankA == 2 && noCase)
-                return compareNoCase(bytesA, a.length, bytesB, b.length);
+                return compareNamesNaturally(bytesA, a.length, bytesB, b.length);
             return compareBytes(bytesA, a.length, bytesB, b.length);
         }
     }

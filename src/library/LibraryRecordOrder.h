@@ -1,12 +1,12 @@
 #pragma once
 
-// The order of the browser's lists (analysed rows first, then the sort field, then the name
-// without regard to case, then the id), applied in memory to rows read without ORDER BY. SQLite
+// The order of the browser's lists (analysed rows first, then the sort field, then the name in
+// its natural order, see compareNamesNaturally, then the id), applied in memory to rows read without ORDER BY. SQLite
 // sorts a whole library's records slowly (every comparison unpacks two records, and the records
 // pass through its sorter's files); here each row keeps only its sort columns. Values compare as
 // SQLite compares them in an ORDER BY: storage class first (NULL, numbers, text, blob), numbers
-// by value whatever their class, text byte by byte (with ASCII letters folded under NOCASE, as its
-// NOCASE collation does), blobs byte by byte; so the order is the one the statement's ORDER BY
+// by value whatever their class, text byte by byte (names in their natural order, as the collation
+// installed for them does), blobs byte by byte; so the order is the one the statement's ORDER BY
 // gives, also for values a damaged file holds in the wrong class.
 #include "library/LibraryStore.h"
 
@@ -18,6 +18,16 @@
 
 namespace ovra::library
 {
+// The order of sample names as a person reads them: ASCII letters without regard to case, and
+// a run of digits by the number it writes (bulk_2 before bulk_10; of two equal numbers the one
+// with fewer leading zeros first), every other byte by its value; a name that is the start of
+// another comes first.
+int compareNamesNaturally(const unsigned char* a, uint32_t lengthA, const unsigned char* b, uint32_t lengthB);
+
+// The collation name lists use for names, installed on a connection under naturalNameCollation.
+inline constexpr const char* naturalNameCollation = "OVRA_NATURAL";
+bool installNaturalNameOrder(sqlite3* db);
+
 class LibraryRecordOrder
 {
 public:

@@ -1,6 +1,7 @@
 #include "library/LibraryStore.h"
 
 #include "library/DamagedLibraryFile.h"
+#include "library/LibraryRecordOrder.h"
 #include "library/SharedRowTexts.h"
 #include "library/SqliteStatement.h"
 #include "platform/LogLine.h"
@@ -300,6 +301,7 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
     if (rc != SQLITE_OK)
         return classify(rc);
     sqlite3_busy_timeout(mWriteDb, kBusyTimeoutMs);
+    installNaturalNameOrder(mWriteDb);
     // Until the file has passed its checks, closing must not fold a write-ahead log into it: a
     // damaged library is set aside exactly as it was found.
     sqlite3_db_config(mWriteDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -345,6 +347,8 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
     if (rc != SQLITE_OK)
         return classify(rc);
     sqlite3_busy_timeout(mReadDb, kBusyTimeoutMs);
+    if (!installNaturalNameOrder(mReadDb))
+        return classify(SQLITE_ERROR);
     // The browser's lists read their rows from one index, the look-ups by id rows all over a
     // table whose rows carry their thumbnails: mapped pages spare a copy per page and a system
     // call per read.

@@ -239,10 +239,10 @@ std::vector<LibraryStore::Record> LibraryStore::queryRecords(const Query& query)
             break;
         case SortField::Name:
         default:
-            q.text(descending ? "name COLLATE NOCASE DESC" : "name COLLATE NOCASE ASC");
+            q.text(descending ? "name COLLATE OVRA_NATURAL DESC" : "name COLLATE OVRA_NATURAL ASC");
             break;
     }
-    q.text(", name COLLATE NOCASE ASC, id ASC");
+    q.text(", name COLLATE OVRA_NATURAL ASC, id ASC");
     q.with(" LIMIT ?", query.limit);
     const auto read = readConnection();
     return q.run(read.db);

@@ -125,7 +125,8 @@ void stageEntry(LoadResult& result, const StagingContext& context, const juce::S
             return;
         }
         out.flush();
-        if (out.getStatus().failed())
+        // A write cut short by a full disk sets no error: the staged file is measured.
+        if (out.getStatus().failed() || file.getSize() != static_cast<juce::int64>(encoded.bytes->getSize()))
         {
             result = LoadResult::failure("Could not stage " + name);
             return;
@@ -255,7 +256,18 @@ ContainerWriteResult writeContainerToFile(ProjectBundle& bundle, const juce::Fil
         result.error = "Could not write " + target.getFileName() + ": " + error;
         return result;
     }
+    const auto written = stream->getPosition();
     stream.reset();
+    // A write the system cuts short (a full disk, a quota) sets no error on the stream: the
+    // staged file is measured before it may replace the project.
+    if (const auto landed = sibling.getSize(); landed != written)
+    {
+        sibling.deleteFile();
+        result.ok = false;
+        result.error = "Could not write " + target.getFileName() + ": only " + juce::String(landed) + " of " +
+                       juce::String(written) + " bytes reached the disk (is it full?)";
+        return result;
+    }
 
     // Synced sibling, one rename over the target, synced folder: never a copy.
     if (!platform::replaceWithSibling(sibling, target))

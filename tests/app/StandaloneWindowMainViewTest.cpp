@@ -9,7 +9,12 @@
 #include "project/ProjectFolders.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorWithOwnSettings.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "performance/PerformanceModeManager.h"
+#include "support/ComponentSnapshot.h"
 #include "support/ProgramWindowRig.h"
+#include "support/QueuedMessages.h"
 #include "support/ScriptedShellDialogs.h"
 #include "support/TempFolder.h"
 #include "model/PadManager.h"
@@ -20,6 +25,7 @@
 #include "ui/face/FaceplateComponent.h"
 #include "ui/frontpanel/MainMenusComponent.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/face/PerformanceComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/UiWaits.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -70,6 +76,45 @@ struct WindowWithMainView : ::testing::Test, ovra::test::ProgramWindowRig
     }
 
     juce::String padSample(int pad) { return owner.processor->getPadManager().padParameters(pad).sampleIdSnapshot(); }
+};
+
+// Mouse events through the program window's own peer, in the window's coordinates, as the
+// system delivers them (the test driver of the views would put a window of its own in place).
+class WindowPointer
+{
+public:
+    explicit WindowPointer(juce::Component& window)
+        : mWindow(window)
+    {
+    }
+    void press(juce::Point<int> p)
+    {
+        send(p, {});
+        send(p, juce::ModifierKeys::leftButtonModifier);
+    }
+    void dragTo(juce::Point<int> p) { send(p, juce::ModifierKeys::leftButtonModifier); }
+    void release(juce::Point<int> p) { send(p, {}); }
+    void click(juce::Point<int> p)
+    {
+        press(p);
+        release(p);
+    }
+
+private:
+    void send(juce::Point<int> p, juce::ModifierKeys mods)
+    {
+        auto* peer = mWindow.getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto inPeer = peer->getComponent().getLocalPoint(&mWindow, p);
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer.toFloat(), mods,
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis(), {}, 0);
+        juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
+        ovra::test::deliverQueuedMessages();
+    }
+
+    juce::Component& mWindow;
 };
 } // namespace
 
@@ -286,4 +331,91 @@ TEST_F(WindowWithMainView, TheSampleMenusSampleFromFileOpensTheChooserAndSamples
         5000))
         << "still sounding at " << loudest;
     processor.releaseResources();
+}
+
+// After opening a project, a fader dragged with the mouse through the window: in the mode the
+// panel starts in (faders off) the drag is a performance gesture that nothing saves, so the
+// project keeps its mark and a quit asks nothing; in Mix it sets the level of a pad, which the
+// project saves: one undo step, the project marked changed, the title shows it and a quit asks.
+TEST_F(WindowWithMainView, AFaderDragMarksTheProjectExactlyWhenItChangesWhatIsSaved)
+{
+    auto* view = window->mainView();
+    ASSERT_NE(view, nullptr);
+    const auto file = temp.file("docs/Faders.ovra");
+    ASSERT_TRUE(document().saveAs(file, "Faders").ok);
+    ASSERT_TRUE(waitFor([&] { return !document().isSaving(); }));
+
+    struct Case
+    {
+        const char* what;
+        int mode;
+        bool changesTheProject;
+    };
+    // The quit that goes through comes last: the window stays quitting after it.
+    const Case cases[] = {{"mix", PerformanceModeState::mixMode, true},
+                          {"faders off, as the panel starts", PerformanceModeState::neutralMode, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(document().open(file).ok);
+        ASSERT_TRUE(waitFor([&] { return !document().isLoading(); }));
+        auto& loaded = view->projectLoadDialog();
+        waitFor([&] { return loaded.state().phase == 2; }, 2000);
+        if (loaded.isVisible())
+            loaded.dismiss();
+        ovra::test::deliverQueuedMessages();
+        ASSERT_FALSE(document().isDirty());
+        auto& top = view->faceplate().top();
+        auto& performance = top.performance();
+        auto& manager = top.performanceMode();
+        EXPECT_EQ(manager.getMode(), PerformanceModeState::neutralMode) << "the mode the panel starts in";
+        // The mode button, as a user presses it, until the case's mode is lit.
+        WindowPointer driver(*window);
+        const auto inWindow = [&](juce::Component& c, juce::Point<int> p) { return window->getLocalPoint(&c, p); };
+        for (int presses = 0; manager.getMode() != c.mode && presses < 4; ++presses)
+            driver.click(inWindow(performance.modeButton(), performance.modeButton().getLocalBounds().getCentre()));
+        ASSERT_EQ(manager.getMode(), c.mode);
+        ASSERT_FALSE(document().isDirty()) << "choosing a mode changes nothing saved";
+
+        auto& fader = performance.fader(0);
+        auto& history = owner.processor->getEditHistory().getUndoManager();
+        const int stepsBefore = history.getUndoDescriptions().size();
+        const float volumeBefore = owner.processor->getPadManager().padParameters(0).mirror().getFloat(
+            ovra::PadMirrorField::volume);
+        const double valueBefore = fader.getValue();
+        const auto cap = inWindow(fader, fader.capBounds().getCentre().roundToInt());
+        driver.press(cap);
+        for (int dy = 10; dy <= 60; dy += 10)
+            driver.dragTo(cap.translated(0, dy));
+        driver.release(cap.translated(0, 60));
+        ovra::test::deliverQueuedMessages();
+        EXPECT_LT(fader.getValue(), valueBefore) << "the fader follows the pointer in every mode";
+
+        const float volumeAfter = owner.processor->getPadManager().padParameters(0).mirror().getFloat(
+            ovra::PadMirrorField::volume);
+        EXPECT_EQ(volumeAfter != volumeBefore, c.changesTheProject);
+        EXPECT_EQ(history.getUndoDescriptions().size(), stepsBefore + (c.changesTheProject ? 1 : 0));
+        EXPECT_EQ(document().isDirty(), c.changesTheProject);
+        EXPECT_EQ(window->getName().contains("*"), c.changesTheProject) << window->getName();
+
+        const auto boxes = dialogs->shown.size();
+        int quits = 0;
+        window->quitApplication = [&quits] { ++quits; };
+        window->requestQuit();
+        ovra::test::deliverQueuedMessages();
+        if (c.changesTheProject)
+        {
+            ASSERT_EQ(dialogs->shown.size(), boxes + 1) << "a quit asks about the change";
+            EXPECT_EQ(dialogs->last()->title, "Unsaved changes");
+            EXPECT_EQ(quits, 0);
+            dialogs->answer(2); // Cancel: the program stays
+        }
+        else
+        {
+            EXPECT_EQ(dialogs->shown.size(), boxes) << "nothing to lose, nothing to ask";
+            EXPECT_EQ(quits, 1);
+        }
+        window->quitApplication = [] {};
+        manager.setFaderMode(PerformanceModeState::neutralMode);
+    }
 }

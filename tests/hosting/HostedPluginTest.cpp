@@ -15,6 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ids = ovra::ids;
 
@@ -123,6 +128,26 @@ struct HostedPlugins : ::testing::Test
     ovra::test::TempFolder folder;
     ovra::PluginSettings settings;
 };
+
+// What the process writes to its standard error (the descriptor, as a plug-in's C code writes
+// it) while the action runs.
+juce::String standardErrorWhile(const std::function<void()>& action)
+{
+    const ovra::test::TempFolder capture;
+    const auto file = capture.file("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int sink = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (saved < 0 || sink < 0)
+        return "could not capture the standard error";
+    ::dup2(sink, STDERR_FILENO);
+    ::close(sink);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    return file.loadFileAsString();
+}
 
 juce::AudioBuffer<float> sine(int samples, float amplitude)
 {
@@ -389,6 +414,32 @@ TEST_F(HostedPlugins, ASystemEffectRunsTenSecondsOfNoiseAndKeepsItsState)
     ASSERT_TRUE(settle(*again, 60.0));
     ASSERT_TRUE(again->isLoaded());
     EXPECT_EQ(again->getStateBlob(), saved);
+}
+
+// Removing a peer's effect lets go of it as the plug-in expects: deactivated, released, and its
+// component last, so the plug-in frees everything and has nothing to complain about. What it
+// prints to the standard error while the effect goes is read back.
+TEST_F(HostedPlugins, ASystemEffectRemovedLeavesNothingItCannotFree)
+{
+    const juce::File bundle("/usr/lib/vst3/ZamComp.vst3");
+    if (!bundle.exists())
+        GTEST_SKIP() << "zam-plugins is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+#endif
+    enableTrials(30000);
+    const auto description = know(bundle);
+    ASSERT_TRUE(description.fileOrIdentifier.isNotEmpty());
+    auto effect = loadEffect(slotFor(description));
+    ASSERT_TRUE(settle(*effect, 60.0));
+    ASSERT_TRUE(effect->isLoaded()) << effect->getErrorText();
+    juce::AudioBuffer<float> buffer(2, block);
+    buffer.clear();
+    effect->process(buffer, block, nullptr, nullptr);
+
+    const auto printed = standardErrorWhile([&] { effect.reset(); });
+    EXPECT_FALSE(printed.contains("still active")) << printed;
+    EXPECT_FALSE(printed.contains("warning")) << printed;
 }
 
 // A damaged state text never allocates what it announces; the plug-in starts from its own

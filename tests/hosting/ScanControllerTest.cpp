@@ -83,8 +83,9 @@ TEST(ScanControllerWorkers, HalfTheProcessorsAtLeastOneAtMostFour)
 TEST(ScanControllerOffer, NamesTheOneFormatHostedHere)
 {
     const juce::String message(ScanController::offerMessage);
-    EXPECT_TRUE(message.startsWith("daw-Ovra has not scanned for VST3 plugins yet.")) << message;
+    EXPECT_TRUE(message.startsWith("Ovra has not scanned for VST3 plugins yet.")) << message;
     EXPECT_FALSE(message.contains("Audio Unit"));
+    EXPECT_FALSE(message.contains("daw-")) << "the settings folder's name is no name for the program";
 }
 
 TEST_F(Scans, OutsideTheStandaloneApplicationNothingStarts)

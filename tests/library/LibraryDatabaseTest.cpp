@@ -1,6 +1,8 @@
 // The library database file: where it lives, its schema, its versions and upgrades.
 #include "LibraryTestSupport.h"
 
+#include "library/LibraryRecordOrder.h"
+
 #include "platform/SettingsFolder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -322,10 +324,11 @@ TEST(LibraryDatabase, AVersionThreeLibraryGainsTheBrowseIndexInPlaceAndKeepsEver
     EXPECT_EQ(namedIndexesOf(db), kNamedIndexes);
     EXPECT_EQ(db.scalar("PRAGMA integrity_check"), "ok");
 
-    // What the list holds is what the table says, in the list's order.
+    // What the list holds is what the table says, in the list's order (names as they read).
+    ASSERT_TRUE(ovra::library::installNaturalNameOrder(db.handle()));
     const auto expected = db.column(
         "SELECT id FROM samples WHERE analysis_status <> 'duplicate' AND (name LIKE '%kick%' OR tags LIKE "
-        "'%kick%') AND bpm BETWEEN 90 AND 140 ORDER BY analysis_status <> 'done', bpm, name COLLATE NOCASE, id");
+        "'%kick%') AND bpm BETWEEN 90 AND 140 ORDER BY analysis_status <> 'done', bpm, name COLLATE OVRA_NATURAL, id");
     ASSERT_GT(expected.size(), 100u);
     ASSERT_EQ(listed.size(), expected.size());
     for (size_t i = 0; i < listed.size(); ++i)

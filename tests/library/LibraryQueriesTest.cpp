@@ -1,9 +1,14 @@
 // The browser's reads: filters, sort orders, match candidates and folder labels.
 #include "LibraryTestSupport.h"
 
+#include "library/LibraryRecordOrder.h"
+
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace ovra;
 using namespace ovra::library;
@@ -231,6 +236,26 @@ TEST(LibraryLikePattern, EscapesTheEscapeFirstThenTheWildcards)
     EXPECT_EQ(escapeLikePattern("plain"), "plain");
 }
 
+// Names as they read: numbers by their value, letters without regard to case.
+TEST(LibraryNaturalNames, NumbersSortByTheirValueAndLettersWithoutCase)
+{
+    const std::vector<std::string> ordered = {"", "a", "A1", "a2", "a02", "a10", "a100", "B", "bulk_1", "Bulk_2",
+                                              "bulk_10", "bulk_100", "kick 1.wav", "kick 01.wav", "kick 001",
+                                              "kick 9 b", "kick 10", "snare"};
+    for (size_t i = 0; i < ordered.size(); ++i)
+        for (size_t j = 0; j < ordered.size(); ++j)
+        {
+            const auto& a = ordered[i];
+            const auto& b = ordered[j];
+            const int r = ovra::library::compareNamesNaturally(reinterpret_cast<const unsigned char*>(a.data()),
+                                                               static_cast<uint32_t>(a.size()),
+                                                               reinterpret_cast<const unsigned char*>(b.data()),
+                                                               static_cast<uint32_t>(b.size()));
+            EXPECT_EQ(r < 0, i < j) << "\"" << a << "\" vs \"" << b << "\"";
+            EXPECT_EQ(r == 0, i == j) << "\"" << a << "\" vs \"" << b << "\"";
+        }
+}
+
 // A whole list is sorted in memory, a limited one by SQLite: both give the order of the list's
 // ORDER BY, read here from the file through a connection of its own, for every sort field and
 // direction, over names that tie without regard to case, share their first eight bytes, hold
@@ -265,14 +290,18 @@ TEST_F(LibraryQueries, EverySortOrderIsTheOrderSqliteGivesWhateverTheColumnsHold
                          "('/s/blob.wav', x'6b69', 'done', 5), ('/s/num.wav', 12, 'done', 5), "
                          "('/s/status.wav', 'x.wav', x'646f6e65', 5), ('/s/dup.wav', 'd.wav', 'duplicate', 5)"));
 
+    // Names in their natural order, the collation the store installs on its connections.
+    ASSERT_TRUE(ovra::library::installNaturalNameOrder(raw.handle()));
     const char* const orders[][2] = {
-        {"name COLLATE NOCASE ASC, name COLLATE NOCASE ASC", "name COLLATE NOCASE DESC, name COLLATE NOCASE ASC"},
-        {"created_at ASC, name COLLATE NOCASE ASC", "created_at DESC, name COLLATE NOCASE ASC"},
-        {"(bpm IS NULL) ASC, bpm ASC, name COLLATE NOCASE ASC", "(bpm IS NULL) ASC, bpm DESC, name COLLATE NOCASE ASC"},
-        {"(key_pc IS NULL) ASC, key_pc ASC, key_mode ASC, name COLLATE NOCASE ASC",
-         "(key_pc IS NULL) ASC, key_pc DESC, key_mode DESC, name COLLATE NOCASE ASC"},
-        {"(duration_seconds IS NULL) ASC, duration_seconds ASC, name COLLATE NOCASE ASC",
-         "(duration_seconds IS NULL) ASC, duration_seconds DESC, name COLLATE NOCASE ASC"},
+        {"name COLLATE OVRA_NATURAL ASC, name COLLATE OVRA_NATURAL ASC",
+         "name COLLATE OVRA_NATURAL DESC, name COLLATE OVRA_NATURAL ASC"},
+        {"created_at ASC, name COLLATE OVRA_NATURAL ASC", "created_at DESC, name COLLATE OVRA_NATURAL ASC"},
+        {"(bpm IS NULL) ASC, bpm ASC, name COLLATE OVRA_NATURAL ASC",
+         "(bpm IS NULL) ASC, bpm DESC, name COLLATE OVRA_NATURAL ASC"},
+        {"(key_pc IS NULL) ASC, key_pc ASC, key_mode ASC, name COLLATE OVRA_NATURAL ASC",
+         "(key_pc IS NULL) ASC, key_pc DESC, key_mode DESC, name COLLATE OVRA_NATURAL ASC"},
+        {"(duration_seconds IS NULL) ASC, duration_seconds ASC, name COLLATE OVRA_NATURAL ASC",
+         "(duration_seconds IS NULL) ASC, duration_seconds DESC, name COLLATE OVRA_NATURAL ASC"},
     };
     for (int field = 0; field < 5; ++field)
         for (const bool descending : {false, true})

@@ -126,33 +126,46 @@ TEST(ContainerWriter, FailedSavesLeaveTheOldFileAndNothingElse)
 }
 
 // The file system refuses to grow the temporary file past a limit (RLIMIT_FSIZE makes
-// writes fail as a full disk does); the save fails and the old file stays.
+// writes fail as a full disk does); the save fails and the old file stays. A large project
+// meets the limit on a later write, which fails; a small one in its one and only write, which
+// the system cuts short without an error.
 TEST(ContainerWriter, FullDiskLeavesTheOldFile)
 {
-    const PrivateTempDirectory privateTemp;
-    test::TempFolder folder;
-    const auto target = savedOldProject(folder, "song.ovra");
-    const auto old = test::fileBytes(target);
-    const auto before = stagingFolders();
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
+    struct Case
     {
-        ::alarm(60); // never outlive a stuck test
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{200000, 200000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        auto bundle = testBundle(8, 20000); // about 1 MB of audio
-        const auto result = writeContainerToFile(bundle, target, nullptr, nullptr, true);
-        _exit(result.ok ? 1 : (result.error.startsWith("Could not") ? 0 : 2));
+        int pads;
+        int frames;
+        rlim_t limit;
+    };
+    const Case cases[] = {{8, 20000, 200000}, {0, 0, 256}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.limit);
+        const PrivateTempDirectory privateTemp;
+        test::TempFolder folder;
+        const auto target = savedOldProject(folder, "song.ovra");
+        const auto old = test::fileBytes(target);
+        const auto before = stagingFolders();
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::alarm(60); // never outlive a stuck test
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            auto bundle = testBundle(c.pads, c.frames); // about 1 MB of audio, or none
+            const auto result = writeContainerToFile(bundle, target, nullptr, nullptr, true);
+            _exit(result.ok ? 1 : (result.error.startsWith("Could not") ? 0 : 2));
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(test::fileBytes(target), old);
+        expectNoLeftovers(target, before);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(test::fileBytes(target), old);
-    expectNoLeftovers(target, before);
 }
 
 // A save killed at any moment leaves the old file or the new one, never a broken file.

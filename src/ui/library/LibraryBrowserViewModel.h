@@ -111,6 +111,9 @@ public:
 
     static std::vector<FolderNode> buildFolderTree(const std::vector<juce::String>& tags);
     static RowTexts formatRowTexts(const LibraryStore::Record& record);
+    // The type tag a row shows after the name: the class, "?" added when its confidence is low;
+    // empty without a class.
+    static juce::String classTagText(const RowTexts& texts);
 
     // Filters and sort. Each setter stores its value and rebuilds only when it changes.
     void setSearchText(const juce::String& text);

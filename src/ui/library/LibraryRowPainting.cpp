@@ -220,32 +220,34 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
     g.setColour(libraryui::dimText);
     g.drawText(texts.duration, juce::Rectangle<int>(width - 82, 0, 38, height), juce::Justification::centred, false);
 
-    juce::String keyText = texts.key;
+    // The key column holds keys only; the sound's type ("kick") is a tag at the end of the name.
     auto keyColour = libraryui::dimText;
-    if (texts.key == "-")
-    {
-        keyText = texts.className.isNotEmpty() ? texts.className : juce::String("-");
-    }
-    else if (const auto colour = parseKeyName(texts.key); colour.getAlpha() != 0)
-    {
+    if (const auto colour = parseKeyName(texts.key); texts.key != "-" && colour.getAlpha() != 0)
         keyColour = colour;
-    }
-    if (texts.lowConfidence)
-    {
-        keyText << "?";
-        keyColour = libraryui::withAlphaByte(keyColour, 0x8C);
-    }
     g.setColour(keyColour);
-    g.drawText(keyText, juce::Rectangle<int>(width - 114, 0, 32, height), juce::Justification::centred, false);
+    g.drawText(texts.key, juce::Rectangle<int>(width - 114, 0, 32, height), juce::Justification::centred, false);
 
     g.setColour(libraryui::dimText);
     g.drawText(texts.bpm, juce::Rectangle<int>(width - 146, 0, 32, height), juce::Justification::centred, false);
 
+    auto nameBox = juce::Rectangle<int>(22, 0, std::max(width, 171) - 171, height);
+    if (const auto tag = library::LibraryBrowserViewModel::classTagText(texts); tag.isNotEmpty())
+    {
+        g.setFont(libraryui::regularFont(12.0f));
+        const int tagWidth = juce::roundToInt(std::ceil(libraryui::regularFont(12.0f).getStringWidthFloat(tag))) + 2;
+        // The name comes first: the tag stands only where the whole name fits beside it.
+        const float nameWidth = libraryui::regularFont(14.0f).getStringWidthFloat(texts.name);
+        if (static_cast<float>(tagWidth + 6) + nameWidth <= static_cast<float>(nameBox.getWidth()))
+        {
+            g.setColour(texts.lowConfidence ? libraryui::withAlphaByte(libraryui::dimText, 0x8C) : libraryui::dimText);
+            g.drawText(tag, nameBox.removeFromRight(tagWidth), juce::Justification::centredRight, false);
+            nameBox.removeFromRight(6);
+        }
+    }
     g.setFont(libraryui::regularFont(14.0f));
     g.setColour(record.present == 0   ? libraryui::withAlphaByte(libraryui::dimText, 0xB2)
                 : texts.analysisPending ? libraryui::dimText
                                         : libraryui::text);
-    g.drawText(texts.name, juce::Rectangle<int>(22, 0, std::max(width, 171) - 171, height),
-               juce::Justification::centredLeft, true);
+    g.drawText(texts.name, nameBox, juce::Justification::centredLeft, true);
 }
 } // namespace ovra

@@ -28,6 +28,14 @@ juce::String durationText(const std::optional<double>& seconds)
 {
     if (!seconds)
         return "-";
+    // Below a minute a length reads in seconds with one decimal: a one-shot is a fraction of a
+    // second, which whole seconds would all show as 0:00.
+    if (*seconds < 59.95 && roundedWhole(*seconds))
+    {
+        const auto tenths = roundedWhole(std::max(*seconds, 0.0) * 10.0);
+        if (tenths)
+            return juce::String(*tenths / 10) + "." + juce::String(*tenths % 10) + "s";
+    }
     const auto total = roundedWhole(*seconds);
     if (!total)
         return "-";
@@ -53,5 +61,12 @@ LibraryBrowserViewModel::RowTexts LibraryBrowserViewModel::formatRowTexts(const 
     texts.className = record.sampleClass.value_or(juce::String());
     texts.lowConfidence = record.classConfidence && *record.classConfidence < 0.35;
     return texts;
+}
+
+juce::String LibraryBrowserViewModel::classTagText(const RowTexts& texts)
+{
+    if (texts.className.isEmpty())
+        return {};
+    return texts.lowConfidence ? texts.className + "?" : texts.className;
 }
 } // namespace ovra::library

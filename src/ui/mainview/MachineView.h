@@ -469,6 +469,8 @@ private:
     void runImportAfterDialogShows(int kind, const juce::String& name, std::function<void()> import);
     void markProjectSettings();
     void reportSaveFailure(const juce::String& message);
+    // A failed save told in a box the user dismisses, with the whole reason.
+    void tellSaveFailure(const juce::String& reason);
     void confirmOverwriteThen(const juce::String& name, std::function<void()> replace);
     void lcdLines(const juce::StringArray& lines, int ms);
     using ExportWriter = std::function<ovra::LoadResult(ovra::project::ProjectDocument&, const juce::File&)>;

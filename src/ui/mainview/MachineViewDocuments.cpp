@@ -66,10 +66,11 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
                       if (document.getFile() == juce::File())
                           return safe->lcdLines({"Name project first", failure}, 2500);
                       safe->mAfterSaveAction = startFresh;
-                      if (!document.saveTo(document.getFile()).ok)
+                      if (const auto saved = document.saveTo(document.getFile()); !saved.ok)
                       {
                           safe->mAfterSaveAction = nullptr;
                           safe->lcdLines({"Save failed", failure}, 2500);
+                          safe->tellSaveFailure(saved.error);
                       }
                   });
 }
@@ -190,6 +191,8 @@ void MachineView::saveFinished(const ovra::LoadResult& result)
     mSaveNameOverride.clear();
     if (auto* panel = programmingPanel())
         panel->onProjectSaveFinished(result.ok, result.ok ? name : result.error);
+    if (!result.ok)
+        tellSaveFailure(result.error);
     if (!mAfterSaveAction)
         return;
     auto action = std::move(mAfterSaveAction);

@@ -32,6 +32,23 @@ void MachineView::reportSaveFailure(const juce::String& message)
     ovra::util::logLine("Document", "save refused: " + message);
     if (auto* panel = programmingPanel())
         panel->onProjectSaveFinished(false, message);
+    tellSaveFailure(message);
+}
+
+void MachineView::tellSaveFailure(const juce::String& reason)
+{
+    // The LCD's two lines are cut at its width and go after a few seconds: the whole reason
+    // stays in a box until the user has read it. What was saved before is untouched (a save
+    // writes a new file and replaces the old one only when it is whole).
+    const auto text = reason.replace("\n", " ").trim();
+    mDialogs->showMessage(ovra::ShellDialogs::Icon::warning, "Save failed",
+                          "The project was not saved.\n\n" +
+                              (text.isEmpty() ? juce::String("No reason was given.") : text),
+                          this, [safe = juce::WeakReference<MachineView>(this)]
+                          {
+                              if (safe != nullptr)
+                                  safe->grabFocusIfShowing();
+                          });
 }
 
 void MachineView::runWhenAutosaveIdle(std::function<void()> action)

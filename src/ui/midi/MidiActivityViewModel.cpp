@@ -213,7 +213,7 @@ juce::String MidiActivityViewModel::statusLine() const
                                        [](const MidiDeviceManager::DeviceRecord& record)
                                        { return record.slot >= 1 && record.enabled; });
     return connected ? "Connected, but nothing has arrived yet - check the device is sending, and on which channel."
-                     : "No MIDI input device is connected.";
+                     : "No MIDI device is connected (\"Host\" is this app's own input, not a device).";
 }
 
 void MidiActivityViewModel::addListener(Listener* listener)

@@ -186,8 +186,9 @@ void MidiSettingsPanel::buildDeviceRows()
     {
         if (row.slot != mSelectedSlot)
             continue;
-        status = "Slot " + juce::String(row.slot) + (row.isHost ? " (this app's host input)" : "") + " - " +
-                 (row.connected ? "connected" : "not connected");
+        // The host input is no device: it is always there, and never "connected".
+        status = row.isHost ? "Slot " + juce::String(row.slot) + " - this app's own input from its host, not a device"
+                            : "Slot " + juce::String(row.slot) + " - " + (row.connected ? "connected" : "not connected");
         break;
     }
     mSlotStatus->setText(status, juce::dontSendNotification);

@@ -170,7 +170,10 @@ RouteRowComponent::RouteRowComponent(const Row& row, bool thruAvailable, RouteCa
         mPadChoice.addItem(padDisplayName(pad), pad + 2);
     mPadChoice.setSelectedId(isValidPadNumber(mRow.instrumentPad) ? mRow.instrumentPad + 2 : 1,
                              juce::dontSendNotification);
+    // Only an Instrument route has a target pad: elsewhere the choice is not shown at all (a
+    // disabled box beside the Thru switches read as a Thru setting that could not be changed).
     mPadChoice.setEnabled(mRow.kind == RouteKind::instrument);
+    mPadChoice.setVisible(mRow.kind == RouteKind::instrument);
     styleComboBox(mPadChoice);
     mPadChoice.setComponentID("settings.midi.route.target-pad");
     mPadChoice.onChange = [this]
@@ -180,7 +183,7 @@ RouteRowComponent::RouteRowComponent(const Row& row, bool thruAvailable, RouteCa
         const int id = mPadChoice.getSelectedId();
         mOnPadChange(mRow.channel, id < 2 ? -1 : id - 2);
     };
-    addAndMakeVisible(mPadChoice);
+    addChildComponent(mPadChoice);
 
     for (int i = 0; i < 3; ++i)
     {
@@ -226,7 +229,8 @@ void RouteRowComponent::resized()
         (*it)->setBounds(right, 2, width, h);
         r -= width;
     }
-    const int slot = std::min(r, 68);
+    // Wide enough for "None" and every pad name beside the box's arrow.
+    const int slot = std::min(r, padSlotWidth);
     right -= slot;
     mPadChoice.setBounds(right + 4, 2, std::max(0, slot - 8), h);
     r -= slot;

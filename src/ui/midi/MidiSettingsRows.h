@@ -78,6 +78,9 @@ public:
         std::function<void(int channel, RouteKind kind, uint8_t thruMask, bool kindChanged)>;
     using PadCallback = std::function<void(int channel, int pad)>;
 
+    // The room of the target pad choice, its arrow and margins included.
+    static constexpr int padSlotWidth = 96;
+
     RouteRowComponent(const Row& row, bool thruAvailable, RouteCallback onRouteChange,
                       PadCallback onPadChange);
 

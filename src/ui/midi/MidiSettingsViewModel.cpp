@@ -163,10 +163,17 @@ bool MidiSettingsViewModel::hasUserMapFile(const juce::String& device) const
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::saveMappingFile(const juce::String& device)
 {
     auto& store = mProcessor.getMidiMappingStore();
+    // An empty mapping is saved too (it stands in for a built-in one), but never silently.
+    const auto profile = store.profileForDevice(device);
+    const bool empty = profile.bindings.empty() && profile.routes.empty();
     if (!store.saveUserMap(device))
         return {false, couldNotWrite(device)};
     notifyListeners();
-    return {true, "Saved to " + store.fileForDevice(device).getFileName() + "."};
+    const auto file = store.fileForDevice(device).getFileName();
+    if (empty)
+        return {true, "Saved an empty mapping to " + file + ": no control is mapped and no channel is routed for " +
+                          quotedDevice(device) + "."};
+    return {true, "Saved to " + file + "."};
 }
 
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::loadMappingFile(const juce::String& device)

@@ -59,6 +59,7 @@ const std::map<juce::String, juce::String>& labelTable()
         {"midiTriggerMode", "Pad Mapping"},
         {"midiOutputPadMapping", "MIDI Out Pad Mapping"},
         {"midiClockSyncSource", "Clock Sync Source"},
+        {"midiClockSendEnabled", "Send MIDI Clock"},
         {"reverseCrossfader", "Reverse Crossfader"},
         {"autoPreviewOnSelect", "Auto-Preview on Select"},
         {"previewGain", "Preview Volume"},

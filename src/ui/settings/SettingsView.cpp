@@ -20,6 +20,8 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <cmath>
+
 namespace ovra
 {
 namespace
@@ -347,6 +349,26 @@ juce::Rectangle<int> SettingsView::badgeArea() const
     return settingsframe::badgeArea(mHelpButton.getBounds(), badgeTextWidth());
 }
 
+juce::String SettingsView::badgeCaption(float titleEnd) const
+{
+    const auto room = static_cast<float>(badgeArea().getX() - 12) - (titleEnd + 24.0f);
+    for (const auto* text : {"The open project's own engine and click settings are in use",
+                             "The open project's engine settings are in use", "Project settings in use"})
+        if (settingsFont(13.0f).getStringWidthFloat(text) <= room)
+            return text;
+    return {};
+}
+
+juce::Rectangle<int> SettingsView::badgeCaptionArea(float titleEnd) const
+{
+    const auto text = badgeCaption(titleEnd);
+    if (text.isEmpty())
+        return {};
+    const int width = juce::roundToInt(std::ceil(settingsFont(13.0f).getStringWidthFloat(text)));
+    const auto badge = badgeArea();
+    return {badge.getX() - 12 - width, badge.getY(), width, badge.getHeight()};
+}
+
 //==============================================================================
 void SettingsView::paint(juce::Graphics& g)
 {
@@ -359,8 +381,9 @@ void SettingsView::paint(juce::Graphics& g)
     g.setColour(juce::Colour(settingsAccentColour));
     g.fillRect(0, header - juce::jmin(h, 2), w, juce::jmin(h, 2));
 
-    drawSettingsHeading(g, "Settings", juce::Colour(settingsTextColour),
-                        juce::Rectangle<int>(16, 0, juce::jmax(0, w - 84), header).toFloat(), 22.0f);
+    const float titleEnd = drawSettingsHeading(g, "Settings", juce::Colour(settingsTextColour),
+                                               juce::Rectangle<int>(16, 0, juce::jmax(0, w - 84), header).toFloat(),
+                                               22.0f);
 
     const auto close = mCloseArea.toFloat();
     const auto inset = 0.32f * close.getWidth();
@@ -378,6 +401,13 @@ void SettingsView::paint(juce::Graphics& g)
         g.setColour(juce::Colour(settingsHighlightColour));
         g.setFont(settingsFont(12.0f));
         g.drawText(badgeText, badge, juce::Justification::centred, false);
+        // What the badge stands for, beside it, in the longest wording the header has room for.
+        if (const auto area = badgeCaptionArea(titleEnd); !area.isEmpty())
+        {
+            g.setColour(juce::Colour(settingsTextColour));
+            g.setFont(settingsFont(13.0f));
+            g.drawText(badgeCaption(titleEnd), area.expanded(2, 0), juce::Justification::centredRight, false);
+        }
     }
 
     const auto entries = tabEntries(isStandalone());
@@ -482,6 +512,8 @@ help::HelpTarget SettingsView::helpTargetAt(juce::Point<int> point) const
         return {"view.close", mCloseArea};
     if (mProjectOverrideShown && badgeArea().contains(point))
         return {"settings.from-project", badgeArea()};
+    if (const auto caption = badgeCaptionArea(titleEnd()); mProjectOverrideShown && caption.contains(point))
+        return {"settings.from-project", caption};
     const auto entries = tabEntries(isStandalone());
     for (size_t i = 0; i < mTabAreas.size() && i < entries.size(); ++i)
         if (mTabAreas[i].contains(point))

@@ -4,6 +4,7 @@
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/settings/SettingsFrameLayout.h"
+#include "ui/settings/SettingsHeadings.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -132,6 +133,11 @@ public:
     const std::vector<juce::Rectangle<int>>& tabAreas() const noexcept { return mTabAreas; }
     juce::Rectangle<int> closeArea() const noexcept { return mCloseArea; }
     juce::Rectangle<int> badgeArea() const;
+    // The words beside the badge that say what it means, for a title ending at titleEnd (empty
+    // when the header has no room), and where they stand.
+    juce::String badgeCaption(float titleEnd) const;
+    juce::Rectangle<int> badgeCaptionArea(float titleEnd) const;
+    float titleEnd() const { return 16.0f + settingsHeadingWidth("Settings", 22.0f); }
     help::HelpToggleButton& helpButton() noexcept { return mHelpButton; }
     juce::Viewport& viewport() noexcept { return mViewport; }
     juce::Component& pageContent() noexcept { return mPageContent; }

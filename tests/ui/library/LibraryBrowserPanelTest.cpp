@@ -11,6 +11,7 @@
 #include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
+#include "LibraryBrowserRig.h"
 #include "LibraryPanelRig.h"
 
 #include <gtest/gtest.h>
@@ -428,3 +429,53 @@ TEST(LibraryFilterFields, NumberFieldsReadOneNumberAndFormatWithoutTrailingZeros
     EXPECT_EQ(ovra::library::formatNumber(98.6), "98.6");
 }
 } // namespace
+
+// The rows as a user reads them: the key column holds keys only (a dash without one), the
+// sound's type stands as a tag after the name, a short sound's length reads in seconds, and
+// names sort by their numbers as they read (bulk_2 before bulk_10). Read from the model and
+// from what is drawn.
+TEST_F(LibraryPanel, RowsShowKeysOnlyShortLengthsInSecondsAndNamesInReadingOrder)
+{
+    for (const char* name : {"bulk_10.wav", "bulk_2.wav", "bulk_100.wav", "bulk_1.wav"})
+        ovra::test::addLibrarySample(rig.store(), {.name = name, .duration = 0.4,
+                                                    .sampleClass = juce::String("kick"), .classConfidence = 0.9});
+    ovra::test::addLibrarySample(rig.store(), {.name = "bulk_3 tone.wav", .keyPc = 9, .keyMode = 1, .tonal = 1,
+                                                .duration = 0.4});
+    auto& view = rig.open(420, 900);
+    rig.openNode("All Samples");
+    std::vector<juce::String> names;
+    std::vector<int> rows;
+    const auto& model = view.viewModel().rows();
+    for (size_t i = 0; i < model.size(); ++i)
+        if (model[i].kind == ovra::library::LibraryBrowserViewModel::RowKind::Sample)
+        {
+            names.push_back(model[i].record.name);
+            rows.push_back(static_cast<int>(i));
+            EXPECT_EQ(ovra::library::LibraryBrowserViewModel::formatRowTexts(model[i].record).duration, "0.4s");
+        }
+    EXPECT_EQ(names, (std::vector<juce::String>{"bulk_1.wav", "bulk_2.wav", "bulk_3 tone.wav", "bulk_10.wav",
+                                                "bulk_100.wav"}));
+    ASSERT_EQ(rows.size(), 5u);
+
+    const auto image = ComponentSnapshot::renderAndWrite(view, "library-rows-keys-and-tags");
+    auto& list = view.list();
+    const int w = list.getVisibleRowWidth();
+    // Ink in a box of a row (in the row's coordinates): pixels far from the row's own ground.
+    const auto ink = [&](int row, juce::Rectangle<int> box)
+    {
+        const auto rowArea = list.getRowPosition(row, true);
+        const auto inView = view.getLocalArea(&list, box.translated(rowArea.getX(), rowArea.getY()));
+        const auto ground = image.getPixelAt(inView.getX(), inView.getY() + 2);
+        return ComponentSnapshot::countDiffering(image, inView.withTrimmedTop(3).withTrimmedBottom(3), ground, 40);
+    };
+    const int h = list.getRowHeight();
+    const juce::Rectangle<int> keyBox(w - 114, 0, 32, h);
+    const juce::Rectangle<int> nameEnd(22 + (w - 171) - 34, 0, 34, h);
+    const int kick = rows[0];
+    const int tonal = rows[2];
+    const int dash = ink(kick, keyBox);
+    EXPECT_GT(dash, 0) << "a dash";
+    EXPECT_GT(ink(tonal, keyBox), 2 * dash) << "the key";
+    EXPECT_GT(ink(kick, nameEnd), 3 * dash) << "the type's tag after the name, more ink than a dash";
+    EXPECT_EQ(ink(tonal, nameEnd), 0) << "no type, no tag";
+}

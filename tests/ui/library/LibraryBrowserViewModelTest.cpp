@@ -237,10 +237,15 @@ TEST(LibraryBrowserViewModel, RowTextsRoundHalvesToEvenAndShowADashForDamagedNum
     const TextCase cases[] = {
         {"119.5", recordWith(119.5, {}), "120", "-", "-", false},
         {"120.5", recordWith(120.5, {}), "120", "-", "-", false},
-        {"59.6 s", recordWith({}, 59.6), "-", "-", "1:00", false},
+        // Below a minute, seconds with one decimal; from a minute on, minutes and seconds.
+        {"0.4 s", recordWith({}, 0.4), "-", "-", "0.4s", false},
+        {"0.04 s", recordWith({}, 0.04), "-", "-", "0.0s", false},
+        {"12.25 s", recordWith({}, 12.25), "-", "-", "12.2s", false},
+        {"59.6 s", recordWith({}, 59.6), "-", "-", "59.6s", false},
+        {"59.96 s", recordWith({}, 59.96), "-", "-", "1:00", false},
         {"61 s", recordWith({}, 61.0), "-", "-", "1:01", false},
         {"605 s", recordWith({}, 605.0), "-", "-", "10:05", false},
-        {"negative length", recordWith({}, -3.0), "-", "-", "0:00", false},
+        {"negative length", recordWith({}, -3.0), "-", "-", "0.0s", false},
         {"A minor", recordWith({}, {}, 9, 1, 1), "-", "Am", "-", false},
         {"A, not tonal", recordWith({}, {}, 9, 1, 0), "-", "-", "-", false},
         {"A, no mode", recordWith({}, {}, 9, {}, 1), "-", "A", "-", false},

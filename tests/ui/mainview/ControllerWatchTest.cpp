@@ -270,7 +270,9 @@ TEST(ControllerWatch, TwoUnitsOfOneNameAreOneEntryOfTheMidiMenu)
     EXPECT_EQ(rig.view().runMidiMappingVerb(3, "Desk"),
               "There is no saved or built-in mapping for \"Desk\".");
     EXPECT_EQ(rig.view().runMidiMappingVerb(2, "Desk"),
-              "Saved to " + rig.processor().getMidiMappingStore().fileForDevice("Desk").getFileName() + ".");
+              "Saved an empty mapping to " +
+                  rig.processor().getMidiMappingStore().fileForDevice("Desk").getFileName() +
+                  ": no control is mapped and no channel is routed for \"Desk\".");
     EXPECT_EQ(rig.view().runMidiMappingVerb(9, "Desk"), "");
 }
 

@@ -9,12 +9,15 @@
 #include "project/AutosaveController.h"
 #include "support/QueuedMessages.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScopedFileSizeCap.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -307,4 +310,71 @@ TEST(MachineViewDocuments, AskingForTheSettingsEndsAWaitingMacro)
     ASSERT_EQ(assign.pendingMacro(), 3);
     rig.view->showSettings();
     EXPECT_EQ(assign.pendingMacro(), 0);
+}
+
+// A save that cannot be written is told in a box the user must dismiss, with the whole reason,
+// as well as on the LCD; the project saved before keeps every byte. Two places: the project's
+// own file on a full disk, and a copy under a "folder" that is a file.
+TEST(MachineViewDocuments, AFailedSaveIsToldInABoxWithTheWholeReasonAndKeepsWhatWasSaved)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    view.saveProjectAsName("Kept");
+    ASSERT_TRUE(rig.saved());
+    const auto kept = rig.projects().getChildFile("Kept.ovra");
+    ASSERT_TRUE(kept.existsAsFile());
+    juce::MemoryBlock before;
+    ASSERT_TRUE(kept.loadFileAsData(before));
+    ASSERT_GT(before.getSize(), 1024u);
+    const auto notAFolder = rig.projects().getChildFile("notes.txt");
+    ASSERT_TRUE(notAFolder.replaceWithText("a file, not a folder"));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> save;
+        bool fullDisk;
+    };
+    const Case cases[] = {
+        {"in place on a full disk", [&] { view.saveProjectInPlace(); }, true},
+        {"a copy where no folder can be", [&] { view.saveProjectCopyTo(notAFolder.getChildFile("Copy.ovra"), {}); },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        rig.rig.processor().getPadManager().padParameters(0).setPadName(juce::String("Unsaved ") + c.what);
+        rig.document().markExternalEdit();
+        ASSERT_TRUE(rig.document().isDirty());
+        const auto boxes = rig.dialogs->shown.size();
+        {
+            std::optional<ovra::test::ScopedFileSizeCap> full;
+            if (c.fullDisk)
+            {
+                full.emplace(512);
+                ASSERT_TRUE(full->active());
+            }
+            c.save();
+            ASSERT_TRUE(rig.waitFor([&] { return rig.dialogs->shown.size() > boxes && !rig.document().isSaving(); }))
+                << "boxes " << rig.dialogs->shown.size() << ", project file " << kept.getSize() << " bytes, was "
+                << before.getSize();
+        }
+        const auto& box = rig.dialogs->shown.back();
+        EXPECT_EQ(box.title, "Save failed");
+        EXPECT_EQ(box.icon, ovra::ShellDialogs::Icon::warning);
+        EXPECT_EQ(box.buttons, juce::StringArray("OK")) << "a message the user dismisses";
+        EXPECT_TRUE(box.text.startsWith("The project was not saved.")) << box.text;
+        const auto reason = box.text.fromFirstOccurrenceOf("\n\n", false, false);
+        EXPECT_GT(reason.length(), 12) << "the whole reason: " << box.text;
+        EXPECT_FALSE(reason.contains("\n")) << "the LCD's line breaks are not the box's";
+        EXPECT_TRUE(rig.lcdShows("Save failed"));
+        rig.dialogs->answer(0);
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE(kept.loadFileAsData(after));
+        EXPECT_TRUE(after == before) << "what was saved before is not lost";
+        EXPECT_EQ(rig.document().getFile(), kept);
+        EXPECT_TRUE(rig.document().isDirty()) << "the edit is still to be saved";
+    }
+    EXPECT_FALSE(notAFolder.getChildFile("Copy.ovra").exists());
 }

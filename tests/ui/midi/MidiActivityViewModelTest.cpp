@@ -156,7 +156,8 @@ TEST(MidiActivityViewModel, SwitchingOffAndOnEmptiesTheListAndDropsWhatWaited)
     MidiActivityViewModel model(rig.processor());
     EXPECT_EQ(model.statusLine(), "Monitoring is off.");
     model.setActive(true);
-    EXPECT_EQ(model.statusLine(), "No MIDI input device is connected.") << "the host input does not count";
+    EXPECT_EQ(model.statusLine(), "No MIDI device is connected (\"Host\" is this app's own input, not a device).")
+        << "the host input does not count, and the line says why";
     rig.controllers.plug("Pad Unit", "30-0");
     EXPECT_EQ(model.statusLine(),
               "Connected, but nothing has arrived yet - check the device is sending, and on which channel.");

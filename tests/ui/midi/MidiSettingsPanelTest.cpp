@@ -129,7 +129,7 @@ TEST(MidiSettingsPanel, TheHostInputAloneIsChosenAndAHardwareDeviceComesFirst)
         auto& panel = rig.open();
         EXPECT_EQ(panel.selectedSlot(), 0);
         EXPECT_EQ(panel.deviceChoice().getText(), "Host");
-        EXPECT_EQ(panel.slotStatusLine().getText(), "Slot 0 (this app's host input) - connected");
+        EXPECT_EQ(panel.slotStatusLine().getText(), "Slot 0 - this app's own input from its host, not a device");
         EXPECT_EQ(panel.mappingSourceLine().getText(), "Mapping source: No mapping");
         EXPECT_FALSE(panel.resetButton().isEnabled());
         EXPECT_TRUE(panel.emptyMappingLine().isVisible());
@@ -151,7 +151,7 @@ TEST(MidiSettingsPanel, TheHostInputAloneIsChosenAndAHardwareDeviceComesFirst)
     // The other slot chosen in the device list.
     panel.deviceChoice().setSelectedId(1, juce::sendNotificationSync);
     EXPECT_EQ(panel.selectedSlot(), 0);
-    EXPECT_EQ(panel.slotStatusLine().getText(), "Slot 0 (this app's host input) - connected");
+    EXPECT_EQ(panel.slotStatusLine().getText(), "Slot 0 - this app's own input from its host, not a device");
 }
 
 TEST(MidiSettingsPanel, ALearntControlShowsInATickAndDeleteRemovesItUndoably)
@@ -240,6 +240,43 @@ TEST(MidiSettingsPanel, SlotSevenHasNoThruAndARouteChangeIsAStep)
     rig.tick();
     EXPECT_TRUE(panel.routeRow(2).thruToggle(0).getToggleState());
     EXPECT_EQ(panel.routeRow(2).row().thru & 1, 1);
+}
+
+// The host input alone: the activity line and the slot line agree (no device is connected, and
+// the host input is not called connected); Save with nothing mapped says that what it wrote is
+// empty; only an Instrument route shows a target pad, and its choice reads whole.
+TEST(MidiSettingsPanel, TheHostInputIsNoDeviceAnEmptySaveSaysSoAndTargetPadsReadWhole)
+{
+    PanelRig rig;
+    auto& panel = rig.open();
+    EXPECT_EQ(panel.deviceChoice().getText(), "Host");
+    EXPECT_TRUE(panel.activityStatusLine().getText().startsWith("No MIDI device is connected"))
+        << panel.activityStatusLine().getText();
+    EXPECT_FALSE(panel.slotStatusLine().getText().containsIgnoreCase("connected"))
+        << "beside \"no device is connected\": " << panel.slotStatusLine().getText();
+
+    rig.click(panel.saveButton());
+    EXPECT_TRUE(panel.statusLine().getText().startsWith("Saved an empty mapping to ")) << panel.statusLine().getText();
+    EXPECT_TRUE(panel.statusLine().getText().contains("no control is mapped"));
+
+    ASSERT_EQ(panel.routeRowCount(), 16);
+    for (int i = 0; i < panel.routeRowCount(); ++i)
+        EXPECT_FALSE(panel.routeRow(i).padChoice().isShowing()) << "channel " << i + 1;
+    panel.routeRow(2).routeChoice().setSelectedId(3, juce::sendNotificationSync); // Instrument
+    rig.tick();
+    auto& pad = panel.routeRow(2).padChoice();
+    ASSERT_TRUE(pad.isShowing());
+    EXPECT_FALSE(panel.routeRow(3).padChoice().isShowing());
+    juce::Label* shown = nullptr;
+    for (auto* child : pad.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getText(), "None");
+    const auto room = shown->getBorderSize().subtractedFrom(shown->getLocalBounds()).getWidth();
+    EXPECT_LE(shown->getFont().getStringWidthFloat(shown->getText()), static_cast<float>(room))
+        << "the target pad's text is not cut";
+    ComponentSnapshot::renderAndWrite(panel, "midi_settings_panel_instrument_route");
 }
 
 TEST(MidiSettingsPanel, APlugInHasNoOutputToChooseAndSaysWhy)
@@ -435,6 +472,7 @@ TEST(MidiSettingsRows, ARouteRowReportsTheStoredHalfOfWhatDidNotChange)
     EXPECT_EQ(component.padChoice().getText(), "None");
     EXPECT_EQ(component.padChoice().getItemText(32), "D8");
     EXPECT_FALSE(component.padChoice().isEnabled());
+    EXPECT_FALSE(component.padChoice().isVisible()) << "no target pad outside an Instrument route";
     component.padChoice().setSelectedId(3, juce::sendNotificationSync);
     EXPECT_TRUE(pads.empty()) << "not an Instrument route";
 
@@ -454,13 +492,14 @@ TEST(MidiSettingsRows, ARouteRowReportsTheStoredHalfOfWhatDidNotChange)
     EXPECT_EQ(component.channelLabel().getBounds(), juce::Rectangle<int>(2, 2, 56, 44));
     EXPECT_EQ(component.thruToggle(2).getRight(), 498);
     EXPECT_LT(component.thruToggle(0).getX(), component.thruToggle(1).getX()) << "Notes, Ctrl, Clock";
-    EXPECT_EQ(component.padChoice().getWidth(), 60);
+    EXPECT_EQ(component.padChoice().getWidth(), 88);
     EXPECT_EQ(component.routeChoice().getX(), 62);
 
     row.kind = ovra::RouteKind::instrument;
     row.instrumentPad = 9;
     ovra::RouteRowComponent instrument(row, false, {}, [&](int, int pad) { pads.push_back(pad); });
     EXPECT_EQ(instrument.padChoice().getText(), "B2");
+    EXPECT_TRUE(instrument.padChoice().isVisible());
     instrument.padChoice().setSelectedId(1, juce::sendNotificationSync);
     ASSERT_EQ(pads.size(), 1u);
     EXPECT_EQ(pads[0], -1);

@@ -170,7 +170,9 @@ TEST(MidiSettingsViewModel, MappingSourcesAndLoadsSayWhatHappened)
 
     const auto saved = model.saveMappingFile("TestPad");
     EXPECT_TRUE(saved.ok);
-    EXPECT_EQ(saved.message, "Saved to " + file.getFileName() + ".");
+    EXPECT_EQ(saved.message, "Saved an empty mapping to " + file.getFileName() +
+                                 ": no control is mapped and no channel is routed for \"TestPad\".")
+        << "the live mapping was cleared just before: an empty save says so";
     EXPECT_EQ(model.mappingSource("TestPad"), 2);
 
     EXPECT_TRUE(model.findConnectedDevice("TestPad").ok);

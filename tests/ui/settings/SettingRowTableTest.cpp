@@ -14,7 +14,8 @@ TEST(SettingRowTable, LabelsComeFromTheTableElseTheKeysOwnName)
     EXPECT_EQ(labelFor(ovra::ids::sp1200SampleRate), "Engine Sample Rate");
     EXPECT_EQ(labelFor(ovra::ids::outputMixPhaseInvertEnabled), "Mix Phase Invert (180 deg)");
     EXPECT_EQ(labelFor(ovra::ids::metronomeMode), "Mode");
-    EXPECT_EQ(labelFor(ovra::ids::midiClockSendEnabled), "midiClockSendEnabled");
+    EXPECT_EQ(labelFor(ovra::ids::midiClockSendEnabled), "Send MIDI Clock");
+    EXPECT_EQ(labelFor(juce::Identifier("notARealSetting")), "notARealSetting");
 }
 
 TEST(SettingRowTable, LoopRepeatsListsSixteenWithTheDefaultMarked)

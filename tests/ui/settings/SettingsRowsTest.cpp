@@ -323,6 +323,38 @@ TEST(SettingsRowsRoundTrip, EveryRowWritesWhatItShowsToTheSettingsFile)
     }
 }
 
+// No row of any page is labelled with its setting's stored key: each reads as words.
+TEST(SettingsRowsRoundTrip, EveryRowIsLabelledInWordsNotByItsKey)
+{
+    SettingsRig rig;
+    int rows = 0;
+    for (const auto tab : {Tab::metronome, Tab::midi, Tab::turntable, Tab::library, Tab::engine})
+    {
+        rig.open(tab);
+        if (tab == Tab::engine)
+        {
+            openAdvanced(rig, 0);
+            openAdvanced(rig, 1);
+        }
+        for (int i = 0; i < rig.view->rowCount(); ++i)
+        {
+            auto* label = dynamic_cast<juce::Label*>(rig.view->rowLabel(i));
+            ASSERT_NE(label, nullptr);
+            const auto key = label->getComponentID().fromFirstOccurrenceOf("setting.", false, false);
+            SCOPED_TRACE(key);
+            EXPECT_NE(label->getText(), key);
+            EXPECT_FALSE(label->getText().isEmpty() || juce::CharacterFunctions::isLowerCase(label->getText()[0]))
+                << "\"" << label->getText() << "\" reads as a stored key";
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 20);
+    rig.open(Tab::midi);
+    auto* clock = labelOf(rig, ids::midiClockSendEnabled);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->getText(), "Send MIDI Clock");
+}
+
 TEST(SettingsRowsRoundTrip, TheCountInAcceptsZeroToEightOnly)
 {
     SettingsRig rig;

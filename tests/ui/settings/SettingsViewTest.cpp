@@ -122,6 +122,23 @@ TEST(SettingsViewFrame, TheBadgeFollowsTheProjectsOwnSettingsWithinATick)
     EXPECT_EQ(ComponentSnapshot::colourAt(image, badge.getTopLeft() + juce::Point<int>(6, 10)),
               juce::Colour(0xff2796dd));
 
+    // Beside the badge, in words, what it stands for, drawn in the header (at this width and
+    // at the upright one, where a shorter wording fits).
+    for (const int width : {rig.view->getWidth(), 700})
+    {
+        SCOPED_TRACE(width);
+        rig.view->setSize(width, rig.view->getHeight());
+        const auto caption = rig.view->badgeCaptionArea(rig.view->titleEnd());
+        ASSERT_FALSE(caption.isEmpty());
+        EXPECT_TRUE(rig.view->badgeCaption(rig.view->titleEnd()).containsIgnoreCase("project"));
+        EXPECT_LE(caption.getRight(), rig.view->badgeArea().getX());
+        EXPECT_GT(caption.getX(), juce::roundToInt(rig.view->titleEnd()));
+        EXPECT_EQ(rig.view->helpTargetAt(caption.getCentre()).id, "settings.from-project");
+        const auto shot = ComponentSnapshot::renderAndWrite(rig.stage, "settings-badge-caption-" + juce::String(width));
+        const auto bar = ComponentSnapshot::colourAt(shot, caption.getTopLeft() + juce::Point<int>(0, -6));
+        EXPECT_GT(ComponentSnapshot::countDiffering(shot, caption, bar, 60), 40) << "the words are drawn";
+    }
+
     rig.processor().getOutputStageOverride().restore();
     EXPECT_TRUE(ovra::test::waitUntil([&] { return !rig.view->isBadgeShown(); }, ovra::test::uiWaitLimitMs));
 }
@@ -165,9 +182,9 @@ TEST(SettingsViewFrame, PanelPagesLiveUntilAnotherTabIsBuilt)
     rig.view->selectTab(Tab::midi);
     EXPECT_EQ(rig.view->pluginsPanel(), nullptr);
     ASSERT_NE(rig.view->midiPanel(), nullptr);
-    EXPECT_EQ(rig.view->rowCount(), 4) << "Pad Mapping, MIDI Out Pad Mapping, midiClockSendEnabled, Clock Sync Source";
+    EXPECT_EQ(rig.view->rowCount(), 4) << "Pad Mapping, MIDI Out Pad Mapping, Send MIDI Clock, Clock Sync Source";
     EXPECT_EQ(rig.view->rowLabel(2)->getComponentID(), "setting.midiClockSendEnabled");
-    EXPECT_EQ(dynamic_cast<juce::Label*>(rig.view->rowLabel(2))->getText(), "midiClockSendEnabled");
+    EXPECT_EQ(dynamic_cast<juce::Label*>(rig.view->rowLabel(2))->getText(), "Send MIDI Clock");
     // The panel takes what the rows leave, 12 px below the last of them, and scrolls inside itself.
     auto* midi = rig.view->midiPanel();
     auto& content = rig.view->pageContent();
