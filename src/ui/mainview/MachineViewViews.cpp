@@ -99,9 +99,10 @@ void MachineView::layoutFullScreenView(juce::Component* view)
 {
     if (view == nullptr)
         return;
-    // Views whose toolbars need the design width show scaled to the width of a narrower window.
-    const bool toolbarView =
-        view == mDrumGridEditor.get() || view == mWaveformEditor.get() || view == mSongTimeline.get();
+    // Views whose toolbars (or the rack's faceplates with their legends clear of the next slot's
+    // preset chip) need the design width show scaled to the width of a narrower window.
+    const bool toolbarView = view == mDrumGridEditor.get() || view == mWaveformEditor.get() ||
+                             view == mSongTimeline.get() || view == mEffectsRack.get();
     const auto placement = view == mMixerDesk.get()
                                ? ovra::mainview::mixerDeskPlacement(getWidth(), getHeight())
                                : ovra::mainview::fullScreenPlacement(

@@ -44,7 +44,7 @@ const std::vector<FullScreenCase>& fullScreenCases()
         {"tracker", [](MachineView& v) { v.openView(3); },
          [](MachineView& v) -> juce::Component* { return v.songTracker(); }},
         {"rack", [](MachineView& v) { v.openView(4); },
-         [](MachineView& v) -> juce::Component* { return v.effectsRack(); }},
+         [](MachineView& v) -> juce::Component* { return v.effectsRack(); }, ovra::mainview::toolbarViewMinWidth},
         {"mixer", [](MachineView& v) { v.openView(6); },
          [](MachineView& v) -> juce::Component* { return v.mixerDesk(); }, ovra::mainview::mixerDeskMinWidth},
         {"turntable", [](MachineView& v) { v.openView(7); },
