@@ -100,10 +100,20 @@ void checkRowTexts(const uint8_t* data, size_t size)
     if (present & 32)
         record.classConfidence = readDouble(data, size);
     const auto texts = ovra::library::LibraryBrowserViewModel::formatRowTexts(record);
-    // A tempo is "-" or a whole number; a length "-" or minutes, ":" and two digits of seconds.
+    // A tempo is "-" or a whole number; a length "-", seconds below a minute with one decimal and
+    // "s", or minutes, ":" and two digits of seconds.
     if (texts.bpm != "-" && !isWholeNumberText(texts.bpm))
         std::abort();
-    if (texts.duration != "-")
+    if (texts.duration.endsWithChar('s'))
+    {
+        const auto number = texts.duration.dropLastCharacters(1);
+        const auto whole = number.upToFirstOccurrenceOf(".", false, false);
+        const auto tenths = number.fromFirstOccurrenceOf(".", false, false);
+        if (!isWholeNumberText(whole) || whole.startsWithChar('-') || whole.getIntValue() > 59 ||
+            tenths.length() != 1 || !tenths.containsOnly("0123456789"))
+            std::abort();
+    }
+    else if (texts.duration != "-")
     {
         const auto minutes = texts.duration.upToFirstOccurrenceOf(":", false, false);
         const auto seconds = texts.duration.fromFirstOccurrenceOf(":", false, false);
