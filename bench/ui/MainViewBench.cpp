@@ -108,7 +108,7 @@ void BM_MainViewMixerDeskAtRest(benchmark::State& state)
         editor.addToDesktop(0);
         editor.setVisible(true);
         auto& view = *editor.machineView();
-        view.openView(6);
+        view.openView(ovra::mainview::ViewId::mixerDesk);
         view.mixCompare().saveMixerMix();
         ovra::bench::runMessageLoopFor(1000); // first paints of the window and the desk
         auto* desk = view.mixerDesk();

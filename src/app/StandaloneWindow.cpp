@@ -552,10 +552,9 @@ void StandaloneWindow::toggleFullscreenRequested()
     toggleFullscreen();
 }
 
-int StandaloneWindow::viewCodeForMenuIndex(int index)
+ovra::mainview::ViewId StandaloneWindow::viewCodeForMenuIndex(int index)
 {
-    static constexpr int codes[] = {0, 1, 9, 2, 3, 7, 4, 5, 8, 6};
-    return index >= 1 && index <= 9 ? codes[index] : 0;
+    return ovra::mainview::viewForLauncherEntry(index);
 }
 
 void StandaloneWindow::changeListenerCallback(juce::ChangeBroadcaster*)

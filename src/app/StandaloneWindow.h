@@ -5,6 +5,7 @@
 #include "project/ProjectDocument.h"
 #include "project/UnsavedChangesFlow.h"
 #include "ui/mainview/ShellDialogs.h"
+#include "ui/mainview/ViewIds.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -165,7 +166,7 @@ public:
     void setQuitPatienceMs(int milliseconds) { mQuitPatienceMs = milliseconds; }
 
     // The main view's view code for a View menu index.
-    static int viewCodeForMenuIndex(int index);
+    static ovra::mainview::ViewId viewCodeForMenuIndex(int index);
 
     // The editor's main view, when the editor has one.
     MachineView* mainView() const;

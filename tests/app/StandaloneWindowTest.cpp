@@ -236,10 +236,11 @@ TEST_F(StandaloneWindowTest, SavingRecordsTheProjectInTheRecentList)
 
 TEST_F(StandaloneWindowTest, ViewMenuIndicesMapToTheMainViewsCodes)
 {
-    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(2), 9);
-    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(9), 6);
-    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(0), 0);
-    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(12), 0);
+    using ovra::mainview::ViewId;
+    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(2), ViewId::waveformEditor);
+    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(9), ViewId::mixerDesk);
+    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(0), ViewId::drumGrid);
+    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(12), ViewId::drumGrid);
 }
 
 TEST_F(StandaloneWindowTest, ASpTwelveOrHfeFileThatIsNoImageIsReported)

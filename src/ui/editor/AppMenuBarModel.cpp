@@ -1,6 +1,6 @@
 #include "ui/editor/AppMenuBarModel.h"
 
-#include "ui/mainview/BuiltViews.h"
+#include "ui/mainview/ViewIds.h"
 
 namespace
 {
@@ -241,8 +241,9 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
         const char letter = viewLetters[item.view];
         const bool keepsText = (!mPluginMode || item.view == 0) && letter != ' ';
         // The sample library belongs to the standalone program: a plug-in has none to show.
-        const bool available = ovra::mainview::isLauncherEntryBuilt(item.view) &&
-                               !(mPluginMode && ovra::mainview::viewForLauncherEntry(item.view) == 8);
+        const bool available = ovra::mainview::isLauncherEntry(item.view) &&
+                               !(mPluginMode && ovra::mainview::viewForLauncherEntry(item.view) ==
+                                                    ovra::mainview::ViewId::libraryBrowser);
         addShortcutItem(menu, firstViewId + item.view, item.text,
                         keepsText ? shortcutText(juce::String::charToString((juce::juce_wchar) letter)) : juce::String(),
                         letter != ' ' ? commandKey(letter) : juce::KeyPress(), available);
@@ -259,7 +260,7 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
 juce::PopupMenu AppMenuBarModel::buildOptionsMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem(settingsId, "Settings...", ovra::mainview::settingsViewBuilt);
+    menu.addItem(settingsId, "Settings...");
     if (!mPluginMode)
         menu.addItem(audioDeviceSetupId, "Audio Device Setup...", true);
     return menu;

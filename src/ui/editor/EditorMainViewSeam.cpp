@@ -60,10 +60,11 @@ bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key)
 
 void showViewById(MachineView& view, int viewId)
 {
-    if (viewId < 0 || viewId > 9)
+    const auto screen = ovra::mainview::viewWithNumber(viewId);
+    if (!screen)
         return;
     view.getProperties().set(requestedViewProperty, viewId);
-    view.openView(viewId);
+    view.openView(*screen);
 }
 
 int requestedViewId(MachineView& view)

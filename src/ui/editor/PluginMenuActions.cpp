@@ -6,6 +6,7 @@
 #include "project/ProjectFolders.h"
 #include "ui/editor/EditorMainViewSeam.h"
 #include "ui/editor/WebAddressOpener.h"
+#include "ui/mainview/ViewIds.h"
 
 PluginEditor::PluginMenuActions::PluginMenuActions(PluginEditor& editor)
     : mEditor(editor)
@@ -14,8 +15,7 @@ PluginEditor::PluginMenuActions::PluginMenuActions(PluginEditor& editor)
 
 int PluginEditor::PluginMenuActions::viewIdForMenuIndex(int index)
 {
-    static constexpr int ids[] = {0, 1, 9, 2, 3, 7, 4, 5, 8, 6};
-    return index >= 1 && index <= 9 ? ids[index] : 0;
+    return static_cast<int>(ovra::mainview::viewForLauncherEntry(index));
 }
 
 void PluginEditor::PluginMenuActions::documentsAccessRequested()

@@ -16,7 +16,7 @@
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
-#include "ui/mainview/BuiltViews.h"
+#include "ui/mainview/ViewIds.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
@@ -236,8 +236,6 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     buildSettingsView();
     mHeader->onSettingsClicked = [this] { showSettings(); };
     // The settings gears offer the settings screen only once it exists.
-    mHeader->settingsButton.setEnabled(ovra::mainview::settingsViewBuilt);
-    panel.settingsButton().setEnabled(ovra::mainview::settingsViewBuilt);
 
     raiseAssignOverlay();
     setMixKnobFromEngineGain();
@@ -568,7 +566,7 @@ void MachineView::refreshSidePanels()
     }
     for (int entry = 0; entry < ovra::EditorLauncherComponent::entryCount; ++entry)
         mEditorLauncher->setEditorEnabled(static_cast<Editor>(entry),
-                                          ovra::mainview::isLauncherEntryBuilt(entry));
+                                          ovra::mainview::isLauncherEntry(entry));
     updateSidePanelVisibility();
     resized();
     repaint();

@@ -25,6 +25,7 @@
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/ShellDialogs.h"
 #include "ui/mainview/StoredMixCompare.h"
+#include "ui/mainview/ViewIds.h"
 #include "ui/midi/MidiAssignToggle.h"
 #include "ui/midi/MidiConnectPromptComponent.h"
 #include "ui/midi/MidiSettingsViewModel.h"
@@ -136,7 +137,7 @@ public:
     void resized() override;
     void paint(juce::Graphics& g) override;
     void componentVisibilityChanged(juce::Component& component) override;
-    void openView(int view);
+    void openView(ovra::mainview::ViewId view);
     void closeFullScreenViews(juce::Component* keep);
     void layoutFullScreenView(juce::Component* view);
     void showSettings();

@@ -8,7 +8,7 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
-#include "ui/mainview/BuiltViews.h"
+#include "ui/mainview/ViewIds.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
@@ -29,38 +29,39 @@ constexpr ViewsMenuItem viewsMenuItems[] = {
 constexpr int helpModeItemId = 1001;
 } // namespace
 
-void MachineView::openView(int view)
+void MachineView::openView(ovra::mainview::ViewId view)
 {
-    if (view < 0 || view > 9)
-        return;
-    if (view == 0 || view == 1)
-        return openDrumGrid(view == 1);
-    // Of the ten screens only the side panels exist so far; the full-screen views join the view
-    // with their own panels and are opened here through closeFullScreenViews.
-    if (view == 4)
-        return openEffectsRackAsItWas();
-    if (view == 2)
-        return showSongTimeline();
-    if (view == 3)
-        return showSongTracker();
-    if (view == 5)
-        return showPluginBrowser(mPluginBrowserWidth);
-    if (view == 6)
+    using ovra::mainview::ViewId;
+    switch (view)
     {
-        if (mMixerDesk == nullptr || mMixerDesk->isVisible())
+        case ViewId::drumGrid:
+        case ViewId::pianoRoll:
+            return openDrumGrid(view == ViewId::pianoRoll);
+        case ViewId::effectsRack:
+            return openEffectsRackAsItWas();
+        case ViewId::songTimeline:
+            return showSongTimeline();
+        case ViewId::songTracker:
+            return showSongTracker();
+        case ViewId::pluginBrowser:
+            return showPluginBrowser(mPluginBrowserWidth);
+        case ViewId::mixerDesk:
+            if (mMixerDesk == nullptr || mMixerDesk->isVisible())
+                return;
+            closeFullScreenViews(mMixerDesk.get());
+            layoutFullScreenView(mMixerDesk.get());
+            mMixerDesk->showDesk();
+            raiseAssignOverlay();
             return;
-        closeFullScreenViews(mMixerDesk.get());
-        layoutFullScreenView(mMixerDesk.get());
-        mMixerDesk->showDesk();
-        raiseAssignOverlay();
-        return;
+        case ViewId::turntable:
+            return openTurntable();
+        case ViewId::libraryBrowser:
+            return toggleLibraryBrowser();
+        case ViewId::waveformEditor:
+            if (mWaveformEditor != nullptr && !mWaveformEditor->isVisible())
+                openWaveformEditor(mProcessor.getPadManager().getSelectedPad());
+            return;
     }
-    if (view == 7)
-        return openTurntable();
-    if (view == 8)
-        toggleLibraryBrowser();
-    if (view == 9 && mWaveformEditor != nullptr && !mWaveformEditor->isVisible())
-        openWaveformEditor(mProcessor.getPadManager().getSelectedPad());
 }
 
 void MachineView::closeFullScreenViews(juce::Component* keep)
@@ -199,7 +200,7 @@ juce::PopupMenu MachineView::buildViewsMenu()
         if (!mEditorLauncher->isEditorShown(entry))
             continue;
         const bool ticked = entry == Editor::library ? mLibraryShown : mEditorLauncher->isEditorActive(entry);
-        menu.addItem(item.id, item.text, ovra::mainview::isLauncherEntryBuilt(item.id - 1), ticked);
+        menu.addItem(item.id, item.text, ovra::mainview::isLauncherEntry(item.id - 1), ticked);
     }
     menu.addSeparator();
     menu.addItem(helpModeItemId, "Help mode", true, mHelpMode.isHelpMode());
@@ -210,7 +211,7 @@ void MachineView::handleViewsMenuResult(int result)
 {
     if (result >= 1 && result <= 10)
     {
-        if (ovra::mainview::isLauncherEntryBuilt(result - 1) && mEditorLauncher->onEditorChosen)
+        if (ovra::mainview::isLauncherEntry(result - 1) && mEditorLauncher->onEditorChosen)
             mEditorLauncher->onEditorChosen(static_cast<Editor>(result - 1));
         return;
     }

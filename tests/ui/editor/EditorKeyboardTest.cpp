@@ -380,7 +380,7 @@ TEST_F(EditorKeyboard, WithTheTurntableOpenSpaceStartsAndStopsTheDeckOncePerHold
 {
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
-    view.openView(7);
+    view.openView(ovra::mainview::ViewId::turntable);
     ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     auto& deck = *view.turntableModel();
     ASSERT_FALSE(deck.isRunning());
@@ -404,7 +404,7 @@ TEST_F(EditorKeyboard, TheKeyboardComingBackUnderTheTurntableGoesOnToTheDeck)
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
     ASSERT_TRUE(bench.desktop.focus());
-    view.openView(7);
+    view.openView(ovra::mainview::ViewId::turntable);
     ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     ASSERT_TRUE(bench.desktop.focus());
     view.grabKeyboardFocus();
@@ -426,22 +426,23 @@ TEST_F(EditorKeyboard, TheKeyboardComingBackUnderASongViewGoesOnToIt)
 {
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
-    for (const int number : {2, 3})
+    for (const auto number : {ovra::mainview::ViewId::songTimeline, ovra::mainview::ViewId::songTracker})
     {
         ASSERT_TRUE(bench.desktop.focus());
         view.openView(number);
         const auto song = [&]
         {
-            return number == 2 ? static_cast<juce::Component*>(view.songTimeline())
+            return number == ovra::mainview::ViewId::songTimeline ? static_cast<juce::Component*>(view.songTimeline())
                                : static_cast<juce::Component*>(view.songTracker());
         };
-        ASSERT_TRUE(realinput::waitFor([&] { return song() != nullptr && song()->isVisible(); })) << number;
+        ASSERT_TRUE(realinput::waitFor([&] { return song() != nullptr && song()->isVisible(); }))
+            << static_cast<int>(number);
         ASSERT_TRUE(bench.desktop.focus());
         view.grabKeyboardFocus();
         // The view takes the keyboard on when the framework tells who has it, in a message.
-        EXPECT_TRUE(realinput::waitFor([&] { return song()->hasKeyboardFocus(false); })) << number;
+        EXPECT_TRUE(realinput::waitFor([&] { return song()->hasKeyboardFocus(false); })) << static_cast<int>(number);
         bench.editor.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
-        EXPECT_FALSE(song()->isVisible()) << "Escape reaches view " << number << ", which closes";
+        EXPECT_FALSE(song()->isVisible()) << "Escape reaches view " << static_cast<int>(number) << ", which closes";
         view.grabKeyboardFocus();
         realinput::settle();
         EXPECT_TRUE(view.hasKeyboardFocus(false));
@@ -460,7 +461,7 @@ TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnIts
     processor.getPadManager().setSelectedPad(0);
     auto& view = *bench.editor.machineView();
     ASSERT_TRUE(bench.desktop.focus());
-    view.openView(7);
+    view.openView(ovra::mainview::ViewId::turntable);
     ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     // The deck judges how long a key is held by its clock, which the test moves.
     const auto cueClockMs = std::make_shared<double>(1000.0);
@@ -822,9 +823,9 @@ TEST_F(StandaloneWindowKeys, EachKeyDoesWhatItsViewShows)
         if (what == Open::library || what == Open::librarySearch || what == Open::learnWithLibrary)
             view.showLibraryBrowser();
         if (what == Open::browser)
-            view.openView(5);
+            view.openView(ovra::mainview::ViewId::pluginBrowser);
         if (what == Open::mixer)
-            view.openView(6);
+            view.openView(ovra::mainview::ViewId::mixerDesk);
         if (what == Open::settings)
             view.showSettings();
         // What opening posted (the library hands the keys to its list once it shows) comes first.

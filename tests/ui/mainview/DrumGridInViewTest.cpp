@@ -36,11 +36,11 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     view.handleViewsMenuResult(2);
     EXPECT_EQ(grid->view(), View::PianoRoll);
     EXPECT_EQ(view.drumGridHelpView(), 3);
-    view.openView(0);
+    view.openView(ovra::mainview::ViewId::drumGrid);
     EXPECT_EQ(grid->view(), View::PianoRoll);
 
     // Another full view closes the grid.
-    view.openView(6);
+    view.openView(ovra::mainview::ViewId::mixerDesk);
     EXPECT_FALSE(grid->isVisible());
     ASSERT_TRUE(view.launcher().onEditorChosen);
     view.launcher().onEditorChosen(Editor::pianoRoll);
@@ -59,7 +59,7 @@ TEST(DrumGridInView, TheRecordKeyStartsAndStopsRecordingOnlyWhileTheGridShows)
     auto& recorder = rig.rig.processor().getRecorder();
     editorseam::toggleDrumGridTransport(view);
     EXPECT_FALSE(recorder.isRecording());
-    view.openView(0);
+    view.openView(ovra::mainview::ViewId::drumGrid);
     editorseam::toggleDrumGridTransport(view);
     EXPECT_TRUE(recorder.isRecording());
     editorseam::toggleDrumGridTransport(view);
@@ -86,7 +86,7 @@ TEST(DrumGridInView, TheWindowsUndoGoesThroughTheGridAndAMuteUndoReachesTheEngin
     MainViewRig rig;
     auto& view = *rig.view;
     auto& engine = rig.rig.processor().getEngine();
-    view.openView(0);
+    view.openView(ovra::mainview::ViewId::drumGrid);
     auto& grid = *view.drumGridEditor();
     grid.toggleMute(3);
     EXPECT_TRUE(engine.isPadMuted(3));

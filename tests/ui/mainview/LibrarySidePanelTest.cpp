@@ -56,7 +56,7 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
         if (it.getItem().text == "Library")
             ticked = it.getItem().isTicked && it.getItem().isEnabled;
     EXPECT_TRUE(ticked);
-    view.openView(8);
+    view.openView(ovra::mainview::ViewId::libraryBrowser);
     EXPECT_FALSE(library->isVisible());
     view.hideLibraryBrowser();
     EXPECT_FALSE(library->isVisible());
@@ -83,17 +83,17 @@ TEST(LibrarySidePanel, AFullScreenViewCoversItAndHidingStopsItsPreview)
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    view.openView(8);
+    view.openView(ovra::mainview::ViewId::libraryBrowser);
     auto* library = view.libraryBrowser();
     ASSERT_TRUE(library->isVisible());
-    view.openView(6);
+    view.openView(ovra::mainview::ViewId::mixerDesk);
     ASSERT_NE(view.mixerDesk(), nullptr);
     EXPECT_TRUE(view.mixerDesk()->isVisible());
     EXPECT_FALSE(library->isVisible());
     view.mixerDesk()->closeDesk();
     EXPECT_TRUE(library->isVisible());
     // Hidden, the panel runs no timer of its own.
-    view.openView(8);
+    view.openView(ovra::mainview::ViewId::libraryBrowser);
     EXPECT_FALSE(library->isVisible());
     EXPECT_FALSE(library->isTimerRunning());
     EXPECT_FALSE(library->isPreviewPollRunning());
@@ -130,7 +130,7 @@ TEST(LibrarySidePanel, APlugInBuildHasNoLibraryAndItsViewNumberDoesNothing)
     auto& view = *rig.view;
     EXPECT_EQ(view.libraryBrowser(), nullptr);
     EXPECT_FALSE(view.launcher().isEditorShown(LauncherEntry::library));
-    view.openView(8);
+    view.openView(ovra::mainview::ViewId::libraryBrowser);
     view.toggleLibraryBrowser();
     EXPECT_TRUE(view.launcher().isVisible());
     const auto menu = view.buildViewsMenu();

@@ -8,7 +8,7 @@
 #include "ui/editor/EditorRig.h"
 #include "ui/face/ImageCatalogue.h"
 #include "ui/face/MachineAssets.h"
-#include "ui/mainview/BuiltViews.h"
+#include "ui/mainview/ViewIds.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,6 @@ struct TintsCleared
 
 TEST(MachineViewSettings, TheGearsOpenTheSettingsScreenOverTheMachine)
 {
-    EXPECT_TRUE(ovra::mainview::settingsViewBuilt);
     MainViewRig rig;
     EXPECT_TRUE(rig.view->header().settingsButton.isEnabled());
     EXPECT_FALSE(rig.view->isSettingsViewVisible());
@@ -55,7 +54,7 @@ TEST(MachineViewSettings, OpeningTheMixerClosesTheSettingsAndTheSettingsCloseThe
 {
     MainViewRig rig;
     rig.view->showSettings();
-    rig.view->openView(6);
+    rig.view->openView(ovra::mainview::ViewId::mixerDesk);
     EXPECT_FALSE(rig.view->isSettingsViewVisible());
     EXPECT_TRUE(rig.view->mixerDesk()->isVisible());
     rig.view->showSettings();

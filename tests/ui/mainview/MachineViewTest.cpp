@@ -8,7 +8,7 @@
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "support/QueuedMessages.h"
-#include "ui/mainview/BuiltViews.h"
+#include "ui/mainview/ViewIds.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/OpenedFileKind.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -61,7 +61,7 @@ TEST(MachineView, OpeningThePluginBrowserPutsItBesideTheMachine)
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    view.openView(5);
+    view.openView(ovra::mainview::ViewId::pluginBrowser);
     ASSERT_NE(view.pluginBrowser(), nullptr);
     EXPECT_TRUE(view.pluginBrowser()->isVisible());
     EXPECT_FALSE(view.launcher().isVisible());

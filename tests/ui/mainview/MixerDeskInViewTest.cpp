@@ -37,7 +37,7 @@ struct DeskInView
         pads.padParameters(6).setMixGroup(2);
         rig.view->setVisible(true);
         ui = std::make_unique<UiDriver>(*rig.view);
-        rig.view->openView(6);
+        rig.view->openView(ovra::mainview::ViewId::mixerDesk);
         ovra::test::deliverQueuedMessages();
         history().clear();
     }

@@ -23,7 +23,7 @@ TEST(MixerDeskMeters, MetersFollowTheAudioTheEngineRendersOnItsOwnThread)
     ovra::test::giveConstantSound(processor, 0, "sound:meter", 0.5f, 26040 * 60);
     rig.view->setVisible(true);
     ovra::test::UiDriver driver(*rig.view);
-    rig.view->openView(6);
+    rig.view->openView(ovra::mainview::ViewId::mixerDesk);
     auto& desk = *rig.view->mixerDesk();
     auto* strip = desk.stripShowing({ovra::MixerStripRef::Pad, 0});
     ASSERT_NE(strip, nullptr);

@@ -390,7 +390,7 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     EXPECT_FALSE(desk.isVisible());
     EXPECT_FALSE(view.isFullScreenViewShowing());
 
-    view.openView(6);
+    view.openView(ovra::mainview::ViewId::mixerDesk);
     EXPECT_TRUE(desk.isVisible());
     EXPECT_TRUE(view.isFullScreenViewShowing());
     EXPECT_FALSE(view.machineArea().isVisible());
@@ -422,7 +422,7 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     EXPECT_TRUE(view.launcher().isVisible());
 
     // Opening the effects rack from the desk leaves the desk the same way.
-    view.openView(6);
+    view.openView(ovra::mainview::ViewId::mixerDesk);
     ASSERT_TRUE(desk.isVisible());
     desk.services().beginStripEdit({MixerStripRef::Pad, 0}, ovra::StripField::eqLow, 0.0f);
     desk.services().setStripValue({MixerStripRef::Pad, 0}, ovra::StripField::eqLow, -3.0f);

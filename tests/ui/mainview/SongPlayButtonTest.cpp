@@ -75,14 +75,15 @@ TEST(SongPlayButton, ATransportStartedOrStoppedElsewhereIsDrawnOnBothSongViewsBu
     SongButtonRig rig;
     auto& view = *rig.main.view;
     auto& transport = rig.processor().getEngine().getInternalTransport();
-    for (const int which : {2, 3})
+    for (const auto which : {ovra::mainview::ViewId::songTimeline, ovra::mainview::ViewId::songTracker})
     {
         view.openView(which);
-        juce::Component* shown = which == 2 ? static_cast<juce::Component*>(view.songTimeline())
-                                            : static_cast<juce::Component*>(view.songTracker());
-        ASSERT_TRUE(shown != nullptr && shown->isVisible()) << which;
-        const auto button = which == 2 ? view.songTimeline()->playButtonArea() : view.songTracker()->playButtonArea();
-        const auto tick = [&] { which == 2 ? view.songTimeline()->tick() : view.songTracker()->tick(); };
+        const bool timeline = which == ovra::mainview::ViewId::songTimeline;
+        juce::Component* shown = timeline ? static_cast<juce::Component*>(view.songTimeline())
+                                  : static_cast<juce::Component*>(view.songTracker());
+        ASSERT_TRUE(shown != nullptr && shown->isVisible()) << static_cast<int>(which);
+        const auto button = timeline ? view.songTimeline()->playButtonArea() : view.songTracker()->playButtonArea();
+        const auto tick = [&] { timeline ? view.songTimeline()->tick() : view.songTracker()->tick(); };
         auto* repaints = new SongButtonRepaints(*shown);
         shown->setCachedComponentImage(repaints);
         // Painted once as the window would, stopped.
@@ -99,7 +100,8 @@ TEST(SongPlayButton, ATransportStartedOrStoppedElsewhereIsDrawnOnBothSongViewsBu
             transport.playing.store(playing);
             rig.render(4);
             tick();
-            EXPECT_TRUE(repaints->asked(button)) << "view " << which << (playing ? ": started" : ": stopped");
+            EXPECT_TRUE(repaints->asked(button))
+                << "view " << static_cast<int>(which) << (playing ? ": started" : ": stopped");
         }
         shown->setCachedComponentImage(nullptr);
     }

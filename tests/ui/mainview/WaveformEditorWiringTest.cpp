@@ -73,7 +73,7 @@ TEST_F(EditorInView, ThePadMenuOpensTheEditorOverTheMachineForThatPad)
     EXPECT_EQ(editor().getBounds(), rig.view->getLocalBounds());
 
     // Another full view closes it; the machine shows again.
-    rig.view->openView(6);
+    rig.view->openView(ovra::mainview::ViewId::mixerDesk);
     EXPECT_FALSE(editor().isVisible());
     rig.view->closeFullScreenViews(nullptr);
     EXPECT_TRUE(rig.view->machineArea().isVisible());

@@ -3,6 +3,7 @@
 #include "ui/padedit/TimestretchDialog.h"
 #include "ui/help/HelpModeViewModel.h"
 
+#include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ struct OnScreen
     juce::Image snapshot(const juce::String& name)
     {
         auto image = host.dialog.createComponentSnapshot(host.dialog.getLocalBounds(), true, 1.0f);
-        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile("padedit-snapshots");
+        const auto folder = ovra::test::ComponentSnapshot::snapshotFolder().getChildFile("padedit");
         folder.createDirectory();
         const auto file = folder.getChildFile(name + ".png");
         file.deleteFile();
