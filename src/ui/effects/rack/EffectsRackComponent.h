@@ -68,6 +68,10 @@ public:
     // plain click of their chip or button, each may stay empty.
     std::function<void(int slot)> showPresetMenuForSlot;
     std::function<void()> showChainPresetMenu;
+    // The name of the preset the slot or the shown chain holds as it was loaded, empty when none
+    // (or when it was edited since): the preset chips show it in place of their placeholder.
+    std::function<juce::String(int slot)> loadedSlotPresetName;
+    std::function<juce::String()> loadedChainPresetName;
     std::function<void(int slot, juce::Rectangle<int> screenArea)> showFaceplateSidechainMenu;
     std::function<void(int slot, juce::Rectangle<int> screenArea)> showFaceplateEnumMenu;
     std::function<void(int slot, int knob, juce::Rectangle<int> screenArea)> showHostedKnobParamMenu;
@@ -119,6 +123,8 @@ public:
     juce::Rectangle<int> targetChipBounds() const noexcept { return mTargetChipBounds; }
     juce::Rectangle<int> indexChipBounds() const noexcept { return mIndexChipBounds; }
     juce::Rectangle<int> chainPresetChipBounds() const noexcept { return mChainPresetChipBounds; }
+    // What the chain-preset chip shows: the loaded chain preset's name, else "Presets".
+    juce::String chainPresetChipText() const;
     juce::Rectangle<int> closeBounds() const noexcept { return mCloseBounds; }
     juce::Rectangle<int> transportBounds() const noexcept { return mTransportBounds; }
     juce::Rectangle<int> soloBounds() const noexcept { return mSoloBounds; }
@@ -287,9 +293,13 @@ public:
 
     juce::String mText;
     std::function<void()> onClick;
+    // The text shown: mText, or in its place the name of the preset the slot holds.
+    void setShownText(const juce::String& text);
+    const juce::String& shownText() const noexcept { return mShown; }
 
 private:
     bool enabledUpTheTree() const;
     EffectsRackComponent& mOwner;
+    juce::String mShown;
 };
 } // namespace ovra

@@ -52,6 +52,12 @@ juce::Colour EffectsRackComponent::dspMeterColour(float load)
     return v < 0.8f ? RackColours::accent : v < 1.0f ? RackColours::warning : RackColours::danger;
 }
 
+juce::String EffectsRackComponent::chainPresetChipText() const
+{
+    const auto loaded = !mPlayingMix.active && loadedChainPresetName ? loadedChainPresetName() : juce::String();
+    return loaded.isNotEmpty() ? loaded : juce::String("Presets");
+}
+
 void EffectsRackComponent::paint(juce::Graphics& g)
 {
     const int w = getWidth();
@@ -170,7 +176,7 @@ void EffectsRackComponent::paint(juce::Graphics& g)
                  mTargetKind == EffectChainTarget::Pad ? padLabel(juce::jlimit(0, 31, mTargetIndex))
                                                        : "Group " + juce::String(juce::jlimit(1, 32, mTargetIndex)),
                  false);
-        chip(mChainPresetChipBounds, "Chain Preset", "Presets", mPlayingMix.active);
+        chip(mChainPresetChipBounds, "Chain Preset", chainPresetChipText(), mPlayingMix.active);
     }
 
     if (mPlayingMix.active)

@@ -190,6 +190,7 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
     setVisibleIfChanged(*row.downImageButton, faceplateMode && p != slotCount - 1);
     setVisibleIfChanged(*row.removeImageButton, faceplateMode);
     setVisibleIfChanged(*row.presetChip, spec != nullptr && known);
+    row.presetChip->setShownText(hasSlot && known && loadedSlotPresetName ? loadedSlotPresetName(p) : juce::String());
 
     for (juce::Component* c : {static_cast<juce::Component*>(row.presetChip.get()), static_cast<juce::Component*>(row.bypassButton.get()),
                                static_cast<juce::Component*>(row.removeButton.get()), static_cast<juce::Component*>(row.upButton.get()),

@@ -175,6 +175,14 @@ void EffectsRackComponent::LcdChipButton::mouseUp(const juce::MouseEvent& event)
 
 void EffectsRackComponent::LcdChipButton::paint(juce::Graphics& g)
 {
-    drawLcdChip(g, getLocalBounds(), mText, !enabledUpTheTree());
+    drawLcdChip(g, getLocalBounds(), mShown.isNotEmpty() ? mShown : mText, !enabledUpTheTree());
+}
+
+void EffectsRackComponent::LcdChipButton::setShownText(const juce::String& text)
+{
+    if (text == mShown)
+        return;
+    mShown = text;
+    repaint();
 }
 } // namespace ovra

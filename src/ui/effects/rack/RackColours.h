@@ -15,5 +15,5 @@ inline const juce::Colour danger{0xFFE74C3C};
 inline const juce::Colour ink{0xFF343434};
 inline const juce::Colour headerInk{0xFFE0E0E0}; // the title and close cross on the header texture
 inline const juce::Colour lcdGreen{0xFF459A90};
-inline const juce::Colour lcdInk{0xFF1A3A35};
+inline const juce::Colour lcdInk{0xFF07130F}; // 5.6:1 on the LCD green
 } // namespace ovra::RackColours

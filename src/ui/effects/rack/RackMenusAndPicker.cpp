@@ -35,6 +35,11 @@ RackMenusAndPicker::RackMenusAndPicker(EffectsRackComponent& rack, PluginProcess
         mPresets.showChainPresetMenu(mRack.mTargetKind, mRack.mTargetIndex,
                                      mRack.localAreaToGlobal(mRack.chainPresetChipBounds()));
     };
+    rack.loadedSlotPresetName = [this](int slot)
+    { return mPresets.loadedEffectPresetName(mRack.mTargetKind, mRack.mTargetIndex, mRack.slotInstanceId(slot)); };
+    rack.loadedChainPresetName = [this]
+    { return mPresets.loadedChainPresetName(mRack.mTargetKind, mRack.mTargetIndex); };
+    mPresets.onLoadedChanged = [this] { mRack.chainApplied(mRack.mTargetKind, mRack.mTargetIndex); };
     const auto repaintPlate = [this](int slot)
     {
         return [safe = juce::Component::SafePointer<EffectsRackComponent>(&mRack), slot]
@@ -80,5 +85,10 @@ RackMenusAndPicker::RackMenusAndPicker(EffectsRackComponent& rack, PluginProcess
     }
 }
 
-RackMenusAndPicker::~RackMenusAndPicker() = default;
+RackMenusAndPicker::~RackMenusAndPicker()
+{
+    // The rack outlives these menus: it asks for the loaded names while it rebuilds and paints.
+    mRack.loadedSlotPresetName = nullptr;
+    mRack.loadedChainPresetName = nullptr;
+}
 } // namespace ovra

@@ -6,6 +6,8 @@
 #include "processor/settings/EffectPresetStore.h"
 #include "ui/effects/rack/PresetMenuActions.h"
 
+#include <algorithm>
+
 namespace ovra
 {
 namespace
@@ -92,6 +94,60 @@ RackPresetMenus::RackPresetMenus(EffectsController& effects, juce::LookAndFeel* 
 
 RackPresetMenus::~RackPresetMenus() = default;
 
+namespace
+{
+// A slot as a preset leaves it, apart from where it stands in the chain.
+juce::ValueTree presetSlotState(const juce::ValueTree& slot)
+{
+    auto copy = slot.createCopy();
+    copy.removeProperty(ids::slotIndex, nullptr);
+    return copy;
+}
+} // namespace
+
+void RackPresetMenus::remember(EffectChainTarget target, int index, int64_t instanceId, const juce::String& name)
+{
+    const auto chain = mEffects.findChainTree(target, index);
+    juce::ValueTree holds;
+    if (chain.isValid())
+        holds = instanceId != 0 ? presetSlotState(EffectsController::findSlotById(chain, instanceId)) : chain.createCopy();
+    mLoaded.erase(std::remove_if(mLoaded.begin(), mLoaded.end(),
+                                 [&](const LoadedPreset& p)
+                                 { return p.target == target && p.index == index && p.instanceId == instanceId; }),
+                  mLoaded.end());
+    if (holds.isValid() && name.isNotEmpty())
+        mLoaded.push_back({target, index, instanceId, name, holds});
+    if (onLoadedChanged)
+        onLoadedChanged();
+}
+
+const RackPresetMenus::LoadedPreset* RackPresetMenus::findLoaded(EffectChainTarget target, int index,
+                                                                 int64_t instanceId) const
+{
+    for (const auto& p : mLoaded)
+        if (p.target == target && p.index == index && p.instanceId == instanceId)
+            return &p;
+    return nullptr;
+}
+
+juce::String RackPresetMenus::loadedEffectPresetName(EffectChainTarget target, int index, int64_t instanceId) const
+{
+    const auto* loaded = instanceId != 0 ? findLoaded(target, index, instanceId) : nullptr;
+    if (loaded == nullptr)
+        return {};
+    const auto slot = EffectsController::findSlotById(mEffects.findChainTree(target, index), instanceId);
+    return slot.isValid() && presetSlotState(slot).isEquivalentTo(loaded->holds) ? loaded->name : juce::String();
+}
+
+juce::String RackPresetMenus::loadedChainPresetName(EffectChainTarget target, int index) const
+{
+    const auto* loaded = findLoaded(target, index, 0);
+    if (loaded == nullptr)
+        return {};
+    const auto chain = mEffects.findChainTree(target, index);
+    return chain.isValid() && chain.isEquivalentTo(loaded->holds) ? loaded->name : juce::String();
+}
+
 void RackPresetMenus::written(bool ok)
 {
     if (!ok)
@@ -113,7 +169,10 @@ juce::PopupMenu RackPresetMenus::effectPresetMenu(EffectChainTarget target, int 
                            [self, target, index, instanceId, tree = factoryEffectPresetTree(preset)]
                            {
                                if (auto* menus = self.get())
+                               {
                                    menus->mEffects.applyEffectPreset(target, index, instanceId, tree);
+                                   menus->remember(target, index, instanceId, tree[ids::presetName].toString());
+                               }
                            });
 
     const auto names = store.listPresets(effectType);
@@ -125,9 +184,12 @@ juce::PopupMenu RackPresetMenus::effectPresetMenu(EffectChainTarget target, int 
                            [self, target, index, instanceId, effectType, name]
                            {
                                if (auto* menus = self.get())
-                                   menus->mEffects.applyEffectPreset(
-                                       target, index, instanceId,
-                                       menus->mEffects.presetStore().findPreset(name, effectType));
+                               {
+                                   const auto preset = menus->mEffects.presetStore().findPreset(name, effectType);
+                                   menus->mEffects.applyEffectPreset(target, index, instanceId, preset);
+                                   if (preset.isValid())
+                                       menus->remember(target, index, instanceId, name);
+                               }
                            });
     }
     menu.addSeparator();
@@ -168,7 +230,12 @@ void RackPresetMenus::saveEffectPresetAs(EffectChainTarget target, int index, in
             const auto save = [self, target, index, instanceId, name]
             {
                 if (auto* m = self.get())
-                    m->written(m->mEffects.saveEffectPreset(name, target, index, instanceId));
+                {
+                    const bool ok = m->mEffects.saveEffectPreset(name, target, index, instanceId);
+                    if (ok)
+                        m->remember(target, index, instanceId, name);
+                    m->written(ok);
+                }
             };
             if (menus->mEffects.presetStore().findPreset(name, effectType).isValid())
                 RackPresetDialogs::confirmThenRun("Overwrite preset?",
@@ -203,7 +270,10 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
                        [self, target, index, tree = factoryChainPresetTree(preset)]
                        {
                            if (auto* menus = self.get())
+                           {
                                menus->mEffects.applyChainPreset(target, index, tree);
+                               menus->remember(target, index, 0, tree[ids::presetName].toString());
+                           }
                        });
     const auto names = store.listChainPresets();
     if (!names.isEmpty())
@@ -214,8 +284,12 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
                            [self, target, index, name]
                            {
                                if (auto* menus = self.get())
-                                   menus->mEffects.applyChainPreset(target, index,
-                                                                    menus->mEffects.presetStore().findChainPreset(name));
+                               {
+                                   const auto preset = menus->mEffects.presetStore().findChainPreset(name);
+                                   menus->mEffects.applyChainPreset(target, index, preset);
+                                   if (preset.isValid())
+                                       menus->remember(target, index, 0, name);
+                               }
                            });
     }
     menu.addSeparator();
@@ -256,7 +330,12 @@ void RackPresetMenus::saveChainPresetAs(EffectChainTarget target, int index)
                                   const auto save = [self, target, index, name]
                                   {
                                       if (auto* m = self.get())
-                                          m->written(m->mEffects.saveChainPreset(name, target, index));
+                                      {
+                                          const bool ok = m->mEffects.saveChainPreset(name, target, index);
+                                          if (ok)
+                                              m->remember(target, index, 0, name);
+                                          m->written(ok);
+                                      }
                                   };
                                   if (menus->mEffects.presetStore().findChainPreset(name).isValid())
                                       RackPresetDialogs::confirmThenRun(

@@ -74,7 +74,26 @@ public:
 
     RackPresetDialogs& dialogs() noexcept { return mDialogs; }
 
+    // The name of the preset last applied (or saved) through these menus to that slot or chain,
+    // while what the slot or chain holds is still what the preset made of it; empty once it was
+    // edited since (an undo back to the preset's state shows the name again).
+    juce::String loadedEffectPresetName(EffectChainTarget target, int index, int64_t instanceId) const;
+    juce::String loadedChainPresetName(EffectChainTarget target, int index) const;
+    // After a name was remembered (a preset applied or saved); may stay empty.
+    std::function<void()> onLoadedChanged;
+
 private:
+    struct LoadedPreset
+    {
+        EffectChainTarget target;
+        int index;
+        int64_t instanceId; // 0 for a chain preset
+        juce::String name;
+        juce::ValueTree holds; // the slot or chain as the preset left it
+    };
+    void remember(EffectChainTarget target, int index, int64_t instanceId, const juce::String& name);
+    const LoadedPreset* findLoaded(EffectChainTarget target, int index, int64_t instanceId) const;
+
     juce::PopupMenu effectPresetMenu(EffectChainTarget target, int index, int64_t instanceId, int effectType,
                                      std::function<void(int)>& result);
     juce::PopupMenu chainPresetMenu(EffectChainTarget target, int index, std::function<void(int)>& result);
@@ -85,6 +104,7 @@ private:
     EffectsController& mEffects;
     juce::LookAndFeel* mMenuLook = nullptr;
     RackPresetDialogs mDialogs;
+    std::vector<LoadedPreset> mLoaded;
     JUCE_DECLARE_WEAK_REFERENCEABLE(RackPresetMenus)
 };
 } // namespace ovra

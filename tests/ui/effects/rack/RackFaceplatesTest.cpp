@@ -414,4 +414,79 @@ TEST(RackEditorWindows, TheOpenEditorButtonOpensRaisesAndClosesWithTheRack)
     EXPECT_EQ(windows.openWindowCount(), 0) << "an editor window outlives the rack";
     processor.releaseResources();
 }
+
+namespace
+{
+// Where a chip's label is inked: the rows and columns of the chip left of its arrow that stand
+// out from the chip's green by 2:1 or more (the border excluded).
+juce::Rectangle<int> rackChipInk(const juce::Image& image, juce::Rectangle<int> chip)
+{
+    const auto area = chip.withTrimmedLeft(2).withTrimmedRight(17).reduced(0, 2);
+    const double green = rackLuminance(image.getPixelAt(chip.getX() + 3, chip.getY() + 3));
+    int left = area.getRight(), right = area.getX() - 1, top = area.getBottom(), bottom = area.getY() - 1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const double l = rackLuminance(image.getPixelAt(x, y));
+            if ((std::max(l, green) + 0.05) / (std::min(l, green) + 0.05) < 2.0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    return right < left ? juce::Rectangle<int>() : juce::Rectangle<int>(left, top, right - left + 1, bottom - top + 1);
+}
+} // namespace
+
+// The header's Target and Chain Preset chips (and a pad's number chip) and a plate's Preset chip:
+// their labels stand at least 9 px high on screen at the default size and full HD, read at 4.5:1
+// on the chip's green, and are whole (clear of the chip's edge and of its arrow) at every size.
+TEST(RackLegibility, TheHeaderAndPresetChipsReadAtEverySize)
+{
+    for (const auto& size : rackSizes)
+    {
+        const auto sizeName = juce::String(size.width) + "x" + juce::String(size.height);
+        SCOPED_TRACE(sizeName.toStdString());
+        MainViewRig rig;
+        auto& view = *rig.view;
+        view.setSize(size.width, size.height);
+        ASSERT_NE(rig.rig.processor().getEffectsController().addEffect(EffectChainTarget::Pad, 0, EffectType::vinyl, 0), 0);
+        for (const auto target : {EffectChainTarget::Master, EffectChainTarget::Pad})
+        {
+            view.openEffectsRack(target, 0, -1);
+            auto* rack = view.effectsRack();
+            ASSERT_NE(rack, nullptr);
+            deliverQueuedMessages();
+            const double scale = view.getLocalArea(rack, rack->getLocalBounds()).toDouble().getWidth() / rack->getWidth();
+            const auto shot = ComponentSnapshot::renderAndWrite(
+                *rack, "rack-chips-" + sizeName + (target == EffectChainTarget::Master ? "-master" : "-pad"));
+            std::vector<std::pair<juce::String, juce::Rectangle<int>>> chips{
+                {"target", rack->targetChipBounds()}, {"chain preset", rack->chainPresetChipBounds()}};
+            if (target == EffectChainTarget::Pad)
+            {
+                chips.emplace_back("pad", rack->indexChipBounds());
+                const auto& chip = *rack->row(0).presetChip;
+                ASSERT_TRUE(chip.isVisible());
+                chips.emplace_back("slot preset", rack->getLocalArea(&chip, chip.getLocalBounds()));
+            }
+            for (const auto& [name, chip] : chips)
+            {
+                SCOPED_TRACE(name.toStdString());
+                ASSERT_FALSE(chip.isEmpty());
+                const auto ink = rackChipInk(shot, chip);
+                ASSERT_FALSE(ink.isEmpty()) << "no label drawn in " << chip.toString();
+                if (size.width >= 894)
+                {
+                    EXPECT_GE(ink.getHeight() * scale, 9.0) << "too small to read: " << ink.toString();
+                }
+                EXPECT_GE(rackContrastIn(shot, ink), 4.5) << "too faint";
+                EXPECT_LT(ink.getRight(), chip.getRight() - 18) << "runs into the arrow: cut";
+                EXPECT_GT(ink.getY(), chip.getY() + 1) << "cut at the top";
+                EXPECT_LT(ink.getBottom(), chip.getBottom() - 1) << "cut at the bottom";
+            }
+            rack->dismiss();
+        }
+    }
+}
 } // namespace ovra::test
