@@ -136,6 +136,8 @@ public:
     StripKnob* knob(StripField field) const;
     // Where a knob's legend is drawn, beside the knob, in a strip w x h.
     juce::Rectangle<float> knobLegendArea(StripField field, float w, float h) const;
+    // Where the group's legend is drawn, between its minus and plus; empty where there is none.
+    juce::Rectangle<float> groupLegendArea(float w, float h) const;
     StripFader& fader() const noexcept { return *mFader; }
     MixerMeterComponent& meter() noexcept { return mMeter; }
     const MixerMeterComponent& meter() const noexcept { return mMeter; }

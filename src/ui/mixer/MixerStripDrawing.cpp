@@ -272,6 +272,30 @@ void MixerStripComponent::paintKnobLegends(juce::Graphics& g) const
         // Where even the smallest size is too wide, the legend is narrowed, never cut.
         g.drawFittedText(text, area.toNearestInt(), juce::Justification::centredLeft, 1, legendNarrowest);
     }
+    if (mTier != DeskTier::pad)
+        return;
+    // GROUP, between the group's minus and plus.
+    const auto area = groupLegendArea(w, h);
+    if (area.getWidth() < 4.0f)
+        return;
+    const float patchHeight = legendPatchHeight * h;
+    g.setColour(artworkGround(artwork, 0.5f, (area.getY() - 0.004f * h) / h));
+    g.fillRect(juce::Rectangle<float>(area.getX(), area.getCentreY() - patchHeight * 0.5f, area.getWidth(),
+                                      patchHeight));
+    g.setFont(MachineAssets::boldFont(legendFontHeight));
+    g.setColour(ink);
+    g.drawFittedText("GROUP", area.toNearestInt(), juce::Justification::centred, 1, legendNarrowest);
+}
+
+juce::Rectangle<float> MixerStripComponent::groupLegendArea(float w, float h) const
+{
+    const auto down = mixerstrip::zoneArea(mTier, Zone::GroupDown, w, h);
+    const auto up = mixerstrip::zoneArea(mTier, Zone::GroupUp, w, h);
+    if (down.isEmpty() || up.isEmpty())
+        return {};
+    const float height = std::max(down.getHeight(), legendFontHeight + 2.0f);
+    return {down.getRight() + 2.0f, down.getCentreY() - height * 0.5f,
+            std::max(0.0f, up.getX() - down.getRight() - 4.0f), height};
 }
 
 void MixerStripComponent::paintTexts(juce::Graphics& g) const

@@ -138,6 +138,18 @@ TEST(MixerStripName, KnobLegendsReadAtTheDefaultSizeAndTheKnobsStayPut)
                 const float whole = MachineAssets::boldFont(9.0f).getStringWidthFloat(legend.text) * 0.7f;
                 EXPECT_GE(static_cast<float>(ink.right - ink.left), whole - 2.0f) << "the legend is cut";
             }
+            {
+                SCOPED_TRACE(juce::String("GROUP in a strip ") + juce::String(size.getWidth()) + (dark ? " dark" : ""));
+                // Between the group's minus and plus, clear of both.
+                const auto down = strip.zoneBounds(MixerStripComponent::Zone::GroupDown).toNearestInt();
+                const auto up = strip.zoneBounds(MixerStripComponent::Zone::GroupUp).toNearestInt();
+                const juce::Rectangle<int> area(down.getRight() + 2, down.getCentreY() - 9,
+                                                up.getX() - down.getRight() - 4, 18);
+                const auto ink = measureInk(image, area);
+                ASSERT_GE(ink.top, 0) << "no legend drawn";
+                EXPECT_GE(ink.bottom - ink.top, 6);
+                EXPECT_GE(ink.contrast, 4.5);
+            }
         }
     MachineAssets::releaseAll();
 }
