@@ -10,6 +10,10 @@
 #include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace ovra
 {
 LibraryBrowserComponent::LibraryBrowserComponent(PluginProcessor& processor)
@@ -274,16 +278,42 @@ void LibraryBrowserComponent::resized()
         const auto* service = mProcessor.getLibraryImportService();
         const bool importing = service != nullptr && service->isImporting();
         mCancelButton->setVisible(importing);
-        if (importing)
-            placeFromRight(row, *mCancelButton, 80);
         // Rescan does nothing while an import runs: where the row is short it gives its place to
         // Add Folder, whose caption is never cut.
         constexpr int addFolderWidth = 120;
         const bool rescanFits = !importing || row.getWidth() - 88 >= addFolderWidth;
         mRescanButton->setVisible(rescanFits);
-        if (rescanFits)
-            placeFromRight(row, *mRescanButton, 80);
-        mAddFolderButton->setBounds(row);
+        // Where Add Folder's caption cannot stand whole beside them, the buttons that follow it
+        // take a second toolbar row.
+        const int addFolderNeed =
+            juce::roundToInt(std::ceil(libraryui::regularFont(14.0f).getStringWidthFloat(mAddFolderButton->text()))) +
+            16;
+        const int beside = (importing ? 88 : 0) + (rescanFits ? 88 : 0);
+        if (row.getWidth() - beside >= addFolderNeed)
+        {
+            if (importing)
+                placeFromRight(row, *mCancelButton, 80);
+            if (rescanFits)
+                placeFromRight(row, *mRescanButton, 80);
+            mAddFolderButton->setBounds(row);
+        }
+        else
+        {
+            mAddFolderButton->setBounds(row);
+            takeGap(area);
+            auto second = takeRow(area, 34);
+            if (importing && rescanFits)
+            {
+                const int half = (second.getWidth() - 8) / 2;
+                mRescanButton->setBounds(second.removeFromLeft(std::max(half, 0)));
+                second.removeFromLeft(std::min(second.getWidth(), 8));
+                mCancelButton->setBounds(second);
+            }
+            else
+            {
+                (importing ? mCancelButton : mRescanButton)->setBounds(second);
+            }
+        }
     }
     takeGap(area);
     {
@@ -384,16 +414,43 @@ void LibraryBrowserComponent::layoutList(juce::Rectangle<int>& area)
     int x = 8;
     int rest = l;
     const int nameWidth = std::min(l, l >= 104 ? l - 102 : 1);
-    mColumnBounds[0] = {x, header.getY(), nameWidth, hh};
-    x += nameWidth;
-    rest -= nameWidth;
-    const int fixed[3] = {32, 32, 38};
-    for (int i = 0; i < 3; ++i)
+    const auto headerFont = libraryui::regularFont(11.0f);
+    std::array<int, 4> captionNeed{};
+    for (size_t i = 0; i < 4; ++i)
+        captionNeed[i] =
+            juce::roundToInt(std::ceil(headerFont.getStringWidthFloat(headerColumnCaption(static_cast<int>(i))))) +
+            (i == 0 ? 8 : 2);
+    if (nameWidth >= captionNeed[0] + 12)
     {
-        const int cellWidth = std::min(std::max(rest, 0), fixed[i]);
-        mColumnBounds[static_cast<size_t>(i + 1)] = {x, header.getY(), cellWidth, hh};
-        x += cellWidth;
-        rest -= cellWidth;
+        mColumnBounds[0] = {x, header.getY(), nameWidth, hh};
+        x += nameWidth;
+        rest -= nameWidth;
+        const int fixed[3] = {32, 32, 38};
+        for (int i = 0; i < 3; ++i)
+        {
+            const int cellWidth = std::min(std::max(rest, 0), fixed[i]);
+            mColumnBounds[static_cast<size_t>(i + 1)] = {x, header.getY(), cellWidth, hh};
+            x += cellWidth;
+            rest -= cellWidth;
+        }
+    }
+    else
+    {
+        // Too narrow for the row columns' own widths: the header spreads over its whole width,
+        // each caption whole, with room for the sort mark where the width allows; what is left
+        // goes to Name.
+        int total = 0;
+        for (auto& need : captionNeed)
+            total += need;
+        const int mark = hw - total >= 4 * 12 ? 12 : 0;
+        const int spare = std::max(0, hw - total - 4 * mark);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            int cellWidth = captionNeed[i] + mark + (i == 0 ? spare : 0);
+            cellWidth = std::min(cellWidth, std::max(0, 8 + hw - x));
+            mColumnBounds[i] = {x, header.getY(), cellWidth, hh};
+            x += cellWidth;
+        }
     }
 
     mStarOverlay->setBounds(mList->getRight() - starColumnWidth, mList->getY(), starColumnWidth,

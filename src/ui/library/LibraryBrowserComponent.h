@@ -224,6 +224,8 @@ public:
     void updateMatchStrip();
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
     static juce::String helpIdForRowKind(RowKind kind, bool isSmart, bool isMessage);
+    // The column header's caption of that column (0 Name, 1 BPM, 2 Key, 3 Length).
+    static juce::String headerColumnCaption(int column);
     // The row of the list under a point of the panel, -1 when none.
     int rowAtPanelPoint(juce::Point<int> point) const;
 

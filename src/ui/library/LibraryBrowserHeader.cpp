@@ -10,6 +10,7 @@
 #include "ui/library/LibraryBrowserWidgets.h"
 #include "ui/plugins/PluginUiStyle.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovra
@@ -28,6 +29,15 @@ constexpr HeaderColumn headerColumns[4] = {{"Name", 0, "library.sort.name"},
                                            {"Key", 3, "library.sort.key"},
                                            {"Length", 4, "library.sort.length"}};
 
+} // namespace
+
+juce::String LibraryBrowserComponent::headerColumnCaption(int column)
+{
+    return headerColumns[static_cast<size_t>(std::clamp(column, 0, 3))].caption;
+}
+
+namespace
+{
 // A repaint area grown by 2 pixels and kept inside the panel.
 juce::Rectangle<int> grownWithin(juce::Rectangle<int> area, const juce::Component& panel)
 {
@@ -86,12 +96,13 @@ void LibraryBrowserComponent::paintColumnHeader(juce::Graphics& g)
     {
         const auto cell = mColumnBounds[i];
         const auto& column = headerColumns[i];
-        auto colour = libraryui::dimText;
+        // The captions are small: they take the panel's text colour to read clearly on the band.
+        auto colour = libraryui::text;
         if (mHoveredColumn == static_cast<int>(i))
         {
             g.setColour(libraryui::withAlphaByte(libraryui::accent, 0x1F));
             g.fillRect(cell);
-            colour = libraryui::text;
+            colour = libraryui::white;
         }
         const bool sorted = mViewModel.sortActive() && mViewModel.sortField() == column.sortField;
         if (sorted)

@@ -134,6 +134,10 @@ public:
 
     const std::vector<std::unique_ptr<StripKnob>>& knobs() const noexcept { return mKnobs; }
     StripKnob* knob(StripField field) const;
+    // Where a knob's legend is drawn, beside the knob, in a strip w x h.
+    juce::Rectangle<float> knobLegendArea(StripField field, float w, float h) const;
+    // Where the group's legend is drawn, between its minus and plus; empty where there is none.
+    juce::Rectangle<float> groupLegendArea(float w, float h) const;
     StripFader& fader() const noexcept { return *mFader; }
     MixerMeterComponent& meter() noexcept { return mMeter; }
     const MixerMeterComponent& meter() const noexcept { return mMeter; }
@@ -154,6 +158,7 @@ private:
     void assignStatus(const juce::String& text, bool ok) override;
     void paintArtwork(juce::Graphics& g) const;
     void paintTexts(juce::Graphics& g) const;
+    void paintKnobLegends(juce::Graphics& g) const;
     void paintLeds(juce::Graphics& g) const;
     void paintRunStop(juce::Graphics& g) const;
     void refreshTargetState(AssignTarget& target) const;

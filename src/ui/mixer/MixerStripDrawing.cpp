@@ -7,6 +7,7 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/mixer/MixerStripText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovra
@@ -184,6 +185,119 @@ void MixerStripComponent::paint(juce::Graphics& g)
     paintRunStop(g);
 }
 
+namespace
+{
+struct KnobLegend
+{
+    StripField field;
+    const char* text;
+};
+constexpr KnobLegend knobLegends[] = {{StripField::gain, "GAIN"},       {StripField::compressor, "COMP"},
+                                      {StripField::eqHigh, "HI"},        {StripField::eqHighMid, "HI-MID"},
+                                      {StripField::eqLowMid, "LO-MID"}, {StripField::eqLow, "LOW"}};
+// The artwork's own legend beside a knob: from this fraction of the strip's width to the
+// knob's tick ring, this fraction of the strip's height high about the knob's centre.
+constexpr float legendLeft = 0.02f;
+constexpr float legendTickRing = 1.3f;
+constexpr float legendPatchHeight = 0.012f;
+constexpr float legendFontHeight = 11.0f;
+constexpr float legendSmallestFont = 9.0f;
+constexpr float legendNarrowest = 0.7f;
+
+// The artwork's ground at a point given as fractions of its size: the mean of a small block.
+juce::Colour artworkGround(const juce::Image& artwork, float fx, float fy)
+{
+    const int cx = juce::roundToInt(fx * static_cast<float>(artwork.getWidth()));
+    const int cy = juce::roundToInt(fy * static_cast<float>(artwork.getHeight()));
+    int r = 0, gr = 0, b = 0, n = 0;
+    for (int y = cy - 3; y <= cy + 3; ++y)
+        for (int x = cx - 3; x <= cx + 3; ++x)
+            if (x >= 0 && y >= 0 && x < artwork.getWidth() && y < artwork.getHeight())
+            {
+                const auto c = artwork.getPixelAt(x, y);
+                r += c.getRed();
+                gr += c.getGreen();
+                b += c.getBlue();
+                ++n;
+            }
+    if (n == 0)
+        return juce::Colours::transparentBlack;
+    return juce::Colour(static_cast<juce::uint8>(r / n), static_cast<juce::uint8>(gr / n),
+                        static_cast<juce::uint8>(b / n));
+}
+} // namespace
+
+juce::Rectangle<float> MixerStripComponent::knobLegendArea(StripField field, float w, float h) const
+{
+    const auto place = mixerstrip::knobPlace(mTier, field, mDarkMode);
+    const float left = legendLeft * w;
+    const float right = (place.x - legendTickRing * place.r) * w;
+    const float height = std::max(legendPatchHeight * h, legendFontHeight + 2.0f);
+    return {left, place.y * h - height * 0.5f, std::max(0.0f, right - left), height};
+}
+
+void MixerStripComponent::paintKnobLegends(juce::Graphics& g) const
+{
+    // The artwork's legends are drawn for its full size and shrink with it; they are covered with
+    // the ground around them and drawn again at a size that reads.
+    if (mTier == DeskTier::master)
+        return;
+    const auto& artwork = MachineAssets::image(artworkOf(mTier, mDarkMode));
+    if (!artwork.isValid())
+        return;
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    const juce::Colour ink(mDarkMode ? darkText : lightText);
+    for (const auto& legend : knobLegends)
+    {
+        const auto place = mixerstrip::knobPlace(mTier, legend.field, mDarkMode);
+        if (place.r <= 0.0f)
+            continue;
+        const auto area = knobLegendArea(legend.field, w, h);
+        if (area.getWidth() < 4.0f)
+            continue;
+        const float patchHeight = legendPatchHeight * h;
+        const juce::Rectangle<float> patch(area.getX(), place.y * h - patchHeight * 0.5f, area.getWidth(),
+                                           patchHeight);
+        g.setColour(artworkGround(artwork, legendLeft * 0.5f, place.y));
+        g.fillRect(patch);
+        auto font = MachineAssets::boldFont(legendFontHeight);
+        const juce::String text(legend.text);
+        const float width = font.getStringWidthFloat(text);
+        if (width > area.getWidth())
+            font = MachineAssets::boldFont(
+                std::max(legendSmallestFont, legendFontHeight * area.getWidth() / std::max(width, 1.0f)));
+        g.setFont(font);
+        g.setColour(ink);
+        // Where even the smallest size is too wide, the legend is narrowed, never cut.
+        g.drawFittedText(text, area.toNearestInt(), juce::Justification::centredLeft, 1, legendNarrowest);
+    }
+    if (mTier != DeskTier::pad)
+        return;
+    // GROUP, between the group's minus and plus.
+    const auto area = groupLegendArea(w, h);
+    if (area.getWidth() < 4.0f)
+        return;
+    const float patchHeight = legendPatchHeight * h;
+    g.setColour(artworkGround(artwork, 0.5f, (area.getY() - 0.004f * h) / h));
+    g.fillRect(juce::Rectangle<float>(area.getX(), area.getCentreY() - patchHeight * 0.5f, area.getWidth(),
+                                      patchHeight));
+    g.setFont(MachineAssets::boldFont(legendFontHeight));
+    g.setColour(ink);
+    g.drawFittedText("GROUP", area.toNearestInt(), juce::Justification::centred, 1, legendNarrowest);
+}
+
+juce::Rectangle<float> MixerStripComponent::groupLegendArea(float w, float h) const
+{
+    const auto down = mixerstrip::zoneArea(mTier, Zone::GroupDown, w, h);
+    const auto up = mixerstrip::zoneArea(mTier, Zone::GroupUp, w, h);
+    if (down.isEmpty() || up.isEmpty())
+        return {};
+    const float height = std::max(down.getHeight(), legendFontHeight + 2.0f);
+    return {down.getRight() + 2.0f, down.getCentreY() - height * 0.5f,
+            std::max(0.0f, up.getX() - down.getRight() - 4.0f), height};
+}
+
 void MixerStripComponent::paintTexts(juce::Graphics& g) const
 {
     const auto w = static_cast<float>(getWidth());
@@ -196,6 +310,7 @@ void MixerStripComponent::paintTexts(juce::Graphics& g) const
         return;
     }
     const juce::Colour ink(mDarkMode ? darkText : lightText);
+    paintKnobLegends(g);
     drawStripText(g, mState.shortLabel, mixerstrip::numberBox(w, h), ink, TextFont::regular, 0.72f);
     drawStripText(g, mState.displayName, zoneBounds(Zone::Name), ink, TextFont::name, nameHeightFactor);
     if (mTier == DeskTier::pad)

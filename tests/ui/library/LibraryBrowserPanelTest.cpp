@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace
 {
 using ovra::LibraryBrowserComponent;
@@ -94,8 +99,8 @@ struct CellCase
 
 TEST_F(LibraryPanel, HeaderCellsStandAboveTheRowColumns)
 {
-    // Header widths 250 and 146 (the panel is 30 wider; a few rows leave no scroll bar).
-    const CellCase cases[] = {{280, 104, 32, 32, 38}, {176, 1, 32, 32, 37}};
+    // Header width 250 (the panel is 30 wider; a few rows leave no scroll bar).
+    const CellCase cases[] = {{280, 104, 32, 32, 38}};
     for (const auto& c : cases)
     {
         auto& view = rig.open(c.panelWidth, 900);
@@ -107,6 +112,107 @@ TEST_F(LibraryPanel, HeaderCellsStandAboveTheRowColumns)
         EXPECT_EQ(cells[3].getWidth(), c.length);
         EXPECT_EQ(cells[3].getRight(), 8 + c.panelWidth - 30 - 44);
     }
+}
+
+// The WCAG luminance of a pixel.
+double panelLuminance(juce::Colour colour)
+{
+    const auto channel = [](uint8_t value)
+    {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.getRed()) + 0.7152 * channel(colour.getGreen()) +
+           0.0722 * channel(colour.getBlue());
+}
+
+// The contrast of a caption's ink against its ground on the snapshot: the ground is the median
+// luminance of the area, the ink the pixel farthest from it.
+double inkContrast(const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection(image.getBounds());
+    std::vector<double> values;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            values.push_back(panelLuminance(image.getPixelAt(x, y)));
+    if (values.empty())
+        return 0.0;
+    auto sorted = values;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const double ground = sorted[sorted.size() / 2];
+    double best = 1.0;
+    for (const double v : values)
+        best = std::max(best, (std::max(v, ground) + 0.05) / (std::min(v, ground) + 0.05));
+    return best;
+}
+
+// The ink's columns in a band of the snapshot: the leftmost and rightmost x whose pixels stand
+// clear of the band's ground.
+std::pair<int, int> inkSpan(const juce::Image& image, juce::Rectangle<int> band)
+{
+    band = band.getIntersection(image.getBounds());
+    const auto ground = image.getPixelAt(band.getX(), band.getY());
+    int left = band.getRight();
+    int right = band.getX() - 1;
+    for (int y = band.getY(); y < band.getBottom(); ++y)
+        for (int x = band.getX(); x < band.getRight(); ++x)
+            if (!nearColour(image.getPixelAt(x, y), ground, 40))
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+TEST_F(LibraryPanel, NarrowPanelsKeepEveryCaptionAndHeaderWhole)
+{
+    const char* headerCaptions[4] = {"Name", "BPM", "Key", "Length"};
+    for (const int width : {200, 223, 300})
+    {
+        SCOPED_TRACE(width);
+        auto& view = rig.open(width, 671);
+        const auto image = ComponentSnapshot::renderAndWrite(view, "library-narrow-" + juce::String(width));
+        for (const auto* id : {"library.add-folder", "library.rescan"})
+        {
+            auto* button = dynamic_cast<LibraryBrowserComponent::FlatButton*>(view.findChildWithID(id));
+            ASSERT_NE(button, nullptr) << id;
+            ASSERT_TRUE(button->isVisible()) << id;
+            const auto bounds = button->getBounds();
+            const int captionWidth = juce::roundToInt(std::ceil(ui::regularFont(14.0f).getStringWidthFloat(button->text())));
+            EXPECT_LE(captionWidth + 8, bounds.getWidth()) << id << " is cut";
+            // The drawn caption: its ink stays inside the button, clear of the border.
+            const auto inner = bounds.reduced(2);
+            const auto [left, right] = inkSpan(image, inner);
+            EXPECT_GE(right - left + 1, captionWidth - 3) << id << " drawn shorter than its caption";
+            EXPECT_GE(inkContrast(image, inner), 4.5) << id;
+        }
+        const auto& cells = view.columnBounds();
+        const auto font = ui::regularFont(11.0f);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const auto cell = cells[i];
+            const int captionWidth = juce::roundToInt(std::ceil(font.getStringWidthFloat(headerCaptions[i])));
+            EXPECT_LE(captionWidth + (i == 0 ? 8 : 0), cell.getWidth()) << headerCaptions[i] << " is cut";
+            EXPECT_GE(cell.getX(), view.headerBounds().getX());
+            EXPECT_LE(cell.getRight(), view.headerBounds().getRight());
+            const auto [left, right] = inkSpan(image, cell.reduced(0, 4));
+            EXPECT_GE(right - left + 1, captionWidth - 2) << headerCaptions[i] << " drawn shorter than its caption";
+            EXPECT_GE(inkContrast(image, cell.reduced(0, 4)), 4.5) << headerCaptions[i];
+        }
+    }
+}
+
+TEST_F(LibraryPanel, AHeaderTooNarrowForTheRowColumnsTilesItsWholeWidth)
+{
+    // Header width 146: the name column would be a single pixel.
+    auto& view = rig.open(176, 900);
+    ASSERT_EQ(view.headerBounds().getWidth(), 146);
+    const auto& cells = view.columnBounds();
+    EXPECT_EQ(cells[0].getX(), 8);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(cells[i].getX(), cells[i - 1].getRight()) << i;
+    EXPECT_LE(cells[3].getRight(), 8 + 146);
+    EXPECT_GE(cells[0].getWidth(), cells[1].getWidth());
 }
 
 TEST_F(LibraryPanel, NarrowAndLowPanelsKeepTheirEdges)

@@ -40,6 +40,7 @@ double stripNameContrast(juce::Colour a, juce::Colour b)
 struct InkMeasure
 {
     int top = -1, bottom = -1;
+    int left = -1, right = -1;
     double contrast = 1.0;
 };
 
@@ -64,6 +65,8 @@ InkMeasure measureInk(const juce::Image& image, juce::Rectangle<int> area)
             if (m.top < 0)
                 m.top = y;
             m.bottom = y + 1;
+            m.left = m.left < 0 ? x : std::min(m.left, x);
+            m.right = std::max(m.right, x + 1);
         }
     return m;
 }
@@ -75,7 +78,81 @@ juce::Rectangle<int> defaultPadStripSize()
     return {juce::roundToInt(MixerDeskLayout::stripWidth * layout.scale),
             juce::roundToInt(MixerDeskLayout::consoleHeight * layout.scale)};
 }
+
+// The size of a pad strip on the desk in a window w x h.
+juce::Rectangle<int> padStripSizeIn(int w, int h)
+{
+    const auto layout = MixerDeskLayout::compute(w, h, 1);
+    return {juce::roundToInt(MixerDeskLayout::stripWidth * layout.scale),
+            juce::roundToInt(MixerDeskLayout::consoleHeight * layout.scale)};
+}
 } // namespace
+
+TEST(MixerStripName, KnobLegendsReadAtTheDefaultSizeAndTheKnobsStayPut)
+{
+    MachineAssets::ensureLoaded();
+    struct Legend
+    {
+        StripField field;
+        const char* text;
+    };
+    const Legend legends[] = {{StripField::gain, "GAIN"},       {StripField::compressor, "COMP"},
+                              {StripField::eqHigh, "HI"},        {StripField::eqHighMid, "HI-MID"},
+                              {StripField::eqLowMid, "LO-MID"}, {StripField::eqLow, "LOW"}};
+    for (const auto& window : {juce::Point<int>(894, 671), juce::Point<int>(1920, 1080)})
+        for (const bool dark : {false, true})
+        {
+            const auto size = padStripSizeIn(window.x, window.y);
+            ASSERT_FALSE(size.isEmpty());
+            MixerStripComponent strip;
+            strip.setStrip(assignTargets::DeskTier::pad, {MixerStripRef::Pad, 0});
+            strip.setDarkMode(dark);
+            strip.setSize(size.getWidth(), size.getHeight());
+            MixerStripComponent::DisplayState state;
+            state.shortLabel = "A1";
+            state.displayName = "Kick";
+            strip.setDisplayState(state);
+            const auto w = static_cast<float>(size.getWidth());
+            const auto h = static_cast<float>(size.getHeight());
+            const auto image = ComponentSnapshot::renderAndWrite(
+                strip, "mixer-strip-legends-" + juce::String(window.x) + (dark ? "-dark" : ""));
+            for (const auto& legend : legends)
+            {
+                SCOPED_TRACE(juce::String(legend.text) + " in a strip " + juce::String(size.getWidth()) + " x " +
+                             juce::String(size.getHeight()) + (dark ? " dark" : ""));
+                // The knob is where the artwork has it.
+                auto* knob = strip.knob(legend.field);
+                ASSERT_NE(knob, nullptr);
+                EXPECT_EQ(knob->getBounds(),
+                          mixerstrip::knobBox(assignTargets::DeskTier::pad, legend.field, dark, w, h).bounds);
+                // Left of the knob's tick ring, about its centre: the legend's ink.
+                const auto place = mixerstrip::knobPlace(assignTargets::DeskTier::pad, legend.field, dark);
+                const juce::Rectangle<int> area(juce::roundToInt(0.01f * w), juce::roundToInt(place.y * h) - 9,
+                                                juce::roundToInt((place.x - 1.3f * place.r - 0.01f) * w), 18);
+                const auto ink = measureInk(image, area);
+                ASSERT_GE(ink.top, 0) << "no legend drawn";
+                // Capitals of a 9-pixel font.
+                EXPECT_GE(ink.bottom - ink.top, 6);
+                EXPECT_GE(ink.contrast, 4.5);
+                // Whole: as wide as the text at the smallest readable size, narrowed at most to 70 %.
+                const float whole = MachineAssets::boldFont(9.0f).getStringWidthFloat(legend.text) * 0.7f;
+                EXPECT_GE(static_cast<float>(ink.right - ink.left), whole - 2.0f) << "the legend is cut";
+            }
+            {
+                SCOPED_TRACE(juce::String("GROUP in a strip ") + juce::String(size.getWidth()) + (dark ? " dark" : ""));
+                // Between the group's minus and plus, clear of both.
+                const auto down = strip.zoneBounds(MixerStripComponent::Zone::GroupDown).toNearestInt();
+                const auto up = strip.zoneBounds(MixerStripComponent::Zone::GroupUp).toNearestInt();
+                const juce::Rectangle<int> area(down.getRight() + 2, down.getCentreY() - 9,
+                                                up.getX() - down.getRight() - 4, 18);
+                const auto ink = measureInk(image, area);
+                ASSERT_GE(ink.top, 0) << "no legend drawn";
+                EXPECT_GE(ink.bottom - ink.top, 6);
+                EXPECT_GE(ink.contrast, 4.5);
+            }
+        }
+    MachineAssets::releaseAll();
+}
 
 TEST(MixerStripName, AtTheDefaultSizeNamesReadWholeOrKeepTheirDistinguishingEnd)
 {
