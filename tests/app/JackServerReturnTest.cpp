@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sys/wait.h>
 
 namespace
@@ -73,49 +76,67 @@ struct CountingCallback : juce::AudioIODeviceCallback
     void audioDeviceStopped() override {}
 };
 
-// The follower looks for the output again every two seconds: the sound comes back by itself.
-TEST(JackServerReturn, AudioResumesByItselfAfterTheServerComesBack)
+// A dummy JACK server of the test's own and a device manager playing through it with a counting
+// callback; the follower is made by each test.
+class JackServerReturn : public ::testing::Test
 {
-    if (!juce::File("/usr/bin/jackd").existsAsFile())
-        GTEST_SKIP() << "jackd is not installed";
-
-    const auto name = "ovratest" + juce::String(::getpid());
-    ovra::test::ScopedEnvironment server("JACK_DEFAULT_SERVER", name.toRawUTF8());
-    ovra::test::ScopedEnvironment noAutostart("JACK_NO_START_SERVER", "1");
-    DummyJackServer jack(name);
-    ASSERT_TRUE(jack.start());
-
-    ovra::test::TempFolder temp;
-    ovra::SettingsStore settings(temp.file("daw-Ovra.settings"));
-    settings.load();
-    juce::AudioDeviceManager manager;
-    manager.addAudioDeviceType(std::unique_ptr<juce::AudioIODeviceType>(
-        juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
-    ASSERT_TRUE(manager.initialise(0, 64, nullptr, true).isEmpty());
-    CountingCallback callback;
-    manager.addAudioCallback(&callback);
+protected:
+    void SetUp() override
     {
-        ovra::OutputDeviceFollower follower(manager, settings);
-        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > 10; }, 60.0));
-
-        jack.stop(SIGKILL);
-        // The device has heard that its server went.
-        ASSERT_TRUE(ovra::test::pumpMessagesUntil(
-            [&]
-            {
-                auto* device = manager.getCurrentAudioDevice();
-                return device == nullptr || !device->isOpen() || !device->isPlaying();
-            },
-            60.0));
-        ASSERT_TRUE(jack.start());
-        const int before = callback.blocks.load();
-        EXPECT_TRUE(
-            ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > before + 10; }, 60.0));
-        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
-        EXPECT_EQ(manager.getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 64);
+        if (!juce::File("/usr/bin/jackd").existsAsFile())
+            GTEST_SKIP() << "jackd is not installed";
+        const auto name = "ovratest" + juce::String(::getpid());
+        server.emplace("JACK_DEFAULT_SERVER", name.toRawUTF8());
+        noAutostart.emplace("JACK_NO_START_SERVER", "1");
+        jack = std::make_unique<DummyJackServer>(name);
+        ASSERT_TRUE(jack->start());
+        settings.load();
+        manager.addAudioDeviceType(std::unique_ptr<juce::AudioIODeviceType>(
+            juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
+        ASSERT_TRUE(manager.initialise(0, 64, nullptr, true).isEmpty());
+        manager.addAudioCallback(&callback);
     }
-    manager.removeAudioCallback(&callback);
-    manager.closeAudioDevice();
+
+    void TearDown() override
+    {
+        manager.removeAudioCallback(&callback);
+        manager.closeAudioDevice();
+        jack.reset();
+    }
+
+    // Delivers messages until ten more blocks than `before` have been played; false after a minute.
+    bool tenMoreBlocksThan(int before)
+    {
+        return ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > before + 10; }, 60.0);
+    }
+
+    std::optional<ovra::test::ScopedEnvironment> server, noAutostart;
+    std::unique_ptr<DummyJackServer> jack;
+    ovra::test::TempFolder temp;
+    ovra::SettingsStore settings{temp.file("daw-Ovra.settings")};
+    juce::AudioDeviceManager manager;
+    CountingCallback callback;
+};
+
+// The follower looks for the output again every two seconds: the sound comes back by itself.
+TEST_F(JackServerReturn, AudioResumesByItselfAfterTheServerComesBack)
+{
+    ovra::OutputDeviceFollower follower(manager, settings);
+    ASSERT_TRUE(tenMoreBlocksThan(0));
+
+    jack->stop(SIGKILL);
+    // The device has heard that its server went.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&]
+        {
+            auto* device = manager.getCurrentAudioDevice();
+            return device == nullptr || !device->isOpen() || !device->isPlaying();
+        },
+        60.0));
+    ASSERT_TRUE(jack->start());
+    EXPECT_TRUE(tenMoreBlocksThan(callback.blocks.load()));
+    ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(manager.getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 64);
 }
 
 // Waits for the condition without delivering any message, so that the follower cannot look in
@@ -134,47 +155,23 @@ bool holdsWithoutMessages(const std::function<bool()>& condition)
 
 // The server is killed and back before the follower looks again, twice over: the list of
 // outputs it sees never changes, and still the output is opened again each time.
-TEST(JackServerReturn, AudioResumesEachTimeTheServerIsBackBeforeTheNextLook)
+TEST_F(JackServerReturn, AudioResumesEachTimeTheServerIsBackBeforeTheNextLook)
 {
-    if (!juce::File("/usr/bin/jackd").existsAsFile())
-        GTEST_SKIP() << "jackd is not installed";
-
-    const auto name = "ovraquick" + juce::String(::getpid());
-    ovra::test::ScopedEnvironment server("JACK_DEFAULT_SERVER", name.toRawUTF8());
-    ovra::test::ScopedEnvironment noAutostart("JACK_NO_START_SERVER", "1");
-    DummyJackServer jack(name);
-    ASSERT_TRUE(jack.start());
-
-    ovra::test::TempFolder temp;
-    ovra::SettingsStore settings(temp.file("daw-Ovra.settings"));
-    settings.load();
-    juce::AudioDeviceManager manager;
-    manager.addAudioDeviceType(std::unique_ptr<juce::AudioIODeviceType>(
-        juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
-    ASSERT_TRUE(manager.initialise(0, 64, nullptr, true).isEmpty());
-    CountingCallback callback;
-    manager.addAudioCallback(&callback);
+    ovra::OutputDeviceFollower follower(manager, settings);
+    ASSERT_TRUE(tenMoreBlocksThan(0));
+    for (int round = 0; round < 2; ++round)
     {
-        ovra::OutputDeviceFollower follower(manager, settings);
-        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > 10; }, 60.0));
-        for (int round = 0; round < 2; ++round)
-        {
-            SCOPED_TRACE("return " + std::to_string(round + 1));
-            jack.stop(SIGKILL);
-            // The device closes itself on the server's thread when the server goes.
-            ASSERT_TRUE(holdsWithoutMessages(
-                [&]
-                {
-                    auto* device = manager.getCurrentAudioDevice();
-                    return device == nullptr || !device->isOpen();
-                }));
-            ASSERT_TRUE(jack.start());
-            const int before = callback.blocks.load();
-            ASSERT_TRUE(
-                ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > before + 10; }, 60.0));
-        }
+        SCOPED_TRACE("return " + std::to_string(round + 1));
+        jack->stop(SIGKILL);
+        // The device closes itself on the server's thread when the server goes.
+        ASSERT_TRUE(holdsWithoutMessages(
+            [&]
+            {
+                auto* device = manager.getCurrentAudioDevice();
+                return device == nullptr || !device->isOpen();
+            }));
+        ASSERT_TRUE(jack->start());
+        ASSERT_TRUE(tenMoreBlocksThan(callback.blocks.load()));
     }
-    manager.removeAudioCallback(&callback);
-    manager.closeAudioDevice();
 }
 } // namespace
