@@ -1,27 +1,12 @@
 #include "ui/effects/PlateControls.h"
 
+#include "ui/face/ColourContrast.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace ovra::platecontrols
 {
-double luminanceOf(juce::Colour colour)
-{
-    const auto linear = [](juce::uint8 channel)
-    {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen()) + 0.0722 * linear(colour.getBlue());
-}
-
-double contrastOf(juce::Colour a, juce::Colour b)
-{
-    const double la = luminanceOf(a);
-    const double lb = luminanceOf(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 void paintKnobBody(juce::Graphics& g, juce::Point<float> c, float r, juce::Colour pointer, float ringRadius,
                    float halfAngle)
 {
@@ -134,7 +119,7 @@ void paintButton(juce::Graphics& g, juce::Rectangle<float> area, bool lit)
 juce::Colour bandForWhiteText(juce::Colour band)
 {
     auto colour = band.withAlpha(static_cast<juce::uint8>(0xFF));
-    for (int i = 0; i < 40 && contrastOf(colour, juce::Colours::white) < 4.6; ++i)
+    for (int i = 0; i < 40 && ui::contrastRatio(colour, juce::Colours::white) < 4.6; ++i)
         colour = colour.darker(0.08f);
     return colour;
 }

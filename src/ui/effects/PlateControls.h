@@ -12,10 +12,6 @@ inline const juce::Colour legendInk{0xFFE6E2D8};
 inline const juce::Colour valueInk{0xFFFFD27A};
 inline const juce::Colour valueChip{0xE0101010};
 
-// The WCAG relative luminance of a colour, and the contrast of two colours (1..21).
-double luminanceOf(juce::Colour colour);
-double contrastOf(juce::Colour a, juce::Colour b);
-
 // A knob body of radius r at c, light under a dark pointer and dark under a light one, with a
 // rim and a ring of scale ticks over the sweep -halfAngle..halfAngle just outside it when
 // there is room (ringRadius > r).

@@ -1,6 +1,7 @@
 // The grid and the piano roll read at the default size, on a large screen and upright: every
 // text of the header (title, mode labels, captions, read-outs, transport labels) and the close
 // cross stand out from what lies behind them by at least 4.5 to 1, measured on the drawn image.
+#include "ui/face/ColourContrast.h"
 #include "ui/drumgrid/DrumGridRig.h"
 
 #include "processor/ProcessorTestRig.h"
@@ -23,23 +24,6 @@ namespace
 {
 using View = DrumGridEditorComponent::ViewMode;
 
-double gridLuminance(juce::Colour colour)
-{
-    const auto linear = [](juce::uint8 channel)
-    {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen()) + 0.0722 * linear(colour.getBlue());
-}
-
-double gridContrast(juce::Colour a, juce::Colour b)
-{
-    const double la = gridLuminance(a);
-    const double lb = gridLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // In a box of the image: the ground is its commonest colour, the ink the pixel that stands out
 // from it most (a glyph's core); their contrast.
 double inkContrastIn(const juce::Image& image, juce::Rectangle<int> box)
@@ -57,7 +41,7 @@ double inkContrastIn(const juce::Image& image, juce::Rectangle<int> box)
             ground = argb;
     double best = 1.0;
     for (const auto& [argb, n] : counts)
-        best = std::max(best, gridContrast(juce::Colour(argb), juce::Colour(ground)));
+        best = std::max(best, ui::contrastRatio(juce::Colour(argb), juce::Colour(ground)));
     return best;
 }
 

@@ -2,6 +2,7 @@
 // inside what shows of its section, touches no other label and stands out from the plate
 // behind it; the LCD asks for the numbers the face lists and keeps its text off the glass edge;
 // the alert's icon lies inside the alert.
+#include "ui/SnapshotContrast.h"
 #include "ui/editor/PluginEditor.h"
 
 #include "support/ComponentSnapshot.h"
@@ -23,22 +24,6 @@ namespace
 {
 using test::ComponentSnapshot;
 using ui::FaceLabel;
-
-double relativeLuminance(juce::Colour colour)
-{
-    const auto linear = [](juce::uint8 channel)
-    {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen()) +
-           0.0722 * linear(colour.getBlue());
-}
-
-double contrastRatio(double luminanceA, double luminanceB)
-{
-    return (std::max(luminanceA, luminanceB) + 0.05) / (std::min(luminanceA, luminanceB) + 0.05);
-}
 
 // A painted label with where it lies in the root's coordinates.
 struct PlacedLabel
@@ -109,21 +94,7 @@ void collectLabels(juce::Component& component, juce::Component& root, std::vecto
 // background is the median luminance of the text's area, the ink the pixel farthest from it.
 double measuredContrast(const juce::Image& image, juce::Rectangle<float> text)
 {
-    const auto area = text.getSmallestIntegerContainer().getIntersection(image.getBounds());
-    if (area.isEmpty())
-        return 0.0;
-    std::vector<double> luminances;
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            luminances.push_back(relativeLuminance(pixels.getPixelColour(x, y)));
-    auto sorted = luminances;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
-    const double background = sorted[sorted.size() / 2];
-    double best = 1.0;
-    for (const double l : luminances)
-        best = std::max(best, contrastRatio(l, background));
-    return best;
+    return test::inkContrastAgainstMedian(image, text.getSmallestIntegerContainer());
 }
 
 struct DefaultSizeEditor

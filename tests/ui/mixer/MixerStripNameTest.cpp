@@ -1,6 +1,7 @@
 // A strip's name at the desk's default size: drawn whole where it fits at a smaller size, else
 // shortened in its middle so that the part that tells two names apart stays; its text tall enough
 // to read and standing out from the name box (measured on a snapshot).
+#include "ui/face/ColourContrast.h"
 #include "ui/mixer/MixerStripComponent.h"
 
 #include "support/ComponentSnapshot.h"
@@ -17,24 +18,6 @@ namespace ovra::test
 {
 namespace
 {
-double stripNameLuminance(juce::Colour colour)
-{
-    const auto linear = [](juce::uint8 channel)
-    {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen()) +
-           0.0722 * linear(colour.getBlue());
-}
-
-double stripNameContrast(juce::Colour a, juce::Colour b)
-{
-    const auto la = stripNameLuminance(a);
-    const auto lb = stripNameLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The ink drawn in an area of a snapshot: the rows it spans and its darkest and lightest colours
 // against the area's most common (background) colour.
 struct InkMeasure
@@ -58,7 +41,7 @@ InkMeasure measureInk(const juce::Image& image, juce::Rectangle<int> area)
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto c = image.getPixelAt(x, y);
-            const auto ratio = stripNameContrast(c, background);
+            const auto ratio = ui::contrastRatio(c, background);
             if (ratio < 1.5)
                 continue;
             m.contrast = std::max(m.contrast, ratio);

@@ -1,6 +1,7 @@
 // The song views read at the window's default size, at full HD and upright: the titles, the mode
 // labels, the close crosses, the captions and read-outs stand out from what lies behind them
 // (measured on snapshots) and every read-out shows its whole text.
+#include "ui/face/ColourContrast.h"
 #include "SongViewRig.h"
 
 #include "ui/UiWaits.h"
@@ -18,21 +19,6 @@ using ovra::test::TimelineRig;
 using ovra::test::TrackerRig;
 namespace songkit = ovra::songkit;
 
-double songLuminance(juce::Colour colour)
-{
-    const auto linear = [](juce::uint8 channel)
-    {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen()) + 0.0722 * linear(colour.getBlue());
-}
-
-double songContrast(double a, double b)
-{
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 // The median luminance of the area (the plate) and the pixel farthest from it (the ink).
 std::pair<double, double> plateAndInk(const juce::Image& image, juce::Rectangle<int> area)
 {
@@ -40,7 +26,7 @@ std::pair<double, double> plateAndInk(const juce::Image& image, juce::Rectangle<
     std::vector<double> values;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            values.push_back(songLuminance(image.getPixelAt(x, y)));
+            values.push_back(ovra::ui::relativeLuminance(image.getPixelAt(x, y)));
     if (values.empty())
         return {0.0, 0.0};
     auto sorted = values;
@@ -48,7 +34,7 @@ std::pair<double, double> plateAndInk(const juce::Image& image, juce::Rectangle<
     const double plate = sorted[sorted.size() / 2];
     double ink = plate;
     for (const double v : values)
-        if (songContrast(v, plate) > songContrast(ink, plate))
+        if (ovra::ui::contrastRatio(v, plate) > ovra::ui::contrastRatio(ink, plate))
             ink = v;
     return {plate, ink};
 }
@@ -56,7 +42,7 @@ std::pair<double, double> plateAndInk(const juce::Image& image, juce::Rectangle<
 double measured(const juce::Image& image, juce::Rectangle<int> area)
 {
     const auto [plate, ink] = plateAndInk(image, area);
-    return songContrast(plate, ink);
+    return ovra::ui::contrastRatio(plate, ink);
 }
 
 struct Text
@@ -135,9 +121,9 @@ TEST(SongViewLegibility, TheTimelineReadsWholeAndClear)
         {
             const auto block = rig.view.blockBoundsOf(i).toNearestInt().reduced(6);
             const auto [plate, ink] = plateAndInk(image, block);
-            const double drawnInk = songLuminance(ovra::SongTimelineComponent::blockLabelInk(rows[static_cast<size_t>(i)]));
-            EXPECT_GE(songContrast(plate, drawnInk), 4.5) << "label of block " << i << " at " << name;
-            EXPECT_GE(songContrast(plate, ink), 4.5) << "block " << i << " at " << name;
+            const double drawnInk = ovra::ui::relativeLuminance(ovra::SongTimelineComponent::blockLabelInk(rows[static_cast<size_t>(i)]));
+            EXPECT_GE(ovra::ui::contrastRatio(plate, drawnInk), 4.5) << "label of block " << i << " at " << name;
+            EXPECT_GE(ovra::ui::contrastRatio(plate, ink), 4.5) << "block " << i << " at " << name;
         }
     }
 }

@@ -6,6 +6,7 @@
 // the real pointer: its open-editor button and bypass switch are drawn, the button opens the
 // plug-in's editor window and lights, a second click brings that window back in front of
 // another, and closing the rack closes the editor windows it opened.
+#include "ui/SnapshotContrast.h"
 #include "effectcontrol/EffectsController.h"
 #include "effects/EffectType.h"
 #include "hosting/HostedEffect.h"
@@ -34,37 +35,6 @@ namespace ovra::test
 {
 namespace
 {
-double rackLuminance(juce::Colour colour)
-{
-    const auto linear = [](juce::uint8 channel)
-    {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen()) + 0.0722 * linear(colour.getBlue());
-}
-
-// The contrast of what is drawn in the area against its background: the median luminance of the
-// area is the background, the pixel farthest from it the ink.
-double rackContrastIn(const juce::Image& image, juce::Rectangle<int> area)
-{
-    area = area.getIntersection(image.getBounds());
-    if (area.isEmpty())
-        return 0.0;
-    std::vector<double> luminances;
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            luminances.push_back(rackLuminance(pixels.getPixelColour(x, y)));
-    auto sorted = luminances;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
-    const double background = sorted[sorted.size() / 2];
-    double best = 1.0;
-    for (const double l : luminances)
-        best = std::max(best, (std::max(l, background) + 0.05) / (std::min(l, background) + 0.05));
-    return best;
-}
-
 // The share of the area's pixels that differ (by more than a trace) between two pictures.
 double rackChangedShare(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
@@ -111,7 +81,7 @@ double rackSpreadIn(const juce::Image& image, juce::Rectangle<int> area)
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
-            const double l = rackLuminance(image.getPixelAt(x, y));
+            const double l = ui::relativeLuminance(image.getPixelAt(x, y));
             low = std::min(low, l);
             high = std::max(high, l);
         }
@@ -168,11 +138,11 @@ TEST(RackLegibility, EveryBuiltInFaceplateShowsItsControlsLegendsAndNameAtEveryS
                 // The header's title (left of the transport square) and its close cross.
                 const auto header = ComponentSnapshot::renderAndWrite(*rack, "rack-plates-" + sizeName);
                 const auto title = juce::Rectangle<int>(8, 4, rack->transportBounds().getX() - 12, 44);
-                EXPECT_GE(rackContrastIn(header, title), 4.5) << "the title";
+                EXPECT_GE(inkContrastAgainstMedian(header, title), 4.5) << "the title";
                 // The cross's two strokes meet at its centre; its box's corner is the header.
                 const auto cross = rack->closeBounds();
-                const double ink = rackLuminance(header.getPixelAt(cross.getCentreX(), cross.getCentreY()));
-                const double ground = rackLuminance(header.getPixelAt(cross.getX() + 1, cross.getY() + 1));
+                const double ink = ui::relativeLuminance(header.getPixelAt(cross.getCentreX(), cross.getCentreY()));
+                const double ground = ui::relativeLuminance(header.getPixelAt(cross.getX() + 1, cross.getY() + 1));
                 EXPECT_GE((std::max(ink, ground) + 0.05) / (std::min(ink, ground) + 0.05), 4.5) << "the close cross";
             }
 
@@ -228,7 +198,7 @@ TEST(RackLegibility, EveryBuiltInFaceplateShowsItsControlsLegendsAndNameAtEveryS
                     const auto inView = rack->getLocalArea(&plate, text);
                     for (const auto& chip : chips)
                         EXPECT_FALSE(chip.intersects(inView.reduced(0.5f))) << "under a preset chip";
-                    EXPECT_GE(rackContrastIn(shot, inView.getSmallestIntegerContainer()), 4.5) << "too faint";
+                    EXPECT_GE(inkContrastAgainstMedian(shot, inView.getSmallestIntegerContainer()), 4.5) << "too faint";
                 }
 
                 // Each knob or fader is drawn as a body or a slot with its cap, not as a loose
@@ -309,7 +279,7 @@ TEST(RackLegibility, AKnobShowsItsValueUnderThePointerAndWhileDragged)
     EXPECT_EQ(labelAt(legend), plate.knobValueText(feedback));
     EXPECT_TRUE(plate.knobValueText(feedback).endsWith("%")) << plate.knobValueText(feedback);
     const auto shown = ComponentSnapshot::renderAndWrite(plate, "rack-plate-value-under-pointer");
-    EXPECT_GE(rackContrastIn(shown, legend.getSmallestIntegerContainer()), 4.5);
+    EXPECT_GE(inkContrastAgainstMedian(shown, legend.getSmallestIntegerContainer()), 4.5);
 
     const auto stored = [&]
     {
@@ -422,12 +392,12 @@ namespace
 juce::Rectangle<int> rackChipInk(const juce::Image& image, juce::Rectangle<int> chip)
 {
     const auto area = chip.withTrimmedLeft(2).withTrimmedRight(17).reduced(0, 2);
-    const double green = rackLuminance(image.getPixelAt(chip.getX() + 3, chip.getY() + 3));
+    const double green = ui::relativeLuminance(image.getPixelAt(chip.getX() + 3, chip.getY() + 3));
     int left = area.getRight(), right = area.getX() - 1, top = area.getBottom(), bottom = area.getY() - 1;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
-            const double l = rackLuminance(image.getPixelAt(x, y));
+            const double l = ui::relativeLuminance(image.getPixelAt(x, y));
             if ((std::max(l, green) + 0.05) / (std::min(l, green) + 0.05) < 2.0)
                 continue;
             left = std::min(left, x);
@@ -480,7 +450,7 @@ TEST(RackLegibility, TheHeaderAndPresetChipsReadAtEverySize)
                 {
                     EXPECT_GE(ink.getHeight() * scale, 9.0) << "too small to read: " << ink.toString();
                 }
-                EXPECT_GE(rackContrastIn(shot, ink), 4.5) << "too faint";
+                EXPECT_GE(inkContrastAgainstMedian(shot, ink), 4.5) << "too faint";
                 EXPECT_LT(ink.getRight(), chip.getRight() - 18) << "runs into the arrow: cut";
                 EXPECT_GT(ink.getY(), chip.getY() + 1) << "cut at the top";
                 EXPECT_LT(ink.getBottom(), chip.getBottom() - 1) << "cut at the bottom";
