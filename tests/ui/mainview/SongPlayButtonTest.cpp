@@ -1,6 +1,7 @@
 // The song views' play button shows what the transport does: a transport started or stopped by
 // another view (the grid's play, a pattern that runs outside song mode, so no song position
 // moves) is drawn on the button within a tick, and its click then does what it showed.
+#include "ui/RepaintRequests.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include "engine/AudioEngine.h"
@@ -17,37 +18,6 @@ namespace ovra::test
 {
 namespace
 {
-// Writes down every area a component asks to repaint; it paints as it would without it.
-struct SongButtonRepaints : juce::CachedComponentImage
-{
-    explicit SongButtonRepaints(juce::Component& component)
-        : owner(component)
-    {
-    }
-    void paint(juce::Graphics& g) override { owner.paintEntireComponent(g, false); }
-    bool invalidateAll() override
-    {
-        areas.push_back(owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate(const juce::Rectangle<int>& area) override
-    {
-        areas.push_back(area);
-        return true;
-    }
-    void releaseResources() override {}
-    bool asked(juce::Rectangle<int> button) const
-    {
-        for (const auto& area : areas)
-            if (area.contains(button))
-                return true;
-        return false;
-    }
-
-    juce::Component& owner;
-    std::vector<juce::Rectangle<int>> areas;
-};
-
 struct SongButtonRig
 {
     SongButtonRig()
@@ -84,7 +54,7 @@ TEST(SongPlayButton, ATransportStartedOrStoppedElsewhereIsDrawnOnBothSongViewsBu
         ASSERT_TRUE(shown != nullptr && shown->isVisible()) << static_cast<int>(which);
         const auto button = timeline ? view.songTimeline()->playButtonArea() : view.songTracker()->playButtonArea();
         const auto tick = [&] { timeline ? view.songTimeline()->tick() : view.songTracker()->tick(); };
-        auto* repaints = new SongButtonRepaints(*shown);
+        auto* repaints = new RepaintRequests(*shown);
         shown->setCachedComponentImage(repaints);
         // Painted once as the window would, stopped.
         juce::Image canvas(juce::Image::ARGB, shown->getWidth(), shown->getHeight(), true);

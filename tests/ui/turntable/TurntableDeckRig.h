@@ -4,6 +4,7 @@
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/RepaintRequests.h"
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/turntable/TurntableComponent.h"
 
@@ -23,32 +24,6 @@ struct RecordingDeck : TurntableComponent
         TurntableComponent::paint(g);
     }
     std::vector<juce::Rectangle<int>> painted;
-};
-
-// Writes down every area a component asks to repaint (its children's requests pass through it),
-// in its own coordinates, as it asks: what the window then paints also holds what the display
-// server asked for, when it asked. The component paints as it would without it.
-struct RepaintRequests : juce::CachedComponentImage
-{
-    explicit RepaintRequests(juce::Component& component)
-        : owner(component)
-    {
-    }
-    void paint(juce::Graphics& g) override { owner.paintEntireComponent(g, false); }
-    bool invalidateAll() override
-    {
-        areas.push_back(owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate(const juce::Rectangle<int>& area) override
-    {
-        areas.push_back(area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    std::vector<juce::Rectangle<int>> areas;
 };
 
 // Keeps the display's own pointer off the screen's test windows while it lives (and puts it back
