@@ -448,24 +448,27 @@ private:
 
     // The events of a segment as records, read again only after the sequencer's tree changed (a
     // paint of a full 99-bar segment would otherwise read 50,000 nodes for every playhead step).
+    // A note whose properties changed is read again on its own.
     struct EventsWatch : juce::ValueTree::Listener
     {
+        static constexpr size_t maxTouched = 16;
         juce::ValueTree tree;
         bool dirty = true;
-        // Counts every change of the sequencer's tree (the notes layer's key).
+        // Counts every change of the sequencer's tree.
         uint64_t version = 1;
+        // Counts the changes other than to the notes of a segment and their order (the notes
+        // layer's key: the notes themselves it compares with those it drew).
+        uint64_t otherVersion = 1;
+        // The notes whose properties changed since the records were read (none once dirty).
+        std::vector<juce::ValueTree> touched;
         ~EventsWatch() override;
         void watch(const juce::ValueTree& sequencer);
-        void changed() noexcept
-        {
-            dirty = true;
-            ++version;
-        }
-        void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { changed(); }
-        void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { changed(); }
-        void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { changed(); }
-        void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { changed(); }
-        void valueTreeRedirected(juce::ValueTree&) override { changed(); }
+        void changed(bool notesOnly) noexcept;
+        void valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier&) override;
+        void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&) override;
+        void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int) override;
+        void valueTreeChildOrderChanged(juce::ValueTree& parent, int, int) override;
+        void valueTreeRedirected(juce::ValueTree&) override { changed(false); }
     };
     const std::vector<EventRecord>& currentEvents(int segment) const;
 
@@ -476,7 +479,7 @@ private:
     struct NotesLayerKey
     {
         int segment = -1;
-        uint64_t eventsVersion = 0;
+        uint64_t otherVersion = 0;
         int gestureSerial = 0;
         size_t restCount = 0;
         int view = 0;
@@ -491,6 +494,7 @@ private:
         int64_t timeScroll = 0;
         int64_t length = 0;
         double noteWidth = 0.0;
+        bool dense = false;
         std::vector<juce::Rectangle<int>> rows;
         std::array<bool, 32> gated{};
         double ticksPerSecond = 0.0;
@@ -505,12 +509,21 @@ private:
         NotesLayerKey key;
         // The waveform slots of the pads the notes asked for, as they were when it was drawn.
         std::vector<std::pair<int, PadWaveformSlot>> slots;
+        // The notes it shows (none while a gesture moves notes) and the tree's version then.
+        std::vector<EventRecord> drawn;
+        uint64_t drawnVersion = 0;
         bool valid = false;
     };
     // The ids of the notes a running gesture rewrites live, sorted (empty when none).
     std::vector<int> movingEventIds() const;
     bool notesLayerIsCurrent(const NotesLayerKey& key);
     void drawNotesLayer(const NotesLayerKey& key, const std::vector<int>& moving);
+    // Brings the layer to the key by drawing again only what a time scroll uncovered and the
+    // places of the notes that changed; false when that is not the cheaper way.
+    bool updateNotesLayer(const NotesLayerKey& key);
+    void redrawNotesIn(const NotesLayerKey& key, const juce::RectangleList<int>& dirty);
+    // The notes but the moving ones into the layer's image, only within the places given if any.
+    void paintLayerNotes(const NotesLayerKey& key, const std::vector<int>& moving, const juce::RectangleList<int>* dirty);
 
     // Layout.
     void layoutHeader(int w, int v);
@@ -705,10 +718,15 @@ private:
     int mWaveformUseCounter = 0;
     std::vector<WaveformPeakPyramid::Peak> mPeakScratch;
     NotesLayer mNotesLayer;
+    // The grid lines are drawn last into the chrome; the grid area as it was before them is kept
+    // so that a time scroll draws only the lines again.
     struct ChromeLayer
     {
         juce::Image image;
+        juce::Image ground;
+        juce::Rectangle<int> groundArea;
         juce::MemoryBlock key;
+        int64_t linesScroll = -1;
     };
     ChromeLayer mChromeLayer;
     // Pads whose waveform slot the notes asked for in this pass (bit per pad).

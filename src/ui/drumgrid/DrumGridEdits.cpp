@@ -74,7 +74,49 @@ void DrumGridEditorComponent::EventsWatch::watch(const juce::ValueTree& sequence
     tree.removeListener(this);
     tree = sequencer;
     tree.addListener(this);
+    changed(false);
+}
+
+void DrumGridEditorComponent::EventsWatch::changed(bool notesOnly) noexcept
+{
     dirty = true;
+    touched.clear();
+    ++version;
+    if (!notesOnly)
+        ++otherVersion;
+}
+
+void DrumGridEditorComponent::EventsWatch::valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier&)
+{
+    if (!node.hasType(ids::event) || !node.getParent().hasType(ids::events))
+    {
+        changed(false);
+        return;
+    }
+    ++version;
+    if (dirty)
+        return;
+    if (!touched.empty() && touched.back() == node)
+        return;
+    if (touched.size() >= maxTouched)
+        changed(true);
+    else
+        touched.push_back(node);
+}
+
+void DrumGridEditorComponent::EventsWatch::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&)
+{
+    changed(parent.hasType(ids::events));
+}
+
+void DrumGridEditorComponent::EventsWatch::valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int)
+{
+    changed(parent.hasType(ids::events));
+}
+
+void DrumGridEditorComponent::EventsWatch::valueTreeChildOrderChanged(juce::ValueTree& parent, int, int)
+{
+    changed(parent.hasType(ids::events));
 }
 
 const std::vector<EventRecord>& DrumGridEditorComponent::currentEvents(int segment) const
@@ -87,16 +129,24 @@ const std::vector<EventRecord>& DrumGridEditorComponent::currentEvents(int segme
     }
     const auto& events = readSegment(segment).getEventsTree();
     mEventsWatch.watch(mSequencerState->getSequencerTree());
-    if (mEventsWatch.dirty || segment != mEventsCacheSegment ||
-        static_cast<int>(mEventsCache.size()) != events.getNumChildren())
+    const bool sameList = segment == mEventsCacheSegment && static_cast<int>(mEventsCache.size()) == events.getNumChildren();
+    if (!mEventsWatch.dirty && sameList)
     {
-        mEventsCache.clear();
-        mEventsCache.reserve(static_cast<size_t>(events.getNumChildren()));
-        for (const auto& child : events)
-            mEventsCache.push_back(SegmentEvents::readEvent(child));
-        mEventsCacheSegment = segment;
-        mEventsWatch.dirty = false;
+        // Only properties of notes changed: those notes are read again where they stand.
+        for (const auto& node : mEventsWatch.touched)
+            if (node.getParent() == events)
+                if (const int index = events.indexOf(node); index >= 0)
+                    mEventsCache[static_cast<size_t>(index)] = SegmentEvents::readEvent(node);
+        mEventsWatch.touched.clear();
+        return mEventsCache;
     }
+    mEventsCache.clear();
+    mEventsCache.reserve(static_cast<size_t>(events.getNumChildren()));
+    for (const auto& child : events)
+        mEventsCache.push_back(SegmentEvents::readEvent(child));
+    mEventsCacheSegment = segment;
+    mEventsWatch.dirty = false;
+    mEventsWatch.touched.clear();
     return mEventsCache;
 }
 

@@ -1,8 +1,10 @@
 // The notes step of the drum grid's paint pass. The notes of the active segment are drawn once
 // into an image of the grid area at the display's scale and painted from it on every pass until
 // something they show changes, so a playhead step or a selection click costs one image blit over
-// 50,000 notes. Selection outlines are drawn over the layer; while a gesture rewrites notes live,
-// the layer holds the notes it leaves alone and the moving ones are drawn over it.
+// 50,000 notes. A time scroll moves the layer's pixels and draws only the uncovered strip; an edit
+// draws again only where the notes it changed stood and now stand. Selection outlines are drawn
+// over the layer; while a gesture rewrites notes live, the layer holds the notes it leaves alone
+// and the moving ones are drawn over it.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/SequencerState.h"
@@ -18,6 +20,11 @@ bool holdsId(const std::vector<int>& sortedIds, int id)
 {
     return std::binary_search(sortedIds.begin(), sortedIds.end(), id);
 }
+
+// How far a note's drawing (its shadow) reaches past its rectangle, rounded up.
+constexpr int noteReach = 10;
+// The most places of changed notes drawn again one by one; more draw the whole layer.
+constexpr size_t maxChangedNotes = 256;
 } // namespace
 
 bool DrumGridEditorComponent::paintsDense(const NoteLayout& layout) const
@@ -70,6 +77,9 @@ bool DrumGridEditorComponent::notesLayerIsCurrent(const NotesLayerKey& key)
 {
     if (!mNotesLayer.valid || !(mNotesLayer.key == key))
         return false;
+    // The notes themselves: those of the tree as it was drawn (a gesture's layer keeps the rest).
+    if (key.gestureSerial == 0 && mNotesLayer.drawnVersion != mEventsWatch.version)
+        return false;
     // The waveform slots are read again each pass, as drawing the notes would: a pad whose sample,
     // pitch, start or end changed, or whose waveform was evicted, draws the layer again.
     bool current = true;
@@ -89,39 +99,187 @@ void DrumGridEditorComponent::drawNotesLayer(const NotesLayerKey& key, const std
     else
         image.clear(image.getBounds());
 
-    const auto layout = noteLayout();
-    const bool dense = paintsDense(layout);
-    const auto reach = key.gridArea.toFloat().expanded(8.0f);
     mPadsAskedForWaveforms = 0;
-    {
-        juce::Graphics layer(image);
-        layer.addTransform(
-            juce::AffineTransform::translation(static_cast<float>(-key.gridArea.getX()),
-                                               static_cast<float>(-key.gridArea.getY()))
-                .scaled(key.scale));
-        for (const auto& event : currentEvents(key.segment))
-        {
-            if (!moving.empty() && holdsId(moving, event.eventId))
-                continue;
-            const int row = rowOfEvent(event);
-            if (row < 0 || row >= static_cast<int>(key.rows.size()))
-                continue;
-            const auto& bounds = key.rows[static_cast<size_t>(row)];
-            if (bounds.getBottom() <= key.gridArea.getY() || bounds.getY() >= key.gridArea.getBottom())
-                continue;
-            const bool gate = event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
-            const auto r = noteRectIn(layout, event, bounds, gate);
-            if (!r.expanded(8.0f).intersects(reach))
-                continue;
-            paintNote(layer, event, row, r, gate, dense);
-        }
-    }
+    paintLayerNotes(key, moving, nullptr);
     mNotesLayer.slots.clear();
     for (int pad = 0; pad < 32; ++pad)
         if ((mPadsAskedForWaveforms >> pad) & 1u)
             mNotesLayer.slots.emplace_back(pad, mPadWaveformSlots[static_cast<size_t>(pad)]);
     mNotesLayer.key = key;
+    mNotesLayer.drawn.clear();
+    if (moving.empty())
+        mNotesLayer.drawn = currentEvents(key.segment);
+    mNotesLayer.drawnVersion = mEventsWatch.version;
     mNotesLayer.valid = true;
+}
+
+void DrumGridEditorComponent::paintLayerNotes(const NotesLayerKey& key, const std::vector<int>& moving,
+                                              const juce::RectangleList<int>* dirty)
+{
+    const auto toImage = juce::AffineTransform::translation(static_cast<float>(-key.gridArea.getX()),
+                                                            static_cast<float>(-key.gridArea.getY()))
+                             .scaled(key.scale);
+    const auto layout = noteLayout();
+    const auto reach = key.gridArea.toFloat().expanded(8.0f);
+    const auto dirtyBounds = dirty != nullptr ? dirty->getBounds() : key.gridArea;
+    // Across first: most notes lie beside the places drawn again.
+    const float left = static_cast<float>(dirtyBounds.getX() - noteReach);
+    const float right = static_cast<float>(dirtyBounds.getRight() + noteReach);
+    juce::Graphics layer(mNotesLayer.image);
+    layer.addTransform(toImage);
+    if (dirty != nullptr)
+        layer.getInternalContext().clipToRectangleList(*dirty);
+    for (const auto& event : currentEvents(key.segment))
+    {
+        if (!moving.empty() && holdsId(moving, event.eventId))
+            continue;
+        const bool gate = event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
+        if (dirty != nullptr)
+            if (const auto span = noteRectIn(layout, event, {}, gate); span.getRight() <= left || span.getX() >= right)
+                continue;
+        const int row = rowOfEvent(event);
+        if (row < 0 || row >= static_cast<int>(key.rows.size()))
+            continue;
+        const auto& bounds = key.rows[static_cast<size_t>(row)];
+        if (bounds.getBottom() <= key.gridArea.getY() || bounds.getY() >= key.gridArea.getBottom())
+            continue;
+        const auto r = noteRectIn(layout, event, bounds, gate);
+        if (!r.expanded(8.0f).intersects(reach))
+            continue;
+        if (dirty != nullptr)
+            if (const auto drawn = r.expanded(static_cast<float>(noteReach)).getSmallestIntegerContainer();
+                !drawn.intersects(dirtyBounds) || !dirty->intersectsRectangle(drawn))
+                continue;
+        paintNote(layer, event, row, r, gate, key.dense);
+    }
+}
+
+void DrumGridEditorComponent::redrawNotesIn(const NotesLayerKey& key, const juce::RectangleList<int>& dirty)
+{
+    auto& image = mNotesLayer.image;
+    const auto toImage = juce::AffineTransform::translation(static_cast<float>(-key.gridArea.getX()),
+                                                            static_cast<float>(-key.gridArea.getY()))
+                             .scaled(key.scale);
+    for (const auto& area : dirty)
+        image.clear(area.toFloat().transformedBy(toImage).getSmallestIntegerContainer().getIntersection(image.getBounds()));
+    // Every note that reaches a cleared place, in the order the whole layer draws them; the pads
+    // whose waveforms they asked for join those of the layer.
+    const uint32_t askedBefore = mPadsAskedForWaveforms;
+    mPadsAskedForWaveforms = 0;
+    paintLayerNotes(key, {}, &dirty);
+    for (int pad = 0; pad < 32; ++pad)
+        if (((mPadsAskedForWaveforms & ~askedBefore) >> pad) & 1u)
+            if (std::none_of(mNotesLayer.slots.begin(), mNotesLayer.slots.end(),
+                             [pad](const auto& slot) { return slot.first == pad; }))
+                mNotesLayer.slots.emplace_back(pad, mPadWaveformSlots[static_cast<size_t>(pad)]);
+    mPadsAskedForWaveforms |= askedBefore;
+}
+
+bool DrumGridEditorComponent::updateNotesLayer(const NotesLayerKey& key)
+{
+    auto& layer = mNotesLayer;
+    const auto& old = layer.key;
+    // Only a layer of all the notes, at a whole-pixel scale, with the same geometry but the scroll.
+    if (!layer.valid || key.gestureSerial != 0 || old.gestureSerial != 0 || key.scale != std::round(key.scale))
+        return false;
+    auto scrolled = key;
+    scrolled.timeScroll = old.timeScroll;
+    if (!(scrolled == old))
+        return false;
+    for (const auto& [pad, drawn] : layer.slots)
+        if (!refreshSlot(pad).drawsLike(drawn))
+            return false;
+
+    const auto layout = noteLayout();
+    const auto& grid = key.gridArea;
+    juce::RectangleList<int> dirty;
+    const auto place = [&](const EventRecord& event) -> juce::Rectangle<int>
+    {
+        const int row = rowOfEvent(event);
+        if (row < 0 || row >= static_cast<int>(key.rows.size()))
+            return {};
+        const bool gate = event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
+        return noteRectIn(layout, event, key.rows[static_cast<size_t>(row)], gate)
+            .expanded(static_cast<float>(noteReach))
+            .getSmallestIntegerContainer()
+            .getIntersection(grid);
+    };
+
+    const int64_t dx = key.timeScroll - old.timeScroll;
+    const auto& events = currentEvents(key.segment);
+    if (dx != 0)
+    {
+        if (std::abs(dx) >= grid.getWidth() / 2)
+            return false;
+        const int shift = static_cast<int>(dx);
+        const int px = static_cast<int>(dx * static_cast<int64_t>(key.scale));
+        const int w = layer.image.getWidth();
+        const int h = layer.image.getHeight();
+        if (px > 0)
+        {
+            layer.image.moveImageSection(0, 0, px, 0, w - px, h);
+            dirty.add(grid.withLeft(grid.getRight() - shift));
+        }
+        else
+        {
+            layer.image.moveImageSection(-px, 0, 0, 0, w + px, h);
+            dirty.add(grid.withWidth(-shift));
+        }
+        // A note across an edge of the view shows the part of its sound that is in view: those
+        // across the old and the new edges are drawn again.
+        const float edges[] = {static_cast<float>(grid.getX()), static_cast<float>(grid.getRight()),
+                               static_cast<float>(grid.getX() - shift), static_cast<float>(grid.getRight() - shift)};
+        for (const auto& event : events)
+        {
+            const bool gate = event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
+            const auto span = noteRectIn(layout, event, {}, gate);
+            if (std::any_of(std::begin(edges), std::end(edges),
+                            [&span](float x) { return span.getX() < x && span.getRight() > x; }))
+                dirty.add(place(event));
+        }
+    }
+
+    if (layer.drawnVersion != mEventsWatch.version)
+    {
+        // The notes that differ from those drawn: one by one while the count holds, else the run
+        // between the common start and end of the two lists.
+        const auto& drawn = layer.drawn;
+        size_t changedCount = 0;
+        if (drawn.size() == events.size())
+        {
+            for (size_t i = 0; i < events.size(); ++i)
+                if (!(drawn[i] == events[i]))
+                {
+                    if (++changedCount > maxChangedNotes)
+                        return false;
+                    dirty.add(place(drawn[i]));
+                    dirty.add(place(events[i]));
+                }
+        }
+        else
+        {
+            size_t head = 0;
+            while (head < drawn.size() && head < events.size() && drawn[head] == events[head])
+                ++head;
+            size_t tail = 0;
+            while (tail < drawn.size() - head && tail < events.size() - head &&
+                   drawn[drawn.size() - 1 - tail] == events[events.size() - 1 - tail])
+                ++tail;
+            if (drawn.size() - head - tail + events.size() - head - tail > maxChangedNotes)
+                return false;
+            for (size_t i = head; i < drawn.size() - tail; ++i)
+                dirty.add(place(drawn[i]));
+            for (size_t i = head; i < events.size() - tail; ++i)
+                dirty.add(place(events[i]));
+        }
+        layer.drawn = events;
+        layer.drawnVersion = mEventsWatch.version;
+    }
+
+    if (!dirty.isEmpty())
+        redrawNotesIn(key, dirty);
+    layer.key = key;
+    return true;
 }
 
 void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
@@ -135,9 +293,8 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
 
     NotesLayerKey key;
     key.segment = segment;
-    if (moving.empty())
-        key.eventsVersion = mEventsWatch.version;
-    else
+    key.otherVersion = mEventsWatch.otherVersion;
+    if (!moving.empty())
     {
         // The notes the gesture leaves alone stay as they were at its start.
         key.gestureSerial = mGestureSerial;
@@ -158,6 +315,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     key.timeScroll = layout.axis.scroll;
     key.length = layout.axis.length;
     key.noteWidth = layout.width;
+    key.dense = paintsDense(layout);
     const int rows = rowCount();
     key.rows.reserve(static_cast<size_t>(rows));
     for (int row = 0; row < rows; ++row)
@@ -169,7 +327,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     key.waveformBuilds = mWaveformBuilds;
     key.waveformsWired = mSampleCache != nullptr && mPadManager != nullptr;
 
-    if (!notesLayerIsCurrent(key))
+    if (!notesLayerIsCurrent(key) && !updateNotesLayer(key))
         drawNotesLayer(key, moving);
     {
         juce::Graphics::ScopedSaveState state(g);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ovra
 {
@@ -84,6 +85,20 @@ void drawLamp(juce::Graphics& g, juce::Rectangle<int> area, bool lit)
 juce::Rectangle<int> centredLamp(juce::Rectangle<int> area)
 {
     return juce::Rectangle<int>(10, 10).withCentre(area.getCentre());
+}
+
+// The pixels of one image written unblended into another of the same format at a place.
+void copyPixels(const juce::Image& from, juce::Image& to, juce::Point<int> at)
+{
+    const auto area = from.getBounds().translated(at.x, at.y).getIntersection(to.getBounds());
+    if (area.isEmpty() || from.getFormat() != to.getFormat())
+        return;
+    const juce::Image::BitmapData source(from, area.getX() - at.x, area.getY() - at.y, area.getWidth(), area.getHeight());
+    juce::Image::BitmapData target(to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                   juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = static_cast<size_t>(area.getWidth() * source.pixelStride);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy(target.getLinePointer(y), source.getLinePointer(y), rowBytes);
 }
 } // namespace
 
@@ -158,23 +173,47 @@ void DrumGridEditorComponent::paint(juce::Graphics& g)
 {
     if (++mPaintSerial == 0)
         mPaintSerial = 1;
-    // Window, header, rows and grid lines come from one image while nothing they show changes.
+    // Window, header, rows and grid lines come from one image while nothing they show changes; a
+    // time scroll alone draws the grid lines again over the grid area as it was without them.
     {
         const float scale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
         auto key = chromeKey(scale);
-        if (!mChromeLayer.image.isValid() || key != mChromeLayer.key)
+        auto& layer = mChromeLayer;
+        const auto lines = [this, scale](juce::Image& image)
+        {
+            juce::Graphics on(image);
+            on.addTransform(juce::AffineTransform::scale(scale));
+            paintGridLines(on);
+        };
+        if (!layer.image.isValid() || key != layer.key)
         {
             const int w = std::max(1, static_cast<int>(std::ceil(getWidth() * scale)));
             const int h = std::max(1, static_cast<int>(std::ceil(getHeight() * scale)));
-            if (!mChromeLayer.image.isValid() || mChromeLayer.image.getWidth() != w ||
-                mChromeLayer.image.getHeight() != h)
-                mChromeLayer.image = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            if (!layer.image.isValid() || layer.image.getWidth() != w || layer.image.getHeight() != h)
+                layer.image = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
             else
-                mChromeLayer.image.clear(mChromeLayer.image.getBounds());
-            juce::Graphics layer(mChromeLayer.image);
-            layer.addTransform(juce::AffineTransform::scale(scale));
-            paintChrome(layer);
-            mChromeLayer.key = std::move(key);
+                layer.image.clear(layer.image.getBounds());
+            {
+                juce::Graphics on(layer.image);
+                on.addTransform(juce::AffineTransform::scale(scale));
+                paintChrome(on);
+            }
+            // Every pixel the lines can touch, in the image's pixels.
+            layer.groundArea = mGridArea.toFloat()
+                                   .transformedBy(juce::AffineTransform::scale(scale))
+                                   .getSmallestIntegerContainer()
+                                   .getIntersection(layer.image.getBounds());
+            layer.ground = layer.groundArea.isEmpty() ? juce::Image() : layer.image.getClippedImage(layer.groundArea).createCopy();
+            lines(layer.image);
+            layer.key = std::move(key);
+            layer.linesScroll = mTimeScroll;
+        }
+        else if (layer.linesScroll != mTimeScroll)
+        {
+            if (layer.ground.isValid())
+                copyPixels(layer.ground, layer.image, layer.groundArea.getPosition());
+            lines(layer.image);
+            layer.linesScroll = mTimeScroll;
         }
         juce::Graphics::ScopedSaveState state(g);
         g.setOpacity(1.0f);
@@ -269,9 +308,9 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
         for (int lane = 0; lane < rows; ++lane)
             key.writeBool(isLanePlayable(lane));
     }
+    // The time scroll moves only the grid lines (see paint).
     const auto axis = timeAxis();
     key.writeInt64(axis.timelineWidth);
-    key.writeInt64(axis.scroll);
     key.writeInt64(axis.length);
     key.writeInt(divisionStep());
     key.writeInt(ppq());
@@ -301,7 +340,6 @@ void DrumGridEditorComponent::paintChrome(juce::Graphics& g)
                            mGridArea.getHeight());
         paintRows(g);
     }
-    paintGridLines(g);
 }
 
 void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
