@@ -226,16 +226,23 @@ bool DrumGridEditorComponent::updateNotesLayer(const NotesLayerKey& key)
             dirty.add(grid.withWidth(-shift));
         }
         // A note across an edge of the view shows the part of its sound that is in view: those
-        // across the old and the new edges are drawn again.
-        const float edges[] = {static_cast<float>(grid.getX()), static_cast<float>(grid.getRight()),
-                               static_cast<float>(grid.getX() - shift), static_cast<float>(grid.getRight() - shift)};
+        // across the edge it left (now inside) and the edge it met are drawn again (a note across
+        // the edge the view moved towards reaches into the uncovered strip or across the other).
+        const float edges[] = {static_cast<float>(shift > 0 ? grid.getX() : grid.getRight()),
+                               static_cast<float>(shift > 0 ? grid.getRight() - shift : grid.getX() - shift)};
         for (const auto& event : events)
         {
             const bool gate = event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
             const auto span = noteRectIn(layout, event, {}, gate);
-            if (std::any_of(std::begin(edges), std::end(edges),
-                            [&span](float x) { return span.getX() < x && span.getRight() > x; }))
-                dirty.add(place(event));
+            if (std::none_of(std::begin(edges), std::end(edges),
+                             [&span](float x) { return span.getX() < x && span.getRight() > x; }))
+                continue;
+            // Its shadow stays as it was: only the note itself, where the sound is drawn.
+            if (const int row = rowOfEvent(event); row >= 0 && row < static_cast<int>(key.rows.size()))
+                dirty.add(noteRectIn(layout, event, key.rows[static_cast<size_t>(row)], gate)
+                              .getSmallestIntegerContainer()
+                              .expanded(1)
+                              .getIntersection(grid));
         }
     }
 

@@ -87,6 +87,21 @@ juce::Rectangle<int> centredLamp(juce::Rectangle<int> area)
     return juce::Rectangle<int>(10, 10).withCentre(area.getCentre());
 }
 
+bool coversEveryPixel(const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels(image, 0, 0, image.getWidth(), image.getHeight());
+    if (image.getFormat() != juce::Image::ARGB)
+        return image.getFormat() == juce::Image::RGB;
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* line = pixels.getLinePointer(y);
+        for (int x = 0; x < pixels.width; ++x)
+            if (reinterpret_cast<const juce::PixelARGB*>(line + x * pixels.pixelStride)->getAlpha() != 0xff)
+                return false;
+    }
+    return true;
+}
+
 // The pixels of one image written unblended into another of the same format at a place.
 void copyPixels(const juce::Image& from, juce::Image& to, juce::Point<int> at)
 {
@@ -189,7 +204,8 @@ void DrumGridEditorComponent::paint(juce::Graphics& g)
         {
             const int w = std::max(1, static_cast<int>(std::ceil(getWidth() * scale)));
             const int h = std::max(1, static_cast<int>(std::ceil(getHeight() * scale)));
-            if (!layer.image.isValid() || layer.image.getWidth() != w || layer.image.getHeight() != h)
+            if (!layer.image.isValid() || layer.image.getWidth() != w || layer.image.getHeight() != h ||
+                layer.image.getFormat() != juce::Image::ARGB)
                 layer.image = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
             else
                 layer.image.clear(layer.image.getBounds());
@@ -198,6 +214,10 @@ void DrumGridEditorComponent::paint(juce::Graphics& g)
                 on.addTransform(juce::AffineTransform::scale(scale));
                 paintChrome(on);
             }
+            // An opaque chrome is kept without alpha: painting it is then a copy, not a blend, of
+            // the same pixels (and the lines blend onto it as onto opaque pixels).
+            if (coversEveryPixel(layer.image))
+                layer.image = layer.image.convertedToFormat(juce::Image::RGB);
             // Every pixel the lines can touch, in the image's pixels.
             layer.groundArea = mGridArea.toFloat()
                                    .transformedBy(juce::AffineTransform::scale(scale))
