@@ -134,6 +134,22 @@ public:
 
     const std::vector<std::unique_ptr<StripKnob>>& knobs() const noexcept { return mKnobs; }
     StripKnob* knob(StripField field) const;
+    // A legend the strip draws over its artwork's own, which shrinks with the artwork below a
+    // readable size: the text laid out in its area at a font height (made smaller, then
+    // narrower, where it does not fit), over a patch of the artwork's ground (sampled at a point
+    // given as fractions of the artwork) that hides the artwork's legend.
+    struct Legend
+    {
+        juce::String text;
+        juce::Rectangle<float> area;
+        juce::Rectangle<float> patch;
+        juce::Point<float> groundAt;
+        juce::Justification justification = juce::Justification::centred;
+        float fontHeight = 0.0f;
+    };
+    // The legends of the strip's tier in a strip w x h: the knobs', EQ, GROUP, RUN / STOP and the
+    // fader's numbers.
+    std::vector<Legend> legends(float w, float h) const;
     // Where a knob's legend is drawn, beside the knob, in a strip w x h.
     juce::Rectangle<float> knobLegendArea(StripField field, float w, float h) const;
     // Where the group's legend is drawn, between its minus and plus; empty where there is none.
@@ -158,7 +174,7 @@ private:
     void assignStatus(const juce::String& text, bool ok) override;
     void paintArtwork(juce::Graphics& g) const;
     void paintTexts(juce::Graphics& g) const;
-    void paintKnobLegends(juce::Graphics& g) const;
+    void paintLegends(juce::Graphics& g) const;
     void paintLeds(juce::Graphics& g) const;
     void paintRunStop(juce::Graphics& g) const;
     void refreshTargetState(AssignTarget& target) const;

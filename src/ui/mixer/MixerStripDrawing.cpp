@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace ovra
 {
@@ -195,6 +197,10 @@ struct KnobLegend
 constexpr KnobLegend knobLegends[] = {{StripField::gain, "GAIN"},       {StripField::compressor, "COMP"},
                                       {StripField::eqHigh, "HI"},        {StripField::eqHighMid, "HI-MID"},
                                       {StripField::eqLowMid, "LO-MID"}, {StripField::eqLow, "LOW"}};
+constexpr KnobLegend masterKnobLegends[] = {{StripField::gain, "TRIM"}, {StripField::compressor, "COMP"}};
+// The fader's marks, bottom to top, as the artwork writes them.
+constexpr const char* faderMarkLegends[MixerFaderScale::markCount] = {
+    "-\xe2\x88\x9e", "-40", "-30", "-20", "-15", "-10", "-5", "0", "+5", "+10"};
 // The artwork's own legend beside a knob: from this fraction of the strip's width to the
 // knob's tick ring, this fraction of the strip's height high about the knob's centre.
 constexpr float legendLeft = 0.02f;
@@ -203,6 +209,27 @@ constexpr float legendPatchHeight = 0.012f;
 constexpr float legendFontHeight = 11.0f;
 constexpr float legendSmallestFont = 9.0f;
 constexpr float legendNarrowest = 0.7f;
+// The artwork's other legends, as fractions of the strip: EQ centred on its rule; a group
+// strip's GROUP over its meter; the master's knob legends this many knob radii under the
+// knob's centre; RUN / STOP this far under its button; the fader's numbers from this far right
+// of the track's centre to the plate's edge, each about as high as the artwork's own.
+constexpr float eqCentreX = 0.79f;
+constexpr float eqRuleY = 0.2135f;
+constexpr float eqBoxWidth = 0.34f;
+constexpr float groupTitleY = 0.505f;
+constexpr float groupTitleWidth = 0.88f;
+constexpr float bakedTitleWidth = 0.22f;
+constexpr float masterLegendDrop = 1.2f;
+constexpr float masterBakedDrop = 1.3f;
+constexpr float masterBakedHeight = 0.009f;
+constexpr float runStopLegendDrop = 0.01246f;
+constexpr float faderPatchFromTrack = 0.168f;
+constexpr float faderTextFromTrack = 0.172f;
+constexpr float plateInnerEdge = 0.985f;
+constexpr float faderBakedHeight = 0.009f;
+// The ground beside the numbers: right of the longest, left of the plate's edge.
+constexpr float faderGroundX = 0.95f;
+constexpr float groundLeft = 0.12f;
 
 // The artwork's ground at a point given as fractions of its size: the mean of a small block.
 juce::Colour artworkGround(const juce::Image& artwork, float fx, float fy)
@@ -225,6 +252,14 @@ juce::Colour artworkGround(const juce::Image& artwork, float fx, float fy)
     return juce::Colour(static_cast<juce::uint8>(r / n), static_cast<juce::uint8>(gr / n),
                         static_cast<juce::uint8>(b / n));
 }
+
+// A patch centred on (x, y), wide enough for the text drawn over it and for the artwork's own.
+juce::Rectangle<float> centredPatch(const juce::String& text, float x, float y, float bakedWidth, float height)
+{
+    const float width = std::max(MachineAssets::boldFont(legendFontHeight).getStringWidthFloat(text) + 6.0f,
+                                 bakedWidth);
+    return {x - width * 0.5f, y - height * 0.5f, width, height};
+}
 } // namespace
 
 juce::Rectangle<float> MixerStripComponent::knobLegendArea(StripField field, float w, float h) const
@@ -234,57 +269,6 @@ juce::Rectangle<float> MixerStripComponent::knobLegendArea(StripField field, flo
     const float right = (place.x - legendTickRing * place.r) * w;
     const float height = std::max(legendPatchHeight * h, legendFontHeight + 2.0f);
     return {left, place.y * h - height * 0.5f, std::max(0.0f, right - left), height};
-}
-
-void MixerStripComponent::paintKnobLegends(juce::Graphics& g) const
-{
-    // The artwork's legends are drawn for its full size and shrink with it; they are covered with
-    // the ground around them and drawn again at a size that reads.
-    if (mTier == DeskTier::master)
-        return;
-    const auto& artwork = MachineAssets::image(artworkOf(mTier, mDarkMode));
-    if (!artwork.isValid())
-        return;
-    const auto w = static_cast<float>(getWidth());
-    const auto h = static_cast<float>(getHeight());
-    const juce::Colour ink(mDarkMode ? darkText : lightText);
-    for (const auto& legend : knobLegends)
-    {
-        const auto place = mixerstrip::knobPlace(mTier, legend.field, mDarkMode);
-        if (place.r <= 0.0f)
-            continue;
-        const auto area = knobLegendArea(legend.field, w, h);
-        if (area.getWidth() < 4.0f)
-            continue;
-        const float patchHeight = legendPatchHeight * h;
-        const juce::Rectangle<float> patch(area.getX(), place.y * h - patchHeight * 0.5f, area.getWidth(),
-                                           patchHeight);
-        g.setColour(artworkGround(artwork, legendLeft * 0.5f, place.y));
-        g.fillRect(patch);
-        auto font = MachineAssets::boldFont(legendFontHeight);
-        const juce::String text(legend.text);
-        const float width = font.getStringWidthFloat(text);
-        if (width > area.getWidth())
-            font = MachineAssets::boldFont(
-                std::max(legendSmallestFont, legendFontHeight * area.getWidth() / std::max(width, 1.0f)));
-        g.setFont(font);
-        g.setColour(ink);
-        // Where even the smallest size is too wide, the legend is narrowed, never cut.
-        g.drawFittedText(text, area.toNearestInt(), juce::Justification::centredLeft, 1, legendNarrowest);
-    }
-    if (mTier != DeskTier::pad)
-        return;
-    // GROUP, between the group's minus and plus.
-    const auto area = groupLegendArea(w, h);
-    if (area.getWidth() < 4.0f)
-        return;
-    const float patchHeight = legendPatchHeight * h;
-    g.setColour(artworkGround(artwork, 0.5f, (area.getY() - 0.004f * h) / h));
-    g.fillRect(juce::Rectangle<float>(area.getX(), area.getCentreY() - patchHeight * 0.5f, area.getWidth(),
-                                      patchHeight));
-    g.setFont(MachineAssets::boldFont(legendFontHeight));
-    g.setColour(ink);
-    g.drawFittedText("GROUP", area.toNearestInt(), juce::Justification::centred, 1, legendNarrowest);
 }
 
 juce::Rectangle<float> MixerStripComponent::groupLegendArea(float w, float h) const
@@ -298,10 +282,131 @@ juce::Rectangle<float> MixerStripComponent::groupLegendArea(float w, float h) co
             std::max(0.0f, up.getX() - down.getRight() - 4.0f), height};
 }
 
+std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, float h) const
+{
+    std::vector<Legend> out;
+    if (w <= 0.0f || h <= 0.0f)
+        return out;
+    const float patchHeight = legendPatchHeight * h;
+    const float boxHeight = legendFontHeight + 2.0f;
+    const float tallPatch = std::max(patchHeight, boxHeight);
+    const auto add = [&out](juce::String text, juce::Rectangle<float> area, juce::Rectangle<float> patch,
+                            juce::Point<float> groundAt, juce::Justification justification)
+    { out.push_back({std::move(text), area, patch, groundAt, justification, legendFontHeight}); };
+    if (mTier == DeskTier::master)
+    {
+        // Under each knob, centred on it.
+        for (const auto& legend : masterKnobLegends)
+        {
+            const auto place = mixerstrip::knobPlace(mTier, legend.field, mDarkMode);
+            const float top = place.y * h + masterLegendDrop * place.r * w;
+            const float bakedTop = place.y * h + masterBakedDrop * place.r * w;
+            const float bottom = std::max(top + boxHeight, bakedTop + masterBakedHeight * h);
+            const auto area = juce::Rectangle<float>(place.x * w - 0.4f * w, top, 0.8f * w, boxHeight);
+            add(legend.text, area,
+                centredPatch(legend.text, place.x * w, (top + bottom) * 0.5f, bakedTitleWidth * 0.7f * w,
+                             bottom - top),
+                {groundLeft, (top + bottom) * 0.5f / h}, juce::Justification::centred);
+        }
+        const auto button = zoneBounds(Zone::RunStop);
+        if (!button.isEmpty())
+        {
+            const float y = button.getBottom() + runStopLegendDrop * h;
+            add("RUN / STOP", {0.05f * w, y - boxHeight * 0.5f, 0.9f * w, boxHeight},
+                centredPatch("RUN / STOP", 0.5f * w, y, bakedTitleWidth * 1.1f * w, tallPatch), {groundLeft, y / h},
+                juce::Justification::centred);
+        }
+    }
+    else
+    {
+        for (const auto& legend : knobLegends)
+        {
+            const auto place = mixerstrip::knobPlace(mTier, legend.field, mDarkMode);
+            const auto area = knobLegendArea(legend.field, w, h);
+            if (place.r <= 0.0f)
+                continue;
+            add(legend.text, area, {area.getX(), place.y * h - patchHeight * 0.5f, area.getWidth(), patchHeight},
+                {legendLeft * 0.5f, place.y}, juce::Justification::centredLeft);
+        }
+        // EQ, with the rule it sits on broken for it.
+        add("EQ", {(eqCentreX - eqBoxWidth * 0.5f) * w, eqRuleY * h - boxHeight * 0.5f, eqBoxWidth * w, boxHeight},
+            centredPatch("EQ", eqCentreX * w, eqRuleY * h, 0.1f * w, tallPatch), {groundLeft, eqRuleY + 0.012f},
+            juce::Justification::centred);
+        if (mTier == DeskTier::pad)
+        {
+            // GROUP, between the group's minus and plus.
+            const auto area = groupLegendArea(w, h);
+            add("GROUP", area,
+                {area.getX(), area.getCentreY() - patchHeight * 0.5f, area.getWidth(), patchHeight},
+                {0.5f, (area.getY() - 0.004f * h) / h}, juce::Justification::centred);
+        }
+        else
+        {
+            add("GROUP",
+                {(1.0f - groupTitleWidth) * 0.5f * w, groupTitleY * h - boxHeight * 0.5f, groupTitleWidth * w,
+                 boxHeight},
+                centredPatch("GROUP", 0.5f * w, groupTitleY * h, bakedTitleWidth * w, tallPatch),
+                {groundLeft, groupTitleY}, juce::Justification::centred);
+        }
+    }
+    // The fader's numbers, right of their ticks, each at most as tall as the marks are apart.
+    const auto track = mixerstrip::faderTrack(mTier, mDarkMode);
+    const auto& scale = faderScale();
+    const auto rowOf = [&](int k)
+    { return (track.bottom - scale.positions[static_cast<size_t>(k)] * (track.bottom - track.top)) * h; };
+    for (int k = 0; k < MixerFaderScale::markCount; ++k)
+    {
+        const float y = rowOf(k);
+        float spacing = boxHeight;
+        if (k > 0)
+            spacing = std::min(spacing, rowOf(k - 1) - y);
+        if (k + 1 < MixerFaderScale::markCount)
+            spacing = std::min(spacing, y - rowOf(k + 1));
+        const float font = std::clamp(spacing - 2.0f, legendSmallestFont, legendFontHeight);
+        const float left = (track.cx + faderTextFromTrack) * w;
+        const float patchLeft = (track.cx + faderPatchFromTrack) * w;
+        const float patchTall = std::max(faderBakedHeight * h, std::min(spacing, font + 2.0f));
+        out.push_back({juce::String::fromUTF8(faderMarkLegends[k]),
+                       {left, y - (font + 2.0f) * 0.5f, std::max(0.0f, plateInnerEdge * w - left), font + 2.0f},
+                       {patchLeft, y - patchTall * 0.5f, std::max(0.0f, plateInnerEdge * w - patchLeft), patchTall},
+                       {faderGroundX, y / h},
+                       juce::Justification::centredLeft,
+                       font});
+    }
+    return out;
+}
+
+void MixerStripComponent::paintLegends(juce::Graphics& g) const
+{
+    // The artwork's legends are drawn for its full size and shrink with it; they are covered with
+    // the ground around them and drawn again at a size that reads, never cut: too wide, a legend
+    // is drawn smaller, down to a readable size, and then narrowed.
+    const auto& artwork = MachineAssets::image(artworkOf(mTier, mDarkMode));
+    if (!artwork.isValid())
+        return;
+    const juce::Colour ink(mDarkMode ? darkText : lightText);
+    for (const auto& legend : legends(static_cast<float>(getWidth()), static_cast<float>(getHeight())))
+    {
+        if (legend.area.getWidth() < 4.0f)
+            continue;
+        g.setColour(artworkGround(artwork, legend.groundAt.x, legend.groundAt.y));
+        g.fillRect(legend.patch);
+        auto font = MachineAssets::boldFont(legend.fontHeight);
+        const float width = font.getStringWidthFloat(legend.text);
+        if (width > legend.area.getWidth())
+            font = MachineAssets::boldFont(std::max(
+                legendSmallestFont, legend.fontHeight * legend.area.getWidth() / std::max(width, 1.0f)));
+        g.setFont(font);
+        g.setColour(ink);
+        g.drawFittedText(legend.text, legend.area.toNearestInt(), legend.justification, 1, legendNarrowest);
+    }
+}
+
 void MixerStripComponent::paintTexts(juce::Graphics& g) const
 {
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
+    paintLegends(g);
     if (mTier == DeskTier::master)
     {
         const auto summary = mState.fxSummary.isNotEmpty() ? mState.fxSummary : juce::String("ADD FX");
@@ -310,7 +415,6 @@ void MixerStripComponent::paintTexts(juce::Graphics& g) const
         return;
     }
     const juce::Colour ink(mDarkMode ? darkText : lightText);
-    paintKnobLegends(g);
     drawStripText(g, mState.shortLabel, mixerstrip::numberBox(w, h), ink, TextFont::regular, 0.72f);
     drawStripText(g, mState.displayName, zoneBounds(Zone::Name), ink, TextFont::name, nameHeightFactor);
     if (mTier == DeskTier::pad)

@@ -1,6 +1,7 @@
-// A strip's name at the desk's default size: drawn whole where it fits at a smaller size, else
-// shortened in its middle so that the part that tells two names apart stays; its text tall enough
-// to read and standing out from the name box (measured on a snapshot).
+// A strip's texts at the desk's sizes: its name drawn whole where it fits at a smaller size, else
+// shortened in its middle so that the part that tells two names apart stays, and the legends over the
+// artwork's own; each tall enough to read and standing out from the ground behind it, whole
+// (measured on snapshots), with the knobs and the fader left where the artwork has them.
 #include "ui/face/ColourContrast.h"
 #include "ui/mixer/MixerStripComponent.h"
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace ovra::test
 {
@@ -62,78 +65,158 @@ juce::Rectangle<int> defaultPadStripSize()
             juce::roundToInt(MixerDeskLayout::consoleHeight * layout.scale)};
 }
 
-// The size of a pad strip on the desk in a window w x h.
-juce::Rectangle<int> padStripSizeIn(int w, int h)
+// A legend the strip must show, and the area of its snapshot where its ink is looked for.
+struct ExpectedLegend
 {
-    const auto layout = MixerDeskLayout::compute(w, h, 1);
-    return {juce::roundToInt(MixerDeskLayout::stripWidth * layout.scale),
-            juce::roundToInt(MixerDeskLayout::consoleHeight * layout.scale)};
+    juce::String text;
+    juce::Rectangle<int> area;
+};
+
+// The legends of a strip w x h of a tier, each where the artwork puts its own: left of each knob,
+// EQ on its rule, GROUP (between the pad's group buttons, over a group's meter), the master's
+// TRIM and COMP under their knobs and RUN / STOP under its button, and every fader mark's number
+// right of its tick.
+std::vector<ExpectedLegend> expectedLegends(const MixerStripComponent& strip, float w, float h)
+{
+    using assignTargets::DeskTier;
+    const auto tier = strip.tier();
+    const bool dark = strip.isDarkMode();
+    std::vector<ExpectedLegend> out;
+    const auto add = [&](const juce::String& text, float left, float right, float top, float bottom)
+    {
+        out.push_back({text, juce::Rectangle<int>::leftTopRightBottom(juce::roundToInt(left), juce::roundToInt(top),
+                                                                      juce::roundToInt(right),
+                                                                      juce::roundToInt(bottom))});
+    };
+    if (tier == DeskTier::master)
+    {
+        for (const auto& [field, text] : {std::pair{StripField::gain, "TRIM"}, std::pair{StripField::compressor, "COMP"}})
+        {
+            const auto place = mixerstrip::knobPlace(tier, field, dark);
+            const float top = place.y * h + 1.2f * place.r * w;
+            add(text, (place.x - 0.3f) * w, (place.x + 0.3f) * w, top, top + 18.0f);
+        }
+        const auto button = strip.zoneBounds(MixerStripComponent::Zone::RunStop);
+        add("RUN / STOP", 0.05f * w, 0.95f * w, button.getBottom() + 1.0f, button.getBottom() + 19.0f);
+    }
+    else
+    {
+        const std::pair<StripField, const char*> knobs[] = {
+            {StripField::gain, "GAIN"},     {StripField::compressor, "COMP"}, {StripField::eqHigh, "HI"},
+            {StripField::eqHighMid, "HI-MID"}, {StripField::eqLowMid, "LO-MID"}, {StripField::eqLow, "LOW"}};
+        for (const auto& [field, text] : knobs)
+        {
+            // Left of the knob's tick ring, about its centre.
+            const auto place = mixerstrip::knobPlace(tier, field, dark);
+            add(text, 0.01f * w, (place.x - 1.3f * place.r) * w, place.y * h - 9.0f, place.y * h + 9.0f);
+        }
+        // On the rule between the dynamics and the bands, right of the knobs.
+        add("EQ", 0.66f * w, 0.92f * w, 0.2135f * h - 9.0f, 0.2135f * h + 9.0f);
+        if (tier == DeskTier::pad)
+        {
+            // Between the group's minus and plus, clear of both.
+            const auto down = strip.zoneBounds(MixerStripComponent::Zone::GroupDown);
+            const auto up = strip.zoneBounds(MixerStripComponent::Zone::GroupUp);
+            add("GROUP", down.getRight() + 2.0f, up.getX() - 2.0f, down.getCentreY() - 9.0f,
+                down.getCentreY() + 9.0f);
+        }
+        else
+        {
+            add("GROUP", 0.06f * w, 0.94f * w, 0.505f * h - 9.0f, 0.505f * h + 9.0f);
+        }
+    }
+    // The fader's marks, bottom to top: each number between its neighbours' halfway rows.
+    const char* marks[] = {"-\xe2\x88\x9e", "-40", "-30", "-20", "-15", "-10", "-5", "0", "+5", "+10"};
+    const auto track = mixerstrip::faderTrack(tier, dark);
+    const auto& scale = strip.faderScale();
+    const auto rowOf = [&](size_t k)
+    { return (track.bottom - scale.positions[k] * (track.bottom - track.top)) * h; };
+    for (size_t k = 0; k < MixerFaderScale::markCount; ++k)
+    {
+        const float y = rowOf(k);
+        const float below = k == 0 ? y + 9.0f : std::min(y + 9.0f, (y + rowOf(k - 1)) / 2.0f);
+        const float above = k + 1 == MixerFaderScale::markCount ? y - 9.0f : std::max(y - 9.0f, (y + rowOf(k + 1)) / 2.0f);
+        add(juce::String::fromUTF8(marks[k]), (track.cx + 0.17f) * w, 0.98f * w, above, below);
+    }
+    return out;
+}
+
+// The height of a text's ink at the smallest readable size, less a pixel of rounding.
+float smallestInkHeight(const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(MachineAssets::boldFont(9.0f), text, 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath(outline);
+    return outline.getBounds().getHeight() - 1.0f;
 }
 } // namespace
 
-TEST(MixerStripName, KnobLegendsReadAtTheDefaultSizeAndTheKnobsStayPut)
+TEST(MixerStripName, LegendsReadAtEveryWindowSizeAndTheControlsStayPut)
 {
+    using assignTargets::DeskTier;
     MachineAssets::ensureLoaded();
-    struct Legend
+    struct Tier
     {
-        StripField field;
-        const char* text;
+        DeskTier tier;
+        MixerStripRef ref;
+        float designWidth;
+        std::vector<StripField> knobs;
     };
-    const Legend legends[] = {{StripField::gain, "GAIN"},       {StripField::compressor, "COMP"},
-                              {StripField::eqHigh, "HI"},        {StripField::eqHighMid, "HI-MID"},
-                              {StripField::eqLowMid, "LO-MID"}, {StripField::eqLow, "LOW"}};
-    for (const auto& window : {juce::Point<int>(894, 671), juce::Point<int>(1920, 1080)})
-        for (const bool dark : {false, true})
-        {
-            const auto size = padStripSizeIn(window.x, window.y);
-            ASSERT_FALSE(size.isEmpty());
-            MixerStripComponent strip;
-            strip.setStrip(assignTargets::DeskTier::pad, {MixerStripRef::Pad, 0});
-            strip.setDarkMode(dark);
-            strip.setSize(size.getWidth(), size.getHeight());
-            MixerStripComponent::DisplayState state;
-            state.shortLabel = "A1";
-            state.displayName = "Kick";
-            strip.setDisplayState(state);
-            const auto w = static_cast<float>(size.getWidth());
-            const auto h = static_cast<float>(size.getHeight());
-            const auto image = ComponentSnapshot::renderAndWrite(
-                strip, "mixer-strip-legends-" + juce::String(window.x) + (dark ? "-dark" : ""));
-            for (const auto& legend : legends)
+    const Tier tiers[] = {
+        {DeskTier::pad, {MixerStripRef::Pad, 0}, MixerDeskLayout::stripWidth,
+         {StripField::gain, StripField::compressor, StripField::eqHigh, StripField::eqHighMid,
+          StripField::eqLowMid, StripField::eqLow}},
+        {DeskTier::group, {MixerStripRef::Group, 1}, MixerDeskLayout::stripWidth,
+         {StripField::gain, StripField::compressor, StripField::eqHigh, StripField::eqHighMid,
+          StripField::eqLowMid, StripField::eqLow}},
+        {DeskTier::master, {MixerStripRef::Master, -1}, MixerDeskLayout::masterWidth,
+         {StripField::gain, StripField::compressor}}};
+    for (const auto& window : {juce::Point<int>(894, 671), juce::Point<int>(1920, 1080), juce::Point<int>(700, 1000)})
+        for (const auto& tier : tiers)
+            for (const bool dark : {false, true})
             {
-                SCOPED_TRACE(juce::String(legend.text) + " in a strip " + juce::String(size.getWidth()) + " x " +
-                             juce::String(size.getHeight()) + (dark ? " dark" : ""));
-                // The knob is where the artwork has it.
-                auto* knob = strip.knob(legend.field);
-                ASSERT_NE(knob, nullptr);
-                EXPECT_EQ(knob->getBounds(),
-                          mixerstrip::knobBox(assignTargets::DeskTier::pad, legend.field, dark, w, h).bounds);
-                // Left of the knob's tick ring, about its centre: the legend's ink.
-                const auto place = mixerstrip::knobPlace(assignTargets::DeskTier::pad, legend.field, dark);
-                const juce::Rectangle<int> area(juce::roundToInt(0.01f * w), juce::roundToInt(place.y * h) - 9,
-                                                juce::roundToInt((place.x - 1.3f * place.r - 0.01f) * w), 18);
-                const auto ink = measureInk(image, area);
-                ASSERT_GE(ink.top, 0) << "no legend drawn";
-                // Capitals of a 9-pixel font.
-                EXPECT_GE(ink.bottom - ink.top, 6);
-                EXPECT_GE(ink.contrast, 4.5);
-                // Whole: as wide as the text at the smallest readable size, narrowed at most to 70 %.
-                const float whole = MachineAssets::boldFont(9.0f).getStringWidthFloat(legend.text) * 0.7f;
-                EXPECT_GE(static_cast<float>(ink.right - ink.left), whole - 2.0f) << "the legend is cut";
+                const auto layout = MixerDeskLayout::compute(window.x, window.y, 1);
+                const int width = juce::roundToInt(tier.designWidth * layout.scale);
+                const int height = juce::roundToInt(MixerDeskLayout::consoleHeight * layout.scale);
+                ASSERT_GT(width, 0);
+                MixerStripComponent strip;
+                strip.setStrip(tier.tier, tier.ref);
+                strip.setDarkMode(dark);
+                strip.setSize(width, height);
+                MixerStripComponent::DisplayState state;
+                state.shortLabel = "A1";
+                state.displayName = "Kick";
+                strip.setDisplayState(state);
+                const auto w = static_cast<float>(width);
+                const auto h = static_cast<float>(height);
+                const auto where = juce::String(static_cast<int>(tier.tier)) + " strip " + juce::String(width) +
+                                   " x " + juce::String(height) + (dark ? " dark" : "");
+                const auto image = ComponentSnapshot::renderAndWrite(
+                    strip, "mixer-strip-legends-" + juce::String(static_cast<int>(tier.tier)) + "-" +
+                               juce::String(window.x) + (dark ? "-dark" : ""));
+                // The knobs and the fader are where the artwork has them.
+                for (const auto field : tier.knobs)
+                {
+                    auto* knob = strip.knob(field);
+                    ASSERT_NE(knob, nullptr) << where;
+                    EXPECT_EQ(knob->getBounds(), mixerstrip::knobBox(tier.tier, field, dark, w, h).bounds) << where;
+                }
+                EXPECT_EQ(strip.fader().getBounds(), mixerstrip::faderBox(tier.tier, dark, w, h).bounds) << where;
+                for (const auto& legend : expectedLegends(strip, w, h))
+                {
+                    SCOPED_TRACE(legend.text + " in the " + where);
+                    ASSERT_TRUE(image.getBounds().contains(legend.area));
+                    const auto ink = measureInk(image, legend.area);
+                    ASSERT_GE(ink.top, 0) << "no legend drawn";
+                    // At least as tall as the text of a 9-pixel font.
+                    EXPECT_GE(static_cast<float>(ink.bottom - ink.top), smallestInkHeight(legend.text));
+                    EXPECT_GE(ink.contrast, 4.5);
+                    // Whole: as wide as the text at the smallest readable size, narrowed at most to 70 %.
+                    const float whole = MachineAssets::boldFont(9.0f).getStringWidthFloat(legend.text) * 0.7f;
+                    EXPECT_GE(static_cast<float>(ink.right - ink.left), whole - 2.0f) << "the legend is cut";
+                }
             }
-            {
-                SCOPED_TRACE(juce::String("GROUP in a strip ") + juce::String(size.getWidth()) + (dark ? " dark" : ""));
-                // Between the group's minus and plus, clear of both.
-                const auto down = strip.zoneBounds(MixerStripComponent::Zone::GroupDown).toNearestInt();
-                const auto up = strip.zoneBounds(MixerStripComponent::Zone::GroupUp).toNearestInt();
-                const juce::Rectangle<int> area(down.getRight() + 2, down.getCentreY() - 9,
-                                                up.getX() - down.getRight() - 4, 18);
-                const auto ink = measureInk(image, area);
-                ASSERT_GE(ink.top, 0) << "no legend drawn";
-                EXPECT_GE(ink.bottom - ink.top, 6);
-                EXPECT_GE(ink.contrast, 4.5);
-            }
-        }
     MachineAssets::releaseAll();
 }
 
