@@ -61,7 +61,7 @@ struct LcdLook
     float markerGap = 0.0f;     // the gap left of the marker, times the height (0: textPad)
     bool clampTextWidth = false; // the text area's width at least 0 after the gap
     float minSquash = 0.8f;     // the smallest horizontal squash of the text
-    float minTextHeight = 10.0f; // the readable floor of the font's height, in pixels
+    float minTextHeight = 11.0f; // the readable floor of the font's height, in pixels
 };
 // The display's text as it is drawn: its fitted text and font, its box and the ink.
 ui::FaceLabel faceplateLcdLabel(juce::Rectangle<float> area, const juce::String& label, const LcdLook& look);
