@@ -1,5 +1,6 @@
 #include "ui/effects/HostedFaceplateComponent.h"
 
+#include "hosting/HostedEffect.h"
 #include "model/Identifiers.h"
 #include "ui/assign/AssignBadge.h"
 #include "ui/effects/EffectsViewStyle.h"
@@ -81,18 +82,28 @@ juce::Rectangle<float> HostedFaceplateComponent::bypassArea() const
     return {0.0174f * w, 0.5532f * h, 0.0614f * w, 0.3287f * h};
 }
 
-juce::Rectangle<float> HostedFaceplateComponent::nameArea() const
+juce::Rectangle<float> HostedFaceplateComponent::titleBandArea() const
 {
+    // Where the picture carries its band: under a border of 4 of its 240 rows, 44 rows tall.
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
-    return {0.0128f * w, 0.0486f * h, 0.2304f * w, 0.1574f * h};
+    return {w * 4.0f / 1342.0f, h * 4.0f / 240.0f, w * 1334.0f / 1342.0f, h * 44.0f / 240.0f};
+}
+
+juce::Rectangle<float> HostedFaceplateComponent::nameArea() const
+{
+    // The band's middle, clear of the open-editor button at its right end.
+    const auto band = titleBandArea();
+    const auto w = static_cast<float>(getWidth());
+    return {0.2f * w, band.getY(), 0.6f * w, band.getHeight()};
 }
 
 juce::Rectangle<float> HostedFaceplateComponent::vendorArea() const
 {
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
-    return {0.0128f * w, 0.2118f * h, 0.23f * w, 0.0729f * h};
+    const float top = titleBandArea().getBottom() + 0.03f * h;
+    return {0.0128f * w, top, 0.23f * w, std::max(0.1f * h, std::min(13.0f, 0.16f * h))};
 }
 
 juce::Rectangle<float> HostedFaceplateComponent::latencyArea() const
@@ -111,9 +122,16 @@ juce::Rectangle<float> HostedFaceplateComponent::statusArea() const
 
 juce::Rectangle<float> HostedFaceplateComponent::knobLcdArea(int knob) const
 {
+    // Between the band and the knob's scale, almost as wide as the knobs' spacing; at least
+    // 17 px tall where the plate leaves room for it, so that its caption reads.
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
-    return {knobX[static_cast<size_t>(std::clamp(knob, 0, 5))] * w - 0.043f * w, 0.175f * h, 0.086f * w, 0.13f * h};
+    const float top = titleBandArea().getBottom() + 0.025f * h;
+    const float room = std::max(knobCentre(0).y - 0.98f * knobRadiusFraction * h - 0.02f * h - top, 0.0f);
+    const float height = std::min(std::max(0.17f * h, 17.0f), room);
+    // On whole pixels, so that its outline is crisp.
+    const float left = knobX[static_cast<size_t>(std::clamp(knob, 0, 5))] * w - 0.05f * w;
+    return roundedToEven({left, top, 0.1f * w, height}).toFloat();
 }
 
 juce::Point<float> HostedFaceplateComponent::knobCentre(int knob) const
@@ -343,19 +361,69 @@ void HostedFaceplateComponent::paintKnobPointer(juce::Graphics& g, int knob, flo
     g.drawLine(juce::Line<float>(c + u * (0.22f * r), c + u * (0.92f * r)), std::max(0.08f * r, 1.5f));
 }
 
+namespace
+{
+effectsview::LcdLook hostedLcdLook()
+{
+    effectsview::LcdLook look;
+    look.textPad = 0.16f;
+    look.marker = 0.26f;
+    look.textHeight = 0.56f;
+    look.markerGap = 0.08f;
+    look.clampTextWidth = true;
+    look.minSquash = 0.8f;
+    look.minTextHeight = 10.0f;
+    return look;
+}
+} // namespace
+
+ui::FaceLabel HostedFaceplateComponent::knobCaptionLabel(int knob) const
+{
+    const auto area = knobLcdArea(knob);
+    const bool live = knob == mDragKnob || knob == mHoverKnob;
+    const auto value = live ? knobValueText(knob) : juce::String();
+    const auto& name = mModel.knobs[static_cast<size_t>(knob)].label;
+    return effectsview::faceplateLcdLabel(area, value.isNotEmpty() ? value : name, hostedLcdLook());
+}
+
+juce::String HostedFaceplateComponent::knobCaption(int knob) const
+{
+    if (mModel.state != HostedFaceplateModel::State::Ready || knob < 0 || knob >= static_cast<int>(mModel.knobs.size()) ||
+        knob >= 6)
+        return {};
+    return knobCaptionLabel(knob).text;
+}
+
+juce::String HostedFaceplateComponent::knobValueText(int knob) const
+{
+    if (knob < 0 || knob >= static_cast<int>(mModel.knobs.size()) || knob >= 6)
+        return {};
+    const auto* hosted = dynamic_cast<const HostedEffect*>(getEffect ? getEffect() : nullptr);
+    auto* instance = hosted != nullptr ? hosted->getInstanceIfLoaded() : nullptr;
+    if (instance == nullptr)
+        return {};
+    const int index = hosted->getExposedIndex(knob);
+    const auto& parameters = instance->getParameters();
+    if (index < 0 || index >= parameters.size() || parameters[index] == nullptr)
+        return {};
+    const auto& model = mModel.knobs[static_cast<size_t>(knob)];
+    const float value = knob == mDragKnob ? mDragValue : model.value;
+    const float normalised =
+        model.maxValue > model.minValue ? std::clamp((value - model.minValue) / (model.maxValue - model.minValue), 0.0f, 1.0f)
+                                        : 0.0f;
+    auto text = parameters[index]->getText(normalised, 64).trim();
+    if (const auto unit = parameters[index]->getLabel().trim(); text.isNotEmpty() && unit.isNotEmpty() && !text.endsWith(unit))
+        text << " " << unit;
+    return text;
+}
+
 void HostedFaceplateComponent::paintKnobLcd(juce::Graphics& g, int knob) const
 {
     const auto area = knobLcdArea(knob);
     if (!(area.getWidth() > 0.0f) || !(area.getHeight() > 0.0f))
         return;
-    effectsview::LcdLook look;
-    look.textPad = 0.16f;
-    look.marker = 0.26f;
-    look.textHeight = 0.4f;
-    look.markerGap = 0.08f;
-    look.clampTextWidth = true;
-    look.minSquash = 0.6f;
-    effectsview::paintFaceplateLcd(g, area, mModel.knobs[static_cast<size_t>(knob)].label, look, mReadOnly);
+    // The caption is one of the face's labels, drawn over the display with the others.
+    effectsview::paintFaceplateLcd(g, area, {}, hostedLcdLook(), false);
 }
 
 void HostedFaceplateComponent::paintStatus(juce::Graphics& g) const
@@ -422,16 +490,14 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
     if (picture.isValid())
         effectsview::drawPlatePicture(g, picture, getLocalBounds().toFloat());
 
-    const bool dimmed = mModel.state == State::Failed || mModel.state == State::NoAudioOutput;
-    const auto nameLine = nameArea();
-    g.setColour(dimmed ? neutralColour : nameColour);
-    g.setFont(MachineAssets::regularFont(std::clamp(0.82f * nameLine.getHeight(), 12.0f, 52.0f)));
-    g.drawFittedText(mModel.name.isNotEmpty() ? mModel.name : juce::String("Plugin"), roundedToEven(nameLine),
-                     juce::Justification::centredLeft, 2);
-    const auto vendorLine = vendorArea();
-    g.setColour(dimmed ? neutralColour : vendorColour);
-    g.setFont(MachineAssets::regularFont(std::clamp(1.35f * vendorLine.getHeight(), 9.0f, 60.0f)));
-    g.drawFittedText(mModel.vendor, roundedToEven(vendorLine), juce::Justification::centredLeft, 1);
+    // The band in the picture's own colour, carrying the plug-in's own name.
+    {
+        auto bandColour = juce::Colour(0xFF3D6EA0);
+        if (picture.isValid())
+            bandColour = picture.getPixelAt(picture.getWidth() / 100, picture.getHeight() / 10);
+        g.setColour(bypassed ? bandColour.withAlpha(static_cast<juce::uint8>(0xFF)) : platecontrols::bandForWhiteText(bandColour));
+        g.fillRect(titleBandArea());
+    }
 
     if (mModel.state == State::Ready)
         for (size_t i = 0; i < mModel.knobs.size(); ++i)
@@ -449,6 +515,12 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
     platecontrols::paintBypassSwitch(g, bypassArea().reduced(0.1f * bypassArea().getWidth(), 0.0f), !bypassed);
     for (const auto& label : faceLabels())
         ui::drawFaceLabel(g, label);
+    if (mReadOnly && mModel.state == State::Ready)
+        for (size_t i = 0; i < mModel.knobs.size() && i < 6; ++i)
+        {
+            g.setColour(juce::Colour(0x59000000));
+            g.fillRect(knobLcdArea(static_cast<int>(i)));
+        }
 
     const float t = std::clamp((mMeterDb + 20.0f) / 23.0f, 0.0f, 1.0f);
     const float a = -0.977384388f + 1.90240884f * t;
@@ -500,17 +572,41 @@ std::vector<ui::FaceLabel> HostedFaceplateComponent::faceLabels() const
     const auto h = static_cast<float>(getHeight());
     if (w <= 0.0f || h <= 0.0f)
         return labels;
+    using State = HostedFaceplateModel::State;
+    const bool dimmed = mModel.state == State::Failed || mModel.state == State::NoAudioOutput;
+    const bool bypassed = isBypassed && isBypassed();
+
+    // The plug-in's own name in the band, as a built-in plate carries its own.
+    const auto title = nameArea();
+    const auto name = mModel.name.isNotEmpty() ? mModel.name : juce::String("Plug-in");
+    const auto titleLine = effectsview::fitLine(name, title.getWidth(), std::max(0.62f * title.getHeight(), 9.0f),
+                                                [](float size) { return effectsview::bold(size); }, 0.8f);
+    labels.push_back({titleLine.text, titleLine.font, title, juce::Justification::centred,
+                      dimmed || bypassed ? juce::Colour(0xFFC8C8C8) : juce::Colours::white});
+    if (mModel.vendor.isNotEmpty())
+    {
+        const auto maker = vendorArea();
+        const auto line = effectsview::fitLine(mModel.vendor, maker.getWidth(), std::max(0.9f * maker.getHeight(), 9.0f),
+                                               [](float size) { return effectsview::regular(size); }, 0.8f);
+        labels.push_back({line.text, line.font, maker, juce::Justification::centredLeft, dimmed ? neutralColour : vendorColour});
+    }
+    if (mModel.state == State::Ready)
+        for (size_t i = 0; i < mModel.knobs.size() && i < 6; ++i)
+            labels.push_back(knobCaptionLabel(static_cast<int>(i)));
+
     const float r = knobRadiusFraction * h;
-    const juce::Rectangle<float> caption(knobX[6] * w - 1.2f * r, 0.2772f * h, 2.4f * r, 0.07f * h);
+    const float captionTop = knobLcdArea(0).getY();
+    const float captionHeight = std::max(knobCentre(wetDryKnob).y - 0.98f * r - captionTop, 0.0f);
+    const juce::Rectangle<float> caption(knobX[6] * w - 1.3f * r, captionTop, 2.6f * r, captionHeight);
     labels.push_back({"WET/DRY",
-                      ui::fontFittedToWidth(effectsview::regular(std::clamp(0.85f * 0.07f * h, 7.0f, 20.0f)), "WET/DRY",
-                                            caption.getWidth(), 7.0f),
+                      ui::fontFittedToWidth(effectsview::regular(std::clamp(0.085f * h, 10.0f, 20.0f)), "WET/DRY",
+                                            caption.getWidth(), 9.0f),
                       caption, juce::Justification::centredBottom, captionColour});
     const auto button = openEditorArea().reduced(2.0f, 1.0f);
     const juce::String editor = "EDITOR";
     labels.push_back({editor,
-                      ui::fontFittedToWidth(effectsview::bold(std::clamp(0.42f * button.getHeight(), 8.0f, 16.0f)),
-                                            editor, button.getWidth(), 7.0f),
+                      ui::fontFittedToWidth(effectsview::bold(std::clamp(0.42f * button.getHeight(), 9.0f, 16.0f)),
+                                            editor, button.getWidth(), 8.0f),
                       button, juce::Justification::centred, juce::Colours::white});
     return labels;
 }
@@ -596,6 +692,8 @@ void HostedFaceplateComponent::mouseUp(const juce::MouseEvent& event)
         mDragKnob = -1;
         if (onKnobGestureEnd)
             onKnobGestureEnd(knob, mDragKey, mDragValue);
+        setHoveredKnob(knobUnder(event.position));
+        repaint(roundedToEven(knobLcdArea(knob)).expanded(1));
         return;
     }
     if (mReadOnly || !plainLeft(event))
@@ -625,8 +723,27 @@ void HostedFaceplateComponent::mouseUp(const juce::MouseEvent& event)
         onSelect();
 }
 
+int HostedFaceplateComponent::knobUnder(juce::Point<float> point) const
+{
+    if (mModel.state != HostedFaceplateModel::State::Ready || !mModel.knobsAvailable)
+        return -1;
+    const int knob = hitKnob(point);
+    return knob >= 0 && knob < 6 ? knob : -1;
+}
+
+void HostedFaceplateComponent::setHoveredKnob(int knob)
+{
+    if (knob == mHoverKnob)
+        return;
+    for (const int k : {mHoverKnob, knob})
+        if (k >= 0)
+            repaint(roundedToEven(knobLcdArea(k)).expanded(1));
+    mHoverKnob = knob;
+}
+
 void HostedFaceplateComponent::mouseMove(const juce::MouseEvent& event)
 {
+    setHoveredKnob(knobUnder(event.position));
     if (mReadOnly)
     {
         setMouseCursor(juce::MouseCursor::NormalCursor);
@@ -644,7 +761,26 @@ void HostedFaceplateComponent::mouseMove(const juce::MouseEvent& event)
 
 void HostedFaceplateComponent::mouseExit(const juce::MouseEvent&)
 {
+    if (mDragKnob < 0)
+        setHoveredKnob(-1);
     setMouseCursor(juce::MouseCursor::NormalCursor);
+}
+
+juce::String HostedFaceplateComponent::tooltipAt(juce::Point<float> point) const
+{
+    if (mModel.state == HostedFaceplateModel::State::Ready)
+        for (size_t i = 0; i < mModel.knobs.size() && i < 6; ++i)
+            if (knobLcdArea(static_cast<int>(i)).contains(point) ||
+                (mModel.knobsAvailable && knobSquare(static_cast<int>(i)).contains(point)))
+                return mModel.knobs[i].label;
+    if (nameArea().contains(point) || vendorArea().contains(point))
+        return mModel.vendor.isNotEmpty() ? mModel.name + " - " + mModel.vendor : mModel.name;
+    return {};
+}
+
+juce::String HostedFaceplateComponent::getTooltip()
+{
+    return tooltipAt(getMouseXYRelative().toFloat());
 }
 
 //==============================================================================
@@ -668,8 +804,9 @@ help::HelpTarget HostedFaceplateComponent::helpTargetAt(juce::Point<int> point) 
         return {"hosted.wet-dry", roundedToEven(knobSquare(wetDryKnob))};
     if (latencyShown() && latencyArea().contains(p))
         return {"hosted.latency", roundedToEven(latencyArea())};
-    if (const auto plate = nameArea().getUnion(vendorArea()); plate.contains(p))
-        return {"hosted.nameplate", roundedToEven(plate)};
+    for (const auto& plate : {nameArea(), vendorArea()})
+        if (plate.contains(p))
+            return {"hosted.nameplate", roundedToEven(plate)};
     const auto h = static_cast<float>(getHeight());
     const auto pivot = needlePivot();
     const auto needle = juce::Rectangle<float>(pivot.x - 0.35f * h, pivot.y - 0.35f * h, 0.7f * h, 0.385f * h)

@@ -17,8 +17,9 @@ namespace ovra
 class Effect;
 
 // The drawn front plate of one chain slot holding a hosted VST3 or Audio Unit effect: the
-// plug-in's name and maker, six knobs with a small display above each naming the parameter it
-// drives, a wet/dry knob, a VU needle, the latency the plug-in reports, an open-editor button
+// plug-in's name in the title band and its maker under it, six knobs with a small display above
+// each naming the parameter it drives (its value while the knob is hovered or dragged), a wet/dry
+// knob, a VU needle, the latency the plug-in reports, an open-editor button
 // and a bypass button, over a generic faceplate picture; while the plug-in loads, has failed or
 // has no usable audio output, a status overlay says so. Every region is a fixed fraction of the
 // plate's size.
@@ -31,6 +32,7 @@ class HostedFaceplateComponent : public juce::Component,
                                  public help::HelpTargetProvider,
                                  public juce::Timer,
                                  public MidiAssignController::Listener,
+                                 public juce::TooltipClient,
                                  public ui::FaceLabelSource
 {
 public:
@@ -82,6 +84,7 @@ public:
     // The regions, in the plate's coordinates.
     juce::Rectangle<float> openEditorArea() const;
     juce::Rectangle<float> bypassArea() const;
+    juce::Rectangle<float> titleBandArea() const;
     juce::Rectangle<float> nameArea() const;
     juce::Rectangle<float> vendorArea() const;
     juce::Rectangle<float> latencyArea() const;
@@ -90,6 +93,14 @@ public:
     juce::Rectangle<float> knobSquare(int knob) const;
     juce::Point<float> knobCentre(int knob) const;
     juce::Point<float> needlePivot() const;
+    // What knob 0..5's display says: the parameter's name, or its value (the plug-in's own text
+    // for it) while the knob is hovered or dragged; shortened in the middle where the whole does
+    // not fit (the tooltip gives the whole name).
+    juce::String knobCaption(int knob) const;
+    // The parameter's text for knob 0..5 at the value its pointer shows; empty without a plug-in.
+    juce::String knobValueText(int knob) const;
+    // The knob under the pointer, -1 when none.
+    int hoveredKnob() const noexcept { return mHoverKnob; }
     // The latency readout's text, empty when none is shown.
     juce::String latencyText() const;
     bool latencyIsHigh() const;
@@ -104,6 +115,10 @@ public:
     // The texts drawn on the plate's buttons and captions, where and in which font.
     std::vector<ui::FaceLabel> faceLabels() const override;
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    // Over a knob or its display: the parameter's whole name; over the title: the plug-in's
+    // name and maker.
+    juce::String getTooltip() override;
+    juce::String tooltipAt(juce::Point<float> point) const;
     void timerCallback() override;
     void assignStateChanged() override;
     void assignStatus(const juce::String& text, bool ok) override;
@@ -129,6 +144,10 @@ private:
     float wetDryValue() const;
     bool latencyShown() const;
     int hitKnob(juce::Point<float> point) const;
+    int knobUnder(juce::Point<float> point) const;
+    void setHoveredKnob(int knob);
+    // The caption's text and font for knob 0..5 in its display's text area.
+    ui::FaceLabel knobCaptionLabel(int knob) const;
     void paintKnobPointer(juce::Graphics& g, int knob, float proportion) const;
     void paintKnobLcd(juce::Graphics& g, int knob) const;
     void paintStatus(juce::Graphics& g) const;
@@ -141,6 +160,7 @@ private:
     float mSpinnerAngle = 0.0f;
     LatencyReading mLatency;
     int mDragKnob = -1;
+    int mHoverKnob = -1;
     float mDragStartY = 0.0f;
     float mDragStartValue = 0.0f;
     float mDragValue = 0.0f;

@@ -68,6 +68,13 @@ void paintBypassSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool runn
     if (!(area.getWidth() > 2.0f) || !(area.getHeight() > 2.0f))
         return;
     const bool wide = area.getWidth() > area.getHeight();
+    // A switch keeps a switch's proportions, its long side at most 1.8 times its short one,
+    // centred in the area it answers clicks in: a tall or wide area does not stretch it.
+    const float shortSide = std::min(area.getWidth(), area.getHeight());
+    if (const float longest = 1.8f * shortSide; wide && area.getWidth() > longest)
+        area = area.withSizeKeepingCentre(longest, area.getHeight());
+    else if (!wide && area.getHeight() > longest)
+        area = area.withSizeKeepingCentre(area.getWidth(), longest);
     // The lamp takes the first part, the toggle the rest.
     const float lampShare = 0.36f;
     auto rest = area;

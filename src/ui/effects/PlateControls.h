@@ -20,7 +20,8 @@ void paintKnobBody(juce::Graphics& g, juce::Point<float> c, float r, juce::Colou
 // The slot a fader cap runs in: from top to bottom along x, with end ticks.
 void paintFaderSlot(juce::Graphics& g, float x, float top, float bottom, float width);
 // The bypass switch: a lamp (lit while the effect runs) over a toggle whose lever is up (or
-// left, in a wide area) while running and down (right) while bypassed.
+// left, in a wide area) while running and down (right) while bypassed; at a switch's
+// proportions (1 : 1.8 at most) in the middle of the area.
 void paintBypassSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool running);
 // A push button's face (its text is drawn by the caller); a lit one glows in the accent colour.
 void paintButton(juce::Graphics& g, juce::Rectangle<float> area, bool lit);

@@ -8,6 +8,7 @@
 #include "ui/effects/HostedFaceplateComponent.h"
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/ScaledImageCache.h"
+#include "ui/face/StaticLayer.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
 
@@ -217,7 +218,7 @@ private:
     void moveBy(int position, int delta);
     void sidechainChosen();
 
-    std::vector<ui::ScaledImageCache> mSlotImageCaches;
+    std::vector<ui::StaticLayer> mSlotLayers;
     int mHoverSlot = -1;
     int mPickerSlot = -1;
     juce::Rectangle<int> mTransportBounds;
@@ -258,6 +259,8 @@ private:
     float mDspLoad = 0.0f;
     juce::Rectangle<int> mDspMeterBounds;
     MixChainView mPlayingMix;
+    // Shows the tooltips of the rack's chips and plates (a preset's or a parameter's whole name).
+    juce::TooltipWindow mTooltips{this, 700};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(EffectsRackComponent)
     JUCE_DECLARE_NON_COPYABLE(EffectsRackComponent)
@@ -283,7 +286,7 @@ private:
 };
 
 // A small LCD chip with a drop-down arrow; a plain left click that ends on it runs onClick.
-class EffectsRackComponent::LcdChipButton : public juce::Component
+class EffectsRackComponent::LcdChipButton : public juce::Component, public juce::TooltipClient
 {
 public:
     LcdChipButton(EffectsRackComponent& owner, juce::String text);
@@ -296,6 +299,10 @@ public:
     // The text shown: mText, or in its place the name of the preset the slot holds.
     void setShownText(const juce::String& text);
     const juce::String& shownText() const noexcept { return mShown; }
+    // The text as the chip draws it: whole, or cut in its middle where even narrowed it does not fit.
+    juce::String drawnText() const;
+    // The whole name of the preset the chip shows; empty while it shows its placeholder.
+    juce::String getTooltip() override;
 
 private:
     bool enabledUpTheTree() const;

@@ -3,8 +3,11 @@
 #include "ui/effects/rack/EffectsRackComponent.h"
 
 #include "ui/effects/EffectPickerComponent.h"
+#include "ui/effects/rack/RackColours.h"
 #include "ui/effects/rack/RackLcdChip.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/ScaledImageCache.h"
+#include "ui/face/StaticLayer.h"
 
 namespace ovra
 {
@@ -59,7 +62,11 @@ int EffectsRackComponent::slotAtPoint(juce::Point<int> p, bool hover) const
     return -1;
 }
 
-EffectsRackComponent::SlotStrip::SlotStrip(EffectsRackComponent& rack) : mRack(rack) {}
+EffectsRackComponent::SlotStrip::SlotStrip(EffectsRackComponent& rack) : mRack(rack)
+{
+    // It paints every pixel it covers: the rack's ground under it is not painted first.
+    setOpaque(true);
+}
 
 void EffectsRackComponent::SlotStrip::setHover(int slot)
 {
@@ -104,20 +111,43 @@ void EffectsRackComponent::SlotStrip::mouseUp(const juce::MouseEvent& event)
 void EffectsRackComponent::SlotStrip::paint(juce::Graphics& g)
 {
     const int n = juce::jmin(slotCount, static_cast<int>(mRack.mSlotBounds.size()));
-    // The pixels the context really paints per logical pixel (the display's scale on screen, a
-    // snapshot's own scale off it), so each slot's copy is made once at the size it lands at.
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // Each slot is one opaque layer (the rack's ground under the slot's picture), made once at
+    // the physical size it lands at and copied as it is at every paint: no blending of the
+    // pictures' alpha per frame. The strip's ground below the slots is filled.
+    if (static_cast<int>(mRack.mSlotLayers.size()) < n)
+        mRack.mSlotLayers.resize(static_cast<size_t>(n));
+    int covered = 0;
     for (int i = 0; i < n; ++i)
     {
         const bool filled = mRack.slotTreeAt(i).isValid();
         const int state = filled ? 2 : (i == mRack.mHoverSlot || i == mRack.mPickerSlot) ? 1 : 0;
         const auto& image = MachineAssets::image(slotPicture(i, state));
+        const auto bounds = mRack.mSlotBounds[static_cast<size_t>(i)];
+        covered = juce::jmax(covered, bounds.getBottom());
         if (!image.isValid())
+        {
+            g.setColour(RackColours::background);
+            g.fillRect(bounds);
             continue;
-        if (static_cast<int>(mRack.mSlotImageCaches.size()) <= i)
-            mRack.mSlotImageCaches.resize(static_cast<size_t>(i + 1));
-        mRack.mSlotImageCaches[static_cast<size_t>(i)].draw(g, image, mRack.mSlotBounds[static_cast<size_t>(i)].toFloat(),
-                                                             scale > 0.0f ? scale : 1.0f);
+        }
+        const auto key = ui::mixLayerKey(ui::mixLayerKey(ui::layerKeySeed, ui::layerKeyOf(image)),
+                                         static_cast<std::uint64_t>(state));
+        mRack.mSlotLayers[static_cast<size_t>(i)].draw(
+            g, this, bounds, key,
+            [&](juce::Graphics& layer)
+            {
+                layer.setColour(RackColours::background);
+                layer.fillRect(bounds);
+                // Resampled once for the layer; only the layer is kept.
+                ui::ScaledImageCache once;
+                once.draw(layer, image, bounds.toFloat(), ui::physicalScaleOf(layer));
+            },
+            true);
+    }
+    if (covered < getHeight())
+    {
+        g.setColour(RackColours::background);
+        g.fillRect(0, covered, getWidth(), getHeight() - covered);
     }
     if (mRack.mFlashLevel > 0 && mRack.mFlashSlot >= 0 && mRack.mFlashSlot < n)
     {
@@ -176,6 +206,16 @@ void EffectsRackComponent::LcdChipButton::mouseUp(const juce::MouseEvent& event)
 void EffectsRackComponent::LcdChipButton::paint(juce::Graphics& g)
 {
     drawLcdChip(g, getLocalBounds(), mShown.isNotEmpty() ? mShown : mText, !enabledUpTheTree());
+}
+
+juce::String EffectsRackComponent::LcdChipButton::drawnText() const
+{
+    return lcdChipLabel(getLocalBounds(), mShown.isNotEmpty() ? mShown : mText).text;
+}
+
+juce::String EffectsRackComponent::LcdChipButton::getTooltip()
+{
+    return mShown;
 }
 
 void EffectsRackComponent::LcdChipButton::setShownText(const juce::String& text)
