@@ -97,6 +97,18 @@ public:
     static constexpr int importPollMs = 125;
     static constexpr int previewGiveUpTicks = 248;
     static constexpr int thumbnailsPerTick = 6;
+    // The narrowest a sample row's name is drawn while the row keeps a column beside it.
+    static constexpr int minSampleNameWidth = 80;
+
+    // Where a sample row of a width draws its texts, as x ranges in the row: the name from 22,
+    // then the BPM, key and length columns (32, 32 and 38 wide), then the star's column. A row
+    // too narrow for them all drops the BPM first, then the key, then the length, before its
+    // name would be narrower than minSampleNameWidth; a dropped column's range is empty.
+    struct SampleRowColumns
+    {
+        juce::Range<int> name, bpm, key, length;
+    };
+    static SampleRowColumns sampleRowColumns(int width);
 
     explicit LibraryBrowserComponent(PluginProcessor& processor);
     ~LibraryBrowserComponent() override;

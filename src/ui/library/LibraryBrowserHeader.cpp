@@ -307,11 +307,10 @@ help::HelpTarget LibraryBrowserComponent::helpTargetAt(juce::Point<int> point) c
     const juce::Rectangle<int> starZone(rowArea.getRight() - star, rowArea.getY(), star, rowArea.getHeight());
     if (starZone.contains(point))
         return {"library.star", starZone};
-    const int s = rowArea.getWidth() - star;
-    const int s2 = s - std::min(38, s);
-    const juce::Rectangle<int> keyZone(rowArea.getX() + s2 - std::min(32, s2), rowArea.getY(), std::min(32, s2),
+    const auto key = sampleRowColumns(rowArea.getWidth()).key;
+    const juce::Rectangle<int> keyZone(rowArea.getX() + key.getStart(), rowArea.getY(), key.getLength(),
                                        rowArea.getHeight());
-    if (keyZone.contains(point))
+    if (!keyZone.isEmpty() && keyZone.contains(point))
         return {"library.row.key", keyZone};
     return {"library.row", rowArea};
 }

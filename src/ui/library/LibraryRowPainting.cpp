@@ -9,6 +9,7 @@
 #include "ui/library/KeyColours.h"
 #include "ui/library/LibraryBrowserStyle.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovra
@@ -34,6 +35,35 @@ juce::Path favouriteStar(float cx, float cy)
     return star;
 }
 } // namespace
+
+LibraryBrowserComponent::SampleRowColumns LibraryBrowserComponent::sampleRowColumns(int width)
+{
+    constexpr int nameX = 22;
+    constexpr int gap = 3;
+    // From the star's column leftwards: length, key, BPM.
+    constexpr int columnWidths[3] = {38, 32, 32};
+    const int right = std::max(width - starColumnWidth, 0);
+    int kept = 3;
+    const auto columnsWidth = [&](int n)
+    {
+        int total = 0;
+        for (int i = 0; i < n; ++i)
+            total += columnWidths[i];
+        return total;
+    };
+    while (kept > 0 && right - columnsWidth(kept) - gap - nameX < minSampleNameWidth)
+        --kept;
+    SampleRowColumns columns;
+    juce::Range<int>* ranges[3] = {&columns.length, &columns.key, &columns.bpm};
+    int x = right;
+    for (int i = 0; i < kept; ++i)
+    {
+        *ranges[i] = {x - columnWidths[i], x};
+        x -= columnWidths[i];
+    }
+    columns.name = {nameX, std::max(nameX, x - gap)};
+    return columns;
+}
 
 int LibraryBrowserComponent::getNumRows()
 {
@@ -216,21 +246,31 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
         g.strokePath(star, juce::PathStrokeType(1.2f));
     }
 
+    const auto columns = sampleRowColumns(width);
+    const auto cell = [height](juce::Range<int> range)
+    { return juce::Rectangle<int>(range.getStart(), 0, range.getLength(), height); };
     g.setFont(libraryui::regularFont(12.0f));
     g.setColour(libraryui::dimText);
-    g.drawText(texts.duration, juce::Rectangle<int>(width - 82, 0, 38, height), juce::Justification::centred, false);
+    if (!columns.length.isEmpty())
+        g.drawText(texts.duration, cell(columns.length), juce::Justification::centred, false);
 
     // The key column holds keys only; the sound's type ("kick") is a tag at the end of the name.
-    auto keyColour = libraryui::dimText;
-    if (const auto colour = parseKeyName(texts.key); texts.key != "-" && colour.getAlpha() != 0)
-        keyColour = colour;
-    g.setColour(keyColour);
-    g.drawText(texts.key, juce::Rectangle<int>(width - 114, 0, 32, height), juce::Justification::centred, false);
+    if (!columns.key.isEmpty())
+    {
+        auto keyColour = libraryui::dimText;
+        if (const auto colour = parseKeyName(texts.key); texts.key != "-" && colour.getAlpha() != 0)
+            keyColour = colour;
+        g.setColour(keyColour);
+        g.drawText(texts.key, cell(columns.key), juce::Justification::centred, false);
+    }
 
-    g.setColour(libraryui::dimText);
-    g.drawText(texts.bpm, juce::Rectangle<int>(width - 146, 0, 32, height), juce::Justification::centred, false);
+    if (!columns.bpm.isEmpty())
+    {
+        g.setColour(libraryui::dimText);
+        g.drawText(texts.bpm, cell(columns.bpm), juce::Justification::centred, false);
+    }
 
-    auto nameBox = juce::Rectangle<int>(22, 0, std::max(width, 171) - 171, height);
+    auto nameBox = cell(columns.name);
     if (const auto tag = library::LibraryBrowserViewModel::classTagText(texts); tag.isNotEmpty())
     {
         g.setFont(libraryui::regularFont(12.0f));

@@ -44,7 +44,16 @@ juce::Colour CueStripComponent::cueColour(int cue)
 CueStripComponent::CueStripComponent()
 {
     setComponentID("turntable.cueStrip");
+}
+
+void CueStripComponent::loadArt()
+{
+    if (mArtLoaded)
+        return;
+    mArtLoaded = true;
     mStripImage = turntable::embeddedArt("cuepoints_png");
+    rescaleImage();
+    repaint();
 }
 
 CueStripComponent::~CueStripComponent()
@@ -162,10 +171,14 @@ void CueStripComponent::rescaleImage()
 void CueStripComponent::followPixelScale(float scale)
 {
     const float s = scale > 0.0f ? scale : 1.0f;
-    if (std::abs(s - mPixelScale) <= 0.01f)
-        return;
-    mPixelScale = s;
-    rescaleImage();
+    if (std::abs(s - mPixelScale) > 0.01f)
+    {
+        mPixelScale = s;
+        if (mArtLoaded)
+            return rescaleImage();
+    }
+    // A strip drawn before its deck was shown decodes its picture now.
+    loadArt();
 }
 
 void CueStripComponent::paint(juce::Graphics& g)

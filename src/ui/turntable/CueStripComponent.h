@@ -63,8 +63,11 @@ public:
     bool isHoldTimerRunning() const noexcept { return isTimerRunning(); }
     const juce::Image& scaledImage() const noexcept { return mScaledImage; }
     const AssignableHotspots& hotspots() const noexcept { return mHotspots; }
-    // Stores the display's pixel scale and rescales the picture when it moved by more than 0.01.
+    // Stores the display's pixel scale and rescales the picture when it moved by more than 0.01
+    // (decoding it first if it was never drawn).
     void followPixelScale(float scale);
+    // Decodes the strip's picture, once: when its deck is first shown or the strip first drawn.
+    void loadArt();
 
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
@@ -99,6 +102,7 @@ private:
     AssignableHotspots mHotspots;
     MidiAssignController* mAssignController = nullptr;
     bool mHotspotsBuilt = false;
+    bool mArtLoaded = false;
     juce::Image mStripImage;
     juce::Image mScaledImage;
     float mPixelScale = 0.0f;

@@ -64,11 +64,21 @@ int knobIndex(int channel, int band)
 MixerComponent::MixerComponent()
 {
     setComponentID("turntable.mixer");
+    mWaveform.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(mWaveform);
+}
+
+void MixerComponent::loadArt()
+{
+    if (mArtLoaded)
+        return;
+    mArtLoaded = true;
     mBaseImage = turntable::embeddedArt("mixerbase_png");
     mUpfaderCapImage = turntable::embeddedArt("mixerlfader_png");
     mCrossfaderCapImage = turntable::embeddedArt("mixerxfader_png");
-    mWaveform.setInterceptsMouseClicks(false, false);
-    addAndMakeVisible(mWaveform);
+    if (mLayoutScale > 0.0f)
+        rescaleImages();
+    repaint();
 }
 
 MixerComponent::~MixerComponent()
@@ -141,7 +151,8 @@ void MixerComponent::resized()
     mLayoutScale = scale;
     mLayoutOrigin = {(static_cast<float>(getWidth()) - designWidth * scale) * 0.5f,
                      (static_cast<float>(getHeight()) - designHeight * scale) * 0.5f};
-    rescaleImages();
+    if (mArtLoaded)
+        rescaleImages();
 
     const auto rect = [this](float left, float top, float right, float bottom)
     {
@@ -437,8 +448,10 @@ void MixerComponent::paint(juce::Graphics& g)
     if (const float physical = turntable::physicalPixelScale(g); std::abs(physical - mPixelScale) > 0.01f)
     {
         mPixelScale = physical;
-        rescaleImages();
+        if (mArtLoaded)
+            rescaleImages();
     }
+    loadArt();
     const float s = mLayoutScale;
     if (mBaseCache.isValid())
         turntable::drawScreenImage(g, mBaseCache,

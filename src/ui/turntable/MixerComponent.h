@@ -97,6 +97,8 @@ public:
     int pyramidBuilds() const noexcept { return mPyramidBuilds; }
     const AssignableHotspots& hotspots() const noexcept { return mHotspots; }
     juce::LookAndFeel& padSelectorLook() noexcept { return mPadSelectorLook; }
+    // Decodes the mixer's pictures, once: when its deck is first shown or the mixer first drawn.
+    void loadArt();
 
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
@@ -128,6 +130,7 @@ private:
     WaveformPadSelectorLookAndFeel mPadSelectorLook;
     WaveformDisplayComponent mWaveform;
     ShownSample mShown;
+    bool mArtLoaded = false;
     juce::Image mBaseImage;
     juce::Image mUpfaderCapImage;
     juce::Image mCrossfaderCapImage;

@@ -80,12 +80,6 @@ TurntableComponent::TurntableComponent()
     setWantsKeyboardFocus(true);
     clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
-    mBase = turntable::embeddedArt("ttbase_png");
-    mRecord = turntable::embeddedArt("record_png");
-    mTonearm = turntable::embeddedArt("tonearm_png");
-    mOverlay = turntable::embeddedArt("tonearmoverlay_png");
-    mFaderCap = turntable::embeddedArt("ttfadercap_png");
-
     addAndMakeVisible(mCueStrip);
     addAndMakeVisible(mMixer);
     addAndMakeVisible(mHelpButton);
@@ -93,9 +87,6 @@ TurntableComponent::TurntableComponent()
     mCloseAffordance.setComponentID("view.close");
     addAndMakeVisible(mCloseAffordance);
 
-    const auto arrow = turntable::embeddedArt("leftarrow_png");
-    mLeftArrow.image = arrow;
-    mRightArrow.image = arrow;
     mRightArrow.flipped = true;
     mLeftArrow.setComponentID("turntable.mixer-left");
     mRightArrow.setComponentID("turntable.mixer-right");
@@ -116,6 +107,31 @@ TurntableComponent::TurntableComponent()
     }
     mLeftArrow.setEnabled(!mMixerOnLeft);
     mRightArrow.setEnabled(mMixerOnLeft);
+}
+
+void TurntableComponent::loadArt()
+{
+    if (mArtLoaded)
+        return;
+    mArtLoaded = true;
+    mBase = turntable::embeddedArt("ttbase_png");
+    mRecord = turntable::embeddedArt("record_png");
+    mTonearm = turntable::embeddedArt("tonearm_png");
+    mOverlay = turntable::embeddedArt("tonearmoverlay_png");
+    mFaderCap = turntable::embeddedArt("ttfadercap_png");
+    const auto arrow = turntable::embeddedArt("leftarrow_png");
+    mLeftArrow.image = arrow;
+    mRightArrow.image = arrow;
+    mMixer.loadArt();
+    mCueStrip.loadArt();
+    rebuildScaledImages();
+    repaint();
+}
+
+void TurntableComponent::visibilityChanged()
+{
+    if (isVisible())
+        loadArt();
 }
 
 TurntableComponent::~TurntableComponent()

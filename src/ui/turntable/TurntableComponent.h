@@ -161,8 +161,14 @@ public:
     const juce::Image& baseCache() const noexcept { return mBaseCache; }
     const juce::Image& recordCache() const noexcept { return mRecordCache; }
     int cacheRebuilds() const noexcept { return mCacheRebuilds; }
-    // Stores the display's pixel scale and rebuilds the caches when it moved by more than 0.01.
+    // Stores the display's pixel scale and rebuilds the caches when it moved by more than 0.01
+    // (decoding the pictures first if the deck was never shown).
     void followPixelScale(float scale);
+    // Decodes the deck's pictures (its own, the mixer's and the cue strip's) and makes their
+    // caches, once: when the deck is first shown or drawn, not when it is built, since the main
+    // view builds a deck that may never open.
+    void loadArt();
+    bool isArtLoaded() const noexcept { return mArtLoaded; }
     // The tonearm's box at rest, in deck space.
     juce::Rectangle<int> tonearmRestBox() const;
     // What the record and the arm can cover, in component pixels: the timer repaints only this.
@@ -178,6 +184,7 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;
     void resized() override;
+    void visibilityChanged() override;
 
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
     void stateChanged() override;
@@ -297,7 +304,8 @@ private:
     bool mHotspotsBuilt = false;
     PadMenuLookAndFeel mPadMenuLook{false};
 
-    // Source pictures and the caches painting draws from.
+    // Source pictures (decoded by loadArt) and the caches painting draws from.
+    bool mArtLoaded = false;
     juce::Image mBase;
     juce::Image mRecord;
     juce::Image mTonearm;

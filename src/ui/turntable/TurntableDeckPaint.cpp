@@ -153,10 +153,14 @@ void TurntableComponent::rebuildScaledImages()
 void TurntableComponent::followPixelScale(float scale)
 {
     const float s = scale > 0.0f ? scale : 1.0f;
-    if (std::abs(s - mPixelScale) <= 0.01f)
-        return;
-    mPixelScale = s;
-    rebuildScaledImages();
+    if (std::abs(s - mPixelScale) > 0.01f)
+    {
+        mPixelScale = s;
+        if (mArtLoaded)
+            return rebuildScaledImages();
+    }
+    // A deck drawn before it was shown (a snapshot) decodes its pictures now.
+    loadArt();
 }
 
 //==============================================================================

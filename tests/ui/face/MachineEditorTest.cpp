@@ -3,7 +3,10 @@
 #include "controls/ControlRegistry.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/face/FaceRig.h"
+#include "ui/mainview/MachineView.h"
+#include "ui/turntable/TurntableComponent.h"
 
+#include <BinaryData.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -63,4 +66,56 @@ TEST(MachineEditor, OpeningAndClosingWhileMidiPlaysLeavesNoHookBehind)
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOn(1, 36, 1.0f), 0);
     rig.processor().processBlock(buffer, midi);
+}
+
+namespace
+{
+// The turntable's pictures, as the framework's image cache knows them (by the address of their
+// embedded bytes).
+constexpr const char* deckPictures[] = {"ttbase_png",    "record_png",    "tonearm_png",  "tonearmoverlay_png",
+                                        "ttfadercap_png", "leftarrow_png", "mixerbase_png", "mixerlfader_png",
+                                        "mixerxfader_png", "cuepoints_png"};
+
+bool pictureDecoded(const char* resourceName)
+{
+    int size = 0;
+    const char* data = BinaryData::getNamedResource(resourceName, size);
+    return data != nullptr &&
+           juce::ImageCache::getFromHashCode(static_cast<juce::int64>(reinterpret_cast<juce::pointer_sized_int>(data)))
+               .isValid();
+}
+} // namespace
+
+TEST(MachineEditor, TheTurntablesPicturesAreDecodedWhenTheDeckFirstShowsNotWhenTheViewIsBuilt)
+{
+    ovra::test::FaceRig rig;
+    // What earlier tests left in the cache and nobody holds goes.
+    juce::ImageCache::releaseUnusedImages();
+    for (const auto* name : deckPictures)
+        ASSERT_FALSE(pictureDecoded(name)) << name;
+
+    PluginEditor editor(rig.processor());
+    editor.setSize(894, 671);
+    auto& view = *editor.machineView();
+    ComponentSnapshot::render(editor);
+    auto* deck = view.turntable();
+    ASSERT_NE(deck, nullptr);
+    EXPECT_FALSE(deck->isArtLoaded());
+    for (const auto* name : deckPictures)
+        EXPECT_FALSE(pictureDecoded(name)) << name << " decoded for a deck that never showed";
+
+    view.openView(ovra::mainview::ViewId::turntable);
+    ASSERT_TRUE(deck->isVisible());
+    EXPECT_TRUE(deck->isArtLoaded());
+    for (const auto* name : deckPictures)
+        EXPECT_TRUE(pictureDecoded(name)) << name;
+    const auto image = ComponentSnapshot::renderAndWrite(editor, "machine-editor-turntable-shown");
+    EXPECT_TRUE(deck->baseCache().isValid());
+    EXPECT_TRUE(deck->recordCache().isValid());
+    // The deck's plinth is drawn: the middle of its area is not its bare background (0xFF1E1E1E).
+    const auto inEditor = editor.getLocalArea(deck, deck->getLocalBounds());
+    EXPECT_GT(ComponentSnapshot::countDiffering(image, inEditor.reduced(inEditor.getWidth() / 4),
+                                                juce::Colour(0xFF1E1E1E), 40),
+              100);
+    deck->close();
 }

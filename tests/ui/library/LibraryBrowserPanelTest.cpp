@@ -215,6 +215,64 @@ TEST_F(LibraryPanel, AHeaderTooNarrowForTheRowColumnsTilesItsWholeWidth)
     EXPECT_GE(cells[0].getWidth(), cells[1].getWidth());
 }
 
+TEST_F(LibraryPanel, NarrowPanelsShowTheSampleNameAndDropTheColumnsBeforeIt)
+{
+    const juce::String name = "Snare Ghost 04.wav";
+    ovra::test::addLibrarySample(rig.store(), {.name = name, .bpm = 120.0, .keyPc = 9, .keyMode = 1, .tonal = 1,
+                                                .duration = 0.4});
+    const int nameWidth = juce::roundToInt(std::ceil(ui::regularFont(14.0f).getStringWidthFloat(name)));
+    struct Case
+    {
+        int panelWidth;
+        bool bpm, key, length; // the columns drawn beside the name
+    };
+    for (const auto& c : {Case{200, false, false, false}, Case{223, false, false, true},
+                          Case{250, false, true, true}, Case{300, true, true, true}, Case{420, true, true, true}})
+    {
+        SCOPED_TRACE(c.panelWidth);
+        auto& view = rig.open(c.panelWidth, 671);
+        rig.openNode("All Samples");
+        const int row = rig.rowOf(name);
+        ASSERT_GE(row, 0);
+        const auto image =
+            ComponentSnapshot::renderAndWrite(view, "library-narrow-rows-" + juce::String(c.panelWidth));
+        const auto area = view.getLocalArea(&view.list(), view.list().getRowPosition(row, true));
+        const int w = area.getWidth();
+        // The name's ink (in the text colour, unlike the columns' dimmer ink) from its start at 22:
+        // the whole name, or at least 80 pixels of it, cut with an ellipsis.
+        const juce::Rectangle<int> band(area.getX() + 20, area.getY() + 4, w - 20 - 44, area.getHeight() - 8);
+        int left = band.getRight();
+        int right = band.getX() - 1;
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+            for (int x = band.getX(); x < band.getRight(); ++x)
+                if (nearColour(image.getPixelAt(x, y), ui::text, 24))
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_LE(left, right) << "no name drawn";
+        EXPECT_LE(left - area.getX(), 24);
+        EXPECT_GE(right - left + 1, std::min(nameWidth, 80) - 6) << "the name is drawn " << right - left + 1;
+        EXPECT_GE(inkContrast(image, {left, band.getY(), right - left + 1, band.getHeight()}), 4.5);
+
+        // The columns kept stand right of the name, each with its text: ink in the column's cell.
+        const auto inkIn = [&](int fromRight, int width)
+        {
+            const juce::Rectangle<int> cell(area.getRight() - fromRight, area.getY() + 4, width,
+                                            area.getHeight() - 8);
+            return ComponentSnapshot::countDiffering(image, cell, ui::background, 40);
+        };
+        EXPECT_TRUE(!c.length || inkIn(82, 38) > 0) << "length";
+        EXPECT_TRUE(!c.key || inkIn(114, 32) > 0) << "key";
+        EXPECT_TRUE(!c.bpm || inkIn(146, 32) > 0) << "BPM";
+        if (c.length)
+        {
+            const int columnsLeft = area.getRight() - 82 - (c.key ? 32 : 0) - (c.bpm ? 32 : 0);
+            EXPECT_LT(right, columnsLeft) << "the name clear of the columns";
+        }
+    }
+}
+
 TEST_F(LibraryPanel, NarrowAndLowPanelsKeepTheirEdges)
 {
     auto& narrow = rig.open(24, 900);
