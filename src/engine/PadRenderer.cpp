@@ -4,6 +4,8 @@
 #include "engine/MixLoops.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace ovra
@@ -325,6 +327,26 @@ void PadRenderer::refreshStrips(bool mixBlock, const MixOverlay* mix) noexcept
     }
 }
 
+bool PadRenderer::spanRests() const noexcept
+{
+    for (const auto& v : mVoices)
+        if (v.isActive())
+            return false;
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const auto index = static_cast<size_t>(pad);
+        if (mPadTail[index] > 0)
+            return false;
+        const auto& ramp = mMuteRamps[index];
+        if (ramp.remaining != 0 || std::bit_cast<uint32_t>(ramp.current) != std::bit_cast<uint32_t>(ramp.target))
+            return false;
+        const auto* instrument = mInstruments.liveInstrument(pad);
+        if (instrument != nullptr && instrument->isLoaded())
+            return false;
+    }
+    return true;
+}
+
 void PadRenderer::advanceMuteRamps(int numSamples) noexcept
 {
     for (int pad = 0; pad < numPads; ++pad)
@@ -594,6 +616,14 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
     mGroupPadCount.fill(0);
     mGroupTakesPadPeaks.fill(false);
     mInstruments.flushPendingNoteOffs(n);
+    if (mSkipsRestingSpans && spanRests())
+    {
+        // The mute ramps stand at their targets, the latencies are summed again by the next
+        // span that sounds (from the same inputs), and no strip was used.
+        mStripInUse.fill(false);
+        mRestingSpans.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     advanceMuteRamps(numSamples);
     updateLatencies(mixBlock, mix);
     mStripUsedNow.fill(false);

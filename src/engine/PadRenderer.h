@@ -161,6 +161,14 @@ public:
     // renders with the mix's chains and strip values (none and neutral when mix is null).
     void renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples,
                     bool mixBlock = false, const MixOverlay* mix = nullptr) noexcept;
+    // A span in which nothing can sound (no voice, no loaded instrument, no effect tail, every
+    // mute ramp at its target) adds nothing to the outputs and moves nothing that a later span
+    // reads: it only takes the strips' values and the instruments' due note-offs, and skips
+    // the per-pad sums. Off: every span takes the whole path (for comparisons).
+    void setSkipsRestingSpans(bool skips) noexcept { mSkipsRestingSpans = skips; }
+    bool skipsRestingSpans() const noexcept { return mSkipsRestingSpans; }
+    // Spans that took the resting path since construction (audio thread writes).
+    int64_t restingSpans() const noexcept { return mRestingSpans.load(std::memory_order_relaxed); }
 
     // Voice slots (audio thread for changes).
     VoiceRenderer& voice(int slot) noexcept { return mVoices[static_cast<size_t>(slot)]; }
@@ -258,6 +266,11 @@ private:
     std::atomic<bool> mCompressorFirst{false};
 
     std::array<BlockRamp, numPads> mMuteRamps{};
+    bool mSkipsRestingSpans = true;
+    std::atomic<int64_t> mRestingSpans{0};
+    // Nothing sounds in the span about to render, and nothing that a sounding span reads
+    // would move in it.
+    bool spanRests() const noexcept;
     std::array<float, numPads> mSpanStartGain{};
     std::array<float, numPads> mSpanEndGain{};
 
