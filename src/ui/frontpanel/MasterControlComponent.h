@@ -13,6 +13,7 @@
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
 
+#include "frontpanel/LcdPageModel.h"
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/NumpadInputManager.h"
 #include "frontpanel/ScreenModeManager.h"
@@ -497,8 +498,9 @@ public:
 
     //==============================================================================
     // Page state, read by the face, the main view and the tests.
+    // The numbers typed on the pages.
+    const ovra::frontpanel::LcdPageModel& pages() const noexcept { return mPages; }
     bool mMixKnobDragging = false;
-    int mPendingHomeDigit = -1;
     // Transient and yes/no prompt.
     bool mConfirmOpen = false;
     juce::String mConfirmTitle;
@@ -508,22 +510,12 @@ public:
     juce::String mConfirmHint;
     bool mConfirmShortForm = false;
     // Home page.
-    bool mSegmentEntryActive = false;
-    std::array<int, 2> mSegmentDigits{};
-    int mSegmentDigitCount = 0;
     TapTempoMeter mTapMeter;
-    // Tempo entry.
-    bool mTempoEntryActive = false;
-    std::array<int, 5> mTempoDigits{};
-    int mTempoDigitCount = 0;
-    int mTempoDigitsExpected = 5;
     // Pad pages.
     int mLastTruncatePad = -1;
     bool mTruncatePromptPending = false;
     bool mNormalizePromptPending = false;
     int mNormalizePad = -1;
-    int mChannelDigitCount = 0;
-    std::array<int, 2> mChannelDigits{};
     // Multi-mode page.
     bool mMultiPageOpen = false;
     int mMultiPageKind = 0;
@@ -533,9 +525,6 @@ public:
     bool mEffectBrowserOpen = false;
     int mEffectBrowseIndex = 0;
     bool mEffectRemovePromptOpen = false;
-    // Sequence set-up values.
-    std::array<int, 2> mSwingDigits{};
-    int mSwingDigitCount = 0;
     // Segment prompts.
     bool mEraseHintShown = false;
     int mEraseState = 0; // 0 closed, 1 waiting for a pad or segment, 2 segment typed, 3 pad chosen
@@ -580,10 +569,6 @@ public:
     bool mLengthFaderMoved = false;
 
     // Erase and copy pages.
-    std::array<int, 2> mEraseDigits{};
-    int mEraseDigitCount = 0;
-    std::array<int, 2> mCopyDigits{};
-    int mCopyDigitCount = 0;
     bool mCopySourceEmptyShown = false;
     // Disk, history and mapping pages.
     juce::Array<juce::File> mProjectFiles;
@@ -844,6 +829,8 @@ private:
     ovra::PluginProcessor* mProcessor = nullptr;
     PadSampleEditContext* mPadEditContext = nullptr;
     const ovra::SampleCache* mSampleCache = nullptr;
+
+    ovra::frontpanel::LcdPageModel mPages;
 
     std::unique_ptr<TransientLcdTimer> mTransientTimer;
     std::unique_ptr<TransientLcdTimer> mCopyNoticeTimer;

@@ -186,15 +186,15 @@ void MasterControlComponent::drawSongTime()
 //==============================================================================
 void MasterControlComponent::enterSegmentDigit(int digit)
 {
-    if (mScreenMode == nullptr || mSegmentDigitCount >= 2)
+    if (mScreenMode == nullptr || mPages.home.number.count >= 2)
         return;
-    mSegmentDigits[static_cast<size_t>(mSegmentDigitCount)] = digit;
-    const int column = (isSongMode() ? 5 : 4) + mSegmentDigitCount;
+    mPages.home.number.digits[static_cast<size_t>(mPages.home.number.count)] = digit;
+    const int column = (isSongMode() ? 5 : 4) + mPages.home.number.count;
     if (column <= 19)
         mLcd->setCell(column, 0, static_cast<juce::juce_wchar>('0' + digit));
-    ++mSegmentDigitCount;
-    mSegmentEntryActive = true;
-    if (mSegmentDigitCount == 2)
+    ++mPages.home.number.count;
+    mPages.home.active = true;
+    if (mPages.home.number.count == 2)
         return commitSegmentNumber();
     mLcd->setCursor(juce::jlimit(0, 19, column + 1), 0);
     mLcd->setBlinking(true);
@@ -202,9 +202,9 @@ void MasterControlComponent::enterSegmentDigit(int digit)
 
 void MasterControlComponent::commitSegmentNumber()
 {
-    const int number = juce::jlimit(0, 99, 10 * mSegmentDigits[0] + mSegmentDigits[1]);
-    mSegmentEntryActive = false;
-    mSegmentDigitCount = 0;
+    const int number = juce::jlimit(0, 99, 10 * mPages.home.number.digits[0] + mPages.home.number.digits[1]);
+    mPages.home.active = false;
+    mPages.home.number.count = 0;
     if (mScreenMode != nullptr)
     {
         if (isSongMode())
@@ -278,7 +278,7 @@ bool MasterControlComponent::toggleSongEditor()
         mSongEditor->setEditing(false);
     else
     {
-        if (mSegmentEntryActive || mPendingHomeDigit >= 0)
+        if (mPages.home.active || mPages.home.heldDigit >= 0)
         {
             dropHomeNumberEntry();
             refreshHomePage();
@@ -298,11 +298,11 @@ void MasterControlComponent::beginTempoEntry()
         if (!std::isnan(tempo))
             mScreenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
     }
-    mTempoEntryActive = true;
+    mPages.tempo.active = true;
     setArrowAutoRepeat(true);
-    mTempoDigitsExpected = 5;
-    mTempoDigits = {};
-    mTempoDigitCount = 0;
+    mPages.tempo.expected = 5;
+    mPages.tempo.digits = {};
+    mPages.tempo.count = 0;
     mTapMeter.reset();
     mLcd->setCursor(tempoDigitColumn, 0);
     mLcd->setBlinking(true);
@@ -310,15 +310,15 @@ void MasterControlComponent::beginTempoEntry()
 
 void MasterControlComponent::endTempoEntry()
 {
-    mTempoEntryActive = false;
+    mPages.tempo.active = false;
     setArrowAutoRepeat(false);
-    mTempoDigitCount = 0;
+    mPages.tempo.count = 0;
     refreshHomePage();
 }
 
 void MasterControlComponent::tapTempo()
 {
-    if (!mTempoEntryActive || (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive()))
+    if (!mPages.tempo.active || (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive()))
         return;
     const auto bpm = mTapMeter.tap(nowMs());
     if (!bpm.has_value())
@@ -336,8 +336,8 @@ void MasterControlComponent::redrawTempoField()
     const auto tempo = tempoFieldText();
     for (int i = 0; i < juce::jmin(9, tempo.length()); ++i)
         mLcd->setCell(tempoFieldColumn + i, 0, tempo[i]);
-    mTempoDigitCount = 0;
-    mTempoDigitsExpected = 5;
+    mPages.tempo.count = 0;
+    mPages.tempo.expected = 5;
     mLcd->setCursor(tempoDigitColumn, 0);
     mLcd->setBlinking(true);
 }

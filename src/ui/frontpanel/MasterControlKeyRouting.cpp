@@ -123,11 +123,11 @@ void MasterControlComponent::onNavButton(int key)
         return onSamplingTempoKey();
     if (key == tempoKeyNumber)
     {
-        if (mTempoEntryActive)
+        if (mPages.tempo.active)
             return endTempoEntry();
         closeOpenMenu();
         setFaderModeToNeutral();
-        if (mSegmentEntryActive || mPendingHomeDigit >= 0)
+        if (mPages.home.active || mPages.home.heldDigit >= 0)
         {
             dropHomeNumberEntry();
             refreshHomePage();
@@ -255,7 +255,7 @@ bool MasterControlComponent::routeFaderModeKey(int key)
             if (key == enterKeyNumber)
                 return true;
             performance.stepChannelAssignment(step);
-            mChannelDigitCount = 0;
+            mPages.channel.count = 0;
             drawChannelAssignPage();
             return true;
         case PerformanceModeState::masterEffectsMode:
@@ -318,7 +318,7 @@ bool MasterControlComponent::routeFaderModeKey(int key)
         case PerformanceModeState::swingScreen:
             if (key != enterKeyNumber)
             {
-                mSwingDigitCount = 0;
+                mPages.swing.count = 0;
                 cycleSwingValue(step);
                 drawSwingPage();
             }
@@ -348,17 +348,17 @@ void MasterControlComponent::routeMenuOrHomeKey(int key)
             return mMenuNav->confirmHighlighted();
         return mMenuNav->selectHighlighted();
     }
-    if (mTempoEntryActive)
+    if (mPages.tempo.active)
     {
         if (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive())
             return;
         if (key == enterKeyNumber)
-            return mTempoDigitCount > 0 ? commitTempoEntry() : endTempoEntry();
+            return mPages.tempo.count > 0 ? commitTempoEntry() : endTempoEntry();
         return stepTempoByKey(key);
     }
     if (mScreenMode == nullptr)
         return;
-    if (mSegmentEntryActive || mPendingHomeDigit >= 0)
+    if (mPages.home.active || mPages.home.heldDigit >= 0)
     {
         dropHomeNumberEntry();
         refreshHomePage();
@@ -385,8 +385,8 @@ void MasterControlComponent::stepTempoByKey(int key)
     mScreenMode->setTempo(t);
     if (services.sequence.setProjectTempo)
         services.sequence.setProjectTempo(t);
-    mTempoDigitCount = 0;
-    mTempoDigitsExpected = 5;
+    mPages.tempo.count = 0;
+    mPages.tempo.expected = 5;
     mLcd->setCursor(14, 0);
     mLcd->setBlinking(true);
 }
@@ -489,7 +489,7 @@ void MasterControlComponent::onNumpadDigit(int digit)
     }
     if (mPerformance == nullptr)
     {
-        if (mTempoEntryActive)
+        if (mPages.tempo.active)
             return enterTempoDigit(digit);
     }
     else if (routeFaderModeDigit(digit))
@@ -506,14 +506,14 @@ void MasterControlComponent::onNumpadDigit(int digit)
     }
     if (mScreenMode == nullptr)
         return;
-    if (mPendingHomeDigit >= 0)
+    if (mPages.home.heldDigit >= 0)
     {
-        const int held = mPendingHomeDigit;
-        mPendingHomeDigit = -1;
+        const int held = mPages.home.heldDigit;
+        mPages.home.heldDigit = -1;
         enterSegmentDigit(held);
     }
     if (digit == 0 || digit == 1)
-        mPendingHomeDigit = digit;
+        mPages.home.heldDigit = digit;
     else
         enterSegmentDigit(digit);
 }
@@ -535,7 +535,7 @@ bool MasterControlComponent::routeFaderModeDigit(int digit)
         default:
             break;
     }
-    if (mTempoEntryActive)
+    if (mPages.tempo.active)
     {
         enterTempoDigit(digit);
         return true;
@@ -544,7 +544,7 @@ bool MasterControlComponent::routeFaderModeDigit(int digit)
     {
         case PerformanceModeState::swingScreen:
             if (services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0)
-                mSwingDigitCount = 0;
+                mPages.swing.count = 0;
             else
                 enterSwingDigit(digit);
             return true;
@@ -592,18 +592,18 @@ void MasterControlComponent::routeEffectModeDigit(int digit)
 
 void MasterControlComponent::onNumpadRelease(int digit)
 {
-    if (mPendingHomeDigit != digit || digit < 0)
+    if (mPages.home.heldDigit != digit || digit < 0)
         return;
-    mPendingHomeDigit = -1;
+    mPages.home.heldDigit = -1;
     if (isAtRestScreen())
         enterSegmentDigit(digit);
 }
 
 void MasterControlComponent::dropHomeNumberEntry()
 {
-    mSegmentEntryActive = false;
-    mSegmentDigitCount = 0;
-    mPendingHomeDigit = -1;
+    mPages.home.active = false;
+    mPages.home.number.count = 0;
+    mPages.home.heldDigit = -1;
 }
 
 //==============================================================================
@@ -619,7 +619,7 @@ bool MasterControlComponent::isAtRestScreen() const
     const int mode = faderMode();
     if (mode == 5 || mode >= 8)
         return false;
-    if (mTempoEntryActive || isMenuOpen())
+    if (mPages.tempo.active || isMenuOpen())
         return false;
     return mScreenMode != nullptr;
 }
@@ -632,7 +632,7 @@ bool MasterControlComponent::isAnyModalPanelOpen() const
     if (mMixSelectOpen || mConfirmOpen || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
         mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
         mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
-        mResamplePromptPending || mMultiPageOpen || mTempoEntryActive)
+        mResamplePromptPending || mMultiPageOpen || mPages.tempo.active)
         return true;
     if (const int mode = faderMode(); mode == 5 || mode >= 8)
         return true;
@@ -680,16 +680,16 @@ void MasterControlComponent::cancelEverythingForSegmentPrompt()
     mMultiPageOpen = false;
     mMultiPageKind = 0;
     mMultiPageBank = -1;
-    if (mSegmentEntryActive || mPendingHomeDigit >= 0)
+    if (mPages.home.active || mPages.home.heldDigit >= 0)
     {
         dropHomeNumberEntry();
         refreshHomePage();
     }
-    if (mTempoEntryActive)
+    if (mPages.tempo.active)
     {
-        mTempoEntryActive = false;
+        mPages.tempo.active = false;
         setArrowAutoRepeat(false);
-        mTempoDigitCount = 0;
+        mPages.tempo.count = 0;
         refreshHomePage();
     }
     mTransientTimer.reset();
@@ -703,7 +703,7 @@ void MasterControlComponent::beginErasePrompt()
         return;
     cancelEverythingForSegmentPrompt();
     mEraseState = 1;
-    mEraseDigitCount = 0;
+    mPages.eraseSegment.count = 0;
     mErasePad = -1;
     mEraseSegment = -1;
     drawErasePage();
@@ -718,7 +718,7 @@ void MasterControlComponent::beginCopySegmentPrompt()
     mErasePad = -1;
     mEraseSegment = -1;
     mCopyState = 1;
-    mCopyDigitCount = 0;
+    mPages.copySegment.count = 0;
     mCopySource = -1;
     mCopyDestination = -1;
     mCopySourceEmptyShown = false;

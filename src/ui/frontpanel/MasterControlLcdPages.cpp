@@ -383,7 +383,7 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
     {
         if (mSongEditor != nullptr && mSongEditor->active)
             leaveSongEditor();
-        if (mTempoEntryActive)
+        if (mPages.tempo.active)
             endTempoEntry();
     }
     const int mode = faderMode();

@@ -23,7 +23,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
     if (mode != 4)
         mLastTruncatePad = -1;
     if (mode != 5)
-        mChannelDigitCount = 0;
+        mPages.channel.count = 0;
     if (mode == 10)
     {
         abandonPadActionPrompts();
@@ -53,11 +53,11 @@ void MasterControlComponent::performanceModeChanged(int mode)
         if (mEraseHintShown && services.sequence.liveEraseStopCallback)
             services.sequence.liveEraseStopCallback();
     }
-    if (mode != 0 && mTempoEntryActive)
+    if (mode != 0 && mPages.tempo.active)
     {
-        mTempoEntryActive = false;
+        mPages.tempo.active = false;
         setArrowAutoRepeat(false);
-        mTempoDigitCount = 0;
+        mPages.tempo.count = 0;
     }
     refreshLcd();
 }

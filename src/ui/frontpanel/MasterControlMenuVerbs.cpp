@@ -56,7 +56,7 @@ void MasterControlComponent::runSetupVerb(int item)
         case 17:
             if (pads)
             {
-                mChannelDigitCount = 0;
+                mPages.channel.count = 0;
                 mPerformance->setFaderMode(5);
             }
             return;

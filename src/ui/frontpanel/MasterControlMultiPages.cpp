@@ -193,19 +193,19 @@ void MasterControlComponent::drawChannelAssignPage()
 
 void MasterControlComponent::channelAssignDigit(int digit)
 {
-    if (mPerformance == nullptr || mChannelDigitCount > 1)
+    if (mPerformance == nullptr || mPages.channel.count > 1)
         return;
-    mChannelDigits[static_cast<size_t>(mChannelDigitCount)] = digit;
-    mLcd->setCell(9 + mChannelDigitCount, 1, static_cast<juce::juce_wchar>('0' + digit));
-    if (mChannelDigitCount == 0)
+    mPages.channel.digits[static_cast<size_t>(mPages.channel.count)] = digit;
+    mLcd->setCell(9 + mPages.channel.count, 1, static_cast<juce::juce_wchar>('0' + digit));
+    if (mPages.channel.count == 0)
     {
-        mChannelDigitCount = 1;
+        mPages.channel.count = 1;
         mLcd->setCursor(10, 1);
         mLcd->setBlinking(true);
         return;
     }
-    const int value = 10 * mChannelDigits[0] + mChannelDigits[1];
-    mChannelDigitCount = 0;
+    const int value = 10 * mPages.channel.digits[0] + mPages.channel.digits[1];
+    mPages.channel.count = 0;
     mPerformance->setChannelAssignment(juce::jlimit(1, 32, value));
     drawChannelAssignPage();
 }

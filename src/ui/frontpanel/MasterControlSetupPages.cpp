@@ -159,14 +159,14 @@ void MasterControlComponent::cycleCountInValue(int delta)
 
 void MasterControlComponent::enterSwingDigit(int digit)
 {
-    if (mSequencerState == nullptr || mSwingDigitCount >= 2)
+    if (mSequencerState == nullptr || mPages.swing.count >= 2)
         return;
-    mSwingDigits[static_cast<size_t>(mSwingDigitCount)] = digit;
-    ++mSwingDigitCount;
-    if (mSwingDigitCount == 1)
+    mPages.swing.digits[static_cast<size_t>(mPages.swing.count)] = digit;
+    ++mPages.swing.count;
+    if (mPages.swing.count == 1)
         return drawSwingPage();
-    const int value = 10 * mSwingDigits[0] + mSwingDigits[1];
-    mSwingDigitCount = 0;
+    const int value = 10 * mPages.swing.digits[0] + mPages.swing.digits[1];
+    mPages.swing.count = 0;
     drawSwingPage();
     completeSwingInput(value);
 }
@@ -225,9 +225,9 @@ void MasterControlComponent::drawSwingPage()
     mLcd->clear();
     mLcd->setBlinking(false);
     const bool machineMode = services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0;
-    if (mSwingDigitCount == 1 && !machineMode)
+    if (mPages.swing.count == 1 && !machineMode)
     {
-        mLcd->setLine(0, ovra::frontpanel::swingTypingTitle(mSwingDigits[0]), alignCentre);
+        mLcd->setLine(0, ovra::frontpanel::swingTypingTitle(mPages.swing.digits[0]), alignCentre);
         mLcd->setCursor(13, 0);
         mLcd->setBlinking(true);
     }

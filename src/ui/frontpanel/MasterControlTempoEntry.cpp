@@ -33,31 +33,31 @@ void MasterControlComponent::enterTempoDigit(int digit)
         return;
     if (digit < 0 || digit > 9)
         return;
-    if (mTempoDigitCount == 0 && digit >= 5)
+    if (mPages.tempo.count == 0 && digit >= 5)
     {
-        mTempoDigitsExpected = 4;
+        mPages.tempo.expected = 4;
         writeTempoEntryCell(14, '0');
     }
-    if (mTempoDigitCount < mTempoDigitsExpected)
+    if (mPages.tempo.count < mPages.tempo.expected)
     {
-        mTempoDigits[static_cast<size_t>(mTempoDigitCount)] = digit;
-        writeTempoEntryCell(tempoEntryColumn(mTempoDigitsExpected, mTempoDigitCount),
+        mPages.tempo.digits[static_cast<size_t>(mPages.tempo.count)] = digit;
+        writeTempoEntryCell(tempoEntryColumn(mPages.tempo.expected, mPages.tempo.count),
                             static_cast<juce::juce_wchar>('0' + digit));
     }
-    ++mTempoDigitCount;
-    if (mTempoDigitCount >= mTempoDigitsExpected)
+    ++mPages.tempo.count;
+    if (mPages.tempo.count >= mPages.tempo.expected)
         return commitTempoEntry();
-    mLcd->setCursor(juce::jlimit(0, 19, tempoEntryColumn(mTempoDigitsExpected, mTempoDigitCount)), 0);
+    mLcd->setCursor(juce::jlimit(0, 19, tempoEntryColumn(mPages.tempo.expected, mPages.tempo.count)), 0);
     if (!mLcd->isBlinking())
         mLcd->setBlinking(true);
 }
 
 double MasterControlComponent::typedTempo() const
 {
-    const auto& d = mTempoDigits;
+    const auto& d = mPages.tempo.digits;
     const auto typed = [this, &d](int position)
-    { return position < mTempoDigitCount ? d[size_t(position)] : 0; };
-    if (mTempoDigitsExpected == 4)
+    { return position < mPages.tempo.count ? d[size_t(position)] : 0; };
+    if (mPages.tempo.expected == 4)
         return 10 * typed(0) + typed(1) + (10 * typed(2) + typed(3)) * 0.01;
     return 100 * typed(0) + 10 * typed(1) + typed(2) + (10 * typed(3) + typed(4)) * 0.01;
 }
@@ -66,9 +66,9 @@ void MasterControlComponent::commitTempoEntry()
 {
     const bool external = services.sequence.isExternalClockActive && services.sequence.isExternalClockActive();
     const double typed = typedTempo();
-    mTempoEntryActive = false;
+    mPages.tempo.active = false;
     setArrowAutoRepeat(false);
-    mTempoDigitCount = 0;
+    mPages.tempo.count = 0;
     if (!external)
     {
         const double tempo = juce::jlimit(tempoLow(), tempoHigh(), typed);
@@ -77,6 +77,6 @@ void MasterControlComponent::commitTempoEntry()
         if (services.sequence.setProjectTempo)
             services.sequence.setProjectTempo(tempo);
     }
-    mTempoDigitsExpected = 5;
+    mPages.tempo.expected = 5;
     refreshHomePage();
 }
