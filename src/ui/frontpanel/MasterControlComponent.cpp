@@ -325,7 +325,7 @@ bool MasterControlComponent::wantsNumpad() const
         return false;
     if (mode == 10)
         return mSamplingPage != 2;
-    if (mPages.tempo.active)
+    if (mPages.tempo.isActive())
         return true;
     if (mode >= 11 && mode <= 15)
         return mode == 14 && (!services.sequence.getSp1200Mode || services.sequence.getSp1200Mode() == 0);

@@ -498,7 +498,7 @@ public:
 
     //==============================================================================
     // Page state, read by the face, the main view and the tests.
-    // The numbers typed on the pages.
+    // The numbers typed on the pages, what they write on the LCD and the edits they ask for.
     const ovra::frontpanel::LcdPageModel& pages() const noexcept { return mPages; }
     bool mMixKnobDragging = false;
     // Transient and yes/no prompt.
@@ -665,7 +665,6 @@ private:
     std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
     // Tempo entry, erase and copy pages.
     void writeTempoEntryCell(int column, juce::juce_wchar character);
-    double typedTempo() const;
     void placeCursorAfter(int row, const juce::String& text);
     void closeCopyPage();
     // List pages.
@@ -715,7 +714,7 @@ private:
     void pullTempo();
 
     // Home page pieces.
-    void commitSegmentNumber();
+    void commitSegmentNumber(int number);
     int activeSegmentNumber() const;
     int activeSongNumber() const;
     bool isSongMode() const;
@@ -744,7 +743,6 @@ private:
     int activeSegmentIndex() const;
     void performSegmentCommand(juce::UndoableAction* command, const juce::String& name);
     std::function<void()> weakRefresh(std::function<void(MasterControlComponent&)> step);
-    void completeSwingInput(int value);
 
     // Pages of the menus, in their first form.
     void applyHighlightedMix();

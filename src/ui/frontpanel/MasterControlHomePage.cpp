@@ -186,25 +186,21 @@ void MasterControlComponent::drawSongTime()
 //==============================================================================
 void MasterControlComponent::enterSegmentDigit(int digit)
 {
-    if (mScreenMode == nullptr || mPages.home.number.count >= 2)
+    if (mScreenMode == nullptr)
         return;
-    mPages.home.number.digits[static_cast<size_t>(mPages.home.number.count)] = digit;
-    const int column = (isSongMode() ? 5 : 4) + mPages.home.number.count;
-    if (column <= 19)
-        mLcd->setCell(column, 0, static_cast<juce::juce_wchar>('0' + digit));
-    ++mPages.home.number.count;
-    mPages.home.active = true;
-    if (mPages.home.number.count == 2)
-        return commitSegmentNumber();
-    mLcd->setCursor(juce::jlimit(0, 19, column + 1), 0);
+    const auto typed = mPages.home.type(digit, isSongMode());
+    if (!typed.has_value())
+        return;
+    if (typed->cell.column <= 19)
+        mLcd->setCell(typed->cell.column, 0, typed->cell.character);
+    if (typed->number.has_value())
+        return commitSegmentNumber(*typed->number);
+    mLcd->setCursor(typed->cursorColumn, 0);
     mLcd->setBlinking(true);
 }
 
-void MasterControlComponent::commitSegmentNumber()
+void MasterControlComponent::commitSegmentNumber(int number)
 {
-    const int number = juce::jlimit(0, 99, 10 * mPages.home.number.digits[0] + mPages.home.number.digits[1]);
-    mPages.home.active = false;
-    mPages.home.number.count = 0;
     if (mScreenMode != nullptr)
     {
         if (isSongMode())
@@ -278,7 +274,7 @@ bool MasterControlComponent::toggleSongEditor()
         mSongEditor->setEditing(false);
     else
     {
-        if (mPages.home.active || mPages.home.heldDigit >= 0)
+        if (mPages.home.isTyping())
         {
             dropHomeNumberEntry();
             refreshHomePage();
@@ -298,11 +294,8 @@ void MasterControlComponent::beginTempoEntry()
         if (!std::isnan(tempo))
             mScreenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
     }
-    mPages.tempo.active = true;
+    mPages.tempo.begin();
     setArrowAutoRepeat(true);
-    mPages.tempo.expected = 5;
-    mPages.tempo.digits = {};
-    mPages.tempo.count = 0;
     mTapMeter.reset();
     mLcd->setCursor(tempoDigitColumn, 0);
     mLcd->setBlinking(true);
@@ -310,15 +303,14 @@ void MasterControlComponent::beginTempoEntry()
 
 void MasterControlComponent::endTempoEntry()
 {
-    mPages.tempo.active = false;
+    mPages.tempo.end();
     setArrowAutoRepeat(false);
-    mPages.tempo.count = 0;
     refreshHomePage();
 }
 
 void MasterControlComponent::tapTempo()
 {
-    if (!mPages.tempo.active || (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive()))
+    if (!mPages.tempo.isActive() || (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive()))
         return;
     const auto bpm = mTapMeter.tap(nowMs());
     if (!bpm.has_value())
@@ -336,8 +328,7 @@ void MasterControlComponent::redrawTempoField()
     const auto tempo = tempoFieldText();
     for (int i = 0; i < juce::jmin(9, tempo.length()); ++i)
         mLcd->setCell(tempoFieldColumn + i, 0, tempo[i]);
-    mPages.tempo.count = 0;
-    mPages.tempo.expected = 5;
+    mPages.tempo.restart();
     mLcd->setCursor(tempoDigitColumn, 0);
     mLcd->setBlinking(true);
 }

@@ -383,7 +383,7 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
     {
         if (mSongEditor != nullptr && mSongEditor->active)
             leaveSongEditor();
-        if (mPages.tempo.active)
+        if (mPages.tempo.isActive())
             endTempoEntry();
     }
     const int mode = faderMode();

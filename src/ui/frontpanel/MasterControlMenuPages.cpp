@@ -23,7 +23,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
     if (mode != 4)
         mLastTruncatePad = -1;
     if (mode != 5)
-        mPages.channel.count = 0;
+        mPages.channel.clear();
     if (mode == 10)
     {
         abandonPadActionPrompts();
@@ -53,11 +53,10 @@ void MasterControlComponent::performanceModeChanged(int mode)
         if (mEraseHintShown && services.sequence.liveEraseStopCallback)
             services.sequence.liveEraseStopCallback();
     }
-    if (mode != 0 && mPages.tempo.active)
+    if (mode != 0 && mPages.tempo.isActive())
     {
-        mPages.tempo.active = false;
+        mPages.tempo.end();
         setArrowAutoRepeat(false);
-        mPages.tempo.count = 0;
     }
     refreshLcd();
 }

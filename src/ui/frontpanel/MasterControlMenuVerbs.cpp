@@ -56,7 +56,7 @@ void MasterControlComponent::runSetupVerb(int item)
         case 17:
             if (pads)
             {
-                mPages.channel.count = 0;
+                mPages.channel.clear();
                 mPerformance->setFaderMode(5);
             }
             return;

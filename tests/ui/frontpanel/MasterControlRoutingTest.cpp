@@ -244,13 +244,13 @@ TEST(MasterControlRouting, HomePageNumbersAndTheHeldDigits)
     rig.panel.onNumpadDigit(7);
     EXPECT_EQ(rig.project.sequencer.getActiveSegment(), 17);
     rig.release(rig.panel.numpadButton(1));
-    EXPECT_EQ(rig.panel.pages().home.number.count, 0) << "the release enters nothing more";
+    EXPECT_EQ(rig.panel.pages().home.digitCount(), 0) << "the release enters nothing more";
 
     // 0 held with a pad (the face's mute gesture) drops the number: the release enters nothing.
     rig.press(rig.panel.numpadButton(0));
     rig.panel.dropHomeNumberEntry();
     rig.release(rig.panel.numpadButton(0));
-    EXPECT_EQ(rig.panel.pages().home.number.count, 0);
+    EXPECT_EQ(rig.panel.pages().home.digitCount(), 0);
     EXPECT_EQ(rig.project.sequencer.getActiveSegment(), 17);
 }
 
@@ -278,12 +278,12 @@ TEST(MasterControlRouting, ArrowsStepSegmentsAndTheTempoWithinTheirRanges)
     EXPECT_DOUBLE_EQ(rig.screen.tempo, 240.0) << "SP-1200 mode limits the step to 40..240";
     EXPECT_DOUBLE_EQ(rig.projectTempo, 240.0);
     rig.clickKey(3);
-    EXPECT_FALSE(rig.panel.pages().tempo.active) << "Enter with no digit ends the entry";
+    EXPECT_FALSE(rig.panel.pages().tempo.isActive()) << "Enter with no digit ends the entry";
 
     rig.panel.mClockSourceSelectable = true;
     rig.panel.services.midi.getClockSource = [] { return juce::String("external"); };
     rig.clickKey(0);
-    EXPECT_FALSE(rig.panel.pages().tempo.active);
+    EXPECT_FALSE(rig.panel.pages().tempo.isActive());
     EXPECT_EQ(rig.row(0), centredRow("External Sync"));
     EXPECT_EQ(rig.row(3), centredRow("changed manually"));
 }
@@ -297,7 +297,7 @@ TEST(MasterControlRouting, TempoLeavesTheSongEditorAndThenOpensTheTempoEntry)
     EXPECT_FALSE(rig.panel.isAtRestScreen());
     rig.clickKey(0);
     EXPECT_FALSE(rig.songEditor.active);
-    EXPECT_TRUE(rig.panel.pages().tempo.active);
+    EXPECT_TRUE(rig.panel.pages().tempo.isActive());
 }
 
 TEST(MasterControlRouting, RestScreenAndNumpadWishFollowTheModes)
