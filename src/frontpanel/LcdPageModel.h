@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The state of the programming panel's LCD pages that needs no window: the numbers typed on the
@@ -162,8 +163,21 @@ private:
     TwoDigitEntry mDigits;
 };
 
+// The yes/no prompt over the page (a transient or a question), with what each answer does.
+struct ConfirmPrompt
+{
+    bool open = false;
+    juce::String title;
+    juce::String subject;
+    std::function<void()> onYes;
+    std::function<void()> onNo;
+    juce::String hint;
+    bool shortForm = false;
+};
+
 struct LcdPageModel
 {
+    ConfirmPrompt confirm;
     TempoEntry tempo;
     HomeNumberEntry home;
     SwingEntry swing;

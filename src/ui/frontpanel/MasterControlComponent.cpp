@@ -310,7 +310,7 @@ bool MasterControlComponent::wantsNumpad() const
         return true;
     if (mMixSelectOpen)
         return false;
-    if (mConfirmOpen)
+    if (mPages.confirm.open)
         return true;
     if (mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen || mHistoryPageOpen ||
         mClockPageOpen || mSp1200PageOpen)

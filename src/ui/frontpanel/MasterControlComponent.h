@@ -340,7 +340,7 @@ public:
     void refreshHomePage();
     void showLcdMessageTransient(const juce::String& text, int durationMs);
     void showLcdLinesTransient(const juce::StringArray& lines, int durationMs);
-    bool isConfirmPromptOpen() const noexcept { return mConfirmOpen; }
+    bool isConfirmPromptOpen() const noexcept { return mPages.confirm.open; }
     // A load runs on the panel (its list waits) until onLoadFinished.
     bool isLoadingOnPanel() const noexcept { return mProjectListBusy; }
     void setLoadingOnPanel(bool loading) noexcept { mProjectListBusy = loading; }
@@ -498,17 +498,10 @@ public:
 
     //==============================================================================
     // Page state, read by the face, the main view and the tests.
-    // The numbers typed on the pages, what they write on the LCD and the edits they ask for.
+    // The numbers typed on the pages, what they write on the LCD and the edits they ask for; the
+    // yes/no prompt.
     const ovra::frontpanel::LcdPageModel& pages() const noexcept { return mPages; }
     bool mMixKnobDragging = false;
-    // Transient and yes/no prompt.
-    bool mConfirmOpen = false;
-    juce::String mConfirmTitle;
-    juce::String mConfirmSubject;
-    std::function<void()> mConfirmOnYes;
-    std::function<void()> mConfirmOnNo;
-    juce::String mConfirmHint;
-    bool mConfirmShortForm = false;
     // Home page.
     TapTempoMeter mTapMeter;
     // Pad pages.

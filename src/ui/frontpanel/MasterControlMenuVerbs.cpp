@@ -145,7 +145,7 @@ void MasterControlComponent::runDiskVerb(int item)
             closeOpenMenu();
             endTransient();
             mSavePageOpen = true;
-            mConfirmOpen = false;
+            mPages.confirm.open = false;
             mSaveOption = 0;
             return drawSavePage();
         case 2:
@@ -222,7 +222,7 @@ void MasterControlComponent::askExportConfirmation(int item, const juce::String&
 {
     const auto subject = services.disk.exportPromptDetail ? services.disk.exportPromptDetail(item) : juce::String();
     showConfirmPrompt(title, subject, std::move(onYes), {});
-    mConfirmShortForm = true;
+    mPages.confirm.shortForm = true;
     drawConfirmPage();
 }
 
