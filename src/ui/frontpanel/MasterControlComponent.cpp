@@ -310,7 +310,7 @@ bool MasterControlComponent::wantsNumpad() const
         return true;
     if (mMixSelectOpen)
         return false;
-    if (mConfirmOpen)
+    if (mPages.confirm.open)
         return true;
     if (mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen || mHistoryPageOpen ||
         mClockPageOpen || mSp1200PageOpen)
@@ -325,7 +325,7 @@ bool MasterControlComponent::wantsNumpad() const
         return false;
     if (mode == 10)
         return mSamplingPage != 2;
-    if (mTempoEntryActive)
+    if (mPages.tempo.isActive())
         return true;
     if (mode >= 11 && mode <= 15)
         return mode == 14 && (!services.sequence.getSp1200Mode || services.sequence.getSp1200Mode() == 0);

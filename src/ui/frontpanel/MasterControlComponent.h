@@ -13,6 +13,7 @@
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
 
+#include "frontpanel/LcdPageModel.h"
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/NumpadInputManager.h"
 #include "frontpanel/ScreenModeManager.h"
@@ -339,7 +340,7 @@ public:
     void refreshHomePage();
     void showLcdMessageTransient(const juce::String& text, int durationMs);
     void showLcdLinesTransient(const juce::StringArray& lines, int durationMs);
-    bool isConfirmPromptOpen() const noexcept { return mConfirmOpen; }
+    bool isConfirmPromptOpen() const noexcept { return mPages.confirm.open; }
     // A load runs on the panel (its list waits) until onLoadFinished.
     bool isLoadingOnPanel() const noexcept { return mProjectListBusy; }
     void setLoadingOnPanel(bool loading) noexcept { mProjectListBusy = loading; }
@@ -497,33 +498,17 @@ public:
 
     //==============================================================================
     // Page state, read by the face, the main view and the tests.
+    // The numbers typed on the pages, what they write on the LCD and the edits they ask for; the
+    // yes/no prompt.
+    const ovra::frontpanel::LcdPageModel& pages() const noexcept { return mPages; }
     bool mMixKnobDragging = false;
-    int mPendingHomeDigit = -1;
-    // Transient and yes/no prompt.
-    bool mConfirmOpen = false;
-    juce::String mConfirmTitle;
-    juce::String mConfirmSubject;
-    std::function<void()> mConfirmOnYes;
-    std::function<void()> mConfirmOnNo;
-    juce::String mConfirmHint;
-    bool mConfirmShortForm = false;
     // Home page.
-    bool mSegmentEntryActive = false;
-    std::array<int, 2> mSegmentDigits{};
-    int mSegmentDigitCount = 0;
     TapTempoMeter mTapMeter;
-    // Tempo entry.
-    bool mTempoEntryActive = false;
-    std::array<int, 5> mTempoDigits{};
-    int mTempoDigitCount = 0;
-    int mTempoDigitsExpected = 5;
     // Pad pages.
     int mLastTruncatePad = -1;
     bool mTruncatePromptPending = false;
     bool mNormalizePromptPending = false;
     int mNormalizePad = -1;
-    int mChannelDigitCount = 0;
-    std::array<int, 2> mChannelDigits{};
     // Multi-mode page.
     bool mMultiPageOpen = false;
     int mMultiPageKind = 0;
@@ -533,9 +518,6 @@ public:
     bool mEffectBrowserOpen = false;
     int mEffectBrowseIndex = 0;
     bool mEffectRemovePromptOpen = false;
-    // Sequence set-up values.
-    std::array<int, 2> mSwingDigits{};
-    int mSwingDigitCount = 0;
     // Segment prompts.
     bool mEraseHintShown = false;
     int mEraseState = 0; // 0 closed, 1 waiting for a pad or segment, 2 segment typed, 3 pad chosen
@@ -580,10 +562,6 @@ public:
     bool mLengthFaderMoved = false;
 
     // Erase and copy pages.
-    std::array<int, 2> mEraseDigits{};
-    int mEraseDigitCount = 0;
-    std::array<int, 2> mCopyDigits{};
-    int mCopyDigitCount = 0;
     bool mCopySourceEmptyShown = false;
     // Disk, history and mapping pages.
     juce::Array<juce::File> mProjectFiles;
@@ -680,7 +658,6 @@ private:
     std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
     // Tempo entry, erase and copy pages.
     void writeTempoEntryCell(int column, juce::juce_wchar character);
-    double typedTempo() const;
     void placeCursorAfter(int row, const juce::String& text);
     void closeCopyPage();
     // List pages.
@@ -730,7 +707,7 @@ private:
     void pullTempo();
 
     // Home page pieces.
-    void commitSegmentNumber();
+    void commitSegmentNumber(int number);
     int activeSegmentNumber() const;
     int activeSongNumber() const;
     bool isSongMode() const;
@@ -759,7 +736,6 @@ private:
     int activeSegmentIndex() const;
     void performSegmentCommand(juce::UndoableAction* command, const juce::String& name);
     std::function<void()> weakRefresh(std::function<void(MasterControlComponent&)> step);
-    void completeSwingInput(int value);
 
     // Pages of the menus, in their first form.
     void applyHighlightedMix();
@@ -844,6 +820,8 @@ private:
     ovra::PluginProcessor* mProcessor = nullptr;
     PadSampleEditContext* mPadEditContext = nullptr;
     const ovra::SampleCache* mSampleCache = nullptr;
+
+    ovra::frontpanel::LcdPageModel mPages;
 
     std::unique_ptr<TransientLcdTimer> mTransientTimer;
     std::unique_ptr<TransientLcdTimer> mCopyNoticeTimer;

@@ -69,12 +69,12 @@ void MasterControlComponent::onProjectSaveStarted()
         mSaveProgressTimer = std::make_unique<SaveProgressTimer>();
         mSaveProgressTimer->action = [this]
         {
-            if (mSavePageOpen && !mConfirmOpen)
+            if (mSavePageOpen && !mPages.confirm.open)
                 drawSavePage();
         };
     }
     mSaveProgressTimer->startTimer(progressIntervalMs);
-    if (mSavePageOpen && !mConfirmOpen)
+    if (mSavePageOpen && !mPages.confirm.open)
         drawSavePage();
 }
 

@@ -78,7 +78,7 @@ bool MasterControlComponent::canFollowSong() const
     if (mMixKnobDragging || mEraseHintShown || (mSongEditor != nullptr && mSongEditor->active) ||
         mMixSelectOpen || mEraseState != 0 || mCopyState != 0 || mMenuNav == nullptr || faderMode() != 0)
         return false;
-    if (mConfirmOpen || mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen ||
+    if (mPages.confirm.open || mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen ||
         mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || isMenuOpen())
         return false;
     if (mTruncatePromptPending || mDeletePromptPending || mNormalizePromptPending || mResamplePromptPending ||
@@ -186,25 +186,21 @@ void MasterControlComponent::drawSongTime()
 //==============================================================================
 void MasterControlComponent::enterSegmentDigit(int digit)
 {
-    if (mScreenMode == nullptr || mSegmentDigitCount >= 2)
+    if (mScreenMode == nullptr)
         return;
-    mSegmentDigits[static_cast<size_t>(mSegmentDigitCount)] = digit;
-    const int column = (isSongMode() ? 5 : 4) + mSegmentDigitCount;
-    if (column <= 19)
-        mLcd->setCell(column, 0, static_cast<juce::juce_wchar>('0' + digit));
-    ++mSegmentDigitCount;
-    mSegmentEntryActive = true;
-    if (mSegmentDigitCount == 2)
-        return commitSegmentNumber();
-    mLcd->setCursor(juce::jlimit(0, 19, column + 1), 0);
+    const auto typed = mPages.home.type(digit, isSongMode());
+    if (!typed.has_value())
+        return;
+    if (typed->cell.column <= 19)
+        mLcd->setCell(typed->cell.column, 0, typed->cell.character);
+    if (typed->number.has_value())
+        return commitSegmentNumber(*typed->number);
+    mLcd->setCursor(typed->cursorColumn, 0);
     mLcd->setBlinking(true);
 }
 
-void MasterControlComponent::commitSegmentNumber()
+void MasterControlComponent::commitSegmentNumber(int number)
 {
-    const int number = juce::jlimit(0, 99, 10 * mSegmentDigits[0] + mSegmentDigits[1]);
-    mSegmentEntryActive = false;
-    mSegmentDigitCount = 0;
     if (mScreenMode != nullptr)
     {
         if (isSongMode())
@@ -278,7 +274,7 @@ bool MasterControlComponent::toggleSongEditor()
         mSongEditor->setEditing(false);
     else
     {
-        if (mSegmentEntryActive || mPendingHomeDigit >= 0)
+        if (mPages.home.isTyping())
         {
             dropHomeNumberEntry();
             refreshHomePage();
@@ -298,11 +294,8 @@ void MasterControlComponent::beginTempoEntry()
         if (!std::isnan(tempo))
             mScreenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
     }
-    mTempoEntryActive = true;
+    mPages.tempo.begin();
     setArrowAutoRepeat(true);
-    mTempoDigitsExpected = 5;
-    mTempoDigits = {};
-    mTempoDigitCount = 0;
     mTapMeter.reset();
     mLcd->setCursor(tempoDigitColumn, 0);
     mLcd->setBlinking(true);
@@ -310,15 +303,14 @@ void MasterControlComponent::beginTempoEntry()
 
 void MasterControlComponent::endTempoEntry()
 {
-    mTempoEntryActive = false;
+    mPages.tempo.end();
     setArrowAutoRepeat(false);
-    mTempoDigitCount = 0;
     refreshHomePage();
 }
 
 void MasterControlComponent::tapTempo()
 {
-    if (!mTempoEntryActive || (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive()))
+    if (!mPages.tempo.isActive() || (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive()))
         return;
     const auto bpm = mTapMeter.tap(nowMs());
     if (!bpm.has_value())
@@ -336,8 +328,7 @@ void MasterControlComponent::redrawTempoField()
     const auto tempo = tempoFieldText();
     for (int i = 0; i < juce::jmin(9, tempo.length()); ++i)
         mLcd->setCell(tempoFieldColumn + i, 0, tempo[i]);
-    mTempoDigitCount = 0;
-    mTempoDigitsExpected = 5;
+    mPages.tempo.restart();
     mLcd->setCursor(tempoDigitColumn, 0);
     mLcd->setBlinking(true);
 }

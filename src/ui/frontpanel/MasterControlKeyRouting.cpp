@@ -22,7 +22,7 @@ void MasterControlComponent::onNavButton(int key)
         return;
     if (routeMixSelectKey(key))
         return;
-    if (mConfirmOpen)
+    if (mPages.confirm.open)
     {
         if (key == tempoKeyNumber || key == enterKeyNumber)
             answerConfirmPrompt(key == enterKeyNumber);
@@ -123,11 +123,11 @@ void MasterControlComponent::onNavButton(int key)
         return onSamplingTempoKey();
     if (key == tempoKeyNumber)
     {
-        if (mTempoEntryActive)
+        if (mPages.tempo.isActive())
             return endTempoEntry();
         closeOpenMenu();
         setFaderModeToNeutral();
-        if (mSegmentEntryActive || mPendingHomeDigit >= 0)
+        if (mPages.home.isTyping())
         {
             dropHomeNumberEntry();
             refreshHomePage();
@@ -255,7 +255,7 @@ bool MasterControlComponent::routeFaderModeKey(int key)
             if (key == enterKeyNumber)
                 return true;
             performance.stepChannelAssignment(step);
-            mChannelDigitCount = 0;
+            mPages.channel.clear();
             drawChannelAssignPage();
             return true;
         case PerformanceModeState::masterEffectsMode:
@@ -318,7 +318,7 @@ bool MasterControlComponent::routeFaderModeKey(int key)
         case PerformanceModeState::swingScreen:
             if (key != enterKeyNumber)
             {
-                mSwingDigitCount = 0;
+                mPages.swing.clear();
                 cycleSwingValue(step);
                 drawSwingPage();
             }
@@ -348,17 +348,17 @@ void MasterControlComponent::routeMenuOrHomeKey(int key)
             return mMenuNav->confirmHighlighted();
         return mMenuNav->selectHighlighted();
     }
-    if (mTempoEntryActive)
+    if (mPages.tempo.isActive())
     {
         if (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive())
             return;
         if (key == enterKeyNumber)
-            return mTempoDigitCount > 0 ? commitTempoEntry() : endTempoEntry();
+            return mPages.tempo.digitCount() > 0 ? commitTempoEntry() : endTempoEntry();
         return stepTempoByKey(key);
     }
     if (mScreenMode == nullptr)
         return;
-    if (mSegmentEntryActive || mPendingHomeDigit >= 0)
+    if (mPages.home.isTyping())
     {
         dropHomeNumberEntry();
         refreshHomePage();
@@ -385,8 +385,7 @@ void MasterControlComponent::stepTempoByKey(int key)
     mScreenMode->setTempo(t);
     if (services.sequence.setProjectTempo)
         services.sequence.setProjectTempo(t);
-    mTempoDigitCount = 0;
-    mTempoDigitsExpected = 5;
+    mPages.tempo.restart();
     mLcd->setCursor(14, 0);
     mLcd->setBlinking(true);
 }
@@ -402,7 +401,7 @@ void MasterControlComponent::onNumpadDigit(int digit)
             applyHighlightedMix();
         return;
     }
-    if (mConfirmOpen)
+    if (mPages.confirm.open)
     {
         if (digit == 0 || digit == 7 || digit == 9)
             answerConfirmPrompt(digit == 9);
@@ -489,7 +488,7 @@ void MasterControlComponent::onNumpadDigit(int digit)
     }
     if (mPerformance == nullptr)
     {
-        if (mTempoEntryActive)
+        if (mPages.tempo.isActive())
             return enterTempoDigit(digit);
     }
     else if (routeFaderModeDigit(digit))
@@ -506,15 +505,9 @@ void MasterControlComponent::onNumpadDigit(int digit)
     }
     if (mScreenMode == nullptr)
         return;
-    if (mPendingHomeDigit >= 0)
-    {
-        const int held = mPendingHomeDigit;
-        mPendingHomeDigit = -1;
-        enterSegmentDigit(held);
-    }
-    if (digit == 0 || digit == 1)
-        mPendingHomeDigit = digit;
-    else
+    if (const auto held = mPages.home.takeHeldDigit())
+        enterSegmentDigit(*held);
+    if (!mPages.home.holdsOnPress(digit))
         enterSegmentDigit(digit);
 }
 
@@ -535,7 +528,7 @@ bool MasterControlComponent::routeFaderModeDigit(int digit)
         default:
             break;
     }
-    if (mTempoEntryActive)
+    if (mPages.tempo.isActive())
     {
         enterTempoDigit(digit);
         return true;
@@ -544,7 +537,7 @@ bool MasterControlComponent::routeFaderModeDigit(int digit)
     {
         case PerformanceModeState::swingScreen:
             if (services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0)
-                mSwingDigitCount = 0;
+                mPages.swing.clear();
             else
                 enterSwingDigit(digit);
             return true;
@@ -592,18 +585,13 @@ void MasterControlComponent::routeEffectModeDigit(int digit)
 
 void MasterControlComponent::onNumpadRelease(int digit)
 {
-    if (mPendingHomeDigit != digit || digit < 0)
-        return;
-    mPendingHomeDigit = -1;
-    if (isAtRestScreen())
+    if (mPages.home.release(digit) && isAtRestScreen())
         enterSegmentDigit(digit);
 }
 
 void MasterControlComponent::dropHomeNumberEntry()
 {
-    mSegmentEntryActive = false;
-    mSegmentDigitCount = 0;
-    mPendingHomeDigit = -1;
+    mPages.home.drop();
 }
 
 //==============================================================================
@@ -611,7 +599,7 @@ bool MasterControlComponent::isAtRestScreen() const
 {
     if (mSongEditor != nullptr && mSongEditor->active)
         return false;
-    if (mMixSelectOpen || mConfirmOpen || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
+    if (mMixSelectOpen || mPages.confirm.open || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
         mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
         mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
         mResamplePromptPending || mMultiPageOpen)
@@ -619,7 +607,7 @@ bool MasterControlComponent::isAtRestScreen() const
     const int mode = faderMode();
     if (mode == 5 || mode >= 8)
         return false;
-    if (mTempoEntryActive || isMenuOpen())
+    if (mPages.tempo.isActive() || isMenuOpen())
         return false;
     return mScreenMode != nullptr;
 }
@@ -629,10 +617,10 @@ bool MasterControlComponent::isAnyModalPanelOpen() const
     // A page that waits for an answer or a value; the home page and an open menu's list do not.
     if (mSongEditor != nullptr && mSongEditor->active)
         return true;
-    if (mMixSelectOpen || mConfirmOpen || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
+    if (mMixSelectOpen || mPages.confirm.open || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
         mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
         mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
-        mResamplePromptPending || mMultiPageOpen || mTempoEntryActive)
+        mResamplePromptPending || mMultiPageOpen || mPages.tempo.isActive())
         return true;
     if (const int mode = faderMode(); mode == 5 || mode >= 8)
         return true;
@@ -680,16 +668,15 @@ void MasterControlComponent::cancelEverythingForSegmentPrompt()
     mMultiPageOpen = false;
     mMultiPageKind = 0;
     mMultiPageBank = -1;
-    if (mSegmentEntryActive || mPendingHomeDigit >= 0)
+    if (mPages.home.isTyping())
     {
         dropHomeNumberEntry();
         refreshHomePage();
     }
-    if (mTempoEntryActive)
+    if (mPages.tempo.isActive())
     {
-        mTempoEntryActive = false;
+        mPages.tempo.end();
         setArrowAutoRepeat(false);
-        mTempoDigitCount = 0;
         refreshHomePage();
     }
     mTransientTimer.reset();
@@ -703,7 +690,7 @@ void MasterControlComponent::beginErasePrompt()
         return;
     cancelEverythingForSegmentPrompt();
     mEraseState = 1;
-    mEraseDigitCount = 0;
+    mPages.eraseSegment.clear();
     mErasePad = -1;
     mEraseSegment = -1;
     drawErasePage();
@@ -718,7 +705,7 @@ void MasterControlComponent::beginCopySegmentPrompt()
     mErasePad = -1;
     mEraseSegment = -1;
     mCopyState = 1;
-    mCopyDigitCount = 0;
+    mPages.copySegment.clear();
     mCopySource = -1;
     mCopyDestination = -1;
     mCopySourceEmptyShown = false;

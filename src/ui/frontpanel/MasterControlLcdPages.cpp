@@ -85,7 +85,7 @@ void MasterControlComponent::refreshLcd()
         default:
             break;
     }
-    if (mConfirmOpen)
+    if (mPages.confirm.open)
         return drawConfirmPage();
     if (mSavePageOpen)
         return drawSavePage();
@@ -232,12 +232,12 @@ void MasterControlComponent::showConfirmPrompt(const juce::String& title, const 
 {
     if (isTransientShowing())
         mTransientTimer.reset();
-    mConfirmTitle = title;
-    mConfirmSubject = subject;
-    mConfirmOnYes = std::move(onYes);
-    mConfirmOnNo = std::move(onNo);
-    mConfirmHint = {};
-    mConfirmOpen = true;
+    mPages.confirm.title = title;
+    mPages.confirm.subject = subject;
+    mPages.confirm.onYes = std::move(onYes);
+    mPages.confirm.onNo = std::move(onNo);
+    mPages.confirm.hint = {};
+    mPages.confirm.open = true;
     drawConfirmPage();
 }
 
@@ -245,30 +245,30 @@ void MasterControlComponent::drawConfirmPage()
 {
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, mConfirmTitle, alignCentre);
-    mLcd->setLine(1, ovra::frontpanel::confirmSubjectRow(mConfirmSubject), alignCentre);
-    if (mConfirmShortForm)
+    mLcd->setLine(0, mPages.confirm.title, alignCentre);
+    mLcd->setLine(1, ovra::frontpanel::confirmSubjectRow(mPages.confirm.subject), alignCentre);
+    if (mPages.confirm.shortForm)
     {
         mLcd->setLine(3, "Confirm? (y/n)", alignCentre);
         return;
     }
-    mLcd->setLine(2, mConfirmHint.isNotEmpty() ? mConfirmHint : juce::String("(yes/no)"), alignCentre);
+    mLcd->setLine(2, mPages.confirm.hint.isNotEmpty() ? mPages.confirm.hint : juce::String("(yes/no)"), alignCentre);
     mLcd->setLine(3, "9=Yes  7=No", alignCentre);
 }
 
 void MasterControlComponent::answerConfirmPrompt(bool yes)
 {
-    if (!mConfirmOpen)
+    if (!mPages.confirm.open)
         return;
-    mConfirmOpen = false;
-    mConfirmShortForm = false;
-    mConfirmHint = {};
-    mConfirmTitle = {};
-    mConfirmSubject = {};
-    auto onYes = std::move(mConfirmOnYes);
-    auto onNo = std::move(mConfirmOnNo);
-    mConfirmOnYes = nullptr;
-    mConfirmOnNo = nullptr;
+    mPages.confirm.open = false;
+    mPages.confirm.shortForm = false;
+    mPages.confirm.hint = {};
+    mPages.confirm.title = {};
+    mPages.confirm.subject = {};
+    auto onYes = std::move(mPages.confirm.onYes);
+    auto onNo = std::move(mPages.confirm.onNo);
+    mPages.confirm.onYes = nullptr;
+    mPages.confirm.onNo = nullptr;
     juce::WeakReference<MasterControlComponent> self(this);
     if (yes && onYes)
         onYes();
@@ -373,7 +373,7 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
 {
     const bool opened = menu != MenuNavigationManager::noMenu;
     endPendingEntries();
-    if (opened && mConfirmOpen && !mSavePageOpen && !mProjectListOpen && !mExportPageOpen &&
+    if (opened && mPages.confirm.open && !mSavePageOpen && !mProjectListOpen && !mExportPageOpen &&
         !mHistoryPageOpen)
         answerConfirmPrompt(false);
     if (mEraseHintShown && services.sequence.liveEraseStopCallback)
@@ -383,7 +383,7 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
     {
         if (mSongEditor != nullptr && mSongEditor->active)
             leaveSongEditor();
-        if (mTempoEntryActive)
+        if (mPages.tempo.isActive())
             endTempoEntry();
     }
     const int mode = faderMode();
@@ -462,11 +462,11 @@ void MasterControlComponent::closeSavePage()
     if (!mSavePageOpen)
         return;
     mSavePageOpen = false;
-    const bool promptWasOpen = mConfirmOpen;
-    mConfirmOpen = false;
-    mConfirmOnYes = nullptr;
-    auto onNo = std::move(mConfirmOnNo);
-    mConfirmOnNo = nullptr;
+    const bool promptWasOpen = mPages.confirm.open;
+    mPages.confirm.open = false;
+    mPages.confirm.onYes = nullptr;
+    auto onNo = std::move(mPages.confirm.onNo);
+    mPages.confirm.onNo = nullptr;
     if (promptWasOpen && onNo)
         onNo();
     refreshHomePage();

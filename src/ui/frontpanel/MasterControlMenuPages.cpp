@@ -23,7 +23,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
     if (mode != 4)
         mLastTruncatePad = -1;
     if (mode != 5)
-        mChannelDigitCount = 0;
+        mPages.channel.clear();
     if (mode == 10)
     {
         abandonPadActionPrompts();
@@ -53,11 +53,10 @@ void MasterControlComponent::performanceModeChanged(int mode)
         if (mEraseHintShown && services.sequence.liveEraseStopCallback)
             services.sequence.liveEraseStopCallback();
     }
-    if (mode != 0 && mTempoEntryActive)
+    if (mode != 0 && mPages.tempo.isActive())
     {
-        mTempoEntryActive = false;
+        mPages.tempo.end();
         setArrowAutoRepeat(false);
-        mTempoDigitCount = 0;
     }
     refreshLcd();
 }

@@ -56,7 +56,7 @@ void MasterControlComponent::runSetupVerb(int item)
         case 17:
             if (pads)
             {
-                mChannelDigitCount = 0;
+                mPages.channel.clear();
                 mPerformance->setFaderMode(5);
             }
             return;
@@ -145,7 +145,7 @@ void MasterControlComponent::runDiskVerb(int item)
             closeOpenMenu();
             endTransient();
             mSavePageOpen = true;
-            mConfirmOpen = false;
+            mPages.confirm.open = false;
             mSaveOption = 0;
             return drawSavePage();
         case 2:
@@ -222,7 +222,7 @@ void MasterControlComponent::askExportConfirmation(int item, const juce::String&
 {
     const auto subject = services.disk.exportPromptDetail ? services.disk.exportPromptDetail(item) : juce::String();
     showConfirmPrompt(title, subject, std::move(onYes), {});
-    mConfirmShortForm = true;
+    mPages.confirm.shortForm = true;
     drawConfirmPage();
 }
 

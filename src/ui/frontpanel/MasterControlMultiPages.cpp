@@ -193,19 +193,18 @@ void MasterControlComponent::drawChannelAssignPage()
 
 void MasterControlComponent::channelAssignDigit(int digit)
 {
-    if (mPerformance == nullptr || mChannelDigitCount > 1)
+    if (mPerformance == nullptr)
         return;
-    mChannelDigits[static_cast<size_t>(mChannelDigitCount)] = digit;
-    mLcd->setCell(9 + mChannelDigitCount, 1, static_cast<juce::juce_wchar>('0' + digit));
-    if (mChannelDigitCount == 0)
+    const auto typed = mPages.channel.type(digit);
+    if (!typed.has_value())
+        return;
+    mLcd->setCell(typed->cell.column, typed->cell.row, typed->cell.character);
+    if (!typed->number.has_value())
     {
-        mChannelDigitCount = 1;
-        mLcd->setCursor(10, 1);
+        mLcd->setCursor(typed->cursorColumn, typed->cell.row);
         mLcd->setBlinking(true);
         return;
     }
-    const int value = 10 * mChannelDigits[0] + mChannelDigits[1];
-    mChannelDigitCount = 0;
-    mPerformance->setChannelAssignment(juce::jlimit(1, 32, value));
+    mPerformance->setChannelAssignment(*typed->number);
     drawChannelAssignPage();
 }

@@ -309,7 +309,7 @@ void MasterControlComponent::selectedPadChanged(int pad)
             break;
         case 5:
             mPerformance->selectedPadChanged();
-            mChannelDigitCount = 0;
+            mPages.channel.clear();
             break;
         case 6:
         case 7:

@@ -72,14 +72,14 @@ void MasterControlComponent::drawErasePage()
     }
     mLcd->setLine(2, "(Select Pad or", alignCentre);
     mLcd->setLine(3, "Enter Segment #)", alignCentre);
-    if (mEraseDigitCount == 0)
+    if (mPages.eraseSegment.count() == 0)
     {
         mLcd->setLine(0, "Erase", alignCentre);
         mLcd->setCursor(13, 0);
         mLcd->setBlinking(true);
         return;
     }
-    const auto text = "Erase Segment " + juce::String(mEraseDigits[0]);
+    const auto text = "Erase Segment " + juce::String(mPages.eraseSegment.firstDigit());
     mLcd->setLine(0, text, alignCentre);
     placeCursorAfter(0, text);
 }
@@ -90,12 +90,11 @@ bool MasterControlComponent::handleEraseDigit(int digit)
         return false;
     if (mEraseState == 1)
     {
-        if (digit >= 0 && digit <= 9 && mEraseDigitCount < 2)
+        if (digit >= 0 && digit <= 9 && mPages.eraseSegment.push(digit))
         {
-            mEraseDigits[static_cast<size_t>(mEraseDigitCount++)] = digit;
-            if (mEraseDigitCount == 2)
+            if (mPages.eraseSegment.isFull())
             {
-                mEraseSegment = juce::jlimit(0, 99, 10 * mEraseDigits[0] + mEraseDigits[1]);
+                mEraseSegment = juce::jlimit(0, 99, mPages.eraseSegment.value());
                 mEraseState = 2;
             }
             drawErasePage();
@@ -105,7 +104,7 @@ bool MasterControlComponent::handleEraseDigit(int digit)
     if (digit == 7)
     {
         mEraseState = 1;
-        mEraseDigitCount = 0;
+        mPages.eraseSegment.clear();
         drawErasePage();
     }
     else if (digit == 9)
@@ -143,7 +142,7 @@ void MasterControlComponent::executeErase()
         }
     }
     mEraseState = 0;
-    mEraseDigitCount = 0;
+    mPages.eraseSegment.clear();
     mErasePad = -1;
     refreshLcd();
 }
@@ -165,14 +164,14 @@ void MasterControlComponent::drawCopyPage()
             return;
         }
         mLcd->setLine(3, "Enter Seg # to Copy", alignCentre);
-        if (mCopyDigitCount == 0)
+        if (mPages.copySegment.count() == 0)
         {
             mLcd->setLine(0, "Copy Seg", alignCentre);
             mLcd->setCursor(15, 0);
             mLcd->setBlinking(true);
             return;
         }
-        const auto text = "Copy Seg " + juce::String(mCopyDigits[0]);
+        const auto text = "Copy Seg " + juce::String(mPages.copySegment.firstDigit());
         mLcd->setLine(0, text, alignCentre);
         placeCursorAfter(0, text);
         return;
@@ -181,14 +180,14 @@ void MasterControlComponent::drawCopyPage()
     {
         mLcd->setLine(0, "Copy Segment " + ovra::frontpanel::twoDigits(mCopySource), alignCentre);
         mLcd->setLine(3, "Enter Seg# to Paste", alignCentre);
-        if (mCopyDigitCount == 0)
+        if (mPages.copySegment.count() == 0)
         {
             mLcd->setLine(1, "To Segment", alignCentre);
             mLcd->setCursor(15, 1);
             mLcd->setBlinking(true);
             return;
         }
-        const auto text = "To Segment " + juce::String(mCopyDigits[0]);
+        const auto text = "To Segment " + juce::String(mPages.copySegment.firstDigit());
         mLcd->setLine(1, text, alignCentre);
         placeCursorAfter(1, text);
         return;
@@ -205,7 +204,7 @@ void MasterControlComponent::drawCopyPage()
 void MasterControlComponent::closeCopyPage()
 {
     mCopyState = 0;
-    mCopyDigitCount = 0;
+    mPages.copySegment.clear();
     mCopySourceEmptyShown = false;
     mCopyNoticeTimer.reset();
     refreshLcd();
@@ -223,12 +222,11 @@ bool MasterControlComponent::handleCopyMenuNumpad(int digit)
             copyOrAppendSegment();
         return true;
     }
-    if (digit < 0 || digit > 9 || mCopySourceEmptyShown || mCopyDigitCount >= 2)
+    if (digit < 0 || digit > 9 || mCopySourceEmptyShown || !mPages.copySegment.push(digit))
         return true;
-    mCopyDigits[static_cast<size_t>(mCopyDigitCount++)] = digit;
-    if (mCopyDigitCount == 2)
+    if (mPages.copySegment.isFull())
     {
-        const int value = juce::jlimit(0, 99, 10 * mCopyDigits[0] + mCopyDigits[1]);
+        const int value = juce::jlimit(0, 99, mPages.copySegment.value());
         if (mCopyState == 1)
         {
             mCopySource = value;
@@ -244,7 +242,7 @@ bool MasterControlComponent::handleCopyMenuNumpad(int digit)
                     if (panel == nullptr || panel->mCopyState != 1)
                         return;
                     panel->mCopySourceEmptyShown = false;
-                    panel->mCopyDigitCount = 0;
+                    panel->mPages.copySegment.clear();
                     panel->drawCopyPage();
                 };
                 mCopyNoticeTimer = std::move(timer);
@@ -252,7 +250,7 @@ bool MasterControlComponent::handleCopyMenuNumpad(int digit)
                 return true;
             }
             mCopyState = 2;
-            mCopyDigitCount = 0;
+            mPages.copySegment.clear();
         }
         else
         {
@@ -279,7 +277,7 @@ void MasterControlComponent::copyOrAppendSegment()
         else if (lengthBarsOf(*mSequencerState, destination) + lengthBarsOf(*mSequencerState, source) > 99)
         {
             mCopyState = 0;
-            mCopyDigitCount = 0;
+            mPages.copySegment.clear();
             mCopySourceEmptyShown = false;
             mCopyNoticeTimer.reset();
             return showLcdMessageTransient("Segment too long (max 99 bars)", transientMs);

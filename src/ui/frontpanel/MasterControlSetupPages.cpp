@@ -14,7 +14,6 @@
 #include "frontpanel/SequenceSetupValues.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -159,31 +158,17 @@ void MasterControlComponent::cycleCountInValue(int delta)
 
 void MasterControlComponent::enterSwingDigit(int digit)
 {
-    if (mSequencerState == nullptr || mSwingDigitCount >= 2)
+    if (mSequencerState == nullptr)
         return;
-    mSwingDigits[static_cast<size_t>(mSwingDigitCount)] = digit;
-    ++mSwingDigitCount;
-    if (mSwingDigitCount == 1)
-        return drawSwingPage();
-    const int value = 10 * mSwingDigits[0] + mSwingDigits[1];
-    mSwingDigitCount = 0;
+    const auto edit = mPages.swing.type(digit, swingOf(activeSegmentTree()));
     drawSwingPage();
-    completeSwingInput(value);
-}
-
-void MasterControlComponent::completeSwingInput(int value)
-{
-    const double swing = ovra::frontpanel::typedSwing(value);
-    const double stored = swingOf(activeSegmentTree());
-    const double difference = std::abs(swing - stored);
-    if (difference <= std::numeric_limits<double>::min() ||
-        difference <= juce::jmax(std::abs(swing), std::abs(stored)) * std::numeric_limits<double>::epsilon())
+    if (!edit.has_value())
         return;
-    auto command = ovra::SegmentSwingCommand::create(mSequencerState, activeSegmentIndex(), swing);
+    auto command = ovra::SegmentSwingCommand::create(mSequencerState, activeSegmentIndex(), edit->value);
     if (command == nullptr)
         return;
     command->onApplied = weakRefresh([](MasterControlComponent& panel) { panel.refreshLcd(); });
-    performSegmentCommand(command.release(), "Set Swing");
+    performSegmentCommand(command.release(), edit->undoName);
 }
 
 //==============================================================================
@@ -225,14 +210,12 @@ void MasterControlComponent::drawSwingPage()
     mLcd->clear();
     mLcd->setBlinking(false);
     const bool machineMode = services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0;
-    if (mSwingDigitCount == 1 && !machineMode)
+    mLcd->setLine(0, mPages.swing.title(swingOf(activeSegmentTree()), machineMode), alignCentre);
+    if (mPages.swing.showsTypedDigit(machineMode))
     {
-        mLcd->setLine(0, ovra::frontpanel::swingTypingTitle(mSwingDigits[0]), alignCentre);
-        mLcd->setCursor(13, 0);
+        mLcd->setCursor(ovra::frontpanel::SwingEntry::typedCursorColumn, 0);
         mLcd->setBlinking(true);
     }
-    else
-        mLcd->setLine(0, ovra::frontpanel::swingTitle(swingOf(activeSegmentTree())), alignCentre);
     mLcd->setLine(3, "<     >", alignCentre);
 }
 

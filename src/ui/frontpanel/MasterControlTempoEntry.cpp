@@ -1,22 +1,7 @@
 // The typed tempo of the home page: the numpad digits overwrite the tempo on row 0, the last one
-// (or Enter) sets the panel's tempo and the project tempo.
+// (or Enter) sets the panel's tempo and the project tempo. The page model says which cells the
+// digits take.
 #include "ui/frontpanel/MasterControlComponent.h"
-
-namespace
-{
-// Row 0 cells of the typed digits: five digits from the hundreds, four from the tens.
-constexpr int fiveDigitColumns[5] = {14, 15, 16, 18, 19};
-constexpr int fourDigitColumns[4] = {15, 16, 18, 19};
-
-int tempoEntryColumn(int expected, int position)
-{
-    if (position < 0)
-        return 14;
-    if (expected == 4)
-        return position < 4 ? fourDigitColumns[position] : 19;
-    return position < 5 ? fiveDigitColumns[position] : 19;
-}
-} // namespace
 
 void MasterControlComponent::writeTempoEntryCell(int column, juce::juce_wchar character)
 {
@@ -33,42 +18,23 @@ void MasterControlComponent::enterTempoDigit(int digit)
         return;
     if (digit < 0 || digit > 9)
         return;
-    if (mTempoDigitCount == 0 && digit >= 5)
-    {
-        mTempoDigitsExpected = 4;
-        writeTempoEntryCell(14, '0');
-    }
-    if (mTempoDigitCount < mTempoDigitsExpected)
-    {
-        mTempoDigits[static_cast<size_t>(mTempoDigitCount)] = digit;
-        writeTempoEntryCell(tempoEntryColumn(mTempoDigitsExpected, mTempoDigitCount),
-                            static_cast<juce::juce_wchar>('0' + digit));
-    }
-    ++mTempoDigitCount;
-    if (mTempoDigitCount >= mTempoDigitsExpected)
+    const auto typed = mPages.tempo.type(digit);
+    for (const auto& cell : {typed.leadingZero, typed.digit})
+        if (cell.has_value())
+            writeTempoEntryCell(cell->column, cell->character);
+    if (typed.complete)
         return commitTempoEntry();
-    mLcd->setCursor(juce::jlimit(0, 19, tempoEntryColumn(mTempoDigitsExpected, mTempoDigitCount)), 0);
+    mLcd->setCursor(typed.cursorColumn, 0);
     if (!mLcd->isBlinking())
         mLcd->setBlinking(true);
-}
-
-double MasterControlComponent::typedTempo() const
-{
-    const auto& d = mTempoDigits;
-    const auto typed = [this, &d](int position)
-    { return position < mTempoDigitCount ? d[size_t(position)] : 0; };
-    if (mTempoDigitsExpected == 4)
-        return 10 * typed(0) + typed(1) + (10 * typed(2) + typed(3)) * 0.01;
-    return 100 * typed(0) + 10 * typed(1) + typed(2) + (10 * typed(3) + typed(4)) * 0.01;
 }
 
 void MasterControlComponent::commitTempoEntry()
 {
     const bool external = services.sequence.isExternalClockActive && services.sequence.isExternalClockActive();
-    const double typed = typedTempo();
-    mTempoEntryActive = false;
+    const double typed = mPages.tempo.typedTempo();
+    mPages.tempo.end();
     setArrowAutoRepeat(false);
-    mTempoDigitCount = 0;
     if (!external)
     {
         const double tempo = juce::jlimit(tempoLow(), tempoHigh(), typed);
@@ -77,6 +43,5 @@ void MasterControlComponent::commitTempoEntry()
         if (services.sequence.setProjectTempo)
             services.sequence.setProjectTempo(tempo);
     }
-    mTempoDigitsExpected = 5;
     refreshHomePage();
 }

@@ -151,7 +151,7 @@ TEST(MasterControlLayout, ThePanelStandsInTheMachineFace)
     driver.click(driver.centreOf(panel.tempoKey()));
     EXPECT_EQ(plate.top().performanceMode().getMode(), 0) << "Tempo leaves the page";
     driver.click(driver.centreOf(panel.tempoKey())); // and ends the tempo entry it opened
-    EXPECT_FALSE(panel.mTempoEntryActive);
+    EXPECT_FALSE(panel.pages().tempo.isActive());
     driver.click(driver.centreOf(panel.numpadButton(4)));
     driver.click(driver.centreOf(panel.numpadButton(2)));
     EXPECT_EQ(face.processor().getSequencerState().getActiveSegment(), 42);

@@ -116,7 +116,7 @@ TEST(MasterControlRouting, TheConfirmationTakesOnlyItsAnswerKeys)
         rig.clickDigit(digit);
     rig.clickKey(1);
     rig.clickKey(2);
-    EXPECT_TRUE(rig.panel.mConfirmOpen) << "other keys are ignored, the menu underneath gets none";
+    EXPECT_TRUE(rig.panel.pages().confirm.open) << "other keys are ignored, the menu underneath gets none";
     EXPECT_EQ(rig.menus.getHighlightIndex(), 0);
     EXPECT_EQ(rig.row(3), centredRow("9=Yes  7=No"));
 
@@ -136,7 +136,7 @@ TEST(MasterControlRouting, TheConfirmationTakesOnlyItsAnswerKeys)
         const int noBefore = no;
         ask();
         answer.press();
-        EXPECT_FALSE(rig.panel.mConfirmOpen);
+        EXPECT_FALSE(rig.panel.pages().confirm.open);
         EXPECT_EQ(yes - yesBefore, answer.isYes ? 1 : 0);
         EXPECT_EQ(no - noBefore, answer.isYes ? 0 : 1);
         EXPECT_EQ(rig.row(0), centredRow("Set-up Function?")) << "the page underneath comes back";
@@ -244,13 +244,13 @@ TEST(MasterControlRouting, HomePageNumbersAndTheHeldDigits)
     rig.panel.onNumpadDigit(7);
     EXPECT_EQ(rig.project.sequencer.getActiveSegment(), 17);
     rig.release(rig.panel.numpadButton(1));
-    EXPECT_EQ(rig.panel.mSegmentDigitCount, 0) << "the release enters nothing more";
+    EXPECT_EQ(rig.panel.pages().home.digitCount(), 0) << "the release enters nothing more";
 
     // 0 held with a pad (the face's mute gesture) drops the number: the release enters nothing.
     rig.press(rig.panel.numpadButton(0));
     rig.panel.dropHomeNumberEntry();
     rig.release(rig.panel.numpadButton(0));
-    EXPECT_EQ(rig.panel.mSegmentDigitCount, 0);
+    EXPECT_EQ(rig.panel.pages().home.digitCount(), 0);
     EXPECT_EQ(rig.project.sequencer.getActiveSegment(), 17);
 }
 
@@ -278,12 +278,12 @@ TEST(MasterControlRouting, ArrowsStepSegmentsAndTheTempoWithinTheirRanges)
     EXPECT_DOUBLE_EQ(rig.screen.tempo, 240.0) << "SP-1200 mode limits the step to 40..240";
     EXPECT_DOUBLE_EQ(rig.projectTempo, 240.0);
     rig.clickKey(3);
-    EXPECT_FALSE(rig.panel.mTempoEntryActive) << "Enter with no digit ends the entry";
+    EXPECT_FALSE(rig.panel.pages().tempo.isActive()) << "Enter with no digit ends the entry";
 
     rig.panel.mClockSourceSelectable = true;
     rig.panel.services.midi.getClockSource = [] { return juce::String("external"); };
     rig.clickKey(0);
-    EXPECT_FALSE(rig.panel.mTempoEntryActive);
+    EXPECT_FALSE(rig.panel.pages().tempo.isActive());
     EXPECT_EQ(rig.row(0), centredRow("External Sync"));
     EXPECT_EQ(rig.row(3), centredRow("changed manually"));
 }
@@ -297,7 +297,7 @@ TEST(MasterControlRouting, TempoLeavesTheSongEditorAndThenOpensTheTempoEntry)
     EXPECT_FALSE(rig.panel.isAtRestScreen());
     rig.clickKey(0);
     EXPECT_FALSE(rig.songEditor.active);
-    EXPECT_TRUE(rig.panel.mTempoEntryActive);
+    EXPECT_TRUE(rig.panel.pages().tempo.isActive());
 }
 
 TEST(MasterControlRouting, RestScreenAndNumpadWishFollowTheModes)

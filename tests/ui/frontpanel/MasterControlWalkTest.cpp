@@ -73,8 +73,8 @@ TEST(MasterControlWalk, EveryStepShowsItsRowsCursorAndUndoSteps)
          [](PanelRig& r)
          {
              r.press(r.panel.numpadButton(0));
-             EXPECT_EQ(r.panel.mPendingHomeDigit, 0);
-             EXPECT_EQ(r.panel.mSegmentDigitCount, 0) << "nothing entered on the press";
+             EXPECT_EQ(r.panel.pages().home.heldDigit(), 0);
+             EXPECT_EQ(r.panel.pages().home.digitCount(), 0) << "nothing entered on the press";
              r.release(r.panel.numpadButton(0));
          },
          {home("Seg 01", " 90.00"), blankRow(), blankRow(), blankRow()},
@@ -143,7 +143,7 @@ TEST(MasterControlWalk, EveryStepShowsItsRowsCursorAndUndoSteps)
          [](PanelRig& r)
          {
              r.clickKey(0);
-             EXPECT_FALSE(r.panel.mTempoEntryActive);
+             EXPECT_FALSE(r.panel.pages().tempo.isActive());
          },
          {home("Seg 07", "240.00"), blankRow(), blankRow(), blankRow()}},
         {"mix knob dragged to 64",

@@ -140,7 +140,7 @@ TEST(MenuVerbWalk, TheMenuOwnYesOnTheClearItemClearsAtOnce)
         r.clickKey(MasterControlComponent::rightKeyNumber); // highlight on "6. Clear Bank"
     r.clickDigit(9);
     EXPECT_EQ(r.clears, 1);
-    EXPECT_FALSE(r.rig.panel.mConfirmOpen);
+    EXPECT_FALSE(r.rig.panel.pages().confirm.open);
     EXPECT_TRUE(lcdShows(r, "Bank B cleared")) << lcdDump(r);
 }
 
@@ -363,7 +363,7 @@ TEST(MenuVerbWalk, TypedTempoCommitsOnTheLastDigit)
         r.show();
         r.rig.sp1200 = c.sp1200;
         r.clickKey(MasterControlComponent::tempoKeyNumber);
-        ASSERT_TRUE(r.rig.panel.mTempoEntryActive);
+        ASSERT_TRUE(r.rig.panel.pages().tempo.isActive());
         const juce::String digits(c.digits);
         for (int i = 0; i < digits.length(); ++i)
         {
@@ -375,7 +375,7 @@ TEST(MenuVerbWalk, TypedTempoCommitsOnTheLastDigit)
         }
         if (c.enter)
             r.clickKey(MasterControlComponent::enterKeyNumber);
-        EXPECT_FALSE(r.rig.panel.mTempoEntryActive);
+        EXPECT_FALSE(r.rig.panel.pages().tempo.isActive());
         EXPECT_NEAR(r.rig.screen.tempo, c.tempo, 1e-9);
         EXPECT_NEAR(r.rig.projectTempo, c.tempo, 1e-9);
         EXPECT_TRUE(r.row(0).contains(juce::String(c.tempo, 2))) << r.row(0);

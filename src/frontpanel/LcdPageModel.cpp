@@ -1,0 +1,176 @@
+#include "frontpanel/LcdPageModel.h"
+
+#include "frontpanel/SequenceSetupValues.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ovra::frontpanel
+{
+namespace
+{
+juce::juce_wchar digitCharacter(int digit)
+{
+    return static_cast<juce::juce_wchar>('0' + digit);
+}
+} // namespace
+
+//==============================================================================
+void TempoEntry::begin() noexcept
+{
+    mActive = true;
+    mExpected = 5;
+    mDigits = {};
+    mCount = 0;
+}
+
+int TempoEntry::columnOf(int expected, int position) noexcept
+{
+    // Row 0 cells of the typed digits: five digits from the hundreds, four from the tens.
+    constexpr int fiveDigitColumns[5] = {14, 15, 16, 18, 19};
+    constexpr int fourDigitColumns[4] = {15, 16, 18, 19};
+    if (position < 0)
+        return firstColumn;
+    if (expected == 4)
+        return position < 4 ? fourDigitColumns[position] : 19;
+    return position < 5 ? fiveDigitColumns[position] : 19;
+}
+
+TempoEntry::Typed TempoEntry::type(int digit) noexcept
+{
+    Typed typed;
+    if (mCount == 0 && digit >= 5)
+    {
+        mExpected = 4;
+        typed.leadingZero = LcdCell{firstColumn, 0, '0'};
+    }
+    if (mCount < mExpected)
+    {
+        mDigits[static_cast<size_t>(mCount)] = digit;
+        typed.digit = LcdCell{columnOf(mExpected, mCount), 0, digitCharacter(digit)};
+    }
+    ++mCount;
+    typed.complete = mCount >= mExpected;
+    typed.cursorColumn = juce::jlimit(0, 19, columnOf(mExpected, mCount));
+    return typed;
+}
+
+void TempoEntry::restart() noexcept
+{
+    mCount = 0;
+    mExpected = 5;
+}
+
+void TempoEntry::end() noexcept
+{
+    mActive = false;
+    restart();
+}
+
+double TempoEntry::typedTempo() const noexcept
+{
+    const auto typed = [this](int position) { return position < mCount ? mDigits[size_t(position)] : 0; };
+    if (mExpected == 4)
+        return 10 * typed(0) + typed(1) + (10 * typed(2) + typed(3)) * 0.01;
+    return 100 * typed(0) + 10 * typed(1) + typed(2) + (10 * typed(3) + typed(4)) * 0.01;
+}
+
+//==============================================================================
+bool TwoDigitEntry::push(int digit) noexcept
+{
+    if (mCount >= 2)
+        return false;
+    mDigits[static_cast<size_t>(mCount++)] = digit;
+    return true;
+}
+
+int TwoDigitEntry::take() noexcept
+{
+    mCount = 0;
+    return value();
+}
+
+//==============================================================================
+std::optional<TypedDigit> HomeNumberEntry::type(int digit, bool songMode) noexcept
+{
+    const int position = mNumber.count();
+    if (!mNumber.push(digit))
+        return std::nullopt;
+    mActive = true;
+    TypedDigit typed;
+    typed.cell = LcdCell{(songMode ? 5 : 4) + position, 0, digitCharacter(digit)};
+    if (mNumber.isFull())
+    {
+        mActive = false;
+        typed.number = juce::jlimit(0, 99, mNumber.take());
+        return typed;
+    }
+    typed.cursorColumn = juce::jlimit(0, 19, typed.cell.column + 1);
+    return typed;
+}
+
+std::optional<int> HomeNumberEntry::takeHeldDigit() noexcept
+{
+    if (mHeldDigit < 0)
+        return std::nullopt;
+    const int held = mHeldDigit;
+    mHeldDigit = -1;
+    return held;
+}
+
+bool HomeNumberEntry::holdsOnPress(int digit) noexcept
+{
+    if (digit != 0 && digit != 1)
+        return false;
+    mHeldDigit = digit;
+    return true;
+}
+
+bool HomeNumberEntry::release(int digit) noexcept
+{
+    if (mHeldDigit != digit || digit < 0)
+        return false;
+    mHeldDigit = -1;
+    return true;
+}
+
+void HomeNumberEntry::drop() noexcept
+{
+    mActive = false;
+    mNumber.clear();
+    mHeldDigit = -1;
+}
+
+//==============================================================================
+std::optional<PageEdit> SwingEntry::type(int digit, double storedSwing) noexcept
+{
+    if (!mDigits.push(digit) || !mDigits.isFull())
+        return std::nullopt;
+    const double swing = typedSwing(mDigits.take());
+    const double difference = std::abs(swing - storedSwing);
+    if (difference <= std::numeric_limits<double>::min() ||
+        difference <= juce::jmax(std::abs(swing), std::abs(storedSwing)) * std::numeric_limits<double>::epsilon())
+        return std::nullopt;
+    return PageEdit{swing, "Set Swing"};
+}
+
+juce::String SwingEntry::title(double storedSwing, bool machineMode) const
+{
+    return showsTypedDigit(machineMode) ? swingTypingTitle(mDigits.firstDigit()) : swingTitle(storedSwing);
+}
+
+//==============================================================================
+std::optional<TypedDigit> ChannelEntry::type(int digit) noexcept
+{
+    const int position = mDigits.count();
+    if (!mDigits.push(digit))
+        return std::nullopt;
+    TypedDigit typed;
+    typed.cell = LcdCell{9 + position, 1, digitCharacter(digit)};
+    if (mDigits.isFull())
+        typed.number = juce::jlimit(1, 32, mDigits.take());
+    else
+        typed.cursorColumn = 10;
+    return typed;
+}
+} // namespace ovra::frontpanel

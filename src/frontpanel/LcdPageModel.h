@@ -1,0 +1,189 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+// The state of the programming panel's LCD pages that needs no window: the numbers typed on the
+// numpad while a page waits for them, what each typed digit writes on the LCD, and the edit a
+// completed number asks for. The panel owns one, passes the keys on to it, draws what it answers
+// and performs the edits. Message thread only.
+namespace ovra::frontpanel
+{
+// A cell of the LCD that a typed digit writes.
+struct LcdCell
+{
+    int column = -1;
+    int row = 0;
+    juce::juce_wchar character = 0;
+};
+
+// The typed tempo of the home page on row 0: five digits from the hundreds (123.45), or four from
+// the tens when the first digit is 5 or more (87.65, its hundreds cell showing "0").
+class TempoEntry
+{
+public:
+    // The cell of the first digit, where the cursor waits.
+    static constexpr int firstColumn = 14;
+
+    struct Typed
+    {
+        // The hundreds' "0" of a four-digit tempo (written before the digit), else none.
+        std::optional<LcdCell> leadingZero;
+        // The digit's cell; none once all the digits are typed.
+        std::optional<LcdCell> digit;
+        // The last digit completes the tempo, which is then committed.
+        bool complete = false;
+        // Where the cursor waits for the next digit while the entry is not complete.
+        int cursorColumn = firstColumn;
+    };
+
+    // Starts the entry with no digit typed.
+    void begin() noexcept;
+    // Takes a digit 0..9 of an active entry.
+    Typed type(int digit) noexcept;
+    // Drops the typed digits (an arrow step or a tap set the tempo); the entry stays as it is.
+    void restart() noexcept;
+    // Ends the entry, typed digits and all.
+    void end() noexcept;
+    // The tempo the typed digits give, the missing ones counting as 0.
+    double typedTempo() const noexcept;
+
+    bool isActive() const noexcept { return mActive; }
+    int digitCount() const noexcept { return mCount; }
+    int expectedDigits() const noexcept { return mExpected; }
+
+private:
+    static int columnOf(int expected, int position) noexcept;
+
+    bool mActive = false;
+    std::array<int, 5> mDigits{};
+    int mCount = 0;
+    int mExpected = 5;
+};
+
+// A digit of a two-digit number typed on the LCD: its cell, then either the cell where the
+// cursor waits for the second digit or the completed number.
+struct TypedDigit
+{
+    LcdCell cell;
+    std::optional<int> number;
+    int cursorColumn = -1;
+};
+
+// A number of two digits typed on the numpad (a segment, the swing, a channel).
+class TwoDigitEntry
+{
+public:
+    // Takes a digit while fewer than two are typed; false when it is full.
+    bool push(int digit) noexcept;
+    // The number of the two digits (0..99).
+    int value() const noexcept { return 10 * mDigits[0] + mDigits[1]; }
+    // The number, and the entry empty again.
+    int take() noexcept;
+    void clear() noexcept { mCount = 0; }
+
+    int count() const noexcept { return mCount; }
+    bool isFull() const noexcept { return mCount >= 2; }
+    int firstDigit() const noexcept { return mDigits[0]; }
+
+private:
+    std::array<int, 2> mDigits{};
+    int mCount = 0;
+};
+
+// The segment or song number typed on the home page's row 0 (song mode one cell to the right). A
+// 0 or 1 is held until its key is released, for held with a pad it is the mute or solo gesture
+// instead; a further digit types the held one first.
+class HomeNumberEntry
+{
+public:
+    // Types a digit; none when two are typed. The second completes the number, which the panel
+    // then selects.
+    std::optional<TypedDigit> type(int digit, bool songMode) noexcept;
+    // A press: the held digit (typed first), then whether the pressed one is held.
+    std::optional<int> takeHeldDigit() noexcept;
+    bool holdsOnPress(int digit) noexcept;
+    // A release of the held digit: true when it is to be typed now.
+    bool release(int digit) noexcept;
+    // Drops the typed and the held digit.
+    void drop() noexcept;
+
+    // A number is being typed or a digit is held.
+    bool isTyping() const noexcept { return mActive || mHeldDigit >= 0; }
+    bool isActive() const noexcept { return mActive; }
+    int digitCount() const noexcept { return mNumber.count(); }
+    int heldDigit() const noexcept { return mHeldDigit; }
+
+private:
+    bool mActive = false;
+    TwoDigitEntry mNumber;
+    int mHeldDigit = -1;
+};
+
+// An edit a page asks for: the new value and the name of its undo step.
+struct PageEdit
+{
+    double value = 0.0;
+    juce::String undoName;
+};
+
+// The swing page's typed swing: the first digit shows in the title, the second sets the swing
+// (limited to 50..99) unless it is already the stored one.
+class SwingEntry
+{
+public:
+    std::optional<PageEdit> type(int digit, double storedSwing) noexcept;
+    // Row 0 of the page: the typed digit, or the stored swing (always in machine mode, which
+    // takes no digits).
+    juce::String title(double storedSwing, bool machineMode) const;
+    // The cursor waits on row 0 after a typed digit.
+    bool showsTypedDigit(bool machineMode) const noexcept { return mDigits.count() == 1 && !machineMode; }
+    void clear() noexcept { mDigits.clear(); }
+    int digitCount() const noexcept { return mDigits.count(); }
+
+    static constexpr int typedCursorColumn = 13;
+
+private:
+    TwoDigitEntry mDigits;
+};
+
+// The channel-assign page's typed channel on row 1 (cells 9 and 10): the second digit sets the
+// channel (limited to 1..32).
+class ChannelEntry
+{
+public:
+    std::optional<TypedDigit> type(int digit) noexcept;
+    void clear() noexcept { mDigits.clear(); }
+    int digitCount() const noexcept { return mDigits.count(); }
+
+private:
+    TwoDigitEntry mDigits;
+};
+
+// The yes/no prompt over the page (a transient or a question), with what each answer does.
+struct ConfirmPrompt
+{
+    bool open = false;
+    juce::String title;
+    juce::String subject;
+    std::function<void()> onYes;
+    std::function<void()> onNo;
+    juce::String hint;
+    bool shortForm = false;
+};
+
+struct LcdPageModel
+{
+    ConfirmPrompt confirm;
+    TempoEntry tempo;
+    HomeNumberEntry home;
+    SwingEntry swing;
+    ChannelEntry channel;
+    // The segment the erase page and the copy page take.
+    TwoDigitEntry eraseSegment;
+    TwoDigitEntry copySegment;
+};
+} // namespace ovra::frontpanel
