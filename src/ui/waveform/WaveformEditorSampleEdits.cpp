@@ -8,8 +8,8 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/DerivedSampleLedger.h"
-#include "ui/waveform/BufferSplice.h"
-#include "ui/waveform/PasteNewSampleCommand.h"
+#include "padedit/BufferSplice.h"
+#include "padedit/PasteNewSampleCommand.h"
 #include "ui/waveform/WaveformClipboard.h"
 
 #include <algorithm>
