@@ -204,7 +204,6 @@ public:
 
     static constexpr int timerPeriodMs = 16;
     static constexpr int statusTicks = 120;
-    static constexpr float silenceThreshold = 0.003981071f; // -48 dBFS
     static constexpr int gestureTolerancePx = 12;
     // How long a controller's input gain must rest before it becomes the pad's sound.
     static constexpr double inputGainRestMs = 250.0;
