@@ -271,12 +271,13 @@ juce::String WaveformEditorComponent::displayedSampleId(const IPadManager* padMa
 
 PadParameters* WaveformEditorComponent::gesturePadParameters() const
 {
-    if (mPadManager == nullptr || !isValidPadNumber(mGesturePad))
+    const int pad = mEdit.gesturePad();
+    if (mPadManager == nullptr || !isValidPadNumber(pad))
         return nullptr;
-    auto* instance = multiInstanceParameters(mPadManager, mGesturePad);
-    if (mGestureOnInstance)
+    auto* instance = multiInstanceParameters(mPadManager, pad);
+    if (mEdit.gestureOnInstance())
         return instance;
-    return instance == nullptr ? &mPadManager->padParameters(mGesturePad) : nullptr;
+    return instance == nullptr ? &mPadManager->padParameters(pad) : nullptr;
 }
 
 PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
