@@ -113,6 +113,13 @@ public:
     };
     Click clickAt(const Canvas& canvas, int kind, double x, int64_t length) const;
 
+    // The insert cursor a paste goes in at while nothing is selected (-1: none).
+    int64_t cursor() const noexcept { return mCursor; }
+    // A negative position takes the cursor away.
+    void setCursor(int64_t position) noexcept { mCursor = position < 0 ? -1 : position; }
+    // Whether a paste onto the shown sound has a place: a selected part or the cursor.
+    bool hasPastePlace(bool partSelected) const noexcept { return partSelected || mCursor >= 0; }
+
     // The undo name of a selection drag of the kind, and of a click that drops the selection.
     static const char* selectionStepName(int kind);
     static constexpr const char* clearSelectionStepName = "Clear Selection";
@@ -120,6 +127,7 @@ public:
 private:
     SelectionSpan rangeMovedFrom(int kind, int64_t start, int64_t end, int64_t length) const;
 
+    int64_t mCursor = -1;
     bool mSelecting = false;
     int mKind = 0;
     int mPad = -1;

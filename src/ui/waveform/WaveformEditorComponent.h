@@ -398,7 +398,7 @@ public:
     int64_t sampleLength() const noexcept { return mSampleLength; }
     double sampleRate() const noexcept { return mSampleRate; }
     const juce::String& shownSampleId() const noexcept { return mSampleId; }
-    int64_t cursor() const noexcept { return mCursor; }
+    int64_t cursor() const noexcept { return mEdit.cursor(); }
     int selectedRegion() const noexcept { return mSelectedRegion; }
     const juce::String& statusText() const noexcept { return mStatusText; }
     int statusTicksLeft() const noexcept { return mStatusTicks; }
@@ -611,7 +611,6 @@ private:
     double mSampleRate = 0.0;
     uint64_t mSampleVersion = 0;
     juce::String mSampleId;
-    int64_t mCursor = -1;
     int mSelectedRegion = -1;
     bool mMoveMode = true;
     bool mSetLoopMode = false;

@@ -58,7 +58,7 @@ bool WaveformEditorComponent::canPaste() const
         return false;
     const auto& params = mPadManager->padParameters(pad);
     if (params.sampleIdSnapshot().isNotEmpty())
-        return pad == mPad && ((hasPlayRangeSelection() && !isWholeSample(pad)) || mCursor >= 0);
+        return pad == mPad && mEdit.hasPastePlace(hasPlayRangeSelection() && !isWholeSample(pad));
     return !params.getTree().getChildWithName(ids::padInstrument).isValid();
 }
 
@@ -143,7 +143,7 @@ void WaveformEditorComponent::pasteAtCursor()
     int64_t end = -1;
     if (!playRangeSelection(start, end))
         start = end = -1;
-    const auto span = pasteSpan(start, end, mCursor, target->getNumSamples());
+    const auto span = pasteSpan(start, end, mEdit.cursor(), target->getNumSamples());
     if (!span)
         return;
     const auto [from, to] = *span;

@@ -173,3 +173,30 @@ TEST(WaveformEditModelGesture, AClickChoosesAChopOrDropsTheSelectionForTheCursor
         EXPECT_EQ(model.clickAt(c.canvas, release.kind, static_cast<double>(c.press), 1000), c.click) << c.what;
     }
 }
+
+TEST(WaveformEditModelCursor, TheCursorIsAPlaceForAPasteAndANegativeOneIsNone)
+{
+    struct Case
+    {
+        int64_t set;
+        int64_t cursor;
+        bool placeWithoutSelection;
+    };
+    const Case cases[] = {{-1, -1, false}, {-40, -1, false}, {0, 0, true}, {500, 500, true}};
+    for (const auto& c : cases)
+    {
+        Model model;
+        EXPECT_EQ(model.cursor(), -1);
+        model.setCursor(c.set);
+        EXPECT_EQ(model.cursor(), c.cursor) << c.set;
+        EXPECT_EQ(model.hasPastePlace(false), c.placeWithoutSelection) << c.set;
+        EXPECT_TRUE(model.hasPastePlace(true)) << c.set;
+    }
+
+    // A click beside everything puts the cursor where it pressed, within the sound.
+    Model model;
+    model.pressed(0, false);
+    model.beginSelection(3, 1200, pointsOf(0, 999));
+    const auto release = model.releaseSelection(1200, 0, 999, 1000, nullptr, 0.0);
+    EXPECT_EQ(model.clickAt(canvasOf(0, 999), release.kind, 1000.0, 1000).cursor, 1000);
+}
