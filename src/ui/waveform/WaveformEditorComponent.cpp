@@ -271,12 +271,13 @@ juce::String WaveformEditorComponent::displayedSampleId(const IPadManager* padMa
 
 PadParameters* WaveformEditorComponent::gesturePadParameters() const
 {
-    if (mPadManager == nullptr || !isValidPadNumber(mGesturePad))
+    const int pad = mEdit.gesturePad();
+    if (mPadManager == nullptr || !isValidPadNumber(pad))
         return nullptr;
-    auto* instance = multiInstanceParameters(mPadManager, mGesturePad);
-    if (mGestureOnInstance)
+    auto* instance = multiInstanceParameters(mPadManager, pad);
+    if (mEdit.gestureOnInstance())
         return instance;
-    return instance == nullptr ? &mPadManager->padParameters(mGesturePad) : nullptr;
+    return instance == nullptr ? &mPadManager->padParameters(pad) : nullptr;
 }
 
 PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
@@ -333,11 +334,12 @@ void WaveformEditorComponent::setView(int64_t start, int64_t end)
 
 void WaveformEditorComponent::setCursor(int64_t position)
 {
-    mCursor = position < 0 ? -1 : position;
-    const bool visible = mCursor >= 0;
-    if (mDisplay.mCursorPosition != mCursor || mDisplay.mCursorVisible != visible)
+    mEdit.setCursor(position);
+    const int64_t cursor = mEdit.cursor();
+    const bool visible = cursor >= 0;
+    if (mDisplay.mCursorPosition != cursor || mDisplay.mCursorVisible != visible)
     {
-        mDisplay.mCursorPosition = mCursor;
+        mDisplay.mCursorPosition = cursor;
         mDisplay.mCursorVisible = visible;
         mDisplay.repaint();
     }

@@ -21,6 +21,7 @@
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
+#include "ui/waveform/WaveformEditModel.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
 
@@ -204,8 +205,7 @@ public:
 
     static constexpr int timerPeriodMs = 16;
     static constexpr int statusTicks = 120;
-    static constexpr float silenceThreshold = 0.003981071f; // -48 dBFS
-    static constexpr int gestureTolerancePx = 12;
+    static constexpr int gestureTolerancePx = WaveformEditModel::gestureTolerancePx;
     // How long a controller's input gain must rest before it becomes the pad's sound.
     static constexpr double inputGainRestMs = 250.0;
 
@@ -398,7 +398,7 @@ public:
     int64_t sampleLength() const noexcept { return mSampleLength; }
     double sampleRate() const noexcept { return mSampleRate; }
     const juce::String& shownSampleId() const noexcept { return mSampleId; }
-    int64_t cursor() const noexcept { return mCursor; }
+    int64_t cursor() const noexcept { return mEdit.cursor(); }
     int selectedRegion() const noexcept { return mSelectedRegion; }
     const juce::String& statusText() const noexcept { return mStatusText; }
     int statusTicksLeft() const noexcept { return mStatusTicks; }
@@ -409,7 +409,7 @@ public:
     bool isSetLoopMode() const noexcept { return mSetLoopMode; }
     bool isPlaying() const noexcept { return mPlaying; }
     bool isLoopPlayback() const noexcept { return mLoopPlayback; }
-    bool isBusy() const noexcept { return mPointGestureActive || mRegionDragMode != 0 || mRegionDragPending; }
+    bool isBusy() const noexcept { return mEdit.selecting() || mRegionDragMode != 0 || mRegionDragPending; }
     bool isGridChopPending() const noexcept { return mGridChopPending; }
     int gridDivision() const noexcept { return mGridDivision; }
     int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
@@ -429,6 +429,8 @@ public:
     // Auto-chop jobs on the editor's worker, running or waiting.
     int autoChopJobs() const { return mChopPool.getNumJobs(); }
 
+    // The edit state the canvas gestures go through.
+    const WaveformEditModel& editModel() const noexcept { return mEdit; }
     WaveformDisplayComponent& display() noexcept { return mDisplay; }
     WaveformOverviewComponent& overview() noexcept { return mOverview; }
     juce::TextEditor& chopNameEditor() noexcept { return mChopNameEditor; }
@@ -545,12 +547,12 @@ private:
     void canvasDrag(double x);
     void canvasRelease(double x);
     void canvasPressCancelled();
+    WaveformEditModel::Canvas editCanvas(int pad, const PadParameters& target, bool onInstance) const;
     void loopHandleClicked();
     void regionGestureBegin(double x);
     void regionGestureDrag(double x);
     void regionGestureRelease(double x);
     void regionGestureCancelled();
-    void endPointGesture();
     bool loopSnapAudio(const juce::AudioBuffer<float>*& buffer) const;
     void restoreRegionsBefore(PadParameters& params);
     // Takes back what gestures under way wrote live and ends them (a reload, a close).
@@ -609,7 +611,6 @@ private:
     double mSampleRate = 0.0;
     uint64_t mSampleVersion = 0;
     juce::String mSampleId;
-    int64_t mCursor = -1;
     int mSelectedRegion = -1;
     bool mMoveMode = true;
     bool mSetLoopMode = false;
@@ -647,17 +648,11 @@ private:
     juce::String mInputGainSampleId;
     double mInputGainMovedAt = 0.0;
 
-    // Canvas gestures: a selection gesture (kind 1 start edge, 2 end edge, 3 new selection, 4
-    // move), a loop drag, or a region gesture (drag mode 1 start edge, 2 end edge, 3 move; or
-    // the creation of a region, pending until its release).
-    bool mPointGestureActive = false;
-    int mPointGestureKind = 0;
+    // Canvas gestures: a selection gesture and the pad of every gesture (mEdit), a loop drag, or
+    // a region gesture (drag mode 1 start edge, 2 end edge, 3 move; or the creation of a region,
+    // pending until its release).
+    WaveformEditModel mEdit;
     bool mLoopGestureActive = false;
-    int mGesturePad = -1;
-    bool mGestureOnInstance = false;
-    int64_t mGestureAnchor = 0;
-    bool mGestureMoved = false;
-    PadPointState mPointsBefore;
     TruncateState mLoopBefore;
     int mRegionDragMode = 0;
     bool mRegionDragPending = false;

@@ -12,24 +12,6 @@
 
 namespace ovra
 {
-namespace
-{
-juce::String trimStepName(int kind)
-{
-    switch (kind)
-    {
-    case 1:
-        return "Trim Start";
-    case 2:
-        return "Trim End";
-    case 3:
-        return "Set Region";
-    default:
-        return "Move Selection";
-    }
-}
-} // namespace
-
 void WaveformEditorComponent::wireCanvas()
 {
     mDisplay.onLoopHandleClicked = [this] { loopHandleClicked(); };
@@ -57,11 +39,30 @@ bool WaveformEditorComponent::loopSnapAudio(const juce::AudioBuffer<float>*& buf
 {
     if (mPadManager == nullptr || !mPadManager->isZeroCrossingSnapEnabled() || mSampleCache == nullptr)
         return false;
-    const auto* cached = mSampleCache->getBuffer(displayedSampleId(mPadManager, mGesturePad));
+    const auto* cached = mSampleCache->getBuffer(displayedSampleId(mPadManager, mEdit.gesturePad()));
     if (cached == nullptr || cached->getNumSamples() != mSampleLength)
         return false;
     buffer = cached;
     return true;
+}
+
+// What the edit model sees of the canvas over one of the pad's parameter sets: the view, the
+// play range and, off a multi mode instance, the pad's chops.
+WaveformEditModel::Canvas WaveformEditorComponent::editCanvas(int pad, const PadParameters& target,
+                                                             bool onInstance) const
+{
+    WaveformEditModel::Canvas canvas;
+    canvas.view = mView;
+    canvas.widthPx = mDisplay.getWidth();
+    canvas.start = positionOf(target.mirror().getFloat(PadMirrorField::startPoint));
+    canvas.end = positionOf(target.mirror().getFloat(PadMirrorField::endPoint));
+    canvas.partSelected = hasPlayRangeSelection() && !isWholeSample(pad);
+    canvas.moveMode = mMoveMode;
+    canvas.onInstance = onInstance;
+    canvas.selectedRegion = mSelectedRegion;
+    if (!onInstance)
+        canvas.regions = regionSampleRanges(target);
+    return canvas;
 }
 
 //==============================================================================
@@ -75,10 +76,7 @@ void WaveformEditorComponent::canvasPress(double x)
     const int64_t anchor = sampleUnder(x);
     const int64_t start = positionOf(target.mirror().getFloat(PadMirrorField::startPoint));
     const int64_t end = positionOf(target.mirror().getFloat(PadMirrorField::endPoint));
-    mGesturePad = pad;
-    mGestureOnInstance = onInstance;
-    mGestureAnchor = anchor;
-    mGestureMoved = false;
+    mEdit.pressed(pad, onInstance);
 
     if (mSetLoopMode)
     {
@@ -94,71 +92,33 @@ void WaveformEditorComponent::canvasPress(double x)
         return;
     }
 
-    const int width = mDisplay.getWidth();
-    if (mMoveMode && hasPlayRangeSelection() && !isWholeSample(pad))
-    {
-        const int edge = hitTestSelectionEdge(mView.totalSamples, mView.start, mView.end, width, start, end,
-                                              gestureTolerancePx, x);
-        const int64_t span = mView.end - mView.start;
-        const double selectionPx =
-            span > 0 ? static_cast<double>(end - start) / static_cast<double>(span) * width : 0.0;
-        const bool inside = anchor >= start && anchor <= end;
-        const bool move = (inside && edge == selectionNoEdge) ||
-                          (edge != selectionNoEdge && start < anchor && anchor < end && selectionPx < 24.0);
-        if (move)
-        {
-            const auto ranges = regionSampleRanges(mPadManager->padParameters(pad));
-            if (!onInstance && mSelectedRegion >= 0 && mSelectedRegion < static_cast<int>(ranges.size()) &&
-                ranges[static_cast<size_t>(mSelectedRegion)] == SampleRange{start, end})
-            {
-                auto& params = mPadManager->padParameters(pad);
-                mRegionDragMode = 3;
-                mDragRegion = mSelectedRegion;
-                mDragStartPosition = anchor;
-                mDragMoved = false;
-                mRegionsBefore = params.getRegions();
-                mRegionsChildBefore = true;
-                mDragPointsBefore = PadPointState::capture(params);
-                return;
-            }
-            mPointGestureActive = true;
-            mPointGestureKind = 4;
-            mPointsBefore = PadPointState::capture(target);
-            return;
-        }
-    }
-
-    if (!onInstance)
+    const auto press = WaveformEditModel::pressAt(editCanvas(pad, target, onInstance), x, anchor);
+    if (press.regionMode != 0)
     {
         auto& params = mPadManager->padParameters(pad);
-        const auto hit = hitTestRegion(mView, width, regionSampleRanges(params), gestureTolerancePx, x);
-        if (hit.kind != RegionHit::none && hit.index >= 0)
-        {
-            mRegionDragMode = hit.kind == RegionHit::body ? 3 : hit.kind;
-            mDragRegion = hit.index;
-            mDragStartPosition = anchor;
-            mDragMoved = false;
-            mRegionsBefore = params.getRegions();
-            mRegionsChildBefore = true;
-            mDragPointsBefore = PadPointState::capture(params);
-            mSelectedRegion = hit.index;
-            refreshRegionsOnDisplay();
-            syncChopNameEditor();
-            repaint();
+        mRegionDragMode = press.regionMode;
+        mDragRegion = press.region;
+        mDragStartPosition = anchor;
+        mDragMoved = false;
+        mRegionsBefore = params.getRegions();
+        mRegionsChildBefore = true;
+        mDragPointsBefore = PadPointState::capture(params);
+        if (!press.chooseRegion)
             return;
-        }
+        mSelectedRegion = press.region;
+        refreshRegionsOnDisplay();
+        syncChopNameEditor();
+        repaint();
+        return;
     }
-    mPointGestureActive = true;
-    mPointGestureKind =
-        hitTestSelectionEdge(mView.totalSamples, mView.start, mView.end, width, start, end, gestureTolerancePx, x);
-    mPointsBefore = PadPointState::capture(target);
+    mEdit.beginSelection(press.selectionKind, anchor, PadPointState::capture(target));
 }
 
 void WaveformEditorComponent::canvasDrag(double x)
 {
     if (mLoopGestureActive)
     {
-        if (selectedPad() != mGesturePad)
+        if (selectedPad() != mEdit.gesturePad())
         {
             mLoopGestureActive = false;
             return;
@@ -181,23 +141,18 @@ void WaveformEditorComponent::canvasDrag(double x)
         dragRegion(x);
         return;
     }
-    if (!mPointGestureActive)
+    if (!mEdit.selecting())
         return;
     auto* target = gesturePadParameters();
-    if (selectedPad() != mGesturePad || mSampleLength < 1 || target == nullptr)
+    if (selectedPad() != mEdit.gesturePad() || mSampleLength < 1 || target == nullptr)
     {
-        endPointGesture();
+        mEdit.endSelection();
         return;
     }
-    const int64_t pointer = sampleUnder(x);
-    if (pointer != mGestureAnchor)
-        mGestureMoved = true;
-    const bool fromSnapshot = mPointGestureKind == 4;
-    const int64_t start = positionOf(fromSnapshot ? mPointsBefore.startPoint
-                                                  : target->mirror().getFloat(PadMirrorField::startPoint));
-    const int64_t end =
-        positionOf(fromSnapshot ? mPointsBefore.endPoint : target->mirror().getFloat(PadMirrorField::endPoint));
-    const auto [a, b] = resolveSelectionRange(mPointGestureKind, pointer, mGestureAnchor, start, end, mSampleLength);
+    const auto [a, b] = mEdit.dragSelection(sampleUnder(x),
+                                            positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
+                                            positionOf(target->mirror().getFloat(PadMirrorField::endPoint)),
+                                            mSampleLength);
     {
         const PadParameters::ScopedMirrorBatch batch(*target);
         target->setStartPoint(fractionOfPosition(a, mSampleLength));
@@ -209,18 +164,12 @@ void WaveformEditorComponent::canvasDrag(double x)
     mDisplay.repaint();
 }
 
-void WaveformEditorComponent::endPointGesture()
-{
-    mPointGestureActive = false;
-    mPointGestureKind = 0;
-}
-
 void WaveformEditorComponent::canvasRelease(double x)
 {
     if (mLoopGestureActive)
     {
         mLoopGestureActive = false;
-        if (selectedPad() != mGesturePad)
+        if (selectedPad() != mEdit.gesturePad())
             return;
         auto* target = gesturePadParameters();
         if (target == nullptr)
@@ -251,7 +200,7 @@ void WaveformEditorComponent::canvasRelease(double x)
         writeLoopPoint(*target, loop);
         updateLoopMarker();
         const auto before = mLoopBefore;
-        performEdit(new TruncateCommand({}, mPadManager, targetOfSelectedPad(mGesturePad), before,
+        performEdit(new TruncateCommand({}, mPadManager, targetOfSelectedPad(mEdit.gesturePad()), before,
                                         TruncateState::capture(*target)),
                     "Set Loop");
         return;
@@ -263,70 +212,50 @@ void WaveformEditorComponent::canvasRelease(double x)
         return;
     }
 
-    if (!mPointGestureActive)
+    if (!mEdit.selecting())
         return;
-    const int kind = mPointGestureKind;
-    endPointGesture();
     auto* target = gesturePadParameters();
-    if (selectedPad() != mGesturePad || target == nullptr || mSampleLength < 1)
-        return;
-
-    if (mGestureMoved)
+    const int pad = mEdit.gesturePad();
+    if (selectedPad() != pad || target == nullptr || mSampleLength < 1)
     {
-        const int64_t pointer = sampleUnder(x);
-        const bool fromSnapshot = kind == 4;
-        const int64_t start = positionOf(fromSnapshot ? mPointsBefore.startPoint
-                                                      : target->mirror().getFloat(PadMirrorField::startPoint));
-        const int64_t end =
-            positionOf(fromSnapshot ? mPointsBefore.endPoint : target->mirror().getFloat(PadMirrorField::endPoint));
-        const auto placed = resolveSelectionRange(kind, pointer, mGestureAnchor, start, end, mSampleLength);
-        auto [a, b] = placed;
-        if (const juce::AudioBuffer<float>* audio = nullptr; kind >= 1 && kind <= 3 && loopSnapAudio(audio))
-            std::tie(a, b) = snapSelectionToZeroCrossings(*audio, kind, a, b, mSampleLength, mSampleRate);
-        // A handle dragged away and back (before or after the snap) changed nothing.
-        const SelectionSpan previous{positionOf(mPointsBefore.startPoint), positionOf(mPointsBefore.endPoint)};
-        if (SelectionSpan{a, b} == previous || placed == previous)
-        {
-            writePointValues(*target, mPointsBefore);
-            refreshPlayRangeMarkers();
-            return;
-        }
-        writePlayRange(*target, a, b);
+        mEdit.endSelection();
+        return;
+    }
+    const juce::AudioBuffer<float>* audio = nullptr;
+    const auto release = mEdit.releaseSelection(
+        sampleUnder(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
+        positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSampleLength,
+        loopSnapAudio(audio) ? audio : nullptr, mSampleRate);
+    const auto& before = mEdit.pointsBefore();
+    if (release.what == WaveformEditModel::Release::commit)
+    {
+        writePlayRange(*target, release.span.first, release.span.second);
         refreshPlayRangeMarkers();
-        performEdit(new TrimCommand(mPadManager, targetOfSelectedPad(mGesturePad), mPointsBefore,
-                                    PadPointState::capture(*target)),
-                    trimStepName(kind));
+        performEdit(new TrimCommand(mPadManager, targetOfSelectedPad(pad), before, PadPointState::capture(*target)),
+                    release.undoName);
         return;
     }
-
-    // A click: the points stay, a region under it is chosen, and a click beside every region
-    // drops the selection and puts the insert cursor there.
-    writePointValues(*target, mPointsBefore);
+    writePointValues(*target, before);
     refreshPlayRangeMarkers();
-    if (kind < 1 || kind > 3)
+    if (release.what != WaveformEditModel::Release::click)
         return;
-    if (mGestureOnInstance)
-    {
-        mSelectedRegion = -1;
-        refreshRegionsOnDisplay();
-        syncChopNameEditor();
+
+    const auto click = mEdit.clickAt(editCanvas(pad, *target, mEdit.gestureOnInstance()), release.kind, x,
+                                     mSampleLength);
+    if (!click.chooseRegions)
         return;
-    }
-    const auto hit = hitTestRegion(mView, mDisplay.getWidth(), regionSampleRanges(*target), gestureTolerancePx, x);
-    mSelectedRegion = hit.kind != RegionHit::none ? hit.index : -1;
+    mSelectedRegion = click.region;
     refreshRegionsOnDisplay();
     syncChopNameEditor();
-    if (kind != 3 || hit.kind != RegionHit::none)
-        return;
-    if (hasPlayRangeSelection() && !isWholeSample(mGesturePad))
+    if (click.clearSelection)
     {
-        writeWholeRange(*target, endForLengthLimit(mPadSampleAllowance, mGesturePad, mSampleLength));
+        writeWholeRange(*target, endForLengthLimit(mPadSampleAllowance, pad, mSampleLength));
         refreshPlayRangeMarkers();
-        performEdit(new TrimCommand(mPadManager, targetOfSelectedPad(mGesturePad), mPointsBefore,
-                                    PadPointState::capture(*target)),
-                    "Clear Selection");
+        performEdit(new TrimCommand(mPadManager, targetOfSelectedPad(pad), before, PadPointState::capture(*target)),
+                    WaveformEditModel::clearSelectionStepName);
     }
-    setCursor(std::clamp<int64_t>(mGestureAnchor, 0, mSampleLength));
+    if (click.cursor >= 0)
+        setCursor(click.cursor);
 }
 
 void WaveformEditorComponent::canvasPressCancelled()
@@ -344,11 +273,11 @@ void WaveformEditorComponent::canvasPressCancelled()
         cancelRegionDrag();
         return;
     }
-    if (!mPointGestureActive)
+    if (!mEdit.selecting())
         return;
-    endPointGesture();
+    mEdit.endSelection();
     if (auto* target = gesturePadParameters())
-        writePointValues(*target, mPointsBefore);
+        writePointValues(*target, mEdit.pointsBefore());
     refreshPlayRangeMarkers();
 }
 
@@ -380,8 +309,7 @@ void WaveformEditorComponent::regionGestureBegin(double x)
     if (count > maxPadRegions - 1)
         return;
     const int64_t anchor = sampleUnder(x);
-    mGesturePad = pad;
-    mGestureOnInstance = false;
+    mEdit.pressed(pad, false);
     mDragStartPosition = anchor;
     mDragMoved = false;
     mRegionsBefore = params.getRegions();
@@ -412,12 +340,12 @@ void WaveformEditorComponent::regionGestureDrag(double x)
         dragRegion(x);
         return;
     }
-    if (!mRegionDragPending || mPadManager == nullptr || !isValidPadNumber(mGesturePad))
+    if (!mRegionDragPending || mPadManager == nullptr || !isValidPadNumber(mEdit.gesturePad()))
         return;
     const int64_t pointer = sampleUnder(x);
     if (pointer != mDragStartPosition)
         mDragMoved = true;
-    auto& params = mPadManager->padParameters(mGesturePad);
+    auto& params = mPadManager->padParameters(mEdit.gesturePad());
     if (mDragRegion < 0 || mDragRegion >= params.regionCount())
         return;
     const auto range = clampRegionRange(mDragStartPosition, pointer, mSampleLength);
@@ -447,9 +375,9 @@ void WaveformEditorComponent::regionGestureRelease(double x)
     if (!mRegionDragPending)
         return;
     mRegionDragPending = false;
-    if (mPadManager == nullptr || !isValidPadNumber(mGesturePad))
+    if (mPadManager == nullptr || !isValidPadNumber(mEdit.gesturePad()))
         return;
-    auto& params = mPadManager->padParameters(mGesturePad);
+    auto& params = mPadManager->padParameters(mEdit.gesturePad());
     if (!mDragMoved || mDragRegion < 0 || mDragRegion >= params.regionCount())
     {
         restoreRegionsBefore(params);
@@ -465,7 +393,7 @@ void WaveformEditorComponent::regionGestureRelease(double x)
     region.end = fractionOfPosition(range.end, mSampleLength);
     params.setRegion(mDragRegion, region);
     mSelectedRegion = mDragRegion;
-    auto* command = new RegionCommand(mPadManager, mGesturePad, mRegionsBefore, params.getRegions(), mDragPointsBefore,
+    auto* command = new RegionCommand(mPadManager, mEdit.gesturePad(), mRegionsBefore, params.getRegions(), mDragPointsBefore,
                                       PadPointState::capture(params));
     command->setHadRegionsChild(mRegionsChildBefore);
     performEdit(command, "Add Region");
@@ -483,8 +411,8 @@ void WaveformEditorComponent::regionGestureCancelled()
     if (!mRegionDragPending)
         return;
     mRegionDragPending = false;
-    if (mPadManager != nullptr && isValidPadNumber(mGesturePad))
-        restoreRegionsBefore(mPadManager->padParameters(mGesturePad));
+    if (mPadManager != nullptr && isValidPadNumber(mEdit.gesturePad()))
+        restoreRegionsBefore(mPadManager->padParameters(mEdit.gesturePad()));
     mSelectedRegion = -1;
     refreshRegionsOnDisplay();
     syncChopNameEditor();

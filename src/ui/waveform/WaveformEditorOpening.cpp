@@ -162,25 +162,24 @@ void WaveformEditorComponent::reloadFromPad()
 
 void WaveformEditorComponent::abandonGestures()
 {
-    if (mPointGestureActive)
+    if (mEdit.selecting())
         if (auto* params = gesturePadParameters())
-            writePointValues(*params, mPointsBefore);
+            writePointValues(*params, mEdit.pointsBefore());
     if (mLoopGestureActive)
         if (auto* params = gesturePadParameters())
             writeTruncateValues(*params, mLoopBefore);
-    if ((mRegionDragPending || mRegionDragMode != 0) && isValidPadNumber(mGesturePad) && mPadManager != nullptr)
+    if ((mRegionDragPending || mRegionDragMode != 0) && isValidPadNumber(mEdit.gesturePad()) &&
+        mPadManager != nullptr)
     {
-        auto& params = mPadManager->padParameters(mGesturePad);
+        auto& params = mPadManager->padParameters(mEdit.gesturePad());
         restoreRegionsBefore(params);
         if (mRegionDragMode != 0)
             writePointValues(params, mDragPointsBefore);
     }
-    mPointGestureActive = false;
-    mPointGestureKind = 0;
     mRegionDragMode = 0;
     mRegionDragPending = false;
     mLoopGestureActive = false;
-    mGesturePad = -1;
+    mEdit.forgetGesture();
 }
 
 void WaveformEditorComponent::refreshInputGainKnob()

@@ -179,9 +179,9 @@ bool WaveformEditorComponent::hasMultipleRegions() const
 SampleRange WaveformEditorComponent::draggedRegionRange(int mode, int64_t position) const
 {
     const int64_t length = mSampleLength;
-    if (length < 1 || mPadManager == nullptr || !isValidPadNumber(mGesturePad))
+    if (length < 1 || mPadManager == nullptr || !isValidPadNumber(mEdit.gesturePad()))
         return {};
-    const auto& params = mPadManager->padParameters(mGesturePad);
+    const auto& params = mPadManager->padParameters(mEdit.gesturePad());
     if (mDragRegion < 0 || mDragRegion >= params.regionCount())
         return {};
     const auto region = params.getRegion(mDragRegion);
@@ -212,7 +212,7 @@ SampleRange WaveformEditorComponent::draggedRegionRange(int mode, int64_t positi
 
 void WaveformEditorComponent::dragRegion(double x)
 {
-    if (mGesturePad < 0 || mGesturePad != selectedPad() || mSampleLength <= 0)
+    if (mEdit.gesturePad() < 0 || mEdit.gesturePad() != selectedPad() || mSampleLength <= 0)
     {
         mRegionDragMode = 0;
         return;
@@ -220,7 +220,7 @@ void WaveformEditorComponent::dragRegion(double x)
     const int64_t position = sampleUnder(x);
     if (position != mDragStartPosition)
         mDragMoved = true;
-    auto& params = mPadManager->padParameters(mGesturePad);
+    auto& params = mPadManager->padParameters(mEdit.gesturePad());
     if (mDragRegion < 0 || mDragRegion >= params.regionCount())
         return;
     const auto range = draggedRegionRange(mRegionDragMode, position);
@@ -242,9 +242,9 @@ void WaveformEditorComponent::moveOrResizeRegion(double x)
 {
     const int mode = mRegionDragMode;
     mRegionDragMode = 0;
-    if (mode == 0 || mGesturePad < 0 || mGesturePad != selectedPad() || mPadManager == nullptr)
+    if (mode == 0 || mEdit.gesturePad() < 0 || mEdit.gesturePad() != selectedPad() || mPadManager == nullptr)
         return;
-    auto& params = mPadManager->padParameters(mGesturePad);
+    auto& params = mPadManager->padParameters(mEdit.gesturePad());
     if (!mDragMoved)
     {
         params.replaceRegions(mRegionsBefore);
@@ -274,7 +274,7 @@ void WaveformEditorComponent::moveOrResizeRegion(double x)
         return;
     }
     applySelectedRegion();
-    performEdit(new RegionCommand(mPadManager, mGesturePad, mRegionsBefore, after, mDragPointsBefore,
+    performEdit(new RegionCommand(mPadManager, mEdit.gesturePad(), mRegionsBefore, after, mDragPointsBefore,
                                   PadPointState::capture(params)),
                 mode == 3 ? "Move Region" : "Resize Region");
     refreshRegionsOnDisplay();
@@ -283,9 +283,9 @@ void WaveformEditorComponent::moveOrResizeRegion(double x)
 void WaveformEditorComponent::cancelRegionDrag()
 {
     mRegionDragMode = 0;
-    if (mGesturePad >= 0 && mGesturePad == selectedPad())
+    if (mEdit.gesturePad() >= 0 && mEdit.gesturePad() == selectedPad())
     {
-        auto& params = mPadManager->padParameters(mGesturePad);
+        auto& params = mPadManager->padParameters(mEdit.gesturePad());
         params.replaceRegions(mRegionsBefore);
         writePointValues(params, mDragPointsBefore);
     }

@@ -8,8 +8,8 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/DerivedSampleLedger.h"
-#include "ui/waveform/BufferSplice.h"
-#include "ui/waveform/PasteNewSampleCommand.h"
+#include "padedit/PasteNewSampleCommand.h"
+#include "padedit/SelectionEdits.h"
 #include "ui/waveform/WaveformClipboard.h"
 
 #include <algorithm>
@@ -58,7 +58,7 @@ bool WaveformEditorComponent::canPaste() const
         return false;
     const auto& params = mPadManager->padParameters(pad);
     if (params.sampleIdSnapshot().isNotEmpty())
-        return pad == mPad && ((hasPlayRangeSelection() && !isWholeSample(pad)) || mCursor >= 0);
+        return pad == mPad && mEdit.hasPastePlace(hasPlayRangeSelection() && !isWholeSample(pad));
     return !params.getTree().getChildWithName(ids::padInstrument).isValid();
 }
 
@@ -101,11 +101,12 @@ void WaveformEditorComponent::removeSelection(bool toClipboard)
     const juce::AudioBuffer<float>* source = nullptr;
     if (!copyPlayRange(audio, rate, start, end, pad, source))
         return;
-    auto remainder = spliceBuffer(*source, start, end + 1, juce::AudioBuffer<float>(source->getNumChannels(), 0));
-    if (!remainder || remainder->getNumSamples() == 0)
+    auto remainder = removeFrames(*source, start, end);
+    if (!remainder)
         return;
     const int64_t remaining = remainder->getNumSamples();
-    if (!pasteAsNewSample(pad, std::move(*remainder), toClipboard ? "Cut" : "Delete", -1, -1, rate))
+    if (!pasteAsNewSample(pad, std::move(*remainder),
+                          undoNameOf(toClipboard ? SampleEdit::cut : SampleEdit::remove), -1, -1, rate))
         return;
     if (toClipboard)
         WaveformClipboard::instance().store(std::move(audio), rate);
@@ -127,7 +128,7 @@ void WaveformEditorComponent::pasteAtCursor()
         if (clip.rate > 0.0)
         {
             auto copy = *clip.audio;
-            if (pasteAsNewSample(pad, std::move(copy), "Paste", -1, -1, clip.rate))
+            if (pasteAsNewSample(pad, std::move(copy), undoNameOf(SampleEdit::paste), -1, -1, clip.rate))
                 return;
         }
         setStatus("Paste failed");
@@ -138,59 +139,27 @@ void WaveformEditorComponent::pasteAtCursor()
     const juce::AudioBuffer<float>* target = nullptr;
     if (!currentPadBuffer(bufferPad, target))
         return;
-    int64_t from = 0;
-    int64_t to = 0;
-    int64_t s = 0;
-    int64_t e = 0;
-    if (playRangeSelection(s, e))
-    {
-        from = s;
-        to = e + 1;
-    }
-    else if (mCursor < 0)
+    int64_t start = -1;
+    int64_t end = -1;
+    if (!playRangeSelection(start, end))
+        start = end = -1;
+    const auto span = pasteSpan(start, end, mEdit.cursor(), target->getNumSamples());
+    if (!span)
         return;
-    else
-        from = to = std::min<int64_t>(mCursor, target->getNumSamples());
+    const auto [from, to] = *span;
 
     const double targetRate =
         mSampleCache->getRate(mPadManager->padParameters(bufferPad).sampleIdSnapshot()).value_or(0.0);
-    if (!(targetRate > 0.0))
-    {
-        setStatus("Paste failed");
-        return;
-    }
-    // Nothing longer than the engine can hold is made, so a huge clip allocates nothing.
-    const int64_t clipFrames = conformedLength(*clip.audio, clip.rate, targetRate);
-    if (clipFrames < 0)
-    {
-        setStatus("Paste failed");
-        return;
-    }
-    const int64_t resultFrames =
-        from + clipFrames + (target->getNumSamples() - std::clamp<int64_t>(to, from, target->getNumSamples()));
-    if (clipFrames > SampleCache::maxFrames || resultFrames > SampleCache::maxFrames)
-    {
-        setStatus("Paste failed: sample too long");
-        return;
-    }
     try
     {
-        const auto converted = conformClipBuffer(*clip.audio, target->getNumChannels(), clip.rate, targetRate);
-        if (!converted)
+        auto pasted = pasteFrames(*target, targetRate, from, to, *clip.audio, clip.rate);
+        if (!pasted.audio)
         {
-            setStatus("Paste failed");
+            setStatus(pasted.failure);
             return;
         }
-        auto spliced = spliceBuffer(*target, from, to, *converted);
-        if (!spliced)
-        {
-            setStatus(splicedLength(*target, from, to, *converted) >= maxSpliceFrames ? "Paste failed: sample too long"
-                                                                                       : "Paste failed");
-            return;
-        }
-        const int64_t frames = converted->getNumSamples();
-        if (frames >= 1 &&
-            pasteAsNewSample(pad, std::move(*spliced), "Paste", from, from + frames - 1, targetRate))
+        if (pasteAsNewSample(pad, std::move(*pasted.audio), undoNameOf(SampleEdit::paste), from,
+                             from + pasted.inserted - 1, targetRate))
             return;
         setStatus("Paste failed");
     }
@@ -210,36 +179,17 @@ void WaveformEditorComponent::trimToPlayRange()
     const int64_t start = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
     const float endPoint = params.mirror().getFloat(PadMirrorField::endPoint);
     const int64_t end = std::isfinite(endPoint) && mSampleLength > 0 ? positionOf(endPoint) + 1 : 1;
-    cropToSelection(pad, *buffer, start, end, "Trim");
+    cropToSelection(pad, *buffer, start, end, undoNameOf(SampleEdit::trim));
 }
 
 void WaveformEditorComponent::trimSilence()
 {
     int pad = -1;
     const juce::AudioBuffer<float>* buffer = nullptr;
-    if (!currentPadBuffer(pad, buffer) || buffer->getNumSamples() < 1 || buffer->getNumChannels() < 1)
+    if (!currentPadBuffer(pad, buffer))
         return;
-    const int frames = buffer->getNumSamples();
-    const auto loudAt = [buffer](int i)
-    {
-        for (int c = 0; c < buffer->getNumChannels(); ++c)
-            if (std::abs(buffer->getSample(c, i)) >= silenceThreshold)
-                return true;
-        return false;
-    };
-    if (buffer->hasBeenCleared())
-        return;
-    int first = 0;
-    while (first < frames && !loudAt(first))
-        ++first;
-    if (first == frames)
-        return;
-    int last = frames - 1;
-    while (last > first && !loudAt(last))
-        --last;
-    if (first == 0 && last == frames - 1)
-        return;
-    cropToSelection(pad, *buffer, first, last + 1, "Trim Silence");
+    if (const auto loud = loudSpan(*buffer))
+        cropToSelection(pad, *buffer, loud->first, loud->second, undoNameOf(SampleEdit::trimSilence));
 }
 
 //==============================================================================
@@ -277,14 +227,7 @@ bool WaveformEditorComponent::copyPlayRange(juce::AudioBuffer<float>& out, doubl
         setStatus("Copy failed: unknown sample rate");
         return false;
     }
-    const auto n = static_cast<int>(e - s + 1);
-    if (out.getNumChannels() != buffer->getNumChannels() || out.getNumSamples() != n)
-        out.setSize(buffer->getNumChannels(), n);
-    if (buffer->hasBeenCleared())
-        out.clear();
-    else
-        for (int c = 0; c < buffer->getNumChannels(); ++c)
-            out.copyFrom(c, 0, *buffer, c, static_cast<int>(s), n);
+    out = copyFrames(*buffer, s, e - s + 1);
     rate = r;
     start = s;
     end = e;
@@ -308,23 +251,17 @@ void WaveformEditorComponent::cropToSelection(int pad, const juce::AudioBuffer<f
 {
     if (mPadManager == nullptr || mSampleCache == nullptr || mSampleCommitter == nullptr || !isValidPadNumber(pad))
         return;
-    const int64_t n = source.getNumSamples();
-    const int64_t first = std::min<int64_t>(std::max<int64_t>(n, 1) - 1, start);
-    const int64_t last = first < end ? std::min(n, end) : first + 1;
-    const int64_t count = last - first;
-    if (count <= 0 || first < 0)
+    const auto span = cropSpan(source.getNumSamples(), start, end);
+    if (!span)
         return;
+    const auto [first, last] = *span;
+    const int64_t count = last - first;
     auto& params = mPadManager->padParameters(pad);
     const auto id = params.sampleIdSnapshot();
     if (id.isEmpty())
         return;
 
-    juce::AudioBuffer<float> kept(source.getNumChannels(), static_cast<int>(count));
-    if (source.hasBeenCleared())
-        kept.clear();
-    else
-        for (int c = 0; c < source.getNumChannels(); ++c)
-            kept.copyFrom(c, 0, source, c, static_cast<int>(first), static_cast<int>(count));
+    auto kept = copyFrames(source, first, count);
     const auto newId = id + "#trim:" + juce::String(first) + "-" + juce::String(last);
     const double rate = mSampleCache->getRate(id).value_or(0.0);
     if (mCreateCheckpoint)

@@ -4,7 +4,7 @@
 
 #include "model/Identifiers.h"
 #include "model/PadRegion.h"
-#include "ui/waveform/BufferSplice.h"
+#include "padedit/BufferSplice.h"
 
 #include <gtest/gtest.h>
 

@@ -309,4 +309,37 @@ TEST_F(OnScreen, ThePadShowsWithItsRangeChopsGridAndLoop)
     EXPECT_EQ(ComponentSnapshot::colourAt(image, canvasPixel(9765, 100)), waveformPalette::loopPoint);
     EXPECT_EQ(ComponentSnapshot::colourAt(image, canvasPixel(3255, 200)), waveformPalette::selectionStart);
 }
+
+TEST_F(OnScreen, ADragInsideTheSelectionMovesItThroughTheEditModel)
+{
+    rig.loadBusy(0, 1000);
+    open(0);
+    rig.setPlayRange(0, 200, 399);
+    const auto& model = rig.editor.editModel();
+    driver->press(canvasPoint(300));
+    driver->dragTo(canvasPoint(330));
+    driver->dragTo(canvasPoint(350));
+    deliverQueuedMessages();
+    // Under way: the model holds a move from the press, the canvas shows where it goes.
+    EXPECT_TRUE(model.selecting());
+    EXPECT_EQ(model.selectionKind(), 4);
+    EXPECT_EQ(model.gesturePad(), 0);
+    EXPECT_NEAR(static_cast<double>(model.gestureAnchor()), 300.0, 2.0);
+    const auto& canvas = rig.editor.display();
+    EXPECT_NEAR(static_cast<double>(canvas.mSelectionStart), 250.0, 3.0);
+    EXPECT_EQ(canvas.mSelectionEnd - canvas.mSelectionStart, 199);
+    EXPECT_EQ(rig.stepCount(), 0);
+
+    driver->release(canvasPoint(350));
+    deliverQueuedMessages();
+    EXPECT_FALSE(model.selecting());
+    ASSERT_EQ(rig.stepCount(), 1);
+    EXPECT_EQ(rig.lastStepName(), "Move Selection");
+    EXPECT_NEAR(static_cast<double>(canvas.mSelectionStart), 250.0, 3.0);
+    EXPECT_EQ(canvas.mSelectionEnd - canvas.mSelectionStart, 199);
+    stage.flushRepaints();
+    const auto image = ComponentSnapshot::render(stage);
+    EXPECT_EQ(ComponentSnapshot::colourAt(image, canvasPixel(canvas.mSelectionStart, 200)),
+              waveformPalette::selectionStart);
+}
 } // namespace ovra::test

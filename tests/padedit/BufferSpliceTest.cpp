@@ -1,4 +1,4 @@
-#include "ui/waveform/BufferSplice.h"
+#include "padedit/BufferSplice.h"
 
 #include <gtest/gtest.h>
 

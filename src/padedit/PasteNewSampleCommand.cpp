@@ -1,4 +1,4 @@
-#include "ui/waveform/PasteNewSampleCommand.h"
+#include "padedit/PasteNewSampleCommand.h"
 
 #include "model/IPadManager.h"
 #include "model/PadNumbering.h"

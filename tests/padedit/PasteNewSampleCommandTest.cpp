@@ -1,10 +1,8 @@
-#include "ui/waveform/PasteNewSampleCommand.h"
+#include "padedit/PasteNewSampleCommand.h"
 
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
-#include "support/ComponentSnapshot.h"
-#include "ui/waveform/WaveformEditorComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -50,21 +48,4 @@ TEST(PasteNewSampleCommand, WithoutAPadManagerTheInnerEditStillRunsAndAnswers)
     EXPECT_FALSE(command.undo());
     EXPECT_EQ(counting->performs, 1);
     EXPECT_EQ(counting->undos, 1);
-}
-
-TEST(CanvasChrome, TakesNoClicksAndPaintsOnlyItsCallback)
-{
-    ovra::WaveformEditorComponent::CanvasChrome chrome;
-    chrome.setSize(40, 30);
-    EXPECT_EQ(chrome.getComponentID(), "waveformCanvasChrome");
-    bool self = true;
-    bool children = true;
-    chrome.getInterceptsMouseClicks(self, children);
-    EXPECT_FALSE(self);
-    EXPECT_FALSE(children);
-    const auto nothing = ovra::test::ComponentSnapshot::render(chrome);
-    EXPECT_EQ(nothing.getPixelAt(20, 15).getAlpha(), 0);
-    chrome.mPaintCallback = [](juce::Graphics& g) { g.fillAll(juce::Colours::red); };
-    const auto painted = ovra::test::ComponentSnapshot::render(chrome);
-    EXPECT_EQ(painted.getPixelAt(20, 15), juce::Colours::red);
 }

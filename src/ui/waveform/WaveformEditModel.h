@@ -1,0 +1,139 @@
+#pragma once
+
+#include "padedit/PadPointCommands.h"
+#include "padedit/SelectionRanges.h"
+#include "ui/waveform/RegionRanges.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace ovra
+{
+// The waveform editor's edit state without a window: which gesture a press on the canvas starts,
+// the selection a drag gives and the undo step its release makes. The editor owns one, hands it
+// the pad's play range, regions and view at each step, writes what it answers onto the pad and
+// draws it. Sample positions throughout; message thread.
+class WaveformEditModel
+{
+public:
+    // How near (in pixels) a pointer must come to an edge to take it.
+    static constexpr int gestureTolerancePx = 12;
+
+    // What the canvas shows and holds when a press comes.
+    struct Canvas
+    {
+        ViewRange view;
+        int widthPx = 0;
+        // The play range [start, end] in samples.
+        int64_t start = 0;
+        int64_t end = 0;
+        // A part of the sample (not the whole) is selected, and move mode is on.
+        bool partSelected = false;
+        bool moveMode = false;
+        // The pad plays a bank's multi mode instance, which has no chops of its own.
+        bool onInstance = false;
+        int selectedRegion = -1;
+        std::vector<SampleRange> regions;
+    };
+
+    // What a press starts: a selection gesture (selectionKind 1 start edge, 2 end edge, 3 new
+    // selection, 4 move) or a drag of a region (regionMode 1 start edge, 2 end edge, 3 move),
+    // which chooses the region when chooseRegion.
+    struct Press
+    {
+        int selectionKind = 0;
+        int regionMode = 0;
+        int region = -1;
+        bool chooseRegion = false;
+
+        bool operator==(const Press&) const = default;
+    };
+    static Press pressAt(const Canvas& canvas, double x, int64_t anchor);
+
+    // The pad a press on the canvas began a gesture on (a selection, a loop or a region drag;
+    // -1 none), and whether on its bank's multi mode instance.
+    void pressed(int pad, bool onInstance);
+    int gesturePad() const noexcept { return mPad; }
+    bool gestureOnInstance() const noexcept { return mOnInstance; }
+    // Forgets the gesture and its pad (a reload, a close).
+    void forgetGesture();
+
+    // The selection gesture under way: its kind, the sample pressed and the points before it.
+    void beginSelection(int kind, int64_t anchor, const PadPointState& before);
+    void endSelection();
+    bool selecting() const noexcept { return mSelecting; }
+    int selectionKind() const noexcept { return mKind; }
+    int64_t gestureAnchor() const noexcept { return mAnchor; }
+    bool gestureMoved() const noexcept { return mMoved; }
+    const PadPointState& pointsBefore() const noexcept { return mBefore; }
+
+    // The range a drag to the pointer gives over a sample of the length; start and end are the
+    // play range now (a move counts from the range the gesture began with).
+    SelectionSpan dragSelection(int64_t pointer, int64_t start, int64_t end, int64_t length);
+
+    // What the release of a selection gesture does. It ends the gesture.
+    struct Release
+    {
+        enum What : int
+        {
+            // The points go back to where the gesture found them: a drag back where it began.
+            restore,
+            // The play range becomes span as one undo step of that name.
+            commit,
+            // No drag: the points go back, then clickAt says what the click does.
+            click,
+        };
+        What what = restore;
+        int kind = 0;
+        SelectionSpan span{0, 0};
+        const char* undoName = "";
+
+        bool operator==(const Release&) const = default;
+    };
+    // The release at the pointer over a sample of the length; start and end are the play range
+    // now. snap (may be null) is the audio a range dragged by an edge or drawn new moves onto
+    // zero crossings in, at the rate.
+    Release releaseSelection(int64_t pointer, int64_t start, int64_t end, int64_t length,
+                             const juce::AudioBuffer<float>* snap, double rate);
+
+    // What a click (a selection gesture of the kind without a drag) at x does once the points are
+    // back: chooses the region under it (when chooseRegions; -1 none), drops a selected part of
+    // the sample as the undo step "Clear Selection" and puts the insert cursor at the press
+    // (cursor -1: nowhere).
+    struct Click
+    {
+        bool chooseRegions = false;
+        int region = -1;
+        bool clearSelection = false;
+        int64_t cursor = -1;
+
+        bool operator==(const Click&) const = default;
+    };
+    Click clickAt(const Canvas& canvas, int kind, double x, int64_t length) const;
+
+    // The insert cursor a paste goes in at while nothing is selected (-1: none).
+    int64_t cursor() const noexcept { return mCursor; }
+    // A negative position takes the cursor away.
+    void setCursor(int64_t position) noexcept { mCursor = position < 0 ? -1 : position; }
+    // Whether a paste onto the shown sound has a place: a selected part or the cursor.
+    bool hasPastePlace(bool partSelected) const noexcept { return partSelected || mCursor >= 0; }
+
+    // The undo name of a selection drag of the kind, and of a click that drops the selection.
+    static const char* selectionStepName(int kind);
+    static constexpr const char* clearSelectionStepName = "Clear Selection";
+
+private:
+    SelectionSpan rangeMovedFrom(int kind, int64_t start, int64_t end, int64_t length) const;
+
+    int64_t mCursor = -1;
+    bool mSelecting = false;
+    int mKind = 0;
+    int mPad = -1;
+    bool mOnInstance = false;
+    int64_t mAnchor = 0;
+    bool mMoved = false;
+    PadPointState mBefore;
+};
+} // namespace ovra
