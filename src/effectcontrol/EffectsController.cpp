@@ -643,7 +643,7 @@ void EffectsController::captureHostedStatesOfChain(EffectChainTarget target, int
     }
 }
 
-juce::String EffectsController::describeEffectInstance(int64_t instanceId) const
+juce::String EffectsController::describeAllChains(int64_t instanceId) const
 {
     if (instanceId == 0)
         return {};
