@@ -339,7 +339,7 @@ FaceplateSpec buildSpec(int type)
 
 const FaceplateSpec* faceplateSpecFor(int effectType)
 {
-    if (effectType < 1 || effectType > numEffectTypes || effectType == static_cast<int>(EffectType::monoMaker) ||
+    if (!isEffectTypeNumber(effectType) || effectType == effectTypeNumber(EffectType::monoMaker) ||
         effectType == hostedPluginEffectType)
         return nullptr;
     // Every plate is built once, together, on the first request (under the one-time guard).
