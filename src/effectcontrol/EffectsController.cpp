@@ -643,7 +643,7 @@ void EffectsController::captureHostedStatesOfChain(EffectChainTarget target, int
     }
 }
 
-juce::String EffectsController::describeEffectInstance(int64_t instanceId) const
+juce::String EffectsController::describeAllChains(int64_t instanceId) const
 {
     if (instanceId == 0)
         return {};
@@ -696,7 +696,7 @@ bool EffectsController::saveEffectPreset(const juce::String& name, EffectChainTa
     if (!slot.isValid())
         return true;
     const int type = typeOfSlot(slot);
-    if (type == 0)
+    if (type == noEffectType)
         return true;
     const auto wet = static_cast<float>(readDouble(slot, ids::wetDry, 1.0));
     return presetStore().savePreset(name, type, slot.getChildWithName(ids::effectParams), wet);
@@ -706,7 +706,7 @@ bool EffectsController::saveChainPreset(const juce::String& name, EffectChainTar
 {
     std::vector<juce::ValueTree> slots;
     for (const auto& slot : getOrCreateChainTree(target, index))
-        if (slot.hasType(ids::effectSlot) && typeOfSlot(slot) != 0)
+        if (slot.hasType(ids::effectSlot) && typeOfSlot(slot) != noEffectType)
             slots.push_back(slot);
     std::stable_sort(slots.begin(), slots.end(),
                      [](const juce::ValueTree& a, const juce::ValueTree& b)
@@ -716,7 +716,8 @@ bool EffectsController::saveChainPreset(const juce::String& name, EffectChainTar
 
 bool EffectsController::deletePreset(const juce::String& name, int effectType)
 {
-    return effectType != 0 ? presetStore().deletePreset(name, effectType) : presetStore().deleteChainPreset(name);
+    return effectType != noEffectType ? presetStore().deletePreset(name, effectType)
+                                      : presetStore().deleteChainPreset(name);
 }
 
 void EffectsController::applyEffectPreset(EffectChainTarget target, int index, int64_t instanceId,
@@ -736,7 +737,7 @@ void EffectsController::applyEffectPreset(EffectChainTarget target, int index, i
                              slot.removeChild(old, nullptr);
                          slot.appendChild(params.isValid() ? params.createCopy() : juce::ValueTree(ids::effectParams),
                                           nullptr);
-                         const bool reverb = typeOfSlot(slot) == static_cast<int>(EffectType::reverb);
+                         const bool reverb = typeOfSlot(slot) == effectTypeNumber(EffectType::reverb);
                          slot.setProperty(ids::wetDry, reverb ? 1.0 : clampedWet(wet), nullptr);
                      });
 }
@@ -758,10 +759,10 @@ void EffectsController::applyChainPreset(EffectChainTarget target, int index, co
                              if (!child.hasType(ids::effectSlot))
                                  continue;
                              const int type = typeOfSlot(child);
-                             if (type == 0)
+                             if (type == noEffectType)
                                  continue;
                              const auto id = nextInstanceId();
-                             const bool reverb = type == static_cast<int>(EffectType::reverb);
+                             const bool reverb = type == effectTypeNumber(EffectType::reverb);
                              const auto wet = static_cast<float>(readDouble(child, ids::wetDry, 1.0));
                              auto slot = juce::ValueTree(ids::effectSlot);
                              slot.setProperty(ids::slotIndex, n, nullptr);

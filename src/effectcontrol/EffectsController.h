@@ -122,7 +122,7 @@ public:
 
     // "Pad 1 FX 2 Reverb": the first chain (the master, pads, groups) holding the id at one of
     // its positions 0..7; empty for id 0 or when none does.
-    juce::String describeEffectInstance(int64_t instanceId) const;
+    juce::String describeAllChains(int64_t instanceId) const;
     juce::String describeInstanceInChain(EffectChainTarget target, int index, int64_t instanceId,
                                          const juce::String& label) const;
 

@@ -44,7 +44,20 @@ enum class EffectType : int32_t
 };
 
 inline constexpr int numEffectTypes = 28;
+inline constexpr int noEffectType = static_cast<int>(EffectType::none);
 inline constexpr int hostedPluginEffectType = static_cast<int>(EffectType::hostedPlugin);
+
+// True for 1..28, the numbers that name an effect; false for none and for numbers outside.
+constexpr bool isEffectTypeNumber(int type) noexcept
+{
+    return type >= 1 && type <= numEffectTypes;
+}
+
+// The number stored for a type.
+constexpr int effectTypeNumber(EffectType type) noexcept
+{
+    return static_cast<int>(type);
+}
 
 // The number of an effect type id, compared exactly (case-sensitive, whole text); 0 for
 // any text that names no known effect ("none" included).

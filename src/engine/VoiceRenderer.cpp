@@ -46,20 +46,28 @@ using converterstage::convertAll;
 
 using mixloops::addScaled;
 
-// The smallest float whose value as a double is at least 0.0001: (double) a >= 0.0001
-// exactly when a >= this.
+// A voice's gain is audible from this level up (compared as a double).
+constexpr double audibleGain = 0.0001;
+
+constexpr bool isAudible(float gain) noexcept
+{
+    return static_cast<double>(gain) >= audibleGain;
+}
+
+// The smallest float whose value as a double is at least audibleGain: isAudible(a) exactly
+// when a >= this.
 const float audibleFloor = []
 {
-    float f = static_cast<float>(0.0001);
-    if (static_cast<double>(f) < 0.0001)
+    float f = static_cast<float>(audibleGain);
+    if (static_cast<double>(f) < audibleGain)
         f = std::nextafter(f, 1.0f);
-    while (static_cast<double>(std::nextafter(f, 0.0f)) >= 0.0001)
+    while (isAudible(std::nextafter(f, 0.0f)))
         f = std::nextafter(f, 0.0f);
     return f;
 }();
 
 // For each sample the general path's gain a = gate * envelope * velocity * loopFade, whether
-// it is audible ((double) a >= 0.0001: loud[k] all bits set, else 0) and its output gain
+// it is audible (isAudible(a): loud[k] all bits set, else 0) and its output gain
 // a * volume * jump; four at a time, each lane the same operations in the same order.
 // Returns whether any sample is audible.
 inline bool audibleGains(const float* gates, const float* envelopes, float velocity, float loopFade, float volume,
@@ -87,7 +95,7 @@ inline bool audibleGains(const float* gates, const float* envelopes, float veloc
     for (; k < n; ++k)
     {
         const float a = gates[k] * envelopes[k] * velocity * loopFade;
-        const bool audible = static_cast<double>(a) >= 0.0001;
+        const bool audible = isAudible(a);
         loud[k] = audible ? ~0u : 0u;
         gains[k] = a * volume * jump;
         any = any || audible;
@@ -547,8 +555,7 @@ int VoiceRenderer::steadyRunLength(int remaining, int64_t step, double endLimit)
     // The filters see only the samples loud enough to read: with a filter on, every sample
     // of the run must be, so the envelope has to hold at an audible level with the gate open.
     if (!mFilter.passesThrough() || !mMultiFilter.passesThrough())
-        if (gateMoving || !mEnvelope.isSettled() ||
-            !(static_cast<double>(mEnvelope.value() * mVelocity) >= 0.0001))
+        if (gateMoving || !mEnvelope.isSettled() || !isAudible(mEnvelope.value() * mVelocity))
             return 0;
     // Every index of the run lies inside the sound, so the read needs no clamp.
     const double position = mReadPosition;
@@ -586,7 +593,7 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
         const float envelope = mEnvelope.value();
         mEnvelope.skipSettled(length);
         const float a = gate * envelope * mVelocity * loopFade;
-        if (!(static_cast<double>(a) >= 0.0001))
+        if (!isAudible(a))
             return;
         g = a * volume * static_cast<float>(mJumpGain);
     }
@@ -891,7 +898,7 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
             const float gate = 1.0f;
             const float loopFade = 1.0f;
             const float a = gate * mEnvelope.value() * mVelocity * loopFade;
-            const bool loud = static_cast<double>(a) >= 0.0001;
+            const bool loud = isAudible(a);
             const float g = a * volume * static_cast<float>(mJumpGain);
             const int first = i;
             for (; i < endSample && pending < chunkLength && mReadPosition < endLimit; ++i)
@@ -962,7 +969,7 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
 
             // Quiet samples skip the read and the filters but the voice moves on.
             const float a = gate * envelope * mVelocity * loopFade;
-            if (static_cast<double>(a) >= 0.0001)
+            if (isAudible(a))
             {
                 if (readTogether)
                     readPosition[pending] = mReadPosition;

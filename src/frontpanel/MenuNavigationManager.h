@@ -25,6 +25,14 @@ public:
         sampleMenu = 4,
     };
 
+    // The disk menu's clearing items, by number.
+    enum DiskClearItem : int
+    {
+        clearBankItem = 6,
+        clearAllBanksItem = 7,
+        clearSegmentsAndSongsItem = 8,
+    };
+
     struct MenuItem
     {
         int number = 0;

@@ -203,12 +203,12 @@ TEST(EffectsControllerBinding, InstancesAreNamedByTheirFirstEightPositions)
     model.effects.applyChainState(EffectChainTarget::Group, 2, chainOf({hostedSlot(77, 3, "Spring Box")}));
 
     EXPECT_EQ(model.effects.instanceIdsOfChain(EffectChainTarget::Pad, 0), (std::vector<int64_t>{11, 12, 13}));
-    EXPECT_EQ(model.effects.describeEffectInstance(12), "Pad 1 FX 2 " + ovra::effectMenuName(17));
-    EXPECT_EQ(model.effects.describeEffectInstance(11), "Master FX 1 " + ovra::effectMenuName(9))
+    EXPECT_EQ(model.effects.describeAllChains(12), "Pad 1 FX 2 " + ovra::effectMenuName(17));
+    EXPECT_EQ(model.effects.describeAllChains(11), "Master FX 1 " + ovra::effectMenuName(9))
         << "an id the master and a pad both hold is the master's";
-    EXPECT_EQ(model.effects.describeEffectInstance(15), "") << "position 8 is beyond the named ones";
-    EXPECT_EQ(model.effects.describeEffectInstance(0), "");
-    EXPECT_EQ(model.effects.describeEffectInstance(77), "Group 2 FX 4 Spring Box")
+    EXPECT_EQ(model.effects.describeAllChains(15), "") << "position 8 is beyond the named ones";
+    EXPECT_EQ(model.effects.describeAllChains(0), "");
+    EXPECT_EQ(model.effects.describeAllChains(77), "Group 2 FX 4 Spring Box")
         << "the running plug-in's name";
 }
 

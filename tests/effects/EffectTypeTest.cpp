@@ -22,6 +22,18 @@ TEST(EffectType, IdsAndNumbersAreInverseAndUnknownTextsGiveZero)
     EXPECT_EQ(ovra::effectIdFromType(29), "none");
 }
 
+TEST(EffectType, NamedNumbersAreTheStoredOnesAndOnlyOneToTwentyEightNameAnEffect)
+{
+    // The numbers a project stores: none is 0, the hosted plug-in 22.
+    EXPECT_EQ(ovra::noEffectType, 0);
+    EXPECT_EQ(ovra::hostedPluginEffectType, 22);
+    EXPECT_EQ(ovra::effectTypeNumber(ovra::EffectType::gate), 10);
+    EXPECT_EQ(ovra::effectTypeNumber(ovra::EffectType::zavoz), ovra::numEffectTypes);
+
+    for (int type = -1; type <= ovra::numEffectTypes + 1; ++type)
+        EXPECT_EQ(ovra::isEffectTypeNumber(type), ovra::effectIdFromType(type) != "none") << type;
+}
+
 TEST(EffectChainActivity, OnlyAKnownUnbypassedSlotMakesAChainActive)
 {
     const auto slot = [](const juce::String& type, const juce::var& bypass)

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/ThreadEventCounter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -65,4 +66,52 @@ TEST(AllocationCounter, CountsOnlyItsOwnThread)
     other.join();
     // Starting the thread allocates here; the thread's own allocations are not counted.
     EXPECT_EQ(c.count(), before);
+}
+
+namespace
+{
+thread_local ovra::test::ThreadEventCounter* tCountedEvents = nullptr;
+
+// A kind of its own with a hook that tells it of an event.
+struct CountedEvents : ovra::test::ThreadEventCounter
+{
+    CountedEvents() noexcept
+        : ThreadEventCounter(tCountedEvents)
+    {
+    }
+    static void note(const void* caller) noexcept { ThreadEventCounter::note(tCountedEvents, caller); }
+};
+} // namespace
+
+// The counters' shared part: nested counters of a kind all count an event, each keeps the
+// first distinct addresses once, and a kind's events leave the other kinds' counters alone.
+TEST(ThreadEventCounter, NestedCountersCountEveryEventAndEachCallerOnce)
+{
+    static const int places[20] = {};
+    CountedEvents outer;
+    {
+        CountedEvents inner;
+        CountedEvents::note(&places[0]);
+        CountedEvents::note(&places[0]);
+        CountedEvents::note(&places[1]);
+        EXPECT_EQ(inner.count(), 3);
+        EXPECT_EQ(inner.pluginCount(), 0);
+        ASSERT_EQ(inner.callerCount(), 2);
+        EXPECT_EQ(inner.caller(0), &places[0]);
+        EXPECT_EQ(inner.caller(1), &places[1]);
+    }
+    EXPECT_EQ(outer.count(), 3);
+    for (const auto& place : places)
+        CountedEvents::note(&place);
+    EXPECT_EQ(outer.count(), 23);
+    EXPECT_EQ(outer.callerCount(), CountedEvents::maxCallers) << "the first distinct ones only";
+
+    int64_t allocations = -1;
+    {
+        ovra::test::AllocationCounter counter;
+        CountedEvents::note(&places[2]);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(outer.count(), 24);
 }

@@ -65,24 +65,30 @@ Voice::PlaybackSettings hardLeft()
     return p;
 }
 
+// The settings a test starts a voice with: the sound at its rate, on pad 0 with that pad's own
+// parameters, full velocity and no pitch, envelope, filter or converter of its own.
+Voice::StartSettings startSettings(const juce::AudioBuffer<float>& sound, double soundRate)
+{
+    Voice::StartSettings settings;
+    settings.sound = &sound;
+    settings.soundRate = soundRate;
+    settings.pad = 0;
+    return settings;
+}
+
 void startVoice(Voice& v, const juce::AudioBuffer<float>& sound, float pitch, double soundRate,
                 const Voice::PlaybackSettings& playback = {}, const Voice::FilterSettings& filter = {},
                 const Voice::EnvelopeSteps& envelope = {}, bool sevenBit = true,
                 const juce::AudioBuffer<float>* convertedSound = nullptr)
 {
-    v.start({.sound = &sound,
-             .envelope = envelope,
-             .filter = filter,
-             .playback = playback,
-             .velocity = 1.0f,
-             .pitch = pitch,
-             .soundRate = soundRate,
-             .pad = 0,
-             .liveParameters = nullptr,
-             .fixedParameters = false,
-             .parameterPad = -1,
-             .sevenBitPitch = sevenBit,
-             .convertedSound = convertedSound});
+    auto settings = startSettings(sound, soundRate);
+    settings.envelope = envelope;
+    settings.filter = filter;
+    settings.playback = playback;
+    settings.pitch = pitch;
+    settings.sevenBitPitch = sevenBit;
+    settings.convertedSound = convertedSound;
+    v.start(settings);
 }
 
 juce::AudioBuffer<float> render(Voice& v, int samples, int channels = 2)
@@ -249,36 +255,19 @@ TEST(VoiceRendererStart, StoresPadsAndBecomesActive)
     EXPECT_EQ(v.getParameterPad(), -1);
     EXPECT_EQ(v.getReportedPosition(), -1);
 
-    v.start({.sound = &sound,
-             .envelope = {},
-             .filter = {},
-             .playback = {},
-             .velocity = 1.0f,
-             .pitch = 0.0f,
-             .soundRate = unitRate,
-             .pad = 9,
-             .liveParameters = nullptr,
-             .fixedParameters = false,
-             .parameterPad = 2,
-             .sevenBitPitch = true});
+    auto settings = startSettings(sound, unitRate);
+    settings.pad = 9;
+    settings.parameterPad = 2;
+    v.start(settings);
     EXPECT_TRUE(v.isActive());
     EXPECT_EQ(v.getPad(), 9);
     EXPECT_EQ(v.getParameterPad(), 2);
     EXPECT_EQ(v.getGateState(), Voice::gateFadingIn);
 
     v.reset();
-    v.start({.sound = &sound,
-             .envelope = {},
-             .filter = {},
-             .playback = {},
-             .velocity = 1.0f,
-             .pitch = 0.0f,
-             .soundRate = unitRate,
-             .pad = 4,
-             .liveParameters = nullptr,
-             .fixedParameters = false,
-             .parameterPad = -1,
-             .sevenBitPitch = true});
+    settings = startSettings(sound, unitRate);
+    settings.pad = 4;
+    v.start(settings);
     EXPECT_EQ(v.getParameterPad(), 4); // -1 means the pad itself
 }
 
@@ -565,18 +554,9 @@ TEST(VoiceRendererRender, QuietSamplesAreSkippedButTheVoiceMoves)
     const auto sound = constant(1000, 1.0f);
     Voice v;
     v.prepare(unitRate);
-    v.start({.sound = &sound,
-             .envelope = {},
-             .filter = {},
-             .playback = {},
-             .velocity = 0.00005f,
-             .pitch = 0.0f,
-             .soundRate = unitRate,
-             .pad = 0,
-             .liveParameters = nullptr,
-             .fixedParameters = false,
-             .parameterPad = -1,
-             .sevenBitPitch = true});
+    auto settings = startSettings(sound, unitRate);
+    settings.velocity = 0.00005f;
+    v.start(settings);
     const auto out = render(v, 100);
     EXPECT_EQ(out.getMagnitude(0, 100), 0.0f);
     EXPECT_EQ(v.getReportedPosition(), 100);
@@ -745,18 +725,10 @@ struct VoiceLiveParameters : ::testing::Test
     void startLive()
     {
         v.prepare(unitRate);
-        v.start({.sound = &sound,
-                 .envelope = {},
-                 .filter = {},
-                 .playback = {},
-                 .velocity = 1.0f,
-                 .pitch = 2.0f,
-                 .soundRate = unitRate,
-                 .pad = 0,
-                 .liveParameters = &pad,
-                 .fixedParameters = false,
-                 .parameterPad = -1,
-                 .sevenBitPitch = true});
+        auto settings = startSettings(sound, unitRate);
+        settings.pitch = 2.0f;
+        settings.liveParameters = &pad;
+        v.start(settings);
     }
 
     double advanceOver(int samples)
@@ -863,18 +835,13 @@ TEST(VoiceRendererConsistency, SpansOfAnyLengthRenderTheSameBits)
     for (auto* v : {&whole, &pieces})
     {
         v->prepare(26040.0);
-        v->start({.sound = &sound,
-                  .envelope = {3, 12, 20, 5},
-                  .filter = filter,
-                  .playback = playback,
-                  .velocity = 0.9f,
-                  .pitch = 7.0f,
-                  .soundRate = 44100.0,
-                  .pad = 0,
-                  .liveParameters = nullptr,
-                  .fixedParameters = false,
-                  .parameterPad = -1,
-                  .sevenBitPitch = true});
+        auto settings = startSettings(sound, 44100.0);
+        settings.envelope = {3, 12, 20, 5};
+        settings.filter = filter;
+        settings.playback = playback;
+        settings.velocity = 0.9f;
+        settings.pitch = 7.0f;
+        v->start(settings);
         v->setConverter(model.errorTable().data(), true);
     }
     constexpr int length = 4000;
@@ -901,18 +868,11 @@ TEST(VoiceRendererConsistency, NonFiniteParametersNeverReachTheOutput)
     bad.startPoint = notANumber;
     bad.finePitch = notANumber;
     bad.turntablePitch = infinity;
-    v.start({.sound = &sound,
-             .envelope = {},
-             .filter = {},
-             .playback = bad,
-             .velocity = notANumber,
-             .pitch = notANumber,
-             .soundRate = 26040.0,
-             .pad = 0,
-             .liveParameters = nullptr,
-             .fixedParameters = false,
-             .parameterPad = -1,
-             .sevenBitPitch = true});
+    auto settings = startSettings(sound, 26040.0);
+    settings.playback = bad;
+    settings.velocity = notANumber;
+    settings.pitch = notANumber;
+    v.start(settings);
     const auto out = render(v, 256);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 256; ++i)
@@ -1284,18 +1244,14 @@ TEST(VoiceRendererAudioThread, RendersWithoutAllocatingOrLocking)
         playback.finePitch = 11.0f * static_cast<float>(index);
         const ovra::PadParameters* live =
             index % 4 == 1 ? &pads.padParameters(static_cast<int>(index)) : nullptr;
-        v.start({.sound = &sound,
-                 .envelope = {2, 10, 15, 4},
-                 .filter = filter,
-                 .playback = playback,
-                 .velocity = 1.0f,
-                 .pitch = static_cast<float>(index * 5),
-                 .soundRate = 44100.0,
-                 .pad = static_cast<int>(index),
-                 .liveParameters = live,
-                 .fixedParameters = false,
-                 .parameterPad = -1,
-                 .sevenBitPitch = true});
+        auto settings = startSettings(sound, 44100.0);
+        settings.envelope = {2, 10, 15, 4};
+        settings.filter = filter;
+        settings.playback = playback;
+        settings.pitch = static_cast<float>(index * 5);
+        settings.pad = static_cast<int>(index);
+        settings.liveParameters = live;
+        v.start(settings);
         v.setConverter(model.errorTable().data(), true);
         v.setEnvelopeZipper(index % 2 == 1);
         v.setLiveTurntablePitch(true);

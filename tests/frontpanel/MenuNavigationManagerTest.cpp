@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -70,6 +72,20 @@ TEST(MenuNavigationManager, TablesHoldTheFourMenus)
     EXPECT_TRUE(truncate.needsConfirm);
     EXPECT_EQ(menus.menu(Menu::midiMenu)->items.back().label, "Bluetooth MIDI");
     EXPECT_EQ(menus.menu(Menu::noMenu), nullptr);
+
+    // The disk menu's clearing items go by their names: 6, 7 and 8 on the panel, asked first.
+    const auto& disk = menus.menu(Menu::diskMenu)->items;
+    for (const auto& [number, label] :
+         {std::pair{Menu::clearBankItem, "Clear Bank"}, std::pair{Menu::clearAllBanksItem, "Clear All Banks"},
+          std::pair{Menu::clearSegmentsAndSongsItem, "Clear Seg/Songs"}})
+    {
+        const auto& item = disk.at(static_cast<std::size_t>(number - 1));
+        EXPECT_EQ(item.number, number);
+        EXPECT_EQ(item.label, label);
+        EXPECT_TRUE(item.needsConfirm) << label;
+    }
+    EXPECT_EQ(Menu::clearBankItem, 6);
+    EXPECT_EQ(Menu::clearAllBanksItem, 7);
 }
 
 TEST(MenuNavigationManager, TypedNumbersChooseWithinEachMenusBounds)

@@ -1,7 +1,5 @@
 #include "support/AllocationCounter.h"
 
-#include "support/HostedPluginCode.h"
-
 #include <cstdlib>
 #include <new>
 
@@ -25,18 +23,12 @@ namespace
 {
 // Constant-initialised, so reading it from inside an allocation never triggers
 // dynamic thread-local initialisation.
-thread_local AllocationCounter* tActive = nullptr;
+thread_local ThreadEventCounter* tActive = nullptr;
 } // namespace
 
 AllocationCounter::AllocationCounter() noexcept
-    : mOuter(tActive)
+    : ThreadEventCounter(tActive)
 {
-    tActive = this;
-}
-
-AllocationCounter::~AllocationCounter()
-{
-    tActive = mOuter;
 }
 
 bool AllocationCounter::countsMalloc() noexcept
@@ -46,26 +38,7 @@ bool AllocationCounter::countsMalloc() noexcept
 
 void noteAllocation(const void* caller) noexcept
 {
-    if (tActive == nullptr)
-        return;
-    const bool plugin = isHostedPluginCode(caller);
-    for (auto* counter = tActive; counter != nullptr; counter = counter->mOuter)
-        if (plugin)
-            ++counter->mPluginCount;
-        else
-        {
-            ++counter->mCount;
-            counter->noteCaller(caller);
-        }
-}
-
-void AllocationCounter::noteCaller(const void* caller) noexcept
-{
-    for (int i = 0; i < mCallerCount; ++i)
-        if (mCallers[i] == caller)
-            return;
-    if (mCallerCount < maxCallers)
-        mCallers[mCallerCount++] = caller;
+    ThreadEventCounter::note(tActive, caller);
 }
 } // namespace ovra::test
 

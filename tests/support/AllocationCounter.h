@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "support/ThreadEventCounter.h"
 
 namespace ovra::test
 {
@@ -18,34 +18,13 @@ namespace ovra::test
 //
 // Allocations that a hosted plug-in's own code makes (HostedPluginCode.h) are counted apart, in
 // pluginCount(): they are the plug-in's, not the host's.
-class AllocationCounter
+class AllocationCounter : public ThreadEventCounter
 {
 public:
     AllocationCounter() noexcept;
-    ~AllocationCounter();
-
-    AllocationCounter(const AllocationCounter&) = delete;
-    AllocationCounter& operator=(const AllocationCounter&) = delete;
-
-    int64_t count() const noexcept { return mCount; }
-    int64_t pluginCount() const noexcept { return mPluginCount; }
-    // The first distinct addresses that counted ones return to (for CodeAddresses.h to name).
-    static constexpr int maxCallers = 16;
-    int callerCount() const noexcept { return mCallerCount; }
-    const void* caller(int index) const noexcept { return mCallers[index]; }
 
     // Whether C allocator calls are counted in this build.
     static bool countsMalloc() noexcept;
-
-private:
-    int64_t mCount = 0;
-    int64_t mPluginCount = 0;
-    const void* mCallers[maxCallers] = {};
-    int mCallerCount = 0;
-    void noteCaller(const void* caller) noexcept;
-    AllocationCounter* mOuter = nullptr;
-
-    friend void noteAllocation(const void* caller) noexcept;
 };
 
 // Called by the allocation hooks with the address they return to.

@@ -1,7 +1,5 @@
 #include "support/LockCounter.h"
 
-#include "support/HostedPluginCode.h"
-
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define OVRA_COUNT_LOCKS 0
 #else
@@ -17,18 +15,12 @@ namespace ovra::test
 {
 namespace
 {
-thread_local LockCounter* tCurrent = nullptr;
+thread_local ThreadEventCounter* tCurrent = nullptr;
 }
 
 LockCounter::LockCounter() noexcept
-    : mOuter(tCurrent)
+    : ThreadEventCounter(tCurrent)
 {
-    tCurrent = this;
-}
-
-LockCounter::~LockCounter()
-{
-    tCurrent = mOuter;
 }
 
 bool LockCounter::supported() noexcept
@@ -38,26 +30,7 @@ bool LockCounter::supported() noexcept
 
 void noteLock(const void* caller) noexcept
 {
-    if (tCurrent == nullptr)
-        return;
-    const bool plugin = isHostedPluginCode(caller);
-    for (auto* c = tCurrent; c != nullptr; c = c->mOuter)
-        if (plugin)
-            ++c->mPluginCount;
-        else
-        {
-            ++c->mCount;
-            c->noteCaller(caller);
-        }
-}
-
-void LockCounter::noteCaller(const void* caller) noexcept
-{
-    for (int i = 0; i < mCallerCount; ++i)
-        if (mCallers[i] == caller)
-            return;
-    if (mCallerCount < maxCallers)
-        mCallers[mCallerCount++] = caller;
+    ThreadEventCounter::note(tCurrent, caller);
 }
 } // namespace ovra::test
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "support/ThreadEventCounter.h"
 
 namespace ovra::test
 {
@@ -13,30 +13,11 @@ namespace ovra::test
 //
 // Works by interposing the two pthread functions in the test program; in sanitizer builds,
 // whose runtimes interpose them themselves, nothing is counted and supported() is false.
-class LockCounter
+class LockCounter : public ThreadEventCounter
 {
 public:
     LockCounter() noexcept;
-    ~LockCounter();
-    LockCounter(const LockCounter&) = delete;
-    LockCounter& operator=(const LockCounter&) = delete;
-
-    int64_t count() const noexcept { return mCount; }
-    int64_t pluginCount() const noexcept { return mPluginCount; }
-    // The first distinct addresses that counted ones return to (for CodeAddresses.h to name).
-    static constexpr int maxCallers = 16;
-    int callerCount() const noexcept { return mCallerCount; }
-    const void* caller(int index) const noexcept { return mCallers[index]; }
     static bool supported() noexcept;
-
-private:
-    int64_t mCount = 0;
-    int64_t mPluginCount = 0;
-    const void* mCallers[maxCallers] = {};
-    int mCallerCount = 0;
-    void noteCaller(const void* caller) noexcept;
-    LockCounter* mOuter = nullptr;
-    friend void noteLock(const void* caller) noexcept;
 };
 
 // Called by the interposed functions with the address they return to.

@@ -1,5 +1,6 @@
 #include "ui/assign/AssignBadge.h"
 #include "ui/assign/AssignableHotspots.h"
+#include "ui/assign/ViewAssignTargets.h"
 
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
@@ -130,6 +131,55 @@ TEST(AssignableHotspots, EdgesOrderAndMacroWaitsDecideWhatAClickDoes)
     view.hotspots.attach(nullptr, {});
     for (const auto& hotspot : view.hotspots.hotspots())
         EXPECT_TRUE(hotspot.label.isEmpty());
+}
+
+// A view's targets register only while it shows or when it asks, its areas are added once,
+// and a binding made meanwhile shows in its badges at the next refresh.
+TEST(ViewAssignTargets, AViewRegistersWhileItShowsAndAddsItsAreasOnce)
+{
+    test::AssignRig rig;
+    float value = 0.0f;
+    const auto address = ControlAddress::stable("app", "view-action");
+    juce::Component view;
+    view.setSize(100, 60);
+    int areaBuilds = 0;
+    ViewAssignTargets targets(
+        view,
+        [&](AssignableHotspots& hotspots)
+        {
+            ++areaBuilds;
+            hotspots.add(address, [] { return juce::Rectangle<int>(0, 0, 50, 30); });
+        },
+        [&] { return std::vector<ControlDescriptor>{test::testTargetOn(value, "app", "view-action")}; });
+
+    view.setVisible(false);
+    targets.setRegistry(&rig.registry);
+    EXPECT_TRUE(targets.registration().addresses().empty()) << "a hidden view registers nothing";
+    targets.setController(&rig.controller);
+    EXPECT_EQ(areaBuilds, 1);
+    ASSERT_EQ(targets.hotspots().hotspots().size(), 1u);
+    EXPECT_TRUE(targets.registration().addresses().empty());
+
+    targets.refresh();
+    targets.refresh();
+    EXPECT_EQ(areaBuilds, 1) << "the areas are added once";
+    ASSERT_EQ(targets.registration().addresses().size(), 1u);
+    EXPECT_EQ(targets.registration().addresses()[0], address);
+
+    rig.controller.setAssignMode(true);
+    ASSERT_TRUE(rig.controller.armTarget(address));
+    ASSERT_TRUE(rig.sendControlChange(9));
+    targets.refresh();
+    EXPECT_EQ(targets.hotspots().hotspots()[0].label, "CC 9");
+
+    targets.unregister();
+    EXPECT_TRUE(targets.registration().addresses().empty());
+    view.setVisible(true);
+    targets.setRegistry(&rig.registry);
+    EXPECT_EQ(targets.registration().addresses().size(), 1u) << "a visible view registers at once";
+    targets.unregister();
+    targets.detach();
+    EXPECT_EQ(targets.hotspots().controller(), nullptr);
 }
 } // namespace
 } // namespace ovra

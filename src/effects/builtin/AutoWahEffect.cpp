@@ -68,18 +68,15 @@ void AutoWahEffect::clearState() noexcept
 void AutoWahEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                             const float*) noexcept
 {
-    const int n = startBlock(buffer, numSamples);
+    const int n = startModulatedBlock(buffer, numSamples, mLfo, rateParam, syncParam, transport);
     if (n == 0)
         return;
-    const float rate = smoother(rateParam).skip(n);
     const float depth = smoother(depthParam).skip(n);
     const float sensitivity = smoother(sensitivityParam).skip(n);
     const float resonance = smoother(resonanceParam).skip(n);
     const float centre = smoother(centreParam).skip(n);
     const bool envelope = isEnvelopeMode(getValue(modeParam));
-    const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
 
-    mLfo.beginBlock(effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport), runningRate());
     const auto sr = static_cast<float>(runningRate());
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
     const float gain = sensitivity < 0.0f ? 0.0f : std::min(sensitivity * 0.01f, 1.0f) * 30.0f;

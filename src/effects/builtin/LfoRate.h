@@ -2,6 +2,7 @@
 
 #include "effects/EffectTransportInfo.h"
 #include "effects/builtin/EffectMath.h"
+#include "effects/builtin/LfoPhase.h"
 
 #include <cmath>
 
@@ -29,6 +30,15 @@ inline float syncedLfoRate(float freeRate, int sync, const EffectTransportInfo* 
             return synced;
     }
     return freeRate;
+}
+
+// Audio thread: begins the block of a modulation effect's LFO at its rate knob's value (free
+// running) or, with the raw sync choice (0 off, 1..5 a note length) on and a transport, at the
+// transport's tempo.
+inline void beginSyncedLfoBlock(LfoPhase& lfo, float rate, float rawSync,
+                                const EffectTransportInfo* transport, double sampleRate) noexcept
+{
+    lfo.beginBlock(syncedLfoRate(freeLfoRate(rate), choiceIndex(rawSync, 5), transport), sampleRate);
 }
 
 // Whether the free rate parameter is in use: the raw sync choice (0 .. lastChoice) is off.

@@ -30,17 +30,14 @@ void PhaserEffect::clearState() noexcept
 void PhaserEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                            const float*) noexcept
 {
-    const int n = startBlock(buffer, numSamples);
+    const int n = startModulatedBlock(buffer, numSamples, mLfo, rateParam, syncParam, transport);
     if (n == 0)
         return;
-    const float rate = smoother(rateParam).skip(n);
     const float depth = smoother(depthParam).skip(n);
     const float feedback = smoother(feedbackParam).skip(n);
     const float centre = smoother(centreParam).skip(n);
     const int stages = 2 * effectmath::choiceIndex(getValue(stagesParam), 3) + 2;
-    const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
 
-    mLfo.beginBlock(effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport), runningRate());
     const auto sr = static_cast<float>(runningRate());
     const float g = std::clamp(feedback * 0.01f, 0.0f, 0.95f);
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);

@@ -44,16 +44,12 @@ void SweptDelayEffect::clearState() noexcept
 void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                                const float*) noexcept
 {
-    const int n = startBlock(buffer, numSamples);
+    const int n = startModulatedBlock(buffer, numSamples, mLfo, rateParam, syncParam, transport);
     if (n == 0)
         return;
-    const float rate = smoother(rateParam).skip(n);
     const float depth = smoother(depthParam).skip(n);
     const float delay = smoother(delayParam).skip(n);
     const float feedback = smoother(feedbackParam).skip(n);
-    const int sync = effectmath::choiceIndex(getValue(syncParam), 5);
-
-    mLfo.beginBlock(effectmath::syncedLfoRate(effectmath::freeLfoRate(rate), sync, transport), runningRate());
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;

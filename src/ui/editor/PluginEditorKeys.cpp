@@ -6,6 +6,7 @@
 #include "ui/editor/PluginEditor.h"
 
 #include "model/PadManager.h"
+#include "model/PadNumbering.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -433,7 +434,7 @@ void PluginEditor::triggerKeyAction(int keyAction)
         const int mode = top.performanceMode().getMode();
         auto& pads = mProcessor.getPadManager();
         const int pad = pads.getSelectedPad();
-        if (mode >= 1 && mode <= 3 && pad >= 0 && pad <= 31 && pad / 8 == pads.getActiveBank())
+        if (mode >= 1 && mode <= 3 && ovra::isValidPadNumber(pad) && pad / 8 == pads.getActiveBank())
             top.performance().nudgeFader(pad % 8, keyAction == 10 ? 1 : -1);
     }
     else if (keyAction == 12)

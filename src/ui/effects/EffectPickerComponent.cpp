@@ -224,11 +224,12 @@ void EffectPickerComponent::rebuildRows()
         mPressedRow = -1;
     mRows.clear();
 
-    for (int section : {2, 0, 1})
+    using Model = EffectPickerModel;
+    for (const Model::SectionId section : Model::listedOrder)
     {
-        if (section != 1 && !effectMode)
+        if (section != Model::pluginSection && !effectMode)
             continue;
-        const auto& model = mModel.sections[static_cast<size_t>(section)];
+        const auto& model = mModel.section(section);
         DisplayRow header;
         header.kind = DisplayRow::header;
         header.text = model.title;
@@ -243,16 +244,16 @@ void EffectPickerComponent::rebuildRows()
 
         if (model.groups.empty())
         {
-            const bool scan = section == 1 && scanAvailable && scanAvailable();
+            const bool scan = section == Model::pluginSection && scanAvailable && scanAvailable();
             juce::String note = "No matches";
             if (!mSearchActive)
             {
-                if (section == 2)
+                if (section == Model::favoritesSection)
                     note = "Tap a star to add a favorite";
                 else if (scan)
                     note = "No plugins - scan in Settings > Plugins";
             }
-            if (mSearchActive || section == 2 || scan)
+            if (mSearchActive || section == Model::favoritesSection || scan)
             {
                 DisplayRow row;
                 row.kind = DisplayRow::note;

@@ -10,11 +10,21 @@
 
 namespace ovra
 {
-// What the effect picker lists, built by its owner for one search text: three sections (0 the
-// built-in effects, 1 the plug-ins, 2 the favourites), each a list of groups of pickable
-// entries. A plain value type.
+// What the effect picker lists, built by its owner for one search text: three sections (the
+// built-in effects, the plug-ins, the favourites), each a list of groups of pickable entries.
+// A plain value type.
 struct EffectPickerModel
 {
+    // A section's place in `sections`.
+    enum SectionId : int
+    {
+        builtInSection = 0,
+        pluginSection = 1,
+        favoritesSection = 2,
+    };
+    // The order in which the picker lists the sections: the favourites first.
+    static constexpr std::array<SectionId, 3> listedOrder{favoritesSection, builtInSection, pluginSection};
+
     struct Entry
     {
         bool isPlugin = false;
@@ -59,5 +69,8 @@ struct EffectPickerModel
     };
 
     std::array<Section, 3> sections{Section{"Built-in FX", {}}, Section{"Plugin FX", {}}, Section{"Favorites", {}}};
+
+    Section& section(SectionId id) noexcept { return sections[static_cast<size_t>(id)]; }
+    const Section& section(SectionId id) const noexcept { return sections[static_cast<size_t>(id)]; }
 };
 } // namespace ovra

@@ -7,6 +7,7 @@
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/PadManager.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
@@ -139,7 +140,7 @@ int FaceTopComponent::regionAllowance(int pad)
     if (allowance < 0 || allowance == 2147483647)
         return -1;
     double ratio = 1.0;
-    if (pad >= 0 && pad < 32)
+    if (ovra::isValidPadNumber(pad))
     {
         const float pitch =
             mProcessor.getPadManager().padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);

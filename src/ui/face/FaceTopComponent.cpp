@@ -3,6 +3,7 @@
 #include "controls/ControlSurfaceBinder.h"
 #include "engine/AudioEngine.h"
 #include "model/PadManager.h"
+#include "model/PadNumbering.h"
 #include "model/SongState.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
@@ -339,7 +340,7 @@ bool FaceTopComponent::numpadZeroOrOneHeld()
 
 bool FaceTopComponent::muteOrSoloPad(int pad)
 {
-    if (!mMasterControl->isAtRestScreen() || !numpadZeroOrOneHeld() || pad < 0 || pad > 31)
+    if (!mMasterControl->isAtRestScreen() || !numpadZeroOrOneHeld() || !ovra::isValidPadNumber(pad))
         return false;
     mMasterControl->dropHomeNumberEntry();
     mMasterControl->refreshHomePage();
@@ -360,6 +361,6 @@ bool FaceTopComponent::muteSoloPadAtPosition(int position)
 bool FaceTopComponent::interceptPadPress(int pad)
 {
     if (mLiveErase->isActive())
-        return pad >= 0 && pad <= 31 && mLiveErase->padPressed(pad % 8, pad);
+        return ovra::isValidPadNumber(pad) && mLiveErase->padPressed(pad % 8, pad);
     return muteOrSoloPad(pad);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
+#include "model/PadNumbering.h"
 #include "model/SequencerState.h"
 #include "processor/Recorder.h"
 
@@ -98,9 +99,9 @@ bool LiveEraseController::padPressed(int slot, int pad)
         return false;
     }
     const int old = mHeldPads[static_cast<size_t>(slot)];
-    if (old >= 0 && old < 32 && old != pad)
+    if (ovra::isValidPadNumber(old) && old != pad)
         mEngine.setPadHeldForLiveErase(old, false);
-    if (pad >= 0 && pad < 32)
+    if (ovra::isValidPadNumber(pad))
         mEngine.setPadHeldForLiveErase(pad, true);
     mHeldPads[static_cast<size_t>(slot)] = pad;
     openUndoStep();
@@ -114,7 +115,7 @@ bool LiveEraseController::padPressed(int slot, int pad)
 void LiveEraseController::releaseSlot(int slot)
 {
     auto& held = mHeldPads[static_cast<size_t>(slot)];
-    if (held >= 0 && held < 32)
+    if (ovra::isValidPadNumber(held))
         mEngine.setPadHeldForLiveErase(held, false);
     held = -1;
 }
@@ -129,7 +130,7 @@ void LiveEraseController::stopTimerWhenNoneHeld()
 
 void LiveEraseController::padReleased(int pad)
 {
-    if (pad < 0 || pad > 31)
+    if (!ovra::isValidPadNumber(pad))
         return;
     const int slot = pad % slotCount;
     if (mHeldPads[static_cast<size_t>(slot)] != pad)

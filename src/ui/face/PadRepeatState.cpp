@@ -4,6 +4,7 @@
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 
@@ -113,7 +114,7 @@ bool PadRepeatState::pressChannel(int channel)
     if (ticks <= 0)
         return false;
     const int pad = pads->getActiveBank() * channelsPerBank + channel;
-    if (pad < 0 || pad >= 32 || !isPlayable(pad))
+    if (!isValidPadNumber(pad) || !isPlayable(pad))
         return false;
     auto& held = heldPad[static_cast<size_t>(channel)];
     if (held >= 0 && held != pad)

@@ -40,7 +40,7 @@ juce::String slotEffectName(const juce::ValueTree& slot)
 {
     const auto typeText = slot.getProperty(ovra::ids::effectType).toString();
     const int type = ovra::effectTypeFromId(typeText);
-    if (type != 0)
+    if (type != ovra::noEffectType)
         return ovra::effectDisplayName(type);
     return typeText.isNotEmpty() ? typeText : juce::String("?");
 }
@@ -69,7 +69,8 @@ void MasterControlComponent::refreshScratchEffect(const juce::ValueTree& slot, i
     if (type != mScratchEffectType)
     {
         mScratchEffect.reset();
-        mScratchEffect = type > 0 ? ovra::createEffect(static_cast<ovra::EffectType>(type)) : nullptr;
+        mScratchEffect =
+            type > ovra::noEffectType ? ovra::createEffect(static_cast<ovra::EffectType>(type)) : nullptr;
         mScratchParams.clear();
         if (mScratchEffect != nullptr)
             mScratchParams = mScratchEffect->getParameterTable();

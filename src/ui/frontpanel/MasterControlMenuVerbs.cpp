@@ -160,9 +160,9 @@ void MasterControlComponent::runDiskVerb(int item)
         case 5:
             closeOpenMenu();
             return askExportConfirmation(5, "Export Stems", ownerCall(&DiskServices::exportStems));
-        case 6:
-        case 7:
-        case 8:
+        case MenuNavigationManager::clearBankItem:
+        case MenuNavigationManager::clearAllBanksItem:
+        case MenuNavigationManager::clearSegmentsAndSongsItem:
             return runClearVerb(item);
         case 9:
             return defineMixFromDesk();
@@ -242,7 +242,7 @@ void MasterControlComponent::runClearVerb(int item)
         if (auto* panel = self.get(); panel != nullptr && cleared)
             panel->showLcdMessageTransient(text, transientMs);
     };
-    if (item == 6)
+    if (item == MenuNavigationManager::clearBankItem)
     {
         question = "Clear Bank " + letter + "?";
         clear = [self, bank, letter, report]
@@ -252,7 +252,7 @@ void MasterControlComponent::runClearVerb(int item)
                 report(panel->services.disk.clearBank(bank), "Bank " + letter + " cleared");
         };
     }
-    else if (item == 7)
+    else if (item == MenuNavigationManager::clearAllBanksItem)
     {
         question = "Clear All Banks?";
         clear = [self, report]

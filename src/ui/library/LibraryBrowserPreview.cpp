@@ -9,6 +9,7 @@
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
 #include "ui/library/LibraryBrowserWidgets.h"
@@ -126,7 +127,7 @@ void LibraryBrowserComponent::focusLost(FocusChangeType)
 //==============================================================================
 juce::String LibraryBrowserComponent::padLabel(int pad)
 {
-    if (pad < 0 || pad > 31)
+    if (!isValidPadNumber(pad))
         return "?";
     return juce::String::charToString(static_cast<juce::juce_wchar>('A' + pad / 8)) + juce::String(pad % 8 + 1);
 }
@@ -134,7 +135,7 @@ juce::String LibraryBrowserComponent::padLabel(int pad)
 bool LibraryBrowserComponent::selectedPadInMultiMode() const
 {
     const int pad = mProcessor.getPadManager().getSelectedPad();
-    if (pad < 0 || pad > 31)
+    if (!isValidPadNumber(pad))
         return false;
     const auto* multi = mProcessor.getPadManager().bankMultiMode(pad / 8);
     return multi != nullptr && multi->getActiveMode() != 0;
@@ -143,7 +144,7 @@ bool LibraryBrowserComponent::selectedPadInMultiMode() const
 bool LibraryBrowserComponent::selectedPadHostsInstrument() const
 {
     const int pad = mProcessor.getPadManager().getSelectedPad();
-    if (pad < 0 || pad > 31)
+    if (!isValidPadNumber(pad))
         return false;
     return mProcessor.getPadManager().padParameters(pad).getTree().getChildWithName(ids::padInstrument).isValid();
 }
@@ -156,7 +157,7 @@ void LibraryBrowserComponent::toggleAuditionForRow(int64_t sampleId, const juce:
     if (selectedPadInMultiMode() || selectedPadHostsInstrument())
         return;
     const int pad = mProcessor.getPadManager().getSelectedPad();
-    if (pad < 0 || pad > 31)
+    if (!isValidPadNumber(pad))
         return;
     mAuditionName = name;
     const juce::WeakReference<LibraryBrowserComponent> weak(this);
@@ -228,7 +229,7 @@ void LibraryBrowserComponent::syncPendingPadHashes()
     std::vector<PendingPadLoad> kept;
     for (const auto& entry : mPendingPadLoads)
     {
-        if (entry.pad > 31)
+        if (entry.pad >= numPads)
             continue;
         const auto record = store->getRecord(entry.sampleId);
         auto& pad = mProcessor.getPadManager().padParameters(entry.pad);

@@ -6,6 +6,7 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
+#include "model/PadNumbering.h"
 #include "platform/LogLine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
@@ -88,7 +89,7 @@ void MachineView::applySp1200ModeToPads(int mode)
     if (!document().newProject(false).ok)
         return;
     auto& pads = mProcessor.getPadManager();
-    for (int pad = 0; pad < 32; ++pad)
+    for (int pad = 0; pad < ovra::numPads; ++pad)
         pads.padParameters(pad).setChannelAssignment(7 + (pad & 1));
     storeSp1200Mode(mode);
 }

@@ -80,10 +80,11 @@ ovra::EffectPickerModel MachineView::instrumentPickerModel(const juce::String& s
 {
     auto& plugins = mProcessor.getPluginSettings();
     ovra::EffectPickerModel model;
-    model.sections[1].title = "Instruments";
+    auto& section = model.section(ovra::EffectPickerModel::pluginSection);
+    section.title = "Instruments";
     const auto tree = ovra::buildPluginCatalogTree(plugins.knownPlugins(), plugins.blacklistCopy(), searchText, {});
     for (const auto& vendor : tree.instruments.groups)
-        model.sections[1].groups.push_back(ovra::EffectPickerModel::Section::fromCatalogueGroup(vendor));
+        section.groups.push_back(ovra::EffectPickerModel::Section::fromCatalogueGroup(vendor));
     return model;
 }
 

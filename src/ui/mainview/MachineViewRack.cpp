@@ -1,6 +1,7 @@
 // The effects rack on the main view: built once and hidden, its callbacks (plug-in editor
 // windows, strip solo, undo and redo), and opening it on a target, a slot or one effect.
 #include "effectcontrol/EffectsController.h"
+#include "effects/EffectType.h"
 #include "model/EditHistory.h"
 #include "processor/PluginProcessor.h"
 #include "ui/effects/HostedEditorWindowManager.h"
@@ -59,7 +60,7 @@ void MachineView::openEffectsRack(ovra::EffectChainTarget target, int index, int
     rack.open();
     updateSidePanelVisibility();
     raiseAssignOverlay();
-    if (slot >= 0 && rack.slotEffectType(slot) != 0)
+    if (slot >= 0 && rack.slotEffectType(slot) != ovra::noEffectType)
     {
         rack.mSelectedSlot = slot;
         rack.rebuild();

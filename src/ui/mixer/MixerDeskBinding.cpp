@@ -169,7 +169,7 @@ juce::String MixerDeskComponent::effectsSummary(const MixerStripRef& ref) const
     const auto target = chainTargetOf(ref, index);
     juce::StringArray names;
     for (const auto& slot : mServices.chainTree(target, index))
-        if (const int type = slotType(slot); type != 0)
+        if (const int type = slotType(slot); type != ovra::noEffectType)
             names.add(slotName(slot, type));
     return names.joinIntoString(" > ");
 }
@@ -425,7 +425,7 @@ void MixerDeskComponent::openEffectsMenu(const MixerStripRef& ref, juce::Rectang
         {
             const auto slot = chain.getChild(i);
             const int type = slotType(slot);
-            if (type == 0)
+            if (type == ovra::noEffectType)
                 continue;
             menu.addItem(effectMenuSlotBase + i, slotName(slot, type), true, false);
             mEffectMenuEntries[effectMenuSlotBase + i] = {i, type, slotInstanceId(slot)};

@@ -111,7 +111,7 @@ HostSlotsViewModel::buildPickerModel(const std::vector<MacroTargetPickerModel::C
 {
     auto& effects = mProcessor.getEffectsController();
     return buildMacroTargetPickerModel(
-        candidates, query, [&effects](int64_t instanceId) { return effects.describeEffectInstance(instanceId); });
+        candidates, query, [&effects](int64_t instanceId) { return effects.describeAllChains(instanceId); });
 }
 
 bool HostSlotsViewModel::mapSlot(int slot, const juce::String& scope, const juce::String& id)

@@ -1,6 +1,7 @@
 #include "ui/song/SongTimelineComponent.h"
 
 #include "controls/assign/MidiAssignController.h"
+#include "framework/ListenTo.h"
 #include "model/EditHistory.h"
 #include "ui/help/HelpModeViewModel.h"
 
@@ -105,20 +106,15 @@ SongTimelineComponent::SongTimelineComponent()
 SongTimelineComponent::~SongTimelineComponent()
 {
     stopTimer();
-    mAssignRegistration.clear();
+    mAssign.unregister();
     setViewModel(nullptr);
-    mHotspots.attach(nullptr, {});
+    mAssign.detach();
 }
 
 void SongTimelineComponent::setViewModel(SongTimelineViewModel* model)
 {
-    if (model == mModel)
+    if (!listenTo(mModel, model, this))
         return;
-    if (mModel != nullptr)
-        mModel->removeListener(this);
-    mModel = model;
-    if (mModel != nullptr)
-        mModel->addListener(this);
 }
 
 void SongTimelineComponent::showView()
@@ -136,7 +132,7 @@ void SongTimelineComponent::showView()
     resized();
     startTimer(timerMs);
     mKeyboardKeeper.start();
-    refreshAssignHotspots();
+    mAssign.refresh();
     repaint();
 }
 
@@ -154,7 +150,7 @@ void SongTimelineComponent::close()
     setVisible(false);
     stopTimer();
     mKeyboardKeeper.stop();
-    mAssignRegistration.clear();
+    mAssign.unregister();
     if (onClosed)
         onClosed();
 }
@@ -284,12 +280,12 @@ void SongTimelineComponent::mouseDown(const juce::MouseEvent& event)
     mDragMode = 0;
     mDragTarget = -1;
 
-    if (mHotspots.isAssignMode() && (event.mods.isRightButtonDown() || event.mods.isCtrlDown()))
+    if (mAssign.hotspots().isAssignMode() && (event.mods.isRightButtonDown() || event.mods.isCtrlDown()))
     {
-        mHotspots.clearAt(p);
+        mAssign.hotspots().clearAt(p);
         return;
     }
-    if (mHotspots.handleMouseDown(p))
+    if (mAssign.hotspots().handleMouseDown(p))
         return;
     if (mCloseButtonArea.contains(p))
         return close();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/AssignTargetsRegistration.h"
 #include "sequencer/SongTimelineViewModel.h"
 #include "ui/assign/AssignableHotspots.h"
+#include "ui/assign/ViewAssignTargets.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/song/SongTimelineGeometry.h"
@@ -50,10 +50,9 @@ public:
 
     void setViewModel(SongTimelineViewModel* model);
     SongTimelineViewModel* viewModel() const noexcept { return mModel; }
-    void setMidiAssignController(MidiAssignController* controller);
-    void setControlRegistry(ControlRegistry* registry);
-    void refreshAssignHotspots();
-    void buildAssignHotspots();
+    void setMidiAssignController(MidiAssignController* controller) { mAssign.setController(controller); }
+    void setControlRegistry(ControlRegistry* registry) { mAssign.setRegistry(registry); }
+    void refreshAssignHotspots() { mAssign.refresh(); }
     std::vector<ControlDescriptor> buildAssignDescriptors();
 
     void showView();
@@ -98,8 +97,8 @@ public:
     bool isCloseHovered() const noexcept { return mCloseHovered; }
     bool isPlayHovered() const noexcept { return mPlayHovered; }
     size_t tintedImageCount() const noexcept { return mTintedBlockImages.size(); }
-    const AssignableHotspots& hotspots() const noexcept { return mHotspots; }
-    const assignTargets::Registration& registration() const noexcept { return mAssignRegistration; }
+    const AssignableHotspots& hotspots() const noexcept { return mAssign.hotspots(); }
+    const assignTargets::Registration& registration() const noexcept { return mAssign.registration(); }
 
     void beginTempoEdit();
     void commitTempoEdit();
@@ -139,6 +138,8 @@ private:
     // The selected step's row, when the model has one that exists.
     std::optional<Row> selectedRow() const;
     void postClose();
+    // The areas of the controls it offers, added once.
+    void addAssignAreas(AssignableHotspots& hotspots);
 
     void paintToolbar(juce::Graphics& g, const std::optional<Row>& selected);
     void paintTimeline(juce::Graphics& g);
@@ -148,13 +149,11 @@ private:
     static void paintBlockLabel(juce::Graphics& g, const Row& row, juce::Rectangle<float> area);
 
     SongTimelineViewModel* mModel = nullptr;
-    ControlRegistry* mRegistry = nullptr;
     help::HelpToggleButton mHelpButton;
     songkit::KeyboardKeeper mKeyboardKeeper{*this};
     std::unique_ptr<juce::TextEditor> mTempoEditor;
-    AssignableHotspots mHotspots;
-    assignTargets::Registration mAssignRegistration;
-    bool mHotspotsBuilt = false;
+    ViewAssignTargets mAssign{*this, [this](AssignableHotspots& hotspots) { addAssignAreas(hotspots); },
+                              [this] { return buildAssignDescriptors(); }};
 
     juce::Rectangle<int> mCloseButtonArea;
     songkit::ViewSwitchAreas mViewSwitch;

@@ -173,7 +173,7 @@ void SongTimelineComponent::paint(juce::Graphics& g)
     paintToolbar(g, selectedRow());
     paintTimeline(g);
     paintPlayButton(g);
-    mHotspots.paintBadges(g);
+    mAssign.hotspots().paintBadges(g);
 }
 
 void SongTimelineComponent::paintToolbar(juce::Graphics& g, const std::optional<Row>& selected)

@@ -17,35 +17,8 @@ ControlAddress timelineAddress(editorActionKey::SongTimeline key)
 }
 } // namespace
 
-void SongTimelineComponent::setMidiAssignController(MidiAssignController* controller)
+void SongTimelineComponent::addAssignAreas(AssignableHotspots& hotspots)
 {
-    buildAssignHotspots();
-    mHotspots.attach(controller, [this] { repaint(); });
-    if (isVisible())
-        refreshAssignHotspots();
-}
-
-void SongTimelineComponent::setControlRegistry(ControlRegistry* registry)
-{
-    mRegistry = registry;
-    if (isVisible())
-        refreshAssignHotspots();
-}
-
-void SongTimelineComponent::refreshAssignHotspots()
-{
-    if (mRegistry == nullptr)
-        return;
-    buildAssignHotspots();
-    mAssignRegistration.reset(*mRegistry, buildAssignDescriptors());
-    mHotspots.refreshLabels();
-}
-
-void SongTimelineComponent::buildAssignHotspots()
-{
-    if (mHotspotsBuilt)
-        return;
-    mHotspotsBuilt = true;
     const auto tempoShown = [this] { return mModel != nullptr && mModel->tempoEditable; };
     const std::pair<Key, juce::Rectangle<int> Toolbar::*> toolbarKeys[] = {
         {Key::undo, &Toolbar::undo},
@@ -65,14 +38,14 @@ void SongTimelineComponent::buildAssignHotspots()
         {Key::mixPrev, &Toolbar::mixPrev},
         {Key::mixNext, &Toolbar::mixNext},
     };
-    mHotspots.add(timelineAddress(Key::playStop), [this] { return mPlayButtonArea; });
+    hotspots.add(timelineAddress(Key::playStop), [this] { return mPlayButtonArea; });
     for (const auto& [key, area] : toolbarKeys)
     {
         const bool tempo = key == Key::tempoPrev || key == Key::tempoNext;
-        mHotspots.add(timelineAddress(key), [this, area = area] { return mToolbar.*area; },
-                      tempo ? std::function<bool()>(tempoShown) : std::function<bool()>());
+        hotspots.add(timelineAddress(key), [this, area = area] { return mToolbar.*area; },
+                     tempo ? std::function<bool()>(tempoShown) : std::function<bool()>());
     }
-    mHotspots.add(timelineAddress(Key::close), [this] { return mCloseButtonArea; });
+    hotspots.add(timelineAddress(Key::close), [this] { return mCloseButtonArea; });
 }
 
 void SongTimelineComponent::runAction(Key key)
@@ -128,26 +101,13 @@ void SongTimelineComponent::runAction(Key key)
 
 std::vector<ControlDescriptor> SongTimelineComponent::buildAssignDescriptors()
 {
-    std::vector<ControlDescriptor> descriptors;
-    descriptors.reserve(songViewActions::timelineCount);
     // The binding engine may hold a copy of a setter after the view is gone.
     const juce::Component::SafePointer<SongTimelineComponent> self(this);
-    for (int k = 0; k < songViewActions::timelineCount; ++k)
-    {
-        const auto key = static_cast<Key>(k);
-        const auto& entry = songViewActions::timelineTable()[static_cast<size_t>(k)];
-        auto descriptor = appDescriptor(entry.id, entry.label, ControlKind::trigger);
-        descriptor.min = 0.0f;
-        descriptor.max = 1.0f;
-        descriptor.defaultValue = 0.0f;
-        descriptor.getter = [] { return 0.0f; };
-        descriptor.setter = [self, key](float value)
-        {
-            if (value > 0.0f && self != nullptr)
-                self->runAction(key);
-        };
-        descriptors.push_back(std::move(descriptor));
-    }
-    return descriptors;
+    return songViewActions::triggersOf(songViewActions::timelineTable(),
+                                       [self](int index)
+                                       {
+                                           if (self != nullptr)
+                                               self->runAction(static_cast<Key>(index));
+                                       });
 }
 } // namespace ovra

@@ -1,6 +1,7 @@
 #include "ui/song/SongTrackerComponent.h"
 
 #include "controls/assign/MidiAssignController.h"
+#include "framework/ListenTo.h"
 #include "ui/help/HelpModeViewModel.h"
 
 #include <algorithm>
@@ -69,20 +70,15 @@ SongTrackerComponent::~SongTrackerComponent()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
-    mAssignRegistration.clear();
+    mAssign.unregister();
     setViewModel(nullptr);
-    mHotspots.attach(nullptr, {});
+    mAssign.detach();
 }
 
 void SongTrackerComponent::setViewModel(SongTrackerViewModel* model)
 {
-    if (model == mModel)
+    if (!listenTo(mModel, model, this))
         return;
-    if (mModel != nullptr)
-        mModel->removeListener(this);
-    mModel = model;
-    if (mModel != nullptr)
-        mModel->addListener(this);
 }
 
 void SongTrackerComponent::showView()
@@ -96,7 +92,7 @@ void SongTrackerComponent::showView()
     resized();
     startTimer(timerMs);
     mKeyboardKeeper.start();
-    refreshAssignHotspots();
+    mAssign.refresh();
     repaint();
 }
 
@@ -114,7 +110,7 @@ void SongTrackerComponent::close()
     setVisible(false);
     stopTimer();
     mKeyboardKeeper.stop();
-    mAssignRegistration.clear();
+    mAssign.unregister();
     if (onClosed)
         onClosed();
 }
@@ -268,12 +264,12 @@ void SongTrackerComponent::mouseDown(const juce::MouseEvent& event)
 {
     repaint();
     const auto p = event.getPosition();
-    if (mHotspots.isAssignMode() && (event.mods.isRightButtonDown() || event.mods.isCtrlDown()))
+    if (mAssign.hotspots().isAssignMode() && (event.mods.isRightButtonDown() || event.mods.isCtrlDown()))
     {
-        mHotspots.clearAt(p);
+        mAssign.hotspots().clearAt(p);
         return repaint();
     }
-    if (mHotspots.handleMouseDown(p))
+    if (mAssign.hotspots().handleMouseDown(p))
         return repaint();
     if (mCloseButtonArea.contains(p))
         return close();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/AssignTargetsRegistration.h"
 #include "sequencer/SongTrackerViewModel.h"
 #include "ui/assign/AssignableHotspots.h"
+#include "ui/assign/ViewAssignTargets.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
@@ -47,10 +47,9 @@ public:
 
     void setViewModel(SongTrackerViewModel* model);
     SongTrackerViewModel* viewModel() const noexcept { return mModel; }
-    void setMidiAssignController(MidiAssignController* controller);
-    void setControlRegistry(ControlRegistry* registry);
-    void refreshAssignHotspots();
-    void buildAssignHotspots();
+    void setMidiAssignController(MidiAssignController* controller) { mAssign.setController(controller); }
+    void setControlRegistry(ControlRegistry* registry) { mAssign.setRegistry(registry); }
+    void refreshAssignHotspots() { mAssign.refresh(); }
     std::vector<ControlDescriptor> buildAssignDescriptors();
 
     void showView();
@@ -90,8 +89,8 @@ public:
     bool isCloseHovered() const noexcept { return mCloseHovered; }
     help::HelpToggleButton& helpButton() noexcept { return mHelpButton; }
     juce::TextEditor& tempoEditor() noexcept { return *mTempoEditor; }
-    const AssignableHotspots& hotspots() const noexcept { return mHotspots; }
-    const assignTargets::Registration& registration() const noexcept { return mAssignRegistration; }
+    const AssignableHotspots& hotspots() const noexcept { return mAssign.hotspots(); }
+    const assignTargets::Registration& registration() const noexcept { return mAssign.registration(); }
 
     // The table row under a y (the add-step row counts), -1 for none; the column under an x.
     int rowIndexAt(int y) const;
@@ -129,18 +128,18 @@ private:
     void runAction(Key key);
     void applySegmentChoice(int stepId, int result);
     void postClose();
+    // The areas of the controls it offers, added once.
+    void addAssignAreas(AssignableHotspots& hotspots);
     void paintTable(juce::Graphics& g);
     void paintPlayButton(juce::Graphics& g);
 
     SongTrackerViewModel* mModel = nullptr;
-    ControlRegistry* mRegistry = nullptr;
     help::HelpToggleButton mHelpButton;
     songkit::KeyboardKeeper mKeyboardKeeper{*this};
     std::unique_ptr<juce::TextEditor> mTempoEditor;
     std::unique_ptr<PadMenuLookAndFeel> mMenuLook;
-    AssignableHotspots mHotspots;
-    assignTargets::Registration mAssignRegistration;
-    bool mHotspotsBuilt = false;
+    ViewAssignTargets mAssign{*this, [this](AssignableHotspots& hotspots) { addAssignAreas(hotspots); },
+                              [this] { return buildAssignDescriptors(); }};
 
     juce::Rectangle<int> mCloseButtonArea, mPlayButtonArea;
     songkit::ViewSwitchAreas mViewSwitch;

@@ -96,7 +96,7 @@ void SongTrackerComponent::paint(juce::Graphics& g)
     paintTable(g);
     drawEditorPanel(g, mTableArea, 14.0f, 0.58f);
     paintPlayButton(g);
-    mHotspots.paintBadges(g);
+    mAssign.hotspots().paintBadges(g);
 }
 
 void SongTrackerComponent::paintTable(juce::Graphics& g)

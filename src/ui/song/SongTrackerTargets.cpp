@@ -15,35 +15,8 @@ ControlAddress trackerAddress(editorActionKey::SongTracker key)
 }
 } // namespace
 
-void SongTrackerComponent::setMidiAssignController(MidiAssignController* controller)
+void SongTrackerComponent::addAssignAreas(AssignableHotspots& hotspots)
 {
-    buildAssignHotspots();
-    mHotspots.attach(controller, [this] { repaint(); });
-    if (isVisible())
-        refreshAssignHotspots();
-}
-
-void SongTrackerComponent::setControlRegistry(ControlRegistry* registry)
-{
-    mRegistry = registry;
-    if (isVisible())
-        refreshAssignHotspots();
-}
-
-void SongTrackerComponent::refreshAssignHotspots()
-{
-    if (mRegistry == nullptr)
-        return;
-    buildAssignHotspots();
-    mAssignRegistration.reset(*mRegistry, buildAssignDescriptors());
-    mHotspots.refreshLabels();
-}
-
-void SongTrackerComponent::buildAssignHotspots()
-{
-    if (mHotspotsBuilt)
-        return;
-    mHotspotsBuilt = true;
     const std::pair<Key, std::function<juce::Rectangle<int>()>> areas[] = {
         {Key::playStop, [this] { return mPlayButtonArea; }},
         {Key::songPrev, [this] { return mSongPrevArea; }},
@@ -60,7 +33,7 @@ void SongTrackerComponent::buildAssignHotspots()
         {Key::close, [this] { return mCloseButtonArea; }},
     };
     for (const auto& [key, area] : areas)
-        mHotspots.add(trackerAddress(key), area);
+        hotspots.add(trackerAddress(key), area);
 }
 
 void SongTrackerComponent::runAction(Key key)
@@ -102,26 +75,13 @@ void SongTrackerComponent::runAction(Key key)
 
 std::vector<ControlDescriptor> SongTrackerComponent::buildAssignDescriptors()
 {
-    std::vector<ControlDescriptor> descriptors;
-    descriptors.reserve(songViewActions::trackerCount);
     // The binding engine may hold a copy of a setter after the view is gone.
     const juce::Component::SafePointer<SongTrackerComponent> self(this);
-    for (int k = 0; k < songViewActions::trackerCount; ++k)
-    {
-        const auto key = static_cast<Key>(k);
-        const auto& entry = songViewActions::trackerTable()[static_cast<size_t>(k)];
-        auto descriptor = appDescriptor(entry.id, entry.label, ControlKind::trigger);
-        descriptor.min = 0.0f;
-        descriptor.max = 1.0f;
-        descriptor.defaultValue = 0.0f;
-        descriptor.getter = [] { return 0.0f; };
-        descriptor.setter = [self, key](float value)
-        {
-            if (value > 0.0f && self != nullptr)
-                self->runAction(key);
-        };
-        descriptors.push_back(std::move(descriptor));
-    }
-    return descriptors;
+    return songViewActions::triggersOf(songViewActions::trackerTable(),
+                                       [self](int index)
+                                       {
+                                           if (self != nullptr)
+                                               self->runAction(static_cast<Key>(index));
+                                       });
 }
 } // namespace ovra

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "controls/ControlDescriptor.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace ovra
 {
@@ -66,5 +72,29 @@ struct Entry
 // The actions' address ids and labels, by key.
 const std::array<Entry, timelineCount>& timelineTable();
 const std::array<Entry, trackerCount>& trackerTable();
+
+// A view's actions as assignable triggers, one per entry of its table in key order: setting one
+// above 0 runs that action (by its index through `run`).
+template <std::size_t N>
+std::vector<ControlDescriptor> triggersOf(const std::array<Entry, N>& table, std::function<void(int index)> run)
+{
+    std::vector<ControlDescriptor> descriptors;
+    descriptors.reserve(N);
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        auto descriptor = appDescriptor(table[k].id, table[k].label, ControlKind::trigger);
+        descriptor.min = 0.0f;
+        descriptor.max = 1.0f;
+        descriptor.defaultValue = 0.0f;
+        descriptor.getter = [] { return 0.0f; };
+        descriptor.setter = [run, index = static_cast<int>(k)](float value)
+        {
+            if (value > 0.0f)
+                run(index);
+        };
+        descriptors.push_back(std::move(descriptor));
+    }
+    return descriptors;
+}
 } // namespace songViewActions
 } // namespace ovra

@@ -1,6 +1,7 @@
 #include "ui/turntable/CueStripComponent.h"
 
 #include "controls/assign/MidiAssignController.h"
+#include "framework/ListenTo.h"
 #include "model/PadParameters.h"
 #include "ui/assign/AssignBadge.h"
 #include "ui/face/FaceAssignState.h"
@@ -59,19 +60,13 @@ void CueStripComponent::loadArt()
 CueStripComponent::~CueStripComponent()
 {
     stopTimer();
-    if (mViewModel != nullptr)
-        mViewModel->removeListener(this);
+    listenTo(mViewModel, nullptr, this);
 }
 
 void CueStripComponent::setViewModel(TurntableViewModel* model)
 {
-    if (model == mViewModel)
+    if (!listenTo(mViewModel, model, this))
         return;
-    if (mViewModel != nullptr)
-        mViewModel->removeListener(this);
-    mViewModel = model;
-    if (mViewModel != nullptr)
-        mViewModel->addListener(this);
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/turntable/MixerComponent.h"
 
 #include "controls/assign/MidiAssignController.h"
+#include "framework/ListenTo.h"
 #include "model/IPadManager.h"
 #include "model/PadParameters.h"
 #include "ui/face/FaceAssignState.h"
@@ -83,19 +84,13 @@ void MixerComponent::loadArt()
 
 MixerComponent::~MixerComponent()
 {
-    if (mViewModel != nullptr)
-        mViewModel->removeListener(this);
+    listenTo(mViewModel, nullptr, this);
 }
 
 void MixerComponent::setViewModel(TurntableViewModel* model)
 {
-    if (model == mViewModel)
+    if (!listenTo(mViewModel, model, this))
         return;
-    if (mViewModel != nullptr)
-        mViewModel->removeListener(this);
-    mViewModel = model;
-    if (mViewModel != nullptr)
-        mViewModel->addListener(this);
     refreshFromModel();
     repaint();
 }

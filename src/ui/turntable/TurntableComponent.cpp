@@ -1,6 +1,7 @@
 #include "ui/turntable/TurntableComponent.h"
 
 #include "controls/assign/MidiAssignController.h"
+#include "framework/ListenTo.h"
 #include "model/IPadManager.h"
 #include "model/PadParameters.h"
 #include "ui/turntable/TurntableArt.h"
@@ -139,19 +140,13 @@ TurntableComponent::~TurntableComponent()
     juce::Desktop::getInstance().removeFocusChangeListener(&mKeyboardKeeper);
     stopTimer();
     mAssignRegistration.clear();
-    if (mViewModel != nullptr)
-        mViewModel->removeListener(this);
+    listenTo(mViewModel, nullptr, this);
 }
 
 void TurntableComponent::setViewModel(TurntableViewModel* model)
 {
-    if (model == mViewModel)
+    if (!listenTo(mViewModel, model, this))
         return;
-    if (mViewModel != nullptr)
-        mViewModel->removeListener(this);
-    mViewModel = model;
-    if (mViewModel != nullptr)
-        mViewModel->addListener(this);
     mMixer.setViewModel(model);
     mCueStrip.setViewModel(model);
     repaint();

@@ -1,4 +1,5 @@
 #include "effects/builtin/AutoWahEffect.h"
+#include "effects/builtin/LfoRate.h"
 #include "effects/builtin/PhaserEffect.h"
 
 #include "support/BuiltinEffectRig.h"
@@ -92,4 +93,32 @@ TEST(AutoWahEffect, StaticBandPassHasUnitGainAtTheCentre)
     rig.set("depth", 0.0f);
     const auto far = rig.run(rig.sine(8000.0, 0.5f, 0.5));
     EXPECT_LT(ovra::test::tailPeak(far, 12000), 0.1f);
+}
+
+// The modulation effects' LFO runs at the rate knob's value, or with a sync choice on and a
+// transport at the tempo's note length; the choice is read as its rounded, clamped index.
+TEST(ModulationLfo, ABlockRunsAtTheFreeRateOrTheSyncedNoteLength)
+{
+    namespace fx = ovra::effectmath;
+    const ovra::EffectTransportInfo at120{120.0, 0.0, true};
+    struct Case
+    {
+        float rate, rawSync;
+        const ovra::EffectTransportInfo* transport;
+        double expectedHz;
+    };
+    for (const auto& c : {Case{3.0f, 0.0f, &at120, 3.0},           // sync off: the knob
+                          Case{3.0f, 1.0f, nullptr, 3.0},          // no transport: the knob
+                          Case{3.0f, 1.0f, &at120, 120.0 / 240.0}, // 1/1 at 120 bpm
+                          Case{3.0f, 2.6f, &at120, 120.0 / 60.0},  // rounds to the third, 1/4
+                          Case{3.0f, 9.0f, &at120, 120.0 / 20.0},  // clamps to the fifth, 1/8t
+                          Case{-1.0f, 0.0f, nullptr, 0.001}})      // the free rate's floor
+    {
+        fx::LfoPhase lfo;
+        lfo.phase = 0.25f;
+        fx::beginSyncedLfoBlock(lfo, c.rate, c.rawSync, c.transport, 48000.0);
+        EXPECT_FLOAT_EQ(lfo.increment, static_cast<float>(c.expectedHz / 48000.0))
+            << c.rate << "/" << c.rawSync;
+        EXPECT_EQ(lfo.phase, 0.25f) << "the phase runs on across blocks";
+    }
 }

@@ -1,5 +1,6 @@
 #include "ui/effects/rack/AddEffectPickerModel.h"
 
+#include "effects/EffectType.h"
 #include "hosting/PluginCatalog.h"
 #include "hosting/PluginSettings.h"
 
@@ -40,7 +41,7 @@ juce::String effectCategory(int effectType)
         "Dynamics",   "Dynamics",     "Dynamics",     "Dynamics",   "Modulation", "Modulation", "Modulation",
         "Modulation", "Modulation",   "Delay / Time", "Delay / Time", "Reverb",  "Character", "Character",
         "Other",      "EQ",           "EQ",           "Dynamics",   "Dynamics",  "Character", "Character"};
-    if (effectType < 1 || effectType > numEffectTypes)
+    if (!isEffectTypeNumber(effectType))
         return "Other";
     return categories[static_cast<size_t>(effectType)];
 }
@@ -86,7 +87,7 @@ EffectPickerModel buildEffectPickerModel(const std::vector<EffectType>& offered,
     const auto query = searchText.toLowerCase().trim();
     const auto favouriteGroup = builtInFavouriteGroup();
 
-    auto& builtIn = model.sections[0].groups;
+    auto& builtIn = model.section(EffectPickerModel::builtInSection).groups;
     for (const auto type : offered)
     {
         EffectPickerModel::Entry entry;
@@ -129,7 +130,7 @@ EffectPickerModel buildEffectPickerModel(const std::vector<EffectType>& offered,
         builtIn.insert(builtIn.begin(), std::move(all));
     }
 
-    auto& plugins = model.sections[1].groups;
+    auto& plugins = model.section(EffectPickerModel::pluginSection).groups;
     std::vector<EffectPickerModel::Entry> pluginFavourites;
     const auto tree = buildPluginCatalogTree(scanned, blacklist, searchText, favouriteKeys);
     for (const auto& vendor : tree.effects.groups)
@@ -169,7 +170,7 @@ EffectPickerModel buildEffectPickerModel(const std::vector<EffectType>& offered,
         favourites.name = "Favorites";
         favourites.entries = std::move(everyFavourite);
         favourites.flat = true;
-        model.sections[2].groups.push_back(std::move(favourites));
+        model.section(EffectPickerModel::favoritesSection).groups.push_back(std::move(favourites));
     }
     return model;
 }

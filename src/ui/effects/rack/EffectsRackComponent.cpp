@@ -13,6 +13,7 @@
 #include "model/MixPool.h"
 #include "model/MixerGroups.h"
 #include "model/PadManager.h"
+#include "model/PadNumbering.h"
 #include "model/SequencerState.h"
 #include "processor/PluginProcessor.h"
 #include "ui/effects/EffectPickerComponent.h"
@@ -69,7 +70,7 @@ EffectsRackComponent::EffectsRackComponent(PluginProcessor& processor)
 
     mSidechainBox = std::make_unique<juce::ComboBox>("sidechainBox");
     mSidechainBox->addItem("None", 1);
-    for (int pad = 0; pad < 32; ++pad)
+    for (int pad = 0; pad < numPads; ++pad)
         mSidechainBox->addItem("Pad " + padLabel(pad), 2 + pad);
     for (int group = 1; group <= 32; ++group)
         mSidechainBox->addItem("Group " + juce::String(group), 33 + group);
@@ -295,7 +296,7 @@ bool EffectsRackComponent::targetIsSoloed() const
 {
     auto& sequencer = mProcessor.getSequencerState();
     if (mTargetKind == EffectChainTarget::Pad)
-        return mTargetIndex >= 0 && mTargetIndex <= 31 && sequencer.isPadSoloed(mTargetIndex);
+        return isValidPadNumber(mTargetIndex) && sequencer.isPadSoloed(mTargetIndex);
     if (mTargetKind == EffectChainTarget::Group)
     {
         for (int pad : mProcessor.getMixerGroups().padsOfGroup(mTargetIndex))
@@ -374,8 +375,8 @@ void EffectsRackComponent::selectedPadChanged(int)
 
 bool EffectsRackComponent::followPad(int pad)
 {
-    if (pad < 0 || pad > 31 || !isVisible() || mPlayingMix.active || mKnobGestureActive || mInsertSlot >= 0 ||
-        mTargetKind != EffectChainTarget::Pad || pad == mTargetIndex)
+    if (!isValidPadNumber(pad) || !isVisible() || mPlayingMix.active || mKnobGestureActive ||
+        mInsertSlot >= 0 || mTargetKind != EffectChainTarget::Pad || pad == mTargetIndex)
         return false;
     showPadTarget(pad);
     return true;
@@ -402,7 +403,7 @@ void EffectsRackComponent::repaintGrown(juce::Rectangle<int> area)
 
 void EffectsRackComponent::selectSlot(int p)
 {
-    mSelectedSlot = slotEffectType(p) != 0 ? p : -1;
+    mSelectedSlot = slotEffectType(p) != noEffectType ? p : -1;
     rebuild();
 }
 

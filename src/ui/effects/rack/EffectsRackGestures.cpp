@@ -9,6 +9,7 @@
 #include "hosting/HostedEffect.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "processor/PluginProcessor.h"
 #include "ui/pads/PluginDropAppliers.h"
 
@@ -189,7 +190,7 @@ juce::String EffectsRackComponent::sidechainText(int p) const
     const int s = EffectChain::parseChainId(slotTreeAt(p).getProperty(ids::sidechainSource).toString());
     if (s < 0)
         return "NONE";
-    if (s <= 31)
+    if (isValidPadNumber(s))
         return padLabel(s);
     return "GR " + juce::String(s - 31);
 }

@@ -5,6 +5,7 @@
 #include "engine/AudioEngine.h"
 #include "model/MixPool.h"
 #include "model/MixerGroups.h"
+#include "model/PadNumbering.h"
 #include "processor/PluginProcessor.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/rack/RackColours.h"
@@ -130,7 +131,7 @@ void EffectsRackComponent::paint(juce::Graphics& g)
     }
 
     mSoloBounds = {};
-    const bool soloShown = (mTargetKind == EffectChainTarget::Pad && mTargetIndex >= 0 && mTargetIndex <= 31) ||
+    const bool soloShown = (mTargetKind == EffectChainTarget::Pad && isValidPadNumber(mTargetIndex)) ||
                            (mTargetKind == EffectChainTarget::Group &&
                             !mProcessor.getMixerGroups().padsOfGroup(mTargetIndex).empty());
     if (soloShown)

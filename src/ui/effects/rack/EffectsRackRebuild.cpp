@@ -77,8 +77,8 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
     auto& row = mSlotRows[static_cast<size_t>(p)];
     const auto slot = slotTreeAt(p);
     const bool hasSlot = slot.isValid();
-    const int type = hasSlot ? effectTypeFromId(slot.getProperty(ids::effectType).toString()) : 0;
-    const bool known = type != 0;
+    const int type = hasSlot ? effectTypeFromId(slot.getProperty(ids::effectType).toString()) : noEffectType;
+    const bool known = type != noEffectType;
     const auto* spec = known ? faceplateSpecFor(type) : nullptr;
     const bool hosted = type == hostedPluginEffectType;
     const bool faceplateMode = spec != nullptr || hosted;

@@ -18,7 +18,7 @@ namespace
 constexpr int sidechainNoneItem = 1;
 constexpr int sidechainFirstPadItem = 2;
 constexpr int sidechainFirstGroupItem = 34;
-constexpr int sidechainPadSources = 32;
+constexpr int sidechainPadSources = numPads;
 constexpr int sidechainGroupSources = 32;
 
 juce::String defaultSidechainSourceLabel(int source)
@@ -31,7 +31,7 @@ juce::String defaultSidechainSourceLabel(int source)
 std::unique_ptr<Effect> temporaryEffectOfSlot(const juce::ValueTree& slot)
 {
     const int type = effectTypeFromId(slot.getProperty(ids::effectType).toString());
-    return type != 0 ? createEffect(static_cast<EffectType>(type)) : nullptr;
+    return type != noEffectType ? createEffect(static_cast<EffectType>(type)) : nullptr;
 }
 
 bool slotHasSidechainInput(const juce::ValueTree& slot)

@@ -59,6 +59,14 @@ FaceplateKnobSpec fader(float x, float top, float bottom, float cap, const juce:
     knob.faderCapHeight = cap;
     return knob;
 }
+
+void addKnobs(FaceplateSpec& spec, std::initializer_list<PlacedKnob> knobs, int style)
+{
+    for (const auto& knob : knobs)
+        spec.knobs.push_back(juce::String(knob.key).isEmpty()
+                                 ? wetDry(knob.x, knob.y, knob.radius, style)
+                                 : rotary(knob.x, knob.y, knob.radius, knob.key, style));
+}
 } // namespace faceplatespecs
 
 namespace
@@ -111,8 +119,7 @@ FaceplateSpec bitCrush()
 {
     auto spec = plate(MI::fpbitcrushactive_jpg, MI::fpbitcrushbypassed_jpg, {0.866f, 0.27f, 0.096f, 0.39f},
                       0xFFFFFFFF, 0.3f, 0.85f);
-    spec.knobs.push_back(rotary(0.4693f, 0.4986f, 0.25f, "bits"));
-    spec.knobs.push_back(wetDry(0.7112f, 0.4983f, 0.2205f));
+    addKnobs(spec, {{0.4693f, 0.4986f, 0.25f, "bits"}, {0.7112f, 0.4983f, 0.2205f, ""}});
     return spec;
 }
 
@@ -120,8 +127,7 @@ FaceplateSpec sampleRateReduce()
 {
     auto spec = plate(MI::fpsamplerateactive_jpg, MI::fpsampleratebypassed_jpg, {0.8752f, 0.2257f, 0.0336f, 0.4224f},
                       0xFFFFFFFF, 0.3f, 0.92f);
-    spec.knobs.push_back(rotary(0.5941f, 0.4823f, 0.2138f, "downsample"));
-    spec.knobs.push_back(wetDry(0.7687f, 0.4914f, 0.14f));
+    addKnobs(spec, {{0.5941f, 0.4823f, 0.2138f, "downsample"}, {0.7687f, 0.4914f, 0.14f, ""}});
     return spec;
 }
 
@@ -129,10 +135,10 @@ FaceplateSpec compressor()
 {
     auto spec = plate(MI::fpqorx160active_jpg, MI::fpqorx160bypassed_jpg, {0.245f, 0.2f, 0.06f, 0.46f}, 0xFF1A1A1A,
                       0.0f, 0.95f);
-    spec.knobs.push_back(rotary(0.3481f, 0.548f, 0.135f, "threshold"));
-    spec.knobs.push_back(rotary(0.4846f, 0.546f, 0.135f, "ratio"));
-    spec.knobs.push_back(rotary(0.6024f, 0.553f, 0.135f, "output"));
-    spec.knobs.push_back(wetDry(0.8772f, 0.55f, 0.135f));
+    addKnobs(spec, {{0.3481f, 0.548f, 0.135f, "threshold"},
+                    {0.4846f, 0.546f, 0.135f, "ratio"},
+                    {0.6024f, 0.553f, 0.135f, "output"},
+                    {0.8772f, 0.55f, 0.135f, ""}});
     static const FaceplateVuSpec meter = []
     {
         FaceplateVuSpec vu;
@@ -174,10 +180,10 @@ FaceplateSpec ducker()
 {
     auto spec = plate(MI::fpduckeractive_jpg, MI::fpduckerbypassed_jpg, {0.838f, 0.66f, 0.07f, 0.27f}, 0xFFFFFFFF,
                       0.0f, 0.58f);
-    spec.knobs.push_back(rotary(0.2944f, 0.5127f, 0.197f, "threshold"));
-    spec.knobs.push_back(rotary(0.4217f, 0.5046f, 0.197f, "ratio"));
-    spec.knobs.push_back(rotary(0.5605f, 0.5116f, 0.197f, "attack"));
-    spec.knobs.push_back(rotary(0.7121f, 0.4977f, 0.197f, "release"));
+    addKnobs(spec, {{0.2944f, 0.5127f, 0.197f, "threshold"},
+                    {0.4217f, 0.5046f, 0.197f, "ratio"},
+                    {0.5605f, 0.5116f, 0.197f, "attack"},
+                    {0.7121f, 0.4977f, 0.197f, "release"}});
     spec.sidechainArea = {0.8355f, 0.2419f, 0.1183f, 0.1829f};
     return spec;
 }
@@ -186,12 +192,12 @@ FaceplateSpec chorus()
 {
     auto spec = plate(MI::fpchorusactive_jpg, MI::fpchorusbypassed_jpg, {0.9075f, 0.2199f, 0.0248f, 0.4919f},
                       0xD0EFE4CC, 0.0f, 0.98f);
-    spec.knobs.push_back(rotary(0.3498f, 0.5143f, 0.1121f, "rate"));
-    spec.knobs.push_back(rotary(0.4485f, 0.514f, 0.1121f, "sync"));
-    spec.knobs.push_back(rotary(0.5477f, 0.5143f, 0.1121f, "depth"));
-    spec.knobs.push_back(rotary(0.6423f, 0.5144f, 0.1121f, "delay"));
-    spec.knobs.push_back(rotary(0.7402f, 0.5146f, 0.1121f, "feedback"));
-    spec.knobs.push_back(wetDry(0.8378f, 0.5141f, 0.1121f));
+    addKnobs(spec, {{0.3498f, 0.5143f, 0.1121f, "rate"},
+                    {0.4485f, 0.514f, 0.1121f, "sync"},
+                    {0.5477f, 0.5143f, 0.1121f, "depth"},
+                    {0.6423f, 0.5144f, 0.1121f, "delay"},
+                    {0.7402f, 0.5146f, 0.1121f, "feedback"},
+                    {0.8378f, 0.5141f, 0.1121f, ""}});
     return spec;
 }
 
@@ -209,13 +215,13 @@ FaceplateSpec phaser()
 {
     auto spec = plate(MI::fpphaseractive_jpg, MI::fpphaserbypassed_jpg, {0.04f, 0.38f, 0.052f, 0.34f}, 0xFFFFFFFF,
                       0.3f, 0.95f);
-    spec.knobs.push_back(rotary(0.1807f, 0.5336f, 0.1331f, "sync"));
-    spec.knobs.push_back(rotary(0.3065f, 0.5278f, 0.1331f, "rate"));
-    spec.knobs.push_back(rotary(0.4027f, 0.5312f, 0.1331f, "depth"));
-    spec.knobs.push_back(rotary(0.4992f, 0.5324f, 0.1331f, "feedback"));
-    spec.knobs.push_back(rotary(0.5964f, 0.5336f, 0.1331f, "centre"));
-    spec.knobs.push_back(rotary(0.6958f, 0.5336f, 0.1331f, "stages"));
-    spec.knobs.push_back(wetDry(0.8233f, 0.5336f, 0.1331f));
+    addKnobs(spec, {{0.1807f, 0.5336f, 0.1331f, "sync"},
+                    {0.3065f, 0.5278f, 0.1331f, "rate"},
+                    {0.4027f, 0.5312f, 0.1331f, "depth"},
+                    {0.4992f, 0.5324f, 0.1331f, "feedback"},
+                    {0.5964f, 0.5336f, 0.1331f, "centre"},
+                    {0.6958f, 0.5336f, 0.1331f, "stages"},
+                    {0.8233f, 0.5336f, 0.1331f, ""}});
     return spec;
 }
 
@@ -223,12 +229,12 @@ FaceplateSpec tremolo()
 {
     auto spec = plate(MI::fptremoloactive_jpg, MI::fptremolobypassed_jpg, {0.924f, 0.1505f, 0.0435f, 0.5497f},
                       0xFF1E1E1E, 0.3f, 0.8f);
-    spec.knobs.push_back(rotary(0.3529f, 0.5122f, 0.162f, "rate"));
-    spec.knobs.push_back(rotary(0.4545f, 0.5116f, 0.162f, "sync"));
-    spec.knobs.push_back(rotary(0.5563f, 0.5116f, 0.162f, "depth"));
-    spec.knobs.push_back(rotary(0.654f, 0.5093f, 0.162f, "shape"));
-    spec.knobs.push_back(rotary(0.7552f, 0.5081f, 0.162f, "stereo"));
-    spec.knobs.push_back(wetDry(0.8552f, 0.5093f, 0.162f));
+    addKnobs(spec, {{0.3529f, 0.5122f, 0.162f, "rate"},
+                    {0.4545f, 0.5116f, 0.162f, "sync"},
+                    {0.5563f, 0.5116f, 0.162f, "depth"},
+                    {0.654f, 0.5093f, 0.162f, "shape"},
+                    {0.7552f, 0.5081f, 0.162f, "stereo"},
+                    {0.8552f, 0.5093f, 0.162f, ""}});
     return spec;
 }
 
@@ -275,13 +281,13 @@ FaceplateSpec tapeWobble()
 {
     auto spec = plate(MI::fptapewobbleactive_jpg, MI::fptapewobblebypassed_jpg, {0.892f, 0.4f, 0.056f, 0.35f},
                       0xFF1A1A1A, 0.2f, 0.83f);
-    spec.knobs.push_back(rotary(0.3338f, 0.5856f, 0.115f, "wowRate"));
-    spec.knobs.push_back(rotary(0.411f, 0.5845f, 0.115f, "wowDepth"));
-    spec.knobs.push_back(rotary(0.4888f, 0.5856f, 0.115f, "flutterRate"));
-    spec.knobs.push_back(rotary(0.5683f, 0.5903f, 0.115f, "flutterDepth"));
-    spec.knobs.push_back(rotary(0.6575f, 0.5868f, 0.115f, "drift"));
-    spec.knobs.push_back(rotary(0.7477f, 0.5868f, 0.115f, "seed"));
-    spec.knobs.push_back(wetDry(0.8377f, 0.5891f, 0.115f));
+    addKnobs(spec, {{0.3338f, 0.5856f, 0.115f, "wowRate"},
+                    {0.411f, 0.5845f, 0.115f, "wowDepth"},
+                    {0.4888f, 0.5856f, 0.115f, "flutterRate"},
+                    {0.5683f, 0.5903f, 0.115f, "flutterDepth"},
+                    {0.6575f, 0.5868f, 0.115f, "drift"},
+                    {0.7477f, 0.5868f, 0.115f, "seed"},
+                    {0.8377f, 0.5891f, 0.115f, ""}});
     return spec;
 }
 
@@ -339,7 +345,7 @@ FaceplateSpec buildSpec(int type)
 
 const FaceplateSpec* faceplateSpecFor(int effectType)
 {
-    if (effectType < 1 || effectType > numEffectTypes || effectType == static_cast<int>(EffectType::monoMaker) ||
+    if (!isEffectTypeNumber(effectType) || effectType == effectTypeNumber(EffectType::monoMaker) ||
         effectType == hostedPluginEffectType)
         return nullptr;
     // Every plate is built once, together, on the first request (under the one-time guard).

@@ -3,6 +3,8 @@
 #include "ui/effects/FaceplateSpec.h"
 #include "ui/face/MachineAssets.h"
 
+#include <initializer_list>
+
 namespace ovra
 {
 // The drawn front plate of each built-in effect type: built once on first use and never changed;
@@ -30,5 +32,14 @@ FaceplateKnobSpec rotary(float x, float y, float radius, const juce::String& key
 FaceplateKnobSpec wetDry(float x, float y, float radius, int style = 0);
 FaceplateKnobSpec fader(float x, float top, float bottom, float cap, const juce::String& key,
                         const juce::Image* capImage, int role = 0);
+
+// A plate's knobs as a table, in order: where each sits, its size and its parameter key; an
+// empty key is the wet/dry knob.
+struct PlacedKnob
+{
+    float x, y, radius;
+    const char* key;
+};
+void addKnobs(FaceplateSpec& spec, std::initializer_list<PlacedKnob> knobs, int style = 0);
 } // namespace faceplatespecs
 } // namespace ovra

@@ -39,10 +39,10 @@ FaceplateSpec autoWah()
     spec.knobs.push_back(inMode(rotary(0.3901f, 0.5174f, 0.138f, "rate"), 1));
     spec.knobs.push_back(inMode(rotary(0.4679f, 0.5173f, 0.138f, "sync"), 1));
     spec.knobs.push_back(inMode(rotary(0.4125f, 0.5178f, 0.138f, "sensitivity"), 2));
-    spec.knobs.push_back(rotary(0.5584f, 0.5173f, 0.138f, "depth"));
-    spec.knobs.push_back(rotary(0.652f, 0.5174f, 0.138f, "resonance"));
-    spec.knobs.push_back(rotary(0.7454f, 0.5166f, 0.138f, "centre"));
-    spec.knobs.push_back(wetDry(0.8393f, 0.5165f, 0.138f));
+    addKnobs(spec, {{0.5584f, 0.5173f, 0.138f, "depth"},
+                    {0.652f, 0.5174f, 0.138f, "resonance"},
+                    {0.7454f, 0.5166f, 0.138f, "centre"},
+                    {0.8393f, 0.5165f, 0.138f, ""}});
     spec.modeParamKey = "mode";
     spec.modes = {modeFace(MI::fpautowahlfoactive_jpg, MI::fpautowahlfobypassed_jpg, {0.245f, 0.3f, 0.09f, 0.2f}),
                   modeFace(MI::fpautowahenvactive_jpg, MI::fpautowahenvbypassed_jpg, {0.245f, 0.56f, 0.09f, 0.2f})};
@@ -54,11 +54,11 @@ FaceplateSpec delay()
 {
     auto spec = plate(MI::fpdelaydigitalactive_jpg, MI::fpdelaydigitalbypassed_jpg, {0.076f, 0.335f, 0.032f, 0.34f},
                           0xFFFFFFFF, 0.77f, 1.02f);
-    spec.knobs.push_back(rotary(0.476f, 0.4692f, 0.1399f, "sync"));
-    spec.knobs.push_back(rotary(0.5771f, 0.4692f, 0.1412f, "feedback"));
-    spec.knobs.push_back(rotary(0.6596f, 0.4692f, 0.1415f, "tone"));
-    spec.knobs.push_back(rotary(0.7457f, 0.4692f, 0.1424f, "wobble"));
-    spec.knobs.push_back(wetDry(0.8303f, 0.469f, 0.1401f));
+    addKnobs(spec, {{0.476f, 0.4692f, 0.1399f, "sync"},
+                    {0.5771f, 0.4692f, 0.1412f, "feedback"},
+                    {0.6596f, 0.4692f, 0.1415f, "tone"},
+                    {0.7457f, 0.4692f, 0.1424f, "wobble"},
+                    {0.8303f, 0.469f, 0.1401f, ""}});
     spec.modeParamKey = "mode";
     spec.modes = {
         modeFace(MI::fpdelaydigitalactive_jpg, MI::fpdelaydigitalbypassed_jpg, {0.29f, 0.26f, 0.11f, 0.19f}),
@@ -76,8 +76,7 @@ FaceplateSpec filter()
     auto cutoff = rotary(0.5068f, 0.4734f, 0.2289f, "cutoff");
     cutoff.logarithmic = true;
     spec.knobs.push_back(cutoff);
-    spec.knobs.push_back(rotary(0.6587f, 0.4876f, 0.1664f, "resonance"));
-    spec.knobs.push_back(wetDry(0.8064f, 0.4884f, 0.1667f));
+    addKnobs(spec, {{0.6587f, 0.4876f, 0.1664f, "resonance"}, {0.8064f, 0.4884f, 0.1667f, ""}});
     return spec;
 }
 

@@ -249,7 +249,7 @@ void RackPresetMenus::saveEffectPresetAs(EffectChainTarget target, int index, in
 void RackPresetMenus::showEffectPresetMenu(EffectChainTarget target, int index, int64_t instanceId, int effectType,
                                            juce::Component& attachTo)
 {
-    if (instanceId == 0 || effectType == 0)
+    if (instanceId == 0 || effectType == noEffectType)
         return;
     std::function<void(int)> result;
     auto menu = effectPresetMenu(target, index, instanceId, effectType, result);

@@ -57,6 +57,14 @@ TEST_F(RackModel, WithoutASearchTheBuiltInsStandInTheirCategoriesAfterAll)
     EXPECT_EQ(m.sections[0].title, "Built-in FX");
     EXPECT_EQ(m.sections[1].title, "Plugin FX");
     EXPECT_EQ(m.sections[2].title, "Favorites");
+    EXPECT_EQ(m.section(EffectPickerModel::builtInSection).title, "Built-in FX");
+    EXPECT_EQ(m.section(EffectPickerModel::pluginSection).title, "Plugin FX");
+    EXPECT_EQ(m.section(EffectPickerModel::favoritesSection).title, "Favorites");
+    juce::StringArray listed;
+    for (const auto id : EffectPickerModel::listedOrder)
+        listed.add(m.section(id).title);
+    EXPECT_EQ(listed.joinIntoString("|"), "Favorites|Built-in FX|Plugin FX")
+        << "the favourites are listed first";
     EXPECT_EQ(pickerGroupsOf(m.sections[0]), "All 26 mirror, Dynamics 6, EQ 3, Modulation 5, Delay / Time 2, Reverb 1, "
                                        "Character 7, Utility 2");
     EXPECT_TRUE(m.sections[1].groups.empty());

@@ -73,4 +73,33 @@ TEST(FaceplateSpecsTest, ModesOfTheDelayAndTheAutoWah)
     EXPECT_FLOAT_EQ(zavidevedo->knobs[0].halfAngle, 0.9075712f);
     EXPECT_FLOAT_EQ(zavidevedo->defaultHalfAngle, 2.5307274f);
 }
+
+// A plate's knob table: each row a rotary knob of its key where it says, an empty key the
+// wet/dry knob; the style goes to every row.
+TEST(FaceplateSpecsTest, AKnobTableRowIsARotaryOfItsKeyOrTheWetDryKnob)
+{
+    FaceplateSpec spec;
+    faceplatespecs::addKnobs(spec, {{0.25f, 0.5f, 0.1f, "rate"}, {0.75f, 0.55f, 0.12f, ""}}, 1);
+    ASSERT_EQ(spec.knobs.size(), 2u);
+    EXPECT_EQ(spec.knobs[0].key, "rate");
+    EXPECT_EQ(spec.knobs[0].role, 0);
+    EXPECT_FLOAT_EQ(spec.knobs[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(spec.knobs[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(spec.knobs[0].radius, 0.1f);
+    EXPECT_TRUE(spec.knobs[1].key.isEmpty());
+    EXPECT_EQ(spec.knobs[1].role, 1) << "the wet/dry knob";
+    EXPECT_FLOAT_EQ(spec.knobs[1].radius, 0.12f);
+    for (const auto& knob : spec.knobs)
+        EXPECT_EQ(knob.style, 1);
+
+    // The chorus plate's row, left to right: the knobs a user sees in that order.
+    const auto* chorus = faceplateSpecFor(static_cast<int>(EffectType::chorus));
+    ASSERT_NE(chorus, nullptr);
+    juce::StringArray keys;
+    for (const auto& knob : chorus->knobs)
+        keys.add(knob.key.isEmpty() ? "mix" : knob.key);
+    EXPECT_EQ(keys.joinIntoString(","), "rate,sync,depth,delay,feedback,mix");
+    for (size_t i = 1; i < chorus->knobs.size(); ++i)
+        EXPECT_LT(chorus->knobs[i - 1].x, chorus->knobs[i].x) << i;
+}
 } // namespace ovra
