@@ -102,6 +102,7 @@ void RateConverter::prepare(int channels, int blockSize, double sourceRate, doub
     if (mQueue.getNumChannels() != mChannels || mQueue.getNumSamples() != queueLength)
         mQueue.setSize(mChannels, queueLength);
 
+    mLatency = computeLatencySamples();
     reset();
 }
 
@@ -246,7 +247,7 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
     mWaiting = std::max(0, available - consumed);
 }
 
-int RateConverter::latencySamples() const
+int RateConverter::computeLatencySamples() const
 {
     const double r = std::max(mRatio, 1e-9);
     if (usesHeldSinc())

@@ -31,10 +31,14 @@ public:
         HeldSinc = 2,
     };
 
-    RateConverter() = default;
-    explicit RateConverter(int mode) : mMode(mode) {}
+    RateConverter() { mLatency = computeLatencySamples(); }
+    explicit RateConverter(int mode) : mMode(mode) { mLatency = computeLatencySamples(); }
 
-    void setMode(int mode) { mMode = mode; }
+    void setMode(int mode)
+    {
+        mMode = mode;
+        mLatency = computeLatencySamples();
+    }
     int mode() const { return mMode; }
 
     // Sizes everything for calls of up to blockSize output samples. Not on the audio thread.
@@ -64,8 +68,9 @@ public:
     // How many channel blocks took the silent path since prepare or reset.
     std::int64_t silentChannelBlocks() const noexcept { return mSilentChannelBlocks; }
 
-    // The converter's delay in output samples.
-    int latencySamples() const;
+    // The converter's delay in output samples (worked out when the mode or the rates change,
+    // not at every block that asks).
+    int latencySamples() const { return mLatency; }
 
     double ratio() const { return mRatio; }
     int waitingSamples() const { return mWaiting; }
@@ -78,6 +83,7 @@ public:
 
 private:
     bool usesHeldSinc() const { return mMode == HeldSinc && !mDownsampling; }
+    int computeLatencySamples() const;
 
     int mMode = Lagrange;
     double mRatio = 1.0;
@@ -87,6 +93,7 @@ private:
     bool mDownsampling = false;
     int mPostFilterLatency = 0;
     int mAntiAliasLatency = 0;
+    int mLatency = 0;
     std::uint64_t mSilentChannels = 0;
     bool mSkipsSilence = true;
     std::int64_t mSilentChannelBlocks = 0;
