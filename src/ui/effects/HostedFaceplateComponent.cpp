@@ -103,7 +103,8 @@ juce::Rectangle<float> HostedFaceplateComponent::vendorArea() const
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     const float top = titleBandArea().getBottom() + 0.03f * h;
-    return {0.0128f * w, top, 0.23f * w, std::max(0.1f * h, std::min(13.0f, 0.16f * h))};
+    // Clear of the plate's corner screw.
+    return {0.028f * w, top, 0.215f * w, std::max(0.1f * h, std::min(13.0f, 0.16f * h))};
 }
 
 juce::Rectangle<float> HostedFaceplateComponent::latencyArea() const
@@ -412,6 +413,15 @@ juce::String HostedFaceplateComponent::knobValueText(int knob) const
         model.maxValue > model.minValue ? std::clamp((value - model.minValue) / (model.maxValue - model.minValue), 0.0f, 1.0f)
                                         : 0.0f;
     auto text = parameters[index]->getText(normalised, 64).trim();
+    // A plain number the plug-in writes with many decimals ("0.000000") is shown as a built-in
+    // knob shows its value: two decimals below 10, one below 100, none above.
+    if (const auto number = text.upToFirstOccurrenceOf(" ", false, false);
+        number.containsOnly("-+.0123456789") && number.containsAnyOf("0123456789") && number.contains("."))
+    {
+        const double v = number.getDoubleValue();
+        const int decimals = std::abs(v) >= 100.0 ? 0 : std::abs(v) >= 10.0 ? 1 : 2;
+        text = (decimals > 0 ? juce::String(v, decimals) : juce::String(juce::roundToInt(v))) + text.substring(number.length());
+    }
     if (const auto unit = parameters[index]->getLabel().trim(); text.isNotEmpty() && unit.isNotEmpty() && !text.endsWith(unit))
         text << " " << unit;
     return text;

@@ -1,17 +1,20 @@
 #include "ui/effects/PlateControls.h"
 
 #include "ui/face/ColourContrast.h"
+#include "ui/face/StaticLayer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace ovra::platecontrols
 {
-void paintKnobBody(juce::Graphics& g, juce::Point<float> c, float r, juce::Colour pointer, float ringRadius,
-                   float halfAngle)
+namespace
 {
-    if (!(r > 1.0f))
-        return;
+void paintKnobBodyDirect(juce::Graphics& g, juce::Point<float> c, float r, juce::Colour pointer, float ringRadius,
+                         float halfAngle)
+{
     // A light pointer sits on a dark body, a dark pointer on a cream one.
     const bool lightPointer = pointer.getPerceivedBrightness() > 0.5f;
     const auto top = lightPointer ? juce::Colour(0xFF4A4B50) : juce::Colour(0xFFE2DCCB);
@@ -43,6 +46,90 @@ void paintKnobBody(juce::Graphics& g, juce::Point<float> c, float r, juce::Colou
     g.fillEllipse(c.x - cap, c.y - cap, 2.0f * cap, 2.0f * cap);
     g.setColour(rim);
     g.drawEllipse(c.x - r, c.y - r, 2.0f * r, 2.0f * r, std::max(1.0f, 0.05f * r));
+}
+
+// The bodies drawn so far, each an image at the physical size it was shown at: a knob's body is
+// the same at every paint, so it is drawn once and copied after (the last few are kept).
+struct KnobBodyPicture
+{
+    float radius = 0.0f;
+    float ringRadius = 0.0f;
+    float halfAngle = 0.0f;
+    juce::uint32 pointer = 0;
+    float scale = 0.0f;
+    float extent = 0.0f;
+    juce::Image image;
+    std::uint64_t lastUse = 0;
+};
+
+struct KnobBodyPictures : juce::DeletedAtShutdown
+{
+    ~KnobBodyPictures() override { clearSingletonInstance(); }
+
+    std::vector<KnobBodyPicture> pictures;
+    std::uint64_t uses = 0;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(KnobBodyPictures)
+};
+} // namespace
+
+JUCE_IMPLEMENT_SINGLETON(KnobBodyPictures)
+
+namespace
+{
+constexpr size_t knobBodiesKept = 48;
+
+const KnobBodyPicture& knobBodyPicture(float r, juce::Colour pointer, float ringRadius, float halfAngle, float scale)
+{
+    auto& all = *KnobBodyPictures::getInstance();
+    ++all.uses;
+    for (auto& picture : all.pictures)
+        if (picture.radius == r && picture.ringRadius == ringRadius && picture.halfAngle == halfAngle &&
+            picture.pointer == pointer.getARGB() && picture.scale == scale)
+        {
+            picture.lastUse = all.uses;
+            return picture;
+        }
+    if (all.pictures.size() >= knobBodiesKept)
+        all.pictures.erase(std::min_element(all.pictures.begin(), all.pictures.end(),
+                                            [](const KnobBodyPicture& a, const KnobBodyPicture& b)
+                                            { return a.lastUse < b.lastUse; }));
+    KnobBodyPicture picture;
+    picture.radius = r;
+    picture.ringRadius = ringRadius;
+    picture.halfAngle = halfAngle;
+    picture.pointer = pointer.getARGB();
+    picture.scale = scale;
+    // The ring, the drop shadow below the body and the rim's stroke, with a pixel to spare.
+    picture.extent = std::max(ringRadius, 1.1f * r) + 2.0f;
+    const int side = juce::jlimit(1, 2048, static_cast<int>(std::ceil(2.0f * picture.extent * scale)));
+    picture.image = juce::Image(juce::Image::ARGB, side, side, true);
+    {
+        juce::Graphics ig(picture.image);
+        ig.addTransform(juce::AffineTransform::scale(scale));
+        paintKnobBodyDirect(ig, {picture.extent, picture.extent}, r, pointer, ringRadius, halfAngle);
+    }
+    picture.lastUse = all.uses;
+    all.pictures.push_back(std::move(picture));
+    return all.pictures.back();
+}
+} // namespace
+
+void paintKnobBody(juce::Graphics& g, juce::Point<float> c, float r, juce::Colour pointer, float ringRadius,
+                   float halfAngle)
+{
+    if (!(r > 1.0f))
+        return;
+    auto scale = ui::physicalScaleOf(g);
+    if (!(scale > 0.0f) || !std::isfinite(scale) || scale > 16.0f)
+        scale = 1.0f;
+    const auto& picture = knobBodyPicture(r, pointer, ringRadius, halfAngle, scale);
+    // On whole device pixels, so that the copy is not resampled.
+    const auto snap = [scale](float v) { return std::round(v * scale) / scale; };
+    const juce::Graphics::ScopedSaveState state(g);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(picture.image, juce::AffineTransform::scale(1.0f / scale)
+                                              .translated(snap(c.x - picture.extent), snap(c.y - picture.extent)));
 }
 
 void paintFaderSlot(juce::Graphics& g, float x, float top, float bottom, float width)

@@ -100,6 +100,8 @@ EffectsRackComponent::EffectsRackComponent(PluginProcessor& processor)
         safe->repaintSlot(slot);
     };
     addChildComponent(*mPicker);
+    // It paints every pixel of its bounds (the header's layer, the ground, the opaque slots).
+    setOpaque(true);
     setVisible(false);
 }
 

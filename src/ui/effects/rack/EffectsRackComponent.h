@@ -219,6 +219,8 @@ private:
     void sidechainChosen();
 
     std::vector<ui::StaticLayer> mSlotLayers;
+    ui::StaticLayer mHeaderLayer;
+    int mHeaderTitleRight = 34;
     int mHoverSlot = -1;
     int mPickerSlot = -1;
     juce::Rectangle<int> mTransportBounds;

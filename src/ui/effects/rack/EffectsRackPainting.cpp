@@ -12,6 +12,9 @@
 #include "ui/effects/rack/RackLcdChip.h"
 #include "ui/face/LampGlow.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/face/StaticLayer.h"
+
+#include <cstdint>
 
 namespace ovra
 {
@@ -69,23 +72,35 @@ void EffectsRackComponent::paint(juce::Graphics& g)
     const int inset = closeCornerInset();
     const bool assets = MachineAssets::isLoaded();
 
-    g.fillAll(RackColours::background);
+    // The band's texture and the title are one opaque layer, made once per size.
     const auto& texture = MachineAssets::image(MachineImage::headerfooterbg_png);
-    if (assets && texture.isValid())
+    const bool textured = assets && texture.isValid();
+    const auto headerKey = ui::mixLayerKey(ui::mixLayerKey(ui::layerKeySeed, textured ? ui::layerKeyOf(texture) : 0),
+                                           static_cast<std::uint64_t>(inner));
+    mHeaderLayer.draw(
+        g, this, {0, 0, w, band}, headerKey,
+        [&](juce::Graphics& layer)
+        {
+            if (textured)
+            {
+                juce::Graphics::ScopedSaveState state(layer);
+                layer.setTiledImageFill(texture, 0, 0, 1.0f);
+                layer.fillRect(0, 0, w, band);
+            }
+            else
+            {
+                layer.setColour(RackColours::panel);
+                layer.fillRect(0, 0, w, band);
+            }
+            mHeaderTitleRight = assets ? juce::roundToInt(drawTitle(layer, inner)) + 18 : 34;
+        },
+        true);
+    if (h > band)
     {
-        juce::Graphics::ScopedSaveState state(g);
-        g.setTiledImageFill(texture, 0, 0, 1.0f);
-        g.fillRect(0, 0, w, band);
+        g.setColour(RackColours::background);
+        g.fillRect(0, band, w, h - band);
     }
-    else
-    {
-        g.setColour(RackColours::panel);
-        g.fillRect(0, 0, w, band);
-    }
-
-    int titleRight = 34;
-    if (assets)
-        titleRight = juce::roundToInt(drawTitle(g, inner)) + 18;
+    const int titleRight = mHeaderTitleRight;
 
     const int closeX = cw - inset - 22;
     mCloseBounds = {closeX, inner / 2, 22, 22};

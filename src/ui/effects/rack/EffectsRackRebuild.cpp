@@ -13,6 +13,7 @@
 #include "ui/effects/FaceplateKnob.h"
 #include "ui/effects/rack/FaceplateSpecs.h"
 #include "ui/effects/rack/RackColours.h"
+#include "ui/face/MachineAssets.h"
 
 #include <cmath>
 
@@ -109,6 +110,9 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
     if (spec != nullptr)
     {
         plate.setReadOnly(readOnly);
+        // Its pictures cover the plate whole: the slot under it is not painted first.
+        const auto covers = [](const juce::Image* picture) { return picture != nullptr && picture->isValid(); };
+        plate.setOpaque(covers(spec->faceActive) && covers(spec->faceBypassed));
         const auto params = slot.getChildWithName(ids::effectParams);
         const auto defaults = createEffect(static_cast<EffectType>(type));
         for (int i = 0; i < plate.getNumKnobs() && i < static_cast<int>(spec->knobs.size()); ++i)
@@ -169,6 +173,7 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
     setVisibleIfChanged(hostedPlate, hosted);
     if (hosted)
     {
+        hostedPlate.setOpaque(MachineAssets::isLoaded());
         hostedPlate.setReadOnly(readOnly);
         hostedPlate.refresh();
         hostedPlate.repaint();
