@@ -126,6 +126,38 @@ WaveformEditModel::Click WaveformEditModel::clickAt(const Canvas& canvas, int ki
     return click;
 }
 
+void WaveformEditModel::beginLoop(const TruncateState& before)
+{
+    mLooping = true;
+    mLoopBefore = before;
+}
+
+int64_t WaveformEditModel::placeLoop(int64_t pointer, int64_t start, int64_t end)
+{
+    if (end - start < 2)
+        return -1;
+    return pointer > start ? std::min(end - 1, pointer) : start + 1;
+}
+
+WaveformEditModel::Release WaveformEditModel::releaseLoop(int64_t pointer, int64_t start, int64_t end,
+                                                          int64_t length, const juce::AudioBuffer<float>* snap,
+                                                          double rate)
+{
+    endLoop();
+    const int64_t placed = placeLoop(pointer, start, end);
+    if (placed < 0)
+        return {Release::restore, 0, {0, 0}, ""};
+    int64_t loop = placed;
+    if (snap != nullptr)
+        loop = std::clamp<int64_t>(
+            snapSelectionToZeroCrossings(*snap, selectionStartEdge, loop, end, length, rate).first, start + 1,
+            end - 1);
+    const int64_t previous = positionOfFraction(mLoopBefore.loopPoint, length);
+    if (mLoopBefore.loopPoint > 0.0f && (loop == previous || placed == previous))
+        return {Release::restore, 0, {previous, previous}, ""};
+    return {Release::commit, 0, {loop, loop}, setLoopStepName};
+}
+
 const char* WaveformEditModel::selectionStepName(int kind)
 {
     switch (kind)

@@ -113,6 +113,22 @@ public:
     };
     Click clickAt(const Canvas& canvas, int kind, double x, int64_t length) const;
 
+    // The loop gesture of set-loop mode: the loop point and its faders before it.
+    void beginLoop(const TruncateState& before);
+    void endLoop() noexcept { mLooping = false; }
+    bool loopDragging() const noexcept { return mLooping; }
+    const TruncateState& loopBefore() const noexcept { return mLoopBefore; }
+    // Where a loop put at the pointer goes in the play range [start, end]: after the start and
+    // before the end; -1 while the range is under two samples long.
+    static int64_t placeLoop(int64_t pointer, int64_t start, int64_t end);
+    // The release of the loop gesture at the pointer, which ends it: a commit of the loop at
+    // span.first ("Set Loop"), moved onto a zero crossing in snap (may be null) at the rate; a
+    // restore for a range under two samples or a loop back where it was (before or after the
+    // snap).
+    Release releaseLoop(int64_t pointer, int64_t start, int64_t end, int64_t length,
+                        const juce::AudioBuffer<float>* snap, double rate);
+    static constexpr const char* setLoopStepName = "Set Loop";
+
     // The insert cursor a paste goes in at while nothing is selected (-1: none).
     int64_t cursor() const noexcept { return mCursor; }
     // A negative position takes the cursor away.
@@ -128,6 +144,8 @@ private:
     SelectionSpan rangeMovedFrom(int kind, int64_t start, int64_t end, int64_t length) const;
 
     int64_t mCursor = -1;
+    bool mLooping = false;
+    TruncateState mLoopBefore;
     bool mSelecting = false;
     int mKind = 0;
     int mPad = -1;

@@ -648,12 +648,10 @@ private:
     juce::String mInputGainSampleId;
     double mInputGainMovedAt = 0.0;
 
-    // Canvas gestures: a selection gesture and the pad of every gesture (mEdit), a loop drag, or
+    // Canvas gestures: a selection gesture, a loop drag and the pad of every gesture (mEdit), or
     // a region gesture (drag mode 1 start edge, 2 end edge, 3 move; or the creation of a region,
     // pending until its release).
     WaveformEditModel mEdit;
-    bool mLoopGestureActive = false;
-    TruncateState mLoopBefore;
     int mRegionDragMode = 0;
     bool mRegionDragPending = false;
     std::vector<PadRegion> mRegionsBefore;

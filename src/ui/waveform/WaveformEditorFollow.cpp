@@ -96,7 +96,7 @@ void WaveformEditorComponent::timerCallback()
     }
 
     // 6. The loop marker follows the pad, unless it is being dragged.
-    if (!mLoopGestureActive)
+    if (!mEdit.loopDragging())
         updateLoopMarker();
 
     // 7. The read-outs follow the pad's pitch.

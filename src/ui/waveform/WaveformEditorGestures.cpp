@@ -80,11 +80,10 @@ void WaveformEditorComponent::canvasPress(double x)
 
     if (mSetLoopMode)
     {
-        if (end - start <= 1)
+        const int64_t loop = WaveformEditModel::placeLoop(anchor, start, end);
+        if (loop < 0)
             return;
-        const int64_t loop = anchor > start ? std::min(end - 1, anchor) : start + 1;
-        mLoopGestureActive = true;
-        mLoopBefore = TruncateState::capture(target);
+        mEdit.beginLoop(TruncateState::capture(target));
         target.getTree().setProperty(ids::loopPoint,
                                      std::min(1.0, static_cast<double>(loop) / static_cast<double>(mSampleLength)),
                                      nullptr);
@@ -116,22 +115,21 @@ void WaveformEditorComponent::canvasPress(double x)
 
 void WaveformEditorComponent::canvasDrag(double x)
 {
-    if (mLoopGestureActive)
+    if (mEdit.loopDragging())
     {
         if (selectedPad() != mEdit.gesturePad())
         {
-            mLoopGestureActive = false;
+            mEdit.endLoop();
             return;
         }
         auto* target = gesturePadParameters();
         if (target == nullptr)
             return;
-        const int64_t start = positionOf(target->mirror().getFloat(PadMirrorField::startPoint));
-        const int64_t end = positionOf(target->mirror().getFloat(PadMirrorField::endPoint));
-        if (end - start <= 1)
+        const int64_t loop = WaveformEditModel::placeLoop(
+            sampleUnder(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
+            positionOf(target->mirror().getFloat(PadMirrorField::endPoint)));
+        if (loop < 0)
             return;
-        const int64_t pointer = sampleUnder(x);
-        const int64_t loop = pointer > start ? std::min(end - 1, pointer) : start + 1;
         target->setLoopPoint(fractionOfPosition(loop, mSampleLength));
         updateLoopMarker();
         return;
@@ -166,43 +164,31 @@ void WaveformEditorComponent::canvasDrag(double x)
 
 void WaveformEditorComponent::canvasRelease(double x)
 {
-    if (mLoopGestureActive)
+    if (mEdit.loopDragging())
     {
-        mLoopGestureActive = false;
+        mEdit.endLoop();
         if (selectedPad() != mEdit.gesturePad())
             return;
         auto* target = gesturePadParameters();
         if (target == nullptr)
             return;
-        const int64_t start = positionOf(target->mirror().getFloat(PadMirrorField::startPoint));
-        const int64_t end = positionOf(target->mirror().getFloat(PadMirrorField::endPoint));
-        if (end - start < 2)
+        const juce::AudioBuffer<float>* audio = nullptr;
+        const auto release = mEdit.releaseLoop(
+            sampleUnder(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
+            positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSampleLength,
+            loopSnapAudio(audio) ? audio : nullptr, mSampleRate);
+        const auto before = mEdit.loopBefore();
+        if (release.what != WaveformEditModel::Release::commit)
         {
-            writeTruncateValues(*target, mLoopBefore);
+            writeTruncateValues(*target, before);
             updateLoopMarker();
             return;
         }
-        const int64_t pointer = sampleUnder(x);
-        const int64_t placed = pointer > start ? std::min(end - 1, pointer) : start + 1;
-        int64_t loop = placed;
-        if (const juce::AudioBuffer<float>* audio = nullptr; loopSnapAudio(audio))
-            loop = std::clamp<int64_t>(
-                snapSelectionToZeroCrossings(*audio, selectionStartEdge, loop, end, mSampleLength, mSampleRate).first,
-                start + 1, end - 1);
-        // Back where it was (before or after the snap): nothing changed.
-        const int64_t previous = positionOf(mLoopBefore.loopPoint);
-        if (mLoopBefore.loopPoint > 0.0f && (loop == previous || placed == previous))
-        {
-            writeTruncateValues(*target, mLoopBefore);
-            updateLoopMarker();
-            return;
-        }
-        writeLoopPoint(*target, loop);
+        writeLoopPoint(*target, release.span.first);
         updateLoopMarker();
-        const auto before = mLoopBefore;
         performEdit(new TruncateCommand({}, mPadManager, targetOfSelectedPad(mEdit.gesturePad()), before,
                                         TruncateState::capture(*target)),
-                    "Set Loop");
+                    release.undoName);
         return;
     }
 
@@ -260,11 +246,12 @@ void WaveformEditorComponent::canvasRelease(double x)
 
 void WaveformEditorComponent::canvasPressCancelled()
 {
-    if (mLoopGestureActive)
+    if (mEdit.loopDragging())
     {
-        mLoopGestureActive = false;
+        mEdit.endLoop();
+        const auto& before = mEdit.loopBefore();
         if (auto* target = gesturePadParameters())
-            writeLoopValues(*target, {mLoopBefore.loopPoint, mLoopBefore.loopFader, mLoopBefore.fineLoopFader});
+            writeLoopValues(*target, {before.loopPoint, before.loopFader, before.fineLoopFader});
         updateLoopMarker();
         return;
     }
@@ -284,7 +271,7 @@ void WaveformEditorComponent::canvasPressCancelled()
 void WaveformEditorComponent::loopHandleClicked()
 {
     const int pad = selectedPad();
-    if (mConfirmOpen || mLoopGestureActive || pad < 0)
+    if (mConfirmOpen || mEdit.loopDragging() || pad < 0)
         return;
     auto& target = editableParameters(pad);
     const auto& mirror = target.mirror();

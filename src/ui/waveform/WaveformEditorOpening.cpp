@@ -165,9 +165,9 @@ void WaveformEditorComponent::abandonGestures()
     if (mEdit.selecting())
         if (auto* params = gesturePadParameters())
             writePointValues(*params, mEdit.pointsBefore());
-    if (mLoopGestureActive)
+    if (mEdit.loopDragging())
         if (auto* params = gesturePadParameters())
-            writeTruncateValues(*params, mLoopBefore);
+            writeTruncateValues(*params, mEdit.loopBefore());
     if ((mRegionDragPending || mRegionDragMode != 0) && isValidPadNumber(mEdit.gesturePad()) &&
         mPadManager != nullptr)
     {
@@ -178,7 +178,7 @@ void WaveformEditorComponent::abandonGestures()
     }
     mRegionDragMode = 0;
     mRegionDragPending = false;
-    mLoopGestureActive = false;
+    mEdit.endLoop();
     mEdit.forgetGesture();
 }
 

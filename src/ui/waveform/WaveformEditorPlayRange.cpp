@@ -64,13 +64,7 @@ int64_t WaveformEditorComponent::clampLoopPosition(const PadParameters& pad, int
 {
     const int64_t s = positionOf(pad.mirror().getFloat(PadMirrorField::startPoint));
     const int64_t e = positionOf(pad.mirror().getFloat(PadMirrorField::endPoint));
-    if (e - s < 2)
-        return -1;
-    if (position <= s)
-        return s + 1;
-    if (position > e - 1)
-        return e - 1;
-    return position;
+    return WaveformEditModel::placeLoop(position, s, e);
 }
 
 void WaveformEditorComponent::writeLoopPoint(PadParameters& pad, int64_t position)

@@ -200,3 +200,48 @@ TEST(WaveformEditModelCursor, TheCursorIsAPlaceForAPasteAndANegativeOneIsNone)
     const auto release = model.releaseSelection(1200, 0, 999, 1000, nullptr, 0.0);
     EXPECT_EQ(model.clickAt(canvasOf(0, 999), release.kind, 1000.0, 1000).cursor, 1000);
 }
+
+TEST(WaveformEditModelLoop, ALoopGoesInsideThePlayRangeAndItsReleaseIsSetLoop)
+{
+    struct Place
+    {
+        int64_t pointer, start, end, loop;
+    };
+    const Place places[] = {
+        {300, 200, 400, 300}, {200, 200, 400, 201}, {100, 200, 400, 201}, {399, 200, 400, 399},
+        {900, 200, 400, 399}, {201, 200, 202, 201}, {300, 200, 201, -1},  {300, 200, 200, -1},
+    };
+    for (const auto& p : places)
+        EXPECT_EQ(Model::placeLoop(p.pointer, p.start, p.end), p.loop) << p.pointer << " in " << p.start << ".." << p.end;
+
+    struct Case
+    {
+        const char* name;
+        float loopBefore;
+        int64_t release, start, end;
+        Model::Release::What outcome;
+        int64_t loop;
+        const char* undoName;
+    };
+    const Case cases[] = {
+        {"a new loop", 0.0f, 300, 200, 400, Model::Release::commit, 300, "Set Loop"},
+        {"a loop held inside the range", 0.0f, 900, 200, 400, Model::Release::commit, 399, "Set Loop"},
+        {"a loop moved", 0.25f, 300, 200, 400, Model::Release::commit, 300, "Set Loop"},
+        {"a loop back where it was", 0.25f, 250, 200, 400, Model::Release::restore, 250, ""},
+        {"back where no loop was: a loop there", 0.0f, 200, 200, 400, Model::Release::commit, 201, "Set Loop"},
+        {"a range too short", 0.0f, 300, 200, 201, Model::Release::restore, 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        Model model;
+        ovra::TruncateState before;
+        before.loopPoint = c.loopBefore;
+        model.beginLoop(before);
+        ASSERT_TRUE(model.loopDragging()) << c.name;
+        const auto release = model.releaseLoop(c.release, c.start, c.end, 1000, nullptr, 0.0);
+        EXPECT_FALSE(model.loopDragging()) << c.name;
+        EXPECT_EQ(release.what, c.outcome) << c.name;
+        EXPECT_EQ(release.span.first, c.loop) << c.name;
+        EXPECT_STREQ(release.undoName, c.undoName) << c.name;
+    }
+}
