@@ -41,6 +41,25 @@ TEST(MachineAssets, TwoLoadsAndOneReleaseKeepTheArtTheSecondReleaseEmptiesIt)
     EXPECT_FALSE(MachineAssets::stripFootCrop().isValid());
 }
 
+// The effect plates' table and the views keep a reference to the slots they were given and read
+// it without asking again: after the last processor goes and a new one comes, those slots hold
+// their art at once.
+TEST(MachineAssets, ASlotHandedOutBeforeAReleaseHoldsItsArtAfterTheNextLoad)
+{
+    MachineAssets::ensureLoaded();
+    const juce::Image& plate = MachineAssets::image(MachineImage::fpdelaytapeactive_jpg);
+    ASSERT_TRUE(plate.isValid());
+    const int width = plate.getWidth();
+    MachineAssets::releaseAll();
+    ASSERT_FALSE(MachineAssets::isLoaded());
+    EXPECT_FALSE(plate.isValid());
+
+    MachineAssets::ensureLoaded();
+    EXPECT_TRUE(plate.isValid()) << "the held reference shows the plate without a second request";
+    EXPECT_EQ(plate.getWidth(), width);
+    MachineAssets::releaseAll();
+}
+
 TEST(MachineAssets, TheGeneratedArtKeepsTheGeometryTheFaceReads)
 {
     test::LoadedFaceAssets assets;

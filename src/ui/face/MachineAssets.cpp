@@ -57,6 +57,10 @@ struct SharedAssets
     std::atomic<bool> loaded{false};
     int users = 0;
     std::array<juce::Image, machineImageCount> images;
+    // The slots that have been decoded since the process began. Plate tables and views keep a
+    // reference to a slot they were given, and read it without asking again, so a load after a
+    // release fills these at once.
+    std::array<bool, machineImageCount> handedOut{};
     std::array<juce::Image, padIconCount> padIcons;
     std::array<juce::Image, waveIconCount> waveIcons;
     std::array<juce::Typeface::Ptr, typefaceCount> typefaces;
@@ -104,7 +108,10 @@ const juce::Image& slotImage(MachineImage slot)
     auto& image = shared.images[static_cast<size_t>(index)];
     const std::lock_guard lock(shared.decodeMutex);
     if (image.isNull() && shared.loaded.load())
+    {
         image = decodeOrPlaceholder(machineImageBytes[static_cast<size_t>(index)]);
+        shared.handedOut[static_cast<size_t>(index)] = true;
+    }
     return image;
 }
 
@@ -214,7 +221,13 @@ void MachineAssets::loadAll()
     shared.stripLowerCrop = cropRelative(dark, {0.288591f, 0.893238f, 0.369128f, 0.907473f});
     shared.stripFootCrop = cropRelative(dark, {0.033557f, 0.963820f, 0.966443f, 0.985172f});
     shared.stripLeftBlank = blankedStripCrop(dark);
-    shared.loaded = true;
+    {
+        const std::lock_guard decodeLock(shared.decodeMutex);
+        for (size_t i = 0; i < shared.images.size(); ++i)
+            if (shared.handedOut[i] && shared.images[i].isNull())
+                shared.images[i] = decodeOrPlaceholder(machineImageBytes[i]);
+        shared.loaded = true;
+    }
 }
 
 void MachineAssets::ensureLoaded()
