@@ -682,16 +682,21 @@ void MachineView::resized()
     // the window.
     if (mDrumGridEditor != nullptr && mDrumGridEditor->isVisible())
         layoutFullScreenView(mDrumGridEditor.get());
+    // The desk, the waveform editor, the deck, the rack and the song views are laid out once when
+    // the view is built and again when they open (each open lays its view out first); a shown one
+    // follows the window, a hidden one is not laid out again for a size it may never show at.
+    for (juce::Component* view : {static_cast<juce::Component*>(mMixerDesk.get()),
+                                  static_cast<juce::Component*>(mWaveformEditor.get()),
+                                  static_cast<juce::Component*>(mTurntable.get()),
+                                  static_cast<juce::Component*>(mEffectsRack.get()),
+                                  static_cast<juce::Component*>(mSongTimeline.get()),
+                                  static_cast<juce::Component*>(mSongTracker.get())})
+        if (view != nullptr && (view->isVisible() || view->getBounds().isEmpty()))
+            layoutFullScreenView(view);
     layoutFullScreenView(mSettingsView.get());
-    layoutFullScreenView(mMixerDesk.get());
-    layoutFullScreenView(mWaveformEditor.get());
     layoutFullScreenView(mPluginEditorOverlay.get());
     if (mEffectPicker != nullptr)
         mEffectPicker->setBounds(getLocalBounds());
-    layoutFullScreenView(mTurntable.get());
-    layoutFullScreenView(mEffectsRack.get());
-    layoutFullScreenView(mSongTimeline.get());
-    layoutFullScreenView(mSongTracker.get());
 
     mRenamePadDialog->setBounds(getLocalBounds());
     mConfirmDialog->setBounds(getLocalBounds());
@@ -740,7 +745,8 @@ void MachineView::paint(juce::Graphics& g)
     const bool machineShown = m.getWidth() > 0.0f && m.getHeight() > 0.0f && !isFullScreenViewShowing();
     // The machine's plates cover all of its bounds but their rounded corners: what lies two
     // pixels inside that outline is painted by them alone.
-    if (machineShown && mMachineArea.isVisible())
+    const bool machineCovers = machineShown && mMachineArea.isVisible();
+    const auto excludeMachine = [m](juce::Graphics& target, float inset)
     {
         const auto inside = [](juce::Rectangle<float> r)
         {
@@ -751,27 +757,51 @@ void MachineView::paint(juce::Graphics& g)
                                                             juce::jmax(top, (int)std::floor(r.getBottom())));
         };
         const auto c = 16.0f * m.getWidth() / ovra::mainview::machineFitWidth + 2.0f;
-        g.excludeClipRegion(inside(m.reduced(c, 2.0f)));
-        g.excludeClipRegion(inside(m.reduced(2.0f, c)));
-    }
-    g.fillAll(juce::Colour(viewBackground));
+        target.excludeClipRegion(inside(m.reduced(c + inset, 2.0f + inset)));
+        target.excludeClipRegion(inside(m.reduced(2.0f + inset, c + inset)));
+    };
+    if (machineCovers)
+        excludeMachine(g, 0.0f);
     // The chosen background covers the view (cropped to keep its proportions); none is chosen
-    // while the setting is empty.
+    // while the setting is empty. The ground and the picture are one layer, drawn again only
+    // when the size, the scale or the picture change.
     const auto backgroundId = mProcessor.getSettingsStore().get(ovra::ids::machineBackground).toString();
+    const juce::Image* picture = nullptr;
     if (mBackgrounds != nullptr && backgroundId.isNotEmpty() && getWidth() > 0 && getHeight() > 0)
+        if (const auto& image = mBackgrounds->imageForId(backgroundId);
+            image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
+            picture = &image;
+    if (picture == nullptr)
+        g.fillAll(juce::Colour(viewBackground));
+    else
     {
-        const auto& image = mBackgrounds->imageForId(backgroundId);
-        if (image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
-        {
-            const auto W = static_cast<float>(getWidth());
-            const auto H = static_cast<float>(getHeight());
-            const auto iw = static_cast<float>(image.getWidth());
-            const auto ih = static_cast<float>(image.getHeight());
-            const auto c = juce::jmax(W / iw, H / ih);
-            const juce::Rectangle<float> area(W / 2.0f - iw * c / 2.0f, H / 2.0f - ih * c / 2.0f, iw * c, ih * c);
-            const auto scale = ovra::ui::physicalScaleOf(*this);
-            mBackgroundImageCache.draw(g, image, area, scale > 0.0f ? scale : 1.0f);
-        }
+        const auto scale = ovra::ui::physicalScaleOf(*this);
+        const float pictureScale = scale > 0.0f ? scale : 1.0f;
+        // What the machine covers is left out of the layer too, but for a margin of two pixels
+        // inside the clip (so the layer's pixels along the clip's edge are whole ones); the layer
+        // is made again when the machine moves.
+        auto key = ovra::ui::mixLayerKey(ovra::ui::layerKeySeed, ovra::ui::layerKeyOf(*picture));
+        key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyBits(pictureScale));
+        key = ovra::ui::mixLayerKey(key, machineCovers ? 1u : 0u);
+        for (const float edge : {m.getX(), m.getY(), m.getWidth(), m.getHeight()})
+            key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyBits(machineCovers ? edge : 0.0f));
+        mBackgroundLayer.draw(
+            g, this, getLocalBounds(), key,
+            [this, picture, pictureScale, machineCovers, &excludeMachine](juce::Graphics& ground)
+            {
+                if (machineCovers)
+                    excludeMachine(ground, 2.0f);
+                ground.fillAll(juce::Colour(viewBackground));
+                const auto W = static_cast<float>(getWidth());
+                const auto H = static_cast<float>(getHeight());
+                const auto iw = static_cast<float>(picture->getWidth());
+                const auto ih = static_cast<float>(picture->getHeight());
+                const auto c = juce::jmax(W / iw, H / ih);
+                const juce::Rectangle<float> area(W / 2.0f - iw * c / 2.0f, H / 2.0f - ih * c / 2.0f, iw * c,
+                                                  ih * c);
+                mBackgroundImageCache.draw(ground, *picture, area, pictureScale);
+            },
+            true);
     }
     if (!machineShown)
         return;

@@ -17,6 +17,7 @@
 #include "ui/face/HeaderComponent.h"
 #include "ui/face/ImageCatalogue.h"
 #include "ui/face/ScaledImageCache.h"
+#include "ui/face/StaticLayer.h"
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MachineViewLayout.h"
@@ -120,6 +121,7 @@ public:
     ovra::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mTextures.get(); }
     ovra::appearance::ImageCatalogue* backgroundsCatalogue() noexcept { return mBackgrounds.get(); }
     const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackgroundImageCache; }
+    const ovra::ui::StaticLayer& backgroundLayer() const noexcept { return mBackgroundLayer; }
     // The settings screen, a hidden child until showSettings.
     ovra::SettingsView& settingsView() noexcept { return *mSettingsView; }
     bool isSettingsViewVisible() const noexcept { return mSettingsView != nullptr && mSettingsView->isVisible(); }
@@ -530,6 +532,8 @@ private:
     std::unique_ptr<ovra::appearance::ImageCatalogue> mTextures;
     ovra::FaceTextureRenderer::Cache mTextureCache;
     ovra::ui::ScaledImageCache mBackgroundImageCache;
+    // The view's ground with the chosen background over it, made once per size and scale.
+    ovra::ui::StaticLayer mBackgroundLayer;
     std::unique_ptr<ovra::SettingsView> mSettingsView;
     std::unique_ptr<ovra::EditorLauncherComponent> mEditorLauncher;
     std::unique_ptr<ovra::PluginBrowserComponent> mPluginBrowser;

@@ -119,3 +119,38 @@ TEST(MachineEditor, TheTurntablesPicturesAreDecodedWhenTheDeckFirstShowsNotWhenT
               100);
     deck->close();
 }
+
+TEST(MachineEditor, RepaintsAt2xCopyTheBackgroundAndAResizeLaysOutOnlyTheViewsShown)
+{
+    ovra::test::FaceRig rig;
+    PluginEditor editor(rig.processor());
+    editor.setSize(PluginEditor::defaultWidth, PluginEditor::defaultHeight);
+    auto& view = *editor.machineView();
+    const auto first = editor.createComponentSnapshot(editor.getLocalBounds(), true, 2.0f);
+    ASSERT_EQ(view.backgroundLayer().renderCount(), 1) << "the ground and the picture are one layer";
+    const auto again = editor.createComponentSnapshot(editor.getLocalBounds(), true, 2.0f);
+    EXPECT_EQ(view.backgroundLayer().renderCount(), 1) << "an unchanged frame copies it";
+    EXPECT_EQ(view.backgroundImageCache().rebuildCount(), 1);
+    // The layer is drawn where the direct paint drew: the band beside the machine shows the picture.
+    const auto band = juce::Rectangle<int>(view.getWidth() - 8, 0, 8, view.getHeight()) * 2;
+    int differing = 0;
+    for (int y = band.getY(); y < band.getBottom(); ++y)
+        for (int x = band.getX(); x < band.getRight(); ++x)
+            differing += first.getPixelAt(x, y) != again.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    // A hidden desk keeps its bounds through a resize and is laid out for the window it opens in.
+    auto* desk = view.mixerDesk();
+    ASSERT_NE(desk, nullptr);
+    ASSERT_FALSE(desk->isVisible());
+    const auto deskBounds = desk->getBounds();
+    editor.setSize(1200, 900);
+    EXPECT_EQ(desk->getBounds(), deskBounds) << "a hidden view is not laid out for a size it may never show at";
+    view.openView(ovra::mainview::ViewId::mixerDesk);
+    ASSERT_TRUE(desk->isVisible());
+    const auto shown = desk->getBounds();
+    EXPECT_NE(shown, deskBounds);
+    // Shown, it follows the window.
+    editor.setSize(PluginEditor::defaultWidth, PluginEditor::defaultHeight);
+    EXPECT_NE(desk->getBounds(), shown);
+}

@@ -5,8 +5,10 @@
 #include "processor/settings/SettingsStore.h"
 #include "support/ComponentSnapshot.h"
 #include "support/ImportUnitGate.h"
+#include "support/MessagePump.h"
 #include "support/SampleLibraryCorpus.h"
 #include "support/SyntheticMouse.h"
+#include "ui/face/MachineLookAndFeel.h"
 #include "ui/library/KeyColours.h"
 #include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
@@ -302,6 +304,53 @@ TEST_F(LibraryPanel, StatusLineSaysWhatTheListCannotShow)
     EXPECT_FALSE(view.statusLabel().isVisible());
     EXPECT_EQ(view.statusText(), "No samples yet - add a folder to build your library.");
     ComponentSnapshot::renderAndWrite(view, "library-browser-empty");
+}
+
+// The caret inside a text editor (none when the editor has made none).
+const ovra::FocusedCaret* focusedCaretOf(juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+    {
+        if (const auto* caret = dynamic_cast<const ovra::FocusedCaret*>(child))
+            return caret;
+        if (const auto* caret = focusedCaretOf(*child))
+            return caret;
+    }
+    return nullptr;
+}
+
+TEST_F(LibraryPanel, TheFieldsCaretsBlinkOnlyWhileTheirFieldIsTypedInto)
+{
+    auto& view = rig.open(420, 900);
+    ovra::test::UiDriver driver(view);
+    view.toggleFilterPanel();
+    auto& search = view.searchBox();
+    ASSERT_TRUE(search.isShowing());
+    std::vector<juce::TextEditor*> fields{&search, &view.bpmMinField(), &view.bpmMaxField(),
+                                          &view.lengthMinField(), &view.lengthMaxField()};
+    for (auto* field : fields)
+    {
+        const auto* caret = focusedCaretOf(*field);
+        ASSERT_NE(caret, nullptr) << "the field's caret is the machine look's";
+        EXPECT_FALSE(caret->isBlinking()) << "nobody types into the field: no blink timer";
+    }
+
+    // A click into the search box: its caret shows and blinks, the others stay still.
+    driver.click(driver.centreOf(search));
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return search.hasKeyboardFocus(false); }));
+    const auto* caret = focusedCaretOf(search);
+    ASSERT_NE(caret, nullptr);
+    EXPECT_TRUE(caret->isBlinking());
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return caret->isVisible(); }));
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return !caret->isVisible(); })) << "it blinks";
+    for (size_t i = 1; i < fields.size(); ++i)
+        EXPECT_FALSE(focusedCaretOf(*fields[i])->isBlinking()) << i;
+
+    // The focus gone, the blink stops with the caret hidden.
+    search.giveAwayKeyboardFocus();
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return !search.hasKeyboardFocus(false); }));
+    EXPECT_FALSE(caret->isBlinking());
+    EXPECT_FALSE(caret->isVisible());
 }
 
 TEST_F(LibraryPanel, WhileAnImportRunsTheStatusLineAndCancelShowAndThePollStopsAfterIt)
