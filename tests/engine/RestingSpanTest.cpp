@@ -136,8 +136,9 @@ TEST(RestingSpan, ASoundAfterSilentBlocksGivesTheWholePathsBytes)
                 ringing = std::max(ringing, std::abs(whole[i]));
             EXPECT_GT(ringing, 1.0e-4f) << "the tail rings on after the tone";
         }
+        // The last ten blocks hold each case's last hit (the reverb case's comes at block 230).
         float loudest = 0.0f;
-        for (size_t i = fast.size() - 3 * 1024; i < fast.size(); ++i)
+        for (size_t i = fast.size() - 10 * 1024; i < fast.size(); ++i)
             loudest = std::max(loudest, std::abs(fast[i]));
         EXPECT_GT(loudest, 0.05f) << "the last hit sounds (the comparison is not of two silences)";
     }
