@@ -207,7 +207,8 @@ void DrumGridEditorComponent::placePlayhead()
         repaint();
         return;
     }
-    const int64_t length = segmentLengthTicks();
+    // Stopped, the segment is not read at all (the tick at rest stays cheap).
+    const int64_t length = playing ? segmentLengthTicks() : 0;
     const int64_t tick = playing ? drumgrid::playheadTick(position, ppq(), length) : -1;
     if (tick < 0)
     {
