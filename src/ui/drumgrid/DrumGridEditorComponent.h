@@ -121,6 +121,10 @@ public:
     };
 
     static constexpr int timerPeriodMs = 16;
+    // The tick's period once nothing moved for quietTicks ticks: not playing, no gesture, no
+    // waveform to build, no lane lit. The first tick that sees something return to the 16 ms.
+    static constexpr int idleTimerPeriodMs = 50;
+    static constexpr int quietTicks = 8;
     static constexpr int dragThresholdPx = 4;
     static constexpr int clickTolerancePx = 3;
     static constexpr int laneLightTicks = 6;
@@ -583,6 +587,7 @@ private:
     double divisionStepPixels() const;
 
     // Timer parts.
+    void paceTimer();
     void buildWaveforms();
     void autoscrollMarquee();
     void followSong();
@@ -710,6 +715,7 @@ private:
 
     // Timer and waveforms.
     Playhead mPlayhead;
+    int mQuietTickCount = 0;
     double mShownTempo = 0.0;
     int mPaintSerial = 0;
     std::array<PadWaveformSlot, 32> mPadWaveformSlots{};

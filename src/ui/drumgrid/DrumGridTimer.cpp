@@ -1,6 +1,7 @@
 // The drum grid's 16 ms timer while it shows: the notes' waveforms built two at a time, the
 // marquee's autoscroll, the tempo read-out, the segment of a playing song and the playhead with
-// the view following it.
+// the view following it. At rest it ticks every 50 ms, which is all a start of the transport, a
+// new tempo or a pad hit needs to be seen.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "engine/IPadActivitySource.h"
@@ -29,6 +30,19 @@ void DrumGridEditorComponent::timerCallback()
     followSong();
     placePlayhead();
     lightTriggeredLanes();
+    paceTimer();
+}
+
+void DrumGridEditorComponent::paceTimer()
+{
+    const bool lit = std::any_of(mLaneLightTicks.begin(), mLaneLightTicks.end(), [](int ticks) { return ticks > 0; });
+    const bool quiet = isIdle() && mPlayhead.tick < 0 && mWaveformRequests.empty() && !lit;
+    mQuietTickCount = quiet ? std::min(mQuietTickCount + 1, quietTicks) : 0;
+    if (!isTimerRunning())
+        return;
+    const int period = mQuietTickCount >= quietTicks ? idleTimerPeriodMs : timerPeriodMs;
+    if (getTimerInterval() != period)
+        startTimer(period);
 }
 
 // The engine that sounds the pads also counts their hits (the main panel's pads light from the
@@ -193,7 +207,8 @@ void DrumGridEditorComponent::placePlayhead()
         repaint();
         return;
     }
-    const int64_t length = segmentLengthTicks();
+    // Stopped, the segment is not read at all (the tick at rest stays cheap).
+    const int64_t length = playing ? segmentLengthTicks() : 0;
     const int64_t tick = playing ? drumgrid::playheadTick(position, ppq(), length) : -1;
     if (tick < 0)
     {
