@@ -72,10 +72,10 @@ class MasterControlComponent : public juce::Component,
 {
 public:
     // Keys of the function row.
-    static constexpr int tempoKeyNumber = 0;
-    static constexpr int leftKeyNumber = 1;
-    static constexpr int rightKeyNumber = 2;
-    static constexpr int enterKeyNumber = 3;
+    static constexpr int tempoKeyNumber = ovra::frontpanel::tempoKey;
+    static constexpr int leftKeyNumber = ovra::frontpanel::leftKey;
+    static constexpr int rightKeyNumber = ovra::frontpanel::rightKey;
+    static constexpr int enterKeyNumber = ovra::frontpanel::enterKey;
     static constexpr int transientMs = 1500;
     // Alignments of LCDDisplayComponent::setLine.
     static constexpr int alignLeft = 0;
@@ -340,7 +340,7 @@ public:
     void refreshHomePage();
     void showLcdMessageTransient(const juce::String& text, int durationMs);
     void showLcdLinesTransient(const juce::StringArray& lines, int durationMs);
-    bool isConfirmPromptOpen() const noexcept { return mPages.confirm.open; }
+    bool isConfirmPromptOpen() const noexcept { return mPages.confirm.isOpen(); }
     // A load runs on the panel (its list waits) until onLoadFinished.
     bool isLoadingOnPanel() const noexcept { return mProjectListBusy; }
     void setLoadingOnPanel(bool loading) noexcept { mProjectListBusy = loading; }

@@ -69,12 +69,12 @@ void MasterControlComponent::onProjectSaveStarted()
         mSaveProgressTimer = std::make_unique<SaveProgressTimer>();
         mSaveProgressTimer->action = [this]
         {
-            if (mSavePageOpen && !mPages.confirm.open)
+            if (mSavePageOpen && !mPages.confirm.isOpen())
                 drawSavePage();
         };
     }
     mSaveProgressTimer->startTimer(progressIntervalMs);
-    if (mSavePageOpen && !mPages.confirm.open)
+    if (mSavePageOpen && !mPages.confirm.isOpen())
         drawSavePage();
 }
 

@@ -300,7 +300,7 @@ void MasterControlComponent::runMidiMappingVerb(int verb, const juce::String& de
                     if (auto* panel = self.get())
                         panel->showLcdMessageTransient(text, transientMs);
                 });
-            mPages.confirm.hint = "Saved";
+            mPages.confirm.setHint("Saved");
             return drawConfirmPage();
         }
         if (text.isNotEmpty())

@@ -22,10 +22,10 @@ void MasterControlComponent::onNavButton(int key)
         return;
     if (routeMixSelectKey(key))
         return;
-    if (mPages.confirm.open)
+    if (mPages.confirm.isOpen())
     {
-        if (key == tempoKeyNumber || key == enterKeyNumber)
-            answerConfirmPrompt(key == enterKeyNumber);
+        if (const auto yes = ovra::frontpanel::ConfirmPrompt::answerOfKey(key))
+            answerConfirmPrompt(*yes);
         return;
     }
     if (mSavePageOpen)
@@ -401,10 +401,10 @@ void MasterControlComponent::onNumpadDigit(int digit)
             applyHighlightedMix();
         return;
     }
-    if (mPages.confirm.open)
+    if (mPages.confirm.isOpen())
     {
-        if (digit == 0 || digit == 7 || digit == 9)
-            answerConfirmPrompt(digit == 9);
+        if (const auto yes = ovra::frontpanel::ConfirmPrompt::answerOfDigit(digit))
+            answerConfirmPrompt(*yes);
         return;
     }
     if (mSavePageOpen)
@@ -599,7 +599,7 @@ bool MasterControlComponent::isAtRestScreen() const
 {
     if (mSongEditor != nullptr && mSongEditor->active)
         return false;
-    if (mMixSelectOpen || mPages.confirm.open || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
+    if (mMixSelectOpen || mPages.confirm.isOpen() || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
         mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
         mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
         mResamplePromptPending || mMultiPageOpen)
@@ -617,7 +617,7 @@ bool MasterControlComponent::isAnyModalPanelOpen() const
     // A page that waits for an answer or a value; the home page and an open menu's list do not.
     if (mSongEditor != nullptr && mSongEditor->active)
         return true;
-    if (mMixSelectOpen || mPages.confirm.open || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
+    if (mMixSelectOpen || mPages.confirm.isOpen() || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
         mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
         mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
         mResamplePromptPending || mMultiPageOpen || mPages.tempo.isActive())
