@@ -206,8 +206,20 @@ private:
     bool mShortForm = false;
 };
 
+// The selection of a list page (projects, mappings, the undo history) and its first shown row.
+struct ListPage
+{
+    int selected = 0;
+    int top = 0;
+    int count = 0;
+};
+
 struct LcdPageModel
 {
+    // The load page's projects, the mapping devices and the undo history.
+    ListPage projectList;
+    ListPage mappingList;
+    ListPage historyList;
     ConfirmPrompt confirm;
     TempoEntry tempo;
     HomeNumberEntry home;

@@ -499,7 +499,7 @@ public:
     //==============================================================================
     // Page state, read by the face, the main view and the tests.
     // The numbers typed on the pages, what they write on the LCD and the edits they ask for; the
-    // yes/no prompt.
+    // yes/no prompt; the list pages' selections.
     const ovra::frontpanel::LcdPageModel& pages() const noexcept { return mPages; }
     bool mMixKnobDragging = false;
     // Home page.
@@ -533,19 +533,10 @@ public:
     int mSaveOption = 0;
     bool mProjectListOpen = false;
     bool mProjectListBusy = false;
-    int mProjectListSelected = 0;
-    int mProjectListTop = 0;
-    int mProjectListCount = 0;
     bool mExportPageOpen = false;
     bool mMappingPageOpen = false;
-    int mMappingSelected = 0;
-    int mMappingTop = 0;
-    int mMappingCount = 0;
     bool mHistoryPageOpen = false;
     bool mHistoryRestoring = false;
-    int mHistorySelected = 0;
-    int mHistoryTop = 0;
-    int mHistoryCount = 0;
     bool mClockPageOpen = false;
     int mClockPageRow = 0;
     bool mSp1200PageOpen = false;

@@ -52,13 +52,13 @@ void MasterControlComponent::refreshHistoryRows()
     mHistoryRows = services.history.getHistoryRows ? services.history.getHistoryRows() : std::vector<HistoryRow>();
     const int n = static_cast<int>(mHistoryRows.size());
     const int last = n < 2 ? 0 : n - 1;
-    mHistoryCount = n;
-    mHistorySelected = juce::jlimit(0, last, mHistorySelected);
-    if (mHistorySelected < mHistoryTop)
-        mHistoryTop = mHistorySelected;
-    else if (mHistorySelected > mHistoryTop + 2)
-        mHistoryTop = mHistorySelected - 2;
-    mHistoryTop = juce::jlimit(0, last, mHistoryTop);
+    mPages.historyList.count = n;
+    mPages.historyList.selected = juce::jlimit(0, last, mPages.historyList.selected);
+    if (mPages.historyList.selected < mPages.historyList.top)
+        mPages.historyList.top = mPages.historyList.selected;
+    else if (mPages.historyList.selected > mPages.historyList.top + 2)
+        mPages.historyList.top = mPages.historyList.selected - 2;
+    mPages.historyList.top = juce::jlimit(0, last, mPages.historyList.top);
 }
 
 juce::String MasterControlComponent::formatHistoryRow(const HistoryRow& row)
@@ -84,21 +84,21 @@ void MasterControlComponent::drawUndoHistoryPage()
         mLcd->setLine(3, "0=Exit", alignLeft);
         return;
     }
-    mLcd->setLine(0, listTitleRow("Undo History", mHistorySelected, n), alignLeft);
+    mLcd->setLine(0, listTitleRow("Undo History", mPages.historyList.selected, n), alignLeft);
     juce::StringArray entries;
     for (const auto& row : mHistoryRows)
         entries.add(formatHistoryRow(row));
-    drawListRows(entries, mHistorySelected, mHistoryTop);
+    drawListRows(entries, mPages.historyList.selected, mPages.historyList.top);
 }
 
 void MasterControlComponent::closeHistoryPage()
 {
     mHistoryPageOpen = false;
     mHistoryRestoring = false;
-    mHistorySelected = 0;
-    mHistoryTop = 0;
+    mPages.historyList.selected = 0;
+    mPages.historyList.top = 0;
     mHistoryRows.clear();
-    mHistoryCount = 0;
+    mPages.historyList.count = 0;
     refreshHomePage();
 }
 
@@ -124,9 +124,9 @@ void MasterControlComponent::undoHistoryDigit(int digit)
                           {});
         return;
     }
-    if (digit == 9 && mHistorySelected >= 0 && mHistorySelected < n)
+    if (digit == 9 && mPages.historyList.selected >= 0 && mPages.historyList.selected < n)
     {
-        const auto row = mHistoryRows[static_cast<size_t>(mHistorySelected)];
+        const auto row = mHistoryRows[static_cast<size_t>(mPages.historyList.selected)];
         if (row.audioMissing)
             return showLcdLinesTransient({"Checkpoint audio", "missing"}, 2000);
         showConfirmPrompt("Restore?", juce::String(row.number) + " " + row.label,
@@ -183,9 +183,9 @@ void MasterControlComponent::openMappingDevicePage(int verb)
     mMappingLoadFrom = false;
     mMappingDevice = {};
     mMappingVerb = verb;
-    mMappingSelected = 0;
-    mMappingTop = 0;
-    mMappingCount = mMappingEntries.size();
+    mPages.mappingList.selected = 0;
+    mPages.mappingList.top = 0;
+    mPages.mappingList.count = mMappingEntries.size();
     mMappingPageOpen = true;
     drawMappingDevicePage();
 }
@@ -197,9 +197,9 @@ void MasterControlComponent::openMappingLoadFromPage(const juce::String& device)
     mMappingLoadFrom = true;
     mMappingDevice = device;
     mMappingVerb = 3;
-    mMappingSelected = 0;
-    mMappingTop = 0;
-    mMappingCount = 2;
+    mPages.mappingList.selected = 0;
+    mPages.mappingList.top = 0;
+    mPages.mappingList.count = 2;
     mMappingPageOpen = true;
     drawMappingDevicePage();
 }
@@ -212,20 +212,20 @@ void MasterControlComponent::drawMappingDevicePage()
                                : mMappingVerb == 2 ? "Save Mapping"
                                : mMappingVerb == 3 ? "Load Mapping"
                                                    : "Clear Mapping";
-    mLcd->setLine(0, listTitleRow(title, mMappingSelected, mMappingEntries.size()), alignLeft);
+    mLcd->setLine(0, listTitleRow(title, mPages.mappingList.selected, mMappingEntries.size()), alignLeft);
     juce::StringArray entries;
     for (const auto& entry : mMappingEntries)
         entries.add(cutTo18(entry));
-    drawListRows(entries, mMappingSelected, mMappingTop);
+    drawListRows(entries, mPages.mappingList.selected, mPages.mappingList.top);
 }
 
 void MasterControlComponent::closeMappingPage()
 {
     mMappingPageOpen = false;
-    mMappingSelected = 0;
-    mMappingTop = 0;
+    mPages.mappingList.selected = 0;
+    mPages.mappingList.top = 0;
     mMappingVerb = 0;
-    mMappingCount = 0;
+    mPages.mappingList.count = 0;
     mMappingEntries.clear();
     mMappingLoadFrom = false;
     mMappingDevice = {};
@@ -237,12 +237,12 @@ void MasterControlComponent::closeMappingPage()
 void MasterControlComponent::mappingListDigit(int digit)
 {
     const int n = mMappingEntries.size();
-    if (digit == 9 && mMappingSelected >= 0 && mMappingSelected < n)
+    if (digit == 9 && mPages.mappingList.selected >= 0 && mPages.mappingList.selected < n)
     {
         if (mMappingLoadFrom)
         {
             const auto device = mMappingDevice;
-            const bool fromFile = mMappingSelected == 1;
+            const bool fromFile = mPages.mappingList.selected == 1;
             if (mMappingPageOpen)
                 closeMappingPage();
             if (fromFile)
@@ -254,7 +254,7 @@ void MasterControlComponent::mappingListDigit(int digit)
                 loadSavedMapping(device);
             return;
         }
-        const auto device = mMappingEntries[mMappingSelected];
+        const auto device = mMappingEntries[mPages.mappingList.selected];
         const int verb = mMappingVerb;
         if (verb == 3)
             return openMappingLoadFromPage(device);

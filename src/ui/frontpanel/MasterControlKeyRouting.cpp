@@ -37,7 +37,7 @@ void MasterControlComponent::onNavButton(int key)
         return;
     }
     if (mProjectListOpen)
-        return navigateList(key, mProjectListOpen, mProjectListSelected, mProjectListTop, mProjectListCount,
+        return navigateList(key, mProjectListOpen, mPages.projectList.selected, mPages.projectList.top, mPages.projectList.count,
                             mProjectListBusy);
     if (mExportPageOpen)
     {
@@ -46,9 +46,9 @@ void MasterControlComponent::onNavButton(int key)
         return;
     }
     if (mMappingPageOpen)
-        return navigateList(key, mMappingPageOpen, mMappingSelected, mMappingTop, mMappingCount, false);
+        return navigateList(key, mMappingPageOpen, mPages.mappingList.selected, mPages.mappingList.top, mPages.mappingList.count, false);
     if (mHistoryPageOpen)
-        return navigateList(key, mHistoryPageOpen, mHistorySelected, mHistoryTop, mHistoryCount,
+        return navigateList(key, mHistoryPageOpen, mPages.historyList.selected, mPages.historyList.top, mPages.historyList.count,
                             mHistoryRestoring && key != tempoKeyNumber);
     if (mClockPageOpen)
     {

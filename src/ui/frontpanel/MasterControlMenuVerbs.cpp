@@ -195,8 +195,8 @@ void MasterControlComponent::runDiskVerb(int item)
         case 15:
             closeOpenMenu();
             endTransient();
-            mHistorySelected = 0;
-            mHistoryTop = 0;
+            mPages.historyList.selected = 0;
+            mPages.historyList.top = 0;
             refreshHistoryRows();
             mHistoryPageOpen = true;
             mHistoryRestoring = false;
