@@ -243,4 +243,35 @@ juce::StringArray ConfirmPrompt::rows() const
     rows.set(3, "9=Yes  7=No");
     return rows;
 }
+
+//==============================================================================
+void ListPage::start(int count) noexcept
+{
+    mSelected = 0;
+    mTop = 0;
+    mCount = count;
+}
+
+void ListPage::showSelected() noexcept
+{
+    if (mSelected < mTop)
+        mTop = mSelected;
+    else if (mSelected > mTop + shownRows - 1)
+        mTop = mSelected - (shownRows - 1);
+}
+
+void ListPage::keepWithin(int count) noexcept
+{
+    const int last = count < 2 ? 0 : count - 1;
+    mCount = count;
+    mSelected = juce::jlimit(0, last, mSelected);
+    showSelected();
+    mTop = juce::jlimit(0, last, mTop);
+}
+
+void ListPage::step(int direction) noexcept
+{
+    mSelected = direction < 0 ? juce::jmax(0, mSelected - 1) : juce::jmin(juce::jmax(0, mCount - 1), mSelected + 1);
+    showSelected();
+}
 } // namespace ovra::frontpanel

@@ -8,7 +8,8 @@
 
 // The state of the programming panel's LCD pages that needs no window: the numbers typed on the
 // numpad while a page waits for them, what each typed digit writes on the LCD, the edit a
-// completed number asks for, and the yes/no prompt with its texts and answers. The panel owns one, passes the keys on to it, draws what it answers
+// completed number asks for, the yes/no prompt with its texts and answers, and the list pages'
+// selections. The panel owns one, passes the keys on to it, draws what it answers
 // and performs the edits. Message thread only.
 namespace ovra::frontpanel
 {
@@ -206,12 +207,34 @@ private:
     bool mShortForm = false;
 };
 
-// The selection of a list page (projects, mappings, the undo history) and its first shown row.
-struct ListPage
+// The selection of a list page (projects, mappings, the undo history) and its first shown row:
+// rows 1 to 3 of the LCD show three entries, and the selection always stays among them.
+class ListPage
 {
-    int selected = 0;
-    int top = 0;
-    int count = 0;
+public:
+    static constexpr int shownRows = 3;
+
+    // A list of count entries, the first selected and shown at the top.
+    void start(int count) noexcept;
+    // The list holds count entries now; the selection stays where it is.
+    void setCount(int count) noexcept { mCount = count; }
+    // The list holds count entries now: the selection stays on its entry or the last one, and
+    // stays shown.
+    void keepWithin(int count) noexcept;
+    // The selection one entry up (direction < 0) or down, stopping at the ends; the shown rows
+    // follow it.
+    void step(int direction) noexcept;
+
+    int selected() const noexcept { return mSelected; }
+    int top() const noexcept { return mTop; }
+    int count() const noexcept { return mCount; }
+
+private:
+    void showSelected() noexcept;
+
+    int mSelected = 0;
+    int mTop = 0;
+    int mCount = 0;
 };
 
 struct LcdPageModel

@@ -346,3 +346,61 @@ TEST(LcdPageModelPrompt, ClosingWithItsPageAnswersNoOnceAndHidingAnswersNothing)
     EXPECT_EQ(yes, 0);
     EXPECT_EQ(no, 1);
 }
+
+namespace
+{
+struct ListCase
+{
+    const char* name;
+    int count;
+    std::vector<int> steps;
+    int selected;
+    int top;
+};
+} // namespace
+
+TEST(LcdPageModelList, ArrowStepsMoveTheSelectionAndTheShownRowsFollowIt)
+{
+    const ListCase cases[] = {
+        {"right steps down", 5, {1, 1}, 2, 0},
+        {"the fourth entry scrolls one row", 5, {1, 1, 1}, 3, 1},
+        {"the selection stops at the last entry", 5, {1, 1, 1, 1, 1, 1}, 4, 2},
+        {"left steps back and scrolls up", 5, {1, 1, 1, 1, -1, -1, -1}, 1, 1},
+        {"the selection stops at the first entry", 5, {-1, -1}, 0, 0},
+        {"an empty list keeps the first row", 0, {1, 1}, 0, 0},
+        {"one entry", 1, {1}, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ovra::frontpanel::ListPage list;
+        list.start(c.count);
+        for (const int direction : c.steps)
+            list.step(direction);
+        EXPECT_EQ(list.selected(), c.selected);
+        EXPECT_EQ(list.top(), c.top);
+        EXPECT_EQ(list.count(), c.count);
+    }
+}
+
+TEST(LcdPageModelList, AShorterListKeepsTheSelectionOnItsLastEntryAndShown)
+{
+    ovra::frontpanel::ListPage list;
+    list.start(8);
+    for (int i = 0; i < 6; ++i)
+        list.step(1);
+    ASSERT_EQ(list.selected(), 6);
+    ASSERT_EQ(list.top(), 4);
+    list.keepWithin(3);
+    EXPECT_EQ(list.selected(), 2);
+    EXPECT_EQ(list.top(), 2);
+    list.keepWithin(10);
+    EXPECT_EQ(list.selected(), 2) << "a longer list leaves the selection where it is";
+    list.keepWithin(0);
+    EXPECT_EQ(list.selected(), 0);
+    EXPECT_EQ(list.top(), 0);
+    list.setCount(4);
+    EXPECT_EQ(list.count(), 4);
+    list.start(2);
+    EXPECT_EQ(list.selected(), 0);
+}

@@ -736,7 +736,7 @@ private:
     void projectListDigit(int digit);
     void mappingListDigit(int digit);
     void undoHistoryDigit(int digit);
-    void navigateList(int key, bool& open, int& selected, int& top, int count, bool busy);
+    void navigateList(int key, bool& open, ovra::frontpanel::ListPage& list, bool busy);
     void drawClockPage();
     void closeMidiClockPage();
     void changeClockSetting(int direction);

@@ -37,8 +37,7 @@ void MasterControlComponent::onNavButton(int key)
         return;
     }
     if (mProjectListOpen)
-        return navigateList(key, mProjectListOpen, mPages.projectList.selected, mPages.projectList.top, mPages.projectList.count,
-                            mProjectListBusy);
+        return navigateList(key, mProjectListOpen, mPages.projectList, mProjectListBusy);
     if (mExportPageOpen)
     {
         if (key == tempoKeyNumber && services.disk.onCancelExport)
@@ -46,10 +45,9 @@ void MasterControlComponent::onNavButton(int key)
         return;
     }
     if (mMappingPageOpen)
-        return navigateList(key, mMappingPageOpen, mPages.mappingList.selected, mPages.mappingList.top, mPages.mappingList.count, false);
+        return navigateList(key, mMappingPageOpen, mPages.mappingList, false);
     if (mHistoryPageOpen)
-        return navigateList(key, mHistoryPageOpen, mPages.historyList.selected, mPages.historyList.top, mPages.historyList.count,
-                            mHistoryRestoring && key != tempoKeyNumber);
+        return navigateList(key, mHistoryPageOpen, mPages.historyList, mHistoryRestoring && key != tempoKeyNumber);
     if (mClockPageOpen)
     {
         if (key == enterKeyNumber)

@@ -195,8 +195,7 @@ void MasterControlComponent::runDiskVerb(int item)
         case 15:
             closeOpenMenu();
             endTransient();
-            mPages.historyList.selected = 0;
-            mPages.historyList.top = 0;
+            mPages.historyList.start(0);
             refreshHistoryRows();
             mHistoryPageOpen = true;
             mHistoryRestoring = false;
