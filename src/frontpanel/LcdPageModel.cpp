@@ -1,5 +1,6 @@
 #include "frontpanel/LcdPageModel.h"
 
+#include "frontpanel/LcdTexts.h"
 #include "frontpanel/SequenceSetupValues.h"
 
 #include <cmath>
@@ -172,5 +173,105 @@ std::optional<TypedDigit> ChannelEntry::type(int digit) noexcept
     else
         typed.cursorColumn = 10;
     return typed;
+}
+
+//==============================================================================
+void ConfirmPrompt::open(const juce::String& title, const juce::String& subject, std::function<void()> onYes,
+                         std::function<void()> onNo)
+{
+    mTitle = title;
+    mSubject = subject;
+    mOnYes = std::move(onYes);
+    mOnNo = std::move(onNo);
+    mHint = {};
+    mOpen = true;
+}
+
+std::optional<bool> ConfirmPrompt::answerOfKey(int key) noexcept
+{
+    if (key == tempoKey || key == enterKey)
+        return key == enterKey;
+    return std::nullopt;
+}
+
+std::optional<bool> ConfirmPrompt::answerOfDigit(int digit) noexcept
+{
+    if (digit == 0 || digit == 7 || digit == 9)
+        return digit == 9;
+    return std::nullopt;
+}
+
+std::function<void()> ConfirmPrompt::answer(bool yes)
+{
+    if (!mOpen)
+        return {};
+    mOpen = false;
+    mShortForm = false;
+    mHint = {};
+    mTitle = {};
+    mSubject = {};
+    auto onYes = std::move(mOnYes);
+    auto onNo = std::move(mOnNo);
+    mOnYes = nullptr;
+    mOnNo = nullptr;
+    return yes ? std::move(onYes) : std::move(onNo);
+}
+
+std::function<void()> ConfirmPrompt::dismiss()
+{
+    const bool wasOpen = mOpen;
+    mOpen = false;
+    mOnYes = nullptr;
+    auto onNo = std::move(mOnNo);
+    mOnNo = nullptr;
+    return wasOpen ? std::move(onNo) : std::function<void()>();
+}
+
+juce::StringArray ConfirmPrompt::rows() const
+{
+    juce::StringArray rows;
+    rows.add(mTitle);
+    rows.add(confirmSubjectRow(mSubject));
+    rows.add({});
+    rows.add({});
+    if (mShortForm)
+    {
+        rows.set(3, "Confirm? (y/n)");
+        return rows;
+    }
+    rows.set(2, mHint.isNotEmpty() ? mHint : juce::String("(yes/no)"));
+    rows.set(3, "9=Yes  7=No");
+    return rows;
+}
+
+//==============================================================================
+void ListPage::start(int count) noexcept
+{
+    mSelected = 0;
+    mTop = 0;
+    mCount = count;
+}
+
+void ListPage::showSelected() noexcept
+{
+    if (mSelected < mTop)
+        mTop = mSelected;
+    else if (mSelected > mTop + shownRows - 1)
+        mTop = mSelected - (shownRows - 1);
+}
+
+void ListPage::keepWithin(int count) noexcept
+{
+    const int last = count < 2 ? 0 : count - 1;
+    mCount = count;
+    mSelected = juce::jlimit(0, last, mSelected);
+    showSelected();
+    mTop = juce::jlimit(0, last, mTop);
+}
+
+void ListPage::step(int direction) noexcept
+{
+    mSelected = direction < 0 ? juce::jmax(0, mSelected - 1) : juce::jmin(juce::jmax(0, mCount - 1), mSelected + 1);
+    showSelected();
 }
 } // namespace ovra::frontpanel

@@ -7,8 +7,9 @@
 #include <optional>
 
 // The state of the programming panel's LCD pages that needs no window: the numbers typed on the
-// numpad while a page waits for them, what each typed digit writes on the LCD, and the edit a
-// completed number asks for. The panel owns one, passes the keys on to it, draws what it answers
+// numpad while a page waits for them, what each typed digit writes on the LCD, the edit a
+// completed number asks for, the yes/no prompt with its texts and answers, and the list pages'
+// selections. The panel owns one, passes the keys on to it, draws what it answers
 // and performs the edits. Message thread only.
 namespace ovra::frontpanel
 {
@@ -163,20 +164,85 @@ private:
     TwoDigitEntry mDigits;
 };
 
-// The yes/no prompt over the page (a transient or a question), with what each answer does.
-struct ConfirmPrompt
+// The function keys of the panel, left to right.
+inline constexpr int tempoKey = 0;
+inline constexpr int leftKey = 1;
+inline constexpr int rightKey = 2;
+inline constexpr int enterKey = 3;
+
+// The yes/no prompt over the page, with what each answer does: Enter or 9 answer yes, Tempo, 7 or
+// 0 answer no. It shows its title, its subject (cut to 18 characters), then the hint and
+// "9=Yes  7=No", or in its short form only "Confirm? (y/n)" on the last row.
+class ConfirmPrompt
 {
-    bool open = false;
-    juce::String title;
-    juce::String subject;
-    std::function<void()> onYes;
-    std::function<void()> onNo;
-    juce::String hint;
-    bool shortForm = false;
+public:
+    // Opens the prompt with a new question and no hint (a short form asked for earlier stays).
+    void open(const juce::String& title, const juce::String& subject, std::function<void()> onYes,
+              std::function<void()> onNo);
+    void showShortForm() noexcept { mShortForm = true; }
+    void setHint(const juce::String& hint) { mHint = hint; }
+
+    // The answer a function key or a numpad digit gives; none for the other keys.
+    static std::optional<bool> answerOfKey(int key) noexcept;
+    static std::optional<bool> answerOfDigit(int digit) noexcept;
+    // Closes the prompt, forgets its question and hands over what the answer does (nothing when
+    // it was not open).
+    std::function<void()> answer(bool yes);
+    // Closes the prompt with its page: hands over the "no" answer when it was open.
+    std::function<void()> dismiss();
+    // Closes the prompt without an answer (a page takes the LCD over).
+    void hide() noexcept { mOpen = false; }
+
+    // The four rows, each centred on the LCD; an empty row stays blank.
+    juce::StringArray rows() const;
+    bool isOpen() const noexcept { return mOpen; }
+
+private:
+    bool mOpen = false;
+    juce::String mTitle;
+    juce::String mSubject;
+    std::function<void()> mOnYes;
+    std::function<void()> mOnNo;
+    juce::String mHint;
+    bool mShortForm = false;
+};
+
+// The selection of a list page (projects, mappings, the undo history) and its first shown row:
+// rows 1 to 3 of the LCD show three entries, and the selection always stays among them.
+class ListPage
+{
+public:
+    static constexpr int shownRows = 3;
+
+    // A list of count entries, the first selected and shown at the top.
+    void start(int count) noexcept;
+    // The list holds count entries now; the selection stays where it is.
+    void setCount(int count) noexcept { mCount = count; }
+    // The list holds count entries now: the selection stays on its entry or the last one, and
+    // stays shown.
+    void keepWithin(int count) noexcept;
+    // The selection one entry up (direction < 0) or down, stopping at the ends; the shown rows
+    // follow it.
+    void step(int direction) noexcept;
+
+    int selected() const noexcept { return mSelected; }
+    int top() const noexcept { return mTop; }
+    int count() const noexcept { return mCount; }
+
+private:
+    void showSelected() noexcept;
+
+    int mSelected = 0;
+    int mTop = 0;
+    int mCount = 0;
 };
 
 struct LcdPageModel
 {
+    // The load page's projects, the mapping devices and the undo history.
+    ListPage projectList;
+    ListPage mappingList;
+    ListPage historyList;
     ConfirmPrompt confirm;
     TempoEntry tempo;
     HomeNumberEntry home;

@@ -266,3 +266,141 @@ TEST(LcdPageModelDigits, ATwoDigitEntryTakesTwoAndNoMore)
     EXPECT_EQ(entry.take(), 42);
     EXPECT_EQ(entry.count(), 0);
 }
+
+namespace
+{
+// A gesture on the open prompt: a function key ('k') or a numpad digit ('d').
+struct PromptCase
+{
+    char gesture;
+    int number;
+    bool closes;
+    int yesCalls;
+    int noCalls;
+};
+} // namespace
+
+TEST(LcdPageModelPrompt, EnterAndNineAnswerYesTempoSevenAndZeroAnswerNoOtherKeysNothing)
+{
+    using ovra::frontpanel::ConfirmPrompt;
+    const PromptCase cases[] = {
+        {'k', ovra::frontpanel::enterKey, true, 1, 0}, {'k', ovra::frontpanel::tempoKey, true, 0, 1},
+        {'k', ovra::frontpanel::leftKey, false, 0, 0}, {'k', ovra::frontpanel::rightKey, false, 0, 0},
+        {'d', 9, true, 1, 0},  {'d', 7, true, 0, 1},  {'d', 0, true, 0, 1},
+        {'d', 1, false, 0, 0}, {'d', 5, false, 0, 0}, {'d', 8, false, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.gesture << c.number);
+        ConfirmPrompt prompt;
+        int yes = 0;
+        int no = 0;
+        prompt.open("Restore?", "3 Erase", [&yes] { ++yes; }, [&no] { ++no; });
+        ASSERT_TRUE(prompt.isOpen());
+        const auto answer =
+            c.gesture == 'k' ? ConfirmPrompt::answerOfKey(c.number) : ConfirmPrompt::answerOfDigit(c.number);
+        if (answer.has_value())
+            if (const auto action = prompt.answer(*answer))
+                action();
+        EXPECT_EQ(prompt.isOpen(), !c.closes);
+        EXPECT_EQ(yes, c.yesCalls);
+        EXPECT_EQ(no, c.noCalls);
+    }
+}
+
+TEST(LcdPageModelPrompt, TheRowsShowTheQuestionTheHintAndTheShortForm)
+{
+    ovra::frontpanel::ConfirmPrompt prompt;
+    prompt.open("Question", "abcdefghijklmnopqrs", nullptr, nullptr);
+    EXPECT_EQ(prompt.rows(), juce::StringArray({"Question", "abcdefghijklmnopq~", "(yes/no)", "9=Yes  7=No"}))
+        << "a subject of 19 characters is cut to 18";
+    prompt.setHint("Saved");
+    EXPECT_EQ(prompt.rows()[2], "Saved");
+    prompt.open("Export beat?", "120 bpm", nullptr, nullptr);
+    EXPECT_EQ(prompt.rows()[2], "(yes/no)") << "a new question drops the hint";
+    prompt.showShortForm();
+    EXPECT_EQ(prompt.rows(), juce::StringArray({"Export beat?", "120 bpm", "", "Confirm? (y/n)"}));
+    EXPECT_FALSE(prompt.answer(true)) << "no answer was given to do";
+    EXPECT_FALSE(prompt.isOpen());
+    EXPECT_FALSE(prompt.answer(true)) << "a closed prompt answers nothing";
+    prompt.open("Again?", "", nullptr, nullptr);
+    EXPECT_EQ(prompt.rows(), juce::StringArray({"Again?", "", "(yes/no)", "9=Yes  7=No"}))
+        << "an answer ends the short form";
+}
+
+TEST(LcdPageModelPrompt, ClosingWithItsPageAnswersNoOnceAndHidingAnswersNothing)
+{
+    ovra::frontpanel::ConfirmPrompt prompt;
+    int yes = 0;
+    int no = 0;
+    prompt.open("Discard changes?", "song", [&yes] { ++yes; }, [&no] { ++no; });
+    if (const auto onNo = prompt.dismiss())
+        onNo();
+    EXPECT_FALSE(prompt.isOpen());
+    EXPECT_EQ(no, 1);
+    EXPECT_FALSE(prompt.dismiss()) << "the answer is handed over once";
+    prompt.open("Discard changes?", "song", [&yes] { ++yes; }, [&no] { ++no; });
+    prompt.hide();
+    EXPECT_FALSE(prompt.isOpen());
+    EXPECT_FALSE(prompt.dismiss()) << "a hidden prompt has no answer to give";
+    EXPECT_EQ(yes, 0);
+    EXPECT_EQ(no, 1);
+}
+
+namespace
+{
+struct ListCase
+{
+    const char* name;
+    int count;
+    std::vector<int> steps;
+    int selected;
+    int top;
+};
+} // namespace
+
+TEST(LcdPageModelList, ArrowStepsMoveTheSelectionAndTheShownRowsFollowIt)
+{
+    const ListCase cases[] = {
+        {"right steps down", 5, {1, 1}, 2, 0},
+        {"the fourth entry scrolls one row", 5, {1, 1, 1}, 3, 1},
+        {"the selection stops at the last entry", 5, {1, 1, 1, 1, 1, 1}, 4, 2},
+        {"left steps back and scrolls up", 5, {1, 1, 1, 1, -1, -1, -1}, 1, 1},
+        {"the selection stops at the first entry", 5, {-1, -1}, 0, 0},
+        {"an empty list keeps the first row", 0, {1, 1}, 0, 0},
+        {"one entry", 1, {1}, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ovra::frontpanel::ListPage list;
+        list.start(c.count);
+        for (const int direction : c.steps)
+            list.step(direction);
+        EXPECT_EQ(list.selected(), c.selected);
+        EXPECT_EQ(list.top(), c.top);
+        EXPECT_EQ(list.count(), c.count);
+    }
+}
+
+TEST(LcdPageModelList, AShorterListKeepsTheSelectionOnItsLastEntryAndShown)
+{
+    ovra::frontpanel::ListPage list;
+    list.start(8);
+    for (int i = 0; i < 6; ++i)
+        list.step(1);
+    ASSERT_EQ(list.selected(), 6);
+    ASSERT_EQ(list.top(), 4);
+    list.keepWithin(3);
+    EXPECT_EQ(list.selected(), 2);
+    EXPECT_EQ(list.top(), 2);
+    list.keepWithin(10);
+    EXPECT_EQ(list.selected(), 2) << "a longer list leaves the selection where it is";
+    list.keepWithin(0);
+    EXPECT_EQ(list.selected(), 0);
+    EXPECT_EQ(list.top(), 0);
+    list.setCount(4);
+    EXPECT_EQ(list.count(), 4);
+    list.start(2);
+    EXPECT_EQ(list.selected(), 0);
+}

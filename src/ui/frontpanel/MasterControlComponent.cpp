@@ -310,7 +310,7 @@ bool MasterControlComponent::wantsNumpad() const
         return true;
     if (mMixSelectOpen)
         return false;
-    if (mPages.confirm.open)
+    if (mPages.confirm.isOpen())
         return true;
     if (mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen || mHistoryPageOpen ||
         mClockPageOpen || mSp1200PageOpen)

@@ -72,10 +72,10 @@ class MasterControlComponent : public juce::Component,
 {
 public:
     // Keys of the function row.
-    static constexpr int tempoKeyNumber = 0;
-    static constexpr int leftKeyNumber = 1;
-    static constexpr int rightKeyNumber = 2;
-    static constexpr int enterKeyNumber = 3;
+    static constexpr int tempoKeyNumber = ovra::frontpanel::tempoKey;
+    static constexpr int leftKeyNumber = ovra::frontpanel::leftKey;
+    static constexpr int rightKeyNumber = ovra::frontpanel::rightKey;
+    static constexpr int enterKeyNumber = ovra::frontpanel::enterKey;
     static constexpr int transientMs = 1500;
     // Alignments of LCDDisplayComponent::setLine.
     static constexpr int alignLeft = 0;
@@ -340,7 +340,7 @@ public:
     void refreshHomePage();
     void showLcdMessageTransient(const juce::String& text, int durationMs);
     void showLcdLinesTransient(const juce::StringArray& lines, int durationMs);
-    bool isConfirmPromptOpen() const noexcept { return mPages.confirm.open; }
+    bool isConfirmPromptOpen() const noexcept { return mPages.confirm.isOpen(); }
     // A load runs on the panel (its list waits) until onLoadFinished.
     bool isLoadingOnPanel() const noexcept { return mProjectListBusy; }
     void setLoadingOnPanel(bool loading) noexcept { mProjectListBusy = loading; }
@@ -499,7 +499,7 @@ public:
     //==============================================================================
     // Page state, read by the face, the main view and the tests.
     // The numbers typed on the pages, what they write on the LCD and the edits they ask for; the
-    // yes/no prompt.
+    // yes/no prompt; the list pages' selections.
     const ovra::frontpanel::LcdPageModel& pages() const noexcept { return mPages; }
     bool mMixKnobDragging = false;
     // Home page.
@@ -533,19 +533,10 @@ public:
     int mSaveOption = 0;
     bool mProjectListOpen = false;
     bool mProjectListBusy = false;
-    int mProjectListSelected = 0;
-    int mProjectListTop = 0;
-    int mProjectListCount = 0;
     bool mExportPageOpen = false;
     bool mMappingPageOpen = false;
-    int mMappingSelected = 0;
-    int mMappingTop = 0;
-    int mMappingCount = 0;
     bool mHistoryPageOpen = false;
     bool mHistoryRestoring = false;
-    int mHistorySelected = 0;
-    int mHistoryTop = 0;
-    int mHistoryCount = 0;
     bool mClockPageOpen = false;
     int mClockPageRow = 0;
     bool mSp1200PageOpen = false;
@@ -745,7 +736,7 @@ private:
     void projectListDigit(int digit);
     void mappingListDigit(int digit);
     void undoHistoryDigit(int digit);
-    void navigateList(int key, bool& open, int& selected, int& top, int count, bool busy);
+    void navigateList(int key, bool& open, ovra::frontpanel::ListPage& list, bool busy);
     void drawClockPage();
     void closeMidiClockPage();
     void changeClockSetting(int direction);

@@ -69,12 +69,12 @@ void MasterControlComponent::onProjectSaveStarted()
         mSaveProgressTimer = std::make_unique<SaveProgressTimer>();
         mSaveProgressTimer->action = [this]
         {
-            if (mSavePageOpen && !mPages.confirm.open)
+            if (mSavePageOpen && !mPages.confirm.isOpen())
                 drawSavePage();
         };
     }
     mSaveProgressTimer->startTimer(progressIntervalMs);
-    if (mSavePageOpen && !mPages.confirm.open)
+    if (mSavePageOpen && !mPages.confirm.isOpen())
         drawSavePage();
 }
 
@@ -99,11 +99,9 @@ void MasterControlComponent::startLoadProjectFlow()
 {
     mTransientTimer.reset();
     mProjectFiles = services.disk.listProjectFiles ? services.disk.listProjectFiles() : juce::Array<juce::File>();
-    mProjectListSelected = 0;
-    mProjectListTop = 0;
     mProjectListOpen = true;
     mProjectListBusy = false;
-    mProjectListCount = mProjectFiles.size() + (services.disk.browseForProject ? 1 : 0);
+    mPages.projectList.start(mProjectFiles.size() + (services.disk.browseForProject ? 1 : 0));
     drawProjectListPage();
 }
 
@@ -115,7 +113,7 @@ void MasterControlComponent::drawProjectListPage()
     mLcd->setBlinking(false);
     const int browseRow = services.disk.browseForProject ? 1 : 0;
     const int n = mProjectFiles.size() + browseRow;
-    mProjectListCount = n;
+    mPages.projectList.setCount(n);
     if (n == 0)
     {
         mLcd->setLine(0, "Load Project", alignLeft);
@@ -123,13 +121,13 @@ void MasterControlComponent::drawProjectListPage()
         mLcd->setLine(3, "0=Exit", alignLeft);
         return;
     }
-    mLcd->setLine(0, listTitleRow("Load Project", mProjectListSelected, n), alignLeft);
+    mLcd->setLine(0, listTitleRow("Load Project", mPages.projectList.selected(), n), alignLeft);
     juce::StringArray entries;
     if (browseRow == 1)
         entries.add("From Disk");
     for (const auto& file : mProjectFiles)
         entries.add(cutTo18(file.getFileNameWithoutExtension()));
-    drawListRows(entries, mProjectListSelected, mProjectListTop);
+    drawListRows(entries, mPages.projectList.selected(), mPages.projectList.top());
     if (services.disk.isProjectSaving && services.disk.isProjectSaving())
         mLcd->setLine(3, "Saving...", alignLeft);
 }
@@ -138,9 +136,7 @@ void MasterControlComponent::closeProjectList()
 {
     mProjectListOpen = false;
     mProjectListBusy = false;
-    mProjectListSelected = 0;
-    mProjectListTop = 0;
-    mProjectListCount = 0;
+    mPages.projectList.start(0);
     mProjectFiles.clear();
     refreshHomePage();
 }
@@ -154,14 +150,14 @@ void MasterControlComponent::projectListDigit(int digit)
     {
         if (services.disk.isProjectSaving && services.disk.isProjectSaving())
             return;
-        if (browseRow == 1 && mProjectListSelected == 0)
+        if (browseRow == 1 && mPages.projectList.selected() == 0)
         {
             auto browse = services.disk.browseForProject;
             if (mProjectListOpen)
                 closeProjectList();
             return browse();
         }
-        const int index = mProjectListSelected - browseRow;
+        const int index = mPages.projectList.selected() - browseRow;
         if (index >= 0 && index < mProjectFiles.size())
             confirmThenLoad(mProjectFiles[index]);
         return;

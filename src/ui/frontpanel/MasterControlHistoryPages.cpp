@@ -51,14 +51,7 @@ void MasterControlComponent::refreshHistoryRows()
 {
     mHistoryRows = services.history.getHistoryRows ? services.history.getHistoryRows() : std::vector<HistoryRow>();
     const int n = static_cast<int>(mHistoryRows.size());
-    const int last = n < 2 ? 0 : n - 1;
-    mHistoryCount = n;
-    mHistorySelected = juce::jlimit(0, last, mHistorySelected);
-    if (mHistorySelected < mHistoryTop)
-        mHistoryTop = mHistorySelected;
-    else if (mHistorySelected > mHistoryTop + 2)
-        mHistoryTop = mHistorySelected - 2;
-    mHistoryTop = juce::jlimit(0, last, mHistoryTop);
+    mPages.historyList.keepWithin(n);
 }
 
 juce::String MasterControlComponent::formatHistoryRow(const HistoryRow& row)
@@ -84,21 +77,19 @@ void MasterControlComponent::drawUndoHistoryPage()
         mLcd->setLine(3, "0=Exit", alignLeft);
         return;
     }
-    mLcd->setLine(0, listTitleRow("Undo History", mHistorySelected, n), alignLeft);
+    mLcd->setLine(0, listTitleRow("Undo History", mPages.historyList.selected(), n), alignLeft);
     juce::StringArray entries;
     for (const auto& row : mHistoryRows)
         entries.add(formatHistoryRow(row));
-    drawListRows(entries, mHistorySelected, mHistoryTop);
+    drawListRows(entries, mPages.historyList.selected(), mPages.historyList.top());
 }
 
 void MasterControlComponent::closeHistoryPage()
 {
     mHistoryPageOpen = false;
     mHistoryRestoring = false;
-    mHistorySelected = 0;
-    mHistoryTop = 0;
     mHistoryRows.clear();
-    mHistoryCount = 0;
+    mPages.historyList.start(0);
     refreshHomePage();
 }
 
@@ -124,9 +115,9 @@ void MasterControlComponent::undoHistoryDigit(int digit)
                           {});
         return;
     }
-    if (digit == 9 && mHistorySelected >= 0 && mHistorySelected < n)
+    if (digit == 9 && mPages.historyList.selected() >= 0 && mPages.historyList.selected() < n)
     {
-        const auto row = mHistoryRows[static_cast<size_t>(mHistorySelected)];
+        const auto row = mHistoryRows[static_cast<size_t>(mPages.historyList.selected())];
         if (row.audioMissing)
             return showLcdLinesTransient({"Checkpoint audio", "missing"}, 2000);
         showConfirmPrompt("Restore?", juce::String(row.number) + " " + row.label,
@@ -183,9 +174,7 @@ void MasterControlComponent::openMappingDevicePage(int verb)
     mMappingLoadFrom = false;
     mMappingDevice = {};
     mMappingVerb = verb;
-    mMappingSelected = 0;
-    mMappingTop = 0;
-    mMappingCount = mMappingEntries.size();
+    mPages.mappingList.start(mMappingEntries.size());
     mMappingPageOpen = true;
     drawMappingDevicePage();
 }
@@ -197,9 +186,7 @@ void MasterControlComponent::openMappingLoadFromPage(const juce::String& device)
     mMappingLoadFrom = true;
     mMappingDevice = device;
     mMappingVerb = 3;
-    mMappingSelected = 0;
-    mMappingTop = 0;
-    mMappingCount = 2;
+    mPages.mappingList.start(2);
     mMappingPageOpen = true;
     drawMappingDevicePage();
 }
@@ -212,20 +199,18 @@ void MasterControlComponent::drawMappingDevicePage()
                                : mMappingVerb == 2 ? "Save Mapping"
                                : mMappingVerb == 3 ? "Load Mapping"
                                                    : "Clear Mapping";
-    mLcd->setLine(0, listTitleRow(title, mMappingSelected, mMappingEntries.size()), alignLeft);
+    mLcd->setLine(0, listTitleRow(title, mPages.mappingList.selected(), mMappingEntries.size()), alignLeft);
     juce::StringArray entries;
     for (const auto& entry : mMappingEntries)
         entries.add(cutTo18(entry));
-    drawListRows(entries, mMappingSelected, mMappingTop);
+    drawListRows(entries, mPages.mappingList.selected(), mPages.mappingList.top());
 }
 
 void MasterControlComponent::closeMappingPage()
 {
     mMappingPageOpen = false;
-    mMappingSelected = 0;
-    mMappingTop = 0;
     mMappingVerb = 0;
-    mMappingCount = 0;
+    mPages.mappingList.start(0);
     mMappingEntries.clear();
     mMappingLoadFrom = false;
     mMappingDevice = {};
@@ -237,12 +222,12 @@ void MasterControlComponent::closeMappingPage()
 void MasterControlComponent::mappingListDigit(int digit)
 {
     const int n = mMappingEntries.size();
-    if (digit == 9 && mMappingSelected >= 0 && mMappingSelected < n)
+    if (digit == 9 && mPages.mappingList.selected() >= 0 && mPages.mappingList.selected() < n)
     {
         if (mMappingLoadFrom)
         {
             const auto device = mMappingDevice;
-            const bool fromFile = mMappingSelected == 1;
+            const bool fromFile = mPages.mappingList.selected() == 1;
             if (mMappingPageOpen)
                 closeMappingPage();
             if (fromFile)
@@ -254,7 +239,7 @@ void MasterControlComponent::mappingListDigit(int digit)
                 loadSavedMapping(device);
             return;
         }
-        const auto device = mMappingEntries[mMappingSelected];
+        const auto device = mMappingEntries[mPages.mappingList.selected()];
         const int verb = mMappingVerb;
         if (verb == 3)
             return openMappingLoadFromPage(device);
@@ -300,7 +285,7 @@ void MasterControlComponent::runMidiMappingVerb(int verb, const juce::String& de
                     if (auto* panel = self.get())
                         panel->showLcdMessageTransient(text, transientMs);
                 });
-            mPages.confirm.hint = "Saved";
+            mPages.confirm.setHint("Saved");
             return drawConfirmPage();
         }
         if (text.isNotEmpty())

@@ -78,7 +78,7 @@ bool MasterControlComponent::canFollowSong() const
     if (mMixKnobDragging || mEraseHintShown || (mSongEditor != nullptr && mSongEditor->active) ||
         mMixSelectOpen || mEraseState != 0 || mCopyState != 0 || mMenuNav == nullptr || faderMode() != 0)
         return false;
-    if (mPages.confirm.open || mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen ||
+    if (mPages.confirm.isOpen() || mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen ||
         mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || isMenuOpen())
         return false;
     if (mTruncatePromptPending || mDeletePromptPending || mNormalizePromptPending || mResamplePromptPending ||

@@ -22,10 +22,10 @@ void MasterControlComponent::onNavButton(int key)
         return;
     if (routeMixSelectKey(key))
         return;
-    if (mPages.confirm.open)
+    if (mPages.confirm.isOpen())
     {
-        if (key == tempoKeyNumber || key == enterKeyNumber)
-            answerConfirmPrompt(key == enterKeyNumber);
+        if (const auto yes = ovra::frontpanel::ConfirmPrompt::answerOfKey(key))
+            answerConfirmPrompt(*yes);
         return;
     }
     if (mSavePageOpen)
@@ -37,8 +37,7 @@ void MasterControlComponent::onNavButton(int key)
         return;
     }
     if (mProjectListOpen)
-        return navigateList(key, mProjectListOpen, mProjectListSelected, mProjectListTop, mProjectListCount,
-                            mProjectListBusy);
+        return navigateList(key, mProjectListOpen, mPages.projectList, mProjectListBusy);
     if (mExportPageOpen)
     {
         if (key == tempoKeyNumber && services.disk.onCancelExport)
@@ -46,10 +45,9 @@ void MasterControlComponent::onNavButton(int key)
         return;
     }
     if (mMappingPageOpen)
-        return navigateList(key, mMappingPageOpen, mMappingSelected, mMappingTop, mMappingCount, false);
+        return navigateList(key, mMappingPageOpen, mPages.mappingList, false);
     if (mHistoryPageOpen)
-        return navigateList(key, mHistoryPageOpen, mHistorySelected, mHistoryTop, mHistoryCount,
-                            mHistoryRestoring && key != tempoKeyNumber);
+        return navigateList(key, mHistoryPageOpen, mPages.historyList, mHistoryRestoring && key != tempoKeyNumber);
     if (mClockPageOpen)
     {
         if (key == enterKeyNumber)
@@ -401,10 +399,10 @@ void MasterControlComponent::onNumpadDigit(int digit)
             applyHighlightedMix();
         return;
     }
-    if (mPages.confirm.open)
+    if (mPages.confirm.isOpen())
     {
-        if (digit == 0 || digit == 7 || digit == 9)
-            answerConfirmPrompt(digit == 9);
+        if (const auto yes = ovra::frontpanel::ConfirmPrompt::answerOfDigit(digit))
+            answerConfirmPrompt(*yes);
         return;
     }
     if (mSavePageOpen)
@@ -599,7 +597,7 @@ bool MasterControlComponent::isAtRestScreen() const
 {
     if (mSongEditor != nullptr && mSongEditor->active)
         return false;
-    if (mMixSelectOpen || mPages.confirm.open || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
+    if (mMixSelectOpen || mPages.confirm.isOpen() || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
         mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
         mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
         mResamplePromptPending || mMultiPageOpen)
@@ -617,7 +615,7 @@ bool MasterControlComponent::isAnyModalPanelOpen() const
     // A page that waits for an answer or a value; the home page and an open menu's list do not.
     if (mSongEditor != nullptr && mSongEditor->active)
         return true;
-    if (mMixSelectOpen || mPages.confirm.open || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
+    if (mMixSelectOpen || mPages.confirm.isOpen() || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
         mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
         mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
         mResamplePromptPending || mMultiPageOpen || mPages.tempo.isActive())

@@ -85,7 +85,7 @@ void MasterControlComponent::refreshLcd()
         default:
             break;
     }
-    if (mPages.confirm.open)
+    if (mPages.confirm.isOpen())
         return drawConfirmPage();
     if (mSavePageOpen)
         return drawSavePage();
@@ -232,12 +232,7 @@ void MasterControlComponent::showConfirmPrompt(const juce::String& title, const 
 {
     if (isTransientShowing())
         mTransientTimer.reset();
-    mPages.confirm.title = title;
-    mPages.confirm.subject = subject;
-    mPages.confirm.onYes = std::move(onYes);
-    mPages.confirm.onNo = std::move(onNo);
-    mPages.confirm.hint = {};
-    mPages.confirm.open = true;
+    mPages.confirm.open(title, subject, std::move(onYes), std::move(onNo));
     drawConfirmPage();
 }
 
@@ -245,35 +240,20 @@ void MasterControlComponent::drawConfirmPage()
 {
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, mPages.confirm.title, alignCentre);
-    mLcd->setLine(1, ovra::frontpanel::confirmSubjectRow(mPages.confirm.subject), alignCentre);
-    if (mPages.confirm.shortForm)
-    {
-        mLcd->setLine(3, "Confirm? (y/n)", alignCentre);
-        return;
-    }
-    mLcd->setLine(2, mPages.confirm.hint.isNotEmpty() ? mPages.confirm.hint : juce::String("(yes/no)"), alignCentre);
-    mLcd->setLine(3, "9=Yes  7=No", alignCentre);
+    const auto rows = mPages.confirm.rows();
+    for (int row = 0; row < juce::jmin(rows.size(), LCDDisplayComponent::rows); ++row)
+        if (rows[row].isNotEmpty())
+            mLcd->setLine(row, rows[row], alignCentre);
 }
 
 void MasterControlComponent::answerConfirmPrompt(bool yes)
 {
-    if (!mPages.confirm.open)
+    if (!mPages.confirm.isOpen())
         return;
-    mPages.confirm.open = false;
-    mPages.confirm.shortForm = false;
-    mPages.confirm.hint = {};
-    mPages.confirm.title = {};
-    mPages.confirm.subject = {};
-    auto onYes = std::move(mPages.confirm.onYes);
-    auto onNo = std::move(mPages.confirm.onNo);
-    mPages.confirm.onYes = nullptr;
-    mPages.confirm.onNo = nullptr;
+    const auto action = mPages.confirm.answer(yes);
     juce::WeakReference<MasterControlComponent> self(this);
-    if (yes && onYes)
-        onYes();
-    else if (!yes && onNo)
-        onNo();
+    if (action)
+        action();
     if (self == nullptr || mProjectListBusy || mHistoryRestoring || isTransientShowing())
         return;
     if (mSavePageOpen)
@@ -373,7 +353,7 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
 {
     const bool opened = menu != MenuNavigationManager::noMenu;
     endPendingEntries();
-    if (opened && mPages.confirm.open && !mSavePageOpen && !mProjectListOpen && !mExportPageOpen &&
+    if (opened && mPages.confirm.isOpen() && !mSavePageOpen && !mProjectListOpen && !mExportPageOpen &&
         !mHistoryPageOpen)
         answerConfirmPrompt(false);
     if (mEraseHintShown && services.sequence.liveEraseStopCallback)
@@ -462,12 +442,7 @@ void MasterControlComponent::closeSavePage()
     if (!mSavePageOpen)
         return;
     mSavePageOpen = false;
-    const bool promptWasOpen = mPages.confirm.open;
-    mPages.confirm.open = false;
-    mPages.confirm.onYes = nullptr;
-    auto onNo = std::move(mPages.confirm.onNo);
-    mPages.confirm.onNo = nullptr;
-    if (promptWasOpen && onNo)
+    if (const auto onNo = mPages.confirm.dismiss())
         onNo();
     refreshHomePage();
 }

@@ -63,7 +63,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
 
 //==============================================================================
 
-void MasterControlComponent::navigateList(int key, bool& open, int& selected, int& top, int count, bool busy)
+void MasterControlComponent::navigateList(int key, bool& open, ovra::frontpanel::ListPage& list, bool busy)
 {
     if (busy)
         return;
@@ -82,12 +82,7 @@ void MasterControlComponent::navigateList(int key, bool& open, int& selected, in
             return mappingListDigit(9);
         return undoHistoryDigit(9);
     }
-    selected = key == leftKeyNumber ? juce::jmax(0, selected - 1)
-                                    : juce::jmin(juce::jmax(0, count - 1), selected + 1);
-    if (selected < top)
-        top = selected;
-    else if (selected > top + 2)
-        top = selected - 2;
+    list.step(key == leftKeyNumber ? -1 : 1);
     refreshLcd();
 }
 

@@ -145,7 +145,7 @@ void MasterControlComponent::runDiskVerb(int item)
             closeOpenMenu();
             endTransient();
             mSavePageOpen = true;
-            mPages.confirm.open = false;
+            mPages.confirm.hide();
             mSaveOption = 0;
             return drawSavePage();
         case 2:
@@ -195,8 +195,7 @@ void MasterControlComponent::runDiskVerb(int item)
         case 15:
             closeOpenMenu();
             endTransient();
-            mHistorySelected = 0;
-            mHistoryTop = 0;
+            mPages.historyList.start(0);
             refreshHistoryRows();
             mHistoryPageOpen = true;
             mHistoryRestoring = false;
@@ -222,7 +221,7 @@ void MasterControlComponent::askExportConfirmation(int item, const juce::String&
 {
     const auto subject = services.disk.exportPromptDetail ? services.disk.exportPromptDetail(item) : juce::String();
     showConfirmPrompt(title, subject, std::move(onYes), {});
-    mPages.confirm.shortForm = true;
+    mPages.confirm.showShortForm();
     drawConfirmPage();
 }
 

@@ -116,7 +116,7 @@ TEST(MasterControlRouting, TheConfirmationTakesOnlyItsAnswerKeys)
         rig.clickDigit(digit);
     rig.clickKey(1);
     rig.clickKey(2);
-    EXPECT_TRUE(rig.panel.pages().confirm.open) << "other keys are ignored, the menu underneath gets none";
+    EXPECT_TRUE(rig.panel.pages().confirm.isOpen()) << "other keys are ignored, the menu underneath gets none";
     EXPECT_EQ(rig.menus.getHighlightIndex(), 0);
     EXPECT_EQ(rig.row(3), centredRow("9=Yes  7=No"));
 
@@ -136,7 +136,7 @@ TEST(MasterControlRouting, TheConfirmationTakesOnlyItsAnswerKeys)
         const int noBefore = no;
         ask();
         answer.press();
-        EXPECT_FALSE(rig.panel.pages().confirm.open);
+        EXPECT_FALSE(rig.panel.pages().confirm.isOpen());
         EXPECT_EQ(yes - yesBefore, answer.isYes ? 1 : 0);
         EXPECT_EQ(no - noBefore, answer.isYes ? 0 : 1);
         EXPECT_EQ(rig.row(0), centredRow("Set-up Function?")) << "the page underneath comes back";

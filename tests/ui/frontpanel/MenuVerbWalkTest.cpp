@@ -140,7 +140,7 @@ TEST(MenuVerbWalk, TheMenuOwnYesOnTheClearItemClearsAtOnce)
         r.clickKey(MasterControlComponent::rightKeyNumber); // highlight on "6. Clear Bank"
     r.clickDigit(9);
     EXPECT_EQ(r.clears, 1);
-    EXPECT_FALSE(r.rig.panel.pages().confirm.open);
+    EXPECT_FALSE(r.rig.panel.pages().confirm.isOpen());
     EXPECT_TRUE(lcdShows(r, "Bank B cleared")) << lcdDump(r);
 }
 
