@@ -1,13 +1,5 @@
 #include "app/PlatformProbes.h"
 
-namespace ovra::platform
-{
-bool installAuv3BusNameHook(void*)
-{
-    return false;
-}
-} // namespace ovra::platform
-
 namespace ovra
 {
 juce::Image loadAudioUnitIcon(const juce::String&, const juce::String&, int)

@@ -4,12 +4,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ovra::platform
-{
-// There is no plug-in factory class to hook here: always false.
-bool installAuv3BusNameHook(void* factoryClass);
-} // namespace ovra::platform
-
 namespace ovra
 {
 // The icon of a plug-in from what the scan knows of it. There are no Audio Units here, and

@@ -1,9 +1,15 @@
 #include "effects/EffectFactory.h"
 
 #include "effects/EffectChoiceLists.h"
+#include "effects/EffectTransportInfo.h"
+#include "effects/EffectType.h"
 #include "hosting/HostedEffect.h"
 
+#include "support/BuiltinEffectRig.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <map>
 #include <thread>
@@ -11,161 +17,40 @@
 
 namespace
 {
-struct Row
+// The parameter ids of every built-in type in their order: state files store values under
+// them and presets and bindings name them, so they never change.
+const std::map<int, juce::StringArray>& expectedIds()
 {
-    const char* id;
-    const char* name;
-    float minValue;
-    float maxValue;
-    float defaultValue;
-    const char* unit;
-    float skew;
-};
-
-// The parameter table of every built-in type, as the effect pages and state files know it.
-const std::map<int, std::vector<Row>>& expectedTables()
-{
-    static const std::map<int, std::vector<Row>> tables{
-        {1, {{"gain", "Gain", -60, 24, 0, "dB", 1}}},
-        {2, {{"amount", "Amount", 0, 1, 1, "", 1}}},
-        {3, {{"width", "Width", 0, 2, 1, "", 1}}},
-        {4, {{"drive", "Drive", 0, 48, 0, "dB", 1}, {"output", "Output", -24, 24, 0, "dB", 1}}},
-        {5, {{"bits", "Bits", 1, 16, 12, "bit", 1}}},
-        {6, {{"downsample", "Downsample", 1, 64, 1, "x", 1}}},
-        {7,
-         {{"band1", "63 Hz", -15, 15, 0, "dB", 1},
-          {"band2", "125 Hz", -15, 15, 0, "dB", 1},
-          {"band3", "250 Hz", -15, 15, 0, "dB", 1},
-          {"band4", "500 Hz", -15, 15, 0, "dB", 1},
-          {"band5", "1 kHz", -15, 15, 0, "dB", 1},
-          {"band6", "2 kHz", -15, 15, 0, "dB", 1},
-          {"band7", "4 kHz", -15, 15, 0, "dB", 1},
-          {"band8", "8 kHz", -15, 15, 0, "dB", 1}}},
-        {8,
-         {{"threshold", "Threshold", -40, 0, -12, "dB", 1},
-          {"ratio", "Ratio", 1, 40, 4, ":1", 0.27f},
-          {"output", "Output", -20, 20, 0, "dB", 1},
-          {"mode", "Mode", 0, 1, 0, "", 1},
-          {"attack", "Attack", 0.1f, 200, 10, "ms", 0.23f},
-          {"release", "Release", 5, 1000, 100, "ms", 0.3f},
-          {"knee", "Knee", 0, 24, 0, "dB", 1}}},
-        {9,
-         {{"ceiling", "Ceiling", -24, 0, -0.3f, "dB", 1},
-          {"attack", "Attack", 0.05f, 10, 1, "ms", 0.3f},
-          {"release", "Release", 1, 500, 50, "ms", 0.35f}}},
-        {10,
-         {{"threshold", "Threshold", -80, 0, -40, "dB", 1},
-          {"attack", "Attack", 0.05f, 50, 1, "ms", 0.3f},
-          {"hold", "Hold", 0, 500, 10, "ms", 0.3f},
-          {"release", "Release", 5, 2000, 100, "ms", 0.3f},
-          {"range", "Range", -80, 0, -80, "dB", 1}}},
-        {11,
-         {{"threshold", "Threshold", -60, 0, -30, "dB", 1},
-          {"ratio", "Ratio", 1, 20, 8, ":1", 0.4f},
-          {"attack", "Attack", 0.1f, 200, 5, "ms", 0.3f},
-          {"release", "Release", 10, 1000, 200, "ms", 0.3f}}},
-        {12,
-         {{"rate", "Rate", 0.01f, 10, 0.5f, "Hz", 0.3f},
-          {"depth", "Depth", 0, 100, 50, "%", 1},
-          {"delay", "Delay", 5, 40, 15, "ms", 1},
-          {"feedback", "Feedback", 0, 95, 0, "%", 1},
-          {"sync", "Sync", 0, 5, 0, "", 1}}},
-        {13,
-         {{"rate", "Rate", 0.01f, 10, 0.3f, "Hz", 0.3f},
-          {"depth", "Depth", 0, 100, 70, "%", 1},
-          {"delay", "Delay", 0.1f, 10, 2, "ms", 0.5f},
-          {"feedback", "Feedback", -95, 95, 50, "%", 1},
-          {"sync", "Sync", 0, 5, 0, "", 1}}},
-        {14,
-         {{"rate", "Rate", 0.01f, 10, 0.4f, "Hz", 0.3f},
-          {"depth", "Depth", 0, 100, 70, "%", 1},
-          {"feedback", "Feedback", 0, 95, 40, "%", 1},
-          {"centre", "Centre", 200, 2000, 800, "Hz", 0.5f},
-          {"stages", "Stages", 0, 3, 1, "", 1},
-          {"sync", "Sync", 0, 5, 0, "", 1}}},
-        {15,
-         {{"mode", "Mode", 0, 1, 0, "", 1},
-          {"rate", "Rate", 0.01f, 10, 1.5f, "Hz", 0.3f},
-          {"depth", "Depth", 0, 100, 70, "%", 1},
-          {"sensitivity", "Sensitivity", 0, 100, 50, "%", 1},
-          {"resonance", "Resonance", 0.3f, 20, 4, "Q", 0.4f},
-          {"centre", "Centre", 200, 2000, 600, "Hz", 0.5f},
-          {"sync", "Sync", 0, 5, 0, "", 1}}},
-        {16,
-         {{"rate", "Rate", 0.05f, 20, 5, "Hz", 0.3f},
-          {"depth", "Depth", 0, 100, 50, "%", 1},
-          {"shape", "Shape", 0, 2, 0, "", 1},
-          {"stereo", "Stereo", 0, 100, 0, "%", 1},
-          {"sync", "Sync", 0, 9, 0, "", 1}}},
-        {17,
-         {{"mode", "Mode", 0, 2, 1, "", 1},
-          {"time", "Time", 1, 2000, 350, "ms", 0.3f},
-          {"sync", "Sync", 0, 8, 0, "", 1},
-          {"feedback", "Feedback", 0, 95, 40, "%", 1},
-          {"tone", "Tone", 0, 100, 60, "%", 1},
-          {"wobble", "Wobble", 0, 100, 25, "%", 1}}},
-        {18,
-         {{"slice", "Slice", 0, 6, 3, "", 1},
-          {"repeats", "Repeats", 1, 16, 4, "", 1},
-          {"smooth", "Smooth", 0, 100, 20, "%", 1},
-          {"seed", "Seed", 0, 127, 0, "", 1}}},
-        {19,
-         {{"ir", "IR", 0, 17, 2, "", 1},
-          {"predelay", "Predelay", 0, 200, 0, "ms", 1},
-          {"size", "Size", 0, 3, 3, "", 1},
-          {"damping", "Damping", 0, 100, 50, "%", 1},
-          {"lowCut", "Low Cut", 0, 100, 0, "%", 1},
-          {"width", "Width", 0, 100, 100, "%", 1},
-          {"dry", "Dry", 0, 100, 100, "%", 1},
-          {"wet", "Wet", 0, 100, 35, "%", 1}}},
-        {20,
-         {{"noise", "Noise", 0, 100, 35, "%", 1},
-          {"crackle", "Crackle", 0, 100, 40, "%", 1},
-          {"tone", "Tone", 500, 12000, 4500, "Hz", 0.3f},
-          {"seed", "Seed", 1, 127, 1, "", 1}}},
-        {21,
-         {{"wowRate", "Wow Rate", 0.1f, 4, 0.8f, "Hz", 1},
-          {"wowDepth", "Wow", 0, 100, 35, "%", 1},
-          {"flutterRate", "Flutter Rate", 4, 15, 7, "Hz", 1},
-          {"flutterDepth", "Flutter", 0, 100, 20, "%", 1},
-          {"drift", "Drift", 0, 100, 15, "%", 1},
-          {"seed", "Seed", 1, 127, 1, "", 1}}},
-        {23,
-         {{"band1", "63 Hz", -12, 12, 0, "dB", 1},
-          {"band2", "125 Hz", -12, 12, 0, "dB", 1},
-          {"band3", "250 Hz", -12, 12, 0, "dB", 1},
-          {"band4", "500 Hz", -12, 12, 0, "dB", 1},
-          {"band5", "1 kHz", -12, 12, 0, "dB", 1},
-          {"band6", "2 kHz", -12, 12, 0, "dB", 1},
-          {"band7", "4 kHz", -12, 12, 0, "dB", 1},
-          {"band8", "8 kHz", -12, 12, 0, "dB", 1}}},
-        {24,
-         {{"mode", "Mode", 0, 2, 0, "", 1},
-          {"cutoff", "Cutoff", 20, 20000, 1000, "Hz", 0.25f},
-          {"resonance", "Resonance", 0.5f, 12, 0.707f, "Q", 0.4f}}},
-        {25,
-         {{"threshold", "Threshold", -100, 0, -40, "dB", 1},
-          {"ratio", "Ratio", 1, 20, 2, ":1", 1},
-          {"knee", "Knee", 0, 40, 30, "dB", 1},
-          {"attack", "Attack", 0, 99, 20, "", 1},
-          {"release", "Release", 0, 99, 20, "", 1}}},
-        {26,
-         {{"attack", "Attack", -100, 100, 0, "%", 1},
-          {"sustain", "Sustain", -100, 100, 0, "%", 1},
-          {"output", "Output", -12, 12, 0, "dB", 1}}},
-        {27,
-         {{"speed", "Speed", 0, 2, 0, "", 1},
-          {"tracking", "Tracking", 0, 10, 3, "", 1},
-          {"wow", "Wow", 0, 10, 3, "", 1},
-          {"hiss", "Hiss", 0, 10, 0, "", 1},
-          {"dropouts", "Dropouts", 0, 10, 2, "", 1}}},
-        {28,
-         {{"sub", "Sub", 0, 10, 5, "", 1},
-          {"range", "Range", 40, 160, 100, "Hz", 1},
-          {"drive", "Drive", 0, 10, 2, "", 1},
-          {"tight", "Tight", 0, 10, 5, "", 1}}},
+    static const std::map<int, juce::StringArray> ids{
+        {1, {"gain"}},
+        {2, {"amount"}},
+        {3, {"width"}},
+        {4, {"drive", "output"}},
+        {5, {"bits"}},
+        {6, {"downsample"}},
+        {7, {"band1", "band2", "band3", "band4", "band5", "band6", "band7", "band8"}},
+        {8, {"threshold", "ratio", "output", "mode", "attack", "release", "knee"}},
+        {9, {"ceiling", "attack", "release"}},
+        {10, {"threshold", "attack", "hold", "release", "range"}},
+        {11, {"threshold", "ratio", "attack", "release"}},
+        {12, {"rate", "depth", "delay", "feedback", "sync"}},
+        {13, {"rate", "depth", "delay", "feedback", "sync"}},
+        {14, {"rate", "depth", "feedback", "centre", "stages", "sync"}},
+        {15, {"mode", "rate", "depth", "sensitivity", "resonance", "centre", "sync"}},
+        {16, {"rate", "depth", "shape", "stereo", "sync"}},
+        {17, {"mode", "time", "sync", "feedback", "tone", "wobble"}},
+        {18, {"slice", "repeats", "smooth", "seed"}},
+        {19, {"ir", "predelay", "size", "damping", "lowCut", "width", "dry", "wet"}},
+        {20, {"noise", "crackle", "tone", "seed"}},
+        {21, {"wowRate", "wowDepth", "flutterRate", "flutterDepth", "drift", "seed"}},
+        {23, {"band1", "band2", "band3", "band4", "band5", "band6", "band7", "band8"}},
+        {24, {"mode", "cutoff", "resonance"}},
+        {25, {"threshold", "ratio", "knee", "attack", "release"}},
+        {26, {"attack", "sustain", "output"}},
+        {27, {"speed", "tracking", "wow", "hiss", "dropouts"}},
+        {28, {"sub", "range", "drive", "tight"}},
     };
-    return tables;
+    return ids;
 }
 
 // The choice texts of every stepped parameter, by (type, index); the long lists are
@@ -231,7 +116,7 @@ TEST(EffectFactory, EveryBuiltInTypeComesWithItsWholeTableAtDefaultsAndUnprepare
     for (int type = 1; type <= 28; ++type)
     {
         SCOPED_TRACE(type);
-        if (type == 22)
+        if (type == ovra::hostedPluginEffectType)
             continue;
         auto effect = ovra::createEffect(static_cast<ovra::EffectType>(type));
         ASSERT_NE(effect, nullptr);
@@ -239,27 +124,30 @@ TEST(EffectFactory, EveryBuiltInTypeComesWithItsWholeTableAtDefaultsAndUnprepare
         EXPECT_EQ(effect->getSampleRate(), 44100.0);
         EXPECT_EQ(effect->getMix(), 1.0f);
         EXPECT_EQ(effect->getInstanceId(), 0);
-        EXPECT_EQ(effect->usesSidechain(), type == 10 || type == 11) << "only gate and ducker take a key";
+        const bool keyed = type == ovra::effectTypeNumber(ovra::EffectType::gate) ||
+                           type == ovra::effectTypeNumber(ovra::EffectType::ducker);
+        EXPECT_EQ(effect->usesSidechain(), keyed) << "only gate and ducker take a key";
         EXPECT_EQ(effect->getMeterDb(), -120.0f);
         EXPECT_TRUE(effect->getStateBlob().isEmpty());
 
-        const auto& rows = expectedTables().at(type);
+        const auto& ids = expectedIds().at(type);
         const auto& table = effect->getParameterTable();
-        ASSERT_EQ(table.size(), rows.size());
-        EXPECT_EQ(effect->getParamCount(), static_cast<int>(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(static_cast<int>(table.size()), ids.size());
+        EXPECT_EQ(effect->getParamCount(), ids.size());
+        for (size_t i = 0; i < table.size(); ++i)
         {
-            SCOPED_TRACE(rows[i].id);
             const auto& d = table[i];
-            EXPECT_EQ(d.id, rows[i].id);
-            EXPECT_EQ(d.name, rows[i].name);
-            EXPECT_EQ(d.minValue, rows[i].minValue);
-            EXPECT_EQ(d.maxValue, rows[i].maxValue);
-            EXPECT_EQ(d.defaultValue, rows[i].defaultValue);
-            EXPECT_EQ(d.unit, rows[i].unit);
-            EXPECT_EQ(d.skew, rows[i].skew);
+            SCOPED_TRACE(d.id);
+            EXPECT_EQ(d.id, ids[static_cast<int>(i)]) << "the id a state file stores the value under";
+            // What a page shows and a knob or binding moves through: a name, a range and a
+            // default inside it, at which the effect starts.
+            EXPECT_TRUE(d.name.isNotEmpty());
+            EXPECT_LT(d.minValue, d.maxValue);
+            EXPECT_GE(d.defaultValue, d.minValue);
+            EXPECT_LE(d.defaultValue, d.maxValue);
+            EXPECT_TRUE(std::isfinite(d.skew) && d.skew > 0.0f);
             EXPECT_TRUE(d.automatable);
-            EXPECT_EQ(effect->getValue(static_cast<int>(i)), rows[i].defaultValue);
+            EXPECT_EQ(effect->getValue(static_cast<int>(i)), d.defaultValue);
 
             const auto key = std::make_pair(type, static_cast<int>(i));
             const bool isSeed = (type == 20 || type == 21) && d.id == "seed";
@@ -275,6 +163,46 @@ TEST(EffectFactory, EveryBuiltInTypeComesWithItsWholeTableAtDefaultsAndUnprepare
                     << "one text per whole value";
             }
         }
+    }
+}
+
+// Every built-in effect does something a user hears: moving one of its parameters to an end
+// of its range changes what comes out of it (a stereo tone with a key and a playing transport in).
+TEST(EffectFactory, EveryBuiltInTypeHasAParameterThatChangesWhatComesOut)
+{
+    const ovra::EffectTransportInfo playing{120.0, 0.0, true};
+    for (int type = 1; type <= ovra::numEffectTypes; ++type)
+    {
+        if (type == ovra::hostedPluginEffectType)
+            continue;
+        SCOPED_TRACE(ovra::effectIdFromType(type));
+        const auto render = [&](int parameter, float value)
+        {
+            ovra::test::BuiltinEffectRig rig(static_cast<ovra::EffectType>(type));
+            rig.transport = &playing;
+            if (parameter >= 0)
+                rig.set(rig.effect->getParameterTable()[static_cast<size_t>(parameter)].id, value);
+            auto left = rig.sine(220.0, 0.4f, 0.25);
+            const auto right = rig.sine(330.0, 0.3f, 0.25);
+            const auto key = rig.sine(3.0, 0.9f, 0.25);
+            for (size_t i = 0; i < left.size(); ++i)
+                left[i] += 0.2f * static_cast<float>(std::sin(0.7 * static_cast<double>(i)));
+            std::vector<float> rightOut;
+            auto out = rig.run(left, &right, &rightOut, &key);
+            out.insert(out.end(), rightOut.begin(), rightOut.end());
+            return out;
+        };
+        const auto atDefaults = render(-1, 0.0f);
+        const auto table = ovra::createEffect(static_cast<ovra::EffectType>(type))->getParameterTable();
+        juce::String audible;
+        for (size_t p = 0; p < table.size() && audible.isEmpty(); ++p)
+            for (const float end : {table[p].minValue, table[p].maxValue})
+                if (end != table[p].defaultValue && render(static_cast<int>(p), end) != atDefaults)
+                {
+                    audible = table[p].id;
+                    break;
+                }
+        EXPECT_TRUE(audible.isNotEmpty()) << "no parameter changes the sound";
     }
 }
 

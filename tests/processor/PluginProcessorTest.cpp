@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using ovra::PluginProcessor;
 using ovra::test::ScopedWrapperType;
 
@@ -113,14 +115,23 @@ TEST(PluginProcessor, ProcessorsBuiltRunAndDestroyedInTurnLeaveNothingBehind)
         const ScopedWrapperType wrapper(wrapperType);
         for (int round = 0; round < 3; ++round)
         {
+            // Each instance comes up as the first did, whatever the ones before it did.
             auto processor = std::make_unique<PluginProcessor>();
+            EXPECT_TRUE(processor->isTimerRunning()) << round;
+            EXPECT_FALSE(processor->getProjectDocument().isDirty()) << round;
+            EXPECT_FALSE(processor->getEngine().getInternalTransport().playing.load()) << round;
             processor->prepareToPlay(44100.0, 512);
             juce::AudioBuffer<float> buffer(2, 512);
+            buffer.clear();
             juce::MidiBuffer midi;
             processor->processBlock(buffer, midi);
             processor->getEngine().getInternalTransport().playing.store(true);
             processor->processBlock(buffer, midi);
-            processor->setProjectBpm(120.0);
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << round << " " << ch << " " << i;
+            processor->setProjectBpm(133.0);
+            EXPECT_DOUBLE_EQ(processor->getProjectBpm(), 133.0) << round;
             processor->releaseResources();
             processor.reset();
             // Nothing the processor started may call back into it any more.

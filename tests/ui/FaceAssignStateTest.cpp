@@ -6,10 +6,13 @@
 
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
+#include "support/QueuedMessages.h"
 #include "support/TestControlTargets.h"
 #include "ui/FaceTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 namespace ovra
 {
@@ -132,16 +135,50 @@ TEST(FaceAssignState, AKnobPressTakenByAssignModeDoesNotTurnIt)
     EXPECT_GT(rig.knob.getValue(), 64.0);
 }
 
+// Counts the notices a listener of the assign controller gets.
+struct NoticeCounter final : MidiAssignController::Listener
+{
+    explicit NoticeCounter(int& count)
+        : notices(count)
+    {
+    }
+    void assignStateChanged() override { ++notices; }
+    int& notices;
+};
+
+// A view's controls that go (a closed view) leave the controller: switching assign mode on
+// afterwards tells the controls still there and nothing at the place of one that went.
 TEST(FaceAssignState, ControlsLeaveTheControllerWhenTheyGo)
 {
     test::AssignRig chain;
     auto& controller = chain.controller;
-    {
-        FaderComponent fader;
-        fader.setAssignTarget(&controller, ControlAddress::stable("app", "fader0"));
-    }
-    controller.setAssignMode(true); // would reach a destroyed fader if it had stayed
-    SUCCEED();
+    float level = 0.0f;
+    chain.registry.registerControl(test::testTargetOn(level, "app", "fader1"));
+    FaderComponent staying;
+    staying.setAssignTarget(&controller, ControlAddress::stable("app", "fader1"));
+    int heard = 0;
+    NoticeCounter listening(heard);
+    controller.addListener(&listening);
+
+    // The fader that goes lives in storage of its own; once it is gone a counter takes the
+    // place of its listener part, so a notice still sent there would be counted.
+    alignas(FaderComponent) unsigned char storage[sizeof(FaderComponent)];
+    auto* going = new (storage) FaderComponent;
+    going->setAssignTarget(&controller, ControlAddress::stable("app", "fader0"));
+    auto* goneListener = static_cast<MidiAssignController::Listener*>(going);
+    going->~FaderComponent();
+    int heardWhereItWas = 0;
+    auto* probe = new (static_cast<void*>(goneListener)) NoticeCounter(heardWhereItWas);
+
+    controller.setAssignMode(true);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_GT(heard, 0) << "the switch is told to listeners";
+    EXPECT_EQ(heardWhereItWas, 0) << "the fader that went is no longer told";
+    EXPECT_TRUE(staying.assignState().isAssignMode());
+    EXPECT_EQ(staying.assignState().badgeText(), "unbound");
+
+    probe->~NoticeCounter();
+    controller.removeListener(&listening);
 }
 } // namespace
 } // namespace ovra

@@ -101,13 +101,7 @@ void SongTimelineComponent::runAction(Key key)
 
 std::vector<ControlDescriptor> SongTimelineComponent::buildAssignDescriptors()
 {
-    // The binding engine may hold a copy of a setter after the view is gone.
-    const juce::Component::SafePointer<SongTimelineComponent> self(this);
-    return songViewActions::triggersOf(songViewActions::timelineTable(),
-                                       [self](int index)
-                                       {
-                                           if (self != nullptr)
-                                               self->runAction(static_cast<Key>(index));
-                                       });
+    return songViewActions::triggersOf(*this, songViewActions::timelineTable(),
+                                       &SongTimelineComponent::runAction);
 }
 } // namespace ovra

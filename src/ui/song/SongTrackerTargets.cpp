@@ -75,13 +75,7 @@ void SongTrackerComponent::runAction(Key key)
 
 std::vector<ControlDescriptor> SongTrackerComponent::buildAssignDescriptors()
 {
-    // The binding engine may hold a copy of a setter after the view is gone.
-    const juce::Component::SafePointer<SongTrackerComponent> self(this);
-    return songViewActions::triggersOf(songViewActions::trackerTable(),
-                                       [self](int index)
-                                       {
-                                           if (self != nullptr)
-                                               self->runAction(static_cast<Key>(index));
-                                       });
+    return songViewActions::triggersOf(*this, songViewActions::trackerTable(),
+                                       &SongTrackerComponent::runAction);
 }
 } // namespace ovra

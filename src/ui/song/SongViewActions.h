@@ -2,11 +2,10 @@
 
 #include "controls/ControlDescriptor.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -74,10 +73,13 @@ const std::array<Entry, timelineCount>& timelineTable();
 const std::array<Entry, trackerCount>& trackerTable();
 
 // A view's actions as assignable triggers, one per entry of its table in key order: setting one
-// above 0 runs that action (by its index through `run`).
-template <std::size_t N>
-std::vector<ControlDescriptor> triggersOf(const std::array<Entry, N>& table, std::function<void(int index)> run)
+// above 0 runs that action on the view while the view lives (the binding engine may hold a copy
+// of a setter after the view is gone).
+template <typename View, typename Key, std::size_t N>
+std::vector<ControlDescriptor> triggersOf(View& view, const std::array<Entry, N>& table,
+                                          void (View::*run)(Key))
 {
+    const juce::Component::SafePointer<View> self(&view);
     std::vector<ControlDescriptor> descriptors;
     descriptors.reserve(N);
     for (std::size_t k = 0; k < N; ++k)
@@ -87,10 +89,10 @@ std::vector<ControlDescriptor> triggersOf(const std::array<Entry, N>& table, std
         descriptor.max = 1.0f;
         descriptor.defaultValue = 0.0f;
         descriptor.getter = [] { return 0.0f; };
-        descriptor.setter = [run, index = static_cast<int>(k)](float value)
+        descriptor.setter = [self, run, key = static_cast<Key>(k)](float value)
         {
-            if (value > 0.0f)
-                run(index);
+            if (value > 0.0f && self != nullptr)
+                (self.getComponent()->*run)(key);
         };
         descriptors.push_back(std::move(descriptor));
     }

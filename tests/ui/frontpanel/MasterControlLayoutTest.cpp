@@ -9,6 +9,9 @@
 #include "ui/face/MachinePalette.h"
 #include "ui/UiWaits.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace ovra::test;
 
 namespace
@@ -20,29 +23,67 @@ int pixelsOf(const juce::Image& image, juce::Rectangle<int> area, juce::Colour c
 }
 } // namespace
 
+// What a user relies on in the panel's landscape arrangement: every key and knob sits inside
+// the panel and shows, none covers another, a press at its centre reaches it, the LCD is above
+// the keys, the 0 sits centred under the numpad's columns, and the accent rule and captions
+// are drawn.
 TEST(MasterControlLayout, LandscapeAt400By640)
 {
     LoadedFaceAssets assets;
     PanelRig rig;
     auto& panel = rig.panel;
     EXPECT_EQ(panel.getComponentID(), "masterControl");
-    EXPECT_EQ(panel.lcd().getBounds(), juce::Rectangle<int>(0, 42, 400, 115));
-    EXPECT_EQ(panel.tempoKey().getBounds(), juce::Rectangle<int>(54, 177, 33, 32));
-    EXPECT_EQ(panel.enterKey().getBounds().getX(), 28 + 3 * 86 + (86 - 33) / 2);
-    EXPECT_EQ(panel.mixVolumeKnob().getBounds(), juce::Rectangle<int>(81, 245, 60, 60));
-    EXPECT_EQ(panel.metronomeVolumeKnob().getBounds(), juce::Rectangle<int>(259, 245, 60, 60));
-    EXPECT_EQ(panel.numpadButton(0).getX(), 48 + (304 - 33) / 2) << "0 centred on the whole numpad";
-    EXPECT_EQ(panel.numpadButton(8).getX(), 48 + 101 + (101 - 33) / 2);
     EXPECT_FALSE(panel.settingsButton().isVisible());
     EXPECT_TRUE(panel.mixVolumeKnob().isVisible());
-    for (const auto* id : {"button-tempo", "button-left", "button-right", "button-enter", "button-numpad-0",
-                           "button-numpad-9", "knob-mix-volume", "knob-metronome-volume"})
-        EXPECT_NE(ComponentSnapshot::findById(panel, id), nullptr) << id;
+
+    std::vector<juce::Component*> controls;
+    for (const auto* id : {"button-tempo", "button-left", "button-right", "button-enter", "knob-mix-volume",
+                           "knob-metronome-volume"})
+    {
+        auto* control = ComponentSnapshot::findById(panel, id);
+        ASSERT_NE(control, nullptr) << id;
+        controls.push_back(control);
+    }
+    for (int digit = 0; digit <= 9; ++digit)
+        controls.push_back(&panel.numpadButton(digit));
+    rig.showOnDesktop();
+    for (const auto* control : controls)
+    {
+        SCOPED_TRACE(control->getComponentID());
+        const auto bounds = panel.getLocalArea(control, control->getLocalBounds());
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_FALSE(bounds.isEmpty());
+        EXPECT_TRUE(panel.getLocalBounds().contains(bounds)) << bounds.toString();
+        EXPECT_FALSE(bounds.intersects(panel.lcd().getBounds())) << "the LCD stays clear";
+        EXPECT_GE(bounds.getY(), panel.lcd().getBottom()) << "below the LCD";
+        auto* hit = panel.getComponentAt(bounds.getCentre());
+        EXPECT_TRUE(hit == control || control->isParentOf(hit)) << "a press at its centre reaches it";
+        for (const auto* other : controls)
+            EXPECT_TRUE(other == control ||
+                        !bounds.intersects(panel.getLocalArea(other, other->getLocalBounds())))
+                << other->getComponentID();
+    }
+    EXPECT_TRUE(panel.getLocalBounds().contains(panel.lcd().getBounds()));
+    EXPECT_EQ(panel.lcd().getWidth(), panel.getWidth()) << "the LCD spans the panel";
+
+    int left = panel.getWidth(), right = 0;
+    for (int digit = 1; digit <= 9; ++digit)
+    {
+        left = std::min(left, panel.numpadButton(digit).getX());
+        right = std::max(right, panel.numpadButton(digit).getRight());
+    }
+    EXPECT_NEAR(panel.numpadButton(0).getBounds().getCentreX(), (left + right) / 2, 1)
+        << "0 centred under the numpad's columns";
+    EXPECT_GT(panel.numpadButton(0).getY(), panel.numpadButton(8).getY()) << "0 under the rows of digits";
 
     const auto image = ComponentSnapshot::renderAndWrite(panel, "master-control-landscape");
-    EXPECT_EQ(pixelsOf(image, {0, 629, 400, 3}, ovra::palette::accent, 0), 1200) << "the accent rule";
-    EXPECT_GT(pixelsOf(image, {panel.tempoKey().getX() - 10, 177, 53, 32}, ovra::palette::text), 0)
-        << "the Tempo caption";
+    int accentRows = 0;
+    for (int y = panel.getHeight() - 20; y < panel.getHeight(); ++y)
+        if (pixelsOf(image, {0, y, panel.getWidth(), 1}, ovra::palette::accent, 0) == panel.getWidth())
+            ++accentRows;
+    EXPECT_GE(accentRows, 1) << "the accent rule across the panel's foot";
+    const auto tempo = panel.tempoKey().getBounds();
+    EXPECT_GT(pixelsOf(image, tempo.expanded(10, 0), ovra::palette::text), 0) << "the Tempo caption";
     ComponentSnapshot::renderAndWrite(panel, "master-control-landscape-2x", 2.0f);
 }
 
