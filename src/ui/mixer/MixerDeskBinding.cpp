@@ -261,6 +261,7 @@ void MixerDeskComponent::wireStrip(MixerStripComponent& strip)
     };
     strip.onRunStopClicked = [this]
     {
+        wakeTimer();
         if (mServices.togglePlay)
             mServices.togglePlay();
         updateStripFromModel(*mMasterStrip);

@@ -425,6 +425,7 @@ void MixerDeskComponent::followShowing()
     // On a minimised window the timer only watches, once a second, for the window to return.
     const bool visible = isVisible();
     const bool shown = visible && !mWindowMinimised;
+    mQuietTicks = 0;
     const int interval = shown ? timerMs : minimisedTimerMs;
     if (visible && getTimerInterval() != interval)
         startTimer(interval);
@@ -527,7 +528,9 @@ void MixerDeskComponent::timerCallback()
 {
     // The header and the strips follow the model through mixerChanged; a tick reads only what
     // changes without telling: the master's live values and the meters' taps.
-    if (mWindowMinimised || --mTicksToWindowCheck <= 0)
+    // At the rest rate a tick stands for several of the full rate's.
+    mTicksToWindowCheck -= std::max(1, getTimerInterval() / timerMs);
+    if (mWindowMinimised || mTicksToWindowCheck <= 0)
     {
         checkWindowMinimised();
         if (mWindowMinimised)
@@ -545,6 +548,29 @@ void MixerDeskComponent::timerCallback()
     poll(*mMasterStrip);
     for (auto& strip : mStripPool)
         poll(*strip);
+
+    // Nothing to follow at the full rate while the transport is stopped and no meter lights a
+    // segment: a level that comes up is read at the next, slower tick and brings the rate back.
+    const auto dark = [](const MixerStripComponent& strip)
+    {
+        const auto& meter = strip.meter();
+        return !strip.isVisible() || !meter.isPolling() ||
+               (meter.levelDb() <= MixerMeterComponent::lowestShownDb && !meter.drawnClip());
+    };
+    bool quiet = !(mServices.isPlaying && mServices.isPlaying()) && dark(*mMasterStrip);
+    for (const auto& strip : mStripPool)
+        quiet = quiet && dark(*strip);
+    mQuietTicks = quiet ? std::min(mQuietTicks + 1, restTicks) : 0;
+    const int interval = mQuietTicks >= restTicks ? restTimerMs : timerMs;
+    if (getTimerInterval() != interval)
+        startTimer(interval);
+}
+
+void MixerDeskComponent::wakeTimer()
+{
+    mQuietTicks = 0;
+    if (getTimerInterval() == restTimerMs)
+        startTimer(timerMs);
 }
 
 bool MixerDeskComponent::keyPressed(const juce::KeyPress& key)
@@ -565,6 +591,7 @@ bool MixerDeskComponent::keyPressed(const juce::KeyPress& key)
     const bool plain = noModifier(key);
     if (plain && code == juce::KeyPress::spaceKey)
     {
+        wakeTimer();
         if (mServices.togglePlay)
             mServices.togglePlay();
         return true;

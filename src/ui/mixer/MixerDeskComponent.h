@@ -112,6 +112,11 @@ public:
     // many ticks; a minimised window's desk only asks that, once a second, until it shows again.
     static constexpr int windowCheckTicks = 30;
     static constexpr int minimisedTimerMs = 1000;
+    // At rest (the transport stopped and no meter lighting a segment) for this many ticks in a
+    // row, the timer slows to restTimerMs until a meter reads a level, the transport runs or the
+    // desk is pressed, shown or played from.
+    static constexpr int restTicks = 30;
+    static constexpr int restTimerMs = 200;
     // The drag that starts panning the strips, in pixels.
     static constexpr float panThreshold = 24.0f;
     // The menus' item ids.
@@ -205,6 +210,10 @@ public:
     bool isWindowMinimised() const noexcept { return mWindowMinimised; }
     // Asks the window system now whether the window is minimised and follows the answer.
     void checkWindowMinimised();
+    // The desk timer's period now (0 while it is stopped).
+    int timerInterval() const noexcept { return getTimerInterval(); }
+    // Back to the full rate at once, for what the desk is about to show.
+    void wakeTimer();
 
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
@@ -278,5 +287,6 @@ private:
     int mPaintCount = 0;
     bool mWindowMinimised = false;
     int mTicksToWindowCheck = 0;
+    int mQuietTicks = 0;
 };
 } // namespace ovra

@@ -183,7 +183,7 @@ float MixerMeterComponent::thresholdDb(int k) const
 int MixerMeterComponent::litSegmentCount() const
 {
     const int n = mLayout.segments;
-    if (n <= 0 || mDrawnLevelDb <= -60.0f)
+    if (n <= 0 || mDrawnLevelDb <= lowestShownDb)
         return 0;
     if (n == 1)
         return mDrawnLevelDb >= 0.0f ? 1 : 0;

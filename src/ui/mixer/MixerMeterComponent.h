@@ -35,6 +35,8 @@ public:
 
     static constexpr int pollMs = 33;
     static constexpr float silenceDb = -120.0f;
+    // The lowest segment's threshold: at or below it no segment lights.
+    static constexpr float lowestShownDb = -60.0f;
     static constexpr float clipHoldMs = 2500.0f;
 
     MixerMeterComponent();

@@ -5,6 +5,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "model/StripField.h"
 #include "model/StripValues.h"
+#include "ui/face/StaticLayer.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/mixer/MixerFaderScale.h"
 #include "ui/mixer/MixerMeterComponent.h"
@@ -14,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -160,6 +162,9 @@ public:
     const AssignHotspot& hotspot(Zone zone) const;
     // How often the strip painted itself (not its children), for the repaint checks.
     int paintCount() const noexcept { return mPaintCount; }
+    // The strip's own picture (artwork, tints, texts, legends, LEDs, run/stop) as last painted,
+    // kept at the size and pixel scale it shows at: a paint that changes none of it copies it.
+    const ui::StaticLayer& staticLayer() const noexcept { return mStaticLayer; }
 
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
@@ -172,7 +177,12 @@ public:
 private:
     void assignStateChanged() override;
     void assignStatus(const juce::String& text, bool ok) override;
+    // Whether the desk's artwork lands one image pixel on one device pixel at that pixel scale.
+    bool copiesBackground(float pixelScale) const;
     void paintArtwork(juce::Graphics& g) const;
+    void paintStatic(juce::Graphics& g) const;
+    void drawStatic(juce::Graphics& g);
+    std::uint64_t staticLayerKey() const;
     void paintTexts(juce::Graphics& g) const;
     void paintLegends(juce::Graphics& g) const;
     void paintLeds(juce::Graphics& g) const;
@@ -197,6 +207,7 @@ private:
     std::vector<std::unique_ptr<StripKnob>> mKnobs;
     std::unique_ptr<StripFader> mFader;
     MixerMeterComponent mMeter;
+    ui::StaticLayer mStaticLayer;
     int mPaintCount = 0;
 };
 
@@ -248,11 +259,14 @@ public:
 
     float capHalfHeight() const noexcept { return mCapHalfHeight; }
     void setCapHalfHeight(float pixels) noexcept { mCapHalfHeight = pixels; }
+    // The cap's picture at the size and pixel scale it shows at.
+    const ui::StaticLayer& capLayer() const noexcept { return mCapLayer; }
 
     void paint(juce::Graphics& g) override;
 
 private:
     float mCapHalfHeight = 0.0f;
+    ui::StaticLayer mCapLayer;
 };
 
 // Keeps the framework's mouse mapping of the fader aligned with its drawn cap.

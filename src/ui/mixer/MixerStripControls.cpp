@@ -140,8 +140,14 @@ void MixerStripComponent::StripFader::paint(juce::Graphics& g)
         {
             const auto capWidth =
                 2.0f * t * static_cast<float>(cap.getWidth()) / static_cast<float>(cap.getHeight());
-            g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-            g.drawImage(cap, {x - capWidth / 2.0f, y - t, capWidth, 2.0f * t});
+            // Kept at the size and pixel scale it shows at: a move copies it.
+            const juce::Rectangle<float> where(x - capWidth / 2.0f, y - t, capWidth, 2.0f * t);
+            mCapLayer.drawAt(g, this, where, ui::mixLayerKey(ui::layerKeyOf(cap), ui::layerKeyBits(capWidth)),
+                             [&cap, size = where.withZeroOrigin()](juce::Graphics& layer)
+                             {
+                                 layer.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+                                 layer.drawImage(cap, size);
+                             });
             return;
         }
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -107,8 +108,9 @@ void MixerStripComponent::resized()
 
 void MixerStripComponent::updateMeterBackdrop()
 {
-    // While the strip's artwork lies behind the meter, the meter draws that part itself and is
-    // opaque: a level change then repaints the meter alone, not the strip under it.
+    // While the strip's artwork lies behind the meter, the meter copies that part of the strip's
+    // picture itself and is opaque: a level change then repaints the meter alone, not the strip
+    // under it.
     bool artwork = mBackgroundImage != nullptr && mBackgroundImage->isValid();
     if (!artwork && MachineAssets::isLoaded())
         artwork = MachineAssets::image(artworkOf(mTier, mDarkMode)).isValid();
@@ -124,9 +126,19 @@ void MixerStripComponent::updateMeterBackdrop()
         juce::Graphics::ScopedSaveState state(g);
         g.addTransform(
             juce::AffineTransform::translation(static_cast<float>(-offset.x), static_cast<float>(-offset.y)));
-        paintArtwork(g);
+        drawStatic(g);
     };
     mMeter.setOpaque(true);
+}
+
+bool MixerStripComponent::copiesBackground(float k) const
+{
+    if (mBackgroundImage == nullptr || !mBackgroundImage->isValid() || !(k > 0.0f))
+        return false;
+    const auto spareWidth = static_cast<float>(mBackgroundImage->getWidth()) - static_cast<float>(getWidth()) * k;
+    const auto spareHeight =
+        static_cast<float>(mBackgroundImage->getHeight()) - static_cast<float>(getHeight()) * k;
+    return spareWidth > -0.5f && spareWidth < 2.5f && spareHeight > -0.5f && spareHeight < 2.5f;
 }
 
 void MixerStripComponent::paintArtwork(juce::Graphics& g) const
@@ -139,10 +151,8 @@ void MixerStripComponent::paintArtwork(juce::Graphics& g) const
         // a seam. Art made for another size is stretched smoothly.
         const auto& image = *mBackgroundImage;
         const auto k = g.getInternalContext().getPhysicalPixelScaleFactor();
-        const auto spareWidth = static_cast<float>(image.getWidth()) - bounds.getWidth() * k;
-        const auto spareHeight = static_cast<float>(image.getHeight()) - bounds.getHeight() * k;
         juce::Graphics::ScopedSaveState state(g);
-        if (k > 0.0f && spareWidth > -0.5f && spareWidth < 2.5f && spareHeight > -0.5f && spareHeight < 2.5f)
+        if (copiesBackground(k))
         {
             g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
             g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / k));
@@ -162,13 +172,41 @@ void MixerStripComponent::paintArtwork(juce::Graphics& g) const
     g.drawImage(artwork, bounds);
 }
 
+std::uint64_t MixerStripComponent::staticLayerKey() const
+{
+    // Everything the picture is drawn from besides the strip's size and the pixel scale.
+    auto key = ui::mixLayerKey(ui::layerKeySeed, static_cast<std::uint64_t>(mTier));
+    key = ui::mixLayerKey(key, mDarkMode ? 1u : 0u);
+    key = ui::mixLayerKey(key, mBackgroundImage != nullptr ? ui::layerKeyOf(*mBackgroundImage) : 0u);
+    key = ui::mixLayerKey(key, ui::layerKeyOf(MachineAssets::image(artworkOf(mTier, mDarkMode))));
+    key = ui::mixLayerKey(key, mState.groupColour);
+    key = ui::mixLayerKey(key, (mState.muted ? 1u : 0u) | (mState.soloed ? 2u : 0u) | (mState.running ? 4u : 0u));
+    for (const auto* text : {&mState.shortLabel, &mState.displayName, &mState.fxSummary, &mState.groupLabel})
+        key = ui::mixLayerKey(key, static_cast<std::uint64_t>(text->hashCode64()));
+    return key;
+}
+
 void MixerStripComponent::paint(juce::Graphics& g)
 {
     ++mPaintCount;
+    drawStatic(g);
+}
+
+void MixerStripComponent::drawStatic(juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0 || !MachineAssets::isLoaded())
+        return;
+    // Where the desk's artwork is copied onto every pixel the picture is kept without alpha: it is
+    // then copied in turn; otherwise its edges keep the alpha that stretching the artwork leaves.
+    mStaticLayer.draw(
+        g, this, getLocalBounds(), staticLayerKey(), [this](juce::Graphics& layer) { paintStatic(layer); },
+        copiesBackground(ui::physicalScaleOf(g)));
+}
+
+void MixerStripComponent::paintStatic(juce::Graphics& g) const
+{
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
-    if (w <= 0.0f || h <= 0.0f || !MachineAssets::isLoaded())
-        return;
     paintArtwork(g);
     const juce::Colour group(mState.groupColour);
     if (mTier != DeskTier::master && group.getAlpha() != 0 && w >= 1.0f && h >= 1.0f)

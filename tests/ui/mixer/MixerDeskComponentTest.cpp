@@ -409,6 +409,49 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
     rig.desk->removeFromDesktop();
 }
 
+TEST(MixerDesk, AtRestTheTimerSlowsAndALevelOrThePlayButtonBringsItBack)
+{
+    ovra::test::LoadedFaceAssets assets;
+    DeskRig rig;
+    rig.sound(0, 3);
+    bool playing = false;
+    auto services = rig.makeServices();
+    services.isPlaying = [&playing] { return playing; };
+    services.togglePlay = [&playing] { playing = !playing; };
+    rig.desk->setServices(std::move(services));
+    rig.desk->setSize(1200, 889);
+    UiDriver driver(*rig.desk);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&rig] { return rig.desk->paintCount() >= 1; }, 30.0));
+    EXPECT_EQ(rig.desk->timerInterval(), MixerDeskComponent::timerMs);
+    // Stopped and silent: after a second of ticks the desk ticks at the rest rate, still polling.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&rig] { return rig.desk->timerInterval() == MixerDeskComponent::restTimerMs; }, 30.0));
+    int reads = rig.reads;
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.reads > reads; }, 30.0)) << "the meters poll";
+
+    // A level comes up: the next tick reads it, the meter lights and the full rate is back.
+    auto* strip = rig.shown({MixerStripRef::Pad, 2});
+    ASSERT_NE(strip, nullptr);
+    rig.levels[DeskRig::key({MixerStripRef::Pad, 2}, false)] = {0.5f, false, 0.5f, 0.5f};
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&] { return rig.desk->timerInterval() == MixerDeskComponent::timerMs; }, 30.0));
+    EXPECT_GT(strip->meter().litSegmentCount(), 0);
+    // Silent again, it rests again; playing, it keeps the full rate though every meter is dark.
+    rig.levels.clear();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&rig] { return rig.desk->timerInterval() == MixerDeskComponent::restTimerMs; }, 30.0));
+    driver.click(rig.desk->getLocalArea(&rig.desk->masterStrip(),
+                                        rig.desk->masterStrip().zoneBounds(ovra::MixerStripComponent::Zone::RunStop))
+                     .getCentre()
+                     .toInt());
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(rig.desk->timerInterval(), MixerDeskComponent::timerMs) << "the press brings the full rate at once";
+    const int ticks = rig.reads;
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.reads > ticks + 40 * 5; }, 60.0));
+    EXPECT_EQ(rig.desk->timerInterval(), MixerDeskComponent::timerMs);
+    rig.desk->removeFromDesktop();
+}
+
 TEST(MixerDesk, DragsWheelsAndTheBarScrollByWholeStrips)
 {
     DeskRig rig;

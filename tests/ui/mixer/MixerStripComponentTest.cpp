@@ -336,3 +336,61 @@ TEST_F(MixerStrip, TheStripDrawsItsArtworkTextsLedsAndVeil)
     EXPECT_EQ(ComponentSnapshot::colourAt(bare, {20, 20}).getAlpha(), 0);
     ovra::MachineAssets::ensureLoaded();
 }
+
+TEST_F(MixerStrip, AnUnchangedStripRepaintsFromItsPictureAtTheScaleItShowsAt)
+{
+    MixerStripComponent strip;
+    padStrip(strip, 0, 110, 625);
+    MixerStripComponent::DisplayState state;
+    state.shortLabel = "A1";
+    state.displayName = "Kick";
+    state.groupLabel = "1 - Drums";
+    strip.setDisplayState(state);
+    const auto& layer = strip.staticLayer();
+    const auto first = ComponentSnapshot::render(strip, 2.0f);
+    EXPECT_EQ(layer.renderCount(), 1);
+    EXPECT_EQ(layer.image().getWidth(), 220);
+    // Painted again, and its meter alone: the picture is copied, not drawn again, and the
+    // pixels are the same.
+    const auto again = ComponentSnapshot::render(strip, 2.0f);
+    ComponentSnapshot::render(strip.meter(), 2.0f);
+    EXPECT_EQ(layer.renderCount(), 1);
+    int differing = 0;
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            differing += first.getPixelAt(x, y) != again.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // The fader's cap moved by whole pixels is copied where it lands, not drawn again.
+    const auto& cap = strip.fader().capLayer();
+    const int capRenders = cap.renderCount();
+    EXPECT_GE(capRenders, 1);
+    const auto travel = static_cast<double>(strip.fader().getHeight()) - 2.0 * strip.fader().capHalfHeight();
+    strip.fader().setValue(strip.fader().getValue() + 10.0 / travel, juce::dontSendNotification);
+    ComponentSnapshot::render(strip, 2.0f);
+    EXPECT_EQ(cap.renderCount(), capRenders);
+    EXPECT_EQ(layer.renderCount(), 1);
+    // What it shows, its size, its theme or the scale it shows at: drawn once more each.
+    int renders = 1;
+    const auto expectOneMore = [&](const char* what)
+    {
+        ComponentSnapshot::render(strip, 2.0f);
+        ComponentSnapshot::render(strip, 2.0f);
+        EXPECT_EQ(layer.renderCount(), ++renders) << what;
+    };
+    state.displayName = "Snare";
+    strip.setDisplayState(state);
+    expectOneMore("a new name");
+    state.muted = true;
+    strip.setDisplayState(state);
+    expectOneMore("muted");
+    state.groupColour = 0xFFD82A2A;
+    strip.setDisplayState(state);
+    expectOneMore("a group colour");
+    strip.setSize(120, 680);
+    expectOneMore("a new size");
+    strip.setDarkMode(true);
+    expectOneMore("the dark theme");
+    ComponentSnapshot::render(strip, 1.0f);
+    EXPECT_EQ(layer.renderCount(), ++renders) << "another scale";
+    EXPECT_EQ(layer.image().getWidth(), 120);
+}
