@@ -48,7 +48,7 @@ total_ir() {
 
 # The inclusive instructions of the export writer's entry points.
 writer_ir() {
-    callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
+    callgrind_annotate --inclusive=yes --auto=no --threshold=100 "$1" 2>/dev/null |
         awk '/ovra::project::ExportWavWriter::(open|write|finish)\(/ {
                  gsub(",", "", $1); sum += $1 }
              END { printf "%d\n", sum }'
