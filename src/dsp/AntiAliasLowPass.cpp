@@ -173,6 +173,12 @@ void processBiquadCascade(AntiAliasLowPass::Biquad* sections, std::size_t count,
         runSection(sections[k], samples, numSamples);
 }
 
+void processFourBiquadsPair(AntiAliasLowPass::Biquad* firstSections, AntiAliasLowPass::Biquad* secondSections,
+                            float* firstSamples, float* secondSamples, int numSamples)
+{
+    runSectionsTwoChannels<4>(firstSections, secondSections, firstSamples, secondSamples, numSamples);
+}
+
 void AntiAliasLowPass::reset()
 {
     for (auto& s : sections)

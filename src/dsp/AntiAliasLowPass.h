@@ -63,6 +63,11 @@ struct AntiAliasLowPass
 // block after the other, direct form I; each section's history carries over to the next block.
 void processBiquadCascade(AntiAliasLowPass::Biquad* sections, std::size_t count, float* samples, int numSamples);
 
+// Four second-order sections over two channels in place, each channel through its own
+// sections: exactly processBiquadCascade on each, the two side by side in one vector's lanes.
+void processFourBiquadsPair(AntiAliasLowPass::Biquad* firstSections, AntiAliasLowPass::Biquad* secondSections,
+                            float* firstSamples, float* secondSamples, int numSamples);
+
 // Designs the filter for the cutoff at the rate by the bilinear transform with the cutoff
 // pre-warped, and clears its history. The cutoff is limited to 20 Hz .. 0.99 of half the rate;
 // nothing happens for a rate of 0 or less.

@@ -40,6 +40,12 @@ void ButterworthLowPass8::processBlock(float* samples, int numSamples)
     processBiquadCascade(sections.data(), sections.size(), samples, numSamples);
 }
 
+void ButterworthLowPass8::processBlockPair(ButterworthLowPass8& first, ButterworthLowPass8& second,
+                                          float* firstSamples, float* secondSamples, int numSamples)
+{
+    processFourBiquadsPair(first.sections.data(), second.sections.data(), firstSamples, secondSamples, numSamples);
+}
+
 void designButterworthLowPass8(ButterworthLowPass8& filter, double cutoffHz, double sampleRate)
 {
     // Twice each section's Q, in processing order.

@@ -23,6 +23,10 @@ struct ButterworthLowPass8
     }
 
     void processBlock(float* samples, int numSamples);
+
+    // Two channels in place, each through its own filter: exactly processBlock on each.
+    static void processBlockPair(ButterworthLowPass8& first, ButterworthLowPass8& second, float* firstSamples,
+                                 float* secondSamples, int numSamples);
 };
 
 // Designs the four sections for the cutoff at the rate and clears the history.

@@ -1,4 +1,5 @@
 #include "dsp/AntiAliasLowPass.h"
+#include "dsp/ConverterFilters.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,39 @@ TEST(AntiAliasLowPassTest, TwoChannelsSideBySideMatchEachChannelAlone)
     EXPECT_EQ(0, std::memcmp(expectedB.data(), b.data(), b.size() * sizeof(float)));
     EXPECT_EQ(left.last.y1, pairLeft.last.y1);
     EXPECT_EQ(right.sections[5].y2, pairRight.sections[5].y2);
+}
+
+TEST(AntiAliasLowPassTest, ConverterLowPassTwoChannelsSideBySideMatchEachChannelAlone)
+{
+    // The output converter's eighth-order low-pass, two designs, uneven blocks, special values.
+    ButterworthLowPass8 left, right;
+    designButterworthLowPass8(left, 0.47 * 26040.0, 48000.0);
+    designButterworthLowPass8(right, 0.49 * 44100.0, 96000.0);
+    ButterworthLowPass8 pairLeft = left, pairRight = right;
+
+    std::vector<float> a(3001), b(3001);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        a[i] = std::sin(0.41f * static_cast<float>(i)) * 0.8f;
+        b[i] = std::sin(0.03f * static_cast<float>(i)) * 0.9f + (i % 5 == 0 ? 0.2f : 0.0f);
+    }
+    a[12] = -0.0f;
+    b[13] = 1.0e-41f;
+    a[2500] = 3.0f;
+    std::vector<float> expectedA = a, expectedB = b;
+    for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 1024}, std::pair{1024, 3001}})
+    {
+        left.processBlock(expectedA.data() + from, to - from);
+        right.processBlock(expectedB.data() + from, to - from);
+        ButterworthLowPass8::processBlockPair(pairLeft, pairRight, a.data() + from, b.data() + from, to - from);
+    }
+    EXPECT_EQ(0, std::memcmp(expectedA.data(), a.data(), a.size() * sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(expectedB.data(), b.data(), b.size() * sizeof(float)));
+    for (size_t k = 0; k < left.sections.size(); ++k)
+    {
+        EXPECT_EQ(left.sections[k].y1, pairLeft.sections[k].y1);
+        EXPECT_EQ(right.sections[k].x2, pairRight.sections[k].x2);
+    }
 }
 
 } // namespace

@@ -171,6 +171,7 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         int consumed = 0;
         bool made = false;
     } restMove;
+    bool lowPassWaiting = false;
 
     for (int j = 0; j < n; ++j)
     {
@@ -234,7 +235,20 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         {
             consumed = mInterpolators[index].process(mRatio, queue, out, outputSamples);
             if (!mButterworthFilters.empty())
-                mButterworthFilters[index].processBlock(out, outputSamples);
+            {
+                // Neighbouring channels go through their low-passes together: a channel
+                // waits for the next one's samples unless it is the last or shares its buffer.
+                if (lowPassWaiting)
+                {
+                    ButterworthLowPass8::processBlockPair(mButterworthFilters[index - 1], mButterworthFilters[index],
+                                                          output[j - 1], out, outputSamples);
+                    lowPassWaiting = false;
+                }
+                else if (j + 1 < n && output[j + 1] != out)
+                    lowPassWaiting = true;
+                else
+                    mButterworthFilters[index].processBlock(out, outputSamples);
+            }
         }
 
         const int remaining = available - consumed;
