@@ -33,6 +33,7 @@ class InternalTransportSource;
 class MidiAssignController;
 class SampleCache;
 class SegmentEvents;
+class SequenceEditCommand;
 class SequencerState;
 
 // The full-window editor of the sequencer's active segment, in two views: "Sequencer Grid", one
@@ -237,6 +238,8 @@ public:
     //==============================================================================
     // Sequence edits.
     void commitSequenceEdit(std::unique_ptr<juce::UndoableAction> command, int padTag);
+    // Names the step (its type's name unless one is given), files it under its first pad and commits it.
+    void commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name = {});
     EventRecord newEventAt(int row, int64_t tick);
     int addHit(int row, int64_t tick);
     void deleteHit(int eventId);

@@ -242,6 +242,15 @@ void DrumGridEditorComponent::commitSequenceEdit(std::unique_ptr<juce::UndoableA
     repaint();
 }
 
+void DrumGridEditorComponent::commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name)
+{
+    if (command == nullptr)
+        return;
+    const int tag = command->firstPad();
+    mLastEditName = name.isNotEmpty() ? name : Command::nameForType(command->type);
+    commitSequenceEdit(std::move(command), tag);
+}
+
 EventRecord DrumGridEditorComponent::newEventAt(int row, int64_t tick)
 {
     EventRecord event;
@@ -271,9 +280,7 @@ int DrumGridEditorComponent::addHit(int row, int64_t tick)
         return -1;
     const auto event = newEventAt(row, tick);
     auto command = singleCommand(Command::addHit, mSequencerState, editSegment(), {}, event);
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::addHit);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
     return event.eventId;
 }
 
@@ -284,9 +291,7 @@ void DrumGridEditorComponent::deleteHit(int eventId)
         return;
     deselectEvent(eventId);
     auto command = singleCommand(Command::deleteHit, mSequencerState, editSegment(), *event, {});
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::deleteHit);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
 }
 
 void DrumGridEditorComponent::deleteSelection()
@@ -297,9 +302,7 @@ void DrumGridEditorComponent::deleteSelection()
     if (events.empty() || mSequencerState == nullptr)
         return;
     auto command = listCommand(Command::deleteNotes, mSequencerState, editSegment(), events);
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::deleteNotes);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 
@@ -318,9 +321,7 @@ void DrumGridEditorComponent::clearPadRow(int row)
     if (events.empty())
         return;
     auto command = listCommand(Command::clearPadRow, mSequencerState, editSegment(), std::move(events));
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::clearPadRow);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
 }
 
 void DrumGridEditorComponent::nudgeHit(int deltaTicks)
@@ -342,9 +343,7 @@ void DrumGridEditorComponent::nudgeHit(int deltaTicks)
     auto after = *event;
     after.tick = static_cast<int>(tick);
     auto command = singleCommand(Command::nudgeHit, mSequencerState, editSegment(), *event, after);
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::nudgeHit);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 
@@ -370,9 +369,7 @@ void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
         event.tick = static_cast<int>(event.tick + delta);
     auto command = Command::createTyped(Command::nudgeHit, mSequencerState, editSegment(), std::move(before),
                                         std::move(after));
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::nudgeHit);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 
@@ -394,9 +391,7 @@ void DrumGridEditorComponent::shiftHitPitch(int semitones)
     auto after = *event;
     after.pitchOffset = drumgrid::pitchOffsetForLane(d, basePitchOfEvent(*event));
     auto command = singleCommand(Command::setPitch, mSequencerState, editSegment(), *event, after);
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::setPitch);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 
@@ -418,9 +413,7 @@ void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
     }
     auto command = Command::createTyped(Command::setPitch, mSequencerState, editSegment(), std::move(before),
                                         std::move(after));
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::setPitch);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 

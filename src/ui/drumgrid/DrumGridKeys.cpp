@@ -78,9 +78,7 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
         command->segment = editSegment();
         command->beforeEvent = *event;
         command->afterEvent = after;
-        const int tag = command->firstPad();
-        mLastEditName = SequenceEditCommand::nameForType(SequenceEditCommand::setVelocity);
-        commitSequenceEdit(std::move(command), tag);
+        commitEdit(std::move(command));
     }
 }
 

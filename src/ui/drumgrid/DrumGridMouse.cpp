@@ -994,9 +994,7 @@ void DrumGridEditorComponent::commitSingle(int type, const EventRecord& after, c
     command->segment = editSegment();
     command->beforeEvent = mPressedEventOriginal.event;
     command->afterEvent = after;
-    const int tag = command->firstPad();
-    mLastEditName = name.isNotEmpty() ? name : Command::nameForType(type);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command), name);
 }
 
 void DrumGridEditorComponent::resetGestureState()
@@ -1094,9 +1092,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
             {
                 auto command = Command::createTyped(Command::moveHit, mSequencerState, editSegment(), std::move(before),
                                                     std::move(after));
-                const int tag = command->firstPad();
-                mLastEditName = Command::nameForType(Command::moveHit);
-                commitSequenceEdit(std::move(command), tag);
+                commitEdit(std::move(command));
                 toast(mLastEditName);
             }
         }
@@ -1114,9 +1110,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
             {
                 auto command = Command::createTyped(Command::setVelocities, mSequencerState, editSegment(),
                                                     std::move(before), std::move(after));
-                const int tag = command->firstPad();
-                mLastEditName = Command::nameForType(Command::setVelocities);
-                commitSequenceEdit(std::move(command), tag);
+                commitEdit(std::move(command));
                 toast(mLastEditName);
             }
             if (click)
@@ -1133,9 +1127,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
             auto drawn = mDrawnEvents;
             const int firstPad = drawn.front().eventPad;
             auto command = Command::createDrawNotes(mSequencerState, editSegment(), std::move(drawn));
-            const int tag = command->firstPad();
-            mLastEditName = Command::nameForType(Command::drawNotes);
-            commitSequenceEdit(std::move(command), tag);
+            commitEdit(std::move(command));
             toast(mLastEditName);
             if (!piano && mPadManager != nullptr && firstPad >= 0 && firstPad < 32)
                 mPadManager->setSelectedPad(firstPad);
@@ -1240,9 +1232,7 @@ void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
             command->state = mSequencerState;
             command->segment = editSegment();
             command->afterEvents = std::move(erased);
-            const int tag = command->firstPad();
-            mLastEditName = Command::nameForType(Command::erase);
-            commitSequenceEdit(std::move(command), tag);
+            commitEdit(std::move(command));
             toast(mLastEditName);
         }
         mErasedEvents.clear();
