@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
+#include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
 
 #include <algorithm>
@@ -352,16 +353,7 @@ void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
     auto before = selectedEvents();
     if (before.empty())
         return;
-    int64_t lo = before.front().tick;
-    int64_t hi = lo;
-    for (const auto& event : before)
-    {
-        lo = std::min<int64_t>(lo, event.tick);
-        hi = std::max<int64_t>(hi, event.tick);
-    }
-    const int64_t length = std::max<int64_t>(segmentLengthTicks(), 1);
-    const int64_t room = std::max<int64_t>(0, (segmentLengthTicks() < 2 ? 1 : length) - 1 - hi);
-    const int64_t delta = std::clamp<int64_t>(deltaTicks, -lo, room);
+    const int64_t delta = clampShiftToSegment(deltaTicks, before, segmentLengthTicks());
     if (delta == 0)
         return;
     auto after = before;

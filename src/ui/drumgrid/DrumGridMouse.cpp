@@ -10,6 +10,7 @@
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
+#include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
 
 #include <algorithm>
@@ -644,61 +645,25 @@ void DrumGridEditorComponent::drawAt(int row, int64_t tick)
 
 void DrumGridEditorComponent::trimTo(EventRecord& event, int64_t wantedStart) const
 {
-    const int64_t tick = mPressedEventOriginal.tick;
-    const int64_t end = mPressedEventOriginal.gateLength < 1 ? tick : tick + mPressedEventOriginal.gateLength;
-    int64_t limit = std::max<int64_t>(tick, end - divisionStep());
-    if (limit < 1)
-        limit = 0;
-    const int64_t wanted = std::clamp<int64_t>(wantedStart, 0, limit);
-
-    double s = 0.0;
-    double e = 1.0;
-    double rate = 0.0;
-    int64_t frames = 0;
-    double ratio = 1.0;
+    TrimSound sound;
     const int pad = event.eventPad;
     if (mPadManager != nullptr && pad >= 0 && pad < 32)
     {
         const auto& params = mPadManager->padParameters(pad);
-        s = params.mirror().getFloat(PadMirrorField::startPoint);
-        e = event.endOverride.has_value() ? *event.endOverride : params.mirror().getFloat(PadMirrorField::endPoint);
+        sound.startPoint = params.mirror().getFloat(PadMirrorField::startPoint);
+        sound.endPoint =
+            event.endOverride.has_value() ? *event.endOverride : params.mirror().getFloat(PadMirrorField::endPoint);
         if (mSampleCache != nullptr)
         {
             const auto id = params.sampleIdSnapshot();
             if (const auto* buffer = mSampleCache->getBuffer(id))
-                frames = buffer->getNumSamples();
-            rate = mSampleCache->getRate(id).value_or(0.0);
+                sound.frames = buffer->getNumSamples();
+            sound.sampleRate = mSampleCache->getRate(id).value_or(0.0);
         }
     }
-    s = std::isfinite(s) && s > 0.0 ? std::min(s, 1.0) : 0.0;
-    e = !std::isfinite(e) ? 1.0 : std::clamp(e, 0.0, 1.0);
-    const double base = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(pad);
-    ratio = std::pow(2.0, (static_cast<double>(mPressedEventOriginal.pitchOffset) + base) / 12.0);
-    ratio = std::isfinite(ratio) && ratio > 0.0 ? std::clamp(ratio, 1.0 / 64.0, 64.0) : 1.0;
-    const double tps = ticksPerSecond();
-
-    int64_t start = wanted;
-    std::optional<float> startOverride = mPressedEventOriginal.startOverride;
-    if (frames > 0 && tps > 0.0 && rate > 0.0 && s < e)
-    {
-        const double span = static_cast<double>(frames) / rate * tps / ratio;
-        const double current =
-            startOverride.has_value() ? std::clamp(static_cast<double>(*startOverride), s, e) : s;
-        const auto lowest = static_cast<int64_t>(std::llround((s - current) * span));
-        const auto highest = std::max(lowest, static_cast<int64_t>(std::llround((e - current) * span)) - 1);
-        const int64_t change = std::clamp<int64_t>(wanted - tick, lowest, highest);
-        start = std::clamp<int64_t>(tick + change, 0, limit);
-        const double next = std::clamp(current + static_cast<double>(start - tick) / span, s, e);
-        if ((next - s) * span <= 0.5)
-            startOverride.reset();
-        else
-            startOverride = static_cast<float>(next);
-    }
-    else if (startOverride.has_value() && !std::isfinite(*startOverride))
-        startOverride.reset();
-    event.tick = static_cast<int>(start);
-    event.gateLength = static_cast<int>(end - start);
-    event.startOverride = startOverride;
+    sound.basePitch = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(pad);
+    sound.ticksPerSecond = ticksPerSecond();
+    trimEventStartTo(event, mPressedEventOriginal.event, wantedStart, divisionStep(), sound);
 }
 
 void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
@@ -735,14 +700,8 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
     switch (mEventGesture)
     {
         case EventGesture::GateLength:
-        {
-            const int64_t raw = tickAt(e.position.x);
-            int64_t end = raw + step / 2;
-            end -= end % std::max(step, 1);
-            event.gateLength =
-                end < event.tick ? 0 : static_cast<int>(std::min<int64_t>(end, length) - static_cast<int64_t>(event.tick));
+            event.gateLength = snappedGateLength(tickAt(e.position.x), event.tick, length, step);
             break;
-        }
         case EventGesture::TrimStart:
             trimTo(event, drumgrid::snapNearest(tickAt(e.position.x), length, step));
             break;
@@ -816,18 +775,9 @@ void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
 void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
 {
     const int64_t length = segmentLengthTicks();
-    int64_t tickDelta =
-        drumgrid::snapNearest(tickAt(e.position.x) - mGroupGrabOffset, length, divisionStep()) - mGroupPressTick;
-    int64_t lo = 0;
-    int64_t hi = 0;
-    bool first = true;
-    for (const auto& event : mGroupSnapshot)
-    {
-        lo = first ? event.tick : std::min<int64_t>(lo, event.tick);
-        hi = first ? event.tick : std::max<int64_t>(hi, event.tick);
-        first = false;
-    }
-    tickDelta = std::clamp<int64_t>(tickDelta, -lo, std::max<int64_t>(0, length - 1 - hi));
+    const int64_t tickDelta = clampShiftToSegment(
+        drumgrid::snapNearest(tickAt(e.position.x) - mGroupGrabOffset, length, divisionStep()) - mGroupPressTick,
+        mGroupSnapshot, length);
 
     int laneDelta = 0;
     if (mView == ViewMode::PianoRoll)
