@@ -12,6 +12,7 @@
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "ui/drumgrid/DrumGridGestureSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +34,7 @@ int pointDistance(juce::Point<float> a, juce::Point<float> b)
     return static_cast<int>(std::lround(a.getDistanceFrom(b)));
 }
 
-bool velocityDiffers(float a, float b)
-{
-    return std::abs(a - b) > 0.001f;
-}
+using drumgrid::velocitiesDiffer;
 } // namespace
 
 bool DrumGridEditorComponent::isIdle() const noexcept
@@ -570,7 +568,7 @@ void DrumGridEditorComponent::stripSweep(double x1, double x2, float value)
         if (std::none_of(mStripSnapshot.begin(), mStripSnapshot.end(),
                          [&event](const EventRecord& s) { return s.eventId == event.eventId; }))
             mStripSnapshot.push_back(event);
-        if (velocityDiffers(event.velocity, value))
+        if (velocitiesDiffer(event.velocity, value))
         {
             event.velocity = value;
             writeLive(event);
@@ -728,7 +726,7 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
     }
     const bool same = event.tick == current->tick && event.gateLength == current->gateLength &&
                       event.pitchOffset == current->pitchOffset && event.startOverride == current->startOverride &&
-                      !velocityDiffers(event.velocity, current->velocity);
+                      !velocitiesDiffer(event.velocity, current->velocity);
     if (same)
         return;
     writeLive(event);
@@ -936,15 +934,13 @@ void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void DrumGridEditorComponent::commitSingle(int type, const EventRecord& after, const juce::String& name)
+void DrumGridEditorComponent::commitStep(drumgrid::GestureStep step)
 {
-    auto command = std::make_unique<Command>();
-    command->type = type;
-    command->state = mSequencerState;
-    command->segment = editSegment();
-    command->beforeEvent = mPressedEventOriginal.event;
-    command->afterEvent = after;
-    commitEdit(std::move(command), name);
+    if (step.command == nullptr)
+        return;
+    commitEdit(std::move(step.command), step.name);
+    if (step.announce)
+        toast(mLastEditName);
 }
 
 void DrumGridEditorComponent::resetGestureState()
@@ -1028,42 +1024,15 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 mPrimaryEventId = mPressedEventId;
             }
         }
-        else if (mEventGesture == EventGesture::GroupMove && (mGroupTickDelta != 0 || mGroupLaneDelta != 0))
+        else if ((mEventGesture == EventGesture::GroupMove && (mGroupTickDelta != 0 || mGroupLaneDelta != 0)) ||
+                 mEventGesture == EventGesture::VelocityStrip)
         {
-            std::vector<EventRecord> before;
-            std::vector<EventRecord> after;
-            for (const auto& event : mGroupSnapshot)
-                if (const auto now = findEvent(event.eventId))
-                {
-                    before.push_back(event);
-                    after.push_back(*now);
-                }
-            if (!before.empty())
-            {
-                auto command = Command::createTyped(Command::moveHit, mSequencerState, editSegment(), std::move(before),
-                                                    std::move(after));
-                commitEdit(std::move(command));
-                toast(mLastEditName);
-            }
-        }
-        else if (mEventGesture == EventGesture::VelocityStrip)
-        {
-            std::vector<EventRecord> before;
-            std::vector<EventRecord> after;
-            for (const auto& event : mStripSnapshot)
-                if (const auto now = findEvent(event.eventId); now && velocityDiffers(now->velocity, event.velocity))
-                {
-                    before.push_back(event);
-                    after.push_back(*now);
-                }
-            if (!before.empty())
-            {
-                auto command = Command::createTyped(Command::setVelocities, mSequencerState, editSegment(),
-                                                    std::move(before), std::move(after));
-                commitEdit(std::move(command));
-                toast(mLastEditName);
-            }
-            if (click)
+            const bool strip = mEventGesture == EventGesture::VelocityStrip;
+            commitStep(drumgrid::groupDragStep(strip ? drumgrid::GroupDrag::velocities : drumgrid::GroupDrag::move,
+                                               strip ? mStripSnapshot : mGroupSnapshot,
+                                               [this](int id) { return findEvent(id); }, mSequencerState,
+                                               editSegment()));
+            if (strip && click)
             {
                 mPrimaryEventId = mPressedEventId;
                 if (mSelectTool)
@@ -1108,43 +1077,14 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
             mPrimaryEventId = mPressedEventId;
         else if (mSelectionGesture == SelectionGesture::None && mPressedEventId >= 0)
         {
-            if (const auto now = findEvent(mPressedEventId))
-            {
-                const auto& was = mPressedEventOriginal.event;
-                switch (mEventGesture)
-                {
-                    case EventGesture::Move:
-                        if (piano && now->pitchOffset != was.pitchOffset)
-                        {
-                            // Moved in time as well as in pitch, the step says so.
-                            commitSingle(Command::setPitch, *now, now->tick != was.tick ? moveNoteName : juce::String());
-                            toast(mLastEditName);
-                        }
-                        else if (now->tick != was.tick)
-                            commitSingle(Command::moveHit, *now);
-                        break;
-                    case EventGesture::Velocity:
-                        if (velocityDiffers(now->velocity, was.velocity))
-                            commitSingle(Command::setVelocity, *now);
-                        break;
-                    case EventGesture::GateLength:
-                        if (now->gateLength != was.gateLength)
-                        {
-                            commitSingle(Command::setGateLength, *now);
-                            toast(mLastEditName);
-                        }
-                        break;
-                    case EventGesture::TrimStart:
-                        if (now->tick != was.tick || now->gateLength != was.gateLength ||
-                            now->startOverride != was.startOverride)
-                        {
-                            commitSingle(Command::trimEventStart, *now);
-                            toast(mLastEditName);
-                        }
-                        break;
-                    default: break;
-                }
-            }
+            const auto drag = mEventGesture == EventGesture::Move       ? std::optional(drumgrid::NoteDrag::move)
+                              : mEventGesture == EventGesture::Velocity   ? std::optional(drumgrid::NoteDrag::velocity)
+                              : mEventGesture == EventGesture::GateLength ? std::optional(drumgrid::NoteDrag::gateLength)
+                              : mEventGesture == EventGesture::TrimStart  ? std::optional(drumgrid::NoteDrag::trimStart)
+                                                                          : std::nullopt;
+            if (const auto now = findEvent(mPressedEventId); now && drag)
+                commitStep(drumgrid::noteDragStep(*drag, piano, mPressedEventOriginal.event, *now, mSequencerState,
+                                                  editSegment()));
         }
     }
     resetGestureState();
@@ -1305,7 +1245,8 @@ void DrumGridEditorComponent::rollBackGesture()
             }
             break;
         case EventGesture::GroupMove:
-            for (const auto& event : mGroupSnapshot)
+        case EventGesture::VelocityStrip:
+            for (const auto& event : mEventGesture == EventGesture::GroupMove ? mGroupSnapshot : mStripSnapshot)
                 if (findEvent(event.eventId))
                 {
                     writeLive(event);
@@ -1316,14 +1257,6 @@ void DrumGridEditorComponent::rollBackGesture()
             for (const auto& event : mDrawnEvents)
                 removeLive(event.eventId);
             wrote = !mDrawnEvents.empty();
-            break;
-        case EventGesture::VelocityStrip:
-            for (const auto& event : mStripSnapshot)
-                if (findEvent(event.eventId))
-                {
-                    writeLive(event);
-                    wrote = true;
-                }
             break;
         default: break;
     }
