@@ -8,6 +8,7 @@
 #include "model/SequencerState.h"
 #include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "ui/drumgrid/DrumGridGestureSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,17 +19,7 @@ namespace
 {
 using Command = SequenceEditCommand;
 
-std::unique_ptr<Command> singleCommand(int type, SequencerState* state, int segment, const EventRecord& before,
-                                       const EventRecord& after)
-{
-    auto command = std::make_unique<Command>();
-    command->type = type;
-    command->state = state;
-    command->segment = segment;
-    command->beforeEvent = before;
-    command->afterEvent = after;
-    return command;
-}
+using drumgrid::singleNoteCommand;
 
 // The affected-list commands (clears, erase, draw, delete of a selection).
 std::unique_ptr<Command> listCommand(int type, SequencerState* state, int segment, std::vector<EventRecord> events)
@@ -280,7 +271,7 @@ int DrumGridEditorComponent::addHit(int row, int64_t tick)
     if (mView == ViewMode::Grid && padOfRow(row) < 0)
         return -1;
     const auto event = newEventAt(row, tick);
-    auto command = singleCommand(Command::addHit, mSequencerState, editSegment(), {}, event);
+    auto command = singleNoteCommand(Command::addHit, mSequencerState, editSegment(), {}, event);
     commitEdit(std::move(command));
     return event.eventId;
 }
@@ -291,7 +282,7 @@ void DrumGridEditorComponent::deleteHit(int eventId)
     if (!event)
         return;
     deselectEvent(eventId);
-    auto command = singleCommand(Command::deleteHit, mSequencerState, editSegment(), *event, {});
+    auto command = singleNoteCommand(Command::deleteHit, mSequencerState, editSegment(), *event, {});
     commitEdit(std::move(command));
 }
 
@@ -343,7 +334,7 @@ void DrumGridEditorComponent::nudgeHit(int deltaTicks)
         return;
     auto after = *event;
     after.tick = static_cast<int>(tick);
-    auto command = singleCommand(Command::nudgeHit, mSequencerState, editSegment(), *event, after);
+    auto command = singleNoteCommand(Command::nudgeHit, mSequencerState, editSegment(), *event, after);
     commitEdit(std::move(command));
     toast(mLastEditName);
 }
@@ -382,7 +373,7 @@ void DrumGridEditorComponent::shiftHitPitch(int semitones)
         return;
     auto after = *event;
     after.pitchOffset = drumgrid::pitchOffsetForLane(d, basePitchOfEvent(*event));
-    auto command = singleCommand(Command::setPitch, mSequencerState, editSegment(), *event, after);
+    auto command = singleNoteCommand(Command::setPitch, mSequencerState, editSegment(), *event, after);
     commitEdit(std::move(command));
     toast(mLastEditName);
 }

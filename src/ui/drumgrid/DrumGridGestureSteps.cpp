@@ -23,15 +23,21 @@ GestureStep named(std::unique_ptr<Command> command, bool announce, juce::String 
 GestureStep single(int type, const EventRecord& was, const EventRecord& now, SequencerState* state, int segment,
                    bool announce, juce::String name = {})
 {
+    return named(singleNoteCommand(type, state, segment, was, now), announce, std::move(name));
+}
+} // namespace
+
+std::unique_ptr<SequenceEditCommand> singleNoteCommand(int type, SequencerState* state, int segment,
+                                                       const EventRecord& before, const EventRecord& after)
+{
     auto command = std::make_unique<Command>();
     command->type = type;
     command->state = state;
     command->segment = segment;
-    command->beforeEvent = was;
-    command->afterEvent = now;
-    return named(std::move(command), announce, std::move(name));
+    command->beforeEvent = before;
+    command->afterEvent = after;
+    return command;
 }
-} // namespace
 
 bool velocitiesDiffer(float a, float b) noexcept
 {

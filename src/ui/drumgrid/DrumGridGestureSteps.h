@@ -29,6 +29,10 @@ struct GestureStep
 // The undo name of a piano-roll drag that changed both the time and the pitch of a note.
 inline constexpr const char* moveNoteName = "Move Note";
 
+// The command that rewrites one note from before to after under type's name.
+std::unique_ptr<SequenceEditCommand> singleNoteCommand(int type, SequencerState* state, int segment,
+                                                       const EventRecord& before, const EventRecord& after);
+
 // Two velocities the grid tells apart.
 bool velocitiesDiffer(float a, float b) noexcept;
 

@@ -41,6 +41,23 @@ EventRecord stepsNote(int id, int tick)
     return e;
 }
 
+// True when the step should be and is there: then it has the type, the undo name and the announcement.
+bool expectStep(const ovra::drumgrid::GestureStep& step, int type, const char* name, bool announce, const char* what)
+{
+    if (type < 0)
+    {
+        EXPECT_EQ(step.command, nullptr) << what;
+        return false;
+    }
+    EXPECT_NE(step.command, nullptr) << what;
+    if (step.command == nullptr)
+        return false;
+    EXPECT_EQ(step.command->type, type) << what;
+    EXPECT_EQ(step.name, juce::String(name)) << what;
+    EXPECT_EQ(step.announce, announce) << what;
+    return true;
+}
+
 std::vector<EventRecord> readEvents(ovra::test::SequencerProject& project)
 {
     std::vector<EventRecord> found;
@@ -85,15 +102,8 @@ TEST(DrumGridGestureSteps, ANoteDragGivesItsCommandAndUndoName)
         auto now = was;
         c.change(now);
         auto step = ovra::drumgrid::noteDragStep(c.drag, c.pianoRoll, was, now, &project.sequencer, 0);
-        if (c.type < 0)
-        {
-            EXPECT_EQ(step.command, nullptr) << c.what;
+        if (!expectStep(step, c.type, c.name, c.announce, c.what))
             continue;
-        }
-        ASSERT_NE(step.command, nullptr) << c.what;
-        EXPECT_EQ(step.command->type, c.type) << c.what;
-        EXPECT_EQ(step.name, juce::String(c.name)) << c.what;
-        EXPECT_EQ(step.announce, c.announce) << c.what;
         ASSERT_TRUE(step.command->perform()) << c.what;
         EXPECT_EQ(readEvents(project), std::vector<EventRecord>{now}) << c.what;
         ASSERT_TRUE(step.command->undo()) << c.what;
@@ -148,15 +158,8 @@ TEST(DrumGridGestureSteps, AGroupDragGivesOneStepOverTheNotesItChanged)
         for (const auto& e : now)
             project.addEvent(0, e);
         auto step = ovra::drumgrid::groupDragStep(c.drag, atPress, lookup, &project.sequencer, 0);
-        if (c.type < 0)
-        {
-            EXPECT_EQ(step.command, nullptr) << c.what;
+        if (!expectStep(step, c.type, c.name, true, c.what))
             continue;
-        }
-        ASSERT_NE(step.command, nullptr) << c.what;
-        EXPECT_EQ(step.command->type, c.type) << c.what;
-        EXPECT_EQ(step.name, juce::String(c.name)) << c.what;
-        EXPECT_TRUE(step.announce) << c.what;
         EXPECT_EQ(step.command->beforeEvents.size(), c.notes) << c.what;
         EXPECT_EQ(step.command->afterEvents.size(), c.notes) << c.what;
         ASSERT_TRUE(step.command->undo()) << c.what;
