@@ -6,6 +6,7 @@
 #include "model/EventRecord.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
+#include "ui/drumgrid/DrumGridGestureSteps.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
@@ -33,6 +34,7 @@ class InternalTransportSource;
 class MidiAssignController;
 class SampleCache;
 class SegmentEvents;
+class SequenceEditCommand;
 class SequencerState;
 
 // The full-window editor of the sequencer's active segment, in two views: "Sequencer Grid", one
@@ -128,7 +130,6 @@ public:
     static constexpr int dragThresholdPx = 4;
     static constexpr int clickTolerancePx = 3;
     static constexpr int laneLightTicks = 6;
-    static constexpr const char* moveNoteName = "Move Note";
     static constexpr const char* oneShotLengthHint = "One-shot pad: notes have no length (Gate mode sets one)";
     static constexpr int maxWaveforms = 256;
     static constexpr int maxWaveformRequests = 64;
@@ -241,6 +242,8 @@ public:
     //==============================================================================
     // Sequence edits.
     void commitSequenceEdit(std::unique_ptr<juce::UndoableAction> command, int padTag);
+    // Names the step (its type's name unless one is given), files it under its first pad and commits it.
+    void commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name = {});
     EventRecord newEventAt(int row, int64_t tick);
     int addHit(int row, int64_t tick);
     void deleteHit(int eventId);
@@ -569,8 +572,8 @@ private:
     void updateMarquee(juce::Point<int> point);
     void dragPressedEvent(const juce::MouseEvent& e);
     void dragGroup(const juce::MouseEvent& e);
-    // Commits a one-event command, named for its type unless a name is given.
-    void commitSingle(int type, const EventRecord& after, const juce::String& name = {});
+    // Commits a finished gesture's step, showing its name when the step asks for it.
+    void commitStep(drumgrid::GestureStep step);
     void finishGesture(const juce::MouseEvent& e);
     // A click on the primary note's delete button, ended on it: deletes; false when the release is none.
     bool finishNoteDeleteClick(const juce::MouseEvent& e);

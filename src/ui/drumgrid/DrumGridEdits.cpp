@@ -6,7 +6,9 @@
 #include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
+#include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "ui/drumgrid/DrumGridGestureSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +19,7 @@ namespace
 {
 using Command = SequenceEditCommand;
 
-std::unique_ptr<Command> singleCommand(int type, SequencerState* state, int segment, const EventRecord& before,
-                                       const EventRecord& after)
-{
-    auto command = std::make_unique<Command>();
-    command->type = type;
-    command->state = state;
-    command->segment = segment;
-    command->beforeEvent = before;
-    command->afterEvent = after;
-    return command;
-}
+using drumgrid::singleNoteCommand;
 
 // The affected-list commands (clears, erase, draw, delete of a selection).
 std::unique_ptr<Command> listCommand(int type, SequencerState* state, int segment, std::vector<EventRecord> events)
@@ -242,6 +234,15 @@ void DrumGridEditorComponent::commitSequenceEdit(std::unique_ptr<juce::UndoableA
     repaint();
 }
 
+void DrumGridEditorComponent::commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name)
+{
+    if (command == nullptr)
+        return;
+    const int tag = command->firstPad();
+    mLastEditName = name.isNotEmpty() ? name : Command::nameForType(command->type);
+    commitSequenceEdit(std::move(command), tag);
+}
+
 EventRecord DrumGridEditorComponent::newEventAt(int row, int64_t tick)
 {
     EventRecord event;
@@ -270,10 +271,8 @@ int DrumGridEditorComponent::addHit(int row, int64_t tick)
     if (mView == ViewMode::Grid && padOfRow(row) < 0)
         return -1;
     const auto event = newEventAt(row, tick);
-    auto command = singleCommand(Command::addHit, mSequencerState, editSegment(), {}, event);
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::addHit);
-    commitSequenceEdit(std::move(command), tag);
+    auto command = singleNoteCommand(Command::addHit, mSequencerState, editSegment(), {}, event);
+    commitEdit(std::move(command));
     return event.eventId;
 }
 
@@ -283,10 +282,8 @@ void DrumGridEditorComponent::deleteHit(int eventId)
     if (!event)
         return;
     deselectEvent(eventId);
-    auto command = singleCommand(Command::deleteHit, mSequencerState, editSegment(), *event, {});
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::deleteHit);
-    commitSequenceEdit(std::move(command), tag);
+    auto command = singleNoteCommand(Command::deleteHit, mSequencerState, editSegment(), *event, {});
+    commitEdit(std::move(command));
 }
 
 void DrumGridEditorComponent::deleteSelection()
@@ -297,9 +294,7 @@ void DrumGridEditorComponent::deleteSelection()
     if (events.empty() || mSequencerState == nullptr)
         return;
     auto command = listCommand(Command::deleteNotes, mSequencerState, editSegment(), events);
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::deleteNotes);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 
@@ -318,9 +313,7 @@ void DrumGridEditorComponent::clearPadRow(int row)
     if (events.empty())
         return;
     auto command = listCommand(Command::clearPadRow, mSequencerState, editSegment(), std::move(events));
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::clearPadRow);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
 }
 
 void DrumGridEditorComponent::nudgeHit(int deltaTicks)
@@ -341,10 +334,8 @@ void DrumGridEditorComponent::nudgeHit(int deltaTicks)
         return;
     auto after = *event;
     after.tick = static_cast<int>(tick);
-    auto command = singleCommand(Command::nudgeHit, mSequencerState, editSegment(), *event, after);
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::nudgeHit);
-    commitSequenceEdit(std::move(command), tag);
+    auto command = singleNoteCommand(Command::nudgeHit, mSequencerState, editSegment(), *event, after);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 
@@ -353,16 +344,7 @@ void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
     auto before = selectedEvents();
     if (before.empty())
         return;
-    int64_t lo = before.front().tick;
-    int64_t hi = lo;
-    for (const auto& event : before)
-    {
-        lo = std::min<int64_t>(lo, event.tick);
-        hi = std::max<int64_t>(hi, event.tick);
-    }
-    const int64_t length = std::max<int64_t>(segmentLengthTicks(), 1);
-    const int64_t room = std::max<int64_t>(0, (segmentLengthTicks() < 2 ? 1 : length) - 1 - hi);
-    const int64_t delta = std::clamp<int64_t>(deltaTicks, -lo, room);
+    const int64_t delta = clampShiftToSegment(deltaTicks, before, segmentLengthTicks());
     if (delta == 0)
         return;
     auto after = before;
@@ -370,9 +352,7 @@ void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
         event.tick = static_cast<int>(event.tick + delta);
     auto command = Command::createTyped(Command::nudgeHit, mSequencerState, editSegment(), std::move(before),
                                         std::move(after));
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::nudgeHit);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 
@@ -393,10 +373,8 @@ void DrumGridEditorComponent::shiftHitPitch(int semitones)
         return;
     auto after = *event;
     after.pitchOffset = drumgrid::pitchOffsetForLane(d, basePitchOfEvent(*event));
-    auto command = singleCommand(Command::setPitch, mSequencerState, editSegment(), *event, after);
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::setPitch);
-    commitSequenceEdit(std::move(command), tag);
+    auto command = singleNoteCommand(Command::setPitch, mSequencerState, editSegment(), *event, after);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 
@@ -418,9 +396,7 @@ void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
     }
     auto command = Command::createTyped(Command::setPitch, mSequencerState, editSegment(), std::move(before),
                                         std::move(after));
-    const int tag = command->firstPad();
-    mLastEditName = Command::nameForType(Command::setPitch);
-    commitSequenceEdit(std::move(command), tag);
+    commitEdit(std::move(command));
     toast(mLastEditName);
 }
 

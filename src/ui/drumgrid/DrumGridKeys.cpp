@@ -4,6 +4,7 @@
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "ui/drumgrid/DrumGridGestureSteps.h"
 #include "ui/help/HelpModeViewModel.h"
 
 #include <algorithm>
@@ -72,15 +73,8 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
         after.velocity = std::clamp(event->velocity + 0.5f * dy, 0.0f, 1.0f);
         if (std::abs(after.velocity - event->velocity) < 0.001f)
             return;
-        auto command = std::make_unique<SequenceEditCommand>();
-        command->type = SequenceEditCommand::setVelocity;
-        command->state = mSequencerState;
-        command->segment = editSegment();
-        command->beforeEvent = *event;
-        command->afterEvent = after;
-        const int tag = command->firstPad();
-        mLastEditName = SequenceEditCommand::nameForType(SequenceEditCommand::setVelocity);
-        commitSequenceEdit(std::move(command), tag);
+        commitEdit(drumgrid::singleNoteCommand(SequenceEditCommand::setVelocity, mSequencerState, editSegment(),
+                                               *event, after));
     }
 }
 

@@ -10,7 +10,9 @@
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
+#include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "ui/drumgrid/DrumGridGestureSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +34,7 @@ int pointDistance(juce::Point<float> a, juce::Point<float> b)
     return static_cast<int>(std::lround(a.getDistanceFrom(b)));
 }
 
-bool velocityDiffers(float a, float b)
-{
-    return std::abs(a - b) > 0.001f;
-}
+using drumgrid::velocitiesDiffer;
 } // namespace
 
 bool DrumGridEditorComponent::isIdle() const noexcept
@@ -569,7 +568,7 @@ void DrumGridEditorComponent::stripSweep(double x1, double x2, float value)
         if (std::none_of(mStripSnapshot.begin(), mStripSnapshot.end(),
                          [&event](const EventRecord& s) { return s.eventId == event.eventId; }))
             mStripSnapshot.push_back(event);
-        if (velocityDiffers(event.velocity, value))
+        if (velocitiesDiffer(event.velocity, value))
         {
             event.velocity = value;
             writeLive(event);
@@ -644,61 +643,25 @@ void DrumGridEditorComponent::drawAt(int row, int64_t tick)
 
 void DrumGridEditorComponent::trimTo(EventRecord& event, int64_t wantedStart) const
 {
-    const int64_t tick = mPressedEventOriginal.tick;
-    const int64_t end = mPressedEventOriginal.gateLength < 1 ? tick : tick + mPressedEventOriginal.gateLength;
-    int64_t limit = std::max<int64_t>(tick, end - divisionStep());
-    if (limit < 1)
-        limit = 0;
-    const int64_t wanted = std::clamp<int64_t>(wantedStart, 0, limit);
-
-    double s = 0.0;
-    double e = 1.0;
-    double rate = 0.0;
-    int64_t frames = 0;
-    double ratio = 1.0;
+    TrimSound sound;
     const int pad = event.eventPad;
     if (mPadManager != nullptr && pad >= 0 && pad < 32)
     {
         const auto& params = mPadManager->padParameters(pad);
-        s = params.mirror().getFloat(PadMirrorField::startPoint);
-        e = event.endOverride.has_value() ? *event.endOverride : params.mirror().getFloat(PadMirrorField::endPoint);
+        sound.startPoint = params.mirror().getFloat(PadMirrorField::startPoint);
+        sound.endPoint =
+            event.endOverride.has_value() ? *event.endOverride : params.mirror().getFloat(PadMirrorField::endPoint);
         if (mSampleCache != nullptr)
         {
             const auto id = params.sampleIdSnapshot();
             if (const auto* buffer = mSampleCache->getBuffer(id))
-                frames = buffer->getNumSamples();
-            rate = mSampleCache->getRate(id).value_or(0.0);
+                sound.frames = buffer->getNumSamples();
+            sound.sampleRate = mSampleCache->getRate(id).value_or(0.0);
         }
     }
-    s = std::isfinite(s) && s > 0.0 ? std::min(s, 1.0) : 0.0;
-    e = !std::isfinite(e) ? 1.0 : std::clamp(e, 0.0, 1.0);
-    const double base = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(pad);
-    ratio = std::pow(2.0, (static_cast<double>(mPressedEventOriginal.pitchOffset) + base) / 12.0);
-    ratio = std::isfinite(ratio) && ratio > 0.0 ? std::clamp(ratio, 1.0 / 64.0, 64.0) : 1.0;
-    const double tps = ticksPerSecond();
-
-    int64_t start = wanted;
-    std::optional<float> startOverride = mPressedEventOriginal.startOverride;
-    if (frames > 0 && tps > 0.0 && rate > 0.0 && s < e)
-    {
-        const double span = static_cast<double>(frames) / rate * tps / ratio;
-        const double current =
-            startOverride.has_value() ? std::clamp(static_cast<double>(*startOverride), s, e) : s;
-        const auto lowest = static_cast<int64_t>(std::llround((s - current) * span));
-        const auto highest = std::max(lowest, static_cast<int64_t>(std::llround((e - current) * span)) - 1);
-        const int64_t change = std::clamp<int64_t>(wanted - tick, lowest, highest);
-        start = std::clamp<int64_t>(tick + change, 0, limit);
-        const double next = std::clamp(current + static_cast<double>(start - tick) / span, s, e);
-        if ((next - s) * span <= 0.5)
-            startOverride.reset();
-        else
-            startOverride = static_cast<float>(next);
-    }
-    else if (startOverride.has_value() && !std::isfinite(*startOverride))
-        startOverride.reset();
-    event.tick = static_cast<int>(start);
-    event.gateLength = static_cast<int>(end - start);
-    event.startOverride = startOverride;
+    sound.basePitch = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(pad);
+    sound.ticksPerSecond = ticksPerSecond();
+    trimEventStartTo(event, mPressedEventOriginal.event, wantedStart, divisionStep(), sound);
 }
 
 void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
@@ -735,14 +698,8 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
     switch (mEventGesture)
     {
         case EventGesture::GateLength:
-        {
-            const int64_t raw = tickAt(e.position.x);
-            int64_t end = raw + step / 2;
-            end -= end % std::max(step, 1);
-            event.gateLength =
-                end < event.tick ? 0 : static_cast<int>(std::min<int64_t>(end, length) - static_cast<int64_t>(event.tick));
+            event.gateLength = snappedGateLength(tickAt(e.position.x), event.tick, length, step);
             break;
-        }
         case EventGesture::TrimStart:
             trimTo(event, drumgrid::snapNearest(tickAt(e.position.x), length, step));
             break;
@@ -769,7 +726,7 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
     }
     const bool same = event.tick == current->tick && event.gateLength == current->gateLength &&
                       event.pitchOffset == current->pitchOffset && event.startOverride == current->startOverride &&
-                      !velocityDiffers(event.velocity, current->velocity);
+                      !velocitiesDiffer(event.velocity, current->velocity);
     if (same)
         return;
     writeLive(event);
@@ -816,18 +773,9 @@ void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
 void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
 {
     const int64_t length = segmentLengthTicks();
-    int64_t tickDelta =
-        drumgrid::snapNearest(tickAt(e.position.x) - mGroupGrabOffset, length, divisionStep()) - mGroupPressTick;
-    int64_t lo = 0;
-    int64_t hi = 0;
-    bool first = true;
-    for (const auto& event : mGroupSnapshot)
-    {
-        lo = first ? event.tick : std::min<int64_t>(lo, event.tick);
-        hi = first ? event.tick : std::max<int64_t>(hi, event.tick);
-        first = false;
-    }
-    tickDelta = std::clamp<int64_t>(tickDelta, -lo, std::max<int64_t>(0, length - 1 - hi));
+    const int64_t tickDelta = clampShiftToSegment(
+        drumgrid::snapNearest(tickAt(e.position.x) - mGroupGrabOffset, length, divisionStep()) - mGroupPressTick,
+        mGroupSnapshot, length);
 
     int laneDelta = 0;
     if (mView == ViewMode::PianoRoll)
@@ -986,17 +934,13 @@ void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void DrumGridEditorComponent::commitSingle(int type, const EventRecord& after, const juce::String& name)
+void DrumGridEditorComponent::commitStep(drumgrid::GestureStep step)
 {
-    auto command = std::make_unique<Command>();
-    command->type = type;
-    command->state = mSequencerState;
-    command->segment = editSegment();
-    command->beforeEvent = mPressedEventOriginal.event;
-    command->afterEvent = after;
-    const int tag = command->firstPad();
-    mLastEditName = name.isNotEmpty() ? name : Command::nameForType(type);
-    commitSequenceEdit(std::move(command), tag);
+    if (step.command == nullptr)
+        return;
+    commitEdit(std::move(step.command), step.name);
+    if (step.announce)
+        toast(mLastEditName);
 }
 
 void DrumGridEditorComponent::resetGestureState()
@@ -1080,46 +1024,15 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 mPrimaryEventId = mPressedEventId;
             }
         }
-        else if (mEventGesture == EventGesture::GroupMove && (mGroupTickDelta != 0 || mGroupLaneDelta != 0))
+        else if ((mEventGesture == EventGesture::GroupMove && (mGroupTickDelta != 0 || mGroupLaneDelta != 0)) ||
+                 mEventGesture == EventGesture::VelocityStrip)
         {
-            std::vector<EventRecord> before;
-            std::vector<EventRecord> after;
-            for (const auto& event : mGroupSnapshot)
-                if (const auto now = findEvent(event.eventId))
-                {
-                    before.push_back(event);
-                    after.push_back(*now);
-                }
-            if (!before.empty())
-            {
-                auto command = Command::createTyped(Command::moveHit, mSequencerState, editSegment(), std::move(before),
-                                                    std::move(after));
-                const int tag = command->firstPad();
-                mLastEditName = Command::nameForType(Command::moveHit);
-                commitSequenceEdit(std::move(command), tag);
-                toast(mLastEditName);
-            }
-        }
-        else if (mEventGesture == EventGesture::VelocityStrip)
-        {
-            std::vector<EventRecord> before;
-            std::vector<EventRecord> after;
-            for (const auto& event : mStripSnapshot)
-                if (const auto now = findEvent(event.eventId); now && velocityDiffers(now->velocity, event.velocity))
-                {
-                    before.push_back(event);
-                    after.push_back(*now);
-                }
-            if (!before.empty())
-            {
-                auto command = Command::createTyped(Command::setVelocities, mSequencerState, editSegment(),
-                                                    std::move(before), std::move(after));
-                const int tag = command->firstPad();
-                mLastEditName = Command::nameForType(Command::setVelocities);
-                commitSequenceEdit(std::move(command), tag);
-                toast(mLastEditName);
-            }
-            if (click)
+            const bool strip = mEventGesture == EventGesture::VelocityStrip;
+            commitStep(drumgrid::groupDragStep(strip ? drumgrid::GroupDrag::velocities : drumgrid::GroupDrag::move,
+                                               strip ? mStripSnapshot : mGroupSnapshot,
+                                               [this](int id) { return findEvent(id); }, mSequencerState,
+                                               editSegment()));
+            if (strip && click)
             {
                 mPrimaryEventId = mPressedEventId;
                 if (mSelectTool)
@@ -1133,9 +1046,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
             auto drawn = mDrawnEvents;
             const int firstPad = drawn.front().eventPad;
             auto command = Command::createDrawNotes(mSequencerState, editSegment(), std::move(drawn));
-            const int tag = command->firstPad();
-            mLastEditName = Command::nameForType(Command::drawNotes);
-            commitSequenceEdit(std::move(command), tag);
+            commitEdit(std::move(command));
             toast(mLastEditName);
             if (!piano && mPadManager != nullptr && firstPad >= 0 && firstPad < 32)
                 mPadManager->setSelectedPad(firstPad);
@@ -1166,43 +1077,14 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
             mPrimaryEventId = mPressedEventId;
         else if (mSelectionGesture == SelectionGesture::None && mPressedEventId >= 0)
         {
-            if (const auto now = findEvent(mPressedEventId))
-            {
-                const auto& was = mPressedEventOriginal.event;
-                switch (mEventGesture)
-                {
-                    case EventGesture::Move:
-                        if (piano && now->pitchOffset != was.pitchOffset)
-                        {
-                            // Moved in time as well as in pitch, the step says so.
-                            commitSingle(Command::setPitch, *now, now->tick != was.tick ? moveNoteName : juce::String());
-                            toast(mLastEditName);
-                        }
-                        else if (now->tick != was.tick)
-                            commitSingle(Command::moveHit, *now);
-                        break;
-                    case EventGesture::Velocity:
-                        if (velocityDiffers(now->velocity, was.velocity))
-                            commitSingle(Command::setVelocity, *now);
-                        break;
-                    case EventGesture::GateLength:
-                        if (now->gateLength != was.gateLength)
-                        {
-                            commitSingle(Command::setGateLength, *now);
-                            toast(mLastEditName);
-                        }
-                        break;
-                    case EventGesture::TrimStart:
-                        if (now->tick != was.tick || now->gateLength != was.gateLength ||
-                            now->startOverride != was.startOverride)
-                        {
-                            commitSingle(Command::trimEventStart, *now);
-                            toast(mLastEditName);
-                        }
-                        break;
-                    default: break;
-                }
-            }
+            const auto drag = mEventGesture == EventGesture::Move       ? std::optional(drumgrid::NoteDrag::move)
+                              : mEventGesture == EventGesture::Velocity   ? std::optional(drumgrid::NoteDrag::velocity)
+                              : mEventGesture == EventGesture::GateLength ? std::optional(drumgrid::NoteDrag::gateLength)
+                              : mEventGesture == EventGesture::TrimStart  ? std::optional(drumgrid::NoteDrag::trimStart)
+                                                                          : std::nullopt;
+            if (const auto now = findEvent(mPressedEventId); now && drag)
+                commitStep(drumgrid::noteDragStep(*drag, piano, mPressedEventOriginal.event, *now, mSequencerState,
+                                                  editSegment()));
         }
     }
     resetGestureState();
@@ -1240,9 +1122,7 @@ void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
             command->state = mSequencerState;
             command->segment = editSegment();
             command->afterEvents = std::move(erased);
-            const int tag = command->firstPad();
-            mLastEditName = Command::nameForType(Command::erase);
-            commitSequenceEdit(std::move(command), tag);
+            commitEdit(std::move(command));
             toast(mLastEditName);
         }
         mErasedEvents.clear();
@@ -1365,7 +1245,8 @@ void DrumGridEditorComponent::rollBackGesture()
             }
             break;
         case EventGesture::GroupMove:
-            for (const auto& event : mGroupSnapshot)
+        case EventGesture::VelocityStrip:
+            for (const auto& event : mEventGesture == EventGesture::GroupMove ? mGroupSnapshot : mStripSnapshot)
                 if (findEvent(event.eventId))
                 {
                     writeLive(event);
@@ -1376,14 +1257,6 @@ void DrumGridEditorComponent::rollBackGesture()
             for (const auto& event : mDrawnEvents)
                 removeLive(event.eventId);
             wrote = !mDrawnEvents.empty();
-            break;
-        case EventGesture::VelocityStrip:
-            for (const auto& event : mStripSnapshot)
-                if (findEvent(event.eventId))
-                {
-                    writeLive(event);
-                    wrote = true;
-                }
             break;
         default: break;
     }

@@ -1,0 +1,176 @@
+#include "ui/drumgrid/DrumGridGestureSteps.h"
+
+#include "model/SegmentEvents.h"
+#include "sequencer/SequenceEditCommand.h"
+#include "support/SequencerProject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace
+{
+using ovra::EventRecord;
+using ovra::SequenceEditCommand;
+using ovra::drumgrid::GroupDrag;
+using ovra::drumgrid::NoteDrag;
+
+// A note at the press and what a drag did to it.
+struct NoteDragCase
+{
+    const char* what;
+    NoteDrag drag;
+    bool pianoRoll;
+    std::function<void(EventRecord&)> change;
+    int type; // -1: no step
+    const char* name;
+    bool announce;
+};
+
+EventRecord stepsNote(int id, int tick)
+{
+    EventRecord e;
+    e.eventId = id;
+    e.eventPad = 2;
+    e.tick = tick;
+    e.gateLength = 24;
+    e.velocity = 0.5f;
+    return e;
+}
+
+// True when the step should be and is there: then it has the type, the undo name and the announcement.
+bool expectStep(const ovra::drumgrid::GestureStep& step, int type, const char* name, bool announce, const char* what)
+{
+    if (type < 0)
+    {
+        EXPECT_EQ(step.command, nullptr) << what;
+        return false;
+    }
+    EXPECT_NE(step.command, nullptr) << what;
+    if (step.command == nullptr)
+        return false;
+    EXPECT_EQ(step.command->type, type) << what;
+    EXPECT_EQ(step.name, juce::String(name)) << what;
+    EXPECT_EQ(step.announce, announce) << what;
+    return true;
+}
+
+std::vector<EventRecord> readEvents(ovra::test::SequencerProject& project)
+{
+    std::vector<EventRecord> found;
+    for (const auto& child : project.sequencer.segment(0).getEventsTree())
+        found.push_back(ovra::SegmentEvents::readEvent(child));
+    return found;
+}
+} // namespace
+
+TEST(DrumGridGestureSteps, ANoteDragGivesItsCommandAndUndoName)
+{
+    auto later = [](EventRecord& e) { e.tick += 24; };
+    auto higher = [](EventRecord& e) { e.pitchOffset += 1.0f; };
+    auto laterAndHigher = [](EventRecord& e) { e.tick += 24; e.pitchOffset += 1.0f; };
+    auto louder = [](EventRecord& e) { e.velocity += 0.25f; };
+    auto barelyLouder = [](EventRecord& e) { e.velocity += 0.0005f; };
+    auto longer = [](EventRecord& e) { e.gateLength += 24; };
+    auto trimmed = [](EventRecord& e) { e.tick += 12; e.gateLength -= 12; };
+    auto startPoint = [](EventRecord& e) { e.startOverride = 0.25f; };
+    auto nothing = [](EventRecord&) {};
+    const std::vector<NoteDragCase> cases = {
+        {"move in time", NoteDrag::move, false, later, SequenceEditCommand::moveHit, "Move Hit", false},
+        {"move in time, piano roll", NoteDrag::move, true, later, SequenceEditCommand::moveHit, "Move Hit", false},
+        {"move in pitch", NoteDrag::move, true, higher, SequenceEditCommand::setPitch, "Set Pitch", true},
+        {"move in time and pitch", NoteDrag::move, true, laterAndHigher, SequenceEditCommand::setPitch, "Move Note",
+         true},
+        {"pitch outside the piano roll is not a move", NoteDrag::move, false, higher, -1, "", false},
+        {"move back where it was", NoteDrag::move, false, nothing, -1, "", false},
+        {"velocity", NoteDrag::velocity, false, louder, SequenceEditCommand::setVelocity, "Set Velocity", false},
+        {"velocity too small to tell", NoteDrag::velocity, false, barelyLouder, -1, "", false},
+        {"length", NoteDrag::gateLength, false, longer, SequenceEditCommand::setGateLength, "Set Gate Length", true},
+        {"length unchanged", NoteDrag::gateLength, false, later, -1, "", false},
+        {"trim", NoteDrag::trimStart, false, trimmed, SequenceEditCommand::trimEventStart, "Trim Event Start", true},
+        {"trim of the start point only", NoteDrag::trimStart, false, startPoint, SequenceEditCommand::trimEventStart,
+         "Trim Event Start", true},
+        {"trim unchanged", NoteDrag::trimStart, false, nothing, -1, "", false},
+    };
+    for (const auto& c : cases)
+    {
+        ovra::test::SequencerProject project;
+        const auto was = project.addEvent(0, stepsNote(project.sequencer.takeNextEventId(), 48));
+        auto now = was;
+        c.change(now);
+        auto step = ovra::drumgrid::noteDragStep(c.drag, c.pianoRoll, was, now, &project.sequencer, 0);
+        if (!expectStep(step, c.type, c.name, c.announce, c.what))
+            continue;
+        ASSERT_TRUE(step.command->perform()) << c.what;
+        EXPECT_EQ(readEvents(project), std::vector<EventRecord>{now}) << c.what;
+        ASSERT_TRUE(step.command->undo()) << c.what;
+        EXPECT_EQ(readEvents(project), std::vector<EventRecord>{was}) << c.what;
+    }
+}
+
+TEST(DrumGridGestureSteps, AGroupDragGivesOneStepOverTheNotesItChanged)
+{
+    struct Case
+    {
+        const char* what;
+        GroupDrag drag;
+        std::vector<int> gone;    // ids removed before the release
+        std::vector<int> changed; // ids the drag changed
+        int type;                 // -1: no step
+        const char* name;
+        size_t notes; // in the step
+    };
+    const std::vector<Case> cases = {
+        {"move", GroupDrag::move, {}, {1, 2, 3}, SequenceEditCommand::moveHit, "Move Hit", 3},
+        {"move keeps notes it left alone", GroupDrag::move, {}, {1}, SequenceEditCommand::moveHit, "Move Hit", 3},
+        {"move of notes gone meanwhile", GroupDrag::move, {2}, {1, 3}, SequenceEditCommand::moveHit, "Move Hit", 2},
+        {"move of nothing left", GroupDrag::move, {1, 2, 3}, {}, -1, "", 0},
+        {"sweep", GroupDrag::velocities, {}, {1, 3}, SequenceEditCommand::setVelocities, "Set Velocity", 2},
+        {"sweep that changed nothing", GroupDrag::velocities, {}, {}, -1, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<EventRecord> atPress;
+        std::vector<EventRecord> now;
+        for (int id = 1; id <= 3; ++id)
+        {
+            atPress.push_back(stepsNote(id, 24 * id));
+            auto after = atPress.back();
+            if (std::find(c.changed.begin(), c.changed.end(), id) != c.changed.end())
+            {
+                after.tick += 96;
+                after.velocity = 0.9f;
+            }
+            if (std::find(c.gone.begin(), c.gone.end(), id) == c.gone.end())
+                now.push_back(after);
+        }
+        auto lookup = [&now](int id) -> std::optional<EventRecord>
+        {
+            for (const auto& e : now)
+                if (e.eventId == id)
+                    return e;
+            return std::nullopt;
+        };
+        ovra::test::SequencerProject project;
+        for (const auto& e : now)
+            project.addEvent(0, e);
+        auto step = ovra::drumgrid::groupDragStep(c.drag, atPress, lookup, &project.sequencer, 0);
+        if (!expectStep(step, c.type, c.name, true, c.what))
+            continue;
+        EXPECT_EQ(step.command->beforeEvents.size(), c.notes) << c.what;
+        EXPECT_EQ(step.command->afterEvents.size(), c.notes) << c.what;
+        ASSERT_TRUE(step.command->undo()) << c.what;
+        for (const auto& e : readEvents(project))
+        {
+            const auto pressed = std::find_if(atPress.begin(), atPress.end(),
+                                              [&e](const EventRecord& p) { return p.eventId == e.eventId; });
+            ASSERT_NE(pressed, atPress.end()) << c.what;
+            EXPECT_EQ(e, *pressed) << c.what;
+        }
+        ASSERT_TRUE(step.command->perform()) << c.what;
+        EXPECT_EQ(readEvents(project), now) << c.what;
+    }
+}
