@@ -88,6 +88,8 @@ void EffectFaceplateComponent::setSpec(const FaceplateSpec* spec)
         onKnobGestureCancel();
 
     mSpec = spec;
+    // A plate whose every picture covers it hides what lies under it: the rack does not paint there.
+    setOpaque(coversItsBounds());
     while (!mKnobs.empty())
         mKnobs.pop_back();
     mKnobTexts.assign(spec != nullptr ? spec->knobs.size() : 0u, {});
@@ -514,6 +516,22 @@ const juce::Image* EffectFaceplateComponent::shownPicture(bool bypassed, int mod
     return picture != nullptr && picture->isValid() ? picture : nullptr;
 }
 
+bool EffectFaceplateComponent::coversItsBounds() const
+{
+    if (mSpec == nullptr)
+        return false;
+    const auto covers = [](const juce::Image* picture)
+    { return picture != nullptr && effectsview::isOpaquePlatePicture(*picture); };
+    if (!covers(mSpec->faceActive) || !covers(mSpec->faceBypassed))
+        return false;
+    return std::all_of(mSpec->modes.begin(), mSpec->modes.end(),
+                       [&](const FaceplateModeSpec& mode)
+                       {
+                           return (mode.faceActive == nullptr || covers(mode.faceActive)) &&
+                                  (mode.faceBypassed == nullptr || covers(mode.faceBypassed));
+                       });
+}
+
 std::uint64_t EffectFaceplateComponent::plateArtKey(const juce::Image* picture, bool bypassed, int mode) const
 {
     using ui::mixLayerKey;
@@ -594,7 +612,12 @@ void EffectFaceplateComponent::paint(juce::Graphics& g)
     if (picture != nullptr && effectsview::isOpaquePlatePicture(*picture))
         mArtLayer.draw(g, this, getLocalBounds(), plateArtKey(picture, bypassed, mode), art, true);
     else
+    {
+        // Nothing under an opaque plate is painted; without its picture it covers its bounds still.
+        if (isOpaque())
+            g.fillAll(juce::Colour(0xFF141414));
         art(g);
+    }
 
     if (const auto* vu = mSpec->vuMeter; vu != nullptr && vu->needle != nullptr && vu->needle->isValid() &&
                                          vu->needle->getHeight() > 0 && w > 0.0f && h > 0.0f)

@@ -129,6 +129,8 @@ private:
     void paintMeterFace(juce::Graphics& g, const FaceplateVuSpec& vu) const;
     // The picture shown for the bypass state and mode (null: none).
     const juce::Image* shownPicture(bool bypassed, int mode) const;
+    // Whether every picture the description shows is opaque.
+    bool coversItsBounds() const;
     // What paint draws before the needle: the picture, the title band, the buttons, the bypass
     // switch, the legends (or values) and the meter's dial; and a key of what it shows.
     void paintPlateArt(juce::Graphics& g, const juce::Image* picture, bool bypassed, int mode) const;
