@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ovra
 {
@@ -87,6 +88,8 @@ void EffectFaceplateComponent::setSpec(const FaceplateSpec* spec)
         onKnobGestureCancel();
 
     mSpec = spec;
+    // A plate whose every picture covers it hides what lies under it: the rack does not paint there.
+    setOpaque(coversItsBounds());
     while (!mKnobs.empty())
         mKnobs.pop_back();
     mKnobTexts.assign(spec != nullptr ? spec->knobs.size() : 0u, {});
@@ -501,14 +504,8 @@ std::vector<ui::FaceLabel> EffectFaceplateComponent::faceLabels() const
     return labels;
 }
 
-void EffectFaceplateComponent::paint(juce::Graphics& g)
+const juce::Image* EffectFaceplateComponent::shownPicture(bool bypassed, int mode) const
 {
-    if (mSpec == nullptr)
-        return;
-    const auto w = static_cast<float>(getWidth());
-    const auto h = static_cast<float>(getHeight());
-    const int mode = currentMode();
-    const bool bypassed = isBypassed && isBypassed();
     const juce::Image* picture = bypassed ? mSpec->faceBypassed : mSpec->faceActive;
     if (!mSpec->modes.empty())
     {
@@ -516,14 +513,61 @@ void EffectFaceplateComponent::paint(juce::Graphics& g)
         if (const auto* own = bypassed ? modeSpec.faceBypassed : modeSpec.faceActive; own != nullptr)
             picture = own;
     }
-    if (picture != nullptr && picture->isValid())
+    return picture != nullptr && picture->isValid() ? picture : nullptr;
+}
+
+bool EffectFaceplateComponent::coversItsBounds() const
+{
+    if (mSpec == nullptr)
+        return false;
+    const auto covers = [](const juce::Image* picture)
+    { return picture != nullptr && effectsview::isOpaquePlatePicture(*picture); };
+    if (!covers(mSpec->faceActive) || !covers(mSpec->faceBypassed))
+        return false;
+    return std::all_of(mSpec->modes.begin(), mSpec->modes.end(),
+                       [&](const FaceplateModeSpec& mode)
+                       {
+                           return (mode.faceActive == nullptr || covers(mode.faceActive)) &&
+                                  (mode.faceBypassed == nullptr || covers(mode.faceBypassed));
+                       });
+}
+
+std::uint64_t EffectFaceplateComponent::plateArtKey(const juce::Image* picture, bool bypassed, int mode) const
+{
+    using ui::mixLayerKey;
+    auto key = mixLayerKey(ui::layerKeySeed, picture != nullptr ? ui::layerKeyOf(*picture) : 0);
+    key = mixLayerKey(key, reinterpret_cast<std::uintptr_t>(mSpec));
+    key = mixLayerKey(key, (bypassed ? 1u : 0u) | (MachineAssets::isLoaded() ? 2u : 0u));
+    key = mixLayerKey(key, static_cast<std::uint64_t>(mode));
+    key = mixLayerKey(key, static_cast<std::uint64_t>(mTitle.hashCode64()));
+    for (int i = 0; i < getNumKnobs(); ++i)
+    {
+        const auto* knob = getKnob(i);
+        const bool showValue = knob->isVisible() && knob->isMouseOverOrDragging();
+        key = mixLayerKey(key, (knob->isVisible() ? 1u : 0u) | (showValue ? 2u : 0u));
+        if (knob->isVisible())
+            key = mixLayerKey(key, static_cast<std::uint64_t>((showValue ? knobValueText(i) : knobLegend(i)).hashCode64()));
+    }
+    for (const auto& label : mModeLabels)
+        key = mixLayerKey(key, static_cast<std::uint64_t>(label.hashCode64()));
+    if (const auto* vu = mSpec->vuMeter; vu != nullptr)
+        for (const float v : {vu->pivotX, vu->pivotY, vu->length, vu->angleLow, vu->angleHigh, vu->dbLow, vu->dbHigh})
+            key = mixLayerKey(key, ui::layerKeyBits(v));
+    return key;
+}
+
+void EffectFaceplateComponent::paintPlateArt(juce::Graphics& g, const juce::Image* picture, bool bypassed, int mode) const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    if (picture != nullptr)
         effectsview::drawPlatePicture(g, *picture, {0.0f, 0.0f, w, h});
 
     // The title band in the picture's own colour, carrying the name the picker lists.
     if (mTitle.isNotEmpty())
     {
         auto bandColour = juce::Colour(0xFF3D6EA0);
-        if (picture != nullptr && picture->isValid())
+        if (picture != nullptr)
             bandColour = picture->getPixelAt(picture->getWidth() / 100, picture->getHeight() / 10);
         g.setColour(bypassed ? bandColour.withAlpha(static_cast<juce::uint8>(0xFF))
                              : platecontrols::bandForWhiteText(bandColour));
@@ -548,8 +592,36 @@ void EffectFaceplateComponent::paint(juce::Graphics& g)
 
     if (const auto* vu = mSpec->vuMeter; vu != nullptr && vu->needle != nullptr && vu->needle->isValid() &&
                                          vu->needle->getHeight() > 0 && w > 0.0f && h > 0.0f)
-    {
         paintMeterFace(g, *vu);
+}
+
+void EffectFaceplateComponent::paint(juce::Graphics& g)
+{
+    if (mSpec == nullptr)
+        return;
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    const int mode = currentMode();
+    const bool bypassed = isBypassed && isBypassed();
+    const auto* picture = shownPicture(bypassed, mode);
+
+    // Everything up to the meter's needle stays as it is between paints: over an opaque picture
+    // it is one opaque image at the size the plate is shown at, made again when what it shows
+    // changes, and copied at every paint.
+    const auto art = [&](juce::Graphics& target) { paintPlateArt(target, picture, bypassed, mode); };
+    if (picture != nullptr && effectsview::isOpaquePlatePicture(*picture))
+        mArtLayer.draw(g, this, getLocalBounds(), plateArtKey(picture, bypassed, mode), art, true);
+    else
+    {
+        // Nothing under an opaque plate is painted; without its picture it covers its bounds still.
+        if (isOpaque())
+            g.fillAll(juce::Colour(0xFF141414));
+        art(g);
+    }
+
+    if (const auto* vu = mSpec->vuMeter; vu != nullptr && vu->needle != nullptr && vu->needle->isValid() &&
+                                         vu->needle->getHeight() > 0 && w > 0.0f && h > 0.0f)
+    {
         const auto pw = static_cast<float>(vu->needle->getWidth());
         const auto ph = static_cast<float>(vu->needle->getHeight());
         const float t =

@@ -3,6 +3,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "ui/effects/FaceplateSpec.h"
 #include "ui/face/FaceLabel.h"
+#include "ui/face/StaticLayer.h"
 #include "ui/help/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -96,6 +97,8 @@ public:
     bool isReadOnly() const noexcept { return mReadOnly; }
     float getShownMeterDb() const noexcept { return mMeterDb; }
     int getMeterRepaintCount() const noexcept { return mMeterRepaints; }
+    // How often the plate's still art (all but the needle and the displays) was drawn anew.
+    int artRenderCount() const noexcept { return mArtLayer.renderCount(); }
 
     // The areas of the description on the plate as it is now (rounded to whole pixels where a
     // caller needs them).
@@ -124,6 +127,14 @@ private:
     // The VU meter's dial behind its needle.
     juce::Rectangle<float> meterFaceArea() const;
     void paintMeterFace(juce::Graphics& g, const FaceplateVuSpec& vu) const;
+    // The picture shown for the bypass state and mode (null: none).
+    const juce::Image* shownPicture(bool bypassed, int mode) const;
+    // Whether every picture the description shows is opaque.
+    bool coversItsBounds() const;
+    // What paint draws before the needle: the picture, the title band, the buttons, the bypass
+    // switch, the legends (or values) and the meter's dial; and a key of what it shows.
+    void paintPlateArt(juce::Graphics& g, const juce::Image* picture, bool bypassed, int mode) const;
+    std::uint64_t plateArtKey(const juce::Image* picture, bool bypassed, int mode) const;
 
     struct KnobText
     {
@@ -144,5 +155,6 @@ private:
     juce::String mTitle;
     std::vector<KnobText> mKnobTexts;
     juce::StringArray mModeLabels;
+    ui::StaticLayer mArtLayer;
 };
 } // namespace ovra

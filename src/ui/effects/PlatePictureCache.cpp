@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace ovra::effectsview
@@ -25,6 +26,8 @@ struct PictureCopies : juce::DeletedAtShutdown
     ~PictureCopies() override { clearSingletonInstance(); }
 
     std::vector<PictureCopy> copies;
+    // Pictures looked at for translucent pixels, the last few.
+    std::vector<std::pair<juce::Image, bool>> opacities;
     uint64_t uses = 0;
     int made = 0;
 
@@ -41,18 +44,25 @@ PictureCopies& pictureCopies()
     return *PictureCopies::getInstance();
 }
 
+bool hasNoTranslucentPixel(const juce::Image& image)
+{
+    if (image.getFormat() == juce::Image::RGB)
+        return true;
+    if (image.getFormat() != juce::Image::ARGB)
+        return false;
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour(x, y).getAlpha() != 0xFF)
+                return false;
+    return true;
+}
+
 // An opaque copy without its alpha channel: drawn, it is copied rather than blended.
 juce::Image withoutAlphaIfOpaque(juce::Image image)
 {
-    if (image.getFormat() != juce::Image::ARGB)
+    if (image.getFormat() != juce::Image::ARGB || !isOpaquePlatePicture(image))
         return image;
-    {
-        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x)
-                if (pixels.getPixelColour(x, y).getAlpha() != 0xFF)
-                    return image;
-    }
     return image.convertedToFormat(juce::Image::RGB);
 }
 
@@ -85,6 +95,20 @@ const juce::Image& scaledCopyOf(const juce::Image& picture, int width, int heigh
     return all.copies.back().scaled;
 }
 } // namespace
+
+bool isOpaquePlatePicture(const juce::Image& picture)
+{
+    if (!picture.isValid())
+        return false;
+    auto& known = pictureCopies().opacities;
+    for (const auto& [image, opaque] : known)
+        if (image.getPixelData() == picture.getPixelData())
+            return opaque;
+    if (known.size() >= 2 * copiesKept)
+        known.erase(known.begin());
+    known.emplace_back(picture, hasNoTranslucentPixel(picture));
+    return known.back().second;
+}
 
 void drawPlatePicture(juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area)
 {

@@ -11,6 +11,9 @@ namespace ovra::effectsview
 // Message thread only.
 void drawPlatePicture(juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area);
 
+// Whether the picture covers every pixel it is drawn over (no pixel of it is translucent).
+bool isOpaquePlatePicture(const juce::Image& picture);
+
 // How many copies are kept, and how many were made (for tests).
 int platePictureCopiesKept() noexcept;
 int platePictureCopiesMade() noexcept;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using ovra::EffectFaceplateComponent;
@@ -362,6 +364,113 @@ TEST_F(Plate, TheNeedleRepaintsOnlyForChangesOfAtLeastATwentiethDecibel)
     const auto tip = juce::Point<float>(400.0f, 190.0f) +
                      juce::Point<float>(std::sin(vu.angleLow), -std::cos(vu.angleLow)) * (length - 3.0f);
     EXPECT_LT(image.getPixelAt(juce::roundToInt(tip.x), juce::roundToInt(tip.y)).getBrightness(), 0.1f);
+}
+
+// How many pixels of two pictures of one size differ.
+int plateDifferingPixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight() + 1;
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return differing;
+}
+
+// The plate's still art is drawn once and copied at every paint: the needle moves over it
+// without drawing it again, and after each change of what it shows the plate draws exactly what
+// a plate drawn for the first time in that state draws, at 1x and at 2x.
+TEST_F(Plate, TheStillArtIsDrawnOnceAndFollowsEveryChangeOfWhatItShows)
+{
+    bool bypassed = false;
+    plate.isBypassed = [&] { return bypassed; };
+    plate.setModeLabels({"Hall", "Room", "Plate"});
+    plate.setTitle("Reverb");
+
+    UiDriver driver(stage);
+    ovra::test::FaceStage freshStage{800, 200};
+    UiDriver freshDriver(freshStage);
+    std::unique_ptr<EffectFaceplateComponent> fresh;
+    const auto drawnAfresh = [&](float scale)
+    {
+        fresh = std::make_unique<EffectFaceplateComponent>();
+        fresh->setBounds(plate.getBounds());
+        freshStage.addAndMakeVisible(*fresh);
+        fresh->getSidechainText = plate.getSidechainText;
+        fresh->getChoiceText = plate.getChoiceText;
+        fresh->getModeIndex = plate.getModeIndex;
+        fresh->getMeterDb = plate.getMeterDb;
+        fresh->isBypassed = plate.isBypassed;
+        fresh->setSpec(&spec);
+        for (int i = 0; i < plate.getNumKnobs(); ++i)
+        {
+            fresh->setKnobRange(i, 0.0, 1.0, 0.5, 0.0);
+            fresh->getKnob(i)->setValue(plate.getKnob(i)->getValue(), juce::dontSendNotification);
+            fresh->setKnobLegend(i, plate.knobLegend(i), "");
+        }
+        fresh->setModeLabels({"Hall", "Room", "Plate"});
+        fresh->setTitle(plate.getTitle());
+        fresh->updateKnobVisibility();
+        fresh->timerCallback();
+        return ComponentSnapshot::render(freshStage, scale);
+    };
+
+    const auto first = ComponentSnapshot::render(stage);
+    const int drawn = plate.artRenderCount();
+    EXPECT_GE(drawn, 1);
+    EXPECT_EQ(plateDifferingPixels(first, ComponentSnapshot::render(stage)), 0);
+    EXPECT_EQ(plate.artRenderCount(), drawn) << "an unchanged plate copies its art";
+    meter = 0.0f;
+    plate.timerCallback();
+    const auto needleMoved = ComponentSnapshot::render(stage);
+    EXPECT_EQ(plate.artRenderCount(), drawn) << "the needle moves over the art";
+    EXPECT_GT(plateDifferingPixels(first, needleMoved), 0);
+    EXPECT_EQ(plateDifferingPixels(needleMoved, drawnAfresh(1.0f)), 0);
+
+    // Each pass at one scale, so that only a change of what the plate shows can make the art anew.
+    struct Change
+    {
+        const char* what;
+        std::function<void(int pass)> make;
+    };
+    const Change changes[] = {
+        {"bypassed", [&](int) { bypassed = true; plate.repaint(); }},
+        {"running again", [&](int) { bypassed = false; plate.repaint(); }},
+        {"another mode", [&](int) { mode = 1; plate.updateKnobVisibility(); }},
+        {"another title", [&](int pass) { plate.setTitle("Echo " + juce::String(pass)); }},
+        {"another legend", [&](int pass) { plate.setKnobLegend(0, "Drive " + juce::String(pass), "dB"); }},
+        {"another size", [&](int pass) { plate.setBounds(0, 0, 640 - 40 * pass, 160 - 10 * pass); }},
+        {"the first mode", [&](int) { mode = 0; plate.updateKnobVisibility(); }},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const float scale = pass == 0 ? 1.0f : 2.0f;
+        ComponentSnapshot::render(stage, scale);
+        for (const auto& change : changes)
+        {
+            change.make(pass);
+            const auto shown = ComponentSnapshot::render(stage, scale);
+            EXPECT_EQ(plateDifferingPixels(shown, drawnAfresh(scale)), 0) << change.what << " at " << scale << "x";
+        }
+    }
+
+    // Under a held knob its legend gives way to its value, which follows the knob.
+    fresh.reset();
+    freshStage.removeFromDesktop();
+    driver.press(centreOf(0));
+    ASSERT_TRUE(plate.getKnob(0)->isMouseOverOrDragging());
+    const auto legend = plate.legendArea(0).getSmallestIntegerContainer();
+    const auto valueAt = [&](double value)
+    {
+        plate.getKnob(0)->setValue(value, juce::sendNotificationSync);
+        return ComponentSnapshot::render(stage).getClippedImage(legend);
+    };
+    const auto low = valueAt(0.2);
+    const auto high = valueAt(0.8);
+    EXPECT_GT(plateDifferingPixels(low, high), 0) << "the value shown follows the knob";
+    EXPECT_EQ(plateDifferingPixels(low, valueAt(0.2)), 0);
+    driver.release(centreOf(0));
 }
 
 TEST_F(Plate, HelpIdsNameTheKnobTheControlOrTheEffect)
