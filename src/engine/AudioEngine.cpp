@@ -30,7 +30,11 @@ std::shared_ptr<juce::ThreadPool> AudioEngine::obtainJobPool()
     const juce::SpinLock::ScopedLockType lock(sharedPoolLock());
     if (auto existing = sharedPoolSlot().lock())
         return existing;
-    auto pool = std::make_shared<juce::ThreadPool>(std::max(1, juce::SystemStats::getNumCpus()));
+    // Its jobs are file decodes, sample conversions and effect bakes handed out a few at a time;
+    // every worker of the framework's pool wakes twice a second while there is none, so one per
+    // core kept a large machine busy at rest for nothing.
+    constexpr int mostWorkers = 4;
+    auto pool = std::make_shared<juce::ThreadPool>(std::clamp(juce::SystemStats::getNumCpus(), 1, mostWorkers));
     sharedPoolSlot() = pool;
     return pool;
 }

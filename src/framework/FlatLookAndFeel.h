@@ -4,11 +4,51 @@
 
 namespace qoru::ui
 {
+// A text editor's caret that blinks only while its editor has the keyboard focus. The
+// framework's caret keeps its blink timer going for an editor nobody types into (hidden or not),
+// waking the program about three times a second for each; this one stops when its editor loses
+// the focus and starts again when the editor gains it (both move the caret). Drawn as the
+// framework's caret is. Message thread only.
+class FocusedCaret final : public juce::CaretComponent
+{
+public:
+    static constexpr int blinkMs = 380;
+
+    explicit FocusedCaret(juce::Component* keyFocusOwner);
+    ~FocusedCaret() override;
+
+    void setCaretPosition(const juce::Rectangle<int>& characterArea) override;
+    bool isBlinking() const noexcept { return mBlink.isTimerRunning(); }
+
+private:
+    bool ownerTyping() const;
+
+    struct Blink final : juce::Timer
+    {
+        explicit Blink(FocusedCaret& c)
+            : caret(c)
+        {
+        }
+        void timerCallback() override;
+        FocusedCaret& caret;
+    };
+    juce::Component* mOwner;
+    Blink mBlink{*this};
+};
+
+// The framework's own look with the caret above: for views drawn in the framework's look, so that
+// their text fields do not wake the program while nobody types into them.
+class FocusedCaretLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
+};
+
 // The base of the program's two dark, flat looks, the framework's (KestrowLookAndFeel) and the
 // machine's: what they draw alike. Square combo boxes with an outline and a chevron, text
 // editor outlines that follow the focus, touch-friendly popup menu rows and rounded popup
 // panels. Each look sets its own colours and chooses its own fonts. Message thread only.
-class FlatLookAndFeel : public juce::LookAndFeel_V4
+class FlatLookAndFeel : public FocusedCaretLookAndFeel
 {
 public:
     static constexpr int minimumPopupItemHeight = 34;

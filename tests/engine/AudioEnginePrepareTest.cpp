@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -300,4 +302,20 @@ TEST_F(EnginePrepare, CommittedTakesBecomeThePadsSampleWithRunningNames)
     EXPECT_EQ(pads.padParameters(4).getTree()[ovra::ids::padName].toString(), "Sample 1");
     EXPECT_EQ(pads.padParameters(6).getTree()[ovra::ids::padName].toString(), "Sample 2");
     engine.endFileSampling();
+}
+
+// The engines' shared pool keeps few workers (each of the framework's workers wakes twice a
+// second while it has nothing to do) and still runs every job it is given, more jobs than workers
+// at once included.
+TEST_F(EnginePrepare, TheSharedJobPoolHasFewWorkersAndRunsEveryJob)
+{
+    const auto pool = engine.getJobPool();
+    EXPECT_LE(pool->getNumThreads(), 4);
+    EXPECT_GE(pool->getNumThreads(), 1);
+    std::atomic<int> ran{0};
+    constexpr int jobs = 32;
+    for (int i = 0; i < jobs; ++i)
+        pool->addJob(std::function<void()>([&ran] { ran.fetch_add(1); }));
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return ran.load() == jobs && pool->getNumJobs() == 0; }));
+    EXPECT_EQ(ran.load(), jobs);
 }

@@ -5,42 +5,6 @@
 
 namespace ovra
 {
-FocusedCaret::FocusedCaret(juce::Component* keyFocusOwner)
-    : juce::CaretComponent(keyFocusOwner)
-    , mOwner(keyFocusOwner)
-{
-}
-
-FocusedCaret::~FocusedCaret()
-{
-    mBlink.stopTimer();
-}
-
-bool FocusedCaret::ownerTyping() const
-{
-    return mOwner == nullptr ||
-           (mOwner->hasKeyboardFocus(false) && !mOwner->isCurrentlyBlockedByAnotherModalComponent());
-}
-
-void FocusedCaret::setCaretPosition(const juce::Rectangle<int>& characterArea)
-{
-    // As the framework's caret: shown at once where it moved, the blink starting again from there.
-    setVisible(ownerTyping());
-    setBounds(characterArea.withWidth(2));
-    if (mOwner == nullptr || mOwner->hasKeyboardFocus(false))
-        mBlink.startTimer(blinkMs);
-    else
-        mBlink.stopTimer();
-}
-
-void FocusedCaret::Blink::timerCallback()
-{
-    caret.setVisible(caret.ownerTyping() && !caret.isVisible());
-    // Blocked by a modal window it waits, hidden, for the editor to be typed into again.
-    if (caret.mOwner != nullptr && !caret.mOwner->hasKeyboardFocus(false))
-        stopTimer();
-}
-
 namespace
 {
 juce::Colour withAlphaByte(juce::Colour colour, int alpha)
@@ -194,10 +158,5 @@ juce::Font MachineLookAndFeel::getComboBoxFont(juce::ComboBox&)
 juce::Font MachineLookAndFeel::getLabelFont(juce::Label& label)
 {
     return machineFont(label.getFont().getHeight());
-}
-
-juce::CaretComponent* MachineLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
-{
-    return new FocusedCaret(keyFocusOwner);
 }
 } // namespace ovra

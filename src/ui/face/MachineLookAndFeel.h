@@ -6,37 +6,8 @@
 
 namespace ovra
 {
-// A text editor's caret that blinks only while its editor has the keyboard focus. The
-// framework's caret keeps its blink timer going for an editor nobody types into (hidden or not),
-// waking the program about three times a second for each; this one stops when its editor loses
-// the focus and starts again when the editor gains it (both move the caret). Drawn as the
-// framework's caret is. Message thread only.
-class FocusedCaret final : public juce::CaretComponent
-{
-public:
-    static constexpr int blinkMs = 380;
-
-    explicit FocusedCaret(juce::Component* keyFocusOwner);
-    ~FocusedCaret() override;
-
-    void setCaretPosition(const juce::Rectangle<int>& characterArea) override;
-    bool isBlinking() const noexcept { return mBlink.isTimerRunning(); }
-
-private:
-    bool ownerTyping() const;
-
-    struct Blink final : juce::Timer
-    {
-        explicit Blink(FocusedCaret& c)
-            : caret(c)
-        {
-        }
-        void timerCallback() override;
-        FocusedCaret& caret;
-    };
-    juce::Component* mOwner;
-    Blink mBlink{*this};
-};
+// The caret of the program's looks (qoru::ui::FlatLookAndFeel makes it).
+using FocusedCaret = qoru::ui::FocusedCaret;
 
 // The machine's dark, flat look for the framework's standard widgets (buttons, combo boxes,
 // text editors, labels, popup menus, alert windows, scroll bars), in the shared palette and the
@@ -67,6 +38,5 @@ public:
     juce::Font getComboBoxFont(juce::ComboBox& box) override;
     juce::Font getLabelFont(juce::Label& label) override;
     // A FocusedCaret.
-    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
 };
 } // namespace ovra

@@ -40,6 +40,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     , mRecentOptions(ovra::settingsFileOptions())
 {
     setComponentID("machineView");
+    setLookAndFeel(&mQuietCaretLook);
     // The view paints every pixel of its bounds (its machine covers what it leaves out).
     setOpaque(true);
     // The view itself takes the keyboard when the face is clicked or a dialog closes: its keys
@@ -248,6 +249,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
 
 MachineView::~MachineView()
 {
+    setLookAndFeel(nullptr);
     mDutyTick.attach(nullptr);
     stopTimer();
     // The engine outlives the view: its release notice must not reach it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DeskButtonRegistrar.h"
+#include "framework/FlatLookAndFeel.h"
 #include "controls/DeskSlotRegistrar.h"
 #include "controls/assign/MidiAssignController.h"
 #include "disk/SpModeBudget.h"
@@ -570,6 +571,9 @@ private:
     std::shared_ptr<bool> mTurntableAlive = std::make_shared<bool>(true);
     std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
+    // The look of the views without one of their own: the framework's, its carets blinking only
+    // in a field being typed into.
+    qoru::ui::FocusedCaretLookAndFeel mQuietCaretLook;
     std::unique_ptr<ovra::HostedEditorWindowManager> mHostedEditorWindows;
     std::unique_ptr<ovra::EmbeddedPluginEditorOverlay> mPluginEditorOverlay;
     std::unique_ptr<ovra::EffectPickerComponent> mEffectPicker;

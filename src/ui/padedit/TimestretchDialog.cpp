@@ -1,5 +1,6 @@
 #include "ui/padedit/TimestretchDialog.h"
 
+#include "framework/FlatLookAndFeel.h"
 #include "padedit/TimestretchTags.h"
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/padedit/PadEditFonts.h"
@@ -19,7 +20,7 @@ const juce::Colour stretchApplyColour{0xff10ac84};
 const juce::Colour stretchCancelColour{0xffc0392b};
 
 // The dialog's own look: flat square text buttons and its regular font.
-class TimestretchLookAndFeel : public juce::LookAndFeel_V4
+class TimestretchLookAndFeel : public qoru::ui::FocusedCaretLookAndFeel
 {
 public:
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& background,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/FlatLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ovra::overlayCard
@@ -35,8 +37,9 @@ juce::Colour hoveredColour(juce::Colour colour);
 
 // The dialogs' look: flat square buttons in their own colour, darker while held, brighter
 // while hovered; optionally faded (alpha x 0.4) while disabled. Texts in the machine's regular
-// font at half the button height (12..16 px) while the machine assets are loaded.
-class FlatButtonLookAndFeel : public juce::LookAndFeel_V4
+// font at half the button height (12..16 px) while the machine assets are loaded. Carets blink only
+// in the field being typed into.
+class FlatButtonLookAndFeel : public qoru::ui::FocusedCaretLookAndFeel
 {
 public:
     explicit FlatButtonLookAndFeel(bool fadeDisabled)

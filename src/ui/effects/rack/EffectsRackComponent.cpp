@@ -3,6 +3,7 @@
 #include "ui/effects/rack/EffectsRackComponent.h"
 
 #include "effectcontrol/EffectsController.h"
+#include "framework/FlatLookAndFeel.h"
 #include "effects/Effect.h"
 #include "effects/EffectChain.h"
 #include "effects/EffectFactory.h"
@@ -48,7 +49,7 @@ EffectsRackComponent::EffectsRackComponent(PluginProcessor& processor)
     : mProcessor(processor)
 {
     setWantsKeyboardFocus(true);
-    mRackLookAndFeel = std::make_unique<juce::LookAndFeel_V4>();
+    mRackLookAndFeel = std::make_unique<qoru::ui::FocusedCaretLookAndFeel>();
     auto& look = *mRackLookAndFeel;
     look.setColour(juce::ComboBox::backgroundColourId, RackColours::panel);
     look.setColour(juce::ComboBox::textColourId, RackColours::text);
