@@ -120,6 +120,14 @@ EffectsRackComponent::~EffectsRackComponent()
     setLookAndFeel(nullptr);
 }
 
+void EffectsRackComponent::visibilityChanged()
+{
+    if (!isVisible())
+        mTooltips.reset();
+    else if (mTooltips == nullptr)
+        mTooltips = std::make_unique<juce::TooltipWindow>(this, 700);
+}
+
 void EffectsRackComponent::buildRow(int p)
 {
     auto& row = mSlotRows[static_cast<size_t>(p)];

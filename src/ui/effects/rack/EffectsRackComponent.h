@@ -170,6 +170,7 @@ public:
     void paint(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
+    void visibilityChanged() override;
 
     void chainApplied(EffectChainTarget target, int index) override;
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
@@ -262,7 +263,9 @@ private:
     juce::Rectangle<int> mDspMeterBounds;
     MixChainView mPlayingMix;
     // Shows the tooltips of the rack's chips and plates (a preset's or a parameter's whole name).
-    juce::TooltipWindow mTooltips{this, 700};
+    // A tooltip window polls the pointer eight times a second for as long as it lives, so the
+    // rack keeps one only while it is visible.
+    std::unique_ptr<juce::TooltipWindow> mTooltips;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(EffectsRackComponent)
     JUCE_DECLARE_NON_COPYABLE(EffectsRackComponent)

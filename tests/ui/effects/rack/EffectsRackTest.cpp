@@ -128,6 +128,27 @@ TEST(EffectsRackTest, TheCloseCrossLeavesTheHostsCornerFree)
     parent.removeChildComponent(rig.rack.get());
 }
 
+// A tooltip window wakes the program eight times a second while it lives: the rack keeps one
+// only while it is visible, and a rack shown again has its tooltips back.
+TEST(EffectsRackTest, ATooltipWindowLivesOnlyWhileTheRackIsVisible)
+{
+    RackRig rig;
+    const auto tooltipWindows = [&]
+    {
+        int count = 0;
+        for (auto* child : rig.rack->getChildren())
+            count += dynamic_cast<juce::TooltipWindow*>(child) != nullptr ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(tooltipWindows(), 0) << "a rack that was never shown";
+    rig.rack->setVisible(true);
+    EXPECT_EQ(tooltipWindows(), 1);
+    rig.rack->setVisible(false);
+    EXPECT_EQ(tooltipWindows(), 0);
+    rig.rack->setVisible(true);
+    EXPECT_EQ(tooltipWindows(), 1);
+}
+
 TEST(EffectsRackTest, AWetDryDragIsOneUndoStepOnItsOwnEffect)
 {
     RackRig rig;
