@@ -1,4 +1,5 @@
 #include "framework/FlatLookAndFeel.h"
+#include "support/QueuedMessages.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/MachineView.h"
 
@@ -52,7 +53,8 @@ TEST(RestingCarets, NoTextFieldOfTheMainViewBlinksItsCaretWhileNobodyTypesIntoIt
     auto& view = *rig.view;
     view.setVisible(true);
     ovra::test::UiDriver driver(view);
-    ovra::test::UiDriver::runFor(50);
+    // What showing the view posted (focus moves, first ticks) has run before the carets are read.
+    ovra::test::deliverQueuedMessages();
 
     std::vector<juce::TextEditor*> editors;
     collectEditors(view, editors);
