@@ -1,5 +1,6 @@
 #include "ui/effects/PlateControls.h"
 
+#include "ui/effects/RecentlyUsed.h"
 #include "ui/face/ColourContrast.h"
 #include "ui/face/StaticLayer.h"
 
@@ -66,8 +67,7 @@ struct KnobBodyPictures : juce::DeletedAtShutdown
 {
     ~KnobBodyPictures() override { clearSingletonInstance(); }
 
-    std::vector<KnobBodyPicture> pictures;
-    std::uint64_t uses = 0;
+    effectsview::RecentlyUsed<KnobBodyPicture> pictures;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(KnobBodyPictures)
 };
@@ -81,37 +81,32 @@ constexpr size_t knobBodiesKept = 48;
 
 const KnobBodyPicture& knobBodyPicture(float r, juce::Colour pointer, float ringRadius, float halfAngle, float scale)
 {
-    auto& all = *KnobBodyPictures::getInstance();
-    ++all.uses;
-    for (auto& picture : all.pictures)
-        if (picture.radius == r && picture.ringRadius == ringRadius && picture.halfAngle == halfAngle &&
-            picture.pointer == pointer.getARGB() && picture.scale == scale)
-        {
-            picture.lastUse = all.uses;
-            return picture;
-        }
-    if (all.pictures.size() >= knobBodiesKept)
-        all.pictures.erase(std::min_element(all.pictures.begin(), all.pictures.end(),
-                                            [](const KnobBodyPicture& a, const KnobBodyPicture& b)
-                                            { return a.lastUse < b.lastUse; }));
-    KnobBodyPicture picture;
-    picture.radius = r;
-    picture.ringRadius = ringRadius;
-    picture.halfAngle = halfAngle;
-    picture.pointer = pointer.getARGB();
-    picture.scale = scale;
-    // The ring, the drop shadow below the body and the rim's stroke, with a pixel to spare.
-    picture.extent = std::max(ringRadius, 1.1f * r) + 2.0f;
-    const int side = juce::jlimit(1, 2048, static_cast<int>(std::ceil(2.0f * picture.extent * scale)));
-    picture.image = juce::Image(juce::Image::ARGB, side, side, true);
+    auto& pictures = KnobBodyPictures::getInstance()->pictures;
+    const auto matches = [&](const KnobBodyPicture& picture)
     {
-        juce::Graphics ig(picture.image);
-        ig.addTransform(juce::AffineTransform::scale(scale));
-        paintKnobBodyDirect(ig, {picture.extent, picture.extent}, r, pointer, ringRadius, halfAngle);
-    }
-    picture.lastUse = all.uses;
-    all.pictures.push_back(std::move(picture));
-    return all.pictures.back();
+        return picture.radius == r && picture.ringRadius == ringRadius && picture.halfAngle == halfAngle &&
+               picture.pointer == pointer.getARGB() && picture.scale == scale;
+    };
+    const auto make = [&]
+    {
+        KnobBodyPicture picture;
+        picture.radius = r;
+        picture.ringRadius = ringRadius;
+        picture.halfAngle = halfAngle;
+        picture.pointer = pointer.getARGB();
+        picture.scale = scale;
+        // The ring, the drop shadow below the body and the rim's stroke, with a pixel to spare.
+        picture.extent = std::max(ringRadius, 1.1f * r) + 2.0f;
+        const int side = juce::jlimit(1, 2048, static_cast<int>(std::ceil(2.0f * picture.extent * scale)));
+        picture.image = juce::Image(juce::Image::ARGB, side, side, true);
+        {
+            juce::Graphics ig(picture.image);
+            ig.addTransform(juce::AffineTransform::scale(scale));
+            paintKnobBodyDirect(ig, {picture.extent, picture.extent}, r, pointer, ringRadius, halfAngle);
+        }
+        return picture;
+    };
+    return pictures.find(knobBodiesKept, matches, make);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "ui/effects/PlatePictureCache.h"
 
+#include "ui/effects/RecentlyUsed.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -25,10 +27,9 @@ struct PictureCopies : juce::DeletedAtShutdown
 {
     ~PictureCopies() override { clearSingletonInstance(); }
 
-    std::vector<PictureCopy> copies;
+    RecentlyUsed<PictureCopy> copies;
     // Pictures looked at for translucent pixels, the last few.
     std::vector<std::pair<juce::Image, bool>> opacities;
-    uint64_t uses = 0;
     int made = 0;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(PictureCopies)
@@ -69,30 +70,23 @@ juce::Image withoutAlphaIfOpaque(juce::Image image)
 const juce::Image& scaledCopyOf(const juce::Image& picture, int width, int height)
 {
     auto& all = pictureCopies();
-    ++all.uses;
-    for (auto& copy : all.copies)
-        if (copy.width == width && copy.height == height && copy.source.getPixelData() == picture.getPixelData())
-        {
-            copy.lastUse = all.uses;
-            return copy.scaled;
-        }
-    if (all.copies.size() >= copiesKept)
-        all.copies.erase(std::min_element(all.copies.begin(), all.copies.end(),
-                                          [](const PictureCopy& a, const PictureCopy& b)
-                                          { return a.lastUse < b.lastUse; }));
-    PictureCopy copy;
-    copy.source = picture;
-    copy.width = width;
-    copy.height = height;
-    // Resampled from an opaque copy, so that the edges stay opaque too.
-    const auto opaque = withoutAlphaIfOpaque(picture);
-    copy.scaled = width == opaque.getWidth() && height == opaque.getHeight()
-                      ? opaque
-                      : opaque.rescaled(width, height, juce::Graphics::highResamplingQuality);
-    copy.lastUse = all.uses;
-    ++all.made;
-    all.copies.push_back(std::move(copy));
-    return all.copies.back().scaled;
+    const auto matches = [&](const PictureCopy& copy)
+    { return copy.width == width && copy.height == height && copy.source.getPixelData() == picture.getPixelData(); };
+    const auto make = [&]
+    {
+        PictureCopy copy;
+        copy.source = picture;
+        copy.width = width;
+        copy.height = height;
+        // Resampled from an opaque copy, so that the edges stay opaque too.
+        const auto opaque = withoutAlphaIfOpaque(picture);
+        copy.scaled = width == opaque.getWidth() && height == opaque.getHeight()
+                          ? opaque
+                          : opaque.rescaled(width, height, juce::Graphics::highResamplingQuality);
+        ++all.made;
+        return copy;
+    };
+    return all.copies.find(copiesKept, matches, make).scaled;
 }
 } // namespace
 
@@ -130,7 +124,7 @@ void drawPlatePicture(juce::Graphics& g, const juce::Image& picture, juce::Recta
 
 int platePictureCopiesKept() noexcept
 {
-    return static_cast<int>(pictureCopies().copies.size());
+    return static_cast<int>(pictureCopies().copies.entries.size());
 }
 
 int platePictureCopiesMade() noexcept
