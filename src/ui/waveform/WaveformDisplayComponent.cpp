@@ -2,6 +2,7 @@
 
 #include "ui/face/MachineAssets.h"
 #include "ui/waveform/WaveformPalette.h"
+#include "ui/waveform/WaveformViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,11 +102,7 @@ bool WaveformDisplayComponent::hasSample() const noexcept
 
 double WaveformDisplayComponent::xForSample(int64_t position) const
 {
-    const int width = getWidth();
-    const int64_t span = mViewEnd - mViewStart;
-    if (width <= 0 || span <= 0)
-        return 0.0;
-    return static_cast<double>(position - mViewStart) / static_cast<double>(span) * width;
+    return WaveformViewport::viewXOf(mViewStart, mViewEnd, getWidth(), position);
 }
 
 juce::Rectangle<int> WaveformDisplayComponent::loopHandleBounds() const

@@ -90,31 +90,8 @@ void WaveformEditorComponent::addChop()
     repaint();
 
     // The new chop comes into view.
-    if (mView.totalSamples >= 1)
-    {
-        int64_t lo = std::clamp<int64_t>(std::min(snapped.start, snapped.end), 0, mView.totalSamples);
-        int64_t hi = std::clamp<int64_t>(std::max(snapped.start, snapped.end), 0, mView.totalSamples);
-        if (lo < mView.start || hi > mView.end)
-        {
-            const int64_t margin = (hi - lo) / 8;
-            lo -= margin;
-            hi += margin;
-            int64_t width = mView.end - mView.start;
-            int64_t start = mView.start;
-            if (width < hi - lo)
-            {
-                start = lo;
-                width = hi - lo;
-            }
-            else if (lo < mView.start)
-                start = lo;
-            else if (hi > mView.end)
-                start = hi - width;
-            width = std::clamp<int64_t>(width, std::min<int64_t>(16, mView.totalSamples), mView.totalSamples);
-            start = std::clamp<int64_t>(start, 0, mView.totalSamples - width);
-            setView(start, start + width);
-        }
-    }
+    if (mView.reveal(snapped.start, snapped.end))
+        applyViewRange();
 
     auto* command = new RegionCommand(mPadManager, pad, regionsBefore, params.getRegions(), pointsBefore,
                                       PadPointState::capture(params));

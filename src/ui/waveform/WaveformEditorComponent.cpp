@@ -233,10 +233,7 @@ bool WaveformEditorComponent::hasDecodedSample(int minimumFrames) const
 
 int64_t WaveformEditorComponent::sampleUnder(double x) const
 {
-    const int width = mDisplay.getWidth();
-    if (mView.start < mView.end && width > 0)
-        return mView.start + static_cast<int64_t>(std::llround(static_cast<double>(mView.end - mView.start) * (x / width)));
-    return mView.start;
+    return mView.sampleAt(x, mDisplay.getWidth());
 }
 
 PadParameters* WaveformEditorComponent::multiInstanceParameters(IPadManager* padManager, int pad)
@@ -314,22 +311,20 @@ void WaveformEditorComponent::writeTruncateValues(PadParameters& pad, const Trun
 }
 
 //==============================================================================
-void WaveformEditorComponent::applyViewRange()
+void WaveformEditorComponent::showViewOnCanvas()
 {
-    mDisplay.mViewStart = mView.start;
-    mDisplay.mViewEnd = mView.end;
+    const auto& view = mView.range();
+    mDisplay.mViewStart = view.start;
+    mDisplay.mViewEnd = view.end;
     mDisplay.repaint();
-    mOverview.setViewRange(mView.start, mView.end);
-    if (isValidPadNumber(mPad) && mView.totalSamples > 0)
-        mPadViews[static_cast<size_t>(mPad)] = {true, mView.totalSamples, mView.start, mView.end};
-    repaint();
+    mOverview.setViewRange(view.start, view.end);
+    mView.remember(mPad);
 }
 
-void WaveformEditorComponent::setView(int64_t start, int64_t end)
+void WaveformEditorComponent::applyViewRange()
 {
-    mView.start = start;
-    mView.end = end;
-    applyViewRange();
+    showViewOnCanvas();
+    repaint();
 }
 
 void WaveformEditorComponent::setCursor(int64_t position)

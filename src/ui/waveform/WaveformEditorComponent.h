@@ -23,6 +23,7 @@
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
+#include "ui/waveform/WaveformViewport.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -185,15 +186,6 @@ public:
 
     static const char* assignActionId(AssignAction action);
     static const char* assignActionLabel(AssignAction action);
-
-    // One pad's last view, reused when it is shown again with the same length.
-    struct PadView
-    {
-        bool valid = false;
-        int64_t length = 0;
-        int64_t start = 0;
-        int64_t end = 0;
-    };
 
     // The loop point with its faders.
     struct LoopState
@@ -394,7 +386,7 @@ public:
     //==============================================================================
     // Read-outs of the editor's state.
     int shownPad() const noexcept { return mPad; }
-    const ViewRange& view() const noexcept { return mView; }
+    const ViewRange& view() const noexcept { return mView.range(); }
     int64_t sampleLength() const noexcept { return mSampleLength; }
     double sampleRate() const noexcept { return mSampleRate; }
     const juce::String& shownSampleId() const noexcept { return mSampleId; }
@@ -431,6 +423,8 @@ public:
 
     // The edit state the canvas gestures go through.
     const WaveformEditModel& editModel() const noexcept { return mEdit; }
+    // The part of the sample the canvas shows.
+    const WaveformViewport& viewport() const noexcept { return mView; }
     WaveformDisplayComponent& display() noexcept { return mDisplay; }
     WaveformOverviewComponent& overview() noexcept { return mOverview; }
     juce::TextEditor& chopNameEditor() noexcept { return mChopNameEditor; }
@@ -467,8 +461,10 @@ private:
     struct PendingSlices;
 
     // Refreshes.
+    // Shows the view on the canvas and the overview and keeps it as the pad's; applyViewRange
+    // repaints the editor too.
+    void showViewOnCanvas();
     void applyViewRange();
-    void setView(int64_t start, int64_t end);
     void setCursor(int64_t position);
     void refreshPlayRangeMarkers();
     void refreshRegionsOnDisplay();
@@ -485,8 +481,6 @@ private:
     void followSampleChanges();
     void historyChanged();
     void refreshInPlace();
-    // The view's range while it shows part of the sound; none while it shows the whole.
-    std::optional<std::pair<int64_t, int64_t>> zoomedView() const;
     // After the pad's sound was replaced: the remembered part stays in view.
     void keepZoom(const std::optional<std::pair<int64_t, int64_t>>& view, int pad);
     void dismissMenus();
@@ -604,8 +598,7 @@ private:
     EditHistory* mEditHistory = &mOwnHistory;
     bool mCanUndo = false;
     bool mCanRedo = false;
-    ViewRange mView;
-    std::array<PadView, 32> mPadViews{};
+    WaveformViewport mView;
     const juce::AudioBuffer<float>* mSampleBuffer = nullptr;
     int64_t mSampleLength = 0;
     double mSampleRate = 0.0;

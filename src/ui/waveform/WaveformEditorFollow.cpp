@@ -129,19 +129,8 @@ void WaveformEditorComponent::timerCallback()
 //==============================================================================
 void WaveformEditorComponent::zoomAround(int width, double x, double factor)
 {
-    const int64_t length = mView.totalSamples;
-    if (!(factor > 0.0) || width <= 0 || length <= 0)
-        return;
-    factor = std::clamp(factor, 0.2, 5.0);
-    const int64_t spanNow = mView.end - mView.start;
-    const int64_t span = std::clamp<int64_t>(std::llround(factor * static_cast<double>(spanNow)),
-                                             std::min<int64_t>(length, 16), length);
-    const double f = std::clamp(x, 0.0, static_cast<double>(width)) / width;
-    const int64_t start =
-        std::clamp<int64_t>(std::llround(f * static_cast<double>(spanNow) + static_cast<double>(mView.start) -
-                                         static_cast<double>(span) * f),
-                            0, length - span);
-    setView(start, start + span);
+    if (mView.zoomAround(width, x, factor))
+        applyViewRange();
 }
 
 void WaveformEditorComponent::wheelMoved(float x, const juce::MouseWheelDetails& wheel)
@@ -155,27 +144,13 @@ void WaveformEditorComponent::wheelMoved(float x, const juce::MouseWheelDetails&
         zoomAround(width, x, std::exp(-dy));
         return;
     }
-    const int64_t length = mView.totalSamples;
-    if (dx == 0.0 || length <= 0 || width <= 0)
-        return;
-    const int64_t span = mView.end - mView.start;
-    const int64_t shift = std::llround(-0.25 * dx * static_cast<double>(span));
-    const int64_t kept = std::clamp<int64_t>(span, std::min<int64_t>(length, 16), length);
-    const int64_t start = std::clamp<int64_t>(mView.start + shift, 0, length - kept);
-    setView(start, start + kept);
+    if (mView.scrollByWheel(width, dx))
+        applyViewRange();
 }
 
 void WaveformEditorComponent::overviewRequested(int64_t start, int64_t end)
 {
-    const int64_t length = mView.totalSamples;
-    if (length > 0)
-    {
-        const int64_t centre = (start + end) / 2;
-        const int64_t span = mView.end - mView.start;
-        const int64_t kept = std::clamp<int64_t>(span, std::min<int64_t>(length, 16), length);
-        mView.start = std::clamp<int64_t>(centre - span / 2, 0, length - kept);
-        mView.end = mView.start + kept;
-    }
+    mView.centreOn(start, end);
     applyViewRange();
 }
 } // namespace ovra

@@ -52,7 +52,7 @@ WaveformEditModel::Canvas WaveformEditorComponent::editCanvas(int pad, const Pad
                                                              bool onInstance) const
 {
     WaveformEditModel::Canvas canvas;
-    canvas.view = mView;
+    canvas.view = mView.range();
     canvas.widthPx = mDisplay.getWidth();
     canvas.start = positionOf(target.mirror().getFloat(PadMirrorField::startPoint));
     canvas.end = positionOf(target.mirror().getFloat(PadMirrorField::endPoint));

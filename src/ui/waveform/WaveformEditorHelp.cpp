@@ -113,8 +113,8 @@ help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) c
     const int dy = point.y - canvas.getY();
     const int cw = canvas.getWidth();
     const int ch = canvas.getHeight();
-    const int64_t vs = mView.start;
-    const int64_t ve = mView.end;
+    const int64_t vs = mView.range().start;
+    const int64_t ve = mView.range().end;
     const double span = static_cast<double>(ve - vs);
     const auto exactX = [&](int64_t p)
     { return span > 0.0 && cw > 0 ? cw * static_cast<double>(p - vs) / span : 0.0; };
@@ -146,7 +146,7 @@ help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) c
     if (!multi)
     {
         const auto ranges = regionSampleRanges(mPadManager->padParameters(pad));
-        const auto hit = hitTestRegion(mView, cw, ranges, gestureTolerancePx, static_cast<double>(dx));
+        const auto hit = hitTestRegion(mView.range(), cw, ranges, gestureTolerancePx, static_cast<double>(dx));
         if (hit.index >= 0 && hit.index < static_cast<int>(ranges.size()))
         {
             const auto& range = ranges[static_cast<size_t>(hit.index)];
@@ -173,7 +173,7 @@ help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) c
             std::llround(static_cast<double>(mSampleLength) * (std::isfinite(fraction) ? fraction : 0.0f)), 0,
             mSampleLength - 1);
     };
-    if (cw > 0 && mView.totalSamples > 0)
+    if (cw > 0 && mView.length() > 0)
     {
         const int64_t s = handle(params.mirror().getFloat(PadMirrorField::startPoint));
         const int64_t e = handle(params.mirror().getFloat(PadMirrorField::endPoint));

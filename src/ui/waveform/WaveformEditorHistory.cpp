@@ -36,23 +36,12 @@ void WaveformEditorComponent::refreshInPlace()
     repaint();
 }
 
-std::optional<std::pair<int64_t, int64_t>> WaveformEditorComponent::zoomedView() const
-{
-    if (mView.totalSamples >= 1 && mView.start <= 0 && mView.end >= mView.totalSamples)
-        return std::nullopt;
-    return std::make_pair(mView.start, mView.end);
-}
-
 void WaveformEditorComponent::keepZoom(const std::optional<std::pair<int64_t, int64_t>>& view, int pad)
 {
     // A sound of another length shows the whole of it unless told otherwise: an edit of the
     // shown pad keeps the span looked at, as near to where it was as the new length allows.
-    if (!view || pad < 0 || pad != mPad || mView.totalSamples <= 0)
-        return;
-    const int64_t total = mView.totalSamples;
-    const int64_t span = std::clamp<int64_t>(view->second - view->first, std::min<int64_t>(total, 16), total);
-    const int64_t start = std::clamp<int64_t>(view->first, 0, total - span);
-    setView(start, start + span);
+    if (pad >= 0 && pad == mPad && mView.keepSpan(view))
+        applyViewRange();
 }
 
 void WaveformEditorComponent::afterHistoryStep(int selectedPadBefore, const juce::String& sampleIdBefore)
@@ -93,7 +82,7 @@ void WaveformEditorComponent::undo()
     const int selectedBefore = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
     const auto sampleIdBefore = displayedSampleId(mPadManager, mPad);
     const auto name = mEditHistory->getUndoManager().getUndoDescription();
-    const auto view = zoomedView();
+    const auto view = mView.zoomedSpan();
     const int shownBefore = mPad;
     if (mEditHistory->undo())
     {
@@ -110,7 +99,7 @@ void WaveformEditorComponent::redo()
     const int selectedBefore = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
     const auto sampleIdBefore = displayedSampleId(mPadManager, mPad);
     const auto name = mEditHistory->getUndoManager().getRedoDescription();
-    const auto view = zoomedView();
+    const auto view = mView.zoomedSpan();
     const int shownBefore = mPad;
     if (mEditHistory->redo())
     {
@@ -169,7 +158,7 @@ void WaveformEditorComponent::historyChanged()
     const int pad = selectedPad();
     if (pad >= 0 && displayedSampleId(mPadManager, pad) != mSampleId)
     {
-        const auto view = zoomedView();
+        const auto view = mView.zoomedSpan();
         const int shownBefore = mPad;
         reloadFromPad();
         keepZoom(view, shownBefore);

@@ -81,7 +81,7 @@ std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::con
                  showPadMenu();
          }},
         {&c.more, always, [this] { showOverflowMenu(); }},
-        {&c.zoomIn, [this] { return mView.totalSamples > 0; }, [this] { zoomIn(); }},
+        {&c.zoomIn, [this] { return mView.length() > 0; }, [this] { zoomIn(); }},
         {&c.zoomOut, always, [this] { zoomOut(); }},
         {&c.fit, always, [this] { showWholeSample(); }},
         {&c.undo, [this] { return mCanUndo; }, [this] { undo(); }},
@@ -183,16 +183,8 @@ bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
         }
         if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
         {
-            if (mView.totalSamples >= 1)
-            {
-                const int64_t length = mView.totalSamples;
-                const int64_t width = std::clamp<int64_t>(mView.end - mView.start, std::min<int64_t>(16, length), length);
-                const int64_t step =
-                    std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(mView.end - mView.start) * 0.125));
-                const int64_t start = std::clamp<int64_t>(
-                    code == juce::KeyPress::leftKey ? mView.start - step : mView.start + step, 0, length - width);
-                setView(start, start + width);
-            }
+            if (mView.scrollByStep(code == juce::KeyPress::leftKey ? -1 : 1))
+                applyViewRange();
             return true;
         }
     }
@@ -366,30 +358,20 @@ void WaveformEditorComponent::togglePlay()
 
 void WaveformEditorComponent::zoomIn()
 {
-    if (mView.totalSamples <= 0)
-        return;
-    zoomViewRange(mView, 0.8);
-    applyViewRange();
+    if (mView.zoomIn())
+        applyViewRange();
 }
 
 void WaveformEditorComponent::zoomOut()
 {
-    if (mView.totalSamples <= 0)
-        return;
-    const int64_t length = mView.totalSamples;
-    const int64_t width = std::clamp<int64_t>(std::llround(static_cast<double>(mView.end - mView.start) * 1.25),
-                                              std::min<int64_t>(16, length), length);
-    const int64_t start = std::clamp<int64_t>(
-        std::llround((static_cast<double>(mView.start) + static_cast<double>(mView.end)) * 0.5 - width * 0.5), 0,
-        length - width);
-    setView(start, start + width);
+    if (mView.zoomOut())
+        applyViewRange();
 }
 
 void WaveformEditorComponent::showWholeSample()
 {
-    if (mView.totalSamples <= 0)
-        return;
-    setView(0, mView.totalSamples);
+    if (mView.fit())
+        applyViewRange();
 }
 
 void WaveformEditorComponent::toggleZeroCrossingSnap()

@@ -80,7 +80,7 @@ void WaveformEditorComponent::reloadFromPad()
     {
         mDisplay.clear();
         mOverview.clear();
-        mView = {};
+        mView.clear();
     };
     if (selected < 0)
     {
@@ -129,19 +129,8 @@ void WaveformEditorComponent::reloadFromPad()
         mOverview.setSample(&mDisplay.mPeaks);
         mPad = selected;
 
-        const int64_t length = mSampleLength;
-        const auto& memory = mPadViews[static_cast<size_t>(selected)];
-        if (length > 0 && memory.valid && memory.length == length)
-        {
-            const int64_t width = std::clamp<int64_t>(memory.end - memory.start, std::min<int64_t>(length, 16), length);
-            const int64_t start = std::clamp<int64_t>(memory.start, 0, length - width);
-            mView = {length, start, start + width};
-        }
-        else
-        {
-            const int64_t total = std::max<int64_t>(mDisplay.mPeaks.getNumSamples(), 0);
-            mView = {total, 0, total};
-        }
+        if (!mView.restore(selected, mSampleLength))
+            mView.showWhole(std::max<int64_t>(mDisplay.mPeaks.getNumSamples(), 0));
         applyViewRange();
         refreshPlayRangeMarkers();
         refreshRegionsOnDisplay();

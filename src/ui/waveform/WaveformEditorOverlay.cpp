@@ -266,7 +266,7 @@ WaveformEditorComponent::HoverFlags WaveformEditorComponent::hoverFlagsAt(juce::
     } table[] = {
         {Hover::close, c.close, true},
         {Hover::padSelector, c.padSelector, true},
-        {Hover::zoomIn, c.zoomIn, mView.totalSamples > 0},
+        {Hover::zoomIn, c.zoomIn, mView.length() > 0},
         {Hover::zoomOut, c.zoomOut, true},
         {Hover::fit, c.fit, true},
         {Hover::zeroCross, c.zeroCross, true},

@@ -318,7 +318,7 @@ bool WaveformEditorComponent::pasteAsNewSample(int pad, juce::AudioBuffer<float>
 
     const auto before = PadContentState::capture(params);
     const int audioModeBefore = params.mirror().getInt(PadMirrorField::audioMode);
-    const auto rememberedView = oldId.isNotEmpty() && pad == mPad ? zoomedView() : std::nullopt;
+    const auto rememberedView = oldId.isNotEmpty() && pad == mPad ? mView.zoomedSpan() : std::nullopt;
 
     const auto name = params.getPadName();
     {

@@ -106,18 +106,8 @@ void WaveformEditorComponent::applySlicesAsRegions(int pad, const std::vector<Sa
     mStatusTicks = 0;
 
     // The view takes in the chops.
-    const int64_t first = std::clamp<int64_t>(slices.front().start, 0, length);
-    const int64_t last = std::min(slices.back().end, length);
-    const int64_t span = std::clamp<int64_t>((last > first ? last : first + 1) - first, std::min<int64_t>(length, 16),
-                                             length);
-    const int64_t start = std::clamp<int64_t>(first, 0, length - span);
-    mView = {length, start, start + span};
-    mDisplay.mViewStart = mView.start;
-    mDisplay.mViewEnd = mView.end;
-    mDisplay.repaint();
-    mOverview.setViewRange(mView.start, mView.end);
-    if (isValidPadNumber(mPad))
-        mPadViews[static_cast<size_t>(mPad)] = {true, length, mView.start, mView.end};
+    mView.showSpan(length, std::clamp<int64_t>(slices.front().start, 0, length), std::min(slices.back().end, length));
+    showViewOnCanvas();
 }
 
 //==============================================================================
