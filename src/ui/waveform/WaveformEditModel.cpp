@@ -3,7 +3,9 @@
 #include "ui/waveform/PlayRangeMath.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
+#include <utility>
 
 namespace ovra
 {
@@ -54,6 +56,8 @@ void WaveformEditModel::pressed(int pad, bool onInstance)
 void WaveformEditModel::forgetGesture()
 {
     endSelection();
+    mRegionMode = 0;
+    mCreating = false;
     mPad = -1;
 }
 
@@ -156,6 +160,160 @@ WaveformEditModel::Release WaveformEditModel::releaseLoop(int64_t pointer, int64
     if (mLoopBefore.loopPoint > 0.0f && (loop == previous || placed == previous))
         return {Release::restore, 0, {previous, previous}, ""};
     return {Release::commit, 0, {loop, loop}, setLoopStepName};
+}
+
+//==============================================================================
+void WaveformEditModel::beginRegionDrag(int mode, int region, int64_t anchor, std::vector<PadRegion> before,
+                                        const PadPointState& points)
+{
+    mRegionMode = mode;
+    mRegion = region;
+    mRegionAnchor = anchor;
+    mRegionMoved = false;
+    mRegionsBefore = std::move(before);
+    mHadRegionsChild = true;
+    mRegionPointsBefore = points;
+}
+
+void WaveformEditModel::beginRegionCreation(int64_t anchor, std::vector<PadRegion> before, bool hadRegionsChild,
+                                            const PadPointState& points)
+{
+    mRegionAnchor = anchor;
+    mRegionMoved = false;
+    mRegionsBefore = std::move(before);
+    mRegionPointsBefore = points;
+    mHadRegionsChild = hadRegionsChild;
+}
+
+PadRegion WaveformEditModel::newRegionAt(int64_t anchor, int64_t length, const std::vector<PadRegion>& regions)
+{
+    const auto range = clampRegionRange(anchor, anchor, length);
+    PadRegion region;
+    region.start = fractionOfPosition(range.start, length);
+    region.end = fractionOfPosition(range.end, length);
+    region.colorIndex = firstFreeRegionColour(regions);
+    region.label = "Chop " + juce::String(static_cast<int>(regions.size()) + 1);
+    return region;
+}
+
+void WaveformEditModel::regionAdded(int index) noexcept
+{
+    mCreating = true;
+    mRegion = index;
+}
+
+void WaveformEditModel::endRegionGesture() noexcept
+{
+    if (mRegionMode != 0)
+        mRegionMode = 0;
+    else
+        mCreating = false;
+}
+
+SampleRange WaveformEditModel::draggedRegionRange(int mode, int64_t position, const PadRegion& now,
+                                                  int64_t length) const
+{
+    if (length < 1)
+        return {};
+    int64_t s = positionOfFraction(now.start, length);
+    int64_t e = positionOfFraction(now.end, length);
+    switch (mode)
+    {
+    case 3:
+    {
+        if (mRegion < static_cast<int>(mRegionsBefore.size()))
+        {
+            s = positionOfFraction(mRegionsBefore[static_cast<size_t>(mRegion)].start, length);
+            e = positionOfFraction(mRegionsBefore[static_cast<size_t>(mRegion)].end, length);
+        }
+        const int64_t span = std::max<int64_t>(e - s, 1);
+        const int64_t start =
+            std::clamp<int64_t>(position + s - mRegionAnchor, 0, std::max<int64_t>(length - 1 - span, 0));
+        return {start, start + span};
+    }
+    case 2:
+        return {s, position > s ? std::min(position, std::max(s + 1, length - 1)) : s + 1};
+    case 1:
+        return {std::clamp<int64_t>(position, 0, std::max<int64_t>(e - 1, 0)), e};
+    default:
+        return {s, e};
+    }
+}
+
+WaveformEditModel::RegionWrite WaveformEditModel::regionWrite(int index, const PadRegion& now, SampleRange range,
+                                                              int64_t length)
+{
+    auto region = now;
+    region.start = fractionOfPosition(range.start, length);
+    region.end = fractionOfPosition(range.end, length);
+    return {index, region, range};
+}
+
+WaveformEditModel::RegionWrite WaveformEditModel::dragRegion(int64_t pointer, const std::vector<PadRegion>& now,
+                                                             int64_t length)
+{
+    if (pointer != mRegionAnchor)
+        mRegionMoved = true;
+    if (mRegion < 0 || mRegion >= static_cast<int>(now.size()))
+        return {};
+    const auto& region = now[static_cast<size_t>(mRegion)];
+    const auto range = mRegionMode != 0 ? draggedRegionRange(mRegionMode, pointer, region, length)
+                                        : clampRegionRange(mRegionAnchor, pointer, length);
+    return regionWrite(mRegion, region, range, length);
+}
+
+WaveformEditModel::RegionRelease WaveformEditModel::releaseRegion(int64_t pointer, const std::vector<PadRegion>& now,
+                                                                  int64_t length,
+                                                                  const juce::AudioBuffer<float>* snap, double rate)
+{
+    const int mode = mRegionMode;
+    endRegionGesture();
+    const bool known = mRegion >= 0 && mRegion < static_cast<int>(now.size());
+    if (!mRegionMoved || (mode == 0 && !known))
+        return {};
+
+    // A new chop has both edges snapped; a dragged one the edge it moved, or both keeping its
+    // length.
+    RegionRelease release{RegionRelease::commit, {}, now, mode == 0 ? addRegionStepName
+                                                          : mode == 3 ? moveRegionStepName
+                                                                      : resizeRegionStepName};
+    if (known)
+    {
+        const auto& region = now[static_cast<size_t>(mRegion)];
+        const auto dragged = mode != 0 ? draggedRegionRange(mode, pointer, region, length)
+                                       : clampRegionRange(mRegionAnchor, pointer, length);
+        const int snapMode = mode != 0 ? mode : snapBothEdges;
+        const auto range = snap != nullptr
+                               ? snapRangeToZeroCrossings(*snap, snapMode, dragged.start, dragged.end, length, rate)
+                               : dragged;
+        release.write = regionWrite(mRegion, region, range, length);
+        release.after[static_cast<size_t>(mRegion)] = release.write.value;
+    }
+    if (mode == 0)
+        return release;
+
+    // A drag that leaves every chop on the samples it had changed nothing.
+    bool unchanged = release.after.size() == mRegionsBefore.size();
+    for (size_t i = 0; unchanged && i < release.after.size(); ++i)
+        unchanged = positionOfFraction(release.after[i].start, length) ==
+                        positionOfFraction(mRegionsBefore[i].start, length) &&
+                    positionOfFraction(release.after[i].end, length) ==
+                        positionOfFraction(mRegionsBefore[i].end, length);
+    if (unchanged)
+        return {};
+    return release;
+}
+
+int WaveformEditModel::firstFreeRegionColour(const std::vector<PadRegion>& regions)
+{
+    std::array<bool, 8> used{};
+    for (const auto& region : regions)
+        if (region.colorIndex >= 0 && region.colorIndex <= 7)
+            used[static_cast<size_t>(region.colorIndex)] = true;
+    for (int colour = 0; colour < 7; ++colour)
+        if (!used[static_cast<size_t>(colour)])
+            return colour;
+    return 7;
 }
 
 const char* WaveformEditModel::selectionStepName(int kind)

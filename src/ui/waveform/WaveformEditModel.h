@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PadRegion.h"
 #include "padedit/PadPointCommands.h"
 #include "padedit/SelectionRanges.h"
 #include "ui/waveform/RegionRanges.h"
@@ -57,7 +58,7 @@ public:
     void pressed(int pad, bool onInstance);
     int gesturePad() const noexcept { return mPad; }
     bool gestureOnInstance() const noexcept { return mOnInstance; }
-    // Forgets the gesture and its pad (a reload, a close).
+    // Forgets the gesture and its pad, a region gesture's too (a reload, a close).
     void forgetGesture();
 
     // The selection gesture under way: its kind, the sample pressed and the points before it.
@@ -129,6 +130,73 @@ public:
                         const juce::AudioBuffer<float>* snap, double rate);
     static constexpr const char* setLoopStepName = "Set Loop";
 
+    // The region gestures: a drag of a chop by an edge or its body (mode as Press::regionMode), or
+    // a new chop drawn from a secondary press, under way from regionAdded until its release. Each
+    // keeps the pad's chops and points from before it, which a release or cancel that changes
+    // nothing puts back. Chops are the pad's regions as it keeps them (fractions of the sample).
+    void beginRegionDrag(int mode, int region, int64_t anchor, std::vector<PadRegion> before,
+                         const PadPointState& points);
+    // hadRegionsChild: whether the pad had its tree of chops before the new one was added.
+    void beginRegionCreation(int64_t anchor, std::vector<PadRegion> before, bool hadRegionsChild,
+                             const PadPointState& points);
+    // The chop a secondary press at the anchor adds after the ones there: one sample wide, in the
+    // first colour none of them has, named "Chop" and its number from 1.
+    static PadRegion newRegionAt(int64_t anchor, int64_t length, const std::vector<PadRegion>& regions);
+    // The new chop was added as the pad's chop of that index: the creation is under way.
+    void regionAdded(int index) noexcept;
+    // Ends the region gesture under way (a drag before a creation) without a step.
+    void endRegionGesture() noexcept;
+    int regionDragMode() const noexcept { return mRegionMode; }
+    bool creatingRegion() const noexcept { return mCreating; }
+    int draggedRegion() const noexcept { return mRegion; }
+    const std::vector<PadRegion>& regionsBefore() const noexcept { return mRegionsBefore; }
+    bool hadRegionsChild() const noexcept { return mHadRegionsChild; }
+    const PadPointState& regionPointsBefore() const noexcept { return mRegionPointsBefore; }
+
+    // One chop as a drag or a release writes it (region -1: none, the chop is gone), and the
+    // samples it spans.
+    struct RegionWrite
+    {
+        int region = -1;
+        PadRegion value;
+        SampleRange range;
+
+        bool operator==(const RegionWrite&) const = default;
+    };
+    // The dragged chop at the pointer, over the pad's chops now: an edge follows the pointer and
+    // stays a sample from the other; a move keeps the chop's length from before the gesture; a
+    // new chop spans the press to the pointer.
+    RegionWrite dragRegion(int64_t pointer, const std::vector<PadRegion>& now, int64_t length);
+
+    // What the release of a region gesture does. It ends the gesture.
+    struct RegionRelease
+    {
+        enum What : int
+        {
+            // The chops go back to regionsBefore (no drag, or the chops at the same samples).
+            restore,
+            // write is written (when it names a chop), then the chops regionsBefore -> after are
+            // one undo step of that name.
+            commit,
+        };
+        What what = restore;
+        RegionWrite write;
+        std::vector<PadRegion> after;
+        const char* undoName = "";
+
+        bool operator==(const RegionRelease&) const = default;
+    };
+    // The release at the pointer over the pad's chops now; snap (may be null) is the audio whose
+    // zero crossings the moved edges land on, at the rate.
+    RegionRelease releaseRegion(int64_t pointer, const std::vector<PadRegion>& now, int64_t length,
+                                const juce::AudioBuffer<float>* snap, double rate);
+    static constexpr const char* addRegionStepName = "Add Region";
+    static constexpr const char* moveRegionStepName = "Move Region";
+    static constexpr const char* resizeRegionStepName = "Resize Region";
+
+    // The first of the colours 0..6 no chop has, else 7.
+    static int firstFreeRegionColour(const std::vector<PadRegion>& regions);
+
     // The insert cursor a paste goes in at while nothing is selected (-1: none).
     int64_t cursor() const noexcept { return mCursor; }
     // A negative position takes the cursor away.
@@ -142,6 +210,10 @@ public:
 
 private:
     SelectionSpan rangeMovedFrom(int kind, int64_t start, int64_t end, int64_t length) const;
+    // The range of the chop a drag of the mode to the position gives, from where it is now.
+    SampleRange draggedRegionRange(int mode, int64_t position, const PadRegion& now, int64_t length) const;
+    // The chop now with its ends at the range.
+    static RegionWrite regionWrite(int index, const PadRegion& now, SampleRange range, int64_t length);
 
     int64_t mCursor = -1;
     bool mLooping = false;
@@ -153,5 +225,14 @@ private:
     int64_t mAnchor = 0;
     bool mMoved = false;
     PadPointState mBefore;
+
+    int mRegionMode = 0;
+    bool mCreating = false;
+    int mRegion = -1;
+    int64_t mRegionAnchor = 0;
+    bool mRegionMoved = false;
+    std::vector<PadRegion> mRegionsBefore;
+    bool mHadRegionsChild = true;
+    PadPointState mRegionPointsBefore;
 };
 } // namespace ovra

@@ -353,10 +353,6 @@ public:
     int regionMatchingPlayRange() const;
     static int firstFreeRegionColour(const PadParameters& pad);
     bool hasMultipleRegions() const;
-    SampleRange draggedRegionRange(int mode, int64_t position) const;
-    void dragRegion(double x);
-    void moveOrResizeRegion(double x);
-    void cancelRegionDrag();
 
     // Crop and buffer replacement.
     void cropToSelection(int pad, const juce::AudioBuffer<float>& source, int64_t start, int64_t end,
@@ -401,7 +397,10 @@ public:
     bool isSetLoopMode() const noexcept { return mSetLoopMode; }
     bool isPlaying() const noexcept { return mPlaying; }
     bool isLoopPlayback() const noexcept { return mLoopPlayback; }
-    bool isBusy() const noexcept { return mEdit.selecting() || mRegionDragMode != 0 || mRegionDragPending; }
+    bool isBusy() const noexcept
+    {
+        return mEdit.selecting() || mEdit.regionDragMode() != 0 || mEdit.creatingRegion();
+    }
     bool isGridChopPending() const noexcept { return mGridChopPending; }
     int gridDivision() const noexcept { return mGridDivision; }
     int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
@@ -543,10 +542,14 @@ private:
     void canvasPressCancelled();
     WaveformEditModel::Canvas editCanvas(int pad, const PadParameters& target, bool onInstance) const;
     void loopHandleClicked();
+    // A region gesture: the secondary press that draws a new chop, and the drag, release and
+    // cancel of that or of a chop's drag.
     void regionGestureBegin(double x);
     void regionGestureDrag(double x);
     void regionGestureRelease(double x);
     void regionGestureCancelled();
+    // The audio a chop's moved edges snap to zero crossings in (null: no snap).
+    const juce::AudioBuffer<float>* zeroCrossingAudio(const PadParameters& pad) const;
     bool loopSnapAudio(const juce::AudioBuffer<float>*& buffer) const;
     void restoreRegionsBefore(PadParameters& params);
     // Takes back what gestures under way wrote live and ends them (a reload, a close).
@@ -641,18 +644,9 @@ private:
     juce::String mInputGainSampleId;
     double mInputGainMovedAt = 0.0;
 
-    // Canvas gestures: a selection gesture, a loop drag and the pad of every gesture (mEdit), or
-    // a region gesture (drag mode 1 start edge, 2 end edge, 3 move; or the creation of a region,
-    // pending until its release).
+    // Canvas gestures: a selection gesture, a loop drag, a region gesture and the pad of every
+    // gesture.
     WaveformEditModel mEdit;
-    int mRegionDragMode = 0;
-    bool mRegionDragPending = false;
-    std::vector<PadRegion> mRegionsBefore;
-    bool mRegionsChildBefore = true;
-    int mDragRegion = -1;
-    int64_t mDragStartPosition = 0;
-    bool mDragMoved = false;
-    PadPointState mDragPointsBefore;
 
     // A chop being renamed.
     bool mRenamePending = false;

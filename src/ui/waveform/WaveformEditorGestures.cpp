@@ -95,13 +95,8 @@ void WaveformEditorComponent::canvasPress(double x)
     if (press.regionMode != 0)
     {
         auto& params = mPadManager->padParameters(pad);
-        mRegionDragMode = press.regionMode;
-        mDragRegion = press.region;
-        mDragStartPosition = anchor;
-        mDragMoved = false;
-        mRegionsBefore = params.getRegions();
-        mRegionsChildBefore = true;
-        mDragPointsBefore = PadPointState::capture(params);
+        mEdit.beginRegionDrag(press.regionMode, press.region, anchor, params.getRegions(),
+                              PadPointState::capture(params));
         if (!press.chooseRegion)
             return;
         mSelectedRegion = press.region;
@@ -134,9 +129,9 @@ void WaveformEditorComponent::canvasDrag(double x)
         updateLoopMarker();
         return;
     }
-    if (mRegionDragMode != 0)
+    if (mEdit.regionDragMode() != 0)
     {
-        dragRegion(x);
+        regionGestureDrag(x);
         return;
     }
     if (!mEdit.selecting())
@@ -192,9 +187,9 @@ void WaveformEditorComponent::canvasRelease(double x)
         return;
     }
 
-    if (mRegionDragMode != 0)
+    if (mEdit.regionDragMode() != 0)
     {
-        moveOrResizeRegion(x);
+        regionGestureRelease(x);
         return;
     }
 
@@ -255,9 +250,9 @@ void WaveformEditorComponent::canvasPressCancelled()
         updateLoopMarker();
         return;
     }
-    if (mRegionDragMode != 0)
+    if (mEdit.regionDragMode() != 0)
     {
-        cancelRegionDrag();
+        regionGestureCancelled();
         return;
     }
     if (!mEdit.selecting())
@@ -286,34 +281,26 @@ void WaveformEditorComponent::loopHandleClicked()
 }
 
 //==============================================================================
+// The region gestures: a secondary press draws a new chop, a press on a chop drags it (begun in
+// canvasPress); the edit model gives what each drag and the release write and the release's
+// undo step.
 void WaveformEditorComponent::regionGestureBegin(double x)
 {
     const int pad = selectedPad();
     if (mConfirmOpen || pad < 0 || mSampleLength <= 1 || selectedBankInMultiMode())
         return;
     auto& params = mPadManager->padParameters(pad);
-    const int count = params.regionCount();
-    if (count > maxPadRegions - 1)
+    if (params.regionCount() > maxPadRegions - 1)
         return;
     const int64_t anchor = sampleUnder(x);
     mEdit.pressed(pad, false);
-    mDragStartPosition = anchor;
-    mDragMoved = false;
-    mRegionsBefore = params.getRegions();
-    mDragPointsBefore = PadPointState::capture(params);
-    mRegionsChildBefore = params.getTree().getChildWithName(ids::regions).isValid();
-
-    const auto range = clampRegionRange(anchor, anchor, mSampleLength);
-    PadRegion region;
-    region.start = fractionOfPosition(range.start, mSampleLength);
-    region.end = fractionOfPosition(range.end, mSampleLength);
-    region.colorIndex = firstFreeRegionColour(params);
-    region.label = "Chop " + juce::String(count + 1);
-    const int index = params.addRegion(region);
+    const auto regions = params.getRegions();
+    mEdit.beginRegionCreation(anchor, regions, params.getTree().getChildWithName(ids::regions).isValid(),
+                              PadPointState::capture(params));
+    const int index = params.addRegion(WaveformEditModel::newRegionAt(anchor, mSampleLength, regions));
     if (index < 0)
         return;
-    mRegionDragPending = true;
-    mDragRegion = index;
+    mEdit.regionAdded(index);
     mSelectedRegion = index;
     refreshRegionsOnDisplay();
     syncChopNameEditor();
@@ -322,86 +309,104 @@ void WaveformEditorComponent::regionGestureBegin(double x)
 
 void WaveformEditorComponent::regionGestureDrag(double x)
 {
-    if (mRegionDragMode != 0)
+    const int pad = mEdit.gesturePad();
+    const int mode = mEdit.regionDragMode();
+    if (mode != 0 && (pad < 0 || pad != selectedPad() || mSampleLength <= 0))
     {
-        dragRegion(x);
+        mEdit.endRegionGesture();
         return;
     }
-    if (!mRegionDragPending || mPadManager == nullptr || !isValidPadNumber(mEdit.gesturePad()))
+    if (mode == 0 && (!mEdit.creatingRegion() || mPadManager == nullptr || !isValidPadNumber(pad)))
         return;
-    const int64_t pointer = sampleUnder(x);
-    if (pointer != mDragStartPosition)
-        mDragMoved = true;
-    auto& params = mPadManager->padParameters(mEdit.gesturePad());
-    if (mDragRegion < 0 || mDragRegion >= params.regionCount())
+    auto& params = mPadManager->padParameters(pad);
+    const auto write = mEdit.dragRegion(sampleUnder(x), params.getRegions(), mSampleLength);
+    if (write.region < 0)
         return;
-    const auto range = clampRegionRange(mDragStartPosition, pointer, mSampleLength);
-    auto region = params.getRegion(mDragRegion);
-    region.start = fractionOfPosition(range.start, mSampleLength);
-    region.end = fractionOfPosition(range.end, mSampleLength);
-    params.setRegion(mDragRegion, region);
+    params.setRegion(write.region, write.value);
     refreshRegionsOnDisplay();
+    if (mode == 0)
+        return;
+    if (mode == 3 && write.region == mSelectedRegion)
+    {
+        mDisplay.mSelectionStart = write.range.start;
+        mDisplay.mSelectionEnd = write.range.end;
+        mDisplay.mSelectionVisible = true;
+    }
+    mDisplay.repaint();
 }
 
 void WaveformEditorComponent::restoreRegionsBefore(PadParameters& params)
 {
-    params.replaceRegions(mRegionsBefore);
+    params.replaceRegions(mEdit.regionsBefore());
     auto& tree = params.getTree();
     if (const auto regions = tree.getChildWithName(ids::regions);
-        !mRegionsChildBefore && regions.isValid() && regions.getNumChildren() == 0)
+        !mEdit.hadRegionsChild() && regions.isValid() && regions.getNumChildren() == 0)
         tree.removeChild(regions, nullptr);
 }
 
 void WaveformEditorComponent::regionGestureRelease(double x)
 {
-    if (mRegionDragMode != 0)
+    const bool creating = mEdit.regionDragMode() == 0;
+    if (creating && !mEdit.creatingRegion())
+        return;
+    const int pad = mEdit.gesturePad();
+    if (mPadManager == nullptr || !isValidPadNumber(pad) || (!creating && pad != selectedPad()))
     {
-        moveOrResizeRegion(x);
+        mEdit.endRegionGesture();
         return;
     }
-    if (!mRegionDragPending)
-        return;
-    mRegionDragPending = false;
-    if (mPadManager == nullptr || !isValidPadNumber(mEdit.gesturePad()))
-        return;
-    auto& params = mPadManager->padParameters(mEdit.gesturePad());
-    if (!mDragMoved || mDragRegion < 0 || mDragRegion >= params.regionCount())
+    auto& params = mPadManager->padParameters(pad);
+    const auto release =
+        mEdit.releaseRegion(sampleUnder(x), params.getRegions(), mSampleLength, zeroCrossingAudio(params), mSampleRate);
+    if (release.what == WaveformEditModel::RegionRelease::restore)
     {
         restoreRegionsBefore(params);
+        if (creating)
+            mSelectedRegion = -1;
+        refreshRegionsOnDisplay();
+        if (creating)
+            syncChopNameEditor();
+        return;
+    }
+    if (release.write.region >= 0)
+        params.setRegion(release.write.region, release.write.value);
+    if (creating)
+        mSelectedRegion = release.write.region;
+    else
+        applySelectedRegion();
+    auto* command = new RegionCommand(mPadManager, pad, mEdit.regionsBefore(), release.after,
+                                      mEdit.regionPointsBefore(), PadPointState::capture(params));
+    command->setHadRegionsChild(mEdit.hadRegionsChild());
+    performEdit(command, release.undoName);
+    refreshRegionsOnDisplay();
+    if (creating)
+        syncChopNameEditor();
+}
+
+void WaveformEditorComponent::regionGestureCancelled()
+{
+    const bool creating = mEdit.regionDragMode() == 0;
+    if (creating && !mEdit.creatingRegion())
+        return;
+    const int pad = mEdit.gesturePad();
+    mEdit.endRegionGesture();
+    if (creating)
+    {
+        if (mPadManager != nullptr && isValidPadNumber(pad))
+            restoreRegionsBefore(mPadManager->padParameters(pad));
         mSelectedRegion = -1;
         refreshRegionsOnDisplay();
         syncChopNameEditor();
         return;
     }
-    const auto dragged = clampRegionRange(mDragStartPosition, sampleUnder(x), mSampleLength);
-    const auto range = snapRangeIfEnabled(snapBothEdges, dragged.start, dragged.end, params);
-    auto region = params.getRegion(mDragRegion);
-    region.start = fractionOfPosition(range.start, mSampleLength);
-    region.end = fractionOfPosition(range.end, mSampleLength);
-    params.setRegion(mDragRegion, region);
-    mSelectedRegion = mDragRegion;
-    auto* command = new RegionCommand(mPadManager, mEdit.gesturePad(), mRegionsBefore, params.getRegions(), mDragPointsBefore,
-                                      PadPointState::capture(params));
-    command->setHadRegionsChild(mRegionsChildBefore);
-    performEdit(command, "Add Region");
-    refreshRegionsOnDisplay();
-    syncChopNameEditor();
-}
-
-void WaveformEditorComponent::regionGestureCancelled()
-{
-    if (mRegionDragMode != 0)
+    if (pad >= 0 && pad == selectedPad())
     {
-        cancelRegionDrag();
-        return;
+        auto& params = mPadManager->padParameters(pad);
+        restoreRegionsBefore(params);
+        writePointValues(params, mEdit.regionPointsBefore());
     }
-    if (!mRegionDragPending)
-        return;
-    mRegionDragPending = false;
-    if (mPadManager != nullptr && isValidPadNumber(mEdit.gesturePad()))
-        restoreRegionsBefore(mPadManager->padParameters(mEdit.gesturePad()));
-    mSelectedRegion = -1;
+    mSelectedRegion = regionMatchingPlayRange();
+    refreshPlayRangeMarkers();
     refreshRegionsOnDisplay();
-    syncChopNameEditor();
 }
 } // namespace ovra

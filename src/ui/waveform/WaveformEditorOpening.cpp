@@ -157,16 +157,14 @@ void WaveformEditorComponent::abandonGestures()
     if (mEdit.loopDragging())
         if (auto* params = gesturePadParameters())
             writeTruncateValues(*params, mEdit.loopBefore());
-    if ((mRegionDragPending || mRegionDragMode != 0) && isValidPadNumber(mEdit.gesturePad()) &&
+    if ((mEdit.creatingRegion() || mEdit.regionDragMode() != 0) && isValidPadNumber(mEdit.gesturePad()) &&
         mPadManager != nullptr)
     {
         auto& params = mPadManager->padParameters(mEdit.gesturePad());
         restoreRegionsBefore(params);
-        if (mRegionDragMode != 0)
-            writePointValues(params, mDragPointsBefore);
+        if (mEdit.regionDragMode() != 0)
+            writePointValues(params, mEdit.regionPointsBefore());
     }
-    mRegionDragMode = 0;
-    mRegionDragPending = false;
     mEdit.endLoop();
     mEdit.forgetGesture();
 }

@@ -59,13 +59,21 @@ std::vector<SampleRange> asSampleRanges(const std::vector<TransientRegion>& regi
 }
 } // namespace
 
-SampleRange WaveformEditorComponent::snapRangeIfEnabled(int mode, int64_t start, int64_t end, PadParameters& pad) const
+const juce::AudioBuffer<float>* WaveformEditorComponent::zeroCrossingAudio(const PadParameters& pad) const
 {
     if (mPadManager == nullptr || !mPadManager->isZeroCrossingSnapEnabled() || mSampleLength <= 0 ||
         mSampleCache == nullptr)
-        return {start, end};
+        return nullptr;
     const auto* buffer = mSampleCache->getBuffer(pad.sampleIdSnapshot());
     if (buffer == nullptr || buffer->getNumSamples() != mSampleLength)
+        return nullptr;
+    return buffer;
+}
+
+SampleRange WaveformEditorComponent::snapRangeIfEnabled(int mode, int64_t start, int64_t end, PadParameters& pad) const
+{
+    const auto* buffer = zeroCrossingAudio(pad);
+    if (buffer == nullptr)
         return {start, end};
     return snapRangeToZeroCrossings(*buffer, mode, start, end, mSampleLength, mSampleRate);
 }
