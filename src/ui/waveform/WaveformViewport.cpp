@@ -17,14 +17,11 @@ bool WaveformViewport::restore(int pad, int64_t length) noexcept
     if (!isValidPadNumber(pad))
         return false;
     const auto& memory = mPadViews[static_cast<size_t>(pad)];
-    if (length > 0 && memory.valid && memory.length == length)
-    {
-        const int64_t width = std::clamp<int64_t>(memory.end - memory.start, std::min<int64_t>(length, 16), length);
-        const int64_t start = std::clamp<int64_t>(memory.start, 0, length - width);
-        mRange = {length, start, start + width};
-        return true;
-    }
-    return false;
+    if (length <= 0 || !memory.valid || memory.length != length)
+        return false;
+    mRange.totalSamples = length;
+    place(memory.start, memory.end - memory.start);
+    return true;
 }
 
 void WaveformViewport::remember(int pad) noexcept
@@ -34,26 +31,11 @@ void WaveformViewport::remember(int pad) noexcept
 }
 
 //==============================================================================
-bool WaveformViewport::zoomIn() noexcept
+bool WaveformViewport::zoomStep(double factor) noexcept
 {
     if (mRange.totalSamples <= 0)
         return false;
-    zoomViewRange(mRange, 0.8);
-    return true;
-}
-
-bool WaveformViewport::zoomOut() noexcept
-{
-    if (mRange.totalSamples <= 0)
-        return false;
-    const int64_t length = mRange.totalSamples;
-    const int64_t width = std::clamp<int64_t>(std::llround(static_cast<double>(mRange.end - mRange.start) * 1.25),
-                                              std::min<int64_t>(16, length), length);
-    const int64_t start = std::clamp<int64_t>(
-        std::llround((static_cast<double>(mRange.start) + static_cast<double>(mRange.end)) * 0.5 - width * 0.5), 0,
-        length - width);
-    mRange.start = start;
-    mRange.end = start + width;
+    zoomViewRange(mRange, factor);
     return true;
 }
 
@@ -73,15 +55,11 @@ bool WaveformViewport::zoomAround(int widthPx, double x, double factor) noexcept
         return false;
     factor = std::clamp(factor, 0.2, 5.0);
     const int64_t spanNow = mRange.end - mRange.start;
-    const int64_t span = std::clamp<int64_t>(std::llround(factor * static_cast<double>(spanNow)),
-                                             std::min<int64_t>(length, 16), length);
+    const int64_t span = heldSpan(std::llround(factor * static_cast<double>(spanNow)));
     const double f = std::clamp(x, 0.0, static_cast<double>(widthPx)) / widthPx;
-    const int64_t start =
-        std::clamp<int64_t>(std::llround(f * static_cast<double>(spanNow) + static_cast<double>(mRange.start) -
-                                         static_cast<double>(span) * f),
-                            0, length - span);
-    mRange.start = start;
-    mRange.end = start + span;
+    place(std::llround(f * static_cast<double>(spanNow) + static_cast<double>(mRange.start) -
+                       static_cast<double>(span) * f),
+          span);
     return true;
 }
 
@@ -91,11 +69,7 @@ bool WaveformViewport::scrollByWheel(int widthPx, double dx) noexcept
     if (dx == 0.0 || length <= 0 || widthPx <= 0)
         return false;
     const int64_t span = mRange.end - mRange.start;
-    const int64_t shift = std::llround(-0.25 * dx * static_cast<double>(span));
-    const int64_t kept = std::clamp<int64_t>(span, std::min<int64_t>(length, 16), length);
-    const int64_t start = std::clamp<int64_t>(mRange.start + shift, 0, length - kept);
-    mRange.start = start;
-    mRange.end = start + kept;
+    place(mRange.start + std::llround(-0.25 * dx * static_cast<double>(span)), span);
     return true;
 }
 
@@ -103,28 +77,18 @@ bool WaveformViewport::scrollByStep(int direction) noexcept
 {
     if (mRange.totalSamples < 1)
         return false;
-    const int64_t length = mRange.totalSamples;
-    const int64_t width = std::clamp<int64_t>(mRange.end - mRange.start, std::min<int64_t>(16, length), length);
-    const int64_t step =
-        std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(mRange.end - mRange.start) * 0.125));
-    const int64_t start =
-        std::clamp<int64_t>(direction < 0 ? mRange.start - step : mRange.start + step, 0, length - width);
-    mRange.start = start;
-    mRange.end = start + width;
+    const int64_t span = mRange.end - mRange.start;
+    const int64_t step = std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(span) * 0.125));
+    place(direction < 0 ? mRange.start - step : mRange.start + step, span);
     return true;
 }
 
 void WaveformViewport::centreOn(int64_t start, int64_t end) noexcept
 {
-    const int64_t length = mRange.totalSamples;
-    if (length > 0)
-    {
-        const int64_t centre = (start + end) / 2;
-        const int64_t span = mRange.end - mRange.start;
-        const int64_t kept = std::clamp<int64_t>(span, std::min<int64_t>(length, 16), length);
-        mRange.start = std::clamp<int64_t>(centre - span / 2, 0, length - kept);
-        mRange.end = mRange.start + kept;
-    }
+    if (mRange.totalSamples <= 0)
+        return;
+    const int64_t span = mRange.end - mRange.start;
+    place((start + end) / 2 - span / 2, span);
 }
 
 bool WaveformViewport::reveal(int64_t a, int64_t b) noexcept
@@ -149,19 +113,14 @@ bool WaveformViewport::reveal(int64_t a, int64_t b) noexcept
         start = lo;
     else if (hi > mRange.end)
         start = hi - width;
-    width = std::clamp<int64_t>(width, std::min<int64_t>(16, mRange.totalSamples), mRange.totalSamples);
-    start = std::clamp<int64_t>(start, 0, mRange.totalSamples - width);
-    mRange.start = start;
-    mRange.end = start + width;
+    place(start, width);
     return true;
 }
 
 void WaveformViewport::showSpan(int64_t length, int64_t first, int64_t last) noexcept
 {
-    const int64_t span = std::clamp<int64_t>((last > first ? last : first + 1) - first, std::min<int64_t>(length, 16),
-                                             length);
-    const int64_t start = std::clamp<int64_t>(first, 0, length - span);
-    mRange = {length, start, start + span};
+    mRange.totalSamples = length;
+    place(first, (last > first ? last : first + 1) - first);
 }
 
 //==============================================================================
@@ -176,15 +135,24 @@ bool WaveformViewport::keepSpan(const std::optional<std::pair<int64_t, int64_t>>
 {
     if (!span || mRange.totalSamples <= 0)
         return false;
-    const int64_t total = mRange.totalSamples;
-    const int64_t kept = std::clamp<int64_t>(span->second - span->first, std::min<int64_t>(total, 16), total);
-    const int64_t start = std::clamp<int64_t>(span->first, 0, total - kept);
-    mRange.start = start;
-    mRange.end = start + kept;
+    place(span->first, span->second - span->first);
     return true;
 }
 
 //==============================================================================
+int64_t WaveformViewport::heldSpan(int64_t span) const noexcept
+{
+    const int64_t length = mRange.totalSamples;
+    return std::clamp<int64_t>(span, std::min(length, minimumSpan), length);
+}
+
+void WaveformViewport::place(int64_t start, int64_t span) noexcept
+{
+    span = heldSpan(span);
+    mRange.start = std::clamp<int64_t>(start, 0, mRange.totalSamples - span);
+    mRange.end = mRange.start + span;
+}
+
 int64_t WaveformViewport::sampleAt(double x, int widthPx) const noexcept
 {
     if (mRange.start < mRange.end && widthPx > 0)

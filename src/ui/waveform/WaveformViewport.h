@@ -40,8 +40,8 @@ public:
     void remember(int pad) noexcept;
 
     // A step in (0.8 of the span) or out (1.25) about the middle of the view.
-    bool zoomIn() noexcept;
-    bool zoomOut() noexcept;
+    bool zoomIn() noexcept { return zoomStep(0.8); }
+    bool zoomOut() noexcept { return zoomStep(1.25); }
     // The whole sample.
     bool fit() noexcept;
     // The span times the factor (held to 0.2 .. 5), keeping the sample under the pixel x of a
@@ -88,6 +88,12 @@ private:
         int64_t start = 0;
         int64_t end = 0;
     };
+
+    bool zoomStep(double factor) noexcept;
+    // A span held to 16 samples or more (the whole of a shorter sample) and to the sample.
+    int64_t heldSpan(int64_t span) const noexcept;
+    // Shows the held span from the start, moved as little as it takes to stay inside the sample.
+    void place(int64_t start, int64_t span) noexcept;
 
     ViewRange mRange;
     std::array<PadView, numPads> mPadViews{};
