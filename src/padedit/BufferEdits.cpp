@@ -5,6 +5,7 @@
 #include "dsp/RoundHalfAway.h"
 #include "model/PadParameters.h"
 #include "model/PadRegion.h"
+#include "padedit/ChopNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,11 +113,6 @@ void mirrorRegions(PadParameters& pad)
     auto regions = pad.getRegions();
     if (regions.empty())
         return;
-    const auto namedByPlace = [](const juce::String& label)
-    {
-        return label.startsWith("Chop ") && label.substring(5).containsOnly("0123456789") &&
-               label.substring(5).isNotEmpty();
-    };
     std::reverse(regions.begin(), regions.end());
     for (size_t i = 0; i < regions.size(); ++i)
     {
@@ -125,8 +121,8 @@ void mirrorRegions(PadParameters& pad)
         const float end = std::clamp(1.0f - region.start, 0.0f, 1.0f);
         region.start = start;
         region.end = end;
-        if (namedByPlace(region.label))
-            region.label = "Chop " + juce::String(static_cast<int>(i) + 1);
+        if (isChopNameByPlace(region.label))
+            region.label = chopNameAt(static_cast<int>(i));
     }
     std::stable_sort(regions.begin(), regions.end(),
                      [](const PadRegion& a, const PadRegion& b) { return a.start < b.start; });

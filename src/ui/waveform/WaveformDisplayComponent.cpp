@@ -1,5 +1,6 @@
 #include "ui/waveform/WaveformDisplayComponent.h"
 
+#include "padedit/ChopNames.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/waveform/WaveformPalette.h"
 #include "ui/waveform/WaveformViewport.h"
@@ -251,7 +252,7 @@ void WaveformDisplayComponent::paintRegions(juce::Graphics& g, float width, floa
             g.drawRect(x1, 0.0f, x2 - x1, height, 1.5f);
         if (x2 - x1 > 18.0f && MachineAssets::isLoaded())
         {
-            const auto text = region.label.isNotEmpty() ? region.label : "Chop " + juce::String(k + 1);
+            const auto text = region.label.isNotEmpty() ? region.label : chopNameAt(static_cast<int>(k));
             g.setColour(wp::brightenedBy(colour, 0.6f));
             g.setFont(MachineAssets::regularFont(13.5f));
             const juce::Rectangle<int> area(static_cast<int>(roundedEven(x1 + 5.0f)), 23,

@@ -1,5 +1,6 @@
 #include "ui/waveform/WaveformEditModel.h"
 
+#include "padedit/ChopNames.h"
 #include "ui/waveform/PlayRangeMath.h"
 
 #include <algorithm>
@@ -192,7 +193,7 @@ PadRegion WaveformEditModel::newRegionAt(int64_t anchor, int64_t length, const s
     region.start = fractionOfPosition(range.start, length);
     region.end = fractionOfPosition(range.end, length);
     region.colorIndex = firstFreeRegionColour(regions);
-    region.label = "Chop " + juce::String(static_cast<int>(regions.size()) + 1);
+    region.label = chopNameAt(static_cast<int>(regions.size()));
     return region;
 }
 

@@ -8,6 +8,7 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/ChopExport.h"
+#include "padedit/ChopNames.h"
 
 #include <algorithm>
 
@@ -15,15 +16,10 @@ namespace ovra
 {
 namespace
 {
-// "Chop " followed by digits only, or nothing: a name the editor gave and may renumber.
+// A name by place, or nothing: a name the editor gave and may renumber.
 bool isDefaultChopName(const juce::String& label)
 {
-    if (label.isEmpty())
-        return true;
-    if (!label.startsWith("Chop "))
-        return false;
-    const auto digits = label.substring(5);
-    return digits.isNotEmpty() && digits.containsOnly("0123456789");
+    return label.isEmpty() || isChopNameByPlace(label);
 }
 
 juce::String bankLetterOf(int bank)
@@ -78,7 +74,7 @@ void WaveformEditorComponent::addChop()
     region.start = fractionOfPosition(snapped.start, length);
     region.end = fractionOfPosition(snapped.end, length);
     region.colorIndex = firstFreeRegionColour(params);
-    region.label = "Chop " + juce::String(count + 1);
+    region.label = chopNameAt(count);
     const int index = params.addRegion(region);
     if (index < 0)
         return;
@@ -119,7 +115,7 @@ void WaveformEditorComponent::deleteSelectedChop()
     bool relabelled = false;
     for (size_t i = 0; i < remaining.size(); ++i)
     {
-        const auto wanted = "Chop " + juce::String(static_cast<int>(i) + 1);
+        const auto wanted = chopNameAt(static_cast<int>(i));
         if (isDefaultChopName(remaining[i].label) && remaining[i].label != wanted)
         {
             remaining[i].label = wanted;

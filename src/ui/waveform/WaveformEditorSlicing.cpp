@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
+#include "padedit/ChopNames.h"
 #include "padedit/PadAnalysisController.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ void WaveformEditorComponent::applySlicesAsRegions(int pad, const std::vector<Sa
         region.start = fractionOfPosition(slices[i].start, length);
         region.end = fractionOfPosition(slices[i].end, length);
         region.colorIndex = static_cast<int>(i);
-        region.label = "Chop " + juce::String(static_cast<int>(i) + 1);
+        region.label = chopNameAt(static_cast<int>(i));
         params.addRegion(region);
     }
     mSelectedRegion = selectedPad() >= 0 && mPadManager->padParameters(selectedPad()).regionCount() > 0 ? 0 : -1;
