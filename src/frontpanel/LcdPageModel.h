@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontpanel/PanelPage.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -239,6 +241,8 @@ private:
 
 struct LcdPageModel
 {
+    // The pages and prompts open over the home page, a menu or a fader page.
+    OpenPages openPages;
     // The load page's projects, the mapping devices and the undo history.
     ListPage projectList;
     ListPage mappingList;

@@ -83,6 +83,9 @@ public:
     static constexpr int alignRight = 2;
     static constexpr int repeatDelayMs = 400;
     static constexpr int repeatIntervalMs = 60;
+    using Page = ovra::frontpanel::Page;
+    using PageAction = ovra::frontpanel::PageAction;
+    using OpenPages = ovra::frontpanel::OpenPages;
 
     MasterControlComponent();
     ~MasterControlComponent() override;
@@ -413,9 +416,14 @@ public:
     // Segment prompts (first stage).
     void beginErasePrompt();
     void beginCopySegmentPrompt();
+    // The face's erase and copy keys: a press opens the prompt, or closes it when open.
+    void toggleErasePrompt();
+    void toggleCopySegmentPrompt();
+    // Closes the erase or copy prompt and redraws the LCD; false when it was not open.
+    bool closeSegmentPrompt(Page page);
     void showEraseHint();
     void onPadPressedDuringPrompt(int pad);
-    int padPickState() const noexcept { return mEraseState == 1 ? 1 : 0; }
+    int padPickState() const noexcept { return isPageOpen(Page::erase) && mEraseState == 1 ? 1 : 0; }
 
     //==============================================================================
     // Menu verbs and the pages they open.
@@ -501,23 +509,20 @@ public:
     // The numbers typed on the pages, what they write on the LCD and the edits they ask for; the
     // yes/no prompt; the list pages' selections.
     const ovra::frontpanel::LcdPageModel& pages() const noexcept { return mPages; }
+    // Which pages and prompts are open over the home page, a menu or a fader page.
+    bool isPageOpen(Page page) const noexcept { return mPages.openPages.isOpen(page); }
     bool mMixKnobDragging = false;
     // Home page.
     TapTempoMeter mTapMeter;
     // Pad pages.
     int mLastTruncatePad = -1;
-    bool mTruncatePromptPending = false;
-    bool mNormalizePromptPending = false;
     int mNormalizePad = -1;
     // Multi-mode page.
-    bool mMultiPageOpen = false;
     int mMultiPageKind = 0;
     int mMultiPageBank = -1;
     int mMultiPitchChoice = 0;
     // Effect slot page.
-    bool mEffectBrowserOpen = false;
     int mEffectBrowseIndex = 0;
-    bool mEffectRemovePromptOpen = false;
     // Segment prompts.
     bool mEraseHintShown = false;
     int mEraseState = 0; // 0 closed, 1 waiting for a pad or segment, 2 segment typed, 3 pad chosen
@@ -527,23 +532,13 @@ public:
     int mCopySource = -1;
     int mCopyDestination = -1;
     // Pages of the menus (mixes, disk, history, MIDI, sampling, pad actions).
-    bool mMixSelectOpen = false;
     int mMixHighlight = 0;
-    bool mSavePageOpen = false;
     int mSaveOption = 0;
-    bool mProjectListOpen = false;
     bool mProjectListBusy = false;
-    bool mExportPageOpen = false;
-    bool mMappingPageOpen = false;
-    bool mHistoryPageOpen = false;
     bool mHistoryRestoring = false;
-    bool mClockPageOpen = false;
     int mClockPageRow = 0;
-    bool mSp1200PageOpen = false;
-    bool mDeletePromptPending = false;
     int mDeletePad = -1;
     bool mDeletePromptFromMenu = false;
-    bool mResamplePromptPending = false;
     int mResamplePad = -1;
     bool mSelectingNow = false;
     int mSamplingPage = 0;
@@ -677,7 +672,14 @@ private:
     void startSamplingVuTimer();
     // Routing.
     bool routeSongEditorKey(int key);
-    bool routeMixSelectKey(int key);
+    // What a key or digit does on the open page the model names (digit is the typed one, or -1).
+    void runPageAction(Page page, PageAction action, int digit);
+    void runMixSelectAction(PageAction action);
+    void runEffectPageAction(Page page, PageAction action);
+    void openPage(Page page) noexcept { mPages.openPages.open(page); }
+    void closePage(Page page) noexcept { mPages.openPages.close(page); }
+    // Draws a page the model says the LCD shows.
+    void drawPage(Page page);
     bool routeFaderModeKey(int key);
     void routeMenuOrHomeKey(int key);
     bool routeFaderModeDigit(int digit);
@@ -736,7 +738,7 @@ private:
     void projectListDigit(int digit);
     void mappingListDigit(int digit);
     void undoHistoryDigit(int digit);
-    void navigateList(int key, bool& open, ovra::frontpanel::ListPage& list, bool busy);
+    void navigateList(Page page, PageAction action, ovra::frontpanel::ListPage& list, bool busy);
     void drawClockPage();
     void closeMidiClockPage();
     void changeClockSetting(int direction);

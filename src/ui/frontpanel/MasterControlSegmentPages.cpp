@@ -86,7 +86,7 @@ void MasterControlComponent::drawErasePage()
 
 bool MasterControlComponent::handleEraseDigit(int digit)
 {
-    if (mEraseState == 0)
+    if (!isPageOpen(Page::erase))
         return false;
     if (mEraseState == 1)
     {
@@ -141,7 +141,7 @@ void MasterControlComponent::executeErase()
             performSegmentCommand(command.release(), wholeSegment ? "Clear Segment" : "Clear Pad Row");
         }
     }
-    mEraseState = 0;
+    closePage(Page::erase);
     mPages.eraseSegment.clear();
     mErasePad = -1;
     refreshLcd();
@@ -203,7 +203,7 @@ void MasterControlComponent::drawCopyPage()
 
 void MasterControlComponent::closeCopyPage()
 {
-    mCopyState = 0;
+    closePage(Page::copy);
     mPages.copySegment.clear();
     mCopySourceEmptyShown = false;
     mCopyNoticeTimer.reset();
@@ -212,7 +212,7 @@ void MasterControlComponent::closeCopyPage()
 
 bool MasterControlComponent::handleCopyMenuNumpad(int digit)
 {
-    if (mCopyState == 0)
+    if (!isPageOpen(Page::copy))
         return false;
     if (mCopyState == 3)
     {
@@ -239,7 +239,7 @@ bool MasterControlComponent::handleCopyMenuNumpad(int digit)
                 timer->action = [self]
                 {
                     auto* panel = self.get();
-                    if (panel == nullptr || panel->mCopyState != 1)
+                    if (panel == nullptr || !panel->isPageOpen(Page::copy) || panel->mCopyState != 1)
                         return;
                     panel->mCopySourceEmptyShown = false;
                     panel->mPages.copySegment.clear();
@@ -276,7 +276,7 @@ void MasterControlComponent::copyOrAppendSegment()
         }
         else if (lengthBarsOf(*mSequencerState, destination) + lengthBarsOf(*mSequencerState, source) > 99)
         {
-            mCopyState = 0;
+            closePage(Page::copy);
             mPages.copySegment.clear();
             mCopySourceEmptyShown = false;
             mCopyNoticeTimer.reset();

@@ -174,10 +174,11 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     const auto at = driver.centreOf(erase);
 
     driver.click(at);
-    EXPECT_EQ(panel.mEraseState, 1) << "a short press opens the erase prompt";
+    EXPECT_TRUE(panel.isPageOpen(MasterControlComponent::Page::erase))
+        << "a short press opens the erase prompt";
     EXPECT_EQ(panel.lcd().rowText(0).trim(), "Erase");
     driver.click(at);
-    EXPECT_EQ(panel.mEraseState, 0) << "and a second one closes it";
+    EXPECT_FALSE(panel.isPageOpen(MasterControlComponent::Page::erase)) << "and a second one closes it";
 
     // The holds go through the Erase key's MIDI target ("prog6"), which presses the same key:
     // a real pointer held for 800 ms on a display shared with other tests' windows can be

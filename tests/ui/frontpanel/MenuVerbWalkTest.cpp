@@ -208,7 +208,7 @@ TEST(MenuVerbWalk, SegmentPagesEraseCopyAndAppend)
     EXPECT_TRUE(lcdShows(r, "Append Segment 03"));
     r.clickDigit(9);
     EXPECT_TRUE(lcdShows(r, "Segment too long (max 99 bars)")) << lcdDump(r);
-    EXPECT_EQ(r.rig.panel.mCopyState, 0);
+    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::copy));
     EXPECT_EQ(r.undoNames().size(), 3);
     EXPECT_EQ(segmentBars(sequencer, 7), 40);
 
@@ -257,7 +257,7 @@ TEST(MenuVerbWalk, ErasingOnePadRowOfTheActiveSegment)
     r.rig.panel.onPadPressedDuringPrompt(20);
     r.clickDigit(9);
     EXPECT_EQ(r.undoNames().size(), 1);
-    EXPECT_EQ(r.rig.panel.mEraseState, 0);
+    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::erase));
 }
 
 TEST(MenuVerbWalk, ClockMachineModeTempoAndMixes)
@@ -419,7 +419,7 @@ TEST(MenuVerbWalk, OneYesLeavesTheMultiMode)
         r.clickKey(MasterControlComponent::rightKeyNumber); // "13. Exit Multi", its question
     r.clickDigit(9);
     EXPECT_EQ(multi.getActiveMode(), 0);
-    EXPECT_FALSE(r.rig.panel.mMultiPageOpen) << "no second question";
+    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::multiMode)) << "no second question";
     EXPECT_EQ(r.rig.menus.getCurrentMenu(), MenuNavigationManager::noMenu);
 
     // Without a multi bank the yes only closes the menu.
@@ -428,5 +428,5 @@ TEST(MenuVerbWalk, OneYesLeavesTheMultiMode)
         r.clickKey(MasterControlComponent::rightKeyNumber);
     r.clickKey(MasterControlComponent::enterKeyNumber);
     EXPECT_EQ(r.rig.menus.getCurrentMenu(), MenuNavigationManager::noMenu);
-    EXPECT_FALSE(r.rig.panel.mMultiPageOpen);
+    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::multiMode));
 }

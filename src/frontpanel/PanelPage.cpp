@@ -1,0 +1,156 @@
+#include "frontpanel/PanelPage.h"
+
+#include "frontpanel/LcdPageModel.h"
+
+namespace ovra::frontpanel
+{
+namespace
+{
+PageAction arrowAction(int key) noexcept
+{
+    return key == leftKey ? PageAction::stepBack : PageAction::stepForward;
+}
+
+// Enter or 9 answers yes, 7 no; the other keys wait.
+PageAction yesNoKey(int key) noexcept
+{
+    return key == enterKey ? PageAction::confirm : PageAction::none;
+}
+
+PageAction yesNoDigit(int digit) noexcept
+{
+    if (digit == 9)
+        return PageAction::confirm;
+    return digit == 7 ? PageAction::cancel : PageAction::none;
+}
+} // namespace
+
+bool OpenPages::isAnyOpen(std::initializer_list<Page> pages) const noexcept
+{
+    return firstOpenOf(pages).has_value();
+}
+
+std::optional<Page> OpenPages::firstOpenOf(std::initializer_list<Page> pages) const noexcept
+{
+    for (const auto page : pages)
+        if (isOpen(page))
+            return page;
+    return std::nullopt;
+}
+
+std::optional<Page> OpenPages::keyPage() const noexcept
+{
+    for (int index = 0; index < static_cast<int>(Page::effectBrowser); ++index)
+        if (isOpen(static_cast<Page>(index)))
+            return static_cast<Page>(index);
+    return std::nullopt;
+}
+
+std::optional<Page> OpenPages::pageOverFaderPages() const noexcept
+{
+    return firstOpenOf({Page::mixSelect, Page::erase, Page::copy});
+}
+
+std::optional<Page> OpenPages::documentPage() const noexcept
+{
+    return firstOpenOf({Page::save, Page::projectList, Page::exportProgress, Page::mappingList, Page::history,
+                        Page::midiClock, Page::machineMode});
+}
+
+bool OpenPages::keepsPromptOnMenu() const noexcept
+{
+    return isAnyOpen({Page::save, Page::projectList, Page::exportProgress, Page::history});
+}
+
+bool OpenPages::takesNumpad(Page page) noexcept
+{
+    switch (page)
+    {
+        case Page::truncatePrompt:
+        case Page::deletePrompt:
+        case Page::erase:
+        case Page::copy:
+        case Page::normalizePrompt:
+        case Page::resamplePrompt:
+        case Page::multiMode:
+            return true;
+        default:
+            return false;
+    }
+}
+
+PageAction OpenPages::actionOfKey(Page page, int key) noexcept
+{
+    switch (page)
+    {
+        case Page::mixSelect:
+        case Page::projectList:
+        case Page::mappingList:
+        case Page::history:
+            if (key == tempoKey)
+                return PageAction::cancel;
+            return key == enterKey ? PageAction::confirm : arrowAction(key);
+        case Page::save:
+            if (key == tempoKey)
+                return PageAction::cancel;
+            return key == enterKey ? PageAction::confirm : PageAction::none;
+        case Page::exportProgress:
+            return key == tempoKey ? PageAction::cancel : PageAction::none;
+        case Page::midiClock:
+            if (key == tempoKey)
+                return PageAction::cancel;
+            return key == enterKey ? PageAction::toggleRow : arrowAction(key);
+        case Page::machineMode:
+            if (key == tempoKey)
+                return PageAction::cancel;
+            return key == enterKey ? PageAction::none : arrowAction(key);
+        case Page::multiMode:
+        case Page::effectBrowser:
+            if (key == enterKey)
+                return PageAction::confirm;
+            return key == tempoKey ? PageAction::none : arrowAction(key);
+        case Page::truncatePrompt:
+        case Page::deletePrompt:
+        case Page::erase:
+        case Page::copy:
+        case Page::normalizePrompt:
+        case Page::resamplePrompt:
+        case Page::effectRemovePrompt:
+            return yesNoKey(key);
+    }
+    return PageAction::none;
+}
+
+PageAction OpenPages::actionOfDigit(Page page, int digit) noexcept
+{
+    switch (page)
+    {
+        case Page::mixSelect:
+            return digit == 9 ? PageAction::confirm : PageAction::none;
+        case Page::save:
+            if (digit == 9)
+                return PageAction::confirm;
+            return digit == 0 || digit == 7 ? PageAction::cancel : PageAction::none;
+        case Page::exportProgress:
+            return digit == 0 ? PageAction::cancel : PageAction::none;
+        case Page::projectList:
+        case Page::mappingList:
+        case Page::history:
+        case Page::erase:
+        case Page::copy:
+            return PageAction::ownDigit;
+        case Page::midiClock:
+        case Page::machineMode:
+            return PageAction::none;
+        case Page::truncatePrompt:
+        case Page::deletePrompt:
+        case Page::normalizePrompt:
+        case Page::resamplePrompt:
+        case Page::multiMode:
+        case Page::effectBrowser:
+        case Page::effectRemovePrompt:
+            return yesNoDigit(digit);
+    }
+    return PageAction::none;
+}
+} // namespace ovra::frontpanel
