@@ -117,6 +117,8 @@ PageAction OpenPages::actionOfKey(Page page, int key) noexcept
         case Page::resamplePrompt:
         case Page::effectRemovePrompt:
             return yesNoKey(key);
+        case Page::liveEraseHint:
+            return PageAction::none;
     }
     return PageAction::none;
 }
@@ -141,6 +143,7 @@ PageAction OpenPages::actionOfDigit(Page page, int digit) noexcept
             return PageAction::ownDigit;
         case Page::midiClock:
         case Page::machineMode:
+        case Page::liveEraseHint:
             return PageAction::none;
         case Page::truncatePrompt:
         case Page::deletePrompt:

@@ -10,7 +10,8 @@ namespace ovra::frontpanel
 {
 // In the order a key looks for its page: when two are open (an export starting over a list, the
 // copy prompt still waiting when the erase prompt opens), the first listed gets the key. The
-// effect pages come last: they live inside the effect fader modes, which route their own keys.
+// effect pages come last: they live inside the effect fader modes, which route their own keys;
+// the live-erase hint takes no key.
 enum class Page : int
 {
     mixSelect,
@@ -30,8 +31,10 @@ enum class Page : int
     multiMode,
     effectBrowser,
     effectRemovePrompt,
+    // Shown over every page while a live erase runs.
+    liveEraseHint,
 };
-inline constexpr int pageCount = static_cast<int>(Page::effectRemovePrompt) + 1;
+inline constexpr int pageCount = static_cast<int>(Page::liveEraseHint) + 1;
 
 // What a function key or a numpad digit does on an open page.
 enum class PageAction

@@ -75,6 +75,7 @@ TEST(PanelPageKeys, EachPageAnswersTheFunctionKeys)
         {Page::multiMode, A::none, A::stepBack, A::stepForward, A::confirm},
         {Page::effectBrowser, A::none, A::stepBack, A::stepForward, A::confirm},
         {Page::effectRemovePrompt, A::none, A::none, A::none, A::confirm},
+        {Page::liveEraseHint, A::none, A::none, A::none, A::none},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(ovra::frontpanel::pageCount)) << "every page is listed";
     for (const auto& c : cases)
@@ -107,6 +108,7 @@ TEST(PanelPageKeys, EachPageAnswersTheDigits)
         {Page::multiMode, "-------n-y"},
         {Page::effectBrowser, "-------n-y"},
         {Page::effectRemovePrompt, "-------n-y"},
+        {Page::liveEraseHint, "----------"},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(ovra::frontpanel::pageCount));
     for (const auto& c : cases)
@@ -133,7 +135,11 @@ TEST(PanelPageOrder, TheFirstOpenPageTakesTheKeysAndTheLcd)
     };
     const Case cases[] = {
         {{}, std::nullopt, std::nullopt, std::nullopt, false},
-        {{Page::history, Page::exportProgress}, Page::exportProgress, std::nullopt, Page::exportProgress, true},
+        {{Page::history, Page::exportProgress},
+         Page::exportProgress,
+         std::nullopt,
+         Page::exportProgress,
+         true},
         {{Page::copy, Page::erase}, Page::erase, Page::erase, std::nullopt, false},
         {{Page::normalizePrompt, Page::copy}, Page::copy, Page::copy, std::nullopt, false},
         {{Page::multiMode, Page::mixSelect}, Page::mixSelect, Page::mixSelect, std::nullopt, false},
@@ -141,7 +147,12 @@ TEST(PanelPageOrder, TheFirstOpenPageTakesTheKeysAndTheLcd)
         {{Page::mappingList}, Page::mappingList, std::nullopt, Page::mappingList, false},
         {{Page::projectList}, Page::projectList, std::nullopt, Page::projectList, true},
         {{Page::effectBrowser}, std::nullopt, std::nullopt, std::nullopt, false},
-        {{Page::effectRemovePrompt, Page::resamplePrompt}, Page::resamplePrompt, std::nullopt, std::nullopt, false},
+        {{Page::effectRemovePrompt, Page::resamplePrompt},
+         Page::resamplePrompt,
+         std::nullopt,
+         std::nullopt,
+         false},
+        {{Page::liveEraseHint}, std::nullopt, std::nullopt, std::nullopt, false},
     };
     for (const auto& c : cases)
     {

@@ -78,22 +78,8 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
 
     mLiveErase = std::make_unique<LiveEraseController>(
         processor.getRecorder(), engine, processor.getEditHistory(), processor.getSequencerState(), pads);
-    mLiveErase->onStarted = [this]
-    {
-        if (!mMasterControl->mEraseHintShown)
-        {
-            mMasterControl->mEraseHintShown = true;
-            mMasterControl->showEraseHint();
-        }
-    };
-    mLiveErase->onStopped = [this]
-    {
-        if (mMasterControl->mEraseHintShown)
-        {
-            mMasterControl->mEraseHintShown = false;
-            mMasterControl->refreshLcd();
-        }
-    };
+    mLiveErase->onStarted = [this] { mMasterControl->showLiveEraseHint(); };
+    mLiveErase->onStopped = [this] { mMasterControl->hideLiveEraseHint(); };
     mMasterControl->services.sequence.liveEraseStopCallback = [this] { mLiveErase->stop(); };
 
     mPerformance->bankChanged(pads.getActiveBank());

@@ -51,9 +51,10 @@ struct PadSampleEditContext;
 
 // The master control panel of the drawn machine: the section "Master Control" with the 4 x 20
 // LCD, the Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs
-// and (with large labels) a settings button. It holds the state of every LCD page, prompt and
-// numeric entry as plain members; a key goes through a fixed routing order to the page that
-// owns it, and refreshLcd draws the page the state selects. It keeps no model of its own: it
+// and (with large labels) a settings button. Which pages and prompts are open, the typed numbers
+// and the erase and copy prompts live in its page model (frontpanel::LcdPageModel), which says
+// which page takes a key and what the key does there; the rest of the pages' state is still
+// held as plain members. refreshLcd draws the page the state selects. It keeps no model of its own: it
 // reads and edits the project through the attached models and the edit history, and reaches
 // the rest of the program through its service records below (an empty function does nothing).
 // The members and operations are split over files by page. Message thread only.
@@ -421,9 +422,17 @@ public:
     void toggleCopySegmentPrompt();
     // Closes the erase or copy prompt and redraws the LCD; false when it was not open.
     bool closeSegmentPrompt(Page page);
-    void showEraseHint();
+    // The live erase's hint over every page, from its start to its end.
+    void showLiveEraseHint();
+    void hideLiveEraseHint();
     void onPadPressedDuringPrompt(int pad);
-    int padPickState() const noexcept { return isPageOpen(Page::erase) && mEraseState == 1 ? 1 : 0; }
+    int padPickState() const noexcept
+    {
+        return isPageOpen(Page::erase) &&
+                       mPages.erase.stage() == ovra::frontpanel::ErasePrompt::Stage::choosing
+                   ? 1
+                   : 0;
+    }
 
     //==============================================================================
     // Menu verbs and the pages they open.
@@ -523,14 +532,6 @@ public:
     int mMultiPitchChoice = 0;
     // Effect slot page.
     int mEffectBrowseIndex = 0;
-    // Segment prompts.
-    bool mEraseHintShown = false;
-    int mEraseState = 0; // 0 closed, 1 waiting for a pad or segment, 2 segment typed, 3 pad chosen
-    int mErasePad = -1;
-    int mEraseSegment = -1;
-    int mCopyState = 0;
-    int mCopySource = -1;
-    int mCopyDestination = -1;
     // Pages of the menus (mixes, disk, history, MIDI, sampling, pad actions).
     int mMixHighlight = 0;
     int mSaveOption = 0;
@@ -547,8 +548,6 @@ public:
     bool mThresholdFaderMoved = false;
     bool mLengthFaderMoved = false;
 
-    // Erase and copy pages.
-    bool mCopySourceEmptyShown = false;
     // Disk, history and mapping pages.
     juce::Array<juce::File> mProjectFiles;
     bool mDiscardAfterLoad = false;
@@ -644,7 +643,9 @@ private:
     std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
     // Tempo entry, erase and copy pages.
     void writeTempoEntryCell(int column, juce::juce_wchar character);
-    void placeCursorAfter(int row, const juce::String& text);
+    // Four centred rows and the blinking cursor a prompt of the page model gives.
+    void drawPromptRows(const ovra::frontpanel::PromptRows& page);
+    bool copyDestinationHoldsEvents() const;
     void closeCopyPage();
     // List pages.
     // A text longer than 18 characters becomes its first 17 and "~".
@@ -754,8 +755,8 @@ private:
     void confirmExitMultiItem();
     void drawErasePage();
     void drawCopyPage();
-    bool handleEraseDigit(int digit);
-    bool handleCopyMenuNumpad(int digit);
+    void handleEraseDigit(int digit);
+    void handleCopyMenuNumpad(int digit);
     void executeErase();
     void copyOrAppendSegment();
     void refreshSamplingPage();

@@ -75,9 +75,8 @@ void MasterControlComponent::refreshHomePage()
 
 bool MasterControlComponent::canFollowSong() const
 {
-    if (mMixKnobDragging || mEraseHintShown || (mSongEditor != nullptr && mSongEditor->active) ||
-        !mPages.openPages.isEmpty() || mPages.confirm.isOpen() || mMenuNav == nullptr || faderMode() != 0 ||
-        isMenuOpen())
+    if (mMixKnobDragging || (mSongEditor != nullptr && mSongEditor->active) || !mPages.openPages.isEmpty() ||
+        mPages.confirm.isOpen() || mMenuNav == nullptr || faderMode() != 0 || isMenuOpen())
         return false;
     return !isTransientShowing();
 }

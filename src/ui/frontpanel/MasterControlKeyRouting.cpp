@@ -149,13 +149,13 @@ void MasterControlComponent::runPageAction(Page page, PageAction action, int dig
         case Page::erase:
             if (action == PageAction::ownDigit)
                 handleEraseDigit(digit);
-            else if (yes && (mEraseState == 2 || mEraseState == 3))
+            else if (yes && mPages.erase.asks())
                 executeErase();
             return;
         case Page::copy:
             if (action == PageAction::ownDigit)
                 handleCopyMenuNumpad(digit);
-            else if (yes && mCopyState == 3)
+            else if (yes && mPages.copy.asks())
                 copyOrAppendSegment();
             return;
         case Page::normalizePrompt:
@@ -190,6 +190,9 @@ void MasterControlComponent::runPageAction(Page page, PageAction action, int dig
         case Page::effectBrowser:
         case Page::effectRemovePrompt:
             // Reached through the effect fader modes' own routing.
+            return;
+        case Page::liveEraseHint:
+            // Takes no key.
             return;
     }
 }
@@ -617,10 +620,7 @@ void MasterControlComponent::beginErasePrompt()
         return;
     cancelEverythingForSegmentPrompt();
     openPage(Page::erase);
-    mEraseState = 1;
-    mPages.eraseSegment.clear();
-    mErasePad = -1;
-    mEraseSegment = -1;
+    mPages.erase.begin();
     drawErasePage();
 }
 
@@ -630,14 +630,9 @@ void MasterControlComponent::beginCopySegmentPrompt()
         return;
     cancelEverythingForSegmentPrompt();
     closePage(Page::erase);
-    mErasePad = -1;
-    mEraseSegment = -1;
+    mPages.erase.end();
     openPage(Page::copy);
-    mCopyState = 1;
-    mPages.copySegment.clear();
-    mCopySource = -1;
-    mCopyDestination = -1;
-    mCopySourceEmptyShown = false;
+    mPages.copy.begin();
     mCopyNoticeTimer.reset();
     drawCopyPage();
 }
@@ -671,8 +666,6 @@ void MasterControlComponent::onPadPressedDuringPrompt(int pad)
         if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
             multi != nullptr && multi->getActiveMode() != 0)
             pad = (pad / 8) * 8 + multi->getSourcePad();
-    mErasePad = pad;
-    mEraseSegment = mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1;
-    mEraseState = 3;
+    mPages.erase.pickPad(pad, mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1);
     drawErasePage();
 }

@@ -41,8 +41,8 @@ void MasterControlComponent::refreshLcd()
         mLcd->setLine(1, ovra::frontpanel::outputGainReadout(mMixVolumeKnob->getValue()), alignCentre);
         return;
     }
-    if (mEraseHintShown)
-        return showEraseHint();
+    if (isPageOpen(Page::liveEraseHint))
+        return drawPage(Page::liveEraseHint);
     if (mSongEditor != nullptr && mSongEditor->active)
     {
         const auto page = mSongEditor->render();
@@ -138,6 +138,8 @@ void MasterControlComponent::drawPage(Page page)
             return drawCopyPage();
         case Page::multiMode:
             return drawMultiModePage();
+        case Page::liveEraseHint:
+            return drawPromptRows(ovra::frontpanel::liveEraseHintRows());
         case Page::truncatePrompt:
         case Page::deletePrompt:
         case Page::normalizePrompt:
@@ -363,11 +365,9 @@ void MasterControlComponent::endPendingEntries()
     mMultiPageKind = 0;
     mMultiPageBank = -1;
     closePage(Page::erase);
-    mErasePad = -1;
-    mEraseSegment = -1;
+    mPages.erase.end();
     closePage(Page::copy);
-    mCopySource = -1;
-    mCopyDestination = -1;
+    mPages.copy.end();
 }
 
 void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
@@ -376,7 +376,7 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
     endPendingEntries();
     if (opened && mPages.confirm.isOpen() && !mPages.openPages.keepsPromptOnMenu())
         answerConfirmPrompt(false);
-    if (mEraseHintShown && services.sequence.liveEraseStopCallback)
+    if (isPageOpen(Page::liveEraseHint) && services.sequence.liveEraseStopCallback)
         services.sequence.liveEraseStopCallback();
     closePage(Page::mixSelect);
     if (opened)

@@ -48,9 +48,9 @@ void MasterControlComponent::performanceModeChanged(int mode)
     {
         closePage(Page::erase);
         closePage(Page::copy);
-        mCopySourceEmptyShown = false;
+        mPages.copy.end();
         mCopyNoticeTimer.reset();
-        if (mEraseHintShown && services.sequence.liveEraseStopCallback)
+        if (isPageOpen(Page::liveEraseHint) && services.sequence.liveEraseStopCallback)
             services.sequence.liveEraseStopCallback();
     }
     if (mode != 0 && mPages.tempo.isActive())

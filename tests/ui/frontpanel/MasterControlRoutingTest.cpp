@@ -34,7 +34,7 @@ TEST(MasterControlRouting, EveryRefreshRuleIsReachedFromTheHomePage)
         {"erase hint",
          [](PanelRig& r)
          {
-             r.panel.mEraseHintShown = true;
+             r.panel.showLiveEraseHint();
              r.panel.refreshLcd();
          },
          centredRow("[Live Erase]")},

@@ -228,11 +228,12 @@ TEST(MenuVerbWalk, EmptySourceNoticeSwallowsDigitsUntilItEnds)
     r.clickDigits("04");
     EXPECT_TRUE(lcdShows(r, "Segment 04 is empty")) << lcdDump(r);
     r.clickDigits("12");
-    EXPECT_EQ(r.rig.panel.mCopySource, 4) << "digits during the notice are ignored";
-    EXPECT_TRUE(ovra::test::waitUntil([&] { return !r.rig.panel.mCopySourceEmptyShown; }, ovra::test::uiWaitLimitMs))
+    EXPECT_EQ(r.rig.panel.pages().copy.source(), 4) << "digits during the notice are ignored";
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !r.rig.panel.pages().copy.showsEmptyNotice(); },
+                                      ovra::test::uiWaitLimitMs))
         << "the notice ends by itself";
     EXPECT_TRUE(lcdShows(r, "Copy Seg")) << lcdDump(r);
-    EXPECT_FALSE(r.rig.panel.mCopySourceEmptyShown);
+    EXPECT_FALSE(r.rig.panel.pages().copy.showsEmptyNotice());
 }
 
 TEST(MenuVerbWalk, ErasingOnePadRowOfTheActiveSegment)
