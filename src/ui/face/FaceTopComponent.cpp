@@ -14,7 +14,7 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
 {
     setComponentID("faceTop");
     mMenus = std::make_unique<MainMenusComponent>();
-    mProgramming = std::make_unique<ProgrammingComponent>(processor);
+    mProgramming = std::make_unique<ProgrammingComponent>();
     mPerformance = std::make_unique<PerformanceComponent>();
     mMasterControl = std::make_unique<MasterControlComponent>();
     mMenuNavigation = std::make_unique<MenuNavigationManager>();
