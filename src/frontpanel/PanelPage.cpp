@@ -6,17 +6,7 @@ namespace ovra::frontpanel
 {
 namespace
 {
-PageAction arrowAction(int key) noexcept
-{
-    return key == leftKey ? PageAction::stepBack : PageAction::stepForward;
-}
-
-// Enter or 9 answers yes, 7 no; the other keys wait.
-PageAction yesNoKey(int key) noexcept
-{
-    return key == enterKey ? PageAction::confirm : PageAction::none;
-}
-
+// 9 answers yes, 7 no; the other digits wait.
 PageAction yesNoDigit(int digit) noexcept
 {
     if (digit == 9)
@@ -81,46 +71,24 @@ bool OpenPages::takesNumpad(Page page) noexcept
 
 PageAction OpenPages::actionOfKey(Page page, int key) noexcept
 {
-    switch (page)
-    {
-        case Page::mixSelect:
-        case Page::projectList:
-        case Page::mappingList:
-        case Page::history:
-            if (key == tempoKey)
-                return PageAction::cancel;
-            return key == enterKey ? PageAction::confirm : arrowAction(key);
-        case Page::save:
-            if (key == tempoKey)
-                return PageAction::cancel;
-            return key == enterKey ? PageAction::confirm : PageAction::none;
-        case Page::exportProgress:
-            return key == tempoKey ? PageAction::cancel : PageAction::none;
-        case Page::midiClock:
-            if (key == tempoKey)
-                return PageAction::cancel;
-            return key == enterKey ? PageAction::toggleRow : arrowAction(key);
-        case Page::machineMode:
-            if (key == tempoKey)
-                return PageAction::cancel;
-            return key == enterKey ? PageAction::none : arrowAction(key);
-        case Page::multiMode:
-        case Page::effectBrowser:
-            if (key == enterKey)
-                return PageAction::confirm;
-            return key == tempoKey ? PageAction::none : arrowAction(key);
-        case Page::truncatePrompt:
-        case Page::deletePrompt:
-        case Page::erase:
-        case Page::copy:
-        case Page::normalizePrompt:
-        case Page::resamplePrompt:
-        case Page::effectRemovePrompt:
-            return yesNoKey(key);
-        case Page::liveEraseHint:
-            return PageAction::none;
-    }
-    return PageAction::none;
+    // Tempo, left, right and Enter on each page, in the order of Page.
+    using A = PageAction;
+    static constexpr A list[4] = {A::cancel, A::stepBack, A::stepForward, A::confirm};
+    static constexpr A prompt[4] = {A::none, A::none, A::none, A::confirm};
+    static constexpr A chooser[4] = {A::none, A::stepBack, A::stepForward, A::confirm};
+    static constexpr A save[4] = {A::cancel, A::none, A::none, A::confirm};
+    static constexpr A exportProgress[4] = {A::cancel, A::none, A::none, A::none};
+    static constexpr A midiClock[4] = {A::cancel, A::stepBack, A::stepForward, A::toggleRow};
+    static constexpr A machineMode[4] = {A::cancel, A::stepBack, A::stepForward, A::none};
+    static constexpr A nothing[4] = {A::none, A::none, A::none, A::none};
+    static constexpr const A* keys[pageCount] = {
+        list,   save,   list,   exportProgress, list,   list,    midiClock, machineMode, prompt,
+        prompt, prompt, prompt, prompt,         prompt, chooser, chooser,   prompt,      nothing,
+    };
+    const int index = static_cast<int>(page);
+    if (index < 0 || index >= pageCount || key < tempoKey || key > enterKey)
+        return A::none;
+    return keys[index][key - tempoKey];
 }
 
 PageAction OpenPages::actionOfDigit(Page page, int digit) noexcept

@@ -690,6 +690,8 @@ private:
 
     // Resets of the router and the pages.
     void abandonPadActionPrompts();
+    // Closes one of the pad verbs' prompts (truncate, delete, normalize, resample) and forgets its pad.
+    void closePadPrompt(Page page);
     void endPendingEntries();
     void leaveSongEditor();
     void setFaderModeToNeutral();

@@ -130,8 +130,7 @@ void MasterControlComponent::runPageAction(Page page, PageAction action, int dig
                 confirmTruncate();
             else if (no)
             {
-                closePage(Page::truncatePrompt);
-                setPendingPrompt(false);
+                closePadPrompt(Page::truncatePrompt);
                 refreshLcd();
             }
             return;
@@ -140,9 +139,7 @@ void MasterControlComponent::runPageAction(Page page, PageAction action, int dig
                 confirmDeleteSound();
             else if (no)
             {
-                closePage(Page::deletePrompt);
-                mDeletePad = -1;
-                mDeletePromptFromMenu = false;
+                closePadPrompt(Page::deletePrompt);
                 refreshLcd();
             }
             return;
@@ -163,8 +160,7 @@ void MasterControlComponent::runPageAction(Page page, PageAction action, int dig
                 confirmNormalize();
             else if (no)
             {
-                closePage(Page::normalizePrompt);
-                mNormalizePad = -1;
+                closePadPrompt(Page::normalizePrompt);
                 refreshLcd();
             }
             return;
@@ -173,8 +169,7 @@ void MasterControlComponent::runPageAction(Page page, PageAction action, int dig
                 confirmPadResample();
             else if (no)
             {
-                closePage(Page::resamplePrompt);
-                mResamplePad = -1;
+                closePadPrompt(Page::resamplePrompt);
                 refreshLcd();
             }
             return;

@@ -153,18 +153,33 @@ void MasterControlComponent::drawPage(Page page)
 
 void MasterControlComponent::abandonPadActionPrompts()
 {
-    if (isPageOpen(Page::truncatePrompt))
+    for (const auto page :
+         {Page::truncatePrompt, Page::deletePrompt, Page::normalizePrompt, Page::resamplePrompt})
+        closePadPrompt(page);
+}
+
+void MasterControlComponent::closePadPrompt(Page page)
+{
+    switch (page)
     {
-        closePage(Page::truncatePrompt);
-        setPendingPrompt(false);
+        case Page::truncatePrompt:
+            if (isPageOpen(page))
+                setPendingPrompt(false);
+            break;
+        case Page::deletePrompt:
+            mDeletePad = -1;
+            mDeletePromptFromMenu = false;
+            break;
+        case Page::normalizePrompt:
+            mNormalizePad = -1;
+            break;
+        case Page::resamplePrompt:
+            mResamplePad = -1;
+            break;
+        default:
+            break;
     }
-    closePage(Page::deletePrompt);
-    mDeletePad = -1;
-    mDeletePromptFromMenu = false;
-    closePage(Page::normalizePrompt);
-    mNormalizePad = -1;
-    closePage(Page::resamplePrompt);
-    mResamplePad = -1;
+    closePage(page);
 }
 
 //==============================================================================
