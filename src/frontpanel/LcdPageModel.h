@@ -1,5 +1,9 @@
 #pragma once
 
+#include "frontpanel/LcdCell.h"
+#include "frontpanel/PanelPage.h"
+#include "frontpanel/SegmentPrompts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -13,14 +17,6 @@
 // and performs the edits. Message thread only.
 namespace ovra::frontpanel
 {
-// A cell of the LCD that a typed digit writes.
-struct LcdCell
-{
-    int column = -1;
-    int row = 0;
-    juce::juce_wchar character = 0;
-};
-
 // The typed tempo of the home page on row 0: five digits from the hundreds (123.45), or four from
 // the tens when the first digit is 5 or more (87.65, its hundreds cell showing "0").
 class TempoEntry
@@ -72,27 +68,6 @@ struct TypedDigit
     LcdCell cell;
     std::optional<int> number;
     int cursorColumn = -1;
-};
-
-// A number of two digits typed on the numpad (a segment, the swing, a channel).
-class TwoDigitEntry
-{
-public:
-    // Takes a digit while fewer than two are typed; false when it is full.
-    bool push(int digit) noexcept;
-    // The number of the two digits (0..99).
-    int value() const noexcept { return 10 * mDigits[0] + mDigits[1]; }
-    // The number, and the entry empty again.
-    int take() noexcept;
-    void clear() noexcept { mCount = 0; }
-
-    int count() const noexcept { return mCount; }
-    bool isFull() const noexcept { return mCount >= 2; }
-    int firstDigit() const noexcept { return mDigits[0]; }
-
-private:
-    std::array<int, 2> mDigits{};
-    int mCount = 0;
 };
 
 // The segment or song number typed on the home page's row 0 (song mode one cell to the right). A
@@ -239,6 +214,8 @@ private:
 
 struct LcdPageModel
 {
+    // The pages and prompts open over the home page, a menu or a fader page.
+    OpenPages openPages;
     // The load page's projects, the mapping devices and the undo history.
     ListPage projectList;
     ListPage mappingList;
@@ -248,8 +225,8 @@ struct LcdPageModel
     HomeNumberEntry home;
     SwingEntry swing;
     ChannelEntry channel;
-    // The segment the erase page and the copy page take.
-    TwoDigitEntry eraseSegment;
-    TwoDigitEntry copySegment;
+    // The erase and copy prompts while their pages are open.
+    ErasePrompt erase;
+    CopyPrompt copy;
 };
 } // namespace ovra::frontpanel

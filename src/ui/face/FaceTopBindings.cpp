@@ -233,14 +233,7 @@ void FaceTopComponent::programmingKeyPressed(int key)
         case 2:
             if (mLiveErase->isActive())
                 return;
-            if (mMasterControl->mCopyState != 0)
-            {
-                mMasterControl->mCopyState = 0;
-                mMasterControl->refreshLcd();
-            }
-            else
-                mMasterControl->beginCopySegmentPrompt();
-            return;
+            return mMasterControl->toggleCopySegmentPrompt();
         case 5:
             if (erasePressed)
                 return;
@@ -275,13 +268,8 @@ void FaceTopComponent::programmingKeyReleased(int key)
     }
     if (mLiveErase->isActive())
         mLiveErase->stop();
-    else if (mMasterControl->mEraseState == 0)
-        mMasterControl->beginErasePrompt();
     else
-    {
-        mMasterControl->mEraseState = 0;
-        mMasterControl->refreshLcd();
-    }
+        mMasterControl->toggleErasePrompt();
 }
 
 void FaceTopComponent::eraseLongPress()
@@ -290,11 +278,8 @@ void FaceTopComponent::eraseLongPress()
     eraseLongPressFired = true;
     if (mLiveErase->isActive())
         mLiveErase->stop();
-    else if (mMasterControl->mEraseState != 0)
-    {
-        mMasterControl->mEraseState = 0;
-        mMasterControl->refreshLcd();
-    }
+    else if (mMasterControl->closeSegmentPrompt(MasterControlComponent::Page::erase))
+        return;
     else if (mProcessor.getRecorder().isRecording())
         mLiveErase->start();
     else

@@ -14,7 +14,7 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
 {
     setComponentID("faceTop");
     mMenus = std::make_unique<MainMenusComponent>();
-    mProgramming = std::make_unique<ProgrammingComponent>(processor);
+    mProgramming = std::make_unique<ProgrammingComponent>();
     mPerformance = std::make_unique<PerformanceComponent>();
     mMasterControl = std::make_unique<MasterControlComponent>();
     mMenuNavigation = std::make_unique<MenuNavigationManager>();
@@ -78,22 +78,8 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
 
     mLiveErase = std::make_unique<LiveEraseController>(
         processor.getRecorder(), engine, processor.getEditHistory(), processor.getSequencerState(), pads);
-    mLiveErase->onStarted = [this]
-    {
-        if (!mMasterControl->mEraseHintShown)
-        {
-            mMasterControl->mEraseHintShown = true;
-            mMasterControl->showEraseHint();
-        }
-    };
-    mLiveErase->onStopped = [this]
-    {
-        if (mMasterControl->mEraseHintShown)
-        {
-            mMasterControl->mEraseHintShown = false;
-            mMasterControl->refreshLcd();
-        }
-    };
+    mLiveErase->onStarted = [this] { mMasterControl->showLiveEraseHint(); };
+    mLiveErase->onStopped = [this] { mMasterControl->hideLiveEraseHint(); };
     mMasterControl->services.sequence.liveEraseStopCallback = [this] { mLiveErase->stop(); };
 
     mPerformance->bankChanged(pads.getActiveBank());

@@ -20,8 +20,7 @@ constexpr int songSegmentSlot = 20;
 constexpr int firstProgrammingSlot = 21;
 } // namespace
 
-ProgrammingComponent::ProgrammingComponent(ovra::PluginProcessor& processor)
-    : mProcessor(processor)
+ProgrammingComponent::ProgrammingComponent()
 {
     setComponentID("programming");
     for (int i = 0; i < numButtons; ++i)

@@ -17,7 +17,6 @@
 namespace ovra
 {
 class MidiAssignController;
-class PluginProcessor;
 } // namespace ovra
 
 // The "Programming" section of the machine face: the song/segment button with its two lamps
@@ -32,7 +31,7 @@ class ProgrammingComponent : public juce::Component,
 public:
     static constexpr int numButtons = 8;
 
-    explicit ProgrammingComponent(ovra::PluginProcessor& processor);
+    ProgrammingComponent();
     ~ProgrammingComponent() override;
 
     // Leaves the previous manager, listens to the new one (or none) and shows its mode at once.
@@ -95,8 +94,6 @@ private:
 
     Metrics metrics() const;
 
-    // Kept for the face's wiring; the section itself reads nothing of it.
-    ovra::PluginProcessor& mProcessor;
     SectionTitle mTitle{"Programming"};
     std::array<std::pair<juce::String, juce::String>, numButtons> mLabels;
     std::unique_ptr<ButtonComponent> mSongSegmentButton;

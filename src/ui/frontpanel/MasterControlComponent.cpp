@@ -308,16 +308,12 @@ bool MasterControlComponent::wantsNumpad() const
 {
     if (mSongEditor != nullptr && mSongEditor->active)
         return true;
-    if (mMixSelectOpen)
+    if (isPageOpen(Page::mixSelect))
         return false;
     if (mPages.confirm.isOpen())
         return true;
-    if (mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen || mHistoryPageOpen ||
-        mClockPageOpen || mSp1200PageOpen)
-        return false;
-    if (mTruncatePromptPending || mEraseState != 0 || mCopyState != 0 || mDeletePromptPending ||
-        mNormalizePromptPending || mResamplePromptPending || mMultiPageOpen)
-        return true;
+    if (const auto page = mPages.openPages.keyPage())
+        return OpenPages::takesNumpad(*page);
     const int mode = faderMode();
     if (mode == 5)
         return true;

@@ -51,9 +51,10 @@ struct PadSampleEditContext;
 
 // The master control panel of the drawn machine: the section "Master Control" with the 4 x 20
 // LCD, the Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs
-// and (with large labels) a settings button. It holds the state of every LCD page, prompt and
-// numeric entry as plain members; a key goes through a fixed routing order to the page that
-// owns it, and refreshLcd draws the page the state selects. It keeps no model of its own: it
+// and (with large labels) a settings button. Which pages and prompts are open, the typed numbers
+// and the erase and copy prompts live in its page model (frontpanel::LcdPageModel), which says
+// which page takes a key and what the key does there; the rest of the pages' state is still
+// held as plain members. refreshLcd draws the page the state selects. It keeps no model of its own: it
 // reads and edits the project through the attached models and the edit history, and reaches
 // the rest of the program through its service records below (an empty function does nothing).
 // The members and operations are split over files by page. Message thread only.
@@ -83,6 +84,9 @@ public:
     static constexpr int alignRight = 2;
     static constexpr int repeatDelayMs = 400;
     static constexpr int repeatIntervalMs = 60;
+    using Page = ovra::frontpanel::Page;
+    using PageAction = ovra::frontpanel::PageAction;
+    using OpenPages = ovra::frontpanel::OpenPages;
 
     MasterControlComponent();
     ~MasterControlComponent() override;
@@ -413,9 +417,22 @@ public:
     // Segment prompts (first stage).
     void beginErasePrompt();
     void beginCopySegmentPrompt();
-    void showEraseHint();
+    // The face's erase and copy keys: a press opens the prompt, or closes it when open.
+    void toggleErasePrompt();
+    void toggleCopySegmentPrompt();
+    // Closes the erase or copy prompt and redraws the LCD; false when it was not open.
+    bool closeSegmentPrompt(Page page);
+    // The live erase's hint over every page, from its start to its end.
+    void showLiveEraseHint();
+    void hideLiveEraseHint();
     void onPadPressedDuringPrompt(int pad);
-    int padPickState() const noexcept { return mEraseState == 1 ? 1 : 0; }
+    int padPickState() const noexcept
+    {
+        return isPageOpen(Page::erase) &&
+                       mPages.erase.stage() == ovra::frontpanel::ErasePrompt::Stage::choosing
+                   ? 1
+                   : 0;
+    }
 
     //==============================================================================
     // Menu verbs and the pages they open.
@@ -501,49 +518,28 @@ public:
     // The numbers typed on the pages, what they write on the LCD and the edits they ask for; the
     // yes/no prompt; the list pages' selections.
     const ovra::frontpanel::LcdPageModel& pages() const noexcept { return mPages; }
+    // Which pages and prompts are open over the home page, a menu or a fader page.
+    bool isPageOpen(Page page) const noexcept { return mPages.openPages.isOpen(page); }
     bool mMixKnobDragging = false;
     // Home page.
     TapTempoMeter mTapMeter;
     // Pad pages.
     int mLastTruncatePad = -1;
-    bool mTruncatePromptPending = false;
-    bool mNormalizePromptPending = false;
     int mNormalizePad = -1;
     // Multi-mode page.
-    bool mMultiPageOpen = false;
     int mMultiPageKind = 0;
     int mMultiPageBank = -1;
     int mMultiPitchChoice = 0;
     // Effect slot page.
-    bool mEffectBrowserOpen = false;
     int mEffectBrowseIndex = 0;
-    bool mEffectRemovePromptOpen = false;
-    // Segment prompts.
-    bool mEraseHintShown = false;
-    int mEraseState = 0; // 0 closed, 1 waiting for a pad or segment, 2 segment typed, 3 pad chosen
-    int mErasePad = -1;
-    int mEraseSegment = -1;
-    int mCopyState = 0;
-    int mCopySource = -1;
-    int mCopyDestination = -1;
     // Pages of the menus (mixes, disk, history, MIDI, sampling, pad actions).
-    bool mMixSelectOpen = false;
     int mMixHighlight = 0;
-    bool mSavePageOpen = false;
     int mSaveOption = 0;
-    bool mProjectListOpen = false;
     bool mProjectListBusy = false;
-    bool mExportPageOpen = false;
-    bool mMappingPageOpen = false;
-    bool mHistoryPageOpen = false;
     bool mHistoryRestoring = false;
-    bool mClockPageOpen = false;
     int mClockPageRow = 0;
-    bool mSp1200PageOpen = false;
-    bool mDeletePromptPending = false;
     int mDeletePad = -1;
     bool mDeletePromptFromMenu = false;
-    bool mResamplePromptPending = false;
     int mResamplePad = -1;
     bool mSelectingNow = false;
     int mSamplingPage = 0;
@@ -552,8 +548,6 @@ public:
     bool mThresholdFaderMoved = false;
     bool mLengthFaderMoved = false;
 
-    // Erase and copy pages.
-    bool mCopySourceEmptyShown = false;
     // Disk, history and mapping pages.
     juce::Array<juce::File> mProjectFiles;
     bool mDiscardAfterLoad = false;
@@ -649,7 +643,9 @@ private:
     std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
     // Tempo entry, erase and copy pages.
     void writeTempoEntryCell(int column, juce::juce_wchar character);
-    void placeCursorAfter(int row, const juce::String& text);
+    // Four centred rows and the blinking cursor a prompt of the page model gives.
+    void drawPromptRows(const ovra::frontpanel::PromptRows& page);
+    bool copyDestinationHoldsEvents() const;
     void closeCopyPage();
     // List pages.
     // A text longer than 18 characters becomes its first 17 and "~".
@@ -677,7 +673,14 @@ private:
     void startSamplingVuTimer();
     // Routing.
     bool routeSongEditorKey(int key);
-    bool routeMixSelectKey(int key);
+    // What a key or digit does on the open page the model names (digit is the typed one, or -1).
+    void runPageAction(Page page, PageAction action, int digit);
+    void runMixSelectAction(PageAction action);
+    void runEffectPageAction(Page page, PageAction action);
+    void openPage(Page page) noexcept { mPages.openPages.open(page); }
+    void closePage(Page page) noexcept { mPages.openPages.close(page); }
+    // Draws a page the model says the LCD shows.
+    void drawPage(Page page);
     bool routeFaderModeKey(int key);
     void routeMenuOrHomeKey(int key);
     bool routeFaderModeDigit(int digit);
@@ -687,6 +690,8 @@ private:
 
     // Resets of the router and the pages.
     void abandonPadActionPrompts();
+    // Closes one of the pad verbs' prompts (truncate, delete, normalize, resample) and forgets its pad.
+    void closePadPrompt(Page page);
     void endPendingEntries();
     void leaveSongEditor();
     void setFaderModeToNeutral();
@@ -736,7 +741,7 @@ private:
     void projectListDigit(int digit);
     void mappingListDigit(int digit);
     void undoHistoryDigit(int digit);
-    void navigateList(int key, bool& open, ovra::frontpanel::ListPage& list, bool busy);
+    void navigateList(Page page, PageAction action, ovra::frontpanel::ListPage& list, bool busy);
     void drawClockPage();
     void closeMidiClockPage();
     void changeClockSetting(int direction);
@@ -752,8 +757,8 @@ private:
     void confirmExitMultiItem();
     void drawErasePage();
     void drawCopyPage();
-    bool handleEraseDigit(int digit);
-    bool handleCopyMenuNumpad(int digit);
+    void handleEraseDigit(int digit);
+    void handleCopyMenuNumpad(int digit);
     void executeErase();
     void copyOrAppendSegment();
     void refreshSamplingPage();

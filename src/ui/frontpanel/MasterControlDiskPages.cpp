@@ -69,12 +69,12 @@ void MasterControlComponent::onProjectSaveStarted()
         mSaveProgressTimer = std::make_unique<SaveProgressTimer>();
         mSaveProgressTimer->action = [this]
         {
-            if (mSavePageOpen && !mPages.confirm.isOpen())
+            if (isPageOpen(Page::save) && !mPages.confirm.isOpen())
                 drawSavePage();
         };
     }
     mSaveProgressTimer->startTimer(progressIntervalMs);
-    if (mSavePageOpen && !mPages.confirm.isOpen())
+    if (isPageOpen(Page::save) && !mPages.confirm.isOpen())
         drawSavePage();
 }
 
@@ -84,7 +84,7 @@ void MasterControlComponent::onProjectSaveFinished(bool ok, const juce::String& 
         mSaveProgressTimer->stopTimer();
     if (!ok)
         return showFailureLines("Save failed", text, 3000);
-    if (mSavePageOpen)
+    if (isPageOpen(Page::save))
         closeSavePage();
     const juce::File file(juce::File::isAbsolutePath(text) ? text : juce::String());
     const auto name =
@@ -99,7 +99,7 @@ void MasterControlComponent::startLoadProjectFlow()
 {
     mTransientTimer.reset();
     mProjectFiles = services.disk.listProjectFiles ? services.disk.listProjectFiles() : juce::Array<juce::File>();
-    mProjectListOpen = true;
+    openPage(Page::projectList);
     mProjectListBusy = false;
     mPages.projectList.start(mProjectFiles.size() + (services.disk.browseForProject ? 1 : 0));
     drawProjectListPage();
@@ -134,7 +134,7 @@ void MasterControlComponent::drawProjectListPage()
 
 void MasterControlComponent::closeProjectList()
 {
-    mProjectListOpen = false;
+    closePage(Page::projectList);
     mProjectListBusy = false;
     mPages.projectList.start(0);
     mProjectFiles.clear();
@@ -153,7 +153,7 @@ void MasterControlComponent::projectListDigit(int digit)
         if (browseRow == 1 && mPages.projectList.selected() == 0)
         {
             auto browse = services.disk.browseForProject;
-            if (mProjectListOpen)
+            if (isPageOpen(Page::projectList))
                 closeProjectList();
             return browse();
         }
@@ -162,7 +162,7 @@ void MasterControlComponent::projectListDigit(int digit)
             confirmThenLoad(mProjectFiles[index]);
         return;
     }
-    if (digit == 0 && mProjectListOpen)
+    if (digit == 0 && isPageOpen(Page::projectList))
         closeProjectList();
 }
 
@@ -243,7 +243,7 @@ void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, i
         return showFailureLines("Load failed", text, 3000);
     if (discard && services.disk.onChangesDiscarded)
         services.disk.onChangesDiscarded();
-    if (mProjectListOpen)
+    if (isPageOpen(Page::projectList))
         closeProjectList();
     else
         refreshHomePage();
@@ -266,14 +266,14 @@ void MasterControlComponent::onExportStarted(const juce::String& title, const ju
     mTransientTimer.reset();
     mExportTitle = title;
     mExportDetail = detail;
-    mExportPageOpen = true;
+    openPage(Page::exportProgress);
     drawExportProgressPage();
     if (mExportProgressTimer == nullptr)
     {
         mExportProgressTimer = std::make_unique<SaveProgressTimer>();
         mExportProgressTimer->action = [this]
         {
-            if (mExportPageOpen)
+            if (isPageOpen(Page::exportProgress))
                 drawExportProgressPage();
         };
     }
@@ -311,9 +311,9 @@ void MasterControlComponent::onExportFinished(bool ok, bool cancelled, const juc
 {
     if (mExportProgressTimer != nullptr)
         mExportProgressTimer->stopTimer();
-    if (mExportPageOpen)
+    if (isPageOpen(Page::exportProgress))
     {
-        mExportPageOpen = false;
+        closePage(Page::exportProgress);
         refreshHomePage();
     }
     if (ok)

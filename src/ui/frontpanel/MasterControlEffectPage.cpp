@@ -88,7 +88,7 @@ void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex,
     const int selectedSlot = mPerformance != nullptr ? mPerformance->getSelectedEffectSlot() : 0;
     mLcd->setLine(0, title + (multi ? "*" : "") + "  Slot " + juce::String(selectedSlot + 1) + "/8", 0);
 
-    if (mEffectBrowserOpen)
+    if (isPageOpen(Page::effectBrowser))
     {
         const auto& order = ovra::effectMenuOrder();
         const int at = juce::jlimit(0, static_cast<int>(order.size()) - 1, mEffectBrowseIndex);
@@ -102,7 +102,7 @@ void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex,
         return;
     }
     const auto slot = slotAt(targetKind, targetIndex, selectedSlot);
-    if (mEffectRemovePromptOpen)
+    if (isPageOpen(Page::effectRemovePrompt))
     {
         mLcd->setLine(1, "Remove effect?", 0);
         mLcd->setLine(2,
@@ -195,7 +195,7 @@ void MasterControlComponent::finishEffectEdit()
 
 void MasterControlComponent::addBrowsedEffect()
 {
-    mEffectBrowserOpen = false;
+    closePage(Page::effectBrowser);
     int kind = 0;
     int index = 0;
     const auto& order = ovra::effectMenuOrder();
@@ -214,7 +214,7 @@ void MasterControlComponent::addBrowsedEffect()
 
 void MasterControlComponent::removeSelectedEffect()
 {
-    mEffectRemovePromptOpen = false;
+    closePage(Page::effectRemovePrompt);
     setPendingPrompt(false);
     int kind = 0;
     int index = 0;

@@ -86,7 +86,7 @@ void MasterControlComponent::drawUndoHistoryPage()
 
 void MasterControlComponent::closeHistoryPage()
 {
-    mHistoryPageOpen = false;
+    closePage(Page::history);
     mHistoryRestoring = false;
     mHistoryRows.clear();
     mPages.historyList.start(0);
@@ -129,7 +129,7 @@ void MasterControlComponent::undoHistoryDigit(int digit)
                           {});
         return;
     }
-    if (digit == 0 && mHistoryPageOpen)
+    if (digit == 0 && isPageOpen(Page::history))
         closeHistoryPage();
 }
 
@@ -158,7 +158,7 @@ void MasterControlComponent::beginRestore(const HistoryRow& row)
                 lines.addLines(result.error);
                 return panel->showLcdLinesTransient(lines, 2000);
             }
-            if (panel->mHistoryPageOpen)
+            if (panel->isPageOpen(Page::history))
                 panel->closeHistoryPage();
             panel->showLcdLinesTransient({"Restored"}, transientMs);
         });
@@ -175,7 +175,7 @@ void MasterControlComponent::openMappingDevicePage(int verb)
     mMappingDevice = {};
     mMappingVerb = verb;
     mPages.mappingList.start(mMappingEntries.size());
-    mMappingPageOpen = true;
+    openPage(Page::mappingList);
     drawMappingDevicePage();
 }
 
@@ -187,7 +187,7 @@ void MasterControlComponent::openMappingLoadFromPage(const juce::String& device)
     mMappingDevice = device;
     mMappingVerb = 3;
     mPages.mappingList.start(2);
-    mMappingPageOpen = true;
+    openPage(Page::mappingList);
     drawMappingDevicePage();
 }
 
@@ -208,7 +208,7 @@ void MasterControlComponent::drawMappingDevicePage()
 
 void MasterControlComponent::closeMappingPage()
 {
-    mMappingPageOpen = false;
+    closePage(Page::mappingList);
     mMappingVerb = 0;
     mPages.mappingList.start(0);
     mMappingEntries.clear();
@@ -228,7 +228,7 @@ void MasterControlComponent::mappingListDigit(int digit)
         {
             const auto device = mMappingDevice;
             const bool fromFile = mPages.mappingList.selected() == 1;
-            if (mMappingPageOpen)
+            if (isPageOpen(Page::mappingList))
                 closeMappingPage();
             if (fromFile)
             {
@@ -243,11 +243,11 @@ void MasterControlComponent::mappingListDigit(int digit)
         const int verb = mMappingVerb;
         if (verb == 3)
             return openMappingLoadFromPage(device);
-        if (mMappingPageOpen)
+        if (isPageOpen(Page::mappingList))
             closeMappingPage();
         return runMidiMappingVerb(verb, device);
     }
-    if (digit == 0 && mMappingPageOpen)
+    if (digit == 0 && isPageOpen(Page::mappingList))
         closeMappingPage();
 }
 

@@ -75,14 +75,8 @@ void MasterControlComponent::refreshHomePage()
 
 bool MasterControlComponent::canFollowSong() const
 {
-    if (mMixKnobDragging || mEraseHintShown || (mSongEditor != nullptr && mSongEditor->active) ||
-        mMixSelectOpen || mEraseState != 0 || mCopyState != 0 || mMenuNav == nullptr || faderMode() != 0)
-        return false;
-    if (mPages.confirm.isOpen() || mSavePageOpen || mProjectListOpen || mExportPageOpen || mMappingPageOpen ||
-        mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || isMenuOpen())
-        return false;
-    if (mTruncatePromptPending || mDeletePromptPending || mNormalizePromptPending || mResamplePromptPending ||
-        mMultiPageOpen || mEffectBrowserOpen || mEffectRemovePromptOpen)
+    if (mMixKnobDragging || (mSongEditor != nullptr && mSongEditor->active) || !mPages.openPages.isEmpty() ||
+        mPages.confirm.isOpen() || mMenuNav == nullptr || faderMode() != 0 || isMenuOpen())
         return false;
     return !isTransientShowing();
 }
@@ -259,7 +253,7 @@ void MasterControlComponent::tempoChanged(double)
 void MasterControlComponent::screenModeChanged(int)
 {
     leaveSongEditor();
-    mMixSelectOpen = false;
+    closePage(Page::mixSelect);
     closeDocumentPages();
     setFaderModeToNeutral();
     closeOpenMenu();

@@ -20,103 +20,16 @@ void MasterControlComponent::onNavButton(int key)
         return keyOverride(key);
     if (routeSongEditorKey(key))
         return;
-    if (routeMixSelectKey(key))
-        return;
+    if (isPageOpen(Page::mixSelect))
+        return runMixSelectAction(OpenPages::actionOfKey(Page::mixSelect, key));
     if (mPages.confirm.isOpen())
     {
         if (const auto yes = ovra::frontpanel::ConfirmPrompt::answerOfKey(key))
             answerConfirmPrompt(*yes);
         return;
     }
-    if (mSavePageOpen)
-    {
-        if (key == enterKeyNumber)
-            chooseSaveOption();
-        else if (key == tempoKeyNumber)
-            closeSavePage();
-        return;
-    }
-    if (mProjectListOpen)
-        return navigateList(key, mProjectListOpen, mPages.projectList, mProjectListBusy);
-    if (mExportPageOpen)
-    {
-        if (key == tempoKeyNumber && services.disk.onCancelExport)
-            services.disk.onCancelExport();
-        return;
-    }
-    if (mMappingPageOpen)
-        return navigateList(key, mMappingPageOpen, mPages.mappingList, false);
-    if (mHistoryPageOpen)
-        return navigateList(key, mHistoryPageOpen, mPages.historyList, mHistoryRestoring && key != tempoKeyNumber);
-    if (mClockPageOpen)
-    {
-        if (key == enterKeyNumber)
-        {
-            mClockPageRow = 1 - mClockPageRow;
-            drawClockPage();
-        }
-        else if (key == tempoKeyNumber)
-            closeMidiClockPage();
-        else
-            changeClockSetting(key == leftKeyNumber ? -1 : 1);
-        return;
-    }
-    if (mSp1200PageOpen)
-    {
-        if (key == tempoKeyNumber)
-            closeSp1200ModePage();
-        else if (key != enterKeyNumber)
-            stepSp1200Mode(key == leftKeyNumber ? -1 : 1);
-        return;
-    }
-    if (mTruncatePromptPending)
-    {
-        if (key == enterKeyNumber)
-            confirmTruncate();
-        return;
-    }
-    if (mDeletePromptPending)
-    {
-        if (key == enterKeyNumber)
-            confirmDeleteSound();
-        return;
-    }
-    if (mEraseState != 0)
-    {
-        if (key == enterKeyNumber && (mEraseState == 2 || mEraseState == 3))
-            executeErase();
-        return;
-    }
-    if (mCopyState != 0)
-    {
-        if (key == enterKeyNumber && mCopyState == 3)
-            copyOrAppendSegment();
-        return;
-    }
-    if (mNormalizePromptPending)
-    {
-        if (key == enterKeyNumber)
-            confirmNormalize();
-        return;
-    }
-    if (mResamplePromptPending)
-    {
-        if (key == enterKeyNumber)
-            confirmPadResample();
-        return;
-    }
-    if (mMultiPageOpen)
-    {
-        if (key == enterKeyNumber)
-            answerMultiModePage(true);
-        else if (key != tempoKeyNumber && mMultiPageKind == 11)
-        {
-            mMultiPitchChoice = juce::jlimit(0, multiPitchChoiceCount() - 1,
-                                             mMultiPitchChoice + (key == leftKeyNumber ? -1 : 1));
-            drawMultiModePage();
-        }
-        return;
-    }
+    if (const auto page = mPages.openPages.keyPage())
+        return runPageAction(*page, OpenPages::actionOfKey(*page, key), -1);
     if (key == tempoKeyNumber && faderMode() == PerformanceModeState::samplingMode)
         return onSamplingTempoKey();
     if (key == tempoKeyNumber)
@@ -146,7 +59,7 @@ void MasterControlComponent::onNavButton(int key)
             if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
                 multi != nullptr && multi->getActiveMode() != 0)
                 return showLcdMessageTransient("Exit Multi mode first", transientMs);
-            mTruncatePromptPending = true;
+            openPage(Page::truncatePrompt);
             setPendingPrompt(true);
             mLcd->clear();
             mLcd->setBlinking(false);
@@ -160,6 +73,123 @@ void MasterControlComponent::onNavButton(int key)
     if (routeFaderModeKey(key))
         return;
     routeMenuOrHomeKey(key);
+}
+
+void MasterControlComponent::runPageAction(Page page, PageAction action, int digit)
+{
+    const bool yes = action == PageAction::confirm;
+    const bool no = action == PageAction::cancel;
+    const int step = action == PageAction::stepBack ? -1 : 1;
+    const bool stepping = action == PageAction::stepBack || action == PageAction::stepForward;
+    switch (page)
+    {
+        case Page::mixSelect:
+            // Taken before the yes/no prompt, by its own routing.
+            return;
+        case Page::save:
+            if (yes)
+                chooseSaveOption();
+            else if (no)
+                closeSavePage();
+            return;
+        case Page::projectList:
+            if (action == PageAction::ownDigit)
+                return projectListDigit(digit);
+            return navigateList(page, action, mPages.projectList, mProjectListBusy);
+        case Page::exportProgress:
+            if (no && services.disk.onCancelExport)
+                services.disk.onCancelExport();
+            return;
+        case Page::mappingList:
+            if (action == PageAction::ownDigit)
+                return mappingListDigit(digit);
+            return navigateList(page, action, mPages.mappingList, false);
+        case Page::history:
+            if (action == PageAction::ownDigit)
+                return undoHistoryDigit(digit);
+            return navigateList(page, action, mPages.historyList, mHistoryRestoring && !no);
+        case Page::midiClock:
+            if (action == PageAction::toggleRow)
+            {
+                mClockPageRow = 1 - mClockPageRow;
+                drawClockPage();
+            }
+            else if (no)
+                closeMidiClockPage();
+            else if (stepping)
+                changeClockSetting(step);
+            return;
+        case Page::machineMode:
+            if (no)
+                closeSp1200ModePage();
+            else if (stepping)
+                stepSp1200Mode(step);
+            return;
+        case Page::truncatePrompt:
+            if (yes)
+                confirmTruncate();
+            else if (no)
+            {
+                closePadPrompt(Page::truncatePrompt);
+                refreshLcd();
+            }
+            return;
+        case Page::deletePrompt:
+            if (yes)
+                confirmDeleteSound();
+            else if (no)
+            {
+                closePadPrompt(Page::deletePrompt);
+                refreshLcd();
+            }
+            return;
+        case Page::erase:
+            if (action == PageAction::ownDigit)
+                handleEraseDigit(digit);
+            else if (yes && mPages.erase.asks())
+                executeErase();
+            return;
+        case Page::copy:
+            if (action == PageAction::ownDigit)
+                handleCopyMenuNumpad(digit);
+            else if (yes && mPages.copy.asks())
+                copyOrAppendSegment();
+            return;
+        case Page::normalizePrompt:
+            if (yes)
+                confirmNormalize();
+            else if (no)
+            {
+                closePadPrompt(Page::normalizePrompt);
+                refreshLcd();
+            }
+            return;
+        case Page::resamplePrompt:
+            if (yes)
+                confirmPadResample();
+            else if (no)
+            {
+                closePadPrompt(Page::resamplePrompt);
+                refreshLcd();
+            }
+            return;
+        case Page::multiMode:
+            if (yes || no)
+                answerMultiModePage(yes);
+            else if (stepping && mMultiPageKind == 11)
+            {
+                mMultiPitchChoice = juce::jlimit(0, multiPitchChoiceCount() - 1, mMultiPitchChoice + step);
+                drawMultiModePage();
+            }
+            return;
+        case Page::effectBrowser:
+        case Page::effectRemovePrompt:
+            // Reached through the effect fader modes' own routing.
+            return;
+        case Page::liveEraseHint:
+            // Takes no key.
+            return;
+    }
 }
 
 bool MasterControlComponent::routeSongEditorKey(int key)
@@ -193,13 +223,11 @@ bool MasterControlComponent::routeSongEditorKey(int key)
     }
 }
 
-bool MasterControlComponent::routeMixSelectKey(int key)
+void MasterControlComponent::runMixSelectAction(PageAction action)
 {
-    if (!mMixSelectOpen)
-        return false;
-    const auto closePage = [this]
+    const auto closeMixSelect = [this]
     {
-        mMixSelectOpen = false;
+        closePage(Page::mixSelect);
         if (mMenuNav != nullptr)
             closeOpenMenu();
         else
@@ -207,28 +235,23 @@ bool MasterControlComponent::routeMixSelectKey(int key)
     };
     const auto mixes = mixesTree();
     if (!mixes.isValid())
-        return closePage(), true;
+        return closeMixSelect();
     const int count = ovra::MixDefineCommand::countMixes(mixes);
-    switch (key)
+    switch (action)
     {
-        case enterKeyNumber:
-            applyHighlightedMix();
-            break;
-        case rightKeyNumber:
+        case PageAction::confirm:
+            return applyHighlightedMix();
+        case PageAction::stepForward:
             if (count > 0)
                 mMixHighlight = mMixHighlight < -1 ? 0 : juce::jmin(mMixHighlight + 1, count - 1);
-            refreshLcd();
-            break;
-        case leftKeyNumber:
+            return refreshLcd();
+        case PageAction::stepBack:
             if (count > 0)
                 mMixHighlight = mMixHighlight > 0 ? juce::jmin(mMixHighlight - 1, count - 1) : 0;
-            refreshLcd();
-            break;
+            return refreshLcd();
         default:
-            closePage();
-            break;
+            return closeMixSelect();
     }
-    return true;
 }
 
 bool MasterControlComponent::routeFaderModeKey(int key)
@@ -260,20 +283,16 @@ bool MasterControlComponent::routeFaderModeKey(int key)
         case PerformanceModeState::padEffectsMode:
         {
             const int count = static_cast<int>(ovra::effectMenuOrder().size());
-            if (mEffectBrowserOpen)
+            if (const auto page =
+                    mPages.openPages.firstOpenOf({Page::effectBrowser, Page::effectRemovePrompt}))
             {
-                if (key == enterKeyNumber)
-                    return addBrowsedEffect(), true;
-                if (count > 0)
-                    mEffectBrowseIndex = key == leftKeyNumber ? (mEffectBrowseIndex + count - 1) % count
-                                                              : (mEffectBrowseIndex + 1) % count;
-                refreshLcd();
-                return true;
-            }
-            if (mEffectRemovePromptOpen)
-            {
-                if (key == enterKeyNumber)
-                    return removeSelectedEffect(), true;
+                const auto action = OpenPages::actionOfKey(*page, key);
+                if (action == PageAction::confirm)
+                    return runEffectPageAction(*page, action), true;
+                if (*page == Page::effectBrowser && count > 0)
+                    mEffectBrowseIndex = action == PageAction::stepBack
+                                             ? (mEffectBrowseIndex + count - 1) % count
+                                             : (mEffectBrowseIndex + 1) % count;
                 refreshLcd();
                 return true;
             }
@@ -289,12 +308,12 @@ bool MasterControlComponent::routeFaderModeKey(int key)
             {
                 if (slotAt(kind, index, performance.getSelectedEffectSlot()).isValid())
                 {
-                    mEffectRemovePromptOpen = true;
+                    openPage(Page::effectRemovePrompt);
                     setPendingPrompt(true);
                 }
                 else
                 {
-                    mEffectBrowserOpen = true;
+                    openPage(Page::effectBrowser);
                     mEffectBrowseIndex = 0;
                 }
             }
@@ -393,9 +412,9 @@ void MasterControlComponent::onNumpadDigit(int digit)
 {
     if (mSongEditor != nullptr && mSongEditor->active)
         return mSongEditor->numberKey(digit);
-    if (mMixSelectOpen)
+    if (isPageOpen(Page::mixSelect))
     {
-        if (digit == 9)
+        if (OpenPages::actionOfDigit(Page::mixSelect, digit) == PageAction::confirm)
             applyHighlightedMix();
         return;
     }
@@ -405,85 +424,8 @@ void MasterControlComponent::onNumpadDigit(int digit)
             answerConfirmPrompt(*yes);
         return;
     }
-    if (mSavePageOpen)
-    {
-        if (digit == 0 || digit == 7)
-            closeSavePage();
-        else if (digit == 9)
-            chooseSaveOption();
-        return;
-    }
-    if (mProjectListOpen)
-        return projectListDigit(digit);
-    if (mExportPageOpen)
-    {
-        if (digit == 0 && services.disk.onCancelExport)
-            services.disk.onCancelExport();
-        return;
-    }
-    if (mMappingPageOpen)
-        return mappingListDigit(digit);
-    if (mHistoryPageOpen)
-        return undoHistoryDigit(digit);
-    if (mClockPageOpen || mSp1200PageOpen)
-        return;
-    if (mTruncatePromptPending)
-    {
-        if (digit == 7)
-        {
-            mTruncatePromptPending = false;
-            setPendingPrompt(false);
-            refreshLcd();
-        }
-        else if (digit == 9)
-            confirmTruncate();
-        return;
-    }
-    if (mDeletePromptPending)
-    {
-        if (digit == 7)
-        {
-            mDeletePromptPending = false;
-            mDeletePad = -1;
-            mDeletePromptFromMenu = false;
-            refreshLcd();
-        }
-        else if (digit == 9)
-            confirmDeleteSound();
-        return;
-    }
-    if (handleEraseDigit(digit) || handleCopyMenuNumpad(digit))
-        return;
-    if (mNormalizePromptPending)
-    {
-        if (digit == 7)
-        {
-            mNormalizePromptPending = false;
-            mNormalizePad = -1;
-            refreshLcd();
-        }
-        else if (digit == 9)
-            confirmNormalize();
-        return;
-    }
-    if (mResamplePromptPending)
-    {
-        if (digit == 7)
-        {
-            mResamplePromptPending = false;
-            mResamplePad = -1;
-            refreshLcd();
-        }
-        else if (digit == 9)
-            confirmPadResample();
-        return;
-    }
-    if (mMultiPageOpen)
-    {
-        if (digit == 7 || digit == 9)
-            answerMultiModePage(digit == 9);
-        return;
-    }
+    if (const auto page = mPages.openPages.keyPage())
+        return runPageAction(*page, OpenPages::actionOfDigit(*page, digit), digit);
     if (mPerformance == nullptr)
     {
         if (mPages.tempo.isActive())
@@ -549,31 +491,22 @@ bool MasterControlComponent::routeFaderModeDigit(int digit)
     }
 }
 
+void MasterControlComponent::runEffectPageAction(Page page, PageAction action)
+{
+    if (action == PageAction::confirm)
+        return page == Page::effectBrowser ? addBrowsedEffect() : removeSelectedEffect();
+    if (action != PageAction::cancel)
+        return;
+    closePage(page);
+    if (page == Page::effectRemovePrompt)
+        setPendingPrompt(false);
+    refreshLcd();
+}
+
 void MasterControlComponent::routeEffectModeDigit(int digit)
 {
-    if (mEffectBrowserOpen)
-    {
-        if (digit == 7)
-        {
-            mEffectBrowserOpen = false;
-            refreshLcd();
-        }
-        else if (digit == 9)
-            addBrowsedEffect();
-        return;
-    }
-    if (mEffectRemovePromptOpen)
-    {
-        if (digit == 7)
-        {
-            mEffectRemovePromptOpen = false;
-            setPendingPrompt(false);
-            refreshLcd();
-        }
-        else if (digit == 9)
-            removeSelectedEffect();
-        return;
-    }
+    if (const auto page = mPages.openPages.firstOpenOf({Page::effectBrowser, Page::effectRemovePrompt}))
+        return runEffectPageAction(*page, OpenPages::actionOfDigit(*page, digit));
     if (digit >= 1 && digit <= 8)
     {
         mPerformance->selectEffectSlot(digit - 1);
@@ -597,10 +530,7 @@ bool MasterControlComponent::isAtRestScreen() const
 {
     if (mSongEditor != nullptr && mSongEditor->active)
         return false;
-    if (mMixSelectOpen || mPages.confirm.isOpen() || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
-        mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
-        mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
-        mResamplePromptPending || mMultiPageOpen)
+    if (mPages.openPages.holdsPanel() || mPages.confirm.isOpen())
         return false;
     const int mode = faderMode();
     if (mode == 5 || mode >= 8)
@@ -615,10 +545,7 @@ bool MasterControlComponent::isAnyModalPanelOpen() const
     // A page that waits for an answer or a value; the home page and an open menu's list do not.
     if (mSongEditor != nullptr && mSongEditor->active)
         return true;
-    if (mMixSelectOpen || mPages.confirm.isOpen() || mSavePageOpen || mProjectListOpen || mExportPageOpen ||
-        mMappingPageOpen || mHistoryPageOpen || mClockPageOpen || mSp1200PageOpen || mTruncatePromptPending ||
-        mDeletePromptPending || mEraseState != 0 || mCopyState != 0 || mNormalizePromptPending ||
-        mResamplePromptPending || mMultiPageOpen || mPages.tempo.isActive())
+    if (mPages.openPages.holdsPanel() || mPages.confirm.isOpen() || mPages.tempo.isActive())
         return true;
     if (const int mode = faderMode(); mode == 5 || mode >= 8)
         return true;
@@ -652,18 +579,18 @@ void MasterControlComponent::setArrowAutoRepeat(bool on)
 
 void MasterControlComponent::cancelEverythingForSegmentPrompt()
 {
-    if (mTruncatePromptPending)
+    if (isPageOpen(Page::truncatePrompt))
     {
-        mTruncatePromptPending = false;
+        closePage(Page::truncatePrompt);
         setPendingPrompt(false);
     }
-    mDeletePromptPending = false;
+    closePage(Page::deletePrompt);
     mDeletePad = -1;
-    mNormalizePromptPending = false;
+    closePage(Page::normalizePrompt);
     mNormalizePad = -1;
-    mResamplePromptPending = false;
+    closePage(Page::resamplePrompt);
     mResamplePad = -1;
-    mMultiPageOpen = false;
+    closePage(Page::multiMode);
     mMultiPageKind = 0;
     mMultiPageBank = -1;
     if (mPages.home.isTyping())
@@ -687,10 +614,8 @@ void MasterControlComponent::beginErasePrompt()
     if (mSequencerState == nullptr)
         return;
     cancelEverythingForSegmentPrompt();
-    mEraseState = 1;
-    mPages.eraseSegment.clear();
-    mErasePad = -1;
-    mEraseSegment = -1;
+    openPage(Page::erase);
+    mPages.erase.begin();
     drawErasePage();
 }
 
@@ -699,28 +624,43 @@ void MasterControlComponent::beginCopySegmentPrompt()
     if (mSequencerState == nullptr)
         return;
     cancelEverythingForSegmentPrompt();
-    mEraseState = 0;
-    mErasePad = -1;
-    mEraseSegment = -1;
-    mCopyState = 1;
-    mPages.copySegment.clear();
-    mCopySource = -1;
-    mCopyDestination = -1;
-    mCopySourceEmptyShown = false;
+    closePage(Page::erase);
+    mPages.erase.end();
+    openPage(Page::copy);
+    mPages.copy.begin();
     mCopyNoticeTimer.reset();
     drawCopyPage();
 }
 
+void MasterControlComponent::toggleErasePrompt()
+{
+    if (!closeSegmentPrompt(Page::erase))
+        beginErasePrompt();
+}
+
+void MasterControlComponent::toggleCopySegmentPrompt()
+{
+    if (!closeSegmentPrompt(Page::copy))
+        beginCopySegmentPrompt();
+}
+
+bool MasterControlComponent::closeSegmentPrompt(Page page)
+{
+    if (!isPageOpen(page))
+        return false;
+    closePage(page);
+    refreshLcd();
+    return true;
+}
+
 void MasterControlComponent::onPadPressedDuringPrompt(int pad)
 {
-    if (mEraseState == 0 || pad < 0 || pad > 31)
+    if (!isPageOpen(Page::erase) || pad < 0 || pad > 31)
         return;
     if (mPadManager != nullptr)
         if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
             multi != nullptr && multi->getActiveMode() != 0)
             pad = (pad / 8) * 8 + multi->getSourcePad();
-    mErasePad = pad;
-    mEraseSegment = mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1;
-    mEraseState = 3;
+    mPages.erase.pickPad(pad, mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1);
     drawErasePage();
 }

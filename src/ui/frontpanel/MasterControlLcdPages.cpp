@@ -41,8 +41,8 @@ void MasterControlComponent::refreshLcd()
         mLcd->setLine(1, ovra::frontpanel::outputGainReadout(mMixVolumeKnob->getValue()), alignCentre);
         return;
     }
-    if (mEraseHintShown)
-        return showEraseHint();
+    if (isPageOpen(Page::liveEraseHint))
+        return drawPage(Page::liveEraseHint);
     if (mSongEditor != nullptr && mSongEditor->active)
     {
         const auto page = mSongEditor->render();
@@ -54,12 +54,8 @@ void MasterControlComponent::refreshLcd()
         mLcd->setBlinking(page.cursorVisible);
         return;
     }
-    if (mMixSelectOpen)
-        return drawMixSelectPage();
-    if (mEraseState != 0)
-        return drawErasePage();
-    if (mCopyState != 0)
-        return drawCopyPage();
+    if (const auto page = mPages.openPages.pageOverFaderPages())
+        return drawPage(*page);
 
     abandonPadActionPrompts();
     if (mMenuNav == nullptr)
@@ -87,20 +83,8 @@ void MasterControlComponent::refreshLcd()
     }
     if (mPages.confirm.isOpen())
         return drawConfirmPage();
-    if (mSavePageOpen)
-        return drawSavePage();
-    if (mProjectListOpen)
-        return drawProjectListPage();
-    if (mExportPageOpen)
-        return drawExportProgressPage();
-    if (mMappingPageOpen)
-        return drawMappingDevicePage();
-    if (mHistoryPageOpen)
-        return drawUndoHistoryPage();
-    if (mClockPageOpen)
-        return drawClockPage();
-    if (mSp1200PageOpen)
-        return drawSp1200ModePage();
+    if (const auto page = mPages.openPages.documentPage())
+        return drawPage(*page);
     switch (mode)
     {
         case 11:
@@ -128,20 +112,74 @@ void MasterControlComponent::refreshLcd()
     refreshHomePage();
 }
 
+void MasterControlComponent::drawPage(Page page)
+{
+    switch (page)
+    {
+        case Page::mixSelect:
+            return drawMixSelectPage();
+        case Page::save:
+            return drawSavePage();
+        case Page::projectList:
+            return drawProjectListPage();
+        case Page::exportProgress:
+            return drawExportProgressPage();
+        case Page::mappingList:
+            return drawMappingDevicePage();
+        case Page::history:
+            return drawUndoHistoryPage();
+        case Page::midiClock:
+            return drawClockPage();
+        case Page::machineMode:
+            return drawSp1200ModePage();
+        case Page::erase:
+            return drawErasePage();
+        case Page::copy:
+            return drawCopyPage();
+        case Page::multiMode:
+            return drawMultiModePage();
+        case Page::liveEraseHint:
+            return drawPromptRows(ovra::frontpanel::liveEraseHintRows());
+        case Page::truncatePrompt:
+        case Page::deletePrompt:
+        case Page::normalizePrompt:
+        case Page::resamplePrompt:
+        case Page::effectBrowser:
+        case Page::effectRemovePrompt:
+            // Drawn once when they open, or by their fader page.
+            return;
+    }
+}
+
 void MasterControlComponent::abandonPadActionPrompts()
 {
-    if (mTruncatePromptPending)
+    for (const auto page :
+         {Page::truncatePrompt, Page::deletePrompt, Page::normalizePrompt, Page::resamplePrompt})
+        closePadPrompt(page);
+}
+
+void MasterControlComponent::closePadPrompt(Page page)
+{
+    switch (page)
     {
-        mTruncatePromptPending = false;
-        setPendingPrompt(false);
+        case Page::truncatePrompt:
+            if (isPageOpen(page))
+                setPendingPrompt(false);
+            break;
+        case Page::deletePrompt:
+            mDeletePad = -1;
+            mDeletePromptFromMenu = false;
+            break;
+        case Page::normalizePrompt:
+            mNormalizePad = -1;
+            break;
+        case Page::resamplePrompt:
+            mResamplePad = -1;
+            break;
+        default:
+            break;
     }
-    mDeletePromptPending = false;
-    mDeletePad = -1;
-    mDeletePromptFromMenu = false;
-    mNormalizePromptPending = false;
-    mNormalizePad = -1;
-    mResamplePromptPending = false;
-    mResamplePad = -1;
+    closePage(page);
 }
 
 //==============================================================================
@@ -256,7 +294,7 @@ void MasterControlComponent::answerConfirmPrompt(bool yes)
         action();
     if (self == nullptr || mProjectListBusy || mHistoryRestoring || isTransientShowing())
         return;
-    if (mSavePageOpen)
+    if (isPageOpen(Page::save))
         return drawSavePage();
     refreshLcd();
 }
@@ -338,27 +376,24 @@ void MasterControlComponent::entryReset()
 void MasterControlComponent::endPendingEntries()
 {
     abandonPadActionPrompts();
-    mMultiPageOpen = false;
+    closePage(Page::multiMode);
     mMultiPageKind = 0;
     mMultiPageBank = -1;
-    mEraseState = 0;
-    mErasePad = -1;
-    mEraseSegment = -1;
-    mCopyState = 0;
-    mCopySource = -1;
-    mCopyDestination = -1;
+    closePage(Page::erase);
+    mPages.erase.end();
+    closePage(Page::copy);
+    mPages.copy.end();
 }
 
 void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
 {
     const bool opened = menu != MenuNavigationManager::noMenu;
     endPendingEntries();
-    if (opened && mPages.confirm.isOpen() && !mSavePageOpen && !mProjectListOpen && !mExportPageOpen &&
-        !mHistoryPageOpen)
+    if (opened && mPages.confirm.isOpen() && !mPages.openPages.keepsPromptOnMenu())
         answerConfirmPrompt(false);
-    if (mEraseHintShown && services.sequence.liveEraseStopCallback)
+    if (isPageOpen(Page::liveEraseHint) && services.sequence.liveEraseStopCallback)
         services.sequence.liveEraseStopCallback();
-    mMixSelectOpen = false;
+    closePage(Page::mixSelect);
     if (opened)
     {
         if (mSongEditor != nullptr && mSongEditor->active)
@@ -372,9 +407,9 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
         setFaderModeToNeutral();
 
     closeDocumentPages();
-    mClockPageOpen = false;
+    closePage(Page::midiClock);
     mClockPageRow = 0;
-    mSp1200PageOpen = false;
+    closePage(Page::machineMode);
 
     if (opened)
         return drawMenuPage(menu);
@@ -386,12 +421,12 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
 void MasterControlComponent::highlightChanged(MenuNavigationManager::MenuId menu, int index)
 {
     if (menu == MenuNavigationManager::setupMenu)
-        mSp1200PageOpen = false;
+        closePage(Page::machineMode);
     if (menu == MenuNavigationManager::midiMenu)
     {
-        mClockPageOpen = false;
+        closePage(Page::midiClock);
         mClockPageRow = 0;
-        mMappingPageOpen = false;
+        closePage(Page::mappingList);
     }
     endPendingEntries();
     const int mode = faderMode();
@@ -409,17 +444,17 @@ void MasterControlComponent::highlightChanged(MenuNavigationManager::MenuId menu
 
 void MasterControlComponent::bankChanged(int)
 {
-    if (mMultiPageOpen)
+    if (isPageOpen(Page::multiMode))
     {
-        mMultiPageOpen = false;
+        closePage(Page::multiMode);
         mMultiPageKind = 0;
         mMultiPageBank = -1;
         if (mMenuNav != nullptr)
             return drawMenuPage(MenuNavigationManager::setupMenu);
     }
-    if (mMixSelectOpen)
+    if (isPageOpen(Page::mixSelect))
     {
-        mMixSelectOpen = false;
+        closePage(Page::mixSelect);
         closeOpenMenu();
         return;
     }
@@ -430,18 +465,18 @@ void MasterControlComponent::bankChanged(int)
 void MasterControlComponent::closeDocumentPages()
 {
     closeSavePage();
-    mProjectListOpen = false;
+    closePage(Page::projectList);
     mProjectListBusy = false;
-    mExportPageOpen = false;
-    mMappingPageOpen = false;
-    mHistoryPageOpen = false;
+    closePage(Page::exportProgress);
+    closePage(Page::mappingList);
+    closePage(Page::history);
 }
 
 void MasterControlComponent::closeSavePage()
 {
-    if (!mSavePageOpen)
+    if (!isPageOpen(Page::save))
         return;
-    mSavePageOpen = false;
+    closePage(Page::save);
     if (const auto onNo = mPages.confirm.dismiss())
         onNo();
     refreshHomePage();

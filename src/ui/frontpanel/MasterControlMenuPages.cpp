@@ -15,10 +15,10 @@ void MasterControlComponent::performanceModeChanged(int mode)
 {
     if (mode != 8 && mode != 9)
     {
-        if (mEffectRemovePromptOpen)
+        if (isPageOpen(Page::effectRemovePrompt))
             setPendingPrompt(false);
-        mEffectBrowserOpen = false;
-        mEffectRemovePromptOpen = false;
+        closePage(Page::effectBrowser);
+        closePage(Page::effectRemovePrompt);
     }
     if (mode != 4)
         mLastTruncatePad = -1;
@@ -27,7 +27,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
     if (mode == 10)
     {
         abandonPadActionPrompts();
-        mMultiPageOpen = false;
+        closePage(Page::multiMode);
         mMultiPageKind = 0;
         mMultiPageBank = -1;
         if (services.sampling.enterSamplingMode)
@@ -46,11 +46,11 @@ void MasterControlComponent::performanceModeChanged(int mode)
     }
     if (mode != 0)
     {
-        mEraseState = 0;
-        mCopyState = 0;
-        mCopySourceEmptyShown = false;
+        closePage(Page::erase);
+        closePage(Page::copy);
+        mPages.copy.end();
         mCopyNoticeTimer.reset();
-        if (mEraseHintShown && services.sequence.liveEraseStopCallback)
+        if (isPageOpen(Page::liveEraseHint) && services.sequence.liveEraseStopCallback)
             services.sequence.liveEraseStopCallback();
     }
     if (mode != 0 && mPages.tempo.isActive())
@@ -63,27 +63,31 @@ void MasterControlComponent::performanceModeChanged(int mode)
 
 //==============================================================================
 
-void MasterControlComponent::navigateList(int key, bool& open, ovra::frontpanel::ListPage& list, bool busy)
+void MasterControlComponent::navigateList(Page page, PageAction action, ovra::frontpanel::ListPage& list,
+                                          bool busy)
 {
     if (busy)
         return;
-    if (key == tempoKeyNumber)
+    switch (action)
     {
-        open = false;
-        if (isMenuOpen())
-            return closeOpenMenu();
-        return refreshHomePage();
+        case PageAction::cancel:
+            closePage(page);
+            if (isMenuOpen())
+                return closeOpenMenu();
+            return refreshHomePage();
+        case PageAction::confirm:
+            if (page == Page::projectList)
+                return projectListDigit(9);
+            if (page == Page::mappingList)
+                return mappingListDigit(9);
+            return undoHistoryDigit(9);
+        case PageAction::stepBack:
+        case PageAction::stepForward:
+            list.step(action == PageAction::stepBack ? -1 : 1);
+            return refreshLcd();
+        default:
+            return;
     }
-    if (key == enterKeyNumber)
-    {
-        if (&open == &mProjectListOpen)
-            return projectListDigit(9);
-        if (&open == &mMappingPageOpen)
-            return mappingListDigit(9);
-        return undoHistoryDigit(9);
-    }
-    list.step(key == leftKeyNumber ? -1 : 1);
-    refreshLcd();
 }
 
 bool MasterControlComponent::isClockSourceExternal() const
@@ -93,7 +97,7 @@ bool MasterControlComponent::isClockSourceExternal() const
 
 void MasterControlComponent::closeMidiClockPage()
 {
-    mClockPageOpen = false;
+    closePage(Page::midiClock);
     mClockPageRow = 0;
     if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == MenuNavigationManager::midiMenu)
         return closeOpenMenu();
@@ -102,7 +106,7 @@ void MasterControlComponent::closeMidiClockPage()
 
 void MasterControlComponent::closeSp1200ModePage()
 {
-    mSp1200PageOpen = false;
+    closePage(Page::machineMode);
     if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == MenuNavigationManager::setupMenu)
         return closeOpenMenu();
     refreshHomePage();
@@ -111,9 +115,9 @@ void MasterControlComponent::closeSp1200ModePage()
 //==============================================================================
 void MasterControlComponent::confirmDeleteSound()
 {
-    if (!mDeletePromptPending)
+    if (!isPageOpen(Page::deletePrompt))
         return;
-    mDeletePromptPending = false;
+    closePage(Page::deletePrompt);
     const int pad = mDeletePad;
     const bool fromMenu = mDeletePromptFromMenu;
     mDeletePad = -1;
@@ -127,9 +131,9 @@ void MasterControlComponent::confirmDeleteSound()
 
 void MasterControlComponent::confirmPadResample()
 {
-    if (!mResamplePromptPending)
+    if (!isPageOpen(Page::resamplePrompt))
         return;
-    mResamplePromptPending = false;
+    closePage(Page::resamplePrompt);
     const int pad = mResamplePad;
     mResamplePad = -1;
     if (pad >= 0 && services.pads.onResamplePad)
@@ -174,7 +178,7 @@ void MasterControlComponent::confirmExitMultiItem()
         return;
     if (isMenuOpen() && mMenuNav->listenerCount() > 0)
         mMenuNav->selectHighlighted();
-    if (mMultiPageOpen && mMultiPageKind == 13)
+    if (isPageOpen(Page::multiMode) && mMultiPageKind == 13)
         return answerMultiModePage(true);
     closeOpenMenu();
 }

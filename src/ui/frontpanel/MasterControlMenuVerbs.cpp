@@ -81,7 +81,7 @@ void MasterControlComponent::runSetupVerb(int item)
             return runDeleteSoundVerb();
         case 21:
             resetPendingMenu();
-            mSp1200PageOpen = true;
+            openPage(Page::machineMode);
             return drawSp1200ModePage();
         default:
             return;
@@ -118,11 +118,11 @@ bool MasterControlComponent::tryOpenDeletePrompt(int pad)
         return false;
     if (mPadManager != nullptr && padSampleIdText(mPadManager, pad).isEmpty())
         return false;
-    if (mDeletePromptPending)
+    if (isPageOpen(Page::deletePrompt))
         return false;
     mTransientTimer.reset();
     mDeletePad = pad;
-    mDeletePromptPending = true;
+    openPage(Page::deletePrompt);
     showDeletePadPrompt();
     return true;
 }
@@ -144,7 +144,7 @@ void MasterControlComponent::runDiskVerb(int item)
         case 1:
             closeOpenMenu();
             endTransient();
-            mSavePageOpen = true;
+            openPage(Page::save);
             mPages.confirm.hide();
             mSaveOption = 0;
             return drawSavePage();
@@ -169,7 +169,7 @@ void MasterControlComponent::runDiskVerb(int item)
         case 10:
             if (mixesTree().isValid())
             {
-                mMixSelectOpen = true;
+                openPage(Page::mixSelect);
                 mMixHighlight = 0;
                 refreshLcd();
             }
@@ -197,7 +197,7 @@ void MasterControlComponent::runDiskVerb(int item)
             endTransient();
             mPages.historyList.start(0);
             refreshHistoryRows();
-            mHistoryPageOpen = true;
+            openPage(Page::history);
             mHistoryRestoring = false;
             return drawUndoHistoryPage();
         default:
@@ -306,7 +306,7 @@ void MasterControlComponent::runMidiVerb(int item)
         }
         case 5:
             resetPendingMenu();
-            mClockPageOpen = true;
+            openPage(Page::midiClock);
             mClockPageRow = 0;
             return drawClockPage();
         case 6:

@@ -33,7 +33,7 @@ void MasterControlComponent::openMultiModePage(int item)
     {
         if (mPerformance != nullptr && bankInMulti)
             return showBankHasMultiMode(bank);
-        mMultiPageOpen = true;
+        openPage(Page::multiMode);
         mMultiPageKind = item;
         mMultiPageBank = bank;
         if (item == multiPitchItem)
@@ -44,7 +44,7 @@ void MasterControlComponent::openMultiModePage(int item)
     {
         if (mPerformance != nullptr && bankInMulti)
         {
-            mMultiPageOpen = true;
+            openPage(Page::multiMode);
             mMultiPageKind = exitMultiItem;
             mMultiPageBank = bank;
             return drawMultiModePage();
@@ -113,10 +113,10 @@ void MasterControlComponent::drawMultiModePage()
 
 void MasterControlComponent::answerMultiModePage(bool yes)
 {
-    if (!mMultiPageOpen)
+    if (!isPageOpen(Page::multiMode))
         return;
     const int kind = mMultiPageKind;
-    mMultiPageOpen = false;
+    closePage(Page::multiMode);
     mMultiPageKind = 0;
     mMultiPageBank = -1;
     if (!yes)

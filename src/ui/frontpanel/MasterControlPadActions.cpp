@@ -109,7 +109,7 @@ void MasterControlComponent::dispatchSampleFromFileLoad(const juce::URL& url, in
 
 void MasterControlComponent::requestDeleteSound(int pad)
 {
-    if (!isPadNumber(pad) || padLacksSample(pad) || mDeletePromptPending)
+    if (!isPadNumber(pad) || padLacksSample(pad) || isPageOpen(Page::deletePrompt))
         return;
     // The faders of a multi bank play its instances: the pad's sound stays until the bank
     // leaves its multi mode, as on the set-up menu's delete.
@@ -119,17 +119,17 @@ void MasterControlComponent::requestDeleteSound(int pad)
             return showLcdMessageTransient("Exit Multi mode first", transientMs);
     mTransientTimer.reset();
     mDeletePad = pad;
-    mDeletePromptPending = true;
+    openPage(Page::deletePrompt);
     showDeletePadPrompt();
 }
 
 void MasterControlComponent::requestNormalizeSound(int pad)
 {
-    if (!isPadNumber(pad) || padLacksSample(pad) || mNormalizePromptPending)
+    if (!isPadNumber(pad) || padLacksSample(pad) || isPageOpen(Page::normalizePrompt))
         return;
     mTransientTimer.reset();
     mNormalizePad = pad;
-    mNormalizePromptPending = true;
+    openPage(Page::normalizePrompt);
     mLcd->clear();
     mLcd->setBlinking(false);
     mLcd->setLine(0, "Normalize Sound", alignCentre);
@@ -150,13 +150,13 @@ void MasterControlComponent::requestReverseSound(int pad)
 
 void MasterControlComponent::requestResamplePad(int pad)
 {
-    if (!isPadNumber(pad) || mResamplePromptPending)
+    if (!isPadNumber(pad) || isPageOpen(Page::resamplePrompt))
         return;
     if (mPadManager != nullptr && (padLacksSample(pad) || mPadManager->padParameters(pad).isLoading()))
         return;
     mTransientTimer.reset();
     mResamplePad = pad;
-    mResamplePromptPending = true;
+    openPage(Page::resamplePrompt);
     mLcd->clear();
     mLcd->setBlinking(false);
     mLcd->setLine(0, "Resample Pad " + padLabel(pad), alignCentre);

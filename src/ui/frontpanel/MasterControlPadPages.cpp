@@ -235,7 +235,7 @@ void MasterControlComponent::drawPadFxPage()
 //==============================================================================
 void MasterControlComponent::performanceFaderChanged(int fader, int value)
 {
-    if (mPerformance == nullptr || fader < 0 || fader > 7 || mTruncatePromptPending)
+    if (mPerformance == nullptr || fader < 0 || fader > 7 || isPageOpen(Page::truncatePrompt))
         return;
     switch (mPerformance->getMode())
     {
@@ -278,14 +278,14 @@ void MasterControlComponent::performanceFaderChanged(int fader, int value)
 
 void MasterControlComponent::selectedPadChanged(int pad)
 {
-    if (mMultiPageOpen)
+    if (isPageOpen(Page::multiMode))
     {
         if (pad / 8 == mMultiPageBank)
         {
             mMultiPitchChoice = 0;
             return drawMultiModePage();
         }
-        mMultiPageOpen = false;
+        closePage(Page::multiMode);
         mMultiPageKind = 0;
         mMultiPageBank = -1;
         if (isMenuOpen())
@@ -361,9 +361,9 @@ void MasterControlComponent::samplingLengthFaderMoved(int value)
 //==============================================================================
 void MasterControlComponent::confirmTruncate()
 {
-    if (!mTruncatePromptPending)
+    if (!isPageOpen(Page::truncatePrompt))
         return;
-    mTruncatePromptPending = false;
+    closePage(Page::truncatePrompt);
     if (mPerformance != nullptr)
     {
         setPendingPrompt(false);
@@ -375,9 +375,9 @@ void MasterControlComponent::confirmTruncate()
 
 void MasterControlComponent::confirmNormalize()
 {
-    if (!mNormalizePromptPending)
+    if (!isPageOpen(Page::normalizePrompt))
         return;
-    mNormalizePromptPending = false;
+    closePage(Page::normalizePrompt);
     const int pad = mNormalizePad;
     mNormalizePad = -1;
     if (mPadEditContext != nullptr && pad >= 0)

@@ -174,10 +174,11 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     const auto at = driver.centreOf(erase);
 
     driver.click(at);
-    EXPECT_EQ(panel.mEraseState, 1) << "a short press opens the erase prompt";
+    EXPECT_TRUE(panel.isPageOpen(MasterControlComponent::Page::erase))
+        << "a short press opens the erase prompt";
     EXPECT_EQ(panel.lcd().rowText(0).trim(), "Erase");
     driver.click(at);
-    EXPECT_EQ(panel.mEraseState, 0) << "and a second one closes it";
+    EXPECT_FALSE(panel.isPageOpen(MasterControlComponent::Page::erase)) << "and a second one closes it";
 
     // The holds go through the Erase key's MIDI target ("prog6"), which presses the same key:
     // a real pointer held for 800 ms on a display shared with other tests' windows can be
@@ -186,7 +187,7 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     driveMachineTarget(rig.processor(), "prog6", 1.0f);
     EXPECT_TRUE(ovra::test::waitUntil([&] { return top.liveErase().isActive(); }, ovra::test::uiWaitLimitMs))
         << "held 800 ms while recording";
-    EXPECT_TRUE(panel.mEraseHintShown);
+    EXPECT_TRUE(panel.isPageOpen(MasterControlComponent::Page::liveEraseHint));
     EXPECT_EQ(panel.lcd().rowText(0).trim(), "[Live Erase]");
     driveMachineTarget(rig.processor(), "prog6", 0.0f);
     EXPECT_TRUE(top.liveErase().isActive()) << "the release after the long press does nothing more";
@@ -194,7 +195,7 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
 
     driver.click(at);
     EXPECT_FALSE(top.liveErase().isActive()) << "a short press ends live erase";
-    EXPECT_FALSE(panel.mEraseHintShown);
+    EXPECT_FALSE(panel.isPageOpen(MasterControlComponent::Page::liveEraseHint));
 
     driveMachineTarget(rig.processor(), "prog6", 1.0f);
     ASSERT_TRUE(ovra::test::waitUntil([&] { return top.liveErase().isActive(); }, ovra::test::uiWaitLimitMs));

@@ -1,5 +1,4 @@
 #include "ui/face/ProgrammingComponent.h"
-#include "processor/PluginProcessor.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
 
@@ -21,9 +20,8 @@ struct ProgrammingStage
         stage.addAndMakeVisible(section);
     }
     ovra::test::LoadedFaceAssets assets;
-    ovra::PluginProcessor processor;
     ovra::test::FaceStage stage;
-    ProgrammingComponent section{processor};
+    ProgrammingComponent section;
 };
 } // namespace
 

@@ -166,13 +166,13 @@ TEST(DiskPages, SaveListAndLoadBackRealProjects)
     EXPECT_EQ(r.row(1).trimEnd(), ">Save As...");
     EXPECT_EQ(r.row(2).trimEnd(), " Save to Disk...");
     r.clickDigit(0);
-    EXPECT_FALSE(r.panel.mSavePageOpen);
+    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::save));
 
     r.processor.setProjectBpm(133.0);
     r.saveThroughPanel("Alpha");
     EXPECT_EQ(r.nameQuestions, 1);
     EXPECT_TRUE(r.shows("Saved Alpha")) << r.dump();
-    EXPECT_FALSE(r.panel.mSavePageOpen);
+    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::save));
     const auto alpha = ovra::project::projectsFolder().getChildFile("Alpha.ovra");
     ASSERT_TRUE(alpha.existsAsFile());
 
@@ -216,7 +216,7 @@ TEST(DiskPages, SaveListAndLoadBackRealProjects)
     EXPECT_TRUE(r.rowsAtLoadStart.contains("Loading")) << r.rowsAtLoadStart;
     ASSERT_TRUE(r.pumpUntil([&r] { return r.loadsFinished > 0; }));
     EXPECT_TRUE(r.shows("Loaded Alpha")) << r.dump();
-    EXPECT_FALSE(r.panel.mProjectListOpen);
+    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::projectList));
     EXPECT_NEAR(r.processor.getProjectBpm(), 133.0, 1e-9) << "the saved project came back";
     EXPECT_EQ(r.discards, 1) << "the edits are given up once the load is in";
 }
@@ -259,7 +259,7 @@ TEST(DiskPages, DamagedOrRefusedLoadKeepsTheOpenProject)
     EXPECT_EQ(r.discards, 0);
     ASSERT_TRUE(r.pumpUntil([&r] { return !r.panel.isTransientShowing(); }));
     r.clickDigit(0);
-    EXPECT_FALSE(r.panel.mProjectListOpen) << "0 closes the list";
+    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::projectList)) << "0 closes the list";
 }
 
 TEST(DiskPages, ExportProgressAndResults)
@@ -285,7 +285,7 @@ TEST(DiskPages, ExportProgressAndResults)
     EXPECT_TRUE(cancelled);
     r.panel.onExportFinished(false, true, {}, {}, {});
     EXPECT_TRUE(r.shows("Export cancelled"));
-    EXPECT_FALSE(r.panel.mExportPageOpen);
+    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::exportProgress));
 
     struct Case
     {

@@ -34,7 +34,7 @@ TEST(MasterControlRouting, EveryRefreshRuleIsReachedFromTheHomePage)
         {"erase hint",
          [](PanelRig& r)
          {
-             r.panel.mEraseHintShown = true;
+             r.panel.showLiveEraseHint();
              r.panel.refreshLcd();
          },
          centredRow("[Live Erase]")},
@@ -329,7 +329,7 @@ TEST(MasterControlRouting, TruncationInAMultiBankIsRefusedAndElsewhereIsOneStep)
     pad.setEndPoint(0.6f);
     rig.performance.setFaderMode(4);
     rig.clickKey(3);
-    EXPECT_TRUE(rig.panel.mTruncatePromptPending);
+    EXPECT_TRUE(rig.panel.isPageOpen(MasterControlComponent::Page::truncatePrompt));
     EXPECT_EQ(rig.row(0), centredRow("Make Truncation"));
     EXPECT_EQ(rig.row(3), centredRow("Cannot be undone"));
     EXPECT_TRUE(rig.performance.isFaderInputLocked());
@@ -348,7 +348,7 @@ TEST(MasterControlRouting, TruncationInAMultiBankIsRefusedAndElsewhereIsOneStep)
     rig.performance.setFaderMode(4);
     const int stepsBefore = rig.undoNames().size();
     rig.clickKey(3);
-    EXPECT_FALSE(rig.panel.mTruncatePromptPending);
+    EXPECT_FALSE(rig.panel.isPageOpen(MasterControlComponent::Page::truncatePrompt));
     EXPECT_FALSE(rig.performance.isFaderInputLocked());
     EXPECT_EQ(rig.row(1), "Exit Multi mode firs");
     EXPECT_EQ(rig.row(2), centredRow("t"));
@@ -467,7 +467,8 @@ TEST(MasterControlRouting, ExitMultiFromTheMenuNeedsOneYes)
     for (int i = 0; i < 3; ++i)
         rig.clickKey(2);
     rig.clickDigit(9);
-    EXPECT_FALSE(rig.panel.mMultiPageOpen) << "the page never waits for a second answer";
+    EXPECT_FALSE(rig.panel.isPageOpen(MasterControlComponent::Page::multiMode))
+        << "the page never waits for a second answer";
     EXPECT_EQ(rig.project.pads.bankMultiMode(0)->getActiveMode(), 0);
     EXPECT_EQ(rig.undoNames().size(), steps + 1);
     EXPECT_EQ(rig.menus.getCurrentMenu(), MenuNavigationManager::noMenu);
@@ -491,7 +492,7 @@ TEST(MasterControlRouting, EffectSlotsShowBypassAndACancelledRemovalChangesNothi
     const int steps = rig.undoNames().size();
     rig.clickKey(3);
     rig.clickDigit(7);
-    EXPECT_FALSE(rig.panel.mEffectRemovePromptOpen);
+    EXPECT_FALSE(rig.panel.isPageOpen(MasterControlComponent::Page::effectRemovePrompt));
     EXPECT_FALSE(rig.performance.isFaderInputLocked());
     EXPECT_EQ(rig.undoNames().size(), steps);
     EXPECT_TRUE(rig.project.effects.findSlotAt(ovra::EffectChainTarget::Master, 0, 2).isValid());

@@ -208,7 +208,7 @@ TEST(MenuVerbWalk, SegmentPagesEraseCopyAndAppend)
     EXPECT_TRUE(lcdShows(r, "Append Segment 03"));
     r.clickDigit(9);
     EXPECT_TRUE(lcdShows(r, "Segment too long (max 99 bars)")) << lcdDump(r);
-    EXPECT_EQ(r.rig.panel.mCopyState, 0);
+    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::copy));
     EXPECT_EQ(r.undoNames().size(), 3);
     EXPECT_EQ(segmentBars(sequencer, 7), 40);
 
@@ -228,11 +228,12 @@ TEST(MenuVerbWalk, EmptySourceNoticeSwallowsDigitsUntilItEnds)
     r.clickDigits("04");
     EXPECT_TRUE(lcdShows(r, "Segment 04 is empty")) << lcdDump(r);
     r.clickDigits("12");
-    EXPECT_EQ(r.rig.panel.mCopySource, 4) << "digits during the notice are ignored";
-    EXPECT_TRUE(ovra::test::waitUntil([&] { return !r.rig.panel.mCopySourceEmptyShown; }, ovra::test::uiWaitLimitMs))
+    EXPECT_EQ(r.rig.panel.pages().copy.source(), 4) << "digits during the notice are ignored";
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return !r.rig.panel.pages().copy.showsEmptyNotice(); },
+                                      ovra::test::uiWaitLimitMs))
         << "the notice ends by itself";
     EXPECT_TRUE(lcdShows(r, "Copy Seg")) << lcdDump(r);
-    EXPECT_FALSE(r.rig.panel.mCopySourceEmptyShown);
+    EXPECT_FALSE(r.rig.panel.pages().copy.showsEmptyNotice());
 }
 
 TEST(MenuVerbWalk, ErasingOnePadRowOfTheActiveSegment)
@@ -257,7 +258,7 @@ TEST(MenuVerbWalk, ErasingOnePadRowOfTheActiveSegment)
     r.rig.panel.onPadPressedDuringPrompt(20);
     r.clickDigit(9);
     EXPECT_EQ(r.undoNames().size(), 1);
-    EXPECT_EQ(r.rig.panel.mEraseState, 0);
+    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::erase));
 }
 
 TEST(MenuVerbWalk, ClockMachineModeTempoAndMixes)
@@ -419,7 +420,7 @@ TEST(MenuVerbWalk, OneYesLeavesTheMultiMode)
         r.clickKey(MasterControlComponent::rightKeyNumber); // "13. Exit Multi", its question
     r.clickDigit(9);
     EXPECT_EQ(multi.getActiveMode(), 0);
-    EXPECT_FALSE(r.rig.panel.mMultiPageOpen) << "no second question";
+    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::multiMode)) << "no second question";
     EXPECT_EQ(r.rig.menus.getCurrentMenu(), MenuNavigationManager::noMenu);
 
     // Without a multi bank the yes only closes the menu.
@@ -428,5 +429,5 @@ TEST(MenuVerbWalk, OneYesLeavesTheMultiMode)
         r.clickKey(MasterControlComponent::rightKeyNumber);
     r.clickKey(MasterControlComponent::enterKeyNumber);
     EXPECT_EQ(r.rig.menus.getCurrentMenu(), MenuNavigationManager::noMenu);
-    EXPECT_FALSE(r.rig.panel.mMultiPageOpen);
+    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::multiMode));
 }

@@ -110,7 +110,7 @@ TEST(PadActions, SetupDeleteAsksTwiceAndMakesOneStep)
     r.clickDigit(0);
     EXPECT_TRUE(r.menus.isChoicePending()) << "the menu's own question first";
     r.clickDigit(9);
-    EXPECT_TRUE(r.panel.mDeletePromptPending);
+    EXPECT_TRUE(r.panel.isPageOpen(MasterControlComponent::Page::deletePrompt));
     EXPECT_TRUE(r.panel.mDeletePromptFromMenu);
     EXPECT_EQ(r.row(0).trim(), "Delete Pad A1?");
     EXPECT_EQ(r.row(1).trim(), "Are you sure? (y/n)");
@@ -135,7 +135,7 @@ TEST(PadActions, ContextDeleteNormalizeResampleAndRefusals)
     r.panel.requestDeleteSound(9);
     EXPECT_EQ(r.panel.mDeletePad, 0) << "a second request while the prompt is open is ignored";
     r.clickDigit(7);
-    EXPECT_FALSE(r.panel.mDeletePromptPending);
+    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::deletePrompt));
     EXPECT_TRUE(r.sampleOf(0).isNotEmpty());
 
     // Pads without a sound, and pads out of range, are ignored.
@@ -144,8 +144,9 @@ TEST(PadActions, ContextDeleteNormalizeResampleAndRefusals)
         r.panel.requestDeleteSound(pad);
         r.panel.requestNormalizeSound(pad);
         r.panel.requestResamplePad(pad);
-        EXPECT_FALSE(r.panel.mDeletePromptPending || r.panel.mNormalizePromptPending ||
-                     r.panel.mResamplePromptPending)
+        EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::deletePrompt) ||
+                     r.panel.isPageOpen(MasterControlComponent::Page::normalizePrompt) ||
+                     r.panel.isPageOpen(MasterControlComponent::Page::resamplePrompt))
             << pad;
         EXPECT_FALSE(r.panel.isPadMuted(pad));
         EXPECT_TRUE(r.panel.instrumentStatusText(pad).isEmpty());
@@ -171,7 +172,7 @@ TEST(PadActions, ContextDeleteNormalizeResampleAndRefusals)
     multi.applySnapshot(snapshot);
     ASSERT_NE(multi.getActiveMode(), 0);
     r.panel.requestDeleteSound(0);
-    EXPECT_FALSE(r.panel.mDeletePromptPending);
+    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::deletePrompt));
     EXPECT_EQ(r.shown(), "Exit Multi mode first");
     EXPECT_TRUE(r.sampleOf(0).isNotEmpty());
 }

@@ -210,7 +210,7 @@ TEST(PanelWiring, TheUndoHistoryPageListsTheDocumentsCheckpoints)
     // "15. Undo History" as the disk menu hands it over.
     panel.openMenu(MenuNavigationManager::diskMenu);
     panel.panel.submenuSelected(MenuNavigationManager::diskMenu, 15);
-    ASSERT_TRUE(panel.panel.mHistoryPageOpen) << panel.dump();
+    ASSERT_TRUE(panel.panel.isPageOpen(MasterControlComponent::Page::history)) << panel.dump();
     const auto page = panel.dump();
     EXPECT_TRUE(page.contains("Second Beat")) << page;
     EXPECT_TRUE(page.contains("First Beat")) << page;
@@ -226,7 +226,7 @@ TEST(PanelWiring, TheMidiClockPageReadsAndChangesTheProcessorsSettings)
 
     panel.openMenu(MenuNavigationManager::midiMenu);
     panel.digit(5);
-    ASSERT_TRUE(panel.panel.mClockPageOpen) << panel.dump();
+    ASSERT_TRUE(panel.panel.isPageOpen(MasterControlComponent::Page::midiClock)) << panel.dump();
     EXPECT_EQ(rig.lcdRow(1), ">Source: <Internal>") << panel.dump();
     panel.key(MasterControlComponent::rightKeyNumber);
     EXPECT_EQ(settings.get(ovra::ids::midiClockSyncSource).toString(), "external");
