@@ -194,8 +194,8 @@ int DrumGridEditorComponent::activeSegment() const
 
 int DrumGridEditorComponent::editSegment() const
 {
-    if (mGestureSegment >= 0)
-        return mGestureSegment;
+    if (mGesture.segment() >= 0)
+        return mGesture.segment();
     return std::clamp(activeSegment(), 0, SequencerState::segmentCount - 1);
 }
 
@@ -589,6 +589,12 @@ int DrumGridEditorComponent::clampLaneToPlayable(int lane, int keep) const
     return l;
 }
 
+drumgrid::PianoLanes DrumGridEditorComponent::pianoLanes() const
+{
+    const int pad = pianoRollPad();
+    return {padPitch(pad), padHostsInstrument(pad), lanesLimited()};
+}
+
 double DrumGridEditorComponent::basePitchOfEvent(const EventRecord& event) const
 {
     const int pad = pianoRollPad();
@@ -933,7 +939,7 @@ void DrumGridEditorComponent::setDivisionFromQuantize(int quantize)
 
 void DrumGridEditorComponent::open()
 {
-    mGestureSegment = -1;
+    mGesture.clearSegment();
     mOneShotHintShown = false;
     mLaneTriggerCountsKnown = false;
     mLaneLightTicks.fill(0);

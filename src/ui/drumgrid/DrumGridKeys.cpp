@@ -58,8 +58,8 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
             const int step = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom / 2.0)));
             setRowScroll(mRowScroll + direction * step);
         }
-        if (mEventGesture == EventGesture::Marquee)
-            updateMarquee(mLastMarqueePoint);
+        if (mGesture.eventGesture() == EventGesture::Marquee)
+            updateMarquee(mGesture.lastMarqueePoint());
         return;
     }
     if (mView == ViewMode::Grid && mSequencerState != nullptr && mGridArea.contains(p))
@@ -248,9 +248,7 @@ void DrumGridEditorComponent::close()
     mRowResize = {};
     mTempoDrag = {};
     mRowHeaderDrag = {};
-    mErasing = false;
-    mErasedEvents.clear();
-    mErasedIndices.clear();
+    mGesture.stopErasing();
     mTempoEditor.setVisible(false);
     mSwingEditor.setVisible(false);
     mSelectedEventIds.clear();
