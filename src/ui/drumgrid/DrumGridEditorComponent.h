@@ -173,6 +173,8 @@ public:
     int divisionStep() const;
     int64_t segmentLengthTicks() const;
     double currentTempo() const;
+    // The tempo of the project or transport, whether or not an outside clock leads.
+    double ownTempo() const;
     double ticksPerSecond() const;
     int rowCount() const noexcept;
     int baseRowHeight() const;

@@ -38,7 +38,7 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
     {
         if (isExternalTempo && isExternalTempo())
             return;
-        double tempo = getProjectTempo ? getProjectTempo() : (mTransport != nullptr ? mTransport->bpm.load() : 90.0);
+        double tempo = ownTempo();
         tempo += dy > 0.0f ? 0.25 : -0.25;
         setTempoFromUi(std::clamp(tempo, minTempo, maxTempo));
         return;
