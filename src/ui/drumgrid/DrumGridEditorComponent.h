@@ -48,7 +48,8 @@ class SequencerState;
 // at once; a drag writes its changes live into the tree (republishing through onSequenceEdited)
 // and commits one command at the release; closing the editor mid-gesture rolls the live writes
 // back without a step. A gesture keeps the segment it was pressed in, whatever becomes active
-// meanwhile.
+// meanwhile. What a press on the notes starts, what its drag shows and what its release commits
+// is drumgrid::GestureModel's (no window); this class hit-tests, writes and paints.
 //
 // The owner (the main view) makes one editor, sets its services and hooks (each may stay unset)
 // and calls open, openPianoRoll and close. The header is drawn, not made of child components: the
@@ -556,7 +557,6 @@ private:
     bool overGateEdge(juce::Point<float> p) const;
     void lightTriggeredLanes();
     void repaintLaneOfPad(int pad);
-    void resetGestureState();
     void rollBackGesture();
     int resizeEdgeRow(juce::Point<int> p) const;
     bool headerPress(juce::Point<int> p);

@@ -244,7 +244,7 @@ void DrumGridEditorComponent::close()
     stopTimer();
     releaseAudition();
     rollBackGesture();
-    resetGestureState();
+    mGesture.reset();
     mRowResize = {};
     mTempoDrag = {};
     mRowHeaderDrag = {};

@@ -1,5 +1,5 @@
-// The drum grid's mouse: presses on the header and the rows, the drags that add, draw, erase,
-// move, re-time and re-shape notes, and the releases that commit each gesture as one command.
+// The drum grid's mouse: presses on the header and the rows hit-tested and passed to the gesture
+// model, the notes its drags show written live, and the steps its releases give committed.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "engine/IPadTrigger.h"
@@ -802,11 +802,6 @@ void DrumGridEditorComponent::commitStep(drumgrid::GestureStep step)
         toast(mLastEditName);
 }
 
-void DrumGridEditorComponent::resetGestureState()
-{
-    mGesture.reset();
-}
-
 bool DrumGridEditorComponent::finishNoteDeleteClick(const juce::MouseEvent& e)
 {
     if (!mGesture.isNoteDeleteClick(e.position) || !noteDeleteButtonArea().contains(e.getPosition()))
@@ -814,7 +809,7 @@ bool DrumGridEditorComponent::finishNoteDeleteClick(const juce::MouseEvent& e)
     const int primary = mPrimaryEventId;
     const bool primarySelected =
         std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), primary) != mSelectedEventIds.end();
-    resetGestureState();
+    mGesture.reset();
     if (mSelectedEventIds.size() >= 2 && primarySelected)
         deleteSelection();
     else
@@ -905,7 +900,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 break;
             case drumgrid::Release::nothing: break;
         }
-    resetGestureState();
+    mGesture.reset();
     if (piano && groupPress && pianoRollPad() != groupPad)
     {
         mSelectedEventIds.clear();
@@ -934,7 +929,7 @@ void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
         restoreErased();
         commitStep(std::move(step));
         mGesture.stopErasing();
-        resetGestureState();
+        mGesture.reset();
         repaint();
         return;
     }
