@@ -138,13 +138,13 @@ std::vector<ControlDescriptor> DrumGridEditorComponent::buildAssignDescriptors()
         if (editor->setProjectTempo)
             editor->setProjectTempo(bpm);
         else if (editor->mTransport != nullptr)
-            editor->mTransport->bpm.store(bpm > 0.0 ? bpm : 90.0);
+            editor->mTransport->bpm.store(bpm > 0.0 ? bpm : drumgrid::defaultTempo);
         editor->repaint();
     };
     tempo.getter = [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
     {
         auto* editor = weak.get();
-        return editor != nullptr ? static_cast<float>(editor->currentTempo()) : 90.0f;
+        return editor != nullptr ? static_cast<float>(editor->currentTempo()) : static_cast<float>(drumgrid::defaultTempo);
     };
     descriptors.push_back(std::move(tempo));
     return descriptors;

@@ -21,8 +21,6 @@ namespace
 {
 namespace pal = drumgrid::palette;
 
-constexpr int defaultGridPpq = 24;
-
 // Rounds half to even, as the framework's pixel conversions of a product do.
 int roundEven(double v)
 {
@@ -178,8 +176,9 @@ int DrumGridEditorComponent::ppq() const
 int DrumGridEditorComponent::gridPpq() const
 {
     if (mSequencerState == nullptr)
-        return defaultGridPpq;
-    return static_cast<int>(mSequencerState->getSequencerTree().getProperty(ids::sequencerGridPpq, defaultGridPpq));
+        return drumgrid::defaultGridPpq;
+    return static_cast<int>(
+        mSequencerState->getSequencerTree().getProperty(ids::sequencerGridPpq, drumgrid::defaultGridPpq));
 }
 
 int DrumGridEditorComponent::divisionStep() const
@@ -194,8 +193,8 @@ int DrumGridEditorComponent::activeSegment() const
 
 int DrumGridEditorComponent::editSegment() const
 {
-    if (mGestureSegment >= 0)
-        return mGestureSegment;
+    if (mGesture.segment() >= 0)
+        return mGesture.segment();
     return std::clamp(activeSegment(), 0, SequencerState::segmentCount - 1);
 }
 
@@ -212,25 +211,28 @@ int64_t DrumGridEditorComponent::segmentLengthTicks() const
     if (mSequencerState == nullptr)
         return 0;
     const int segment = editSegment();
-    const auto bars = static_cast<int64_t>(std::clamp(lengthBarsOf(segment), 0, 99));
-    return bars * readSegment(segment).ticksPerBar(ppq());
+    return drumgrid::segmentTicks(lengthBarsOf(segment), readSegment(segment).ticksPerBar(ppq()));
 }
 
 double DrumGridEditorComponent::currentTempo() const
 {
     if (isExternalTempo && isExternalTempo() && getExternalTempo)
         return getExternalTempo();
+    return ownTempo();
+}
+
+double DrumGridEditorComponent::ownTempo() const
+{
     if (getProjectTempo)
         return getProjectTempo();
     if (mTransport != nullptr)
         return mTransport->bpm.load();
-    return 90.0;
+    return drumgrid::defaultTempo;
 }
 
 double DrumGridEditorComponent::ticksPerSecond() const
 {
-    const double tempo = currentTempo();
-    return tempo > 0.0 ? tempo * ppq() / 60.0 : 0.0;
+    return drumgrid::ticksPerSecond(currentTempo(), ppq());
 }
 
 //==============================================================================
@@ -573,33 +575,30 @@ bool DrumGridEditorComponent::lanesLimited() const
 
 bool DrumGridEditorComponent::isLanePlayable(int lane) const
 {
-    if (!lanesLimited())
-        return true;
-    return drumgrid::sp1200PlayableLanes(pianoRollPadPitch()).contains(lane);
+    return pianoLanes().isPlayable(lane);
 }
 
 int DrumGridEditorComponent::clampLaneToPlayable(int lane, int keep) const
 {
-    int l = std::clamp(lane, 0, drumgrid::laneCount - 1);
-    if (lanesLimited())
-    {
-        const auto range = drumgrid::sp1200PlayableLanes(pianoRollPadPitch());
-        l = std::clamp(l, std::min(keep, range.lo), std::max(keep, range.hi));
-    }
-    return l;
+    return pianoLanes().clampToPlayable(lane, keep);
+}
+
+drumgrid::PianoLanes DrumGridEditorComponent::pianoLanes() const
+{
+    const int pad = pianoRollPad();
+    return {padPitch(pad), padHostsInstrument(pad), lanesLimited()};
 }
 
 double DrumGridEditorComponent::basePitchOfEvent(const EventRecord& event) const
 {
     const int pad = pianoRollPad();
-    if (event.capturedBasePitch.has_value() && std::isfinite(*event.capturedBasePitch) && !padHostsInstrument(pad))
-        return *event.capturedBasePitch;
-    return pianoRollPadPitch();
+    return drumgrid::PianoLanes{padPitch(pad), padHostsInstrument(pad), false}.basePitchOf(event);
 }
 
 int DrumGridEditorComponent::laneOfEvent(const EventRecord& event) const
 {
-    return drumgrid::laneOfPitch(static_cast<double>(event.pitchOffset) + basePitchOfEvent(event));
+    const int pad = pianoRollPad();
+    return drumgrid::PianoLanes{padPitch(pad), padHostsInstrument(pad), false}.laneOf(event);
 }
 
 int DrumGridEditorComponent::rowOfEvent(const EventRecord& event) const
@@ -933,7 +932,7 @@ void DrumGridEditorComponent::setDivisionFromQuantize(int quantize)
 
 void DrumGridEditorComponent::open()
 {
-    mGestureSegment = -1;
+    mGesture.clearSegment();
     mOneShotHintShown = false;
     mLaneTriggerCountsKnown = false;
     mLaneLightTicks.fill(0);

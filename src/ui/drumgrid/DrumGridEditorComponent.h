@@ -6,6 +6,7 @@
 #include "model/EventRecord.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
+#include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpTargetProvider.h"
@@ -47,7 +48,8 @@ class SequencerState;
 // at once; a drag writes its changes live into the tree (republishing through onSequenceEdited)
 // and commits one command at the release; closing the editor mid-gesture rolls the live writes
 // back without a step. A gesture keeps the segment it was pressed in, whatever becomes active
-// meanwhile.
+// meanwhile. What a press on the notes starts, what its drag shows and what its release commits
+// is drumgrid::GestureModel's (no window); this class hit-tests, writes and paints.
 //
 // The owner (the main view) makes one editor, sets its services and hooks (each may stay unset)
 // and calls open, openPianoRoll and close. The header is drawn, not made of child components: the
@@ -66,26 +68,8 @@ public:
         PianoRoll = 1
     };
 
-    enum class EventGesture : int
-    {
-        None = 0,
-        Move,
-        Velocity,
-        GateLength,
-        TrimStart,
-        VelocityStrip,
-        Draw,
-        Marquee,
-        GroupMove
-    };
-
-    enum class SelectionGesture : int
-    {
-        None = 0,
-        MarqueePending,
-        GroupPending,
-        Consumed
-    };
+    using EventGesture = drumgrid::EventGesture;
+    using SelectionGesture = drumgrid::SelectionGesture;
 
     // The assignable actions, by value.
     enum class GridAction : int
@@ -127,8 +111,8 @@ public:
     // waveform to build, no lane lit. The first tick that sees something return to the 16 ms.
     static constexpr int idleTimerPeriodMs = 50;
     static constexpr int quietTicks = 8;
-    static constexpr int dragThresholdPx = 4;
-    static constexpr int clickTolerancePx = 3;
+    static constexpr int dragThresholdPx = drumgrid::dragThresholdPx;
+    static constexpr int clickTolerancePx = drumgrid::clickTolerancePx;
     static constexpr int laneLightTicks = 6;
     static constexpr const char* oneShotLengthHint = "One-shot pad: notes have no length (Gate mode sets one)";
     static constexpr int maxWaveforms = 256;
@@ -190,6 +174,8 @@ public:
     int divisionStep() const;
     int64_t segmentLengthTicks() const;
     double currentTempo() const;
+    // The tempo of the project or transport, whether or not an outside clock leads.
+    double ownTempo() const;
     double ticksPerSecond() const;
     int rowCount() const noexcept;
     int baseRowHeight() const;
@@ -358,7 +344,7 @@ public:
     const Playhead& playhead() const noexcept { return mPlayhead; }
     const juce::String& lastEditName() const noexcept { return mLastEditName; }
     int copiedSegment() const noexcept { return mCopiedSegment; }
-    EventGesture eventGesture() const noexcept { return mEventGesture; }
+    EventGesture eventGesture() const noexcept { return mGesture.eventGesture(); }
     int pendingWaveformRequests() const noexcept { return static_cast<int>(mWaveformRequests.size()); }
     int builtWaveforms() const noexcept { return static_cast<int>(mLaneWaveforms.size()); }
     bool hasWaveformFor(const juce::String& sampleId) const;
@@ -416,21 +402,11 @@ private:
         int pad = -1;
     };
 
-    struct PressedOriginal
-    {
-        float velocity = 1.0f;
-        int64_t tick = 0;
-        int64_t grabOffset = 0;
-        int gateLength = 0;
-        float pitchOffset = 0.0f;
-        std::optional<float> startOverride;
-        EventRecord event;
-    };
-
     struct TempoDrag
     {
         bool on = false;
         double tempoAtPress = 90.0;
+        juce::Point<float> press;
     };
 
     struct RowHeaderDrag
@@ -581,11 +557,12 @@ private:
     bool overGateEdge(juce::Point<float> p) const;
     void lightTriggeredLanes();
     void repaintLaneOfPad(int pad);
-    void resetGestureState();
     void rollBackGesture();
     int resizeEdgeRow(juce::Point<int> p) const;
     bool headerPress(juce::Point<int> p);
-    void trimTo(EventRecord& event, int64_t wantedStart) const;
+    // The sound a start trim of the note moves over.
+    TrimSound trimSound(const EventRecord& event) const;
+    drumgrid::PianoLanes pianoLanes() const;
     float stripValueAt(int y) const;
     double divisionStepPixels() const;
 
@@ -659,16 +636,8 @@ private:
     int mRowSelectionAnchor = -1;
     RowResize mRowResize;
     HeldAudition mHeldAudition;
-    int mPressRow = -1;
-    int64_t mPressTick = 0;
-    int mGestureSegment = -1;
-    juce::Point<float> mPressPosition;
-    int64_t mPressTimeScroll = 0;
-    int mPressRowScroll = 0;
-    juce::ModifierKeys mPressModifiers;
-    bool mPressIsErase = false;
-    // The press began on the primary note's delete button.
-    bool mPressOnNoteDelete = false;
+    // The pointer gesture on the notes from press to release.
+    drumgrid::GestureModel mGesture;
     // What a segment not made yet reads as (see readSegment).
     mutable std::unique_ptr<SegmentEvents> mMissingSegment;
     // The pads' hit counts at the last tick (unknown before the first tick after opening) and
@@ -676,41 +645,8 @@ private:
     std::array<int32_t, 32> mLaneTriggerCounts{};
     bool mLaneTriggerCountsKnown = false;
     std::array<int, 32> mLaneLightTicks{};
-    // The press lay on the end of a one-shot pad's note, and whether this opening told why it
-    // does not stretch.
-    bool mPressOnOneShotEnd = false;
+    // Whether this opening told why a one-shot pad's note does not stretch.
     bool mOneShotHintShown = false;
-    int mPressedEventId = -1;
-    EventGesture mEventGesture = EventGesture::None;
-    PressedOriginal mPressedEventOriginal;
-    bool mOnGateEndEdge = false;
-    bool mOnStartEdge = false;
-    SelectionGesture mSelectionGesture = SelectionGesture::None;
-    bool mMarqueeAdditive = false;
-    std::vector<int> mSelectionAtMarqueeStart;
-    std::vector<int> mRowsAtMarqueeStart;
-    juce::Rectangle<float> mMarqueeRect;
-    juce::Point<int> mLastMarqueePoint;
-    std::vector<EventRecord> mGroupSnapshot;
-    // Where each note of the group stood in the events when the group was pressed (a group move
-    // rewrites in place, so the positions hold while it runs).
-    std::vector<int> mGroupPositions;
-    int64_t mGroupPressTick = 0;
-    int64_t mGroupGrabOffset = 0;
-    int mGroupPressLane = 0;
-    int mGroupPressPad = -1;
-    int64_t mGroupTickDelta = 0;
-    int mGroupLaneDelta = 0;
-    std::vector<EventRecord> mDrawnEvents;
-    int mLastDrawRow = -1;
-    int64_t mLastDrawTick = -1;
-    juce::Point<float> mLastSweepPoint;
-    bool mErasing = false;
-    std::vector<EventRecord> mErasedEvents;
-    // Where each erased note stood in the segment's events when it was removed.
-    std::vector<int> mErasedIndices;
-    std::vector<EventRecord> mStripSnapshot;
-    double mLastStripX = 0.0;
     TempoDrag mTempoDrag;
     RowHeaderDrag mRowHeaderDrag;
     bool mSpaceHeld = false;

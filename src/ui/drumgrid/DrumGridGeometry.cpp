@@ -154,6 +154,16 @@ int64_t snapNearest(int64_t tick, int64_t length, int64_t step) noexcept
     return std::clamp<int64_t>(t, 0, last);
 }
 
+int64_t segmentTicks(int lengthBars, int64_t ticksPerBar) noexcept
+{
+    return static_cast<int64_t>(std::clamp(lengthBars, 0, maxLengthBars)) * ticksPerBar;
+}
+
+double ticksPerSecond(double tempo, int ppq) noexcept
+{
+    return tempo > 0.0 ? tempo * ppq / 60.0 : 0.0;
+}
+
 int64_t playheadTick(double positionQuarters, int ppq, int64_t length) noexcept
 {
     if (length < 1 || !std::isfinite(positionQuarters))

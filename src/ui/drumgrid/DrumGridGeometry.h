@@ -18,6 +18,17 @@ inline constexpr double minTimeZoom = 1.0;
 inline constexpr double maxTimeZoom = 128.0;
 // The left margin of the time axis inside the grid area.
 inline constexpr int timeAxisInset = 6;
+// The tempo without a transport or project to read, and the grid resolution of "HiRes" where
+// the sequencer names none.
+inline constexpr double defaultTempo = 90.0;
+inline constexpr int defaultGridPpq = 24;
+// The longest segment the editor shows, in bars.
+inline constexpr int maxLengthBars = 99;
+
+// A segment of lengthBars (limited to 0..99) bars of ticksPerBar ticks, in ticks.
+int64_t segmentTicks(int lengthBars, int64_t ticksPerBar) noexcept;
+// Ticks a second at a tempo in beats a minute and ppq ticks a beat; 0 for a tempo of 0 or below.
+double ticksPerSecond(double tempo, int ppq) noexcept;
 
 // "1/4" .. "HiRes"; "?" outside 0..7.
 const char* divisionLabel(int index) noexcept;

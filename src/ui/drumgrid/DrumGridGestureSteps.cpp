@@ -11,7 +11,14 @@ namespace
 {
 using Command = SequenceEditCommand;
 
-GestureStep named(std::unique_ptr<Command> command, bool announce, juce::String name = {})
+GestureStep single(int type, const EventRecord& was, const EventRecord& now, SequencerState* state, int segment,
+                   bool announce, juce::String name = {})
+{
+    return commandStep(singleNoteCommand(type, state, segment, was, now), announce, std::move(name));
+}
+} // namespace
+
+GestureStep commandStep(std::unique_ptr<SequenceEditCommand> command, bool announce, juce::String name)
 {
     GestureStep step;
     step.name = name.isNotEmpty() ? std::move(name) : Command::nameForType(command->type);
@@ -19,13 +26,6 @@ GestureStep named(std::unique_ptr<Command> command, bool announce, juce::String 
     step.announce = announce;
     return step;
 }
-
-GestureStep single(int type, const EventRecord& was, const EventRecord& now, SequencerState* state, int segment,
-                   bool announce, juce::String name = {})
-{
-    return named(singleNoteCommand(type, state, segment, was, now), announce, std::move(name));
-}
-} // namespace
 
 std::unique_ptr<SequenceEditCommand> singleNoteCommand(int type, SequencerState* state, int segment,
                                                        const EventRecord& before, const EventRecord& after)
@@ -88,6 +88,6 @@ GestureStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPres
     if (before.empty())
         return {};
     const int type = drag == GroupDrag::move ? Command::moveHit : Command::setVelocities;
-    return named(Command::createTyped(type, state, segment, std::move(before), std::move(after)), true);
+    return commandStep(Command::createTyped(type, state, segment, std::move(before), std::move(after)), true);
 }
 } // namespace ovra::drumgrid

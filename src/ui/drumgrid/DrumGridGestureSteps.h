@@ -29,6 +29,9 @@ struct GestureStep
 // The undo name of a piano-roll drag that changed both the time and the pitch of a note.
 inline constexpr const char* moveNoteName = "Move Note";
 
+// A command as a step, named for its type unless a name is given.
+GestureStep commandStep(std::unique_ptr<SequenceEditCommand> command, bool announce, juce::String name = {});
+
 // The command that rewrites one note from before to after under type's name.
 std::unique_ptr<SequenceEditCommand> singleNoteCommand(int type, SequencerState* state, int segment,
                                                        const EventRecord& before, const EventRecord& after);

@@ -38,7 +38,7 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
     {
         if (isExternalTempo && isExternalTempo())
             return;
-        double tempo = getProjectTempo ? getProjectTempo() : (mTransport != nullptr ? mTransport->bpm.load() : 90.0);
+        double tempo = ownTempo();
         tempo += dy > 0.0f ? 0.25 : -0.25;
         setTempoFromUi(std::clamp(tempo, minTempo, maxTempo));
         return;
@@ -58,8 +58,8 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
             const int step = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom / 2.0)));
             setRowScroll(mRowScroll + direction * step);
         }
-        if (mEventGesture == EventGesture::Marquee)
-            updateMarquee(mLastMarqueePoint);
+        if (mGesture.eventGesture() == EventGesture::Marquee)
+            updateMarquee(mGesture.lastMarqueePoint());
         return;
     }
     if (mView == ViewMode::Grid && mSequencerState != nullptr && mGridArea.contains(p))
@@ -244,13 +244,11 @@ void DrumGridEditorComponent::close()
     stopTimer();
     releaseAudition();
     rollBackGesture();
-    resetGestureState();
+    mGesture.reset();
     mRowResize = {};
     mTempoDrag = {};
     mRowHeaderDrag = {};
-    mErasing = false;
-    mErasedEvents.clear();
-    mErasedIndices.clear();
+    mGesture.stopErasing();
     mTempoEditor.setVisible(false);
     mSwingEditor.setVisible(false);
     mSelectedEventIds.clear();

@@ -1,5 +1,5 @@
-// The drum grid's mouse: presses on the header and the rows, the drags that add, draw, erase,
-// move, re-time and re-shape notes, and the releases that commit each gesture as one command.
+// The drum grid's mouse: presses on the header and the rows hit-tested and passed to the gesture
+// model, the notes its drags show written live, and the steps its releases give committed.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "engine/IPadTrigger.h"
@@ -39,8 +39,7 @@ using drumgrid::velocitiesDiffer;
 
 bool DrumGridEditorComponent::isIdle() const noexcept
 {
-    return mPressedEventId == -1 && mEventGesture == EventGesture::None && !mTempoDrag.on && !mRowHeaderDrag.on &&
-           !mErasing && mSelectionGesture == SelectionGesture::None;
+    return mGesture.idle() && !mTempoDrag.on && !mRowHeaderDrag.on;
 }
 
 double DrumGridEditorComponent::divisionStepPixels() const
@@ -318,13 +317,11 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
     {
         if (isExternalTempo && isExternalTempo())
             return;
-        mTempoDrag = {true, currentTempo()};
-        mPressPosition = e.position;
+        mTempoDrag = {true, currentTempo(), e.position};
         return;
     }
 
-    mPressModifiers = e.mods;
-    mGestureSegment = -1;
+    mGesture.beginPress(e.mods.isShiftDown());
 
     if (mView == ViewMode::PianoRoll && !mVelocityStripArea.isEmpty() && mVelocityStripArea.contains(p))
     {
@@ -350,12 +347,7 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
         }
         if (best < 0 || bestDistance > limit)
             return;
-        mGestureSegment = editSegment();
-        mPressedEventId = best;
-        mPressPosition = e.position;
-        mEventGesture = EventGesture::VelocityStrip;
-        mStripSnapshot.clear();
-        mLastStripX = e.position.x;
+        mGesture.pressVelocityStrip(editSegment(), best, e.position);
         stripSweep(e.position.x, e.position.x, stripValueAt(p.y));
         return;
     }
@@ -415,132 +407,93 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
     if (row < 0)
         return;
 
-    mGestureSegment = editSegment();
-    mPressRow = row;
-    mPressPosition = e.position;
-    mPressTimeScroll = mTimeScroll;
-    mPressRowScroll = mRowScroll;
-    mEventGesture = EventGesture::None;
-    mOnGateEndEdge = mOnStartEdge = false;
-    mPressedEventId = noteAt(row, e.position.x);
-    mPressIsErase = eraseClick;
-    mPressOnNoteDelete = onNoteDelete && !eraseClick && mPressedEventId == mPrimaryEventId;
-
-    if (eraseClick)
-    {
-        mErasing = true;
-        mPressedEventId = -1;
-        mErasedEvents.clear();
-        mErasedIndices.clear();
-        mLastSweepPoint = e.position;
-        eraseAt(row, e.position.x);
-        return;
-    }
+    const int pressedId = noteAt(row, e.position.x);
+    mGesture.pressGrid(editSegment(), row, e.position, mTimeScroll, mRowScroll, pressedId, eraseClick,
+                       onNoteDelete && pressedId == mPrimaryEventId);
 
     const bool shift = e.mods.isShiftDown();
     const auto isSelected = [this](int id)
     { return std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), id) != mSelectedEventIds.end(); };
-    if (!mSelectTool && !mSelectedEventIds.empty() &&
-        (mPressedEventId < 0 || !isSelected(mPressedEventId) || shift))
+    const auto rule = drumgrid::gridPressRule(eraseClick, mSelectTool, shift, pressedId >= 0,
+                                              pressedId >= 0 && isSelected(pressedId), !mSelectedEventIds.empty());
+    if (rule.clearsSelection)
     {
         mSelectedEventIds.clear();
         mPrimaryEventId = -1;
     }
-
-    if (mSelectTool && mPressedEventId >= 0 && shift)
+    switch (rule.starts)
     {
-        if (isSelected(mPressedEventId))
-            mSelectedEventIds.erase(std::remove(mSelectedEventIds.begin(), mSelectedEventIds.end(), mPressedEventId),
-                                    mSelectedEventIds.end());
-        else
-            mSelectedEventIds.push_back(mPressedEventId);
-        applyPrimaryRule(mPressedEventId);
-        mSelectionGesture = SelectionGesture::Consumed;
-        return;
-    }
-    if (mSelectTool && mPressedEventId < 0)
-    {
-        mSelectionGesture = SelectionGesture::MarqueePending;
-        mMarqueeAdditive = shift;
-        mSelectionAtMarqueeStart = mSelectedEventIds;
-        mRowsAtMarqueeStart.clear();
-        for (int r = 0; r < rowCount(); ++r)
+        case drumgrid::GridPress::eraseSweep:
+            mGesture.startErase();
+            eraseAt(row, e.position.x);
+            return;
+        case drumgrid::GridPress::toggleSelection:
+            if (isSelected(pressedId))
+                mSelectedEventIds.erase(std::remove(mSelectedEventIds.begin(), mSelectedEventIds.end(), pressedId),
+                                        mSelectedEventIds.end());
+            else
+                mSelectedEventIds.push_back(pressedId);
+            applyPrimaryRule(pressedId);
+            mGesture.consumePress();
+            return;
+        case drumgrid::GridPress::marquee:
         {
-            const bool selected = mView == ViewMode::PianoRoll
-                                      ? mSelectedLanes[static_cast<size_t>(r)]
-                                      : (padOfRow(r) >= 0 && mSelectedPadRows[static_cast<size_t>(padOfRow(r))]);
-            if (selected)
-                mRowsAtMarqueeStart.push_back(r);
-        }
-        mMarqueeRect = {};
-        mLastMarqueePoint = p;
-        return;
-    }
-    if (!mSelectTool && mSelectedEventIds.empty())
-    {
-        if (mPressedEventId < 0)
-        {
-            mPressTick = snapTick(tickAt(e.position.x));
+            std::vector<int> rows;
+            for (int r = 0; r < rowCount(); ++r)
+            {
+                const bool selected = mView == ViewMode::PianoRoll
+                                          ? mSelectedLanes[static_cast<size_t>(r)]
+                                          : (padOfRow(r) >= 0 && mSelectedPadRows[static_cast<size_t>(padOfRow(r))]);
+                if (selected)
+                    rows.push_back(r);
+            }
+            mGesture.startMarquee(shift, mSelectedEventIds, std::move(rows), p);
             return;
         }
-        const auto event = findEvent(mPressedEventId);
-        if (!event)
+        case drumgrid::GridPress::cell: mGesture.pressCell(snapTick(tickAt(e.position.x))); return;
+        case drumgrid::GridPress::note:
         {
-            mPressedEventId = -1;
-            mPressRow = -1;
-            return;
-        }
-        mPressedEventOriginal = {event->velocity,    event->tick,          tickAt(e.position.x) - event->tick,
-                                 event->gateLength,  event->pitchOffset,   event->startOverride,
-                                 *event};
-        {
+            const auto event = findEvent(pressedId);
+            if (!event)
+            {
+                mGesture.dropPress();
+                return;
+            }
             const auto r = noteRect(*event, row);
-            const double w = std::clamp(0.3 * r.getWidth(), 6.0, 12.0);
-            const double x = e.position.x;
-            if (!padIsGated(event->eventPad))
-                mPressOnOneShotEnd = std::abs(x - r.getRight()) <= w;
-            else if (std::abs(x - r.getRight()) <= w)
-                mOnGateEndEdge = true;
-            else if (mView == ViewMode::Grid && event->gateLength > 0 && std::abs(x - r.getX()) <= w)
-                mOnStartEdge = true;
+            mGesture.pressNote(*event, tickAt(e.position.x),
+                               drumgrid::noteEdgeAt(e.position.x, r.getX(), r.getWidth(), padIsGated(event->eventPad),
+                                                    mView == ViewMode::Grid, event->gateLength > 0));
+            return;
         }
-        return;
+        case drumgrid::GridPress::group: break;
+        case drumgrid::GridPress::nothing: return;
     }
     // A group press: the selected notes move together.
-    if (mPressedEventId < 0)
-        return;
-    if (!isSelected(mPressedEventId))
-        mSelectedEventIds = {mPressedEventId};
-    applyPrimaryRule(mPressedEventId);
-    mGroupSnapshot = selectedEvents();
-    const auto event = findEvent(mPressedEventId);
-    if (!event || mGroupSnapshot.empty())
+    if (!isSelected(pressedId))
+        mSelectedEventIds = {pressedId};
+    applyPrimaryRule(pressedId);
+    auto group = selectedEvents();
+    const auto event = findEvent(pressedId);
+    if (!event || group.empty())
     {
-        mPressedEventId = -1;
-        mSelectionGesture = SelectionGesture::Consumed;
+        mGesture.dropPress();
+        mGesture.consumePress();
         return;
     }
-    mSelectionGesture = SelectionGesture::GroupPending;
+    // One walk of the events finds every grouped note's place for the drag's rewrites.
+    std::unordered_map<int, int> positionOf;
+    const auto& tree = readSegment(editSegment()).getEventsTree();
+    positionOf.reserve(static_cast<size_t>(tree.getNumChildren()));
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+        positionOf.emplace(static_cast<int>(tree.getChild(i).getProperty(ids::eventId)), i);
+    std::vector<int> positions;
+    for (const auto& grouped : group)
     {
-        // One walk of the events finds every grouped note's place for the drag's rewrites.
-        std::unordered_map<int, int> positionOf;
-        const auto& tree = readSegment(editSegment()).getEventsTree();
-        positionOf.reserve(static_cast<size_t>(tree.getNumChildren()));
-        for (int i = 0; i < tree.getNumChildren(); ++i)
-            positionOf.emplace(static_cast<int>(tree.getChild(i).getProperty(ids::eventId)), i);
-        mGroupPositions.clear();
-        for (const auto& grouped : mGroupSnapshot)
-        {
-            const auto found = positionOf.find(grouped.eventId);
-            mGroupPositions.push_back(found != positionOf.end() ? found->second : -1);
-        }
+        const auto found = positionOf.find(grouped.eventId);
+        positions.push_back(found != positionOf.end() ? found->second : -1);
     }
-    mGroupPressTick = event->tick;
-    mGroupGrabOffset = tickAt(e.position.x) - event->tick;
-    mGroupPressLane = rowAtClamped(p.y);
-    mGroupPressPad = pianoRollPad();
-    mGroupTickDelta = 0;
-    mGroupLaneDelta = 0;
+    mGesture.pressGroup(std::move(group), std::move(positions), *event, tickAt(e.position.x), rowAtClamped(p.y),
+                        pianoRollPad());
 }
 
 //==============================================================================
@@ -565,9 +518,7 @@ void DrumGridEditorComponent::stripSweep(double x1, double x2, float value)
         const double x = xOf(event.tick);
         if (x < mGridArea.getX() || x > mGridArea.getRight() || x < lo || x > hi)
             continue;
-        if (std::none_of(mStripSnapshot.begin(), mStripSnapshot.end(),
-                         [&event](const EventRecord& s) { return s.eventId == event.eventId; }))
-            mStripSnapshot.push_back(event);
+        mGesture.noteSwept(event);
         if (velocitiesDiffer(event.velocity, value))
         {
             event.velocity = value;
@@ -592,8 +543,7 @@ void DrumGridEditorComponent::eraseAt(int row, double x)
         if ((x >= r.getX() && x <= r.getRight()) || snapTick(it->tick) == tick)
         {
             deselectEvent(it->eventId);
-            mErasedEvents.push_back(*it);
-            mErasedIndices.push_back(static_cast<int>(std::distance(events.begin(), it.base()) - 1));
+            mGesture.noteErased(*it, static_cast<int>(std::distance(events.begin(), it.base()) - 1));
             removeLive(it->eventId);
             removed = true;
         }
@@ -604,13 +554,13 @@ void DrumGridEditorComponent::eraseAt(int row, double x)
 
 void DrumGridEditorComponent::drawAt(int row, int64_t tick)
 {
-    if (mSequencerState == nullptr || (row == mLastDrawRow && tick == mLastDrawTick))
+    if (mSequencerState == nullptr)
         return;
     const bool piano = mView == ViewMode::PianoRoll;
     if (piano && !isLanePlayable(row))
         return;
-    mLastDrawRow = row;
-    mLastDrawTick = tick;
+    if (!mGesture.drawsNewCell(row, tick))
+        return;
     const auto events = segmentEvents(editSegment());
     if (piano)
     {
@@ -619,14 +569,9 @@ void DrumGridEditorComponent::drawAt(int row, int64_t tick)
             for (const auto& event : events)
                 if (event.eventPad == pad && snapTick(event.tick) == tick)
                 {
-                    const auto drawn = std::find_if(mDrawnEvents.begin(), mDrawnEvents.end(),
-                                                    [&event](const EventRecord& d) { return d.eventId == event.eventId; });
-                    if (drawn != mDrawnEvents.end() && laneOfEvent(event) != row)
+                    if (const auto moved = mGesture.drawnOntoLane(event, row, pianoLanes()))
                     {
-                        auto moved = event;
-                        moved.pitchOffset = drumgrid::pitchOffsetForLane(row, basePitchOfEvent(event));
-                        drawn->pitchOffset = moved.pitchOffset;
-                        writeLive(moved);
+                        writeLive(*moved);
                         afterLiveWrite();
                     }
                     return;
@@ -637,11 +582,11 @@ void DrumGridEditorComponent::drawAt(int row, int64_t tick)
             return;
     const auto event = newEventAt(row, tick);
     addLive(event);
-    mDrawnEvents.push_back(event);
+    mGesture.noteDrawn(event);
     afterLiveWrite();
 }
 
-void DrumGridEditorComponent::trimTo(EventRecord& event, int64_t wantedStart) const
+TrimSound DrumGridEditorComponent::trimSound(const EventRecord& event) const
 {
     TrimSound sound;
     const int pad = event.eventPad;
@@ -661,90 +606,54 @@ void DrumGridEditorComponent::trimTo(EventRecord& event, int64_t wantedStart) co
     }
     sound.basePitch = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(pad);
     sound.ticksPerSecond = ticksPerSecond();
-    trimEventStartTo(event, mPressedEventOriginal.event, wantedStart, divisionStep(), sound);
+    return sound;
 }
 
 void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
 {
-    const float dx = e.position.x - mPressPosition.x;
-    const float dy = e.position.y - mPressPosition.y;
-    if (mEventGesture == EventGesture::None)
+    const bool piano = mView == ViewMode::PianoRoll;
+    if (mGesture.eventGesture() == EventGesture::None)
     {
-        if (std::max(std::abs(dx), std::abs(dy)) < dragThresholdPx)
+        if (!mGesture.startNoteDrag(e.position, piano))
             return;
-        if (mOnGateEndEdge)
-            mEventGesture = EventGesture::GateLength;
-        else if (mOnStartEdge)
-            mEventGesture = EventGesture::TrimStart;
-        else if (mView == ViewMode::PianoRoll)
-            mEventGesture = EventGesture::Move;
-        else
-            mEventGesture = std::abs(dy) <= std::abs(dx) ? EventGesture::Move : EventGesture::Velocity;
         // A sideways pull on a one-shot pad's note end would stretch it on a Gate pad: here the
         // note moves, and the first time the view says why.
-        if (mPressOnOneShotEnd && mEventGesture == EventGesture::Move && std::abs(dy) <= std::abs(dx) &&
-            !mOneShotHintShown)
+        if (mGesture.pullsOneShotEnd(e.position) && !mOneShotHintShown)
         {
             mOneShotHintShown = true;
             toast(oneShotLengthHint);
         }
     }
-    const auto current = findEvent(mPressedEventId);
+    const auto current = findEvent(mGesture.pressedEventId());
     if (!current)
         return;
-    auto event = *current;
-    const int64_t length = segmentLengthTicks();
-    const int step = divisionStep();
-    switch (mEventGesture)
+    drumgrid::GestureModel::NotePointer at;
+    at.tick = tickAt(e.position.x);
+    at.length = segmentLengthTicks();
+    at.step = divisionStep();
+    at.pianoRoll = piano;
+    if (mGesture.eventGesture() == EventGesture::Move && piano)
     {
-        case EventGesture::GateLength:
-            event.gateLength = snappedGateLength(tickAt(e.position.x), event.tick, length, step);
-            break;
-        case EventGesture::TrimStart:
-            trimTo(event, drumgrid::snapNearest(tickAt(e.position.x), length, step));
-            break;
-        case EventGesture::Move:
-        {
-            event.tick = static_cast<int>(
-                drumgrid::snapNearest(tickAt(e.position.x) - mPressedEventOriginal.grabOffset, length, step));
-            if (mView == ViewMode::PianoRoll)
-            {
-                const int keep = laneOfEvent(mPressedEventOriginal.event);
-                const int lane = clampLaneToPlayable(rowAtClamped(e.getPosition().y), keep);
-                event.pitchOffset = drumgrid::pitchOffsetForLane(lane, basePitchOfEvent(event));
-            }
-            break;
-        }
-        case EventGesture::Velocity:
-        {
-            const double unit = std::max(1.0, 1.5 * mGridArea.getHeight() / rowCount());
-            event.velocity =
-                static_cast<float>(std::clamp(mPressedEventOriginal.velocity - dy / unit, 0.0, 1.0));
-            break;
-        }
-        default: return;
+        at.lane = rowAtClamped(e.getPosition().y);
+        at.lanes = pianoLanes();
     }
-    const bool same = event.tick == current->tick && event.gateLength == current->gateLength &&
-                      event.pitchOffset == current->pitchOffset && event.startOverride == current->startOverride &&
-                      !velocitiesDiffer(event.velocity, current->velocity);
-    if (same)
-        return;
-    writeLive(event);
-    afterLiveWrite();
+    else if (mGesture.eventGesture() == EventGesture::Velocity)
+        at.velocityUnit = std::max(1.0, 1.5 * mGridArea.getHeight() / rowCount());
+    else if (mGesture.eventGesture() == EventGesture::TrimStart)
+        at.sound = trimSound(*current);
+    if (const auto event = mGesture.draggedNote(*current, e.position, at))
+    {
+        writeLive(*event);
+        afterLiveWrite();
+    }
 }
 
 void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
 {
-    mLastMarqueePoint = point;
-    const auto start = mPressPosition + juce::Point<float>(static_cast<float>(mPressTimeScroll - mTimeScroll),
-                                                           static_cast<float>(mPressRowScroll - mRowScroll));
-    const auto end = juce::Point<float>(
-        static_cast<float>(std::clamp(point.x, mGridArea.getX(), mGridArea.getRight())),
-        static_cast<float>(std::clamp(point.y, mGridArea.getY(), mGridArea.getBottom())));
-    mMarqueeRect = juce::Rectangle<float>(start, end).expanded(0.5f, 0.5f).translated(-0.5f, -0.5f);
-    mSelectedEventIds = mMarqueeAdditive ? mSelectionAtMarqueeStart : std::vector<int>{};
+    const auto marquee = mGesture.marqueeTo(point, mTimeScroll, mRowScroll, mGridArea);
+    mSelectedEventIds = mGesture.marqueeAdditive() ? mGesture.selectionAtMarqueeStart() : std::vector<int>{};
     for (const auto& event : currentEvents(editSegment()))
-        if (const int row = rowOfEvent(event); row >= 0 && noteRect(event, row).intersects(mMarqueeRect))
+        if (const int row = rowOfEvent(event); row >= 0 && noteRect(event, row).intersects(marquee))
             if (std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) == mSelectedEventIds.end())
                 mSelectedEventIds.push_back(event.eventId);
     applyPrimaryRule(mPrimaryEventId);
@@ -760,11 +669,11 @@ void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
         else if (const int pad = padOfRow(r); pad >= 0)
             mSelectedPadRows[static_cast<size_t>(pad)] = true;
     };
-    if (mMarqueeAdditive)
-        for (const int r : mRowsAtMarqueeStart)
+    if (mGesture.marqueeAdditive())
+        for (const int r : mGesture.rowsAtMarqueeStart())
             select(r);
-    const int top = rowAtClamped(static_cast<int>(mMarqueeRect.getY()));
-    const int bottom = rowAtClamped(static_cast<int>(mMarqueeRect.getBottom()));
+    const int top = rowAtClamped(static_cast<int>(marquee.getY()));
+    const int bottom = rowAtClamped(static_cast<int>(marquee.getBottom()));
     for (int r = std::min(top, bottom); r <= std::max(top, bottom); ++r)
         select(r);
     repaint();
@@ -772,43 +681,18 @@ void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
 
 void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
 {
-    const int64_t length = segmentLengthTicks();
-    const int64_t tickDelta = clampShiftToSegment(
-        drumgrid::snapNearest(tickAt(e.position.x) - mGroupGrabOffset, length, divisionStep()) - mGroupPressTick,
-        mGroupSnapshot, length);
-
-    int laneDelta = 0;
-    if (mView == ViewMode::PianoRoll)
-    {
-        laneDelta = rowAtClamped(e.getPosition().y) - mGroupPressLane;
-        const auto range = lanesLimited() ? drumgrid::sp1200PlayableLanes(pianoRollPadPitch())
-                                          : drumgrid::LaneRange{0, drumgrid::laneCount - 1};
-        for (const auto& event : mGroupSnapshot)
-        {
-            const int lane = laneOfEvent(event);
-            // A note already outside the range is not forced back, only kept from going further.
-            const int lowest = std::min(lane, range.lo);
-            const int highest = std::max(lane, range.hi);
-            laneDelta = std::clamp(laneDelta, lowest - lane, highest - lane);
-        }
-    }
-    if (tickDelta == mGroupTickDelta && laneDelta == mGroupLaneDelta)
+    const bool piano = mView == ViewMode::PianoRoll;
+    const auto lanes = piano ? pianoLanes() : drumgrid::PianoLanes{};
+    if (!mGesture.shiftGroup(tickAt(e.position.x), piano ? rowAtClamped(e.getPosition().y) : 0, segmentLengthTicks(),
+                             divisionStep(), piano, lanes))
         return;
-    mGroupTickDelta = tickDelta;
-    mGroupLaneDelta = laneDelta;
     juce::ValueTree events = mSequencerState->segment(editSegment()).getEventsTree();
-    for (size_t i = 0; i < mGroupSnapshot.size(); ++i)
+    for (size_t i = 0; i < mGesture.group().size(); ++i)
     {
-        auto event = mGroupSnapshot[i];
-        event.tick = static_cast<int>(event.tick + tickDelta);
-        if (mView == ViewMode::PianoRoll && laneDelta != 0)
-        {
-            const int lane = std::clamp(laneOfEvent(event) + laneDelta, 0, drumgrid::laneCount - 1);
-            event.pitchOffset = drumgrid::pitchOffsetForLane(lane, basePitchOfEvent(event));
-        }
+        const auto event = mGesture.shiftedNote(i, piano, lanes);
         // The place found at the press, unless something else moved the note meanwhile.
-        auto node = i < mGroupPositions.size() && mGroupPositions[i] >= 0 ? events.getChild(mGroupPositions[i])
-                                                                          : juce::ValueTree();
+        const int position = mGesture.groupPosition(i);
+        auto node = position >= 0 ? events.getChild(position) : juce::ValueTree();
         if (node.isValid() && static_cast<int>(node.getProperty(ids::eventId)) == event.eventId)
             SegmentEvents::writeEvent(node, event);
         else if (findEvent(event.eventId))
@@ -849,24 +733,18 @@ void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
     }
     if (mHeldAudition.row >= 0)
         return;
-    if (mErasing)
+    const double sweepStep = std::max(1.0, divisionStepPixels() / 2.0);
+    const auto route = mGesture.dragRoute();
+    if (route == drumgrid::DragRoute::eraseSweep)
     {
-        const double step = std::max(1.0, divisionStepPixels() / 2.0);
-        const auto from = mLastSweepPoint;
-        const double distance = from.getDistanceFrom(e.position);
-        const int n = std::max(1, static_cast<int>(std::ceil(distance / step)));
-        for (int i = 1; i <= n; ++i)
-        {
-            const auto point = from + (e.position - from) * (static_cast<float>(i) / static_cast<float>(n));
+        for (const auto point : mGesture.sweepTo(e.position, sweepStep))
             if (const int row = rowAt(static_cast<int>(std::floor(point.y))); row >= 0)
                 eraseAt(row, point.x);
-        }
-        mLastSweepPoint = e.position;
         return;
     }
     if (mTempoDrag.on)
     {
-        const double d = mPressPosition.y - e.position.y;
+        const double d = mTempoDrag.press.y - e.position.y;
         if (std::abs(d) < dragThresholdPx)
             return;
         setTempoFromUi(mTempoDrag.tempoAtPress + 0.25 * d);
@@ -877,59 +755,40 @@ void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
         setRowScroll(mRowHeaderDrag.rowScrollAtPress + mRowHeaderDrag.pressY - p.y);
         return;
     }
-    if (mSelectionGesture == SelectionGesture::None && mPressedEventId < 0)
+    switch (route)
     {
-        if (mPressIsErase || mPressRow < 0)
-            return;
-        if (mEventGesture == EventGesture::None)
-        {
-            const float moved = std::max(std::abs(e.position.x - mPressPosition.x), std::abs(e.position.y - mPressPosition.y));
-            if (moved < dragThresholdPx)
+        case drumgrid::DragRoute::draw:
+            if (mGesture.eventGesture() == EventGesture::None)
+            {
+                if (!mGesture.startDraw(e.position))
+                    return;
+                drawAt(mGesture.pressRow(), mGesture.pressTick());
+            }
+            if (mGesture.eventGesture() != EventGesture::Draw)
                 return;
-            mEventGesture = EventGesture::Draw;
-            mDrawnEvents.clear();
-            mLastDrawRow = -1;
-            mLastDrawTick = -1;
-            drawAt(mPressRow, mPressTick);
-            mLastSweepPoint = mPressPosition;
-        }
-        if (mEventGesture != EventGesture::Draw)
+            for (const auto point : mGesture.sweepTo(e.position, sweepStep))
+            {
+                const int row =
+                    mView == ViewMode::Grid ? mGesture.pressRow() : rowAt(static_cast<int>(std::floor(point.y)));
+                if (row >= 0)
+                    drawAt(row, snapTick(tickAt(point.x)));
+            }
             return;
-        const double step = std::max(1.0, divisionStepPixels() / 2.0);
-        const auto from = mLastSweepPoint;
-        const int n = std::max(1, static_cast<int>(std::ceil(from.getDistanceFrom(e.position) / step)));
-        for (int i = 1; i <= n; ++i)
-        {
-            const auto point = from + (e.position - from) * (static_cast<float>(i) / static_cast<float>(n));
-            const int row = mView == ViewMode::Grid ? mPressRow : rowAt(static_cast<int>(std::floor(point.y)));
-            if (row >= 0)
-                drawAt(row, snapTick(tickAt(point.x)));
-        }
-        mLastSweepPoint = e.position;
-        return;
-    }
-    if (mEventGesture == EventGesture::VelocityStrip)
-    {
-        stripSweep(mLastStripX, e.position.x, stripValueAt(p.y));
-        mLastStripX = e.position.x;
-        return;
-    }
-    if (mSelectionGesture == SelectionGesture::None && mPressedEventId >= 0)
-        return dragPressedEvent(e);
-    if (mSelectionGesture == SelectionGesture::MarqueePending || mSelectionGesture == SelectionGesture::GroupPending)
-    {
-        if (mEventGesture == EventGesture::None)
-        {
-            const float moved = std::max(std::abs(e.position.x - mPressPosition.x), std::abs(e.position.y - mPressPosition.y));
-            if (moved < dragThresholdPx)
+        case drumgrid::DragRoute::velocityStrip:
+            stripSweep(mGesture.lastStripX(), e.position.x, stripValueAt(p.y));
+            mGesture.setLastStripX(e.position.x);
+            return;
+        case drumgrid::DragRoute::note: return dragPressedEvent(e);
+        case drumgrid::DragRoute::selection:
+            if (!mGesture.startSelectionDrag(e.position))
                 return;
-            mEventGesture = mSelectionGesture == SelectionGesture::MarqueePending ? EventGesture::Marquee
-                                                                                   : EventGesture::GroupMove;
-        }
-        if (mEventGesture == EventGesture::Marquee)
-            updateMarquee(p);
-        else if (mEventGesture == EventGesture::GroupMove)
-            dragGroup(e);
+            if (mGesture.eventGesture() == EventGesture::Marquee)
+                updateMarquee(p);
+            else if (mGesture.eventGesture() == EventGesture::GroupMove)
+                dragGroup(e);
+            return;
+        case drumgrid::DragRoute::eraseSweep:
+        case drumgrid::DragRoute::none: return;
     }
 }
 
@@ -943,40 +802,14 @@ void DrumGridEditorComponent::commitStep(drumgrid::GestureStep step)
         toast(mLastEditName);
 }
 
-void DrumGridEditorComponent::resetGestureState()
-{
-    mSelectionGesture = SelectionGesture::None;
-    mEventGesture = EventGesture::None;
-    mMarqueeRect = {};
-    mSelectionAtMarqueeStart.clear();
-    mRowsAtMarqueeStart.clear();
-    mGroupSnapshot.clear();
-    mGroupPositions.clear();
-    mGroupTickDelta = 0;
-    mGroupLaneDelta = 0;
-    mStripSnapshot.clear();
-    mDrawnEvents.clear();
-    mLastDrawRow = -1;
-    mLastDrawTick = -1;
-    mPressedEventId = -1;
-    mPressRow = -1;
-    mOnGateEndEdge = mOnStartEdge = false;
-    mPressIsErase = false;
-    mPressOnNoteDelete = false;
-    mPressOnOneShotEnd = false;
-    mGestureSegment = -1;
-}
-
 bool DrumGridEditorComponent::finishNoteDeleteClick(const juce::MouseEvent& e)
 {
-    if (!mPressOnNoteDelete || mEventGesture != EventGesture::None ||
-        (mSelectionGesture != SelectionGesture::None && mSelectionGesture != SelectionGesture::GroupPending) ||
-        pointDistance(e.position, mPressPosition) > clickTolerancePx || !noteDeleteButtonArea().contains(e.getPosition()))
+    if (!mGesture.isNoteDeleteClick(e.position) || !noteDeleteButtonArea().contains(e.getPosition()))
         return false;
     const int primary = mPrimaryEventId;
     const bool primarySelected =
         std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), primary) != mSelectedEventIds.end();
-    resetGestureState();
+    mGesture.reset();
     if (mSelectedEventIds.size() >= 2 && primarySelected)
         deleteSelection();
     else
@@ -989,105 +822,85 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
 {
     if (finishNoteDeleteClick(e))
         return;
-    const bool click = pointDistance(e.position, mPressPosition) <= clickTolerancePx;
     const bool piano = mView == ViewMode::PianoRoll;
-    const int groupPad = mGroupPressPad;
-    const bool groupPress = mSelectionGesture == SelectionGesture::GroupPending;
+    const int groupPad = mGesture.groupPressPad();
+    const bool groupPress = mGesture.selectionGesture() == SelectionGesture::GroupPending;
+    const int pressed = mGesture.pressedEventId();
     if (mSequencerState != nullptr)
-    {
-        if (mSelectionGesture == SelectionGesture::MarqueePending && mEventGesture == EventGesture::None)
+        switch (mGesture.releaseAt(e.position))
         {
-            if (!mPressModifiers.isShiftDown())
-            {
+            case drumgrid::Release::clearSelection:
                 mSelectedEventIds.clear();
                 mPrimaryEventId = -1;
-            }
-        }
-        else if (mEventGesture == EventGesture::Marquee)
-        {
-            if (uniformLanes())
-            {
-                const int base = std::max(1, baseRowHeight());
-                setRowScroll(static_cast<int>(std::lround(static_cast<double>(mRowScroll) / base)) * base);
-            }
-        }
-        else if (mSelectionGesture == SelectionGesture::GroupPending && mEventGesture == EventGesture::None)
-        {
-            if (mSelectTool)
-            {
-                mSelectedEventIds = {mPressedEventId};
-                applyPrimaryRule(mPressedEventId);
-            }
-            else
-            {
-                mSelectedEventIds.clear();
-                mPrimaryEventId = mPressedEventId;
-            }
-        }
-        else if ((mEventGesture == EventGesture::GroupMove && (mGroupTickDelta != 0 || mGroupLaneDelta != 0)) ||
-                 mEventGesture == EventGesture::VelocityStrip)
-        {
-            const bool strip = mEventGesture == EventGesture::VelocityStrip;
-            commitStep(drumgrid::groupDragStep(strip ? drumgrid::GroupDrag::velocities : drumgrid::GroupDrag::move,
-                                               strip ? mStripSnapshot : mGroupSnapshot,
-                                               [this](int id) { return findEvent(id); }, mSequencerState,
-                                               editSegment()));
-            if (strip && click)
-            {
-                mPrimaryEventId = mPressedEventId;
+                break;
+            case drumgrid::Release::settleMarquee:
+                if (uniformLanes())
+                {
+                    const int base = std::max(1, baseRowHeight());
+                    setRowScroll(static_cast<int>(std::lround(static_cast<double>(mRowScroll) / base)) * base);
+                }
+                break;
+            case drumgrid::Release::selectPressed:
                 if (mSelectTool)
-                    mSelectedEventIds = {mPressedEventId};
-            }
-        }
-        else if (mEventGesture == EventGesture::Draw && !mDrawnEvents.empty())
-        {
-            for (const auto& event : mDrawnEvents)
-                removeLive(event.eventId);
-            auto drawn = mDrawnEvents;
-            const int firstPad = drawn.front().eventPad;
-            auto command = Command::createDrawNotes(mSequencerState, editSegment(), std::move(drawn));
-            commitEdit(std::move(command));
-            toast(mLastEditName);
-            if (!piano && mPadManager != nullptr && firstPad >= 0 && firstPad < 32)
-                mPadManager->setSelectedPad(firstPad);
-            mPrimaryEventId = -1;
-        }
-        else if (mEventGesture == EventGesture::None && mSelectionGesture == SelectionGesture::None &&
-                 mPressedEventId < 0 && mPressRow >= 0 && click)
-        {
-            int existing = -1;
-            const int pad = pianoRollPad();
-            const bool anyLane = piano && !padHostsInstrument(pad);
-            for (const auto& event : segmentEvents(editSegment()))
-                if (snapTick(event.tick) == mPressTick &&
-                    (anyLane ? event.eventPad == pad : rowOfEvent(event) == mPressRow))
-                    existing = event.eventId;
-            if (existing >= 0)
-                mPrimaryEventId = existing;
-            else if (const int id = addHit(mPressRow, mPressTick); id >= 0)
+                {
+                    mSelectedEventIds = {pressed};
+                    applyPrimaryRule(pressed);
+                }
+                else
+                {
+                    mSelectedEventIds.clear();
+                    mPrimaryEventId = pressed;
+                }
+                break;
+            case drumgrid::Release::commitGroup:
+                commitStep(mGesture.groupStep([this](int id) { return findEvent(id); }, mSequencerState));
+                if (mGesture.eventGesture() == EventGesture::VelocityStrip && mGesture.isClick(e.position))
+                {
+                    mPrimaryEventId = pressed;
+                    if (mSelectTool)
+                        mSelectedEventIds = {pressed};
+                }
+                break;
+            case drumgrid::Release::commitDraw:
             {
-                if (!piano && mPadManager != nullptr)
-                    if (const int rowPad = padOfRow(mPressRow); rowPad >= 0)
-                        mPadManager->setSelectedPad(rowPad);
-                mPrimaryEventId = id;
+                const int firstPad = mGesture.drawnFirstPad();
+                for (const auto& event : mGesture.drawn())
+                    removeLive(event.eventId);
+                commitStep(mGesture.drawStep(mSequencerState));
+                if (!piano && mPadManager != nullptr && firstPad >= 0 && firstPad < 32)
+                    mPadManager->setSelectedPad(firstPad);
+                mPrimaryEventId = -1;
+                break;
             }
+            case drumgrid::Release::addAtCell:
+            {
+                const int row = mGesture.pressRow();
+                const auto tick = mGesture.pressTick();
+                int existing = -1;
+                const int pad = pianoRollPad();
+                const bool anyLane = piano && !padHostsInstrument(pad);
+                for (const auto& event : segmentEvents(editSegment()))
+                    if (snapTick(event.tick) == tick && (anyLane ? event.eventPad == pad : rowOfEvent(event) == row))
+                        existing = event.eventId;
+                if (existing >= 0)
+                    mPrimaryEventId = existing;
+                else if (const int id = addHit(row, tick); id >= 0)
+                {
+                    if (!piano && mPadManager != nullptr)
+                        if (const int rowPad = padOfRow(row); rowPad >= 0)
+                            mPadManager->setSelectedPad(rowPad);
+                    mPrimaryEventId = id;
+                }
+                break;
+            }
+            case drumgrid::Release::makePrimary: mPrimaryEventId = pressed; break;
+            case drumgrid::Release::commitNote:
+                if (const auto now = findEvent(pressed))
+                    commitStep(mGesture.noteStep(*now, piano, mSequencerState));
+                break;
+            case drumgrid::Release::nothing: break;
         }
-        else if (mEventGesture == EventGesture::None && mSelectionGesture == SelectionGesture::None &&
-                 mPressedEventId >= 0)
-            mPrimaryEventId = mPressedEventId;
-        else if (mSelectionGesture == SelectionGesture::None && mPressedEventId >= 0)
-        {
-            const auto drag = mEventGesture == EventGesture::Move       ? std::optional(drumgrid::NoteDrag::move)
-                              : mEventGesture == EventGesture::Velocity   ? std::optional(drumgrid::NoteDrag::velocity)
-                              : mEventGesture == EventGesture::GateLength ? std::optional(drumgrid::NoteDrag::gateLength)
-                              : mEventGesture == EventGesture::TrimStart  ? std::optional(drumgrid::NoteDrag::trimStart)
-                                                                          : std::nullopt;
-            if (const auto now = findEvent(mPressedEventId); now && drag)
-                commitStep(drumgrid::noteDragStep(*drag, piano, mPressedEventOriginal.event, *now, mSequencerState,
-                                                  editSegment()));
-        }
-    }
-    resetGestureState();
+    mGesture.reset();
     if (piano && groupPress && pianoRollPad() != groupPad)
     {
         mSelectedEventIds.clear();
@@ -1109,32 +922,22 @@ void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
         releaseAudition();
         return;
     }
-    if (mErasing)
+    if (mGesture.erasing())
     {
-        mErasing = false;
-        if (!mErasedEvents.empty())
-        {
-            // The erased notes go back first: the command removes them again as one step.
-            auto erased = mErasedEvents;
-            restoreErased();
-            auto command = std::make_unique<Command>();
-            command->type = Command::erase;
-            command->state = mSequencerState;
-            command->segment = editSegment();
-            command->afterEvents = std::move(erased);
-            commitEdit(std::move(command));
-            toast(mLastEditName);
-        }
-        mErasedEvents.clear();
-        mErasedIndices.clear();
-        resetGestureState();
+        // The erased notes go back first: the command removes them again as one step.
+        auto step = mGesture.eraseStep(mSequencerState);
+        restoreErased();
+        commitStep(std::move(step));
+        mGesture.stopErasing();
+        mGesture.reset();
         repaint();
         return;
     }
     if (mTempoDrag.on)
     {
+        const auto press = mTempoDrag.press;
         mTempoDrag = {};
-        if (pointDistance(e.position, mPressPosition) <= clickTolerancePx)
+        if (pointDistance(e.position, press) <= clickTolerancePx)
             beginTempoEntry();
         return;
     }
@@ -1188,9 +991,9 @@ bool DrumGridEditorComponent::overGateEdge(juce::Point<float> p) const
     if (!event || !padIsGated(event->eventPad))
         return false;
     const auto r = noteRect(*event, row);
-    const double w = std::clamp(0.3 * r.getWidth(), 6.0, 12.0);
-    return std::abs(p.x - r.getRight()) <= w ||
-           (mView == ViewMode::Grid && event->gateLength > 0 && std::abs(p.x - r.getX()) <= w);
+    const auto edge =
+        drumgrid::noteEdgeAt(p.x, r.getX(), r.getWidth(), true, mView == ViewMode::Grid, event->gateLength > 0);
+    return edge == drumgrid::NoteEdge::gateEnd || edge == drumgrid::NoteEdge::start;
 }
 
 // The up-down cursor on a row's resize edge, the sideways one on a Gate pad's note edge (only
@@ -1215,10 +1018,8 @@ void DrumGridEditorComponent::mouseExit(const juce::MouseEvent&)
 // before the sweep.
 void DrumGridEditorComponent::restoreErased()
 {
-    for (size_t i = mErasedEvents.size(); i-- > 0;)
-        insertLive(mErasedEvents[i], i < mErasedIndices.size() ? mErasedIndices[i] : -1);
-    mErasedEvents.clear();
-    mErasedIndices.clear();
+    for (const auto& [event, index] : mGesture.takeErased())
+        insertLive(event, index);
 }
 
 //==============================================================================
@@ -1226,40 +1027,22 @@ void DrumGridEditorComponent::restoreErased()
 void DrumGridEditorComponent::rollBackGesture()
 {
     bool wrote = false;
-    if (mErasing)
+    if (mGesture.erasing())
     {
-        wrote = !mErasedEvents.empty();
+        wrote = mGesture.erasedAny();
         restoreErased();
-        mErasing = false;
+        mGesture.stopErasing();
     }
-    switch (mEventGesture)
-    {
-        case EventGesture::Move:
-        case EventGesture::Velocity:
-        case EventGesture::GateLength:
-        case EventGesture::TrimStart:
-            if (findEvent(mPressedEventOriginal.event.eventId))
-            {
-                writeLive(mPressedEventOriginal.event);
-                wrote = true;
-            }
-            break;
-        case EventGesture::GroupMove:
-        case EventGesture::VelocityStrip:
-            for (const auto& event : mEventGesture == EventGesture::GroupMove ? mGroupSnapshot : mStripSnapshot)
-                if (findEvent(event.eventId))
-                {
-                    writeLive(event);
-                    wrote = true;
-                }
-            break;
-        case EventGesture::Draw:
-            for (const auto& event : mDrawnEvents)
-                removeLive(event.eventId);
-            wrote = !mDrawnEvents.empty();
-            break;
-        default: break;
-    }
+    const auto back = mGesture.rollBack();
+    for (const auto& event : back.rewrite)
+        if (findEvent(event.eventId))
+        {
+            writeLive(event);
+            wrote = true;
+        }
+    for (const int id : back.remove)
+        removeLive(id);
+    wrote = wrote || !back.remove.empty();
     if (wrote && !recording())
         republish();
 }

@@ -40,37 +40,7 @@ bool DrumGridEditorComponent::paintsDense(const NoteLayout& layout) const
 
 std::vector<int> DrumGridEditorComponent::movingEventIds() const
 {
-    std::vector<int> ids;
-    const auto addAll = [&ids](const std::vector<EventRecord>& events)
-    {
-        for (const auto& event : events)
-            ids.push_back(event.eventId);
-    };
-    switch (mEventGesture)
-    {
-        case EventGesture::GroupMove:
-            addAll(mGroupSnapshot);
-            break;
-        case EventGesture::VelocityStrip:
-            addAll(mStripSnapshot);
-            break;
-        case EventGesture::Draw:
-            addAll(mDrawnEvents);
-            break;
-        case EventGesture::Move:
-        case EventGesture::Velocity:
-        case EventGesture::GateLength:
-        case EventGesture::TrimStart:
-            ids.push_back(mPressedEventId);
-            break;
-        case EventGesture::None:
-        case EventGesture::Marquee:
-            break;
-    }
-    ids.erase(std::remove_if(ids.begin(), ids.end(), [](int id) { return id < 0; }), ids.end());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
+    return mGesture.movingEventIds();
 }
 
 bool DrumGridEditorComponent::notesLayerIsCurrent(const NotesLayerKey& key)

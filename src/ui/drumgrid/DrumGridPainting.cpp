@@ -587,12 +587,13 @@ void DrumGridEditorComponent::paintGridLines(juce::Graphics& g)
 
 void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
 {
-    if (mEventGesture == EventGesture::Marquee && mMarqueeRect.getWidth() > 0 && mMarqueeRect.getHeight() > 0)
+    if (const auto marquee = mGesture.marquee();
+        mGesture.eventGesture() == EventGesture::Marquee && marquee.getWidth() > 0 && marquee.getHeight() > 0)
     {
         g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(0x1a)));
-        g.fillRect(mMarqueeRect);
+        g.fillRect(marquee);
         g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(0xd9)));
-        g.drawRect(mMarqueeRect, 1.0f);
+        g.drawRect(marquee, 1.0f);
     }
     if (const auto del = noteDeleteButtonArea(); !del.isEmpty())
     {

@@ -143,7 +143,7 @@ void DrumGridEditorComponent::dropWaveforms()
 
 void DrumGridEditorComponent::autoscrollMarquee()
 {
-    if (mEventGesture != EventGesture::Marquee || mGridArea.isEmpty())
+    if (mGesture.eventGesture() != EventGesture::Marquee || mGridArea.isEmpty())
         return;
     const auto speed = [](int value, int lo, int hi)
     {
@@ -153,7 +153,7 @@ void DrumGridEditorComponent::autoscrollMarquee()
         const int s = std::min(40, 2 + static_cast<int>(std::lround(beyond / 3.0)));
         return value < lo ? -s : s;
     };
-    const auto p = mLastMarqueePoint;
+    const auto p = mGesture.lastMarqueePoint();
     const int vy = speed(p.y, mGridArea.getY(), mGridArea.getBottom());
     const int vx = speed(p.x, mGridArea.getX(), mGridArea.getRight());
     const int rowScroll = mRowScroll;

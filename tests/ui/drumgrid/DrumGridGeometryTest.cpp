@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace ovra::drumgrid
 {
@@ -173,6 +174,27 @@ TEST(DrumGridGeometry, PadLabels)
     EXPECT_STREQ(padLabelText(31), "D8");
     EXPECT_STREQ(padLabelText(32), "--");
     EXPECT_STREQ(padLabelText(-1), "--");
+}
+
+TEST(DrumGridGeometry, ASegmentsTicksAndTheTicksOfASecond)
+{
+    struct Length
+    {
+        int bars;
+        int64_t ticksPerBar;
+        int64_t ticks;
+    };
+    const Length lengths[] = {
+        {1, 3840, 3840}, {4, 3840, 15360}, {0, 3840, 0}, {-3, 3840, 0}, {99, 262144, 99 * 262144LL}, {120, 960, 99 * 960},
+    };
+    for (const auto& c : lengths)
+        EXPECT_EQ(segmentTicks(c.bars, c.ticksPerBar), c.ticks) << c.bars << " bars";
+
+    const std::tuple<double, int, double> rates[] = {
+        {120.0, 960, 1920.0}, {90.0, 96, 144.0}, {defaultTempo, 960, 1440.0}, {0.0, 960, 0.0}, {-60.0, 960, 0.0},
+    };
+    for (const auto& [tempo, ppq, perSecond] : rates)
+        EXPECT_DOUBLE_EQ(ticksPerSecond(tempo, ppq), perSecond) << tempo << " bpm";
 }
 } // namespace
 } // namespace ovra::drumgrid

@@ -3,6 +3,7 @@
 #include "model/SegmentEvents.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "support/SequencerProject.h"
+#include "ui/drumgrid/GestureStepCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -39,23 +40,6 @@ EventRecord stepsNote(int id, int tick)
     e.gateLength = 24;
     e.velocity = 0.5f;
     return e;
-}
-
-// True when the step should be and is there: then it has the type, the undo name and the announcement.
-bool expectStep(const ovra::drumgrid::GestureStep& step, int type, const char* name, bool announce, const char* what)
-{
-    if (type < 0)
-    {
-        EXPECT_EQ(step.command, nullptr) << what;
-        return false;
-    }
-    EXPECT_NE(step.command, nullptr) << what;
-    if (step.command == nullptr)
-        return false;
-    EXPECT_EQ(step.command->type, type) << what;
-    EXPECT_EQ(step.name, juce::String(name)) << what;
-    EXPECT_EQ(step.announce, announce) << what;
-    return true;
 }
 
 std::vector<EventRecord> readEvents(ovra::test::SequencerProject& project)
@@ -102,7 +86,7 @@ TEST(DrumGridGestureSteps, ANoteDragGivesItsCommandAndUndoName)
         auto now = was;
         c.change(now);
         auto step = ovra::drumgrid::noteDragStep(c.drag, c.pianoRoll, was, now, &project.sequencer, 0);
-        if (!expectStep(step, c.type, c.name, c.announce, c.what))
+        if (!ovra::test::expectGestureStep(step, c.type, c.name, c.announce, c.what))
             continue;
         ASSERT_TRUE(step.command->perform()) << c.what;
         EXPECT_EQ(readEvents(project), std::vector<EventRecord>{now}) << c.what;
@@ -158,7 +142,7 @@ TEST(DrumGridGestureSteps, AGroupDragGivesOneStepOverTheNotesItChanged)
         for (const auto& e : now)
             project.addEvent(0, e);
         auto step = ovra::drumgrid::groupDragStep(c.drag, atPress, lookup, &project.sequencer, 0);
-        if (!expectStep(step, c.type, c.name, true, c.what))
+        if (!ovra::test::expectGestureStep(step, c.type, c.name, true, c.what))
             continue;
         EXPECT_EQ(step.command->beforeEvents.size(), c.notes) << c.what;
         EXPECT_EQ(step.command->afterEvents.size(), c.notes) << c.what;
