@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace ovra
 {
 namespace
@@ -227,6 +230,182 @@ TEST(ButtonComponent, TheKeyHintShowsWhileThePointerRestsWhenHintsAreOn)
     driver.move({5, 5});
     EXPECT_FALSE(rig.button.keyHint.visible);
     ui::shortcutHintsEnabled = false;
+}
+
+// Pixels of a picture, counting how often a drawing reads them.
+class ReadCountedPixels : public juce::ImagePixelData
+{
+public:
+    ReadCountedPixels(juce::Image inner, int& reads)
+        : juce::ImagePixelData(inner.getFormat(), inner.getWidth(), inner.getHeight()),
+          mInner(std::move(inner)),
+          mReads(reads)
+    {
+    }
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        return mInner.getPixelData()->createLowLevelContext();
+    }
+    juce::ImagePixelData::Ptr clone() override { return new ReadCountedPixels(mInner.createCopy(), mReads); }
+    std::unique_ptr<juce::ImageType> createType() const override
+    {
+        return std::make_unique<juce::SoftwareImageType>();
+    }
+    void initialiseBitmapData(juce::Image::BitmapData& data, int x, int y,
+                              juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        ++mReads;
+        mInner.getPixelData()->initialiseBitmapData(data, x, y, mode);
+    }
+
+private:
+    juce::Image mInner;
+    int& mReads;
+};
+
+// A large icon with soft edges and a pattern, as the rack's arrows are, its reads counted.
+juce::Image countedIcon(int& reads, juce::Colour colour)
+{
+    juce::Image icon(juce::Image::ARGB, 120, 96, true);
+    {
+        juce::Graphics g(icon);
+        g.setColour(colour);
+        g.fillEllipse(6.0f, 4.0f, 108.0f, 88.0f);
+        g.setColour(juce::Colours::white.withAlpha(0.7f));
+        for (int x = 10; x < 110; x += 9)
+            g.drawLine((float)x, 8.0f, (float)(x + 30), 90.0f, 3.0f);
+    }
+    return juce::Image(new ReadCountedPixels(icon, reads));
+}
+
+// The stage as a fresh button would show it with the icon drawn straight from its picture.
+juce::Image drawnWithIconDirectly(juce::Image withoutIcon, const ButtonComponent& button,
+                                  const juce::Image& icon, float scale)
+{
+    withoutIcon = withoutIcon.createCopy();
+    juce::Graphics g(withoutIcon);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    g.setOrigin(button.getPosition());
+    const auto area = button.getLocalBounds().toFloat();
+    g.drawImage(icon, area.reduced(area.getWidth() * 0.22f, area.getHeight() * 0.22f),
+                juce::RectanglePlacement::centred);
+    return withoutIcon;
+}
+
+// How two pictures of one size differ: in how many pixels, and by how many levels at most in
+// any channel.
+struct PictureDifference
+{
+    int pixels = 0;
+    int levels = 0;
+};
+
+PictureDifference differenceOf(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return {a.getWidth() * a.getHeight() + 1, 255};
+    PictureDifference difference;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y);
+            const auto q = b.getPixelAt(x, y);
+            if (p == q)
+                continue;
+            ++difference.pixels;
+            difference.levels = std::max({difference.levels, std::abs(p.getRed() - q.getRed()),
+                                          std::abs(p.getGreen() - q.getGreen()), std::abs(p.getBlue() - q.getBlue()),
+                                          std::abs(p.getAlpha() - q.getAlpha())});
+        }
+    return difference;
+}
+
+// Whether a picture shows the icon as drawn straight from its picture. The framework's resampling
+// rounds by the place of the pixels in the image it draws into, so the same icon drawn directly
+// into repaints of areas that start elsewhere differs by a level in a few pixels (up to 13 of the
+// cases below); the kept icon may differ by as much, never more.
+::testing::AssertionResult looksAsDrawnDirectly(const juce::Image& shown, const juce::Image& direct,
+                                                const ButtonComponent& button, float scale)
+{
+    const auto difference = differenceOf(shown, direct);
+    const float iconPixels = 0.56f * 0.56f * (float)button.getWidth() * (float)button.getHeight() * scale * scale;
+    if (difference.levels <= 1 && (float)difference.pixels <= 0.05f * iconPixels)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << difference.pixels << " pixels differ, by up to " << difference.levels
+                                         << " levels";
+}
+
+// A button's icon (the rack's row arrows) is resampled once for the size and place it shows at,
+// not at every paint; what is shown is the icon drawn straight from its picture at every scale,
+// size and state, and repaints show it pixel for pixel as first drawn; a new icon or size is
+// drawn anew.
+TEST(ButtonComponent, AnIconIsResampledOnceForItsSizeAndLooksAsDrawnFromItsPicture)
+{
+    test::LoadedFaceAssets assets;
+    struct Case
+    {
+        ButtonType type;
+        juce::Rectangle<int> bounds;
+        float scale;
+        bool lit;
+    };
+    const Case cases[] = {
+        {ButtonType::Standard, {60, 50, 28, 27}, 1.0f, false}, {ButtonType::Standard, {60, 50, 28, 27}, 2.0f, false},
+        {ButtonType::Red, {61, 47, 28, 27}, 2.0f, false},      {ButtonType::Red, {61, 47, 28, 27}, 1.5f, false},
+        {ButtonType::Standard, {33, 41, 77, 59}, 1.25f, false}, {ButtonType::Standard, {60, 50, 28, 27}, 2.0f, true},
+        {ButtonType::Red, {61, 47, 28, 27}, 1.0f, true},
+    };
+    int reads = 0;
+    int otherReads = 0;
+    const auto icon = countedIcon(reads, juce::Colour(0xFF3070C0));
+    const auto otherIcon = countedIcon(otherReads, juce::Colour(0xFFC05030));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.scale) + "x " + c.bounds.toString() + (c.lit ? " lit" : ""));
+        ButtonRig rig(c.type);
+        rig.button.setUseTintedImages(false);
+        rig.button.setBounds(c.bounds);
+        rig.button.setLit(c.lit, false);
+        UiDriver driver(rig.stage);
+        const auto withoutIcon = ComponentSnapshot::render(rig.stage, c.scale);
+
+        rig.button.setIcon(icon);
+        const auto shown = ComponentSnapshot::render(rig.stage, c.scale);
+        EXPECT_TRUE(looksAsDrawnDirectly(shown, drawnWithIconDirectly(withoutIcon, rig.button, icon, c.scale),
+                                         rig.button, c.scale));
+        const int readsAfterFirst = reads;
+        EXPECT_GE(readsAfterFirst, 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(differenceOf(ComponentSnapshot::render(rig.stage, c.scale), shown).pixels, 0);
+        EXPECT_EQ(reads, readsAfterFirst) << "repaints copy the icon as first drawn";
+
+        rig.button.setIcon(otherIcon);
+        EXPECT_TRUE(looksAsDrawnDirectly(ComponentSnapshot::render(rig.stage, c.scale),
+                                         drawnWithIconDirectly(withoutIcon, rig.button, otherIcon, c.scale),
+                                         rig.button, c.scale))
+            << "another icon";
+        reads = 0;
+        otherReads = 0;
+    }
+
+    // Through the program's window: the first paint draws the icon, the next ones copy it.
+    ButtonRig rig(ButtonType::Standard);
+    rig.button.setUseTintedImages(false);
+    rig.button.setBounds(60, 50, 28, 27);
+    rig.button.setIcon(icon);
+    UiDriver driver(rig.stage);
+    rig.stage.settle();
+    const int readsShown = reads;
+    EXPECT_GE(readsShown, 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        rig.button.repaint();
+        EXPECT_FALSE(rig.stage.flushRepaints().empty());
+    }
+    EXPECT_EQ(reads, readsShown);
+    rig.button.setBounds(60, 50, 40, 38);
+    rig.stage.settle();
+    EXPECT_GT(reads, readsShown) << "a new size draws the icon anew";
 }
 } // namespace
 } // namespace ovra

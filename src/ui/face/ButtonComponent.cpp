@@ -9,6 +9,8 @@
 #include "ui/face/ShadowDirection.h"
 #include "ui/face/ShortcutHints.h"
 
+#include <cstdint>
+
 namespace
 {
 struct ButtonLook
@@ -35,6 +37,14 @@ ButtonLook lookOf(ButtonType type)
 bool isPopupClick(const juce::MouseEvent& e)
 {
     return ovra::FaceAssignState::isSecondaryClick(e);
+}
+
+// A layer key with a drawn area's place and size mixed in.
+std::uint64_t mixAreaKey(std::uint64_t key, juce::Rectangle<float> area)
+{
+    using ovra::ui::layerKeyBits;
+    key = ovra::ui::mixLayerKey(key, layerKeyBits(area.getX()) | (layerKeyBits(area.getY()) << 32));
+    return ovra::ui::mixLayerKey(key, layerKeyBits(area.getWidth()) | (layerKeyBits(area.getHeight()) << 32));
 }
 
 bool isPlainAscii(const juce::String& text)
@@ -131,11 +141,7 @@ void ButtonComponent::paint(juce::Graphics& g)
                                juce::jmax(area.getHeight() - 4.0f, 0.0f), 3.0f);
     }
     if (mIcon.isValid())
-    {
-        const auto iconArea = area.reduced(area.getWidth() * 0.22f, area.getHeight() * 0.22f);
-        if (!iconArea.isEmpty())
-            g.drawImage(mIcon, iconArea, juce::RectanglePlacement::centred);
-    }
+        paintIcon(g, area, overlay);
     if (!mAssign.isAssignMode())
         drawLabel(keyHint, g, area);
     else
@@ -182,9 +188,7 @@ void ButtonComponent::paintFace(juce::Graphics& g, const juce::Image& image, juc
     auto& layer = mFaceLayers[pressed ? 1 : 0];
     using ovra::ui::mixLayerKey;
     auto key = mixLayerKey(ovra::ui::layerKeySeed, ovra::ui::layerKeyOf(image));
-    key = mixLayerKey(key, ovra::ui::layerKeyBits(area.getX()) | (ovra::ui::layerKeyBits(area.getY()) << 32));
-    key = mixLayerKey(key, ovra::ui::layerKeyBits(area.getWidth()) |
-                               (ovra::ui::layerKeyBits(area.getHeight()) << 32));
+    key = mixAreaKey(key, area);
     key = mixLayerKey(key, static_cast<std::uint64_t>(shadow) |
                                (static_cast<std::uint64_t>(offset.x + 1024) << 8) |
                                (static_cast<std::uint64_t>(offset.y + 1024) << 24));
@@ -211,6 +215,25 @@ void ButtonComponent::paintFace(juce::Graphics& g, const juce::Image& image, juc
             }
             mImageCache.draw(face, image, area, ovra::ui::physicalScaleOf(face));
         });
+}
+
+void ButtonComponent::paintIcon(juce::Graphics& g, juce::Rectangle<float> area, bool overlayShown)
+{
+    const auto iconArea = area.reduced(area.getWidth() * 0.22f, area.getHeight() * 0.22f);
+    if (iconArea.isEmpty())
+        return;
+    const auto drawIcon = [&](juce::Graphics& target)
+    { target.drawImage(mIcon, iconArea, juce::RectanglePlacement::centred); };
+    // Shrunk under the pressed overlay the icon lands off the device pixels a layer keeps, so it
+    // is drawn directly; otherwise it is resampled once per size and place and then copied.
+    if (overlayShown)
+    {
+        drawIcon(g);
+        return;
+    }
+    using ovra::ui::mixLayerKey;
+    const auto key = mixAreaKey(mixLayerKey(ovra::ui::layerKeySeed, ovra::ui::layerKeyOf(mIcon)), iconArea);
+    mIconLayer.draw(g, this, iconArea.getSmallestIntegerContainer(), key, drawIcon);
 }
 
 void ButtonComponent::resized()
@@ -442,6 +465,8 @@ void ButtonComponent::setAssignTarget(ovra::MidiAssignController* controller, ov
 void ButtonComponent::setIcon(const juce::Image& icon)
 {
     mIcon = icon;
+    // The layer's key names the old icon's pixels, which a new picture may take over.
+    mIconLayer.invalidate();
     repaint();
 }
 

@@ -131,6 +131,7 @@ private:
     // overlayShown: the pressed look without a picture of its own, painted shrunk.
     void paintFace(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, bool pressed,
                    bool overlayShown);
+    void paintIcon(juce::Graphics& g, juce::Rectangle<float> area, bool overlayShown);
 
     std::unique_ptr<AutoRepeatTimer> mRepeatTimer;
     bool mAutoRepeat = false;
@@ -152,5 +153,7 @@ private:
     std::array<ovra::ui::StaticLayer, 2> mFaceLayers;
     std::array<juce::Image, 2> mLayerPictures;
     ovra::ui::ScaledImageCache mImageCache;
+    // The icon as drawn at its size and place on the device's pixels.
+    ovra::ui::StaticLayer mIconLayer;
     ovra::FaceAssignState mAssign;
 };

@@ -1,5 +1,6 @@
 #include "ui/face/StaticLayer.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace ovra::ui
@@ -94,16 +95,35 @@ juce::Image& StaticLayer::begin(juce::Rectangle<int> area, Placement place, std:
 
 void StaticLayer::blitAt(juce::Graphics& g, juce::Point<float> origin) const
 {
-    if (!mImage.isValid())
+    mCopiedPixels = 0;
+    if (!mImage.isValid() || g.isClipEmpty())
+        return;
+    // Only the part of the image under the context's clip is handed on, with a pixel to spare on
+    // each side: the framework builds its edge table from the whole image it is given, so a meter
+    // painting the strip behind it, or a small repaint of a large layer, would otherwise go over
+    // every line of the layer to copy a few.
+    const auto clip = g.getClipBounds().toFloat();
+    const auto toImage = [&](float logical, float start, float phase) { return (logical - start) * mPlace.scale + phase; };
+    const juce::Rectangle<int> part =
+        juce::Rectangle<int>::leftTopRightBottom((int)std::floor(toImage(clip.getX(), origin.x, mPlace.phase.x)) - 1,
+                                                 (int)std::floor(toImage(clip.getY(), origin.y, mPlace.phase.y)) - 1,
+                                                 (int)std::ceil(toImage(clip.getRight(), origin.x, mPlace.phase.x)) + 1,
+                                                 (int)std::ceil(toImage(clip.getBottom(), origin.y, mPlace.phase.y)) + 1)
+            .getIntersection(mImage.getBounds());
+    if (part.isEmpty())
         return;
     // Through the inverse of the context's scale the image's pixels meet the device's one to
     // one, the image's first pixel on the device pixel the layer's origin falls in; the lowest
     // resampling quality makes the framework copy them (to the nearest whole pixel when the
-    // place was not known) instead of interpolating.
+    // place was not known) instead of interpolating. The part's first pixel lands where it lies
+    // in the whole image.
     juce::Graphics::ScopedSaveState state(g);
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed(mImage, juce::AffineTransform::translation(-mPlace.phase.x, -mPlace.phase.y)
-                                       .scaled(1.0f / mPlace.scale)
-                                       .translated(origin.x, origin.y));
+    g.drawImageTransformed(part == mImage.getBounds() ? mImage : mImage.getClippedImage(part),
+                           juce::AffineTransform::translation((float)part.getX() - mPlace.phase.x,
+                                                              (float)part.getY() - mPlace.phase.y)
+                               .scaled(1.0f / mPlace.scale)
+                               .translated(origin.x, origin.y));
+    mCopiedPixels = part.getWidth() * part.getHeight();
 }
 } // namespace ovra::ui

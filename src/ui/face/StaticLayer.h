@@ -80,6 +80,9 @@ public:
     std::uint64_t key() const noexcept { return mKey; }
     // How often the image was made (for tests and benchmarks).
     int renderCount() const noexcept { return mRenders; }
+    // How many of its pixels the last draw handed on to be copied: those under the clip, with a
+    // pixel to spare around them (for tests and benchmarks).
+    int copiedPixels() const noexcept { return mCopiedPixels; }
 
 private:
     struct Placement
@@ -101,6 +104,7 @@ private:
     std::uint64_t mKey = 0;
     bool mOpaque = false;
     int mRenders = 0;
+    mutable int mCopiedPixels = 0;
 };
 
 // Mixes a value into a layer's content key (an FNV-1a step over the value's 64 bits).

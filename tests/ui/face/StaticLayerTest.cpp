@@ -204,6 +204,98 @@ TEST(StaticLayer, ThroughAFractionalScaleItLandsWhereTheDirectPaintWouldToTheFra
     }
 }
 
+// A view that paints its layer under a clip of its own, or (as a reference) copies the layer's
+// whole image under that clip, as a layer did before it copied only the part under the clip.
+class ClippedLayerView : public juce::Component
+{
+public:
+    ClippedLayerView() { setPaintingIsUnclipped(true); }
+    void paint(juce::Graphics& g) override
+    {
+        g.reduceClipRegion(clip);
+        if (!hole.isEmpty())
+            g.excludeClipRegion(hole);
+        if (!wholeCopy)
+        {
+            layer.draw(g, this, getLocalBounds(), 1,
+                       [this](juce::Graphics& p)
+                       {
+                           paintStripes(p, getLocalBounds());
+                           p.setColour(juce::Colours::white.withAlpha(0.6f));
+                           p.fillEllipse(getLocalBounds().toFloat().reduced(7.3f, 3.1f));
+                       });
+            return;
+        }
+        juce::Graphics::ScopedSaveState state(g);
+        g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed(layer.image(), juce::AffineTransform::translation(-layer.phase().x, -layer.phase().y)
+                                                  .scaled(1.0f / layer.scale()));
+    }
+    juce::Rectangle<int> clip;
+    juce::Rectangle<int> hole;
+    bool wholeCopy = false;
+    StaticLayer layer;
+};
+
+struct ClippedLayerWindow : juce::Component
+{
+    ClippedLayerWindow()
+    {
+        setSize(300, 200);
+        group.setBounds(0, 0, 400, 300);
+        group.setTransform(juce::AffineTransform::scale(0.638653f).translated(13.37f, 7.71f));
+        view.setBounds(101, 57, 160, 120);
+        group.addAndMakeVisible(view);
+        addAndMakeVisible(group);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF303030)); }
+    juce::Component group;
+    ClippedLayerView view;
+};
+
+// Under a clip a layer hands on only the part of its image under it, and what lands is what the
+// whole image copied under that clip leaves, pixel for pixel, at whole and fractional scales.
+TEST(StaticLayer, UnderAClipOnlyThePartUnderItIsCopiedAndItLandsAsTheWholeCopyWould)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> clip;
+        juce::Rectangle<int> hole;
+    };
+    const Case cases[] = {
+        {"a small area inside", {37, 41, 23, 30}, {}},
+        {"an area with a hole", {10, 12, 120, 90}, {40, 30, 50, 40}},
+        {"an area over an edge", {-20, 90, 70, 60}, {}},
+        {"the whole view", {0, 0, 160, 120}, {}},
+    };
+    for (float scale : {1.0f, 1.5f, 2.0f})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.what) + " at " + juce::String(scale));
+            ClippedLayerWindow window;
+            window.view.clip = c.clip;
+            window.view.hole = c.hole;
+            const auto shown = window.createComponentSnapshot(window.getLocalBounds(), true, scale);
+            const auto& image = window.view.layer.image();
+            ASSERT_TRUE(image.isValid());
+            const int copied = window.view.layer.copiedPixels();
+            if (c.clip.contains(window.view.getLocalBounds()))
+                EXPECT_EQ(copied, image.getWidth() * image.getHeight());
+            else
+                EXPECT_LT(copied, image.getWidth() * image.getHeight() * 2 / 3);
+            EXPECT_GT(copied, 0);
+            window.view.wholeCopy = true;
+            const auto whole = window.createComponentSnapshot(window.getLocalBounds(), true, scale);
+            EXPECT_EQ(pixelsDifferingFrom(whole, shown, {}), 0);
+        }
+
+    ClippedLayerWindow window;
+    window.view.clip = {200, 0, 10, 10};
+    window.createComponentSnapshot(window.getLocalBounds(), true, 2.0f);
+    EXPECT_EQ(window.view.layer.copiedPixels(), 0) << "a clip beside the layer copies nothing";
+}
+
 TEST(StaticLayer, KeysMixEveryBitOfTheirValues)
 {
     using ovra::ui::layerKeySeed;

@@ -2,6 +2,7 @@
 
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 #include "support/TestControlTargets.h"
 #include "ui/face/MachineAssets.h"
 
@@ -335,6 +336,39 @@ TEST_F(MixerStrip, TheStripDrawsItsArtworkTextsLedsAndVeil)
     const auto bare = ComponentSnapshot::render(strip);
     EXPECT_EQ(ComponentSnapshot::colourAt(bare, {20, 20}).getAlpha(), 0);
     ovra::MachineAssets::ensureLoaded();
+}
+
+// The meter copies the strip's picture behind it as its backdrop: only the part of the picture
+// behind the meter is handed on (not the whole strip's, line by line), and the meter shows the
+// pixels the whole strip shows there, in a snapshot and in its window.
+TEST_F(MixerStrip, AMeterRepaintCopiesOnlyThePartOfTheStripsPictureBehindIt)
+{
+    MixerStripComponent strip;
+    padStrip(strip, 0, 110, 625);
+    const auto& layer = strip.staticLayer();
+    const auto meterArea = strip.meter().getBounds();
+    const int stripPixels = 4 * strip.getWidth() * strip.getHeight();
+    const int meterPixelsAndMargin = (2 * meterArea.getWidth() + 4) * (2 * meterArea.getHeight() + 4);
+    const auto whole = ComponentSnapshot::render(strip, 2.0f);
+    ASSERT_GT(layer.copiedPixels(), 0);
+    const auto meterAlone = ComponentSnapshot::render(strip.meter(), 2.0f);
+    EXPECT_LE(layer.copiedPixels(), meterPixelsAndMargin);
+    EXPECT_LT(meterPixelsAndMargin, stripPixels / 4);
+    const auto behind = whole.getClippedImage(meterArea * 2);
+    ASSERT_EQ(meterAlone.getBounds(), behind.getBounds());
+    int differing = 0;
+    for (int y = 0; y < behind.getHeight(); ++y)
+        for (int x = 0; x < behind.getWidth(); ++x)
+            differing += meterAlone.getPixelAt(x, y) != behind.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    UiDriver driver(strip);
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return strip.meter().paintCount() > 0 && strip.paintCount() > 0; }));
+    const int painted = strip.meter().paintCount();
+    strip.meter().repaint();
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return strip.meter().paintCount() > painted; }));
+    EXPECT_LE(layer.copiedPixels(), (meterArea.getWidth() + 2) * (meterArea.getHeight() + 2))
+        << "the window's repaint of the meter";
 }
 
 TEST_F(MixerStrip, AnUnchangedStripRepaintsFromItsPictureAtTheScaleItShowsAt)
