@@ -54,7 +54,8 @@ struct Browser : ::testing::Test
 
     PluginBrowserComponent& open(int width = 320, int height = 600)
     {
-        browser = std::make_unique<PluginBrowserComponent>(*processor);
+        browser = std::make_unique<PluginBrowserComponent>(processor->getPluginSettings(), processor->getScanController(),
+                                                           processor->isStandalone());
         browser->setSize(width, height);
         browser->onShown();
         return *browser;

@@ -87,7 +87,8 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     top.portraitNumpad().addComponentListener(&view);
     view.addChildComponent(view.mNumpadSlot);
 
-    view.mPluginBrowser = std::make_unique<PluginBrowserComponent>(processor);
+    view.mPluginBrowser = std::make_unique<PluginBrowserComponent>(
+        processor.getPluginSettings(), processor.getScanController(), processor.isStandalone());
     auto& pluginBrowser = *view.mPluginBrowser;
     pluginBrowser.onCloseRequested = [&view] { view.hidePluginBrowser(); };
     pluginBrowser.onResizeDrag = [&view, &pluginBrowser](int width)
