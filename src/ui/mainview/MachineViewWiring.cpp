@@ -105,7 +105,10 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     // The sample library belongs to the standalone program.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
-        view.mLibraryBrowser = std::make_unique<LibraryBrowserComponent>(processor);
+        auto& engine = processor.getEngine();
+        view.mLibraryBrowser = std::make_unique<LibraryBrowserComponent>(
+            LibraryBrowserServices{processor.getLibraryStore(), processor.getLibraryImportService(),
+                                   processor.getPadManager(), processor.getSettingsStore(), engine, engine});
         auto& library = *view.mLibraryBrowser;
         library.onClose = [&view] { view.hideLibraryBrowser(); };
         library.onResizeDrag = [&view, &library](int width)
