@@ -34,7 +34,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     : mProcessor(processor)
     , mEditHistory(&processor.getEditHistory())
     , mStripEdits(processor)
-    , mMixCompare(processor)
+    , mMixCompare(ovra::mainview::MachineViewWiring::mixStepServices(processor))
     , mDialogs(ovra::ShellDialogs::makeNative())
     , mRecentOptions(ovra::settingsFileOptions())
 {

@@ -264,6 +264,22 @@ void MachineViewWiring::disconnect(MachineView& view, PluginProcessor& processor
     view.tearDownSongViews();
 }
 
+MixStepServices MachineViewWiring::mixStepServices(PluginProcessor& processor)
+{
+    return {processor.getStoredMixes(),
+            processor.getPadManager(),
+            processor.getSequencerState(),
+            processor.getEffectsController(),
+            processor.getMixerGroups(),
+            processor.getMasterStrip(),
+            processor.getEditHistory(),
+            [&processor]
+            {
+                MixerStripEdits::copyMuteSoloToEngine(processor);
+                processor.pushMixStateToEngine(false);
+            }};
+}
+
 void MachineViewWiring::bindLcdLook(MachineView& view, PluginProcessor& processor)
 {
     auto& lcd = view.mFaceplate->top().masterControl().lcd();

@@ -7,7 +7,8 @@ class MachineView;
 namespace ovra
 {
 class PluginProcessor;
-}
+struct MixStepServices;
+} // namespace ovra
 
 namespace ovra::mainview
 {
@@ -25,6 +26,8 @@ class MachineViewWiring
 public:
     static void connect(MachineView& view, PluginProcessor& processor, juce::File texturesFolder);
     static void disconnect(MachineView& view, PluginProcessor& processor);
+    // The stored mixes' steps over the processor's mix and its engine hand-over.
+    static MixStepServices mixStepServices(PluginProcessor& processor);
 
 private:
     // The face's LCD reads its look (glare, inversion, colours) from the machine settings.

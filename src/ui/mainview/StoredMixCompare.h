@@ -8,8 +8,29 @@
 
 namespace ovra
 {
-class PluginProcessor;
+class EditHistory;
+class EffectsController;
+class MasterStrip;
+class MixerGroups;
+class MixPool;
+class PadManager;
 class RenamePadDialog;
+class SequencerState;
+
+// What the stored mixes' steps read and change: the mix pool, the live mix over the pads, the
+// sequencer's mute and solo, the chains, the groups and the master, the history the steps go
+// on, and the hand-over of the live mix to the engine once a step changed it.
+struct MixStepServices
+{
+    MixPool& mixes;
+    PadManager& pads;
+    SequencerState& sequencer;
+    EffectsController& effects;
+    MixerGroups& groups;
+    MasterStrip& master;
+    EditHistory& history;
+    std::function<void()> mixToEngine;
+};
 
 // The stored mixes as the mixer desk's header uses them: store the live mix as a new stored mix,
 // choose one stored mix as the compare target, swap the live mix (A) with the target (B), load
@@ -23,7 +44,7 @@ class RenamePadDialog;
 class StoredMixCompare
 {
 public:
-    explicit StoredMixCompare(PluginProcessor& processor);
+    explicit StoredMixCompare(MixStepServices services);
     ~StoredMixCompare();
 
     StoredMixCompare(const StoredMixCompare&) = delete;
@@ -70,7 +91,7 @@ private:
     juce::String compareTargetName() const;
     void commitRename(int mixId, const juce::String& currentName, const juce::String& newName);
 
-    PluginProcessor& mProcessor;
+    MixStepServices mServices;
     int mMixCompareTargetId = 0;
     bool mMixComparing = false;
 
