@@ -87,16 +87,21 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     top.portraitNumpad().addComponentListener(&view);
     view.addChildComponent(view.mNumpadSlot);
 
+    // A side panel's handle sets the panel's width, which holds from then on.
+    const auto followWidthDrag = [&view](juce::Component& panel, int& width)
+    {
+        return [&view, &panel, &width](int chosen)
+        {
+            width = chosen;
+            panel.getProperties().set(widthChosenProperty, true);
+            view.resized();
+        };
+    };
     view.mPluginBrowser = std::make_unique<PluginBrowserComponent>(
         processor.getPluginSettings(), processor.getScanController(), processor.isStandalone());
     auto& pluginBrowser = *view.mPluginBrowser;
     pluginBrowser.onCloseRequested = [&view] { view.hidePluginBrowser(); };
-    pluginBrowser.onResizeDrag = [&view, &pluginBrowser](int width)
-    {
-        view.mPluginBrowserWidth = width;
-        pluginBrowser.getProperties().set(widthChosenProperty, true);
-        view.resized();
-    };
+    pluginBrowser.onResizeDrag = followWidthDrag(pluginBrowser, view.mPluginBrowserWidth);
     view.addChildComponent(pluginBrowser);
     // Escape in a side panel's search field gives the keys back to the main view (the field's
     // own Escape is otherwise swallowed): the next Escape closes the panel.
@@ -111,12 +116,7 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
                                    processor.getPadManager(), processor.getSettingsStore(), engine, engine});
         auto& library = *view.mLibraryBrowser;
         library.onClose = [&view] { view.hideLibraryBrowser(); };
-        library.onResizeDrag = [&view, &library](int width)
-        {
-            view.mLibraryWidth = width;
-            library.getProperties().set(widthChosenProperty, true);
-            view.resized();
-        };
+        library.onResizeDrag = followWidthDrag(library, view.mLibraryWidth);
         view.addChildComponent(library);
         library.helpButton().setViewModel(&view.mHelpMode);
         library.searchBox().onEscapeKey = [&view] { view.grabFocusIfShowing(); };
