@@ -33,7 +33,7 @@ constexpr juce::uint32 machineBacking = 0xFF121212;
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
     : mProcessor(processor)
     , mEditHistory(&processor.getEditHistory())
-    , mStripEdits(processor)
+    , mStripEdits(ovra::mainview::MachineViewWiring::mixStepServices(processor))
     , mMixCompare(ovra::mainview::MachineViewWiring::mixStepServices(processor))
     , mDialogs(ovra::ShellDialogs::makeNative())
     , mRecentOptions(ovra::settingsFileOptions())

@@ -273,11 +273,8 @@ MixStepServices MachineViewWiring::mixStepServices(PluginProcessor& processor)
             processor.getMixerGroups(),
             processor.getMasterStrip(),
             processor.getEditHistory(),
-            [&processor]
-            {
-                MixerStripEdits::copyMuteSoloToEngine(processor);
-                processor.pushMixStateToEngine(false);
-            }};
+            processor.getEngine(),
+            [&processor] { processor.pushMixStateToEngine(false); }};
 }
 
 void MachineViewWiring::bindLcdLook(MachineView& view, PluginProcessor& processor)

@@ -26,7 +26,7 @@ class MachineViewWiring
 public:
     static void connect(MachineView& view, PluginProcessor& processor, juce::File texturesFolder);
     static void disconnect(MachineView& view, PluginProcessor& processor);
-    // The stored mixes' steps over the processor's mix and its engine hand-over.
+    // The mixer's and the stored mixes' steps over the processor's mix and its engine hand-over.
     static MixStepServices mixStepServices(PluginProcessor& processor);
 
 private:

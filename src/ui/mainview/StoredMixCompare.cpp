@@ -9,6 +9,7 @@
 #include "model/MixPool.h"
 #include "model/PadManager.h"
 #include "model/StripNameCommand.h"
+#include "ui/mainview/MixerStripEdits.h"
 #include "ui/pads/RenamePadDialog.h"
 
 #include <algorithm>
@@ -120,12 +121,13 @@ void StoredMixCompare::toggleMixerAb()
     // The history outlives the view: the engine hand-overs hold the processor, the rest only this
     // object while it lives.
     juce::WeakReference<StoredMixCompare> self(this);
-    command->onApplied = [self, toEngine = p.mixToEngine]
+    command->onApplied = [self, &sequencer = p.sequencer, &engine = p.engine, push = p.pushMixToEngine]
     {
         if (auto* compare = self.get())
             compare->mMixComparing = !compare->mMixComparing;
-        if (toEngine)
-            toEngine();
+        MixerStripEdits::copyMuteSoloToEngine(sequencer, engine);
+        if (push)
+            push();
         if (auto* compare = self.get())
             compare->refreshDesk();
     };
@@ -167,12 +169,13 @@ void StoredMixCompare::applyMixerCompareTarget()
         return notice("No mix to load");
 
     juce::WeakReference<StoredMixCompare> self(this);
-    command->onApplied = [self, toEngine = p.mixToEngine]
+    command->onApplied = [self, &sequencer = p.sequencer, &engine = p.engine, push = p.pushMixToEngine]
     {
         if (auto* compare = self.get())
             compare->mMixComparing = false;
-        if (toEngine)
-            toEngine();
+        MixerStripEdits::copyMuteSoloToEngine(sequencer, engine);
+        if (push)
+            push();
         if (auto* compare = self.get())
             compare->refreshDesk();
     };

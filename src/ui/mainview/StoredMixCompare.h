@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/mainview/MixStepServices.h"
 #include "ui/mixer/MixerHeaderComponent.h"
 
 #include <juce_core/juce_core.h>
@@ -8,29 +9,7 @@
 
 namespace ovra
 {
-class EditHistory;
-class EffectsController;
-class MasterStrip;
-class MixerGroups;
-class MixPool;
-class PadManager;
 class RenamePadDialog;
-class SequencerState;
-
-// What the stored mixes' steps read and change: the mix pool, the live mix over the pads, the
-// sequencer's mute and solo, the chains, the groups and the master, the history the steps go
-// on, and the hand-over of the live mix to the engine once a step changed it.
-struct MixStepServices
-{
-    MixPool& mixes;
-    PadManager& pads;
-    SequencerState& sequencer;
-    EffectsController& effects;
-    MixerGroups& groups;
-    MasterStrip& master;
-    EditHistory& history;
-    std::function<void()> mixToEngine;
-};
 
 // The stored mixes as the mixer desk's header uses them: store the live mix as a new stored mix,
 // choose one stored mix as the compare target, swap the live mix (A) with the target (B), load
