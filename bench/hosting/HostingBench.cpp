@@ -39,7 +39,8 @@ void BM_PluginBrowserRepaintThousandExpanded(benchmark::State& state)
         d.uniqueId = i + 1;
         known.addType(d);
     }
-    ovra::PluginBrowserComponent browser(processor);
+    ovra::PluginBrowserComponent browser(processor.getPluginSettings(), processor.getScanController(),
+                                         processor.isStandalone());
     browser.setSize(320, 900);
     browser.setAllExpanded(true);
     // The whole panel at 1x, as the screen repaints it: the list shows through its viewport.

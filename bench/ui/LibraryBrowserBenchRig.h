@@ -4,6 +4,7 @@
 // valid), in a standalone processor of its own: the rig of the browser's benchmarks.
 #include "library/LibraryBenchData.h"
 
+#include "engine/AudioEngine.h"
 #include "library/LibraryImportService.h"
 #include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
@@ -58,7 +59,10 @@ struct LibraryBrowserBenchRig
             ovra::test::deliverQueuedMessages();
             juce::Thread::sleep(20);
         }
-        browser = std::make_unique<ovra::LibraryBrowserComponent>(*processor);
+        auto& engine = processor->getEngine();
+        browser = std::make_unique<ovra::LibraryBrowserComponent>(ovra::LibraryBrowserServices{
+            processor->getLibraryStore(), processor->getLibraryImportService(), processor->getPadManager(),
+            processor->getSettingsStore(), engine, engine});
         browser->setSize(width, height);
         browser->onShown();
     }

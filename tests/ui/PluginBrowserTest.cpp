@@ -9,6 +9,7 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/SyntheticMouse.h"
 #include "support/TempFolder.h"
+#include "ui/pads/PadPluginTarget.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/plugins/PluginPadDrop.h"
 #include "ui/plugins/PluginUiStyle.h"
@@ -53,7 +54,8 @@ struct Browser : ::testing::Test
 
     PluginBrowserComponent& open(int width = 320, int height = 600)
     {
-        browser = std::make_unique<PluginBrowserComponent>(*processor);
+        browser = std::make_unique<PluginBrowserComponent>(processor->getPluginSettings(), processor->getScanController(),
+                                                           processor->isStandalone());
         browser->setSize(width, height);
         browser->onShown();
         return *browser;
@@ -234,7 +236,9 @@ TEST_F(Browser, ARowDroppedOnAPadAddsTheEffect)
         void itemDropped(const SourceDetails& details) override
         {
             dropped = details.description.toString();
-            accepted = ovra::applyPluginDropOnPad(processor, 0, dropped);
+            ovra::ProcessorPadPluginTarget target(processor);
+            accepted =
+                ovra::applyPluginDropOnPad(target, processor.getPluginSettings().knownPlugins(), 0, dropped);
         }
         ovra::PluginProcessor& processor;
         juce::String dropped;
@@ -289,7 +293,9 @@ TEST_F(Browser, ARowDroppedOnAPadAddsTheEffect)
     EXPECT_EQ(slot.getProperty(ovra::ids::effectType).toString(), "hostedPlugin");
     EXPECT_EQ(slot.getChildWithName(ovra::ids::hostedPlugin).getProperty(ovra::ids::pluginName).toString(),
               "OvraTestGain");
-    EXPECT_FALSE(ovra::applyPluginDropOnPad(*processor, 0, "librarySample:12"));
+    ovra::ProcessorPadPluginTarget target(*processor);
+    EXPECT_FALSE(ovra::applyPluginDropOnPad(target, processor->getPluginSettings().knownPlugins(), 0,
+                                            "librarySample:12"));
     window.removeFromDesktop();
 }
 

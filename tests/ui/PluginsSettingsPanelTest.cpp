@@ -30,7 +30,8 @@ struct SettingsPage : ::testing::Test
     // The page on the settings screen's background (the page itself paints nothing).
     PluginsSettingsPanel& open()
     {
-        panel = std::make_unique<PluginsSettingsPanel>(*processor);
+        panel = std::make_unique<PluginsSettingsPanel>(processor->getPluginSettings(), processor->getScanController(),
+                                                       processor->isStandalone());
         backdrop.setSize(640, 720);
         backdrop.addAndMakeVisible(*panel);
         panel->setBounds(backdrop.getLocalBounds());

@@ -3,7 +3,9 @@
 #include "model/Identifiers.h"
 #include "platform/LogLine.h"
 #include "platform/WebBrowser.h"
+#include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/editor/EditorMainViewSeam.h"
 #include "ui/editor/NativeKeyboardHelper.h"
@@ -298,7 +300,8 @@ juce::Component* PluginEditor::helpIntroAnchor()
 
 ovra::help::HelpContext PluginEditor::helpContext()
 {
-    auto context = ovra::help::faceHelpContext(mMainView != nullptr ? &mMainView->faceplate() : nullptr, mProcessor);
+    auto context = ovra::help::faceHelpContext(mMainView != nullptr ? &mMainView->faceplate() : nullptr,
+                                               mProcessor.getPadManager(), mProcessor.getRecorder());
     // The settings screen is the first of the full views the help texts tell apart.
     if (mMainView != nullptr && ovra::editorseam::isSettingsViewVisible(*mMainView))
         context.openView = 13;

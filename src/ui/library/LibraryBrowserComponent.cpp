@@ -2,11 +2,11 @@
 // the list after the view model changed, and the layout.
 #include "ui/library/LibraryBrowserComponent.h"
 
-#include "engine/AudioEngine.h"
+#include "engine/IPadAuditionOverlay.h"
+#include "engine/IPreviewPlayback.h"
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
 #include "model/PadManager.h"
-#include "processor/PluginProcessor.h"
 #include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
@@ -16,9 +16,9 @@
 
 namespace ovra
 {
-LibraryBrowserComponent::LibraryBrowserComponent(PluginProcessor& processor)
-    : mProcessor(processor)
-    , mViewModel(processor.getLibraryStore())
+LibraryBrowserComponent::LibraryBrowserComponent(const LibraryBrowserServices& services)
+    : mServices(services)
+    , mViewModel(services.store)
 {
     setLookAndFeel(&mLookAndFeel);
 
@@ -50,13 +50,12 @@ LibraryBrowserComponent::LibraryBrowserComponent(PluginProcessor& processor)
 
     mViewModel.addListener(this);
     if (libraryAvailable())
-        mViewModel.setWriter(processor.getLibraryImportService());
+        mViewModel.setWriter(services.importer);
 
-    auto& engine = processor.getEngine();
-    mPreview = &engine;
+    mPreview = &services.preview;
     mPreviewPollTimer.function = [this] { previewPollTick(); };
-    mAudition = &engine;
-    processor.getPadManager().addBankSwitchListener(this);
+    mAudition = &services.audition;
+    services.pads.addBankSwitchListener(this);
 
     mAuditionBanner = std::make_unique<juce::Label>();
     mAuditionBanner->setFont(libraryui::regularFont(13.0f));
@@ -92,7 +91,7 @@ LibraryBrowserComponent::LibraryBrowserComponent(PluginProcessor& processor)
 
     setInterceptsMouseClicks(true, true);
 
-    if (auto* service = processor.getLibraryImportService())
+    if (auto* service = services.importer)
     {
         const juce::WeakReference<LibraryBrowserComponent> weak(this);
         service->setImportFinishedCallback(
@@ -121,14 +120,14 @@ LibraryBrowserComponent::~LibraryBrowserComponent()
     mPreviewPollTimer.stopTimer();
     if (mPreview != nullptr)
         mPreview->stopPreview();
-    mProcessor.getPadManager().removeBankSwitchListener(this);
+    mServices.pads.removeBankSwitchListener(this);
     if (mAudition != nullptr)
         mAudition->stopAudition();
     mDebounceTimer.stopTimer();
     mLongPressTimer.stopTimer();
     mList->removeMouseListener(mListMouseWatcher.get());
     mViewModel.removeListener(this);
-    if (auto* service = mProcessor.getLibraryImportService())
+    if (auto* service = mServices.importer)
     {
         service->setImportFinishedCallback({});
         service->setThumbnailsChangedCallback({});
@@ -140,8 +139,8 @@ LibraryBrowserComponent::~LibraryBrowserComponent()
 
 bool LibraryBrowserComponent::libraryAvailable() const
 {
-    const auto* store = mProcessor.getLibraryStore();
-    return store != nullptr && store->isOpen() && mProcessor.getLibraryImportService() != nullptr;
+    const auto* store = mServices.store;
+    return store != nullptr && store->isOpen() && mServices.importer != nullptr;
 }
 
 const library::LibraryBrowserViewModel::Row* LibraryBrowserComponent::rowAt(int index) const
@@ -165,7 +164,7 @@ juce::Component& LibraryBrowserComponent::resizeHandle() noexcept
 //==============================================================================
 void LibraryBrowserComponent::onShown()
 {
-    if (const auto* service = mProcessor.getLibraryImportService(); service != nullptr && service->isImporting())
+    if (const auto* service = mServices.importer; service != nullptr && service->isImporting())
     {
         mImportActive = true;
         startTimer(importPollMs);
@@ -275,7 +274,7 @@ void LibraryBrowserComponent::resized()
     {
         auto row = takeRow(area, 34);
         placeFromRight(row, *mPreviewButton, 34);
-        const auto* service = mProcessor.getLibraryImportService();
+        const auto* service = mServices.importer;
         const bool importing = service != nullptr && service->isImporting();
         mCancelButton->setVisible(importing);
         // Rescan does nothing while an import runs: where the row is short it gives its place to
@@ -390,7 +389,7 @@ void LibraryBrowserComponent::layoutList(juce::Rectangle<int>& area)
         mStatusLabel->setVisible(true);
         return;
     }
-    const auto* service = mProcessor.getLibraryImportService();
+    const auto* service = mServices.importer;
     if (service != nullptr && service->isImporting())
     {
         mStatusLabel->setBounds(takeRow(area, 22));

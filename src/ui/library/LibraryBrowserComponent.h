@@ -22,7 +22,21 @@ namespace ovra
 {
 class IPadAuditionOverlay;
 class IPreviewPlayback;
-class PluginProcessor;
+class PadManager;
+class SettingsStore;
+
+// What the library panel works with: the library and its import thread (both null where the
+// program keeps no library), the pads it auditions on and follows, the machine settings (auto
+// preview) and the engine's preview and audition voices.
+struct LibraryBrowserServices
+{
+    library::LibraryStore* store = nullptr;
+    library::LibraryImportService* importer = nullptr;
+    PadManager& pads;
+    SettingsStore& settings;
+    IPreviewPlayback& preview;
+    IPadAuditionOverlay& audition;
+};
 
 // The sample library's side panel: a toolbar, the search box with its filter panel (BPM, key and
 // length bounds), the match strip, a status line, and the list of the view model's rows under a
@@ -110,7 +124,7 @@ public:
     };
     static SampleRowColumns sampleRowColumns(int width);
 
-    explicit LibraryBrowserComponent(PluginProcessor& processor);
+    explicit LibraryBrowserComponent(const LibraryBrowserServices& services);
     ~LibraryBrowserComponent() override;
 
     // Hooks of the owner: the close cross was clicked; the resize handle was dragged (the
@@ -349,7 +363,7 @@ private:
     void takeFocusBackFromDialog();
     void showMenu(juce::PopupMenu menu, juce::Point<int> screenPosition, std::function<void(int)> handler);
 
-    PluginProcessor& mProcessor;
+    LibraryBrowserServices mServices;
     MachineLookAndFeel mLookAndFeel;
     library::LibraryBrowserViewModel mViewModel;
     std::unique_ptr<FlatButton> mAddFolderButton;

@@ -5,7 +5,6 @@
 
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
-#include "processor/PluginProcessor.h"
 #include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 #include "ui/plugins/PluginUiStyle.h"
@@ -203,7 +202,7 @@ juce::String LibraryBrowserComponent::statusText() const
 {
     if (!libraryAvailable())
         return "Library unavailable.";
-    const auto* service = mProcessor.getLibraryImportService();
+    const auto* service = mServices.importer;
     if (service->isImporting())
         return "Importing " + juce::String(service->getProcessedCount()) + " / " +
                juce::String(service->getTotalCount()) + "...";

@@ -3,13 +3,12 @@
 #include "ui/library/LibraryBrowserComponent.h"
 
 #include "library/LibraryImportService.h"
-#include "processor/PluginProcessor.h"
 
 namespace ovra
 {
 void LibraryBrowserComponent::timerCallback()
 {
-    const auto* service = mProcessor.getLibraryImportService();
+    const auto* service = mServices.importer;
     if (service != nullptr && service->isImporting())
     {
         mImportActive = true;
@@ -100,7 +99,7 @@ void LibraryBrowserComponent::importFolder(const juce::String& folderPath)
     const juce::File folder(folderPath);
     if (!folder.isDirectory())
         return;
-    mProcessor.getLibraryImportService()->importFolderAsRoot(folder);
+    mServices.importer->importFolderAsRoot(folder);
     startImportPoll();
 }
 
@@ -117,7 +116,7 @@ void LibraryBrowserComponent::requestRescan()
 {
     if (!libraryAvailable())
         return;
-    auto* service = mProcessor.getLibraryImportService();
+    auto* service = mServices.importer;
     if (service->isImporting())
         return;
     service->requestReconcile();
@@ -126,7 +125,7 @@ void LibraryBrowserComponent::requestRescan()
 
 void LibraryBrowserComponent::cancelImport()
 {
-    if (auto* service = mProcessor.getLibraryImportService())
+    if (auto* service = mServices.importer)
         service->cancelImport();
 }
 

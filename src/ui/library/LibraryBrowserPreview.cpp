@@ -11,7 +11,6 @@
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "processor/PluginProcessor.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
 namespace ovra
@@ -134,19 +133,19 @@ juce::String LibraryBrowserComponent::padLabel(int pad)
 
 bool LibraryBrowserComponent::selectedPadInMultiMode() const
 {
-    const int pad = mProcessor.getPadManager().getSelectedPad();
+    const int pad = mServices.pads.getSelectedPad();
     if (!isValidPadNumber(pad))
         return false;
-    const auto* multi = mProcessor.getPadManager().bankMultiMode(pad / 8);
+    const auto* multi = mServices.pads.bankMultiMode(pad / 8);
     return multi != nullptr && multi->getActiveMode() != 0;
 }
 
 bool LibraryBrowserComponent::selectedPadHostsInstrument() const
 {
-    const int pad = mProcessor.getPadManager().getSelectedPad();
+    const int pad = mServices.pads.getSelectedPad();
     if (!isValidPadNumber(pad))
         return false;
-    return mProcessor.getPadManager().padParameters(pad).getTree().getChildWithName(ids::padInstrument).isValid();
+    return mServices.pads.padParameters(pad).getTree().getChildWithName(ids::padInstrument).isValid();
 }
 
 void LibraryBrowserComponent::toggleAuditionForRow(int64_t sampleId, const juce::String& path,
@@ -156,7 +155,7 @@ void LibraryBrowserComponent::toggleAuditionForRow(int64_t sampleId, const juce:
         return;
     if (selectedPadInMultiMode() || selectedPadHostsInstrument())
         return;
-    const int pad = mProcessor.getPadManager().getSelectedPad();
+    const int pad = mServices.pads.getSelectedPad();
     if (!isValidPadNumber(pad))
         return;
     mAuditionName = name;
@@ -223,7 +222,7 @@ void LibraryBrowserComponent::notePadLoadedFromLibrary(int pad, int64_t sampleId
 
 void LibraryBrowserComponent::syncPendingPadHashes()
 {
-    auto* store = mProcessor.getLibraryStore();
+    auto* store = mServices.store;
     if (mPendingPadLoads.empty() || store == nullptr)
         return;
     std::vector<PendingPadLoad> kept;
@@ -232,7 +231,7 @@ void LibraryBrowserComponent::syncPendingPadHashes()
         if (entry.pad >= numPads)
             continue;
         const auto record = store->getRecord(entry.sampleId);
-        auto& pad = mProcessor.getPadManager().padParameters(entry.pad);
+        auto& pad = mServices.pads.padParameters(entry.pad);
         if (!record || pad.sampleIdSnapshot() != entry.padSampleId)
             continue;
         if (record->hash)

@@ -5,7 +5,6 @@
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
 #include "library/WaveformBlob.h"
-#include "processor/PluginProcessor.h"
 
 namespace ovra
 {
@@ -18,13 +17,13 @@ void LibraryBrowserComponent::requestThumbnail(int64_t id)
 
 void LibraryBrowserComponent::thumbPollTick()
 {
-    auto* store = mProcessor.getLibraryStore();
+    auto* store = mServices.store;
     if (store == nullptr || mThumbnailRequests.empty())
     {
         mThumbnailTimer.stopTimer();
         return;
     }
-    auto* service = mProcessor.getLibraryImportService();
+    auto* service = mServices.importer;
     bool madeImage = false;
     for (int i = 0; i < thumbnailsPerTick && !mThumbnailRequests.empty(); ++i)
     {

@@ -3,7 +3,6 @@
 #include "ui/library/LibraryBrowserComponent.h"
 
 #include "model/Identifiers.h"
-#include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 #include "ui/pads/DragDescriptor.h"
@@ -141,7 +140,7 @@ void LibraryBrowserComponent::selectedRowsChanged(int lastRowSelected)
     int64_t noted = -1;
     if (last != nullptr)
     {
-        if (static_cast<bool>(mProcessor.getSettingsStore().get(ids::autoPreviewOnSelect)))
+        if (static_cast<bool>(mServices.settings.get(ids::autoPreviewOnSelect)))
         {
             startPreviewForRow(lastRowSelected);
             return;
@@ -159,7 +158,7 @@ void LibraryBrowserComponent::listBoxItemClicked(int row, const juce::MouseEvent
         return;
     if (changed)
         return;
-    if (!static_cast<bool>(mProcessor.getSettingsStore().get(ids::autoPreviewOnSelect)))
+    if (!static_cast<bool>(mServices.settings.get(ids::autoPreviewOnSelect)))
         return;
     if (!isSampleRow(rowAt(row)) || mList->getNumSelectedRows() != 1 || !mList->isRowSelected(row))
         return;

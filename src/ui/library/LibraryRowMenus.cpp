@@ -6,8 +6,8 @@
 
 #include "dsp/KeyNames.h"
 #include "engine/IPadAuditionOverlay.h"
+#include "engine/IPreviewPlayback.h"
 #include "library/LibraryImportService.h"
-#include "processor/PluginProcessor.h"
 
 namespace ovra
 {
@@ -204,7 +204,7 @@ void LibraryBrowserComponent::sampleMenuChosen(const SampleMenuContext& kept, in
     }
     if (result >= firstMatchItem && result < firstMatchItem + 3)
     {
-        if (const auto* store = mProcessor.getLibraryStore())
+        if (const auto* store = mServices.store)
             if (const auto record = store->getRecord(id))
                 mViewModel.startMatch(*record, result - firstMatchItem);
         return;
@@ -239,7 +239,7 @@ void LibraryBrowserComponent::sampleMenuChosen(const SampleMenuContext& kept, in
             return;
         case reanalyzeItem:
             if (libraryAvailable())
-                mProcessor.getLibraryImportService()->reanalyze(id, kept.path, makeOrgWriteCompletion(),
+                mServices.importer->reanalyze(id, kept.path, makeOrgWriteCompletion(),
                                                                 kept.analysed);
             return;
         case auditionItem:

@@ -5,7 +5,6 @@
 
 #include "engine/IPadAuditionOverlay.h"
 #include "engine/IPreviewPlayback.h"
-#include "processor/PluginProcessor.h"
 #include "ui/library/KeyColours.h"
 #include "ui/library/LibraryBrowserStyle.h"
 
@@ -159,7 +158,7 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
     const auto& record = row.record;
     const auto texts = library::LibraryBrowserViewModel::formatRowTexts(record);
 
-    if (mProcessor.getLibraryStore() != nullptr)
+    if (mServices.store != nullptr)
     {
         // The band over the list's background: the waveform at 0.16 when its picture is here,
         // else a centre line, then the background at 0x47 over all of it. The row has no

@@ -16,6 +16,7 @@
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
+#include "ui/mainview/MachineViewWiring.h"
 #include "ui/mainview/ViewIds.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -27,15 +28,13 @@ namespace
 {
 constexpr juce::uint32 viewBackground = 0xFF1A1A1A;
 constexpr juce::uint32 machineBacking = 0xFF121212;
-// Set on a browser side panel once its handle chose its width.
-constexpr const char* widthChosenProperty = "ovraPanelWidthChosen";
 } // namespace
 
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
     : mProcessor(processor)
     , mEditHistory(&processor.getEditHistory())
-    , mStripEdits(processor)
-    , mMixCompare(processor)
+    , mStripEdits(ovra::mainview::MachineViewWiring::mixStepServices(processor))
+    , mMixCompare(ovra::mainview::MachineViewWiring::mixStepServices(processor))
     , mDialogs(ovra::ShellDialogs::makeNative())
     , mRecentOptions(ovra::settingsFileOptions())
 {
@@ -47,234 +46,12 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     // go on to the editor, and no face button (help) is left holding it to turn Return into a
     // click.
     setWantsKeyboardFocus(true);
-    mMixCompare.onNotice = [this](const juce::String& text)
-    {
-        if (mToast != nullptr)
-            mToast->show(text);
-    };
-    // The machine colours come first: every image the face draws is tinted by then.
-    applyColourOverrides();
-    if (texturesFolder == juce::File())
-        texturesFolder = ovra::platform::settingsFolder().getChildFile(ovra::platform::texturesFolderName);
-    mBackgrounds = std::make_unique<ovra::appearance::ImageCatalogue>(ovra::appearance::makeBackgroundsCatalogue(
-        texturesFolder.getSiblingFile(ovra::platform::backgroundsFolderName)));
-    mTextures = ovra::appearance::makeTexturesCatalogue(texturesFolder);
-
-    mMachineArea.setComponentID("contentContainer");
-    addAndMakeVisible(mMachineArea);
-    mHeader = std::make_unique<HeaderComponent>();
-    mFaceplate = std::make_unique<FaceplateComponent>(processor);
-    mFooter = std::make_unique<FooterComponent>();
-    mMachineArea.addAndMakeVisible(*mHeader);
-    mMachineArea.addAndMakeVisible(*mFaceplate);
-    mMachineArea.addAndMakeVisible(*mFooter);
-
-    mFaceplate->backgroundPainter = [this](juce::Graphics& g, juce::Rectangle<int> area)
-    {
-        if (mTextures == nullptr)
-            return false;
-        const auto id = mProcessor.getSettingsStore().get(ovra::ids::machineTexture).toString();
-        return ovra::FaceTextureRenderer::render(g, area, *mTextures, mTextureCache, id);
-    };
-    mFaceplate->backgroundKey = [this]
-    {
-        if (mTextures == nullptr)
-            return std::uint64_t{0};
-        const auto id = mProcessor.getSettingsStore().get(ovra::ids::machineTexture).toString();
-        return ovra::FaceTextureRenderer::layerKey(*mTextures, id);
-    };
-
-    mHeader->onUndoClicked = [this] { undo(); };
-    mHeader->onRedoClicked = [this] { redo(); };
-    mHeader->helpButton.setViewModel(&mHelpMode);
-    mHeader->onViewsClicked = [this] { showViewsMenu(); };
-    mEditHistory->addChangeListener(this);
-    mProcessor.getEngine().addChangeListener(this);
-    refreshUndoRedoButtons();
-
-    auto& top = mFaceplate->top();
-    top.screenMode().addListener(this);
-    mHeader->onSegSongClicked = [&top] { top.screenMode().toggleMode(); };
-    modeChanged(top.screenMode().mode);
-
-    mEditorLauncher = std::make_unique<ovra::EditorLauncherComponent>();
-    mEditorLauncher->onEditorChosen = [this](ovra::EditorLauncherComponent::Editor editor)
-    { openView(ovra::mainview::viewForLauncherEntry(static_cast<int>(editor))); };
-    addAndMakeVisible(*mEditorLauncher);
-
-    // Upright, the numpad stands in the column beside the machine instead of over the face.
-    mNumpadSlot.setComponentID("portraitNumpadSlot");
-    mNumpadSlot.setInterceptsMouseClicks(false, true);
-    mNumpadSlot.addChildComponent(top.portraitNumpad());
-    top.portraitNumpad().addComponentListener(this);
-    addChildComponent(mNumpadSlot);
-
-    mPluginBrowser = std::make_unique<ovra::PluginBrowserComponent>(processor);
-    mPluginBrowser->onCloseRequested = [this] { hidePluginBrowser(); };
-    mPluginBrowser->onResizeDrag = [this](int width)
-    {
-        mPluginBrowserWidth = width;
-        mPluginBrowser->getProperties().set(widthChosenProperty, true);
-        resized();
-    };
-    addChildComponent(*mPluginBrowser);
-    // Escape in a side panel's search field gives the keys back to the main view (the field's
-    // own Escape is otherwise swallowed): the next Escape closes the panel.
-    mPluginBrowser->filterEditor().onEscapeKey = [this] { grabFocusIfShowing(); };
-
-    // The sample library belongs to the standalone program.
-    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-    {
-        mLibraryBrowser = std::make_unique<ovra::LibraryBrowserComponent>(processor);
-        mLibraryBrowser->onClose = [this] { hideLibraryBrowser(); };
-        mLibraryBrowser->onResizeDrag = [this](int width)
-        {
-            mLibraryWidth = width;
-            mLibraryBrowser->getProperties().set(widthChosenProperty, true);
-            resized();
-        };
-        addChildComponent(*mLibraryBrowser);
-        mLibraryBrowser->helpButton().setViewModel(&mHelpMode);
-        mLibraryBrowser->searchBox().onEscapeKey = [this] { grabFocusIfShowing(); };
-        // What an import did is told on the machine too, where the user may be looking.
-        mLibraryBrowser->onImportSummary = [this](const juce::String& summary)
-        { mToast->show("Library: " + summary, 6000 / ovra::MainViewToast::tickMs); };
-    }
-
-    mRenamePadDialog = std::make_unique<ovra::RenamePadDialog>();
-    mRenamePadDialog->onClosed = [this]
-    {
-        mRenamePadDialog->onRename = nullptr;
-        grabFocusIfShowing();
-    };
-    addChildComponent(*mRenamePadDialog);
-    mConfirmDialog = std::make_unique<ovra::ConfirmDialog>();
-    addChildComponent(*mConfirmDialog);
-    mCopySwapDialog = std::make_unique<ovra::CopySwapPadDialog>();
-    addChildComponent(*mCopySwapDialog);
-    mProjectLoadDialog = std::make_unique<ovra::ProjectLoadDialog>();
-    mProjectLoadDialog->state().progressSource = [this]
-    { return std::pair<int, int>(document().loadDone(), document().loadTotal()); };
-    mProjectLoadDialog->onDismissed = [this]
-    {
-        grabFocusIfShowing();
-        auto action = std::move(mLoadReportDismissedAction);
-        mLoadReportDismissedAction = nullptr;
-        if (action)
-            action();
-    };
-    addChildComponent(*mProjectLoadDialog);
-
-    // The pads of the lower face: the processor's services, the context menu's verbs and the
-    // rename dialog of this view.
-    mPadWiring = std::make_unique<ovra::PadGridWiring>(processor, this);
-    mPadWiring->attach(mFaceplate->bottom().padGrid());
-    mPadWiring->setLibraryBrowser(mLibraryBrowser.get());
-    mPadWiring->verbs().onRename = [this](int pad) { openPadRename(pad); };
-    mPadWiring->onHostedEffectAdded = [this](int pad, int64_t instanceId) { openEffectsRackOnEffect(pad, instanceId); };
-    // A pad dropped on another asks first whether to copy or swap.
-    mFaceplate->bottom().padGrid().setPadTransferHandler([this](int from, int to)
-                                                         { askCopyOrSwap(from, to); });
-
-    bindLcdLook();
-    auto& panel = top.masterControl();
-    panel.services.sequence.getSp1200Mode = [this] { return sp1200ModeInForce(); };
-    panel.services.sequence.setSp1200Mode = [this](int mode) { requestSp1200Mode(mode); };
-    wireProgrammingPanel(panel);
-    buildEffectsRack();
-    buildPluginViews();
-    wirePadInstruments(panel);
-    // The pads' context menu is served by the programming panel: its questions on the LCD, its
-    // pad verbs reaching this view's dialogs and services.
-    mFaceplate->bottom().padGrid().attachContextActions(&panel);
-
-    // Hooks on objects that outlive the view capture the document, never the view, and the
-    // destructor empties them.
-    document().addListener(this);
-    mEditHistory->setVeto([&doc = document()] { return doc.isExporting(); });
-    const auto memoryFull = [panel = juce::Component::SafePointer<MasterControlComponent>(&panel)]
-    {
-        if (panel != nullptr)
-            panel->showLcdLinesTransient({"MEMORY FULL!"}, 1800);
-    };
-    mProcessor.getSampleLoader().hooks.onMemoryFull = memoryFull;
-    mProcessor.getRecorder().onMemoryFull = memoryFull;
-    mProcessor.onMachineModeConformed =
-        [panel = juce::Component::SafePointer<MasterControlComponent>(&panel)](int n)
-    {
-        if (panel == nullptr)
-            return;
-        juce::StringArray lines{"SP1200 MODE ON", "VALUES SNAPPED"};
-        if (n >= 1)
-            lines.add(juce::String(n) + (n == 1 ? " PAD: DECAY RESET" : " PADS: DECAY RESET"));
-        panel->showLcdLinesTransient(lines, 2000);
-    };
-
-    mToast = std::make_unique<ovra::MainViewToast>();
-    addChildComponent(*mToast);
-    buildConnectPrompt();
-    buildMidiDialogs();
-    buildMixerDesk();
-    buildTurntable();
-    buildSongViews();
-
-    // The assign controller's results show as notices; the face's controls, its pads and the
-    // launcher take part in assign mode.
-    auto& assign = mProcessor.getMidiAssignController();
-    assign.addListener(this);
-    mFaceplate->bottom().setMidiAssignController(&assign);
-    top.performance().setMidiAssignController(assign);
-    top.programming().setMidiAssignController(assign);
-    mEditorLauncher->setControlRegistry(&processor.getControlRegistry());
-    mEditorLauncher->setMidiAssignController(&assign);
-    mMixerDesk->setMidiAssignController(&assign);
-    attachTurntableTargets();
-    attachSongViewTargets();
-    attachDeskTargets();
-    buildWaveformEditor();
-    buildDrumGridEditor();
-    buildResampleService();
-    buildSettingsView();
-    mHeader->onSettingsClicked = [this] { showSettings(); };
-    // The settings gears offer the settings screen only once it exists.
-
-    raiseAssignOverlay();
-    setMixKnobFromEngineGain();
-    // Pads played before the view existed do not move the selection.
-    mEngineCounterSnapshot = livePressSerial();
-    startTimer(timerMs);
-    mDutyTick.attach(&processor.getActivityWake());
-    refreshSidePanels();
+    ovra::mainview::MachineViewWiring::connect(*this, processor, std::move(texturesFolder));
 }
 
 MachineView::~MachineView()
 {
-    setLookAndFeel(nullptr);
-    mDutyTick.attach(nullptr);
-    stopTimer();
-    // The engine outlives the view: its release notice must not reach it.
-    mProcessor.getEngine().setReleaseHook({});
-    mProcessor.getMidiAssignController().removeListener(this);
-    document().removeListener(this);
-    mEditHistory->setVeto({});
-    mEditHistory->removeChangeListener(this);
-    mProcessor.getEngine().removeChangeListener(this);
-    mProcessor.onMachineModeConformed = nullptr;
-    mProcessor.getSampleLoader().hooks.onMemoryFull = nullptr;
-    mProcessor.getRecorder().onMemoryFull = nullptr;
-    mFaceplate->top().screenMode().removeListener(this);
-    mFaceplate->top().portraitNumpad().removeComponentListener(this);
-    mFaceplate->backgroundPainter = nullptr;
-    mFaceplate->backgroundKey = nullptr;
-    mMixerDesk->removeComponentListener(this);
-    mSettingsView->removeComponentListener(this);
-    mWaveformEditor->removeComponentListener(this);
-    mResampleService->editor = nullptr;
-    mPluginEditorOverlay->removeComponentListener(this);
-    mEffectPicker->removeComponentListener(this);
-    mEffectsRack->removeComponentListener(this);
-    tearDownTurntable();
-    tearDownSongViews();
+    ovra::mainview::MachineViewWiring::disconnect(*this, mProcessor);
 }
 
 void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
@@ -299,20 +76,6 @@ MasterControlComponent* MachineView::programmingPanel()
 juce::Component* MachineView::pluginBrowser() const
 {
     return mPluginBrowser.get();
-}
-
-void MachineView::bindLcdLook()
-{
-    auto& lcd = mFaceplate->top().masterControl().lcd();
-    auto& settings = mProcessor.getSettingsStore();
-    lcd.setGlareProvider([&settings] { return static_cast<bool>(settings.get(ovra::ids::lcdGlare)); });
-    lcd.setInvertProvider([&settings] { return static_cast<bool>(settings.get(ovra::ids::lcdInvert)); });
-    lcd.setBackgroundHueProvider(
-        [&settings] { return static_cast<float>(static_cast<double>(settings.get(ovra::ids::lcdBgHue))); });
-    lcd.setBackgroundSaturationProvider(
-        [&settings] { return static_cast<float>(static_cast<double>(settings.get(ovra::ids::lcdBgSat))); });
-    lcd.setTextColourProvider(
-        [&settings] { return ovra::SettingsView::lcdColourFromText(settings.get(ovra::ids::lcdTextColor).toString()); });
 }
 
 void MachineView::modeChanged(int mode)

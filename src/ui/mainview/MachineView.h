@@ -69,6 +69,11 @@ class RackMenusAndPicker;
 struct EffectPickerModel;
 } // namespace ovra
 
+namespace ovra::mainview
+{
+class MachineViewWiring;
+} // namespace ovra::mainview
+
 // The editor's main view. It assembles the screen (the drawn machine in one scaled group with
 // its pads, the side panel at the left, the dialogs and notices above), keeps it in step with the
 // edit history and the master gain, and carries the document verbs: new, open, save, save as,
@@ -446,7 +451,6 @@ private:
     void songChanged(int) override {}
     void tempoChanged(double) override {}
 
-    void bindLcdLook();
     // The machine colour settings laid over the button and pad images.
     void applyColourOverrides();
     void buildSettingsView();
@@ -614,6 +618,9 @@ private:
     float mSampleLengthSeconds = 0.0f;
     int mSamplingPad = 32;
     bool mFileSamplingBusy = false;
+
+    // Builds the view's parts and connects them (MachineViewWiring.cpp).
+    friend class ovra::mainview::MachineViewWiring;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };

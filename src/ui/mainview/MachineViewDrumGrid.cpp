@@ -90,7 +90,7 @@ void MachineView::buildDrumGridEditor()
             return -1;
         return ovra::SongSteps::readStep(steps.getChild(step)).segmentRef;
     };
-    grid.onMuteSoloEdited = [&p] { ovra::MixerStripEdits::copyMuteSoloToEngine(p); };
+    grid.onMuteSoloEdited = [&p] { ovra::MixerStripEdits::copyMuteSoloToEngine(p.getSequencerState(), p.getEngine()); };
     grid.getProjectTempo = [&p] { return p.getProjectBpm(); };
     grid.setProjectTempo = [&p](double bpm) { p.setProjectBpm(bpm); };
 

@@ -15,7 +15,6 @@
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "model/StripParamCommand.h"
-#include "processor/PluginProcessor.h"
 
 #include <cmath>
 #include <limits>
@@ -46,8 +45,8 @@ float unitGain(float value)
 }
 } // namespace
 
-MixerStripEdits::MixerStripEdits(PluginProcessor& processor)
-    : mProcessor(processor)
+MixerStripEdits::MixerStripEdits(MixStepServices services)
+    : mServices(std::move(services))
 {
 }
 
@@ -85,20 +84,21 @@ void MixerStripEdits::updateStripGesture(const MixerStripRef& strip, StripField 
     if (gesture == nullptr)
         return;
     gesture->currentValue = value;
-    const StripParamStores stores{&mProcessor.getPadManager(), &mProcessor.getMixerGroups(),
-                                  &mProcessor.getMasterStrip()};
+    const StripParamStores stores{&mServices.pads, &mServices.groups,
+                                  &mServices.master};
     const auto tier = tierOfStrip(strip);
     if (tier == StripParamCommand::Tier::pad && field == StripField::gain)
     {
         if (isValidPadNumber(strip.index))
-            mProcessor.getPadManager().padParameters(strip.index).setVolume(juce::jlimit(0.0f, 1.0f, value));
+            mServices.pads.padParameters(strip.index).setVolume(juce::jlimit(0.0f, 1.0f, value));
     }
     else
     {
         StripParamCommand::apply(stores, tier, tier == StripParamCommand::Tier::master ? 0 : strip.index,
                                  static_cast<int>(field), value);
     }
-    mProcessor.pushMixStateToEngine(false);
+    if (mServices.pushMixToEngine)
+        mServices.pushMixToEngine();
 }
 
 void MixerStripEdits::endStripGesture(const MixerStripRef& strip, StripField field, float value)
@@ -126,7 +126,7 @@ void MixerStripEdits::commitMixerParamFromValues(const MixerStripRef& strip, Str
 {
     if (valuesMatch(before, after))
         return;
-    auto& history = mProcessor.getEditHistory();
+    auto& history = mServices.history;
     const auto tier = tierOfStrip(strip);
     if (tier == StripParamCommand::Tier::pad)
     {
@@ -134,7 +134,7 @@ void MixerStripEdits::commitMixerParamFromValues(const MixerStripRef& strip, Str
             return;
         if (field == StripField::gain)
         {
-            history.perform(new FaderParamCommand({}, &mProcessor.getPadManager(),
+            history.perform(new FaderParamCommand({}, &mServices.pads,
                                                   PadParamTarget::forPad(strip.index), FaderParam::mix,
                                                   unitGain(before), unitGain(after)),
                             strip.index, "Mix");
@@ -143,12 +143,11 @@ void MixerStripEdits::commitMixerParamFromValues(const MixerStripRef& strip, Str
     }
     if (tier == StripParamCommand::Tier::group && !juce::isPositiveAndNotGreaterThan(strip.index - 1, 31))
         return;
-    const StripParamStores stores{&mProcessor.getPadManager(), &mProcessor.getMixerGroups(),
-                                  &mProcessor.getMasterStrip()};
+    const StripParamStores stores{&mServices.pads, &mServices.groups,
+                                  &mServices.master};
     const int index = tier == StripParamCommand::Tier::master ? 0 : strip.index;
-    auto& processor = mProcessor;
     history.perform(new StripParamCommand(stores, tier, index, static_cast<int>(field), before, after,
-                                          [&processor] { processor.pushMixStateToEngine(false); }),
+                                          mServices.pushMixToEngine),
                     tier == StripParamCommand::Tier::pad ? strip.index : -1,
                     stripParamLabel(static_cast<int>(tier), static_cast<int>(field)));
 }
@@ -156,13 +155,11 @@ void MixerStripEdits::commitMixerParamFromValues(const MixerStripRef& strip, Str
 //==============================================================================
 void MixerStripEdits::pushMuteSoloToEngine()
 {
-    copyMuteSoloToEngine(mProcessor);
+    copyMuteSoloToEngine(mServices.sequencer, mServices.engine);
 }
 
-void MixerStripEdits::copyMuteSoloToEngine(PluginProcessor& processor)
+void MixerStripEdits::copyMuteSoloToEngine(const SequencerState& sequencer, AudioEngine& engine)
 {
-    auto& sequencer = processor.getSequencerState();
-    auto& engine = processor.getEngine();
     for (int pad = 0; pad < numPads; ++pad)
     {
         engine.setPadMuted(pad, sequencer.isPadMuted(pad));
@@ -173,13 +170,13 @@ void MixerStripEdits::copyMuteSoloToEngine(PluginProcessor& processor)
 std::function<void()> MixerStripEdits::afterMixStep(bool muteSolo)
 {
     juce::WeakReference<MixerStripEdits> self(this);
-    auto& processor = mProcessor;
-    return [self, &processor, muteSolo]
+    return [self, &sequencer = mServices.sequencer, &engine = mServices.engine, push = mServices.pushMixToEngine,
+            muteSolo]
     {
         if (muteSolo)
-            copyMuteSoloToEngine(processor);
-        else
-            processor.pushMixStateToEngine(false);
+            copyMuteSoloToEngine(sequencer, engine);
+        else if (push)
+            push();
         if (auto* edits = self.get(); edits != nullptr && edits->onMixChanged)
             edits->onMixChanged();
     };
@@ -187,14 +184,14 @@ std::function<void()> MixerStripEdits::afterMixStep(bool muteSolo)
 
 bool MixerStripEdits::isMuteSoloOn(const MixerStripRef& strip, bool mute) const
 {
-    auto& sequencer = mProcessor.getSequencerState();
+    auto& sequencer = mServices.sequencer;
     const auto flag = [&sequencer, mute](int pad)
     { return mute ? sequencer.isPadMuted(pad) : sequencer.isPadSoloed(pad); };
     if (strip.kind == stripKindPad)
         return isValidPadNumber(strip.index) && flag(strip.index);
     if (strip.kind != stripKindGroup)
         return false;
-    const auto pads = mProcessor.getMixerGroups().padsOfGroup(strip.index);
+    const auto pads = mServices.groups.padsOfGroup(strip.index);
     if (pads.empty())
         return false;
     for (const int pad : pads)
@@ -205,8 +202,8 @@ bool MixerStripEdits::isMuteSoloOn(const MixerStripRef& strip, bool mute) const
 
 void MixerStripEdits::toggleMixerMuteSolo(const MixerStripRef& strip, bool mute)
 {
-    auto& sequencer = mProcessor.getSequencerState();
-    auto& history = mProcessor.getEditHistory();
+    auto& sequencer = mServices.sequencer;
+    auto& history = mServices.history;
     const auto nameFor = [mute](bool on)
     { return mute ? (on ? "Unmute Pad" : "Mute Pad") : (on ? "Unsolo Pad" : "Solo Pad"); };
     const auto flag = [&sequencer, mute](int pad)
@@ -225,7 +222,7 @@ void MixerStripEdits::toggleMixerMuteSolo(const MixerStripRef& strip, bool mute)
     }
     if (strip.kind != stripKindGroup)
         return;
-    const auto pads = mProcessor.getMixerGroups().padsOfGroup(strip.index);
+    const auto pads = mServices.groups.padsOfGroup(strip.index);
     if (pads.empty())
         return;
     bool all = true;
@@ -242,17 +239,17 @@ void MixerStripEdits::setPadMixGroup(int pad, int group)
 {
     if (!isValidPadNumber(pad))
         return;
-    const int limit = mProcessor.getEngine().getMachineMode() != 0 ? 8 : 32;
+    const int limit = mServices.engine.getMachineMode() != 0 ? 8 : 32;
     const int target = group < 1 ? 1 : std::min(group, limit);
-    auto& tree = mProcessor.getPadManager().padParameters(pad).getTree();
+    auto& tree = mServices.pads.padParameters(pad).getTree();
     const int current = groupOfPadTree(tree);
     if (target == current)
         return;
     const int channel = static_cast<int>(tree.getProperty(ids::channelAssignment, 1));
-    GroupResetContext context{&mProcessor.getMixerGroups(), &mProcessor.getEffectsController(),
+    GroupResetContext context{&mServices.groups, &mServices.effects,
                               afterMixStep(false)};
-    mProcessor.getEditHistory().perform(
-        new ChannelParamCommand(&mProcessor.getPadManager(), PadParamTarget::forPad(pad),
+    mServices.history.perform(
+        new ChannelParamCommand(&mServices.pads, PadParamTarget::forPad(pad),
                                 {channel, channel, current, target}, context, false),
         pad, "Pad Group");
 }
@@ -261,7 +258,7 @@ void MixerStripEdits::stepPadGroup(int pad, int delta)
 {
     if (!isValidPadNumber(pad))
         return;
-    const int current = groupOfPadTree(mProcessor.getPadManager().padParameters(pad).getTree());
+    const int current = groupOfPadTree(mServices.pads.padParameters(pad).getTree());
     setPadMixGroup(pad, current + delta);
 }
 } // namespace ovra

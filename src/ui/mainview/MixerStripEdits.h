@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/StripField.h"
+#include "ui/mainview/MixStepServices.h"
 #include "ui/mixer/MixerStripRef.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -10,7 +11,8 @@
 
 namespace ovra
 {
-class PluginProcessor;
+class AudioEngine;
+class SequencerState;
 
 // The mixer's strip edits as the main view carries them: a knob or fader drag writes its values
 // live and becomes one undo step when it ends; mute, solo and group moves are steps at once.
@@ -18,7 +20,7 @@ class PluginProcessor;
 class MixerStripEdits
 {
 public:
-    explicit MixerStripEdits(PluginProcessor& processor);
+    explicit MixerStripEdits(MixStepServices services);
 
     // Runs after a mute, solo or group change reached the engine (the desk refreshes).
     std::function<void()> onMixChanged;
@@ -42,8 +44,9 @@ public:
     void stepPadGroup(int pad, int delta);
     // Copies the 32 pads' mute and solo flags and the solo count into the engine.
     void pushMuteSoloToEngine();
-    // The same for any processor, for after-apply functions that may outlive the view.
-    static void copyMuteSoloToEngine(PluginProcessor& processor);
+    // The same for any sequencer state and engine, for after-apply functions that may outlive
+    // the view.
+    static void copyMuteSoloToEngine(const SequencerState& sequencer, AudioEngine& engine);
 
     // Float equality within the precision a value travels with.
     static bool valuesMatch(float before, float after);
@@ -59,10 +62,11 @@ private:
 
     StripGesture* findGesture(const MixerStripRef& strip, StripField field);
     // The after-apply function of a mute, solo or group step. The history outlives the view: the
-    // engine hand-over holds the processor, the desk's refresh only this object while it lives.
+    // engine hand-over holds the engine and the sequencer state, the desk's refresh only this
+    // object while it lives.
     std::function<void()> afterMixStep(bool muteSolo);
 
-    PluginProcessor& mProcessor;
+    MixStepServices mServices;
     std::vector<StripGesture> mPending;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStripEdits)

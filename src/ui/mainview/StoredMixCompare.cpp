@@ -9,7 +9,6 @@
 #include "model/MixPool.h"
 #include "model/PadManager.h"
 #include "model/StripNameCommand.h"
-#include "processor/PluginProcessor.h"
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/pads/RenamePadDialog.h"
 
@@ -28,8 +27,8 @@ int wrappedPosition(int current, int step, int n)
 }
 } // namespace
 
-StoredMixCompare::StoredMixCompare(PluginProcessor& processor)
-    : mProcessor(processor)
+StoredMixCompare::StoredMixCompare(MixStepServices services)
+    : mServices(std::move(services))
 {
 }
 
@@ -49,19 +48,19 @@ void StoredMixCompare::notice(const juce::String& text)
 
 int StoredMixCompare::storedMixCount() const
 {
-    return MixDefineCommand::countMixes(mProcessor.getStoredMixes().getMixesTree());
+    return MixDefineCommand::countMixes(mServices.mixes.getMixesTree());
 }
 
 juce::String StoredMixCompare::compareTargetName() const
 {
-    const auto& pool = mProcessor.getStoredMixes();
+    const auto& pool = mServices.mixes;
     const int position = std::max(0, MixPool::storedMixIndexOf(pool.getMixesTree(), mMixCompareTargetId));
     return MixPool::storedMixName(pool.findMix(mMixCompareTargetId), position);
 }
 
 void StoredMixCompare::ensureMixCompareTarget()
 {
-    const auto& pool = mProcessor.getStoredMixes();
+    const auto& pool = mServices.mixes;
     if (mMixCompareTargetId != 0 && pool.findMix(mMixCompareTargetId).hasType(ids::mix))
         return;
     int id = 0;
@@ -83,21 +82,21 @@ void StoredMixCompare::saveMixerMix()
     if (n >= MixDefineCommand::mostMixes)
         return notice("Mix pool full");
 
-    auto& p = mProcessor;
-    auto command = MixDefineCommand::create(&p.getStoredMixes(), &p.getPadManager(), &p.getSequencerState(),
-                                            &p.getEffectsController(), &p.getMixerGroups(), &p.getMasterStrip());
+    auto& p = mServices;
+    auto command = MixDefineCommand::create(&p.mixes, &p.pads, &p.sequencer,
+                                            &p.effects, &p.groups, &p.master);
     juce::WeakReference<StoredMixCompare> self(this);
     command->onApplied = [self]
     {
         if (auto* compare = self.get())
             compare->refreshDesk();
     };
-    if (!p.getEditHistory().perform(command.release(), noMixStep, "Define Mix"))
+    if (!p.history.perform(command.release(), noMixStep, "Define Mix"))
         return;
 
     int id = 0;
     juce::String name;
-    if (MixPool::findStoredMixAt(p.getStoredMixes().getMixesTree(), n, id, name))
+    if (MixPool::findStoredMixAt(p.mixes.getMixesTree(), n, id, name))
     {
         mMixCompareTargetId = id;
         mMixComparing = false;
@@ -112,26 +111,27 @@ void StoredMixCompare::toggleMixerAb()
     if (mMixCompareTargetId == 0)
         return notice("No mix to compare");
 
-    auto& p = mProcessor;
-    auto command = MixAbSwapCommand::create(&p.getStoredMixes(), &p.getPadManager(), &p.getSequencerState(),
-                                            mMixCompareTargetId, mMixComparing, &p.getEffectsController(),
-                                            &p.getMixerGroups(), &p.getMasterStrip());
+    auto& p = mServices;
+    auto command = MixAbSwapCommand::create(&p.mixes, &p.pads, &p.sequencer,
+                                            mMixCompareTargetId, mMixComparing, &p.effects,
+                                            &p.groups, &p.master);
     if (command == nullptr)
         return notice("No mix to compare");
 
     // The history outlives the view: the engine hand-overs hold the processor, the rest only this
     // object while it lives.
     juce::WeakReference<StoredMixCompare> self(this);
-    command->onApplied = [self, &p]
+    command->onApplied = [self, &sequencer = p.sequencer, &engine = p.engine, push = p.pushMixToEngine]
     {
         if (auto* compare = self.get())
             compare->mMixComparing = !compare->mMixComparing;
-        MixerStripEdits::copyMuteSoloToEngine(p);
-        p.pushMixStateToEngine(false);
+        MixerStripEdits::copyMuteSoloToEngine(sequencer, engine);
+        if (push)
+            push();
         if (auto* compare = self.get())
             compare->refreshDesk();
     };
-    p.getEditHistory().perform(command.release(), noMixStep, "A/B Mix");
+    p.history.perform(command.release(), noMixStep, "A/B Mix");
 }
 
 void StoredMixCompare::stepCompareTarget(int step)
@@ -144,7 +144,7 @@ void StoredMixCompare::stepCompareTarget(int step)
         mMixCompareTargetId = 0;
         return refreshDesk();
     }
-    const auto& mixes = mProcessor.getStoredMixes().getMixesTree();
+    const auto& mixes = mServices.mixes.getMixesTree();
     const int current = MixPool::storedMixIndexOf(mixes, mMixCompareTargetId);
     const int position = current < 0 ? 0 : wrappedPosition(current, step, n);
     int id = 0;
@@ -161,27 +161,28 @@ void StoredMixCompare::applyMixerCompareTarget()
         return notice("No mix to load");
     const auto name = compareTargetName();
 
-    auto& p = mProcessor;
-    auto command = MixApplyCommand::create(&p.getStoredMixes(), &p.getPadManager(), &p.getSequencerState(),
-                                           mMixCompareTargetId, &p.getEffectsController(), &p.getMixerGroups(),
-                                           &p.getMasterStrip());
+    auto& p = mServices;
+    auto command = MixApplyCommand::create(&p.mixes, &p.pads, &p.sequencer,
+                                           mMixCompareTargetId, &p.effects, &p.groups,
+                                           &p.master);
     if (command == nullptr)
         return notice("No mix to load");
 
     juce::WeakReference<StoredMixCompare> self(this);
-    command->onApplied = [self, &p]
+    command->onApplied = [self, &sequencer = p.sequencer, &engine = p.engine, push = p.pushMixToEngine]
     {
         if (auto* compare = self.get())
             compare->mMixComparing = false;
-        MixerStripEdits::copyMuteSoloToEngine(p);
-        p.pushMixStateToEngine(false);
+        MixerStripEdits::copyMuteSoloToEngine(sequencer, engine);
+        if (push)
+            push();
         if (auto* compare = self.get())
             compare->refreshDesk();
     };
-    if (!p.getEditHistory().perform(command.release(), noMixStep, "Apply Mix"))
+    if (!p.history.perform(command.release(), noMixStep, "Apply Mix"))
         return;
     // The comparison is over: its set-aside live mix goes, outside the undo step.
-    p.getStoredMixes().removeFirstOfType();
+    p.mixes.removeFirstOfType();
     notice("Loaded " + name);
     refreshDesk();
 }
@@ -206,12 +207,12 @@ void StoredMixCompare::commitRename(int mixId, const juce::String& currentName, 
 {
     if (newName == currentName)
         return;
-    auto& p = mProcessor;
-    auto command = StripNameCommand::create(StripNameCommand::Target::mix, mixId, newName, &p.getPadManager(),
-                                            &p.getMixerGroups(), &p.getStoredMixes());
+    auto& p = mServices;
+    auto command = StripNameCommand::create(StripNameCommand::Target::mix, mixId, newName, &p.pads,
+                                            &p.groups, &p.mixes);
     if (command == nullptr)
         return;
-    p.getEditHistory().perform(command.release(), noMixStep, "Rename Mix");
+    p.history.perform(command.release(), noMixStep, "Rename Mix");
     refreshDesk();
 }
 
@@ -236,7 +237,7 @@ void StoredMixCompare::resetCompareState()
 {
     mMixCompareTargetId = 0;
     mMixComparing = false;
-    mProcessor.getStoredMixes().removeFirstOfType();
+    mServices.mixes.removeFirstOfType();
     ensureMixCompareTarget();
 }
 } // namespace ovra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/mainview/MixStepServices.h"
 #include "ui/mixer/MixerHeaderComponent.h"
 
 #include <juce_core/juce_core.h>
@@ -8,7 +9,6 @@
 
 namespace ovra
 {
-class PluginProcessor;
 class RenamePadDialog;
 
 // The stored mixes as the mixer desk's header uses them: store the live mix as a new stored mix,
@@ -23,7 +23,7 @@ class RenamePadDialog;
 class StoredMixCompare
 {
 public:
-    explicit StoredMixCompare(PluginProcessor& processor);
+    explicit StoredMixCompare(MixStepServices services);
     ~StoredMixCompare();
 
     StoredMixCompare(const StoredMixCompare&) = delete;
@@ -70,7 +70,7 @@ private:
     juce::String compareTargetName() const;
     void commitRename(int mixId, const juce::String& currentName, const juce::String& newName);
 
-    PluginProcessor& mProcessor;
+    MixStepServices mServices;
     int mMixCompareTargetId = 0;
     bool mMixComparing = false;
 

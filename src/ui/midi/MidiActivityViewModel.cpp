@@ -1,7 +1,6 @@
 #include "ui/midi/MidiActivityViewModel.h"
 
 #include "midi/MidiOutputPort.h"
-#include "processor/PluginProcessor.h"
 #include "ui/midi/PrintableDeviceName.h"
 
 #include <algorithm>
@@ -23,9 +22,9 @@ bool MidiActivityViewModel::Counters::operator==(const Counters& other) const no
            monitorSkipped == other.monitorSkipped;
 }
 
-MidiActivityViewModel::MidiActivityViewModel(PluginProcessor& processor)
-    : mProcessor(processor)
-    , mRouter(processor.getMidiRouter())
+MidiActivityViewModel::MidiActivityViewModel(MidiRouter& router, const MidiOutputPort* outputPort)
+    : mRouter(router)
+    , mOutputPort(outputPort)
     , mHoldsChannel(mRouter.claimMonitor())
 {
 }
@@ -43,7 +42,7 @@ MidiActivityViewModel::Counters MidiActivityViewModel::readCounters() const
     counters.inboundQueueFull = mRouter.droppedControlEvents();
     counters.tooManyEventsInBlock = mRouter.droppedIntents();
     counters.monitorSkipped = mRouter.droppedMonitorEvents();
-    if (const auto* port = mProcessor.getMidiOutputPort())
+    if (const auto* port = mOutputPort)
     {
         counters.outboundQueueFull = port->droppedFull();
         counters.thruEchoesSkipped = port->droppedForwarded();

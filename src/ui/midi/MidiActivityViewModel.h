@@ -10,7 +10,7 @@
 
 namespace ovra
 {
-class PluginProcessor;
+class MidiOutputPort;
 
 // The model behind the MIDI monitor list: it holds the router's one monitor channel, turns the
 // messages that arrive on any input slot into rows of text (newest first, at most 48), words the
@@ -42,7 +42,8 @@ public:
         virtual void midiActivityChanged() = 0;
     };
 
-    explicit MidiActivityViewModel(PluginProcessor& processor);
+    // The router's monitor and counters; the output port's counters too when there is one.
+    MidiActivityViewModel(MidiRouter& router, const MidiOutputPort* outputPort);
     ~MidiActivityViewModel();
 
     MidiActivityViewModel(const MidiActivityViewModel&) = delete;
@@ -84,8 +85,8 @@ private:
     Counters readCounters() const;
     int takeEvents();
 
-    PluginProcessor& mProcessor;
     MidiRouter& mRouter;
+    const MidiOutputPort* mOutputPort = nullptr;
     std::vector<Row> mRows;
     std::array<MidiRouter::MonitorEvent, MidiRouter::monitorCapacity> mEvents{};
     std::vector<Listener*> mListeners;

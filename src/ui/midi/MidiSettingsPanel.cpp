@@ -25,7 +25,7 @@ MidiSettingsPanel::MidiSettingsPanel(PluginProcessor& processor)
 {
     using namespace midiPanel;
     mViewModel = std::make_unique<MidiSettingsViewModel>(processor);
-    mActivityModel = std::make_unique<MidiActivityViewModel>(processor);
+    mActivityModel = std::make_unique<MidiActivityViewModel>(processor.getMidiRouter(), processor.getMidiOutputPort());
     mViewModel->addListener(this);
     mActivityModel->addListener(this);
 

@@ -1,17 +1,15 @@
 #include "ui/overlays/FaceHelpContext.h"
 
 #include "model/PadManager.h"
-#include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "ui/face/FaceplateComponent.h"
 
 namespace ovra::help
 {
-HelpContext faceHelpContext(FaceplateComponent* faceplate, PluginProcessor& processor)
+HelpContext faceHelpContext(FaceplateComponent* faceplate, const PadManager& pads, const Recorder& recorder)
 {
     HelpContext context;
-    context.recording = processor.getRecorder().isRecording();
-    const auto& pads = processor.getPadManager();
+    context.recording = recorder.isRecording();
     if (const auto* multi = pads.bankMultiMode(pads.getSelectedPad() / 8))
         context.multiMode = multi->getActiveMode();
     if (faceplate == nullptr)

@@ -6,7 +6,8 @@ class FaceplateComponent;
 
 namespace ovra
 {
-class PluginProcessor;
+class PadManager;
+class Recorder;
 }
 
 namespace ovra::help
@@ -14,5 +15,5 @@ namespace ovra::help
 // The help context as the drawn machine shows it: the open menu, the fader mode, segment or
 // song mode, Song Edit, the multi mode of the selected pad's bank and the recorder. Without a
 // faceplate the defaults hold. (The main view adds which full view is open.)
-HelpContext faceHelpContext(FaceplateComponent* faceplate, PluginProcessor& processor);
+HelpContext faceHelpContext(FaceplateComponent* faceplate, const PadManager& pads, const Recorder& recorder);
 } // namespace ovra::help

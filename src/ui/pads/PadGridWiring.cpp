@@ -30,11 +30,26 @@
 
 namespace ovra
 {
+namespace
+{
+// The pads' sample edits over the processor's pads, cache, history and derived-sound ledger.
+PadSampleServices padVerbSampleServices(PluginProcessor& processor)
+{
+    PadSampleServices services;
+    services.padManager = &processor.getPadManager();
+    services.sampleCache = &processor.getEngine().getSampleCache();
+    services.committer = &processor.getEngine();
+    services.history = &processor.getEditHistory();
+    services.derived = &processor.getDerivedSamples();
+    return services;
+}
+} // namespace
+
 PadGridWiring::PadGridWiring(PluginProcessor& processor, ISampleLoadUI* ui)
     : mProcessor(processor)
     , mUi(ui)
     , mPluginTarget(std::make_unique<ProcessorPadPluginTarget>(processor))
-    , mVerbs(processor, ui)
+    , mVerbs(padVerbSampleServices(processor), processor.getSampleLoader(), processor.getSequencerState(), ui)
 {
 }
 

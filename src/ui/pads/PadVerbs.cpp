@@ -11,7 +11,6 @@
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/UndoableSampleLoader.h"
-#include "processor/PluginProcessor.h"
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadDropAuthoring.h"
 
@@ -21,26 +20,17 @@ namespace ovra
 {
 namespace
 {
-PadSampleServices sampleServicesOf(PluginProcessor& processor)
+bool padHoldsSample(const IPadManager& pads, int pad)
 {
-    PadSampleServices services;
-    services.padManager = &processor.getPadManager();
-    services.sampleCache = &processor.getEngine().getSampleCache();
-    services.committer = &processor.getEngine();
-    services.history = &processor.getEditHistory();
-    services.derived = &processor.getDerivedSamples();
-    return services;
-}
-
-bool padHoldsSample(PluginProcessor& processor, int pad)
-{
-    return isValidPadNumber(pad) &&
-           processor.getPadManager().padParameters(pad).sampleIdSnapshot().isNotEmpty();
+    return isValidPadNumber(pad) && pads.padParameters(pad).sampleIdSnapshot().isNotEmpty();
 }
 } // namespace
 
-PadVerbs::PadVerbs(PluginProcessor& processor, ISampleLoadUI* ui)
-    : mProcessor(processor)
+PadVerbs::PadVerbs(const PadSampleServices& samples, UndoableSampleLoader& loader, SequencerState& sequencer,
+                   ISampleLoadUI* ui)
+    : mSamples(samples)
+    , mLoader(loader)
+    , mSequencer(sequencer)
     , mUi(ui)
 {
 }
@@ -55,14 +45,11 @@ void PadVerbs::tell(const juce::String& text)
 
 void PadVerbs::requestLoadSound(int pad)
 {
-    if (!isValidPadNumber(pad) || mProcessor.getPadManager()
-                                      .padParameters(pad)
-                                      .getTree()
-                                      .getChildWithName(ids::padInstrument)
-                                      .isValid())
+    if (!isValidPadNumber(pad) ||
+        mSamples.padManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument).isValid())
         return;
-    if (mProcessor.getPadManager().getSelectedPad() != pad)
-        mProcessor.getPadManager().setSelectedPad(pad);
+    if (mSamples.padManager->getSelectedPad() != pad)
+        mSamples.padManager->setSelectedPad(pad);
     mChooser = std::make_unique<juce::FileChooser>("Load sample to pad " + padDisplayName(pad), juce::File(),
                                                    "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
     mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -71,34 +58,33 @@ void PadVerbs::requestLoadSound(int pad)
                               const auto file = chooser.getResult();
                               if (file == juce::File() || !isSupportedSampleFile(file.getFullPathName()))
                                   return;
-                              machine::authorDropOntoPads(pad, {juce::URL(file)},
-                                                          mProcessor.getSampleLoader(),
-                                                          mProcessor.getPadManager(), mUi, {});
+                              machine::authorDropOntoPads(pad, {juce::URL(file)}, mLoader, *mSamples.padManager,
+                                                          mUi, {});
                           });
 }
 
 void PadVerbs::requestDeleteSound(int pad)
 {
-    if (!padHoldsSample(mProcessor, pad))
+    if (!padHoldsSample(*mSamples.padManager, pad))
         return;
-    mProcessor.getSampleLoader().deletePadSample(pad);
+    mLoader.deletePadSample(pad);
     tell("Deleted Pad " + padDisplayName(pad));
 }
 
 void PadVerbs::requestNormalizeSound(int pad)
 {
-    if (!padHoldsSample(mProcessor, pad))
+    if (!padHoldsSample(*mSamples.padManager, pad))
         return;
-    auto services = sampleServicesOf(mProcessor);
+    auto services = mSamples;
     if (normalizePadSample(services, pad) == 0)
         tell("Normalized Pad " + padDisplayName(pad));
 }
 
 void PadVerbs::requestReverseSound(int pad)
 {
-    if (!padHoldsSample(mProcessor, pad))
+    if (!padHoldsSample(*mSamples.padManager, pad))
         return;
-    auto services = sampleServicesOf(mProcessor);
+    auto services = mSamples;
     const int status = reversePadSample(services, pad);
     if (status == 0)
         tell("Reversed Pad " + padDisplayName(pad));
@@ -110,7 +96,7 @@ void PadVerbs::requestMutePad(int pad)
 {
     if (!isValidPadNumber(pad))
         return;
-    auto& sequencer = mProcessor.getSequencerState();
+    auto& sequencer = mSequencer;
     const bool muted = !sequencer.isPadMuted(pad);
     sequencer.setPadMuted(pad, muted);
     tell(muted ? "Mute Pad" : "Unmute Pad");
@@ -120,7 +106,7 @@ void PadVerbs::requestSoloPad(int pad)
 {
     if (!isValidPadNumber(pad))
         return;
-    auto& sequencer = mProcessor.getSequencerState();
+    auto& sequencer = mSequencer;
     const bool soloed = !sequencer.isPadSoloed(pad);
     sequencer.setPadSoloed(pad, soloed);
     tell(soloed ? "Solo Pad" : "Unsolo Pad");
@@ -128,12 +114,12 @@ void PadVerbs::requestSoloPad(int pad)
 
 bool PadVerbs::isPadMuted(int pad) const
 {
-    return isValidPadNumber(pad) && mProcessor.getSequencerState().isPadMuted(pad);
+    return isValidPadNumber(pad) && mSequencer.isPadMuted(pad);
 }
 
 bool PadVerbs::isPadSoloed(int pad) const
 {
-    return isValidPadNumber(pad) && mProcessor.getSequencerState().isPadSoloed(pad);
+    return isValidPadNumber(pad) && mSequencer.isPadSoloed(pad);
 }
 
 void PadVerbs::requestRenamePad(int pad)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "padedit/PadSampleServices.h"
 #include "ui/pads/IPadContextActions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,9 +11,10 @@
 namespace ovra
 {
 class ISampleLoadUI;
-class PluginProcessor;
+class SequencerState;
+class UndoableSampleLoader;
 
-// The pad verbs of the context menu carried out on the processor directly, without the
+// The pad verbs of the context menu carried out on the pads directly, without the
 // programming panel: mute and solo in the sequencer state, load (a file chooser), delete,
 // normalize and reverse as undo steps; rename and the MIDI note go to the callbacks the view
 // installs. Verbs that need a view that does not exist here (resample, waveform editor, MIDI
@@ -22,7 +24,10 @@ class PluginProcessor;
 class PadVerbs : public IPadContextActions
 {
 public:
-    PadVerbs(PluginProcessor& processor, ISampleLoadUI* ui);
+    // The pads' sample services (their pad manager is the pads the verbs act on), the loader
+    // that loads and deletes their sounds and the sequencer state that holds mute and solo.
+    PadVerbs(const PadSampleServices& samples, UndoableSampleLoader& loader, SequencerState& sequencer,
+             ISampleLoadUI* ui);
     ~PadVerbs() override;
 
     std::function<void(int pad)> onRename;
@@ -51,7 +56,9 @@ public:
 private:
     void tell(const juce::String& text);
 
-    PluginProcessor& mProcessor;
+    PadSampleServices mSamples;
+    UndoableSampleLoader& mLoader;
+    SequencerState& mSequencer;
     ISampleLoadUI* mUi;
     std::unique_ptr<juce::FileChooser> mChooser;
 };

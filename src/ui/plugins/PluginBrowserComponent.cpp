@@ -4,7 +4,6 @@
 
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
-#include "processor/PluginProcessor.h"
 #include "ui/pads/DragDescriptor.h"
 #include "ui/plugins/PluginUiStyle.h"
 
@@ -326,9 +325,8 @@ private:
 };
 
 //==============================================================================
-PluginBrowserComponent::PluginBrowserComponent(PluginProcessor& processor)
-    : mProcessor(processor)
-    , mModel(processor.getPluginSettings(), processor.getScanController(), processor.isStandalone())
+PluginBrowserComponent::PluginBrowserComponent(PluginSettings& settings, ScanController& scans, bool standalone)
+    : mModel(settings, scans, standalone)
     , mIconCache(PluginIconCache::getShared())
 {
     mFilter.setComponentID("plugins.filter");
@@ -366,7 +364,6 @@ PluginBrowserComponent::PluginBrowserComponent(PluginProcessor& processor)
     mResize = std::make_unique<ResizeHandle>(*this);
     mResize->setComponentID("plugins.resize");
 
-    const bool standalone = processor.isStandalone();
     addAndMakeVisible(mFilter);
     addChildComponent(*mScan);
     addChildComponent(*mScanNew);

@@ -10,7 +10,8 @@
 namespace ovra
 {
 class PluginIconCache;
-class PluginProcessor;
+class PluginSettings;
+class ScanController;
 
 // The side panel that lists the plug-ins known from scanning in three sections (Favorites,
 // Effects, Instruments; the last two by vendor), with a filter, stars, a format badge per
@@ -20,7 +21,9 @@ class PluginProcessor;
 class PluginBrowserComponent : public juce::Component, private juce::Timer
 {
 public:
-    explicit PluginBrowserComponent(PluginProcessor& processor);
+    // The known plug-ins of the settings, the scans started from the panel; outside the
+    // standalone application (standalone false) the scan buttons stay hidden.
+    PluginBrowserComponent(PluginSettings& settings, ScanController& scans, bool standalone);
     ~PluginBrowserComponent() override;
 
     // Set by the owner: the close cell was clicked; the resize strip was dragged to an x.
@@ -69,7 +72,6 @@ private:
     void relayoutList();
     void setStatus(const juce::String& text);
 
-    PluginProcessor& mProcessor;
     PluginBrowserViewModel mModel;
     juce::TextEditor mFilter;
     std::unique_ptr<ToolButton> mScan;

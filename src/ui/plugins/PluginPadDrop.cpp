@@ -1,17 +1,13 @@
 #include "ui/plugins/PluginPadDrop.h"
 
-#include "hosting/PluginSettings.h"
-#include "processor/PluginProcessor.h"
 #include "ui/pads/DragDescriptor.h"
 #include "ui/pads/PadPluginTarget.h"
 #include "ui/pads/PluginDropAppliers.h"
 
 namespace ovra
 {
-bool applyPluginDropOnPad(PluginProcessor& processor, int pad, const juce::String& text)
+bool applyPluginDropOnPad(IPadPluginTarget& target, juce::KnownPluginList& known, int pad, const juce::String& text)
 {
-    ProcessorPadPluginTarget target(processor);
-    auto& known = processor.getPluginSettings().knownPlugins();
     if (text.startsWith(DragDescriptor::hostedInstrumentPrefix))
         return applyHostedInstrumentDrop(target, known, pad, DragDescriptor::parseHostedInstrument(text));
     if (text.startsWith(DragDescriptor::hostedEffectPluginPrefix))

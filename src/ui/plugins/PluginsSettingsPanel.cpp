@@ -2,7 +2,6 @@
 
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
-#include "processor/PluginProcessor.h"
 #include "ui/plugins/PluginUiStyle.h"
 
 namespace ovra
@@ -41,12 +40,11 @@ juce::Rectangle<int> inset2(juce::Rectangle<int> r)
 }
 } // namespace
 
-PluginsSettingsPanel::PluginsSettingsPanel(PluginProcessor& processor)
-    : mProcessor(processor)
+PluginsSettingsPanel::PluginsSettingsPanel(PluginSettings& settings, ScanController& scans, bool standalone)
+    : mPluginSettings(settings)
+    , mScans(scans)
+    , mStandalone(standalone)
 {
-    auto& settings = processor.getPluginSettings();
-    auto& scans = processor.getScanController();
-    const bool standalone = processor.isStandalone();
 
     styleButton(mRescan, "settings.plugins.rescan");
     styleButton(mRescanChanged, "settings.plugins.rescan-changed");
@@ -116,13 +114,13 @@ PluginsSettingsPanel::PluginsSettingsPanel(PluginProcessor& processor)
 
     mRescan.onClick = [this] { startScan(false); };
     mRescanChanged.onClick = [this] { startScan(true); };
-    mCancel.onClick = [this] { mProcessor.getScanController().requestCancel(); };
+    mCancel.onClick = [this] { mScans.requestCancel(); };
     mFilter.onTextChange = [this] { rebuildList(); };
     mRemoveAll.onClick = [this]
     {
-        if (mProcessor.getScanController().isScanning())
+        if (mScans.isScanning())
             return;
-        mProcessor.getPluginSettings().clearBlacklist();
+        mPluginSettings.clearBlacklist();
         rebuildList();
     };
     mAddFolder.onClick = [this] { addSearchFolder(); };
@@ -151,13 +149,13 @@ PluginsSettingsPanel::PluginsSettingsPanel(PluginProcessor& processor)
 
 PluginsSettingsPanel::~PluginsSettingsPanel()
 {
-    mProcessor.getScanController().setCompletionCallback({});
+    mScans.setCompletionCallback({});
 }
 
 void PluginsSettingsPanel::startScan(bool onlyChanged)
 {
-    auto& controller = mProcessor.getScanController();
-    if (!mProcessor.isStandalone() || controller.isScanning())
+    auto& controller = mScans;
+    if (!mStandalone || controller.isScanning())
         return;
     controller.startScan(onlyChanged);
     updateScanStatus();
@@ -180,12 +178,12 @@ void PluginsSettingsPanel::rebuildLater(bool thenUpdateStatus)
 
 bool PluginsSettingsPanel::editable() const
 {
-    return mProcessor.isStandalone() && !mProcessor.getScanController().isScanning();
+    return mStandalone && !mScans.isScanning();
 }
 
 void PluginsSettingsPanel::rebuildList()
 {
-    auto& settings = mProcessor.getPluginSettings();
+    auto& settings = mPluginSettings;
     auto collected = collectKnownPlugins(settings.knownPlugins(), settings.blacklistCopy(), mFilter.getText());
     mPluginList = std::move(collected.known);
     mBlacklisted = std::move(collected.blacklisted);
@@ -203,7 +201,7 @@ void PluginsSettingsPanel::rebuildList()
         styleButton(*remove, "settings.plugins.blacklist-remove");
         remove->onClick = [this, item]
         {
-            mProcessor.getPluginSettings().unblacklistPlugin(item);
+            mPluginSettings.unblacklistPlugin(item);
             rebuildLater(false);
         };
         auto* rescan = mBlacklistRescan.add(new juce::TextButton("Rescan"));
@@ -211,7 +209,7 @@ void PluginsSettingsPanel::rebuildList()
         rescan->setEnabled(editable());
         rescan->onClick = [this, item]
         {
-            if (!editable() || !mProcessor.getScanController().rescanOne(item))
+            if (!editable() || !mScans.rescanOne(item))
                 return;
             rebuildLater(true);
         };
@@ -231,7 +229,7 @@ void PluginsSettingsPanel::rebuildList()
         {
             if (path.isEmpty())
                 return;
-            auto& store = mProcessor.getPluginSettings();
+            auto& store = mPluginSettings;
             ScanConfig config{store.searchPaths(), store.enabledFormats()};
             config.searchPaths.removeString(path);
             store.setScanConfig(config);
@@ -246,8 +244,8 @@ void PluginsSettingsPanel::rebuildList()
 
 void PluginsSettingsPanel::updateScanStatus()
 {
-    auto& scans = mProcessor.getScanController();
-    const bool standalone = mProcessor.isStandalone();
+    auto& scans = mScans;
+    const bool standalone = mStandalone;
     const bool scanning = scans.isScanning();
     mProgressBar->setVisible(scanning);
     mCancel.setEnabled(scanning);
@@ -282,7 +280,7 @@ void PluginsSettingsPanel::updateScanStatus()
             status = "Scan cancelled.";
         else
         {
-            const int n = mProcessor.getPluginSettings().knownPlugins().getNumTypes();
+            const int n = mPluginSettings.knownPlugins().getNumTypes();
             status = juce::String(n) + " plugin" + (n == 1 ? "" : "s") + " available.";
         }
         if (mWasScanning)
@@ -305,7 +303,7 @@ void PluginsSettingsPanel::formatToggled()
             toggle->setToggleState(true, juce::dontSendNotification);
     if (enabled.isEmpty() || enabled.size() == mFormatToggles.size())
         enabled.clear();
-    auto& settings = mProcessor.getPluginSettings();
+    auto& settings = mPluginSettings;
     settings.setScanConfig({settings.searchPaths(), enabled});
 }
 
@@ -330,8 +328,8 @@ void PluginsSettingsPanel::addSearchFolder()
 void PluginsSettingsPanel::folderChosen(const juce::File& folder)
 {
     const auto path = folder.getFullPathName();
-    auto& settings = mProcessor.getPluginSettings();
-    if (path.isNotEmpty() && folder.isDirectory() && !mProcessor.getScanController().isScanning() &&
+    auto& settings = mPluginSettings;
+    if (path.isNotEmpty() && folder.isDirectory() && !mScans.isScanning() &&
         !settings.searchPaths().contains(path))
     {
         auto paths = settings.searchPaths();

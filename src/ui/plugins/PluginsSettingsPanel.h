@@ -10,7 +10,8 @@
 
 namespace ovra
 {
-class PluginProcessor;
+class PluginSettings;
+class ScanController;
 
 // The plug-ins page of the settings screen: full and changed-only rescans with their progress
 // and a cancel, the known plug-ins with a filter and stars, the blacklist (plug-ins that
@@ -21,7 +22,9 @@ class PluginProcessor;
 class PluginsSettingsPanel : public juce::Component
 {
 public:
-    explicit PluginsSettingsPanel(PluginProcessor& processor);
+    // The plug-in settings it lists and edits, the scans it starts and follows; outside the
+    // standalone application (standalone false) the page only lists.
+    PluginsSettingsPanel(PluginSettings& settings, ScanController& scans, bool standalone);
     ~PluginsSettingsPanel() override;
 
     void rebuildList();
@@ -59,7 +62,9 @@ private:
     void rebuildLater(bool thenUpdateStatus);
     bool editable() const;
 
-    PluginProcessor& mProcessor;
+    PluginSettings& mPluginSettings;
+    ScanController& mScans;
+    const bool mStandalone;
     juce::TextButton mRescan{"Rescan"};
     juce::TextButton mRescanChanged{"Rescan changed"};
     juce::TextButton mCancel{"Cancel"};

@@ -278,7 +278,8 @@ void SettingsView::rebuildPage()
             break;
         case Tab::plugins:
             if (mPluginsPanel == nullptr)
-                mPluginsPanel = std::make_unique<PluginsSettingsPanel>(mProcessor);
+                mPluginsPanel = std::make_unique<PluginsSettingsPanel>(
+                    mProcessor.getPluginSettings(), mProcessor.getScanController(), mProcessor.isStandalone());
             mPageContent.addAndMakeVisible(*mPluginsPanel);
             break;
         case Tab::macros:

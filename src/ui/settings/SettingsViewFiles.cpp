@@ -136,7 +136,7 @@ void SettingsView::buildHelpTab()
 void SettingsView::buildStorageTab()
 {
     mStoragePanel = std::make_unique<StoragePanel>(
-        mProcessor,
+        mProcessor.getProjectDocument(),
         [weak = juce::WeakReference<SettingsView>(this)](const juce::String& text, std::function<void()> action)
         {
             if (weak == nullptr || weak->mConfirmDialog == nullptr)

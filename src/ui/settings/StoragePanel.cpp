@@ -1,13 +1,12 @@
 #include "ui/settings/StoragePanel.h"
 
-#include "processor/PluginProcessor.h"
 #include "project/ProjectDocument.h"
 #include "ui/settings/SettingsPageLook.h"
 
 namespace ovra
 {
-StoragePanel::StoragePanel(PluginProcessor& processor, Confirm confirm)
-    : StoragePanel([&processor] { return processor.getProjectDocument().referencedStoreHashes(); }, juce::File(),
+StoragePanel::StoragePanel(project::ProjectDocument& document, Confirm confirm)
+    : StoragePanel([&document] { return document.referencedStoreHashes(); }, juce::File(),
                    std::move(confirm))
 {
 }

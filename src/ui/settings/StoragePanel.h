@@ -9,7 +9,10 @@
 
 namespace ovra
 {
-class PluginProcessor;
+namespace project
+{
+class ProjectDocument;
+}
 
 // The storage page: a summary line, "Select old (30d)", "Delete" and "Refresh", and the list of
 // the shared sample store's files. It reads the store at construction, on "Refresh" and after
@@ -34,7 +37,8 @@ public:
         StoragePanel* mPanel;
     };
 
-    StoragePanel(PluginProcessor& processor, Confirm confirm);
+    // The store folder of the project document, whose references are kept.
+    StoragePanel(project::ProjectDocument& document, Confirm confirm);
     // A panel over another store folder (the standalone program has none).
     StoragePanel(std::function<std::set<juce::String>()> referencedHashes, const juce::File& storeFolder,
                  Confirm confirm);

@@ -421,7 +421,7 @@ TEST(LibraryPanelWithoutLibrary, APlugInsPanelSaysTheLibraryIsUnavailable)
     ovra::test::ScopedWrapperType wrapper(juce::AudioProcessor::wrapperType_VST3);
     ovra::PluginProcessor plugin;
     ASSERT_EQ(plugin.getLibraryStore(), nullptr);
-    LibraryBrowserComponent view(plugin);
+    LibraryBrowserComponent view(ovra::test::libraryServicesOf(plugin));
     view.setSize(420, 900);
     view.onShown();
     EXPECT_EQ(view.statusText(), "Library unavailable.");

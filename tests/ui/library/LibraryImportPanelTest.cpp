@@ -330,7 +330,7 @@ TEST(LibraryImportWithoutLibrary, AddFolderRescanAndDropsDoNothing)
                                            temp.path().getFullPathName().toRawUTF8());
     ovra::test::ScopedWrapperType wrapper(juce::AudioProcessor::wrapperType_VST3);
     ovra::PluginProcessor plugin;
-    LibraryBrowserComponent view(plugin);
+    LibraryBrowserComponent view(ovra::test::libraryServicesOf(plugin));
     view.setSize(420, 600);
     view.onShown();
     int launches = 0;

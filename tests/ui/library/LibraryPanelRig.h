@@ -2,6 +2,7 @@
 
 // A standalone processor whose library is a fresh library.db in a settings folder of the test's
 // own, with the library browser panel over it.
+#include "engine/AudioEngine.h"
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
 #include "platform/SettingsFolder.h"
@@ -22,6 +23,14 @@
 
 namespace ovra::test
 {
+// The library panel's services as the main view hands them over.
+inline LibraryBrowserServices libraryServicesOf(PluginProcessor& processor)
+{
+    auto& engine = processor.getEngine();
+    return {processor.getLibraryStore(), processor.getLibraryImportService(), processor.getPadManager(),
+            processor.getSettingsStore(), engine, engine};
+}
+
 // The browser is made on demand.
 struct LibraryBrowserRig
 {
@@ -85,7 +94,7 @@ struct LibraryBrowserRig
 
     LibraryBrowserComponent& open(int width = 420, int height = 900)
     {
-        browser = std::make_unique<LibraryBrowserComponent>(*processor);
+        browser = std::make_unique<LibraryBrowserComponent>(libraryServicesOf(*processor));
         browser->setSize(width, height);
         browser->onShown();
         return *browser;

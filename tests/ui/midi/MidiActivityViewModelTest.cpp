@@ -49,7 +49,7 @@ TEST(MidiActivityViewModel, EveryStatusIsWordedInItsFiveColumns)
 {
     ActivityRig rig;
     rig.controllers.plug(juce::String("Pad\x01Unit"), "30-0");
-    MidiActivityViewModel model(rig.processor());
+    MidiActivityViewModel model(rig.processor().getMidiRouter(), rig.processor().getMidiOutputPort());
     struct Case
     {
         int slot;
@@ -104,7 +104,7 @@ TEST(MidiActivityViewModel, EveryStatusIsWordedInItsFiveColumns)
 TEST(MidiActivityViewModel, ABurstBetweenPollsShowsTheNewestRowsAndCountsWhatTheListSkipped)
 {
     ActivityRig rig;
-    MidiActivityViewModel model(rig.processor());
+    MidiActivityViewModel model(rig.processor().getMidiRouter(), rig.processor().getMidiOutputPort());
     ActivityCounter listener;
     model.addListener(&listener);
     ASSERT_TRUE(model.holdsChannel());
@@ -129,8 +129,8 @@ TEST(MidiActivityViewModel, ABurstBetweenPollsShowsTheNewestRowsAndCountsWhatThe
 TEST(MidiActivityViewModel, OnlyOneModelHoldsTheChannelUntilItGoes)
 {
     ActivityRig rig;
-    auto first = std::make_unique<MidiActivityViewModel>(rig.processor());
-    MidiActivityViewModel second(rig.processor());
+    auto first = std::make_unique<MidiActivityViewModel>(rig.processor().getMidiRouter(), rig.processor().getMidiOutputPort());
+    MidiActivityViewModel second(rig.processor().getMidiRouter(), rig.processor().getMidiOutputPort());
     EXPECT_TRUE(first->holdsChannel());
     EXPECT_FALSE(second.holdsChannel());
     second.setActive(true);
@@ -146,14 +146,14 @@ TEST(MidiActivityViewModel, OnlyOneModelHoldsTheChannelUntilItGoes)
 
     first.reset();
     EXPECT_FALSE(rig.router().monitorEnabled.load());
-    MidiActivityViewModel third(rig.processor());
+    MidiActivityViewModel third(rig.processor().getMidiRouter(), rig.processor().getMidiOutputPort());
     EXPECT_TRUE(third.holdsChannel());
 }
 
 TEST(MidiActivityViewModel, SwitchingOffAndOnEmptiesTheListAndDropsWhatWaited)
 {
     ActivityRig rig;
-    MidiActivityViewModel model(rig.processor());
+    MidiActivityViewModel model(rig.processor().getMidiRouter(), rig.processor().getMidiOutputPort());
     EXPECT_EQ(model.statusLine(), "Monitoring is off.");
     model.setActive(true);
     EXPECT_EQ(model.statusLine(), "No MIDI device is connected (\"Host\" is this app's own input, not a device).")
@@ -181,7 +181,7 @@ TEST(MidiActivityViewModel, SwitchingOffAndOnEmptiesTheListAndDropsWhatWaited)
 TEST(MidiActivityViewModel, ACounterThatChangesWithoutEventsNotifiesOnceAndIsWorded)
 {
     ActivityRig rig;
-    MidiActivityViewModel model(rig.processor());
+    MidiActivityViewModel model(rig.processor().getMidiRouter(), rig.processor().getMidiOutputPort());
     ActivityCounter listener;
     model.addListener(&listener);
     // Notes on a route that is off play nothing but each still takes an intent: 514 in one

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class MachineView;
+
+namespace ovra
+{
+class PluginProcessor;
+struct MixStepServices;
+} // namespace ovra
+
+namespace ovra::mainview
+{
+// Set on a browser side panel once its handle chose its width.
+inline constexpr const char* widthChosenProperty = "ovraPanelWidthChosen";
+
+// The main view's composition: builds the screen's parts (the drawn machine, the side panels,
+// the dialogs, the full-screen views) over the processor's services and connects their
+// callbacks to each other and to the view's verbs. The view itself lays its parts out and
+// switches between them. connect runs once when the view is made; disconnect empties the hooks
+// the view left on objects that outlive it (the engine, the document, the loaders).
+// Message thread only.
+class MachineViewWiring
+{
+public:
+    static void connect(MachineView& view, PluginProcessor& processor, juce::File texturesFolder);
+    static void disconnect(MachineView& view, PluginProcessor& processor);
+    // The mixer's and the stored mixes' steps over the processor's mix and its engine hand-over.
+    static MixStepServices mixStepServices(PluginProcessor& processor);
+
+private:
+    // The face's LCD reads its look (glare, inversion, colours) from the machine settings.
+    static void bindLcdLook(MachineView& view, PluginProcessor& processor);
+};
+} // namespace ovra::mainview
