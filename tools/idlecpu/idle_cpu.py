@@ -25,7 +25,8 @@ measure; each waits a second for what it opens.
 
 Without a window manager on the private server, "minimised" is what a window manager does to a
 window it minimises (the window marked iconic and unmapped), "covered" is another window laid
-over the whole of it. Needs Xvfb, xdotool, xprop and xlogo; --jack needs jackd, --sources gdb.
+over the whole of it. Needs Xvfb, xdotool, xprop and xlogo; --jack needs jackd and jack_lsp,
+--sources gdb.
 """
 
 import argparse
@@ -244,7 +245,12 @@ def main():
         env.update(JACK_DEFAULT_SERVER=name, JACK_NO_AUDIO_RESERVATION="1")
         jack = subprocess.Popen(["jackd", "-n", name, "-d", "dummy", "-r", "48000", "-p", "512"], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.5)
+        # Serving once a client can list its ports (a loaded machine may take a while).
+        deadline = time.monotonic() + 30
+        while run(["jack_lsp"], env=dict(env, JACK_NO_START_SERVER="1")).returncode != 0:
+            if time.monotonic() > deadline or jack.poll() is not None:
+                raise SystemExit("the JACK server did not start")
+            time.sleep(0.25)
     program = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     cover = None
     try:
