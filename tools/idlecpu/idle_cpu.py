@@ -249,6 +249,10 @@ def main():
         deadline = time.monotonic() + 30
         while run(["jack_lsp"], env=dict(env, JACK_NO_START_SERVER="1")).returncode != 0:
             if time.monotonic() > deadline or jack.poll() is not None:
+                jack.terminate()
+                if server is not None:
+                    server.terminate()
+                shutil.rmtree(home, ignore_errors=True)
                 raise SystemExit("the JACK server did not start")
             time.sleep(0.25)
     program = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
