@@ -55,42 +55,55 @@ private:
     juce::Component& mWindow;
 };
 
-// A global mouse listener of the pacer's own. The framework's pointer poll goes to 20 ms at the
-// first move it notices and stays there; a move over the program's windows, or the pointer
-// leaving them, starts a 1 s timer here that leaves the listeners and joins them again (which
-// sets the poll back to 100 ms), and goes on once a second while the pointer is away from the
-// program's windows (the moves there are seen by the poll alone), stopping when it is back.
-class FramePacer::PointerPollReset final : private juce::MouseListener, private juce::Timer
+// The framework's pointer poll for its global mouse listeners: a timer of the desktop that runs
+// for as long as one listener is registered (every text field has one), every 100 ms and every
+// 20 ms from the first move it notices. What it finds goes to those listeners alone, and only
+// where the pointer is over a window of the program, where the window system reports each move
+// anyway; a move over a window blocked by a modal component is passed on to them by the
+// framework at once. The gate stops that timer whenever it finds it running and nothing might
+// want it: no button held (a drag), no modal component and no second window of the program (a
+// menu, a dialog) open. It looks on every pointer event (a listener of its own hears them all)
+// and whenever the pacer paints or rests, which covers a listener registered since (a view with
+// text fields shown). The framework's timer is a private base of the desktop, reached by the one
+// cast the language allows for it.
+class FramePacer::PointerPollGate final : private juce::MouseListener
 {
 public:
-    static constexpr int resetMs = 1000;
-
-    PointerPollReset() { juce::Desktop::getInstance().addGlobalMouseListener(this); }
-    ~PointerPollReset() override
+    PointerPollGate()
     {
-        stopTimer();
-        juce::Desktop::getInstance().removeGlobalMouseListener(this);
+        juce::Desktop::getInstance().addGlobalMouseListener(this);
+        settle();
+    }
+    ~PointerPollGate() override { juce::Desktop::getInstance().removeGlobalMouseListener(this); }
+
+    PointerPollGate(const PointerPollGate&) = delete;
+    PointerPollGate& operator=(const PointerPollGate&) = delete;
+
+    static juce::Timer& pollTimer() { return (juce::Timer&) juce::Desktop::getInstance(); }
+
+    static bool pollWanted()
+    {
+        auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
+        return juce::Desktop::getInstance().getNumDraggingMouseSources() > 0 ||
+               (modal != nullptr && modal->getNumModalComponents() > 0) || juce::ComponentPeer::getNumPeers() > 1;
     }
 
-    PointerPollReset(const PointerPollReset&) = delete;
-    PointerPollReset& operator=(const PointerPollReset&) = delete;
+    void settle()
+    {
+        if (auto& poll = pollTimer(); poll.isTimerRunning() && !pollWanted())
+            poll.stopTimer();
+    }
 
 private:
-    void mouseMove(const juce::MouseEvent&) override { startTimer(resetMs); }
-    void mouseDrag(const juce::MouseEvent&) override { startTimer(resetMs); }
-    void mouseExit(const juce::MouseEvent&) override { startTimer(resetMs); }
-    void timerCallback() override
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        desktop.removeGlobalMouseListener(this);
-        desktop.addGlobalMouseListener(this);
-        if (desktop.findComponentAt(desktop.getMousePosition()) != nullptr)
-            stopTimer();
-    }
+    void mouseMove(const juce::MouseEvent&) override { settle(); }
+    void mouseUp(const juce::MouseEvent&) override { settle(); }
+    void mouseExit(const juce::MouseEvent&) override { settle(); }
+    void mouseEnter(const juce::MouseEvent&) override { settle(); }
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { settle(); }
 };
 
 FramePacer::FramePacer()
-    : mPointerPollReset(std::make_unique<PointerPollReset>())
+    : mPointerPollGate(std::make_unique<PointerPollGate>())
 {
     // The pacer's own frames keep the displays' real rate (the framework's 100 Hz where none).
     double hz = 0.0;
@@ -188,6 +201,7 @@ void FramePacer::timerCallback()
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer(i))
             peer->performAnyPendingRepaintsNow();
+    mPointerPollGate->settle();
     if (mWaitingForPaint && !isWindowHidden())
     {
         ++mUnpaintedFrames;
@@ -206,6 +220,11 @@ void FramePacer::timerCallback()
     }
     if (++mQuietFrames >= tailFrames && !(mWaitingForPaint && !isWindowHidden()))
         stopTimer();
+}
+
+bool FramePacer::isPointerPolled() noexcept
+{
+    return PointerPollGate::pollTimer().isTimerRunning();
 }
 
 void FramePacer::windowEvent(const x11::WindowEvent& event)

@@ -27,10 +27,9 @@ namespace ovra
 // stays as the safety net.
 //
 // The framework also polls the pointer for its global mouse listeners (every text field and
-// scroll view has one): every 100 ms, and every 20 ms from the first move it notices that no
-// window of the program reported (the pointer over another program's windows) for as long as the
-// program runs. The pacer puts that poll back at 100 ms a second after the pointer moved over or
-// left the program's windows, and once a second while the pointer is away from them.
+// scroll view has one), ten to fifty times a second for as long as one is registered, to tell
+// them of moves the window system reports anyway. The pacer keeps that poll stopped while no
+// button is held, no modal component and no second window of the program is open.
 //
 // The standalone program has one, made before its window. Message thread only.
 class FramePacer : private juce::Timer, private x11::WindowEvents::Listener
@@ -60,12 +59,14 @@ public:
     int frameIntervalMs() const noexcept { return mFrameMs; }
     // How often the pacer painted (for tests and benchmarks).
     int frameCount() const noexcept { return mFrames; }
+    // Whether the framework's pointer poll runs (for tests and benchmarks).
+    static bool isPointerPolled() noexcept;
     // Whether the window is known to be out of sight (unmapped or wholly covered).
     bool isWindowHidden() const noexcept { return mUnmapped || mObscured; }
 
 private:
     class RepaintHook;
-    class PointerPollReset;
+    class PointerPollGate;
 
     void timerCallback() override;
     void windowEvent(const x11::WindowEvent& event) override;
@@ -73,7 +74,7 @@ private:
     void restoreRates();
     void wake();
 
-    std::unique_ptr<PointerPollReset> mPointerPollReset;
+    std::unique_ptr<PointerPollGate> mPointerPollGate;
     juce::Component::SafePointer<juce::Component> mWindow;
     std::uintptr_t mWatched = 0;
     x11::WindowEvents* mEvents = nullptr;

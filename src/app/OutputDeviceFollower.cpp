@@ -5,8 +5,9 @@
 
 namespace ovra
 {
-DefaultOutputListener::DefaultOutputListener(juce::AudioDeviceManager& deviceManager, std::function<void()> onChange)
-    : mDeviceManager(deviceManager), mOnChange(std::move(onChange))
+DefaultOutputListener::DefaultOutputListener(juce::AudioDeviceManager& deviceManager, std::function<void()> onChange,
+                                             std::function<bool()> needless)
+    : mDeviceManager(deviceManager), mOnChange(std::move(onChange)), mNeedless(std::move(needless))
 {
     startTimer(rescanIntervalMs);
 }
@@ -24,6 +25,9 @@ void DefaultOutputListener::remove()
 
 void DefaultOutputListener::timerCallback()
 {
+    if (mNeedless && mNeedless())
+        return;
+    ++mScans;
     if (auto* type = mDeviceManager.getCurrentDeviceTypeObject())
         type->scanForDevices();
     // Posted, as a system notification would be: it may arrive after removal.
@@ -37,7 +41,8 @@ OutputDeviceFollower::OutputDeviceFollower(juce::AudioDeviceManager& deviceManag
     : mDeviceManager(deviceManager), mSettings(settings)
 {
     mDeviceManager.addChangeListener(this);
-    mDefaultOutputListener = std::make_unique<DefaultOutputListener>(mDeviceManager, [this] { sync(); });
+    mDefaultOutputListener = std::make_unique<DefaultOutputListener>(
+        mDeviceManager, [this] { sync(); }, [this] { return playsWantedJackOutput(); });
     sync();
 }
 
@@ -74,6 +79,21 @@ OutputDeviceFollower::DeviceState OutputDeviceFollower::readDeviceState(juce::Au
     if (device != nullptr && device->isOpen() && device->isPlaying())
         state.current = deviceManager.getAudioDeviceSetup().outputDeviceName;
     return state;
+}
+
+// A scan of JACK opens and closes a client of the server, which wakes every client of its graph.
+// While a JACK output runs and is the one wanted there is nothing for a scan to find: were the
+// server to go, the device stops (the server tells it) and the next tick looks again; while it
+// runs, the first entry of its list, the default, is the server's own ports, registered first.
+bool OutputDeviceFollower::playsWantedJackOutput() const
+{
+    auto* device = mDeviceManager.getCurrentAudioDevice();
+    if (device == nullptr || device->getTypeName() != "JACK" || !device->isOpen() || !device->isPlaying())
+        return false;
+    const auto selected = mSettings.get(ids::selectedOutputDevice).toString();
+    const auto& target = selected.isNotEmpty() ? selected : mLastDefault;
+    return target.isNotEmpty() && mLastCurrent == target &&
+           mDeviceManager.getAudioDeviceSetup().outputDeviceName == target;
 }
 
 void OutputDeviceFollower::remember(const DeviceState& state)

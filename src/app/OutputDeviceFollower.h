@@ -12,25 +12,30 @@ class SettingsStore;
 // Calls a function on the message thread whenever the system's default output may have
 // changed. Linux has no notification for that: the listener rescans the current device type
 // every two seconds (which also notices a sound server that went away or came back) and
-// calls the function after each scan. Calls that arrive after removal find the shared alive
-// flag false and do nothing.
+// calls the function after each scan, except while `needless` says a scan could find nothing
+// new. Calls that arrive after removal find the shared alive flag false and do nothing.
 class DefaultOutputListener : private juce::Timer
 {
 public:
     static constexpr int rescanIntervalMs = 2000;
 
-    DefaultOutputListener(juce::AudioDeviceManager& deviceManager, std::function<void()> onChange);
+    DefaultOutputListener(juce::AudioDeviceManager& deviceManager, std::function<void()> onChange,
+                          std::function<bool()> needless = {});
     ~DefaultOutputListener() override;
 
     // Unregisters: later notifications do nothing.
     void remove();
+    // How many scans it made.
+    int scans() const noexcept { return mScans; }
 
 private:
     void timerCallback() override;
 
     juce::AudioDeviceManager& mDeviceManager;
     std::function<void()> mOnChange;
+    std::function<bool()> mNeedless;
     std::shared_ptr<std::atomic<bool>> mAlive = std::make_shared<std::atomic<bool>>(true);
+    int mScans = 0;
 };
 
 // Keeps the output device of the device manager, the setting `selectedOutputDevice` and the
@@ -59,7 +64,12 @@ public:
 
     static DeviceState readDeviceState(juce::AudioDeviceManager& deviceManager);
 
+    // How often the default output was looked for by a scan (for tests).
+    int rescans() const noexcept { return mDefaultOutputListener->scans(); }
+
 private:
+    // Whether a scan could change nothing: a JACK output runs and is the one wanted.
+    bool playsWantedJackOutput() const;
     void remember(const DeviceState& state);
 
     juce::AudioDeviceManager& mDeviceManager;

@@ -106,3 +106,85 @@ TEST(FramePacer, ARepaintIsPaintedAtOnceAndThePacerStopsWhenNothingMoreIsAsked)
         restored.push_back(display.verticalFrequencyHz);
     EXPECT_EQ(restored, savedRates) << "the displays' rates are given back";
 }
+
+namespace
+{
+// Pointer input to a window as the window system delivers it, a press held between calls.
+void sendPointer(juce::Component& window, juce::Point<float> at, juce::ModifierKeys buttons)
+{
+    static juce::int64 time = juce::Time::currentTimeMillis();
+    time += 50;
+    window.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                       juce::MouseInputSource::defaultPressure,
+                                       juce::MouseInputSource::defaultOrientation, time);
+}
+} // namespace
+
+TEST(FramePacer, TheFrameworksPointerPollStopsAtRestAndRunsWhileAButtonIsHeldOrAModalComponentShows)
+{
+    auto pacer = std::make_unique<ovra::FramePacer>();
+    PacedWindow window;
+    window.pacer = pacer.get();
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    // A text field registers a global mouse listener for its lifetime: the framework then polls.
+    auto field = std::make_unique<juce::TextEditor>();
+    window.addAndMakeVisible(*field);
+    field->setBounds(100, 20, 120, 24);
+    pacer->attach(window);
+    const auto polled = [] { return ovra::FramePacer::isPointerPolled(); };
+
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 60.0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !polled(); }, 60.0))
+        << "at rest the framework does not poll the pointer";
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(100, 3));
+    EXPECT_FALSE(polled()) << "and it stays stopped";
+
+    // A view that shows a second field restarts the poll; the repaint that shows it stops it.
+    auto second = std::make_unique<juce::TextEditor>();
+    window.addAndMakeVisible(*second);
+    second->setBounds(100, 60, 120, 24);
+    EXPECT_TRUE(polled()) << "the framework restarts its poll for the new listener";
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !polled(); }, 60.0));
+
+    // A move over the window stops what a listener started since.
+    second.reset();
+    ASSERT_TRUE(polled());
+    sendPointer(window, {30.0f, 30.0f}, {});
+    EXPECT_FALSE(polled()) << "a pointer move settles the poll";
+
+    // While a button is held (a drag) the poll is left to run, and the release stops it.
+    sendPointer(window, {30.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier);
+    second = std::make_unique<juce::TextEditor>();
+    window.addAndMakeVisible(*second);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !pacer->isTicking(); }, 60.0));
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(100, 3));
+    EXPECT_TRUE(polled()) << "a held button keeps the poll";
+    sendPointer(window, {40.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE(polled()) << "a drag keeps the poll";
+    sendPointer(window, {40.0f, 30.0f}, {});
+    EXPECT_FALSE(polled()) << "the release stops it";
+
+    // While a modal component shows, its blocked moves go to the listeners through the poll.
+    juce::Component modal;
+    window.addAndMakeVisible(modal);
+    modal.setBounds(250, 100, 40, 40);
+    modal.enterModalState(false);
+    second.reset();
+    ASSERT_TRUE(polled());
+    sendPointer(window, {30.0f, 40.0f}, {});
+    window.repaint();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !pacer->isTicking(); }, 60.0));
+    EXPECT_TRUE(polled()) << "a modal component keeps the poll";
+    modal.exitModalState(0);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 60.0));
+    window.repaint();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !polled(); }, 60.0))
+        << "once it is gone the next paint stops the poll";
+
+    field.reset();
+    pacer->detach();
+    window.pacer = nullptr;
+    window.removeFromDesktop();
+    pacer.reset();
+}

@@ -2,7 +2,9 @@
 // from the message thread and the audio resumes. Uses the JACK dummy back end (no sound card).
 #include "app/OutputDeviceFollower.h"
 
+#include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -137,6 +139,41 @@ TEST_F(JackServerReturn, AudioResumesByItselfAfterTheServerComesBack)
     EXPECT_TRUE(tenMoreBlocksThan(callback.blocks.load()));
     ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(manager.getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 64);
+}
+
+// A scan of JACK opens a client of the server: while the output plays the wanted ports nothing
+// is scanned, and a stopped output, or one that is not the chosen, is looked for again.
+TEST_F(JackServerReturn, WhileTheWantedOutputPlaysTheFollowerDoesNotScanTheServer)
+{
+    ovra::OutputDeviceFollower follower(manager, settings);
+    ASSERT_TRUE(tenMoreBlocksThan(0));
+    const int interval = ovra::DefaultOutputListener::rescanIntervalMs;
+    const int playing = follower.rescans();
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(interval, 3, 120.0));
+    EXPECT_EQ(follower.rescans(), playing) << "the default output plays: nothing to look for";
+
+    // A chosen output that is not there: the follower keeps looking for it.
+    settings.set(ovra::ids::selectedOutputDevice, "a client that is not running");
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(interval, 3, 120.0));
+    EXPECT_GT(follower.rescans(), playing) << "the chosen output is looked for";
+    settings.set(ovra::ids::selectedOutputDevice, juce::String());
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(interval, 2, 120.0));
+    const int following = follower.rescans();
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(interval, 3, 120.0));
+    EXPECT_EQ(follower.rescans(), following) << "following the default again";
+
+    jack->stop(SIGKILL);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&]
+        {
+            auto* device = manager.getCurrentAudioDevice();
+            return device == nullptr || !device->isOpen() || !device->isPlaying();
+        },
+        60.0));
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(interval, 3, 120.0));
+    EXPECT_GT(follower.rescans(), following) << "a stopped output is looked for";
+    ASSERT_TRUE(jack->start());
+    EXPECT_TRUE(tenMoreBlocksThan(callback.blocks.load()));
 }
 
 // Waits for the condition without delivering any message, so that the follower cannot look in

@@ -14,11 +14,19 @@ program runs slower meanwhile, so that pass is separate from the time measured, 
 calls are counted, the rates it gives fall short of the true ones alike).
 
     tools/idlecpu/idle_cpu.py [--program PATH] [--seconds 30] [--state shown|minimised|covered]
+                              [--jack] [--click X,Y ...] [--key KEYS ...]
                               [--sources] [--source-seconds 20] [--display :N] [--keep]
+
+--jack starts a private JACK server (the dummy backend, 48 kHz, 512 frames a period) before the
+program, which then plays through it with the transport stopped. --click (a point in the main
+window, from its top left corner) and --key (keys as xdotool names them) are done in the order
+given once the start is over, to leave a view open (the drum grid, the mixer desk) before the
+measure; each waits a second for what it opens.
 
 Without a window manager on the private server, "minimised" is what a window manager does to a
 window it minimises (the window marked iconic and unmapped), "covered" is another window laid
-over the whole of it. Needs Xvfb, xdotool, xprop and xlogo; --sources needs gdb.
+over the whole of it. Needs Xvfb, xdotool, xprop and xlogo; --jack needs jackd and jack_lsp,
+--sources gdb.
 """
 
 import argparse
@@ -140,6 +148,16 @@ def add(regex):
         # A class reached through a second base runs its callback from a thunk.
         if m and "[clone" not in m.group(2):
             Count("*0x" + m.group(1), m.group(2).replace("non-virtual thunk to ", ""))
+            continue
+        # With debug information a function is listed by its line and declaration.
+        d = re.match(r"^\d+:\s+(.*)\(\)(?: const)?;$", line.strip())
+        if d:
+            anon = "(anonymous namespace)"
+            name = d.group(1).replace(anon, "@").split()[-1].replace("@", anon)
+            try:
+                Count("-qualified " + name, name)
+            except gdb.error:
+                pass
 def arm(seconds):
     pid = gdb.selected_inferior().pid
     timer = threading.Timer(seconds, lambda: os.kill(pid, signal.SIGINT))
@@ -201,6 +219,10 @@ def main():
     parser.add_argument("--state", choices=["shown", "minimised", "covered"], default="shown")
     parser.add_argument("--sources", action="store_true")
     parser.add_argument("--source-seconds", type=float, default=20.0)
+    parser.add_argument("--jack", action="store_true", help="play through a private JACK server")
+    parser.add_argument("--click", action="append", default=[], dest="actions",
+                        type=lambda v: ("click", v), help="X,Y in the main window")
+    parser.add_argument("--key", action="append", dest="actions", type=lambda v: ("key", v))
     parser.add_argument("--display")
     parser.add_argument("--keep", action="store_true", help="leave the program running")
     args = parser.parse_args()
@@ -215,6 +237,24 @@ def main():
     env = dict(os.environ, DISPLAY=display, HOME=home)
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
         env.pop(name, None)
+    jack = None
+    if args.jack:
+        if shutil.which("jackd") is None:
+            raise SystemExit("--jack needs jackd (apt-get install -y jackd2)")
+        name = "ovra-idle-%d" % os.getpid()
+        env.update(JACK_DEFAULT_SERVER=name, JACK_NO_AUDIO_RESERVATION="1")
+        jack = subprocess.Popen(["jackd", "-n", name, "-d", "dummy", "-r", "48000", "-p", "512"], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Serving once a client can list its ports (a loaded machine may take a while).
+        deadline = time.monotonic() + 30
+        while run(["jack_lsp"], env=dict(env, JACK_NO_START_SERVER="1")).returncode != 0:
+            if time.monotonic() > deadline or jack.poll() is not None:
+                jack.terminate()
+                if server is not None:
+                    server.terminate()
+                shutil.rmtree(home, ignore_errors=True)
+                raise SystemExit("the JACK server did not start")
+            time.sleep(0.25)
     program = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     cover = None
     try:
@@ -246,6 +286,17 @@ def main():
         xdo(display, "mousemove", str(g["X"] + 725), str(g["Y"] + 146), "click", "1")
         xdo(display, "mousemove", "1915", "1075")
         time.sleep(args.settle)
+        for kind, value in args.actions:
+            if kind == "click":
+                x, y = (int(v) for v in value.split(","))
+                g = geometry(display, main_window)
+                xdo(display, "mousemove", str(g["X"] + x), str(g["Y"] + y), "click", "1")
+            else:
+                xdo(display, "key", *value.split())
+            time.sleep(1.0)
+        if args.actions:
+            xdo(display, "mousemove", "1915", "1075")
+            time.sleep(3.0)
 
         if args.state == "minimised":
             run(["xprop", "-id", main_window, "-f", "WM_STATE", "32c", "-set", "WM_STATE", "3, 0"], env=env)
@@ -256,15 +307,17 @@ def main():
                                                                             g["X"] - 20, g["Y"] - 40)],
                                      env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(3.0)
-        print("program %s, window %s, %s, load %s" % (args.program, args.state, display,
-                                                    open("/proc/loadavg").read().strip()))
+        print("program %s, window %s, %s%s, load %s" % (args.program, args.state, display,
+                                                      ", JACK" if jack is not None else "",
+                                                      open("/proc/loadavg").read().strip()))
         measure(program.pid, args.seconds)
         mem = memory(program.pid)
         print("memory: %.1f MB resident, %.1f MB anonymous" % (mem.get("Rss", 0.0), mem.get("Anonymous", 0.0)))
         if args.sources:
             count_sources(program.pid, args.source_seconds)
         if args.keep:
-            print("left running: pid %d on %s" % (program.pid, display))
+            print("left running: pid %d on %s%s" % (program.pid, display,
+                                                    ", JACK server pid %d" % jack.pid if jack is not None else ""))
             return
     finally:
         if cover is not None:
@@ -277,6 +330,9 @@ def main():
                 program.kill()
             if server is not None:
                 server.terminate()
+            if jack is not None:
+                jack.terminate()
+                jack.wait(timeout=20)
             shutil.rmtree(home, ignore_errors=True)
 
 

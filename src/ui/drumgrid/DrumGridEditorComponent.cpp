@@ -137,6 +137,7 @@ DrumGridEditorComponent::~DrumGridEditorComponent()
 {
     releaseAudition();
     stopTimer();
+    setActivityWake(nullptr);
     if (mPadManager != nullptr)
         mPadManager->removeBankSwitchListener(this);
     mRowScrollBar.removeListener(this);

@@ -4,6 +4,7 @@
 #include "controls/ControlDescriptor.h"
 #include "model/BankSwitchListener.h"
 #include "model/EventRecord.h"
+#include "processor/ActivityWake.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
@@ -109,6 +110,8 @@ public:
     static constexpr int timerPeriodMs = 16;
     // The tick's period once nothing moved for quietTicks ticks: not playing, no gesture, no
     // waveform to build, no lane lit. The first tick that sees something return to the 16 ms.
+    // With an activity wake that sleeps (the standalone program's) the tick stops there instead,
+    // and the wake's next raise (a start, a click, a key, a MIDI message, an edit) starts it.
     static constexpr int idleTimerPeriodMs = 50;
     static constexpr int quietTicks = 8;
     static constexpr int dragThresholdPx = drumgrid::dragThresholdPx;
@@ -134,6 +137,8 @@ public:
     IPadTrigger* mPadTrigger = nullptr;
     SampleCache* mSampleCache = nullptr;
     ControlRegistry* mControlRegistry = nullptr;
+    // What starts the tick again at rest (null: the tick only slows down).
+    void setActivityWake(ActivityWake* wake);
 
     // Hooks (each may stay empty).
     std::function<void()> onSequenceEdited;
@@ -567,6 +572,20 @@ private:
     double divisionStepPixels() const;
 
     // Timer parts.
+    class RestWake final : public ActivityWake::Watcher
+    {
+    public:
+        explicit RestWake(DrumGridEditorComponent& grid)
+            : mGrid(grid)
+        {
+        }
+        void activityRaised() override { mGrid.wakeTimer(); }
+
+    private:
+        DrumGridEditorComponent& mGrid;
+    };
+    // Starts the 16 ms tick of a shown grid whose tick stopped at rest.
+    void wakeTimer();
     void paceTimer();
     void buildWaveforms();
     void autoscrollMarquee();
@@ -655,6 +674,8 @@ private:
     // Timer and waveforms.
     Playhead mPlayhead;
     int mQuietTickCount = 0;
+    ActivityWake* mActivityWake = nullptr;
+    RestWake mRestWake{*this};
     double mShownTempo = 0.0;
     int mPaintSerial = 0;
     std::array<PadWaveformSlot, 32> mPadWaveformSlots{};

@@ -433,7 +433,10 @@ DrumGridEditorComponent::PadWaveformSlot& DrumGridEditorComponent::refreshSlot(i
     }
     if (static_cast<int>(mWaveformRequests.size()) < maxWaveformRequests &&
         std::find(mWaveformRequests.begin(), mWaveformRequests.end(), slot.sampleId) == mWaveformRequests.end())
+    {
         mWaveformRequests.push_back(slot.sampleId);
+        wakeTimer();
+    }
     return slot;
 }
 

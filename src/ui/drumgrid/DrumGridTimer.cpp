@@ -1,7 +1,8 @@
 // The drum grid's 16 ms timer while it shows: the notes' waveforms built two at a time, the
 // marquee's autoscroll, the tempo read-out, the segment of a playing song and the playhead with
 // the view following it. At rest it ticks every 50 ms, which is all a start of the transport, a
-// new tempo or a pad hit needs to be seen.
+// new tempo or a pad hit needs to be seen; where an activity wake tells of those (the standalone
+// program), it stops at rest and the wake starts it again.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "engine/IPadActivitySource.h"
@@ -33,6 +34,22 @@ void DrumGridEditorComponent::timerCallback()
     paceTimer();
 }
 
+void DrumGridEditorComponent::setActivityWake(ActivityWake* wake)
+{
+    if (mActivityWake != nullptr)
+        mActivityWake->removeWatcher(&mRestWake);
+    mActivityWake = wake;
+    if (mActivityWake != nullptr)
+        mActivityWake->addWatcher(&mRestWake);
+}
+
+void DrumGridEditorComponent::wakeTimer()
+{
+    mQuietTickCount = 0;
+    if (isVisible() && mSequencerState != nullptr && !isTimerRunning())
+        startTimer(timerPeriodMs);
+}
+
 void DrumGridEditorComponent::paceTimer()
 {
     const bool lit = std::any_of(mLaneLightTicks.begin(), mLaneLightTicks.end(), [](int ticks) { return ticks > 0; });
@@ -40,6 +57,11 @@ void DrumGridEditorComponent::paceTimer()
     mQuietTickCount = quiet ? std::min(mQuietTickCount + 1, quietTicks) : 0;
     if (!isTimerRunning())
         return;
+    if (mQuietTickCount >= quietTicks && mActivityWake != nullptr && !mActivityWake->isAlwaysAwake())
+    {
+        stopTimer();
+        return;
+    }
     const int period = mQuietTickCount >= quietTicks ? idleTimerPeriodMs : timerPeriodMs;
     if (getTimerInterval() != period)
         startTimer(period);

@@ -56,6 +56,7 @@ void MachineView::buildDrumGridEditor()
     grid.mTransport = &engine.getInternalTransport();
     grid.mPadTrigger = &engine;
     grid.mSampleCache = &engine.getSampleCache();
+    grid.setActivityWake(&p.getActivityWake());
 
     grid.createCheckpoint = [&p](const juce::String& name) { return p.getProjectDocument().createCheckpoint(name, true); };
     grid.onSequenceEdited = [&p] { p.publishSequence(); };
