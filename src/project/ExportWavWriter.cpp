@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovra::project
 {
 namespace
@@ -114,11 +118,70 @@ inline uint32_t wavLittle(uint32_t v) noexcept
         return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
 }
 
+#if defined(__SSE2__)
+// The same conversion four samples at a time. Clamping y to [lowest, highest] before rounding
+// gives the integer wavInt16 / wavInt24 give (a y between highest and highest + 1/2 rounds to
+// highest either way, one between lowest - 1/2 and lowest to lowest); the processor's rounding
+// of an integer-sized float is nearbyint's, halves to even. min(highest, y) and max(lowest, y)
+// keep a NaN (the instructions give their second operand when one is NaN), and the rounding
+// makes it 0x80000000, masked to 0. A clipped lane adds one to clips (its compare mask is -1).
+template <int Bits>
+inline __m128i wavIntegers4(__m128 x, __m128i& clips) noexcept
+{
+    constexpr float scale = Bits == 16 ? 32768.0f : 8388608.0f;
+    constexpr float clipHigh = Bits == 16 ? 32767.5f : 8388607.5f;
+    constexpr float clipLow = Bits == 16 ? -32768.5f : -8388608.0f;
+    const __m128 y = _mm_mul_ps(x, _mm_set1_ps(scale));
+    const __m128 clipped = _mm_or_ps(_mm_cmpge_ps(y, _mm_set1_ps(clipHigh)), _mm_cmplt_ps(y, _mm_set1_ps(clipLow)));
+    clips = _mm_sub_epi32(clips, _mm_castps_si128(clipped));
+    const __m128 held = _mm_max_ps(_mm_set1_ps(-scale), _mm_min_ps(_mm_set1_ps(scale - 1.0f), y));
+    return _mm_and_si128(_mm_cvtps_epi32(held), _mm_castps_si128(_mm_cmpord_ps(y, y)));
+}
+
+inline int wavLaneSum(__m128i clips) noexcept
+{
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), clips);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+// Four integers' low three bytes, in order, in the vector's first twelve bytes.
+inline __m128i wavPack24(__m128i v) noexcept
+{
+    const __m128i low24 = _mm_and_si128(v, _mm_set1_epi32(0xffffff));
+    const __m128i lowHalf = _mm_set_epi32(0, 0xffffff, 0, 0xffffff);
+    // In each half: the first integer's three bytes, then the second's.
+    const __m128i halves = _mm_or_si128(_mm_and_si128(low24, lowHalf), _mm_srli_epi64(_mm_andnot_si128(lowHalf, low24), 8));
+    return _mm_or_si128(_mm_move_epi64(halves), _mm_slli_si128(_mm_srli_si128(halves, 8), 6));
+}
+
+inline void wavStore12(uint8_t* out, __m128i bytes) noexcept
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    const auto last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+    std::memcpy(out + 8, &last, 4);
+}
+#endif
+
 // 16 bits, one or two channels: straight from the floats to the frames' bytes.
 int wavMono16(const float* __restrict in, int n, uint8_t* __restrict out) noexcept
 {
     int clipped = 0;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        __m128i clips = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m128i a = wavIntegers4<16>(_mm_loadu_ps(in + i), clips);
+            const __m128i b = wavIntegers4<16>(_mm_loadu_ps(in + i + 4), clips);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * static_cast<ptrdiff_t>(i)), _mm_packs_epi32(a, b));
+        }
+        clipped = wavLaneSum(clips);
+    }
+#endif
+    for (; i < n; ++i)
     {
         const auto v = wavLittle(static_cast<uint16_t>(wavInt16(in[i], clipped)));
         std::memcpy(out + 2 * static_cast<ptrdiff_t>(i), &v, 2);
@@ -129,7 +192,27 @@ int wavMono16(const float* __restrict in, int n, uint8_t* __restrict out) noexce
 int wavStereo16(const float* __restrict left, const float* __restrict right, int n, uint8_t* __restrict out) noexcept
 {
     int clipped = 0;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        __m128i clips = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m128i l0 = wavIntegers4<16>(_mm_loadu_ps(left + i), clips);
+            const __m128i r0 = wavIntegers4<16>(_mm_loadu_ps(right + i), clips);
+            const __m128i l1 = wavIntegers4<16>(_mm_loadu_ps(left + i + 4), clips);
+            const __m128i r1 = wavIntegers4<16>(_mm_loadu_ps(right + i + 4), clips);
+            const __m128i l = _mm_packs_epi32(l0, l1);
+            const __m128i r = _mm_packs_epi32(r0, r1);
+            auto* frame = out + 4 * static_cast<ptrdiff_t>(i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), _mm_unpacklo_epi16(l, r));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 16), _mm_unpackhi_epi16(l, r));
+        }
+        clipped = wavLaneSum(clips);
+    }
+#endif
+    for (; i < n; ++i)
     {
         const auto l = wavLittle(static_cast<uint16_t>(wavInt16(left[i], clipped)));
         const auto r = wavLittle(static_cast<uint16_t>(wavInt16(right[i], clipped)));
@@ -139,34 +222,84 @@ int wavStereo16(const float* __restrict left, const float* __restrict right, int
     return clipped;
 }
 
+// 24 bits, one or two channels, straight to the bytes. A sample's scalar store writes four
+// bytes and the next sample overwrites the fourth: the last one needs one byte of room past it.
+int wavMono24(const float* __restrict in, int n, uint8_t* __restrict out) noexcept
+{
+    int clipped = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        __m128i clips = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4)
+            wavStore12(out + 3 * static_cast<ptrdiff_t>(i), wavPack24(wavIntegers4<24>(_mm_loadu_ps(in + i), clips)));
+        clipped = wavLaneSum(clips);
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const auto v = wavLittle(static_cast<uint32_t>(wavInt24(in[i], clipped)));
+        std::memcpy(out + 3 * static_cast<ptrdiff_t>(i), &v, 4);
+    }
+    return clipped;
+}
+
+int wavStereo24(const float* __restrict left, const float* __restrict right, int n, uint8_t* __restrict out) noexcept
+{
+    int clipped = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        __m128i clips = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m128i l = wavIntegers4<24>(_mm_loadu_ps(left + i), clips);
+            const __m128i r = wavIntegers4<24>(_mm_loadu_ps(right + i), clips);
+            auto* frame = out + 6 * static_cast<ptrdiff_t>(i);
+            wavStore12(frame, wavPack24(_mm_unpacklo_epi32(l, r)));
+            wavStore12(frame + 12, wavPack24(_mm_unpackhi_epi32(l, r)));
+        }
+        clipped = wavLaneSum(clips);
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const auto l = wavLittle(static_cast<uint32_t>(wavInt24(left[i], clipped)));
+        const auto r = wavLittle(static_cast<uint32_t>(wavInt24(right[i], clipped)));
+        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i), &l, 4);
+        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i) + 3, &r, 4);
+    }
+    return clipped;
+}
+
 // Any depth and channel count: a channel's integers, then placed into the frames.
 int wavIntegers(const float* __restrict in, int n, int bitDepth, int32_t* __restrict out) noexcept
 {
     int clipped = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i clips = _mm_setzero_si128();
     if (bitDepth == 16)
-        for (int i = 0; i < n; ++i)
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), wavIntegers4<16>(_mm_loadu_ps(in + i), clips));
+    else
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), wavIntegers4<24>(_mm_loadu_ps(in + i), clips));
+    clipped = wavLaneSum(clips);
+#endif
+    if (bitDepth == 16)
+        for (; i < n; ++i)
             out[i] = wavInt16(in[i], clipped);
     else
-        for (int i = 0; i < n; ++i)
+        for (; i < n; ++i)
             out[i] = wavInt24(in[i], clipped);
     return clipped;
 }
 
 // The integers of every channel (channel c's n of them at values + c x n) into the frames, in
-// file order. At 24 bits four bytes are stored per sample and the next sample overwrites the
-// fourth: the last one needs one byte of room past it.
-void wavPlace24Stereo(const int32_t* __restrict left, const int32_t* __restrict right, int n,
-                      uint8_t* __restrict out) noexcept
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const auto l = wavLittle(static_cast<uint32_t>(left[i]));
-        const auto r = wavLittle(static_cast<uint32_t>(right[i]));
-        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i), &l, 4);
-        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i) + 3, &r, 4);
-    }
-}
-
+// file order, each sample's four-byte store overwritten in its fourth byte by the next.
 template <int Bytes>
 void wavPlace(const int32_t* __restrict values, int n, int channels, uint8_t* __restrict out) noexcept
 {
@@ -243,13 +376,15 @@ int ExportWavWriter::convertFrames(const float* const* channels, int channelCoun
         return wavMono16(channels[0], frames, out);
     if (bitDepth == 16 && channelCount == 2)
         return wavStereo16(channels[0], channels[1], frames, out);
+    if (bitDepth == 24 && channelCount == 1)
+        return wavMono24(channels[0], frames, out);
+    if (bitDepth == 24 && channelCount == 2)
+        return wavStereo24(channels[0], channels[1], frames, out);
     int clipped = 0;
     for (int c = 0; c < channelCount; ++c)
         clipped += wavIntegers(channels[c], frames, bitDepth, scratch + static_cast<ptrdiff_t>(c) * frames);
     if (bitDepth == 16)
         wavPlace<2>(scratch, frames, channelCount, out);
-    else if (channelCount == 2)
-        wavPlace24Stereo(scratch, scratch + frames, frames, out);
     else
         wavPlace<3>(scratch, frames, channelCount, out);
     return clipped;

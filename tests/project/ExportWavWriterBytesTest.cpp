@@ -179,32 +179,43 @@ TEST(ExportWavWriterBytes, FilesMatchTheFrameworksWriterByteForByte)
 
 TEST(ExportWavWriterBytes, TheBlockConversionIsConvertSampleSampleForSample)
 {
-    const auto audio = trickySamples(2, 20000);
+    // Lengths around the vector loops' four and eight samples, where they hand over to the
+    // sample-by-sample rest, and a long one over the whole table.
+    const auto audio = trickySamples(3, 20000);
     for (const int bits : {16, 24})
-    {
-        SCOPED_TRACE(bits);
-        const int bytes = bits / 8;
-        std::vector<uint8_t> out(static_cast<size_t>(audio.getNumSamples() * 2 * bytes + 1));
-        std::vector<int32_t> scratch(static_cast<size_t>(audio.getNumSamples() * 2));
-        for (const int channels : {1, 2})
-        {
-            const int clipped = ExportWavWriter::convertFrames(audio.getArrayOfReadPointers(), channels,
-                                                               audio.getNumSamples(), bits, out.data(), scratch.data());
-            int expectedClips = 0;
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                for (int c = 0; c < channels; ++c)
+        for (const int channels : {1, 2, 3})
+            for (const int frames : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 20000})
+                for (const int from : {0, 1, 6})
                 {
-                    bool clip = false;
-                    const auto v = ExportWavWriter::convertSample(audio.getSample(c, i), bits, clip);
-                    expectedClips += clip ? 1 : 0;
-                    const auto* p = out.data() + (static_cast<size_t>(i) * static_cast<size_t>(channels) + static_cast<size_t>(c)) * static_cast<size_t>(bytes);
-                    int32_t stored = bytes == 2 ? static_cast<int16_t>(p[0] | (p[1] << 8))
-                                                : ((p[0] | (p[1] << 8) | (p[2] << 16)) ^ 0x800000) - 0x800000;
-                    ASSERT_EQ(stored, v) << "frame " << i << " channel " << c << " value " << audio.getSample(c, i);
+                    SCOPED_TRACE(testing::Message() << bits << " bits, " << channels << " channels, " << frames
+                                                    << " frames from " << from);
+                    const int bytes = bits / 8;
+                    const int start = std::min(from, audio.getNumSamples() - frames);
+                    const auto needed = static_cast<size_t>(frames * channels * bytes);
+                    // The room the conversion may use (one byte past the frames), then bytes it must leave.
+                    std::vector<uint8_t> out(needed + 1 + 32, 0xa5);
+                    std::vector<int32_t> scratch(static_cast<size_t>(std::max(1, frames * channels)));
+                    const float* pointers[3];
+                    for (int c = 0; c < channels; ++c)
+                        pointers[c] = audio.getReadPointer(c, start);
+                    const int clipped =
+                        ExportWavWriter::convertFrames(pointers, channels, frames, bits, out.data(), scratch.data());
+                    int expectedClips = 0;
+                    for (int i = 0; i < frames; ++i)
+                        for (int c = 0; c < channels; ++c)
+                        {
+                            bool clip = false;
+                            const auto v = ExportWavWriter::convertSample(audio.getSample(c, start + i), bits, clip);
+                            expectedClips += clip ? 1 : 0;
+                            const auto* p = out.data() + (static_cast<size_t>(i) * static_cast<size_t>(channels) + static_cast<size_t>(c)) * static_cast<size_t>(bytes);
+                            int32_t stored = bytes == 2 ? static_cast<int16_t>(p[0] | (p[1] << 8))
+                                                        : ((p[0] | (p[1] << 8) | (p[2] << 16)) ^ 0x800000) - 0x800000;
+                            ASSERT_EQ(stored, v) << "frame " << i << " channel " << c << " value " << audio.getSample(c, start + i);
+                        }
+                    EXPECT_EQ(clipped, expectedClips);
+                    for (size_t k = needed + 1; k < out.size(); ++k)
+                        ASSERT_EQ(out[k], 0xa5) << "byte " << k << " past the frames was written";
                 }
-            EXPECT_EQ(clipped, expectedClips) << channels << " channels";
-        }
-    }
 }
 
 TEST(ExportWavWriterBytes, TheHeaderIsTheFrameworksForEveryLayoutAndLength)
