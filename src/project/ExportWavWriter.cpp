@@ -10,6 +10,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace ovra::project
@@ -25,13 +26,26 @@ uint32_t wavChannelMask(int channels)
     juce::AudioChannelSet set;
     switch (channels)
     {
-        case 3: set = juce::AudioChannelSet::createLCR(); break;
-        case 4: set = juce::AudioChannelSet::quadraphonic(); break;
-        case 5: set = juce::AudioChannelSet::create5point0(); break;
-        case 6: set = juce::AudioChannelSet::create5point1(); break;
-        case 7: set = juce::AudioChannelSet::create7point0SDDS(); break;
-        case 8: set = juce::AudioChannelSet::create7point1SDDS(); break;
-        default: return 0;
+        case 3:
+            set = juce::AudioChannelSet::createLCR();
+            break;
+        case 4:
+            set = juce::AudioChannelSet::quadraphonic();
+            break;
+        case 5:
+            set = juce::AudioChannelSet::create5point0();
+            break;
+        case 6:
+            set = juce::AudioChannelSet::create5point1();
+            break;
+        case 7:
+            set = juce::AudioChannelSet::create7point0SDDS();
+            break;
+        case 8:
+            set = juce::AudioChannelSet::create7point1SDDS();
+            break;
+        default:
+            return 0;
     }
     uint32_t mask = 0;
     for (const auto type : set.getChannelTypes())
@@ -98,7 +112,8 @@ inline int32_t wavInt24(float x, int& clipped) noexcept
     clipped += high | low;
     const float even = (y + 25165824.0f) - 25165824.0f;
     const float r = even + (((y - even) + 12582912.0f) - 12582912.0f);
-    return static_cast<int32_t>(wavPick(high, 8388607.0f, wavPick(low, -8388608.0f, wavPick(r == r, r, 0.0f))));
+    return static_cast<int32_t>(
+        wavPick(high, 8388607.0f, wavPick(low, -8388608.0f, wavPick(r == r, r, 0.0f))));
 }
 
 // A sample's bits in the file's byte order (little-endian).
@@ -132,7 +147,8 @@ inline __m128i wavIntegers4(__m128 x, __m128i& clips) noexcept
     constexpr float clipHigh = Bits == 16 ? 32767.5f : 8388607.5f;
     constexpr float clipLow = Bits == 16 ? -32768.5f : -8388608.0f;
     const __m128 y = _mm_mul_ps(x, _mm_set1_ps(scale));
-    const __m128 clipped = _mm_or_ps(_mm_cmpge_ps(y, _mm_set1_ps(clipHigh)), _mm_cmplt_ps(y, _mm_set1_ps(clipLow)));
+    const __m128 clipped =
+        _mm_or_ps(_mm_cmpge_ps(y, _mm_set1_ps(clipHigh)), _mm_cmplt_ps(y, _mm_set1_ps(clipLow)));
     clips = _mm_sub_epi32(clips, _mm_castps_si128(clipped));
     const __m128 held = _mm_max_ps(_mm_set1_ps(-scale), _mm_min_ps(_mm_set1_ps(scale - 1.0f), y));
     return _mm_and_si128(_mm_cvtps_epi32(held), _mm_castps_si128(_mm_cmpord_ps(y, y)));
@@ -145,21 +161,84 @@ inline int wavLaneSum(__m128i clips) noexcept
     return lanes[0] + lanes[1] + lanes[2] + lanes[3];
 }
 
-// Four integers' low three bytes, in order, in the vector's first twelve bytes.
-inline __m128i wavPack24(__m128i v) noexcept
+// The conversion of a block's lanes, exact for every sample.
+template <int Bits>
+struct WavExactLanes
 {
-    const __m128i low24 = _mm_and_si128(v, _mm_set1_epi32(0xffffff));
-    const __m128i lowHalf = _mm_set_epi32(0, 0xffffff, 0, 0xffffff);
-    // In each half: the first integer's three bytes, then the second's.
-    const __m128i halves = _mm_or_si128(_mm_and_si128(low24, lowHalf), _mm_srli_epi64(_mm_andnot_si128(lowHalf, low24), 8));
-    return _mm_or_si128(_mm_move_epi64(halves), _mm_slli_si128(_mm_srli_si128(halves, 8), 6));
+    __m128i clips = _mm_setzero_si128();
+
+    __m128i operator()(__m128 x) noexcept { return wavIntegers4<Bits>(x, clips); }
+    int clipped() const noexcept { return wavLaneSum(clips); }
+};
+
+// The conversion while every sample is in range, neither clipped nor NaN: rounding alone then
+// gives the integers. A y is clipped exactly when its rounding lies outside [lowest, highest]
+// (y >= highest + 1/2 rounds past highest, y < lowest - 1/2 below lowest, halves to even; at
+// 24 bits no float lies between lowest - 1/2 and lowest), and a NaN or a y past 2^31 rounds to
+// 0x80000000: a lane is in range when its integer plus 2^(bits-1) needs no more than `bits`
+// bits. Whether a block's samples all were is known at its end; when not, the block is
+// converted again by WavExactLanes.
+template <int Bits>
+struct WavInRangeLanes
+{
+    __m128i spread = _mm_setzero_si128(); // every lane's integer + 2^(bits-1), or-ed
+
+    __m128i operator()(__m128 x) noexcept
+    {
+        constexpr float scale = Bits == 16 ? 32768.0f : 8388608.0f;
+        const __m128i v = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(scale)));
+        spread = _mm_or_si128(spread, _mm_add_epi32(v, _mm_set1_epi32(1 << (Bits - 1))));
+        return v;
+    }
+    bool allInRange() const noexcept
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(spread, Bits), _mm_setzero_si128())) ==
+               0xffff;
+    }
+};
+
+// Runs a block's vector loop (convert: a callable taking the lanes' conversion and returning
+// the frames it covered) with the in-range conversion and, when a sample was not, again with
+// the exact one. Gives the frames covered and adds the clipped samples.
+template <int Bits, typename Convert>
+int wavVectorBlock(Convert convert, int& clipped) noexcept
+{
+    WavInRangeLanes<Bits> fast;
+    const int done = convert(fast);
+    if (fast.allInRange())
+        return done;
+    WavExactLanes<Bits> exact;
+    convert(exact);
+    clipped += exact.clipped();
+    return done;
 }
 
-inline void wavStore12(uint8_t* out, __m128i bytes) noexcept
+// Four integers' low three bytes at out (the first two) and out + 6 (the last two); each store
+// writes two bytes of zeros past its six, which the next frames' bytes overwrite.
+inline void wavStore24Pairs(uint8_t* out, __m128i v) noexcept
 {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
-    const auto last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
-    std::memcpy(out + 8, &last, 4);
+    // In each half: the first integer's three bytes, then the second's.
+    const __m128i halves = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi64x(0xffffff)),
+                                        _mm_and_si128(_mm_srli_epi64(v, 8), _mm_set1_epi64x(0xffffff000000)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), halves);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + 6), _mm_castsi128_ps(halves));
+}
+
+// Four stereo frames' bytes at out, six a frame; the last store writes two bytes past them,
+// which the next frames' bytes overwrite.
+inline void wavStore24Stereo(uint8_t* out, __m128i left, __m128i right) noexcept
+{
+    // A frame's first four bytes (the left sample's three and the right's lowest) and the
+    // right sample's two others (and two bytes that the next frame overwrites).
+    const __m128i head =
+        _mm_or_si128(_mm_and_si128(left, _mm_set1_epi32(0xffffff)), _mm_slli_epi32(right, 24));
+    const __m128i tail = _mm_srli_epi32(right, 8);
+    const __m128i first = _mm_unpacklo_epi32(head, tail);
+    const __m128i second = _mm_unpackhi_epi32(head, tail);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), first);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + 6), _mm_castsi128_ps(first));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), second);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + 18), _mm_castsi128_ps(second));
 }
 #endif
 
@@ -170,16 +249,20 @@ int wavMono16(const float* __restrict in, int n, uint8_t* __restrict out) noexce
     int i = 0;
 #if defined(__SSE2__)
     if constexpr (std::endian::native == std::endian::little)
-    {
-        __m128i clips = _mm_setzero_si128();
-        for (; i + 8 <= n; i += 8)
-        {
-            const __m128i a = wavIntegers4<16>(_mm_loadu_ps(in + i), clips);
-            const __m128i b = wavIntegers4<16>(_mm_loadu_ps(in + i + 4), clips);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * static_cast<ptrdiff_t>(i)), _mm_packs_epi32(a, b));
-        }
-        clipped = wavLaneSum(clips);
-    }
+        i = wavVectorBlock<16>(
+            [&](auto& lanes)
+            {
+                int k = 0;
+                for (; k + 8 <= n; k += 8)
+                {
+                    const __m128i a = lanes(_mm_loadu_ps(in + k));
+                    const __m128i b = lanes(_mm_loadu_ps(in + k + 4));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * static_cast<ptrdiff_t>(k)),
+                                     _mm_packs_epi32(a, b));
+                }
+                return k;
+            },
+            clipped);
 #endif
     for (; i < n; ++i)
     {
@@ -189,28 +272,32 @@ int wavMono16(const float* __restrict in, int n, uint8_t* __restrict out) noexce
     return clipped;
 }
 
-int wavStereo16(const float* __restrict left, const float* __restrict right, int n, uint8_t* __restrict out) noexcept
+int wavStereo16(const float* __restrict left, const float* __restrict right, int n,
+                uint8_t* __restrict out) noexcept
 {
     int clipped = 0;
     int i = 0;
 #if defined(__SSE2__)
     if constexpr (std::endian::native == std::endian::little)
-    {
-        __m128i clips = _mm_setzero_si128();
-        for (; i + 8 <= n; i += 8)
-        {
-            const __m128i l0 = wavIntegers4<16>(_mm_loadu_ps(left + i), clips);
-            const __m128i r0 = wavIntegers4<16>(_mm_loadu_ps(right + i), clips);
-            const __m128i l1 = wavIntegers4<16>(_mm_loadu_ps(left + i + 4), clips);
-            const __m128i r1 = wavIntegers4<16>(_mm_loadu_ps(right + i + 4), clips);
-            const __m128i l = _mm_packs_epi32(l0, l1);
-            const __m128i r = _mm_packs_epi32(r0, r1);
-            auto* frame = out + 4 * static_cast<ptrdiff_t>(i);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), _mm_unpacklo_epi16(l, r));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 16), _mm_unpackhi_epi16(l, r));
-        }
-        clipped = wavLaneSum(clips);
-    }
+        i = wavVectorBlock<16>(
+            [&](auto& lanes)
+            {
+                int k = 0;
+                for (; k + 8 <= n; k += 8)
+                {
+                    const __m128i l0 = lanes(_mm_loadu_ps(left + k));
+                    const __m128i r0 = lanes(_mm_loadu_ps(right + k));
+                    const __m128i l1 = lanes(_mm_loadu_ps(left + k + 4));
+                    const __m128i r1 = lanes(_mm_loadu_ps(right + k + 4));
+                    const __m128i l = _mm_packs_epi32(l0, l1);
+                    const __m128i r = _mm_packs_epi32(r0, r1);
+                    auto* frame = out + 4 * static_cast<ptrdiff_t>(k);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), _mm_unpacklo_epi16(l, r));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 16), _mm_unpackhi_epi16(l, r));
+                }
+                return k;
+            },
+            clipped);
 #endif
     for (; i < n; ++i)
     {
@@ -224,18 +311,23 @@ int wavStereo16(const float* __restrict left, const float* __restrict right, int
 
 // 24 bits, one or two channels, straight to the bytes. A sample's scalar store writes four
 // bytes and the next sample overwrites the fourth: the last one needs one byte of room past it.
+// The vector loops leave at least one frame to the scalar rest, which overwrites their last
+// two bytes of zeros.
 int wavMono24(const float* __restrict in, int n, uint8_t* __restrict out) noexcept
 {
     int clipped = 0;
     int i = 0;
 #if defined(__SSE2__)
     if constexpr (std::endian::native == std::endian::little)
-    {
-        __m128i clips = _mm_setzero_si128();
-        for (; i + 4 <= n; i += 4)
-            wavStore12(out + 3 * static_cast<ptrdiff_t>(i), wavPack24(wavIntegers4<24>(_mm_loadu_ps(in + i), clips)));
-        clipped = wavLaneSum(clips);
-    }
+        i = wavVectorBlock<24>(
+            [&](auto& lanes)
+            {
+                int k = 0;
+                for (; k + 4 < n; k += 4)
+                    wavStore24Pairs(out + 3 * static_cast<ptrdiff_t>(k), lanes(_mm_loadu_ps(in + k)));
+                return k;
+            },
+            clipped);
 #endif
     for (; i < n; ++i)
     {
@@ -245,24 +337,26 @@ int wavMono24(const float* __restrict in, int n, uint8_t* __restrict out) noexce
     return clipped;
 }
 
-int wavStereo24(const float* __restrict left, const float* __restrict right, int n, uint8_t* __restrict out) noexcept
+int wavStereo24(const float* __restrict left, const float* __restrict right, int n,
+                uint8_t* __restrict out) noexcept
 {
     int clipped = 0;
     int i = 0;
 #if defined(__SSE2__)
     if constexpr (std::endian::native == std::endian::little)
-    {
-        __m128i clips = _mm_setzero_si128();
-        for (; i + 4 <= n; i += 4)
-        {
-            const __m128i l = wavIntegers4<24>(_mm_loadu_ps(left + i), clips);
-            const __m128i r = wavIntegers4<24>(_mm_loadu_ps(right + i), clips);
-            auto* frame = out + 6 * static_cast<ptrdiff_t>(i);
-            wavStore12(frame, wavPack24(_mm_unpacklo_epi32(l, r)));
-            wavStore12(frame + 12, wavPack24(_mm_unpackhi_epi32(l, r)));
-        }
-        clipped = wavLaneSum(clips);
-    }
+        i = wavVectorBlock<24>(
+            [&](auto& lanes)
+            {
+                int k = 0;
+                for (; k + 4 < n; k += 4)
+                {
+                    const __m128i l = lanes(_mm_loadu_ps(left + k));
+                    const __m128i r = lanes(_mm_loadu_ps(right + k));
+                    wavStore24Stereo(out + 6 * static_cast<ptrdiff_t>(k), l, r);
+                }
+                return k;
+            },
+            clipped);
 #endif
     for (; i < n; ++i)
     {
@@ -283,10 +377,12 @@ int wavIntegers(const float* __restrict in, int n, int bitDepth, int32_t* __rest
     __m128i clips = _mm_setzero_si128();
     if (bitDepth == 16)
         for (; i + 4 <= n; i += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), wavIntegers4<16>(_mm_loadu_ps(in + i), clips));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             wavIntegers4<16>(_mm_loadu_ps(in + i), clips));
     else
         for (; i + 4 <= n; i += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), wavIntegers4<24>(_mm_loadu_ps(in + i), clips));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             wavIntegers4<24>(_mm_loadu_ps(in + i), clips));
     clipped = wavLaneSum(clips);
 #endif
     if (bitDepth == 16)
@@ -390,7 +486,8 @@ int ExportWavWriter::convertFrames(const float* const* channels, int channelCoun
     return clipped;
 }
 
-std::vector<uint8_t> ExportWavWriter::headerFor(int bitDepth, int channelCount, double sampleRate, uint64_t frames)
+std::vector<uint8_t> ExportWavWriter::headerFor(int bitDepth, int channelCount, double sampleRate,
+                                                uint64_t frames)
 {
     const auto channels = static_cast<uint32_t>(channelCount);
     const auto bits = static_cast<uint32_t>(bitDepth);
@@ -504,7 +601,8 @@ bool ExportWavWriter::write(const juce::AudioBuffer<float>& buffer, int startSam
         for (int c = 0; c < mChannelCount; ++c)
             mChannels[static_cast<size_t>(c)] =
                 c < sourceChannels ? buffer.getReadPointer(c, startSample + done) : mSilence.data();
-        mClippedSamples += convertFrames(mChannels.data(), mChannelCount, n, mBitDepth, mBytes.data(), mIntegers.data());
+        mClippedSamples +=
+            convertFrames(mChannels.data(), mChannelCount, n, mBitDepth, mBytes.data(), mIntegers.data());
         if (!mStream->write(mBytes.data(), static_cast<size_t>(n) * frameBytes))
         {
             mFailed = true;
@@ -525,7 +623,8 @@ LoadResult ExportWavWriter::finish()
     {
         // The data padded to an even length, then the header with the sizes written.
         const auto frames = static_cast<uint64_t>(mFramesWritten);
-        const uint64_t dataSize = frames * static_cast<uint64_t>(mChannelCount) * static_cast<uint64_t>(mBitDepth / 8);
+        const uint64_t dataSize =
+            frames * static_cast<uint64_t>(mChannelCount) * static_cast<uint64_t>(mBitDepth / 8);
         const auto header = headerFor(mBitDepth, mChannelCount, mSampleRate, frames);
         const bool padded = (dataSize & 1) == 0 || mStream->writeByte(0);
         mFailed = !padded || !mStream->setPosition(0) || !mStream->write(header.data(), header.size());
