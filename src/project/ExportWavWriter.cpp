@@ -26,26 +26,13 @@ uint32_t wavChannelMask(int channels)
     juce::AudioChannelSet set;
     switch (channels)
     {
-        case 3:
-            set = juce::AudioChannelSet::createLCR();
-            break;
-        case 4:
-            set = juce::AudioChannelSet::quadraphonic();
-            break;
-        case 5:
-            set = juce::AudioChannelSet::create5point0();
-            break;
-        case 6:
-            set = juce::AudioChannelSet::create5point1();
-            break;
-        case 7:
-            set = juce::AudioChannelSet::create7point0SDDS();
-            break;
-        case 8:
-            set = juce::AudioChannelSet::create7point1SDDS();
-            break;
-        default:
-            return 0;
+        case 3: set = juce::AudioChannelSet::createLCR(); break;
+        case 4: set = juce::AudioChannelSet::quadraphonic(); break;
+        case 5: set = juce::AudioChannelSet::create5point0(); break;
+        case 6: set = juce::AudioChannelSet::create5point1(); break;
+        case 7: set = juce::AudioChannelSet::create7point0SDDS(); break;
+        case 8: set = juce::AudioChannelSet::create7point1SDDS(); break;
+        default: return 0;
     }
     uint32_t mask = 0;
     for (const auto type : set.getChannelTypes())
